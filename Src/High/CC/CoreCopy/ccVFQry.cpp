@@ -325,7 +325,13 @@ bool zccValueForm::ClearClosingValue(zccFormValue* entry, uint16_t fieldNumber, 
     zctForm* formTemplate = GetFormTemplate();
     const zctFieldRecord* record =
         formTemplate != nullptr && fieldNumber != 0 ? formTemplate->GetField(fieldNumber) : nullptr;
-    if (record == nullptr)
+    return ClearClosingValue(entry, record, formTemplate, fieldNumber, index);
+}
+
+bool zccValueForm::ClearClosingValue(zccFormValue* entry, const zctFieldRecord* record, zctForm* formTemplate,
+                                     uint16_t fieldNumber, uint16_t index)
+{
+    if (record == nullptr || fieldNumber == 0)
         return false;
     const uint8_t type = record->GetKind();
     if (type == kTypeLink || type == 1 || type == 2 || type == 3 || entry->GetType() != type)
@@ -365,14 +371,17 @@ void zccValueForm::ClearClosingValues(zpError& rError, zctForm* formTemplate)
         rError = lock.GetError();
         return;
     }
-    for (uint16_t position = 0; rError.IsOK() && position < mValues.GetCount(); ++position) {
+    // Only the setter can add values, so the count is read again after it alone.
+    uint16_t count = mValues.GetCount();
+    for (uint16_t position = 0; rError.IsOK() && position < count; ++position) {
         zccFormValue* entry = mValues.GetAt(position);
         if (entry == nullptr) {
             rError = zpError(kErrNoFieldRecord);
             break;
         }
         const uint16_t fieldNumber = entry->GetFieldNumber();
-        if (formTemplate->GetField(fieldNumber) == nullptr) {
+        const zctFieldRecord* record = formTemplate->GetField(fieldNumber);
+        if (record == nullptr) {
             rError = zpError(kErrNoFieldRecord);
             rError.AddContext(zpCStringContext(kThisFile, __LINE__, "a value has no field on the form template"));
             break;
@@ -380,9 +389,10 @@ void zccValueForm::ClearClosingValues(zpError& rError, zctForm* formTemplate)
         if ((entry->GetStateFlags() & kStateHasValue) == 0)
             continue;
         const uint16_t index = entry->GetElementIndex();
-        if (ClearClosingValue(entry, fieldNumber, index))
+        if (ClearClosingValue(entry, record, formTemplate, fieldNumber, index))
             continue;
         ClearThroughSetter(entry, fieldNumber, index);
+        count = mValues.GetCount();
     }
 }
 

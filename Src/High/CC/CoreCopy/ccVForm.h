@@ -118,6 +118,9 @@ public:
 
     // Clears one value of a closing form set as the checked setter would; false when it must do it.
     bool ClearClosingValue(zccFormValue* entry, uint16_t fieldNumber, uint16_t index);
+    // The same with the field's template record already looked up (null: none).
+    bool ClearClosingValue(zccFormValue* entry, const zctFieldRecord* record, zctForm* formTemplate,
+                           uint16_t fieldNumber, uint16_t index);
     void ClearClosingValues(zpError& rError, zctForm* formTemplate);
     void ClearThroughSetter(const zccFormValue* entry, uint16_t fieldNumber, uint16_t index);
     // The checked setter every setter ends in; never throws.

@@ -2,6 +2,7 @@
 #include "Src/High/CC/CoreIO/ccFormHT.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <new>
 
@@ -17,6 +18,9 @@ zpError Raise(Error_t_t code, uint32_t line, const char* text = nullptr)
 {
     return zpRaisedError(code, kThisFile, line, false, text);
 }
+
+// Stored entries read without a heap buffer (256 entries).
+constexpr size_t kSmallSegmentBytes = 4096;
 
 uint16_t Swap16(uint16_t v) { return static_cast<uint16_t>((v >> 8) | (v << 8)); }
 
@@ -628,17 +632,24 @@ void zccFormHashTable::ReadSegments(zpError& rError, zosStreamProcessor& process
                 rError = Raise(118, __LINE__);
                 break;
             }
-            std::vector<uint8_t> packed;
-            try {
-                packed.resize(size_t(n) * kStoredEntrySize);
-            } catch (...) {
-                seg.buffer.Unlock();
-                rError = Raise(3, __LINE__);
-                break;
+            // The stored entries of a small form go through the stack, not the heap.
+            const size_t packedSize = size_t(n) * kStoredEntrySize;
+            uint8_t small[kSmallSegmentBytes];
+            std::vector<uint8_t> large;
+            uint8_t* packed = small;
+            if (packedSize > sizeof small) {
+                try {
+                    large.resize(packedSize);
+                } catch (...) {
+                    seg.buffer.Unlock();
+                    rError = Raise(3, __LINE__);
+                    break;
+                }
+                packed = large.data();
             }
-            zosCompressedBlock block(static_cast<uint32_t>(packed.size()), packed.empty() ? nullptr : packed.data());
+            zosCompressedBlock block(static_cast<uint32_t>(packedSize), packedSize == 0 ? nullptr : packed);
             zpError error = block.Read(processor);
-            if (error.IsOK() && block.GetSize() != packed.size())
+            if (error.IsOK() && block.GetSize() != packedSize)
                 error = Raise(507, __LINE__, "form values: a segment block cut short");
             if (error.IsError()) {
                 seg.buffer.Unlock();
@@ -646,7 +657,7 @@ void zccFormHashTable::ReadSegments(zpError& rError, zosStreamProcessor& process
                 break;
             }
             for (uint16_t k = 0; k < n; ++k) {
-                const uint8_t* e = packed.data() + size_t(k) * kStoredEntrySize;
+                const uint8_t* e = packed + size_t(k) * kStoredEntrySize;
                 data[k].next = Get16(e);
                 ::new (static_cast<void*>(&data[k].value)) zccFormValue();
                 const uint8_t* cursor = e + 2;
@@ -665,18 +676,28 @@ void zccFormHashTable::ReadSegments(zpError& rError, zosStreamProcessor& process
 bool zccFormHashTable::ChainsAreSound() const
 {
     const uint16_t count = GetCount();
-    std::vector<bool> seen(count, false);
+    // A mark per entry: on the stack for the usual small form.
+    uint64_t small[64];
+    std::vector<uint64_t> large;
+    uint64_t* seen = small;
+    const size_t words = (size_t(count) + 63) / 64;
+    if (words > std::size(small)) {
+        large.assign(words, 0);
+        seen = large.data();
+    } else {
+        std::fill(small, small + words, 0);
+    }
     for (uint16_t b = 0; b < kBucketCount; ++b) {
         for (uint16_t index = mHeads[b]; index != kEnd;) {
-            if (index >= count || seen[index])
+            const uint64_t bit = uint64_t(1) << (index % 64);
+            if (index >= count || (seen[index / 64] & bit) != 0)
                 return false;  // outside the table, or a loop / a shared tail
-            seen[index] = true;
+            seen[index / 64] |= bit;
             const uint16_t per = SlotsPerSegment();
-            const Segment& seg = mSegments[index / per];
-            const Slot* slot = seg.data != nullptr ? seg.data + index % per : nullptr;
-            if (slot == nullptr)
+            const Segment& seg = index < per ? mSegments[0] : mSegments[index / per];
+            if (seg.data == nullptr)
                 return false;
-            index = slot->next;
+            index = seg.data[index < per ? index : index % per].next;
         }
     }
     return true;

@@ -86,6 +86,36 @@ uint32_t EntriesIn(uint32_t k, uint32_t slotCount)
     return std::min<uint32_t>(slotCount - first, zccValueStringTable::kSlotsPerHandleBuffer);
 }
 
+// The entry of a slot below count, as Entry finds it; the first handle buffer,
+// which holds every slot of all but the largest tables, without a division.
+uint16_t* SlotEntry(const zccValueStringTable::HandleBuffer* handles, uint16_t count, uint16_t slot)
+{
+    constexpr uint32_t per = zccValueStringTable::kSlotsPerHandleBuffer;
+    if (slot >= count)
+        return nullptr;
+    if (slot < per)
+        return handles[0].entries == nullptr ? nullptr : handles[0].entries + 2u * slot;
+    const zccValueStringTable::HandleBuffer& h = handles[slot / per];
+    return h.entries == nullptr ? nullptr : h.entries + 2u * (slot % per);
+}
+
+// Copies a short text without a call; longer ones through memcpy.
+inline void CopyChars(uint8_t* to, const char* from, uint32_t len)
+{
+    if (len >= 8 && len <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + len - 8, from + len - 8, 8);
+    } else if (len >= 4 && len < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + len - 4, from + len - 4, 4);
+    } else if (len < 4) {
+        for (uint32_t i = 0; i < len; ++i)
+            to[i] = static_cast<uint8_t>(from[i]);
+    } else {
+        std::memcpy(to, from, len);
+    }
+}
+
 } // namespace
 
 // ---- the directory ----
@@ -262,18 +292,6 @@ void zccValueStringTable::Reallocate(zpError& rError, zosMoveableBuffer& storage
         data = storage.Lock();
 }
 
-uint16_t zccValueStringTable::RecordSlot(const uint8_t* record) const
-{
-    uint16_t slot;
-    std::memcpy(&slot, record, 2);
-    return slot;
-}
-
-void zccValueStringTable::SetRecordSlot(uint8_t* record, uint16_t slot) const
-{
-    std::memcpy(record, &slot, 2);
-}
-
 bool zccValueStringTable::GrowSlots(zpError& rError)
 {
     if (mSlotCount == kNoSlot) {
@@ -310,6 +328,22 @@ bool zccValueStringTable::GrowSlots(zpError& rError)
     return true;
 }
 
+inline uint16_t zccValueStringTable::Place(StringBuffer& target, uint16_t targetNumber, const char* text, uint32_t len)
+{
+    const uint16_t slot = mFreeSlot;
+    uint16_t* e = SlotEntry(mHandles, mSlotCount, slot);
+    mFreeSlot = e[1];
+    uint8_t* record = target.data + target.used;
+    SetRecordSlot(record, slot);
+    CopyChars(record + 2, text, len);
+    record[2 + len] = 0;
+    e[0] = targetNumber;
+    e[1] = static_cast<uint16_t>(target.used + 2);
+    target.used += len + 3;
+    ++mLiveCount;
+    return slot;
+}
+
 uint16_t zccValueStringTable::AddString(zpError& rError, const zpString& text)
 {
     return AddString(rError, text.GetText(), text.GetLength());
@@ -323,7 +357,21 @@ uint16_t zccValueStringTable::AddString(zpError& rError, const char* text, uint3
         text = "";
     // A record ends at its first NUL, so the text cannot hold one.
     const size_t len = length == kToNul ? std::strlen(text) : strnlen(text, length);
+    return AddCountedString(rError, text, static_cast<uint32_t>(len));
+}
+
+uint16_t zccValueStringTable::AddCountedString(zpError& rError, const char* text, uint32_t len)
+{
+    if (rError.IsError())
+        return kNoSlot;
     const uint64_t need = uint64_t(len) + 3;
+    // The common case: a free slot and room at the end of the newest buffer,
+    // which is the buffer the search below would pick first.
+    if (mPinnedNow && mFreeSlot != kNoSlot && !mStrings.empty()) {
+        StringBuffer& last = *mStrings.back();
+        if (last.data != nullptr && last.used + need <= last.size)
+            return Place(last, static_cast<uint16_t>(mStrings.size()), text, len);
+    }
     if (!mPinnedNow)
         PinAll();
     uint16_t result = kNoSlot;
@@ -388,26 +436,15 @@ uint16_t zccValueStringTable::AddString(zpError& rError, const char* text, uint3
             rError = Raise(3, __LINE__);
             break;
         }
-        const uint16_t slot = mFreeSlot;
-        uint16_t* e = Entry(slot);
-        mFreeSlot = e[1];
-        uint8_t* record = target->data + target->used;
-        SetRecordSlot(record, slot);
-        if (len != 0)
-            std::memcpy(record + 2, text, len);
-        record[2 + len] = 0;
-        e[0] = targetNumber;
-        e[1] = static_cast<uint16_t>(target->used + 2);
-        target->used += static_cast<uint32_t>(need);
-        ++mLiveCount;
-        result = slot;
+        result = Place(*target, targetNumber, text, len);
     } while (false);
     return result;
 }
 
+
 const char* zccValueStringTable::TextAt(uint16_t slot) const
 {
-    const uint16_t* e = Entry(slot);
+    const uint16_t* e = SlotEntry(mHandles, mSlotCount, slot);
     if (e == nullptr || e[0] == 0 || e[0] > mStrings.size())
         return nullptr;
     const StringBuffer& b = *mStrings[e[0] - 1];
@@ -439,7 +476,7 @@ void zccValueStringTable::FreeString(uint16_t slot)
 {
     if (!mPinnedNow)
         PinAll();
-    uint16_t* e = Entry(slot);
+    uint16_t* e = SlotEntry(mHandles, mSlotCount, slot);
     // Freeing a slot that holds no text would put it on the free chain twice.
     if (e == nullptr || e[0] == 0 || e[0] > mStrings.size())
         return;
@@ -781,6 +818,8 @@ bool zccValueStringTable::ValidateLoaded(uint32_t& live) const
     }
     // Every slot below the count lies in a handle buffer that the walk above found there.
     auto entryOf = [this](uint16_t slot) {
+        if (slot < kSlotsPerHandleBuffer)
+            return mHandles[0].entries + 2u * slot;
         return mHandles[slot / kSlotsPerHandleBuffer].entries + 2u * (slot % kSlotsPerHandleBuffer);
     };
     // Every record is terminated and is free or named by its slot.

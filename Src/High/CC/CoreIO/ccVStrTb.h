@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -93,6 +94,8 @@ public:
     // A copy of the text; its slot, or 65535 on failure (2 no slot left, 3 no room).
     uint16_t AddString(zpError& rError, const char* text, uint32_t length = kToNul);
     uint16_t AddString(zpError& rError, const zpString& text);
+    // The same for a text of exactly len characters, none of them NUL.
+    uint16_t AddCountedString(zpError& rError, const char* text, uint32_t len);
     // The stored characters; valid while the table stays pinned and nothing is added
     // or compacted. Null for a slot that holds no text or when the table is not pinned.
     const char* GetText(uint16_t slot) const;
@@ -137,8 +140,15 @@ private:
     }
     bool GrowSlots(zpError& rError);
     void Compact(StringBuffer& buffer);
-    uint16_t RecordSlot(const uint8_t* record) const;
-    void SetRecordSlot(uint8_t* record, uint16_t slot) const;
+    // The record of a text into the next free slot; the buffer has room for it.
+    uint16_t Place(StringBuffer& target, uint16_t targetNumber, const char* text, uint32_t len);
+    static uint16_t RecordSlot(const uint8_t* record) noexcept
+    {
+        uint16_t slot;
+        std::memcpy(&slot, record, 2);
+        return slot;
+    }
+    static void SetRecordSlot(uint8_t* record, uint16_t slot) noexcept { std::memcpy(record, &slot, 2); }
     // Checks the structure of freshly loaded data; false when it is unsound.
     // live: the slots that hold a text.
     bool ValidateLoaded(uint32_t& live) const;

@@ -583,21 +583,20 @@ void zccValue::SetFromText(zpError& rError, uint8_t type, const char* text, uint
     // A plain text kept as it stands needs no working copy: no control
     // character to strip, no character outside the code page, no suffix.
     const char* source = Text(text);
-    uint32_t plainLength = 0;
-    bool plain = suffix == 0 && (type == 7 || (keepDateText != 0 && type >= 4 && type <= 6));
-    if (plain) {
+    if (suffix == 0 && (type == 7 || (keepDateText != 0 && type >= 4 && type <= 6))) {
         bool high = false;
-        plainLength = PlainTextLength(source, high);
-        plain = source[plainLength] == 0 && !(high && HasInvalidCp1252Chars(source));
+        const uint32_t plainLength = PlainTextLength(source, high);
+        if (source[plainLength] == 0 && !(high && HasInvalidCp1252Chars(source))) {
+            SetPlainText(rError, type, source, plainLength, table);
+            return;
+        }
     }
     zpString copy;
-    if (!plain) {
-        rError = copy.Assign(source);
-        if (rError.IsError())
-            return;
-        copy.StripControlChars();
-    }
-    if (!plain && HasInvalidCp1252Chars(copy.GetText())) {
+    rError = copy.Assign(source);
+    if (rError.IsError())
+        return;
+    copy.StripControlChars();
+    if (HasInvalidCp1252Chars(copy.GetText())) {
         Cp1252OptionMap options = GetCp1252Options();
         if (GetCp1252Option(options, 0) == 0) {
             rError = Raise(1300, __LINE__, ContextText(type, Text(text)).GetText());
@@ -631,19 +630,12 @@ void zccValue::SetFromText(zpError& rError, uint8_t type, const char* text, uint
     case 4:
     case 5:
     case 6:
-        if (plain)
-            SetString(error, source, plainLength, table);
-        else if (keepDateText != 0)
+        if (keepDateText != 0)
             SetString(error, copy, table);
         else
             ParseDateText(error, copy, table);
         break;
-    case 7:
-        if (plain)
-            SetString(error, source, plainLength, table);
-        else
-            SetString(error, copy, table);
-        break;
+    case 7: SetString(error, copy, table); break;
     case 8:
     case 9: ParseSsnEin(error, copy, table); break;
     case 10:
@@ -687,6 +679,27 @@ void zccValue::SetFromText(zpError& rError, uint8_t type, const char* text, uint
     }
     if (error.IsError())
         rError = error;
+}
+
+void zccValue::SetPlainText(zpError& rError, uint8_t type, const char* text, uint32_t length, uint16_t table)
+{
+    const uint8_t oldType = mType;
+    const uint32_t oldData = GetData();
+    mType = type;
+    zpError error(0);
+    // On failure no slot is held (the word is no text), so nothing is given back.
+    StoreText(error, text, length, table, true);
+    if (error.IsError()) {
+        StoreData(oldData);
+        rError = error;
+        return;
+    }
+    // The previous text is given back.
+    if (IsHandleTypeCode(oldType) && oldData != GetData() && oldData != kNoText) {
+        zccValue previous;
+        previous.mType = oldType;
+        previous.StoreData(oldData);
+    }
 }
 
 void zccValue::ParseChoice(zpError& rError, const zpString& text)

@@ -244,10 +244,8 @@ void zccValue::SetFromTextKeepType(zpError& rError, const char* text)
     SetFromText(rError, mType, text, 1, 1, kDefaultTable);
 }
 
-void zccValue::Release()
+void zccValue::ReleaseText()
 {
-    if (!IsHandleType())
-        return;
     const uint32_t data = GetData();
     const uint16_t table = TableNumberOf(data);
     const uint16_t slot = SlotOf(data);
@@ -305,7 +303,7 @@ uint32_t zccValue::DuplicateData(zpError& rError, uint32_t data, uint8_t type, u
     }
     // The table pins what adding needs by itself (and keeps the pin).
     zpError error(0);
-    const uint16_t slot = destination->AddString(error, text, length);
+    const uint16_t slot = destination->AddCountedString(error, text, length);
     if (slot < zccValueStringTable::kNoSlot && error.IsOK())
         return MakeHandle(target, slot);
     rError = error.IsError() ? error : Raise(3, __LINE__);
@@ -318,6 +316,11 @@ void zccValue::SetString(zpError& rError, const zpString& text, uint16_t table)
 }
 
 void zccValue::SetString(zpError& rError, const char* text, uint32_t length, uint16_t table)
+{
+    StoreText(rError, text, length, table, false);
+}
+
+void zccValue::StoreText(zpError& rError, const char* text, uint32_t length, uint16_t table, bool counted)
 {
     if (rError.IsError())
         return;
@@ -334,7 +337,7 @@ void zccValue::SetString(zpError& rError, const char* text, uint32_t length, uin
     }
     // The table pins what adding needs by itself (and keeps the pin).
     zpError error(0);
-    const uint16_t slot = t->AddString(error, text, length);
+    const uint16_t slot = counted ? t->AddCountedString(error, text, length) : t->AddString(error, text, length);
     if (slot == zccValueStringTable::kNoSlot || error.IsError()) {
         StoreData(kNoText);
         rError = error.IsError() ? error : Raise(3, __LINE__);
@@ -613,14 +616,6 @@ bool zccValue::HasCompleteCardNumber() const
 
 // ---- packing ----
 
-void zccValue::ReadPacked(const uint8_t*& cursor) noexcept
-{
-    mFlags = cursor[0];
-    mType = cursor[1];
-    std::memcpy(mData, cursor + 2, 4);
-    cursor += kPackedSize;
-}
-
 void zccValue::WritePacked(uint8_t*& cursor) const noexcept
 {
     cursor[0] = mFlags;
@@ -655,13 +650,3 @@ void zccCommonIOValue::Write(uint8_t*& cursor) const noexcept
     cursor += 8;
 }
 
-void zccCommonIOValue::Read(const uint8_t*& cursor) noexcept
-{
-    ReadPacked(cursor);
-    std::memcpy(&mElementIndex, cursor, 2);
-    std::memcpy(&mFieldNumber, cursor + 2, 2);
-    mFormatCode = cursor[4];
-    mMarker = cursor[5];
-    std::memcpy(&mStateFlags, cursor + 6, 2);
-    cursor += 8;
-}

@@ -94,7 +94,12 @@ public:
     void SetFromFixPoint(zpError& rError, uint8_t type, const zpFixPoint& number, uint16_t table);
     void SetFromDate(zpError& rError, uint8_t type, const zpDate& date, uint16_t table);
     // Frees the own slot (when the table is registered) and leaves no text.
-    void Release();
+    // Inline: most values released hold no text at all.
+    void Release()
+    {
+        if (IsHandleType())
+            ReleaseText();
+    }
 
     // --- reading ---
     uint8_t GetType() const noexcept { return mType; }
@@ -153,7 +158,14 @@ public:
     bool HasCompleteCardNumber() const;
 
     // --- packing: flags, type, data in the machine's order ---
-    void ReadPacked(const uint8_t*& cursor) noexcept;
+    // Inline: every value of every loaded form comes through it.
+    void ReadPacked(const uint8_t*& cursor) noexcept
+    {
+        mFlags = cursor[0];
+        mType = cursor[1];
+        std::memcpy(mData, cursor + 2, 4);
+        cursor += kPackedSize;
+    }
     void WritePacked(uint8_t*& cursor) const noexcept;
     static constexpr size_t PackedSize() noexcept { return kPackedSize; }
 
@@ -213,6 +225,12 @@ protected:
     static uint8_t FlagBits(uint8_t mask) noexcept { return (mask & 64) != 0 ? (mask & 191) : (mask & 223); }
     void StoreData(uint32_t data) noexcept { std::memcpy(mData, &data, 4); }
     void ReadText(zpError& rError, zpString& out) const;
+    // Release for a handle type.
+    void ReleaseText();
+    // SetString; counted: the text has exactly length characters, none of them NUL.
+    void StoreText(zpError& rError, const char* text, uint32_t length, uint16_t table, bool counted);
+    // SetFromText for a text kept as it stands (length characters, no NUL among them).
+    void SetPlainText(zpError& rError, uint8_t type, const char* text, uint32_t length, uint16_t table);
 
     // Pieces of the text rules (ccValTxt.cpp).
     void ParseChoice(zpError& rError, const zpString& text);
@@ -276,7 +294,16 @@ public:
     static constexpr size_t GetRecordSize() noexcept { return kRecordSize; }
     // The 14 bytes in the machine's order; the cursor moves by 14.
     void Write(uint8_t*& cursor) const noexcept;
-    void Read(const uint8_t*& cursor) noexcept;
+    void Read(const uint8_t*& cursor) noexcept
+    {
+        ReadPacked(cursor);
+        std::memcpy(&mElementIndex, cursor, 2);
+        std::memcpy(&mFieldNumber, cursor + 2, 2);
+        mFormatCode = cursor[4];
+        mMarker = cursor[5];
+        std::memcpy(&mStateFlags, cursor + 6, 2);
+        cursor += 8;
+    }
 
 protected:
     uint16_t mElementIndex;

@@ -359,3 +359,45 @@ TEST_F(FormHashTable, CopiesAndMaxElement)
 }
 
 } // namespace
+
+// Tables past the marks kept on the stack and past one segment: the chains
+// are checked as in a small one.
+TEST_F(FormHashTable, LargeRawFormsAreCheckedWholly)
+{
+    zccFormHashTable t;
+    t.LockAll();
+    zpError e(0);
+    const zccValue v = Number(3);
+    const uint16_t count = 5000;
+    for (uint16_t i = 0; i < count; ++i)
+        t.SetValue(e, static_cast<uint16_t>(i / 4), static_cast<uint16_t>(i % 4), &v, 0, nullptr,
+                   zccValue::kDefaultTable);
+    ASSERT_TRUE(e.IsOK());
+    const std::vector<uint8_t> good = RawBytes(t, false);
+    {
+        zccFormHashTable back;
+        ASSERT_TRUE(LoadRaw(back, good, false).IsOK());
+        back.LockAll();
+        EXPECT_EQ(back.GetCount(), count);
+        EXPECT_EQ(back.Find(1249, 3)->GetData(), 3u);
+        EXPECT_EQ(back.Find(1015, 2), back.GetAt(4062));
+    }
+    // The last entry's next pointing back at the first entry of its chain: a loop far into the table.
+    zccFormHashTable probe;
+    ASSERT_TRUE(LoadRaw(probe, good, false).IsOK());
+    probe.LockAll();
+    const zccFormValue* last = probe.GetAt(count - 1);
+    const uint16_t head = probe.GetBucketHead(zccFormHashTable::BucketOf(last->GetFieldNumber(), last->GetElementIndex()));
+    ASSERT_NE(head, count - 1);
+    EXPECT_EQ(probe.GetNext(count - 1), zccFormHashTable::kEnd);
+    // Find the stored next of the last entry: the tail of the second segment's block.
+    std::vector<uint8_t> bad = good;
+    const size_t lastEntry = bad.size() - 1 - zccFormHashTable::kStoredEntrySize;
+    ASSERT_EQ(bad[lastEntry], 0xFF);
+    ASSERT_EQ(bad[lastEntry + 1], 0xFF);
+    bad[lastEntry] = static_cast<uint8_t>(head & 0xFF);
+    bad[lastEntry + 1] = static_cast<uint8_t>(head >> 8);
+    zccFormHashTable back;
+    EXPECT_EQ(LoadRaw(back, bad, false).GetCode(), 507);
+    EXPECT_EQ(back.GetCount(), 0);
+}

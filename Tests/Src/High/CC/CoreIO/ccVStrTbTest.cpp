@@ -509,3 +509,38 @@ TEST(ValueStringTable, PlacementAfterManyReplacementsIsUnchanged)
     EXPECT_EQ(FoldWorkload(64, 0, 3000, 5), 8571428617332589344ull);
     EXPECT_EQ(FoldWorkload(65000, 512, 30000, 4), 3481405662903948998ull);
 }
+
+// Texts of a known length take the same slots and records as texts measured
+// by the table, in a buffer with room, in a full one and after frees.
+TEST(ValueStringTable, CountedTextsLandWhereMeasuredOnesDo)
+{
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    zccValueStringTable measured(64, 64, 4, 4);
+    zccValueStringTable counted(64, 64, 4, 4);
+    zpError e(0);
+    std::vector<uint16_t> slots;
+    for (uint32_t i = 0; i < 120; ++i) {
+        // Lengths 0 to 20 and a long one: every way a text is copied.
+        const uint32_t len = i % 23 == 22 ? 300 : i % 23 < 21 ? i % 23 : 35;
+        std::string text;
+        while (text.size() < len)
+            text += letters;
+        text.resize(len);
+        if (len != 0)
+            text[0] = static_cast<char>('A' + i % 26);
+        const uint16_t a = measured.AddString(e, text.c_str());
+        const uint16_t b = counted.AddCountedString(e, text.c_str(), len);
+        ASSERT_EQ(a, b) << i;
+        EXPECT_EQ(TextOf(counted, b), text) << i;
+        slots.push_back(a);
+        if (i % 3 == 2) {
+            const uint16_t freed = slots[(i * 7) % slots.size()];
+            measured.FreeString(freed);
+            counted.FreeString(freed);
+        }
+    }
+    EXPECT_TRUE(e.IsOK()) << e.GetCode();
+    // The buffer filled up and grew on the way.
+    EXPECT_GT(counted.GetStringBuffer(0)->size, 64u);
+    EXPECT_EQ(StoreBytes(counted, false), StoreBytes(measured, false));
+}

@@ -320,3 +320,20 @@ TEST_F(Value, RegisteringTheDefaultTable)
 }
 
 } // namespace
+
+// A plain text that cannot be stored leaves the value with the text it held.
+TEST_F(Value, AFailedPlainTextKeepsTheTextBefore)
+{
+    zpError e(0);
+    zccValue v(e, zccValue::kText, "kept", 0);
+    const uint32_t live = Default().GetLiveCount();
+    v.SetFromText(e, zccValue::kText, "lost", 0, 0, 4321);
+    EXPECT_EQ(e.GetCode(), 4);
+    EXPECT_EQ(Stored(v), "kept");
+    EXPECT_EQ(Default().GetLiveCount(), live);
+    zpError again(0);
+    v.SetFromText(again, zccValue::kText, "replaced", 0, 0, zccValue::kDefaultTable);
+    EXPECT_TRUE(again.IsOK());
+    EXPECT_EQ(Stored(v), "replaced");
+    EXPECT_EQ(Default().GetLiveCount(), live);
+}
