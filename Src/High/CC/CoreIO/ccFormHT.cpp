@@ -469,7 +469,9 @@ void zccFormHashTable::ClearSegments()
     for (Segment& seg : mSegments) {
         while (seg.buffer.GetLockCount() != 0)
             seg.buffer.Unlock();
-        seg.buffer.Free();
+        // Most of the sixteen never had a block.
+        if (seg.buffer.HasData())
+            seg.buffer.Free();
         seg.data = nullptr;
         seg.used = seg.allocated = 0;
         seg.capacity = 0;

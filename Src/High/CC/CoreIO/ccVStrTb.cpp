@@ -791,10 +791,8 @@ bool zccValueStringTable::ValidateLoaded(uint32_t& live) const
     live = 0;
     if (mFreeSlot != kNoSlot && mFreeSlot >= mSlotCount)
         return false;
-    // Every live slot names a record that carries its slot number (that the
-    // text ends inside its buffer follows from the walk of the records below:
-    // a buffer that passes it ends with a terminator). The slots are walked
-    // handle buffer by handle buffer, as they lie.
+    // The live slots, counted handle buffer by handle buffer, as they lie.
+    uint32_t liveSlots = 0;
     for (uint32_t k = 0; k < kHandleBufferCount; ++k) {
         const uint32_t n = EntriesIn(k, mSlotCount);
         if (n == 0)
@@ -802,20 +800,33 @@ bool zccValueStringTable::ValidateLoaded(uint32_t& live) const
         const uint16_t* e = mHandles[k].entries;
         if (e == nullptr)
             return false;
-        const uint32_t first = k * kSlotsPerHandleBuffer;
-        for (uint32_t j = 0; j < n; ++j, e += 2) {
-            if (e[0] == 0)
-                continue;
-            if (e[0] > mStrings.size())
-                return false;
-            const StringBuffer& b = *mStrings[e[0] - 1];
-            if (b.data == nullptr || e[1] < 2 || e[1] >= b.used)
-                return false;
-            if (RecordSlot(b.data + e[1] - 2) != first + j)
-                return false;
-            ++live;
-        }
+        for (uint32_t j = 0; j < n; ++j, e += 2)
+            liveSlots += e[0] != 0 ? 1u : 0u;
     }
+    // Every live slot names a record that carries its slot number (that the
+    // text ends inside its buffer follows from the walk of the records below:
+    // a buffer that passes it ends with a terminator).
+    auto liveSlotsNameRecords = [this]() {
+        for (uint32_t k = 0; k < kHandleBufferCount; ++k) {
+            const uint32_t n = EntriesIn(k, mSlotCount);
+            if (n == 0)
+                break;
+            const uint16_t* e = mHandles[k].entries;
+            const uint32_t first = k * kSlotsPerHandleBuffer;
+            for (uint32_t j = 0; j < n; ++j, e += 2) {
+                if (e[0] == 0)
+                    continue;
+                if (e[0] > mStrings.size())
+                    return false;
+                const StringBuffer& b = *mStrings[e[0] - 1];
+                if (b.data == nullptr || e[1] < 2 || e[1] >= b.used)
+                    return false;
+                if (RecordSlot(b.data + e[1] - 2) != first + j)
+                    return false;
+            }
+        }
+        return true;
+    };
     // Every slot below the count lies in a handle buffer that the walk above found there.
     auto entryOf = [this](uint16_t slot) {
         if (slot < kSlotsPerHandleBuffer)
@@ -823,6 +834,7 @@ bool zccValueStringTable::ValidateLoaded(uint32_t& live) const
         return mHandles[slot / kSlotsPerHandleBuffer].entries + 2u * (slot % kSlotsPerHandleBuffer);
     };
     // Every record is terminated and is free or named by its slot.
+    uint32_t named = 0;
     for (size_t i = 0; i < mStrings.size(); ++i) {
         const StringBuffer& b = *mStrings[i];
         uint32_t pos = 0;
@@ -839,10 +851,17 @@ bool zccValueStringTable::ValidateLoaded(uint32_t& live) const
                 const uint16_t* e = entryOf(slot);
                 if (e[0] != i + 1 || e[1] != pos + 2)
                     return false;
+                ++named;
             }
             pos = static_cast<uint32_t>(end - b.data) + 1;
         }
     }
+    // A named slot is live and names its record, and no two records name one
+    // slot: when as many slots are named as are live, every live slot names
+    // its record. Otherwise each live slot is checked.
+    if (named != liveSlots && !liveSlotsNameRecords())
+        return false;
+    live = liveSlots;
     // The free chain holds free slots only and ends: it cannot be longer than
     // the slots that are free.
     uint32_t steps = 0;

@@ -544,3 +544,41 @@ TEST(ValueStringTable, CountedTextsLandWhereMeasuredOnesDo)
     EXPECT_GT(counted.GetStringBuffer(0)->size, 64u);
     EXPECT_EQ(StoreBytes(counted, false), StoreBytes(measured, false));
 }
+
+// Slot entries that do not name their records, among them live slots that no
+// record names at all.
+TEST(ValueStringTable, SlotsThatDoNotNameTheirRecordsAreRefused)
+{
+    const std::vector<uint8_t> good = OneAndTwoStored();
+    // The slot block comes last: 64 entries (buffer, offset or next free slot), machine order.
+    ASSERT_GT(good.size(), 256u);
+    const size_t slots = good.size() - 256;
+    auto with = [&](std::vector<std::pair<uint16_t, std::pair<uint16_t, uint16_t>>> entries) {
+        std::vector<uint8_t> bytes = good;
+        for (const auto& [slot, entry] : entries) {
+            std::memcpy(&bytes[slots + 4u * slot], &entry.first, 2);
+            std::memcpy(&bytes[slots + 4u * slot + 2], &entry.second, 2);
+        }
+        return bytes;
+    };
+    // "one" is slot 0's record at offset 0 (text at 2), "two" slot 1's at 6 (text at 8);
+    // the free chain runs 2, 3, 4, 5, 6 ...
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        Error_t_t code;
+    };
+    const Case cases[] = {
+        {"as stored", good, 0},
+        {"a slot in a buffer that is not there", with({{0, {2, 2}}}), 120},
+        {"a slot naming the other slot's record", with({{0, {1, 8}}}), 120},
+        {"a free slot out of the chain, live on another slot's record", with({{4, {0, 6}}, {5, {1, 2}}}), 120},
+        {"a free slot out of the chain, live inside a text", with({{4, {0, 6}}, {5, {1, 3}}}), 120},
+        {"a free slot out of the chain, live past the records", with({{4, {0, 6}}, {5, {1, 40}}}), 120},
+        {"a free slot out of the chain", with({{4, {0, 6}}}), 0},
+    };
+    for (const Case& c : cases) {
+        zccValueStringTable back;
+        EXPECT_EQ(LoadBytes(back, c.bytes, false).GetCode(), c.code) << c.name;
+    }
+}
