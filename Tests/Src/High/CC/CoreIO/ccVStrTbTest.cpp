@@ -73,6 +73,22 @@ zpError LoadBytes(zccValueStringTable& t, std::vector<uint8_t> bytes, bool swap)
     return e;
 }
 
+// Stored bytes and the code their load gives.
+struct LoadCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    Error_t_t code;
+};
+
+template <size_t N>
+void ExpectLoadCodes(const LoadCase (&cases)[N])
+{
+    for (const LoadCase& c : cases) {
+        zccValueStringTable back;
+        EXPECT_EQ(LoadBytes(back, c.bytes, false).GetCode(), c.code) << c.name;
+    }
+}
+
 TEST(ValueStringTable, SlotsComeSixtyFourAtATime)
 {
     zccValueStringTable t;
@@ -247,12 +263,7 @@ TEST(ValueStringTable, FreeChainsThatLoopOrLeaveTheSlotsAreRefused)
     };
     ASSERT_EQ(good[18] * 256 + good[19], 2) << "the chain starts at the first free slot";
 
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> bytes;
-        Error_t_t code;
-    };
-    const Case cases[] = {
+    const LoadCase cases[] = {
         {"as stored", good, 0},
         {"ends early", withNext(10, zccValueStringTable::kNoSlot), 0},
         {"loops on its first slot", withNext(2, 2), 120},
@@ -260,10 +271,7 @@ TEST(ValueStringTable, FreeChainsThatLoopOrLeaveTheSlotsAreRefused)
         {"its last slot loops to the first", withNext(63, 2), 120},
         {"leaves the slots", withNext(63, 64), 120},
     };
-    for (const Case& c : cases) {
-        zccValueStringTable back;
-        EXPECT_EQ(LoadBytes(back, c.bytes, false).GetCode(), c.code) << c.name;
-    }
+    ExpectLoadCodes(cases);
 }
 
 TEST(ValueStringTable, DirectoryNumbers)
@@ -563,12 +571,7 @@ TEST(ValueStringTable, SlotsThatDoNotNameTheirRecordsAreRefused)
     };
     // "one" is slot 0's record at offset 0 (text at 2), "two" slot 1's at 6 (text at 8);
     // the free chain runs 2, 3, 4, 5, 6 ...
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> bytes;
-        Error_t_t code;
-    };
-    const Case cases[] = {
+    const LoadCase cases[] = {
         {"as stored", good, 0},
         {"a slot in a buffer that is not there", with({{0, {2, 2}}}), 120},
         {"a slot naming the other slot's record", with({{0, {1, 8}}}), 120},
@@ -577,8 +580,5 @@ TEST(ValueStringTable, SlotsThatDoNotNameTheirRecordsAreRefused)
         {"a free slot out of the chain, live past the records", with({{4, {0, 6}}, {5, {1, 40}}}), 120},
         {"a free slot out of the chain", with({{4, {0, 6}}}), 0},
     };
-    for (const Case& c : cases) {
-        zccValueStringTable back;
-        EXPECT_EQ(LoadBytes(back, c.bytes, false).GetCode(), c.code) << c.name;
-    }
+    ExpectLoadCodes(cases);
 }
