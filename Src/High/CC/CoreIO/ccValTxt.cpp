@@ -79,6 +79,15 @@ uint32_t PlainTextLength(const char* text, bool& high)
             break;
         tops |= word;
     }
+    // The rest of a long text in one word that ends with it (over bytes already seen).
+    if (k < length && k + 8 > length && length >= 8) {
+        uint64_t word;
+        std::memcpy(&word, text + length - 8, 8);
+        if (((word - 32 * kOnes) & ~word & kTops) == 0) {
+            tops |= word;
+            k = length;
+        }
+    }
     high = (tops & kTops) != 0;
     for (; k < length; ++k) {
         const auto u = static_cast<unsigned char>(text[k]);
@@ -679,27 +688,6 @@ void zccValue::SetFromText(zpError& rError, uint8_t type, const char* text, uint
     }
     if (error.IsError())
         rError = error;
-}
-
-void zccValue::SetPlainText(zpError& rError, uint8_t type, const char* text, uint32_t length, uint16_t table)
-{
-    const uint8_t oldType = mType;
-    const uint32_t oldData = GetData();
-    mType = type;
-    zpError error(0);
-    // On failure no slot is held (the word is no text), so nothing is given back.
-    StoreText(error, text, length, table, true);
-    if (error.IsError()) {
-        StoreData(oldData);
-        rError = error;
-        return;
-    }
-    // The previous text is given back.
-    if (IsHandleTypeCode(oldType) && oldData != GetData() && oldData != kNoText) {
-        zccValue previous;
-        previous.mType = oldType;
-        previous.StoreData(oldData);
-    }
 }
 
 void zccValue::ParseChoice(zpError& rError, const zpString& text)

@@ -315,12 +315,9 @@ void zccValue::SetString(zpError& rError, const zpString& text, uint16_t table)
     SetString(rError, text.GetText(), text.GetLength(), table);
 }
 
-void zccValue::SetString(zpError& rError, const char* text, uint32_t length, uint16_t table)
-{
-    StoreText(rError, text, length, table, false);
-}
-
-void zccValue::StoreText(zpError& rError, const char* text, uint32_t length, uint16_t table, bool counted)
+// Inlined into both setters of a text.
+[[gnu::always_inline]] inline void zccValue::StoreText(zpError& rError, const char* text, uint32_t length,
+                                                       uint16_t table, bool counted)
 {
     if (rError.IsError())
         return;
@@ -344,6 +341,32 @@ void zccValue::StoreText(zpError& rError, const char* text, uint32_t length, uin
         return;
     }
     StoreData(MakeHandle(number, slot));
+}
+
+void zccValue::SetString(zpError& rError, const char* text, uint32_t length, uint16_t table)
+{
+    StoreText(rError, text, length, table, false);
+}
+
+void zccValue::SetPlainText(zpError& rError, uint8_t type, const char* text, uint32_t length, uint16_t table)
+{
+    const uint8_t oldType = mType;
+    const uint32_t oldData = GetData();
+    mType = type;
+    zpError error(0);
+    // On failure no slot is held (the word is no text), so nothing is given back.
+    StoreText(error, text, length, table, true);
+    if (error.IsError()) {
+        StoreData(oldData);
+        rError = error;
+        return;
+    }
+    // The previous text is given back.
+    if (IsHandleTypeCode(oldType) && oldData != GetData() && oldData != kNoText) {
+        zccValue previous;
+        previous.mType = oldType;
+        previous.StoreData(oldData);
+    }
 }
 
 // ---- reading texts ----

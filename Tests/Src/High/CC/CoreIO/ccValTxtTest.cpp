@@ -404,6 +404,9 @@ TEST_F(ValueText, UndefinedCodePageBytes)
     zpError later(0);
     v.SetFromText(later, zccValue::kText, "abcdefghijklmno\x81" "p", 0, 0, zccValue::kDefaultTable);
     EXPECT_EQ(later.GetCode(), 1300) << "the byte in the second word";
+    zpError tail(0);
+    v.SetFromText(tail, zccValue::kText, "abcdefghijklmnop\x81", 0, 0, zccValue::kDefaultTable);
+    EXPECT_EQ(tail.GetCode(), 1300) << "the byte after the last whole word";
     Cp1252OptionMap options = GetCp1252Options();
     SetCp1252Option(options, 0, 1);
     SetCp1252Options(options);
@@ -437,6 +440,9 @@ TEST_F(ValueText, KeptTextsStripControlCharactersOnly)
                  {zccValue::kText, 0, "0123456789abcdef\x01" "tail", "0123456789abcdeftail"},
                  {zccValue::kText, 0, "01234567\t89abcdef\r\n", "01234567\t89abcdef\r\n"},
                  {zccValue::kText, 0, "abcdefgh\x1f", "abcdefgh"},
+                 {zccValue::kText, 0, "abcdefghijklmnop\xe9", "abcdefghijklmnop\xe9"},
+                 {zccValue::kText, 0, "abcdefghijklmn\x1fop", "abcdefghijklmnop"},
+                 {zccValue::kText, 0, "abcdefghijklm\tnop", "abcdefghijklm\tnop"},
                  {zccValue::kText, 0, "a long text with caf\xe9 in it", "a long text with caf\xe9 in it"},
                  {zccValue::kText, 0, "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x20", "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x20"},
                  {4, 1, "2025-13-99", "2025-13-99"},
