@@ -88,7 +88,8 @@ uint32_t EntriesIn(uint32_t k, uint32_t slotCount)
 
 // The entry of a slot below count, as Entry finds it; the first handle buffer,
 // which holds every slot of all but the largest tables, without a division.
-uint16_t* SlotEntry(const zccValueStringTable::HandleBuffer* handles, uint16_t count, uint16_t slot)
+[[gnu::always_inline]] inline uint16_t* SlotEntry(const zccValueStringTable::HandleBuffer* handles, uint16_t count,
+                                                  uint16_t slot)
 {
     constexpr uint32_t per = zccValueStringTable::kSlotsPerHandleBuffer;
     if (slot >= count)
