@@ -1,6 +1,7 @@
 // The base operators.
 #include "Src/High/SS/PCodCalc/miscOps.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -694,24 +695,26 @@ bool JoinsNothing(const zcpOperand& x)
     return !v || (v->GetType() == zccValue::kText && v->GetData() == zccValue::kNoText);
 }
 
-// Whether x's value is what joining it to nothing would make of it: a text of its own
-// characters in the default table, without flags, each one printable ASCII (nothing a
-// text setting would strip or check).
-bool IsOwnJoin(const zcpOperand& x)
+// The text of x when its value is what joining it to nothing would make of it: a text of
+// its own characters in the default table, without flags, each one printable ASCII
+// (nothing a text setting would strip or check). Null otherwise.
+const char* OwnJoinText(const zcpOperand& x, size_t& length)
 {
     const zccValue* v = x.GetValue();
     if (!v || x.mKind != zcpOperand::kValue || v->GetType() != zccValue::kText || v->GetFlags() != 0 ||
         v->GetData() == 0 || v->GetTableNumber() != zccValue::GetDefaultTableNumber())
-        return false;
+        return nullptr;
     zpError e(0);
     const char* text = nullptr;
     v->GetHandleStringPointer(e, text);
     if (e.IsError() || !text || !*text)
-        return false;
-    for (; *text; ++text)
-        if (static_cast<unsigned char>(*text) < 32 || static_cast<unsigned char>(*text) > 126)
-            return false;
-    return true;
+        return nullptr;
+    const char* end = text;
+    for (; *end; ++end)
+        if (static_cast<unsigned char>(*end) < 32 || static_cast<unsigned char>(*end) > 126)
+            return nullptr;
+    length = size_t(end - text);
+    return text;
 }
 
 class OpCodeConcat : public Op {
@@ -724,12 +727,34 @@ public:
         if (n == 2 && rError.IsOK() && run.stack->GetTop() >= 1) {
             zcpOperand& b = *run.stack->GetEntry(run.stack->GetTop());
             zcpOperand& a = *run.stack->GetEntry(int16_t(run.stack->GetTop() - 1));
-            if (JoinsNothing(b) && IsOwnJoin(a)) {
+            size_t length = 0;
+            const char* text = JoinsNothing(b) ? OwnJoinText(a, length) : nullptr;
+            if (text) {
                 zcpOperand x = Pop(rError, run);
                 run.stack->Drop(x);
                 if (!a.mOwns) {
+                    // Taken out of the table before adding to it can move what it holds.
+                    char few[128];
+                    std::string many;
+                    const char* characters = few;
+                    if (length < sizeof few) {
+                        std::memcpy(few, text, length);
+                    } else {
+                        many.assign(text, length);
+                        characters = many.data();
+                    }
                     zcpOperand lent = Pop(rError, run);
-                    zccValue* copy = NewCopy(rError, *lent.GetValue());
+                    run.stack->Drop(lent);
+                    zccValue* copy = zcpNewValue(rError);
+                    if (copy) {
+                        copy->SetType(zccValue::kText);
+                        copy->SetRawData(zccValue::kNoText);
+                        copy->SetString(rError, characters, uint32_t(length), zccValue::GetDefaultTableNumber());
+                        if (rError.IsError()) {
+                            delete copy;
+                            copy = nullptr;
+                        }
+                    }
                     PushKeeping(rError, run, copy, copy ? 1 : 0);
                 }
                 return;
