@@ -388,6 +388,8 @@ zccValue* TextResult(zpError& rError, zccValue* result, const std::string& text)
 
 zccValue* IntegerResult(zccValue* result, int32_t n)
 {
+    // A spare may hold a text yet.
+    result->Release();
     result->SetType(10);
     result->SetRawData(uint32_t(n));
     return result;
@@ -663,12 +665,22 @@ zccValue* zcpEvaluator::OperatorDate(zpError& rError, uint16_t code, const zccVa
 zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b,
                                        const zccValue* c)
 {
+    return OperatorString(rError, code, a, b, c, nullptr);
+}
+
+zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b,
+                                       const zccValue* c, zccValue* spare)
+{
     rError = 0;
-    if (!a)
+    if (!a) {
+        delete spare;
         return nullptr;
-    zccValue* result = zcpNewValue(rError);
+    }
+    zccValue* result = spare ? spare : zcpNewValue(rError);
     if (!result)
         return nullptr;
+    // Read now: the result may be a.
+    const bool estimated = ((a->GetFlags() & 16) != 0) || (b && (b->GetFlags() & 16) != 0);
     Scratch& buffers = TheScratch();
     std::string& out = buffers.out;
     out.clear();
@@ -684,6 +696,9 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
         delete result;
         return nullptr;
     }
+    // The texts are read: a spare starts as a new value does, but for what it holds.
+    if (spare)
+        result->SetFlagByte(0);
     bool text = true;
     int printable = -1;  // -1: not known before looking at the result
     switch (code) {
@@ -771,6 +786,11 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
                 out.push_back(ch);
         break;
     default:
+        // No result but a new value: what a spare held goes.
+        result->Release();
+        result->SetType(0);
+        result->SetRawData(0);
+        result->SetFlagByte(0);
         text = false;
         break;
     }
@@ -780,7 +800,8 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
         delete result;
         return nullptr;
     }
-    CarryEstimated(result, a, b);
+    if (estimated && zcpEstimatedBitPropagation::GetCalcSwitch())
+        result->SetFlags(16);
     return result;
 }
 

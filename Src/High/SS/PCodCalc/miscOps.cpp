@@ -667,8 +667,17 @@ public:
                 result = zcpEvaluator::OperatorMath(rError, mCode, a, b);
             else if (mFamily == Family::Date)
                 result = zcpEvaluator::OperatorDate(rError, mCode, a, b);
-            else
-                result = zcpEvaluator::OperatorString(rError, mCode, a, b, c);
+            else {
+                // An owned first operand is freed with the operation: its value takes the result.
+                zccValue* spare = nullptr;
+                if (x[0].mOwns && x[0].mKind == zcpOperand::kValue && x[0].GetValue()) {
+                    spare = x[0].GetValue();
+                    x[0].mOwns = 0;
+                }
+                result = zcpEvaluator::OperatorString(rError, mCode, a, b, c, spare);
+                if (spare)
+                    x[0].mPayload.value = nullptr;
+            }
             if (rError.IsError() && mFamily == Family::Math && mArity == 2) {
                 std::string text = "Error " + std::to_string(rError.GetCode()) +
                                    " doing zcpEvaluator::OperatorMath," + " Operation=" + mName +

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Src/High/SS/PCodCalc/cpEval.h"
+#include "Src/High/SS/PCodCalc/pcEstBit.h"
 #include "Src/High/SS/PCodCalc/pcUtil.h"
 #include "Tests/Src/High/SS/PCodCalc/Support/PcodeHarness.h"
 
@@ -541,4 +542,78 @@ TEST(PcodeInterpreter, ATextAssignedToItselfKeepsIt)
     ASSERT_TRUE(h.Run().IsOK());
     ASSERT_EQ(h.Depth(), 1);
     EXPECT_EQ(h.TextAt(0), "kept");
+}
+
+TEST(PcodeInterpreter, ATextOperationOnAnOwnedOperandGivesWhatItGivesOnACopy)
+{
+    // The first operand owned (its value takes the result) against the operation on its own.
+    PcodeHarness::RegisterValueTable();
+    const struct {
+        uint8_t opcode;
+        uint16_t code;
+        int arity;
+    } operations[] = {{23, 1, 1},  {36, 2, 2},  {25, 3, 1},  {37, 4, 1},  {24, 5, 3},  {61, 6, 1},  {62, 7, 1}, {63, 8, 2},
+                      {64, 9, 3},  {65, 10, 2}, {66, 11, 2}, {67, 12, 2}, {59, 13, 3}, {60, 14, 3}, {76, 15, 2}};
+    auto text = [](const char* t, uint8_t flags = 0) {
+        auto v = std::make_unique<zccValue>();
+        zpError e(0);
+        v->Set(e, 7, t, flags, zccValue::GetDefaultTableNumber());
+        return v;
+    };
+    auto number = [](int32_t n) {
+        auto v = std::make_unique<zccValue>();
+        v->SetType(10);
+        v->SetRawData(uint32_t(n));
+        return v;
+    };
+    const uint16_t was = zcpEstimatedBitPropagation::GetCalcSwitch();
+    zccValueStringTable& table = zccValue::GetDefaultTable();
+    for (uint16_t estimated : {0, 1}) {
+        zcpEstimatedBitPropagation::Set(estimated);
+        for (const auto& op : operations) {
+            auto a = text("  Ab,c-Ab  ", 16);
+            std::unique_ptr<zccValue> b = op.code == 5 ? number(2) : op.code >= 13 && op.code <= 14 ? number(14) : text("Ab");
+            std::unique_ptr<zccValue> c = op.code == 5 ? number(3) : op.code == 9 ? text("x") : text("*");
+            const std::string what = std::to_string(op.code) + (estimated ? " estimated" : "");
+            zpError e(0);
+            std::unique_ptr<zccValue> expected(zcpEvaluator::OperatorString(e, op.code, a.get(), b.get(), c.get()));
+            const uint32_t live = table.GetLiveCount();
+            {
+                PcodeHarness h;
+                std::vector<const zccValue*> push = {a.get(), b.get(), c.get()};
+                size_t next = 0;
+                GiveOperator(h, [&](zpError& rError, zcpRun& run) {
+                    zcpOperand x;
+                    x.SetValue(new zccValue(*push[next]), 1);
+                    if (next == 0)
+                        x.GetValue()->SetFlags(16);
+                    ++next;
+                    run.stack->Push(rError, x);
+                });
+                std::string source;
+                for (int i = 0; i < op.arity; ++i)
+                    source += "op 55\n";
+                source += "op " + std::to_string(op.opcode) + "\n";
+                ASSERT_TRUE(h.Build(source)) << h.mMessage;
+                ASSERT_TRUE(h.Run().IsOK()) << what;
+                ASSERT_EQ(h.Depth(), 1) << what;
+                const zccValue* got = h.At(0).GetValue();
+                ASSERT_EQ(bool(got), bool(expected)) << what;
+                if (got) {
+                    EXPECT_EQ(got->GetType(), expected->GetType()) << what;
+                    EXPECT_EQ(got->GetFlags(), expected->GetFlags()) << what;
+                    if (!got->IsHandleType()) {
+                        EXPECT_EQ(got->GetData(), expected->GetData()) << what;
+                    }
+                    zpString x, y;
+                    got->GetText(e, x, 3);
+                    expected->GetText(e, y, 3);
+                    EXPECT_STREQ(x.GetText(), y.GetText()) << what;
+                }
+            }
+            // Nothing left behind: the operand's text went with it.
+            EXPECT_EQ(table.GetLiveCount(), live) << what;
+        }
+    }
+    zcpEstimatedBitPropagation::Set(was);
 }
