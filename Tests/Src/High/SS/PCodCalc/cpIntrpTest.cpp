@@ -353,6 +353,21 @@ void GiveOperator(PcodeHarness& h, std::function<void(zpError&, zcpRun&)> body)
     h.mInterpreter.SetOperator(55, std::make_unique<TestOperator>(std::move(body)));
 }
 
+// Same type, flags and text (and data, for a value that is no text).
+void ExpectSameValue(const zccValue& got, const zccValue& expected, const std::string& what)
+{
+    EXPECT_EQ(got.GetType(), expected.GetType()) << what;
+    EXPECT_EQ(got.GetFlags(), expected.GetFlags()) << what;
+    if (!got.IsHandleType()) {
+        EXPECT_EQ(got.GetData(), expected.GetData()) << what;
+    }
+    zpError e(0);
+    zpString x, y;
+    got.GetText(e, x, 3);
+    expected.GetText(e, y, 3);
+    EXPECT_STREQ(x.GetText(), y.GetText()) << what;
+}
+
 }  // namespace
 
 TEST(PcodeInterpreter, LiteralsAreLentDuringTheRunAndWhatIsLeftIsOwnedAfterIt)
@@ -521,12 +536,7 @@ TEST(PcodeInterpreter, ATextJoinedToNothingIsWhatTheJoinMakes)
                 ASSERT_EQ(bool(got), bool(expected)) << what;
                 EXPECT_NE(got, source.get()) << what;
                 EXPECT_EQ(h.At(0).mOwns, 1) << what;
-                EXPECT_EQ(got->GetType(), expected->GetType()) << what;
-                EXPECT_EQ(got->GetFlags(), expected->GetFlags()) << what;
-                zpString a, b;
-                got->GetText(e, a, 3);
-                expected->GetText(e, b, 3);
-                EXPECT_STREQ(a.GetText(), b.GetText()) << what;
+                ExpectSameValue(*got, *expected, what);
             }
             EXPECT_EQ(table.GetLiveCount(), live) << what;
         }
@@ -599,17 +609,8 @@ TEST(PcodeInterpreter, ATextOperationOnAnOwnedOperandGivesWhatItGivesOnACopy)
                 ASSERT_EQ(h.Depth(), 1) << what;
                 const zccValue* got = h.At(0).GetValue();
                 ASSERT_EQ(bool(got), bool(expected)) << what;
-                if (got) {
-                    EXPECT_EQ(got->GetType(), expected->GetType()) << what;
-                    EXPECT_EQ(got->GetFlags(), expected->GetFlags()) << what;
-                    if (!got->IsHandleType()) {
-                        EXPECT_EQ(got->GetData(), expected->GetData()) << what;
-                    }
-                    zpString x, y;
-                    got->GetText(e, x, 3);
-                    expected->GetText(e, y, 3);
-                    EXPECT_STREQ(x.GetText(), y.GetText()) << what;
-                }
+                if (got)
+                    ExpectSameValue(*got, *expected, what);
             }
             // Nothing left behind: the operand's text went with it.
             EXPECT_EQ(table.GetLiveCount(), live) << what;
