@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccFValue.h"
@@ -344,14 +345,51 @@ std::time_t gClock = 0;
 
 std::time_t Now() { return gClock ? gClock : std::time(nullptr); }
 
+// Whether setting text would store it as it is: every character printable ASCII (none to
+// strip, none outside the code page).
+bool IsPrintable(std::string_view text)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kTops = 0x8080808080808080ull;
+    size_t k = 0;
+    // Eight at a time: a byte below 32 sets its top bit in (w - 32) & ~w, one above 126 in (w + 1) | w.
+    for (; k + 8 <= text.size(); k += 8) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + k, 8);
+        if ((((w - 32 * kOnes) & ~w) | ((w + kOnes) | w)) & kTops)
+            return false;
+    }
+    for (; k < text.size(); ++k)
+        if (static_cast<unsigned char>(text[k]) < 32 || static_cast<unsigned char>(text[k]) > 126)
+            return false;
+    return true;
+}
+
+zccValue* SetText(zpError& rError, zccValue* result, const std::string& text, bool printable)
+{
+    if (rError.IsError())
+        return result;
+    if (printable) {
+        // What setting it as a text does for such a text, without looking at it again.
+        result->Release();
+        result->SetFlagByte(0);
+        result->SetType(zccValue::kText);
+        result->SetString(rError, text.data(), uint32_t(text.size()), zccValue::GetDefaultTableNumber());
+    } else {
+        result->Set(rError, 7, text.c_str(), 0, zccValue::GetDefaultTableNumber());
+    }
+    return result;
+}
+
 zccValue* TextResult(zpError& rError, zccValue* result, const std::string& text)
 {
-    result->Set(rError, 7, text.c_str(), 0, zccValue::GetDefaultTableNumber());
-    return result;
+    return SetText(rError, result, text, IsPrintable(text));
 }
 
 zccValue* IntegerResult(zccValue* result, int32_t n)
 {
+    // A spare may hold a text yet.
+    result->Release();
     result->SetType(10);
     result->SetRawData(uint32_t(n));
     return result;
@@ -367,8 +405,8 @@ void CarryEstimated(zccValue* result, const zccValue* a, const zccValue* b)
 // The working texts of the text operators: one set serves every call, as no
 // operation runs another.
 struct Scratch {
-    zpString text;
-    std::string s, t, u, out, joined;
+    zpString text, forA, forB, forC;
+    std::string out, joined;
 };
 
 // Reached through a call: GCC recomputes a thread-local's address (a lookup in
@@ -396,6 +434,33 @@ void AppendTextOf(zpError& rError, const zccValue* v, std::string& out)
     zpString& scratch = TheScratch().text;
     v->GetText(rError, scratch, 3);
     out.append(scratch.GetText(), scratch.GetLength());
+}
+
+// A value's text where it lies (its table, or the given string): NUL-terminated, valid
+// until something is added to the table or the string changes.
+struct TextView {
+    const char* text = "";
+    std::string_view view;
+};
+
+TextView ViewTextOf(zpError& rError, const zccValue* v, zpString& own)
+{
+    TextView out;
+    if (!v || rError.IsError())
+        return out;
+    if (v->GetType() == zccValue::kText) {
+        const char* stored = nullptr;
+        v->GetHandleStringPointer(rError, stored);
+        if (stored) {
+            out.text = stored;
+            out.view = std::string_view(stored);
+        }
+        return out;
+    }
+    v->GetText(rError, own, 3);
+    out.text = own.GetText();
+    out.view = std::string_view(own.GetText(), own.GetLength());
+    return out;
 }
 
 // An operand's text the operation does not read still has to be made when
@@ -600,42 +665,52 @@ zccValue* zcpEvaluator::OperatorDate(zpError& rError, uint16_t code, const zccVa
 zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b,
                                        const zccValue* c)
 {
+    return OperatorString(rError, code, a, b, c, nullptr);
+}
+
+zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b,
+                                       const zccValue* c, zccValue* spare)
+{
     rError = 0;
-    if (!a)
+    if (!a) {
+        delete spare;
         return nullptr;
-    zccValue* result = zcpNewValue(rError);
+    }
+    zccValue* result = spare ? spare : zcpNewValue(rError);
     if (!result)
         return nullptr;
+    // Read now: the result may be a.
+    const bool estimated = ((a->GetFlags() & 16) != 0) || (b && (b->GetFlags() & 16) != 0);
     Scratch& buffers = TheScratch();
-    std::string &s = buffers.s, &t = buffers.t, &u = buffers.u, &out = buffers.out;
-    s.clear();
-    t.clear();
-    u.clear();
+    std::string& out = buffers.out;
     out.clear();
     const bool readsT = code == 2 || (code >= 8 && code <= 15);
     const bool readsU = code == 9 || code == 13 || code == 14;
     // A pad width of a whole number is its own number: the text read back would give the same.
     const bool widthIsNumber = (code == 13 || code == 14) && b && b->GetType() == zccValue::kNumber;
-    AppendTextOf(rError, a, s);
-    if ((readsT && !widthIsNumber) || !TextCannotFail(b))
-        AppendTextOf(rError, b, t);
-    if (readsU || !TextCannotFail(c))
-        AppendTextOf(rError, c, u);
+    // The operands' texts are read where they are: nothing is added to a table before the result.
+    const TextView s = ViewTextOf(rError, a, buffers.forA);
+    const TextView t = (readsT && !widthIsNumber) || !TextCannotFail(b) ? ViewTextOf(rError, b, buffers.forB) : TextView();
+    const TextView u = readsU || !TextCannotFail(c) ? ViewTextOf(rError, c, buffers.forC) : TextView();
     if (rError.IsError()) {
         delete result;
         return nullptr;
     }
+    // The texts are read: a spare starts as a new value does, but for what it holds.
+    if (spare)
+        result->SetFlagByte(0);
     bool text = true;
+    int printable = -1;  // -1: not known before looking at the result
     switch (code) {
-    case 1: IntegerResult(result, int32_t(s.size())); text = false; break;
+    case 1: IntegerResult(result, int32_t(s.view.size())); text = false; break;
     case 2: {
-        size_t at = b && !t.empty() ? s.find(t) : std::string::npos;
+        size_t at = b && !t.view.empty() ? s.view.find(t.view) : std::string::npos;
         IntegerResult(result, at == std::string::npos ? 0 : int32_t(at + 1));
         text = false;
         break;
     }
     case 3: case 4:
-        out = s;
+        out.assign(s.view);
         for (char& ch : out)
             ch = char(code == 3 ? std::toupper(static_cast<unsigned char>(ch)) : std::tolower(static_cast<unsigned char>(ch)));
         break;
@@ -644,76 +719,89 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
         if (start < 0)
             start = 0;
         int64_t count = c ? int32_t(c->GetData()) : 0;
-        if (count > 0 && size_t(start) < s.size())
-            out = s.substr(size_t(start), size_t(count));
+        if (count > 0 && size_t(start) < s.view.size())
+            out.assign(s.view.substr(size_t(start), size_t(count)));
         break;
     }
     case 6: case 7: {
-        size_t length = s.size();
+        size_t length = s.view.size();
         if (code == 6) {
-            out = s.substr(std::min(s.find_first_not_of(' '), s.size()));
+            out.assign(s.view.substr(std::min(s.view.find_first_not_of(' '), length)));
             out.resize(length, ' ');
         } else {
-            size_t end = s.find_last_not_of(' ');
-            out = end == std::string::npos ? "" : s.substr(0, end + 1);
+            size_t end = s.view.find_last_not_of(' ');
+            if (end != std::string::npos)
+                out.assign(s.view.substr(0, end + 1));
             out.insert(0, length - out.size(), ' ');
         }
         break;
     }
     case 8:
-        out = s;
-        for (size_t at; !t.empty() && (at = out.find(t)) != std::string::npos;)
-            out.erase(at, t.size());
+        out.assign(s.view);
+        for (size_t at; !t.view.empty() && (at = out.find(t.view)) != std::string::npos;)
+            out.erase(at, t.view.size());
         break;
     case 9:
-        out = s;
-        for (size_t at = 0; !t.empty() && (at = out.find(t, at)) != std::string::npos; at += u.size())
-            out.replace(at, t.size(), u);
+        out.assign(s.view);
+        for (size_t at = 0; !t.view.empty() && (at = out.find(t.view, at)) != std::string::npos; at += u.view.size())
+            out.replace(at, t.view.size(), u.view);
         break;
     case 10:
-        out = s;
-        while (!t.empty() && out.compare(0, t.size(), t) == 0)
-            out.erase(0, t.size());
+        out.assign(s.view);
+        while (!t.view.empty() && out.compare(0, t.view.size(), t.view) == 0)
+            out.erase(0, t.view.size());
         break;
     case 11:
-        out = s;
-        while (!t.empty() && out.size() >= t.size() && out.compare(out.size() - t.size(), t.size(), t) == 0)
-            out.erase(out.size() - t.size());
+        out.assign(s.view);
+        while (!t.view.empty() && out.size() >= t.view.size() &&
+               out.compare(out.size() - t.view.size(), t.view.size(), t.view) == 0)
+            out.erase(out.size() - t.view.size());
         break;
     case 12: {
         if (!b) {
             delete result;
             return nullptr;
         }
-        zpString pared(t.c_str());
-        cpPareText(rError, s.c_str(), pared);
+        zpString pared(t.text);
+        cpPareText(rError, s.text, pared);
         out = pared.GetText();
         break;
     }
     case 13: case 14: {
-        uint32_t n = !b ? 0 : widthIsNumber ? b->GetData() & 0xFFFF : uint32_t(std::strtoul(t.c_str(), nullptr, 10) & 0xFFFF);
-        char pad = c && !u.empty() ? u[0] : '\0';
-        out = s;
-        if (out.size() < n)
-            out.insert(code == 13 ? 0 : out.size(), n - out.size(), pad);
+        uint32_t n = !b ? 0 : widthIsNumber ? b->GetData() & 0xFFFF : uint32_t(std::strtoul(t.text, nullptr, 10) & 0xFFFF);
+        char pad = c && !u.view.empty() ? u.view[0] : '\0';
+        out.reserve(std::max<size_t>(n, s.view.size()));
+        if (code == 13 && s.view.size() < n)
+            out.assign(n - s.view.size(), pad);
+        out.append(s.view);
+        if (code == 14 && out.size() < n)
+            out.append(n - out.size(), pad);
+        // The text and its pad, not the padded length, say whether it is plain.
+        printable = IsPrintable(s.view) && (out.size() == s.view.size() || IsPrintable(std::string_view(&pad, 1)));
         break;
     }
     case 15:
-        for (char ch : s)
-            if (t.find(ch) == std::string::npos)
+        for (char ch : s.view)
+            if (t.view.find(ch) == std::string::npos)
                 out.push_back(ch);
         break;
     default:
+        // No result but a new value: what a spare held goes.
+        result->Release();
+        result->SetType(0);
+        result->SetRawData(0);
+        result->SetFlagByte(0);
         text = false;
         break;
     }
     if (text)
-        TextResult(rError, result, out);
+        SetText(rError, result, out, printable < 0 ? IsPrintable(out) : printable != 0);
     if (rError.IsError()) {
         delete result;
         return nullptr;
     }
-    CarryEstimated(result, a, b);
+    if (estimated && zcpEstimatedBitPropagation::GetCalcSwitch())
+        result->SetFlags(16);
     return result;
 }
 

@@ -24,6 +24,10 @@ public:
     // Codes 1 Length ... 15 StripChars.
     static zccValue* OperatorString(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b,
                                     const zccValue* c);
+    // The same, the result made in spare (handed over, freed when there is no result; it may
+    // be a itself, which is read before it changes).
+    static zccValue* OperatorString(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b,
+                                    const zccValue* c, zccValue* spare);
     // The texts of the values joined (missing ones skipped), a new text value.
     static zccValue* Concatenate(zpError& rError, const std::vector<const zccValue*>& values);
     static zccValue* Concatenate(zpError& rError, const zccValue* const* values, size_t count);

@@ -1,6 +1,8 @@
 // Operands of the calc-code interpreters.
 #include "Src/High/SS/PCodCalc/cpOperand.h"
 
+#include "Src/High/SS/PCodCalc/pcUtil.h"
+
 void zcpOperand::FreeArray()
 {
     if (mArray) {
@@ -21,9 +23,17 @@ thread_local bool tFreeing = false;
 
 }  // namespace
 
-zcpOperand::OwnKindScope::OwnKindScope(OwnKindFree free) : mBefore(tOwnKindFree) { tOwnKindFree = free; }
+zcpOperand::OwnKindScope::OwnKindScope(OwnKindFree free) : mBefore(tOwnKindFree)
+{
+    tOwnKindFree = free;
+    zcpRunLiterals::Enter();
+}
 
-zcpOperand::OwnKindScope::~OwnKindScope() { tOwnKindFree = mBefore; }
+zcpOperand::OwnKindScope::~OwnKindScope()
+{
+    zcpRunLiterals::Leave();
+    tOwnKindFree = mBefore;
+}
 
 void zcpOperand::Clear()
 {

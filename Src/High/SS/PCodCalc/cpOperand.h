@@ -22,7 +22,8 @@ public:
     void Clear();
     // Frees an owned operand of a derived interpreter's kind.
     using OwnKindFree = void (*)(zcpOperand&);
-    // For the life of a run: its interpreter's free function, the one before it again afterwards.
+    // For the life of a run: its interpreter's free function, the one before it again afterwards;
+    // the run's literal values are kept as long (zcpRunLiterals).
     class OwnKindScope {
     public:
         explicit OwnKindScope(OwnKindFree free);

@@ -1,6 +1,7 @@
 // The base operators.
 #include "Src/High/SS/PCodCalc/miscOps.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -243,6 +244,12 @@ class OpTypeStringLiteral : public Op {
 public:
     void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
     {
+        // Made once a run and lent to each push, as a local's value is.
+        if (rError.IsOK() && operands && operands[0] != 0)
+            if (const zccValue* kept = zcpRunLiterals::Text(*run.stack, operands)) {
+                PushValue(rError, run, const_cast<zccValue*>(kept), 0);
+                return;
+            }
         zccValue* value = zcpNewValue(rError);
         // The empty literal is a text without text: what setting "" would leave.
         if (value && (!operands || operands[0] == 0)) {
@@ -262,6 +269,11 @@ public:
         uint32_t data = operands ? uint32_t(operands[0]) | (uint32_t(operands[1]) << 8) |
                                        (uint32_t(operands[2]) << 16) | (uint32_t(operands[3]) << 24)
                                  : 0;
+        if (rError.IsOK() && operands)
+            if (const zccValue* kept = zcpRunLiterals::Integer(*run.stack, operands, data)) {
+                PushValue(rError, run, const_cast<zccValue*>(kept), 0);
+                return;
+            }
         zccValue* value = NewInteger(rError, data);
         PushKeeping(rError, run, value, 1);
     }
@@ -490,7 +502,10 @@ public:
             if (v.mKind == zcpOperand::kBoolean) {
                 target->SetRawData(v.GetBooleanPayload() & 0xFF);
             } else if (zccValue* value = v.GetValue()) {
-                ConvertValue(rError, *value, *target, target->GetType());
+                // A text put back into itself (a local joined to nothing is the local) stays
+                // as it is: converting it would free the text it copies from.
+                if (value != target || !value->IsHandleType())
+                    ConvertValue(rError, *value, *target, target->GetType());
                 if (local && v.mKind == zcpOperand::kCharacter)
                     local->mCharacter = 1;
             } else {
@@ -652,8 +667,17 @@ public:
                 result = zcpEvaluator::OperatorMath(rError, mCode, a, b);
             else if (mFamily == Family::Date)
                 result = zcpEvaluator::OperatorDate(rError, mCode, a, b);
-            else
-                result = zcpEvaluator::OperatorString(rError, mCode, a, b, c);
+            else {
+                // An owned first operand is freed with the operation: its value takes the result.
+                zccValue* spare = nullptr;
+                if (x[0].mOwns && x[0].mKind == zcpOperand::kValue && x[0].GetValue()) {
+                    spare = x[0].GetValue();
+                    x[0].mOwns = 0;
+                }
+                result = zcpEvaluator::OperatorString(rError, mCode, a, b, c, spare);
+                if (spare)
+                    x[0].mPayload.value = nullptr;
+            }
             if (rError.IsError() && mFamily == Family::Math && mArity == 2) {
                 std::string text = "Error " + std::to_string(rError.GetCode()) +
                                    " doing zcpEvaluator::OperatorMath," + " Operation=" + mName +
@@ -673,11 +697,78 @@ private:
     const char* mName;
 };
 
+// Whether x adds nothing to a join: no value (a boolean too) or a text without text.
+bool JoinsNothing(const zcpOperand& x)
+{
+    const zccValue* v = x.GetValue();
+    return !v || (v->GetType() == zccValue::kText && v->GetData() == zccValue::kNoText);
+}
+
+// The text of x when its value is what joining it to nothing would make of it: a text of
+// its own characters in the default table, without flags, each one printable ASCII
+// (nothing a text setting would strip or check). Null otherwise.
+const char* OwnJoinText(const zcpOperand& x, size_t& length)
+{
+    const zccValue* v = x.GetValue();
+    if (!v || x.mKind != zcpOperand::kValue || v->GetType() != zccValue::kText || v->GetFlags() != 0 ||
+        v->GetData() == 0 || v->GetTableNumber() != zccValue::GetDefaultTableNumber())
+        return nullptr;
+    zpError e(0);
+    const char* text = nullptr;
+    v->GetHandleStringPointer(e, text);
+    if (e.IsError() || !text || !*text)
+        return nullptr;
+    const char* end = text;
+    for (; *end; ++end)
+        if (static_cast<unsigned char>(*end) < 32 || static_cast<unsigned char>(*end) > 126)
+            return nullptr;
+    length = size_t(end - text);
+    return text;
+}
+
 class OpCodeConcat : public Op {
 public:
     void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
     {
         uint16_t n = Word(operands, 0);
+        // A text joined to nothing (the usual way to make a value a text, or a copy of one)
+        // is itself: an owned one goes back as it came, a lent one as a copy.
+        if (n == 2 && rError.IsOK() && run.stack->GetTop() >= 1) {
+            zcpOperand& b = *run.stack->GetEntry(run.stack->GetTop());
+            zcpOperand& a = *run.stack->GetEntry(int16_t(run.stack->GetTop() - 1));
+            size_t length = 0;
+            const char* text = JoinsNothing(b) ? OwnJoinText(a, length) : nullptr;
+            if (text) {
+                zcpOperand x = Pop(rError, run);
+                run.stack->Drop(x);
+                if (!a.mOwns) {
+                    // Taken out of the table before adding to it can move what it holds.
+                    char few[128];
+                    std::string many;
+                    const char* characters = few;
+                    if (length < sizeof few) {
+                        std::memcpy(few, text, length);
+                    } else {
+                        many.assign(text, length);
+                        characters = many.data();
+                    }
+                    zcpOperand lent = Pop(rError, run);
+                    run.stack->Drop(lent);
+                    zccValue* copy = zcpNewValue(rError);
+                    if (copy) {
+                        copy->SetType(zccValue::kText);
+                        copy->SetRawData(zccValue::kNoText);
+                        copy->SetString(rError, characters, uint32_t(length), zccValue::GetDefaultTableNumber());
+                        if (rError.IsError()) {
+                            delete copy;
+                            copy = nullptr;
+                        }
+                    }
+                    PushKeeping(rError, run, copy, copy ? 1 : 0);
+                }
+                return;
+            }
+        }
         // A few parts (the usual case) need no heap.
         constexpr uint16_t kFew = 8;
         zcpOperand few[kFew];

@@ -514,3 +514,48 @@ TEST(ValueOperations, TextOperandsReadOnlyWhereTheOperationUsesThem)
         }
     }
 }
+
+namespace {
+
+// A text result is what setting its characters as a text gives, plain or not.
+TEST(ValueOperations, TextResultsAreWhatSettingTheirTextGives)
+{
+    struct Case {
+        uint16_t code;
+        const char* a;
+        int32_t number;  // the start or the width
+        const char* c;   // the count (as a number) or the pad; null: none
+        std::string made;
+    } cases[] = {
+        {3, "long printable text here", 0, nullptr, "LONG PRINTABLE TEXT HERE"},
+        {3, "tab\there", 0, nullptr, "TAB\tHERE"},
+        {3, "caf\xe9", 0, nullptr, "CAF\xe9"},
+        {13, "7", 5, "\t", "\t\t\t\t7"},
+        {13, "7", 11, "0", "00000000007"},
+        {14, "ab", 12, " ", "ab          "},
+        {14, "ab", 4, nullptr, std::string("ab\0\0", 4)},
+        {14, "", 20, " ", std::string(20, ' ')},
+        {5, "abcdefghijkl\x7f", 2, "12", "bcdefghijkl\x7f"},
+    };
+    for (const Case& c : cases) {
+        zpError e(0);
+        auto a = Text(c.a);
+        auto n = Num(10, c.number);
+        std::unique_ptr<zccValue> third;
+        if (c.c)
+            third = c.code == 5 ? Num(10, std::stoi(c.c)) : Text(c.c);
+        std::unique_ptr<zccValue> got(zcpEvaluator::OperatorString(e, c.code, a.get(), n.get(), third.get()));
+        zccValue expected;
+        zpError set(0);
+        expected.Set(set, 7, c.made.c_str(), 0, zccValue::GetDefaultTableNumber());
+        const std::string what = std::to_string(c.code) + " " + c.a;
+        EXPECT_EQ(e.GetCode(), set.GetCode()) << what;
+        ASSERT_TRUE(got) << what;
+        EXPECT_EQ(got->GetType(), expected.GetType()) << what;
+        EXPECT_EQ(got->GetFlags(), expected.GetFlags()) << what;
+        EXPECT_EQ(got->GetData() == zccValue::kNoText, expected.GetData() == zccValue::kNoText) << what;
+        EXPECT_EQ(TextOf(got.get()), TextOf(&expected)) << what;
+    }
+}
+
+}  // namespace

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "Src/High/SS/PCodCalc/cpEval.h"
+#include "Src/High/SS/PCodCalc/pcEstBit.h"
+#include "Src/High/SS/PCodCalc/pcUtil.h"
 #include "Tests/Src/High/SS/PCodCalc/Support/PcodeHarness.h"
 
 namespace {
@@ -327,4 +334,287 @@ TEST(PcodeInterpreter, TheEmptyLiteralIsWhatSettingAnEmptyTextGives)
     EXPECT_EQ(empty->GetData(), expected.GetData());
     EXPECT_EQ(h.TextAt(0), "");
     EXPECT_EQ(h.TextAt(1), "x");
+}
+
+namespace {
+
+// An operator the test gives the run (opcode 55, which the base set leaves free).
+class TestOperator : public zcpCalcCodeOperator {
+public:
+    explicit TestOperator(std::function<void(zpError&, zcpRun&)> body) : mBody(std::move(body)) {}
+    void Execute(zpError& rError, zcpRun& run, const uint8_t*) override { mBody(rError, run); }
+
+private:
+    std::function<void(zpError&, zcpRun&)> mBody;
+};
+
+void GiveOperator(PcodeHarness& h, std::function<void(zpError&, zcpRun&)> body)
+{
+    h.mInterpreter.SetOperator(55, std::make_unique<TestOperator>(std::move(body)));
+}
+
+// Same type, flags and text (and data, for a value that is no text).
+void ExpectSameValue(const zccValue& got, const zccValue& expected, const std::string& what)
+{
+    EXPECT_EQ(got.GetType(), expected.GetType()) << what;
+    EXPECT_EQ(got.GetFlags(), expected.GetFlags()) << what;
+    if (!got.IsHandleType()) {
+        EXPECT_EQ(got.GetData(), expected.GetData()) << what;
+    }
+    zpError e(0);
+    zpString x, y;
+    got.GetText(e, x, 3);
+    expected.GetText(e, y, 3);
+    EXPECT_STREQ(x.GetText(), y.GetText()) << what;
+}
+
+}  // namespace
+
+TEST(PcodeInterpreter, LiteralsAreLentDuringTheRunAndWhatIsLeftIsOwnedAfterIt)
+{
+    PcodeHarness::RegisterValueTable();
+    zccValueStringTable& table = zccValue::GetDefaultTable();
+    const uint32_t live = table.GetLiveCount();
+    {
+        PcodeHarness h;
+        // The literal of F1 pushed by each of three calls is one value, lent.
+        std::vector<const zccValue*> seen;
+        GiveOperator(h, [&](zpError&, zcpRun& run) {
+            const zcpOperand& top = *run.stack->GetEntry(run.stack->GetTop());
+            EXPECT_EQ(top.mOwns, 0);
+            seen.push_back(top.GetValue());
+        });
+        ASSERT_TRUE(h.Build("OpTypeIntegerLiteral 1\nCodeUserFnCall F1\nOpTypeIntegerLiteral 1\nCodeUserFnCall F1\n"
+                            "OpTypeIntegerLiteral 1\nCodeUserFnCall F1\nOpTypeStringLiteral \"left\"\n"
+                            "OpTypeIntegerLiteral 7\n",
+                            {".param p Integer\nOpTypeStringLiteral \"abc\"\nop 55\nOpCodeUpperCase\n"}))
+            << h.mMessage;
+        ASSERT_TRUE(h.Run().IsOK());
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0], seen[1]);
+        EXPECT_EQ(seen[1], seen[2]);
+        EXPECT_EQ(zcpRunLiterals::GetKeptCount(), 0u);
+        // ABC three times, "left" and 7: each its own value now.
+        ASSERT_EQ(h.Depth(), 5);
+        for (int16_t i = 0; i < 3; ++i)
+            EXPECT_EQ(h.TextAt(i), "ABC");
+        EXPECT_EQ(h.TextAt(3), "left");
+        EXPECT_EQ(h.TextAt(4), "7");
+        for (int16_t i = 0; i < 5; ++i)
+            EXPECT_EQ(h.At(i).mOwns, 1) << i;
+        EXPECT_EQ(table.GetLiveCount(), live + 4);
+    }
+    EXPECT_EQ(table.GetLiveCount(), live);
+}
+
+TEST(PcodeInterpreter, KeptLiteralsGoWhenTheRunFailsOrThrows)
+{
+    PcodeHarness::RegisterValueTable();
+    zccValueStringTable& table = zccValue::GetDefaultTable();
+    const uint32_t live = table.GetLiveCount();
+    {
+        // 900 ends the run; the stack is emptied.
+        PcodeHarness h;
+        ASSERT_TRUE(h.Build(".array a Integer 3\nOpTypeStringLiteral \"abc\"\nOpTypeIntegerLiteral 4\n"
+                            "OpTypeLocalElemValue a\n"))
+            << h.mMessage;
+        EXPECT_EQ(h.Run().GetCode(), 900);
+        EXPECT_EQ(h.Depth(), 0);
+        EXPECT_EQ(zcpRunLiterals::GetKeptCount(), 0u);
+    }
+    EXPECT_EQ(table.GetLiveCount(), live);
+    {
+        // An exception leaves the stack as it was: the literal on it is a copy of its own.
+        PcodeHarness h;
+        GiveOperator(h, [](zpError&, zcpRun&) { throw std::runtime_error("stop"); });
+        ASSERT_TRUE(h.Build("OpTypeIntegerLiteral 1\nCodeUserFnCall F1\n",
+                            {".param p Integer\nOpTypeStringLiteral \"abc\"\nop 55\n"}))
+            << h.mMessage;
+        EXPECT_THROW(h.Run(), std::runtime_error);
+        EXPECT_EQ(zcpRunLiterals::GetKeptCount(), 0u);
+        ASSERT_GE(h.Depth(), 1);
+        EXPECT_EQ(h.At(int16_t(h.Depth() - 1)).mOwns, 1);
+        EXPECT_EQ(h.TextAt(int16_t(h.Depth() - 1)), "abc");
+    }
+    EXPECT_EQ(table.GetLiveCount(), live);
+}
+
+TEST(PcodeInterpreter, CodeChangedInPlaceGetsItsOwnLiterals)
+{
+    // F1 and F2 run from the same bytes each call; between the calls the bytes change.
+    PcodeHarness h;
+    ASSERT_TRUE(h.Build("CodeUserFnCall F1\nCodeUserFnCall F2\nop 55\nCodeUserFnCall F1\nCodeUserFnCall F2\n",
+                        {"returns|OpTypeStringLiteral \"abc\"\nOpTypeUserProcReturnVal\n",
+                         "returns|OpTypeIntegerLiteral 1234\nOpTypeUserProcReturnVal\n"}))
+        << h.mMessage;
+    GiveOperator(h, [&](zpError&, zcpRun&) {
+        std::vector<uint8_t>& text = h.mFunctions[0];
+        auto at = std::search(text.begin(), text.end(), std::begin("abc"), std::end("abc") - 1);
+        ASSERT_NE(at, text.end());
+        std::copy_n("xyz", 3, at);
+        std::vector<uint8_t>& number = h.mFunctions[1];
+        const uint8_t was[] = {0xD2, 0x04, 0, 0};  // 1234
+        auto n = std::search(number.begin(), number.end(), std::begin(was), std::end(was));
+        ASSERT_NE(n, number.end());
+        *n = 0xD3;
+    });
+    ASSERT_TRUE(h.Run().IsOK());
+    ASSERT_EQ(h.Depth(), 4);
+    EXPECT_EQ(h.TextAt(0), "abc");
+    EXPECT_EQ(h.TextAt(1), "1234");
+    EXPECT_EQ(h.TextAt(2), "xyz");
+    EXPECT_EQ(h.TextAt(3), "1235");
+}
+
+TEST(PcodeInterpreter, ANestedRunLeavesItsInterpreterNothingLent)
+{
+    // A second interpreter run from inside the first ends (and goes) while the first runs on.
+    PcodeHarness outer;
+    std::string inner;
+    uint16_t innerOwns = 0;
+    GiveOperator(outer, [&](zpError&, zcpRun&) {
+        PcodeHarness h;
+        ASSERT_TRUE(h.Build("OpTypeStringLiteral \"inner\"\n")) << h.mMessage;
+        ASSERT_TRUE(h.Run().IsOK());
+        ASSERT_EQ(h.Depth(), 1);
+        innerOwns = h.At(0).mOwns;
+        inner = h.TextAt(0);
+        EXPECT_GT(zcpRunLiterals::GetKeptCount(), 0u);  // the outer run's literal stays
+    });
+    ASSERT_TRUE(outer.Build("OpTypeStringLiteral \"outer\"\nop 55\nOpTypeStringLiteral \"outer\"\n")) << outer.mMessage;
+    ASSERT_TRUE(outer.Run().IsOK());
+    EXPECT_EQ(inner, "inner");
+    EXPECT_EQ(innerOwns, 1);
+    ASSERT_EQ(outer.Depth(), 2);
+    EXPECT_EQ(outer.TextAt(0), "outer");
+    EXPECT_EQ(outer.TextAt(1), "outer");
+}
+
+TEST(PcodeInterpreter, ATextJoinedToNothingIsWhatTheJoinMakes)
+{
+    // A value joined to the empty literal, owned or lent, against the join itself.
+    PcodeHarness::RegisterValueTable();
+    auto text = [](const char* t, uint8_t type = 7, uint8_t flags = 0) {
+        auto v = std::make_unique<zccValue>();
+        zpError e(0);
+        v->Set(e, type, t, flags, zccValue::GetDefaultTableNumber());
+        EXPECT_TRUE(e.IsOK()) << t;
+        return v;
+    };
+    std::vector<std::unique_ptr<zccValue>> sources;
+    sources.push_back(text("Ann Lee"));
+    sources.push_back(text("Ann Lee", 7, 16));
+    sources.push_back(text("tab\there"));
+    sources.push_back(text("caf\xe9"));
+    sources.push_back(text("123456789", 8));
+    sources.push_back(text("12.50", 11));
+    sources.push_back(text(""));
+    sources.push_back(nullptr);
+    zccValueStringTable& table = zccValue::GetDefaultTable();
+    for (const auto& source : sources)
+        for (bool owned : {false, true}) {
+            const std::string what = std::string(source ? "value" : "none") + (owned ? " owned" : " lent") +
+                                     " type " + std::to_string(source ? source->GetType() : 0);
+            const uint32_t live = table.GetLiveCount();
+            {
+                zpError e(0);
+                zccValue empty;
+                empty.SetType(7);
+                empty.SetRawData(zccValue::kNoText);
+                const zccValue* parts[] = {source.get(), &empty};
+                std::unique_ptr<zccValue> expected(zcpEvaluator::Concatenate(e, parts, 2));
+                PcodeHarness h;
+                GiveOperator(h, [&](zpError& rError, zcpRun& run) {
+                    zcpOperand x;
+                    x.SetValue(owned && source ? new zccValue(*source) : source.get(), owned && source ? 1 : 0);
+                    run.stack->Push(rError, x);
+                });
+                ASSERT_TRUE(h.Build("op 55\nOpTypeStringLiteral \"\"\nOpCodeConcat 2\n")) << h.mMessage;
+                ASSERT_TRUE(h.Run().IsOK()) << what;
+                ASSERT_EQ(h.Depth(), 1) << what;
+                const zccValue* got = h.At(0).GetValue();
+                ASSERT_EQ(bool(got), bool(expected)) << what;
+                EXPECT_NE(got, source.get()) << what;
+                EXPECT_EQ(h.At(0).mOwns, 1) << what;
+                ExpectSameValue(*got, *expected, what);
+            }
+            EXPECT_EQ(table.GetLiveCount(), live) << what;
+        }
+}
+
+TEST(PcodeInterpreter, ATextAssignedToItselfKeepsIt)
+{
+    PcodeHarness h;
+    ASSERT_TRUE(h.Build(".local s AlphanumericText\nOpTypeLocalVarAddress s\nOpTypeStringLiteral \"kept\"\n"
+                        "OpCodeAssign\nOpTypeLocalVarAddress s\nOpTypeLocalVarValue s\nOpCodeAssign\n"
+                        "OpTypeLocalVarValue s\nOpTypeStringLiteral \"\"\nOpCodeConcat 2\n"))
+        << h.mMessage;
+    ASSERT_TRUE(h.Run().IsOK());
+    ASSERT_EQ(h.Depth(), 1);
+    EXPECT_EQ(h.TextAt(0), "kept");
+}
+
+TEST(PcodeInterpreter, ATextOperationOnAnOwnedOperandGivesWhatItGivesOnACopy)
+{
+    // The first operand owned (its value takes the result) against the operation on its own.
+    PcodeHarness::RegisterValueTable();
+    const struct {
+        uint8_t opcode;
+        uint16_t code;
+        int arity;
+    } operations[] = {{23, 1, 1},  {36, 2, 2},  {25, 3, 1},  {37, 4, 1},  {24, 5, 3},  {61, 6, 1},  {62, 7, 1}, {63, 8, 2},
+                      {64, 9, 3},  {65, 10, 2}, {66, 11, 2}, {67, 12, 2}, {59, 13, 3}, {60, 14, 3}, {76, 15, 2}};
+    auto text = [](const char* t, uint8_t flags = 0) {
+        auto v = std::make_unique<zccValue>();
+        zpError e(0);
+        v->Set(e, 7, t, flags, zccValue::GetDefaultTableNumber());
+        return v;
+    };
+    auto number = [](int32_t n) {
+        auto v = std::make_unique<zccValue>();
+        v->SetType(10);
+        v->SetRawData(uint32_t(n));
+        return v;
+    };
+    const uint16_t was = zcpEstimatedBitPropagation::GetCalcSwitch();
+    zccValueStringTable& table = zccValue::GetDefaultTable();
+    for (uint16_t estimated : {0, 1}) {
+        zcpEstimatedBitPropagation::Set(estimated);
+        for (const auto& op : operations) {
+            auto a = text("  Ab,c-Ab  ", 16);
+            std::unique_ptr<zccValue> b = op.code == 5 ? number(2) : op.code >= 13 && op.code <= 14 ? number(14) : text("Ab");
+            std::unique_ptr<zccValue> c = op.code == 5 ? number(3) : op.code == 9 ? text("x") : text("*");
+            const std::string what = std::to_string(op.code) + (estimated ? " estimated" : "");
+            zpError e(0);
+            std::unique_ptr<zccValue> expected(zcpEvaluator::OperatorString(e, op.code, a.get(), b.get(), c.get()));
+            const uint32_t live = table.GetLiveCount();
+            {
+                PcodeHarness h;
+                std::vector<const zccValue*> push = {a.get(), b.get(), c.get()};
+                size_t next = 0;
+                GiveOperator(h, [&](zpError& rError, zcpRun& run) {
+                    zcpOperand x;
+                    x.SetValue(new zccValue(*push[next]), 1);
+                    if (next == 0)
+                        x.GetValue()->SetFlags(16);
+                    ++next;
+                    run.stack->Push(rError, x);
+                });
+                std::string source;
+                for (int i = 0; i < op.arity; ++i)
+                    source += "op 55\n";
+                source += "op " + std::to_string(op.opcode) + "\n";
+                ASSERT_TRUE(h.Build(source)) << h.mMessage;
+                ASSERT_TRUE(h.Run().IsOK()) << what;
+                ASSERT_EQ(h.Depth(), 1) << what;
+                const zccValue* got = h.At(0).GetValue();
+                ASSERT_EQ(bool(got), bool(expected)) << what;
+                if (got)
+                    ExpectSameValue(*got, *expected, what);
+            }
+            // Nothing left behind: the operand's text went with it.
+            EXPECT_EQ(table.GetLiveCount(), live) << what;
+        }
+    }
+    zcpEstimatedBitPropagation::Set(was);
 }
