@@ -804,30 +804,6 @@ bool zccValueStringTable::ValidateLoaded(uint32_t& live) const
         for (uint32_t j = 0; j < n; ++j, e += 2)
             liveSlots += e[0] != 0 ? 1u : 0u;
     }
-    // Every live slot names a record that carries its slot number (that the
-    // text ends inside its buffer follows from the walk of the records below:
-    // a buffer that passes it ends with a terminator).
-    auto liveSlotsNameRecords = [this]() {
-        for (uint32_t k = 0; k < kHandleBufferCount; ++k) {
-            const uint32_t n = EntriesIn(k, mSlotCount);
-            if (n == 0)
-                break;
-            const uint16_t* e = mHandles[k].entries;
-            const uint32_t first = k * kSlotsPerHandleBuffer;
-            for (uint32_t j = 0; j < n; ++j, e += 2) {
-                if (e[0] == 0)
-                    continue;
-                if (e[0] > mStrings.size())
-                    return false;
-                const StringBuffer& b = *mStrings[e[0] - 1];
-                if (b.data == nullptr || e[1] < 2 || e[1] >= b.used)
-                    return false;
-                if (RecordSlot(b.data + e[1] - 2) != first + j)
-                    return false;
-            }
-        }
-        return true;
-    };
     // Every slot below the count lies in a handle buffer that the walk above found there.
     auto entryOf = [this](uint16_t slot) {
         if (slot < kSlotsPerHandleBuffer)
@@ -858,9 +834,10 @@ bool zccValueStringTable::ValidateLoaded(uint32_t& live) const
         }
     }
     // A named slot is live and names its record, and no two records name one
-    // slot: when as many slots are named as are live, every live slot names
-    // its record. Otherwise each live slot is checked.
-    if (named != liveSlots && !liveSlotsNameRecords())
+    // slot, so every live slot names a record exactly when as many are named as
+    // are live. A live slot that no record names points inside some text, where
+    // freeing it would write over that text.
+    if (named != liveSlots)
         return false;
     live = liveSlots;
     // The free chain holds free slots only and ends: it cannot be longer than

@@ -1,6 +1,7 @@
 // Value string tables: slots, freeing, compaction, the stored block and the directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -581,4 +582,15 @@ TEST(ValueStringTable, SlotsThatDoNotNameTheirRecordsAreRefused)
         {"a free slot out of the chain", with({{4, {0, 6}}}), 0},
     };
     ExpectLoadCodes(cases);
+
+    // "one" ending in byte 5: the two bytes before "two"'s record then read as slot 5, so
+    // a live slot 5 there passes a look at its record's slot number alone. Freeing it would
+    // write over the end of "one".
+    std::vector<uint8_t> endsInFive = with({{4, {0, 6}}, {5, {1, 6}}});
+    const uint8_t one[] = {'o', 'n', 'e', 0};
+    auto at = std::search(endsInFive.begin(), endsInFive.end(), std::begin(one), std::end(one));
+    ASSERT_NE(at, endsInFive.end());
+    at[2] = 5;
+    zccValueStringTable back;
+    EXPECT_EQ(LoadBytes(back, endsInFive, false).GetCode(), 120);
 }
