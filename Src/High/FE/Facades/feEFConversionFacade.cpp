@@ -1532,7 +1532,7 @@ void zfeEFConversionFacade::Decompress(uint32_t length, const uint8_t* bytes, st
     // Through the buffered read (the first record is in the stream's buffer
     // already) straight into out: with room for whole records behind it, each
     // record expands in place instead of aside and copied twice.
-    constexpr uint32_t kStep = 16 * zosCompressedRecords::kLoadSize;
+    constexpr uint32_t kStep = 2 * zosCompressedRecords::kLoadSize;
     out.reserve(kStep);
     for (;;) {
         const size_t have = out.size();
