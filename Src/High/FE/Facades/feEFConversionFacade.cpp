@@ -1529,14 +1529,21 @@ void zfeEFConversionFacade::Decompress(uint32_t length, const uint8_t* bytes, st
     zosCompressionStream expanded(error, input);
     if (error.IsError())
         Raise(error, __LINE__);
-    // Through the buffered read: the first record is in the stream's buffer already.
-    uint8_t chunk[65536];
+    // Through the buffered read (the first record is in the stream's buffer
+    // already) straight into out: with room for whole records behind it, each
+    // record expands in place instead of aside and copied twice.
+    constexpr uint32_t kStep = 2 * zosCompressedRecords::kLoadSize;
+    out.reserve(kStep);
     for (;;) {
+        const size_t have = out.size();
+        if (out.capacity() - have < kStep)
+            out.reserve(2 * out.capacity());
+        out.resize(have + kStep);
         zosRawBlock block;
-        block.data = chunk;
-        block.length = sizeof chunk;
+        block.data = out.data() + have;
+        block.length = kStep;
         expanded >> block;
-        out.insert(out.end(), chunk, chunk + block.length);
+        out.resize(have + block.length);
         if (expanded.GetStatus().IsError() || block.length == 0)
             break;
     }

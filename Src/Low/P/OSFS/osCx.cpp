@@ -106,6 +106,20 @@ private:
     bool mOverflow = false;
 };
 
+// Loads the 8 bytes at p into the bits of buf above count and moves p over
+// the whole bytes that fit: 56 to 63 bits are then at hand.
+inline __attribute__((always_inline)) void TopUp(const uint8_t*& p, uint64_t& buf, unsigned& count)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    buf |= v << count;
+    p += (63 - count) >> 3;
+    count |= 56;
+}
+
 // Reads from exactly the bytes given; a read past them marks the reader bad.
 class BitReader {
 public:
@@ -150,14 +164,7 @@ public:
     void Refill()
     {
         if (mEnd - mP >= 8) {
-            uint64_t v;
-            std::memcpy(&v, mP, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-            v = __builtin_bswap64(v);
-#endif
-            mBuf |= v << mCount;
-            mP += (63 - mCount) >> 3;
-            mCount |= 56;
+            TopUp(mP, mBuf, mCount);
             return;
         }
         while (mCount <= 56 && mP < mEnd) {
@@ -167,6 +174,15 @@ public:
     }
     unsigned Count() const { return mCount; }
     uint64_t Buffer() const { return mBuf; }
+    // The raw state, for a caller that keeps it in registers for a while.
+    const uint8_t* Next() const { return mP; }
+    const uint8_t* End() const { return mEnd; }
+    void Restore(const uint8_t* p, uint64_t buf, unsigned count)
+    {
+        mP = p;
+        mBuf = buf;
+        mCount = count;
+    }
     // Drops n bits known to be there.
     void Drop(unsigned n)
     {
@@ -747,6 +763,98 @@ inline __attribute__((always_inline)) bool CopyMatch(uint8_t* out, uint32_t outS
     return true;
 }
 
+inline __attribute__((always_inline)) void Copy16(uint8_t* to, const uint8_t* from)
+{
+    uint8_t chunk[16];
+    std::memcpy(chunk, from, 16);
+    std::memcpy(to, chunk, 16);
+}
+
+// Mode 0 while 8 input bytes are left: the state lives in locals and is
+// topped up without a branch before each token (a match right behind
+// literals, with its bits at hand, goes without). A match with 15 bytes of room
+// behind it moves as whole 16-byte pieces, which may write past it bytes that
+// later tokens overwrite. True with the result when the data ended here;
+// false with the reader and pos where the careful road carries on.
+bool ExpandUniversalFast(BitReader& r, uint8_t* out, uint32_t outSize, uint32_t& pos, uint16_t& result)
+{
+    const uint8_t* p = r.Next();
+    const uint8_t* const end = r.End();
+    uint64_t buf = r.Buffer();
+    unsigned count = r.Count();
+    uint8_t* op = out + pos;
+    uint8_t* const outEnd = out + outSize;
+    while (end - p >= 8) {
+        TopUp(p, buf, count);
+        if ((buf & 1) == 0) {
+            // Literals, 9 bits each, while the buffer holds them.
+            do {
+                if (op == outEnd) {
+                    result = static_cast<uint16_t>(outSize);
+                    return true;
+                }
+                *op++ = static_cast<uint8_t>(buf >> 1);
+                buf >>= 9;
+                count -= 9;
+            } while ((buf & 1) == 0 && count >= 9);
+            // A match behind the run with its 43 bits at hand needs no top-up.
+            if ((buf & 1) == 0 || count < 43)
+                continue;
+        }
+        // A match or the end mark: at most 43 bits, all at hand. The codes
+        // come from a count of zero bits, not a table: a load here would
+        // stand between each token and the next.
+        unsigned used;
+        const unsigned value = UniversalFromBits(buf >> 1, used);
+        if (value >= kEndMark) {
+            result = value == kEndMark ? static_cast<uint16_t>(op - out) : kCxErrCorrupt;
+            return true;
+        }
+        used += 1;
+        const uint32_t length = value + 2;
+        uint32_t high = 0;
+        if (value != 0) {
+            unsigned more;
+            high = UniversalFromBits(buf >> used, more);
+            if (more == 0) {
+                result = kCxErrCorrupt;
+                return true;
+            }
+            used += more;
+        }
+        const uint32_t offset = high * 256 + static_cast<uint32_t>((buf >> used) & 0xFF);
+        buf >>= used + 8;
+        count -= used + 8;
+        // Offset 0 or before the start, or a move over bytes not yet produced.
+        if (offset - 1 >= static_cast<uint32_t>(op - out) || offset < length) {
+            result = kCxErrCorrupt;
+            return true;
+        }
+        const uint8_t* from = op - offset;
+        const uint32_t room = static_cast<uint32_t>(outEnd - op);
+        if (length + 15 <= room) {
+            // Source and target are offset >= length apart: whole 16-byte
+            // moves give the length's bytes right, whatever they write past it.
+            Copy16(op, from);
+            for (uint32_t k = 16; k < length; k += 16)
+                Copy16(op + k, from + k);
+            op += length;
+            continue;
+        }
+        // Near the end of the output: what fits, and the output ends when full.
+        const uint32_t n = length < room ? length : room;
+        std::memcpy(op, from, n);
+        op += n;
+        if (op == outEnd) {
+            result = static_cast<uint16_t>(outSize);
+            return true;
+        }
+    }
+    r.Restore(p, buf, count);
+    pos = static_cast<uint32_t>(op - out);
+    return false;
+}
+
 uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32_t inSize)
 {
     BitReader r(in, inSize);
@@ -763,6 +871,11 @@ uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32
         InitModel(c, 3000);
 
     uint32_t pos = 0;
+    if (mode == 0) {
+        uint16_t result;
+        if (ExpandUniversalFast(r, out, outSize, pos, result))
+            return result;
+    }
     for (;;) {
         unsigned length;
         uint32_t high = 0;

@@ -46,7 +46,8 @@ uint16_t CxCompress(uint16_t level, void* output, uint16_t outputLimit, const vo
 // of 0 or before the start of the output, a move over bytes not yet produced,
 // a symbol beyond the end mark, input exhausted without an end mark, and in
 // the current format anything but zero bits after the end mark).
-// The header chooses the current or the legacy reader.
+// The header chooses the current or the legacy reader. Bytes of the output
+// area past the result may have been changed.
 uint16_t CxExpand(void* output, uint16_t outputSize, const void* input, uint16_t inputSize,
                   void* work, uint16_t workSize);
 

@@ -151,6 +151,24 @@ Bytes ManyShortMatches(size_t n, uint32_t seed)
     return b;
 }
 
+// Slices of 3 to 300 bytes of an early pool among random bytes: matches of
+// every length up to the longest, from offsets of up to the whole buffer.
+Bytes FarAndLongMatches(size_t n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    const Bytes pool = RandomBytes(600, seed + 1);
+    Bytes b(pool);
+    while (b.size() < n) {
+        const size_t length = 3 + rng() % 298;
+        const size_t from = rng() % (pool.size() - length);
+        b.insert(b.end(), pool.begin() + from, pool.begin() + from + length);
+        for (uint32_t k = rng() % 40; k > 0; --k)
+            b.push_back(static_cast<uint8_t>(rng()));
+    }
+    b.resize(n);
+    return b;
+}
+
 // Literals with counts in a Fibonacci-like spread: the frozen literal model
 // would be deeper than 16 levels without its halving.
 Bytes SkewedLiterals(size_t n, uint32_t seed)
@@ -719,7 +737,7 @@ TEST(CxExpand, UniversalModesMatchTheBitwiseReading)
 {
     const Bytes inputs[] = {TextLike(3000, 31), BinaryLike(2500, 32), ManyShortMatches(4000, 33),
                             RandomBytes(40, 34), Text("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab"),
-                            TextLike(17, 35)};
+                            TextLike(17, 35), FarAndLongMatches(40000, 37)};
     std::mt19937 rng(36);
     for (int level : {1, 4, 5}) {
         for (size_t i = 0; i < std::size(inputs); ++i) {
@@ -733,6 +751,13 @@ TEST(CxExpand, UniversalModesMatchTheBitwiseReading)
             for (uint32_t room : {0u, 1u, 5u, 6u, 7u, 13u, 100u, uint32_t(in.size()) - 1, uint32_t(in.size()),
                                   uint32_t(in.size()) + 9})
                 ExpectSameAsReference(packed, static_cast<uint16_t>(room), what + " room " + std::to_string(room));
+            // Bytes behind the end mark, so that it is read with plenty of
+            // input and output left.
+            for (const Bytes& tail : {Bytes(8, 0), Bytes(64, 0xFF), RandomBytes(300, 38)}) {
+                Bytes longer = packed;
+                longer.insert(longer.end(), tail.begin(), tail.end());
+                ExpectSameAsReference(longer, 65000, what + " tail " + std::to_string(tail.size()));
+            }
             // Every cut of the last 24 bytes, where the word road hands over.
             for (size_t cut = packed.size() > 24 ? packed.size() - 24 : 1; cut < packed.size(); ++cut)
                 ExpectSameAsReference(Bytes(packed.begin(), packed.begin() + cut), 65000,
