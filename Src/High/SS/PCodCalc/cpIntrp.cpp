@@ -322,8 +322,10 @@ zcpLocalValue* zcpCodeInterpreter::BuildParameterValues(zpError& rError, zcpAttC
     uint16_t p = section->GetParameterCount();
     count = p;
     zcpLocalValue* values = frame.Make(rError, p);
+    // The kinds end the header, which the load found inside the block.
+    const uint8_t* kinds = values ? section->GetCode() + section->GetHeaderSize() - p : nullptr;
     for (uint16_t i = p; values && i-- > 0;) {
-        uint8_t k = section->GetParameterKind(i);
+        uint8_t k = kinds[i];
         zcpLocalValue& v = values[i];
         zcpOperand x;
         if (!mStack.Pop(rError, x))
