@@ -240,8 +240,6 @@ uint8_t zcpAttCodeSection::GetLocalKind(uint16_t i) const
 
 void zcpAttCodeSection::SetName(const char* name) { mName.Assign(name ? name : ""); }
 
-void zcpAttCodeSection::Rewind() { mPosition = Word(0); }
-
 uint32_t zcpAttCodeSection::GetOperandLength(uint8_t opcode)
 {
     if (const uint8_t fixed = kBaseLengths.bytes[opcode]; fixed != kAskLength)
