@@ -773,7 +773,12 @@ zccForm* zefCodeSection::ResolveFormAddress(zpError& rError, const zefFormAddres
         if (i == 0) {
             char text[9] = {};
             std::memcpy(text, formID.GetChars(), 8);
-            form = dynamic_cast<zccForm*>(formSet->FindForm(text, address.pairs[i].second));
+            zccFormBase* found = formSet->FindForm(text, address.pairs[i].second);
+            // A value form, the kind a loaded form set holds, needs no search of the hierarchy.
+            if (found && typeid(*found) == typeid(zccValueForm))
+                form = static_cast<zccValueForm*>(found);
+            else
+                form = dynamic_cast<zccForm*>(found);
         } else {
             form = form->FindChildForm(formID, address.pairs[i].second);
         }

@@ -2,6 +2,7 @@
 #include "Src/High/SS/EFConv/efUtils.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -164,6 +165,12 @@ void efApplyLoadedFieldLimits(zpError& rError, const zefFieldConstraint& limits,
     if (value == nullptr || value->GetType() != 7)
         return;
     try {
+        // Most texts meet their limits: those are checked where they are stored, without a copy.
+        zpError read(0);
+        const char* stored = nullptr;
+        value->GetHandleStringPointer(read, stored);
+        if (read.IsOK() && stored && LimitsKeep(limits, found, stored, uint32_t(std::strlen(stored))))
+            return;
         zpString text;
         value->GetString(rError, text);
         if (rError.IsError() || LimitsKeep(limits, found, text.GetText(), text.GetLength()))

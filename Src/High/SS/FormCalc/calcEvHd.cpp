@@ -1,8 +1,11 @@
 #include "Src/High/SS/FormCalc/calcEvHd.h"
 
+#include <typeinfo>
+
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSAlias.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/High/SS/FormCalc/calcStrt.h"
@@ -160,9 +163,15 @@ zpError zCalcEventHandler::HandleEvent(zccEvent& event)
 {
     const zccEventContext& c = event.GetContext();
     zccFormSetBase* base = c.GetFormSet();
-    if (base != nullptr && dynamic_cast<zccFormSetAlias*>(base) != nullptr)
-        return 0;
-    auto* formSet = dynamic_cast<zccFormSet*>(base);
+    zccFormSet* formSet = nullptr;
+    // Every event of a load asks: the kinds a load makes are told by their type alone.
+    if (base != nullptr && typeid(*base) == typeid(zccValueFormSet)) {
+        formSet = static_cast<zccValueFormSet*>(base);
+    } else {
+        if (base != nullptr && dynamic_cast<zccFormSetAlias*>(base) != nullptr)
+            return 0;
+        formSet = dynamic_cast<zccFormSet*>(base);
+    }
     zccForm* form = c.GetForm();
     zCalcQueue* queue = zCalcQueue::GetCurrent();
     zpError result(0);

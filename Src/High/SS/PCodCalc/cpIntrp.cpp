@@ -231,8 +231,12 @@ zpError zcpCodeInterpreter::RunSection()
         const uint8_t* operands = mSection->ReadOpcode(opcode);
         bool notFirst = false;
         uint32_t steps = 0;
+        // Set before a run, not during it: kept in registers.
+        const uint32_t stepLimit = mStepLimit;
+        uint16_t* const pollCounter = mPollCounter;
+        const uint16_t pollInterval = mPollInterval;
         while (opcode != zcpAttCodeSection::kEndOfSection && opcode != 0) {
-            if (mStepLimit && ++steps > mStepLimit) {
+            if (stepLimit && ++steps > stepLimit) {
                 error = Raise(5, __LINE__, "step limit reached");
                 break;
             }
@@ -257,10 +261,10 @@ zpError zcpCodeInterpreter::RunSection()
             }
             if (error.IsError())
                 break;
-            if (hooks && mPollCounter) {
-                if (++*mPollCounter >= mPollInterval)
-                    *mPollCounter = 0;
-                hooks = *mPollCounter == 0;
+            if (hooks && pollCounter) {
+                if (++*pollCounter >= pollInterval)
+                    *pollCounter = 0;
+                hooks = *pollCounter == 0;
             }
             if (hooks) {
                 BeforeOpcode(error);
@@ -322,8 +326,10 @@ zcpLocalValue* zcpCodeInterpreter::BuildParameterValues(zpError& rError, zcpAttC
     uint16_t p = section->GetParameterCount();
     count = p;
     zcpLocalValue* values = frame.Make(rError, p);
+    // The kinds end the header, which the load found inside the block.
+    const uint8_t* kinds = values ? section->GetCode() + section->GetHeaderSize() - p : nullptr;
     for (uint16_t i = p; values && i-- > 0;) {
-        uint8_t k = section->GetParameterKind(i);
+        uint8_t k = kinds[i];
         zcpLocalValue& v = values[i];
         zcpOperand x;
         if (!mStack.Pop(rError, x))
@@ -409,7 +415,7 @@ zpError zcpCodeInterpreter::RunUserFunction(zcpAttCodeSection* section)
             if (returns) {
                 if (!mStack.Push(result, ret))
                     ret.Clear();
-            } else {
+            } else if (value) {
                 ret.Clear();
             }
         } else {

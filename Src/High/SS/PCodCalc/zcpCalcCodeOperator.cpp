@@ -34,6 +34,33 @@ void InitElement(zcpLocalValue& v, uint8_t type)
         v.mValue.SetRawData(0);
 }
 
+// A number's text as a text value holds it: the whole digits grouped by commas,
+// a point and places digits, in buffer; the start, and its length in length.
+constexpr uint16_t kMaxGroupedPlaces = 20;
+const char* GroupedFixedText(char (&buffer)[48], int32_t value, uint16_t places, size_t& length)
+{
+    // Filled from the end: the places, the point, the whole digits in threes, the sign.
+    char* const end = buffer + sizeof buffer;
+    char* p = end;
+    uint64_t magnitude = value < 0 ? uint64_t(-int64_t(value)) : uint64_t(value);
+    places = places < kMaxGroupedPlaces ? places : kMaxGroupedPlaces;
+    for (uint16_t i = 0; i < places; ++i, magnitude /= 10)
+        *--p = char('0' + magnitude % 10);
+    *--p = '.';
+    for (unsigned n = 0;; ++n) {
+        if (n != 0 && n % 3 == 0)
+            *--p = ',';
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+        if (magnitude == 0)
+            break;
+    }
+    if (value < 0)
+        *--p = '-';
+    length = size_t(end - p);
+    return p;
+}
+
 }  // namespace
 
 bool zcpOperandStack::Overflow(zpError& rError)
@@ -130,6 +157,15 @@ void zcpCalcCodeOperator::ConvertValue(zpError& rError, const zccValue& source, 
             char text[16];
             std::snprintf(text, sizeof text, "%d", int(number.GetValue()));
             target.Set(rError, type, text, flags, zccValue::GetDefaultTableNumber());
+        } else if (type == zccValue::kText && number.GetPlaces() <= kMaxGroupedPlaces) {
+            // The text Set would make, formatted on the stack and stored once.
+            char buffer[48];
+            size_t length = 0;
+            const char* text = GroupedFixedText(buffer, number.GetValue(), number.GetPlaces(), length);
+            target.Release();
+            target.SetFlagByte(flags);
+            target.SetType(type);
+            target.SetString(rError, text, uint32_t(length), zccValue::kDefaultTable);
         } else {
             target.Set(rError, type, number, flags);
         }

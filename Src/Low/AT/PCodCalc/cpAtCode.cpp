@@ -240,8 +240,6 @@ uint8_t zcpAttCodeSection::GetLocalKind(uint16_t i) const
 
 void zcpAttCodeSection::SetName(const char* name) { mName.Assign(name ? name : ""); }
 
-void zcpAttCodeSection::Rewind() { mPosition = Word(0); }
-
 uint32_t zcpAttCodeSection::GetOperandLength(uint8_t opcode)
 {
     if (const uint8_t fixed = kBaseLengths.bytes[opcode]; fixed != kAskLength)
@@ -286,9 +284,17 @@ const uint8_t* zcpAttCodeSection::ReadOpcodeSlow(uint8_t& opcode)
     uint32_t n = 0;
     if (mLengths[opcode] == kTextLength) {
         // The base's text literal: up to the 0, or one past the end when there is none.
-        const void* zero = std::memchr(mData + mPosition, 0, size_t(mEnd - mPosition));
-        n = zero ? uint32_t(static_cast<const uint8_t*>(zero) - (mData + mPosition)) + 1
-                 : uint32_t(mEnd - mPosition) + 1;
+        // Most literals are a few characters: those are walked, longer ones searched.
+        const uint8_t* const text = mData + mPosition;
+        const uint32_t rest = uint32_t(mEnd - mPosition);
+        const uint32_t walk = rest < 16 ? rest : 16;
+        while (n < walk && text[n] != 0)
+            ++n;
+        if (n == walk && walk < rest) {
+            const void* zero = std::memchr(text + walk, 0, size_t(rest - walk));
+            n = zero ? uint32_t(static_cast<const uint8_t*>(zero) - text) : rest;
+        }
+        ++n;
     } else {
         n = GetOperandLength(opcode);
     }

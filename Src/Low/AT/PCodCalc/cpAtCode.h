@@ -91,15 +91,16 @@ public:
     zccValue* TakeReturnValue();
 
     // Position = start word (0 without data).
-    void Rewind();
+    void Rewind() { mPosition = Word(0); }
     // The inline operands of the instruction at the position (null when it has
     // none), moving past it; at or past the end opcode 57 and no move. Without
     // data opcode 0. An instruction whose operands would reach past the end
     // also reads as 57: the code is cut short, which ReadError reports once.
     const uint8_t* ReadOpcode(uint8_t& opcode)
     {
-        // Fixed-length instructions wholly inside the code: no call.
-        if (mData && mPosition < mEnd) {
+        // Fixed-length instructions wholly inside the code: no call. Without
+        // data the end is 0, so the position is never before it.
+        if (mPosition < mEnd) {
             const uint8_t op = mData[mPosition];
             const uint32_t n = mLengths[op];
             const uint32_t next = uint32_t(mPosition) + 1 + n;

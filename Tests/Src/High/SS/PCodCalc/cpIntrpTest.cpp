@@ -618,3 +618,45 @@ TEST(PcodeInterpreter, ATextOperationOnAnOwnedOperandGivesWhatItGivesOnACopy)
     }
     zcpEstimatedBitPropagation::Set(was);
 }
+
+TEST(PcodeInterpreter, ANumberBecomesTheTextItsValueWouldSet)
+{
+    // A number converted into a text parameter reads as the value's own text of it.
+    struct Case {
+        uint8_t type;
+        int32_t data;
+    };
+    const Case cases[] = {
+        {11, 0},          {11, 5},          {11, -5},          {11, 99},       {11, 100},
+        {11, 123456},     {11, -123456},    {11, 99999999},    {11, 100000000}, {11, 2147483647},
+        {11, -2147483647 - 1}, {12, 0},     {12, 999},         {12, 1000},     {12, -1234567},
+        {13, 7},          {14, 100001},     {20, 1},           {20, -123456789}, {16, 12345678},
+    };
+    PcodeHarness::RegisterValueTable();
+    zccValueStringTable& table = zccValue::GetDefaultTable();
+    const uint32_t live = table.GetLiveCount();
+    for (const Case& c : cases) {
+        zccValue number;
+        number.SetType(c.type);
+        number.SetRawData(uint32_t(c.data));
+        zpFixPoint fixed;
+        zpError e(0);
+        number.GetFixPoint(e, fixed);
+        zccValue expected;
+        expected.Set(e, 7, fixed, 3);
+        zccValue converted;
+        converted.SetType(7);
+        converted.SetHandle(65535, 65535);
+        converted.SetFlagByte(3);
+        zcpCalcCodeOperator::ConvertValue(e, number, converted, 7);
+        ASSERT_TRUE(e.IsOK()) << int(c.type) << " " << c.data;
+        zpString want, got;
+        expected.GetText(e, want, 3);
+        converted.GetText(e, got, 3);
+        EXPECT_STREQ(got.GetText(), want.GetText()) << int(c.type) << " " << c.data;
+        EXPECT_EQ(converted.GetType(), expected.GetType());
+        EXPECT_EQ(converted.GetFlags(), expected.GetFlags());
+        EXPECT_EQ(converted.GetTableNumber(), expected.GetTableNumber());
+    }
+    EXPECT_EQ(table.GetLiveCount(), live);
+}

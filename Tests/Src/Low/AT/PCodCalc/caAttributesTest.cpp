@@ -72,6 +72,41 @@ TEST(CodeSection, OperandLengths)
     }
 }
 
+TEST(CodeSection, TextLiteralsOfEveryLength)
+{
+    // A literal's operands run to its 0 whatever its length; one whose 0 the code lacks is cut short.
+    for (size_t n : {0u, 1u, 14u, 15u, 16u, 17u, 31u, 40u, 300u}) {
+        for (bool terminated : {true, false}) {
+            Bytes code{81};
+            for (size_t i = 0; i < n; ++i)
+                code.push_back(uint8_t('a' + i % 26));
+            if (terminated)
+                code.push_back(0);
+            code.push_back(77);
+            if (!terminated)
+                code.pop_back();
+            Bytes block = Block(code, uint16_t(code.size()));
+            zcpAttCodeSection section(static_cast<zctFormSet*>(nullptr), block.data(), uint32_t(block.size()), 1, 0);
+            ASSERT_TRUE(section.Load().IsOK());
+            section.Rewind();
+            uint8_t opcode = 0;
+            const uint8_t* operands = section.ReadOpcode(opcode);
+            if (terminated) {
+                EXPECT_EQ(opcode, 81) << n;
+                ASSERT_NE(operands, nullptr) << n;
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(operands)).size(), n);
+                section.ReadOpcode(opcode);
+                EXPECT_EQ(opcode, 77) << n;
+                EXPECT_TRUE(section.ReadError().IsOK()) << n;
+            } else {
+                EXPECT_EQ(opcode, zcpAttCodeSection::kEndOfSection) << n;
+                EXPECT_EQ(operands, nullptr) << n;
+                EXPECT_EQ(section.ReadError().GetCode(), 120) << n;
+            }
+        }
+    }
+}
+
 TEST(CodeSection, HeaderAndEnds)
 {
     // Swapped words: start 19 stored as 00 13, one local of kind 7, an array entry, a parameter.
