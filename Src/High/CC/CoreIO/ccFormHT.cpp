@@ -92,26 +92,6 @@ void zccFormHashTable::ResetHeads() { std::fill(std::begin(mHeads), std::end(mHe
 
 // ---- locating ----
 
-// Inlined: every read of a value by index comes through it.
-[[gnu::always_inline]] inline zccFormHashTable::Slot* zccFormHashTable::Locate(uint16_t index) const
-{
-    const uint16_t per = SlotsPerSegment();
-    const uint16_t s = index < per ? 0 : static_cast<uint16_t>(index / per);
-    const uint16_t slot = index < per ? index : static_cast<uint16_t>(index % per);
-    if (s >= mSegmentCount)
-        return nullptr;
-    const Segment& seg = mSegments[s];
-    if (seg.data == nullptr || slot >= seg.used)
-        return nullptr;
-    return seg.data + slot;
-}
-
-zccFormValue* zccFormHashTable::GetAt(uint16_t index) const
-{
-    Slot* slot = Locate(index);
-    return slot != nullptr ? &slot->value : nullptr;
-}
-
 uint16_t zccFormHashTable::GetNext(uint16_t index) const
 {
     Slot* slot = Locate(index);

@@ -59,7 +59,12 @@ public:
         return static_cast<uint16_t>((3u * field + 5u * element) % kBucketCount);
     }
 
-    zccFormValue* GetAt(uint16_t index) const;
+    // Inline: the closing of a form reads every value by index.
+    zccFormValue* GetAt(uint16_t index) const
+    {
+        Slot* slot = Locate(index);
+        return slot != nullptr ? &slot->value : nullptr;
+    }
     uint16_t GetCount() const;
     zccFormValue* Find(uint16_t field, uint16_t element) const;
     // The same by a walk of the chain; lastIndex is the last entry visited (65535 for an empty bucket).
@@ -100,7 +105,19 @@ public:
     uint16_t GetNext(uint16_t index) const;
 
 private:
-    Slot* Locate(uint16_t index) const;
+    // Every read of a value by index comes through it.
+    Slot* Locate(uint16_t index) const
+    {
+        const uint16_t per = SlotsPerSegment();
+        const uint16_t s = index < per ? 0 : static_cast<uint16_t>(index / per);
+        const uint16_t slot = index < per ? index : static_cast<uint16_t>(index % per);
+        if (s >= mSegmentCount)
+            return nullptr;
+        const Segment& seg = mSegments[s];
+        if (seg.data == nullptr || slot >= seg.used)
+            return nullptr;
+        return seg.data + slot;
+    }
     zccFormValue* SetValueLocked(zpError& rError, uint16_t field, uint16_t element, const zccValue* value,
                                  uint8_t entryFlags, zccFormValue* entry, uint16_t table);
     bool AllocateSlot(zpError& rError, uint16_t& segment, uint16_t& slot);

@@ -86,20 +86,6 @@ uint32_t EntriesIn(uint32_t k, uint32_t slotCount)
     return std::min<uint32_t>(slotCount - first, zccValueStringTable::kSlotsPerHandleBuffer);
 }
 
-// The entry of a slot below count, as Entry finds it; the first handle buffer,
-// which holds every slot of all but the largest tables, without a division.
-[[gnu::always_inline]] inline uint16_t* SlotEntry(const zccValueStringTable::HandleBuffer* handles, uint16_t count,
-                                                  uint16_t slot)
-{
-    constexpr uint32_t per = zccValueStringTable::kSlotsPerHandleBuffer;
-    if (slot >= count)
-        return nullptr;
-    if (slot < per)
-        return handles[0].entries == nullptr ? nullptr : handles[0].entries + 2u * slot;
-    const zccValueStringTable::HandleBuffer& h = handles[slot / per];
-    return h.entries == nullptr ? nullptr : h.entries + 2u * (slot % per);
-}
-
 // Copies a short text without a call; longer ones through memcpy.
 inline void CopyChars(uint8_t* to, const char* from, uint32_t len)
 {
@@ -254,21 +240,6 @@ void zccValueStringTable::UnpinAll()
     }
 }
 
-void zccValueStringTable::Lock()
-{
-    if (!mPinnedNow)
-        PinAll();
-    if (mLockCount < 255)
-        ++mLockCount;
-}
-
-void zccValueStringTable::Unlock()
-{
-    if (mLockCount == 0)
-        return;
-    --mLockCount;
-}
-
 void zccValueStringTable::LockForUpdate()
 {
     if (!mPinnedNow)
@@ -332,7 +303,7 @@ bool zccValueStringTable::GrowSlots(zpError& rError)
 inline uint16_t zccValueStringTable::Place(StringBuffer& target, uint16_t targetNumber, const char* text, uint32_t len)
 {
     const uint16_t slot = mFreeSlot;
-    uint16_t* e = SlotEntry(mHandles, mSlotCount, slot);
+    uint16_t* e = Entry(slot);
     mFreeSlot = e[1];
     uint8_t* record = target.data + target.used;
     SetRecordSlot(record, slot);
@@ -373,6 +344,13 @@ uint16_t zccValueStringTable::AddCountedString(zpError& rError, const char* text
         if (last.data != nullptr && last.used + need <= last.size)
             return Place(last, static_cast<uint16_t>(mStrings.size()), text, len);
     }
+    return AddElsewhere(rError, text, len);
+}
+
+// Out of line so that the common case above keeps a small frame.
+[[gnu::noinline]] uint16_t zccValueStringTable::AddElsewhere(zpError& rError, const char* text, uint32_t len)
+{
+    const uint64_t need = uint64_t(len) + 3;
     if (!mPinnedNow)
         PinAll();
     uint16_t result = kNoSlot;
@@ -443,23 +421,6 @@ uint16_t zccValueStringTable::AddCountedString(zpError& rError, const char* text
 }
 
 
-const char* zccValueStringTable::TextAt(uint16_t slot) const
-{
-    const uint16_t* e = SlotEntry(mHandles, mSlotCount, slot);
-    if (e == nullptr || e[0] == 0 || e[0] > mStrings.size())
-        return nullptr;
-    const StringBuffer& b = *mStrings[e[0] - 1];
-    if (b.data == nullptr || e[1] >= b.used)
-        return nullptr;
-    return reinterpret_cast<const char*>(b.data + e[1]);
-}
-
-const char* zccValueStringTable::GetText(uint16_t slot) const
-{
-    // The buffers keep their pins between locks; a pointer is still only for a locked table.
-    return IsPinned() ? TextAt(slot) : nullptr;
-}
-
 void zccValueStringTable::CopyText(zpError& rError, uint16_t slot, zpString& out)
 {
     if (rError.IsError())
@@ -477,7 +438,7 @@ void zccValueStringTable::FreeString(uint16_t slot)
 {
     if (!mPinnedNow)
         PinAll();
-    uint16_t* e = SlotEntry(mHandles, mSlotCount, slot);
+    uint16_t* e = Entry(slot);
     // Freeing a slot that holds no text would put it on the free chain twice.
     if (e == nullptr || e[0] == 0 || e[0] > mStrings.size())
         return;

@@ -83,8 +83,19 @@ public:
     static void ClearBuffers(zpError& rError, uint16_t numberToKeep);
 
     // --- locks: pins on the relocatable blocks while texts are read or changed ---
-    void Lock();
-    void Unlock();
+    // Inline: every text read locks and unlocks around its look-up.
+    void Lock()
+    {
+        if (!mPinnedNow)
+            PinAll();
+        if (mLockCount < 255)
+            ++mLockCount;
+    }
+    void Unlock() noexcept
+    {
+        if (mLockCount != 0)
+            --mLockCount;
+    }
     void LockForUpdate();
     void UnlockForUpdate();
     bool IsLocked() const noexcept { return mLockCount != 0; }
@@ -98,7 +109,18 @@ public:
     uint16_t AddCountedString(zpError& rError, const char* text, uint32_t len);
     // The stored characters; valid while the table stays pinned and nothing is added
     // or compacted. Null for a slot that holds no text or when the table is not pinned.
-    const char* GetText(uint16_t slot) const;
+    const char* GetText(uint16_t slot) const
+    {
+        // The buffers keep their pins between locks; a pointer is still only for a locked table.
+        return IsPinned() ? TextAt(slot) : nullptr;
+    }
+    // What GetText gives between a Lock and an Unlock, without counting the lock.
+    const char* GetTextPinned(uint16_t slot)
+    {
+        if (!mPinnedNow)
+            PinAll();
+        return TextAt(slot);
+    }
     // The text into out (emptied for a slot without text).
     void CopyText(zpError& rError, uint16_t slot, zpString& out);
     // Frees the slot and its record; a slot that holds no text is left alone.
@@ -130,14 +152,28 @@ private:
     // Reallocates a buffer that may be pinned; keeps its pinned state.
     void Reallocate(zpError& rError, zosMoveableBuffer& storage, uint32_t size, uint8_t*& data);
     // The stored characters of a slot, locked or not (the buffers keep their pins).
-    const char* TextAt(uint16_t slot) const;
+    const char* TextAt(uint16_t slot) const
+    {
+        const uint16_t* e = Entry(slot);
+        if (e == nullptr || e[0] == 0 || e[0] > mStrings.size())
+            return nullptr;
+        const StringBuffer& b = *mStrings[e[0] - 1u];
+        if (b.data == nullptr || e[1] >= b.used)
+            return nullptr;
+        return reinterpret_cast<const char*>(b.data + e[1]);
+    }
+    // The first handle buffer holds every slot of all but the largest tables: no division for it.
     uint16_t* Entry(uint16_t slot) const
     {
         if (slot >= mSlotCount)
             return nullptr;
+        if (slot < kSlotsPerHandleBuffer)
+            return mHandles[0].entries == nullptr ? nullptr : mHandles[0].entries + 2u * slot;
         const HandleBuffer& h = mHandles[slot / kSlotsPerHandleBuffer];
         return h.entries == nullptr ? nullptr : h.entries + 2u * (slot % kSlotsPerHandleBuffer);
     }
+    // AddCountedString past its common case (no free slot or no room at the end).
+    uint16_t AddElsewhere(zpError& rError, const char* text, uint32_t len);
     bool GrowSlots(zpError& rError);
     void Compact(StringBuffer& buffer);
     // The record of a text into the next free slot; the buffer has room for it.

@@ -405,11 +405,8 @@ void zccValue::GetStringPointer(zpError& rError, const char*& out) const
         return;
     if (GetTableNumber() >= kDefaultTable || GetSlot() == zccValueStringTable::kNoSlot)
         return;
-    if (zccValueStringTable* t = FindStringTable(GetTableNumber())) {
-        t->Lock();
-        out = t->GetText(GetSlot());
-        t->Unlock();
-    }
+    if (zccValueStringTable* t = FindStringTable(GetTableNumber()))
+        out = t->GetTextPinned(GetSlot());
 }
 
 void zccValue::GetHandleStringPointer(zpError& rError, const char*& out) const

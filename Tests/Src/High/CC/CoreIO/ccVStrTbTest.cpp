@@ -594,3 +594,54 @@ TEST(ValueStringTable, SlotsThatDoNotNameTheirRecordsAreRefused)
     zccValueStringTable back;
     EXPECT_EQ(LoadBytes(back, endsInFive, false).GetCode(), 120);
 }
+
+// The read that values make without counting a lock gives, slot by slot, what a
+// read between Lock and Unlock gives, and leaves the lock state as it was.
+TEST(ValueStringTable, PinnedReadsMatchLockedReads)
+{
+    zpError e(0);
+    zccValueStringTable t(512, 512, 17000, 64);
+    std::vector<uint16_t> slots;
+    for (int i = 0; i < 16300; ++i)
+        slots.push_back(t.AddString(e, ("s" + std::to_string(i)).c_str()));
+    ASSERT_TRUE(e.IsOK());
+    t.FreeString(slots[7]);
+    t.FreeString(slots[16290]);
+    auto expectSame = [](zccValueStringTable& table, const char* when) {
+        const uint16_t probes[] = {0, 1, 7, 100, 16249, 16250, 16251, 16290, 16299, 16300, 16999, 17000, 40000,
+                                   zccValueStringTable::kNoSlot};
+        for (uint16_t slot : probes) {
+            table.Lock();
+            const char* locked = table.GetText(slot);
+            const std::string lockedText = locked != nullptr ? locked : "<none>";
+            table.Unlock();
+            const char* pinned = table.GetTextPinned(slot);
+            EXPECT_EQ(pinned != nullptr ? std::string(pinned) : std::string("<none>"), lockedText)
+                << when << " slot " << slot;
+            EXPECT_FALSE(table.IsLocked()) << when;
+            EXPECT_EQ(table.GetText(slot), nullptr) << when << " slot " << slot;
+        }
+    };
+    expectSame(t, "filled");
+    EXPECT_STREQ(t.GetTextPinned(16251), "s16251");
+    EXPECT_EQ(t.GetTextPinned(7), nullptr);
+
+    const std::vector<uint8_t> bytes = StoreBytes(t, false);
+    zccValueStringTable back;
+    ASSERT_TRUE(LoadBytes(back, bytes, false).IsOK());
+    expectSame(back, "loaded");
+    EXPECT_STREQ(back.GetTextPinned(16299), "s16299");
+
+    // A lock taken by someone else stays taken.
+    back.Lock();
+    back.Lock();
+    back.Unlock();
+    EXPECT_STREQ(back.GetTextPinned(3), "s3");
+    EXPECT_STREQ(back.GetText(3), "s3");
+    back.Unlock();
+    EXPECT_EQ(back.GetText(3), nullptr);
+
+    t.Clear();
+    expectSame(t, "cleared");
+    EXPECT_EQ(t.GetTextPinned(0), nullptr);
+}
