@@ -539,8 +539,8 @@ void zccValue::ParseNumber(zpError& rError, const zpString& text, zpFixPoint& ou
     out.Set(static_cast<int32_t>(value), fractionDigits);
 }
 
-zpError zccValue::FormatFixed(zpString& out, int32_t value, int16_t places, bool parentheses, bool grouping,
-                              bool dropLeadingZero)
+size_t zccValue::FormatFixedInto(char* buffer, size_t size, int32_t value, int16_t places, bool parentheses,
+                                 bool grouping, bool dropLeadingZero)
 {
     // The digits, lowest first, of the magnitude (INT32_MIN's too).
     char digits[10];
@@ -554,10 +554,9 @@ zpError zccValue::FormatFixed(zpString& out, int32_t value, int16_t places, bool
     const size_t wholeCount = hasPoint ? total - size_t(places) : total;
     const size_t length = (value < 0 ? (parentheses ? 2 : 1) : 0) + total + (grouping ? (wholeCount - 1) / 3 : 0) +
                           (hasPoint ? 1 : 0);
-    char small[48];
-    std::unique_ptr<char[]> large(length > sizeof small ? new char[length] : nullptr);
-    char* const text = large ? large.get() : small;
-    char* p = text;
+    if (length > size)
+        return length;
+    char* p = buffer;
     if (value < 0)
         *p++ = parentheses ? '(' : '-';
     size_t k = 0;
@@ -578,8 +577,23 @@ zpError zccValue::FormatFixed(zpString& out, int32_t value, int16_t places, bool
     }
     if (value < 0 && parentheses)
         *p++ = ')';
-    const size_t skip = dropLeadingZero && length >= 2 && text[0] == '0' && text[1] == '.' ? 1 : 0;
-    return out.Assign(text + skip, length - skip);
+    if (dropLeadingZero && length >= 2 && buffer[0] == '0' && buffer[1] == '.') {
+        std::memmove(buffer, buffer + 1, length - 1);
+        return length - 1;
+    }
+    return length;
+}
+
+zpError zccValue::FormatFixed(zpString& out, int32_t value, int16_t places, bool parentheses, bool grouping,
+                              bool dropLeadingZero)
+{
+    char small[48];
+    size_t length = FormatFixedInto(small, sizeof small, value, places, parentheses, grouping, dropLeadingZero);
+    if (length <= sizeof small)
+        return out.Assign(small, length);
+    std::unique_ptr<char[]> large(new char[length]);
+    length = FormatFixedInto(large.get(), length, value, places, parentheses, grouping, dropLeadingZero);
+    return out.Assign(large.get(), length);
 }
 
 // ---- setting from text ----

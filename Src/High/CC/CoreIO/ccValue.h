@@ -211,6 +211,10 @@ public:
     // The integer with places; grouping with ','; parentheses for a negative number.
     static zpError FormatFixed(zpString& out, int32_t value, int16_t places, bool parentheses, bool grouping,
                                bool dropLeadingZero);
+    // The same text into buffer; its length, when it is no more than size (nothing is written
+    // otherwise, and the length of a buffer it fits is returned).
+    static size_t FormatFixedInto(char* buffer, size_t size, int32_t value, int16_t places, bool parentheses,
+                                  bool grouping, bool dropLeadingZero);
     // Card number digits laid out with the card mask of a style.
     static void ApplyCardMask(zpError& rError, zpString& text, uint16_t style, uint8_t plainLayout, uint8_t hidden);
     // The text shown in error contexts: identification and card numbers keep only their last four characters,

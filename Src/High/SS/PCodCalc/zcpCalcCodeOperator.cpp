@@ -34,32 +34,8 @@ void InitElement(zcpLocalValue& v, uint8_t type)
         v.mValue.SetRawData(0);
 }
 
-// A number's text as a text value holds it: the whole digits grouped by commas,
-// a point and places digits, in buffer; the start, and its length in length.
-constexpr uint16_t kMaxGroupedPlaces = 20;
-const char* GroupedFixedText(char (&buffer)[48], int32_t value, uint16_t places, size_t& length)
-{
-    // Filled from the end: the places, the point, the whole digits in threes, the sign.
-    char* const end = buffer + sizeof buffer;
-    char* p = end;
-    uint64_t magnitude = value < 0 ? uint64_t(-int64_t(value)) : uint64_t(value);
-    places = places < kMaxGroupedPlaces ? places : kMaxGroupedPlaces;
-    for (uint16_t i = 0; i < places; ++i, magnitude /= 10)
-        *--p = char('0' + magnitude % 10);
-    *--p = '.';
-    for (unsigned n = 0;; ++n) {
-        if (n != 0 && n % 3 == 0)
-            *--p = ',';
-        *--p = char('0' + magnitude % 10);
-        magnitude /= 10;
-        if (magnitude == 0)
-            break;
-    }
-    if (value < 0)
-        *--p = '-';
-    length = size_t(end - p);
-    return p;
-}
+// Places a number given to a text formats on the stack (longer ones take the general road).
+constexpr uint16_t kMaxStackPlaces = 20;
 
 }  // namespace
 
@@ -157,11 +133,11 @@ void zcpCalcCodeOperator::ConvertValue(zpError& rError, const zccValue& source, 
             char text[16];
             std::snprintf(text, sizeof text, "%d", int(number.GetValue()));
             target.Set(rError, type, text, flags, zccValue::GetDefaultTableNumber());
-        } else if (type == zccValue::kText && number.GetPlaces() <= kMaxGroupedPlaces) {
+        } else if (type == zccValue::kText && number.GetPlaces() <= kMaxStackPlaces) {
             // The text Set would make, formatted on the stack and stored once.
-            char buffer[48];
-            size_t length = 0;
-            const char* text = GroupedFixedText(buffer, number.GetValue(), number.GetPlaces(), length);
+            char text[48];
+            const size_t length = zccValue::FormatFixedInto(text, sizeof text, number.GetValue(),
+                                                            int16_t(number.GetPlaces()), false, true, false);
             target.Release();
             target.SetFlagByte(flags);
             target.SetType(type);
