@@ -1,11 +1,13 @@
 // zccForm: the objects attached to a form, its records and fields, and records by UUID.
 #include <sstream>
+#include <typeinfo>
 
 #include "Src/High/CC/CoreCopy/ccAttRng.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccPUUID.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreCopy/ccTable.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/CT/CoreTmpl/ctTableList.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
@@ -19,7 +21,10 @@ namespace {
 // The form's list of one kind; an empty ordered list without its comparer gets it here.
 zpMoveableArrayList* FormListOf(zccFormBase* formBase, uint32_t kind)
 {
-    auto* form = dynamic_cast<zccForm*>(formBase);
+    // Every attached object asks while it loads: a value form is told by its type alone.
+    zccForm* form = formBase != nullptr && typeid(*formBase) == typeid(zccValueForm)
+                        ? static_cast<zccValueForm*>(formBase)
+                        : dynamic_cast<zccForm*>(formBase);
     if (form == nullptr)
         return nullptr;
     if (kind == zccPersistentBase::kKindNone)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <typeinfo>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccEvent.h"
@@ -173,7 +174,11 @@ void zccFormSet::Read(zpError& rError, zccProcessStream& in, uint32_t mode, zccL
             return;
     }
     for (uint16_t i = 0; i < n && i < GetFormCount(); ++i) {
-        if (auto* form = dynamic_cast<zccForm*>(GetFormAt(i)))
+        zccFormBase* at = GetFormAt(i);
+        // The forms a load makes are value forms: told by their type alone.
+        zccForm* form = at != nullptr && typeid(*at) == typeid(zccValueForm) ? static_cast<zccValueForm*>(at)
+                                                                              : dynamic_cast<zccForm*>(at);
+        if (form != nullptr)
             form->ReinitializeTables(rError);
         if (lc.ReportError(rError, zccLoadContext::kLevelStream))
             return;

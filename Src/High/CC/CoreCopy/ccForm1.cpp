@@ -3,6 +3,7 @@
 
 #include <new>
 #include <string>
+#include <typeinfo>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccEvent.h"
@@ -11,6 +12,7 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccFormUt.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccLoadCx.h"
 #include "Src/Low/AT/MisAttrb/zattPrintServiceCapability.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
@@ -32,6 +34,8 @@ using ccform::IdText;
 // Forms without a template (other form classes) keep the path's own type rule.
 bool FormIsMultiCopy(const zccFormBase* form)
 {
+    if (form != nullptr && typeid(*form) == typeid(zccValueForm))
+        return static_cast<const zccValueForm*>(form)->IsMultiCopy();
     if (const auto* f = dynamic_cast<const zccForm*>(form))
         return f->IsMultiCopy();
     return form != nullptr && (form->GetFormType() == 2 || form->GetFormType() == 4);
@@ -490,39 +494,42 @@ void zccForm::SetFormInfo(zpError& rError, zccLoadContext& lc)
 {
     if (rError.IsError() || lc.IsQuiet())
         return;
-    const std::string setText = mOwner != nullptr ? mOwner->GetFormSetID().GetText() : "";
-    const std::string formRef = setText + ":" + IdText(GetFormID());
+    // The texts of a failure are made only when one is told.
+    const auto formRef = [this] {
+        const std::string setText = mOwner != nullptr ? mOwner->GetFormSetID().GetText() : "";
+        return setText + ":" + IdText(GetFormID());
+    };
     zctFormSet* tset = mOwner != nullptr ? mOwner->GetFormSetTemplate() : nullptr;
     zctForm* formTemplate = tset != nullptr ? tset->FindForm(GetFormID()) : nullptr;
     if (formTemplate == nullptr) {
-        Fail(rError, kccErrParentNotFound, kLoadFile, __LINE__, "Missing form template: " + formRef);
+        Fail(rError, kccErrParentNotFound, kLoadFile, __LINE__, "Missing form template: " + formRef());
     } else {
         mTemplate = formTemplate;
         mType = formTemplate->GetCopyType();
-        const std::string typeText = std::to_string(mType);
+        const auto typeText = [this] { return std::to_string(mType); };
         const bool topLevel = mType == kTypeSingle || mType == kTypeMulti;
         const uint16_t limit = static_cast<uint16_t>(formTemplate->GetMaxCopies());
         if (!topLevel && GetParent() == nullptr) {
             Fail(rError, kccErrFormInfo, kLoadFile, __LINE__,
                  "Error setting form info: form changed from top-level to assosciated to without a parent in the "
-                 "data file. FormID: " + formRef + " with type " + typeText);
+                 "data file. FormID: " + formRef() + " with type " + typeText());
         } else if (topLevel && GetParent() != nullptr) {
             Fail(rError, kccErrFormInfo, kLoadFile, __LINE__,
                  "Error setting form info: form changed from assosciated to top level with a parent in the data "
-                 "file. FormID: " + formRef + " with type " + typeText +
+                 "file. FormID: " + formRef() + " with type " + typeText() +
                      " ParentID: " + Reference(GetParent(), GetParent()->GetFormID()));
         } else if (IsMultiCopy() && GetCopyNumber() == 0) {
             Fail(rError, kccErrFormInfo, kLoadFile, __LINE__,
                  "Error setting form info: Form set as multi-copy with no copy number in the data file.FormID: " +
-                     formRef + " with type " + typeText);
+                     formRef() + " with type " + typeText());
         } else if (!IsMultiCopy() && GetCopyNumber() != 0) {
             Fail(rError, kccErrFormInfo, kLoadFile, __LINE__,
                  "Error setting form info: Form set as single-copy but given a copy number in the data file.FormID: " +
-                     formRef + " with type " + typeText + " and copy number " + std::to_string(GetCopyNumber()));
+                     formRef() + " with type " + typeText() + " and copy number " + std::to_string(GetCopyNumber()));
         } else if (IsMultiCopy() && limit != 0 && GetCopyNumber() > limit) {
             const zpString setID = mOwner != nullptr ? mOwner->GetFormSetID() : zpString();
             FailCopyLimit(rError, kLoadFile, __LINE__, setID, GetFormID(), limit,
-                          "Copy limit exceeded for " + formRef + " limit " + std::to_string(limit));
+                          "Copy limit exceeded for " + formRef() + " limit " + std::to_string(limit));
         }
     }
     if (rError.IsError()) {

@@ -1,6 +1,8 @@
 #include "Src/High/CC/CoreCopy/ccPUUID.h"
 
 #include <new>
+#include <string>
+#include <utility>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/Low/P/OSFS/osStream.h"
@@ -179,10 +181,15 @@ zpError zccPersistentUUIDBase::Load(zosStream& in, uint16_t& keep)
     zpError error = ReadText(in, stored);
     if (error.IsError())
         return error;
-    std::string text = NormalizeUUIDText(error, stored);
-    if (error.IsError())
-        return error;
-    mText = text;
+    // Every stored text was written canonical: it is taken as it is, without a copy.
+    if (IsCanonicalUUIDText(stored)) {
+        mText = std::move(stored);
+    } else {
+        std::string text = NormalizeUUIDText(error, stored);
+        if (error.IsError())
+            return error;
+        mText = std::move(text);
+    }
     keep = 1;
     return 0;
 }

@@ -487,14 +487,32 @@ const zccPersistentClassRecord* GetNullClassRecord()
     return &gNullRecord;
 }
 
+namespace {
+
+// The record the last name lookup found, for the registry as it was then: a
+// load asks for the same few classes over and over, deep in the list. A
+// record registered since (it could shadow the name) makes the walk again.
+struct LastFound {
+    const zccPersistentClassRecord* registry = nullptr;
+    const zccPersistentClassRecord* record = nullptr;
+};
+LastFound gLastFound;
+
+} // namespace
+
 const zccPersistentClassRecord* FindClassRecordByName(const char* name)
 {
     zccRegisterPersistentClasses();
     if (name == nullptr)
         return &gNullRecord;
+    if (gLastFound.registry == gRegistry && gLastFound.record != nullptr &&
+        std::strcmp(gLastFound.record->name, name) == 0)
+        return gLastFound.record;
     for (const zccPersistentClassRecord* r = gRegistry; r != nullptr; r = r->next) {
-        if (std::strcmp(r->name, name) == 0)
+        if (std::strcmp(r->name, name) == 0) {
+            gLastFound = {gRegistry, r};
             return r;
+        }
     }
     return &gNullRecord;
 }
@@ -599,33 +617,44 @@ void WritePersistentBlockHead(zpError& rError, zosStream& out, uint8_t marker, c
     rError = out.GetStatus();
 }
 
-void ReadPersistentBlockHead(zpError& rError, zosStream& in, uint8_t marker, uint8_t limit, Error_t_t badCode,
-                             std::string& name)
+uint8_t ReadPersistentBlockHead(zpError& rError, zosStream& in, uint8_t marker, uint8_t limit, Error_t_t badCode,
+                                char* name)
 {
-    name.clear();
+    name[0] = 0;
     if (rError.IsError())
-        return;
+        return 0;
     uint8_t stored = 0;
     uint8_t length = 0;
     in >> stored >> length;
     rError = in.GetStatus();
     if (rError.IsError())
-        return;
+        return 0;
     if (stored != marker || length > limit) {
         rError = Coded(badCode, __LINE__, "a persistent-object block is damaged");
-        return;
+        return 0;
     }
-    char text[256];
     zosRawBlock block;
     block.length = length;
-    block.data = text;
+    block.data = name;
     if (length != 0)
         in >> block;
     rError = in.GetStatus();
     if (rError.IsOK() && block.length != length)
         rError = Coded(zosStream::kTruncatedValue, __LINE__, "a class name is cut short");
-    if (rError.IsOK())
-        name.assign(text, length);
+    if (rError.IsError()) {
+        name[0] = 0;
+        return 0;
+    }
+    name[length] = 0;
+    return length;
+}
+
+void ReadPersistentBlockHead(zpError& rError, zosStream& in, uint8_t marker, uint8_t limit, Error_t_t badCode,
+                             std::string& name)
+{
+    char text[256];
+    const uint8_t length = ReadPersistentBlockHead(rError, in, marker, limit, badCode, text);
+    name.assign(text, length);
 }
 
 // ---------------------------------------------------------------- attachment points

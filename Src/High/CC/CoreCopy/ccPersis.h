@@ -229,6 +229,10 @@ void WritePersistentBlockHead(zpError& rError, zosStream& out, uint8_t marker, c
 // Reads marker, length and name; a wrong marker or a length above limit gives badCode.
 void ReadPersistentBlockHead(zpError& rError, zosStream& in, uint8_t marker, uint8_t limit, Error_t_t badCode,
                              std::string& name);
+// The same into name, room for limit characters and a terminating zero: the
+// name's length (0 and an empty name on a failure).
+uint8_t ReadPersistentBlockHead(zpError& rError, zosStream& in, uint8_t marker, uint8_t limit, Error_t_t badCode,
+                                char* name);
 
 // --- attachment points: where a scan load found an unattached object ---
 class zccAttachmentPoint : public zpBase {

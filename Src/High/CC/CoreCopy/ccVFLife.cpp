@@ -1,6 +1,7 @@
 // zccValueForm: lifecycle, links, child forms and attached objects.
 #include <algorithm>
 #include <new>
+#include <typeinfo>
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccAttRng.h"
@@ -38,7 +39,19 @@ zpError Coded(Error_t_t code, uint32_t line, const char* text)
 
 zccValueFormSet* ValueFormSetOf(const zccForm* form)
 {
-    return dynamic_cast<zccValueFormSet*>(form->GetFormSet());
+    zccFormSet* formSet = form->GetFormSet();
+    if (formSet != nullptr && typeid(*formSet) == typeid(zccValueFormSet))
+        return static_cast<zccValueFormSet*>(formSet);
+    return dynamic_cast<zccValueFormSet*>(formSet);
+}
+
+// The form's UUID object, told by its type alone when it is the class itself.
+zccPersistentFormUUID* FormUUIDObjectOf(zccForm* form)
+{
+    zccPersistentBase* object = form->FindPersistentObject(zccPersistentFormUUID::kClassID);
+    if (object != nullptr && typeid(*object) == typeid(zccPersistentFormUUID))
+        return static_cast<zccPersistentFormUUID*>(object);
+    return dynamic_cast<zccPersistentFormUUID*>(object);
 }
 
 bool FormSetHasAlias(const zccForm* form)
@@ -309,6 +322,8 @@ void zccValueForm::SetFormInfo(zpError& rError, zccLoadContext& lc)
         LoadAliasMap(rError);
         LinkAliasForms(rError);
     }
+    if (rError.IsOK() && !lc.HasFatalError())
+        return;
     char id[9];
     GetFormID().GetText(id);
     lc.ReportError(rError, 2, id);
@@ -810,7 +825,7 @@ void zccValueForm::SetFormUUID(zpError& rError, const std::string& text)
     if (rError.IsError())
         return;
     SetUUIDText(normal);
-    if (auto* object = dynamic_cast<zccPersistentFormUUID*>(FindPersistentObject(zccPersistentFormUUID::kClassID))) {
+    if (auto* object = FormUUIDObjectOf(this)) {
         object->SetText(normal);
         return;
     }
@@ -825,7 +840,7 @@ void zccValueForm::EnsureFormUUID(zpError& rError)
 {
     if (rError.IsError())
         return;
-    if (auto* object = dynamic_cast<zccPersistentFormUUID*>(FindPersistentObject(zccPersistentFormUUID::kClassID))) {
+    if (auto* object = FormUUIDObjectOf(this)) {
         if (object->GetText() != GetUUIDText())
             SetUUIDText(object->GetText());
         return;

@@ -10,8 +10,10 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <typeinfo>
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccPUUID.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
@@ -82,6 +84,27 @@ void WriteID(zosStream& out, const zctFormID& id)
     block.length = 8;
     block.data = const_cast<char*>(id.GetChars());
     out << block;
+}
+
+// The form's UUID object when the stored one can take it over as it is: the
+// only one there, of the class the name makes, last in an unordered list,
+// which is where a new one would go once the old one was deleted. The form
+// made it for itself when it was read, before its stored one came.
+zccPersistentBase* ReusableFormUUID(zpMoveableArrayList& own, const char* name)
+{
+    const uint16_t count = own.GetCount();
+    if (count == 0 || own.GetCompareFunction() != nullptr)
+        return nullptr;
+    zpBase* last = own.GetAt(static_cast<uint16_t>(count - 1));
+    if (last == nullptr || typeid(*last) != typeid(zccPersistentFormUUID))
+        return nullptr;
+    for (uint16_t i = 0; i + 1 < count; ++i) {
+        const zpBase* other = own.GetAt(i);
+        if (other != nullptr && other->GetClassID() == kFormUUIDClass)
+            return nullptr;
+    }
+    auto* object = static_cast<zccPersistentFormUUID*>(last);
+    return FindClassRecordByName(name) == object->GetClassRecord() ? object : nullptr;
 }
 
 // 8 raw characters; false when the stream ended first.
@@ -237,12 +260,12 @@ zpError zccValueForm::PersistLoader::LoadAll()
                     break;
 
                 // Marker, name and place.
-                std::string name;
-                ReadPersistentBlockHead(mError, *stream, group.blockMarker, kMaxNameLength, kccErrBadBlock, name);
+                char name[kMaxNameLength + 1];
+                const uint8_t length =
+                    ReadPersistentBlockHead(mError, *stream, group.blockMarker, kMaxNameLength, kccErrBadBlock, name);
                 if (mLoadContext.ReportError(mError, zccLoadContext::kLevelItem, formID) || mError.IsError())
                     break;
-                std::memcpy(mName, name.data(), name.size());
-                mName[name.size()] = 0;
+                std::memcpy(mName, name, length + 1u);
                 BlockPlace place;
                 std::memset(place.id, ' ', 8);
                 if (g != 0) {
@@ -292,12 +315,18 @@ zpError zccValueForm::PersistLoader::LoadAll()
                     }
                 }
 
+                zccPersistentBase* reused = nullptr;
                 if (!scan) {
-                    if (name == "zccPersistentRecordUUID")
+                    // Whole stored names: one with a zero inside is some other name.
+                    const auto named = [&](const char* text) {
+                        return length == std::strlen(text) && std::memcmp(name, text, length) == 0;
+                    };
+                    if (named("zccPersistentRecordUUID"))
                         continue;
-                    if (name == "zccPersistentFormUUID") {
+                    if (named("zccPersistentFormUUID")) {
                         zpMoveableArrayList& own = mForm->GetFormAttachmentList();
-                        for (uint16_t i = own.GetCount(); i > 0; --i) {
+                        reused = ReusableFormUUID(own, mName);
+                        for (uint16_t i = reused != nullptr ? 0 : own.GetCount(); i > 0; --i) {
                             zpBase* present = own.GetAt(static_cast<uint16_t>(i - 1));
                             if (present != nullptr && present->GetClassID() == kFormUUIDClass)
                                 delete present;
@@ -310,7 +339,9 @@ zpError zccValueForm::PersistLoader::LoadAll()
                 const uint16_t table = g == 1 ? place.a : 0;
                 const uint16_t row = g == 1 ? place.b : 0;
                 zccPersistentBase* object =
-                    CreatePersistentObject(mError, mName, nullptr, nullptr, mAttachTo, field, index, table, row);
+                    reused != nullptr
+                        ? reused
+                        : CreatePersistentObject(mError, mName, nullptr, nullptr, mAttachTo, field, index, table, row);
                 if (mError.GetCode() == kccErrClassNotRegistered || mError.GetCode() == kccErrMissingNumber) {
                     mLoadContext.ReportError(mError, zccLoadContext::kLevelNote, formID, mName, group.notRegistered);
                     continue;

@@ -33,8 +33,8 @@ zccLoadContext::zccLoadContext(const zccEntityHeader* header, uint16_t valueMode
         mSourceName.Assign(*sourceName);
 }
 
-bool zccLoadContext::ReportError(zpError& rError, uint16_t level, const char* id, const char* text,
-                                 uint16_t detailCode)
+bool zccLoadContext::ReportFailure(zpError& rError, uint16_t level, const char* id, const char* text,
+                                   uint16_t detailCode)
 {
     if (rError.IsOK()) {
         if (mHasFatal) {

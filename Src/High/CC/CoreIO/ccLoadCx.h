@@ -85,7 +85,13 @@ public:
     // True when the current step failed or the pass is lost already: the
     // caller then ends the current item. Swallowed failures clear rError.
     bool ReportError(zpError& rError, uint16_t level, const char* id = nullptr, const char* text = nullptr,
-                     uint16_t detailCode = 0);
+                     uint16_t detailCode = 0)
+    {
+        // Every step of a load asks: a step that went well costs no call.
+        if (rError.IsOK() && !mHasFatal)
+            return false;
+        return ReportFailure(rError, level, id, text, detailCode);
+    }
     // ReportError, and 699 in rError when the failure was swallowed.
     bool ReportAndAbort(zpError& rError, uint16_t level, const char* id = nullptr, const char* text = nullptr,
                         uint16_t detailCode = 0);
@@ -94,6 +100,9 @@ public:
     bool HasFatalError() const noexcept { return mHasFatal; }
 
 private:
+    // ReportError past its common case: a failure, or a pass lost already.
+    bool ReportFailure(zpError& rError, uint16_t level, const char* id, const char* text, uint16_t detailCode);
+
     const zccEntityHeader* mHeader;
     uint16_t mValueMode;
     uint32_t mPurpose;

@@ -48,6 +48,15 @@ zpError zccStreamMap::Allocate(zpError& rError, uint16_t n)
 {
     if (rError.IsError())
         return rError;
+    if (TakeEntries(rError, n)) {
+        for (uint16_t i = 0; i < mCapacity; ++i)
+            mOffsets[i] = kNoPosition;
+    }
+    return rError;
+}
+
+bool zccStreamMap::TakeEntries(zpError& rError, uint16_t n)
+{
     const uint16_t size = n == 0 ? 1 : n;
     if (size <= kInlineEntries) {
         mHeap.reset();
@@ -56,16 +65,14 @@ zpError zccStreamMap::Allocate(zpError& rError, uint16_t n)
         std::unique_ptr<uint32_t[]> offsets(new (std::nothrow) uint32_t[size]);
         if (!offsets) {
             rError = Coded(3, __LINE__, "no memory for a section table");
-            return rError;
+            return false;
         }
         mHeap = std::move(offsets);
         mOffsets = mHeap.get();
     }
-    for (uint16_t i = 0; i < size; ++i)
-        mOffsets[i] = kNoPosition;
     mCapacity = size;
     mCount = 0;
-    return rError;
+    return true;
 }
 
 zpError zccStreamMap::WriteRecord(zosStream& out)
@@ -194,8 +201,8 @@ zpError zccStreamMap::Read(zpError& rError, zccProcessStream& in)
         rError = Coded(kccErrBadMarker, __LINE__, "a section table counts more entries than it holds");
         return rError;
     }
-    Allocate(rError, capacity);
-    if (rError.IsError())
+    // Every entry is read (or reset on a failure): none needs filling first.
+    if (!TakeEntries(rError, capacity))
         return rError;
     // The stored words go straight into the entries and are turned into numbers in place.
     auto* bytes = reinterpret_cast<uint8_t*>(mOffsets);

@@ -58,6 +58,9 @@ public:
 
 private:
     zpError WriteRecord(zosStream& out);
+    // Room for max(1, n) entries, count 0, the entries left as they were: false
+    // (error 3 in rError) without memory.
+    bool TakeEntries(zpError& rError, uint16_t n);
 
     // Nearly every map of a form has a few sections: those keep their offsets in
     // the map itself, so that reading one allocates nothing.

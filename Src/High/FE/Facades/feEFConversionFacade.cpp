@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <set>
 #include <sstream>
 
@@ -56,6 +58,7 @@
 #include "Src/Low/P/OSFS/osCompressionStream.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/OSFS/zosEncryptedIBufferProcessor.h"
 #include "Src/Low/P/OSFS/zosEncryptedIStreamBuffer.h"
 #include "Src/Low/P/OSFS/zosEncryptionCredentials.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
@@ -162,41 +165,154 @@ zosPath FolderPath(const std::string& text, unsigned line)
     return path;
 }
 
-// Every byte a stream holds from its start. A memory stream (what the
-// decrypting reader hands out) gives its block in one copy; any other is read
-// straight into the result, expected (what it is likely to hold) sizing it up front.
-std::vector<uint8_t> ReadAll(zosStream& stream, size_t expected = 0)
-{
-    if (const auto* memory = dynamic_cast<const zosIMStream*>(&stream))
-        return std::vector<uint8_t>(memory->GetData(), memory->GetData() + memory->GetLength());
-    constexpr uint32_t kChunk = 65536;
-    std::vector<uint8_t> bytes;
-    (void)stream.SetPosition(0);
-    size_t size = 0;
-    bytes.resize(std::max<size_t>(expected, kChunk));
-    for (;;) {
-        if (size == bytes.size())
-            bytes.resize(2 * bytes.size());
-        const uint32_t room = static_cast<uint32_t>(std::min<size_t>(bytes.size() - size, kChunk));
-        const uint32_t n = stream.RawRead(bytes.data() + size, room);
-        if (n == 0)
-            break;
-        size += n;
+// The bytes of the run's input in one block, with whatever owns them.
+class PlainBytes {
+public:
+    PlainBytes() = default;
+    // A block from malloc, freed here.
+    static PlainBytes Adopted(uint8_t* block, size_t size)
+    {
+        return PlainBytes(block, [](void* owner) { std::free(owner); }, block, size);
     }
-    bytes.resize(size);
-    return bytes;
+    // The data of a stored return's buffer, which goes with it.
+    static PlainBytes Of(std::unique_ptr<zosExpandableBuffer> buffer)
+    {
+        if (!buffer)
+            return {};
+        zosExpandableBuffer* owner = buffer.release();
+        return PlainBytes(owner, [](void* p) { delete static_cast<zosExpandableBuffer*>(p); }, owner->GetData(),
+                          owner->GetLength());
+    }
+
+    const uint8_t* data() const noexcept { return mData; }
+    size_t size() const noexcept { return mSize; }
+
+private:
+    PlainBytes(void* owner, void (*release)(void*), const uint8_t* data, size_t size)
+        : mOwner(owner, release), mData(data), mSize(size)
+    {
+    }
+
+    std::unique_ptr<void, void (*)(void*)> mOwner{nullptr, [](void*) {}};
+    const uint8_t* mData = nullptr;
+    size_t mSize = 0;
+};
+
+// The plain length the records of a compressed data file announce (a stored
+// record its own, a packed one a load at most), to size the result once. A
+// hint only: 0 when the records do not read as such (the expansion then
+// tells what is wrong), and never more than limit.
+size_t ExpandedLengthHint(uint32_t length, const uint8_t* bytes, size_t limit)
+{
+    if (length == 0)
+        return 0;
+    const bool leastFirst = bytes[0] == 0;
+    uint64_t at = 1;
+    uint64_t total = 0;
+    while (at < length) {
+        if (length - at < 5)
+            return 0;
+        const uint8_t* p = bytes + at;
+        const uint32_t n = leastFirst ? uint32_t(p[1]) | uint32_t(p[2]) << 8 | uint32_t(p[3]) << 16 |
+                                            uint32_t(p[4]) << 24
+                                      : uint32_t(p[4]) | uint32_t(p[3]) << 8 | uint32_t(p[2]) << 16 |
+                                            uint32_t(p[1]) << 24;
+        if (p[0] == zosCompressedRecords::kCompressed) {
+            at += 7 + uint64_t(n);
+            total += zosCompressedRecords::kLoadSize;
+        } else if (p[0] == zosCompressedRecords::kStored) {
+            at += 5 + uint64_t(n);
+            total += n;
+        } else {
+            return 0;
+        }
+        if (total > limit)
+            return 0;
+    }
+    return at == length ? size_t(total) : 0;
+}
+
+// The plain bytes of a compressed data file in a malloc block that is grown
+// without being zero-filled first: each record expands where it belongs.
+PlainBytes Expand(uint32_t length, const uint8_t* bytes)
+{
+    if (length == 0 || bytes == nullptr)
+        return {};
+    zosIMStream input(const_cast<uint8_t*>(bytes), length, kInputMode);
+    zpError error(0);
+    zosCompressionStream expanded(error, input);
+    if (error.IsError())
+        Facade::Raise(error, __LINE__);
+    // Reads of two records at a time through the buffered read (the first
+    // record is in the stream's buffer already), with room for a whole read
+    // behind the end. Sized from the records' lengths, the block is not grown.
+    constexpr uint32_t kStep = 2 * zosCompressedRecords::kLoadSize;
+    constexpr size_t kHintLimit = size_t(1) << 28;
+    const size_t hint = ExpandedLengthHint(length, bytes, std::min<size_t>(kHintLimit, 256 * size_t(length)));
+    size_t capacity = hint + kStep;
+    std::unique_ptr<uint8_t, void (*)(void*)> block(static_cast<uint8_t*>(std::malloc(capacity)), std::free);
+    if (!block)
+        throw std::bad_alloc();
+    size_t size = 0;
+    for (;;) {
+        if (capacity - size < kStep) {
+            auto* grown = static_cast<uint8_t*>(std::realloc(block.get(), 2 * capacity));
+            if (!grown)
+                throw std::bad_alloc();
+            (void)block.release();
+            block.reset(grown);
+            capacity *= 2;
+        }
+        zosRawBlock read;
+        read.data = block.get() + size;
+        read.length = kStep;
+        expanded >> read;
+        size += read.length;
+        if (expanded.GetStatus().IsError() || read.length == 0)
+            break;
+    }
+    const zpError status = expanded.GetStatus();
+    if (status.GetCode() != kEndOfStream && (status.IsError() || size == 0)) {
+        zpError failed = status.IsError() ? status : zpError(zpExceptionBase(119, kThisFile, __LINE__, true));
+        Facade::Raise(failed, __LINE__);
+    }
+    return PlainBytes::Adopted(block.release(), size);
+}
+
+// A new input memory stream (the caller's) over the decrypted data; null for no bytes.
+zosIMStream* OpenEncrypted(const uint8_t* bytes, size_t size)
+{
+    if (size == 0)
+        return nullptr;
+    zosIMStream input(const_cast<uint8_t*>(bytes), static_cast<uint32_t>(size), kInputMode);
+    zosEncryptedIStreamBuffer buffer(&input);
+    zosEncryptionCredentials credentials;
+    zpError error = buffer.Begin(&credentials);
+    if (error.IsError())
+        Facade::Raise(error, __LINE__);
+    error = buffer.SetCredentials(&credentials);
+    if (error.IsError())
+        Facade::Raise(error, __LINE__);
+    error = buffer.Read();
+    if (error.IsError())
+        Facade::Raise(error, __LINE__);
+    zosIMStream* stream = buffer.TakeStream();
+    if (stream == nullptr)
+        Facade::Raise(zpError(zpExceptionBase(3, kThisFile, __LINE__, true)), __LINE__);
+    return stream;
 }
 
 // The stored entity of a tax data file: decompressed, then decrypted.
-std::vector<uint8_t> PlainDataFile(uint32_t length, const uint8_t* bytes)
+PlainBytes PlainDataFile(uint32_t length, const uint8_t* bytes)
 {
-    std::vector<uint8_t> expanded;
-    Facade::Decompress(length, bytes, expanded);
-    std::unique_ptr<zosStream> stream(Facade::OpenEncryptedInput(expanded));
-    if (!stream)
-        return {};
-    // The plain bytes are no more than the encrypted ones.
-    return ReadAll(*stream, expanded.size());
+    PlainBytes expanded = Expand(length, bytes);
+    // Without a credentials block the data is plain as it is: the decrypting
+    // reader would only copy it whole.
+    if (!zosEncryptedIBufferProcessor::HasTag(expanded.data(), uint32_t(std::min<size_t>(expanded.size(), 4))))
+        return expanded;
+    std::unique_ptr<zosIMStream> stream(OpenEncrypted(expanded.data(), expanded.size()));
+    const uint32_t size = stream->GetLength();
+    return PlainBytes::Adopted(static_cast<uint8_t*>(stream->DetachBuffer()), size);
 }
 
 // The entity of the list made current for a scope, the earlier one current again after it.
@@ -219,8 +335,8 @@ private:
 // A temporary entity over a stream it does not own; both go at the end of the scope.
 class TemporaryEntity {
 public:
-    TemporaryEntity(zccEntityList* list, const std::vector<uint8_t>& plain, unsigned line)
-        : mStream(new zosIMStream(const_cast<uint8_t*>(plain.data()), uint32_t(plain.size()), kInputMode))
+    TemporaryEntity(zccEntityList* list, const uint8_t* plain, uint32_t size, unsigned line)
+        : mStream(new zosIMStream(const_cast<uint8_t*>(plain), size, kInputMode))
     {
         zpError error(0);
         mEntity = std::make_unique<zccEntity>(error, list, nullptr);
@@ -309,7 +425,7 @@ std::string NotInitializedText(const char* operation)
 }
 
 // The FormML of the named form sets of the stored entity, as the first result.
-void AddFormMLResult(const Facade::Options& options, const std::vector<uint8_t>& plain,
+void AddFormMLResult(const Facade::Options& options, const PlainBytes& plain,
                      const std::set<std::string>& formSets, std::vector<uint32_t>& lengths,
                      std::vector<uint8_t*>& data, std::vector<char*>& names, std::vector<int32_t>& codes,
                      std::vector<char*>& messages)
@@ -401,12 +517,12 @@ private:
     std::vector<zctForm*> mLocked;
 };
 
-void ConvertEntity(const Facade::Options& options, const std::vector<uint8_t>& plain,
+void ConvertEntity(const Facade::Options& options, const PlainBytes& plain,
                    std::vector<uint32_t>& lengths, std::vector<uint8_t*>& data, std::vector<char*>& names,
                    std::vector<int32_t>& codes, std::vector<char*>& messages)
 {
     zpString first;
-    Facade::EntryList entries = Facade::BuildConversionList(options, plain, first);
+    Facade::EntryList entries = Facade::BuildConversionList(options, plain.data(), uint32_t(plain.size()), first);
     Facade::StatusList statuses;
     zpError result(0);
     if (entries.empty()) {
@@ -447,14 +563,15 @@ void ConvertEntity(const Facade::Options& options, const std::vector<uint8_t>& p
 }
 
 // The stored bytes of the input after it was loaded (and calculated) in a temporary entity.
-std::vector<uint8_t> StoredThroughEntity(const Facade::Options& options, const std::vector<uint8_t>& input,
+PlainBytes StoredThroughEntity(const Facade::Options& options, const std::vector<uint8_t>& input,
                                          bool package, bool xml, bool runCalcs)
 {
     zccEntityList* list = EntityList();
     if (!list)
         throw Facade::Exception(Facade::kErrNoEntityListForRun, "Error: NULL entity list for form engine.");
     CurrentEntity restore(list);
-    // Destroyed in reverse: the queue forgets the entity, then the entity goes, then its stream.
+    // Destroyed in reverse: the queue forgets the entity, then the entity goes, then its stream and bytes.
+    PlainBytes plain;
     std::unique_ptr<zosStream> stream;
     std::unique_ptr<zccEntity> entity;
     QueueCurrentFormSet queueCurrent;
@@ -473,18 +590,12 @@ std::vector<uint8_t> StoredThroughEntity(const Facade::Options& options, const s
             made.Throw();
         }
     } else {
-        std::vector<uint8_t> plain;
         try {
             plain = PlainDataFile(uint32_t(input.size()), input.data());
         } catch (const Facade::Exception& e) {
             Coded(Error_t_t(e.GetCode()), __LINE__, e.GetMessage()).Throw();
         }
-        auto* block = static_cast<uint8_t*>(std::malloc(plain.size() ? plain.size() : 1));
-        if (!block)
-            Coded(3, __LINE__, "no memory for the stored return").Throw();
-        std::memcpy(block, plain.data(), plain.size());
-        stream.reset(new zosIMStream(block, uint32_t(plain.size()), kInputMode));
-        static_cast<zosIMStream*>(stream.get())->AdoptBuffer();
+        stream.reset(new zosIMStream(const_cast<uint8_t*>(plain.data()), uint32_t(plain.size()), kInputMode));
         zpError made(0);
         entity = std::make_unique<zccEntity>(made, list, nullptr);
         if (made.IsError()) {
@@ -512,11 +623,7 @@ std::vector<uint8_t> StoredThroughEntity(const Facade::Options& options, const s
     entity->Store(error, out, nullptr, 1, 1, nullptr, nullptr, 0);
     RaiseIfError(error, __LINE__);
     out.Flush();
-    std::unique_ptr<zosExpandableBuffer> stored(out.DetachBuffer());
-    std::vector<uint8_t> bytes;
-    if (stored)
-        bytes.assign(stored->GetData(), stored->GetData() + stored->GetLength());
-    return bytes;
+    return PlainBytes::Of(std::unique_ptr<zosExpandableBuffer>(out.DetachBuffer()));
 }
 
 } // namespace
@@ -767,8 +874,7 @@ uint16_t zfeEFConversionFacade::PerformConversion(uint32_t length, const uint8_t
         // Stored returns hold compressed blocks (an engine started elsewhere may not have begun a session).
         fefacade::BlockSession session(kThisFile);
         if (GetBoolOption(options, "DecompressOnly")) {
-            std::vector<uint8_t> plain;
-            Decompress(length, bytes, plain);
+            const PlainBytes plain = Expand(length, bytes);
             auto* block = new uint8_t[plain.size() ? plain.size() : 1];
             std::memcpy(block, plain.data(), plain.size());
             lengths.push_back(uint32_t(plain.size()));
@@ -779,14 +885,17 @@ uint16_t zfeEFConversionFacade::PerformConversion(uint32_t length, const uint8_t
             return;
         }
         const bool runCalcs = !GetOption(options, "RunCalcs").empty();
-        const std::vector<uint8_t> input(bytes, bytes + length);
+        // The kind is told by the first bytes alone (a package's mark, an XML
+        // root in the first thousand): a copy of the whole input is not needed.
+        constexpr uint32_t kClassifiedHead = 4096;
         Velanor::Osk::Vmo::DataVector classified;
-        classified.Assign(input);
+        classified.Assign(std::vector<uint8_t>(bytes, bytes + std::min(length, kClassifiedHead)));
         const bool package = zfeCalcFacade::IsZipPackage(classified);
         const bool xml = !package && zfeCalcFacade::IsTaxReturnsXml(classified);
-        const std::vector<uint8_t> plain = package || xml || runCalcs
-                                               ? StoredThroughEntity(options, input, package, xml, runCalcs)
-                                               : PlainDataFile(length, bytes);
+        const PlainBytes plain =
+            package || xml || runCalcs
+                ? StoredThroughEntity(options, std::vector<uint8_t>(bytes, bytes + length), package, xml, runCalcs)
+                : PlainDataFile(length, bytes);
         if (!EntityList())
             throw Exception(kErrNoEntityListForRun, "Error: NULL entity list for form engine.");
         ConvertEntity(options, plain, lengths, data, names, codes, messages);
@@ -1268,11 +1377,18 @@ zfeEFConversionFacade::EntryList zfeEFConversionFacade::BuildConversionList(cons
                                                                            const std::vector<uint8_t>& plain,
                                                                            zpString& firstFormSet)
 {
+    return BuildConversionList(options, plain.data(), uint32_t(plain.size()), firstFormSet);
+}
+
+zfeEFConversionFacade::EntryList zfeEFConversionFacade::BuildConversionList(const Options& options,
+                                                                           const uint8_t* plain, uint32_t size,
+                                                                           zpString& firstFormSet)
+{
     EntryList entries;
     zccEntityList* list = EntityList();
     if (!list)
         throw Exception(kErrNoEntityListForRun, "Error: NULL entity list for form engine.");
-    TemporaryEntity temporary(list, plain, __LINE__);
+    TemporaryEntity temporary(list, plain, size, __LINE__);
     zccEntity* entity = temporary.Get();
     zpError error(0);
     zccFormSetInfoList infos;
@@ -1522,56 +1638,11 @@ void zfeEFConversionFacade::Raise(const zpError& error, unsigned line)
 void zfeEFConversionFacade::Decompress(uint32_t length, const uint8_t* bytes, std::vector<uint8_t>& out)
 {
     out.clear();
-    if (length == 0 || bytes == nullptr)
-        return;
-    zosIMStream input(const_cast<uint8_t*>(bytes), length, kInputMode);
-    zpError error(0);
-    zosCompressionStream expanded(error, input);
-    if (error.IsError())
-        Raise(error, __LINE__);
-    // Through the buffered read (the first record is in the stream's buffer
-    // already) straight into out: with room for whole records behind it, each
-    // record expands in place instead of aside and copied twice.
-    constexpr uint32_t kStep = 2 * zosCompressedRecords::kLoadSize;
-    out.reserve(kStep);
-    for (;;) {
-        const size_t have = out.size();
-        if (out.capacity() - have < kStep)
-            out.reserve(2 * out.capacity());
-        out.resize(have + kStep);
-        zosRawBlock block;
-        block.data = out.data() + have;
-        block.length = kStep;
-        expanded >> block;
-        out.resize(have + block.length);
-        if (expanded.GetStatus().IsError() || block.length == 0)
-            break;
-    }
-    const zpError status = expanded.GetStatus();
-    if (status.GetCode() != kEndOfStream && (status.IsError() || out.empty())) {
-        zpError failed = status.IsError() ? status : zpError(zpExceptionBase(119, kThisFile, __LINE__, true));
-        Raise(failed, __LINE__);
-    }
+    const PlainBytes plain = Expand(length, bytes);
+    out.assign(plain.data(), plain.data() + plain.size());
 }
 
 zosStream* zfeEFConversionFacade::OpenEncryptedInput(const std::vector<uint8_t>& bytes)
 {
-    if (bytes.empty())
-        return nullptr;
-    zosIMStream input(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), kInputMode);
-    zosEncryptedIStreamBuffer buffer(&input);
-    zosEncryptionCredentials credentials;
-    zpError error = buffer.Begin(&credentials);
-    if (error.IsError())
-        Raise(error, __LINE__);
-    error = buffer.SetCredentials(&credentials);
-    if (error.IsError())
-        Raise(error, __LINE__);
-    error = buffer.Read();
-    if (error.IsError())
-        Raise(error, __LINE__);
-    zosIMStream* stream = buffer.TakeStream();
-    if (stream == nullptr)
-        Raise(zpError(zpExceptionBase(3, kThisFile, __LINE__, true)), __LINE__);
-    return stream;
+    return OpenEncrypted(bytes.data(), bytes.size());
 }

@@ -148,6 +148,8 @@ public:
     // The form sets to convert (none: empty) and the input's first form set.
     static EntryList BuildConversionList(const Options& options, const std::vector<uint8_t>& plain,
                                          zpString& firstFormSet);
+    static EntryList BuildConversionList(const Options& options, const uint8_t* plain, uint32_t size,
+                                         zpString& firstFormSet);
     static void BuildCheckBoxConversionList(zccEntity* entity, const std::string& restriction);
     static bool IsEFileChecked(zccEntity* entity, const zpString& name);
     static bool IsStateEstimatedSelected(zccEntity* entity, const zpString& name);

@@ -209,6 +209,29 @@ TEST(PersistentRegistryTest, LookupsAndTheNullRecord)
     EXPECT_EQ(base.GetClassRecord(), FindClassRecordByID(304));
 }
 
+// Two records of one name: the later registration is found from then on,
+// also right after the earlier one was looked up.
+R gShadowedFirst = {"TestShadowedClass", 4003, R::kForm, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr};
+R gShadowedSecond = {"TestShadowedClass", 4004, R::kForm, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr};
+
+TEST(PersistentRegistryTest, ALookupFindsWhatWasRegisteredSinceTheLastOne)
+{
+    zccRegisterPersistentClasses();
+    zccPersistentBase::RegisterClassRecord(gShadowedFirst);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(FindClassRecordByName("TestShadowedClass"), &gShadowedFirst);
+    // Other names in between, found and not found, do not stand in for it.
+    EXPECT_EQ(FindClassRecordByName("zccPersistentRecordUUID")->GetClassID(), 330);
+    EXPECT_EQ(FindClassRecordByName("TestShadowedClas"), GetNullClassRecord());
+    EXPECT_EQ(FindClassRecordByName("TestShadowedClass"), &gShadowedFirst);
+    zccPersistentBase::RegisterClassRecord(gShadowedSecond);
+    EXPECT_EQ(FindClassRecordByName("TestShadowedClass"), &gShadowedSecond);
+    EXPECT_EQ(FindClassRecordByName("zccPersistentRecordUUID")->GetClassID(), 330);
+    EXPECT_EQ(FindClassRecordByName("TestShadowedClass"), &gShadowedSecond);
+}
+
 TEST(PersistentRegistryTest, CreationByNameRefusesWhatTheClassCannotBe)
 {
     World w;

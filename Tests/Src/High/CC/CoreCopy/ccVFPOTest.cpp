@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Src/High/CC/CoreCopy/ccPUUID.h"
+#include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccStrMap.h"
 #include "Src/Low/P/OSFS/osMStream.h"
@@ -126,6 +128,52 @@ TEST_F(VFPOTest, RecordUUIDsAndCalculationDependenciesAreNotWritten)
     ASSERT_TRUE(LoadObjects(back, bytes, pass).IsOK());
     ASSERT_EQ(back->GetFormAttachmentList().GetCount(), 1);
     EXPECT_EQ(static_cast<TagObject*>(back->GetFormAttachmentList().GetAt(0))->tag, 2);
+}
+
+// A stored form UUID replaces whatever UUID objects the form holds: the list
+// holds the others as they were, then the stored ones in stored order.
+TEST_F(VFPOTest, AStoredFormUUIDReplacesTheFormsOwnWhereverTheyStand)
+{
+    zccRegisterPersistentClasses();
+    const std::string stored = "0123abcd-4567-4def-8abc-0123456789ab";
+    zccValueForm* form = NewForm(V1());
+    zpError err(0);
+    new zccPersistentFormUUID(err, form, stored);
+    FormTag(form, 7);
+    ASSERT_TRUE(err.IsOK());
+    const Bytes bytes = StoreObjects(form);
+
+    const std::string own = "ffffffff-0000-4000-8000-000000000000";
+    // 'U' a UUID object of the form's own, a digit a tag.
+    for (const std::string prior : {"", "U", "UU", "U1", "1U", "1U2", "U1U"}) {
+        zccValueForm* back = NewForm(V1());
+        for (char c : prior) {
+            if (c == 'U')
+                new zccPersistentFormUUID(err, back, own);
+            else
+                FormTag(back, uint16_t(c - '0'));
+        }
+        ASSERT_TRUE(err.IsOK());
+        Pass pass(0, 0);
+        ASSERT_TRUE(LoadObjects(back, bytes, pass).IsOK()) << prior;
+        std::string expected;
+        for (char c : prior)
+            if (c != 'U')
+                expected += c;
+        expected += "U7";
+        std::string got;
+        zpMoveableArrayList& list = back->GetFormAttachmentList();
+        for (uint16_t i = 0; i < list.GetCount(); ++i) {
+            zpBase* object = list.GetAt(i);
+            if (object->GetClassID() == zccPersistentFormUUID::kClassID) {
+                got += 'U';
+                EXPECT_EQ(static_cast<zccPersistentFormUUID*>(object)->GetText(), stored) << prior;
+            } else {
+                got += char('0' + static_cast<TagObject*>(object)->tag);
+            }
+        }
+        EXPECT_EQ(got, expected) << prior;
+    }
 }
 
 TEST_F(VFPOTest, FieldObjectsFollowTheirFieldIds)

@@ -2,10 +2,18 @@
 // stored return, the conversion log and the timing lines.
 #include "Src/High/FE/Facades/feEFConversionFacade.h"
 
+#include <fstream>
+#include <iterator>
+
+#include "Platform/Win32/Win32File.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Diagnstc/dgEngine.h"
 #include "Src/High/SS/Edit/edOption.h"
+#include "Src/Low/P/OSFS/osCompressionStream.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/zosEncryptedOFileBuffer.h"
+#include "Src/Low/P/OSFS/zosEncryptionCredentials.h"
 #include "Tests/Src/High/FE/Facades/efConversionFixture.h"
 
 namespace {
@@ -257,6 +265,146 @@ TEST_F(EFileFacade, DecompressOnlyGivesThePlainBytes)
     r.Free();
     // "yes " is not yes: a plain run, which here finds nothing to convert.
     EXPECT_EQ(Run(input, {{"DecompressOnly", "yes "}}, r), 11680);
+}
+
+// What a compression stream gives for bytes, read a few at a time: the code
+// it ends on (146 when it ran out) and the plain bytes.
+std::pair<Error_t_t, std::string> ReadThroughStream(const std::string& packed)
+{
+    zosIMStream in(const_cast<char*>(packed.data()), uint32_t(packed.size()), zosStream::kBinary | zosStream::kInput);
+    zpError error(0);
+    zosCompressionStream expanded(error, in);
+    if (error.IsError())
+        return {error.GetCode(), ""};
+    std::string plain;
+    char chunk[777];
+    for (;;) {
+        zosRawBlock block{sizeof chunk, chunk};
+        expanded >> block;
+        plain.append(chunk, block.length);
+        if (expanded.GetStatus().IsError() || block.length == 0)
+            break;
+    }
+    return {expanded.GetStatus().GetCode(), plain};
+}
+
+std::string Packed(const std::string& plain)
+{
+    zpError e(0);
+    zosOMStream memory(e, 4096, zosStream::kBinary);
+    {
+        zosCompressionStream packing(e, memory);
+        zosRawBlock block{uint32_t(plain.size()), const_cast<char*>(plain.data())};
+        packing << block;
+        EXPECT_TRUE(packing.Close().IsOK());
+    }
+    memory.Flush();
+    const zosExpandableBuffer* bytes = memory.GetTarget();
+    return std::string(reinterpret_cast<const char*>(bytes->GetData()), bytes->GetLength());
+}
+
+std::string Varied(size_t n)
+{
+    std::string text(n, ' ');
+    uint32_t x = 12345;
+    for (size_t i = 0; i < n; ++i) {
+        x = x * 1103515245u + 12345u;
+        // Words of a few letters compress; every 97th stretch is noise, which is stored.
+        text[i] = (i / 4096) % 97 == 3 ? char(x >> 24) : char('a' + (x >> 16) % 6);
+    }
+    return text;
+}
+
+TEST_F(EFileFacade, DecompressGivesWhatTheStreamGivesAndItsErrors)
+{
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (size_t n : {size_t(1), size_t(64999), size_t(65000), size_t(65001), size_t(130000), size_t(130001),
+                     size_t(400000), size_t(1300017)})
+        cases.emplace_back("packed " + std::to_string(n), Packed(Varied(n)));
+    const std::string noise = Packed(std::string(70000, '\x5A') + Varied(200000));
+    cases.emplace_back("trailing byte", noise + "x");
+    cases.emplace_back("cut inside a record", noise.substr(0, noise.size() - 9));
+    cases.emplace_back("cut inside a length", noise.substr(0, 3));
+    cases.emplace_back("unknown record kind", std::string("\0\x33\x01\0\0\0x", 7));
+    cases.emplace_back("stored records only", std::string("\0\x0F\x03\0\0\0abc\x0F\x02\0\0\0de", 15));
+    cases.emplace_back("stored, most significant first", std::string("\x01\x0F\0\0\0\x03" "abc", 9));
+    cases.emplace_back("a stored record longer than a load", std::string("\0\x0F\xE9\xFD\0\0", 6) + std::string(65001, 'x'));
+    // A length that announces far more than the file holds.
+    cases.emplace_back("huge announced length", std::string("\0\x0F\xFF\xFF\xFF\x7F" "ab", 8));
+    std::string many("\0", 1);
+    for (int i = 0; i < 40; ++i)
+        many += std::string("\x0F\x01\0\0\0", 5) + char('a' + i % 26);
+    cases.emplace_back("many small stored records", many);
+    for (const auto& [what, packed] : cases) {
+        const auto [code, expected] = ReadThroughStream(packed);
+        std::vector<uint8_t> plain{9, 9};
+        Error_t_t thrown = 0;
+        try {
+            Facade::Decompress(uint32_t(packed.size()), reinterpret_cast<const uint8_t*>(packed.data()), plain);
+        } catch (const Facade::Exception& e) {
+            thrown = Error_t_t(e.GetCode());
+        }
+        EXPECT_EQ(thrown, code == 146 ? 0 : code) << what;
+        if (thrown == 0) {
+            EXPECT_EQ(std::string(plain.begin(), plain.end()), expected) << what;
+        }
+    }
+}
+
+// The stored return enciphered as a data file is, with the key in its header.
+std::vector<uint8_t> Enciphered(const std::vector<uint8_t>& packed, const std::string& file)
+{
+    std::vector<uint8_t> plain;
+    Facade::Decompress(uint32_t(packed.size()), packed.data(), plain);
+    zosEncryptionCredentials credentials;
+    zpError error(0);
+    zosEncryptedOFileBuffer buffer(error, &credentials, zosEncryptedOFileBuffer::kDefaultSize);
+    {
+        zosOMStream out(error, &buffer, zosStream::kBinary);
+        zosRawBlock block{uint32_t(plain.size()), plain.data()};
+        out << block;
+        out.Flush();
+    }
+    EXPECT_TRUE(buffer.SaveToFile(zpString(fvplatform::ToFrameworkPath(file).c_str())).IsOK());
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string repacked = Packed(bytes);
+    return std::vector<uint8_t>(repacked.begin(), repacked.end());
+}
+
+TEST_F(EFileFacade, AnEncipheredReturnConvertsLikeItsPlainOne)
+{
+    ASSERT_EQ(Start(), 0) << mText;
+    const std::vector<uint8_t> plain = ThreeSets();
+    const std::vector<uint8_t> enciphered = Enciphered(plain, mFolder + "/return.dat");
+    std::vector<uint8_t> expanded;
+    Facade::Decompress(uint32_t(enciphered.size()), enciphered.data(), expanded);
+    ASSERT_GE(expanded.size(), 4u);
+    EXPECT_EQ(std::string(expanded.begin(), expanded.begin() + 4), "XJFN");
+    for (const char* calcs : {"", "yes"}) {
+        Results a, b;
+        const Options options{{"ConvertAll", "yes"}, {"RunCalcs", calcs}};
+        ASSERT_EQ(Run(plain, options, a), 0) << calcs;
+        ASSERT_EQ(Run(enciphered, options, b), 0) << calcs << (b.Count() ? b.Message(b.Count() - 1) : "");
+        ASSERT_EQ(a.Count(), 3u);
+        ASSERT_EQ(b.Count(), a.Count());
+        for (size_t i = 0; i < a.Count(); ++i) {
+            EXPECT_EQ(b.Name(i), a.Name(i));
+            EXPECT_EQ(b.Bytes(i), a.Bytes(i));
+        }
+    }
+}
+
+TEST_F(EFileFacade, PlainBytesThatBeginLikeACredentialsBlockAreRefused)
+{
+    ASSERT_EQ(Start(), 0) << mText;
+    // Tagged but far too short for a block: the decrypting reader's code, as before.
+    const std::string packed = Packed("XJFN and nothing behind it");
+    const std::vector<uint8_t> input(packed.begin(), packed.end());
+    Results r;
+    EXPECT_EQ(Run(input, {{"ConvertAll", "yes"}}, r), 119);
+    ASSERT_EQ(r.Count(), 1u);
+    EXPECT_NE(r.Message(0).find("Error: 119."), std::string::npos) << r.Message(0);
 }
 
 TEST_F(EFileFacade, RunCalcsCountsWithAnyValue)
