@@ -176,6 +176,7 @@ zpError zosCompressedBlock::TakeRecord(zosStreamProcessor& processor, bool expan
         mSize = r;
         if (CxCrc16(mData, r) != check)
             return mStatus = Raise(157, __LINE__);
+        return mStatus = streamStatus; // nothing read since the last look at the stream
     } else if (marker == kStoredMarker) {
         unsigned int length = 0;
         processor >> length;

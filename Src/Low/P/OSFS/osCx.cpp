@@ -174,15 +174,6 @@ public:
     }
     unsigned Count() const { return mCount; }
     uint64_t Buffer() const { return mBuf; }
-    // The raw state, for a caller that keeps it in registers for a while.
-    const uint8_t* Next() const { return mP; }
-    const uint8_t* End() const { return mEnd; }
-    void Restore(const uint8_t* p, uint64_t buf, unsigned count)
-    {
-        mP = p;
-        mBuf = buf;
-        mCount = count;
-    }
     // Drops n bits known to be there.
     void Drop(unsigned n)
     {
@@ -770,69 +761,209 @@ inline __attribute__((always_inline)) void Copy16(uint8_t* to, const uint8_t* fr
     std::memcpy(to, chunk, 16);
 }
 
-// Mode 0 while 8 input bytes are left: the state lives in locals and is
-// topped up without a branch before each token (a match right behind
-// literals, with its bits at hand, goes without). A match with 15 bytes of room
-// behind it moves as whole 16-byte pieces, which may write past it bytes that
-// later tokens overwrite. True with the result when the data ended here;
-// false with the reader and pos where the careful road carries on.
-bool ExpandUniversalFast(BitReader& r, uint8_t* out, uint32_t outSize, uint32_t& pos, uint16_t& result)
+// The heads of short matches: the flag, the length's code and the high
+// part's code when all lie within the flag and the kHeadBits bits after it.
+// Indexed by those bits; an entry holds the bits used (flag included), the
+// length << 8 and the high part's share of the offset << 16. 0 for a head
+// that does not fit: long codes, the end mark, a prefix without a 1 bit.
+constexpr unsigned kHeadBits = 11;
+
+struct MatchHeads {
+    uint32_t entry[1u << kHeadBits];
+};
+
+// The universal code at bit 0 of v if it lies within its first budget bits.
+constexpr bool ShortUniversal(uint32_t v, unsigned budget, unsigned& value, unsigned& used)
 {
-    const uint8_t* p = r.Next();
-    const uint8_t* const end = r.End();
-    uint64_t buf = r.Buffer();
-    unsigned count = r.Count();
-    uint8_t* op = out + pos;
-    uint8_t* const outEnd = out + outSize;
-    while (end - p >= 8) {
-        TopUp(p, buf, count);
-        if ((buf & 1) == 0) {
-            // Literals, 9 bits each, while the buffer holds them.
-            do {
-                if (op == outEnd) {
-                    result = static_cast<uint16_t>(outSize);
-                    return true;
-                }
-                *op++ = static_cast<uint8_t>(buf >> 1);
-                buf >>= 9;
-                count -= 9;
-            } while ((buf & 1) == 0 && count >= 9);
-            // A match behind the run with its 43 bits at hand needs no top-up.
-            if ((buf & 1) == 0 || count < 43)
+    if (v & 1) {
+        value = 0;
+        used = 1;
+        return budget >= 1;
+    }
+    unsigned n = 1;
+    while (n <= 8 && ((v >> n) & 1) == 0)
+        ++n;
+    if (n > 8 || 2 * n + 1 > budget)
+        return false;
+    value = ((v >> (n + 1)) & ((1u << n) - 1)) + (1u << n) - 1;
+    used = 2 * n + 1;
+    return true;
+}
+
+constexpr MatchHeads MakeMatchHeads()
+{
+    MatchHeads t{};
+    for (uint32_t v = 0; v < (1u << kHeadBits); ++v) {
+        unsigned value = 0, used = 0, high = 0, more = 0;
+        if (!ShortUniversal(v, kHeadBits, value, used) || value >= kEndMark)
+            continue;
+        if (value != 0) {
+            if (!ShortUniversal(v >> used, kHeadBits - used, high, more))
                 continue;
+            used += more;
         }
-        // A match or the end mark: at most 43 bits, all at hand. The codes
-        // come from a count of zero bits, not a table: a load here would
-        // stand between each token and the next.
+        t.entry[v] = (1 + used) | (value + 2) << 8 | (high * 256) << 16;
+    }
+    return t;
+}
+constexpr MatchHeads kMatchHeads = MakeMatchHeads();
+
+// The last bits of mode 0 (at most 8 input bytes) as one word: no token
+// needs a load, and a token that reaches past them was cut.
+class LastBits {
+public:
+    LastBits(const uint8_t* p, size_t bytes, unsigned skip)
+    {
+        std::memcpy(&mBits, p, bytes);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        mBits = __builtin_bswap64(mBits);
+#endif
+        mBits >>= skip;
+        mLeft = static_cast<unsigned>(8 * bytes) - skip;
+    }
+    uint64_t Peek() const { return mBits; }
+    unsigned Left() const { return mLeft; }
+    // Drops 1..63 bits, no more than are left.
+    void Drop(unsigned n)
+    {
+        mBits >>= n;
+        mLeft -= n;
+    }
+
+private:
+    uint64_t mBits = 0;
+    unsigned mLeft;
+};
+
+// Gives what the bit-by-bit reading gives for the tokens in bits.
+uint16_t ExpandUniversalTail(LastBits bits, uint8_t* out, uint32_t outSize, uint32_t pos)
+{
+    for (;;) {
+        const uint64_t b = bits.Peek();
+        if ((b & 1) == 0) {
+            if (bits.Left() < 9)
+                return kCxErrCorrupt;
+            if (pos >= outSize)
+                return static_cast<uint16_t>(pos);
+            out[pos++] = static_cast<uint8_t>(b >> 1);
+            bits.Drop(9);
+            continue;
+        }
         unsigned used;
-        const unsigned value = UniversalFromBits(buf >> 1, used);
-        if (value >= kEndMark) {
-            result = value == kEndMark ? static_cast<uint16_t>(op - out) : kCxErrCorrupt;
-            return true;
-        }
+        const unsigned value = UniversalFromBits(b >> 1, used);
+        if (value > kEndMark)
+            return kCxErrCorrupt;
         used += 1;
+        if (value == kEndMark)
+            return used <= bits.Left() ? static_cast<uint16_t>(pos) : kCxErrCorrupt;
         const uint32_t length = value + 2;
         uint32_t high = 0;
         if (value != 0) {
             unsigned more;
-            high = UniversalFromBits(buf >> used, more);
-            if (more == 0) {
-                result = kCxErrCorrupt;
-                return true;
-            }
+            high = UniversalFromBits(b >> used, more);
+            if (more == 0)
+                return kCxErrCorrupt;
             used += more;
         }
-        const uint32_t offset = high * 256 + static_cast<uint32_t>((buf >> used) & 0xFF);
-        buf >>= used + 8;
-        count -= used + 8;
-        // Offset 0 or before the start, or a move over bytes not yet produced.
-        if (offset - 1 >= static_cast<uint32_t>(op - out) || offset < length) {
-            result = kCxErrCorrupt;
-            return true;
+        const uint32_t offset = high * 256 + static_cast<uint32_t>((b >> used) & 0xFF);
+        used += 8;
+        if (used > bits.Left() || !CopyMatch(out, outSize, pos, offset, length))
+            return kCxErrCorrupt;
+        if (pos >= outSize)
+            return static_cast<uint16_t>(pos);
+        bits.Drop(used);
+    }
+}
+
+
+// Mode 0 for an input of at least 8 bytes and an output of at least 6. Before
+// each token (or a run of literals) the 8 bytes at the token's byte are
+// loaded and shifted to its bit: at least 57 bits are then at hand, so up to
+// six literals come out unrolled, and a match's 43 bits at most need no
+// check. A short match's head comes from one table look-up, and one right
+// behind up to four literals needs no new load. A match with 15 bytes of
+// room behind it moves as whole 16-byte pieces, which may write past it
+// bytes that later tokens overwrite. The last bits go through
+// ExpandUniversalTail.
+uint16_t ExpandUniversalFast(const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize)
+{
+    size_t bit = 3; // behind the header
+    const size_t lastLoad = 8 * static_cast<size_t>(inSize - 8);
+    uint8_t* op = out;
+    uint8_t* const outEnd = out + outSize;
+    // Where six literals still fit, as a number.
+    const uintptr_t literalsEnd = reinterpret_cast<uintptr_t>(outEnd) - 6;
+    while (bit <= lastLoad) {
+        uint64_t buf;
+        std::memcpy(&buf, in + (bit >> 3), 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        buf = __builtin_bswap64(buf);
+#endif
+        buf >>= bit & 7;
+        bool full = true; // all 57 bits at hand, not just a short head's 20
+        if ((buf & 1) == 0) {
+            if (reinterpret_cast<uintptr_t>(op) > literalsEnd) {
+                if (op == outEnd)
+                    return static_cast<uint16_t>(outSize);
+                *op++ = static_cast<uint8_t>(buf >> 1);
+                bit += 9;
+                continue;
+            }
+            // Literal flags at bits 0, 9, .. 45 and their bytes lie among the 57 bits.
+            op[0] = static_cast<uint8_t>(buf >> 1);
+            unsigned n = 1;
+            // Unrolled, each shift a constant.
+#pragma GCC unroll 5
+            for (unsigned k = 1; k < 6; ++k) {
+                if ((buf & (uint64_t{1} << (9 * k))) != 0)
+                    break;
+                op[k] = static_cast<uint8_t>(buf >> (9 * k + 1));
+                n = k + 1;
+            }
+            op += n;
+            bit += 9 * n;
+            // Fewer than five stopped at a match's flag with 21 bits or more behind it.
+            if (n > 4)
+                continue;
+            buf >>= 9 * n;
+            full = n == 1;
         }
+        // A match or the end mark.
+        // The index is the bits after the flag; as (buf & mask) >> 1 it scales into one address.
+        const uint32_t head = kMatchHeads.entry[(buf & (((1u << kHeadBits) - 1) << 1)) >> 1];
+        uint32_t length, high;
+        unsigned used;
+        if (head != 0) {
+            used = head & 0xFF;
+            length = (head >> 8) & 0xFF;
+            high = head >> 16;
+        } else {
+            if (!full)
+                continue; // a long head behind literals: load again
+            const unsigned value = UniversalFromBits(buf >> 1, used);
+            if (value >= kEndMark)
+                return value == kEndMark ? static_cast<uint16_t>(op - out) : kCxErrCorrupt;
+            used += 1;
+            length = value + 2;
+            high = 0;
+            if (value != 0) {
+                unsigned more;
+                high = UniversalFromBits(buf >> used, more) * 256;
+                if (more == 0)
+                    return kCxErrCorrupt;
+                used += more;
+            }
+        }
+        const uint32_t offset = high + static_cast<uint32_t>((buf >> used) & 0xFF);
+        bit += used + 8;
+        // Before the start, or a move over bytes not yet produced (offset 0
+        // among them, as every length is at least 2). Addresses as numbers:
+        // a bad offset must not make a pointer before the output.
+        const uintptr_t fromAt = reinterpret_cast<uintptr_t>(op) - offset;
+        if (fromAt < reinterpret_cast<uintptr_t>(out) || offset < length)
+            return kCxErrCorrupt;
         const uint8_t* from = op - offset;
-        const uint32_t room = static_cast<uint32_t>(outEnd - op);
-        if (length + 15 <= room) {
+        if (reinterpret_cast<uintptr_t>(op) + length + 15 <= reinterpret_cast<uintptr_t>(outEnd)) {
             // Source and target are offset >= length apart: whole 16-byte
             // moves give the length's bytes right, whatever they write past it.
             Copy16(op, from);
@@ -842,17 +973,16 @@ bool ExpandUniversalFast(BitReader& r, uint8_t* out, uint32_t outSize, uint32_t&
             continue;
         }
         // Near the end of the output: what fits, and the output ends when full.
-        const uint32_t n = length < room ? length : room;
+        const size_t room = static_cast<size_t>(outEnd - op);
+        const uint32_t n = length < room ? length : static_cast<uint32_t>(room);
         std::memcpy(op, from, n);
         op += n;
-        if (op == outEnd) {
-            result = static_cast<uint16_t>(outSize);
-            return true;
-        }
+        if (op == outEnd)
+            return static_cast<uint16_t>(outSize);
     }
-    r.Restore(p, buf, count);
-    pos = static_cast<uint32_t>(op - out);
-    return false;
+    // The loop ends with at most 8 bytes left: bit > 8 * (inSize - 8).
+    return ExpandUniversalTail(LastBits(in + (bit >> 3), inSize - (bit >> 3), static_cast<unsigned>(bit & 7)), out,
+                               outSize, static_cast<uint32_t>(op - out));
 }
 
 uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32_t inSize)
@@ -870,12 +1000,9 @@ uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32
     if (mode == 3)
         InitModel(c, 3000);
 
+    if (mode == 0 && inSize >= 8 && outSize >= 6)
+        return ExpandUniversalFast(in, inSize, out, outSize);
     uint32_t pos = 0;
-    if (mode == 0) {
-        uint16_t result;
-        if (ExpandUniversalFast(r, out, outSize, pos, result))
-            return result;
-    }
     for (;;) {
         unsigned length;
         uint32_t high = 0;
@@ -1106,7 +1233,9 @@ FV_CX_FOLD_TARGET inline __m128i Fold(__m128i a, __m128i by)
     return _mm_xor_si128(_mm_clmulepi64_si128(a, by, 0x00), _mm_clmulepi64_si128(a, by, 0x11));
 }
 
-FV_CX_FOLD_TARGET uint16_t CrcFolded(const uint8_t* p, uint32_t length)
+// The body of both versions below: with AVX the same steps take the
+// three-operand forms, without the register copies and separate loads.
+FV_CX_FOLD_TARGET inline __attribute__((always_inline)) uint16_t CrcFoldedSteps(const uint8_t* p, uint32_t length)
 {
     const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i by128 = _mm_set_epi64x(PowerOfX(192), PowerOfX(128));
@@ -1140,10 +1269,20 @@ FV_CX_FOLD_TARGET uint16_t CrcFolded(const uint8_t* p, uint32_t length)
     return CrcBytes(0, last, 16 + (length - k));
 }
 
-bool CanFold()
+FV_CX_FOLD_TARGET uint16_t CrcFolded(const uint8_t* p, uint32_t length) { return CrcFoldedSteps(p, length); }
+
+__attribute__((target("pclmul,avx"))) uint16_t CrcFoldedAvx(const uint8_t* p, uint32_t length)
 {
-    static const bool can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
-    return can;
+    return CrcFoldedSteps(p, length);
+}
+
+// 0: the byte tables; 1: folding; 2: folding with AVX.
+int FoldingLevel()
+{
+    static const int level = !(__builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3")) ? 0
+                             : __builtin_cpu_supports("avx")                                      ? 2
+                                                                                                  : 1;
+    return level;
 }
 
 #endif
@@ -1155,8 +1294,13 @@ uint16_t CxCrc16(const void* data, uint16_t length)
     const uint8_t* p = static_cast<const uint8_t*>(data);
 #ifdef FV_CX_FOLDING
     // Below 32 bytes the tables are as quick as the folding's last step alone.
-    if (length >= 32 && CanFold())
-        return CrcFolded(p, length);
+    if (length >= 32) {
+        const int level = FoldingLevel();
+        if (level == 2)
+            return CrcFoldedAvx(p, length);
+        if (level == 1)
+            return CrcFolded(p, length);
+    }
 #endif
     return CrcBytes(0, p, length);
 }

@@ -773,3 +773,108 @@ TEST(CxExpand, UniversalModesMatchTheBitwiseReading)
         }
     }
 }
+
+namespace {
+
+// Ends a hand-made mode 0 stream with a literal and the end mark, then reads
+// it whole and cut in each of its last 12 bytes beside the bitwise reading.
+Bytes FinishAndCompare(Bits& b, const std::string& what)
+{
+    b.Bit(0).Put(0x5A, 8);
+    b.Bit(1).Universal(256);
+    const Bytes& bytes = b.bytes();
+    ExpectSameAsReference(bytes, 65000, what);
+    for (size_t cut = bytes.size() > 12 ? bytes.size() - 12 : 1; cut < bytes.size(); ++cut)
+        ExpectSameAsReference(Bytes(bytes.begin(), bytes.begin() + cut), 65000, what + " cut " + std::to_string(cut));
+    return bytes;
+}
+
+} // namespace
+
+// Hand-made mode 0 streams: every length code up to 70 (short heads come from
+// a table, longer ones are counted out) with high parts 0 to 9, each behind
+// 0 to 8 literals so that the head lands on every bit position of the
+// reader's word and after a match as well as after literals, read whole, cut
+// inside the match and with the output ending inside it.
+TEST(CxExpand, EveryMatchHeadMatchesTheBitwiseReading)
+{
+    for (unsigned value = 0; value <= 70; ++value) {
+        for (unsigned high : {0u, 1u, 2u, 6u, 9u}) {
+            if (value == 0 && high != 0)
+                continue; // length 2 has no high part
+            const unsigned length = value + 2;
+            const unsigned offset = high * 256 + (value == 0 ? 3 : 77);
+            for (unsigned lead = 0; lead <= 8; ++lead) {
+                Bits b;
+                b.Put(4, 3);
+                for (unsigned k = 0; k < offset + lead; ++k)
+                    b.Bit(0).Put(k * 7 + 1, 8);
+                for (int twice = 0; twice < 2; ++twice) {
+                    b.Bit(1).Universal(value);
+                    if (value != 0)
+                        b.Universal(high);
+                    b.Put(offset & 0xFF, 8);
+                }
+                const std::string what = "value " + std::to_string(value) + " high " + std::to_string(high) +
+                                         " lead " + std::to_string(lead);
+                const Bytes bytes = FinishAndCompare(b, what);
+                const uint32_t before = offset + lead;
+                for (uint32_t room : {before, before + 1, before + length - 1, before + length + 5,
+                                      before + 2 * length})
+                    ExpectSameAsReference(bytes, static_cast<uint16_t>(room), what + " room " + std::to_string(room));
+            }
+        }
+    }
+}
+
+// Runs of 1 to 20 literals between matches, at every bit position, with the
+// output ending on each byte of the last run: the reader takes up to six
+// literals at once while six bytes of room are left.
+TEST(CxExpand, LiteralRunsMatchTheBitwiseReading)
+{
+    for (unsigned run = 1; run <= 20; ++run) {
+        for (unsigned lead = 0; lead <= 8; ++lead) {
+            Bits b;
+            b.Put(4, 3);
+            for (unsigned k = 0; k < 4 + lead; ++k)
+                b.Bit(0).Put(k + 0x30, 8);
+            for (int round = 0; round < 3; ++round) {
+                for (unsigned k = 0; k < run; ++k)
+                    b.Bit(0).Put(0x41 + k, 8);
+                b.Bit(1).Universal(1).Universal(0).Put(3, 8); // length 3 from 3 back
+            }
+            b.Bit(1).Universal(256);
+            const std::string what = "run " + std::to_string(run) + " lead " + std::to_string(lead);
+            const uint32_t total = 4 + lead + 3 * (run + 3);
+            for (uint32_t room = total > run + 12 ? total - run - 12 : 0; room <= total + 1; ++room)
+                ExpectSameAsReference(b.bytes(), static_cast<uint16_t>(room), what + " room " + std::to_string(room));
+        }
+    }
+}
+
+// The longest tokens (codes of up to 17 bits for the length and the high
+// part) behind 0 to 8 literals, so that one follows a short run of literals
+// at every bit position: 256 literals and long matches make the output far
+// enough for offsets up to 64,077 first.
+TEST(CxExpand, LongMatchTokensMatchTheBitwiseReading)
+{
+    for (unsigned value : {100u, 200u, 254u, 255u}) {
+        for (unsigned high : {0u, 64u, 200u, 250u}) {
+            const unsigned offset = high * 256 + 77;
+            for (unsigned lead = 0; lead <= 8; ++lead) {
+                Bits b;
+                b.Put(4, 3);
+                for (unsigned k = 0; k < 256; ++k)
+                    b.Bit(0).Put(k * 37 + 5, 8);
+                for (unsigned made = 256; made < offset; made += 256)
+                    b.Bit(1).Universal(254).Universal(1).Put(0, 8); // 256 bytes from 256 back
+                for (unsigned k = 0; k < lead; ++k)
+                    b.Bit(0).Put(k + 0x61, 8);
+                for (int twice = 0; twice < 2; ++twice)
+                    b.Bit(1).Universal(value).Universal(high).Put(offset & 0xFF, 8);
+                FinishAndCompare(b, "value " + std::to_string(value) + " high " + std::to_string(high) + " lead " +
+                                        std::to_string(lead));
+            }
+        }
+    }
+}
