@@ -539,8 +539,10 @@ void zccValue::ParseNumber(zpError& rError, const zpString& text, zpFixPoint& ou
     out.Set(static_cast<int32_t>(value), fractionDigits);
 }
 
-size_t zccValue::FormatFixedInto(char* buffer, size_t size, int32_t value, int16_t places, bool parentheses,
-                                 bool grouping, bool dropLeadingZero)
+namespace {
+// FormatFixedInto for places past the work buffer: the text laid out forwards.
+size_t FormatFixedLong(char* buffer, size_t size, int32_t value, int16_t places, bool parentheses, bool grouping,
+                       bool dropLeadingZero)
 {
     // The digits, lowest first, of the magnitude (INT32_MIN's too).
     char digits[10];
@@ -548,12 +550,11 @@ size_t zccValue::FormatFixedInto(char* buffer, size_t size, int32_t value, int16
     for (uint64_t magnitude = value < 0 ? uint64_t(-int64_t(value)) : uint64_t(value); count == 0 || magnitude != 0;
          magnitude /= 10)
         digits[count++] = char('0' + magnitude % 10);
-    const bool hasPoint = places >= 0;
-    // With a point at least one whole digit: zeros in front up to places + 1.
-    const size_t total = hasPoint ? std::max(count, size_t(places) + 1) : count;
-    const size_t wholeCount = hasPoint ? total - size_t(places) : total;
-    const size_t length = (value < 0 ? (parentheses ? 2 : 1) : 0) + total + (grouping ? (wholeCount - 1) / 3 : 0) +
-                          (hasPoint ? 1 : 0);
+    // With a point (places is positive here) at least one whole digit: zeros in front up to places + 1.
+    const size_t total = std::max(count, size_t(places) + 1);
+    const size_t wholeCount = total - size_t(places);
+    const size_t length =
+        (value < 0 ? (parentheses ? 2 : 1) : 0) + total + (grouping ? (wholeCount - 1) / 3 : 0) + 1;
     if (length > size)
         return length;
     char* p = buffer;
@@ -570,17 +571,62 @@ size_t zccValue::FormatFixedInto(char* buffer, size_t size, int32_t value, int16
         --group;
         *p++ = k < total - count ? '0' : digits[total - 1 - k];
     }
-    if (hasPoint) {
-        *p++ = '.';
-        for (; k < total; ++k)
-            *p++ = k < total - count ? '0' : digits[total - 1 - k];
-    }
+    *p++ = '.';
+    for (; k < total; ++k)
+        *p++ = k < total - count ? '0' : digits[total - 1 - k];
     if (value < 0 && parentheses)
         *p++ = ')';
     if (dropLeadingZero && length >= 2 && buffer[0] == '0' && buffer[1] == '.') {
         std::memmove(buffer, buffer + 1, length - 1);
         return length - 1;
     }
+    return length;
+}
+}  // namespace
+
+size_t zccValue::FormatFixedInto(char* buffer, size_t size, int32_t value, int16_t places, bool parentheses,
+                                 bool grouping, bool dropLeadingZero)
+{
+    // The text written backwards into a work buffer: closing parenthesis, places, point, whole
+    // digits with their commas (at least one with a point), sign. Longer places take the long road.
+    constexpr int16_t kMaxShortPlaces = 24;
+    if (places > kMaxShortPlaces)
+        return FormatFixedLong(buffer, size, value, places, parentheses, grouping, dropLeadingZero);
+    char work[kMaxShortPlaces + 24];
+    char* const end = work + sizeof work;
+    char* p = end;
+    const bool negative = value < 0;
+    uint32_t magnitude = negative ? uint32_t(0) - uint32_t(value) : uint32_t(value);
+    if (negative && parentheses)
+        *--p = ')';
+    if (places >= 0) {
+        for (int16_t k = 0; k < places; ++k) {
+            *--p = char('0' + magnitude % 10);
+            magnitude /= 10;
+        }
+        *--p = '.';
+    }
+    for (unsigned group = 0;; ++group) {
+        if (grouping && group == 3) {
+            *--p = ',';
+            group = 0;
+        }
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+        if (magnitude == 0)
+            break;
+    }
+    if (negative)
+        *--p = parentheses ? '(' : '-';
+    size_t length = size_t(end - p);
+    // The whole text must fit before a leading zero is dropped from it.
+    if (length > size)
+        return length;
+    if (dropLeadingZero && length >= 2 && p[0] == '0' && p[1] == '.') {
+        ++p;
+        --length;
+    }
+    std::memcpy(buffer, p, length);
     return length;
 }
 

@@ -1,7 +1,9 @@
 // The e-file interpreter: its operands, procedure calls and opcodes.
 #include "Src/High/SS/EFConv/efIntrp.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <typeinfo>
 
@@ -105,8 +107,13 @@ void zefCodeInterpreter::PopOperand()
 void zefCodeInterpreter::SetCodeSection(zcpAttCodeSection* section, zcpLocalValue* parameters, uint16_t count)
 {
     zcpCodeInterpreter::SetCodeSection(section, parameters, count);
-    // Every procedure call sets a section: the two e-file kinds are told by their type alone.
-    if (section && (typeid(*section) == typeid(zefAttUserProcedure) || typeid(*section) == typeid(zefAttCodeSection)))
+    // Every procedure call sets a section: the called one and its caller are known, and the two
+    // e-file kinds are told by their type alone.
+    if (section == mCalled.section)
+        mSection = mCalled.efile;
+    else if (section == mCaller.section)
+        mSection = mCaller.efile;
+    else if (section && (typeid(*section) == typeid(zefAttUserProcedure) || typeid(*section) == typeid(zefAttCodeSection)))
         mSection = static_cast<zefAttCodeSection*>(section);
     else
         mSection = dynamic_cast<zefAttCodeSection*>(section);
@@ -316,6 +323,24 @@ void zefCodeInterpreter::CallProcedure(zpError& rError, uint16_t number)
             run = run && rError.IsOK();
         }
         if (run) {
+            // The procedure and the section calling it, for SetCodeSection; the outer call's again after.
+            struct Known {
+                zefCodeInterpreter& self;
+                KnownSection called, caller;
+                Known(zefCodeInterpreter& s, zefAttUserProcedure* procedure)
+                    : self(s), called(s.mCalled), caller(s.mCaller)
+                {
+                    self.mCaller = KnownSection{self.GetCodeSection(), self.mSection};
+                    self.mCalled = KnownSection{procedure, procedure};
+                }
+                ~Known()
+                {
+                    self.mCalled = called;
+                    self.mCaller = caller;
+                }
+                Known(const Known&) = delete;
+                Known& operator=(const Known&) = delete;
+            } known(*this, procedure);
             rError = RunUserFunction(procedure);
             if (rError.IsOK() && isRecord)
                 mOwner->EndRecordProcedure(rError);
@@ -342,14 +367,21 @@ zefCodeInterpreter::KeptProcedure* zefCodeInterpreter::KeepProcedure(zpError& rE
                                                                    zcpAttCodeSection* running, uint16_t number,
                                                                    std::unique_ptr<zefAttUserProcedure>& unkept)
 {
-    for (const std::unique_ptr<KeptProcedure>& kept : mProcedures) {
-        if (kept->number != number || kept->formSet != formSet || kept->busy)
-            continue;
-        // As a section made for this call: its caller, and no value a failed run left.
+    // As a section made for this call: its caller, and no value a failed run left.
+    auto reuse = [&](KeptProcedure* kept) {
         kept->section->SetCaller(running, GetExecutionContext());
         kept->section->SetReturnValue(nullptr);
         kept->busy = true;
-        return kept.get();
+        mRecent[number % kRecentSlots] = kept;
+        return kept;
+    };
+    if (KeptProcedure* recent = mRecent[number % kRecentSlots];
+        recent && recent->number == number && recent->formSet == formSet && !recent->busy)
+        return reuse(recent);
+    for (const std::unique_ptr<KeptProcedure>& kept : mProcedures) {
+        if (kept->number != number || kept->formSet != formSet || kept->busy)
+            continue;
+        return reuse(kept.get());
     }
     std::unique_ptr<zefAttUserProcedure> procedure(
         new (std::nothrow) zefAttUserProcedure(formSet, running, GetExecutionContext(), number, 0));
@@ -376,15 +408,21 @@ zefCodeInterpreter::KeptProcedure* zefCodeInterpreter::KeepProcedure(zpError& rE
     kept->level = GetRunLevel();
     kept->busy = true;
     mProcedures.push_back(std::move(kept));
+    mRecent[number % kRecentSlots] = mProcedures.back().get();
     return mProcedures.back().get();
 }
 
 void zefCodeInterpreter::RunEnded(uint16_t level)
 {
     // A run at this level or one nested in it ended, so no kept section of theirs is running.
+    bool dropped = false;
     for (size_t i = mProcedures.size(); i-- > 0;)
-        if (mProcedures[i]->level >= level)
+        if (mProcedures[i]->level >= level) {
             mProcedures.erase(mProcedures.begin() + long(i));
+            dropped = true;
+        }
+    if (dropped)
+        std::fill(std::begin(mRecent), std::end(mRecent), nullptr);
 }
 
 void zefCodeInterpreter::CallMainFormSet(zpError& rError, const uint8_t* operands)

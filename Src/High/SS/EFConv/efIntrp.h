@@ -136,8 +136,20 @@ private:
 
     void CallMainFormSet(zpError& rError, const uint8_t* operands);
 
+    // A section of a call going on and its e-file kind: set again when the call starts and ends,
+    // it needs no type test.
+    struct KnownSection {
+        zcpAttCodeSection* section = nullptr;
+        zefAttCodeSection* efile = nullptr;
+    };
+    // The last kept procedure found by number (number % kRecentSlots); emptied as kept ones go.
+    static constexpr size_t kRecentSlots = 16;
+
     zefCodeSection* mOwner;
     std::vector<std::unique_ptr<KeptProcedure>> mProcedures;
+    KeptProcedure* mRecent[kRecentSlots] = {};
+    KnownSection mCalled;
+    KnownSection mCaller;
     zefAttCodeSection* mSection = nullptr;
     zefCancelCallback mCancel = nullptr;
     uint16_t mCounter = 0;

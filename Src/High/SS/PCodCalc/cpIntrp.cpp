@@ -1,6 +1,8 @@
 // The p-code interpreter's loop, locals and nested procedures.
 #include "Src/High/SS/PCodCalc/cpIntrp.h"
 
+#include <optional>
+
 #include "Src/High/SS/PCodCalc/miscOps.h"
 #include "Src/High/SS/PCodCalc/pcEstBit.h"
 #include "Src/Low/AT/PCodCalc/cpAtCode.h"
@@ -55,6 +57,10 @@ bool TakeOwnedText(zcpOperand& argument, zccValue& parameter, uint8_t kind)
     return true;
 }
 
+// The interpreter whose run set the innermost operand free function and literal level on this
+// thread: a procedure it runs nested shares them instead of setting them again.
+thread_local const zcpCodeInterpreter* tScopedRun = nullptr;
+
 }  // namespace
 
 zcpCodeInterpreter::zcpCodeInterpreter(zcpOperand** stack, int16_t capacity) : mStack(stack, capacity)
@@ -66,13 +72,13 @@ zcpCodeInterpreter::~zcpCodeInterpreter() = default;
 
 void zcpCodeInterpreter::SetOperator(uint8_t opcode, std::unique_ptr<zcpCalcCodeOperator> op)
 {
-    if (opcode <= 100)
+    if (opcode <= kLastBaseOpcode)
         mOperators[opcode] = std::move(op);
 }
 
 zcpCalcCodeOperator* zcpCodeInterpreter::GetOperator(uint8_t opcode) const
 {
-    return opcode <= 100 ? mOperators[opcode].get() : nullptr;
+    return opcode <= kLastBaseOpcode ? mOperators[opcode].get() : nullptr;
 }
 
 void zcpCodeInterpreter::PopOperand()
@@ -203,14 +209,35 @@ zpError zcpCodeInterpreter::Execute()
         Level(const Level&) = delete;
         Level& operator=(const Level&) = delete;
     } level(*this);
-    return RunSection();
+    return RunSection(false);
 }
 
-zpError zcpCodeInterpreter::RunSection()
+zpError zcpCodeInterpreter::RunSection(bool nested)
 {
     if (!mSection)
         return Raise(203, __LINE__);
-    const zcpOperand::OwnKindScope ownKinds(mStack.GetOwnKindFree());
+    // A procedure nested in a run of this interpreter, with no other interpreter's run between,
+    // frees operands and keeps literals as that run does.
+    struct Scope {
+        const zcpCodeInterpreter* before;
+        std::optional<zcpOperand::OwnKindScope> kinds;
+        Scope(const zcpCodeInterpreter* self, bool nested, zcpOperand::OwnKindFree free) : before(tScopedRun)
+        {
+            if (nested && before == self)
+                return;
+            kinds.emplace(free);
+            tScopedRun = self;
+        }
+        ~Scope()
+        {
+            if (kinds) {
+                kinds.reset();
+                tScopedRun = before;
+            }
+        }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    } scope(this, nested, mStack.GetOwnKindFree());
     zpError error = mSection->Load();
     if (error.IsError())
         return error;
@@ -240,38 +267,31 @@ zpError zcpCodeInterpreter::RunSection()
                 error = Raise(5, __LINE__, "step limit reached");
                 break;
             }
+            // Past 100 no base operator: the derived interpreter's opcodes.
             bool hooks = false;
-            if (zcpCalcCodeOperator* op = opcode <= 100 ? mOperators[opcode].get() : nullptr) {
+            if (zcpCalcCodeOperator* const op = mOperators[opcode].get()) {
                 op->Execute(error, run, operands);
                 hooks = notFirst;
             } else {
                 ExecuteOpcode(error, opcode, operands);
             }
-            if (error.IsError() && (error.GetCode() == 9 || error.GetCode() == 213))
-                error = 0;
-            if (error.IsError()) {
-                Error_t_t code = error.GetCode();
-                bool fault = mStack.TakeFault();
-                mFaulted = mFaulted || fault;
-                bool keep = code == 10003 || code == 815 || IsFatalError(error) || fault;
-                if (IsFatalError(error) || fault)
-                    GetErrorContextText(error, kThisFile, __LINE__);
-                if (!keep)
-                    error = 0;
-            }
-            if (error.IsError())
+            if (error.IsError() && EndsRun(error))
                 break;
-            if (hooks && pollCounter) {
-                if (++*pollCounter >= pollInterval)
-                    *pollCounter = 0;
-                hooks = *pollCounter == 0;
-            }
             if (hooks) {
-                BeforeOpcode(error);
-                if (error.IsError())
-                    break;
-                if (mAfterOpcode)
-                    AfterOpcode();
+                if (pollCounter) {
+                    uint16_t count = uint16_t(*pollCounter + 1);
+                    if (count >= pollInterval)
+                        count = 0;
+                    *pollCounter = count;
+                    hooks = count == 0;
+                }
+                if (hooks) {
+                    BeforeOpcode(error);
+                    if (error.IsError())
+                        break;
+                    if (mAfterOpcode)
+                        AfterOpcode();
+                }
             }
             notFirst = true;
             operands = mSection->ReadOpcode(opcode);
@@ -284,6 +304,23 @@ zpError zcpCodeInterpreter::RunSection()
         FreeLocals(run);
     mSection->Unload();
     return error;
+}
+
+bool zcpCodeInterpreter::EndsRun(zpError& error)
+{
+    const Error_t_t code = error.GetCode();
+    if (code == 9 || code == 213) {
+        error = 0;
+        return false;
+    }
+    const bool fault = mStack.TakeFault();
+    mFaulted = mFaulted || fault;
+    const bool fatal = IsFatalError(error) || fault;
+    if (fatal)
+        GetErrorContextText(error, kThisFile, __LINE__);
+    if (!fatal && code != 10003 && code != 815)
+        error = 0;
+    return error.IsError();
 }
 
 zcpCodeInterpreter::ParameterFrame::~ParameterFrame()
@@ -348,7 +385,9 @@ zcpLocalValue* zcpCodeInterpreter::BuildParameterValues(zpError& rError, zcpAttC
                 zcpCalcCodeOperator::ConvertValue(rError, *value, v.mValue, k);
             v.mHasValue = 1;
         }
-        mStack.Drop(x);
+        // A borrowed operand taken off the stack leaves nothing to free.
+        if (x.mOwns)
+            mStack.Drop(x);
         if (rError.IsError())
             break;
     }
@@ -399,7 +438,7 @@ zpError zcpCodeInterpreter::RunUserFunction(zcpAttCodeSection* section)
         return parameterError;
     ++mDepth;
     SetCodeSection(section, values, count);
-    result = RunSection();
+    result = RunSection(true);
     --mDepth;
     // A fault ends every run up to the top, not only the nested one.
     if (mFaulted)

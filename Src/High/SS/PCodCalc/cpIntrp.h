@@ -89,9 +89,13 @@ protected:
     }
 
 private:
-    zpError RunSection();
+    // nested: a procedure's run, called by RunUserFunction.
+    zpError RunSection(bool nested);
     zcpLocalValue* BuildParameterValues(zpError& rError, zcpAttCodeSection* section, uint16_t& count,
                                         ParameterFrame& frame);
+    // An opcode's error: 9 and 213 are cleared, the fatal ones (and a stack fault) get the
+    // section's context, those that end no run are cleared; whether the run ends.
+    bool EndsRun(zpError& error);
     bool AllocateLocals(zpError& rError, zcpRun& run);
     void FreeLocals(zcpRun& run);
 
@@ -106,5 +110,7 @@ private:
     uint16_t* mPollCounter = nullptr;
     uint16_t mPollInterval = 0;
     uint32_t mStepLimit = 0;
-    std::unique_ptr<zcpCalcCodeOperator> mOperators[101];
+    // Operators of the base opcodes up to 100; the rest stay empty, so the loop reads any opcode here.
+    static constexpr uint8_t kLastBaseOpcode = 100;
+    std::unique_ptr<zcpCalcCodeOperator> mOperators[256];
 };

@@ -182,8 +182,6 @@ zpError zcpAttCodeSection::Unload()
     return zctAttBase::Unload();
 }
 
-uint16_t zcpAttCodeSection::GetParameterCount() const { return Word(9); }
-
 uint8_t zcpAttCodeSection::GetParameterKind(uint16_t i) const
 {
     if (!mData || i >= Word(9))

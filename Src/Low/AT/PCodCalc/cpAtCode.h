@@ -54,9 +54,9 @@ public:
     // the code reaches past the block.
     zpError Load() override;
     zpError Unload() override;
-    virtual uint16_t GetParameterCount() const;
+    virtual uint16_t GetParameterCount() const final { return Word(9); }
     virtual uint8_t GetParameterKind(uint16_t i) const;
-    virtual uint8_t HasReturnValue() const { return mReturnsValue; }
+    virtual uint8_t HasReturnValue() const final { return mReturnsValue; }
     virtual zcpAttCodeSection* GetCallerSection() const { return mCaller; }
     virtual zcpLocalValue* GetCallerParameters() const { return mCallerParameters; }
     // The section owns the value until it is taken; a second one replaces (and frees) the first.
@@ -110,6 +110,22 @@ public:
                 mPosition = uint16_t(next);
                 return operands;
             }
+            // A short text literal whose 0 lies inside the code: most are a few characters.
+            if (n == kTextLength) {
+                const uint8_t* const text = mData + mPosition + 1;
+                const uint32_t rest = uint32_t(mEnd) - mPosition - 1;
+                const uint32_t walk = rest < 16 ? rest : 16;
+                for (uint32_t k = 0; k < walk; ++k) {
+                    if (text[k] == 0) {
+                        opcode = op;
+                        mPosition = uint16_t(mPosition + 2 + k);
+                        return text;
+                    }
+                }
+            }
+        } else if (mData) {
+            opcode = kEndOfSection;
+            return nullptr;
         }
         return ReadOpcodeSlow(opcode);
     }

@@ -1,6 +1,7 @@
 // Value texts: parsing every type from text and formatting values in the format modes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "Src/High/CC/CoreIO/ccVStrTb.h"
@@ -379,6 +380,59 @@ TEST_F(ValueText, FixedPointTextsAtTheEdges)
         zccValue v(e, 10, static_cast<uint32_t>(n), 0);
         EXPECT_EQ(Text(v, 1, 0), text) << n;
     }
+}
+
+// The fixed-point text laid out by plain string work: the rules the formatter keeps.
+std::string PlainFixedText(int32_t value, int16_t places, bool parentheses, bool grouping, bool dropLeadingZero)
+{
+    std::string digits = std::to_string(value < 0 ? -int64_t(value) : int64_t(value));
+    std::string whole = digits, fraction;
+    if (places >= 0) {
+        if (digits.size() < size_t(places) + 1)
+            digits.insert(0, size_t(places) + 1 - digits.size(), '0');
+        whole = digits.substr(0, digits.size() - size_t(places));
+        fraction = "." + digits.substr(whole.size());
+    }
+    if (grouping)
+        for (size_t at = whole.size(); at > 3; at -= 3)
+            whole.insert(at - 3, ",");
+    std::string text = whole + fraction;
+    if (value < 0)
+        text = parentheses ? "(" + text + ")" : "-" + text;
+    if (dropLeadingZero && text.size() >= 2 && text[0] == '0' && text[1] == '.')
+        text.erase(0, 1);
+    return text;
+}
+
+// Every sign, length, place count (short and long) and option gives the plainly laid out text; a
+// buffer too small for the whole text is left alone and told the size it needs.
+TEST_F(ValueText, FixedPointTextsMatchTheirPlainLayout)
+{
+    const int32_t values[] = {0,       1,        -1,        9,          10,         -99,       100,
+                              999,     1000,     -1001,     123456,     -999999,    1000000,   12345678,
+                              INT32_MAX, INT32_MIN, INT32_MIN + 1, 100000000, -2000000000};
+    const int16_t placeCounts[] = {-5, -1, 0, 1, 2, 3, 7, 9, 10, 11, 20, 24, 25, 40};
+    for (int32_t value : values)
+        for (int16_t places : placeCounts)
+            for (int options = 0; options < 8; ++options) {
+                const bool parentheses = options & 1, grouping = options & 2, drop = options & 4;
+                const std::string want = PlainFixedText(value, places, parentheses, grouping, drop);
+                char buffer[96];
+                std::memset(buffer, '#', sizeof buffer);
+                const size_t length =
+                    zccValue::FormatFixedInto(buffer, sizeof buffer, value, places, parentheses, grouping, drop);
+                ASSERT_EQ(std::string(buffer, length), want) << value << " places " << places << " " << options;
+                // Nothing past what the whole text (a dropped zero still in it) needs; one short of it,
+                // nothing at all.
+                const size_t needs = PlainFixedText(value, places, parentheses, grouping, false).size();
+                EXPECT_EQ(buffer[needs], '#');
+                char small[96];
+                std::memset(small, '#', sizeof small);
+                EXPECT_EQ(zccValue::FormatFixedInto(small, needs - 1, value, places, parentheses, grouping, drop),
+                          needs)
+                    << value << " places " << places << " " << options;
+                EXPECT_EQ(small[0], '#');
+            }
 }
 
 TEST_F(ValueText, TextStyles)

@@ -15,6 +15,20 @@ protected:
         section.Convert(error, mSet, 65535, &stream, nullptr, 0);
         return eftest::StreamText(stream);
     }
+    // Converts twice through one section object: each run gives text, ends with code and keeps nothing after.
+    void ConvertTwice(const std::string& text, Error_t_t code)
+    {
+        zpError err(0);
+        zefCodeSection section(err, 0, zpString("host"), nullptr);
+        ASSERT_TRUE(err.IsOK());
+        for (int run = 0; run < 2; ++run) {
+            zpError error(0);
+            EXPECT_EQ(Convert(section, error), text) << run;
+            EXPECT_EQ(error.GetCode(), code) << run;
+            EXPECT_EQ(section.GetInterpreter().GetKeptProcedureCount(), 0u) << run;
+            section.GetInterpreter().ResetStack();
+        }
+    }
 };
 
 zefCodeSection* gWatched = nullptr;
@@ -95,16 +109,7 @@ TEST_F(KeptProcedures, ARunEndingOnAnErrorDropsWhatItKept)
       OpTypeStringLiteral "stop"
       EfFail
     </procedure>)");
-    zpError err(0);
-    zefCodeSection section(err, 0, zpString("host"), nullptr);
-    ASSERT_TRUE(err.IsOK());
-    for (int run = 0; run < 2; ++run) {
-        zpError error(0);
-        EXPECT_EQ(Convert(section, error), "aa") << run;
-        EXPECT_EQ(error.GetCode(), kefErrFailure) << run;
-        EXPECT_EQ(section.GetInterpreter().GetKeptProcedureCount(), 0u) << run;
-        section.GetInterpreter().ResetStack();
-    }
+    ConvertTwice("aa", kefErrFailure);
 }
 
 // A procedure that calls itself runs on a section of its own each level deep:
@@ -136,6 +141,46 @@ TEST_F(KeptProcedures, ARecursiveCallDoesNotShareTheRunningSection)
     auto run = Run();
     ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
     EXPECT_EQ(run.text, "123/12");
+}
+
+// Procedures whose numbers share a place among the last ones found, one of them recursive and
+// so kept more than once, each run their own code, in this run and in the next one.
+TEST_F(KeptProcedures, ProceduresFoundAgainByNumberAreTheRightOnes)
+{
+    Build(R"(<section>
+      EfCallProcedure 1
+      EfCallProcedure 17
+      OpTypeIntegerLiteral 2
+      EfCallProcedure 33
+      EfCallProcedure 1
+      OpTypeIntegerLiteral 3
+      EfCallProcedure 33
+      EfCallProcedure 17
+    </section>
+    <procedure name="A" number="1">
+      OpTypeStringLiteral "a"
+      EfWriteValue
+    </procedure>
+    <procedure name="B" number="17">
+      OpTypeStringLiteral "b"
+      EfWriteValue
+    </procedure>
+    <procedure name="DOWN" number="33">
+      .param n Integer
+      OpTypeUserProcParam n
+      OpTypeIntegerLiteral 0
+      OpCodeGreaterThan
+      OpCodeJumpIfFalse done
+      EfCallProcedure 17
+      OpTypeUserProcParam n
+      OpTypeIntegerLiteral 1
+      OpCodeSubtract
+      EfCallProcedure 33
+      OpTypeUserProcParam n
+      EfWriteValue
+    done:
+    </procedure>)");
+    ConvertTwice("abbb12abbb123b", 0);
 }
 
 }  // namespace

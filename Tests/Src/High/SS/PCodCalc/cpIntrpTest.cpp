@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -490,6 +491,39 @@ TEST(PcodeInterpreter, ANestedRunLeavesItsInterpreterNothingLent)
     EXPECT_EQ(outer.TextAt(1), "outer");
 }
 
+TEST(PcodeInterpreter, ARunOfAnotherInterpreterInsideAProcedureKeepsEachRunsLiterals)
+{
+    // The outer run's procedure starts a second interpreter, whose own procedure lends its literal;
+    // both procedures' literals read right to the end, and nothing is kept or left after.
+    PcodeHarness::RegisterValueTable();
+    zccValueStringTable& table = zccValue::GetDefaultTable();
+    const uint32_t live = table.GetLiveCount();
+    {
+        PcodeHarness outer;
+        std::string inner;
+        GiveOperator(outer, [&](zpError&, zcpRun&) {
+            PcodeHarness h;
+            ASSERT_TRUE(h.Build("CodeUserFnCall F1\nOpTypeStringLiteral \"in\"\nOpCodeConcat 2\n",
+                                {"returns|OpTypeStringLiteral \"deep\"\nOpTypeUserProcReturnVal\n"}))
+                << h.mMessage;
+            ASSERT_TRUE(h.Run().IsOK());
+            ASSERT_EQ(h.Depth(), 1);
+            inner = h.TextAt(0);
+        });
+        ASSERT_TRUE(outer.Build("CodeUserFnCall F1\nOpTypeStringLiteral \"end\"\n",
+                                {"returns|OpTypeStringLiteral \"a\"\nop 55\nOpTypeStringLiteral \"b\"\n"
+                                 "OpCodeConcat 2\nOpTypeUserProcReturnVal\n"}))
+            << outer.mMessage;
+        ASSERT_TRUE(outer.Run().IsOK());
+        EXPECT_EQ(inner, "deepin");
+        ASSERT_EQ(outer.Depth(), 2);
+        EXPECT_EQ(outer.TextAt(0), "ab");
+        EXPECT_EQ(outer.TextAt(1), "end");
+        EXPECT_EQ(zcpRunLiterals::GetKeptCount(), 0u);
+    }
+    EXPECT_EQ(table.GetLiveCount(), live);
+}
+
 TEST(PcodeInterpreter, ATextJoinedToNothingIsWhatTheJoinMakes)
 {
     // A value joined to the empty literal, owned or lent, against the join itself.
@@ -617,6 +651,105 @@ TEST(PcodeInterpreter, ATextOperationOnAnOwnedOperandGivesWhatItGivesOnACopy)
         }
     }
     zcpEstimatedBitPropagation::Set(was);
+}
+
+// A number converted into its own type keeps its data unless its integer part passes the type's
+// limit, which holds it at the bound of its sign; the target keeps its flags, and the estimate
+// bit comes along only while propagation is on.
+TEST(PcodeInterpreter, ANumberIntoItsOwnTypeIsHeldAtTheTypesLimit)
+{
+    const int32_t data[] = {0, 1, -1, 99, 999999999, 1000000000, -1000000000, 9999999, 10000000, 999999999 + 1,
+                            INT32_MAX, INT32_MIN, 123456789, -99999999, 100000000, 9, 10, 100, 1000000099};
+    const uint16_t switchBefore = zcpEstimatedBitPropagation::GetCalcSwitch();
+    for (const uint16_t on : {0, 1}) {
+        zcpEstimatedBitPropagation::Set(on);
+        for (uint8_t type = zccValue::kNumber; type <= zccValue::kNumber8; ++type) {
+            int64_t scale = 1;
+            for (uint16_t i = 0; i < zccValue::GetDecimalPlaces(type); ++i)
+                scale *= 10;
+            const int64_t limit = zccValue::IntegerLimit(type);
+            for (const int32_t d : data) {
+                for (const bool estimated : {false, true}) {
+                    zccValue source;
+                    source.SetType(type);
+                    source.SetRawData(uint32_t(d));
+                    if (estimated)
+                        source.SetFlags(zccValue::kFlagEstimated);
+                    zccValue target;
+                    target.SetType(zccValue::kText);
+                    target.SetHandle(65535, 65535);
+                    target.SetFlagByte(zccValue::kFlagOverride);
+                    zpError e(0);
+                    zcpCalcCodeOperator::ConvertValue(e, source, target, type);
+                    ASSERT_TRUE(e.IsOK());
+                    const uint32_t want = std::llabs(int64_t(d) / scale) > limit
+                                              ? (d < 0 ? 0x80000001u : 0x7FFFFFFFu)
+                                              : uint32_t(d);
+                    EXPECT_EQ(target.GetType(), type);
+                    EXPECT_EQ(target.GetData(), want) << int(type) << " " << d;
+                    EXPECT_EQ(target.GetFlags(), uint8_t(zccValue::kFlagOverride |
+                                                          (estimated && on ? zccValue::kFlagEstimated : 0)))
+                        << int(type) << " " << d << " " << on;
+                }
+            }
+        }
+    }
+    zcpEstimatedBitPropagation::Set(switchBefore);
+}
+
+// A number converted into any numeric type gives what its fixed-point number (a whole number: its
+// text) set into that type gives, held at the type's limit: same places or not, markers and the
+// lowest word included.
+TEST(PcodeInterpreter, ANumberIntoAnotherNumericTypeIsWhatItsFixedPointSets)
+{
+    const int32_t data[] = {0,           1,          -1,         5,          -5,         99,        150,
+                            -150,        999999999,  1000000000, 9999999,    10000000,   123456789, -99999999,
+                            100000000,   INT32_MAX,  INT32_MIN,  -INT32_MAX, 2147483646, 1000000099};
+    for (uint8_t from = zccValue::kNumber; from <= zccValue::kNumber8; ++from) {
+        for (uint8_t to = zccValue::kNumber; to <= zccValue::kNumber8; ++to) {
+            if (from == to)
+                continue;  // its own type keeps the flags byte whole (the test above)
+            for (const int32_t d : data) {
+                zccValue source;
+                source.SetType(from);
+                source.SetRawData(uint32_t(d));
+                source.SetFlags(zccValue::kFlagEstimated);
+                const uint8_t flags = zccValue::kFlagOverride | zccValue::kFlagAliasMask | zccValue::kFlagAlias;
+                // The fixed-point road.
+                zpError wantError(0);
+                zpFixPoint number;
+                source.GetFixPoint(wantError, number);
+                zccValue want;
+                want.SetType(to);
+                want.SetFlags(flags);
+                const uint8_t kept = want.GetFlags();
+                // A whole number goes through its text.
+                if (from == zccValue::kNumber)
+                    want.Set(wantError, to, std::to_string(number.GetValue()).c_str(), kept,
+                             zccValue::GetDefaultTableNumber());
+                else
+                    want.Set(wantError, to, number, kept);
+                if (!number.IsOverflow()) {
+                    int64_t whole = number.GetValue();
+                    for (uint16_t i = 0; i < number.GetPlaces(); ++i)
+                        whole /= 10;
+                    if (std::llabs(whole) > int64_t(zccValue::IntegerLimit(to)))
+                        want.SetRawData(whole < 0 ? 0x80000001u : 0x7FFFFFFFu);
+                }
+                if (wantError.IsOK() && zcpEstimatedBitPropagation::GetCalcSwitch())
+                    want.SetFlags(zccValue::kFlagEstimated);
+                zccValue got;
+                got.SetType(to);
+                got.SetFlags(flags);
+                zpError error(0);
+                zcpCalcCodeOperator::ConvertValue(error, source, got, to);
+                EXPECT_EQ(error.GetCode(), wantError.GetCode()) << int(from) << ">" << int(to) << " " << d;
+                EXPECT_EQ(got.GetType(), to);
+                EXPECT_EQ(got.GetData(), want.GetData()) << int(from) << ">" << int(to) << " " << d;
+                EXPECT_EQ(got.GetFlags(), want.GetFlags()) << int(from) << ">" << int(to) << " " << d;
+            }
+        }
+    }
 }
 
 TEST(PcodeInterpreter, ANumberBecomesTheTextItsValueWouldSet)
