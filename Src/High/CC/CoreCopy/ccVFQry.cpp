@@ -47,6 +47,31 @@ private:
     zpError mError{0};
 };
 
+// The work of ClearClosingValue, inline for the walk over a whole form.
+inline bool ClearPlainClosingValue(zccFormValue* entry, const zctFieldRecord* record, zctForm* formTemplate,
+                                   uint16_t fieldNumber, uint16_t index, bool deleting, uint16_t ownTable)
+{
+    if (record == nullptr || fieldNumber == 0)
+        return false;
+    const uint8_t type = record->GetKind();
+    if (type == zccValueForm::kTypeLink || type == 1 || type == 2 || type == 3 || entry->GetType() != type)
+        return false;
+    const bool arrayed = (record->GetFlags() & zccForm::kFieldArrayed) != 0;
+    if (arrayed != (index != 0))
+        return false;
+    // The setter refuses a row past the table unless the form is being deleted.
+    if (arrayed && !deleting && index > formTemplate->GetTableRowCount(fieldNumber))
+        return false;
+    // A form on its way out takes its string table with it: its own texts need no freeing one by one.
+    if (deleting && entry->IsHandleType() && entry->GetTableNumber() == ownTable)
+        entry->ForgetText();
+    else
+        entry->Release();
+    entry->SetFlagByte(0);
+    entry->SetStateWord(0);
+    return true;
+}
+
 }  // namespace
 
 // ---- walking ----
@@ -331,25 +356,8 @@ bool zccValueForm::ClearClosingValue(zccFormValue* entry, uint16_t fieldNumber, 
 bool zccValueForm::ClearClosingValue(zccFormValue* entry, const zctFieldRecord* record, zctForm* formTemplate,
                                      uint16_t fieldNumber, uint16_t index)
 {
-    if (record == nullptr || fieldNumber == 0)
-        return false;
-    const uint8_t type = record->GetKind();
-    if (type == kTypeLink || type == 1 || type == 2 || type == 3 || entry->GetType() != type)
-        return false;
-    const bool arrayed = (record->GetFlags() & kFieldArrayed) != 0;
-    if (arrayed != (index != 0))
-        return false;
-    // The setter refuses a row past the table unless the form is being deleted.
-    if (arrayed && !IsBeingDeleted() && index > formTemplate->GetTableRowCount(fieldNumber))
-        return false;
-    // A form on its way out takes its string table with it: its own texts need no freeing one by one.
-    if (IsBeingDeleted() && entry->IsHandleType() && entry->GetTableNumber() == mStringTableNumber)
-        entry->ForgetText();
-    else
-        entry->Release();
-    entry->SetFlagByte(0);
-    entry->SetStateWord(0);
-    return true;
+    return ClearPlainClosingValue(entry, record, formTemplate, fieldNumber, index, IsBeingDeleted(),
+                                  mStringTableNumber);
 }
 
 // A value that cannot be cleared does not stop the others: its error is dropped.
@@ -371,6 +379,7 @@ void zccValueForm::ClearClosingValues(zpError& rError, zctForm* formTemplate)
         rError = lock.GetError();
         return;
     }
+    const bool deleting = IsBeingDeleted();
     // Only the setter can add values, so the count is read again after it alone.
     uint16_t count = mValues.GetCount();
     for (uint16_t position = 0; rError.IsOK() && position < count; ++position) {
@@ -389,7 +398,7 @@ void zccValueForm::ClearClosingValues(zpError& rError, zctForm* formTemplate)
         if ((entry->GetStateFlags() & kStateHasValue) == 0)
             continue;
         const uint16_t index = entry->GetElementIndex();
-        if (ClearClosingValue(entry, record, formTemplate, fieldNumber, index))
+        if (ClearPlainClosingValue(entry, record, formTemplate, fieldNumber, index, deleting, mStringTableNumber))
             continue;
         ClearThroughSetter(entry, fieldNumber, index);
         count = mValues.GetCount();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 #include <vector>
 
 #include "Src/Low/P/OSFS/osStream.h"
@@ -14,6 +15,12 @@ static const char kThisFile[] = "Src/High/CC/CoreIO/ccEntHdr";
 const char zccEntityHeader::kBanner[] = "2017.2.1 (Vkr-Compatibility-Version: 2017.003) - 2017.2.1";
 
 zccProcessStream::~zccProcessStream() = default;
+
+// A class derived from this one may hook values itself.
+bool zccProcessStream::HasSwapOnlyHooks() const
+{
+    return typeid(*this) == typeid(zccProcessStream);
+}
 
 zccEntityHeader::zccEntityHeader() = default;
 

@@ -25,6 +25,7 @@ public:
     {
     }
     ~zccProcessStream() override;
+    bool HasSwapOnlyHooks() const override;
 };
 
 // Error codes of the header.

@@ -287,10 +287,15 @@ void zccFormSetBase::RemoveForm(zpError&, zccFormBase* form)
         return;
     }
     const uint32_t number = form->GetFormNumber();
-    mForms.RemoveAt(static_cast<uint16_t>(IdPlaceOf(mForms, form)));
+    // A closing form set takes its forms from the back: those need no search.
+    auto isLast = [form](const zpMoveableArrayList& list) {
+        return list.GetCount() != 0 && list.GetAt(static_cast<uint16_t>(list.GetCount() - 1)) == form;
+    };
+    mForms.RemoveAt(static_cast<uint16_t>(isLast(mForms) ? mForms.GetCount() - 1u : IdPlaceOf(mForms, form)));
     mFormsByNumber.RemoveAt(static_cast<uint16_t>(
-        PlaceOf(mFormsByNumber, form, NumberLowerBound(mFormsByNumber, number),
-                [&](const zccFormBase* at) { return at->GetFormNumber() == number; })));
+        isLast(mFormsByNumber) ? mFormsByNumber.GetCount() - 1u
+                               : PlaceOf(mFormsByNumber, form, NumberLowerBound(mFormsByNumber, number),
+                                         [&](const zccFormBase* at) { return at->GetFormNumber() == number; })));
 }
 
 zccFormBase* zccFormSetBase::FindForm(const char formID[8], uint16_t copyNumber) const

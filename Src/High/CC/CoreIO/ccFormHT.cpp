@@ -98,20 +98,14 @@ uint16_t zccFormHashTable::GetNext(uint16_t index) const
     return slot != nullptr ? slot->next : kEnd;
 }
 
-uint16_t zccFormHashTable::GetCount() const
-{
-    uint32_t total = 0;
-    for (uint16_t s = 0; s < mSegmentCount; ++s)
-        total += mSegments[s].used;
-    return static_cast<uint16_t>(total);
-}
-
 zccFormValue* zccFormHashTable::FindEntry(uint16_t field, uint16_t element, uint16_t& lastIndex) const
 {
     lastIndex = kEnd;
     uint16_t index = mHeads[BucketOf(field, element)];
     uint32_t steps = 0;
-    while (index != kEnd && steps++ <= GetCount()) {
+    // Nothing in the walk adds entries: the bound is counted once.
+    const uint32_t count = GetCount();
+    while (index != kEnd && steps++ <= count) {
         Slot* slot = Locate(index);
         if (slot == nullptr)
             return nullptr;
@@ -147,7 +141,8 @@ uint16_t zccFormHashTable::TailOf(uint16_t field, uint16_t element) const
     uint16_t index = mHeads[BucketOf(field, element)];
     uint16_t last = kEnd;
     uint32_t steps = 0;
-    while (index != kEnd && steps++ <= GetCount()) {
+    const uint32_t count = GetCount();
+    while (index != kEnd && steps++ <= count) {
         Slot* slot = Locate(index);
         if (slot == nullptr)
             break;
@@ -236,6 +231,9 @@ void zccFormHashTable::GrowCapacity(zpError& rError, Segment& seg, uint32_t slot
 {
     if (slots <= seg.capacity)
         return;
+    const uint8_t number = static_cast<uint8_t>(&seg - mSegments + 1);
+    if (number > mSegmentsTouched)
+        mSegmentsTouched = number;
     const bool wasLocked = seg.buffer.IsLocked();
     while (seg.buffer.IsLocked())
         seg.buffer.Unlock();
@@ -426,7 +424,7 @@ void zccFormHashTable::LockAll()
 
 void zccFormHashTable::UnlockAll()
 {
-    for (uint16_t s = 0; s < kMaxSegments; ++s) {
+    for (uint16_t s = 0; s < mSegmentsTouched; ++s) {
         Segment& seg = mSegments[s];
         while (seg.buffer.GetLockCount() != 0)
             seg.buffer.Unlock();
@@ -447,7 +445,8 @@ zpError zccFormHashTable::Compact()
 
 void zccFormHashTable::ClearSegments()
 {
-    for (Segment& seg : mSegments) {
+    for (uint16_t s = 0; s < mSegmentsTouched; ++s) {
+        Segment& seg = mSegments[s];
         while (seg.buffer.GetLockCount() != 0)
             seg.buffer.Unlock();
         // Most of the sixteen never had a block.
@@ -458,6 +457,7 @@ void zccFormHashTable::ClearSegments()
         seg.capacity = 0;
     }
     mSegmentCount = 0;
+    mSegmentsTouched = 0;
     Invalidate();
 }
 

@@ -65,7 +65,13 @@ public:
         Slot* slot = Locate(index);
         return slot != nullptr ? &slot->value : nullptr;
     }
-    uint16_t GetCount() const;
+    uint16_t GetCount() const
+    {
+        uint32_t total = 0;
+        for (uint16_t s = 0; s < mSegmentCount; ++s)
+            total += mSegments[s].used;
+        return static_cast<uint16_t>(total);
+    }
     zccFormValue* Find(uint16_t field, uint16_t element) const;
     // The same by a walk of the chain; lastIndex is the last entry visited (65535 for an empty bucket).
     zccFormValue* FindEntry(uint16_t field, uint16_t element, uint16_t& lastIndex) const;
@@ -139,6 +145,9 @@ private:
     Segment mSegments[kMaxSegments];
     uint8_t mSegmentCount = 0;
     uint8_t mLocked = 0;
+    // Segments from this one on never had a buffer (a failed growth may leave
+    // one past mSegmentCount): what unlocking and freeing need to visit.
+    uint8_t mSegmentsTouched = 0;
 
     mutable bool mIndexValid = false;
     mutable uint16_t mTails[kBucketCount];

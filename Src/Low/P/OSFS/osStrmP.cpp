@@ -1,15 +1,12 @@
 #include "Src/Low/P/OSFS/osStrmP.h"
 
+#include <cstring>
 #include <type_traits>
+#include <typeinfo>
 
 #include "Src/Low/P/OSFS/osError.h"
 
 static const char kThisFile[] = "Src/Low/P/OSFS/osStrmP";
-
-uint32_t zosSwap32(uint32_t value)
-{
-    return ((value & 0xFFu) << 24) | ((value & 0xFF00u) << 8) | ((value >> 8) & 0xFF00u) | (value >> 24);
-}
 
 zosStreamProcessor::zosStreamProcessor() : mStatus(Error_t_t(0)), mStream(nullptr) {}
 
@@ -25,12 +22,32 @@ zosStreamProcessor::~zosStreamProcessor()
     mStream = nullptr;
 }
 
-void zosStreamProcessor::GetStatus(zpError& out) const
+namespace {
+
+// Apart, so that the common case below needs no frame of its own.
+[[gnu::noinline]] void StatusTheLongWay(zpError& out, const zosStream* stream)
 {
-    if (mStream == nullptr)
+    if (stream == nullptr)
         out = zosMakeError(108, kThisFile, __LINE__);
     else
-        out = mStream->GetStatus();
+        out = stream->GetStatus();
+}
+
+} // namespace
+
+void zosStreamProcessor::GetStatus(zpError& out) const
+{
+    // Bare codes on both sides (the usual case): nothing to copy or free.
+    if (mStream != nullptr && mStream->mStatus.GetException() == nullptr && out.GetException() == nullptr) {
+        out = mStream->mStatus.GetCode();
+        return;
+    }
+    StatusTheLongWay(out, mStream);
+}
+
+bool zosStreamProcessor::HasSwapOnlyHooks() const
+{
+    return false;
 }
 
 #define FV_PLAIN_HOOK(T)                                               \
@@ -96,6 +113,9 @@ void zosStreamProcessor::ClearStreamError()
 template <class T>
 zosStreamProcessor& zosStreamProcessor::Extract(T& value)
 {
+    // Asked here, not in a constructor, where the class is not yet the whole one.
+    if (mSwapOnlyHooks < 0)
+        mSwapOnlyHooks = HasSwapOnlyHooks() ? 1 : 0;
     if (mStream == nullptr || mStream->mStatus.IsError())
         return *this;
     *mStream >> value;
@@ -119,18 +139,32 @@ zosStreamProcessor& zosStreamProcessor::Insert(T value)
     return *this;
 }
 
-zosStreamProcessor& zosStreamProcessor::operator>>(char& value) { return Extract(value); }
-zosStreamProcessor& zosStreamProcessor::operator>>(signed char& value) { return Extract(value); }
-zosStreamProcessor& zosStreamProcessor::operator>>(unsigned char& value) { return Extract(value); }
-zosStreamProcessor& zosStreamProcessor::operator>>(short& value) { return Extract(value); }
-zosStreamProcessor& zosStreamProcessor::operator>>(unsigned short& value) { return Extract(value); }
-zosStreamProcessor& zosStreamProcessor::operator>>(int& value) { return Extract(value); }
-zosStreamProcessor& zosStreamProcessor::operator>>(unsigned int& value) { return Extract(value); }
+template zosStreamProcessor& zosStreamProcessor::Extract(char&);
+template zosStreamProcessor& zosStreamProcessor::Extract(signed char&);
+template zosStreamProcessor& zosStreamProcessor::Extract(unsigned char&);
+template zosStreamProcessor& zosStreamProcessor::Extract(short&);
+template zosStreamProcessor& zosStreamProcessor::Extract(unsigned short&);
+template zosStreamProcessor& zosStreamProcessor::Extract(int&);
+template zosStreamProcessor& zosStreamProcessor::Extract(unsigned int&);
 zosStreamProcessor& zosStreamProcessor::operator>>(long& value) { return Extract(value); }
 zosStreamProcessor& zosStreamProcessor::operator>>(unsigned long& value) { return Extract(value); }
 zosStreamProcessor& zosStreamProcessor::operator>>(float& value) { return Extract(value); }
 zosStreamProcessor& zosStreamProcessor::operator>>(double& value) { return Extract(value); }
-zosStreamProcessor& zosStreamProcessor::operator>>(zosRawBlock& value) { return Extract(value); }
+zosStreamProcessor& zosStreamProcessor::operator>>(zosRawBlock& value)
+{
+    // A block the buffer holds whole is copied here, as the stream would.
+    zosStream* s = mStream;
+    const uint32_t wanted = value.length;
+    if (s != nullptr && mSwapOnlyHooks > 0 && s->CanRead() && (s->mMode & zosStream::kBinary) != 0 && wanted != 0 &&
+        value.data != nullptr && s->mPosition < s->mSize && wanted <= s->mSize - s->mPosition) {
+        std::memcpy(value.data, s->mBuffer + s->mPosition, wanted);
+        s->mPosition += wanted;
+        s->mValueDelivered = true;
+        mStatus = Error_t_t(0);
+        return *this;
+    }
+    return Extract(value);
+}
 
 zosStreamProcessor& zosStreamProcessor::operator<<(char value) { return Insert(value); }
 zosStreamProcessor& zosStreamProcessor::operator<<(signed char value) { return Insert(value); }
@@ -163,10 +197,10 @@ zosStreamProcessor& zosStreamProcessor::operator<<(const char* text)
 
 // --- zosStreamByteSwapper ---
 
-zosStreamByteSwapper::zosStreamByteSwapper() : mSwap(false) {}
+zosStreamByteSwapper::zosStreamByteSwapper() {}
 
 zosStreamByteSwapper::zosStreamByteSwapper(zpError& rError, zosStream& stream, bool swap)
-    : zosStreamProcessor(rError, stream), mSwap(false)
+    : zosStreamProcessor(rError, stream)
 {
     if (HasStream())
         mSwap = swap;
@@ -185,6 +219,11 @@ bool zosStreamByteSwapper::IsSwapping() const
 void zosStreamByteSwapper::SetSwapping(bool swap)
 {
     mSwap = swap;
+}
+
+bool zosStreamByteSwapper::HasSwapOnlyHooks() const
+{
+    return typeid(*this) == typeid(zosStreamByteSwapper);
 }
 
 uint16_t zosStreamByteSwapper::Swap16(uint16_t value)

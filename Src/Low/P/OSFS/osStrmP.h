@@ -16,7 +16,10 @@
 #include "Src/Low/P/Primary/pError.h"
 
 // The four bytes of value in reverse order.
-uint32_t zosSwap32(uint32_t value);
+inline uint32_t zosSwap32(uint32_t value)
+{
+    return ((value & 0xFFu) << 24) | ((value & 0xFF00u) << 8) | ((value >> 8) & 0xFF00u) | (value >> 24);
+}
 
 class zosStreamProcessor : public zpBase {
 public:
@@ -46,6 +49,10 @@ public:
     virtual zpError Process(zpError& result, unsigned char& value);
     virtual zpError Process(zpError& result, char& value);
     virtual zpError Process(zpError& result, signed char& value);
+    // True when the hooks are the byte swapper's and nothing else, so that a
+    // read may decode buffered bytes in place; a class with hooks of its own
+    // leaves it false. Asked once, on the first read.
+    virtual bool HasSwapOnlyHooks() const;
 
     // The stream must be binary; otherwise error 151 and no stream.
     void AttachStream(zpError& rError, zosStream& stream);
@@ -58,13 +65,15 @@ public:
     // How a reader goes on after the end of the stream.
     void ClearStreamError();
 
-    zosStreamProcessor& operator>>(char& value);
-    zosStreamProcessor& operator>>(signed char& value);
-    zosStreamProcessor& operator>>(unsigned char& value);
-    zosStreamProcessor& operator>>(short& value);
-    zosStreamProcessor& operator>>(unsigned short& value);
-    zosStreamProcessor& operator>>(int& value);
-    zosStreamProcessor& operator>>(unsigned int& value);
+    // The common reads are inline: a value whose bytes are buffered is decoded
+    // in place; anything else goes the long way through the hook.
+    zosStreamProcessor& operator>>(char& value) { return Read(value); }
+    zosStreamProcessor& operator>>(signed char& value) { return Read(value); }
+    zosStreamProcessor& operator>>(unsigned char& value) { return Read(value); }
+    zosStreamProcessor& operator>>(short& value) { return Read(value); }
+    zosStreamProcessor& operator>>(unsigned short& value) { return Read(value); }
+    zosStreamProcessor& operator>>(int& value) { return Read(value); }
+    zosStreamProcessor& operator>>(unsigned int& value) { return Read(value); }
     zosStreamProcessor& operator>>(long& value);
     zosStreamProcessor& operator>>(unsigned long& value);
     zosStreamProcessor& operator>>(float& value);
@@ -88,10 +97,16 @@ public:
 protected:
     zpError mStatus;
     zosStream* mStream; // not owned
+    // The byte swapper's flag; here so that the inline reads can see it.
+    bool mSwap = false;
 
 private:
     template <class T>
+    zosStreamProcessor& Read(T& value);
+    template <class T>
     zosStreamProcessor& Extract(T& value);
+    // -1 until the first read asks HasSwapOnlyHooks, then 0 or 1.
+    int8_t mSwapOnlyHooks = -1;
     template <class T>
     zosStreamProcessor& Insert(T value);
 };
@@ -112,12 +127,44 @@ public:
     zpError Process(zpError& result, int& value) override;
     zpError Process(zpError& result, short& value) override;
 
+    bool HasSwapOnlyHooks() const override;
+
     static uint16_t Swap16(uint16_t value);
 
 private:
     // Swaps value as the Stored type it is on the stream, then hooks it.
     template <class Stored, class Value>
     zpError SwapThenProcess(zpError& result, Value& value);
-
-    bool mSwap;
 };
+
+template <class T>
+inline zosStreamProcessor& zosStreamProcessor::Read(T& value)
+{
+    // What the stream's typed read and the swapper's hook would do, for a
+    // value of which every byte and one more are in the buffer.
+    static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4);
+    zosStream* s = mStream;
+    constexpr uint32_t kNeeded = sizeof(T) == 1 ? zosStream::kInput : zosStream::kInput | zosStream::kBinary;
+    constexpr uint32_t kMask = sizeof(T) == 1 ? zosStream::kInput : zosStream::kInput | zosStream::kBinary | zosStream::kText;
+    if (s == nullptr || mSwapOnlyHooks <= 0 || (s->mMode & kMask) != kNeeded || !s->HasBuffered(sizeof(T)))
+        return Extract(value);
+    const uint8_t* p = s->mBuffer + s->mPosition;
+    if constexpr (sizeof(T) == 1) {
+        value = static_cast<T>(p[0]);
+    } else if constexpr (sizeof(T) == 2) {
+        uint16_t bits = static_cast<uint16_t>((p[0] << 8) | p[1]);
+        if (mSwap)
+            bits = static_cast<uint16_t>((bits << 8) | (bits >> 8));
+        value = static_cast<T>(bits);
+    } else {
+        uint32_t bits = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+        if (mSwap)
+            bits = zosSwap32(bits);
+        value = static_cast<T>(bits);
+    }
+    s->mPosition += uint32_t(sizeof(T));
+    s->mByteDelivered = true;
+    s->mValueDelivered = true;
+    mStatus = Error_t_t(0);
+    return *this;
+}

@@ -114,3 +114,37 @@ TEST(EntityHeaderTest, CompressedStartIsRecognised)
     EXPECT_TRUE(zccIsCompressedStreamStart(0, 15));
     EXPECT_FALSE(zccIsCompressedStreamStart(192, 69));
 }
+
+namespace {
+
+// A reader of entity data that looks at every number it reads.
+class CountingProcessStream : public zccProcessStream {
+public:
+    CountingProcessStream(zpError& rError, zosStream& stream, uint16_t swap) : zccProcessStream(rError, stream, swap) {}
+    using zccProcessStream::Process;
+    zpError Process(zpError& result, unsigned short& value) override
+    {
+        ++hooked;
+        return zccProcessStream::Process(result, value);
+    }
+    int hooked = 0;
+};
+
+} // namespace
+
+TEST(ProcessStreamTest, OnlyTheClassItselfIsReadInPlace)
+{
+    const Bytes bytes(40, 0x12);
+    InStream in(bytes);
+    zpError err(0);
+    zccProcessStream plain(err, in.stream, 1);
+    EXPECT_TRUE(plain.HasSwapOnlyHooks());
+    InStream again(bytes);
+    CountingProcessStream counting(err, again.stream, 1);
+    EXPECT_FALSE(counting.HasSwapOnlyHooks());
+    unsigned short value = 0;
+    for (int i = 0; i < 10; ++i)
+        counting >> value;
+    EXPECT_EQ(counting.hooked, 10);
+    EXPECT_EQ(value, 0x1212);
+}

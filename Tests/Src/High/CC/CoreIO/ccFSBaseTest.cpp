@@ -2,6 +2,7 @@
 #include "Src/High/CC/CoreIO/ccFSBase.h"
 
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -344,4 +345,35 @@ TEST(FormSetBaseTest, AFormTheLoadLetsPassIsDroppedAlone)
     EXPECT_STREQ(static_cast<zccLoadError*>(static_cast<zpBase*>(errors.GetAt(0)))->GetContextText().GetText(),
                  "W2FS");
     errors.DeleteAll();
+}
+
+// Forms leave both lists whichever end of them they stand at.
+TEST(FormSetBaseTest, FormsLeaveBothListsInAnyOrder)
+{
+    const std::vector<std::vector<int>> orders{{3, 2, 1, 0}, {0, 1, 2, 3}, {1, 3, 0, 2}, {2, 0, 3, 1}};
+    for (const std::vector<int>& order : orders) {
+        World w;
+        TestFormSet fs(w.err, w.entity.get(), "AB");
+        // By id and copy the last added is not the last by number.
+        std::vector<TestForm*> forms{fs.Add("W3", 1), fs.Add("W2", 2), fs.Add("W2", 1), fs.Add("ZZ", 1)};
+        std::vector<uint32_t> numbers;
+        for (TestForm* f : forms)
+            numbers.push_back(f->GetFormNumber());
+        std::vector<bool> gone(forms.size(), false);
+        for (int i : order) {
+            zpError err(0);
+            forms[size_t(i)]->Delete(err);
+            EXPECT_EQ(err.GetCode(), 0);
+            gone[size_t(i)] = true;
+            for (size_t k = 0; k < forms.size(); ++k) {
+                if (gone[k]) {
+                    EXPECT_EQ(fs.FindFormByNumber(numbers[k]), nullptr);
+                    continue;
+                }
+                EXPECT_EQ(fs.FindFormByNumber(numbers[k]), forms[k]);
+                EXPECT_EQ(fs.FindForm(forms[k]->GetFormID().GetChars(), forms[k]->GetCopyNumber()), forms[k]);
+            }
+        }
+        EXPECT_EQ(fs.GetFormCount(), 0);
+    }
 }

@@ -401,3 +401,49 @@ TEST_F(FormHashTable, LargeRawFormsAreCheckedWholly)
     EXPECT_EQ(LoadRaw(back, bad, false).GetCode(), 507);
     EXPECT_EQ(back.GetCount(), 0);
 }
+
+TEST_F(FormHashTable, ReloadingFreesTheSegmentsOfTheFormerValues)
+{
+    // A two-segment table, reloaded with one segment while locked and again while not.
+    zpError e(0);
+    const uint16_t per = zccFormHashTable::SlotsPerSegment();
+    zccFormHashTable big;
+    big.LockAll();
+    const zccValue v = Number(3);
+    for (uint32_t i = 0; i < uint32_t(per) + 5; ++i)
+        big.SetValue(e, static_cast<uint16_t>(i + 1), 0, &v, 0, nullptr, zccValue::kDefaultTable);
+    ASSERT_TRUE(e.IsOK());
+    ASSERT_EQ(big.GetSegmentCount(), 2);
+    zccFormHashTable small;
+    small.LockAll();
+    const zccValue w = Number(9);
+    small.SetValue(e, 4, 0, &w, 0, nullptr, zccValue::kDefaultTable);
+    const std::vector<uint8_t> smallBytes = RawBytes(small, false);
+    const std::vector<uint8_t> bigBytes = RawBytes(big, false);
+
+    for (bool locked : {true, false}) {
+        SCOPED_TRACE(locked);
+        zccFormHashTable t;
+        ASSERT_TRUE(LoadRaw(t, bigBytes, false).IsOK());
+        ASSERT_EQ(t.GetSegmentCount(), 2);
+        if (locked)
+            t.LockAll();
+        ASSERT_TRUE(LoadRaw(t, smallBytes, false).IsOK());
+        EXPECT_EQ(t.GetSegmentCount(), 1);
+        EXPECT_EQ(t.GetAllocated(1), 0);
+        EXPECT_EQ(t.GetUsed(1), 0);
+        EXPECT_EQ(t.GetCount(), 1);
+        t.LockAll();
+        EXPECT_TRUE(t.IsLocked());
+        ASSERT_NE(t.Find(4, 0), nullptr);
+        EXPECT_EQ(t.Find(4, 0)->GetData(), 9u);
+        EXPECT_EQ(t.Find(per, 0), nullptr);
+        t.UnlockAll();
+        EXPECT_EQ(t.GetAt(0), nullptr) << "unlocked values are out of reach";
+        // And back to two segments, which the next growth extends.
+        ASSERT_TRUE(LoadRaw(t, bigBytes, false).IsOK());
+        t.LockAll();
+        EXPECT_EQ(t.GetCount(), per + 5);
+        EXPECT_EQ(t.Find(static_cast<uint16_t>(per + 5), 0)->GetData(), 3u);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Src/Low/P/OSFS/osError.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 
 namespace {
@@ -130,4 +131,139 @@ TEST(ZosSwap, ReversesBytes)
 {
     EXPECT_EQ(zosSwap32(0x11223344u), 0x44332211u);
     EXPECT_EQ(zosStreamByteSwapper::Swap16(0x1234), 0x3412);
+}
+
+namespace {
+
+// The swapper's hooks, reached the long way: a class of its own is never read in place.
+class HookedSwapper : public zosStreamByteSwapper {
+public:
+    HookedSwapper(zpError& rError, zosStream& stream, bool swap) : zosStreamByteSwapper(rError, stream, swap) {}
+    using zosStreamByteSwapper::Process;
+    zpError Process(zpError& result, unsigned short& value) override
+    {
+        ++hooked;
+        return zosStreamByteSwapper::Process(result, value);
+    }
+    zpError Process(zpError& result, unsigned char& value) override
+    {
+        ++hooked;
+        return zosStreamProcessor::Process(result, value);
+    }
+    zpError Process(zpError& result, zosRawBlock& value) override
+    {
+        ++hooked;
+        return zosStreamProcessor::Process(result, value);
+    }
+    int hooked = 0;
+};
+
+// One read of each kind the processor decodes in place, then a look at the stream.
+struct Step {
+    uint32_t position;
+    Error_t_t code;
+    uint64_t value;
+};
+
+std::vector<Step> ReadAll(zosStreamProcessor& in, zosStream& stream)
+{
+    std::vector<Step> steps;
+    auto note = [&](uint64_t value) { steps.push_back({stream.GetPosition(), stream.GetStatus().GetCode(), value}); };
+    unsigned char u8 = 0xEE;
+    signed char s8 = 0x11;
+    char c = 0x22;
+    unsigned short u16 = 0xEEEE;
+    short s16 = 0x1111;
+    unsigned int u32 = 0xEEEEEEEE;
+    int s32 = 0x11111111;
+    uint8_t raw[3] = {0xEE, 0xEE, 0xEE};
+    zosRawBlock block{3, raw};
+    in >> u8;
+    note(u8);
+    in >> u16;
+    note(u16);
+    in >> u32;
+    note(u32);
+    in >> block;
+    note(uint64_t(block.length) << 24 | uint64_t(raw[0]) << 16 | uint64_t(raw[1]) << 8 | raw[2]);
+    in >> s16;
+    note(static_cast<uint16_t>(s16));
+    in >> s32;
+    note(static_cast<uint32_t>(s32));
+    in >> s8 >> c;
+    note(uint64_t(static_cast<uint8_t>(s8)) << 8 | static_cast<uint8_t>(c));
+    zpError status(0);
+    in.GetStatus(status);
+    note(status.GetCode());
+    return steps;
+}
+
+} // namespace
+
+TEST(ZosByteSwapper, ReadsInPlaceAsTheLongWayDoes)
+{
+    // Every length cuts the run of fields somewhere else: inside a value, at its end, or not at all.
+    const std::vector<uint8_t> all{0x81, 0x12, 0x34, 0xA1, 0xB2, 0xC3, 0xD4, 0x01, 0x02, 0x03,
+                                   0xF1, 0xF2, 0x7A, 0x6B, 0x5C, 0x4D, 0x90, 0x91, 0x55};
+    for (size_t length = 0; length <= all.size(); ++length) {
+        for (bool swap : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "length " << length << " swap " << swap);
+            std::vector<uint8_t> a(all.begin(), all.begin() + static_cast<long>(length));
+            std::vector<uint8_t> b = a;
+            zosIMStream fastStream(a.data(), static_cast<uint32_t>(a.size()), kBinIn);
+            zosIMStream slowStream(b.data(), static_cast<uint32_t>(b.size()), kBinIn);
+            zpError error(0);
+            zosStreamByteSwapper fast(error, fastStream, swap);
+            HookedSwapper slow(error, slowStream, swap);
+            ASSERT_TRUE(error.IsOK());
+            const std::vector<Step> expected = ReadAll(slow, slowStream);
+            const std::vector<Step> got = ReadAll(fast, fastStream);
+            ASSERT_EQ(got.size(), expected.size());
+            for (size_t i = 0; i < got.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(got[i].position, expected[i].position);
+                EXPECT_EQ(got[i].code, expected[i].code);
+                EXPECT_EQ(got[i].value, expected[i].value);
+            }
+        }
+    }
+}
+
+TEST(ZosByteSwapper, AHookOfItsOwnSeesEveryValue)
+{
+    std::vector<uint8_t> bytes(64, 0x42);
+    zosIMStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), kBinIn);
+    zpError error(0);
+    HookedSwapper in(error, stream, true);
+    unsigned short u16 = 0;
+    unsigned char u8 = 0;
+    uint8_t raw[4] = {};
+    zosRawBlock block{4, raw};
+    for (int i = 0; i < 5; ++i)
+        in >> u16 >> u8 >> block;
+    EXPECT_EQ(in.hooked, 15);
+    EXPECT_FALSE(in.HasSwapOnlyHooks());
+    zosStreamByteSwapper plain(error, stream, false);
+    EXPECT_TRUE(plain.HasSwapOnlyHooks());
+}
+
+TEST(ZosByteSwapper, StatusIsTheStreamsWhateverItReplaces)
+{
+    std::vector<uint8_t> bytes{1, 2, 3};
+    zosIMStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), kBinIn);
+    zpError error(0);
+    zosStreamByteSwapper in(error, stream, false);
+    // An error with its context, then a bare code, then the stream's own error with its context.
+    zpError status = zosMakeError(107, "here", 1, true, "an older failure");
+    in.GetStatus(status);
+    EXPECT_EQ(status.GetCode(), 0);
+    EXPECT_EQ(status.GetException(), nullptr);
+    unsigned int cut = 0;
+    in >> cut;
+    ASSERT_EQ(stream.GetStatus().GetCode(), zosStream::kTruncatedValue);
+    in.GetStatus(status);
+    EXPECT_EQ(status.GetCode(), zosStream::kTruncatedValue);
+    EXPECT_EQ(status.GetException() != nullptr, stream.GetStatus().GetException() != nullptr);
+    in.GetStatus(status);
+    EXPECT_EQ(status.GetCode(), zosStream::kTruncatedValue);
 }
