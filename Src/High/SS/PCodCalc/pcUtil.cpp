@@ -332,15 +332,12 @@ void zcpRunLiterals::Leave(zcpThreadRuns& runs) noexcept
     Literals& l = LiteralsOf(runs);
     if (l.level == 0)
         return;
-    // The copies below read the texts through the directory.
-    if (!l.TableUsable())
-        l.Register();
-    // The stacks first written at this level belong to interpreters that may go with it.
-    for (size_t i = l.holders.size(); i-- > 0;) {
-        if (l.holders[i].level < l.level)
-            continue;
-        Unlend(l, *l.holders[i].stack);
-        l.holders.erase(l.holders.begin() + std::ptrdiff_t(i));
+    // The stacks first written at this level belong to interpreters that may go with it. The
+    // holders are in the order of their levels: each level's end takes those of the levels
+    // after it, so a new one's level is never below one before it.
+    while (!l.holders.empty() && l.holders.back().level >= l.level) {
+        Unlend(l, *l.holders.back().stack);
+        l.holders.pop_back();
         l.lastHeld = nullptr;
     }
     if (--l.level != 0)
