@@ -246,6 +246,7 @@ zpError zcpCodeInterpreter::RunSection(bool nested)
     run.section = mSection;
     run.parameters = mParameters;
     run.parameterCount = mParameterCount;
+    run.threadRuns = ownKinds.GetThreadRuns();
     bool failed = false;
     mFaulted = false;
     // Most procedures have no locals: no call for them.

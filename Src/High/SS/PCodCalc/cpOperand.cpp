@@ -14,37 +14,31 @@ void zcpOperand::FreeArray()
     mCount = 0;
 }
 
-namespace {
-
-// The running interpreter's free function, and whether it is freeing now (it may clear kinds it
-// does not own through Clear again).
-thread_local zcpOperand::OwnKindFree tOwnKindFree = nullptr;
-thread_local bool tFreeing = false;
-
-}  // namespace
-
-zcpOperand::OwnKindScope::OwnKindScope(OwnKindFree free) : mBefore(tOwnKindFree)
+zcpOperand::OwnKindScope::OwnKindScope(OwnKindFree free) : mRuns(&zcpRunLiterals::Enter())
 {
-    tOwnKindFree = free;
-    zcpRunLiterals::Enter();
+    mBefore = mRuns->ownKindFree;
+    mRuns->ownKindFree = free;
 }
 
 zcpOperand::OwnKindScope::~OwnKindScope()
 {
-    zcpRunLiterals::Leave();
-    tOwnKindFree = mBefore;
+    zcpRunLiterals::Leave(*mRuns);
+    mRuns->ownKindFree = mBefore;
 }
 
-void zcpOperand::Clear()
+void zcpOperand::ClearOther()
 {
     // The common operators and helpers drop operands of kinds they do not know by clearing them.
-    if (mOwns && !mAddress && mKind > kReference && tOwnKindFree && !tFreeing) {
-        tFreeing = true;
-        tOwnKindFree(*this);
-        tFreeing = false;
-        mPayload.number = 0;
-        mOwns = 0;
-        return;
+    if (mOwns && !mAddress && mKind > kReference) {
+        zcpThreadRuns& runs = zcpThreadRuns::Get();
+        if (runs.ownKindFree && !runs.freeing) {
+            runs.freeing = true;
+            runs.ownKindFree(*this);
+            runs.freeing = false;
+            mPayload.number = 0;
+            mOwns = 0;
+            return;
+        }
     }
     if (mAddress) {
         mAddress = 0;

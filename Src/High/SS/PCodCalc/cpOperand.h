@@ -11,6 +11,8 @@
 
 #include "Src/High/CC/CoreIO/ccValue.h"
 
+struct zcpThreadRuns;
+
 class zcpOperand {
 public:
     enum : uint16_t { kValue = 0, kBoolean = 1, kCharacter = 2, kList = 3, kReference = 4 };
@@ -19,19 +21,33 @@ public:
 
     // Kinds 0 and 2: frees an owned value; kind 3 frees the list; an owned operand of a derived
     // interpreter's kind goes to the free function of the run in progress. The payload is emptied.
-    void Clear();
+    void Clear()
+    {
+        // Most operands cleared hold a value, owned or borrowed.
+        if (mAddress == 0 && (mKind == kValue || mKind == kCharacter)) {
+            if (mOwns != 0 && mPayload.value)
+                delete mPayload.value;
+            mPayload.value = nullptr;
+            mOwns = 0;
+            return;
+        }
+        ClearOther();
+    }
     // Frees an owned operand of a derived interpreter's kind.
     using OwnKindFree = void (*)(zcpOperand&);
     // For the life of a run: its interpreter's free function, the one before it again afterwards;
-    // the run's literal values are kept as long (zcpRunLiterals).
+    // the run's literal values are lent as long (zcpRunLiterals).
     class OwnKindScope {
     public:
         explicit OwnKindScope(OwnKindFree free);
         ~OwnKindScope();
         OwnKindScope(const OwnKindScope&) = delete;
         OwnKindScope& operator=(const OwnKindScope&) = delete;
+        // The thread's run state, for the run to hand down.
+        zcpThreadRuns* GetThreadRuns() const noexcept { return mRuns; }
 
     private:
+        zcpThreadRuns* mRuns;
         OwnKindFree mBefore;
     };
     // A list's values, last to first, then the array.
@@ -75,6 +91,8 @@ public:
     bool IsTrue() const;
     // Whether the payload is non-zero (a value present, or a true boolean).
     bool HasPayload() const { return mKind == kBoolean ? GetBooleanPayload() != 0 : mPayload.value != nullptr; }
+    // Clear for an address, a list or a kind without a value.
+    void ClearOther();
 
     uint16_t mOwns = 0;
     uint16_t mKind = 0;

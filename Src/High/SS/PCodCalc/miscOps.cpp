@@ -52,26 +52,30 @@ zcpOperand Pop(zpError& rError, zcpRun& run)
     return x;
 }
 
-void Push(zpError& rError, zcpRun& run, zcpOperand& x)
+// A push the stack refused (full): the operand is dropped.
+[[gnu::noinline]] void DropRefused(zcpRun& run, zcpOperand& x) { run.stack->Drop(x); }
+
+// Inline: nearly every operator ends in a push.
+[[gnu::always_inline]] inline void Push(zpError& rError, zcpRun& run, zcpOperand& x)
 {
     if (!run.stack->Push(rError, x))
-        run.stack->Drop(x);
+        DropRefused(run, x);
 }
 
-void PushValue(zpError& rError, zcpRun& run, zccValue* value, uint16_t owns, uint16_t kind = zcpOperand::kValue)
+[[gnu::always_inline]] inline void PushValue(zpError& rError, zcpRun& run, zccValue* value, uint16_t owns,
+                                             uint16_t kind = zcpOperand::kValue)
 {
     zcpOperand x;
     x.SetValue(value, owns, kind);
     Push(rError, run, x);
 }
 
-// Pushes also when rError holds the operation's own error; a failed push's error wins.
-void PushKeeping(zpError& rError, zcpRun& run, zccValue* value, uint16_t owns, uint16_t kind = zcpOperand::kValue)
+// Pushes also when rError holds the operation's own error; a failed push's error wins (a full
+// stack sets its error whatever rError held).
+[[gnu::always_inline]] inline void PushKeeping(zpError& rError, zcpRun& run, zccValue* value, uint16_t owns,
+                                               uint16_t kind = zcpOperand::kValue)
 {
-    zpError push(0);
-    PushValue(push, run, value, owns, kind);
-    if (push.IsError())
-        rError = push;
+    PushValue(rError, run, value, owns, kind);
 }
 
 void PushBoolean(zpError& rError, zcpRun& run, bool on)
@@ -244,9 +248,9 @@ class OpTypeStringLiteral : public Op {
 public:
     void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
     {
-        // Made once a run and lent to each push, as a local's value is.
-        if (rError.IsOK() && operands && operands[0] != 0)
-            if (const zccValue* kept = zcpRunLiterals::Text(*run.stack, operands)) {
+        // Kept from run to run and lent to each push, as a local's value is.
+        if (rError.IsOK() && operands)
+            if (const zccValue* kept = zcpRunLiterals::Text(run.threadRuns, *run.stack, operands)) {
                 PushValue(rError, run, const_cast<zccValue*>(kept), 0);
                 return;
             }
@@ -270,7 +274,7 @@ public:
                                        (uint32_t(operands[2]) << 16) | (uint32_t(operands[3]) << 24)
                                  : 0;
         if (rError.IsOK() && operands)
-            if (const zccValue* kept = zcpRunLiterals::Integer(*run.stack, operands, data)) {
+            if (const zccValue* kept = zcpRunLiterals::Integer(run.threadRuns, *run.stack, operands, data)) {
                 PushValue(rError, run, const_cast<zccValue*>(kept), 0);
                 return;
             }

@@ -79,6 +79,7 @@ struct zcpRun {
     uint16_t localCount = 0;
     zcpLocalValue* parameters = nullptr;
     uint16_t parameterCount = 0;
+    zcpThreadRuns* threadRuns = nullptr;  // the running thread's (looked up once a run)
 
     // Local n, or null (error 5) past the locals.
     zcpLocalValue* Local(zpError& rError, uint16_t n) const;

@@ -6,8 +6,10 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Src/High/CC/CoreIO/ccVStrTb.h"
 #include "Src/High/SS/PCodCalc/cpEval.h"
 #include "Src/High/SS/PCodCalc/pcEstBit.h"
 #include "Src/High/SS/PCodCalc/pcUtil.h"
@@ -369,6 +371,12 @@ void ExpectSameValue(const zccValue& got, const zccValue& expected, const std::s
     EXPECT_STREQ(x.GetText(), y.GetText()) << what;
 }
 
+// No run is in progress: the literals' table is out of the directory.
+bool LiteralTableRegistered()
+{
+    return zccValueStringTable::FindBuffer(zcpRunLiterals::GetTableNumber()) != nullptr;
+}
+
 }  // namespace
 
 TEST(PcodeInterpreter, LiteralsAreLentDuringTheRunAndWhatIsLeftIsOwnedAfterIt)
@@ -394,7 +402,7 @@ TEST(PcodeInterpreter, LiteralsAreLentDuringTheRunAndWhatIsLeftIsOwnedAfterIt)
         ASSERT_EQ(seen.size(), 3u);
         EXPECT_EQ(seen[0], seen[1]);
         EXPECT_EQ(seen[1], seen[2]);
-        EXPECT_EQ(zcpRunLiterals::GetKeptCount(), 0u);
+        EXPECT_FALSE(LiteralTableRegistered());
         // ABC three times, "left" and 7: each its own value now.
         ASSERT_EQ(h.Depth(), 5);
         for (int16_t i = 0; i < 3; ++i)
@@ -421,7 +429,7 @@ TEST(PcodeInterpreter, KeptLiteralsGoWhenTheRunFailsOrThrows)
             << h.mMessage;
         EXPECT_EQ(h.Run().GetCode(), 900);
         EXPECT_EQ(h.Depth(), 0);
-        EXPECT_EQ(zcpRunLiterals::GetKeptCount(), 0u);
+        EXPECT_FALSE(LiteralTableRegistered());
     }
     EXPECT_EQ(table.GetLiveCount(), live);
     {
@@ -432,7 +440,7 @@ TEST(PcodeInterpreter, KeptLiteralsGoWhenTheRunFailsOrThrows)
                             {".param p Integer\nOpTypeStringLiteral \"abc\"\nop 55\n"}))
             << h.mMessage;
         EXPECT_THROW(h.Run(), std::runtime_error);
-        EXPECT_EQ(zcpRunLiterals::GetKeptCount(), 0u);
+        EXPECT_FALSE(LiteralTableRegistered());
         ASSERT_GE(h.Depth(), 1);
         EXPECT_EQ(h.At(int16_t(h.Depth() - 1)).mOwns, 1);
         EXPECT_EQ(h.TextAt(int16_t(h.Depth() - 1)), "abc");
@@ -459,12 +467,202 @@ TEST(PcodeInterpreter, CodeChangedInPlaceGetsItsOwnLiterals)
         ASSERT_NE(n, number.end());
         *n = 0xD3;
     });
+    const std::vector<std::vector<uint8_t>> original = h.mFunctions;
+    // The second run finds what the first kept for both texts at one place.
+    for (int round = 0; round < 2; ++round) {
+        h.mFunctions = original;
+        ASSERT_TRUE(h.Run().IsOK());
+        ASSERT_EQ(h.Depth(), 4);
+        EXPECT_EQ(h.TextAt(0), "abc") << round;
+        EXPECT_EQ(h.TextAt(1), "1234") << round;
+        EXPECT_EQ(h.TextAt(2), "xyz") << round;
+        EXPECT_EQ(h.TextAt(3), "1235") << round;
+    }
+}
+
+TEST(PcodeInterpreter, LiteralsAreKeptFromRunToRunWhateverTheDefaultTableGoesThrough)
+{
+    PcodeHarness::RegisterValueTable();
+    zccValueStringTable& table = zccValue::GetDefaultTable();
+    uint32_t live = table.GetLiveCount();
+    {
+        PcodeHarness h;
+        std::vector<const zccValue*> seen;
+        GiveOperator(h, [&](zpError&, zcpRun& run) {
+            const zcpOperand& top = *run.stack->GetEntry(run.stack->GetTop());
+            EXPECT_EQ(top.mOwns, 0);
+            EXPECT_TRUE(top.IsTrue());
+            EXPECT_TRUE(LiteralTableRegistered());
+            seen.push_back(top.GetValue());
+        });
+        ASSERT_TRUE(h.Build("OpTypeStringLiteral \"again\"\nop 55\nOpTypeIntegerLiteral 41\nop 55\n")) << h.mMessage;
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_TRUE(h.Run().IsOK());
+            EXPECT_FALSE(LiteralTableRegistered());
+            ASSERT_EQ(h.Depth(), 2);
+            EXPECT_EQ(h.TextAt(0), "again");
+            EXPECT_EQ(h.TextAt(1), "41");
+            EXPECT_EQ(h.At(0).mOwns, 1);
+            EXPECT_EQ(h.At(1).mOwns, 1);
+            // Nothing of the literals is in the default table, so a caller may empty it.
+            h.Clear();
+            EXPECT_EQ(table.GetLiveCount(), live);
+            if (round == 1) {
+                table.Clear();
+                live = 0;
+            }
+        }
+        ASSERT_EQ(seen.size(), 6u);
+        for (size_t i = 2; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i], seen[i % 2]) << i;
+    }
+    EXPECT_EQ(table.GetLiveCount(), live);
+}
+
+TEST(PcodeInterpreter, ADirectoryClearedUnderARunLeavesItsLiteralsReadable)
+{
+    PcodeHarness h;
+    GiveOperator(h, [&](zpError&, zcpRun&) {
+        zpError e(0);
+        zccValueStringTable::ClearBuffers(e, zccValueStringTable::kNoNumber);
+        PcodeHarness::RegisterValueTable();
+        zccValue::RegisterDefaultTable(e);
+        EXPECT_TRUE(e.IsOK());
+    });
+    ASSERT_TRUE(h.Build("OpTypeStringLiteral \"abc\"\nop 55\nOpTypeStringLiteral \"abc\"\nOpTypeStringLiteral \"def\"\n"))
+        << h.mMessage;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(h.Run().IsOK());
+        EXPECT_FALSE(LiteralTableRegistered());
+        ASSERT_EQ(h.Depth(), 3);
+        EXPECT_EQ(h.TextAt(0), "abc") << round;
+        EXPECT_EQ(h.TextAt(1), "abc") << round;
+        EXPECT_EQ(h.TextAt(2), "def") << round;
+    }
+}
+
+TEST(PcodeInterpreter, ATableUnderTheLiteralsNumberIsLeftAlone)
+{
+    PcodeHarness::RegisterValueTable();
+    zccValueStringTable foreign;
+    zpError e(0);
+    ASSERT_EQ(zccValueStringTable::RegisterBuffer(e, &foreign, zcpRunLiterals::GetTableNumber()),
+              zcpRunLiterals::GetTableNumber());
+    const uint16_t slot = foreign.AddString(e, "theirs");
+    ASSERT_TRUE(e.IsOK());
+    {
+        PcodeHarness h;
+        uint16_t owns = 0;
+        GiveOperator(h, [&](zpError&, zcpRun& run) { owns = run.stack->GetEntry(run.stack->GetTop())->mOwns; });
+        ASSERT_TRUE(h.Build("OpTypeStringLiteral \"own\"\nop 55\nOpTypeIntegerLiteral 5\n")) << h.mMessage;
+        ASSERT_TRUE(h.Run().IsOK());
+        EXPECT_EQ(owns, 1);  // made for the push, as without kept literals
+        ASSERT_EQ(h.Depth(), 2);
+        EXPECT_EQ(h.TextAt(0), "own");
+        EXPECT_EQ(h.TextAt(1), "5");
+    }
+    EXPECT_EQ(zccValueStringTable::FindBuffer(zcpRunLiterals::GetTableNumber()), &foreign);
+    EXPECT_EQ(foreign.GetLiveCount(), 1u);
+    zpString text;
+    foreign.CopyText(e, slot, text);
+    EXPECT_STREQ(text.GetText(), "theirs");
+    zccValueStringTable::RemoveBuffer(zcpRunLiterals::GetTableNumber());
+}
+
+TEST(PcodeInterpreter, AThreadsLiteralsGoWithIt)
+{
+    PcodeHarness::RegisterValueTable();
+    zccValueStringTable& table = zccValue::GetDefaultTable();
+    const uint32_t live = table.GetLiveCount();
+    std::string got;
+    std::thread other([&] {
+        PcodeHarness h;
+        if (!h.Build("OpTypeStringLiteral \"there\"\nOpTypeIntegerLiteral 3\n") || !h.Run().IsOK() || h.Depth() != 2)
+            return;
+        got = h.TextAt(0) + h.TextAt(1);
+        EXPECT_GT(zcpRunLiterals::GetKeptCount(), 0u);
+    });
+    other.join();
+    EXPECT_EQ(got, "there3");
+    EXPECT_FALSE(LiteralTableRegistered());
+    EXPECT_EQ(table.GetLiveCount(), live);
+    // This thread's runs take the number over.
+    PcodeHarness h;
+    uint16_t owns = 1;
+    GiveOperator(h, [&](zpError&, zcpRun& run) { owns = run.stack->GetEntry(run.stack->GetTop())->mOwns; });
+    ASSERT_TRUE(h.Build("OpTypeStringLiteral \"here\"\nop 55\n")) << h.mMessage;
     ASSERT_TRUE(h.Run().IsOK());
-    ASSERT_EQ(h.Depth(), 4);
-    EXPECT_EQ(h.TextAt(0), "abc");
-    EXPECT_EQ(h.TextAt(1), "1234");
-    EXPECT_EQ(h.TextAt(2), "xyz");
-    EXPECT_EQ(h.TextAt(3), "1235");
+    EXPECT_EQ(owns, 0);
+    EXPECT_EQ(h.TextAt(0), "here");
+}
+
+TEST(PcodeInterpreter, ALentTextLiteralIsWhatSettingItsTextMakes)
+{
+    // The source as the template gives it, and the bytes the code holds.
+    const struct {
+        const char* source;
+        const char* text;
+    } cases[] = {
+        {"", ""},       {"abc", "abc"}, {" x ", " x "}, {"a\\tb", "a\tb"}, {"&#13;\\n", "\r\n"},
+        {"\\n", "\n"},  {"&#13;", "\r"}, {"tail~e", "tail~e"},
+    };
+    PcodeHarness::RegisterValueTable();
+    for (const auto& c : cases) {
+        auto expected = std::make_unique<zccValue>();
+        zpError e(0);
+        expected->Set(e, zccValue::kText, c.text, 0, zccValue::GetDefaultTableNumber());
+        ASSERT_TRUE(e.IsOK()) << c.source;
+        zcpOperand reference;
+        reference.SetValue(expected.get(), 0);
+        PcodeHarness h;
+        GiveOperator(h, [&](zpError&, zcpRun& run) {
+            const zcpOperand& top = *run.stack->GetEntry(run.stack->GetTop());
+            EXPECT_EQ(top.mOwns, 0) << c.source;
+            ASSERT_NE(top.GetValue(), nullptr);
+            ExpectSameValue(*top.GetValue(), *expected, c.source);
+            EXPECT_EQ(top.GetValue()->GetData() == zccValue::kNoText, expected->GetData() == zccValue::kNoText)
+                << c.source;
+            EXPECT_EQ(top.IsTrue(), reference.IsTrue()) << c.source;
+        });
+        ASSERT_TRUE(h.Build(std::string("OpTypeStringLiteral \"") + c.source + "\"\nop 55\n")) << h.mMessage;
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(h.Run().IsOK()) << c.source;
+            ASSERT_EQ(h.Depth(), 1);
+            EXPECT_EQ(h.At(0).mOwns, 1) << c.source;
+            ExpectSameValue(*h.At(0).GetValue(), *expected, c.source);
+            EXPECT_EQ(h.At(0).GetValue()->GetData(), expected->GetData() == zccValue::kNoText
+                                                          ? zccValue::kNoText
+                                                          : h.At(0).GetValue()->GetData())
+                << c.source;
+        }
+    }
+}
+
+TEST(PcodeInterpreter, MoreLiteralsThanAreKeptAreDroppedAtTheEnd)
+{
+    std::string source = "OpTypeIntegerLiteral 0\n";
+    const size_t many = zcpRunLiterals::GetMaxKept() + 100;
+    for (size_t i = 1; i <= many; ++i)
+        source += "OpTypeIntegerLiteral " + std::to_string(i) + "\nOpCodeAdd\n";
+    PcodeHarness h;
+    ASSERT_TRUE(h.Build(source)) << h.mMessage;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(h.Run().IsOK());
+        ASSERT_EQ(h.Depth(), 1);
+        EXPECT_EQ(h.TextAt(0), std::to_string(many * (many + 1) / 2));
+        EXPECT_EQ(zcpRunLiterals::GetKeptCount(), 0u);
+    }
+    // Made again after the drop: a text's handle is never the word 0, which reads as false.
+    PcodeHarness t;
+    bool isTrue = false;
+    GiveOperator(t, [&](zpError&, zcpRun& run) {
+        const zcpOperand& top = *run.stack->GetEntry(run.stack->GetTop());
+        isTrue = top.mOwns == 0 && top.IsTrue() && top.GetValue()->GetData() != 0;
+    });
+    ASSERT_TRUE(t.Build("OpTypeStringLiteral \"first\"\nop 55\n")) << t.mMessage;
+    ASSERT_TRUE(t.Run().IsOK());
+    EXPECT_TRUE(isTrue);
+    EXPECT_EQ(t.TextAt(0), "first");
 }
 
 TEST(PcodeInterpreter, ANestedRunLeavesItsInterpreterNothingLent)
