@@ -44,6 +44,7 @@ public:
         bool limitsLoaded = false;
         uint16_t found = 0;
         zefFieldConstraint limits;
+        zefLimitsVerdicts verdicts;  // of limits, once they are loaded
     };
     Entry* Find(const zctForm* formTemplate, const zctFormID& field)
     {
@@ -180,6 +181,11 @@ zefCodeSection::zefCodeSection(zpError& rError, uint32_t callerContext, const zp
     mOwnDataList.reset(new (std::nothrow) zefDataList());
     mDataList = mOwnDataList.get();
     mLookups.reset(new (std::nothrow) zefRunLookups());
+    try {
+        mLent.reserve(kMaxLent);
+    } catch (const std::bad_alloc&) {
+        // Without room nothing is lent: every read is a copy.
+    }
     if ((!mDataList || !mLookups) && rError.IsOK())
         rError = Raise(3, __LINE__);
 }
@@ -204,9 +210,31 @@ bool zefCodeSection::HoldValues(zpError& rError, zccForm* form)
 
 void zefCodeSection::ReleaseValues()
 {
+    UnlendValues();
     if (mHeldForm)
         mHeldForm->UnlockValues();
     mHeldForm = nullptr;
+}
+
+void zefCodeSection::UnlendValues()
+{
+    if (mLent.empty())
+        return;
+    zcpOperandStack& stack = mInterpreter.GetStack();
+    for (int16_t i = 0; i <= stack.GetTop(); ++i) {
+        zcpOperand& x = *stack.GetEntry(i);
+        const zccValue* value = x.GetValue();
+        if (!value || x.mOwns || std::find(mLent.begin(), mLent.end(), value) == mLent.end())
+            continue;
+        zccValue* copy = nullptr;
+        try {
+            copy = new zccValue(*value);
+        } catch (const std::bad_alloc&) {
+        }
+        x.mPayload.value = copy;
+        x.mOwns = copy ? 1 : 0;
+    }
+    mLent.clear();
 }
 
 zccValue* zefCodeSection::NewInteger(zpError& rError, uint32_t number)
@@ -843,6 +871,20 @@ zccForm* zefCodeSection::CountedFormFor(zpError& rError, const zefFormAddress* a
 zccValue* zefCodeSection::GetFieldValue(zpError& rError, const zctFormID& field, uint16_t element,
                                         const zefFormAddress* address)
 {
+    bool lent = false;
+    zccValue* value = ReadFieldValue(rError, field, element, address, lent);
+    if (!lent || !value)
+        return value;
+    zccValue* copy = new zccValue(*value);
+    if (!copy)
+        rError = Raise(3, __LINE__);
+    return copy;
+}
+
+zccValue* zefCodeSection::ReadFieldValue(zpError& rError, const zctFormID& field, uint16_t element,
+                                         const zefFormAddress* address, bool& lent)
+{
+    lent = false;
     zccForm* form = FormFor(rError, address);
     if (!form || rError.IsError())
         return nullptr;
@@ -851,8 +893,9 @@ zccValue* zefCodeSection::GetFieldValue(zpError& rError, const zctFormID& field,
     const bool valueForm = typeid(*form) == typeid(zccValueForm);
     // In a run a value form stays locked until the run reads another form or
     // ends; other kinds, and reads outside a run, lock for each read.
+    const bool held = valueForm && mRunDepth;
     std::optional<zccValueLockScope> lock;
-    if (valueForm && mRunDepth) {
+    if (held) {
         if (!HoldValues(rError, form))
             return nullptr;
     } else {
@@ -873,22 +916,39 @@ zccValue* zefCodeSection::GetFieldValue(zpError& rError, const zctFormID& field,
     }
     if (rError.IsError() || !value || (value->GetStateFlags() & zccFormValue::kStateHasValue) == 0)
         return nullptr;
-    zccValue* copy = new zccValue(static_cast<const zccValue&>(*value));
+    zccValue& stored = *value;
+    // Only a plain text meets the field's limits.
+    const bool text = stored.GetType() == zccValue::kText;
+    if (text && entry && !entry->limitsLoaded) {
+        rError = efLoadFieldLimits(formTemplate, field, entry->limits, entry->found);
+        entry->limitsLoaded = rError.IsOK();
+        if (rError.IsError())
+            return nullptr;
+        entry->verdicts.Load(entry->limits, entry->found);
+    }
+    // A held form's values stay where they are until it is let go. A text is not
+    // lent: what takes one copies it at more cost than a copy handed over. A copy
+    // would drop the alias flag.
+    if (held && !text && (stored.GetFlags() & zccValue::kFlagAlias) == 0) {
+        if (mLent.size() == mLent.capacity())
+            UnlendValues();
+        // Within the room made at the start: never a reallocation.
+        if (mLent.size() < mLent.capacity()) {
+            mLent.push_back(&stored);
+            lent = true;
+            return &stored;
+        }
+    }
+    zccValue* copy = new zccValue(stored);
     if (!copy) {
         rError = Raise(3, __LINE__);
         return nullptr;
     }
-    // Only a plain text meets the field's limits.
-    if (copy->GetType() == zccValue::kText && entry) {
-        if (!entry->limitsLoaded) {
-            rError = efLoadFieldLimits(formTemplate, field, entry->limits, entry->found);
-            entry->limitsLoaded = rError.IsOK();
-        }
-        if (rError.IsOK())
+    if (text && entry) {
+        if (!entry->verdicts.Keep(*copy))
             efApplyLoadedFieldLimits(rError, entry->limits, entry->found, copy);
-    } else if (copy->GetType() == zccValue::kText) {
+    } else if (text)
         efApplyFieldLimits(rError, formTemplate, field, copy);
-    }
     if (rError.IsError()) {
         delete copy;
         return nullptr;

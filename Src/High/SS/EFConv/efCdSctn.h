@@ -93,6 +93,11 @@ public:
     void SetCurrentForm(zpError& rError, const zefFormAddress& address);
     zccValue* CountForms(zpError& rError, const zefFormAddress& address);
     zccValue* GetFieldValue(zpError& rError, const zctFormID& field, uint16_t element, const zefFormAddress* address);
+    // The same value, but lent (lent true) when a run holds the form and the field's limits
+    // keep the value as stored: valid while it stays on the interpreter's stack, which gets
+    // copies of its own before the form is let go (another form read, the run's end).
+    zccValue* ReadFieldValue(zpError& rError, const zctFormID& field, uint16_t element,
+                             const zefFormAddress* address, bool& lent);
     void GetFieldArray(zpError& rError, zcpOperand& out, const zctFormID& field, const zefFormAddress* address);
     zccValue* GetRowCount(zpError& rError, uint16_t kind, const zctFormID& field, const zefFormAddress* address);
     zccValue* SumColumn(zpError& rError, const zctFormID& field, uint16_t from, uint16_t to,
@@ -141,6 +146,9 @@ private:
     // Locks form's values for the reads that follow, unless they already are.
     bool HoldValues(zpError& rError, zccForm* form);
     void ReleaseValues();
+    // Each operand on the stack that holds a lent field value gets a copy of its own.
+    void UnlendValues();
+    static constexpr size_t kMaxLent = 256;
     zccValue* NewInteger(zpError& rError, uint32_t number);
 
     struct SavedContext {
@@ -154,6 +162,7 @@ private:
     };
 
     zefCodeInterpreter mInterpreter;
+    std::vector<const zccValue*> mLent;  // field values lent out of mHeldForm
     zefCancelCallback mCancel;
     zccFormSet* mFormSet = nullptr;
     zccForm* mForm = nullptr;

@@ -37,10 +37,7 @@ uint8_t Byte(const uint8_t* operands, uint32_t offset) { return operands ? opera
 
 zctFormID IDAt(const uint8_t* operands, uint32_t offset)
 {
-    char text[9] = {};
-    if (operands)
-        std::memcpy(text, operands + offset, 8);
-    return zctFormID(text);
+    return operands ? efFormIDOf8(reinterpret_cast<const char*>(operands + offset)) : zctFormID("");
 }
 
 zefFormAddress* AddressOf(const zcpOperand& operand)
@@ -552,8 +549,18 @@ void zefCodeInterpreter::ExecuteOpcode(zpError& rError, uint8_t opcode, const ui
             std::unique_ptr<zefFormAddress> address;
             if (opcode == 162)
                 address = PopAddress(rError);
-            if (rError.IsOK())
-                PushValue(rError, owner->GetFieldValue(rError, IDAt(operands, 1), element, address.get()));
+            if (rError.IsError())
+                break;
+            bool lent = false;
+            zccValue* value = owner->ReadFieldValue(rError, IDAt(operands, 1), element, address.get(), lent);
+            if (!lent) {
+                PushValue(rError, value);
+                break;
+            }
+            // Pushed as a local's value is: borrowed, copied by whatever keeps it.
+            zcpOperand x;
+            x.SetValue(value, 0);
+            Push(rError, x);
             break;
         }
         case 163:

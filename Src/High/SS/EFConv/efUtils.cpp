@@ -2,6 +2,7 @@
 #include "Src/High/SS/EFConv/efUtils.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <cstdlib>
 #include <string>
@@ -159,6 +160,80 @@ bool LimitsKeep(const zefFieldConstraint& limits, uint16_t found, const char* te
 
 }  // namespace
 
+bool efFieldLimitsKeep(const zefFieldConstraint& limits, uint16_t found, const zccValue& value)
+{
+    if (value.GetType() != 7)
+        return false;
+    zpError read(0);
+    const char* stored = nullptr;
+    value.GetHandleStringPointer(read, stored);
+    return read.IsOK() && stored && LimitsKeep(limits, found, stored, uint32_t(std::strlen(stored)));
+}
+
+void zefLimitsVerdicts::Load(const zefFieldConstraint& limits, uint16_t found)
+{
+    mFound = found != 0;
+    mMaxLength = mFound ? limits.GetMaxLength() : 0;
+    for (int i = 0; i < 256; ++i) {
+        const char c = char(i);
+        const bool kept = zpStringBase::IsAsciiChar(c) && !zpStringBase::IsControlChar(c) &&
+                          (!mFound || limits.IsValidChar(c, 1));
+        mChar[i] = uint8_t((kept ? kKept : 0) | (zpStringBase::IsSpaceChar(c) ? kSpace : 0));
+    }
+}
+
+bool zefLimitsVerdicts::Keep(const zccValue& value) const
+{
+    if (value.GetType() != 7)
+        return false;
+    zpError read(0);
+    const char* stored = nullptr;
+    value.GetHandleStringPointer(read, stored);
+    if (read.IsError() || !stored || !stored[0])
+        return false;
+    const auto* text = reinterpret_cast<const unsigned char*>(stored);
+    if (mFound && (mChar[text[0]] & kSpace))
+        return false;
+    uint32_t length = 0;
+    for (unsigned char previous = 0; text[length]; previous = text[length++]) {
+        const unsigned char c = text[length];
+        if (!(mChar[c] & kKept) || (mFound && c == ' ' && previous == ' '))
+            return false;
+    }
+    return !mFound || ((mMaxLength == 0 || length <= mMaxLength) && !(mChar[text[length - 1]] & kSpace));
+}
+
+zctFormID efFormIDOf8(const char* chars8)
+{
+    // Copied, not made: making one blank would cost as much as the rest.
+    static const zctFormID kBlank("");
+    zctFormID id = kBlank;
+    if constexpr (std::endian::native != std::endian::little) {
+        char text[9] = {};
+        std::memcpy(text, chars8, 8);
+        id.SetText(text);
+        return id;
+    }
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    uint64_t w = 0;
+    std::memcpy(&w, chars8, 8);
+    // The first NUL and every byte after it become blanks; the lowest flagged byte is exact.
+    const uint64_t nul = (w - kOnes) & ~w & kHigh;
+    if (nul != 0) {
+        const uint64_t keep = ((nul & (0 - nul)) - 1) >> 7;
+        w = (w & keep) | (0x2020202020202020ull & ~keep);
+    }
+    // a-z down by 0x20, byte by byte: seven bits plus these never carry into the next byte.
+    const uint64_t low = w & ~kHigh;
+    const uint64_t fromA = low + (0x80 - 'a') * kOnes;
+    const uint64_t pastZ = low + (0x80 - 'z' - 1) * kOnes;
+    w -= (fromA & ~pastZ & ~w & kHigh) >> 2;
+    char chars[8];
+    std::memcpy(chars, &w, 8);
+    id.SetRaw(chars);
+    return id;
+}
+
 void efApplyLoadedFieldLimits(zpError& rError, const zefFieldConstraint& limits, uint16_t found, zccValue* value)
 {
     rError = zpError(0);
@@ -166,10 +241,7 @@ void efApplyLoadedFieldLimits(zpError& rError, const zefFieldConstraint& limits,
         return;
     try {
         // Most texts meet their limits: those are checked where they are stored, without a copy.
-        zpError read(0);
-        const char* stored = nullptr;
-        value->GetHandleStringPointer(read, stored);
-        if (read.IsOK() && stored && LimitsKeep(limits, found, stored, uint32_t(std::strlen(stored))))
+        if (efFieldLimitsKeep(limits, found, *value))
             return;
         zpString text;
         value->GetString(rError, text);

@@ -38,6 +38,24 @@ void efApplyFieldLimits(zpError& rError, zctForm* form, const zctFormID& fieldId
 // the template lacks), then their use on a value.
 zpError efLoadFieldLimits(zctForm* form, const zctFormID& fieldId, zefFieldConstraint& limits, uint16_t& found);
 void efApplyLoadedFieldLimits(zpError& rError, const zefFieldConstraint& limits, uint16_t found, zccValue* value);
+// Whether the limits would leave value (type 7) exactly as it is stored.
+bool efFieldLimitsKeep(const zefFieldConstraint& limits, uint16_t found, const zccValue& value);
+// The same answer from the limits' verdict on each character, worked out once
+// for the many values of one field.
+class zefLimitsVerdicts {
+public:
+    void Load(const zefFieldConstraint& limits, uint16_t found);
+    bool Keep(const zccValue& value) const;
+
+private:
+    enum : uint8_t { kKept = 1, kSpace = 2 };
+    uint8_t mChar[256] = {};
+    uint16_t mMaxLength = 0;
+    bool mFound = false;
+};
+// The form id whose text is in the 8 bytes at chars8 (a NUL ends it early), as
+// zctFormID gives it for that text; all eight bytes are read.
+zctFormID efFormIDOf8(const char* chars8);
 void efCompressText(zpError& rError, zpString& text);
 // One procedure number per name, looked up in the record list (3503); on an
 // error out is left empty.

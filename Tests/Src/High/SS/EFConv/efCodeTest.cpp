@@ -237,6 +237,69 @@ TEST_F(EFileProgram, ARunLeavesTheFormsItReadUnlocked)
     }
 }
 
+// Field reads push a stored number itself while the run holds its form. What the
+// run leaves on its stack must be the stack's own by the end, readable after the
+// form set is gone; a value read before another form was read keeps its own.
+TEST_F(EFileProgram, FieldValuesLeftOnTheStackOutliveTheirForm)
+{
+    // A second form V of the form set, at place 1 of the list.
+    const std::string second = "EfFormStep 0, 1\nEfFormAddress 0, 1\nEfSetCurrentForm\n";
+    const std::string list = R"(<efFormSets id="3501"><set name="FED"><form id="W"/><form id="V"/></set></efFormSets>)";
+    mExtraHomes = fvtest::FormHome(3, "V", "FED", 2, 1, R"(<fields id="1900"><field id="N" kind="10"/></fields>)",
+                                   "copyType=\"1\"");
+    const std::string amount = std::string("<section>") + kCurrentW + "OpTypeIntegerLiteral 2\nEfField 1, AMT\n";
+    const struct {
+        std::string code;
+        std::vector<std::string> left;
+        const char* text;
+    } cases[] = {
+        {std::string("<section>") + kCurrentW + "EfField 0, NAME\n</section>", {"Pat"}, ""},
+        {amount + "</section>", {"17"}, ""},
+        {amount + "OpTypeIntegerLiteral 2\nEfField 1, AMT\n</section>", {"17", "17"}, ""},
+        {amount + second + "EfField 0, N\n</section>", {"17", "5"}, ""},
+        {amount + second + "EfField 0, N\nOpCodeConcat 2\nEfWriteValue\nEfField 0, N\n</section>", {"5"}, "175"},
+        // More reads than a run keeps track of at once, the first still on the stack.
+        {std::string("<section>\n.local i Integer\n") + kCurrentW +
+             "OpTypeIntegerLiteral 2\nEfField 1, AMT\nOpTypeLocalVarAddress i\nOpTypeIntegerLiteral 1\nOpCodeAssign\n"
+             "again:\nOpTypeIntegerLiteral 2\nEfField 1, AMT\nEfDrop\nOpCodeIndexIncrement i\n"
+             "OpTypeLocalVarValue i\nOpTypeIntegerLiteral 700\nOpCodeGreaterThan\nOpCodeJumpIfFalse again\n</section>",
+         {"17"}, ""},
+    };
+    for (const auto& c : cases) {
+        Build(c.code, list);
+        Put("AMT", "17", 2);
+        zpError err(0);
+        ASSERT_NE(mSet->CreateForm(err, zctFormID("V"), 0, 0, mTemplates->FindForm(zctFormID("V"))), nullptr)
+            << fvtest::ErrorText(err);
+        {
+            zccValueLoader loader(mSet);
+            loader.SetFieldText(err, zctFormID("V"), zctFormID("N"), zpString("5"), 0, 1, 0);
+            ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        }
+        auto section = std::make_unique<zefCodeSection>(err, 0, zpString("host"), nullptr);
+        zefOFStream stream(err);
+        ASSERT_TRUE(err.IsOK());
+        section->Convert(err, mSet, 65535, &stream, nullptr, 0);
+        EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err) << c.code;
+        EXPECT_EQ(eftest::StreamText(stream), c.text) << c.code;
+        CloseEntity();
+        zcpOperandStack& stack = section->GetInterpreter().GetStack();
+        ASSERT_EQ(size_t(stack.GetTop() + 1), c.left.size()) << c.code;
+        for (size_t i = 0; i < c.left.size(); ++i) {
+            const zcpOperand& x = *stack.GetEntry(int16_t(i));
+            ASSERT_NE(x.GetValue(), nullptr) << c.code;
+            EXPECT_EQ(x.mOwns, 1) << c.code;
+            zpString text;
+            zpError read(0);
+            x.GetValue()->GetText(read, text, 3);
+            EXPECT_TRUE(read.IsOK());
+            EXPECT_STREQ(text.GetText(), c.left[i].c_str()) << c.code;
+        }
+        section.reset();
+    }
+    mExtraHomes.clear();
+}
+
 struct OpcodeCase {
     const char* name;
     std::string source;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/EFConv/efRIDSub.h"
@@ -186,13 +189,81 @@ TEST_F(EFileValues, FieldLimitsKeepOrCleanEachText)
         ASSERT_TRUE(efLoadFieldLimits(form.get(), zctFormID(c.field), limits, found).IsOK());
         zpError err(0);
         zccValue value = Text(7, c.text);
+        // A field value the limits keep is read where it is stored: it must be what the clean-up leaves.
+        const bool keeps = efFieldLimitsKeep(limits, found, value);
+        zefLimitsVerdicts verdicts;
+        verdicts.Load(limits, found);
+        EXPECT_EQ(verdicts.Keep(value), keeps) << c.field << " " << c.text;
+        const uint32_t data = value.GetData();
         efApplyLoadedFieldLimits(err, limits, found, &value);
         ASSERT_TRUE(err.IsOK()) << c.field << " " << c.text;
         zpString text;
         value.GetString(err, text);
         EXPECT_STREQ(text.GetText(), c.cleaned) << c.field << " " << c.text;
         EXPECT_EQ(value.GetType(), 7);
+        if (keeps) {
+            EXPECT_STREQ(c.text, c.cleaned) << c.field;
+            EXPECT_EQ(value.GetData(), data) << c.field << " " << c.text;
+        }
     }
+    zefFieldConstraint limits;
+    uint16_t found = 0;
+    ASSERT_TRUE(efLoadFieldLimits(form.get(), zctFormID("NAME"), limits, found).IsOK());
+    EXPECT_TRUE(efFieldLimitsKeep(limits, found, Text(7, "Pat Smith")));
+    EXPECT_FALSE(efFieldLimitsKeep(limits, found, Text(7, "Pat  Smith")));
+    EXPECT_FALSE(efFieldLimitsKeep(limits, found, Number(11, 100, 2)));
+}
+
+// The verdicts made once per field answer as the limits do for every character in
+// every place of a text, and for a blank next to another or at either end.
+TEST_F(EFileValues, LimitsVerdictsAnswerAsTheLimits)
+{
+    auto form = LimitsForm();
+    for (const char* field : {"NAME", "FREE"}) {
+        zefFieldConstraint limits;
+        uint16_t found = 0;
+        ASSERT_TRUE(efLoadFieldLimits(form.get(), zctFormID(field), limits, found).IsOK());
+        zefLimitsVerdicts verdicts;
+        verdicts.Load(limits, found);
+        std::vector<std::string> texts = {"a b", "a  b", " ab", "ab ", "abcdefghij", "abcdefghijk", "\t", " "};
+        for (int c = 1; c < 256; ++c)
+            for (const char* frame : {"x_y", "_y", "x_", "_"}) {
+                std::string text = frame;
+                text[text.find('_')] = char(c);
+                texts.push_back(text);
+            }
+        for (const std::string& text : texts) {
+            const zccValue value = Text(7, text.c_str());
+            EXPECT_EQ(verdicts.Keep(value), efFieldLimitsKeep(limits, found, value)) << field << " [" << text << "]";
+        }
+    }
+}
+
+// A code operand's eight bytes give the id their text gives: every byte value in
+// every place, and a NUL or a blank at every place with more after it.
+TEST(EFileFormIDs, EightCodeBytesMatchTheirText)
+{
+    auto check = [](const char (&bytes)[8]) {
+        char text[9] = {};
+        std::memcpy(text, bytes, 8);
+        const zctFormID fast = efFormIDOf8(bytes);
+        ASSERT_EQ(std::string(fast.GetChars(), 8), std::string(zctFormID(text).GetChars(), 8))
+            << std::string(bytes, 8);
+    };
+    for (int place = 0; place < 8; ++place) {
+        for (int c = 0; c < 256; ++c) {
+            char bytes[8] = {'a', 'Z', '`', '{', '@', '[', 'z', 'A'};
+            bytes[place] = char(c);
+            check(bytes);
+        }
+        char tail[8] = {'w', '2', '\xFA', 'q', 'y', '~', 'm', 'e'};
+        tail[place] = 0;
+        check(tail);
+        tail[place] = ' ';
+        check(tail);
+    }
+    const char empty[8] = {};
+    check(empty);
 }
 
 TEST_F(EFileValues, RecordIdSubstitutions)
