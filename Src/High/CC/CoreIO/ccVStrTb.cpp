@@ -86,23 +86,6 @@ uint32_t EntriesIn(uint32_t k, uint32_t slotCount)
     return std::min<uint32_t>(slotCount - first, zccValueStringTable::kSlotsPerHandleBuffer);
 }
 
-// Copies a short text without a call; longer ones through memcpy.
-inline void CopyChars(uint8_t* to, const char* from, uint32_t len)
-{
-    if (len >= 8 && len <= 16) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + len - 8, from + len - 8, 8);
-    } else if (len >= 4 && len < 8) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + len - 4, from + len - 4, 4);
-    } else if (len < 4) {
-        for (uint32_t i = 0; i < len; ++i)
-            to[i] = static_cast<uint8_t>(from[i]);
-    } else {
-        std::memcpy(to, from, len);
-    }
-}
-
 } // namespace
 
 // ---- the directory ----
@@ -311,6 +294,7 @@ inline uint16_t zccValueStringTable::Place(StringBuffer& target, uint16_t target
     record[2 + len] = 0;
     e[0] = targetNumber;
     e[1] = static_cast<uint16_t>(target.used + 2);
+    target.lastStart = target.used;
     target.used += len + 3;
     ++mLiveCount;
     return slot;
@@ -420,6 +404,15 @@ uint16_t zccValueStringTable::AddCountedString(zpError& rError, const char* text
     return result;
 }
 
+uint16_t zccValueStringTable::ReplaceString(zpError& rError, uint16_t slot, const char* text, uint32_t len)
+{
+    if (rError.IsError())
+        return kNoSlot;
+    if (ReplaceInPlace(slot, text, len))
+        return slot;
+    FreeString(slot);
+    return AddCountedString(rError, text, len);
+}
 
 void zccValueStringTable::CopyText(zpError& rError, uint16_t slot, zpString& out)
 {
@@ -446,9 +439,10 @@ void zccValueStringTable::FreeString(uint16_t slot)
     if (b.data == nullptr || e[1] < 2 || e[1] >= b.used)
         return;
     uint8_t* record = b.data + e[1] - 2;
-    const size_t len = strnlen(reinterpret_cast<const char*>(b.data + e[1]), b.used - e[1]);
-    SetRecordSlot(record, kNoSlot);
     const uint32_t start = e[1] - 2u;
+    const size_t len = start == b.lastStart ? b.used - start - 3u
+                                            : strnlen(reinterpret_cast<const char*>(b.data + e[1]), b.used - e[1]);
+    SetRecordSlot(record, kNoSlot);
     e[0] = 0;
     e[1] = mFreeSlot;
     mFreeSlot = slot;
@@ -456,6 +450,8 @@ void zccValueStringTable::FreeString(uint16_t slot)
         --mLiveCount;
     if (start + len + 3 >= b.used) {
         b.used = start;
+        // The record before it is not known without a walk.
+        b.lastStart = kUnknownRecord;
     } else {
         b.freed += static_cast<uint32_t>(len + 3);
         b.packedUpTo = std::min(b.packedUpTo, start);
@@ -469,6 +465,8 @@ void zccValueStringTable::Compact(StringBuffer& b)
     // Nothing before the first freed record moves.
     uint32_t read = std::min(b.packedUpTo, b.used);
     uint32_t write = read;
+    // The records before read stay; the last of them is known only when it ends the buffer.
+    uint32_t last = read == b.used ? b.lastStart : kUnknownRecord;
     while (read + 2 < b.used) {
         const uint16_t slot = RecordSlot(b.data + read);
         const uint32_t len = static_cast<uint32_t>(strnlen(reinterpret_cast<const char*>(b.data + read + 2), b.used - read - 2));
@@ -478,6 +476,7 @@ void zccValueStringTable::Compact(StringBuffer& b)
                 std::memmove(b.data + write, b.data + read, recordLength);
             if (uint16_t* e = Entry(slot))
                 e[1] = static_cast<uint16_t>(write + 2);
+            last = write;
             write += recordLength;
         }
         read += recordLength;
@@ -485,6 +484,7 @@ void zccValueStringTable::Compact(StringBuffer& b)
     b.used = write;
     b.freed = 0;
     b.packedUpTo = 0xFFFFFFFFu;
+    b.lastStart = write != 0 ? last : kUnknownRecord;
 }
 
 void zccValueStringTable::CompactAll()

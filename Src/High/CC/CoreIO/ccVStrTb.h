@@ -37,6 +37,7 @@ public:
     static constexpr uint16_t kDirectoryMax = 65534;
     // A length meaning "up to the terminating NUL".
     static constexpr uint32_t kToNul = 0xFFFFFFFFu;
+    static constexpr uint32_t kUnknownRecord = 0xFFFFFFFFu;
 
     // One text buffer: records (u16 slot, characters, NUL) packed from the start.
     class StringBuffer : public zpBase {
@@ -50,6 +51,9 @@ public:
         // compaction starts here instead of walking the whole buffer. Not stored;
         // 0 for a loaded buffer, whose records are not known to be packed.
         uint32_t packedUpTo = 0xFFFFFFFFu;
+        // Where the record that ends the used part starts, so that its length is
+        // known without a scan; kUnknownRecord when not known (not stored).
+        uint32_t lastStart = kUnknownRecord;
     };
 
     // Up to 16250 slot entries: (buffer number, offset of the text) or, for a
@@ -121,6 +125,54 @@ public:
             PinAll();
         return TextAt(slot);
     }
+    // GetTextPinned with the text's length (0 for no text).
+    const char* GetTextPinned(uint16_t slot, uint32_t& length)
+    {
+        if (!mPinnedNow)
+            PinAll();
+        return TextAt(slot, length);
+    }
+    // What FreeString(slot) and then AddCountedString(text, len) give, in one step
+    // when the slot's record ends its buffer and the new one fits there. The text
+    // lies outside the table.
+    uint16_t ReplaceString(zpError& rError, uint16_t slot, const char* text, uint32_t len);
+    // ReplaceString's one step alone (the slot stays); false, with nothing changed, when
+    // the record does not end its buffer or the new one does not fit there.
+    bool ReplaceInPlace(uint16_t slot, const char* text, uint32_t len)
+    {
+        if (!mPinnedNow || mStrings.empty())
+            return false;
+        const uint16_t* e = Entry(slot);
+        StringBuffer& last = *mStrings.back();
+        // Freed, the record would leave the used part ending where it starts, and the
+        // slot would head the free chain: the add would take both back.
+        if (e == nullptr || e[0] != mStrings.size() || last.data == nullptr || e[1] < 2 ||
+            e[1] - 2u != last.lastStart || e[1] >= last.used || uint64_t(last.lastStart) + len + 3 > last.size)
+            return false;
+        uint8_t* record = last.data + last.lastStart;
+        CopyChars(record + 2, text, len);
+        record[2 + len] = 0;
+        last.used = last.lastStart + len + 3;
+        if (mLiveCount == 0)
+            mLiveCount = 1;
+        return true;
+    }
+    // Copies a short text without a call; longer ones through memcpy.
+    static void CopyChars(uint8_t* to, const char* from, uint32_t len)
+    {
+        if (len >= 8 && len <= 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + len - 8, from + len - 8, 8);
+        } else if (len >= 4 && len < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + len - 4, from + len - 4, 4);
+        } else if (len < 4) {
+            for (uint32_t i = 0; i < len; ++i)
+                to[i] = static_cast<uint8_t>(from[i]);
+        } else {
+            std::memcpy(to, from, len);
+        }
+    }
     // The text into out (emptied for a slot without text).
     void CopyText(zpError& rError, uint16_t slot, zpString& out);
     // Frees the slot and its record; a slot that holds no text is left alone.
@@ -154,13 +206,33 @@ private:
     // The stored characters of a slot, locked or not (the buffers keep their pins).
     const char* TextAt(uint16_t slot) const
     {
+        uint16_t offset = 0;
+        const StringBuffer* b = BufferOf(slot, offset);
+        return b != nullptr ? reinterpret_cast<const char*>(b->data + offset) : nullptr;
+    }
+    const char* TextAt(uint16_t slot, uint32_t& length) const
+    {
+        length = 0;
+        uint16_t offset = 0;
+        const StringBuffer* b = BufferOf(slot, offset);
+        if (b == nullptr)
+            return nullptr;
+        const char* text = reinterpret_cast<const char*>(b->data + offset);
+        // The last record ends at the used size; any other at its NUL.
+        length = offset >= 2 && offset - 2u == b->lastStart ? b->used - offset - 1u : uint32_t(std::strlen(text));
+        return text;
+    }
+    // The pinned buffer that holds the slot's text and the text's offset in it; null when none.
+    const StringBuffer* BufferOf(uint16_t slot, uint16_t& offset) const
+    {
         const uint16_t* e = Entry(slot);
         if (e == nullptr || e[0] == 0 || e[0] > mStrings.size())
             return nullptr;
         const StringBuffer& b = *mStrings[e[0] - 1u];
         if (b.data == nullptr || e[1] >= b.used)
             return nullptr;
-        return reinterpret_cast<const char*>(b.data + e[1]);
+        offset = e[1];
+        return &b;
     }
     // The first handle buffer holds every slot of all but the largest tables: no division for it.
     uint16_t* Entry(uint16_t slot) const

@@ -317,7 +317,7 @@ void zccValue::SetString(zpError& rError, const zpString& text, uint16_t table)
 
 // Inlined into both setters of a text.
 [[gnu::always_inline]] inline void zccValue::StoreText(zpError& rError, const char* text, uint32_t length,
-                                                       uint16_t table, bool counted)
+                                                       uint16_t table, bool counted, uint16_t reuse)
 {
     if (rError.IsError())
         return;
@@ -334,7 +334,9 @@ void zccValue::SetString(zpError& rError, const zpString& text, uint16_t table)
     }
     // The table pins what adding needs by itself (and keeps the pin).
     zpError error(0);
-    const uint16_t slot = counted ? t->AddCountedString(error, text, length) : t->AddString(error, text, length);
+    const uint16_t slot = reuse != zccValueStringTable::kNoSlot ? t->ReplaceString(error, reuse, text, length)
+                          : counted                             ? t->AddCountedString(error, text, length)
+                                                                : t->AddString(error, text, length);
     if (slot == zccValueStringTable::kNoSlot || error.IsError()) {
         StoreData(kNoText);
         rError = error.IsError() ? error : Raise(3, __LINE__);
@@ -346,6 +348,28 @@ void zccValue::SetString(zpError& rError, const zpString& text, uint16_t table)
 void zccValue::SetString(zpError& rError, const char* text, uint32_t length, uint16_t table)
 {
     StoreText(rError, text, length, table, false);
+}
+
+void zccValue::ReplaceWithText(zpError& rError, const char* text, uint32_t length)
+{
+    if (rError.IsError())
+        return;
+    mFlags = 0;
+    const uint32_t data = GetData();
+    const uint16_t number = gDefaultTableNumber;
+    if (IsHandleType() && text != nullptr && length != 0 && data != 0 && number < kDefaultTable &&
+        TableNumberOf(data) == number && SlotOf(data) != zccValueStringTable::kNoSlot &&
+        FindStringTable(number) != nullptr) {
+        // The own slot is freed and taken again by the table itself; mostly the record is
+        // the newest and simply written over.
+        mType = kText;
+        if (!FindStringTable(number)->ReplaceInPlace(SlotOf(data), text, length))
+            StoreText(rError, text, length, number, true, SlotOf(data));
+        return;
+    }
+    Release();
+    mType = kText;
+    StoreText(rError, text, length, kDefaultTable, true);
 }
 
 void zccValue::SetPlainText(zpError& rError, uint8_t type, const char* text, uint32_t length, uint16_t table)

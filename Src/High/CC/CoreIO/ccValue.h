@@ -224,6 +224,23 @@ public:
     // Stores a text into a table (an empty text: no text); the data word becomes its handle.
     void SetString(zpError& rError, const zpString& text, uint16_t table);
     void SetString(zpError& rError, const char* text, uint32_t length, uint16_t table);
+    // What Release, no flags, type text and SetString into the default table give, for a
+    // text of exactly length characters, none of them NUL, lying outside every table; a
+    // text of the default table is overwritten in place when its record allows.
+    void ReplaceWithText(zpError& rError, const char* text, uint32_t length);
+    // GetHandleStringPointer with the text's length (0 for none).
+    void GetHandleStringView(zpError& rError, const char*& out, uint32_t& length) const
+    {
+        out = nullptr;
+        length = 0;
+        if (!IsHandleType() || rError.IsError())
+            return;
+        const uint32_t data = GetData();
+        if (TableNumberOf(data) >= kDefaultTable || SlotOf(data) == zccValueStringTable::kNoSlot)
+            return;
+        if (zccValueStringTable* t = FindStringTable(TableNumberOf(data)))
+            out = t->GetTextPinned(SlotOf(data), length);
+    }
 
 protected:
     static uint8_t FlagBits(uint8_t mask) noexcept { return (mask & 64) != 0 ? (mask & 191) : (mask & 223); }
@@ -232,7 +249,9 @@ protected:
     // Release for a handle type.
     void ReleaseText();
     // SetString; counted: the text has exactly length characters, none of them NUL.
-    void StoreText(zpError& rError, const char* text, uint32_t length, uint16_t table, bool counted);
+    // reuse: the own slot in that table, given back and taken again in one step (counted only).
+    void StoreText(zpError& rError, const char* text, uint32_t length, uint16_t table, bool counted,
+                   uint16_t reuse = zccValueStringTable::kNoSlot);
     // SetFromText for a text kept as it stands (length characters, no NUL among them).
     void SetPlainText(zpError& rError, uint8_t type, const char* text, uint32_t length, uint16_t table);
 

@@ -365,23 +365,21 @@ bool IsPrintable(std::string_view text)
     return true;
 }
 
-zccValue* SetText(zpError& rError, zccValue* result, const std::string& text, bool printable)
+// text.data() is NUL-terminated at text.size().
+zccValue* SetText(zpError& rError, zccValue* result, std::string_view text, bool printable)
 {
     if (rError.IsError())
         return result;
     if (printable) {
         // What setting it as a text does for such a text, without looking at it again.
-        result->Release();
-        result->SetFlagByte(0);
-        result->SetType(zccValue::kText);
-        result->SetString(rError, text.data(), uint32_t(text.size()), zccValue::GetDefaultTableNumber());
+        result->ReplaceWithText(rError, text.data(), uint32_t(text.size()));
     } else {
-        result->Set(rError, 7, text.c_str(), 0, zccValue::GetDefaultTableNumber());
+        result->Set(rError, 7, text.data(), 0, zccValue::GetDefaultTableNumber());
     }
     return result;
 }
 
-zccValue* TextResult(zpError& rError, zccValue* result, const std::string& text)
+zccValue* TextResult(zpError& rError, zccValue* result, std::string_view text)
 {
     return SetText(rError, result, text, IsPrintable(text));
 }
@@ -426,9 +424,10 @@ void AppendTextOf(zpError& rError, const zccValue* v, std::string& out)
     // A plain text's text is what it stores: read in place, appended before anything can move it.
     if (v->GetType() == zccValue::kText) {
         const char* stored = nullptr;
-        v->GetHandleStringPointer(rError, stored);
+        uint32_t length = 0;
+        v->GetHandleStringView(rError, stored, length);
         if (stored)
-            out.append(stored);
+            out.append(stored, length);
         return;
     }
     zpString& scratch = TheScratch().text;
@@ -443,23 +442,29 @@ struct TextView {
     std::string_view view;
 };
 
-TextView ViewTextOf(zpError& rError, const zccValue* v, zpString& own)
+// own: the scratch string that holds the text of a value that is not a plain text (the
+// scratch is looked up only then: a thread-local costs a call each time).
+TextView ViewTextOf(zpError& rError, const zccValue* v, Scratch*& scratch, zpString Scratch::*own)
 {
     TextView out;
     if (!v || rError.IsError())
         return out;
-    if (v->GetType() == zccValue::kText) {
-        const char* stored = nullptr;
-        v->GetHandleStringPointer(rError, stored);
-        if (stored) {
-            out.text = stored;
-            out.view = std::string_view(stored);
-        }
+    if (v->GetType() != zccValue::kText) {
+        if (!scratch)
+            scratch = &TheScratch();
+        zpString& text = scratch->*own;
+        v->GetText(rError, text, 3);
+        out.text = text.GetText();
+        out.view = std::string_view(text.GetText(), text.GetLength());
         return out;
     }
-    v->GetText(rError, own, 3);
-    out.text = own.GetText();
-    out.view = std::string_view(own.GetText(), own.GetLength());
+    const char* stored = nullptr;
+    uint32_t length = 0;
+    v->GetHandleStringView(rError, stored, length);
+    if (stored) {
+        out.text = stored;
+        out.view = std::string_view(stored, length);
+    }
     return out;
 }
 
@@ -681,17 +686,43 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
         return nullptr;
     // Read now: the result may be a.
     const bool estimated = ((a->GetFlags() & 16) != 0) || (b && (b->GetFlags() & 16) != 0);
-    Scratch& buffers = TheScratch();
-    std::string& out = buffers.out;
-    out.clear();
+    // The scratch strings are looked up only when an operation needs one.
+    Scratch* buffers = nullptr;
+    std::string* heap = nullptr;
+    auto Out = [&]() -> std::string& {
+        if (!buffers)
+            buffers = &TheScratch();
+        heap = &buffers->out;
+        heap->clear();
+        return *heap;
+    };
+    // A short result is made on the stack; its text ends in a NUL, as a string's does.
+    char local[256];
+    std::string_view made("", 0);
+    auto Room = [&](size_t n) -> char* {
+        if (n < sizeof local)
+            return local;
+        std::string& o = Out();
+        o.resize(n);
+        return o.data();
+    };
+    auto Made = [&](char* at, size_t n) {
+        if (at != local) {
+            heap->resize(n);
+            return;
+        }
+        n = std::min(n, sizeof local - 1);
+        local[n] = '\0';
+        made = std::string_view(local, n);
+    };
     const bool readsT = code == 2 || (code >= 8 && code <= 15);
     const bool readsU = code == 9 || code == 13 || code == 14;
     // A pad width of a whole number is its own number: the text read back would give the same.
     const bool widthIsNumber = (code == 13 || code == 14) && b && b->GetType() == zccValue::kNumber;
     // The operands' texts are read where they are: nothing is added to a table before the result.
-    const TextView s = ViewTextOf(rError, a, buffers.forA);
-    const TextView t = (readsT && !widthIsNumber) || !TextCannotFail(b) ? ViewTextOf(rError, b, buffers.forB) : TextView();
-    const TextView u = readsU || !TextCannotFail(c) ? ViewTextOf(rError, c, buffers.forC) : TextView();
+    const TextView s = ViewTextOf(rError, a, buffers, &Scratch::forA);
+    const TextView t = (readsT && !widthIsNumber) || !TextCannotFail(b) ? ViewTextOf(rError, b, buffers, &Scratch::forB) : TextView();
+    const TextView u = readsU || !TextCannotFail(c) ? ViewTextOf(rError, c, buffers, &Scratch::forC) : TextView();
     if (rError.IsError()) {
         delete result;
         return nullptr;
@@ -709,21 +740,29 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
         text = false;
         break;
     }
-    case 3: case 4:
+    case 3: case 4: {
+        std::string& out = Out();
         out.assign(s.view);
         for (char& ch : out)
             ch = char(code == 3 ? std::toupper(static_cast<unsigned char>(ch)) : std::tolower(static_cast<unsigned char>(ch)));
         break;
+    }
     case 5: {
         int64_t start = b ? int64_t(int32_t(b->GetData())) - 1 : 0;
         if (start < 0)
             start = 0;
         int64_t count = c ? int32_t(c->GetData()) : 0;
-        if (count > 0 && size_t(start) < s.view.size())
-            out.assign(s.view.substr(size_t(start), size_t(count)));
+        if (count > 0 && size_t(start) < s.view.size()) {
+            // Copied out: the operand's record may be the one the result is written over.
+            const std::string_view part = s.view.substr(size_t(start), size_t(count));
+            char* at = Room(part.size());
+            std::memcpy(at, part.data(), part.size());
+            Made(at, part.size());
+        }
         break;
     }
     case 6: case 7: {
+        std::string& out = Out();
         size_t length = s.view.size();
         if (code == 6) {
             out.assign(s.view.substr(std::min(s.view.find_first_not_of(' '), length)));
@@ -736,27 +775,35 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
         }
         break;
     }
-    case 8:
+    case 8: {
+        std::string& out = Out();
         out.assign(s.view);
         for (size_t at; !t.view.empty() && (at = out.find(t.view)) != std::string::npos;)
             out.erase(at, t.view.size());
         break;
-    case 9:
+    }
+    case 9: {
+        std::string& out = Out();
         out.assign(s.view);
         for (size_t at = 0; !t.view.empty() && (at = out.find(t.view, at)) != std::string::npos; at += u.view.size())
             out.replace(at, t.view.size(), u.view);
         break;
-    case 10:
+    }
+    case 10: {
+        std::string& out = Out();
         out.assign(s.view);
         while (!t.view.empty() && out.compare(0, t.view.size(), t.view) == 0)
             out.erase(0, t.view.size());
         break;
-    case 11:
+    }
+    case 11: {
+        std::string& out = Out();
         out.assign(s.view);
         while (!t.view.empty() && out.size() >= t.view.size() &&
                out.compare(out.size() - t.view.size(), t.view.size(), t.view) == 0)
             out.erase(out.size() - t.view.size());
         break;
+    }
     case 12: {
         if (!b) {
             delete result;
@@ -764,27 +811,36 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
         }
         zpString pared(t.text);
         cpPareText(rError, s.text, pared);
-        out = pared.GetText();
+        Out() = pared.GetText();
         break;
     }
     case 13: case 14: {
         uint32_t n = !b ? 0 : widthIsNumber ? b->GetData() & 0xFFFF : uint32_t(std::strtoul(t.text, nullptr, 10) & 0xFFFF);
         char pad = c && !u.view.empty() ? u.view[0] : '\0';
-        out.reserve(std::max<size_t>(n, s.view.size()));
-        if (code == 13 && s.view.size() < n)
-            out.assign(n - s.view.size(), pad);
-        out.append(s.view);
-        if (code == 14 && out.size() < n)
-            out.append(n - out.size(), pad);
+        const size_t size = std::max<size_t>(n, s.view.size());
+        const size_t fill = size - s.view.size();
+        char* at = Room(size);
+        std::memset(code == 13 ? at : at + s.view.size(), pad, fill);
+        if (!s.view.empty())
+            std::memcpy(code == 13 ? at + fill : at, s.view.data(), s.view.size());
+        Made(at, size);
         // The text and its pad, not the padded length, say whether it is plain.
-        printable = IsPrintable(s.view) && (out.size() == s.view.size() || IsPrintable(std::string_view(&pad, 1)));
+        printable = IsPrintable(s.view) && (fill == 0 || IsPrintable(std::string_view(&pad, 1)));
         break;
     }
-    case 15:
+    case 15: {
+        // The characters to strip as a set of bits: one look per character instead of a search.
+        uint64_t strip[4] = {0, 0, 0, 0};
+        for (char ch : t.view)
+            strip[static_cast<unsigned char>(ch) >> 6] |= uint64_t(1) << (static_cast<unsigned char>(ch) & 63);
+        char* at = Room(s.view.size());
+        char* kept = at;
         for (char ch : s.view)
-            if (t.view.find(ch) == std::string::npos)
-                out.push_back(ch);
+            if (((strip[static_cast<unsigned char>(ch) >> 6] >> (static_cast<unsigned char>(ch) & 63)) & 1) == 0)
+                *kept++ = ch;
+        Made(at, size_t(kept - at));
         break;
+    }
     default:
         // No result but a new value: what a spare held goes.
         result->Release();
@@ -794,8 +850,10 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
         text = false;
         break;
     }
-    if (text)
-        SetText(rError, result, out, printable < 0 ? IsPrintable(out) : printable != 0);
+    if (text) {
+        const std::string_view r = heap ? std::string_view(*heap) : made;
+        SetText(rError, result, r, printable < 0 ? IsPrintable(r) : printable != 0);
+    }
     if (rError.IsError()) {
         delete result;
         return nullptr;

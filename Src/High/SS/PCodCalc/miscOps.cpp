@@ -1,6 +1,7 @@
 // The base operators.
 #include "Src/High/SS/PCodCalc/miscOps.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -657,16 +658,28 @@ public:
     }
     void Execute(zpError& rError, zcpRun& run, const uint8_t*) override
     {
-        zcpOperand x[3];
-        for (int i = mArity; i-- > 0;)
-            x[i] = Pop(rError, run);
+        // The operands are used where they lie on the stack rather than copied off it;
+        // missing ones are blank, with the empty stack's error.
+        zcpOperandStack& stack = *run.stack;
+        const int top = stack.GetTop();
+        const int have = std::min(mArity, top + 1);
+        const int missing = mArity - have;
+        zcpOperand blank;
+        zcpOperand* x[3] = {&blank, &blank, &blank};
+        for (int i = missing; i < mArity; ++i)
+            x[i] = stack.GetEntry(int16_t(top - (mArity - 1) + i));
+        stack.SetTop(int16_t(top - have));
+        if (missing > 0)
+            stack.Pop(rError, blank);
+        // Only a boolean is made a value.
         for (int i = 0; i < mArity && rError.IsOK(); ++i)
-            MakeValueOperand(rError, x[i]);
+            if (x[i]->mKind == zcpOperand::kBoolean)
+                MakeValueOperand(rError, *x[i]);
         zccValue* result = nullptr;
         if (rError.IsOK()) {
-            const zccValue* a = x[0].GetValue();
-            const zccValue* b = mArity > 1 ? x[1].GetValue() : nullptr;
-            const zccValue* c = mArity > 2 ? x[2].GetValue() : nullptr;
+            const zccValue* a = x[0]->GetValue();
+            const zccValue* b = mArity > 1 ? x[1]->GetValue() : nullptr;
+            const zccValue* c = mArity > 2 ? x[2]->GetValue() : nullptr;
             if (mFamily == Family::Math)
                 result = zcpEvaluator::OperatorMath(rError, mCode, a, b);
             else if (mFamily == Family::Date)
@@ -674,23 +687,26 @@ public:
             else {
                 // An owned first operand is freed with the operation: its value takes the result.
                 zccValue* spare = nullptr;
-                if (x[0].mOwns && x[0].mKind == zcpOperand::kValue && x[0].GetValue()) {
-                    spare = x[0].GetValue();
-                    x[0].mOwns = 0;
+                if (x[0]->mOwns && x[0]->mKind == zcpOperand::kValue && x[0]->GetValue()) {
+                    spare = x[0]->GetValue();
+                    x[0]->mOwns = 0;
                 }
                 result = zcpEvaluator::OperatorString(rError, mCode, a, b, c, spare);
                 if (spare)
-                    x[0].mPayload.value = nullptr;
+                    x[0]->mPayload.value = nullptr;
             }
             if (rError.IsError() && mFamily == Family::Math && mArity == 2) {
                 std::string text = "Error " + std::to_string(rError.GetCode()) +
                                    " doing zcpEvaluator::OperatorMath," + " Operation=" + mName +
-                                   ", arg1=" + Describe(x[0]) + ", arg2=" + Describe(x[1]);
+                                   ", arg1=" + Describe(*x[0]) + ", arg2=" + Describe(*x[1]);
                 rError.AddContext(zpCStringContext("Src/High/SS/PCodCalc/mathOps", __LINE__, text.c_str()));
             }
         }
+        // An operand that owns nothing has nothing to free; the entries are cleared before
+        // the result takes the first one's place.
         for (int i = 0; i < mArity; ++i)
-            run.stack->Drop(x[i]);
+            if (x[i]->mOwns)
+                stack.Drop(*x[i]);
         PushKeeping(rError, run, result, result ? 1 : 0);
     }
 

@@ -645,3 +645,101 @@ TEST(ValueStringTable, PinnedReadsMatchLockedReads)
     expectSame(t, "cleared");
     EXPECT_EQ(t.GetTextPinned(0), nullptr);
 }
+
+namespace {
+
+// The length read with a text is what strlen gives, for every live slot.
+void ExpectLengthsRead(zccValueStringTable& t, const std::vector<uint16_t>& slots, const char* when)
+{
+    for (uint16_t s : slots) {
+        uint32_t length = 12345;
+        const char* text = t.GetTextPinned(s, length);
+        if (text == nullptr) {
+            EXPECT_EQ(length, 0u) << when << " slot " << s;
+            continue;
+        }
+        EXPECT_EQ(length, std::strlen(text)) << when << " slot " << s;
+    }
+}
+
+}  // namespace
+
+// A replacement in one step leaves the table, slot for slot and byte for byte, as a
+// free and an add do: at the end of a buffer, in the middle, past the room left, in
+// a loaded table, after compaction, after the last record went and after a clear.
+TEST(ValueStringTable, ReplacingInOneStepMatchesFreeingAndAdding)
+{
+    for (const auto& [initial, growth] : std::vector<std::pair<uint32_t, uint32_t>>{{64, 64}, {512, 512}, {96, 0}}) {
+        zccValueStringTable oneStep(initial, growth, 8, 8);
+        zccValueStringTable twoSteps(initial, growth, 8, 8);
+        std::vector<uint16_t> slots;
+        zpError e1(0), e2(0);
+        uint32_t seed = 777;
+        auto next = [&]() {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) & 0x7FFF;
+        };
+        auto text = [&](uint32_t n) {
+            std::string s(n % 41 + 1, static_cast<char>('a' + n % 26));
+            s[0] = static_cast<char>('A' + n % 26);
+            return s;
+        };
+        auto expectSame = [&](const char* when, int step) {
+            ASSERT_EQ(e1.GetCode(), e2.GetCode()) << when << " " << step;
+            ASSERT_EQ(StoreBytes(oneStep, false), StoreBytes(twoSteps, false)) << when << " " << step;
+            EXPECT_EQ(oneStep.GetLiveCount(), twoSteps.GetLiveCount()) << when << " " << step;
+            ExpectLengthsRead(oneStep, slots, when);
+            ExpectLengthsRead(twoSteps, slots, when);
+        };
+        for (int step = 0; step < 3000; ++step) {
+            const uint32_t what = next() % 16;
+            if (slots.empty() || what < 3) {
+                const std::string t = text(next());
+                const uint16_t a = oneStep.AddCountedString(e1, t.data(), uint32_t(t.size()));
+                const uint16_t b = twoSteps.AddCountedString(e2, t.data(), uint32_t(t.size()));
+                ASSERT_EQ(a, b) << step;
+                slots.push_back(a);
+            } else if (what < 11) {
+                // Mostly the newest record, as the text operators do; sometimes any.
+                const size_t at = what < 8 ? slots.size() - 1 : next() % slots.size();
+                const std::string t = text(next());
+                const uint16_t a = oneStep.ReplaceString(e1, slots[at], t.data(), uint32_t(t.size()));
+                twoSteps.FreeString(slots[at]);
+                const uint16_t b = twoSteps.AddCountedString(e2, t.data(), uint32_t(t.size()));
+                ASSERT_EQ(a, b) << step;
+                EXPECT_EQ(TextOf(oneStep, a), t) << step;
+                slots[at] = a;
+            } else if (what < 14) {
+                const size_t at = what == 13 ? next() % slots.size() : slots.size() - 1;
+                oneStep.FreeString(slots[at]);
+                twoSteps.FreeString(slots[at]);
+                slots.erase(slots.begin() + long(at));
+            } else if (what == 14) {
+                oneStep.CompactAll();
+                twoSteps.CompactAll();
+            } else {
+                // A reload forgets where the last record starts; a clear forgets everything.
+                const std::vector<uint8_t> bytes = StoreBytes(oneStep, false);
+                ASSERT_TRUE(LoadBytes(oneStep, bytes, false).IsOK());
+                ASSERT_TRUE(LoadBytes(twoSteps, bytes, false).IsOK());
+                if (next() % 8 == 0) {
+                    oneStep.Clear();
+                    twoSteps.Clear();
+                    slots.clear();
+                }
+            }
+            expectSame("after a step", step);
+        }
+        // A slot that holds no text: the add alone.
+        const uint16_t none = oneStep.GetFreeSlot();
+        const uint16_t a = oneStep.ReplaceString(e1, none, "free", 4);
+        twoSteps.FreeString(none);
+        const uint16_t b = twoSteps.AddCountedString(e2, "free", 4);
+        EXPECT_EQ(a, b);
+        expectSame("a free slot", -1);
+        // An error already set: nothing happens.
+        zpError held(9);
+        EXPECT_EQ(oneStep.ReplaceString(held, a, "x", 1), zccValueStringTable::kNoSlot);
+        EXPECT_EQ(TextOf(oneStep, a), "free");
+    }
+}

@@ -1,7 +1,13 @@
 // Field values: copying, releasing, conversions to and from numbers and dates, packing.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/Low/P/OSFS/osMStream.h"
 
 namespace {
 
@@ -336,4 +342,139 @@ TEST_F(Value, AFailedPlainTextKeepsTheTextBefore)
     EXPECT_TRUE(again.IsOK());
     EXPECT_EQ(Stored(v), "replaced");
     EXPECT_EQ(Default().GetLiveCount(), live);
+}
+
+namespace {
+
+// The bytes a table stores.
+std::vector<uint8_t> TableBytes(zccValueStringTable& t)
+{
+    zpError e(0);
+    zosOMStream out(e, 256, zosStream::kBinary | zosStream::kOutput);
+    t.Store(e, out, false);
+    out.Flush();
+    std::unique_ptr<zosIMStream> in(out.CreateInputStream());
+    std::vector<uint8_t> bytes;
+    uint8_t b;
+    while (in) {
+        *in >> b;
+        if (in->GetStatus().IsError())
+            break;
+        bytes.push_back(b);
+    }
+    return bytes;
+}
+
+// What a value and the tables hold after one road.
+struct Outcome {
+    uint8_t type = 0, flags = 0;
+    uint32_t data = 0;
+    std::string text;
+    int code = 0;
+    std::vector<uint8_t> defaultBytes, otherBytes;
+    bool operator==(const Outcome&) const = default;
+};
+
+}  // namespace
+
+// A value made a plain text in one step ends as releasing it and setting the text
+// into the default table leave it and the tables: a text that is the newest record,
+// one that is not, other text kinds, numbers, words without text, a text of another
+// table, flags, an empty text.
+TEST_F(Value, ReplacingWithATextMatchesReleasingAndSetting)
+{
+    zccValueStringTable other(64, 64, 8, 8);
+    zpError registered(0);
+    const uint16_t otherNumber = zccValueStringTable::RegisterBuffer(registered, &other, zccValueStringTable::kNoNumber);
+    ASSERT_TRUE(registered.IsOK());
+    struct Case {
+        const char* name;
+        std::function<void(zpError&, zccValue&, std::vector<std::unique_ptr<zccValue>>&)> make;
+        std::string text;
+    };
+    auto text = [](const char* t) {
+        return [t](zpError& e, zccValue& v, std::vector<std::unique_ptr<zccValue>>&) { v.Set(e, zccValue::kText, t, 0, zccValue::kDefaultTable); };
+    };
+    const Case cases[] = {
+        {"the newest record, shorter", text("alphabet"), "alp"},
+        {"the newest record, longer", text("alpha"), "alpha beta gamma delta"},
+        {"the newest record, emptied", text("alpha"), ""},
+        {"the newest record, past the buffer's room", text("alpha"), std::string(600, 'x')},
+        {"a record before others",
+         [](zpError& e, zccValue& v, std::vector<std::unique_ptr<zccValue>>& keep) {
+             v.Set(e, zccValue::kText, "first", 0, zccValue::kDefaultTable);
+             keep.push_back(std::make_unique<zccValue>(e, zccValue::kText, "second", 0));
+         },
+         "third"},
+        {"an identification number",
+         [](zpError& e, zccValue& v, std::vector<std::unique_ptr<zccValue>>&) {
+             v.Set(e, zccValue::kSSN, "123-45-6789", 0, zccValue::kDefaultTable);
+         },
+         "123456789"},
+        {"flags",
+         [](zpError& e, zccValue& v, std::vector<std::unique_ptr<zccValue>>&) {
+             v.Set(e, zccValue::kText, "marked", 16, zccValue::kDefaultTable);
+             v.SetFlags(128);
+         },
+         "plain"},
+        {"a number",
+         [](zpError& e, zccValue& v, std::vector<std::unique_ptr<zccValue>>&) { v.Set(e, zccValue::kMoney, zpFixPoint(1234, 2), 16); },
+         "12.34"},
+        {"a word of zero",
+         [](zpError&, zccValue& v, std::vector<std::unique_ptr<zccValue>>&) { v.SetType(zccValue::kText); },
+         "zero"},
+        {"no text", [](zpError&, zccValue& v, std::vector<std::unique_ptr<zccValue>>&) {
+             v.SetType(zccValue::kText);
+             v.SetRawData(zccValue::kNoText);
+         },
+         "none"},
+        {"a text of another table",
+         [otherNumber](zpError& e, zccValue& v, std::vector<std::unique_ptr<zccValue>>&) {
+             v.Set(e, zccValue::kText, "elsewhere", 0, otherNumber);
+         },
+         "here"},
+    };
+    for (const Case& c : cases) {
+        Outcome outcomes[2];
+        for (int road = 0; road < 2; ++road) {
+            Default().Clear();
+            other.Clear();
+            zpError e(0);
+            std::vector<std::unique_ptr<zccValue>> keep;
+            {
+                zccValue v;
+                c.make(e, v, keep);
+                ASSERT_TRUE(e.IsOK()) << c.name;
+                if (road == 0) {
+                    v.ReplaceWithText(e, c.text.data(), uint32_t(c.text.size()));
+                } else {
+                    v.Release();
+                    v.SetFlagByte(0);
+                    v.SetType(zccValue::kText);
+                    v.SetString(e, c.text.data(), uint32_t(c.text.size()), zccValue::GetDefaultTableNumber());
+                }
+                Outcome& o = outcomes[road];
+                o.type = v.GetType();
+                o.flags = v.GetFlags();
+                o.data = v.GetData();
+                o.text = Stored(v);
+                o.code = int(e.GetCode());
+                o.defaultBytes = TableBytes(Default());
+                o.otherBytes = TableBytes(other);
+            }
+        }
+        EXPECT_TRUE(outcomes[0] == outcomes[1]) << c.name;
+        EXPECT_EQ(outcomes[0].text, c.text) << c.name;
+        EXPECT_EQ(outcomes[0].type, zccValue::kText) << c.name;
+    }
+    // An error already set leaves the value as it was.
+    zpError made(0);
+    zccValue v(made, zccValue::kText, "kept", 0);
+    ASSERT_TRUE(made.IsOK());
+    zpError e(9);
+    v.ReplaceWithText(e, "gone", 4);
+    EXPECT_EQ(Stored(v), "kept");
+    v.Release();
+    zccValueStringTable::RemoveBuffer(otherNumber);
+    Default().Clear();
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -555,6 +557,93 @@ TEST(ValueOperations, TextResultsAreWhatSettingTheirTextGives)
         EXPECT_EQ(got->GetFlags(), expected.GetFlags()) << what;
         EXPECT_EQ(got->GetData() == zccValue::kNoText, expected.GetData() == zccValue::kNoText) << what;
         EXPECT_EQ(TextOf(got.get()), TextOf(&expected)) << what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The characters of a kept, in order, that the set does not hold (what stripping means).
+std::string Stripped(const std::string& a, const std::string& set)
+{
+    std::string out;
+    for (char ch : a)
+        if (set.find(ch) == std::string::npos)
+            out.push_back(ch);
+    return out;
+}
+
+// A text operation whose first operand lends itself as the result (as the interpreter's
+// owned operands do) gives what a new result gives, and the table keeps no more texts
+// than the results hold: the result text written over the operand's record, the newest
+// record or not, shorter, longer, emptied, plain or not.
+TEST(ValueOperations, ResultsInTheOperandsPlaceMatchNewResults)
+{
+    struct Case {
+        uint16_t code;
+        const char* a;
+        const char* b;  // a text; null: the number
+        int32_t number;
+        const char* c;  // a text; null: the number (or none for 0)
+        int32_t count;
+        bool newest;    // a's record ends the table
+    } cases[] = {
+        {5, "Johnathan", nullptr, 1, nullptr, 4, true},
+        {5, "Johnathan", nullptr, 3, nullptr, 40, false},
+        {5, "abc", nullptr, 9, nullptr, 2, true},
+        {14, "Jo", nullptr, 15, " ", 0, true},
+        {14, "Johnathan", nullptr, 4, " ", 0, false},
+        {13, "12345", nullptr, 11, "0", 0, true},
+        {13, "12345", nullptr, 11, "\t", 0, true},
+        {13, "12345", nullptr, 11, nullptr, 0, true},
+        {15, "123-45-6789", "- ", 0, nullptr, 0, true},
+        {15, "$1,234.56", ".,$- ", 0, nullptr, 0, false},
+        {15, "caf\xe9 \xff-x", "\xff- ", 0, nullptr, 0, true},
+        {15, "----", "-", 0, nullptr, 0, true},
+        {3, "mixed Case", nullptr, 0, nullptr, 0, true},
+        {8, "a-b-c", "-", 0, nullptr, 0, false},
+        {1, "four", nullptr, 0, nullptr, 0, true},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.code) + " " + c.a + (c.newest ? " newest" : "");
+        auto b = c.b ? Text(c.b) : Num(10, c.number);
+        std::unique_ptr<zccValue> third;
+        if (c.c)
+            third = Text(c.c);
+        else if (c.count != 0)
+            third = Num(10, c.count);
+        zpError e1(0), e2(0);
+        auto a = Text(c.a);
+        std::unique_ptr<zccValue> fresh(zcpEvaluator::OperatorString(e1, c.code, a.get(), b.get(), third.get()));
+        auto own = Text(c.a);
+        std::unique_ptr<zccValue> later;
+        if (!c.newest)
+            later = Text("a text after it");
+        const uint32_t live = zccValue::GetDefaultTable().GetLiveCount();
+        zccValue* spare = own.release();
+        std::unique_ptr<zccValue> inPlace(zcpEvaluator::OperatorString(e2, c.code, spare, b.get(), third.get(), spare));
+        EXPECT_EQ(e1.GetCode(), e2.GetCode()) << what;
+        ASSERT_TRUE(fresh) << what;
+        ASSERT_TRUE(inPlace) << what;
+        EXPECT_EQ(inPlace.get(), spare) << what;
+        EXPECT_EQ(inPlace->GetType(), fresh->GetType()) << what;
+        EXPECT_EQ(inPlace->GetFlags(), fresh->GetFlags()) << what;
+        EXPECT_EQ(TextOf(inPlace.get()), TextOf(fresh.get())) << what;
+        const bool holdsText = inPlace->IsHandleType() && inPlace->GetData() != zccValue::kNoText;
+        EXPECT_EQ(zccValue::GetDefaultTable().GetLiveCount(), live - 1 + (holdsText ? 1 : 0)) << what;
+        const std::string plain = c.code == 15 ? Stripped(c.a, c.b) : "";
+        if (c.code == 15 && std::all_of(plain.begin(), plain.end(), [](char ch) { return ch >= 32 && ch <= 126; })) {
+            EXPECT_EQ(TextOf(inPlace.get()), plain) << what;
+        }
+        // The text read back has the length the table gives for it.
+        const char* stored = nullptr;
+        uint32_t length = 0;
+        zpError e(0);
+        inPlace->GetHandleStringView(e, stored, length);
+        if (stored) {
+            EXPECT_EQ(length, std::strlen(stored)) << what;
+        }
     }
 }
 

@@ -47,6 +47,11 @@ TEST(PcodeInterpreter, ErrorPolicy)
          900, 0, "Error Context::"},
         // Popping an empty stack ends the run.
         {"OpCodeAssign\nOpTypeIntegerLiteral 7\n", 5, 0, "Error Context::"},
+        // So does a text or math operation short of operands, an owned one among them.
+        {"OpTypeIntegerLiteral 3\nOpCodeSubString\nOpTypeIntegerLiteral 7\n", 5, 0, "Error Context::"},
+        {"OpTypeStringLiteral \"ab\"\nOpTypeStringLiteral \"\"\nOpCodeConcat 2\nOpCodePadLeft\nOpTypeIntegerLiteral 7\n", 5,
+         0, "Error Context::"},
+        {"OpCodeAdd\nOpTypeIntegerLiteral 7\n", 5, 0, "Error Context::"},
         // A section of no code.
         {".local x Integer\n", 0, 0, nullptr},
     };
