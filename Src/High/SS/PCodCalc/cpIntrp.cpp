@@ -5,6 +5,7 @@
 
 #include "Src/High/SS/PCodCalc/miscOps.h"
 #include "Src/High/SS/PCodCalc/pcEstBit.h"
+#include "Src/High/SS/PCodCalc/pcUtil.h"
 #include "Src/Low/AT/PCodCalc/cpAtCode.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -246,7 +247,8 @@ zpError zcpCodeInterpreter::RunSection(bool nested)
     run.section = mSection;
     run.parameters = mParameters;
     run.parameterCount = mParameterCount;
-    run.threadRuns = ownKinds.GetThreadRuns();
+    // A shared scope runs on the thread state its outer run looked up.
+    run.threadRuns = scope.kinds ? scope.kinds->GetThreadRuns() : &zcpThreadRuns::Get();
     bool failed = false;
     mFaulted = false;
     // Most procedures have no locals: no call for them.

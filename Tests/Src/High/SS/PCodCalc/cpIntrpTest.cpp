@@ -697,7 +697,7 @@ TEST(PcodeInterpreter, ANestedRunLeavesItsInterpreterNothingLent)
 TEST(PcodeInterpreter, ARunOfAnotherInterpreterInsideAProcedureKeepsEachRunsLiterals)
 {
     // The outer run's procedure starts a second interpreter, whose own procedure lends its literal;
-    // both procedures' literals read right to the end, and nothing is kept or left after.
+    // both procedures' literals read right to the end, and nothing is left after: the literals' table is out of the directory.
     PcodeHarness::RegisterValueTable();
     zccValueStringTable& table = zccValue::GetDefaultTable();
     const uint32_t live = table.GetLiveCount();
@@ -722,7 +722,7 @@ TEST(PcodeInterpreter, ARunOfAnotherInterpreterInsideAProcedureKeepsEachRunsLite
         ASSERT_EQ(outer.Depth(), 2);
         EXPECT_EQ(outer.TextAt(0), "ab");
         EXPECT_EQ(outer.TextAt(1), "end");
-        EXPECT_EQ(zcpRunLiterals::GetKeptCount(), 0u);
+        EXPECT_FALSE(LiteralTableRegistered());
     }
     EXPECT_EQ(table.GetLiveCount(), live);
 }
