@@ -17,10 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint16_t n = static_cast<uint16_t>(size);
     // The output size comes from the input too, so that short outputs are tried.
     const uint16_t room = size > 1 && (data[size - 1] & 1) ? static_cast<uint16_t>(data[size - 1] * 97) : kCxMaxSize;
-    uint16_t r = CxExpand(out.data(), room, data, n, work.data(), kCxDefaultWork);
+    // An output area of exactly that size, so that a write past it shows.
+    std::vector<uint8_t> exact(room);
+    uint16_t r = CxExpand(exact.data(), room, data, n, work.data(), kCxDefaultWork);
     if (r != kCxErrCorrupt && r > room)
         std::abort();
-    r = CxExpandLegacy(out.data(), room, data, n, work.data(), kCxDefaultWork);
+    r = CxExpandLegacy(exact.data(), room, data, n, work.data(), kCxDefaultWork);
     if (r != kCxErrCorrupt && r > room)
         std::abort();
 
