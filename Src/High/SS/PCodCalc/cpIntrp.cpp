@@ -218,27 +218,32 @@ zpError zcpCodeInterpreter::RunSection(bool nested)
     if (!mSection)
         return Raise(203, __LINE__);
     // A procedure nested in a run of this interpreter, with no other interpreter's run between,
-    // frees operands and keeps literals as that run does.
+    // frees operands and keeps literals as that run does, on the thread state that run looked up.
     struct Scope {
+        zcpCodeInterpreter& self;
         const zcpCodeInterpreter* before;
+        zcpThreadRuns* runsBefore;
         std::optional<zcpOperand::OwnKindScope> kinds;
-        Scope(const zcpCodeInterpreter* self, bool nested, zcpOperand::OwnKindFree free) : before(tScopedRun)
+        Scope(zcpCodeInterpreter& s, bool nested, zcpOperand::OwnKindFree free)
+            : self(s), before(tScopedRun), runsBefore(s.mThreadRuns)
         {
-            if (nested && before == self)
+            if (nested && before == &self)
                 return;
             kinds.emplace(free);
-            tScopedRun = self;
+            tScopedRun = &self;
+            self.mThreadRuns = kinds->GetThreadRuns();
         }
         ~Scope()
         {
             if (kinds) {
                 kinds.reset();
                 tScopedRun = before;
+                self.mThreadRuns = runsBefore;
             }
         }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
-    } scope(this, nested, mStack.GetOwnKindFree());
+    } scope(*this, nested, mStack.GetOwnKindFree());
     zpError error = mSection->Load();
     if (error.IsError())
         return error;
@@ -247,8 +252,7 @@ zpError zcpCodeInterpreter::RunSection(bool nested)
     run.section = mSection;
     run.parameters = mParameters;
     run.parameterCount = mParameterCount;
-    // A shared scope runs on the thread state its outer run looked up.
-    run.threadRuns = scope.kinds ? scope.kinds->GetThreadRuns() : &zcpThreadRuns::Get();
+    run.threadRuns = mThreadRuns;
     bool failed = false;
     mFaulted = false;
     // Most procedures have no locals: no call for them.
@@ -336,20 +340,12 @@ zcpCodeInterpreter::ParameterFrame::~ParameterFrame()
         mValues[i].~zcpLocalValue();
 }
 
-zcpLocalValue* zcpCodeInterpreter::ParameterFrame::Make(zpError& rError, uint16_t count)
+zcpLocalValue* zcpCodeInterpreter::ParameterFrame::MakeOnHeap(zpError& rError, uint16_t count)
 {
-    if (count == 0)
-        return nullptr;
-    if (count > kInPlace) {
-        mValues = new (std::nothrow) zcpLocalValue[count];
-        mOnHeap = mValues != nullptr;
-        if (!mValues)
-            rError = Raise(3, __LINE__);
-        return mValues;
-    }
-    mValues = reinterpret_cast<zcpLocalValue*>(mInPlace);
-    for (; mCount < count; ++mCount)
-        new (&mValues[mCount]) zcpLocalValue();
+    mValues = new (std::nothrow) zcpLocalValue[count];
+    mOnHeap = mValues != nullptr;
+    if (!mValues)
+        rError = Raise(3, __LINE__);
     return mValues;
 }
 

@@ -59,9 +59,21 @@ public:
         ParameterFrame(const ParameterFrame&) = delete;
         ParameterFrame& operator=(const ParameterFrame&) = delete;
         // count fresh values; null (3) when the heap has no room.
-        zcpLocalValue* Make(zpError& rError, uint16_t count);
+        zcpLocalValue* Make(zpError& rError, uint16_t count)
+        {
+            if (count == 0)
+                return nullptr;
+            if (count > kInPlace)
+                return MakeOnHeap(rError, count);
+            mValues = reinterpret_cast<zcpLocalValue*>(mInPlace);
+            for (; mCount < count; ++mCount)
+                new (&mValues[mCount]) zcpLocalValue();
+            return mValues;
+        }
 
     private:
+        zcpLocalValue* MakeOnHeap(zpError& rError, uint16_t count);
+
         alignas(zcpLocalValue) unsigned char mInPlace[kInPlace * sizeof(zcpLocalValue)];
         zcpLocalValue* mValues = nullptr;
         uint16_t mCount = 0;
@@ -110,6 +122,8 @@ private:
     uint16_t* mPollCounter = nullptr;
     uint16_t mPollInterval = 0;
     uint32_t mStepLimit = 0;
+    // The thread state of the run that set the operand free function (a nested procedure shares it).
+    zcpThreadRuns* mThreadRuns = nullptr;
     // Operators of the base opcodes up to 100; the rest stay empty, so the loop reads any opcode here.
     static constexpr uint8_t kLastBaseOpcode = 100;
     std::unique_ptr<zcpCalcCodeOperator> mOperators[256];

@@ -76,13 +76,10 @@ bool zcpOperandStack::Underflow(zpError& rError, zcpOperand& out)
     return false;
 }
 
-zcpLocalValue* zcpRun::Local(zpError& rError, uint16_t n) const
+zcpLocalValue* zcpRun::NoLocal(zpError& rError)
 {
-    if (!locals || n >= localCount) {
-        rError = Raise(5, __LINE__, "no such local");
-        return nullptr;
-    }
-    return &locals[n];
+    rError = Raise(5, __LINE__, "no such local");
+    return nullptr;
 }
 
 zcpLocalValue* zcpRun::Element(zpError& rError, uint16_t n, uint16_t index) const
@@ -97,13 +94,10 @@ zcpLocalValue* zcpRun::Element(zpError& rError, uint16_t n, uint16_t index) cons
     return &arrays[n][index - 1];
 }
 
-zcpLocalValue* zcpRun::Parameter(zpError& rError, uint16_t p) const
+zcpLocalValue* zcpRun::NoParameter(zpError& rError)
 {
-    if (!parameters || p >= parameterCount) {
-        rError = Raise(5, __LINE__, "no such parameter");
-        return nullptr;
-    }
-    return &parameters[p];
+    rError = Raise(5, __LINE__, "no such parameter");
+    return nullptr;
 }
 
 zcpCalcCodeOperator::~zcpCalcCodeOperator() = default;

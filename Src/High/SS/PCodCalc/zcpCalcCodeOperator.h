@@ -81,11 +81,22 @@ struct zcpRun {
     uint16_t parameterCount = 0;
     zcpThreadRuns* threadRuns = nullptr;  // the running thread's (looked up once a run)
 
-    // Local n, or null (error 5) past the locals.
-    zcpLocalValue* Local(zpError& rError, uint16_t n) const;
+    // Local n, or null (error 5) past the locals. Inline: asked on nearly every operator.
+    zcpLocalValue* Local(zpError& rError, uint16_t n) const
+    {
+        return locals && n < localCount ? &locals[n] : NoLocal(rError);
+    }
     // Element index (from 1) of array local n, or null past its elements (error 5 when n is no array).
     zcpLocalValue* Element(zpError& rError, uint16_t n, uint16_t index) const;
-    zcpLocalValue* Parameter(zpError& rError, uint16_t p) const;
+    zcpLocalValue* Parameter(zpError& rError, uint16_t p) const
+    {
+        return parameters && p < parameterCount ? &parameters[p] : NoParameter(rError);
+    }
+
+private:
+    // Null, with the error.
+    static zcpLocalValue* NoLocal(zpError& rError);
+    static zcpLocalValue* NoParameter(zpError& rError);
 };
 
 class zcpCalcCodeOperator {

@@ -94,27 +94,20 @@ zcpAttCodeSection::~zcpAttCodeSection()
         zcpAttCodeSection::Unload();
 }
 
-uint32_t zcpAttCodeSection::GetHeaderSize() const
+zpError zcpAttCodeSection::PinFirst()
 {
-    return mData ? mHeaderSize : 0;
-}
-
-zpError zcpAttCodeSection::Pin()
-{
-    if (mPins == 0) {
-        // A section its owner already loaded stays that owner's to unload.
-        mPinLoaded = mData == nullptr;
-        if (mPinLoaded) {
-            zpError error = Load();
-            if (error.IsError())
-                return error;
-        }
+    // A section its owner already loaded stays that owner's to unload.
+    mPinLoaded = mData == nullptr;
+    if (mPinLoaded) {
+        zpError error = Load();
+        if (error.IsError())
+            return error;
     }
     ++mPins;
     return 0;
 }
 
-zpError zcpAttCodeSection::Unpin()
+zpError zcpAttCodeSection::UnpinLast()
 {
     if (mPins == 0 || --mPins != 0 || !mPinLoaded)
         return 0;

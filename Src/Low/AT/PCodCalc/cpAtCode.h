@@ -72,8 +72,22 @@ public:
     // --- reading the code ---
     // Loads the section (when not pinned yet) and keeps it loaded: Load then
     // only rewinds, Unload does nothing, until as many Unpin calls.
-    zpError Pin();
-    zpError Unpin();
+    // Inline when the section is pinned already: a kept procedure is pinned again on every call.
+    zpError Pin()
+    {
+        if (mPins == 0)
+            return PinFirst();
+        ++mPins;
+        return 0;
+    }
+    zpError Unpin()
+    {
+        if (mPins > 1) {
+            --mPins;
+            return 0;
+        }
+        return UnpinLast();
+    }
     bool IsPinned() const { return mPins != 0; }
     void SetCaller(zcpAttCodeSection* caller, zcpLocalValue* callerParameters)
     {
@@ -136,7 +150,7 @@ public:
     uint16_t GetPosition() const { return mPosition; }
     uint16_t GetEnd() const { return mEnd; }
     // 11 + L + 6A + P; 0 without data.
-    uint32_t GetHeaderSize() const;
+    uint32_t GetHeaderSize() const { return mData ? mHeaderSize : 0; }
     uint16_t GetLocalCount() const { return Word(4); }
     uint16_t GetArrayCount() const { return Word(6); }
     uint8_t GetLocalKind(uint16_t i) const;
@@ -162,6 +176,9 @@ protected:
 
 private:
     const uint8_t* ReadOpcodeSlow(uint8_t& opcode);
+    zpError PinFirst();
+    // The last Unpin (or one too many).
+    zpError UnpinLast();
 
     const uint8_t* mLengths = GetBaseOperandLengths();
     uint16_t mSwapped;

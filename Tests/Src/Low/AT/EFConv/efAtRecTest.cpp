@@ -105,6 +105,9 @@ TEST_F(EFileCodeAttributes, APinnedSectionStaysLoadedUntilTheLastUnpin)
     record.Unpin();
     EXPECT_FALSE(record.IsLoaded());
     EXPECT_EQ(record.GetCode(), nullptr);
+    // One unpin too many changes nothing.
+    EXPECT_TRUE(record.Unpin().IsOK());
+    EXPECT_FALSE(record.IsPinned());
     // Unloaded, a load reads the block again.
     ASSERT_TRUE(record.Load().IsOK());
     EXPECT_EQ(record.IsRecordProcedure(), 0);
