@@ -261,8 +261,8 @@ zpError zcpCodeInterpreter::RunSection(bool nested)
         failed = true;
     } else {
         mSection->Rewind();
-        uint8_t opcode = 0;
-        const uint8_t* operands = mSection->ReadOpcode(opcode);
+        const uint8_t* operands = nullptr;
+        uint8_t opcode = mSection->ReadNext(operands);
         bool notFirst = false;
         uint32_t steps = 0;
         // Set before a run, not during it: kept in registers.
@@ -301,7 +301,7 @@ zpError zcpCodeInterpreter::RunSection(bool nested)
                 }
             }
             notFirst = true;
-            operands = mSection->ReadOpcode(opcode);
+            opcode = mSection->ReadNext(operands);
         }
         failed = error.IsError();
     }

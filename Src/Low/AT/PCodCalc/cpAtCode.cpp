@@ -114,14 +114,8 @@ zpError zcpAttCodeSection::UnpinLast()
     return Unload();
 }
 
-zpError zcpAttCodeSection::Load()
+zpError zcpAttCodeSection::LoadBlock()
 {
-    if (mPins != 0 && mData) {
-        // Pinned: the block stays locked and unchanged, so a load only starts over.
-        mPosition = 0;
-        mCutShort = 0;
-        return 0;
-    }
     const uint8_t* block = nullptr;
     uint32_t size = 0;
     if (mMemoryCode) {
@@ -161,12 +155,8 @@ zpError zcpAttCodeSection::Load()
     return 0;
 }
 
-zpError zcpAttCodeSection::Unload()
+zpError zcpAttCodeSection::UnloadBlock()
 {
-    if (mPins != 0 && mData) {
-        mPosition = 0;
-        return 0;
-    }
     mData = nullptr;
     mSize = 0;
     mHeaderSize = 0;
@@ -202,13 +192,6 @@ void zcpAttCodeSection::SetReturnValue(zccValue* value)
     if (mReturnValue != value)
         delete mReturnValue;
     mReturnValue = value;
-}
-
-zccValue* zcpAttCodeSection::TakeReturnValue()
-{
-    zccValue* value = mReturnValue;
-    mReturnValue = nullptr;
-    return value;
 }
 
 zpError zcpAttCodeSection::ReadError()

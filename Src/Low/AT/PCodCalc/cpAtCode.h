@@ -51,9 +51,25 @@ public:
 
     // --- virtual operations, in slot order ---
     // The base load, then the header: 203 without data, 120 when the header or
-    // the code reaches past the block.
-    zpError Load() override;
-    zpError Unload() override;
+    // the code reaches past the block. Pinned, a load only starts over and an
+    // unload only rewinds: inline, as every procedure call does both.
+    zpError Load() final
+    {
+        if (mPins != 0 && mData) {
+            mPosition = 0;
+            mCutShort = 0;
+            return 0;
+        }
+        return LoadBlock();
+    }
+    zpError Unload() final
+    {
+        if (mPins != 0 && mData) {
+            mPosition = 0;
+            return 0;
+        }
+        return UnloadBlock();
+    }
     virtual uint16_t GetParameterCount() const final { return Word(9); }
     virtual uint8_t GetParameterKind(uint16_t i) const;
     virtual uint8_t HasReturnValue() const final { return mReturnsValue; }
@@ -102,7 +118,12 @@ public:
     static void MergeOperandLengths(uint8_t (&out)[256], int (*own)(uint8_t opcode));
 
     // The return value, handed over to the caller (null when none was stored).
-    zccValue* TakeReturnValue();
+    zccValue* TakeReturnValue()
+    {
+        zccValue* value = mReturnValue;
+        mReturnValue = nullptr;
+        return value;
+    }
 
     // Position = start word (0 without data).
     void Rewind() { mPosition = Word(0); }
@@ -112,6 +133,13 @@ public:
     // also reads as 57: the code is cut short, which ReadError reports once.
     const uint8_t* ReadOpcode(uint8_t& opcode)
     {
+        const uint8_t* operands = nullptr;
+        opcode = ReadNext(operands);
+        return operands;
+    }
+    // ReadOpcode with the opcode as the result: the interpreter's loop keeps it in a register.
+    uint8_t ReadNext(const uint8_t*& operands)
+    {
         // Fixed-length instructions wholly inside the code: no call. Without
         // data the end is 0, so the position is never before it.
         if (mPosition < mEnd) {
@@ -119,10 +147,9 @@ public:
             const uint32_t n = mLengths[op];
             const uint32_t next = uint32_t(mPosition) + 1 + n;
             if (n < kTextLength && next <= mEnd) {
-                opcode = op;
-                const uint8_t* operands = n ? mData + mPosition + 1 : nullptr;
+                operands = n ? mData + mPosition + 1 : nullptr;
                 mPosition = uint16_t(next);
-                return operands;
+                return op;
             }
             // A short text literal whose 0 lies inside the code: most are a few characters.
             if (n == kTextLength) {
@@ -131,17 +158,19 @@ public:
                 const uint32_t walk = rest < 16 ? rest : 16;
                 for (uint32_t k = 0; k < walk; ++k) {
                     if (text[k] == 0) {
-                        opcode = op;
+                        operands = text;
                         mPosition = uint16_t(mPosition + 2 + k);
-                        return text;
+                        return op;
                     }
                 }
             }
         } else if (mData) {
-            opcode = kEndOfSection;
-            return nullptr;
+            operands = nullptr;
+            return kEndOfSection;
         }
-        return ReadOpcodeSlow(opcode);
+        uint8_t opcode = 0;
+        operands = ReadOpcodeSlow(opcode);
+        return opcode;
     }
     // 120 (once) after a read met operands cut off by the end of the code; then success.
     zpError ReadError();
@@ -176,6 +205,8 @@ protected:
 
 private:
     const uint8_t* ReadOpcodeSlow(uint8_t& opcode);
+    zpError LoadBlock();
+    zpError UnloadBlock();
     zpError PinFirst();
     // The last Unpin (or one too many).
     zpError UnpinLast();
