@@ -38,19 +38,6 @@ void InitElement(zcpLocalValue& v, uint8_t type)
 // Places a number given to a text formats on the stack (longer ones take the general road).
 constexpr uint16_t kMaxStackPlaces = 20;
 
-// The numeric types 10-20 by type - 10: their places, the scale of those places and the largest
-// integer part (what GetDecimalPlaces and IntegerLimit answer), asked for every number converted.
-struct NumericRule {
-    uint16_t places;
-    int32_t scale;
-    uint32_t limit;
-};
-constexpr NumericRule kNumericRules[11] = {
-    {0, 1, 999999999},   {2, 100, 9999999},   {0, 1, 999999999}, {1, 10, 99999999},
-    {2, 100, 9999999},   {3, 1000, 999999},   {4, 10000, 99999}, {5, 100000, 9999},
-    {6, 1000000, 999},   {7, 10000000, 99},   {8, 100000000, 9},
-};
-
 bool IsNumericType(uint8_t type) { return type >= zccValue::kNumber && type <= zccValue::kNumber8; }
 
 // The data word stored as it is: the target holds no text (StoreData's inline form).
@@ -107,24 +94,9 @@ bool zcpCalcCodeOperator::IsTextType(uint8_t type)
     return type == zccValue::kText || type == zccValue::kSSN || type == zccValue::kEIN || type == zccValue::kCreditCard;
 }
 
-void zcpCalcCodeOperator::ConvertValue(zpError& rError, const zccValue& source, zccValue& target, uint8_t type)
+void zcpCalcCodeOperator::ConvertOtherValue(zpError& rError, const zccValue& source, zccValue& target, uint8_t type)
 {
-    if (rError.IsError())
-        rError = 0;
     uint8_t flags = target.GetFlags();
-    // A number into its own type: what the text or fixed-point road would give, without the road.
-    if (!source.IsHandleType() && source.GetType() == type && IsNumericType(type)) {
-        const NumericRule& rule = kNumericRules[type - zccValue::kNumber];
-        const int32_t data = int32_t(source.GetData());
-        target.Release();
-        target.SetType(type);
-        StoreWord(target, std::llabs(int64_t(data) / rule.scale) > int64_t(rule.limit)
-                              ? (data < 0 ? 0x80000001u : 0x7FFFFFFFu)
-                              : source.GetData());
-        if (zcpEstimatedBitPropagation::GetCalcSwitch() && (source.GetFlags() & 16))
-            target.SetFlags(16);
-        return;
-    }
     // Past here a whole number (set through its text), and a number whose data is no fixed-point
     // value (the lowest word, or an overflow marker), take the general road, which reports it.
     const int32_t sourceData = int32_t(source.GetData());
@@ -132,9 +104,9 @@ void zcpCalcCodeOperator::ConvertValue(zpError& rError, const zccValue& source, 
                              source.GetType() != zccValue::kNumber && sourceData != INT32_MIN;
     // A number into another numeric type of as many places: its data, held at the type's limit.
     if (plainNumber && IsNumericType(type) &&
-        kNumericRules[source.GetType() - zccValue::kNumber].places == kNumericRules[type - zccValue::kNumber].places &&
+        kcpNumericRules[source.GetType() - zccValue::kNumber].places == kcpNumericRules[type - zccValue::kNumber].places &&
         sourceData != zpFixPoint::kPositiveOverflow && sourceData != zpFixPoint::kNegativeOverflow) {
-        const NumericRule& rule = kNumericRules[type - zccValue::kNumber];
+        const zcpNumericRule& rule = kcpNumericRules[type - zccValue::kNumber];
         target.Release();
         target.SetFlagByte(flags);
         target.SetType(type);
@@ -150,7 +122,7 @@ void zcpCalcCodeOperator::ConvertValue(zpError& rError, const zccValue& source, 
         char text[48];
         const size_t length =
             zccValue::FormatFixedInto(text, sizeof text, sourceData,
-                                      int16_t(kNumericRules[source.GetType() - zccValue::kNumber].places), false,
+                                      int16_t(kcpNumericRules[source.GetType() - zccValue::kNumber].places), false,
                                       true, false);
         target.Release();
         target.SetFlagByte(flags);

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "Src/High/SS/PCodCalc/cpOperand.h"
+#include "Src/High/SS/PCodCalc/pcEstBit.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
 
@@ -99,13 +101,47 @@ private:
     static zcpLocalValue* NoParameter(zpError& rError);
 };
 
+// The numeric types 10-20 by type - 10: their places, the scale of those places and the largest
+// integer part (what GetDecimalPlaces and IntegerLimit answer), asked for every number converted.
+struct zcpNumericRule {
+    uint16_t places;
+    int32_t scale;
+    uint32_t limit;
+};
+inline constexpr zcpNumericRule kcpNumericRules[11] = {
+    {0, 1, 999999999},   {2, 100, 9999999},   {0, 1, 999999999}, {1, 10, 99999999},
+    {2, 100, 9999999},   {3, 1000, 999999},   {4, 10000, 99999}, {5, 100000, 9999},
+    {6, 1000000, 999},   {7, 10000000, 99},   {8, 100000000, 9},
+};
+
 class zcpCalcCodeOperator {
 public:
     virtual ~zcpCalcCodeOperator();
     virtual void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) = 0;
 
-    // The source converted into target as type (the target keeps its flags byte).
-    static void ConvertValue(zpError& rError, const zccValue& source, zccValue& target, uint8_t type);
+    // The source converted into target as type (the target keeps its flags byte). Inline for a
+    // number into its own type, as most arguments are.
+    static void ConvertValue(zpError& rError, const zccValue& source, zccValue& target, uint8_t type)
+    {
+        if (rError.IsError())
+            rError = 0;
+        // What the text or fixed-point road would give, without the road.
+        if (source.GetType() == type && type >= zccValue::kNumber && type <= zccValue::kNumber8) {
+            const zcpNumericRule& rule = kcpNumericRules[type - zccValue::kNumber];
+            const int32_t data = int32_t(source.GetData());
+            target.Release();
+            target.SetType(type);
+            // Held at the type's limit.
+            const uint32_t stored = std::llabs(int64_t(data) / rule.scale) > int64_t(rule.limit)
+                                        ? (data < 0 ? 0x80000001u : 0x7FFFFFFFu)
+                                        : source.GetData();
+            target.SetHandle(uint16_t(stored & 0xFFFF), uint16_t(stored >> 16));
+            if ((source.GetFlags() & 16) && zcpEstimatedBitPropagation::GetCalcSwitch())
+                target.SetFlags(16);
+            return;
+        }
+        ConvertOtherValue(rError, source, target, type);
+    }
     // The types a handle value converts into by a copy of its text (text, SSN, EIN, card number).
     static bool IsTextType(uint8_t type);
     // A boolean operand becomes an owned integer value 0 or 1 (kind 0); others are left.
@@ -124,6 +160,10 @@ public:
     {
         return operands ? uint16_t(operands[offset] | (operands[offset + 1] << 8)) : 0;
     }
+
+private:
+    // ConvertValue past a number into its own type.
+    static void ConvertOtherValue(zpError& rError, const zccValue& source, zccValue& target, uint8_t type);
 };
 
 // Loads an attribute for a scope when it is not loaded, and unloads it at the end.

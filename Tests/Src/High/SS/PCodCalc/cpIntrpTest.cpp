@@ -858,7 +858,7 @@ TEST(PcodeInterpreter, ATextOperationOnAnOwnedOperandGivesWhatItGivesOnACopy)
 
 // A number converted into its own type keeps its data unless its integer part passes the type's
 // limit, which holds it at the bound of its sign; the target keeps its flags, and the estimate
-// bit comes along only while propagation is on.
+// bit comes along only while propagation is on. An error the caller carries in is cleared.
 TEST(PcodeInterpreter, ANumberIntoItsOwnTypeIsHeldAtTheTypesLimit)
 {
     const int32_t data[] = {0, 1, -1, 99, 999999999, 1000000000, -1000000000, 9999999, 10000000, 999999999 + 1,
@@ -882,7 +882,7 @@ TEST(PcodeInterpreter, ANumberIntoItsOwnTypeIsHeldAtTheTypesLimit)
                     target.SetType(zccValue::kText);
                     target.SetHandle(65535, 65535);
                     target.SetFlagByte(zccValue::kFlagOverride);
-                    zpError e(0);
+                    zpError e(estimated ? 9 : 0);
                     zcpCalcCodeOperator::ConvertValue(e, source, target, type);
                     ASSERT_TRUE(e.IsOK());
                     const uint32_t want = std::llabs(int64_t(d) / scale) > limit
