@@ -46,12 +46,13 @@ bool TakeOwnedText(zcpOperand& argument, zccValue& parameter, uint8_t kind)
         return false;
     const uint8_t flags = parameter.GetFlags();
     const bool estimated = zcpEstimatedBitPropagation::GetCalcSwitch() && (value->GetFlags() & 16) != 0;
-    // The argument is left without text, so freeing it frees nothing.
+    // The argument is left without text, so freeing it frees nothing. Neither word is released
+    // again when stored: both hold no text by then.
     value->SetType(0);
-    value->SetRawData(0);
+    value->SetHandle(0, 0);
     parameter.Release();
     parameter.SetType(kind);
-    parameter.SetRawData(data);
+    parameter.SetHandle(zccValue::TableNumberOf(data), zccValue::SlotOf(data));
     parameter.SetFlagByte(flags);
     if (estimated)
         parameter.SetFlags(16);
@@ -328,16 +329,6 @@ bool zcpCodeInterpreter::EndsRun(zpError& error)
     if (!fatal && code != 10003 && code != 815)
         error = 0;
     return error.IsError();
-}
-
-zcpCodeInterpreter::ParameterFrame::~ParameterFrame()
-{
-    if (mOnHeap) {
-        delete[] mValues;
-        return;
-    }
-    for (uint16_t i = 0; i < mCount; ++i)
-        mValues[i].~zcpLocalValue();
 }
 
 zcpLocalValue* zcpCodeInterpreter::ParameterFrame::MakeOnHeap(zpError& rError, uint16_t count)

@@ -55,7 +55,14 @@ public:
     public:
         static constexpr uint16_t kInPlace = 8;
         ParameterFrame() = default;
-        ~ParameterFrame();
+        ~ParameterFrame()
+        {
+            if (mOnHeap)
+                delete[] mValues;
+            else
+                for (uint16_t i = 0; i < mCount; ++i)
+                    mValues[i].~zcpLocalValue();
+        }
         ParameterFrame(const ParameterFrame&) = delete;
         ParameterFrame& operator=(const ParameterFrame&) = delete;
         // count fresh values; null (3) when the heap has no room.

@@ -89,11 +89,6 @@ zcpLocalValue* zcpRun::NoParameter(zpError& rError)
 
 zcpCalcCodeOperator::~zcpCalcCodeOperator() = default;
 
-bool zcpCalcCodeOperator::IsTextType(uint8_t type)
-{
-    return type == zccValue::kText || type == zccValue::kSSN || type == zccValue::kEIN || type == zccValue::kCreditCard;
-}
-
 void zcpCalcCodeOperator::ConvertOtherValue(zpError& rError, const zccValue& source, zccValue& target, uint8_t type)
 {
     uint8_t flags = target.GetFlags();

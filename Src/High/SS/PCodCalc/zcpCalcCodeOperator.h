@@ -143,7 +143,11 @@ public:
         ConvertOtherValue(rError, source, target, type);
     }
     // The types a handle value converts into by a copy of its text (text, SSN, EIN, card number).
-    static bool IsTextType(uint8_t type);
+    static bool IsTextType(uint8_t type)
+    {
+        return type == zccValue::kText || type == zccValue::kSSN || type == zccValue::kEIN ||
+               type == zccValue::kCreditCard;
+    }
     // A boolean operand becomes an owned integer value 0 or 1 (kind 0); others are left.
     static void MakeValueOperand(zpError& rError, zcpOperand& operand);
     // 900 for a fixed-size array local n indexed with 0 or past its size.
