@@ -345,9 +345,9 @@ std::time_t gClock = 0;
 
 std::time_t Now() { return gClock ? gClock : std::time(nullptr); }
 
-// Whether setting text would store it as it is: every character printable ASCII (none to
-// strip, none outside the code page).
-bool IsPrintable(std::string_view text)
+}  // namespace
+
+bool cpIsPlainText(std::string_view text)
 {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kTops = 0x8080808080808080ull;
@@ -365,6 +365,8 @@ bool IsPrintable(std::string_view text)
     return true;
 }
 
+namespace {
+
 // text.data() is NUL-terminated at text.size().
 zccValue* SetText(zpError& rError, zccValue* result, std::string_view text, bool printable)
 {
@@ -381,7 +383,7 @@ zccValue* SetText(zpError& rError, zccValue* result, std::string_view text, bool
 
 zccValue* TextResult(zpError& rError, zccValue* result, std::string_view text)
 {
-    return SetText(rError, result, text, IsPrintable(text));
+    return SetText(rError, result, text, cpIsPlainText(text));
 }
 
 zccValue* IntegerResult(zccValue* result, int32_t n)
@@ -825,7 +827,7 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
             std::memcpy(code == 13 ? at + fill : at, s.view.data(), s.view.size());
         Made(at, size);
         // The text and its pad, not the padded length, say whether it is plain.
-        printable = IsPrintable(s.view) && (fill == 0 || IsPrintable(std::string_view(&pad, 1)));
+        printable = cpIsPlainText(s.view) && (fill == 0 || cpIsPlainText(std::string_view(&pad, 1)));
         break;
     }
     case 15: {
@@ -852,7 +854,7 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
     }
     if (text) {
         const std::string_view r = heap ? std::string_view(*heap) : made;
-        SetText(rError, result, r, printable < 0 ? IsPrintable(r) : printable != 0);
+        SetText(rError, result, r, printable < 0 ? cpIsPlainText(r) : printable != 0);
     }
     if (rError.IsError()) {
         delete result;

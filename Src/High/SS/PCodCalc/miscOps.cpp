@@ -735,14 +735,11 @@ const char* OwnJoinText(const zcpOperand& x, size_t& length)
         return nullptr;
     zpError e(0);
     const char* text = nullptr;
-    v->GetHandleStringPointer(e, text);
-    if (e.IsError() || !text || !*text)
+    uint32_t stored = 0;
+    v->GetHandleStringView(e, text, stored);
+    if (e.IsError() || !text || stored == 0 || !cpIsPlainText(std::string_view(text, stored)))
         return nullptr;
-    const char* end = text;
-    for (; *end; ++end)
-        if (static_cast<unsigned char>(*end) < 32 || static_cast<unsigned char>(*end) > 126)
-            return nullptr;
-    length = size_t(end - text);
+    length = stored;
     return text;
 }
 
@@ -776,9 +773,7 @@ public:
                     run.stack->Drop(lent);
                     zccValue* copy = zcpNewValue(rError);
                     if (copy) {
-                        copy->SetType(zccValue::kText);
-                        copy->SetRawData(zccValue::kNoText);
-                        copy->SetString(rError, characters, uint32_t(length), zccValue::GetDefaultTableNumber());
+                        copy->ReplaceWithText(rError, characters, uint32_t(length));
                         if (rError.IsError()) {
                             delete copy;
                             copy = nullptr;
