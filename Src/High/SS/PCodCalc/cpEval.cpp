@@ -349,18 +349,38 @@ std::time_t Now() { return gClock ? gClock : std::time(nullptr); }
 
 bool cpIsPlainText(std::string_view text)
 {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kTops = 0x8080808080808080ull;
-    size_t k = 0;
-    // Eight at a time: a byte below 32 sets its top bit in (w - 32) & ~w, one above 126 in (w + 1) | w.
-    for (; k + 8 <= text.size(); k += 8) {
+    // A word at a time: a byte below 32 sets its top bit in (w - 32) & ~w, one above 126 in
+    // (w + 1) | w. No byte borrows or carries into the lowest one that is not plain, so that
+    // one always shows; a text of printable bytes shows none.
+    const auto plain64 = [](uint64_t w) {
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        return ((((w - 32 * kOnes) & ~w) | ((w + kOnes) | w)) & (kOnes << 7)) == 0;
+    };
+    const auto plain32 = [](uint32_t w) {
+        constexpr uint32_t kOnes = 0x01010101u;
+        return ((((w - 32 * kOnes) & ~w) | ((w + kOnes) | w)) & (kOnes << 7)) == 0;
+    };
+    const char* p = text.data();
+    const size_t n = text.size();
+    if (n >= 8) {
         uint64_t w;
-        std::memcpy(&w, text.data() + k, 8);
-        if ((((w - 32 * kOnes) & ~w) | ((w + kOnes) | w)) & kTops)
-            return false;
+        for (size_t k = 0; k + 8 <= n; k += 8) {
+            std::memcpy(&w, p + k, 8);
+            if (!plain64(w))
+                return false;
+        }
+        // The rest in the word that ends the text (over bytes already seen).
+        std::memcpy(&w, p + n - 8, 8);
+        return plain64(w);
     }
-    for (; k < text.size(); ++k)
-        if (static_cast<unsigned char>(text[k]) < 32 || static_cast<unsigned char>(text[k]) > 126)
+    if (n >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        return plain32(first) && plain32(last);
+    }
+    for (size_t k = 0; k < n; ++k)
+        if (static_cast<unsigned char>(p[k]) < 32 || static_cast<unsigned char>(p[k]) > 126)
             return false;
     return true;
 }
