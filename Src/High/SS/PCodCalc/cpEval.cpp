@@ -464,22 +464,29 @@ struct TextView {
     std::string_view view;
 };
 
-// own: the scratch string that holds the text of a value that is not a plain text (the
-// scratch is looked up only then: a thread-local costs a call each time).
-TextView ViewTextOf(zpError& rError, const zccValue* v, Scratch*& scratch, zpString Scratch::*own)
+// The text of a value that is not a plain text, made in the scratch string own (the scratch
+// is looked up only then: a thread-local costs a call each time).
+[[gnu::noinline]] TextView MadeTextOf(zpError& rError, const zccValue* v, Scratch*& scratch, zpString Scratch::*own)
+{
+    TextView out;
+    if (!scratch)
+        scratch = &TheScratch();
+    zpString& text = scratch->*own;
+    v->GetText(rError, text, 3);
+    out.text = text.GetText();
+    out.view = std::string_view(text.GetText(), text.GetLength());
+    return out;
+}
+
+// Inline: a text operation views up to three operands, mostly plain texts.
+[[gnu::always_inline]] inline TextView ViewTextOf(zpError& rError, const zccValue* v, Scratch*& scratch,
+                                                  zpString Scratch::*own)
 {
     TextView out;
     if (!v || rError.IsError())
         return out;
-    if (v->GetType() != zccValue::kText) {
-        if (!scratch)
-            scratch = &TheScratch();
-        zpString& text = scratch->*own;
-        v->GetText(rError, text, 3);
-        out.text = text.GetText();
-        out.view = std::string_view(text.GetText(), text.GetLength());
-        return out;
-    }
+    if (v->GetType() != zccValue::kText)
+        return MadeTextOf(rError, v, scratch, own);
     const char* stored = nullptr;
     uint32_t length = 0;
     v->GetHandleStringView(rError, stored, length);
