@@ -754,8 +754,9 @@ public:
             size_t length = 0;
             const char* text = JoinsNothing(b) ? OwnJoinText(a, length) : nullptr;
             if (text) {
-                zcpOperand x = Pop(rError, run);
-                run.stack->Drop(x);
+                // Both are taken where they lie: the nothing goes, a lent text's place takes its copy.
+                run.stack->Drop(b);
+                run.stack->SetTop(int16_t(run.stack->GetTop() - 1));
                 if (!a.mOwns) {
                     // Taken out of the table before adding to it can move what it holds.
                     char few[128];
@@ -767,8 +768,6 @@ public:
                         many.assign(text, length);
                         characters = many.data();
                     }
-                    zcpOperand lent = Pop(rError, run);
-                    run.stack->Drop(lent);
                     zccValue* copy = zcpNewValue(rError);
                     if (copy) {
                         copy->ReplaceWithText(rError, characters, uint32_t(length));
@@ -777,7 +776,7 @@ public:
                             copy = nullptr;
                         }
                     }
-                    PushKeeping(rError, run, copy, copy ? 1 : 0);
+                    a.SetValue(copy, copy ? 1 : 0);
                 }
                 return;
             }
