@@ -735,7 +735,8 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
         o.resize(n);
         return o.data();
     };
-    auto Made = [&](char* at, size_t n) {
+    // Inline: nearly every text result ends here.
+    auto Made = [&](char* at, size_t n) __attribute__((always_inline)) {
         if (at != local) {
             heap->resize(n);
             return;
@@ -854,7 +855,8 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
             std::memcpy(code == 13 ? at + fill : at, s.view.data(), s.view.size());
         Made(at, size);
         // The text and its pad, not the padded length, say whether it is plain.
-        printable = cpIsPlainText(s.view) && (fill == 0 || cpIsPlainText(std::string_view(&pad, 1)));
+        const auto padding = static_cast<unsigned char>(pad);
+        printable = cpIsPlainText(s.view) && (fill == 0 || (padding >= 32 && padding <= 126));
         break;
     }
     case 15: {
