@@ -101,6 +101,23 @@ uint32_t PlainTextLength(const char* text, bool& high)
     return static_cast<uint32_t>(k);
 }
 
+// The digits of an identification number of exactly nine digits, or of eleven characters
+// with a non-digit at 3 and at 6 and digits elsewhere; false for any other text.
+bool NineSsnDigits(const char* text, uint32_t length, char (&digits)[9])
+{
+    if (length != 9 && (length != 11 || zccValue::IsDigit(text[3]) || zccValue::IsDigit(text[6])))
+        return false;
+    size_t n = 0;
+    for (uint32_t i = 0; i < length; ++i) {
+        if (length == 11 && (i == 3 || i == 6))
+            continue;
+        if (!zccValue::IsDigit(text[i]))
+            return false;
+        digits[n++] = text[i];
+    }
+    return true;
+}
+
 bool IsMonthDayLayout(InputFormat_t layout) { return layout == kPunctMD || layout == kMMDD; }
 
 // The text with the characters at the given positions replaced by '0' when they are '-' or blank.
@@ -1069,6 +1086,23 @@ void zccValue::FormatDate(zpError& rError, zpString& out, uint16_t style) const
 
 void zccValue::FormatSsn(zpError& rError, zpString& out, uint16_t style) const
 {
+    // Nine digits, bare or with a separator after the third and the fifth (as a number is
+    // stored), are laid out where they lie: the text the check, strip and mask below give.
+    const char* stored = nullptr;
+    uint32_t length = 0;
+    GetHandleStringView(rError, stored, length);
+    char digits[9];
+    if (stored != nullptr && NineSsnDigits(stored, length, digits)) {
+        if (style == 2 || style == 5) {
+            rError = out.Assign(digits, sizeof digits);
+            return;
+        }
+        const char separator = style == 1 || style == 4 ? '/' : '-';
+        const char shown[11] = {digits[0], digits[1], digits[2], separator, digits[3], digits[4],
+                                separator, digits[5], digits[6], digits[7], digits[8]};
+        rError = out.Assign(shown, sizeof shown);
+        return;
+    }
     ReadText(rError, out);
     zpError check(0);
     if (rError.IsError() || !IsSsnText(check, out, 0))

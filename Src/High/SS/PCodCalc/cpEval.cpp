@@ -345,25 +345,47 @@ std::time_t gClock = 0;
 
 std::time_t Now() { return gClock ? gClock : std::time(nullptr); }
 
-// Whether setting text would store it as it is: every character printable ASCII (none to
-// strip, none outside the code page).
-bool IsPrintable(std::string_view text)
+}  // namespace
+
+bool cpIsPlainText(std::string_view text)
 {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kTops = 0x8080808080808080ull;
-    size_t k = 0;
-    // Eight at a time: a byte below 32 sets its top bit in (w - 32) & ~w, one above 126 in (w + 1) | w.
-    for (; k + 8 <= text.size(); k += 8) {
+    // A word at a time: a byte below 32 sets its top bit in (w - 32) & ~w, one above 126 in
+    // (w + 1) | w. No byte borrows or carries into the lowest one that is not plain, so that
+    // one always shows; a text of printable bytes shows none.
+    const auto plain64 = [](uint64_t w) {
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        return ((((w - 32 * kOnes) & ~w) | ((w + kOnes) | w)) & (kOnes << 7)) == 0;
+    };
+    const auto plain32 = [](uint32_t w) {
+        constexpr uint32_t kOnes = 0x01010101u;
+        return ((((w - 32 * kOnes) & ~w) | ((w + kOnes) | w)) & (kOnes << 7)) == 0;
+    };
+    const char* p = text.data();
+    const size_t n = text.size();
+    if (n >= 8) {
         uint64_t w;
-        std::memcpy(&w, text.data() + k, 8);
-        if ((((w - 32 * kOnes) & ~w) | ((w + kOnes) | w)) & kTops)
-            return false;
+        for (size_t k = 0; k + 8 <= n; k += 8) {
+            std::memcpy(&w, p + k, 8);
+            if (!plain64(w))
+                return false;
+        }
+        // The rest in the word that ends the text (over bytes already seen).
+        std::memcpy(&w, p + n - 8, 8);
+        return plain64(w);
     }
-    for (; k < text.size(); ++k)
-        if (static_cast<unsigned char>(text[k]) < 32 || static_cast<unsigned char>(text[k]) > 126)
+    if (n >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        return plain32(first) && plain32(last);
+    }
+    for (size_t k = 0; k < n; ++k)
+        if (static_cast<unsigned char>(p[k]) < 32 || static_cast<unsigned char>(p[k]) > 126)
             return false;
     return true;
 }
+
+namespace {
 
 // text.data() is NUL-terminated at text.size().
 zccValue* SetText(zpError& rError, zccValue* result, std::string_view text, bool printable)
@@ -381,7 +403,7 @@ zccValue* SetText(zpError& rError, zccValue* result, std::string_view text, bool
 
 zccValue* TextResult(zpError& rError, zccValue* result, std::string_view text)
 {
-    return SetText(rError, result, text, IsPrintable(text));
+    return SetText(rError, result, text, cpIsPlainText(text));
 }
 
 zccValue* IntegerResult(zccValue* result, int32_t n)
@@ -442,22 +464,29 @@ struct TextView {
     std::string_view view;
 };
 
-// own: the scratch string that holds the text of a value that is not a plain text (the
-// scratch is looked up only then: a thread-local costs a call each time).
-TextView ViewTextOf(zpError& rError, const zccValue* v, Scratch*& scratch, zpString Scratch::*own)
+// The text of a value that is not a plain text, made in the scratch string own (the scratch
+// is looked up only then: a thread-local costs a call each time).
+[[gnu::noinline]] TextView MadeTextOf(zpError& rError, const zccValue* v, Scratch*& scratch, zpString Scratch::*own)
+{
+    TextView out;
+    if (!scratch)
+        scratch = &TheScratch();
+    zpString& text = scratch->*own;
+    v->GetText(rError, text, 3);
+    out.text = text.GetText();
+    out.view = std::string_view(text.GetText(), text.GetLength());
+    return out;
+}
+
+// Inline: a text operation views up to three operands, mostly plain texts.
+[[gnu::always_inline]] inline TextView ViewTextOf(zpError& rError, const zccValue* v, Scratch*& scratch,
+                                                  zpString Scratch::*own)
 {
     TextView out;
     if (!v || rError.IsError())
         return out;
-    if (v->GetType() != zccValue::kText) {
-        if (!scratch)
-            scratch = &TheScratch();
-        zpString& text = scratch->*own;
-        v->GetText(rError, text, 3);
-        out.text = text.GetText();
-        out.view = std::string_view(text.GetText(), text.GetLength());
-        return out;
-    }
+    if (v->GetType() != zccValue::kText)
+        return MadeTextOf(rError, v, scratch, own);
     const char* stored = nullptr;
     uint32_t length = 0;
     v->GetHandleStringView(rError, stored, length);
@@ -706,7 +735,8 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
         o.resize(n);
         return o.data();
     };
-    auto Made = [&](char* at, size_t n) {
+    // Inline: nearly every text result ends here.
+    auto Made = [&](char* at, size_t n) __attribute__((always_inline)) {
         if (at != local) {
             heap->resize(n);
             return;
@@ -825,7 +855,8 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
             std::memcpy(code == 13 ? at + fill : at, s.view.data(), s.view.size());
         Made(at, size);
         // The text and its pad, not the padded length, say whether it is plain.
-        printable = IsPrintable(s.view) && (fill == 0 || IsPrintable(std::string_view(&pad, 1)));
+        const auto padding = static_cast<unsigned char>(pad);
+        printable = cpIsPlainText(s.view) && (fill == 0 || (padding >= 32 && padding <= 126));
         break;
     }
     case 15: {
@@ -852,7 +883,7 @@ zccValue* zcpEvaluator::OperatorString(zpError& rError, uint16_t code, const zcc
     }
     if (text) {
         const std::string_view r = heap ? std::string_view(*heap) : made;
-        SetText(rError, result, r, printable < 0 ? IsPrintable(r) : printable != 0);
+        SetText(rError, result, r, printable < 0 ? cpIsPlainText(r) : printable != 0);
     }
     if (rError.IsError()) {
         delete result;

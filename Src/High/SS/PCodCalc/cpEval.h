@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string_view>
 #include <vector>
 
 #include "Src/High/CC/CoreIO/ccValue.h"
@@ -56,5 +57,8 @@ void cpSumValueRange(zpError& rError, zccForm* form, uint16_t field, uint16_t fi
 
 // A value as a whole number, halves away from zero (0 when rError is set on entry).
 int32_t cpGetLongValue(zpError& rError, const zccValue& value);
+// Whether setting text would store it as it is: every character printable ASCII (none to
+// strip, none outside the code page).
+bool cpIsPlainText(std::string_view text);
 // Pares text in place: leading and trailing runs of pattern vanish, inner runs become one.
 void cpPareText(zpError& rError, const char* pattern, zpString& text);

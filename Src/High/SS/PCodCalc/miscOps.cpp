@@ -650,36 +650,35 @@ std::string Describe(const zcpOperand& x)
     return std::string("\"") + text.GetText() + "\"(type=" + std::to_string(v->GetType()) + ")";
 }
 
+// The arity is the class's own: the loops over the operands come out straight.
+template <int kArity>
 class FamilyOps : public Op {
 public:
-    FamilyOps(Family family, uint16_t code, int arity, const char* name)
-        : mFamily(family), mCode(code), mArity(arity), mName(name)
-    {
-    }
+    FamilyOps(Family family, uint16_t code, const char* name) : mFamily(family), mCode(code), mName(name) {}
     void Execute(zpError& rError, zcpRun& run, const uint8_t*) override
     {
         // The operands are used where they lie on the stack rather than copied off it;
         // missing ones are blank, with the empty stack's error.
         zcpOperandStack& stack = *run.stack;
         const int top = stack.GetTop();
-        const int have = std::min(mArity, top + 1);
-        const int missing = mArity - have;
+        const int have = std::min(kArity, top + 1);
+        const int missing = kArity - have;
         zcpOperand blank;
         zcpOperand* x[3] = {&blank, &blank, &blank};
-        for (int i = missing; i < mArity; ++i)
-            x[i] = stack.GetEntry(int16_t(top - (mArity - 1) + i));
+        for (int i = missing; i < kArity; ++i)
+            x[i] = stack.GetEntry(int16_t(top - (kArity - 1) + i));
         stack.SetTop(int16_t(top - have));
         if (missing > 0)
             stack.Pop(rError, blank);
         // Only a boolean is made a value.
-        for (int i = 0; i < mArity && rError.IsOK(); ++i)
+        for (int i = 0; i < kArity && rError.IsOK(); ++i)
             if (x[i]->mKind == zcpOperand::kBoolean)
                 MakeValueOperand(rError, *x[i]);
         zccValue* result = nullptr;
         if (rError.IsOK()) {
             const zccValue* a = x[0]->GetValue();
-            const zccValue* b = mArity > 1 ? x[1]->GetValue() : nullptr;
-            const zccValue* c = mArity > 2 ? x[2]->GetValue() : nullptr;
+            const zccValue* b = kArity > 1 ? x[1]->GetValue() : nullptr;
+            const zccValue* c = kArity > 2 ? x[2]->GetValue() : nullptr;
             if (mFamily == Family::Math)
                 result = zcpEvaluator::OperatorMath(rError, mCode, a, b);
             else if (mFamily == Family::Date)
@@ -695,7 +694,7 @@ public:
                 if (spare)
                     x[0]->mPayload.value = nullptr;
             }
-            if (rError.IsError() && mFamily == Family::Math && mArity == 2) {
+            if (rError.IsError() && mFamily == Family::Math && kArity == 2) {
                 std::string text = "Error " + std::to_string(rError.GetCode()) +
                                    " doing zcpEvaluator::OperatorMath," + " Operation=" + mName +
                                    ", arg1=" + Describe(*x[0]) + ", arg2=" + Describe(*x[1]);
@@ -704,7 +703,7 @@ public:
         }
         // An operand that owns nothing has nothing to free; the entries are cleared before
         // the result takes the first one's place.
-        for (int i = 0; i < mArity; ++i)
+        for (int i = 0; i < kArity; ++i)
             if (x[i]->mOwns)
                 stack.Drop(*x[i]);
         PushKeeping(rError, run, result, result ? 1 : 0);
@@ -713,7 +712,6 @@ public:
 private:
     Family mFamily;
     uint16_t mCode;
-    int mArity;
     const char* mName;
 };
 
@@ -735,14 +733,11 @@ const char* OwnJoinText(const zcpOperand& x, size_t& length)
         return nullptr;
     zpError e(0);
     const char* text = nullptr;
-    v->GetHandleStringPointer(e, text);
-    if (e.IsError() || !text || !*text)
+    uint32_t stored = 0;
+    v->GetHandleStringView(e, text, stored);
+    if (e.IsError() || !text || stored == 0 || !cpIsPlainText(std::string_view(text, stored)))
         return nullptr;
-    const char* end = text;
-    for (; *end; ++end)
-        if (static_cast<unsigned char>(*end) < 32 || static_cast<unsigned char>(*end) > 126)
-            return nullptr;
-    length = size_t(end - text);
+    length = stored;
     return text;
 }
 
@@ -759,8 +754,9 @@ public:
             size_t length = 0;
             const char* text = JoinsNothing(b) ? OwnJoinText(a, length) : nullptr;
             if (text) {
-                zcpOperand x = Pop(rError, run);
-                run.stack->Drop(x);
+                // Both are taken where they lie: the nothing goes, a lent text's place takes its copy.
+                run.stack->Drop(b);
+                run.stack->SetTop(int16_t(run.stack->GetTop() - 1));
                 if (!a.mOwns) {
                     // Taken out of the table before adding to it can move what it holds.
                     char few[128];
@@ -772,19 +768,15 @@ public:
                         many.assign(text, length);
                         characters = many.data();
                     }
-                    zcpOperand lent = Pop(rError, run);
-                    run.stack->Drop(lent);
                     zccValue* copy = zcpNewValue(rError);
                     if (copy) {
-                        copy->SetType(zccValue::kText);
-                        copy->SetRawData(zccValue::kNoText);
-                        copy->SetString(rError, characters, uint32_t(length), zccValue::GetDefaultTableNumber());
+                        copy->ReplaceWithText(rError, characters, uint32_t(length));
                         if (rError.IsError()) {
                             delete copy;
                             copy = nullptr;
                         }
                     }
-                    PushKeeping(rError, run, copy, copy ? 1 : 0);
+                    a.SetValue(copy, copy ? 1 : 0);
                 }
                 return;
             }
@@ -966,8 +958,16 @@ void zcpAddBaseOperators(zcpCodeInterpreter& in)
         {59, Family::String, 13, 3, ""},         {60, Family::String, 14, 3, ""},
         {76, Family::String, 15, 2, ""},
     };
-    for (const auto& f : families)
-        Add<FamilyOps>(in, f.opcode, f.family, f.code, f.arity, f.name);
+    for (const auto& f : families) {
+        if (f.arity == 0)
+            Add<FamilyOps<0>>(in, f.opcode, f.family, f.code, f.name);
+        else if (f.arity == 1)
+            Add<FamilyOps<1>>(in, f.opcode, f.family, f.code, f.name);
+        else if (f.arity == 2)
+            Add<FamilyOps<2>>(in, f.opcode, f.family, f.code, f.name);
+        else
+            Add<FamilyOps<3>>(in, f.opcode, f.family, f.code, f.name);
+    }
     Add<OpCodeConcat>(in, 22);
     Add<OpCodeDate>(in, 30);
     const struct {

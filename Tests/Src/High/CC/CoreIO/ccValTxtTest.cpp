@@ -231,6 +231,40 @@ TEST_F(ValueText, IdentificationNumbers)
     }
 }
 
+TEST_F(ValueText, IdentificationNumbersShowFromWhatIsStored)
+{
+    // Stored texts as a loaded file may hold them: nine digits, with or without separators at
+    // 3 and 6, take the mask; anything else shows by the general checks.
+    const struct {
+        const char* stored;
+        const char* dashes;  // mode 1, style 0
+        const char* slashes;  // mode 1, style 1
+        const char* bare;  // mode 1, style 2
+    } cases[] = {
+        {"123456789", "123-45-6789", "123/45/6789", "123456789"},
+        {"123-45-6789", "123-45-6789", "123/45/6789", "123456789"},
+        {"123x45 6789", "123-45-6789", "123/45/6789", "123456789"},
+        {"12345678901", "123-45-6789", "123/45/6789", "123456789"},
+        {"1234-5-6789", "1234-5-6789", "1234-5-6789", "1234-5-6789"},
+        {"12a-45-6789", "12a-45-6789", "12a-45-6789", "12a-45-6789"},
+        {"123-45-678", "123-45-6780", "123/45/6780", "123456780"},
+        {"12345678", "123-45-6780", "123/45/6780", "123456780"},
+    };
+    for (const auto& c : cases) {
+        zpError e(0);
+        zccValue ssn;
+        ssn.SetType(zccValue::kSSN);
+        ssn.SetRawData(zccValue::kNoText);
+        ssn.SetString(e, c.stored, uint32_t(std::strlen(c.stored)), zccValue::GetDefaultTableNumber());
+        ASSERT_TRUE(e.IsOK()) << c.stored;
+        EXPECT_EQ(Text(ssn, 1, 0), c.dashes) << c.stored;
+        EXPECT_EQ(Text(ssn, 1, 1), c.slashes) << c.stored;
+        EXPECT_EQ(Text(ssn, 1, 2), c.bare) << c.stored;
+        EXPECT_EQ(Text(ssn, 3, 0), c.dashes) << c.stored;
+        EXPECT_EQ(Text(ssn, 5, 0), c.bare) << c.stored;
+    }
+}
+
 TEST_F(ValueText, MaskedNumbers)
 {
     zpError e(0);

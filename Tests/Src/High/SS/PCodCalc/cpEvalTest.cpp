@@ -172,6 +172,27 @@ TEST(ValueOperations, DatesAndTexts)
     EXPECT_EQ(TextOf(r.get()), "abcdefcd");
 }
 
+TEST(ValueOperations, PlainTextIsPrintableAsciiAtEveryLengthAndPlace)
+{
+    // Texts are looked at in words and in a last word over what was seen: every length around
+    // the word sizes, one byte just out of range at each place, the range's own ends elsewhere.
+    for (size_t n = 0; n <= 20; ++n) {
+        const std::string edges = std::string(n, ' ') + std::string(n, '~');
+        for (size_t from : {size_t(0), n}) {
+            const std::string text = edges.substr(from, n);
+            EXPECT_TRUE(cpIsPlainText(text)) << n;
+        }
+        for (size_t at = 0; at < n; ++at)
+            for (unsigned char bad : {0, 31, 127, 128, 255}) {
+                std::string text(n, 'a');
+                text[at] = char(bad);
+                if (at + 1 < n)
+                    text[at + 1] = ' ';  // a borrow out of the bad byte meets the lowest printable one
+                EXPECT_FALSE(cpIsPlainText(text)) << n << " " << at << " " << int(bad);
+            }
+    }
+}
+
 TEST(ValueOperations, PareAndWholeNumbers)
 {
     fvtest::PcodeHarness::RegisterValueTable();
