@@ -34,7 +34,8 @@ static const char kThisFile[] = "Src/High/SS/EFConv/efCdSctn";
 // What a run looks up again and again: a field's number in its template and
 // its e-file limits, and the converted form set's place in the form-set list.
 // The templates and the list stay loaded while a run holds its form set, so
-// the entries are good until the run ends.
+// the entries are good until the run ends. The place of the form found last
+// in its form set is only tried first: it is checked at every use.
 class zefRunLookups {
 public:
     struct Entry {
@@ -45,31 +46,23 @@ public:
         uint16_t found = 0;
         zefFieldConstraint limits;
         zefLimitsVerdicts verdicts;  // of limits, once they are loaded
+        Entry* next = nullptr;       // the entry found after this one the last time
     };
     Entry* Find(const zctForm* formTemplate, const zctFormID& field)
     {
         const uint64_t key = KeyOf(field);
         // A program reads the fields of each copy in the same order: the entry
-        // after the last one found is tried first.
-        const size_t count = mEntries.size();
-        for (size_t n = 0, i = mNext < count ? mNext : 0; n < count; ++n, i = i + 1 < count ? i + 1 : 0) {
-            Entry* entry = mEntries[i].get();
-            if (entry->key == key && entry->formTemplate == formTemplate) {
-                mNext = i + 1;
-                return entry;
-            }
+        // that followed the last one found the time before is tried first.
+        Entry* guess = mLast ? mLast->next : nullptr;
+        if (guess && guess->key == key && guess->formTemplate == formTemplate) {
+            mLast = guess;
+            return guess;
         }
-        auto entry = std::unique_ptr<Entry>(new (std::nothrow) Entry);
-        if (!entry)
-            return nullptr;
-        entry->formTemplate = formTemplate;
-        entry->key = key;
-        try {
-            mEntries.push_back(std::move(entry));
-        } catch (const std::bad_alloc&) {
-            return nullptr;
-        }
-        return mEntries.back().get();
+        Entry* entry = Search(formTemplate, key);
+        if (entry && mLast)
+            mLast->next = entry;
+        mLast = entry;
+        return entry;
     }
     // The place of formSet in list, looked up once per pair.
     bool FormSetIndex(const zefAttFormSetList& list, const zccFormSet& formSet, uint16_t& index)
@@ -83,15 +76,78 @@ public:
         index = mIndex;
         return true;
     }
+    // The form of the id (eight characters) and copy in formSet, as formSet->FindForm gives it.
+    // A program steps through the copies of a form in turn: the place after the form found
+    // last is tried first, then the place itself, and only then the list is searched.
+    zccFormBase* FindForm(const zccFormSet& formSet, const char* id, uint16_t copy)
+    {
+        const zpMoveableArrayList& list = formSet.GetFormList();
+        // Only a sorted list is searched by halves, and there one form alone has its id and copy
+        // when its neighbours differ: then it is the one the search finds.
+        if (!list.GetSortedFlag())
+            return FindFormAnew(formSet, id, copy);
+        const uint32_t count = list.GetCount();
+        auto at = [&](uint32_t i) { return static_cast<zccFormBase*>(list.GetAt(uint16_t(i))); };
+        auto is = [&](uint32_t i) {
+            const zccFormBase* form = at(i);
+            return std::memcmp(form->GetFormID().GetChars(), id, 8) == 0 && form->GetCopyNumber() == copy;
+        };
+        auto alone = [&](uint32_t i) { return is(i) && (i == 0 || !is(i - 1)) && (i + 1 >= count || !is(i + 1)); };
+        if (mFormSet == &formSet) {
+            for (const uint32_t i : {mFormPlace + 1, mFormPlace})
+                if (i < count && alone(i)) {
+                    mFormPlace = i;
+                    return at(i);
+                }
+        }
+        // The first place at or after (id, copy), as the list is ordered.
+        uint32_t low = 0, high = count;
+        while (low < high) {
+            const uint32_t middle = (low + high) / 2;
+            const zccFormBase* form = at(middle);
+            const int r = std::memcmp(form->GetFormID().GetChars(), id, 8);
+            if (r < 0 || (r == 0 && form->GetCopyNumber() < copy))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        if (low >= count || !is(low))
+            return nullptr;
+        if (!alone(low))
+            return FindFormAnew(formSet, id, copy);
+        mFormSet = &formSet;
+        mFormPlace = low;
+        return at(low);
+    }
     void Clear()
     {
         mEntries.clear();
-        mNext = 0;
+        mLast = nullptr;
         mIndexList = nullptr;
         mIndexSet = nullptr;
+        mFormSet = nullptr;
+        mFormPlace = 0;
     }
 
 private:
+    // The entry of the template and key, a new one when there is none.
+    Entry* Search(const zctForm* formTemplate, uint64_t key)
+    {
+        for (const std::unique_ptr<Entry>& entry : mEntries)
+            if (entry->key == key && entry->formTemplate == formTemplate)
+                return entry.get();
+        auto entry = std::unique_ptr<Entry>(new (std::nothrow) Entry);
+        if (!entry)
+            return nullptr;
+        entry->formTemplate = formTemplate;
+        entry->key = key;
+        try {
+            mEntries.push_back(std::move(entry));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        return mEntries.back().get();
+    }
     // The id's eight characters as one word.
     static uint64_t KeyOf(const zctFormID& field)
     {
@@ -99,8 +155,17 @@ private:
         std::memcpy(&key, field.GetChars(), sizeof key);
         return key;
     }
+    zccFormBase* FindFormAnew(const zccFormSet& formSet, const char* id, uint16_t copy)
+    {
+        mFormSet = nullptr;
+        char text[9] = {};
+        std::memcpy(text, id, 8);
+        return formSet.FindForm(text, copy);
+    }
     std::vector<std::unique_ptr<Entry>> mEntries;
-    size_t mNext = 0;
+    Entry* mLast = nullptr;                // the entry found last
+    const zccFormSet* mFormSet = nullptr;  // the form set of the form found last, at mFormPlace
+    uint32_t mFormPlace = 0;
     const zefAttFormSetList* mIndexList = nullptr;
     const zccFormSet* mIndexSet = nullptr;
     uint16_t mIndex = 0;
@@ -615,11 +680,11 @@ void zefCodeSection::WriteValueText(zpError& rError, const zccValue* value)
     // text. Outside record mode nothing runs, and it goes out as it is stored.
     if (value->GetType() == zccValue::kText) {
         const char* stored = nullptr;
-        value->GetHandleStringPointer(rError, stored);
+        uint32_t length = 0;
+        value->GetHandleStringView(rError, stored, length);
         if (rError.IsError())
             return;
         char copy[256];
-        const size_t length = stored ? std::strlen(stored) : 0;
         if (length < sizeof copy && !mStream->IsBuffering()) {
             mStream->PutText(stored ? stored : "", uint16_t(length));
             return;
@@ -799,9 +864,14 @@ zccForm* zefCodeSection::ResolveFormAddress(zpError& rError, const zefFormAddres
         if (element.GetFormID(address.pairs[i].first, formID).IsError())
             return nullptr;
         if (i == 0) {
-            char text[9] = {};
-            std::memcpy(text, formID.GetChars(), 8);
-            zccFormBase* found = formSet->FindForm(text, address.pairs[i].second);
+            zccFormBase* found = nullptr;
+            if (mLookups) {
+                found = mLookups->FindForm(*formSet, formID.GetChars(), address.pairs[i].second);
+            } else {
+                char text[9] = {};
+                std::memcpy(text, formID.GetChars(), 8);
+                found = formSet->FindForm(text, address.pairs[i].second);
+            }
             // A value form, the kind a loaded form set holds, needs no search of the hierarchy.
             if (found && typeid(*found) == typeid(zccValueForm))
                 form = static_cast<zccValueForm*>(found);
@@ -885,7 +955,9 @@ zccValue* zefCodeSection::ReadFieldValue(zpError& rError, const zctFormID& field
                                          const zefFormAddress* address, bool& lent)
 {
     lent = false;
-    zccForm* form = FormFor(rError, address);
+    if (rError.IsError())
+        return nullptr;
+    zccForm* form = address ? ResolveFormAddress(rError, *address) : mForm;
     if (!form || rError.IsError())
         return nullptr;
     zctForm* formTemplate = form->GetFormTemplate();
@@ -896,7 +968,7 @@ zccValue* zefCodeSection::ReadFieldValue(zpError& rError, const zctFormID& field
     const bool held = valueForm && mRunDepth;
     std::optional<zccValueLockScope> lock;
     if (held) {
-        if (!HoldValues(rError, form))
+        if (form != mHeldForm && !HoldValues(rError, form))
             return nullptr;
     } else {
         lock.emplace(rError, *form);

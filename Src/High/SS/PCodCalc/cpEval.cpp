@@ -218,11 +218,9 @@ zccValue* SameScaleSum(zpError& rError, uint16_t code, const zccValue* a, const 
     zccValue* result = zcpNewValue(rError);
     if (!result)
         return nullptr;
-    result->Set(rError, zccValue::TypeForDecimals(places), zpFixPoint(int32_t(sum), places), 0);
-    if (rError.IsError()) {
-        delete result;
-        return nullptr;
-    }
+    // Stored as setting the fixed-point sum would: it is in range at the type's own places.
+    result->SetRawData(uint32_t(int32_t(sum)));
+    result->SetType(zccValue::TypeForDecimals(places));
     if (zcpEstimatedBitPropagation::GetCalcSwitch() && (((a->GetFlags() & 16)) || (b->GetFlags() & 16)))
         result->SetFlags(16);
     return result;

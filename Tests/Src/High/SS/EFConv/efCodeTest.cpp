@@ -300,6 +300,33 @@ TEST_F(EFileProgram, FieldValuesLeftOnTheStackOutliveTheirForm)
     mExtraHomes.clear();
 }
 
+// A program steps through the copies of a form in turn; the copy found comes first
+// wherever the last one lay: forward, back, the same again, one that is missing, another form.
+TEST_F(EFileProgram, CopiesAreFoundInAnyOrder)
+{
+    const std::string list = R"(<efFormSets id="3501"><set name="FED"><form id="W"/><form id="V"/></set></efFormSets>)";
+    mExtraHomes = fvtest::FormHome(3, "V", "FED", 2, 1, R"(<fields id="1900"><field id="N" kind="7"/></fields>)",
+                                   "copyType=\"2\"");
+    std::string program = "<section>\n";
+    for (int copy : {1, 2, 3, 3, 2, 4, 1, 0, 3})
+        program += "OpTypeIntegerLiteral " + std::to_string(copy) +
+                   "\nEfFormStep 1, 1\nEfFormAddress 0, 1\nEfSetCurrentForm\nEfField 0, N\nEfWriteValue\n";
+    program += std::string(kCurrentW) + "EfField 0, NAME\nEfWriteValue\n</section>";
+    Build(program, list);
+    zpError err(0);
+    // Made out of order: the list keeps them by copy.
+    for (uint16_t copy : {3, 1, 2}) {
+        const char text[2] = {char('a' + copy - 1), 0};
+        zccValueLoader loader(mSet);
+        loader.SetFieldTextForCopy(err, zctFormID("V"), copy, zctFormID("N"), zpString(text), 0, 1, 0);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    }
+    auto run = Run();
+    EXPECT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(run.text, "abccbacPat");
+    mExtraHomes.clear();
+}
+
 struct OpcodeCase {
     const char* name;
     std::string source;
