@@ -316,14 +316,16 @@ zpError zccEventDispatcher::NotifyGroup(uint16_t type, zccEvent& event)
     return group != nullptr ? group->Notify(event) : zpError(0);
 }
 
-zpError zccEventDispatcher::Dispatch(zccEvent& event)
+namespace {
+
+// The groups of one level that hear an event of type t, in their order; stops at the first error.
+zpError NotifyLevel(zccEventDispatcher& level, uint16_t t, zccEvent& event)
 {
-    const uint16_t t = event.GetType();
-    zpError result = NotifyGroup(t, event);
+    zpError result = level.NotifyGroup(t, event);
     if (result.IsOK() && t == kccEventDeleteEntity)
-        result = NotifyGroup(kccEventDeleteFormSet, event);
+        result = level.NotifyGroup(kccEventDeleteFormSet, event);
     if (result.IsOK() && (t == kccEventDeleteEntity || t == kccEventDeleteFormSet))
-        result = NotifyGroup(kccEventDeleteForm, event);
+        result = level.NotifyGroup(kccEventDeleteForm, event);
     if (t == kccEventDeleteEntity || t == kccEventDeleteFormSet || t == kccEventDeleteForm) {
         static const uint16_t kDependent[] = {kccEventFormCopyNumChange, kccEventFormTitleChange,
                                               kccEventDeleteRecord, kccEventFormValueChange,
@@ -331,13 +333,23 @@ zpError zccEventDispatcher::Dispatch(zccEvent& event)
         for (uint16_t type : kDependent) {
             if (result.IsError())
                 break;
-            result = NotifyGroup(type, event);
+            result = level.NotifyGroup(type, event);
         }
     }
     if (result.IsOK())
-        result = NotifyGroup(kccEventAny, event);
-    if (result.IsOK() && mParent != nullptr)
-        result = mParent->Dispatch(event);
+        result = level.NotifyGroup(kccEventAny, event);
+    return result;
+}
+
+} // namespace
+
+// Level by level up to the top, in a loop: an event of a form passes three or four levels.
+zpError zccEventDispatcher::Dispatch(zccEvent& event)
+{
+    const uint16_t t = event.GetType();
+    zpError result(0);
+    for (zccEventDispatcher* level = this; level != nullptr && result.IsOK(); level = level->mParent)
+        result = NotifyLevel(*level, t, event);
     return result;
 }
 

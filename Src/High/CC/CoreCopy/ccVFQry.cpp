@@ -379,15 +379,30 @@ void zccValueForm::ClearClosingValues(zpError& rError, zctForm* formTemplate)
         rError = lock.GetError();
         return;
     }
+    if (rError.IsError())
+        return;
     const bool deleting = IsBeingDeleted();
     // Only the setter can add values, so the count is read again after it alone.
     uint16_t count = mValues.GetCount();
-    for (uint16_t position = 0; rError.IsOK() && position < count; ++position) {
-        zccFormValue* entry = mValues.GetAt(position);
-        if (entry == nullptr) {
-            rError = zpError(kErrNoFieldRecord);
-            break;
+    // The walk reads the slots of a segment in a row; the setter may move them,
+    // so they are looked up again after it and on leaving the segment.
+    const uint16_t per = zccFormHashTable::SlotsPerSegment();
+    zccFormHashTable::Slot* slot = nullptr;
+    zccFormHashTable::Slot* segmentEnd = nullptr;
+    for (uint16_t position = 0; position < count; ++position) {
+        if (slot == segmentEnd) {
+            const uint16_t segment = static_cast<uint16_t>(position / per);
+            const uint16_t offset = static_cast<uint16_t>(position - segment * per);
+            uint16_t used = 0;
+            zccFormHashTable::Slot* slots = mValues.SegmentSlots(segment, used);
+            if (slots == nullptr || offset >= used) {
+                rError = zpError(kErrNoFieldRecord);
+                break;
+            }
+            slot = slots + offset;
+            segmentEnd = slots + used;
         }
+        zccFormValue* entry = &(slot++)->value;
         const uint16_t fieldNumber = entry->GetFieldNumber();
         const zctFieldRecord* record = formTemplate->GetField(fieldNumber);
         if (record == nullptr) {
@@ -402,6 +417,7 @@ void zccValueForm::ClearClosingValues(zpError& rError, zctForm* formTemplate)
             continue;
         ClearThroughSetter(entry, fieldNumber, index);
         count = mValues.GetCount();
+        slot = segmentEnd = nullptr;
     }
 }
 

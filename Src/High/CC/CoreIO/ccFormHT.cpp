@@ -660,23 +660,28 @@ bool zccFormHashTable::ChainsAreSound() const
 {
     const uint16_t count = GetCount();
     // A mark per entry: on the stack for the usual small form.
-    uint64_t small[64];
-    std::vector<uint64_t> large;
-    uint64_t* seen = small;
-    const size_t words = (size_t(count) + 63) / 64;
-    if (words > std::size(small)) {
-        large.assign(words, 0);
+    uint8_t small[4096];
+    std::vector<uint8_t> large;
+    uint8_t* seen = small;
+    if (count > sizeof small) {
+        large.assign(count, 0);
         seen = large.data();
     } else {
-        std::fill(small, small + words, 0);
+        std::fill(small, small + count, uint8_t(0));
     }
+    // The usual form has one segment: its slots are one array, and every index
+    // below the count lies in it.
+    const Slot* const single = mSegmentCount == 1 ? mSegments[0].data : nullptr;
+    const uint16_t per = SlotsPerSegment();
     for (uint16_t b = 0; b < kBucketCount; ++b) {
         for (uint16_t index = mHeads[b]; index != kEnd;) {
-            const uint64_t bit = uint64_t(1) << (index % 64);
-            if (index >= count || (seen[index / 64] & bit) != 0)
+            if (index >= count || seen[index] != 0)
                 return false;  // outside the table, or a loop / a shared tail
-            seen[index / 64] |= bit;
-            const uint16_t per = SlotsPerSegment();
+            seen[index] = 1;
+            if (single != nullptr) {
+                index = single[index].next;
+                continue;
+            }
             const Segment& seg = index < per ? mSegments[0] : mSegments[index / per];
             if (seg.data == nullptr)
                 return false;

@@ -72,6 +72,16 @@ public:
             total += mSegments[s].used;
         return static_cast<uint16_t>(total);
     }
+    // The slots in use of segment s while locked, for a walk over every entry
+    // (nullptr past the segments or unlocked); used gets their number.
+    Slot* SegmentSlots(uint16_t s, uint16_t& used) const noexcept
+    {
+        used = 0;
+        if (s >= mSegmentCount || mSegments[s].data == nullptr)
+            return nullptr;
+        used = mSegments[s].used;
+        return mSegments[s].data;
+    }
     zccFormValue* Find(uint16_t field, uint16_t element) const;
     // The same by a walk of the chain; lastIndex is the last entry visited (65535 for an empty bucket).
     zccFormValue* FindEntry(uint16_t field, uint16_t element, uint16_t& lastIndex) const;

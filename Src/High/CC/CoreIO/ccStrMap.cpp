@@ -1,5 +1,6 @@
 #include "Src/High/CC/CoreIO/ccStrMap.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -219,9 +220,12 @@ zpError zccStreamMap::Read(zpError& rError, zccProcessStream& in)
         return rError;
     }
     const bool swap = in.IsSwapping();
-    for (uint16_t i = 0; i < capacity; ++i) {
-        uint32_t value = GetLittleEndian(&bytes[4u * i]);
-        mOffsets[i] = swap ? zosSwap32(value) : value;
+    // The stored words are little-endian: on such a machine they are the numbers already.
+    if (swap || std::endian::native != std::endian::little) {
+        for (uint16_t i = 0; i < capacity; ++i) {
+            uint32_t value = GetLittleEndian(&bytes[4u * i]);
+            mOffsets[i] = swap ? zosSwap32(value) : value;
+        }
     }
     mCount = count;
     return rError;

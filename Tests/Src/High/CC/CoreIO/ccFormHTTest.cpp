@@ -133,6 +133,21 @@ TEST_F(FormHashTable, TheEntryAfterAFullSegmentOpensTheNext)
     EXPECT_EQ(t.GetUsed(1), 1);
     EXPECT_EQ(t.GetAt(4062), t.Find(per, 0));
     EXPECT_EQ(t.GetCount(), 4063);
+    // A walk by segment meets the same entries as one by index, up to the last.
+    uint16_t used = 0;
+    zccFormHashTable::Slot* full = t.SegmentSlots(0, used);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(used, per);
+    EXPECT_EQ(&full[per - 1].value, t.GetAt(static_cast<uint16_t>(per - 1)));
+    zccFormHashTable::Slot* next = t.SegmentSlots(1, used);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(used, 1);
+    EXPECT_EQ(&next[0].value, t.GetAt(4062));
+    EXPECT_EQ(t.SegmentSlots(2, used), nullptr);
+    EXPECT_EQ(used, 0);
+    t.UnlockAll();
+    EXPECT_EQ(t.SegmentSlots(0, used), nullptr);
+    EXPECT_EQ(used, 0);
 }
 
 TEST_F(FormHashTable, SixteenFullSegmentsAreTheLimit)
@@ -224,6 +239,7 @@ TEST_F(FormHashTable, DamagedRawFormsLeaveAnEmptyTable)
         {"no end marker", good.size() - 1, 93},
         {"a chain that loops (entry 0 points at itself)", entries, 0},
         {"a next index outside the table", entries, 9},
+        {"two chains sharing an entry (entry 0 runs on into bucket 3's)", entries, 1},
     };
     for (const Damage& d : damages) {
         std::vector<uint8_t> bad = good;
