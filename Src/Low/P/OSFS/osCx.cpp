@@ -763,13 +763,22 @@ inline __attribute__((always_inline)) void Copy16(uint8_t* to, const uint8_t* fr
 
 // The heads of short matches: the flag, the length's code and the high
 // part's code when all lie within the flag and the kHeadBits bits after it.
-// Indexed by those bits; an entry holds the bits used (flag included), the
-// length << 8 and the high part's share of the offset << 16. 0 for a head
-// that does not fit: long codes, the end mark, a prefix without a 1 bit.
-constexpr unsigned kHeadBits = 11;
+// Indexed by those bits; used 0 for a head that does not fit: long codes, the
+// end mark, a prefix without a 1 bit. The fields are read one by one, so
+// each is a load of its own size rather than a word taken apart.
+constexpr unsigned kHeadBits = 12;
+// A head behind four literals: their 36 bits, the head and the offset's low
+// byte lie within the 57 bits of one load.
+static_assert(4 * 9 + 1 + kHeadBits + 8 <= 57);
+
+struct MatchHead {
+    uint8_t used;   // bits of the head, flag included
+    uint8_t length; // of the match, at most 64 here
+    uint16_t high;  // the high part's share of the offset
+};
 
 struct MatchHeads {
-    uint32_t entry[1u << kHeadBits];
+    MatchHead entry[1u << kHeadBits];
 };
 
 // The universal code at bit 0 of v if it lies within its first budget bits.
@@ -802,7 +811,8 @@ constexpr MatchHeads MakeMatchHeads()
                 continue;
             used += more;
         }
-        t.entry[v] = (1 + used) | (value + 2) << 8 | (high * 256) << 16;
+        t.entry[v] = MatchHead{static_cast<uint8_t>(1 + used), static_cast<uint8_t>(value + 2),
+                               static_cast<uint16_t>(high * 256)};
     }
     return t;
 }
@@ -900,7 +910,7 @@ uint16_t ExpandUniversalFast(const uint8_t* in, uint32_t inSize, uint8_t* out, u
         buf = __builtin_bswap64(buf);
 #endif
         buf >>= bit & 7;
-        bool full = true; // all 57 bits at hand, not just a short head's 20
+        bool full = true; // all 57 bits at hand, not just a short head's 21
         if ((buf & 1) == 0) {
             if (reinterpret_cast<uintptr_t>(op) > literalsEnd) {
                 if (op == outEnd)
@@ -930,13 +940,13 @@ uint16_t ExpandUniversalFast(const uint8_t* in, uint32_t inSize, uint8_t* out, u
         }
         // A match or the end mark.
         // The index is the bits after the flag; as (buf & mask) >> 1 it scales into one address.
-        const uint32_t head = kMatchHeads.entry[(buf & (((1u << kHeadBits) - 1) << 1)) >> 1];
+        const MatchHead& head = kMatchHeads.entry[(buf & (((1u << kHeadBits) - 1) << 1)) >> 1];
         uint32_t length, high;
         unsigned used;
-        if (head != 0) {
-            used = head & 0xFF;
-            length = (head >> 8) & 0xFF;
-            high = head >> 16;
+        if (head.used != 0) {
+            used = head.used;
+            length = head.length;
+            high = head.high;
         } else {
             if (!full)
                 continue; // a long head behind literals: load again
