@@ -763,13 +763,22 @@ inline __attribute__((always_inline)) void Copy16(uint8_t* to, const uint8_t* fr
 
 // The heads of short matches: the flag, the length's code and the high
 // part's code when all lie within the flag and the kHeadBits bits after it.
-// Indexed by those bits; an entry holds the bits used (flag included), the
-// length << 8 and the high part's share of the offset << 16. 0 for a head
-// that does not fit: long codes, the end mark, a prefix without a 1 bit.
-constexpr unsigned kHeadBits = 11;
+// Indexed by those bits; used 0 for a head that does not fit: long codes, the
+// end mark, a prefix without a 1 bit. The fields are read one by one, so
+// each is a load of its own size rather than a word taken apart.
+constexpr unsigned kHeadBits = 12;
+// A head behind four literals: their 36 bits, the head and the offset's low
+// byte lie within the 57 bits of one load.
+static_assert(4 * 9 + 1 + kHeadBits + 8 <= 57);
+
+struct MatchHead {
+    uint8_t used;   // bits of the head, flag included
+    uint8_t length; // of the match, at most 64 here
+    uint16_t high;  // the high part's share of the offset
+};
 
 struct MatchHeads {
-    uint32_t entry[1u << kHeadBits];
+    MatchHead entry[1u << kHeadBits];
 };
 
 // The universal code at bit 0 of v if it lies within its first budget bits.
@@ -802,7 +811,8 @@ constexpr MatchHeads MakeMatchHeads()
                 continue;
             used += more;
         }
-        t.entry[v] = (1 + used) | (value + 2) << 8 | (high * 256) << 16;
+        t.entry[v] = MatchHead{static_cast<uint8_t>(1 + used), static_cast<uint8_t>(value + 2),
+                               static_cast<uint16_t>(high * 256)};
     }
     return t;
 }
@@ -812,14 +822,19 @@ constexpr MatchHeads kMatchHeads = MakeMatchHeads();
 // needs a load, and a token that reaches past them was cut.
 class LastBits {
 public:
-    LastBits(const uint8_t* p, size_t bytes, unsigned skip)
+    // The bytes from p to end, skip bits of the first left out. The input
+    // holds 8 bytes up to end: they are loaded as one word, the wanted ones
+    // at its top.
+    LastBits(const uint8_t* p, const uint8_t* end, unsigned skip)
     {
-        std::memcpy(&mBits, p, bytes);
+        const unsigned bytes = static_cast<unsigned>(end - p);
+        uint64_t v;
+        std::memcpy(&v, end - 8, 8);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-        mBits = __builtin_bswap64(mBits);
+        v = __builtin_bswap64(v);
 #endif
-        mBits >>= skip;
-        mLeft = static_cast<unsigned>(8 * bytes) - skip;
+        mBits = bytes == 0 ? 0 : v >> (64 - 8 * bytes + skip);
+        mLeft = 8 * bytes - skip;
     }
     uint64_t Peek() const { return mBits; }
     unsigned Left() const { return mLeft; }
@@ -885,7 +900,7 @@ uint16_t ExpandUniversalTail(LastBits bits, uint8_t* out, uint32_t outSize, uint
 // room behind it moves as whole 16-byte pieces, which may write past it
 // bytes that later tokens overwrite. The last bits go through
 // ExpandUniversalTail.
-uint16_t ExpandUniversalFast(const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize)
+__attribute__((noinline)) uint16_t ExpandUniversalFast(const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize)
 {
     size_t bit = 3; // behind the header
     const size_t lastLoad = 8 * static_cast<size_t>(inSize - 8);
@@ -900,7 +915,7 @@ uint16_t ExpandUniversalFast(const uint8_t* in, uint32_t inSize, uint8_t* out, u
         buf = __builtin_bswap64(buf);
 #endif
         buf >>= bit & 7;
-        bool full = true; // all 57 bits at hand, not just a short head's 20
+        bool full = true; // all 57 bits at hand, not just a short head's 21
         if ((buf & 1) == 0) {
             if (reinterpret_cast<uintptr_t>(op) > literalsEnd) {
                 if (op == outEnd)
@@ -930,13 +945,13 @@ uint16_t ExpandUniversalFast(const uint8_t* in, uint32_t inSize, uint8_t* out, u
         }
         // A match or the end mark.
         // The index is the bits after the flag; as (buf & mask) >> 1 it scales into one address.
-        const uint32_t head = kMatchHeads.entry[(buf & (((1u << kHeadBits) - 1) << 1)) >> 1];
+        const MatchHead& head = kMatchHeads.entry[(buf & (((1u << kHeadBits) - 1) << 1)) >> 1];
         uint32_t length, high;
         unsigned used;
-        if (head != 0) {
-            used = head & 0xFF;
-            length = (head >> 8) & 0xFF;
-            high = head >> 16;
+        if (head.used != 0) {
+            used = head.used;
+            length = head.length;
+            high = head.high;
         } else {
             if (!full)
                 continue; // a long head behind literals: load again
@@ -981,11 +996,13 @@ uint16_t ExpandUniversalFast(const uint8_t* in, uint32_t inSize, uint8_t* out, u
             return static_cast<uint16_t>(outSize);
     }
     // The loop ends with at most 8 bytes left: bit > 8 * (inSize - 8).
-    return ExpandUniversalTail(LastBits(in + (bit >> 3), inSize - (bit >> 3), static_cast<unsigned>(bit & 7)), out,
-                               outSize, static_cast<uint32_t>(op - out));
+    return ExpandUniversalTail(LastBits(in + (bit >> 3), in + inSize, static_cast<unsigned>(bit & 7)), out, outSize,
+                               static_cast<uint32_t>(op - out));
 }
 
-uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32_t inSize)
+// Every mode through the bit reader, the models set up as the mode needs them.
+__attribute__((noinline)) uint16_t ExpandCurrentByBits(uint8_t* out, uint32_t outSize, const uint8_t* in,
+                                                       uint32_t inSize)
 {
     BitReader r(in, inSize);
     const unsigned mode = r.Get(3) - 4;
@@ -1000,8 +1017,6 @@ uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32
     if (mode == 3)
         InitModel(c, 3000);
 
-    if (mode == 0 && inSize >= 8 && outSize >= 6)
-        return ExpandUniversalFast(in, inSize, out, outSize);
     uint32_t pos = 0;
     for (;;) {
         unsigned length;
@@ -1096,6 +1111,15 @@ uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32
         if (pos >= outSize)
             return static_cast<uint16_t>(pos);
     }
+}
+
+// Mode 0, what the framework writes, goes straight to its own reader, whose
+// frame holds none of the models.
+inline uint16_t ExpandCurrent(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32_t inSize)
+{
+    if ((in[0] & 7) == 4 && inSize >= 8 && outSize >= 6)
+        return ExpandUniversalFast(in, inSize, out, outSize);
+    return ExpandCurrentByBits(out, outSize, in, inSize);
 }
 
 uint16_t ExpandLegacy(uint8_t* out, uint32_t outSize, const uint8_t* in, uint32_t inSize)
@@ -1213,12 +1237,11 @@ constexpr uint16_t PowerOfX(unsigned n)
     return static_cast<uint16_t>(r);
 }
 
-// A 128-bit piece A of the message is A_hi * x^64 + A_lo; moved n bits on
+// A 128-bit block A of the message is A_hi * x^64 + A_lo; moved n bits on
 // (A * x^n) it is congruent to A_hi * (x^(n+64) mod P) + A_lo * (x^n mod P),
 // two carry-less products of under 80 bits. So 16 bytes at a time fold
 // into a 128-bit value of the same remainder, four such values side by side
-// over 64 bytes, and the last value's 16 bytes and the few bytes behind it
-// go through the byte tables.
+// over 64 bytes, and the last value folds into 64 bits for the byte tables.
 #define FV_CX_FOLD_TARGET __attribute__((target("pclmul,ssse3")))
 
 // 16 bytes as a 128-bit number, the first byte most significant.
@@ -1233,6 +1256,13 @@ FV_CX_FOLD_TARGET inline __m128i Fold(__m128i a, __m128i by)
     return _mm_xor_si128(_mm_clmulepi64_si128(a, by, 0x00), _mm_clmulepi64_si128(a, by, 0x11));
 }
 
+// Picks the first n (< 16) of 16 loaded bytes as a number, the first most
+// significant: the window at 16 - n gives byte j the index n - 1 - j below n
+// and a cleared one above.
+constexpr uint8_t kLeadingBytes[32] = {15,   14,   13,   12,   11,   10,   9,    8,    7,    6,    5,
+                                       4,    3,    2,    1,    0,    0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                       0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+
 // The body of both versions below: with AVX the same steps take the
 // three-operand forms, without the register copies and separate loads.
 FV_CX_FOLD_TARGET inline __attribute__((always_inline)) uint16_t CrcFoldedSteps(const uint8_t* p, uint32_t length)
@@ -1240,10 +1270,19 @@ FV_CX_FOLD_TARGET inline __attribute__((always_inline)) uint16_t CrcFoldedSteps(
     const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i by128 = _mm_set_epi64x(PowerOfX(192), PowerOfX(128));
     const __m128i by512 = _mm_set_epi64x(PowerOfX(576), PowerOfX(512));
+    // Zero bytes in front leave the remainder as it is: the first length % 16
+    // bytes are a block with zeros before them, folded into the whole one
+    // behind them, and only whole blocks follow.
+    const uint32_t lead = length % 16;
+    const __m128i leading = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingBytes + 16 - lead)));
+    p += lead;
+    length -= lead;
+    const __m128i first = _mm_xor_si128(Fold(leading, by128), LoadReversed(p, reverse));
     uint32_t k = 0;
     __m128i x;
     if (length >= 128) {
-        __m128i x0 = LoadReversed(p, reverse);
+        __m128i x0 = first;
         __m128i x1 = LoadReversed(p + 16, reverse);
         __m128i x2 = LoadReversed(p + 32, reverse);
         __m128i x3 = LoadReversed(p + 48, reverse);
@@ -1257,16 +1296,23 @@ FV_CX_FOLD_TARGET inline __attribute__((always_inline)) uint16_t CrcFoldedSteps(
         x2 = _mm_xor_si128(Fold(x1, by128), x2);
         x = _mm_xor_si128(Fold(x2, by128), x3);
     } else {
-        x = LoadReversed(p, reverse);
+        x = first;
         k = 16;
     }
-    for (; k + 16 <= length; k += 16)
+    for (; k < length; k += 16)
         x = _mm_xor_si128(Fold(x, by128), LoadReversed(p + k, reverse));
-    // The value's bytes, most significant first, then what is left.
-    uint8_t last[32];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(last), _mm_shuffle_epi8(x, reverse));
-    std::memcpy(last + 16, p + k, length - k);
-    return CrcBytes(0, last, 16 + (length - k));
+    // Its high half moved down 64 bits, twice, leaves 64 bits of the same
+    // remainder: their bytes, most significant first, through one table step.
+    const __m128i by64 = _mm_set_epi64x(0, PowerOfX(64));
+    x = _mm_xor_si128(_mm_clmulepi64_si128(x, by64, 0x01), _mm_move_epi64(x));
+    x = _mm_xor_si128(_mm_clmulepi64_si128(x, by64, 0x01), _mm_move_epi64(x));
+    alignas(16) uint64_t halves[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(halves), x);
+    const uint64_t z = halves[0];
+    const auto& t = kCrcSlices.t;
+    return static_cast<uint16_t>(t[5][z >> 56] ^ t[4][(z >> 48) & 0xFF] ^ t[3][(z >> 40) & 0xFF] ^
+                                 t[2][(z >> 32) & 0xFF] ^ t[1][(z >> 24) & 0xFF] ^ t[0][(z >> 16) & 0xFF] ^
+                                 (z & 0xFFFF));
 }
 
 FV_CX_FOLD_TARGET uint16_t CrcFolded(const uint8_t* p, uint32_t length) { return CrcFoldedSteps(p, length); }
