@@ -24,6 +24,13 @@ using StrongRandomSource = std::function<bool(void* buffer, size_t length)>;
 // the system's.
 StrongRandomSource SetStrongRandomSource(StrongRandomSource source);
 
+// Random bytes for identifiers (UUIDs), never for keys: drawn from the same
+// source, but a few kilobytes at a time and handed out from a per-thread pool,
+// so that loading thousands of forms costs a handful of system calls. Installing
+// a source and forking both empty the pools, so a child never repeats its
+// parent's identifiers. Same answers as GetStrongRandomBytes.
+bool GetRandomIdentifierBytes(void* buffer, size_t length);
+
 // Overwrites length bytes with zeros; never optimised away.
 void SecureWipe(void* buffer, size_t length) noexcept;
 

@@ -340,7 +340,7 @@ uint32_t zccEntity::GetStoredFormSetRecordWord(zpError& rError, const zpString& 
 std::string zccEntity::MakeRandomUUIDText()
 {
     boost::uuids::uuid id{};
-    if (!fvplatform::GetStrongRandomBytes(id.data, sizeof id.data))
+    if (!fvplatform::GetRandomIdentifierBytes(id.data, sizeof id.data))
         return std::string();
     id.data[6] = static_cast<uint8_t>((id.data[6] & 0x0F) | 0x40);
     id.data[8] = static_cast<uint8_t>((id.data[8] & 0x3F) | 0x80);
