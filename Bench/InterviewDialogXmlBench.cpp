@@ -24,7 +24,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
-#include "Src/High/SS/Interview/ivDialog.h"
+#include "Src/High/SS/InterviewDialog/ivDialog.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCMSt.h"

@@ -8,7 +8,7 @@
 #include <cctype>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
-#include "Src/High/SS/Interview/ivBuild.h"
+#include "Src/High/SS/InterviewDialog/ivBuild.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inStStag.h"

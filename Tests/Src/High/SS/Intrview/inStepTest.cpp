@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
-#include "Src/High/SS/Interview/ivDialog.h"
+#include "Src/High/SS/InterviewDialog/ivDialog.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"

@@ -7,7 +7,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 
-#include "Src/High/SS/Interview/ivDialog.h"
+#include "Src/High/SS/InterviewDialog/ivDialog.h"
 
 class zhbTextBlock;
 

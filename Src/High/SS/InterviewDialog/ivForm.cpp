@@ -1,10 +1,10 @@
-#include "Src/High/SS/Interview/ivForm.h"
+#include "Src/High/SS/InterviewDialog/ivForm.h"
 
 #include <memory>
 
 #include "Src/High/CC/CoreCopy/ccFacade.h"
 #include "Src/High/SS/Edit/edFECFac.h"
-#include "Src/High/SS/Interview/ivFacade.h"
+#include "Src/High/SS/InterviewDialog/ivFacade.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 
 namespace Interview {

@@ -1,6 +1,6 @@
-#include "Src/High/SS/Interview/ivLayout.h"
+#include "Src/High/SS/InterviewDialog/ivLayout.h"
 
-#include "Src/High/SS/Interview/ivDialog.h"
+#include "Src/High/SS/InterviewDialog/ivDialog.h"
 
 namespace Interview {
 

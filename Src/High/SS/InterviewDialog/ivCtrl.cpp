@@ -1,11 +1,11 @@
-#include "Src/High/SS/Interview/ivCtrl.h"
+#include "Src/High/SS/InterviewDialog/ivCtrl.h"
 
 #include <cctype>
 #include <memory>
 
 #include "Src/High/SS/Edit/edEdCtl.h"
 #include "Src/High/SS/Edit/edFECFac.h"
-#include "Src/High/SS/Interview/ivFacade.h"
+#include "Src/High/SS/InterviewDialog/ivFacade.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
 #include "Src/High/SS/Intrview/inCntCtrl.h"

@@ -18,9 +18,9 @@
 #include "Src/High/SS/Hlx_Help/hbTable.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hbValue.h"
-#include "Src/High/SS/Interview/ivText.h"
+#include "Src/High/SS/InterviewDialog/ivText.h"
 #include "Src/Low/P/Primary/XMLGenParse/Xerces/zpXercesStringConv.h"
-#include "Tests/Src/High/SS/Interview/ivTestBuilder.h"
+#include "Tests/Src/High/SS/InterviewDialog/ivTestBuilder.h"
 #include "Tests/Src/High/SS/Intrview/inDialogFixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the button bar of the engine-placed buttons.
 #pragma once
 
-#include "Src/High/SS/Interview/ivDialog.h"
+#include "Src/High/SS/InterviewDialog/ivDialog.h"
 
 class zccFormSet;
 class zinDialogInfo;

@@ -1,4 +1,4 @@
-#include "Src/High/SS/Interview/ivXml.h"
+#include "Src/High/SS/InterviewDialog/ivXml.h"
 
 #include <cstring>
 #include <memory>
@@ -7,8 +7,8 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
-#include "Src/High/SS/Interview/ivCtrl.h"
-#include "Src/High/SS/Interview/ivText.h"
+#include "Src/High/SS/InterviewDialog/ivCtrl.h"
+#include "Src/High/SS/InterviewDialog/ivText.h"
 #include "Src/Low/P/Primary/XMLGenParse/Xerces/zpXercesStringConv.h"
 
 namespace Interview {

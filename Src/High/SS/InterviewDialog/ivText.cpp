@@ -1,4 +1,4 @@
-#include "Src/High/SS/Interview/ivText.h"
+#include "Src/High/SS/InterviewDialog/ivText.h"
 
 #include <memory>
 
@@ -7,7 +7,7 @@
 #include "Src/High/SS/Hlx_Help/hbTable.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hbValue.h"
-#include "Src/High/SS/Interview/ivForm.h"
+#include "Src/High/SS/InterviewDialog/ivForm.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/XMLGenParse/Xerces/zpXercesStringConv.h"
 

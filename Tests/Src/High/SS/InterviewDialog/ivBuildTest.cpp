@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Src/High/SS/Interview/ivBuild.h"
-#include "Src/High/SS/Interview/ivCtrl.h"
-#include "Src/High/SS/Interview/ivFacade.h"
-#include "Src/High/SS/Interview/ivXml.h"
+#include "Src/High/SS/InterviewDialog/ivBuild.h"
+#include "Src/High/SS/InterviewDialog/ivCtrl.h"
+#include "Src/High/SS/InterviewDialog/ivFacade.h"
+#include "Src/High/SS/InterviewDialog/ivXml.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
 #include "Src/High/SS/Intrview/inDlgLyH.h"

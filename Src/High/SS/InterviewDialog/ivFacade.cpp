@@ -1,5 +1,5 @@
 // The facades over the runtime dialog: each answer one read or one call.
-#include "Src/High/SS/Interview/ivFacade.h"
+#include "Src/High/SS/InterviewDialog/ivFacade.h"
 
 #include <new>
 

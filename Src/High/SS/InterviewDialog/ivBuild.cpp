@@ -1,11 +1,11 @@
-#include "Src/High/SS/Interview/ivBuild.h"
+#include "Src/High/SS/InterviewDialog/ivBuild.h"
 
 #include <memory>
 
 #include "Src/High/CC/CoreCopy/ccFacade.h"
-#include "Src/High/SS/Interview/ivCtrl.h"
-#include "Src/High/SS/Interview/ivFacade.h"
-#include "Src/High/SS/Interview/ivLayout.h"
+#include "Src/High/SS/InterviewDialog/ivCtrl.h"
+#include "Src/High/SS/InterviewDialog/ivFacade.h"
+#include "Src/High/SS/InterviewDialog/ivLayout.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
 #include "Src/High/SS/Intrview/inCntCtrl.h"

@@ -1,12 +1,12 @@
-#include "Src/High/SS/Interview/ivDialog.h"
+#include "Src/High/SS/InterviewDialog/ivDialog.h"
 
 #include <stdexcept>
 
 #include "Src/High/CC/CoreCopy/ccFacade.h"
-#include "Src/High/SS/Interview/ivFacade.h"
+#include "Src/High/SS/InterviewDialog/ivFacade.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
-#include "Src/High/SS/Interview/ivForm.h"
-#include "Src/High/SS/Interview/ivValLst.h"
+#include "Src/High/SS/InterviewDialog/ivForm.h"
+#include "Src/High/SS/InterviewDialog/ivValLst.h"
 
 namespace Interview {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Src/High/SS/Interview/ivDialog.h"
-#include "Src/High/SS/Interview/ivForm.h"
+#include "Src/High/SS/InterviewDialog/ivDialog.h"
+#include "Src/High/SS/InterviewDialog/ivForm.h"
 #include "Src/Low/P/Primary/pString.h"
 
 namespace Facade {

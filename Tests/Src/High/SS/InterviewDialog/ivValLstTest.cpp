@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Src/High/SS/Interview/ivDialog.h"
-#include "Src/High/SS/Interview/ivLayout.h"
-#include "Src/High/SS/Interview/ivValLst.h"
+#include "Src/High/SS/InterviewDialog/ivDialog.h"
+#include "Src/High/SS/InterviewDialog/ivLayout.h"
+#include "Src/High/SS/InterviewDialog/ivValLst.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Src/High/SS/Interview/ivValLst.h"
+#include "Src/High/SS/InterviewDialog/ivValLst.h"
 
 #include <algorithm>
 #include <sstream>
