@@ -152,6 +152,10 @@ void zCalcCodeSectionCopy::LinkTo(zpError& rError, zCalcCodeSectionCopyList* own
 {
     if (rError.IsError() || own == nullptr || other == nullptr || other->GetForm() == nullptr)
         return;
+    if (other->GetForm()->GetFormType() == zccForm::kTypeItemization && other->GetForm()->GetParentForm() != nullptr) {
+        LinkToChild(rError, own, other);
+        return;
+    }
     zcaAttExternalFieldList reads;
     own->LockExternalReads(rError, mSection, reads);
     if (rError.IsOK() && reads.GetCount() > 0) {
@@ -166,6 +170,38 @@ void zCalcCodeSectionCopy::LinkTo(zpError& rError, zCalcCodeSectionCopyList* own
                     copy->AddDependent(rError, this, 1);
     }
     own->UnlockExternalReads();
+}
+
+void zCalcCodeSectionCopy::LinkToChild(zpError& rError, zCalcCodeSectionCopyList* own,
+                                       zCalcCodeSectionCopyList* childList)
+{
+    if (rError.IsError() || childList == nullptr || !ReadsChildForm(rError, own, childList->GetForm()))
+        return;
+    for (zCalcCodeSectionCopy* copy : childList->GetCopies())
+        if (rError.IsOK() && !copy->HasDependent(this, kOtherForms))
+            copy->AddDependent(rError, this, kOtherForms);
+}
+
+bool zCalcCodeSectionCopy::ReadsChildForm(zpError& rError, zCalcCodeSectionCopyList* own, zccForm* child)
+{
+    if (rError.IsError() || child == nullptr || child->GetParentForm() == nullptr)
+        return false;
+    if (own == nullptr)
+        own = mList;
+    zccForm* parent = child->GetParentForm();
+    bool reads = false;
+    if (parent != mForm) {
+        zcaAttExternalFieldList external;
+        own->LockExternalReads(rError, mSection, external);
+        reads = rError.IsOK() && external.Contains(parent->GetFormID(), child->GetFormID());
+        own->UnlockExternalReads();
+    } else {
+        zcaAttLocalFieldList local;
+        own->LockLocalReads(rError, mSection, local);
+        reads = rError.IsOK() && local.Contains(child->GetParentFieldNumber());
+        own->UnlockLocalReads();
+    }
+    return reads;
 }
 
 bool zCalcCodeSectionCopy::ReadsForm(zpError& rError, zCalcCodeSectionCopy* other)
@@ -196,6 +232,9 @@ bool zCalcCodeSectionCopy::ReadsField(zpError& rError, zccForm* form, uint16_t f
         mList->UnlockLocalReads();
         return reads;
     }
+    // A child hangs from its parent's field: the parent reading that field reads the child.
+    if (form->GetFormType() == zccForm::kTypeItemization && form->GetParentForm() == mForm)
+        return ReadsChildForm(rError, mList, form);
     zctFormID fieldID;
     zpError named(0);
     form->GetFieldIDByNumber(named, field, fieldID);

@@ -44,9 +44,16 @@ public:
     bool DependsOn(zpError& rError, zCalcCodeSectionCopy* other, uint16_t list, zCalcCodeSectionCopyList* otherList,
                    const zcaAttExternalFieldList* reads);
     // Makes this copy a dependent of the copies of other that assign what it reads.
+    // (For a child form: LinkToChild.)
     void LinkTo(zpError& rError, zCalcCodeSectionCopyList* own, zCalcCodeSectionCopyList* other);
+    // Makes this copy a dependent of every copy of a child form's list when it reads that child.
+    void LinkToChild(zpError& rError, zCalcCodeSectionCopyList* own, zCalcCodeSectionCopyList* childList);
+    // The child's parent reads it through its anchor field (local reads); any other form through
+    // the pair (parent form id, the child's template id) among its external reads.
+    bool ReadsChildForm(zpError& rError, zCalcCodeSectionCopyList* own, zccForm* child);
     bool ReadsForm(zpError& rError, zCalcCodeSectionCopy* other);
-    // Whether the section reads field number of form (its own form: local reads; else external reads).
+    // Whether the section reads field number of form (its own form: local reads; else external
+    // reads); a child form of this copy's form is read whole when the section reads the child.
     bool ReadsField(zpError& rError, zccForm* form, uint16_t field);
     bool AssignsField(zpError& rError, uint16_t field);
     void DropDependentsOf(zpError& rError, zCalcCodeSectionCopyList* list);

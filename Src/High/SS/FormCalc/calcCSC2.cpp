@@ -815,6 +815,25 @@ void zCalcReportExtendedError(uint16_t field, uint16_t index, const zccValue* me
     (void)AddFieldError(field, index, 36, 0, TextOf(message, 1), errorNumber, related);
 }
 
+void zCalcReportAssignOverflow(zpError& rError, uint16_t field, uint16_t index, zccValue* value)
+{
+    rError = 0;
+    zCalcQueue* queue = Queue();
+    zccForm* form = RunningForm();
+    zCalcCodeSectionCopyList* list = form != nullptr ? queue->FindCopyList(form) : nullptr;
+    zpError report(0);
+    if (list != nullptr)
+        list->ReportAssignError(rError, form, RunningSection(), field, index, value, report);
+    else
+        zCalcCodeSectionCopyList::ReportAssignError(rError, queue != nullptr ? queue->GetErrorList() : nullptr, form,
+                                                    RunningSection(), field, index, value, report);
+    if (rError.GetCode() == 1011) {
+        // The list is full: the run goes on, reporting nothing more.
+        NoteRefusal(rError);
+        rError = 0;
+    }
+}
+
 // --- field tests ---
 
 namespace {

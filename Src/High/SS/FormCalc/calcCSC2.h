@@ -106,6 +106,9 @@ void zCalcSetErrorLimitReached(bool reached);
 
 // Errors on a field of the running form, for the running section: nothing for field 0;
 // the field is marked first, then the error added. They never fail the run.
+// A number assigned to the running form's field that does not fit: shown as 999999999 marked
+// 128, with error 813 reported on the field as kind 34; a full error list (1011) is no failure.
+void zCalcReportAssignOverflow(zpError& rError, uint16_t field, uint16_t index, zccValue* value);
 void zCalcReportFieldError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber);
 void zCalcReportNonInteractiveError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber);
 // The message value's text (empty for none) with the fields it names.

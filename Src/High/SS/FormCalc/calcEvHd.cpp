@@ -1,16 +1,26 @@
 #include "Src/High/SS/FormCalc/calcEvHd.h"
 
+#include <sstream>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
+#include "Interface/IPropertyMap.h"
+#include "System/src/ApiBus.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSAlias.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccLockGd.h"
+#include "Src/High/CC/CoreCopy/ccTable.h"
+#include "Src/High/QKN/Logging/qknLogging.h"
+#include "Src/High/SS/FormCalc/calcBridge.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/High/SS/FormCalc/calcStrt.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/Low/CT/CoreTmpl/ctField.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/CT/CoreTmpl/ctTableList.h"
 
@@ -18,15 +28,26 @@ namespace {
 
 constexpr uint16_t kCalcPending = 4;
 
-zCalcEventHandler::RelevancyFixUp& FixUpHook()
+std::string IDUpToBlank(const zctFormID& id)
 {
-    static zCalcEventHandler::RelevancyFixUp hook;
-    return hook;
+    std::string text(id.GetChars(), 8);
+    const size_t end = text.find_first_of(std::string(" \0", 2));
+    return end == std::string::npos ? text : text.substr(0, end);
+}
+
+void DebugRelevancy(const std::string& line)
+{
+    if (qknLogging::IsDebugEnabled(zCalcEventHandler::kRelevancyDomain))
+        qknLogging::LogDebug(line, zCalcEventHandler::kRelevancyDomain);
+}
+
+bool IsRelevancyField(zccForm* form, uint16_t field)
+{
+    zctForm* t = form != nullptr ? form->GetFormTemplate() : nullptr;
+    return t != nullptr && t->IsRelevancyControlledField(field);
 }
 
 }  // namespace
-
-void zCalcEventHandler::SetRelevancyFixUp(RelevancyFixUp hook) { FixUpHook() = std::move(hook); }
 
 zCalcEventHandler::zCalcEventHandler(zpError& rError, zccEntityList* entityList)
 {
@@ -65,8 +86,81 @@ void zCalcEventHandler::DropFormSet(zccFormSet* formSet)
 
 void zCalcEventHandler::NoteRelevancyForm(zccForm* form)
 {
-    // Forms whose templates name data-relevancy fields; none is listed until such lists are stored.
-    (void)form;
+    zctForm* t = form != nullptr && form->GetFormSet() != nullptr ? form->GetFormTemplate() : nullptr;
+    if (t != nullptr && !t->GetRelevancyControlledFields().empty())
+        mRelevancyForms.insert(form);
+}
+
+bool zCalcEventHandler::EnqueueRelevancyInBatch()
+{
+    auto* properties = Velanor::Osk::Vmo::ApiBus::TryResolve<qkn::IPropertyMap>(kRelevancyProperties);
+    return properties != nullptr && properties->GetBool(kEnqueueInBatch);
+}
+
+void zCalcEventHandler::EnqueueRelevancyField(zccFormSet* formSet, zccForm* form, uint16_t field, uint16_t row)
+{
+    if (qknLogging::IsDebugEnabled(kRelevancyDomain)) {
+        std::string line = "Enqueing data relevancy field: " + IDUpToBlank(form->GetFormID());
+        if (zctForm* t = form->GetFormTemplate(); t != nullptr && t->LockFields().IsOK()) {
+            if (const zctFieldRecord* record = t->GetField(field))
+                line += "." + IDUpToBlank(record->GetFieldID());
+            (void)t->UnlockFields();
+        }
+        qknLogging::LogDebug(line, kRelevancyDomain);
+    }
+    zpError dropped(0);
+    zCalcQueue::AddQKNValueChange(dropped, formSet, form, field, row);
+}
+
+void zCalcEventHandler::FixUpRelevancy(zccEntity* entity)
+{
+    if (entity == nullptr)
+        return;
+    for (zccForm* form : mRelevancyForms) {
+        zccFormSet* set = form->GetFormSet();
+        zctForm* t = form->GetFormTemplate();
+        if (set == nullptr || t == nullptr)
+            continue;
+        const std::string name = zCalcQknName(set);
+        const std::vector<zccForm*> chain = zCalcFormChain(form);
+        if (t->LockFields().IsError())
+            continue;
+        for (uint16_t field : t->GetRelevancyControlledFields()) {
+            const std::string key = zCalcFormatFieldKey(name, chain, zCalcFieldID(t, field));
+            const uint16_t table = t->GetTableIndexOfField(field);
+            if (table == 0) {
+                entity->AddDataRelevancyFixup(key);
+                continue;
+            }
+            zpError fetched(0);
+            zccValueLockScope values(fetched, *form);
+            zccTable* rows = values.IsLocked() ? form->GetTableOfArray(fetched, table) : nullptr;
+            if (fetched.IsError() || rows == nullptr)
+                continue;
+            const uint16_t last = rows->GetLastUsedRow(false);
+            for (uint16_t row = 1; row <= last; ++row) {
+                zpError used(0);
+                if (!rows->IsRecordUsed(used, row) || used.IsError())
+                    continue;
+                zpError asked(0);
+                const std::string uuid = form->GetRecordUUID(asked, table, row);
+                if (uuid.empty()) {
+                    DebugRelevancy("Error: Failed to get the uuid of the field during relevacy fixup for: " + key);
+                } else if (asked.IsError()) {
+                    if (qknLogging::IsDebugEnabled(kRelevancyDomain)) {
+                        std::ostringstream printed;
+                        asked.Print(printed, "\n");
+                        qknLogging::LogDebug("Error: Trying to get uuid during relevacy fixup for: " + key +
+                                                 printed.str(),
+                                             kRelevancyDomain);
+                    }
+                } else {
+                    entity->AddDataRelevancyFixup(key + "[" + uuid + "]");
+                }
+            }
+        }
+        (void)t->UnlockFields();
+    }
 }
 
 zpError zCalcEventHandler::NewForm(zccFormSet* formSet, zccForm* form)
@@ -151,9 +245,8 @@ zpError zCalcEventHandler::LoadEnd(zccEntity* entity, zccFormSet* formSet)
             formSet->SetModified();
         }
     }
-    if (result.IsOK() && !mRelevancyForms.empty() && formSet != nullptr && formSet->IsVersionMismatch() &&
-        FixUpHook())
-        FixUpHook()(entity, formSet, mRelevancyForms);
+    if (result.IsOK() && !mRelevancyForms.empty() && formSet != nullptr && formSet->IsVersionMismatch())
+        FixUpRelevancy(entity);
     mRelevancyForms.clear();
     mLoadingEntity = nullptr;
     return result;
@@ -211,12 +304,12 @@ zpError zCalcEventHandler::HandleEvent(zccEvent& event)
             result = DeleteForm(formSet, form);
         break;
     case kccEventFormCopyNumChange:
-        if (queue != nullptr && form != nullptr) {
-            queue->EnqueueForm(result, form);
-            if (result.IsOK() && formSet != nullptr)
-                for (uint16_t i = 0; i < formSet->GetFormCount() && result.IsOK(); ++i)
-                    if (auto* reader = dynamic_cast<zccForm*>(formSet->GetFormAt(i)); reader && reader != form)
-                        queue->EnqueueFormReaders(result, reader, form);
+        // The code reading the form's copy number hears of it through the form's two special
+        // fields; the addresses of the copies move with the number.
+        if (zCalcCodeSectionCopyList* list = queue != nullptr && form != nullptr ? queue->FindCopyList(form) : nullptr) {
+            list->QueueSpecialFields(result);
+            zpError moved(0);
+            queue->UpdateFormAddresses(moved);
         }
         break;
     case kccEventNewRecord:
@@ -224,9 +317,18 @@ zpError zCalcEventHandler::HandleEvent(zccEvent& event)
         result = RecordChanged(formSet, form, c.GetTableNumber());
         break;
     case kccEventFormValueChange:
-        if (mLoadingEntity == nullptr && formSet != nullptr && formSet != mBatchFormSet && form != nullptr) {
-            zpError dropped(0);
-            zCalcQueue::AddPendingFieldChange(dropped, formSet, form, c.GetFieldNumber());
+        if (mLoadingEntity == nullptr && formSet != nullptr && form != nullptr) {
+            const uint16_t field = c.GetFieldNumber();
+            if (formSet == mBatchFormSet) {
+                // Held back with the batch, unless the host asks for relevancy fields at once.
+                if (IsRelevancyField(form, field) && EnqueueRelevancyInBatch())
+                    EnqueueRelevancyField(formSet, form, field, c.GetRowNumber());
+            } else {
+                zpError dropped(0);
+                zCalcQueue::AddPendingFieldChange(dropped, formSet, form, field);
+                if (IsRelevancyField(form, field))
+                    EnqueueRelevancyField(formSet, form, field, c.GetRowNumber());
+            }
         }
         break;
     case kccEventFormValueOverrideOff:

@@ -5,11 +5,13 @@
 // records changed fields as pending changes for the next run, and holds
 // recalculation back while an entity loads (nothing is recorded then; the load's
 // end queues what needs it) and while a form set is updated in a batch (its
-// forms are queued once at the batch's end).
+// forms are queued once at the batch's end). Fields the templates name as
+// controlled by data relevancy also go to the tax-knowledge engine when they
+// change; after a load under another template version their keys are handed
+// to the entity for the engine's metadata to be brought up to date.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <set>
 
 #include "Src/High/CC/CoreCopy/ccEvent.h"
@@ -19,9 +21,12 @@ class zccFormSet;
 
 class zCalcEventHandler : public zccEventTargetBase {
 public:
-    // Called at an entity load's end with the first loaded form set and the forms whose
-    // templates name data-relevancy fields, when the form set's stored version is not its template's.
-    using RelevancyFixUp = std::function<void(zccEntity*, zccFormSet*, const std::set<zccForm*>&)>;
+    // Where the handler logs about data-relevancy fields (debug level; never a value).
+    static constexpr const char* kRelevancyDomain = "QKN.IDataModel.DataRelevancy";
+    // The settings a host may register on the API bus (a qkn::IPropertyMap under this name):
+    // with the switch on, a relevancy field changed in a batch update goes to the engine at once.
+    static constexpr const char* kRelevancyProperties = "DataRelevancyProperties";
+    static constexpr const char* kEnqueueInBatch = "EnqueueRelevancyFieldsInBatchUpdate";
 
     // Registers for every event type; the registration's result goes to rError.
     zCalcEventHandler(zpError& rError, zccEntityList* entityList);
@@ -34,7 +39,6 @@ public:
     zccEntity* GetLoadingEntity() const noexcept { return mLoadingEntity; }
     zccFormSet* GetBatchFormSet() const noexcept { return mBatchFormSet; }
     const std::set<zccForm*>& GetRelevancyForms() const noexcept { return mRelevancyForms; }
-    static void SetRelevancyFixUp(RelevancyFixUp hook);
 
 private:
     zpError NewForm(zccFormSet* formSet, zccForm* form);
@@ -42,6 +46,12 @@ private:
     zpError RecordChanged(zccFormSet* formSet, zccForm* form, uint16_t table);
     zpError LoadEnd(zccEntity* entity, zccFormSet* formSet);
     void NoteRelevancyForm(zccForm* form);
+    // A changed data-relevancy field goes to the tax-knowledge engine's list of value changes.
+    static void EnqueueRelevancyField(zccFormSet* formSet, zccForm* form, uint16_t field, uint16_t row);
+    static bool EnqueueRelevancyInBatch();
+    // After a load under another template version: the keys of the noted forms' relevancy
+    // fields (a table field's once per used row, by the row's UUID) go to the entity.
+    void FixUpRelevancy(zccEntity* entity);
     void DropFormSet(zccFormSet* formSet);
 
     zccEntityList* mEntityList = nullptr;

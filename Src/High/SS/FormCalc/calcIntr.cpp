@@ -280,13 +280,8 @@ void CodeAssignFieldOps::Execute(zpError& rError, zcpOperandStack& stack, const 
     if (value && type >= 10 && type <= 20) {
         uint32_t data = value->GetData();
         if (data == kOverflowHigh || data == kOverflowLow) {
-            // The overflow is recorded with the calculation errors; 1011 (no room) is no failure.
-            if (zCalcQueue* queue = zCalcQueue::GetCurrent())
-                rError = queue->RecordAssignOverflow(form, field, index, value);
-            if (rError.GetCode() == 1011) {
-                rError = 0;
-                zCalcQueue::SetNoInterrupt(1);
-            }
+            // The overflow is reported on the field; 1011 (no room) is no failure.
+            zCalcReportAssignOverflow(rError, field, index, value);
         }
     }
     if (rError.IsError()) {

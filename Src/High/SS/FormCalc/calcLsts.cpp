@@ -9,6 +9,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/FormCalc/calcCSC1.h"
 #include "Src/High/SS/FormCalc/calcCSC2.h"
+#include "Src/High/SS/FormCalc/calcPDep.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/Low/AT/PCodCalc/caAtTree.h"
@@ -402,6 +403,22 @@ void zCalcCodeSectionCopyList::RemoveLinksTo(zpError& rError, zCalcCodeSectionCo
     mLinkedSet.erase(other->GetForm());
 }
 
+void zCalcCodeSectionCopyList::QueueSpecialFields(zpError& rError)
+{
+    if (rError.IsError() || mForm == nullptr)
+        return;
+    for (const char* id : {kCalcFormChangedFieldID, kCalcFormDeletedFieldID}) {
+        zpError asked(0);
+        const uint16_t field = mForm->GetFieldNumber(asked, zctFormID(id));
+        if (asked.IsOK() && field != 0)
+            zCalcQueue::AddPendingFieldChange(rError, mForm->GetFormSet(), mForm, field);
+    }
+    if (zCalcQueue* queue = zCalcQueue::GetCurrent())
+        for (zCalcCodeSectionCopy* c : mCopies)
+            if (rError.IsOK())
+                queue->Enqueue(rError, c, 1);
+}
+
 bool zCalcCodeSectionCopyList::IsLinkedTo(const zccForm* form) const
 {
     // A form summing thousands of copies links to each: a scan per link was quadratic.
@@ -720,4 +737,88 @@ void zCalcFormSetCodeSections::RebuildKeys(zpError& rError)
     std::stable_sort(mKeyed.begin(), mKeyed.end(), [](const auto* a, const auto* b) {
         return CompareKeys(a->GetKey(), b->GetKey()) < 0;
     });
+}
+
+// --- assignment errors ---
+
+namespace {
+
+std::string UpToBlank(const char* chars, size_t size)
+{
+    std::string text(chars, size);
+    const size_t blank = text.find_first_of(" \0", 0, 2);
+    return blank == std::string::npos ? text : text.substr(0, blank);
+}
+
+}  // namespace
+
+zpCStringContext zCalcCodeSectionCopyList::GetErrorContext(const char* file, uint32_t line, zccForm* form,
+                                                           uint16_t section)
+{
+    std::string text = "Error Context::";
+    text += " formset: ";
+    if (zccFormSet* set = form != nullptr ? form->GetFormSet() : nullptr)
+        text += set->GetFormSetID().GetText();
+    text += " form: ";
+    if (form != nullptr)
+        text += UpToBlank(form->GetFormID().GetChars(), 8);
+    text += " codesection: ";
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    zCalcCodeSectionCopyList* list = queue != nullptr && form != nullptr ? queue->FindCopyList(form) : nullptr;
+    if (zCalcCodeSectionCopy* copy = list != nullptr ? list->GetCopy(section) : nullptr) {
+        zpError named(0);
+        zpString name;
+        copy->GetSectionName(named, name);
+        if (named.IsOK() && !name.IsEmpty()) {
+            std::string whole = name.GetText();
+            const size_t dot = whole.find_last_of('.');
+            text += dot == std::string::npos ? whole : whole.substr(dot + 1);
+        }
+    }
+    return zpCStringContext(file, line, text.c_str());
+}
+
+zpCStringContext zCalcCodeSectionCopyList::GetErrorContext(const char* file, uint32_t line, uint16_t section) const
+{
+    return GetErrorContext(file, line, mForm, section);
+}
+
+bool zCalcCodeSectionCopyList::IsAssignOverflow(const zccValue* value)
+{
+    if (value == nullptr || value->IsHandleType() || value->GetType() < zccValue::kNumber ||
+        value->GetType() > zccValue::kNumber8)
+        return false;
+    // A number brought to its type's places that lost digits carries the overflow marker.
+    const uint32_t data = value->GetData();
+    return data == 0x7FFFFFFFu || data == 0x80000001u;
+}
+
+void zCalcCodeSectionCopyList::ReportAssignError(zpError& rError, zCalcErrorList* errors, zccForm* form,
+                                                 uint16_t section, uint16_t field, uint16_t index, zccValue* value,
+                                                 zpError& report)
+{
+    rError = 0;
+    if (IsAssignOverflow(value)) {
+        // The field shows the largest number it can hold, marked, and the error says why.
+        const bool negative = int32_t(value->GetData()) < 0;
+        value->SetRawData(negative ? uint32_t(-int32_t(kOverflowShown)) : kOverflowShown);
+        value->SetFlags(zccValue::kFlagOverride);
+        report = zpError(zpExceptionBase(kErrAssignOverflow, kThisFile, section != 0 ? 977 : 1034, false));
+    }
+    if (report.IsOK())
+        return;
+    report.AddContext(GetErrorContext(kThisFile, 986, form, section));
+    const uint16_t kind = MapErrorCodeToKind(report.GetCode());
+    if (kind == 0 || errors == nullptr || form == nullptr)
+        return;
+    errors->AddMessageError(rError, form, field, index, kind, section);
+    // Outside any section's run the errors are put in order at once.
+    if (section == 0)
+        errors->Sort();
+}
+
+void zCalcCodeSectionCopyList::ReportAssignError(zpError& rError, zccForm* form, uint16_t section, uint16_t field,
+                                                 uint16_t index, zccValue* value, zpError& report)
+{
+    ReportAssignError(rError, mErrorList, form, section, field, index, value, report);
 }

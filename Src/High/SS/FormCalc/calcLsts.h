@@ -18,10 +18,12 @@
 #include "Src/Low/AT/PCodCalc/caDepLst.h"
 #include "Src/Low/AT/PCodCalc/caFldLst.h"
 #include "Src/Low/P/Primary/pBase.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pError.h"
 
 class zccForm;
 class zccFormSet;
+class zccValue;
 class zctForm;
 class zCalcCodeSectionCopy;
 class zCalcErrorList;
@@ -52,6 +54,26 @@ public:
         default: return 0;
         }
     }
+
+    // The text context of an error met in a section of this list's form: "Error Context:: formset:
+    // <id> form: <id> codesection: <name>" (the name's last part only when it is found).
+    zpCStringContext GetErrorContext(const char* file, uint32_t line, uint16_t section) const;
+    static zpCStringContext GetErrorContext(const char* file, uint32_t line, zccForm* form, uint16_t section);
+
+    // An assignment's error on a field: a number that does not fit its type's decimal places
+    // becomes 999999999 (-999999999 when negative) marked 128, and report becomes 813. A report
+    // holding a code gets this list's context and is added to the list's errors as the kind its
+    // code maps to, for (section, form, field, index); section 0 sorts the errors afterwards.
+    // rError is the add's result (success when nothing was added).
+    void ReportAssignError(zpError& rError, zccForm* form, uint16_t section, uint16_t field, uint16_t index,
+                           zccValue* value, zpError& report);
+    // The same for an error list of its own (the list's value-handler road, section 0).
+    static void ReportAssignError(zpError& rError, zCalcErrorList* errors, zccForm* form, uint16_t section,
+                                  uint16_t field, uint16_t index, zccValue* value, zpError& report);
+    // Whether a value is a number that does not fit its type's decimal places.
+    static bool IsAssignOverflow(const zccValue* value);
+    static constexpr Error_t_t kErrAssignOverflow = 813;
+    static constexpr uint32_t kOverflowShown = 999999999u;
 
     // Makes the copies of the form (with link), links them and queues them (unless defer).
     void Init(zpError& rError, zccForm* form, uint16_t defer, uint16_t link);
@@ -88,6 +110,9 @@ public:
     // This list's copies become dependents of other's copies that assign what they read.
     void LinkForms(zpError& rError, zCalcCodeSectionCopyList* other);
     void RemoveLinksTo(zpError& rError, zCalcCodeSectionCopyList* other);
+    // The form's copy number changed: its fields "__FMCDP_" and "__FMDDP_" (those it has) are
+    // recorded as changed, so that the code reading them runs, and all its copies are queued.
+    void QueueSpecialFields(zpError& rError);
     bool IsLinkedTo(const zccForm* form) const;
     // The forms this list's copies were linked with (those whose values they read).
     const std::vector<zccForm*>& GetLinkedForms() const { return mLinkedForms; }

@@ -10,6 +10,7 @@
 #include "Src/High/SS/FormCalc/calcBridge.h"
 #include "Src/High/SS/FormCalc/QKNMetaDataDependencies.h"
 #include "Src/High/SS/FormCalc/calcCSC1.h"
+#include "Src/High/SS/FormCalc/calcCSC2.h"
 #include "Src/High/SS/FormCalc/calcEvHd.h"
 #include "Src/High/SS/FormCalc/calcExtE.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
@@ -105,16 +106,24 @@ void zCalcQueue::SetNoInterrupt(uint16_t on) noexcept { gNoInterrupt = on; }
 
 zpError zCalcQueue::RecordAssignOverflow(zccForm* form, uint16_t field, uint16_t index, zccValue* value)
 {
-    // The field shows the largest number it can hold, marked, and the error says why.
-    if (value != nullptr) {
-        bool negative = value->GetData() == 0x80000001u;
-        value->SetRawData(negative ? uint32_t(-999999999) : 999999999u);
-        value->SetFlags(zccValue::kFlagOverride);
-    }
-    if (mErrorList == nullptr || form == nullptr)
-        return 0;
-    zpError result(0);
-    return mErrorList->AddMessageError(result, form, field, index, zCalcErrorList::kMessageOverflow, mRunningSection);
+    // The copy lists' one report: the running section's when the form is the one running.
+    const uint16_t section = mRunningEntry != nullptr && mRunningForm == form ? mRunningSection : 0;
+    zpError result(0), report(0);
+    if (zCalcCodeSectionCopyList* list = form != nullptr ? FindCopyList(form) : nullptr; list && section != 0)
+        list->ReportAssignError(result, form, section, field, index, value, report);
+    else
+        zCalcCodeSectionCopyList::ReportAssignError(result, mErrorList, form, section, field, index, value, report);
+    return result;
+}
+
+void zCalcQueue::UpdateFormAddresses(zpError& rError)
+{
+    if (rError.IsError())
+        return;
+    zCalcClearFormAddressCache();
+    for (const auto& sections : mCodeSections)
+        if (rError.IsOK())
+            sections->RebuildKeys(rError);
 }
 
 zCalcBillingClock* zCalcQueue::GetBillingClock(zccFormSet* formSet)
@@ -773,11 +782,21 @@ void zCalcQueue::CalculateAll(zpError& rError, zccForm*& completed, uint16_t com
         zpError reset(0);
         ResetAllSECOUNT(reset);
     }
+    // A run that finds recorded changes only turns them into queued readers unless it is to be
+    // complete: a host calculating one step per call gets one step. QKN changes count only when
+    // they were worked (without the engine's metadata they stay recorded).
+    const uint32_t pendingBefore = GetPendingFieldChangeCount();
+    const uint32_t qknBefore = GetQKNValueChangeCount();
     ProcessPendingFieldChanges(rError, noInterrupt);
     if (rError.IsOK())
         WorkQknLists(rError, complete);
     if (rError.IsError())
         return;
+    if (!complete && (pendingBefore != 0 || GetQKNValueChangeCount() != qknBefore)) {
+        completed = nullptr;
+        HandOverToExternalEngine();
+        return;
+    }
     PrivEntriesExecute(rError, completed, complete, uninterruptible);
     bool cycling = false;
     do {

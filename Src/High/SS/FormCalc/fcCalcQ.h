@@ -88,6 +88,8 @@ public:
     zCalcCSCLists* FindFormSetCodeSections(const zccFormSet* formSet) const;
     zCalcFormSetCodeSections* GetFormSetCodeSections(const zccFormSet* formSet) const;
     zCalcCodeSectionCopyList* FindCopyList(const zccForm* form) const;
+    // Brings every form set's copy-list keys (the form addresses code resolves) up to date.
+    void UpdateFormAddresses(zpError& rError);
 
     // --- enqueuing (none runs code) ---
     void EnqueueCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t outOfOrder, uint8_t forced);
@@ -198,8 +200,8 @@ public:
     void BeginCopyRun() noexcept { mCopyRunWrites = 0; }
     void NoteWrite() noexcept { ++mCopyRunWrites; }
     uint32_t GetCopyRunWrites() const noexcept { return mCopyRunWrites; }
-    // A number too large for its field: recorded with the calculation errors when they take
-    // assignment errors; until then nothing is recorded and the marker is stored.
+    // A number too large for its field, met outside the interpreter's assignment (the external
+    // engine's results): reported through the form's copy list, as the assignment reports it.
     zpError RecordAssignOverflow(zccForm* form, uint16_t field, uint16_t index, zccValue* value);
 
     // The form set's billing clock, made when it has none (null without a form set or memory).

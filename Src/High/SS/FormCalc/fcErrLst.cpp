@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -9,6 +10,7 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/FormCalc/calcErrPers.h"
+#include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/Low/CT/BaseAttr/ctAtElem.h"
 #include "Src/Low/CT/CoreAttr/ctFldLim.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -139,27 +141,7 @@ void zCalcErrorList::SetNotApprovedMessage(const char* text) noexcept { gNotAppr
 
 uint16_t zCalcErrorList::MapErrorCodeToMessage(Error_t_t code) noexcept
 {
-    switch (code) {
-    case 1:
-        return 30;
-    case 9:
-        return 1;
-    case 536:
-        return 29;
-    case 537:
-    case 538:
-        return 31;
-    case 540:
-        return 32;
-    case 541:
-        return 33;
-    case 812:
-        return 28;
-    case 813:
-        return 34;
-    default:
-        return 0;
-    }
+    return zCalcCodeSectionCopyList::MapErrorCodeToKind(code);
 }
 
 zCalcErrorList::zCalcErrorList(uint16_t detailed, const char* prefix, const char* suffix)
@@ -508,15 +490,15 @@ zpError zCalcErrorList::OnErrorAdded(zpError& rResult, const zpString& text, zcc
 zpError zCalcErrorList::ReportError(zpError& rResult, zccForm* form, uint16_t field, uint16_t index,
                                     const zccValue* value, Error_t_t code)
 {
-    (void)value;
     if (rResult.IsError())
         return rResult;
-    const uint16_t message = MapErrorCodeToMessage(code);
-    if (message == 0 || form == nullptr)
-        return rResult;
-    AddMessageError(rResult, form, field, index, message, 0);
-    // Errors outside any section's run are put in order at once.
-    Sort();
+    // The copy lists' report, outside any section, over a copy of a number (what it does to the
+    // copy is not stored).
+    std::unique_ptr<zccValue> copy(value != nullptr && !value->IsHandleType() ? new zccValue(*value) : nullptr);
+    zpError report(0);
+    if (code != 0)
+        report = zpError(zpExceptionBase(code, "calcErrList", __LINE__, false));
+    zCalcCodeSectionCopyList::ReportAssignError(rResult, this, form, 0, field, index, copy.get(), report);
     return rResult;
 }
 

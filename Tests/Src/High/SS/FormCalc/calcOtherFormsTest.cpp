@@ -7,10 +7,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/SS/FormCalc/calcBClk.h"
+#include "Src/High/SS/FormCalc/calcCSC1.h"
 #include "Src/High/SS/FormCalc/calcCSC2.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
@@ -19,6 +21,7 @@
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/FormCalc/fcSumRng.h"
 #include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pProdType.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
@@ -627,6 +630,67 @@ TEST_F(OtherForms, AnOverflowingAssignmentShowsTheLargestNumberAndOneErrorPerRun
     EXPECT_EQ(errors->GetRecords()[0].field, kM);
     ASSERT_TRUE(Run(q, "OVER").IsOK());
     EXPECT_EQ(errors->GetRecords().size(), 1u);  // the section's earlier error went before it ran again
+}
+
+TEST_F(OtherForms, AnAssignmentErrorIsReportedAs813OfKind34WithTheListsContext)
+{
+    zccForm* q = FormMLWorld::AddForm(set, "Q", 0);
+    zCalcCodeSectionCopyList* list = List(q);
+    const uint16_t section = list->FindCopyByName("OVER")->GetSectionNumber();
+    std::unique_ptr<zccValue> value(FormMLWorld::Number(11, 0x80000001u));  // the negative marker
+    zpError result(0), report(0);
+    list->ReportAssignError(result, q, section, kM, 0, value.get(), report);
+    EXPECT_TRUE(result.IsOK());
+    EXPECT_EQ(int32_t(value->GetData()), -999999999);
+    EXPECT_NE(value->GetFlags() & 128, 0);
+    EXPECT_EQ(report.GetCode(), 813u);
+    std::ostringstream printed;
+    report.Print(printed, "\n");
+    EXPECT_NE(printed.str().find("Error Context:: formset: S2026OTHR form: Q codesection: OVER"), std::string::npos)
+        << printed.str();
+    ASSERT_EQ(errors->GetRecords().size(), 1u);
+    EXPECT_EQ(errors->GetRecords()[0].message, zCalcCodeSectionCopyList::MapErrorCodeToKind(813));
+    EXPECT_EQ(errors->GetRecords()[0].message, 34);
+    EXPECT_EQ(errors->GetRecords()[0].field, kM);
+    EXPECT_EQ(errors->GetRecords()[0].source, section);
+
+    // A number that fits and no error to report: nothing happens.
+    std::unique_ptr<zccValue> fits(FormMLWorld::Number(11, 12345));
+    zpError none(0);
+    list->ReportAssignError(result, q, section, kM, 0, fits.get(), none);
+    EXPECT_TRUE(none.IsOK());
+    EXPECT_EQ(fits->GetData(), 12345u);
+    EXPECT_EQ(errors->GetRecords().size(), 1u);
+
+    // An error whose code maps to no kind gets the context but adds nothing.
+    zpError unmapped(zpExceptionBase(539, "test", 1, false));
+    list->ReportAssignError(result, q, section, kM, 0, nullptr, unmapped);
+    EXPECT_EQ(unmapped.GetCode(), 539u);
+    EXPECT_EQ(errors->GetRecords().size(), 1u);
+}
+
+TEST_F(OtherForms, AValueTheFieldCannotHoldComesThroughTheListsValueHandlerAsKind34)
+{
+    zccForm* q = FormMLWorld::AddForm(set, "Q", 0);
+    std::unique_ptr<zccValue> value(FormMLWorld::Number(11, 0x7FFFFFFFu));
+    zpError result(0);
+    errors->ReportError(result, q, kM, 0, value.get(), 0);
+    EXPECT_TRUE(result.IsOK());
+    EXPECT_EQ(value->GetData(), 0x7FFFFFFFu);  // the caller's value stays as it was
+    ASSERT_EQ(errors->GetRecords().size(), 1u);
+    EXPECT_EQ(errors->GetRecords()[0].message, 34);
+    EXPECT_EQ(errors->GetRecords()[0].source, 0);
+}
+
+TEST(AssignErrorKinds, CodesMapToTheirKinds)
+{
+    const std::pair<Error_t_t, uint16_t> cases[] = {{1, 30},   {9, 1},    {536, 29}, {537, 31}, {538, 31},
+                                                    {539, 0},  {540, 32}, {541, 33}, {812, 28}, {813, 34},
+                                                    {814, 0},  {0, 0}};
+    for (const auto& [code, kind] : cases) {
+        EXPECT_EQ(zCalcCodeSectionCopyList::MapErrorCodeToKind(code), kind) << code;
+        EXPECT_EQ(zCalcErrorList::MapErrorCodeToMessage(code), kind) << code;
+    }
 }
 
 TEST_F(OtherForms, AChildsOutputGoesToItsAnchorUnlessTheParentComputedItself)

@@ -1,0 +1,168 @@
+// Child forms and their parent: a parent whose code reads the fields its children hang from
+// depends on the children, so a child's value change queues the parent's code at once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "Src/High/SS/FormCalc/calcCSC1.h"
+#include "Src/High/SS/FormCalc/calcEvHd.h"
+#include "Src/High/SS/FormCalc/calcIntr.h"
+#include "Src/High/SS/FormCalc/calcLsts.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+
+namespace {
+
+using fvtest::FormMLWorld;
+
+const char kChildTemplate[] = R"(<template byteOrder="0">
+  <home group="1"><formSet id="18500" set="S2026KIDS" number="9" flags="0"/></home>
+  <home group="2">
+    <form id="18000" form="PAR" set="S2026KIDS" number="1" setNumber="9" flags="0" copyType="1"/>
+    <fields id="1900">
+      <field id="A1" kind="11" itemize="1"/><field id="A2" kind="11" itemize="1"/><field id="TOT" kind="11"/>
+      <field id="OTHER" kind="11"/>
+    </fields>
+    <calc form="PAR">
+      <section name="TOTAL">
+        LocalFieldAddress TOT 0
+        LocalField A1 0
+        LocalField A2 0
+        OpCodeAdd
+        CodeAssignField
+      </section>
+    </calc>
+  </home>
+  <home group="3">
+    <form id="18000" form="ITEM" set="S2026KIDS" number="2" setNumber="9" flags="0" copyType="8"/>
+    <fields id="1900"><field id="__POR__" kind="3"/><field id="AMT" kind="11"/></fields>
+    <calc form="ITEM">
+      <section name="OUTPUT">
+        LocalField AMT 0
+        CodeOutput
+      </section>
+    </calc>
+  </home>
+</template>)";
+
+class ChildForms : public fvtest::FormMLSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartWorld({kChildTemplate});
+        if (zccValue::GetDefaultTableNumber() == zccValue::kDefaultTable) {
+            zpError registered(0);
+            zccValue::RegisterDefaultTable(registered);
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        zCalcCodeInterpreter::DestroyShared();
+        FormMLSuite::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        zpError error(0);
+        queue = std::make_unique<zCalcQueue>(error, world->GetList(), nullptr);
+        ASSERT_TRUE(error.IsOK());
+        entity = world->NewEntity();
+        set = world->AddFormSet(*entity, "S2026KIDS");
+        parent = FormMLWorld::AddForm(set, "PAR", 0);
+        first = Child("A1", 0);
+        second = Child("A2", 0);
+    }
+    void TearDown() override
+    {
+        entity.reset();
+        queue.reset();
+    }
+    zccForm* Child(const char* anchor, uint16_t copy)
+    {
+        zpError error(0);
+        zctForm* t = set->GetFormSetTemplate()->FindForm(zctFormID("ITEM"));
+        zccForm* child = parent->CreateChildForm(error, zctFormID("ITEM"), copy, Field(parent, anchor), 0, t, 0);
+        EXPECT_TRUE(error.IsOK()) << error.GetCode();
+        return child;
+    }
+    static uint16_t Field(zccForm* form, const char* id)
+    {
+        zpError error(0);
+        return form->GetFieldNumber(error, zctFormID(id));
+    }
+    static uint32_t Data(zccForm* form, const char* id)
+    {
+        zpError error(0);
+        form->LockValues(error);
+        zccFormValue* v = form->GetValue(error, Field(form, id), 0, false);
+        const uint32_t data = v && v->HasStateFlags(zccFormValue::kStateHasValue) ? v->GetData() : 0xDEADu;
+        form->UnlockValues();
+        return data;
+    }
+    static void Money(zccForm* form, const char* id, uint32_t cents)
+    {
+        FormMLWorld::Set(form, Field(form, id), 0, FormMLWorld::Number(11, cents));
+    }
+    void Run(uint16_t complete)
+    {
+        zpError error(0);
+        zccForm* completed = nullptr;
+        queue->CalculateAll(error, completed, complete, 0);
+        ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    }
+    zCalcCodeSectionCopy* Copy(zccForm* form, const char* name) const
+    {
+        zCalcCodeSectionCopyList* list = queue->FindCopyList(form);
+        return list != nullptr ? list->FindCopyByName(name) : nullptr;
+    }
+    bool Queued(const zCalcCodeSectionCopy* copy) const
+    {
+        const auto queued = queue->GetQueuedCopies();
+        return std::find(queued.begin(), queued.end(), copy) != queued.end();
+    }
+
+    std::unique_ptr<zCalcQueue> queue;
+    zccValueFormSet* set = nullptr;
+    zccForm* parent = nullptr;
+    zccForm* first = nullptr;
+    zccForm* second = nullptr;
+};
+
+TEST_F(ChildForms, EachChildsCodeHasTheParentReadingItsAnchorAsDependent)
+{
+    zCalcCodeSectionCopy* total = Copy(parent, "TOTAL");
+    ASSERT_NE(total, nullptr);
+    for (zccForm* child : {first, second}) {
+        zCalcCodeSectionCopy* output = Copy(child, "OUTPUT");
+        ASSERT_NE(output, nullptr);
+        EXPECT_TRUE(output->HasDependent(total, zCalcCodeSectionCopy::kOtherForms));
+        zpError error(0);
+        EXPECT_TRUE(total->ReadsChildForm(error, queue->FindCopyList(parent), child));
+        EXPECT_TRUE(queue->FindCopyList(parent)->IsLinkedTo(child));
+    }
+    // A section of the parent that reads no anchor does not read the children.
+    zpError error(0);
+    EXPECT_FALSE(total->ReadsField(error, parent, Field(parent, "OTHER")));
+}
+
+TEST_F(ChildForms, AChildsValueChangeQueuesTheParentTotalWithoutAnAnchorWrite)
+{
+    Money(first, "AMT", 1000);
+    Money(second, "AMT", 2500);
+    Run(1);
+    ASSERT_EQ(Data(parent, "TOT"), 3500u);
+    ASSERT_EQ(queue->GetQueuedCount(), 0u);
+
+    Money(second, "AMT", 4000);
+    Run(0);  // one step: the change becomes queued readers, nothing runs yet
+    EXPECT_EQ(Data(parent, "A2"), 2500u);  // no child code has written the anchor
+    EXPECT_TRUE(Queued(Copy(parent, "TOTAL")));
+    EXPECT_TRUE(Queued(Copy(second, "OUTPUT")));
+    EXPECT_FALSE(Queued(Copy(first, "OUTPUT")));
+
+    Run(1);
+    EXPECT_EQ(Data(parent, "A2"), 4000u);
+    EXPECT_EQ(Data(parent, "TOT"), 5000u);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// A form whose copy number changes: its two special fields are recorded as changed, its copies
+// are queued, and the copy lists' keys follow the new number.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "Src/High/SS/FormCalc/calcCSC1.h"
+#include "Src/High/SS/FormCalc/calcEvHd.h"
+#include "Src/High/SS/FormCalc/calcIntr.h"
+#include "Src/High/SS/FormCalc/calcLsts.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+
+namespace {
+
+using fvtest::FormMLWorld;
+
+const char kCopiesTemplate[] = R"(<template byteOrder="0">
+  <home group="1"><formSet id="18500" set="S2026COPY" number="9" flags="0"/></home>
+  <home group="2">
+    <form id="18000" form="M" set="S2026COPY" number="1" setNumber="9" flags="0" copyType="2" maxCopies="0"/>
+    <fields id="1900">
+      <field id="__FMCDP_" kind="10"/><field id="__FMDDP_" kind="10"/><field id="IN" kind="10"/>
+      <field id="OUT" kind="10"/>
+    </fields>
+    <calc form="M">
+      <section name="COPY">
+        LocalFieldAddress OUT 0
+        LocalField IN 0
+        CodeAssignField
+      </section>
+    </calc>
+  </home>
+  <home group="3">
+    <form id="18000" form="N" set="S2026COPY" number="2" setNumber="9" flags="0" copyType="2" maxCopies="0"/>
+    <fields id="1900"><field id="IN" kind="10"/></fields>
+  </home>
+</template>)";
+
+class CopyNumbers : public fvtest::FormMLSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartWorld({kCopiesTemplate});
+        if (zccValue::GetDefaultTableNumber() == zccValue::kDefaultTable) {
+            zpError registered(0);
+            zccValue::RegisterDefaultTable(registered);
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        zCalcCodeInterpreter::DestroyShared();
+        FormMLSuite::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        zpError error(0);
+        queue = std::make_unique<zCalcQueue>(error, world->GetList(), nullptr);
+        ASSERT_TRUE(error.IsOK());
+        entity = world->NewEntity();
+        set = world->AddFormSet(*entity, "S2026COPY");
+        first = FormMLWorld::AddForm(set, "M", 1);
+        second = FormMLWorld::AddForm(set, "M", 2);
+        zccForm* completed = nullptr;
+        queue->CalculateAll(error, completed, 1, 0);
+        ASSERT_TRUE(error.IsOK());
+        ASSERT_EQ(queue->GetQueuedCount(), 0u);
+    }
+    void TearDown() override
+    {
+        entity.reset();
+        queue.reset();
+    }
+    static uint16_t Field(zccForm* form, const char* id)
+    {
+        zpError error(0);
+        return form->GetFieldNumber(error, zctFormID(id));
+    }
+
+    std::unique_ptr<zCalcQueue> queue;
+    zccValueFormSet* set = nullptr;
+    zccForm* first = nullptr;
+    zccForm* second = nullptr;
+};
+
+TEST_F(CopyNumbers, ANewCopyNumberRecordsBothSpecialFieldsAndQueuesTheForm)
+{
+    zpError error(0);
+    static_cast<zccForm*>(second)->SetCopyNumber(error, 3);
+    ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 2u);
+    std::ostringstream dump;
+    queue->Dump(dump);
+    const std::string text = dump.str();
+    for (const char* id : {"__FMCDP_", "__FMDDP_"})
+        EXPECT_NE(text.find("S2026COPY:M        fieldindex:" + std::to_string(Field(second, id)) +
+                            " [NEEDS ENQUEUING]"),
+                  std::string::npos)
+            << id << "\n" << text;
+    const auto queued = queue->GetQueuedCopies();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0]->GetForm(), second);
+
+    // The copy lists' keys follow the number: the list of copy 3 is found by its new key.
+    zCalcFormSetCodeSections* sections = queue->GetFormSetCodeSections(set);
+    ASSERT_NE(sections, nullptr);
+    zCalcCodeSectionCopyList* list = queue->FindCopyList(second);
+    ASSERT_NE(list, nullptr);
+    const zCalcCodeSectionCopyList::Key key = list->GetKey();
+    ASSERT_GE(key.size(), 10u);
+    EXPECT_EQ(key[8], 3);
+    EXPECT_EQ(sections->FindByKey(key, false), list);
+}
+
+TEST_F(CopyNumbers, AFormWithoutTheSpecialFieldsOnlyQueuesItsCopies)
+{
+    zccForm* plain = FormMLWorld::AddForm(set, "N", 1);
+    zpError error(0);
+    plain->SetCopyNumber(error, 4);
+    ASSERT_TRUE(error.IsOK());
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+}
+
+}  // namespace
