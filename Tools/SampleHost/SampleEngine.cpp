@@ -676,7 +676,8 @@ int RunReview(zfeFormEngine& engine)
         std::fprintf(stderr, "SampleHost: the review: %s\n", why.c_str());
         return 1;
     }
-    std::printf("\nReview \"%s\" of an employer whose second W-2 lacks the SSN and whose W-3 box 1 is overridden:\n",
+    std::printf("\nReview \"%s\" of an employer whose second W-2 lacks the SSN and has a suffix too long for "
+                "e-filing, and whose W-3 box 1 is overridden:\n",
                 kSampleReviewTitle);
     for (const std::string& line : lines)
         std::printf("  %s\n", line.c_str());

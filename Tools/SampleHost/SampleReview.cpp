@@ -90,6 +90,17 @@ bool PrepareSampleReview(zccFormSet* formSet, std::string& why)
         why = Because("overriding the W-3's box 1", error);
         return false;
     }
+    // A suffix e-filing cuts: its field takes four characters.
+    const uint16_t suffix = FieldNumber(second, "EESUFF");
+    zccValue* longSuffix = suffix != 0 ? new zccValue(error, 7, "the Third", 0) : nullptr;
+    if (longSuffix != nullptr && error.IsOK())
+        second->SetValue(error, suffix, 0, longSuffix, zccFormValue::kStateHasValue, nullptr, 0, 0xFFFF, 0xFF);
+    else
+        delete longSuffix;
+    if (suffix == 0 || error.IsError()) {
+        why = suffix == 0 ? "the W-2 has no suffix field" : Because("entering the second W-2's suffix", error);
+        return false;
+    }
     return true;
 }
 

@@ -293,6 +293,9 @@ zdgMultiActionServerBase* zdgMakeServer(zpError& rError, const zdgServerRequest&
     case 4:
         server = new (std::nothrow) zdgNoteServer(rError, request.help, zdgEngineOptions::GetNoteServer());
         break;
+    case 3:
+        server = new (std::nothrow) zdgEFErrorServer(rError, request.help);
+        break;
     case 5:
         server = new (std::nothrow) zdgTSJErrorServer(rError, request.help, zdgEngineOptions::GetTSJErrorServer());
         break;
@@ -320,6 +323,9 @@ uint32_t zdgCountServerActions(zpError& rError, uint16_t number, zCalcErrorList*
     case 7:
         server.reset(new (std::nothrow) zdgOverrideServer(rError, help, nullptr));
         break;
+    case 8:
+        server.reset(new (std::nothrow) zdgEFErrorServer(rError, help));
+        break;
     case 9:
         server.reset(new (std::nothrow) zdgNoteServer(rError, help, 0));
         break;
@@ -327,7 +333,6 @@ uint32_t zdgCountServerActions(zpError& rError, uint16_t number, zCalcErrorList*
         server.reset(new (std::nothrow) zdgTSJErrorServer(rError, help, 0));
         break;
     default:
-        // No e-file server yet: it finds nothing.
         return 0;
     }
     if (!server) {

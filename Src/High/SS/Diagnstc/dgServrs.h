@@ -5,6 +5,7 @@
 //   zdgClientEnteredServer   client-entered values (severity 0)
 //   zdgTSJErrorServer        spouse and joint amounts on a return not filed jointly
 //   zdgNoteServer            notes attached to fields (severity 0)
+//   zdgEFErrorServer         values breaking their fields' e-file limits (severity 2)
 // Overrides and client-entered values skip a field that only stands for its
 // anchor: a field of kind 2, or of kind 3 whose nearest preceding field of
 // another kind has kind 1. Findings never carry a value's text.
@@ -20,6 +21,7 @@
 #include "Src/High/SS/Diagnstc/dgEngine.h"
 
 class zCalcErrorList;
+class zefTestResults;
 
 // Queues a form-field action with the text as its help (split at line feeds).
 void zdgQueueFieldAction(zpError& rError, zdgMultiActionServerBase& server, zccForm* form, uint16_t field,
@@ -97,7 +99,21 @@ private:
     uint16_t mMode;
 };
 
-// The factory of the five servers above (e-file errors have none yet).
+// The values of a form that break their fields' e-file limits (too long, or holding characters
+// e-filing refuses): each one is an error that fails the filing check (severity 2, promoted),
+// with an edit control for the field.
+class zdgEFErrorServer : public zdgMultiActionServerBase {
+public:
+    zdgEFErrorServer(zpError& rError, zhhInformation* help);
+
+    // The finding's text: the too-long text, the illegal-characters text, or both two blanks apart.
+    static std::string Text(const zefTestResults& results);
+
+protected:
+    void ProcessForm(zpError& rError, zccForm* form) override;
+};
+
+// The factory of the six servers above.
 zdgMultiActionServerBase* zdgMakeServer(zpError& rError, const zdgServerRequest& request);
 // The findings a new server of diagnostic function number (5 client entered,
 // 6 errors, 7 overrides, 8 e-file errors, 9 notes, 10 TSJ; notes and TSJ in

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "Src/High/CC/CoreCopy/ccFSTSJ.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -1086,7 +1087,12 @@ bool zCalcIsTSJFeatureOn()
 {
     zCalcQueue* queue = Queue();
     zCalcQueue::UserPoll callback = queue ? queue->GetTSJFeatureCallback() : nullptr;
-    return callback != nullptr && callback() == 1;
+    if (callback != nullptr && callback() == 1)
+        return true;
+    // Else the current form's form set answers by its own setting.
+    zccForm* form = RunningForm();
+    zpError asked(0);
+    return form != nullptr && zccGetFormSetTSJSetting(asked, form->GetFormSet()) != 0;
 }
 
 // --- cards and pick lists ---

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Src/High/CC/CoreCopy/ccFSTSJ.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -232,27 +233,8 @@ uint16_t ztfAllocation::IsAllocationOn()
     if (shared.cacheValid && shared.cachedChangeCount == changes) {
         answer = shared.cachedAnswer;
     } else {
-        if (zctFormSet* formSetTemplate = formSet->GetFormSetTemplate()) {
-            zctAttTSJStatus status(formSetTemplate);
-            if (status.Load().IsOK()) {
-                zctFormID formId("        "), fieldId("        ");
-                status.GetAddress(formId, fieldId);
-                status.Unload();
-                zccFormBase* base = formSet->FindFormByFormID(formId);
-                auto* form = dynamic_cast<zccForm*>(base);
-                if (form && form->GetCopyNumber() != 0)
-                    form = nullptr;
-                if (form) {
-                    zpError e(kNoError);
-                    form->LockValues(e);
-                    if (e.IsOK()) {
-                        std::unique_ptr<zccValue> copy(form->CreateValueCopyByID(e, fieldId, 0, false));
-                        answer = e.IsOK() && copy ? 1 : 0;
-                        form->UnlockValues();
-                    }
-                }
-            }
-        }
+        zpError asked(kNoError);
+        answer = zccGetFormSetTSJSetting(asked, formSet);
         shared.cacheValid = true;
         shared.cachedFormSet = formSet;
         shared.cachedChangeCount = changes;

@@ -1,5 +1,6 @@
 // The sample form set's review before filing over an employer whose second
-// W-2 lacks the SSN and whose W-3 box 1 is overridden: the lines the sample
+// W-2 lacks the SSN and has a suffix too long for e-filing, and whose W-3
+// box 1 is overridden: the lines the sample
 // host prints and scripts/demo checks.
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@ using fvtest::FormMLWorld;
 constexpr const char* kSampleSet = "S2026USW2PAY";
 
 // What scripts/demo checks, line for line: the missing SSN is an error the
-// filing check promotes to severity 2; the override is information.
+// filing check promotes to severity 2; the override is information; the
+// e-file limit fails the filing check.
 std::vector<std::string> SampleReviewLines()
 {
     return {"category: Errors on the forms", "action: 2 W2[2] EMPSSN: Box a, the employee's SSN, is empty.",
@@ -26,7 +28,11 @@ std::vector<std::string> SampleReviewLines()
             "action: 0 W3[0] WAGES: Form W-3 Transmittal of Wage and Tax Statements, 1 Wages, tips, other "
             "compensation has been overridden.  To remove your override and restore the program's original "
             "calculation, click on the overridden field on the form displayed below, then select \"Cancel "
-            "Override\" from the Edit Menu."};
+            "Override\" from the Edit Menu.",
+            "category: Entries too long for e-filing",
+            "action: 2 W2[2] EESUFF: The IRS and state taxing authorities limit the number of characters that can "
+            "be entered in this field.  The field highlighted below contains 9 characters.  For Electronic Filing, "
+            "please shorten your entry to 4 or fewer characters."};
 }
 
 class SampleReview : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "Src/High/SS/Diagnstc/dgFFActn.h"
 #include "Src/High/SS/Diagnstc/dgRvwMgr.h"
 #include "Src/High/SS/Diagnstc/dgServrs.h"
+#include "Src/High/SS/EFConv/efValTst.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Note/nNoteMgr.h"
@@ -338,6 +339,65 @@ TEST_F(DiagnosticsReviews, AReviewThatLoopsStopsAtItsTimeLimit)
     zpError e(0);
     EXPECT_EQ(review->Run(e, 1), 0);
     EXPECT_EQ(e.GetCode(), kdgErrTimeLimit);
+}
+
+}  // namespace
+
+namespace {
+
+// A form whose NAME may hold 10 characters of any class, and whose CODE 5 letters, digits or blanks.
+const char kEFileForm[] =
+    "<form id=\"18000\" form=\"EF\" set=\"S2026DGTST\" number=\"4\" setNumber=\"1\" copyType=\"1\" maxCopies=\"1\" "
+    "sname=\"EF\" lname=\"E-file form\"/>"
+    "<fields id=\"1900\"><field id=\"NAME\" kind=\"7\"/><field id=\"CODE\" kind=\"7\"/><field id=\"FREE\" kind=\"7\"/>"
+    "</fields>"
+    "<efileLimits id=\"2180\"><entry field=\"1\" maxLength=\"10\" classes=\"7\" mode=\"1\"/>"
+    "<entry field=\"2\" maxLength=\"5\" classes=\"1\" mode=\"1\"/></efileLimits>";
+
+TEST(EFileErrorServer, TheTextNamesTheLengthTheLimitAndTheRefusedCharacters)
+{
+    zefTestResults both;
+    both.SetLengthFailure(12, 10);
+    both.SetCharacterFailure(zpString("#!"));
+    const std::string text = zdgEFErrorServer::Text(both);
+    EXPECT_EQ(text,
+              "The IRS and state taxing authorities limit the number of characters that can be entered in this field.  "
+              "The field highlighted below contains 12 characters.  For Electronic Filing, please shorten your entry "
+              "to 10 or fewer characters.  The IRS and state taxing authorities do not allow certain characters in "
+              "this field.  The field highlighted below contains one or more of the following illegal character(s): "
+              "\"#!\".  For Electronic Filing, please remove these characters.");
+    zefTestResults characters;
+    characters.SetCharacterFailure(zpString("&"));
+    EXPECT_EQ(zdgEFErrorServer::Text(characters).rfind("The IRS and state taxing authorities do not allow", 0), 0u);
+}
+
+TEST(EFileErrorServer, EachValueBreakingItsLimitsIsAnEditableFindingThatFailsTheFiling)
+{
+    const std::string xml = DiagnosticsTemplateXml({kEFileForm});
+    DiagnosticsFixture world(xml);
+    zccValueForm* form = world.AddForm("EF", 0);
+    FormMLWorld::Set(form, 1, 0, FormMLWorld::Text(7, "Pat Q Public"));  // 12 of 10
+    FormMLWorld::Set(form, 2, 0, FormMLWorld::Text(7, "A#B"));           // a refused character
+    FormMLWorld::Set(form, 3, 0, FormMLWorld::Text(7, "anything #&! goes here"));
+    zpError e(0);
+    zdgEFErrorServer server(e, nullptr);
+    server.Run(e, world.formSet, kdgNoReview, 0, 0, {});
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    auto actions = Drain(server);
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0]->GetFieldNumber(), 1);
+    EXPECT_NE(std::string(actions[0]->GetTitle().GetText()).find("contains 12 characters"), std::string::npos);
+    EXPECT_EQ(std::string(actions[0]->GetTitle().GetText()).find("Public"), std::string::npos)
+        << "a finding never carries the value";
+    EXPECT_EQ(actions[1]->GetFieldNumber(), 2);
+    EXPECT_NE(std::string(actions[1]->GetTitle().GetText()).find("illegal character(s): \"#\""), std::string::npos);
+    for (const auto& a : actions) {
+        EXPECT_EQ(a->GetSeverity(), 2u);
+        EXPECT_EQ(a->IsPromoted(), 1);
+        EXPECT_EQ(static_cast<zdgFormFieldAction*>(a.get())->GetNoEdit(), 0);
+    }
+    zpError counted(0);
+    EXPECT_EQ(zdgCountServerActions(counted, 8, nullptr, nullptr, world.formSet, 0, {}), 2u);
 }
 
 }  // namespace
