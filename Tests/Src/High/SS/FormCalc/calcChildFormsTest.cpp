@@ -3,14 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "Src/High/SS/FormCalc/calcCSC1.h"
-#include "Src/High/SS/FormCalc/calcEvHd.h"
-#include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
-#include "Src/High/SS/FormCalc/fcCalcQ.h"
-#include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+#include "Tests/Src/High/SS/FormCalc/calcSuiteFixture.h"
 
 namespace {
 
@@ -46,70 +42,24 @@ const char kChildTemplate[] = R"(<template byteOrder="0">
   </home>
 </template>)";
 
-class ChildForms : public fvtest::FormMLSuite {
+class ChildForms : public fvtest::CalcSuite<kChildTemplate> {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartWorld({kChildTemplate});
-        if (zccValue::GetDefaultTableNumber() == zccValue::kDefaultTable) {
-            zpError registered(0);
-            zccValue::RegisterDefaultTable(registered);
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        zCalcCodeInterpreter::DestroyShared();
-        FormMLSuite::TearDownTestSuite();
-    }
     void SetUp() override
     {
-        zpError error(0);
-        queue = std::make_unique<zCalcQueue>(error, world->GetList(), nullptr);
-        ASSERT_TRUE(error.IsOK());
-        entity = world->NewEntity();
-        set = world->AddFormSet(*entity, "S2026KIDS");
+        Start("S2026KIDS");
         parent = FormMLWorld::AddForm(set, "PAR", 0);
-        first = Child("A1", 0);
-        second = Child("A2", 0);
+        first = Child("A1");
+        second = Child("A2");
     }
-    void TearDown() override
-    {
-        entity.reset();
-        queue.reset();
-    }
-    zccForm* Child(const char* anchor, uint16_t copy)
+    zccForm* Child(const char* anchor)
     {
         zpError error(0);
         zctForm* t = set->GetFormSetTemplate()->FindForm(zctFormID("ITEM"));
-        zccForm* child = parent->CreateChildForm(error, zctFormID("ITEM"), copy, Field(parent, anchor), 0, t, 0);
+        zccForm* child = parent->CreateChildForm(error, zctFormID("ITEM"), 0, Field(parent, anchor), 0, t, 0);
         EXPECT_TRUE(error.IsOK()) << error.GetCode();
         return child;
     }
-    static uint16_t Field(zccForm* form, const char* id)
-    {
-        zpError error(0);
-        return form->GetFieldNumber(error, zctFormID(id));
-    }
-    static uint32_t Data(zccForm* form, const char* id)
-    {
-        zpError error(0);
-        form->LockValues(error);
-        zccFormValue* v = form->GetValue(error, Field(form, id), 0, false);
-        const uint32_t data = v && v->HasStateFlags(zccFormValue::kStateHasValue) ? v->GetData() : 0xDEADu;
-        form->UnlockValues();
-        return data;
-    }
-    static void Money(zccForm* form, const char* id, uint32_t cents)
-    {
-        FormMLWorld::Set(form, Field(form, id), 0, FormMLWorld::Number(11, cents));
-    }
-    void Run(uint16_t complete)
-    {
-        zpError error(0);
-        zccForm* completed = nullptr;
-        queue->CalculateAll(error, completed, complete, 0);
-        ASSERT_TRUE(error.IsOK()) << error.GetCode();
-    }
+    static void Money(zccForm* form, const char* id, uint32_t cents) { Put(form, id, 11, cents); }
     zCalcCodeSectionCopy* Copy(zccForm* form, const char* name) const
     {
         zCalcCodeSectionCopyList* list = queue->FindCopyList(form);
@@ -121,8 +71,6 @@ protected:
         return std::find(queued.begin(), queued.end(), copy) != queued.end();
     }
 
-    std::unique_ptr<zCalcQueue> queue;
-    zccValueFormSet* set = nullptr;
     zccForm* parent = nullptr;
     zccForm* first = nullptr;
     zccForm* second = nullptr;

@@ -2,16 +2,12 @@
 // are queued, and the copy lists' keys follow the new number.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include "Src/High/SS/FormCalc/calcCSC1.h"
-#include "Src/High/SS/FormCalc/calcEvHd.h"
-#include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
-#include "Src/High/SS/FormCalc/fcCalcQ.h"
-#include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+#include "Tests/Src/High/SS/FormCalc/calcSuiteFixture.h"
 
 namespace {
 
@@ -39,48 +35,17 @@ const char kCopiesTemplate[] = R"(<template byteOrder="0">
   </home>
 </template>)";
 
-class CopyNumbers : public fvtest::FormMLSuite {
+class CopyNumbers : public fvtest::CalcSuite<kCopiesTemplate> {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartWorld({kCopiesTemplate});
-        if (zccValue::GetDefaultTableNumber() == zccValue::kDefaultTable) {
-            zpError registered(0);
-            zccValue::RegisterDefaultTable(registered);
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        zCalcCodeInterpreter::DestroyShared();
-        FormMLSuite::TearDownTestSuite();
-    }
     void SetUp() override
     {
-        zpError error(0);
-        queue = std::make_unique<zCalcQueue>(error, world->GetList(), nullptr);
-        ASSERT_TRUE(error.IsOK());
-        entity = world->NewEntity();
-        set = world->AddFormSet(*entity, "S2026COPY");
+        Start("S2026COPY");
         first = FormMLWorld::AddForm(set, "M", 1);
         second = FormMLWorld::AddForm(set, "M", 2);
-        zccForm* completed = nullptr;
-        queue->CalculateAll(error, completed, 1, 0);
-        ASSERT_TRUE(error.IsOK());
+        Run(1);
         ASSERT_EQ(queue->GetQueuedCount(), 0u);
     }
-    void TearDown() override
-    {
-        entity.reset();
-        queue.reset();
-    }
-    static uint16_t Field(zccForm* form, const char* id)
-    {
-        zpError error(0);
-        return form->GetFieldNumber(error, zctFormID(id));
-    }
 
-    std::unique_ptr<zCalcQueue> queue;
-    zccValueFormSet* set = nullptr;
     zccForm* first = nullptr;
     zccForm* second = nullptr;
 };

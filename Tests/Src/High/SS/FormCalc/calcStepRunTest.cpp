@@ -2,14 +2,8 @@
 // the run ends there; the next run executes them.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "Src/High/SS/FormCalc/calcCSC1.h"
-#include "Src/High/SS/FormCalc/calcEvHd.h"
-#include "Src/High/SS/FormCalc/calcIntr.h"
-#include "Src/High/SS/FormCalc/calcLsts.h"
-#include "Src/High/SS/FormCalc/fcCalcQ.h"
-#include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+#include "Tests/Src/High/SS/FormCalc/calcSuiteFixture.h"
 
 namespace {
 
@@ -30,59 +24,16 @@ const char kStepTemplate[] = R"(<template byteOrder="0">
   </home>
 </template>)";
 
-class StepRun : public fvtest::FormMLSuite {
+class StepRun : public fvtest::CalcSuite<kStepTemplate> {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartWorld({kStepTemplate});
-        if (zccValue::GetDefaultTableNumber() == zccValue::kDefaultTable) {
-            zpError registered(0);
-            zccValue::RegisterDefaultTable(registered);
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        zCalcCodeInterpreter::DestroyShared();
-        FormMLSuite::TearDownTestSuite();
-    }
     void SetUp() override
     {
-        zpError error(0);
-        queue = std::make_unique<zCalcQueue>(error, world->GetList(), nullptr);
-        ASSERT_TRUE(error.IsOK());
-        entity = world->NewEntity();
-        set = world->AddFormSet(*entity, "S2026STEP");
+        Start("S2026STEP");
         form = FormMLWorld::AddForm(set, "STEP", 0);
     }
-    void TearDown() override
-    {
-        entity.reset();
-        queue.reset();
-    }
-    uint16_t Field(const char* id) const
-    {
-        zpError error(0);
-        return form->GetFieldNumber(error, zctFormID(id));
-    }
-    uint32_t Data(const char* id) const
-    {
-        zpError error(0);
-        form->LockValues(error);
-        zccFormValue* v = form->GetValue(error, Field(id), 0, false);
-        const uint32_t data = v && v->HasStateFlags(zccFormValue::kStateHasValue) ? v->GetData() : 0xDEADu;
-        form->UnlockValues();
-        return data;
-    }
-    void Run(uint16_t complete)
-    {
-        zpError error(0);
-        zccForm* completed = nullptr;
-        queue->CalculateAll(error, completed, complete, 0);
-        ASSERT_TRUE(error.IsOK()) << error.GetCode();
-    }
+    uint16_t Field(const char* id) const { return CalcSuite::Field(form, id); }
+    uint32_t Data(const char* id) const { return CalcSuite::Data(form, id); }
 
-    std::unique_ptr<zCalcQueue> queue;
-    zccValueFormSet* set = nullptr;
     zccForm* form = nullptr;
 };
 

@@ -2,12 +2,8 @@
 // first, else the form set's own setting (the field its template names holds a value).
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "Src/High/CC/CoreCopy/ccFSTSJ.h"
-#include "Src/High/SS/FormCalc/calcIntr.h"
-#include "Src/High/SS/FormCalc/fcCalcQ.h"
-#include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+#include "Tests/Src/High/SS/FormCalc/calcSuiteFixture.h"
 
 namespace {
 
@@ -33,55 +29,24 @@ const char kTSJTemplate[] = R"(<template byteOrder="0">
 uint16_t AnswersOn() { return 1; }
 uint16_t AnswersOff() { return 0; }
 
-class TSJSetting : public fvtest::FormMLSuite {
+class TSJSetting : public fvtest::CalcSuite<kTSJTemplate> {
 protected:
-    static void SetUpTestSuite()
-    {
-        StartWorld({kTSJTemplate});
-        if (zccValue::GetDefaultTableNumber() == zccValue::kDefaultTable) {
-            zpError registered(0);
-            zccValue::RegisterDefaultTable(registered);
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        zCalcCodeInterpreter::DestroyShared();
-        FormMLSuite::TearDownTestSuite();
-    }
     void SetUp() override
     {
-        zpError error(0);
-        queue = std::make_unique<zCalcQueue>(error, world->GetList(), nullptr);
-        entity = world->NewEntity();
-        set = world->AddFormSet(*entity, "S2026TSJF");
+        Start("S2026TSJF");
         form = FormMLWorld::AddForm(set, "STAT", 0);
     }
-    void TearDown() override
-    {
-        entity.reset();
-        queue.reset();
-    }
-    uint16_t Field(const char* id) const
-    {
-        zpError error(0);
-        return form->GetFieldNumber(error, zctFormID(id));
-    }
+    uint16_t Field(const char* id) const { return CalcSuite::Field(form, id); }
+    // The operator's answer, as the section stored it.
     uint32_t Asked()
     {
         zpError error(0);
         queue->EnqueueForm(error, form);
-        zccForm* completed = nullptr;
-        queue->CalculateAll(error, completed, 1, 0);
-        EXPECT_TRUE(error.IsOK()) << error.GetCode();
-        form->LockValues(error);
-        zccFormValue* v = form->GetValue(error, Field("ON"), 0, false);
-        const uint32_t data = v && v->HasStateFlags(zccFormValue::kStateHasValue) ? v->GetData() : 0;
-        form->UnlockValues();
-        return data;
+        Run(1);
+        const uint32_t data = Data(form, "ON");
+        return data == 0xDEADu ? 0 : data;
     }
 
-    std::unique_ptr<zCalcQueue> queue;
-    zccValueFormSet* set = nullptr;
     zccForm* form = nullptr;
 };
 
