@@ -1,6 +1,9 @@
 #include "Platform/Win32/Win32Registry.h"
 
 
+#include <zlib.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,7 +20,45 @@
 namespace fvplatform {
 namespace {
 
-const char kMagic[] = "FVREG 1";
+// A store file: the magic line, "[path]" lines of keys, "\"name\"=type:hex"
+// lines of values. Version 2 ends in "#check <crc-32 of every byte before
+// that line, 8 hex digits>", so that a changed byte is a damaged store and no
+// silently different value; version 1 files, written before, still load.
+const char kMagic[] = "FVREG 2";
+const char kMagicUnchecked[] = "FVREG 1";
+const char kCheckLine[] = "#check ";
+
+std::string CheckText(const std::string& bytes)
+{
+    const uLong crc = ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                              static_cast<uInt>(bytes.size()));
+    char text[9];
+    std::snprintf(text, sizeof text, "%08lx", static_cast<unsigned long>(crc & 0xFFFFFFFFul));
+    return text;
+}
+
+// The lines of a store file after its magic line, checked when its version
+// has a check; false for a file that is not a whole store.
+bool CheckedBody(const std::string& file, std::string& body)
+{
+    const std::string unchecked = std::string(kMagicUnchecked) + "\n";
+    if (file.compare(0, unchecked.size(), unchecked) == 0) {
+        body = file.substr(unchecked.size());
+        return true;
+    }
+    const std::string magic = std::string(kMagic) + "\n";
+    if (file.compare(0, magic.size(), magic) != 0)
+        return false;
+    const size_t lineLength = sizeof kCheckLine - 1 + 8 + 1;
+    if (file.size() < magic.size() + lineLength || file.back() != '\n')
+        return false;
+    const size_t at = file.size() - lineLength;
+    if (file.compare(at, sizeof kCheckLine - 1, kCheckLine) != 0 ||
+        file.compare(at + sizeof kCheckLine - 1, 8, CheckText(file.substr(0, at))) != 0)
+        return false;
+    body = file.substr(magic.size(), at - magic.size());
+    return true;
+}
 const char* const kRootFiles[] = {"HKEY_CLASSES_ROOT.reg", "HKEY_CURRENT_USER.reg", "HKEY_LOCAL_MACHINE.reg",
                                   "HKEY_USERS.reg"};
 
@@ -135,12 +176,16 @@ bool Load(int root, Store& store)
 {
     store.keys.clear();
     store.keys[""] = Key{};
-    std::ifstream in(StorePath(root), std::ios::binary);
-    if (!in)
+    std::ifstream file(StorePath(root), std::ios::binary);
+    if (!file)
         return true;
-    std::string line;
-    if (!std::getline(in, line) || line != kMagic)
+    std::stringstream whole;
+    whole << file.rdbuf();
+    std::string body;
+    if (file.bad() || !CheckedBody(whole.str(), body))
         return false;
+    std::istringstream in(body);
+    std::string line;
     Key* current = nullptr;
     while (std::getline(in, line)) {
         // Every line is written with its line feed: one without was cut.
@@ -207,6 +252,7 @@ bool Save(SaveLock& lock, const Store& store)
             text += "\"" + name + "\"=" + std::to_string(v.type) + ":" + Hex(v.data) + "\n";
         }
     }
+    text += kCheckLine + CheckText(text) + "\n";
     return ReplaceLockedFileContents(lock, text);
 }
 

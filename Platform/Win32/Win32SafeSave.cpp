@@ -57,13 +57,14 @@ bool SameFile(const struct stat& a, const struct stat& b)
 
 void SplitPath(const std::string& path, std::string& folder, std::string& base)
 {
-    folder = ".";
-    base = path;
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos) {
-        folder = slash == 0 ? "/" : path.substr(0, slash);
-        base = path.substr(slash + 1);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder.assign(1, '.');
+        base.assign(path);
+        return;
     }
+    folder.assign(path, 0, slash == 0 ? 1 : slash);
+    base.assign(path, slash + 1, std::string::npos);
 }
 
 std::string Join(const std::string& folder, const std::string& name)
@@ -216,7 +217,26 @@ ProfileWriteFault SetProfileWriteFault(ProfileWriteFault fault)
     return previous;
 }
 
-bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents)
+void RemoveStaleSaveTemporaries(const std::string& path)
+{
+    std::string folder, base;
+    SplitPath(path, folder, base);
+    if (base.empty())
+        return;
+    // Under the folder's lock, as a save sweeps: a save's new temporary is
+    // locked before the folder is let go, so it is never taken for stale.
+    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    int saved = errno;
+    while (::flock(folderFd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    RemoveStaleTemporaries(folder, base);
+    ::close(folderFd);
+    errno = saved;
+}
+
+bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents, FileStamp* stamp)
 {
     if (!lock.mHeld) {
         SetCrtError(EINVAL, kErrorInvalidParameter);
@@ -290,6 +310,15 @@ bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents)
         fail(ENOSPC, kErrorDiskFull);
     if (error == 0 && ::fsync(fd) != 0)
         fail(errno, WindowsErrorFromErrno(errno));
+    // A rename keeps the inode, size and time: this is the stamp of the file in place.
+    FileStamp made;
+    if (struct stat info {}; error == 0 && ::fstat(fd, &info) == 0) {
+        made.present = true;
+        made.device = info.st_dev;
+        made.inode = info.st_ino;
+        made.size = info.st_size;
+        made.modifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    }
     // The temporary stays open, and so locked, until it has its final name:
     // a sweep of another save must never take it for a stale one.
     bool renamed = false;
@@ -320,6 +349,8 @@ bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents)
         SetCrtError(error, windowsError);
         return false;
     }
+    if (stamp != nullptr)
+        *stamp = made;
     return true;
 }
 

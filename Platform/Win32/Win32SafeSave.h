@@ -29,6 +29,18 @@
 
 namespace fvplatform {
 
+// What tells one version of a file from another on disk: a save renames a new
+// file into place, so its inode changes, and a write in place changes its size
+// or time.
+struct FileStamp {
+    bool present = false;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // The save lock of one file (host path).
 class SaveLock {
 public:
@@ -51,7 +63,7 @@ public:
     bool LostCreation() const { return mLostCreation; }
 
 private:
-    friend bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents);
+    friend bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents, FileStamp* stamp);
 
     std::string mPath;
     int mFd = -1;
@@ -62,23 +74,20 @@ private:
     mode_t mMode = 0600;
 };
 
-// What tells one version of a file from another on disk: a save renames a new
-// file into place, so its inode changes, and a write in place changes its size
-// or time.
-struct FileStamp {
-    bool present = false;
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    long long size = 0;
-    long long modifiedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
 // The stamp of the file at path as it is now (not present when there is none).
 FileStamp ReadFileStamp(const std::string& path);
 
 // Writes the contents under a lock already held. False on any failure, with
-// the old file left as it was and no temporary file left behind.
-bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents);
+// the old file left as it was and no temporary file left behind. stamp,
+// when given, receives the stamp of the file the save put in place (taken
+// before its rename, so no later save's file is mistaken for it).
+bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents, FileStamp* stamp = nullptr);
+
+// Removes the temporaries of the file at path (host path) that saves killed
+// half-way left beside it: only those of this layer's naming, of ours, and
+// locked by no live save. Opening a file to read it calls this, so a killed
+// save's temporary goes with the next open and not only with the next save.
+void RemoveStaleSaveTemporaries(const std::string& path);
 
 // Takes the save lock without waiting and writes the contents.
 bool ReplaceFileContents(const std::string& path, const std::string& contents);

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "Platform/Win32/Win32SafeSave.h"
 #include "Platform/Win32/Win32WinDir.h"
 #include "Src/High/FE/Facades/feEFConversionFacade.h"
 #include "Src/Low/P/Primary/pMaskText.h"
@@ -189,35 +190,47 @@ private:
 };
 
 // The XML imported into the form set, written as a private tax data file.
+// The data file's save lock is held from the read of the prior file to the
+// rename: two runs into one file take turns, and the second imports into what
+// the first wrote instead of losing it.
 int RunXml(const Arguments& parsed, const std::vector<uint8_t>& xmlBytes, std::ostream& err)
 {
-    std::vector<uint8_t> prior;
-    if (!parsed.prior.empty() && !ReadFile(parsed.prior, prior)) {
-        err << "EFileConvert: cannot read " << parsed.prior << ": " << std::strerror(errno) << "\n";
-        return kWriteError;
-    }
-    const std::string xml(xmlBytes.begin(), xmlBytes.end());
-    Results r;
-    std::vector<uint8_t> taxFile;
-    uint16_t code = 0;
-    {
-        ErrorStream timing(err);
-        code = Facade::XMLToDotTaxFile(parsed.formSet.c_str(), parsed.importer.c_str(), xml.c_str(), parsed.options,
-                                       r.lengths, r.data, r.names, r.codes, r.messages, taxFile,
-                                       uint32_t(prior.size()), prior.empty() ? nullptr : prior.data());
-    }
-    for (size_t i = 0; i < r.messages.size(); ++i)
-        if (r.messages[i])
-            err << "EFileConvert: " << OneLine(r.messages[i]) << "\n";
-    if (code != 0)
-        return ExitCode(code);
-    const std::string bytes(taxFile.begin(), taxFile.end());
     const std::string& file = parsed.outputFolder;
-    if (bytes.empty() || !fvplatform::ReplaceFileContentsPrivately(file, bytes) || ::chmod(file.c_str(), 0600) != 0) {
-        err << "EFileConvert: cannot write " << file << "\n";
-        return kWriteError;
+    for (;;) {
+        fvplatform::SaveLock lock;
+        if (!lock.Acquire(file, fvplatform::SaveLock::Wait::kYes)) {
+            err << "EFileConvert: cannot write " << file << "\n";
+            return kWriteError;
+        }
+        std::vector<uint8_t> prior;
+        if (!parsed.prior.empty() && !ReadFile(parsed.prior, prior)) {
+            err << "EFileConvert: cannot read " << parsed.prior << ": " << std::strerror(errno) << "\n";
+            return kWriteError;
+        }
+        const std::string xml(xmlBytes.begin(), xmlBytes.end());
+        Results r;
+        std::vector<uint8_t> taxFile;
+        uint16_t code = 0;
+        {
+            ErrorStream timing(err);
+            code = Facade::XMLToDotTaxFile(parsed.formSet.c_str(), parsed.importer.c_str(), xml.c_str(),
+                                           parsed.options, r.lengths, r.data, r.names, r.codes, r.messages, taxFile,
+                                           uint32_t(prior.size()), prior.empty() ? nullptr : prior.data());
+        }
+        for (size_t i = 0; i < r.messages.size(); ++i)
+            if (r.messages[i])
+                err << "EFileConvert: " << OneLine(r.messages[i]) << "\n";
+        if (code != 0)
+            return ExitCode(code);
+        const std::string bytes(taxFile.begin(), taxFile.end());
+        if (!bytes.empty() && fvplatform::ReplaceLockedFileContents(lock, bytes) && ::chmod(file.c_str(), 0600) == 0)
+            return 0;
+        // Another run made the file after this one found none: this one runs again.
+        if (bytes.empty() || !lock.LostCreation()) {
+            err << "EFileConvert: cannot write " << file << "\n";
+            return kWriteError;
+        }
     }
-    return 0;
 }
 
 // The mapping version the file names for the XML, or nothing.

@@ -303,7 +303,8 @@ int Submit(const Arguments& parsed, OpenReturn& open, std::ostream& out)
         Check(zefStatusMgr::MarkTransmitted(error, entity, id, zefFSTStatus::kTransmitted), "cannot mark the filing");
     uint16_t accepted = 0, last = 0;
     zpString message;
-    zefStatusMgr::ApplyResponse(error, entity, Text(response.body), accepted, message, &last);
+    // Only an answer to this filing is applied: its sender and form sets are the ones sent.
+    zefStatusMgr::ApplyResponseTo(error, entity, Text(response.body), &filed, accepted, message, &last);
     const bool applied = error.IsOK();
     const std::string applyError = applied ? std::string() : ErrorLine(error);
     open.StoreTo(parsed.dataFile);

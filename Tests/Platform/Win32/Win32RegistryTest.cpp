@@ -174,6 +174,46 @@ TEST_F(Registry, DamagedStoreIsReportedAndKept)
     }
 }
 
+// Every one-byte change of a saved store makes it a damaged store: no value
+// reads back silently different. A store written before the check still loads.
+TEST_F(Registry, AChangedByteOfASavedStoreIsADamagedStore)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyA(HKEY_USERS, "Software\\Maker", &key), ERROR_SUCCESS);
+    const DWORD number = 0x01020304;
+    ASSERT_EQ(SetText(key, "Text", "C:\\Forms"), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const fs::path store = dir / "store" / "HKEY_USERS.reg";
+    std::stringstream whole;
+    whole << std::ifstream(store, std::ios::binary).rdbuf();
+    const std::string saved = whole.str();
+    ASSERT_EQ(saved.rfind("FVREG 2\n", 0), 0u) << saved;
+    for (size_t at = 0; at < saved.size(); ++at) {
+        for (const char change : {'\x01', '\x20'}) {
+            std::string damaged = saved;
+            damaged[at] = static_cast<char>(damaged[at] ^ change);
+            { std::ofstream(store, std::ios::binary | std::ios::trunc) << damaged; }
+            HKEY open = nullptr;
+            EXPECT_EQ(RegOpenKeyA(HKEY_USERS, "Software\\Maker", &open), ERROR_BADDB) << "byte " << at;
+            if (open != nullptr)
+                RegCloseKey(open);
+        }
+    }
+    // Written before the check: version 1 still reads.
+    { std::ofstream(store, std::ios::binary | std::ios::trunc) << "FVREG 1\n[Software]\n[Software\\Maker]\n\"Number\"=4:04030201\n"; }
+    ASSERT_EQ(RegOpenKeyA(HKEY_USERS, "Software\\Maker", &key), ERROR_SUCCESS);
+    DWORD read = 0, size = sizeof read;
+    EXPECT_EQ(RegQueryValueExA(key, "Number", nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size), ERROR_SUCCESS);
+    EXPECT_EQ(read, number);
+    // Its next save writes the checked version.
+    ASSERT_EQ(SetText(key, "Text", "x"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    std::stringstream again;
+    again << std::ifstream(store, std::ios::binary).rdbuf();
+    EXPECT_EQ(again.str().rfind("FVREG 2\n", 0), 0u);
+}
+
 TEST_F(Registry, LineBreaksInNamesAreRefused)
 {
     HKEY key = nullptr;
@@ -251,6 +291,7 @@ TEST_F(Registry, EveryCutOfAStoreGivesTheOldValueAnErrorOrNoValueNeverWrongData)
         LONG opened = RegOpenKeyA(HKEY_USERS, "Software\\Maker", &open);
         if (opened != ERROR_SUCCESS) {
             EXPECT_TRUE(opened == ERROR_BADDB || opened == ERROR_FILE_NOT_FOUND) << cut << ": " << opened;
+            damaged += opened == ERROR_BADDB;
             continue;
         }
         for (const Expected& v : values) {

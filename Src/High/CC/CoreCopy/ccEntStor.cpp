@@ -115,6 +115,16 @@ void zccEntity::AttachFile(zpError& rError, const zosPath& path)
 {
     if (rError.IsError())
         return;
+    zpString name;
+    rError = path.GetFullPath(name);
+    if (rError.IsError())
+        return;
+    // A save killed half-way left its temporary beside the file: it goes now.
+    // The stamp is taken before the read, so a save that lands between the
+    // two makes this entity's own save refuse rather than write over it.
+    const std::string host = fvplatform::ToHostPath(name.GetText());
+    fvplatform::RemoveStaleSaveTemporaries(host);
+    const fvplatform::FileStamp stamp = fvplatform::ReadFileStamp(host);
     zosIFStream file(rError, path, zosStream::kBinary | zosStream::kInput, 4);
     if (rError.IsError())
         return;
@@ -131,6 +141,10 @@ void zccEntity::AttachFile(zpError& rError, const zosPath& path)
         return;
     }
     AttachOwnedStream(rError, content);
+    if (rError.IsOK()) {
+        mDiskPath = host;
+        mDiskStamp = stamp;
+    }
 }
 
 // ---------------------------------------------------------------- directory
@@ -640,13 +654,29 @@ void zccEntity::SaveToFile(zpError& rError, const zosPath& path, zccFormSetBase*
         // A temporary file beside the target, made exclusively, flushed, then
         // renamed over the target: the old file stays whole until then. The
         // save's reason (a second saver is refused with a sharing violation)
-        // is left in the platform's last error.
-        if (!fvplatform::ReplaceFileContents(fvplatform::ToHostPath(name.GetText()), image)) {
+        // is left in the platform's last error. The file's save lock is held
+        // from the check of what this entity read to the rename, so of two
+        // savers of one file only one is ever told it saved.
+        const std::string host = fvplatform::ToHostPath(name.GetText());
+        fvplatform::SaveLock lock;
+        fvplatform::FileStamp made;
+        const bool locked = lock.Acquire(host, fvplatform::SaveLock::Wait::kNo);
+        // A file removed since holds nothing a save could lose.
+        const fvplatform::FileStamp now = locked ? fvplatform::ReadFileStamp(host) : fvplatform::FileStamp();
+        if (host == mDiskPath && mDiskStamp.present && now.present && !(now == mDiskStamp)) {
+            rError = Coded(kccErrChangedOnDisk, __LINE__, "the entity file changed since this entity read it");
+            rError.AddContext(zpCStringContext(kThisFile, __LINE__, "saving the entity file %s", name.GetText()));
+            restoreFlags();
+            return;
+        }
+        if (!locked || !fvplatform::ReplaceLockedFileContents(lock, image, &made)) {
             rError = MakeOSError(107);
             rError.AddContext(zpCStringContext(kThisFile, __LINE__, "saving the entity file %s", name.GetText()));
             restoreFlags();
             return;
         }
+        mDiskPath = host;
+        mDiskStamp = made;
     } catch (const std::bad_alloc&) {
         rError = Coded(3, __LINE__, "no memory for the entity file's image");
         restoreFlags();

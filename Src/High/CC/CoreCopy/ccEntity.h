@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/Win32SafeSave.h"
 #include "Src/High/CC/CCEns/ccEvDisp.h"
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/CC/CoreIO/ccEntB.h"
@@ -53,6 +54,10 @@ public:
 // Error codes of entities.
 inline constexpr Error_t_t kccErrBadUUID = 606;
 inline constexpr Error_t_t kccErrSharedPath = 557;
+
+// A save over a data file that changed since this entity read or wrote it
+// (the code the document frame uses for the same refusal).
+inline constexpr Error_t_t kccErrChangedOnDisk = 25809;
 
 class zccEntity : public zccEntityBase {
 public:
@@ -120,11 +125,15 @@ public:
 
     // --- data files ---
     // Opens a data file (compressed or plain) as the open stream; the entity
-    // holds the file's content in memory, so the file is not kept open.
+    // holds the file's content in memory, so the file is not kept open. It
+    // remembers the file's stamp, and removes the temporaries a killed save
+    // left beside it.
     void AttachFile(zpError& rError, const zosPath& path);
     // Stores the entity, compressed, through a temporary file beside the
     // target that replaces it only once it is complete; any failure keeps the
-    // old file. A committing save then reads on from what it wrote.
+    // old file. A committing save then reads on from what it wrote. A file
+    // another save holds is refused (107, sharing violation), and so is a
+    // file this entity read or wrote that changed since (kccErrChangedOnDisk).
     void SaveToFile(zpError& rError, const zosPath& path, zccFormSetBase* only = nullptr,
                     zccStoreContext* context = nullptr, uint16_t commit = 1);
 
@@ -193,6 +202,9 @@ private:
     bool AllFormSetsSaved() const;
 
     zccEntityList* mEntityList;
+    // The data file this entity last read or wrote, and its stamp then.
+    std::string mDiskPath;
+    fvplatform::FileStamp mDiskStamp;
     zosPath* mSharedDataPath = nullptr;
     zccEventDispatcher mDispatcher;
     zccFormSetBase* mCurrentFormSet = nullptr;

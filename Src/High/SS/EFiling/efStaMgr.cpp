@@ -1035,6 +1035,66 @@ bool IsIncomplete(const zefStatusMgr::ReplyList& replies)
 
 }  // namespace
 
+namespace {
+
+// A name as the replies write it: fixed-width fields end in blanks.
+std::string Bare(const zpString& text)
+{
+    std::string out = text.GetText();
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+// A reply names the filing it answers: its sender (the taxpayer's id) and its
+// form set. One naming another taxpayer, or a form set that was not sent (or,
+// with no list of what was sent, one the entity does not hold), answers
+// someone else's filing: then nothing of the answer is applied.
+zpError CheckRepliesNameThisFiling(zpError& rError, zccEntity* entity, const std::vector<zefOVTReply*>& replies,
+                                   const std::vector<zpString>* sent)
+{
+    rError = zpError(0);
+    zpString taxpayer;
+    if (zefStatusMgr::GetFederalTaxID(rError, entity, taxpayer).IsError())
+        return rError;
+    std::vector<std::string> names;
+    if (sent != nullptr) {
+        for (const zpString& id : *sent)
+            names.push_back(Bare(id));
+    } else if (entity != nullptr) {
+        zccFormSetInfoList held;
+        entity->BuildFormSetInfoList(rError, held);
+        if (rError.IsError())
+            return rError;
+        for (uint16_t i = 0; i < held.GetCount(); ++i)
+            if (const zccFormSetInfo* info = held.GetAt(i))
+                names.push_back(Bare(info->GetName()));
+    }
+    for (const zefOVTReply* reply : replies) {
+        if (reply == nullptr)
+            continue;
+        if (!taxpayer.IsEmpty() && !reply->GetSSN().IsEmpty() && !(reply->GetSSN() == taxpayer))
+            return rError = zpCodedError(zefStatusMgr::kErrReplyForAnotherFiling, kThisFile, __LINE__,
+                                         "a reply names another sender than this return's taxpayer");
+        const std::string formSet = Bare(reply->GetFormSet());
+        if (formSet.empty())
+            continue;
+        bool known = false;
+        // Form-set ids are one whatever the case of their letters.
+        for (const std::string& name : names)
+            known = known || ::strcasecmp(name.c_str(), formSet.c_str()) == 0;
+        if (!known) {
+            rError = zpCodedError(zefStatusMgr::kErrReplyForAnotherFiling, kThisFile, __LINE__,
+                                  "a reply names a form set this return did not send");
+            rError.AddContext(zpCStringContext(kThisFile, __LINE__, "the reply's form set: %s", formSet.c_str()));
+            return rError;
+        }
+    }
+    return rError;
+}
+
+}  // namespace
+
 zpError zefStatusMgr::ApplyStatusReplies(zpError& rError, zccEntity* entity, const ReplyList& replies,
                                          const zpString& taxpayer)
 {
@@ -1042,6 +1102,14 @@ zpError zefStatusMgr::ApplyStatusReplies(zpError& rError, zccEntity* entity, con
     if (replies.IsEmpty())
         return rError = Coded(kErrNoTaxpayerReply, __LINE__, "the status data holds no reply");
     try {
+        // A reply for this taxpayer that names a form set the return does not
+        // hold answers another filing: nothing is applied then.
+        std::vector<zefOVTReply*> ours;
+        for (uint16_t i = 0; i < replies.GetCount(); ++i)
+            if (zefOVTReply* reply = replies.GetAt(i); reply != nullptr && reply->MatchesSSN(taxpayer))
+                ours.push_back(reply);
+        if (CheckRepliesNameThisFiling(rError, entity, ours, nullptr).IsError())
+            return rError;
         zefEntityStatus* status = nullptr;
         if (GetOrCreateEntityStatus(rError, entity, status).IsError())
             return rError;
@@ -1216,6 +1284,13 @@ zpError CheckTopLevel(zpError& rError, const zpString& response, uint16_t& accep
 zpError zefStatusMgr::ApplyResponse(zpError& rError, zccEntity* entity, const zpString& response, uint16_t& accepted,
                                     zpString& message, uint16_t* lastCode)
 {
+    return ApplyResponseTo(rError, entity, response, nullptr, accepted, message, lastCode);
+}
+
+zpError zefStatusMgr::ApplyResponseTo(zpError& rError, zccEntity* entity, const zpString& response,
+                                      const std::vector<zpString>* sent, uint16_t& accepted, zpString& message,
+                                      uint16_t* lastCode)
+{
     StartReport(rError, accepted, message, lastCode);
     zefOVTResponseParser parser(rError, response);
     if (rError.IsError()) {
@@ -1225,6 +1300,10 @@ zpError zefStatusMgr::ApplyResponse(zpError& rError, zccEntity* entity, const zp
     if (parser.GetReplies() == nullptr)
         return rError;
     const std::vector<zefOVTReply*> replies = WorkingList(*parser.GetReplies(), true);
+    if (CheckRepliesNameThisFiling(rError, entity, replies, sent).IsError()) {
+        accepted = 0;
+        return rError;
+    }
     if (ReportCodes(replies, [](uint16_t code) { return !CodePasses(code); }, accepted, message, lastCode))
         return rError = zpError(0);
     std::vector<std::string> seen;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "Src/High/SS/EFiling/efStaEnt.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
@@ -25,6 +26,8 @@ public:
         kErrUnreadableStatusText = 11665,
         kErrUsageLimit = 11676,
         kErrNothingToMark = 11686,
+        // A reply names another sender or a form set that was not sent.
+        kErrReplyForAnotherFiling = 11677,
     };
     static constexpr uint16_t kUsageLimit = 5;
     static constexpr uint16_t kServerBusyCode = 504;
@@ -101,8 +104,15 @@ public:
     static zpError MergeFederalReplies(zpError& rError, ReplyList& replies);
 
     // ---- server answers ----
+    // Refuses (11677, nothing applied) a response whose replies name another
+    // sender than the entity's taxpayer or a form set the entity does not hold.
     static zpError ApplyResponse(zpError& rError, zccEntity* entity, const zpString& response, uint16_t& accepted,
                                  zpString& message, uint16_t* lastCode = nullptr);
+    // The same, the form sets a reply may name being those sent (null: those
+    // the entity holds).
+    static zpError ApplyResponseTo(zpError& rError, zccEntity* entity, const zpString& response,
+                                   const std::vector<zpString>* sent, uint16_t& accepted, zpString& message,
+                                   uint16_t* lastCode = nullptr);
     static zpError CheckResponse(zpError& rError, const zpString& response, uint16_t& accepted, zpString& message,
                                  uint16_t* lastCode = nullptr);
     static zpError CheckResponseForCode7(zpError& rError, const zpString& response, uint16_t& accepted,

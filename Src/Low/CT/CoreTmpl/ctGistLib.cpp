@@ -1,10 +1,18 @@
 #include "Src/Low/CT/CoreTmpl/ctGistLib.h"
 
+#include <fcntl.h>
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "Platform/Win32/Win32File.h"
 #include "Src/Low/CT/CoreTmpl/ctFBase.h"
@@ -111,26 +119,160 @@ std::string GetDevRootCandidate()
     return FileExists(candidate) ? candidate : std::string();
 }
 
-bool IsTrustedGistLibraryFile(const std::string& path, std::string& reason)
+namespace {
+
+// Owner and write bits of one step of the path: root's or ours, and closed to
+// group and others. A sticky folder others may write (such as /tmp) is taken
+// above the library's own folder only, where no one else can rename or
+// remove what is ours inside it.
+bool TrustedStep(const struct stat& st, bool sticky, const std::string& what, const std::string& path,
+                 std::string& reason)
+{
+    if (st.st_uid != 0 && st.st_uid != ::geteuid()) {
+        reason = what + " belongs to another user: " + path;
+        return false;
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !(sticky && (st.st_mode & S_ISVTX) != 0)) {
+        reason = "group or others can write the " + what + ": " + path;
+        return false;
+    }
+    return true;
+}
+
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int Release()
+    {
+        int out = fd;
+        fd = -1;
+        return out;
+    }
+};
+
+} // namespace
+
+int OpenTrustedGistLibraryFile(const std::string& path, std::string& reason)
 {
     if (!IsAbsolute(path)) {
         reason = "the path is not absolute: " + path;
-        return false;
+        return -1;
     }
-    std::string host = Host(path);
-    struct stat st {};
-    if (host.empty() || ::stat(host.c_str(), &st) != 0) {
+    const std::string host = Host(path);
+    if (host.empty() || host[0] != '/') {
         reason = "no such file: " + path;
-        return false;
+        return -1;
     }
-    if (!S_ISREG(st.st_mode)) {
+    std::vector<std::string> steps;
+    for (size_t at = 0; at < host.size();) {
+        size_t end = host.find('/', at);
+        if (end == std::string::npos)
+            end = host.size();
+        std::string step = host.substr(at, end - at);
+        if (step == "..") {
+            reason = "the path steps back up a folder: " + path;
+            return -1;
+        }
+        if (!step.empty() && step != ".")
+            steps.push_back(std::move(step));
+        at = end + 1;
+    }
+    if (steps.empty()) {
         reason = "not a regular file: " + path;
-        return false;
+        return -1;
     }
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        reason = "group or others can write the file: " + path;
-        return false;
+    // Walked from the root one opened folder at a time, no link followed:
+    // each step is checked on what was opened, and the file loaded is the
+    // file checked.
+    Descriptor folder;
+    folder.fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (folder.fd < 0 || ::fstat(folder.fd, &st) != 0) {
+        reason = "no such file: " + path;
+        return -1;
     }
+    if (!TrustedStep(st, false, "folder", "/", reason))
+        return -1;
+    std::string walked;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        walked += "/" + steps[i];
+        const bool last = i + 1 == steps.size();
+        struct stat named {};
+        if (::fstatat(folder.fd, steps[i].c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+            reason = "no such file: " + path;
+            return -1;
+        }
+        if (S_ISLNK(named.st_mode)) {
+            reason = "a symbolic link on the way to the library: " + walked;
+            return -1;
+        }
+        Descriptor next;
+        next.fd = last ? ::openat(folder.fd, steps[i].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                       : ::openat(folder.fd, steps[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next.fd < 0 || ::fstat(next.fd, &st) != 0) {
+            reason = errno == ELOOP ? "a symbolic link on the way to the library: " + walked
+                                    : (last ? "not a regular file: " : "no such file: ") + path;
+            return -1;
+        }
+        if (last) {
+            if (!S_ISREG(st.st_mode)) {
+                reason = "not a regular file: " + path;
+                return -1;
+            }
+            if (!TrustedStep(st, false, "file", path, reason))
+                return -1;
+            return next.Release();
+        }
+        // A sticky folder is taken only above the library's own folder.
+        if (!TrustedStep(st, i + 2 < steps.size(), "folder", walked, reason))
+            return -1;
+        std::swap(folder.fd, next.fd);
+    }
+    return -1;
+}
+
+std::string GetGistLibraryDescriptorPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+bool IsGistLibraryLoadedFrom(void* handle, int fd)
+{
+    // The dynamic loader hands back a library loaded before under the same
+    // name without opening the file (descriptor numbers come back once
+    // closed): the mapping of the library's dynamic section must be the file.
+    struct link_map* map = nullptr;
+    struct stat opened {};
+    if (handle == nullptr || ::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
+        ::fstat(fd, &opened) != 0)
+        return false;
+    const auto address = reinterpret_cast<uintptr_t>(map->l_ld);
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long long from = 0, to = 0, offset = 0, inode = 0;
+        unsigned major = 0, minor = 0;
+        char perms[8] = {};
+        if (std::sscanf(line.c_str(), "%llx-%llx %7s %llx %x:%x %llu", &from, &to, perms, &offset, &major, &minor,
+                        &inode) != 7)
+            continue;
+        if (address < from || address >= to)
+            continue;
+        return inode == opened.st_ino && major == major(opened.st_dev) && minor == minor(opened.st_dev);
+    }
+    return false;
+}
+
+bool IsTrustedGistLibraryFile(const std::string& path, std::string& reason)
+{
+    const int fd = OpenTrustedGistLibraryFile(path, reason);
+    if (fd < 0)
+        return false;
+    ::close(fd);
     return true;
 }
 

@@ -3,9 +3,10 @@
 // The candidates are built from the template options' library folder, the
 // "GISTDLLPATH" setting, the executable's folder and a development root. Only
 // the first two are ever searched (FindGistLibrary): a library is code, so it
-// is taken only from an absolute path that names a regular file which group
-// and others cannot write. The executable-folder and development-root
-// candidates exist for tools that list them; nothing loads from them.
+// is taken only from an absolute path that names a regular file which only
+// root or the running user can change, through folders only they can change.
+// The executable-folder and development-root candidates exist for tools that
+// list them; nothing loads from them.
 //
 // Paths are framework texts; the relative name keeps its backslashes and the
 // platform layer maps them.
@@ -36,8 +37,19 @@ std::string GetDevRootCandidate();
 // folder, a separator unless it ends with one ("\" or "/"), the relative name.
 std::string AppendGistLibraryRelativePath(const std::string& folder);
 
-// True for an absolute path naming a regular file that group and others
-// cannot write; otherwise false with the reason.
+// Opens the library for loading: an absolute path with no symbolic link on
+// the way, the file regular, and it and every folder from the root down owned
+// by root or the running user and closed to writing by group and others (a
+// sticky folder such as /tmp only above the library's own folder). The
+// descriptor (close-on-exec), or -1 with the reason. Load the opened file
+// (GetGistLibraryDescriptorPath), so that the file checked is the one loaded.
+int OpenTrustedGistLibraryFile(const std::string& path, std::string& reason);
+// The name that reaches the file open on fd: "/proc/self/fd/<fd>".
+std::string GetGistLibraryDescriptorPath(int fd);
+// Whether the loaded library of handle is the file open on fd: a library
+// loaded before under the same name is handed back without a look at the file.
+bool IsGistLibraryLoadedFrom(void* handle, int fd);
+// OpenTrustedGistLibraryFile's check alone.
 bool IsTrustedGistLibraryFile(const std::string& path, std::string& reason);
 
 // The option folder (with the relative name) or the option file itself; empty

@@ -6,6 +6,9 @@
 #include "Src/QKN/CalcEngine/src/Versioning.h"
 #include "System/src/ApiBus.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <sstream>
 
 namespace qkn {
@@ -64,9 +67,11 @@ void LoadGistLibrary()
         qknSharedLibFilenameProvider provider;
         path = provider.GetFilename();
     }
-    // Whatever the provider, only a trusted absolute file is ever loaded.
+    // Whatever the provider, only a trusted absolute file is ever loaded, and
+    // the file loaded is the one opened and checked.
     std::string reason;
-    if (!path.empty() && !IsTrustedGistLibraryFile(path, reason)) {
+    int fd = path.empty() ? -1 : OpenTrustedGistLibraryFile(path, reason);
+    if (!path.empty() && fd < 0) {
         SharedLibLoader::LogError("Calc shared library not used: " + reason + "\n");
         path.clear();
     }
@@ -75,7 +80,33 @@ void LoadGistLibrary()
         throw SharedLibLoader::CannotLoadSharedLibException(NO_LIBRARY);
     }
     EntryTable table;
-    SharedLibLoader::Handle module = SharedLibLoader::LoadSharedLib(path);
+    SharedLibLoader::Handle module = nullptr;
+    // Each try on a copy of the descriptor with a higher number, until the
+    // library loaded is the file opened.
+    for (int tries = 0; module == nullptr; ++tries) {
+        const std::string opened = GetGistLibraryDescriptorPath(fd);
+        try {
+            module = SharedLibLoader::LoadSharedLib(opened);
+        } catch (const SharedLibLoader::CannotLoadSharedLibException& e) {
+            ::close(fd);
+            // The message names the file, not the descriptor it was loaded through.
+            std::string text = e.what();
+            if (size_t at = text.find(opened); at != std::string::npos)
+                text.replace(at, opened.size(), path);
+            throw SharedLibLoader::CannotLoadSharedLibException(text);
+        }
+        if (IsGistLibraryLoadedFrom(module, fd))
+            break;
+        SharedLibLoader::UnloadSharedLib(module);
+        module = nullptr;
+        const int next = tries < 64 ? ::fcntl(fd, F_DUPFD_CLOEXEC, fd + 1) : -1;
+        ::close(fd);
+        fd = next;
+        if (fd < 0)
+            throw SharedLibLoader::CannotLoadSharedLibException("Cannot load shared library: " + path +
+                                                                ": another library holds its load name");
+    }
+    ::close(fd);
     Resolve(module, "Gist_InitializeGistLibrary", table.initialize);
     Resolve(module, "Gist_GetInterfaceVersion", table.interfaceVersion);
     Resolve(module, "Gist_GetGistVersion", table.gistVersion);

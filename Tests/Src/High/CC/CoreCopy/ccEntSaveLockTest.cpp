@@ -141,14 +141,131 @@ TEST(EntitySaveLock, ASaveKilledHalfWayLeavesTheOldFileAndTheNextSaveLeavesNoTem
         PausedEntitySave killed(w, folder, "employer.dat", "NEW");
         killed.Kill();
     }
-    Error_t_t code = 0;
-    EXPECT_EQ(Reloaded(w, folder, "employer.dat", code), "OLD:W2/1/1 ;");
-    EXPECT_EQ(code, 0);
     EXPECT_EQ(folder.Names().size(), 2u); // the killed save's temporary
 
     Employer(w, "NEXT", 2)->SaveToFile(err, folder.Path("employer.dat"));
     ASSERT_EQ(err.GetCode(), 0);
+    Error_t_t code = 0;
     EXPECT_EQ(Reloaded(w, folder, "employer.dat", code), "NEXT:W2/1/1 W2/2/2 ;");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"employer.dat"});
+}
+
+// Two processes read one data file, each adds its own form set and saves:
+// they are let go at once, round after round. Never are both told they saved
+// (one result would be lost); the one told why is refused as a second saver
+// (131) or as a saver of a file that changed since it read it.
+TEST(EntitySaveLock, TwoProcessesThatReadOneDataFileAreNeverBothToldTheySaved)
+{
+    World w;
+    Folder folder;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        zpError err(0);
+        Employer(w, "OLD", 1)->SaveToFile(err, folder.Path("employer.dat"));
+        ASSERT_EQ(err.GetCode(), 0);
+        int ready[2], go[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t children[2];
+        const char* names[2] = {"ONE", "TWO"};
+        for (int c = 0; c < 2; ++c) {
+            children[c] = ::fork();
+            if (children[c] == 0) {
+                auto entity = w.NewEntity();
+                zpError e(0);
+                entity->AttachFile(e, folder.Path("employer.dat"));
+                entity->LoadFormSets(e, nullptr, nullptr, 0, 0, 0);
+                auto* set = new TestFormSet(e, entity.get(), names[c]);
+                set->Add("W2", 1);
+                char byte = 'r';
+                (void)!::write(ready[1], &byte, 1);
+                (void)!::read(go[0], &byte, 1);
+                if (e.IsOK())
+                    entity->SaveToFile(e, folder.Path("employer.dat"));
+                const Error_t_t code = e.GetCode();
+                ::_exit(code == 0 ? 0 : (code == 131 || code == kccErrChangedOnDisk) ? 1 : 2);
+            }
+        }
+        char byte = 0;
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        byte = 'g';
+        (void)!::write(go[1], &byte, 1);
+        (void)!::write(go[1], &byte, 1);
+        int saved = 0, refused = 0;
+        for (pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            saved += code == 0;
+            refused += code == 1;
+        }
+        for (int fd : {ready[0], ready[1], go[0], go[1]})
+            ::close(fd);
+        EXPECT_EQ(saved, 1);
+        EXPECT_EQ(refused, 1);
+        Error_t_t code = 0;
+        const std::string stored = Reloaded(w, folder, "employer.dat", code);
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(stored == "OLD:W2/1/1 ;ONE:W2/1/1 ;" || stored == "OLD:W2/1/1 ;TWO:W2/1/1 ;") << stored;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"employer.dat"});
+    }
+}
+
+// A save of a file this entity read that another save replaced since is
+// refused, and the entity keeps its changes; after a fresh read it saves.
+TEST(EntitySaveLock, ASaveOverAFileThatChangedSinceItWasReadIsRefused)
+{
+    World w;
+    Folder folder;
+    zpError err(0);
+    Employer(w, "OLD", 1)->SaveToFile(err, folder.Path("employer.dat"));
+    ASSERT_EQ(err.GetCode(), 0);
+    auto reader = w.NewEntity();
+    reader->AttachFile(err, folder.Path("employer.dat"));
+    reader->LoadFormSets(err, nullptr, nullptr, 0, 0, 0);
+    ASSERT_EQ(err.GetCode(), 0);
+    Employer(w, "OTHER", 2)->SaveToFile(err, folder.Path("employer.dat"));
+    ASSERT_EQ(err.GetCode(), 0);
+    (new TestFormSet(err, reader.get(), "MINE"))->Add("W2", 1);
+    reader->SaveToFile(err, folder.Path("employer.dat"));
+    EXPECT_EQ(err.GetCode(), kccErrChangedOnDisk);
+    EXPECT_TRUE(reader->IsModified());
+    Error_t_t code = 0;
+    EXPECT_EQ(Reloaded(w, folder, "employer.dat", code), "OTHER:W2/1/1 W2/2/2 ;");
+    // Its own saves follow one another without a new read.
+    zpError again(0);
+    auto writer = Employer(w, "MINE", 1);
+    writer->SaveToFile(again, folder.Path("employer.dat"));
+    writer->SaveToFile(again, folder.Path("employer.dat"));
+    EXPECT_EQ(again.GetCode(), 0);
+}
+
+// The temporary a killed save left goes with the next open of the file; the
+// temporary of a save still running stays.
+TEST(EntitySaveLock, TheNextOpenRemovesAKilledSavesTemporaryAndLeavesALiveOne)
+{
+    World w;
+    Folder folder;
+    zpError err(0);
+    Employer(w, "OLD", 1)->SaveToFile(err, folder.Path("employer.dat"));
+    ASSERT_EQ(err.GetCode(), 0);
+    {
+        PausedEntitySave killed(w, folder, "employer.dat", "NEW");
+        killed.Kill();
+    }
+    ASSERT_EQ(folder.Names().size(), 2u); // the killed save's temporary
+    Error_t_t code = 0;
+    EXPECT_EQ(Reloaded(w, folder, "employer.dat", code), "OLD:W2/1/1 ;");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"employer.dat"});
+
+    PausedEntitySave live(w, folder, "employer.dat", "LIVE");
+    EXPECT_EQ(Reloaded(w, folder, "employer.dat", code), "OLD:W2/1/1 ;");
+    EXPECT_EQ(folder.Names().size(), 2u) << "a live save's temporary was removed";
+    EXPECT_EQ(live.Finish(), 0);
+    EXPECT_EQ(Reloaded(w, folder, "employer.dat", code), "LIVE:W2/1/1 W2/2/2 W2/3/3 ;");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"employer.dat"});
 }
 

@@ -283,4 +283,61 @@ TEST_F(TransmitTool, APeerTheCADidNotSignGetsNothing)
     EXPECT_EQ(ReadAll(mDataFile), before) << "the data file is unchanged byte for byte";
 }
 
+// An answer to another filing (another sender, another form set) is refused
+// with its code and a failing exit, and the return's own filing is left as
+// the submit left it.
+TEST_F(TransmitTool, AnAnswerToAnotherFilingIsRefused)
+{
+    const std::string statusReply = ReadAll(std::string(FV_EFILE_SAMPLE_REPLIES) + "/status.reply");
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = statusReply;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        const char* command;
+        std::string reply;
+        const char* code; // the error the tool names
+    };
+    const std::vector<Case> cases = {
+        {"a submit reply of another sender", "submit",
+         "Reply: submit-tax;sender=987654321;formset=S2026USW2PAY\nDate: 03/02/2026\n\n250 Received\n----\n",
+         "error 11677"},
+        {"a submit reply for another form set", "submit",
+         "Reply: submit-tax;sender=123456789;formset=S2026USOTHER\nDate: 03/02/2026\n\n250 Received\n----\n",
+         "error 11677"},
+        {"a status reply for another form set", "status", replaced("|S2026USW2PAY  |", "|S2026USOTHER  |"),
+         "error 11677"},
+        {"a status reply of another sender", "status", replaced("|123456789|", "|987654321|"), "error 11674"},
+    };
+    const std::string fresh = ReadAll(mDataFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(mDataFile, std::ios::binary | std::ios::trunc) << fresh;
+        if (std::string(c.command) == "status") {
+            // The return was filed and answered first.
+            mPeer->WriteAnswer("submit.reply", ReadAll(std::string(FV_EFILE_SAMPLE_REPLIES) + "/submit.reply"));
+            ASSERT_EQ(Run("submit").code, 0);
+            mPeer->WriteAnswer("status.reply", c.reply);
+        } else {
+            mPeer->WriteAnswer("submit.reply", c.reply);
+        }
+        const Outcome outcome = Run(c.command);
+        EXPECT_NE(outcome.code, 0) << outcome.out;
+        EXPECT_NE(outcome.err.find(c.code), std::string::npos) << outcome.err;
+        const zefFSTStatus* stored = StoredStatus();
+        ASSERT_NE(stored, nullptr);
+        // Submitted, not answered: the reply was not applied.
+        EXPECT_EQ(stored->GetStatus(), std::string(c.command) == "status" ? zefFSTStatus::kNoAcknowledgement
+                                                                         : zefFSTStatus::kTransmitted);
+        zefEntityStatus* status = zefStatusMgr::FindEntityStatus(mEntity.get());
+        ASSERT_NE(status, nullptr);
+        for (uint16_t i = 0; i < status->GetHistory().GetCount(); ++i)
+            EXPECT_EQ(std::string(status->GetHistory().GetAt(i)->GetFormSet().GetText()).rfind(kPayroll, 0), 0u);
+        CloseEntity();
+    }
+}
+
 } // namespace

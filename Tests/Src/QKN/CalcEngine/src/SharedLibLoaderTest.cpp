@@ -12,11 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -166,6 +169,103 @@ TEST_F(SharedLibLoaderTest, TheSearchTakesOnlyTrustedFilesFromTheOptionOrAnAbsol
             ASSERT_FALSE(logger.lines.empty());
             EXPECT_EQ(logger.lines[0].rfind("ERROR QKN.Calc.SharedLib ", 0), 0u);
             EXPECT_NE(logger.lines[0].find(c.logged), std::string::npos) << logger.lines[0];
+        }
+    }
+}
+
+// Every place someone else could change the library, or swap it under the
+// loader, is refused; the same library in a plain 0755 place is taken.
+TEST_F(SharedLibLoaderTest, ALibraryOthersCouldChangeOrSwapIsRefused)
+{
+    const bool root = ::geteuid() == 0;
+    const uid_t other = 65534;
+    struct Case {
+        const char* what;
+        bool byEnvironment;
+        const char* logged; // nullptr: the library is taken
+        std::function<std::string(const std::string& folder)> arrange; // returns the folder to name
+        bool needsRoot = false;
+    };
+    const auto libs = [](const std::string& folder) { return folder + "/Gist_libs/win-x86"; };
+    const std::vector<Case> cases = {
+        {"the plain 0755 place", false, nullptr, [](const std::string& f) { return f; }},
+        {"the same through GISTDLLPATH", true, nullptr, [](const std::string& f) { return f; }},
+        {"the library's folder others can write", false, "group or others can write the folder",
+         [&](const std::string& f) { ::chmod(libs(f).c_str(), 0777); return f; }},
+        {"a sticky library folder others can write", false, "group or others can write the folder",
+         [&](const std::string& f) { ::chmod(libs(f).c_str(), 01777); return f; }},
+        {"a parent others can write", false, "group or others can write the folder",
+         [&](const std::string& f) { ::chmod(f.c_str(), 0777); return f; }},
+        {"a parent the group can write", false, "group or others can write the folder",
+         [&](const std::string& f) { ::chmod((f + "/Gist_libs").c_str(), 0775); return f; }},
+        {"GISTDLLPATH naming a folder others can write", true, "group or others can write the folder",
+         [&](const std::string& f) { ::chmod(f.c_str(), 0777); return f; }},
+        {"a symbolic link to a trusted folder", false, "symbolic link",
+         [&](const std::string& f) {
+             fs::create_directory_symlink(f, f + "-link");
+             return f + "-link";
+         }},
+        {"GISTDLLPATH through a symbolic link", true, "symbolic link",
+         [&](const std::string& f) {
+             fs::create_directory_symlink(f, f + "-link");
+             return f + "-link";
+         }},
+        {"the library a symbolic link to a trusted file", false, "symbolic link",
+         [&](const std::string& f) {
+             const std::string file = libs(f) + "/Gist.dll";
+             fs::rename(file, f + "/real.dll");
+             fs::create_symlink(f + "/real.dll", file);
+             return f;
+         }},
+        {"a library of another user", false, "belongs to another user",
+         [&](const std::string& f) {
+             (void)::chown((libs(f) + "/Gist.dll").c_str(), other, other);
+             return f;
+         },
+         true},
+        {"a folder of another user", false, "belongs to another user",
+         [&](const std::string& f) { (void)::chown(libs(f).c_str(), other, other); return f; }, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !root) {
+            // Only root can give a file to another user; the case needs it.
+            std::cout << "[ SKIPPED  ] " << c.what << ": needs root to give a file to another user\n";
+            continue;
+        }
+        const std::string folder = Folder("case" + std::to_string(n++));
+        ::chmod(folder.c_str(), 0755);
+        PlaceLibrary(folder, 0755, FV_TEST_GIST_LIB);
+        const std::string named = c.arrange(folder);
+        RecordingLogger logger;
+        LoggerScope scope(&logger);
+        EnvScope env("GISTDLLPATH", c.byEnvironment ? std::optional<std::string>(named) : std::nullopt);
+        zctGetGlobalOptions()->mLibraryFolder = c.byEnvironment ? std::string() : named;
+        const std::string path = qkn::qknSharedLibFilenameProvider().GetFilename();
+        std::string reason;
+        if (c.logged == nullptr) {
+            EXPECT_EQ(path, named + "\\" + kRelative);
+            EXPECT_TRUE(logger.lines.empty());
+            const int opened = OpenTrustedGistLibraryFile(path, reason);
+            ASSERT_GE(opened, 0) << reason;
+            // A number no earlier load of this process went by.
+            const int fd = ::fcntl(opened, F_DUPFD_CLOEXEC, 900 + n);
+            ::close(opened);
+            ASSERT_GE(fd, 0);
+            qkn::SharedLibLoader::Handle module =
+                qkn::SharedLibLoader::LoadSharedLib(GetGistLibraryDescriptorPath(fd));
+            EXPECT_TRUE(IsGistLibraryLoadedFrom(module, fd));
+            ::close(fd);
+            auto entry = reinterpret_cast<int (*)()>(qkn::SharedLibLoader::FindSymbol(module, "fvTestGistEntry"));
+            EXPECT_EQ(entry(), 42);
+            qkn::SharedLibLoader::UnloadSharedLib(module);
+        } else {
+            EXPECT_EQ(path, "");
+            ASSERT_FALSE(logger.lines.empty());
+            EXPECT_NE(logger.lines[0].find(c.logged), std::string::npos) << logger.lines[0];
+            EXPECT_LT(OpenTrustedGistLibraryFile(named + "/" + "Gist_libs/win-x86/Gist.dll", reason), 0);
+            EXPECT_NE(reason.find(c.logged), std::string::npos) << reason;
         }
     }
 }
