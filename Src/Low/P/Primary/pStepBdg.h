@@ -1,0 +1,31 @@
+// The step budget of compiled template code: how many steps one run may take.
+//
+// Calculation, pseudo-calc, e-file, conversion, diagnostics and interview code
+// all come from templates, and a template can jump to itself. Every
+// interpreter of such code counts the opcodes (or statements) of a run,
+// procedures and nested runs included, and ends the run with
+// kpErrStepBudget once the budget is spent; the error names the form set and
+// section, never a value. The default lies far above what real forms use (the
+// sample form set's largest run, a whole employer's e-file, takes a few
+// thousand steps an employee). It can be changed for the process: the engine
+// option "CodeStepBudget", or the environment's FV_CODE_STEP_BUDGET, read at
+// the first run.
+#pragma once
+
+#include <cstdint>
+
+#include "Src/Low/P/Primary/pError.h"
+
+// A run of compiled template code used up its step budget.
+inline constexpr Error_t_t kpErrStepBudget = 1118;
+inline constexpr uint64_t kpDefaultStepBudget = 2'000'000'000;
+inline constexpr char kpStepBudgetVariable[] = "FV_CODE_STEP_BUDGET";
+inline constexpr char kpStepBudgetText[] = "the code ran past its step budget";
+
+// The budget every run starts with: the one set, else the environment's, else the default.
+uint64_t zpGetStepBudget();
+// The budget for the process from now on; 0 goes back to the environment's or the default.
+void zpSetStepBudget(uint64_t steps);
+// A budget's text ("CodeStepBudget=..." or the environment), 0 for one that is not a positive
+// whole number.
+uint64_t zpParseStepBudget(const char* text);
