@@ -107,9 +107,11 @@ TEST_F(EFileConvertTool, EndlessEFileCodeEndsWithTheStepBudgetsErrorAndANonZeroE
                                            eftest::EFileSet(5, "C", 3)));
     WriteReturn({{"B", "Ben"}});
     fvtest::StepBudgetScope budget(100000);
-    EXPECT_NE(Convert({"--option", "ConvertAll=yes", "--log", mLog}), 0);
-    EXPECT_NE(mPrinted.str().find("B\t" + std::to_string(kpErrStepBudget) + "\t"), std::string::npos)
-        << mPrinted.str() << mErrors.str();
+    EXPECT_NE(Convert({"--option", "ConvertAll=yes", "--log", mLog}), 0) << mPrinted.str();
+    const std::string printed = mPrinted.str();
+    EXPECT_EQ(printed.substr(0, 7), "B\t21\t0\t") << printed;
+    EXPECT_NE(printed.find("error code =  " + std::to_string(kpErrStepBudget)), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Error Context:: formset: B"), std::string::npos) << printed;
     EXPECT_FALSE(std::filesystem::exists(mOut + "/B.efile"));
     EXPECT_NE(ReadFile(mLog).find("\tCode:    " + std::to_string(kpErrStepBudget) + "\n"), std::string::npos)
         << ReadFile(mLog);
