@@ -5,9 +5,12 @@
 // interpreter of such code counts the opcodes (or statements) of a run,
 // procedures and nested runs included, and ends the run with
 // kpErrStepBudget once the budget is spent; the error names the form set and
-// section, never a value. The default lies far above what real forms use (the
-// sample form set's largest run, a whole employer's e-file, takes a few
-// thousand steps an employee). It can be changed for the process: the engine
+// section, never a value. The default lies far above what real forms use: the
+// sample form set's largest run, an employer's e-file, takes 200 to 400 steps
+// a W-2 (under 8 million for 20,000 W-2s, some 26 million for the 65,535 a
+// form set holds), and no other run of the sample forms or the tests comes
+// near 100,000. A self-jump spends the default in about 30 seconds of p-code
+// and two minutes of script. It can be changed for the process: the engine
 // option "CodeStepBudget", or the environment's FV_CODE_STEP_BUDGET, read at
 // the first run.
 #pragma once

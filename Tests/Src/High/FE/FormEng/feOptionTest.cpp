@@ -251,7 +251,7 @@ TEST_F(ProgramOptionsTest, ABrokenSectionFailsStartUpAndNothingIsWrittenBack)
 }
 
 // The step budget of template code is an option of the file, for the whole process; a value that
-// is no positive whole number gives the default back. It is never written.
+// is no positive whole number gives the budget of no setting back. It is never written.
 TEST_F(ProgramOptionsTest, CodeStepBudgetSetsTheProcesssBudget)
 {
     fvtest::StepBudgetScope restored(0);
@@ -261,5 +261,5 @@ TEST_F(ProgramOptionsTest, CodeStepBudgetSetsTheProcesssBudget)
     EXPECT_EQ(zpGetStepBudget(), 250000u);
     EXPECT_EQ(Written(options).find("CodeStepBudget"), std::string::npos);
     ASSERT_EQ(options.SetOption(zpString("CodeStepBudget"), zpString("many")).GetCode(), 0);
-    EXPECT_EQ(zpGetStepBudget(), kpDefaultStepBudget);
+    EXPECT_EQ(zpGetStepBudget(), fvtest::UnsetStepBudget());
 }

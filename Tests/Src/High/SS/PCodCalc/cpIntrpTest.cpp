@@ -1056,11 +1056,11 @@ TEST(PcodeInterpreter, TheBudgetCountsEveryOpcodeOfTheRun)
     EXPECT_TRUE(h.Run().IsOK());
 }
 
-// With nothing set the budget is the default, whatever the interpreter.
+// With nothing set the budget is the environment's or the default, whatever the interpreter.
 TEST(PcodeInterpreter, EveryRunHasTheDefaultBudgetUnlessOneIsSet)
 {
     PcodeHarness h;
-    EXPECT_EQ(h.mInterpreter.GetStepLimit(), kpDefaultStepBudget);
+    EXPECT_EQ(h.mInterpreter.GetStepLimit(), fvtest::UnsetStepBudget());
     fvtest::StepBudgetScope budget(12345);
     EXPECT_EQ(h.mInterpreter.GetStepLimit(), 12345u);
 }
