@@ -15,6 +15,7 @@
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLDOM.h"
 #include "System/XML/src/XmlWrapper.h"
 #include "System/src/ComponentFrameworkException.h"
+#include "System/XML/src/XmlDepth.h"
 
 using Velanor::Osk::Vmo::InvalidOperationException;
 
@@ -84,6 +85,8 @@ std::vector<PrintFormsListedFormSet> PrintFormsReadPrintListML(const std::string
     const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), pugi::parse_default);
     if (!parsed)
         Raise(std::string("PrintListML is not well-formed: ") + parsed.description(), __LINE__);
+    if (XmlNestsTooDeep(document))
+        Raise(std::string("PrintListML is not well-formed: ") + kXmlTooDeepText, __LINE__);
     const pugi::xml_node root = document.document_element();
     if (std::strcmp(root.name(), "PrintListML") != 0)
         Raise("PrintListML without its root element", __LINE__);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32LogFile.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void Write(const char* kind, const std::string& text)
     char name[64];
     std::snprintf(name, sizeof name, "/WRV_%04d%02d%02d.log", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     const std::string file = host + name;
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = fvplatform::OpenLogFile(file.c_str(), true);
     if (fd < 0)
         return;
     char stamp[96];

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 
+#include "Platform/Win32/Win32LogFile.h"
 #include "Platform/Win32/Win32UserFolders.h"
 #include "Platform/Win32/Win32MaskText.h"
 
@@ -132,18 +133,12 @@ BOOL ReportEventA(HANDLE eventSource, WORD type, WORD category, DWORD eventId, P
         return FALSE;
     // One write on an append descriptor keeps lines of several writers whole.
     // A planted link or a pipe in its place is not followed or waited on.
-    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(path.c_str(), flags, 0600);
+    int fd = fvplatform::OpenLogFile(path.c_str(), true);
     if (fd < 0 && errno == ENOENT && path.rfind('/') != 0 && path.rfind('/') != std::string::npos &&
         fvplatform::MakePrivateFolder(path.substr(0, path.rfind('/'))))
-        fd = ::open(path.c_str(), flags, 0600);
+        fd = fvplatform::OpenLogFile(path.c_str(), true);
     if (fd < 0)
         return FALSE;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return FALSE;
-    }
     ssize_t written = ::write(fd, line.data(), line.size());
     ::close(fd);
     return written == static_cast<ssize_t>(line.size()) ? TRUE : FALSE;

@@ -298,10 +298,14 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const uint16_t code = Facade::PerformConversion(uint32_t(input.size()), input.empty() ? nullptr : input.data(),
                                                     parsed.options, r.lengths, r.data, r.names, r.codes, r.messages);
     bool written = true;
+    // The first form set that failed (its code past 2, as the facade counts failures) names the exit.
+    int failed = 0;
     for (size_t i = 0; i < r.lengths.size(); ++i) {
         const std::string name = r.names[i] ? r.names[i] : "";
         const std::string message = r.messages[i] ? OneLine(r.messages[i]) : "";
         out << (name.empty() ? "-" : name) << "\t" << r.codes[i] << "\t" << r.lengths[i] << "\t" << message << "\n";
+        if (failed == 0 && r.codes[i] > 2)
+            failed = ExitCode(uint16_t(r.codes[i]));
         if (r.lengths[i] == 0 || !r.data[i])
             continue;
         if (!IsBareName(name)) {
@@ -319,6 +323,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     Facade::Terminate();
     if (code != 0)
         return code > 255 ? 255 : code;
+    if (failed != 0)
+        return failed;
     return written ? 0 : kWriteError;
 }
 

@@ -25,6 +25,7 @@
 #include "Tools/TemplateBuilder/TemplateAttributeBlocks.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 #include "Tools/TemplateBuilder/TemplateConvBlocks.h"
+#include "System/XML/src/XmlDepth.h"
 
 namespace tbAssembler {
 
@@ -2869,6 +2870,10 @@ bool tbImportBlocks::ExpressionFromText(const std::string& xml, std::vector<uint
     const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
     if (!parsed) {
         message = std::string("not well-formed XML: ") + parsed.description();
+        return false;
+    }
+    if (XmlNestsTooDeep(doc)) {
+        message = std::string("not well-formed XML: ") + kXmlTooDeepText;
         return false;
     }
     const pugi::xml_node root = doc.document_element();

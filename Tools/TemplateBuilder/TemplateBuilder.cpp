@@ -10,6 +10,7 @@
 #include "Tools/TemplateBuilder/TemplateLetterBlocks.h"
 #include "Tools/TemplateBuilder/TemplateImage.h"
 #include "Tools/TemplateBuilder/TemplateInterview.h"
+#include "System/XML/src/XmlDepth.h"
 
 #include <pugixml.hpp>
 
@@ -735,6 +736,10 @@ bool TemplateBuilder::LoadXml(const std::string& xml, std::string& message)
     if (!parsed) {
         message = std::string("not well-formed XML: ") + parsed.description() + " at offset " +
                   std::to_string(parsed.offset);
+        return false;
+    }
+    if (XmlNestsTooDeep(doc)) {
+        message = std::string("not well-formed XML: ") + kXmlTooDeepText;
         return false;
     }
     Reader reader;

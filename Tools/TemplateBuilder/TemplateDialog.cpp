@@ -28,6 +28,7 @@
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 #include "Tools/TemplateBuilder/TemplateHelp.h"
 #include "Tools/TemplateBuilder/TemplateScript.h"
+#include "System/XML/src/XmlDepth.h"
 
 namespace tbDialog {
 
@@ -71,7 +72,8 @@ bool HelpValue(Cursor& c, Bytes& out)
         return false;
     pugi::xml_document doc;
     const std::string wrapped = "<text>" + markup + "</text>";
-    if (!doc.load_buffer(wrapped.data(), wrapped.size(), pugi::parse_default | pugi::parse_ws_pcdata))
+    if (!doc.load_buffer(wrapped.data(), wrapped.size(), pugi::parse_default | pugi::parse_ws_pcdata) ||
+        XmlNestsTooDeep(doc))
         return c.Fail("the help text is no well-formed markup");
     Bytes content;
     std::string message;

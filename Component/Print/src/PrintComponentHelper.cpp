@@ -23,6 +23,7 @@
 #include "Src/Low/P/Primary/pExcept.h"
 #include "System/src/ApiBus.h"
 #include "System/src/ComponentFrameworkException.h"
+#include "System/XML/src/XmlDepth.h"
 
 namespace Velanor { namespace Osk { namespace Vmo { namespace Print {
 
@@ -111,6 +112,10 @@ std::string AddressStep(const pugi::xml_node& element)
 void ParsePrintListML(pugi::xml_document& document, const std::string& text)
 {
     const pugi::xml_parse_result result = document.load_string(text.c_str(), pugi::parse_default);
+    if (result && XmlNestsTooDeep(document)) {
+        document.reset();
+        throw InvalidOperationException(std::string("Error: ") + kXmlTooDeepText, __FILE__, __LINE__);
+    }
     if (result)
         return;
     const int status = static_cast<int>(result.status);

@@ -1,5 +1,7 @@
 #include "System/XML/src/XmlWrapper.h"
 
+#include "System/XML/src/XmlDepth.h"
+
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -103,6 +105,24 @@ xmlEntityPtr SafeGetParameterEntity(void* context, const xmlChar* name)
 xmlParserInputPtr NoEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
 
 void NoExternalSubset(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
+
+// Stops the parse at the first element nested past the shared limit: one comparison an element.
+void DepthCheckedStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                              int namespaceCount, const xmlChar** namespaces, int attributeCount,
+                              int defaultedCount, const xmlChar** attributes)
+{
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    if (parser->nodeNr >= 0 && static_cast<size_t>(parser->nodeNr) >= kXmlDepthLimit) {
+        if (auto* errors = static_cast<ParseErrors*>(parser->_private)) {
+            errors->failed = true;
+            errors->message = kXmlTooDeepText;
+        }
+        xmlStopParser(parser);
+        return;
+    }
+    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                          defaultedCount, attributes);
+}
 
 constexpr int kParseOptions = XML_PARSE_NOENT | XML_PARSE_NOBLANKS | XML_PARSE_NONET;
 
@@ -302,6 +322,7 @@ xmlDocPtr ParseSafely(const char* data, size_t size)
     sax->getParameterEntity = SafeGetParameterEntity;
     sax->resolveEntity = NoEntity;
     sax->externalSubset = NoExternalSubset;
+    sax->startElementNs = DepthCheckedStartElement;
     parser->vctxt.error = nullptr;
     parser->vctxt.warning = nullptr;
 

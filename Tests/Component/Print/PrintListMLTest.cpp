@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "Component/Print/src/PrintComponentHelper.h"
+#include "System/XML/src/XmlDepth.h"
 #include "System/src/ComponentFrameworkException.h"
 #include "Tests/Component/Print/PrintEngineFixture.h"
 
@@ -284,17 +285,20 @@ TEST_F(PrintListMLTest, FormsNestAtMostThirtyTwoLevels)
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(std::count(copies[0].fFormCopyAddress.begin(), copies[0].fFormCopyAddress.end(), ':'), 31);
 
-    // Deeper text, up to a depth that would exhaust the stack of a plain walk, is refused.
+    // Deeper text is refused: past 32 forms by the converter, past the XML nesting limit (a
+    // depth that would exhaust the stack of a plain walk) by the parse already.
     for (int depth : {33, 200000}) {
         SCOPED_TRACE(depth);
         const std::string text = Nested(depth);
+        const std::string refusal = depth == 33 ? "Cannot convert PrintListML: forms nest deeper than 32 levels.\n"
+                                                : std::string("Error: ") + kXmlTooDeepText;
         auto error = Raised<Vmo::InvalidOperationException>(
             [&] { Print::ConvertPrintListMLToPrintList(list, text, false); });
-        EXPECT_EQ(error.GetMessage(), "Cannot convert PrintListML: forms nest deeper than 32 levels.\n");
+        EXPECT_EQ(error.GetMessage(), refusal);
         EXPECT_TRUE(list.fFormSets.empty());
         error = Raised<Vmo::InvalidOperationException>(
             [&] { Print::ConvertPrintListMLToFormCopyVector(copies, text, true); });
-        EXPECT_EQ(error.GetMessage(), "Cannot convert PrintListML: forms nest deeper than 32 levels.\n");
+        EXPECT_EQ(error.GetMessage(), refusal);
     }
 }
 

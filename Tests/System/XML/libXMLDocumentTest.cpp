@@ -13,6 +13,8 @@
 #include <libxml/xmlerror.h>
 #include <unistd.h>
 
+#include "System/XML/src/XmlDepth.h"
+#include "Tests/Support/DeepXml.h"
 #include "Tests/System/XML/XMLTestSupport.h"
 
 namespace Velanor { namespace Osk { namespace Vmo { namespace XML { namespace {
@@ -82,6 +84,20 @@ TEST_F(XMLDocumentTest, ParseErrorsCarryTheParserMessage)
         ApiPtr<IXMLDocument> document;
         EXPECT_EQ(RuntimeErrorText([&] { document->Parse(c.text); }), c.message) << c.text;
     }
+}
+
+// Nesting past the shared limit ends the parse there; at the limit the document is read.
+TEST_F(XMLDocumentTest, NestingPastTheLimitIsRefused)
+{
+    for (size_t depth : {kXmlDepthLimit + 1, size_t(100000)}) {
+        ApiPtr<IXMLDocument> document;
+        EXPECT_EQ(RuntimeErrorText([&] { document->Parse(fvtest::NestedXml(depth)); }), kXmlTooDeepText) << depth;
+    }
+    ApiPtr<IXMLDocument> document;
+    document->Parse(fvtest::NestedXml(kXmlDepthLimit));
+    std::string out;
+    document->ToString(out);
+    EXPECT_NE(out.find("<e>x</e>"), std::string::npos);
 }
 
 TEST_F(XMLDocumentTest, TextFormDropsBlanksBreaksLinesWithoutIndentation)

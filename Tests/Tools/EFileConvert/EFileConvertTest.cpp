@@ -2,6 +2,7 @@
 #include "Tools/EFileConvert/EFileConvert.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,10 @@
 #include <regex>
 #include <sstream>
 
+#include "System/XML/src/XmlDepth.h"
 #include "Tests/Src/High/FE/Facades/efConversionFixture.h"
+#include "Tests/Support/DeepXml.h"
+#include "Tests/Support/StepBudget.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 
 namespace {
@@ -89,6 +93,50 @@ TEST_F(EFileConvertTool, ExitsWithTheRunsCode)
     // A start-up failure is told on the error stream.
     EXPECT_EQ(Convert({"--cache", ""}), 141);
     EXPECT_NE(mErrors.str().find("empty cache path name"), std::string::npos) << mErrors.str();
+}
+
+// A form set whose e-file code jumps to itself: the run ends with the step budget's error, the
+// command exits non-zero and writes no e-file of it.
+TEST_F(EFileConvertTool, EndlessEFileCodeEndsWithTheStepBudgetsErrorAndANonZeroExit)
+{
+    std::string spinning = eftest::EFileSet(3, "B", 2);
+    const size_t from = spinning.find("<efCode>"), to = spinning.find("</efCode>");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+    spinning.replace(from, to - from, "<efCode><section>spin:\nOpCodeJump spin\n</section>");
+    Write("forms/ef.1PT", fvtest::Template(eftest::EFileSet(1, "A", 1, "flags=\"65536\"") + spinning +
+                                           eftest::EFileSet(5, "C", 3)));
+    WriteReturn({{"B", "Ben"}});
+    fvtest::StepBudgetScope budget(100000);
+    EXPECT_NE(Convert({"--option", "ConvertAll=yes", "--log", mLog}), 0) << mPrinted.str();
+    const std::string printed = mPrinted.str();
+    EXPECT_EQ(printed.substr(0, 7), "B\t21\t0\t") << printed;
+    EXPECT_NE(printed.find("error code =  " + std::to_string(kpErrStepBudget)), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Error Context:: formset: B"), std::string::npos) << printed;
+    EXPECT_FALSE(std::filesystem::exists(mOut + "/B.efile"));
+    EXPECT_NE(ReadFile(mLog).find("\tCode:    " + std::to_string(kpErrStepBudget) + "\n"), std::string::npos)
+        << ReadFile(mLog);
+}
+
+// The log named by --log is a link planted to another file: the file is left as it was and the
+// command fails. A log that exists with other modes becomes the owner's only.
+TEST_F(EFileConvertTool, TheLogFollowsNoLinkAndIsTheOwnersOnly)
+{
+    WriteReturn({{"A", "Ann"}});
+    const std::string target = mFolder + "/victim.txt";
+    WriteFile(target, "keep me");
+    ::chmod(target.c_str(), 0644);
+    ASSERT_EQ(::symlink(target.c_str(), mLog.c_str()), 0);
+    EXPECT_NE(Convert({"--option", "ConvertAll=yes", "--log", mLog}), 0);
+    EXPECT_EQ(ReadFile(target), "keep me");
+    EXPECT_EQ(Mode(target), 0644u);
+    EXPECT_FALSE(std::filesystem::exists(mOut + "/A.efile"));
+
+    ASSERT_EQ(::unlink(mLog.c_str()), 0);
+    WriteFile(mLog, "old entries\n");
+    ::chmod(mLog.c_str(), 0644);
+    ASSERT_EQ(Convert({"--option", "ConvertAll=yes", "--log", mLog}), 0) << mErrors.str();
+    EXPECT_EQ(Mode(mLog), 0600u);
+    EXPECT_EQ(ReadFile(mLog).find("old entries"), std::string::npos) << "the log starts again";
 }
 
 TEST_F(EFileConvertTool, RefusesBadArguments)
@@ -291,6 +339,29 @@ TEST_F(SampleXml, AFailedImportWritesNothingAndExitsWithItsCode)
           {"mapping-version", "--formset", "S2026USW2PAY", "--map", "m.xml", "--prior", made, mXml},
           {"--formset", "S2026USW2PAY", mXml, made}})
         EXPECT_EQ(Command(args), 2) << testing::PrintToString(args);
+}
+
+// A first name nested 100,000 levels deep: the document is refused at the nesting limit and
+// nothing is written. Nested a few levels, within the limit, the first name cannot be read: the
+// import says so, naming it, as it names an amount it cannot read.
+TEST_F(SampleXml, AValueNestedTooDeepIsRefusedAndOneThatCannotBeReadIsNamed)
+{
+    const std::string made = mFolder + "/from-xml.dat";
+    const std::string xml = ReadFile(mXml);
+    const std::string first = "<FirstName>Harper</FirstName>";
+    ASSERT_NE(xml.find(first), std::string::npos);
+    std::string deep = xml;
+    deep.replace(deep.find(first), first.size(), fvtest::NestedXml(100000, "FirstName", "N", "Harper"));
+    WriteFile(mXml, deep);
+    EXPECT_NE(Command({"xml", "--formset", "S2026USW2PAY", "--importer", "2026", mXml, made}), 0);
+    EXPECT_NE(mErrors.str().find(kXmlTooDeepText), std::string::npos) << mErrors.str().substr(0, 2000);
+    EXPECT_EQ(Mode(made), 0u);
+
+    std::string nested = xml;
+    nested.replace(nested.find(first), first.size(), fvtest::NestedXml(10, "FirstName", "N", "Harper"));
+    WriteFile(mXml, nested);
+    EXPECT_NE(Command({"xml", "--formset", "S2026USW2PAY", "--importer", "2026", mXml, made}), 0);
+    EXPECT_NE(mErrors.str().find("\"FirstName\" cannot be imported"), std::string::npos) << mErrors.str();
 }
 
 TEST_F(SampleXml, TheSampleMappingFileNamesThePayrollImporter)

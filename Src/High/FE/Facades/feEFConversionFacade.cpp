@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32LogFile.h"
 #include "Platform/Win32/Win32WinDir.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -1486,8 +1487,7 @@ void zfeEFConversionFacade::PrepareLogFile(const Options& options)
     const std::string path = GetOption(options, "LogFile");
     if (path.empty())
         return;
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (GetBoolOption(options, "AppendToLogFile") ? O_APPEND : O_TRUNC);
-    const int fd = ::open(path.c_str(), flags, 0600);
+    const int fd = fvplatform::OpenLogFile(path.c_str(), GetBoolOption(options, "AppendToLogFile"));
     if (fd < 0)
         throw Exception(kErrEmptyInput, "Cannot open log file: " + path + "\n");
     ::close(fd);
@@ -1519,7 +1519,7 @@ void zfeEFConversionFacade::WriteLogEntry(const Options& options, const zpString
     entry += "\n";
     // No SSN or EIN reaches the log whole.
     zpMaskDigitRuns(entry);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int fd = fvplatform::OpenLogFile(path.c_str(), true);
     if (fd < 0)
         return;
     size_t done = 0;

@@ -14,6 +14,7 @@
 #include "Src/Low/P/OSFS/osFStream.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
+#include "Src/Low/P/Primary/pStepBdg.h"
 
 static const char kThisFile[] = "Src/High/FE/FormEng/feOption";
 
@@ -357,6 +358,11 @@ zpError zfeProgramOptions::SetOption(const zpString& rawKey, const zpString& val
         return 0;
     }
     const char* text = value.GetText() != nullptr ? value.GetText() : "";
+    // Process-wide: every interpreter of template code reads it at a run's start.
+    if (std::strcmp(name, "CodeStepBudget") == 0) {
+        zpSetStepBudget(zpParseStepBudget(text));
+        return 0;
+    }
     auto parse = [&](zosPath& into) -> zpError {
         zosPath parsed;
         zpError error = *text != 0 ? parsed.Parse(text) : zpError(0);

@@ -17,6 +17,7 @@
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/QKN/DataModel/src/QknException.h"
 #include "Src/QKN/DataModel/src/QknMessages.h"
+#include "System/XML/src/XmlDepth.h"
 
 namespace qkn {
 
@@ -216,6 +217,8 @@ std::unique_ptr<MappingMgr> MappingMgr::FromArtifact(const std::string& artifact
     const pugi::xml_parse_result parsed = document.load_buffer(artifactText.data(), artifactText.size());
     if (!parsed)
         QKN_THROW(BadArtifactXMLQknException, msg::BAD_ARTIFACT_XML + parsed.description() + "\n");
+    if (XmlNestsTooDeep(document))
+        QKN_THROW(BadArtifactXMLQknException, msg::BAD_ARTIFACT_XML + kXmlTooDeepText + "\n");
     manager->ReadArtifact(document);
     return manager;
 }
@@ -276,6 +279,8 @@ void MappingMgr::Load()
     const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
     if (!parsed)
         QKN_THROW(BadArtifactXMLQknException, msg::BAD_ARTIFACT_XML + parsed.description() + "\n");
+    if (XmlNestsTooDeep(document))
+        QKN_THROW(BadArtifactXMLQknException, msg::BAD_ARTIFACT_XML + kXmlTooDeepText + "\n");
     ReadArtifact(document);
 }
 

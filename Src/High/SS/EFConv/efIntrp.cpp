@@ -55,14 +55,8 @@ zccValue* ValueOf(const zcpOperand& operand)
 }  // namespace
 
 
-zefStackStorage::zefStackStorage(int16_t capacity) : mEntries(size_t(capacity))
-{
-    for (auto& e : mEntries)
-        mPointers.push_back(&e);
-}
-
 zefCodeInterpreter::zefCodeInterpreter(zpError& rError, zefCodeSection* owner)
-    : zefStackStorage(kStackSize), zcpCodeInterpreter(mPointers.data(), kStackSize), mOwner(owner)
+    : zcpStackStorage(kStackSize), zcpCodeInterpreter(mPointers.data(), kStackSize), mOwner(owner)
 {
     GetStack().SetOwnKindFree(&zefCodeInterpreter::ClearOperand);
     SkipAfterOpcode();
@@ -92,14 +86,7 @@ void zefCodeInterpreter::ClearOperand(zcpOperand& operand)
     operand.Clear();
 }
 
-void zefCodeInterpreter::PopOperand()
-{
-    zcpOperandStack& stack = GetStack();
-    if (stack.GetTop() < 0)
-        return;
-    ClearOperand(*stack.GetEntry(stack.GetTop()));
-    stack.SetTop(int16_t(stack.GetTop() - 1));
-}
+void zefCodeInterpreter::PopOperand() { DropTop(); }
 
 void zefCodeInterpreter::SetCodeSection(zcpAttCodeSection* section, zcpLocalValue* parameters, uint16_t count)
 {
@@ -158,23 +145,6 @@ zcpOperand zefCodeInterpreter::Pop(zpError& rError)
     if (rError.IsOK())
         GetStack().Pop(rError, x);
     return x;
-}
-
-void zefCodeInterpreter::Push(zpError& rError, zcpOperand& operand)
-{
-    if (rError.IsError() || !GetStack().Push(rError, operand))
-        ClearOperand(operand);
-}
-
-void zefCodeInterpreter::PushValue(zpError& rError, zccValue* value)
-{
-    if (rError.IsError()) {
-        delete value;
-        return;
-    }
-    zcpOperand x;
-    x.SetValue(value, value ? 1 : 0);
-    Push(rError, x);
 }
 
 uint16_t zefCodeInterpreter::PopWholeNumber(zpError& rError)

@@ -45,13 +45,7 @@ struct zefFormAddress {
     std::vector<std::pair<uint16_t, uint16_t>> pairs;  // (form index, copy number)
 };
 
-struct zefStackStorage {
-    explicit zefStackStorage(int16_t capacity);
-    std::vector<zcpOperand> mEntries;
-    std::vector<zcpOperand*> mPointers;
-};
-
-class zefCodeInterpreter : private zefStackStorage, public zcpCodeInterpreter, public zefProcedureRunner {
+class zefCodeInterpreter : private zcpStackStorage, public zcpCodeInterpreter, public zefProcedureRunner {
 public:
     static constexpr int16_t kStackSize = 200;
     static constexpr uint16_t kPollInterval = 100;
@@ -120,9 +114,9 @@ private:
     }
 
     zcpOperand Pop(zpError& rError);
-    void Push(zpError& rError, zcpOperand& operand);
+    void Push(zpError& rError, zcpOperand& operand) { PushOrFree(rError, operand); }
     // An owned value operand (none: a value operand without value); nothing on an error.
-    void PushValue(zpError& rError, zccValue* value);
+    void PushValue(zpError& rError, zccValue* value) { PushOwnedValue(rError, value); }
     uint16_t PopWholeNumber(zpError& rError);
     uint16_t PopBothFlag(zpError& rError);
     // The address of the popped operand; null (with 5) when it is none.

@@ -25,6 +25,7 @@
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
+#include "System/XML/src/XmlDepth.h"
 
 namespace {
 
@@ -132,6 +133,8 @@ void QKNMetaDataDependencies::Parse(const std::string& text, zctFormSet*)
         Raise(12002, __LINE__,
               std::string(kParseHead) + "Error_description=\"" + parsed.description() + "\nError_offset=\"" +
                   std::to_string(parsed.offset) + "\n" + text);
+    if (XmlNestsTooDeep(document))
+        Raise(12002, __LINE__, std::string(kParseHead) + "Error_description=\"" + kXmlTooDeepText + "\n");
     const pugi::xml_node root = document.select_node("//QKNMetaDataDependencies").node();
     if (!root)
         return;

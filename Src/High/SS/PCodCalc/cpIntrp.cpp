@@ -10,6 +10,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/pStepBdg.h"
 
 static const char kThisFile[] = "Src/High/SS/PCodCalc/cpIntrp";
 
@@ -65,6 +66,12 @@ thread_local const zcpCodeInterpreter* tScopedRun = nullptr;
 
 }  // namespace
 
+zcpStackStorage::zcpStackStorage(int16_t capacity) : mEntries(size_t(capacity))
+{
+    for (auto& e : mEntries)
+        mPointers.push_back(&e);
+}
+
 zcpCodeInterpreter::zcpCodeInterpreter(zcpOperand** stack, int16_t capacity) : mStack(stack, capacity)
 {
     zcpAddBaseOperators(*this);
@@ -104,8 +111,10 @@ void zcpCodeInterpreter::SetCodeSection(zcpAttCodeSection* section, zcpLocalValu
 bool zcpCodeInterpreter::IsFatalError(const zpError& error) const
 {
     Error_t_t code = error.GetCode();
-    return code == 3 || code == 103 || code == 121 || code == 900;
+    return code == 3 || code == 103 || code == 121 || code == 900 || code == kpErrStepBudget;
 }
+
+uint64_t zcpCodeInterpreter::GetStepLimit() const { return mStepLimit ? mStepLimit : zpGetStepBudget(); }
 
 zpError zcpCodeInterpreter::GetErrorContextText(zpError& rError, const char* sourceFile, uint32_t line)
 {
@@ -146,6 +155,39 @@ void zcpCodeInterpreter::ClearStack()
             PopOperand();
         }
     }
+}
+
+void zcpCodeInterpreter::FreeOperand(zcpOperand& operand) const
+{
+    if (const zcpOperand::OwnKindFree free = mStack.GetOwnKindFree())
+        free(operand);
+    else
+        operand.Clear();
+}
+
+void zcpCodeInterpreter::PushOrFree(zpError& rError, zcpOperand& operand)
+{
+    if (rError.IsError() || !mStack.Push(rError, operand))
+        FreeOperand(operand);
+}
+
+void zcpCodeInterpreter::PushOwnedValue(zpError& rError, zccValue* value)
+{
+    if (rError.IsError()) {
+        delete value;
+        return;
+    }
+    zcpOperand x;
+    x.SetValue(value, value ? 1 : 0);
+    PushOrFree(rError, x);
+}
+
+void zcpCodeInterpreter::DropTop()
+{
+    if (mStack.GetTop() < 0)
+        return;
+    FreeOperand(*mStack.GetEntry(mStack.GetTop()));
+    mStack.SetTop(int16_t(mStack.GetTop() - 1));
 }
 
 bool zcpCodeInterpreter::AllocateLocals(zpError& rError, zcpRun& run)
@@ -202,7 +244,12 @@ zpError zcpCodeInterpreter::Execute()
     struct Level {
         zcpCodeInterpreter& self;
         uint16_t level;
-        explicit Level(zcpCodeInterpreter& s) : self(s), level(++s.mRunLevel) {}
+        explicit Level(zcpCodeInterpreter& s) : self(s), level(++s.mRunLevel)
+        {
+            // The outermost run starts a new budget; a nested one spends its caller's.
+            if (level == 1)
+                self.mStepsLeft = self.GetStepLimit();
+        }
         ~Level()
         {
             self.RunEnded(level);
@@ -265,16 +312,19 @@ zpError zcpCodeInterpreter::RunSection(bool nested)
         const uint8_t* operands = nullptr;
         uint8_t opcode = mSection->ReadNext(operands);
         bool notFirst = false;
-        uint32_t steps = 0;
+        // A procedure called outside any run has a budget of its own.
+        if (mRunLevel == 0 && mDepth <= 1)
+            mStepsLeft = GetStepLimit();
         // Set before a run, not during it: kept in registers.
-        const uint32_t stepLimit = mStepLimit;
         uint16_t* const pollCounter = mPollCounter;
         const uint16_t pollInterval = mPollInterval;
         while (opcode != zcpAttCodeSection::kEndOfSection && opcode != 0) {
-            if (stepLimit && ++steps > stepLimit) {
-                error = Raise(5, __LINE__, "step limit reached");
+            if (mStepsLeft == 0) {
+                error = Raise(kpErrStepBudget, __LINE__, kpStepBudgetText);
+                GetErrorContextText(error, kThisFile, __LINE__);
                 break;
             }
+            --mStepsLeft;
             // Past 100 no base operator: the derived interpreter's opcodes.
             bool hooks = false;
             if (zcpCalcCodeOperator* const op = mOperators[opcode].get()) {

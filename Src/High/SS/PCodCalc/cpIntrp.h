@@ -6,15 +6,26 @@
 // with an "Error Context::" text naming the section; 10003 and 815 as they
 // are; 9, 213 and the rest are cleared). Derived interpreters add their own
 // opcodes above 100 through ExecuteOpcode. The operand stack is checked, and
-// user procedures nest at most 64 deep.
+// user procedures nest at most 64 deep. A run, with the procedures and runs
+// nested in it, takes at most the step budget's opcodes (pStepBdg.h) and
+// then ends with kpErrStepBudget.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Src/High/SS/PCodCalc/zcpCalcCodeOperator.h"
 
 class zcpAttCodeSection;
+
+// The stack entries of a derived interpreter, made before the base interpreter takes their
+// pointers (the derived class holds it as its first base).
+struct zcpStackStorage {
+    explicit zcpStackStorage(int16_t capacity);
+    std::vector<zcpOperand> mEntries;
+    std::vector<zcpOperand*> mPointers;
+};
 
 class zcpCodeInterpreter {
 public:
@@ -42,8 +53,11 @@ public:
     zcpLocalValue* GetExecutionContext() const { return mParameters; }
     zcpAttCodeSection* GetCodeSection() const { return mSection; }
     zcpOperandStack& GetStack() { return mStack; }
-    // At most steps opcodes a run (0: no limit); a run that reaches it ends with error 5.
-    void SetStepLimit(uint32_t steps) { mStepLimit = steps; }
+    // At most steps opcodes a run (0: the process's step budget); a run that reaches it ends
+    // with kpErrStepBudget.
+    void SetStepLimit(uint64_t steps) { mStepLimit = steps; }
+    // The budget the next run starts with.
+    uint64_t GetStepLimit() const;
 
     // Runs the current section from its start; the result is the error that ended it.
     zpError Execute();
@@ -90,6 +104,14 @@ public:
 protected:
     // Empties the stack, releasing what the entries own.
     void ClearStack();
+    // For a derived interpreter whose own-kind free function (set on the stack) frees every kind:
+    // what operand owns freed; operand pushed, or freed when rError holds an error or the stack
+    // is full; value (taken over) pushed as an owned value operand (none: one without value);
+    // the top entry dropped and freed.
+    void FreeOperand(zcpOperand& operand) const;
+    void PushOrFree(zpError& rError, zcpOperand& operand);
+    void PushOwnedValue(zpError& rError, zccValue* value);
+    void DropTop();
     // ExecuteUserFunction without taking the section: the caller keeps it.
     zpError RunUserFunction(zcpAttCodeSection* section);
     // How many runs Execute started are going on (a nested form set's run counts again).
@@ -128,7 +150,9 @@ private:
     bool mAfterOpcode = true;
     uint16_t* mPollCounter = nullptr;
     uint16_t mPollInterval = 0;
-    uint32_t mStepLimit = 0;
+    uint64_t mStepLimit = 0;
+    // Opcodes left to the outermost run going on; nested runs and procedures take from it.
+    uint64_t mStepsLeft = 0;
     // The thread state of the run that set the operand free function (a nested procedure shares it).
     zcpThreadRuns* mThreadRuns = nullptr;
     // Operators of the base opcodes up to 100; the rest stay empty, so the loop reads any opcode here.

@@ -50,6 +50,9 @@ public:
     // The text of the last amount or integer the value layer refused (GetValue
     // then gave null without an error); empty when none. Taking it clears it.
     zpString TakeRefusedText();
+    // Whether the last element found held elements where its value should be
+    // (GetValue then gave null without an error). Taking it clears it.
+    bool TakeUnreadable();
 
 private:
     // Occurrence k of the element children named name of parent, in a walk
@@ -68,6 +71,7 @@ private:
     xercesc::DOMNode* mCacheNode = nullptr;
     zpString mCacheName;
     zpString mRefused;
+    bool mUnreadable = false;
     std::unordered_map<std::string, std::u16string> mXmlNames;
     std::vector<xercesc::DOMNode*> mWalk;
     uint8_t mExhausted = 0;

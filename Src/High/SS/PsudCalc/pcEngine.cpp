@@ -66,6 +66,7 @@ zpcExpnEvaluator& zpcEngine::BoundEvaluator()
 
 void zpcEngine::Reset()
 {
+    TakeStepBudget();
     mStatements.reset();
     mFrame = nullptr;
     mResult = 0;
@@ -77,6 +78,7 @@ zpError zpcEngine::Start(zpError& rError, zpcAttStatementList* statements, zpcAc
     mStatements.reset(statements);
     if (rError.IsError())
         return rError;
+    TakeStepBudget();
     mFrame = frame;
     mResult = 0;
     mCurrentKind = 0;
@@ -134,7 +136,20 @@ int zpcEngine::Run(zpError& rError, uint8_t& kind)
     const uint64_t start = mTimeLimit ? Now() : 0;
     if (rError.IsError())
         return kFailed;
+    struct Depth {
+        uint16_t& depth;
+        explicit Depth(uint16_t& d) : depth(++d) {}
+        ~Depth() { --depth; }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+    } depth(mRunDepth);
     for (;;) {
+        if (mStepsLeft == 0) {
+            rError = zpCodedError(kpErrStepBudget, kThisFile, __LINE__, kpStepBudgetText);
+            AddRunContext(rError);
+            return kFailed;
+        }
+        --mStepsLeft;
         uint8_t current = kEndRoutine;
         if (!mStatements || !mStatements->PeekKind(current))
             current = kEndRoutine;
@@ -158,15 +173,8 @@ int zpcEngine::Run(zpError& rError, uint8_t& kind)
             mResult = ExecuteStatement(rError, *statement);
         statement.reset();
         if (rError.IsError()) {
-            zpError built(0);
-            zpString context;
-            GetErrorContextText(built, context);
-            std::string text = "Error Context: ";
-            text += context.GetText();
-            if (built.IsOK())
-                rError.AddContext(zpCStringContext(kThisFile, 315, text.c_str()));
-            else
-                rError.AddContext(zpErrorContextBase(kThisFile, 318));
+            if (rError.GetCode() != kpErrStepBudget)
+                AddRunContext(rError);
             return kFailed;
         }
         if (mStopRequest) {
@@ -182,6 +190,19 @@ int zpcEngine::Run(zpError& rError, uint8_t& kind)
             return mResult;
         }
     }
+}
+
+void zpcEngine::AddRunContext(zpError& rError)
+{
+    zpError built(0);
+    zpString context;
+    GetErrorContextText(built, context);
+    std::string text = "Error Context: ";
+    text += context.GetText();
+    if (built.IsOK())
+        rError.AddContext(zpCStringContext(kThisFile, 315, text.c_str()));
+    else
+        rError.AddContext(zpErrorContextBase(kThisFile, 318));
 }
 
 int zpcEngine::ExecuteStatement(zpError& rError, zpcAttStatementBase& statement)
@@ -450,6 +471,7 @@ void zpcEngine::RestoreState(zpError& rError, zosStream& stream, zpcAttStatement
     std::unique_ptr<zpcAttStatementList> given(statements);
     if (rError.IsError())
         return;
+    TakeStepBudget();
     short result = 0;
     unsigned short kind = 0;
     // The end of the stream may come right after the last number.

@@ -7,8 +7,11 @@
 // derived engine owns. Calls and every other kind belong to the derived
 // engines (interview, diagnostics). A run ends when a statement answers a
 // non-zero result: 1 suspend, 2 finished, 3 error. A time limit in whole
-// seconds ends a run that takes longer with error 1113; an error raised while
-// a statement runs carries the engine's context text.
+// seconds ends a run that takes longer with error 1113; the step budget
+// (pStepBdg.h), taken anew by each routine started outside a run and spent by
+// every statement up to its end, suspensions and nested runs included, ends it
+// with kpErrStepBudget. An error raised while a statement runs carries the
+// engine's context text.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,7 @@
 
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pStepBdg.h"
 #include "Src/Low/P/Primary/pString.h"
 
 class zccFormSet;
@@ -94,6 +98,17 @@ protected:
     uint32_t mTimeLimit = 0;
 
 private:
+    // A new budget, unless a run is going on (a routine it starts spends the running one's).
+    void TakeStepBudget()
+    {
+        if (mRunDepth == 0)
+            mStepsLeft = zpGetStepBudget();
+    }
+    // The error's text of where the engine stands, as a statement's error gets it.
+    void AddRunContext(zpError& rError);
+
+    uint64_t mStepsLeft = zpGetStepBudget();
+    uint16_t mRunDepth = 0;
     int Assign(zpError& rError, zpcAttStatementBase& statement);
     int Branch(zpError& rError, zpcAttStatementBase& statement);
     int DynLinkAssign(zpError& rError, zpcAttStatementBase& statement);

@@ -114,14 +114,8 @@ void zxmlconvClearOperand(zcpOperand& operand)
     operand.Clear();
 }
 
-zxmlconvStackStorage::zxmlconvStackStorage(int16_t capacity) : mEntries(size_t(capacity))
-{
-    for (auto& e : mEntries)
-        mPointers.push_back(&e);
-}
-
 zxmlconvCodeInterpreter::zxmlconvCodeInterpreter(zpError& rError, zxmlconvCodeSection* owner)
-    : zxmlconvStackStorage(kStackSize), zcpCodeInterpreter(mPointers.data(), kStackSize), mOwner(owner)
+    : zcpStackStorage(kStackSize), zcpCodeInterpreter(mPointers.data(), kStackSize), mOwner(owner)
 {
     GetStack().SetOwnKindFree(&zxmlconvClearOperand);
     if (mPointers.size() != size_t(kStackSize))
@@ -134,14 +128,7 @@ zxmlconvCodeInterpreter::~zxmlconvCodeInterpreter()
     FreeGlobals();
 }
 
-void zxmlconvCodeInterpreter::PopOperand()
-{
-    zcpOperandStack& stack = GetStack();
-    if (stack.GetTop() < 0)
-        return;
-    zxmlconvClearOperand(*stack.GetEntry(stack.GetTop()));
-    stack.SetTop(int16_t(stack.GetTop() - 1));
-}
+void zxmlconvCodeInterpreter::PopOperand() { DropTop(); }
 
 void zxmlconvCodeInterpreter::SetCodeSection(zcpAttCodeSection* section, zcpLocalValue* parameters, uint16_t count)
 {
@@ -203,23 +190,6 @@ zcpOperand zxmlconvCodeInterpreter::Pop(zpError& rError)
     zcpOperand x;
     GetStack().Pop(rError, x);
     return x;
-}
-
-void zxmlconvCodeInterpreter::Push(zpError& rError, zcpOperand& operand)
-{
-    if (rError.IsError() || !GetStack().Push(rError, operand))
-        zxmlconvClearOperand(operand);
-}
-
-void zxmlconvCodeInterpreter::PushValue(zpError& rError, zccValue* value)
-{
-    if (rError.IsError()) {
-        delete value;
-        return;
-    }
-    zcpOperand x;
-    x.SetValue(value, value ? 1 : 0);
-    Push(rError, x);
 }
 
 uint16_t zxmlconvCodeInterpreter::PopNumber(zpError& rError)

@@ -47,13 +47,7 @@ struct zxmlconvFormAddress {
     std::vector<std::pair<uint16_t, uint16_t>> steps;
 };
 
-struct zxmlconvStackStorage {
-    explicit zxmlconvStackStorage(int16_t capacity);
-    std::vector<zcpOperand> mEntries;
-    std::vector<zcpOperand*> mPointers;
-};
-
-class zxmlconvCodeInterpreter : private zxmlconvStackStorage, public zcpCodeInterpreter {
+class zxmlconvCodeInterpreter : private zcpStackStorage, public zcpCodeInterpreter {
 public:
     static constexpr int16_t kStackSize = 200;
     static constexpr uint16_t kPollInterval = 100;
@@ -101,8 +95,8 @@ private:
 
     // Pops the top operand (an empty stack leaves the error and a blank operand).
     zcpOperand Pop(zpError& rError);
-    void Push(zpError& rError, zcpOperand& operand);
-    void PushValue(zpError& rError, zccValue* value);
+    void Push(zpError& rError, zcpOperand& operand) { PushOrFree(rError, operand); }
+    void PushValue(zpError& rError, zccValue* value) { PushOwnedValue(rError, value); }
     // A number from an operand (integer part, 16 bits); the operand is cleared.
     uint16_t PopNumber(zpError& rError);
     // A form address operand taken off the stack; null (with 5) when the top is none.

@@ -5,6 +5,7 @@
 
 #include "Src/Low/CT/BaseAttr/zctAttCompressedStringPart.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "System/XML/src/XmlDepth.h"
 
 static const char kThisFile[] = "Src/Low/CT/CTUtil/zctFormSetProperties";
 
@@ -18,7 +19,10 @@ zpError LoadFormSetProperties(zctFormSetPropertyTable& table, zctFormSet* formSe
     if (result.IsOK()) {
         pugi::xml_document doc;
         pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
-        if (!parsed) {
+        if (parsed && XmlNestsTooDeep(doc)) {
+            result = zpError(zpExceptionBase(203, kThisFile, __LINE__, true));
+            result.AddContext(zpCStringContext(kThisFile, __LINE__, kXmlTooDeepText));
+        } else if (!parsed) {
             result = zpError(zpExceptionBase(203, kThisFile, 61, true));
             std::string message = std::string("Error loading formset properties XML: ") + parsed.description() +
                                   ", at offset " + std::to_string(parsed.offset);

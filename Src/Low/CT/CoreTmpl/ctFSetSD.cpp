@@ -13,6 +13,7 @@
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pMsgLog.h"
+#include "System/XML/src/XmlDepth.h"
 
 static const char kThisFile[] = "Src/Low/CT/CoreTmpl/ctFSet";
 
@@ -133,7 +134,7 @@ void zctFormSet::ReadSideData(zpError& rError)
 void zctFormSet::ParseMaskingDocument(const std::string& text, const std::string& qknName)
 {
     pugi::xml_document doc;
-    if (!doc.load_buffer(text.data(), text.size()))
+    if (!doc.load_buffer(text.data(), text.size()) || XmlNestsTooDeep(doc))
         return;
     pugi::xml_node root = doc.child("PiiMaskingInfo");
     if (!root)
@@ -173,6 +174,8 @@ void zctFormSet::ReadRelevancyFields()
         throw std::runtime_error(std::string("Error parsing DataRelevancyControlledFields\n") +
                                  "Error_description=\"" + parsed.description() + "\n" + "Error_offset=\"" +
                                  std::to_string(parsed.offset) + "\n");
+    if (XmlNestsTooDeep(doc))
+        throw std::runtime_error(std::string("Error parsing DataRelevancyControlledFields\n") + kXmlTooDeepText + "\n");
     pugi::xpath_node found = doc.select_node("//DataRelevancyControlledFields");
     if (!found)
         return;

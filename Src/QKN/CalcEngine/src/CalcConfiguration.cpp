@@ -3,6 +3,7 @@
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
+#include "System/XML/src/XmlDepth.h"
 
 #include <pugixml.hpp>
 
@@ -29,6 +30,8 @@ void CalcConfiguration::Load(const std::string& xml)
     const pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
     if (!parsed)
         throw CalcException(explanation::DescribeParseFailure("Cannot parse calc configuration XML\n", parsed, xml));
+    if (XmlNestsTooDeep(document))
+        throw CalcException(std::string("Cannot parse calc configuration XML\n") + kXmlTooDeepText + "\n");
     const pugi::xml_node root = document.first_child();
     if (root.type() != pugi::node_element || std::string(root.name()) != "QKNCalcConfiguration")
         return;

@@ -5,6 +5,7 @@
 #include "Src/QKN/CalcEngine/src/RequestContext.h"
 #include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
 #include "System/src/URI.h"
+#include "System/XML/src/XmlDepth.h"
 
 #include <pugixml.hpp>
 
@@ -40,6 +41,8 @@ void CheckGraphParses(const std::string& xml)
 {
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
+    if (parsed && XmlNestsTooDeep(document))
+        throw InvalidCalcNodeXMLException(std::string("Error parsing input Graph XML\n") + kXmlTooDeepText + "\n");
     if (parsed)
         return;
     throw InvalidCalcNodeXMLException(std::string("Error parsing input Graph XML\n") + "Error_description=\"" +

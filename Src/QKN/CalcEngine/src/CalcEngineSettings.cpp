@@ -2,6 +2,7 @@
 
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"
 #include "Src/QKN/CalcEngine/src/CalcException.h"
+#include "System/XML/src/XmlDepth.h"
 
 #include <pugixml.hpp>
 
@@ -19,6 +20,8 @@ void CalcEngineSettings::LoadFromXML(const std::string& xml)
         throw InvalidCalcNodeXMLException("Cannot parse CalcEngine Settings XML\nError description: " +
                                           std::string(parsed.description()) + "\nError offset: " +
                                           std::to_string(parsed.offset) + "\nxml:\n" + xml + "\n");
+    if (XmlNestsTooDeep(document))
+        throw InvalidCalcNodeXMLException(std::string("Cannot parse CalcEngine Settings XML\n") + kXmlTooDeepText + "\n");
     const pugi::xml_node root = document.first_child();
     if (std::string(root.name()) != "QKNCalcSettings")
         throw InvalidCalcNodeXMLException("Cannot parse CalcEngine Settings XML\n"

@@ -8,6 +8,7 @@
 #include "Src/QKN/CalcEngine/src/NodeExceptions.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
+#include "System/XML/src/XmlDepth.h"
 
 #include <cstring>
 #include <sstream>
@@ -118,6 +119,8 @@ void CalcNodeDocumentReader::Read(const std::string& xml, const GistDefinitionRe
                 << xml << "\n";
         throw InvalidCalcNodeXMLException(message.str());
     }
+    if (XmlNestsTooDeep(document))
+        throw InvalidCalcNodeXMLException(std::string("Cannot parse CalcNode XML\n") + kXmlTooDeepText + "\n");
     Versioning::CheckContentVersion(Versioning::CalcRuntime, document);
     Versioning::CheckContentVersion(Versioning::CalcFileFormat, document);
     Versioning::CheckContentVersion(Versioning::MeF, document);
@@ -158,6 +161,8 @@ void NodeGroupDocumentReader::Read(const std::string& xml, const NodeTable& node
                 << "Error offset: " << parsed.offset << "\n";
         throw InvalidXMLException(message.str());
     }
+    if (XmlNestsTooDeep(document))
+        throw InvalidXMLException(std::string("Cannot parse node group XML\n") + kXmlTooDeepText + "\n");
     for (pugi::xml_node group = document.child("Groups").child("Group"); group; group = group.next_sibling("Group")) {
         const pugi::xml_node nameElement = group.child("Name");
         if (!nameElement)

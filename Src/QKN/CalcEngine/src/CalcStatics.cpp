@@ -3,6 +3,7 @@
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 #include "Src/QKN/CalcEngine/src/GistDefinition.h"
+#include "System/XML/src/XmlDepth.h"
 
 #include <pugixml.hpp>
 
@@ -41,6 +42,9 @@ std::unique_ptr<explanation::ExplanationTemplate> CreateExplanationTemplateFromT
     if (!parsed)
         throw ExplanationInvalidConfigurationException(
             explanation::DescribeParseFailure("Cannot parse explanation template XML\n", parsed, text));
+    if (XmlNestsTooDeep(document))
+        throw ExplanationInvalidConfigurationException(std::string("Cannot parse explanation template XML\n") +
+                                                       kXmlTooDeepText + "\n");
     return std::make_unique<explanation::ExplanationTemplate>(document.document_element());
 }
 

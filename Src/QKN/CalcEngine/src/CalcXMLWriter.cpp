@@ -9,6 +9,7 @@
 #include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
+#include "System/XML/src/XmlDepth.h"
 
 #include <sstream>
 
@@ -59,10 +60,19 @@ XMLWriter::XMLWriter(const std::string& rootName, const std::string& rootAttribu
 XMLWriter::XMLWriter(std::istream& in, const std::string& rootName) : mRootName(rootName)
 {
     mLoadResult = mDocument.load(in);
+    // Written back with one tab a level: a deep input would write the square of its depth.
+    if (mLoadResult && XmlNestsTooDeep(mDocument)) {
+        mDocument.reset();
+        mLoadResult.status = pugi::status_internal_error;
+        mTooDeep = true;
+    }
 }
 
+const char* XMLWriter::GetLoadFailureText() const { return mTooDeep ? kXmlTooDeepText : mLoadResult.description(); }
+
 XMLWriter::XMLWriter(const XMLWriter& other)
-    : mLoadResult(other.mLoadResult), mRootName(other.mRootName), mRootAttributes(other.mRootAttributes)
+    : mLoadResult(other.mLoadResult), mTooDeep(other.mTooDeep), mRootName(other.mRootName),
+      mRootAttributes(other.mRootAttributes)
 {
     mDocument.reset(other.mDocument);
 }
@@ -79,6 +89,7 @@ void XMLWriter::Reset()
     else
         text = "<" + mRootName + " " + mRootAttributes + "/>";
     mLoadResult = mDocument.load_string(text.c_str());
+    mTooDeep = false;
     mKnownPaths.clear();
 }
 
@@ -139,6 +150,8 @@ std::vector<pugi::xml_node> XMLWriter::WriteXMLFragment(const std::string& path,
     const pugi::xml_parse_result parsed = fragment.load_buffer(xml.data(), xml.size());
     if (!parsed)
         throw XMLWriterException(std::string("Error while creating node: ") + parsed.description());
+    if (XmlNestsTooDeep(fragment))
+        throw XMLWriterException(std::string("Error while creating node: ") + kXmlTooDeepText);
     std::vector<pugi::xml_node> created = XMLWriter::WriteNode(path, std::string(), false);
     pugi::xml_node node = Select(path);
     if (!node)

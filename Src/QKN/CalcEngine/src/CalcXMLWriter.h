@@ -56,6 +56,8 @@ public:
     // With a declaration, one tab a level.
     std::string ToString() const;
     const pugi::xml_parse_result& GetLoadResult() const noexcept { return mLoadResult; }
+    // Why the load failed: the parser's description, or the nesting limit's text.
+    const char* GetLoadFailureText() const;
     pugi::xml_document& GetDocument() noexcept { return mDocument; }
 
 protected:
@@ -66,6 +68,7 @@ protected:
 private:
     pugi::xml_document mDocument;
     pugi::xml_parse_result mLoadResult;
+    bool mTooDeep = false;
     std::string mRootName;
     std::string mRootAttributes;
     std::set<std::string> mKnownPaths;

@@ -10,6 +10,7 @@
 #include "Src/QKN/CalcEngine/src/Node.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanationContext.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
+#include "System/XML/src/XmlDepth.h"
 
 #include <boost/tokenizer.hpp>
 #include <pugixml.hpp>
@@ -127,7 +128,7 @@ void DerivedGistProxy::BuildBaseNodeXml(pugi::xml_document& document, LoadFromCo
         }
         pugi::xml_document parsed;
         const std::string wrapped = "<Root>" + text + "</Root>";
-        if (!parsed.load_buffer(wrapped.data(), wrapped.size()))
+        if (!parsed.load_buffer(wrapped.data(), wrapped.size()) || XmlNestsTooDeep(parsed))
             throw InvalidCalcNodeXMLException("Constant configuration " + constant.GetMappedName() +
                                               " for derived gist " + GetName() + " is not valid XML");
         for (pugi::xml_node child = parsed.document_element().first_child(); child; child = child.next_sibling())

@@ -6,6 +6,7 @@
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/MetaData/src/MetaData.h"
+#include "System/XML/src/XmlDepth.h"
 
 #include <cstdlib>
 
@@ -76,6 +77,8 @@ ElementTypesDocument::ElementTypesDocument(const std::string& text)
         throw InvalidCalcNodeXMLException("Error parsing ElementTypes XML\nError_description=\"" +
                                           std::string(result.description()) + "\nError_offset=\"" +
                                           std::to_string(result.offset) + "\n");
+    if (XmlNestsTooDeep(mDocument))
+        throw InvalidCalcNodeXMLException(std::string("Error parsing ElementTypes XML\n") + kXmlTooDeepText + "\n");
 }
 
 pugi::xml_node ElementTypesDocument::Select(const std::string& xpath, const std::string& asked) const

@@ -1,4 +1,5 @@
 #include "Src/QKN/CalcEngine/src/ExplanationCopyNames.h"
+#include "System/XML/src/XmlDepth.h"
 
 #include <pugixml.hpp>
 
@@ -26,7 +27,8 @@ std::string SelectedCopy(const std::string& id)
 bool NameExplanationCopies(std::string& document, const std::map<std::string, std::string>& names)
 {
     pugi::xml_document xml;
-    if (!xml.load_buffer(document.data(), document.size(), pugi::parse_default | pugi::parse_ws_pcdata_single))
+    if (!xml.load_buffer(document.data(), document.size(), pugi::parse_default | pugi::parse_ws_pcdata_single) ||
+        XmlNestsTooDeep(xml))
         return false;
     pugi::xml_node root = xml.child("NodeExplanations");
     if (!root)

@@ -8,6 +8,7 @@
 #include "Src/High/QKN/Logging/qknLogging.h"
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/CalcEngine/src/FileFormatXml.h"
+#include "System/XML/src/XmlDepth.h"
 
 namespace qkn {
 namespace Versioning {
@@ -236,6 +237,8 @@ void FileFormatConverter::Convert(std::istream& in, std::ostream& out)
         text << "Error parsing input XML graph:" << parsed.description() << " offset:" << parsed.offset << "\n";
         throw FileFormatConverterXMLParsingException(text.str());
     }
+    if (XmlNestsTooDeep(document))
+        throw FileFormatConverterXMLParsingException(std::string("Error parsing input XML graph:") + kXmlTooDeepText + "\n");
     std::string version = ReadFileFormatVersion(document);
     for (auto step = mBySource.find(version); step != mBySource.end(); step = mBySource.find(version)) {
         step->second->Convert(document);

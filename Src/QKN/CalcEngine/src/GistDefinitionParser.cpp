@@ -1,6 +1,7 @@
 #include "Src/QKN/CalcEngine/src/GistDefinitionParser.h"
 
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
+#include "System/XML/src/XmlDepth.h"
 
 #include <pugixml.hpp>
 
@@ -90,6 +91,8 @@ std::unique_ptr<GistDefinition> GistDefinitionParser::Parse(const std::string& t
                 << "Error_offset=\"" << parsed.offset << "\"\n";
         throw std::runtime_error(message.str());
     }
+    if (XmlNestsTooDeep(document))
+        throw std::runtime_error(std::string("Error parsing input Gist XML:\n") + kXmlTooDeepText + "\n");
     pugi::xml_node root = document.document_element();
     const std::string g = GetRequiredChildText(root, "Name", "Missing Name");
     definition->SetName(g);

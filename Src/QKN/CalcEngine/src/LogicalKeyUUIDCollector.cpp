@@ -2,6 +2,7 @@
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
+#include "System/XML/src/XmlDepth.h"
 
 #include <pugixml.hpp>
 
@@ -37,7 +38,7 @@ void LogicalKeyUUIDCollectorImpl::SetUUID(const std::string& path, const std::st
 void CollectLogicalKeyUUIDs(const std::string& xml, const std::string& path, LogicalKeyUUIDCollector& collector)
 {
     pugi::xml_document document;
-    if (xml.empty() || !document.load_buffer(xml.data(), xml.size()))
+    if (xml.empty() || !document.load_buffer(xml.data(), xml.size()) || XmlNestsTooDeep(document))
         return;
     CollectLogicalKeyUUIDs(document, path, collector);
 }

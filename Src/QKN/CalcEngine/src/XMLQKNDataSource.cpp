@@ -9,6 +9,7 @@
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
+#include "System/XML/src/XmlDepth.h"
 
 #include <iostream>
 #include <sstream>
@@ -130,6 +131,11 @@ XMLQKNDataSource::XMLQKNDataSource(const std::string& inputXml, const OutputElem
                                     std::to_string(parsed.offset) + "\n";
         std::cerr << message;
         throw InvalidInputNodeXMLException(message);
+    }
+    if (XmlNestsTooDeep(mInput)) {
+        mInput.reset();
+        throw InvalidInputNodeXMLException(std::string("Cannot parse MeF Input XML\nError description: ") +
+                                           kXmlTooDeepText + "\n");
     }
 }
 
@@ -324,7 +330,7 @@ std::string& XMLQKNDataSource::WriteOutputs(std::string& outputXml, const std::s
     CalcXMLWriter writer(mGenerator, in, mTypes->GetOutputRoot(), mTypes);
     if (!writer.GetLoadResult())
         throw InvalidInputNodeXMLException("Cannot parse MeF Input XML\nError description: " +
-                                           std::string(writer.GetLoadResult().description()) + "\n");
+                                           std::string(writer.GetLoadFailureText()) + "\n");
     return WriteOutputsWith(writer, outputXml);
 }
 

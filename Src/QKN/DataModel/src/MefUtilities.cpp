@@ -9,6 +9,7 @@
 #include "Src/QKN/DataModel/src/InstancePath.h"
 #include "Src/QKN/DataModel/src/QknException.h"
 #include "Src/QKN/DataModel/src/QknMessages.h"
+#include "System/XML/src/XmlDepth.h"
 
 namespace qkn {
 namespace MefUtilities {
@@ -226,6 +227,8 @@ void ParseXml(const std::string& xml, pugi::xml_document& document)
     const pugi::xml_parse_result result = document.load_buffer(xml.data(), xml.size(), pugi::parse_default);
     if (!result)
         QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + result.description());
+    if (XmlNestsTooDeep(document))
+        QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + kXmlTooDeepText);
 }
 
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml)

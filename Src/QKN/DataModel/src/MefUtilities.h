@@ -18,6 +18,7 @@
 
 #include "Src/QKN/DataModel/src/Instance.h"
 #include "Src/QKN/DataModel/src/MultiCopyInstanceNode.h"
+#include "System/XML/src/XmlDepth.h"
 
 namespace pugi {
 class xml_document;
@@ -28,7 +29,7 @@ namespace qkn {
 namespace MefUtilities {
 
 // Elements nested deeper than this are refused when reading.
-inline constexpr size_t MAX_READ_DEPTH = 256;
+inline constexpr size_t MAX_READ_DEPTH = kXmlDepthLimit;
 
 // Every path is checked with CheckAbsoluteXPath before any text is made.
 std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values);

@@ -10,6 +10,7 @@
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
 #include "Src/QKN/MefElementTypes/src/MefElementTypeException.h"
+#include "System/XML/src/XmlDepth.h"
 
 namespace qkn {
 
@@ -21,7 +22,7 @@ namespace {
 
 // Element types nest as deep as MeF returns do; a text nested deeper than
 // this is refused rather than walked into stack exhaustion.
-constexpr int kMaxDepth = 256;
+constexpr int kMaxDepth = int(kXmlDepthLimit);
 
 const char* const kFacets[] = {"enumeration",  "pattern",      "length",       "minLength",
                                "maxLength",    "minExclusive", "maxExclusive", "minInclusive",
@@ -153,6 +154,8 @@ MefElementMgr::MefElementMgr(const std::string& elementTypesXml)
     const pugi::xml_node root = document.document_element();
     if (!result)
         Builder::Fail(result.description());
+    if (XmlNestsTooDeep(document))
+        Builder::Fail(kXmlTooDeepText);
     if (!root)
         Builder::Fail("No document element");
     rootPath = std::string("/") + root.name();

@@ -118,6 +118,30 @@ void SafeDOMParser::entityDecl(const xercesc::DTDEntityDecl&, const bool, const 
     throw XmlRefused(kXmlEntityRefusedText);
 }
 
+void SafeDOMParser::startDocument()
+{
+    mDepth.Reset();
+    xercesc::XercesDOMParser::startDocument();
+}
+
+void SafeDOMParser::startElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
+                                 const XMLCh* const elemPrefix, const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList,
+                                 const XMLSize_t attrCount, const bool isEmpty, const bool isRoot)
+{
+    // An empty element gets no endElement: it counts while it is checked only.
+    mDepth.Enter();
+    if (isEmpty)
+        mDepth.Leave();
+    xercesc::XercesDOMParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
+}
+
+void SafeDOMParser::endElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId, const bool isRoot,
+                               const XMLCh* const elemPrefix)
+{
+    mDepth.Leave();
+    xercesc::XercesDOMParser::endElement(elemDecl, urlId, isRoot, elemPrefix);
+}
+
 CappedInputSource::CappedInputSource(xercesc::InputSource* inner, XmlSafety& safety)
     : xercesc::InputSource(inner->getSystemId(), xercesc::XMLPlatformUtils::fgMemoryManager),
       mInner(inner),

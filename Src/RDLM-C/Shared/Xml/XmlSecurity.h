@@ -4,7 +4,8 @@
 // documents need no entities, no external DTDs and no network, so the parsers
 // resolve none of them, refuse a document whose DOCTYPE declares an entity
 // (a few kilobytes of nested entities expand to gigabytes long before any
-// count of expansions stops them) and read at most 64 MiB of a document. Only
+// count of expansions stops them), read at most 64 MiB of a document and stop
+// at the first element nested deeper than kXmlDepthLimit (XmlDepth.h). Only
 // the caller names schemas; a document's own schema hints are never followed.
 // The parsers' reports quote values from the document: the report texts drop
 // the quoted values and mask long numbers.
@@ -20,6 +21,8 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+
+#include "System/XML/src/XmlDepth.h"
 
 namespace rdlm {
 
@@ -80,10 +83,39 @@ struct XmlSafety {
 };
 
 // The DOM parser the wrappers use: it refuses the first entity declaration.
+// Counts the elements open during a parse; the first past kXmlDepthLimit
+// throws XmlRefused with kXmlTooDeepText.
+class XmlDepthGuard {
+public:
+    void Reset() noexcept { mDepth = 0; }
+    void Enter()
+    {
+        if (++mDepth > kXmlDepthLimit)
+            throw XmlRefused(kXmlTooDeepText);
+    }
+    void Leave() noexcept
+    {
+        if (mDepth > 0)
+            --mDepth;
+    }
+
+private:
+    std::size_t mDepth = 0;
+};
+
 class SafeDOMParser : public xercesc::XercesDOMParser {
 public:
     using xercesc::XercesDOMParser::XercesDOMParser;
     void entityDecl(const xercesc::DTDEntityDecl& entityDecl, const bool isPEDecl, const bool isIgnored) override;
+    void startDocument() override;
+    void startElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId, const XMLCh* const elemPrefix,
+                      const xercesc::RefVectorOf<xercesc::XMLAttr>& attrList, const XMLSize_t attrCount,
+                      const bool isEmpty, const bool isRoot) override;
+    void endElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId, const bool isRoot,
+                    const XMLCh* const elemPrefix) override;
+
+private:
+    XmlDepthGuard mDepth;
 };
 
 // An input source that delivers at most kXmlDocumentSizeLimit bytes of

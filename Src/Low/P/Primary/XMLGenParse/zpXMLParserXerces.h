@@ -11,6 +11,7 @@
 
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLDOM.h"
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLDOMInputStream.h"
+#include "System/XML/src/XmlDepth.h"
 
 #include <cstdint>
 
@@ -22,8 +23,9 @@ public:
 
 class zpXMLParserXerces : public zpXMLParserBase {
 public:
-    // Elements nested deeper than this are refused (error 6).
-    static constexpr uint32_t kMaxDepth = 1000;
+    // Elements nested deeper than this are refused: by the parser (7000), so the copy into the
+    // tree (error 6 past it) never meets them.
+    static constexpr uint32_t kMaxDepth = uint32_t(kXmlDepthLimit);
 
     // initialisePlatform: this parser initialises the XML platform and
     // terminates it when it is destroyed.

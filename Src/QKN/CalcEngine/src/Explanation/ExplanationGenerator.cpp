@@ -3,6 +3,7 @@
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"
 #include "Src/QKN/CalcEngine/src/Explanation/InstanceIDs.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanation.h"
+#include "System/XML/src/XmlDepth.h"
 
 #include <cstring>
 #include <pugixml.hpp>
@@ -31,6 +32,9 @@ void Parse(pugi::xml_document& document, const std::string& xml, unsigned int op
         throw ExplanationInvalidConfigurationException(
             DescribeParseFailure("Cannot parse explanation template XML\n", parsed, xml));
     }
+    if (XmlNestsTooDeep(document))
+        throw ExplanationInvalidConfigurationException(std::string("Cannot parse explanation template XML\n") +
+                                                       kXmlTooDeepText + "\n");
 }
 
 std::string Quoted(const std::string& name)
@@ -265,6 +269,9 @@ void ExplanationGenerator::LoadFriendlyNames(const std::string& xml)
         throw ExplanationInvalidConfigurationException(
             DescribeParseFailure("Cannot parse friendly name XML\n", parsed, xml));
     }
+    if (XmlNestsTooDeep(document))
+        throw ExplanationInvalidConfigurationException(std::string("Cannot parse friendly name XML\n") +
+                                                       kXmlTooDeepText + "\n");
     const pugi::xml_node root = document.document_element();
     if (!root) {
         return;

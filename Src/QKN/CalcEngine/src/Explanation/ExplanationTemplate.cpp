@@ -8,6 +8,7 @@
 #include "Src/QKN/CalcEngine/src/Explanation/ListFragments.h"
 #include "Src/QKN/CalcEngine/src/Explanation/NodeFragments.h"
 #include "Src/QKN/CalcEngine/src/Explanation/TableTemplates.h"
+#include "System/XML/src/XmlDepth.h"
 
 #include <cstring>
 #include <functional>
@@ -122,6 +123,9 @@ std::unique_ptr<ExplanationTemplate> ParseTemplate(const std::string& xml)
         throw ExplanationInvalidConfigurationException(
             DescribeParseFailure("Cannot parse explanation template XML\n", parsed, xml));
     }
+    if (XmlNestsTooDeep(document))
+        throw ExplanationInvalidConfigurationException(std::string("Cannot parse explanation template XML\n") +
+                                                       kXmlTooDeepText + "\n");
     return std::make_unique<ExplanationTemplate>(document.document_element());
 }
 

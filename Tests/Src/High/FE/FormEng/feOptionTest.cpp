@@ -7,6 +7,7 @@
 #include "Platform/Win32/Win32Profile.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Tests/Src/High/FE/FormEng/feEngineFixture.h"
+#include "Tests/Support/StepBudget.h"
 
 namespace {
 
@@ -247,4 +248,18 @@ TEST_F(ProgramOptionsTest, ABrokenSectionFailsStartUpAndNothingIsWrittenBack)
     EXPECT_EQ(engine.GetProgramOptions()->GetAutoSaveOptions(), 0);
     EXPECT_EQ(engine.Terminate().GetCode(), 0);
     EXPECT_EQ(ReadFile(OptionsFile()), broken);
+}
+
+// The step budget of template code is an option of the file, for the whole process; a value that
+// is no positive whole number gives the budget of no setting back. It is never written.
+TEST_F(ProgramOptionsTest, CodeStepBudgetSetsTheProcesssBudget)
+{
+    fvtest::StepBudgetScope restored(0);
+    WriteFile(OptionsFile(), "[EngineOptions]\nCodeStepBudget=250000\n");
+    zfeProgramOptions options;
+    ASSERT_EQ(options.Read().GetCode(), 0);
+    EXPECT_EQ(zpGetStepBudget(), 250000u);
+    EXPECT_EQ(Written(options).find("CodeStepBudget"), std::string::npos);
+    ASSERT_EQ(options.SetOption(zpString("CodeStepBudget"), zpString("many")).GetCode(), 0);
+    EXPECT_EQ(zpGetStepBudget(), fvtest::UnsetStepBudget());
 }

@@ -9,6 +9,7 @@
 #include "Src/High/SS/ConvCalc/cvIntrp.h"
 #include "Src/Low/AT/ConvCalc/cvAtInfo.h"
 #include "Tests/Src/High/SS/ConvCalc/Support/ConvFixture.h"
+#include "Tests/Support/StepBudget.h"
 
 namespace {
 
@@ -247,6 +248,18 @@ TEST_F(ConvInterpreter, ArrayQueriesAndCopiesOfTheSource)
 TEST_F(ConvInterpreter, APopOfAnEmptyStackEndsTheRun)
 {
     EXPECT_TRUE(Run("CvSetEnabled").IsError());
+    EXPECT_EQ(Depth(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConvInterpreter, ASelfJumpEndsWithTheStepBudgetsError)
+{
+    fvtest::StepBudgetScope budget(50000);
+    zpError result = Run("spin:\nOpCodeJump spin");
+    EXPECT_EQ(result.GetCode(), kpErrStepBudget);
     EXPECT_EQ(Depth(), 0);
 }
 

@@ -13,6 +13,7 @@
 #include "Src/High/SS/Diagnstc/dgServrs.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Tests/Src/High/SS/Diagnstc/Support/DiagnosticsWorld.h"
+#include "Tests/Support/StepBudget.h"
 
 namespace {
 
@@ -287,6 +288,17 @@ TEST_F(DiagnosticsEngine, ARoutineThatLoopsStopsAtItsTimeLimit)
     zpcEngine::SetClock(std::move(previous));
     EXPECT_EQ(e.GetCode(), kdgErrTimeLimit);
     EXPECT_LT(seconds, 10u);
+    EXPECT_NE(Printed(e).find("Error Context: Formset: "), std::string::npos) << Printed(e);
+    EXPECT_FALSE(engine->IsRunning());
+}
+
+TEST_F(DiagnosticsEngine, ARoutineThatLoopsEndsWithTheStepBudgetsError)
+{
+    fvtest::StepBudgetScope budget(20000);
+    auto engine = Engine();
+    zpError e(0);
+    EXPECT_EQ(engine->RunDiagnostic(e, "W2CHECKS", "Forever", &none), nullptr);
+    EXPECT_EQ(e.GetCode(), kpErrStepBudget);
     EXPECT_NE(Printed(e).find("Error Context: Formset: "), std::string::npos) << Printed(e);
     EXPECT_FALSE(engine->IsRunning());
 }

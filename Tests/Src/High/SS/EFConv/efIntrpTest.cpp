@@ -3,6 +3,7 @@
 
 #include "Src/High/SS/EFConv/efCdSctn.h"
 #include "Tests/Src/High/SS/EFConv/efCodeWorld.h"
+#include "Tests/Support/StepBudget.h"
 
 namespace {
 
@@ -181,6 +182,30 @@ TEST_F(KeptProcedures, ProceduresFoundAgainByNumberAreTheRightOnes)
     done:
     </procedure>)");
     ConvertTwice("abbb12abbb123b", 0);
+}
+
+}  // namespace
+
+namespace {
+
+using EndlessEFileCode = eftest::EFileProgramWorld;
+
+// A program that jumps to itself, in the section or in a procedure it calls, ends with the step
+// budget's error naming the form set; what it wrote is no output of a finished conversion.
+TEST_F(EndlessEFileCode, ASelfJumpEndsWithTheStepBudgetsError)
+{
+    for (const char* code : {"<section>spin:\nOpCodeJump spin\n</section>",
+                             "<section>\nEfCallProcedure 1\n</section><procedure name=\"SPIN\" number=\"1\">"
+                             "spin:\nOpCodeJump spin\n</procedure>"}) {
+        Build(code);
+        fvtest::StepBudgetScope budget(50000);
+        eftest::ProgramRun run = Run();
+        EXPECT_EQ(run.error.GetCode(), kpErrStepBudget) << code;
+        const std::string text = fvtest::ErrorText(run.error);
+        EXPECT_NE(text.find(kpStepBudgetText), std::string::npos) << text;
+        EXPECT_NE(text.find("formset: FED"), std::string::npos) << text;
+        CloseEntity();
+    }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pProdType.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+#include "Tests/Support/StepBudget.h"
 
 namespace {
 
@@ -211,6 +212,10 @@ done:
         LocalFieldAddress TOT 0
         OpTypeIntegerLiteral 1
         CodeAssignField
+      </section>
+      <section name="SPIN">
+spin:
+        OpCodeJump spin
       </section>
     </calc>
   </home>
@@ -835,6 +840,26 @@ TEST_F(OtherForms, NotFinalMarksOfSectionsAndTheirRecord)
         EXPECT_EQ(loaded.Load(stream, keep).GetCode(), c.code);
         EXPECT_EQ(keep, c.keep);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A section that jumps to itself ends with the step budget's error, which names the form set,
+// the form and the section; the queue goes on to the next run.
+TEST_F(OtherForms, ASelfJumpEndsWithTheStepBudgetsError)
+{
+    fvtest::StepBudgetScope budget(50000);
+    zccForm* q = FormMLWorld::AddForm(set, "Q", 0);
+    const zpError error = Run(q, "SPIN");
+    EXPECT_EQ(error.GetCode(), kpErrStepBudget);
+    std::ostringstream printed;
+    error.Print(printed, "\n");
+    const std::string text = printed.str();
+    EXPECT_NE(text.find("formset: S2026OTHR form: Q"), std::string::npos) << text;
+    EXPECT_NE(text.find("SPIN"), std::string::npos) << text;
+    EXPECT_TRUE(Run(q, "TOTAL").IsOK());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "Tests/Src/High/SS/PsudCalc/pcScriptFixture.h"
 #include "Tests/Src/High/SS/Intrview/inTopicSuite.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+#include "Tests/Support/StepBudget.h"
 
 namespace {
 
@@ -680,6 +681,34 @@ TEST_F(EngineTest, StateWithoutManagerAndAResumedTopic)
     EXPECT_EQ(fresh.Run(e, kind), 1);
     EXPECT_EQ(kind, 70) << "it goes on after the statement it stopped at";
     EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+// An interview whose one topic branches to itself.
+class SpinningTopic : public EngineTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartTopicWorld({std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" "
+                                     "set=\"S2026ENG\" number=\"6\" flags=\"0\"/>") +
+                         R"(<interview kind="INTERVIEW" root="Main">
+                              <topic name="Main"><child name="Spin"/></topic>
+                              <topic name="Spin" parent="Main"><body>
+                                top:
+                                branch top</body></topic>
+                            </interview>)" +
+                         "</home>" + kForms + "</template>"});
+    }
+};
+
+TEST_F(SpinningTopic, ATopicThatLoopsEndsWithTheStepBudgetsError)
+{
+    fvtest::StepBudgetScope budget(20000);
+    ASSERT_TRUE(Begin("Spin"));
+    zpError e(0);
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 3);
+    EXPECT_EQ(e.GetCode(), kpErrStepBudget);
+    EXPECT_NE(Printed(e).find(kpStepBudgetText), std::string::npos) << Printed(e);
 }
 
 }  // namespace

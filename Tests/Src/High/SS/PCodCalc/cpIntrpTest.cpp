@@ -14,6 +14,7 @@
 #include "Src/High/SS/PCodCalc/pcEstBit.h"
 #include "Src/High/SS/PCodCalc/pcUtil.h"
 #include "Tests/Src/High/SS/PCodCalc/Support/PcodeHarness.h"
+#include "Tests/Support/StepBudget.h"
 
 namespace {
 
@@ -996,3 +997,86 @@ TEST(PcodeInterpreter, ANumberBecomesTheTextItsValueWouldSet)
     }
     EXPECT_EQ(table.GetLiveCount(), live);
 }
+
+namespace {
+
+// count straight steps that leave the stack as it was: a value pushed, and taken by a jump.
+std::string Steps(int count)
+{
+    std::string code;
+    for (int i = 0; i < count; ++i)
+        code += "OpTypeIntegerLiteral 1\nOpCodeJumpIfFalse s" + std::to_string(i) + "\ns" + std::to_string(i) + ":\n";
+    return code;
+}
+
+// Code that never ends: a self-jump, a loop around a call of a procedure that runs a while, and
+// a procedure that jumps to itself. Each run ends with the budget's error within the budget.
+TEST(PcodeInterpreter, EndlessCodeEndsWithTheStepBudgetsError)
+{
+    struct Case {
+        const char* source;
+        std::vector<std::string> functions;
+    } cases[] = {
+        {"spin:\nOpCodeJump spin\n", {}},
+        {"loop:\nCodeUserFnCall F1\nOpCodeJump loop\n", {Steps(40)}},
+        {"CodeUserFnCall F1\n", {"spin:\nOpCodeJump spin\n"}},
+    };
+    fvtest::StepBudgetScope budget(20000);
+    for (const Case& c : cases) {
+        PcodeHarness h;
+        ASSERT_TRUE(h.Build(c.source, c.functions)) << h.mMessage;
+        zpError error = h.Run();
+        EXPECT_EQ(error.GetCode(), kpErrStepBudget) << c.source;
+        EXPECT_NE(ContextOf(error).find(kpStepBudgetText), std::string::npos) << ContextOf(error);
+        EXPECT_NE(ContextOf(error).find("Error Context::"), std::string::npos) << ContextOf(error);
+        EXPECT_EQ(h.Depth(), 0) << c.source;
+        // The next run has a budget of its own.
+        EXPECT_EQ(h.Run().GetCode(), kpErrStepBudget) << c.source;
+    }
+}
+
+// A run that needs fewer steps than the budget is untouched by it; one more step than it has ends it.
+TEST(PcodeInterpreter, TheBudgetCountsEveryOpcodeOfTheRun)
+{
+    const std::string source = "OpTypeIntegerLiteral 1\nOpTypeIntegerLiteral 2\nOpCodeAdd\n";
+    PcodeHarness h;
+    ASSERT_TRUE(h.Build(source)) << h.mMessage;
+    {
+        fvtest::StepBudgetScope budget(3);
+        EXPECT_TRUE(h.Run().IsOK());
+    }
+    {
+        fvtest::StepBudgetScope budget(2);
+        EXPECT_EQ(h.Run().GetCode(), kpErrStepBudget);
+    }
+    // An interpreter's own limit goes before the process's.
+    h.mInterpreter.SetStepLimit(2);
+    EXPECT_EQ(h.Run().GetCode(), kpErrStepBudget);
+    h.mInterpreter.SetStepLimit(0);
+    EXPECT_TRUE(h.Run().IsOK());
+}
+
+// With nothing set the budget is the environment's or the default, whatever the interpreter.
+TEST(PcodeInterpreter, EveryRunHasTheDefaultBudgetUnlessOneIsSet)
+{
+    PcodeHarness h;
+    EXPECT_EQ(h.mInterpreter.GetStepLimit(), fvtest::UnsetStepBudget());
+    fvtest::StepBudgetScope budget(12345);
+    EXPECT_EQ(h.mInterpreter.GetStepLimit(), 12345u);
+}
+
+TEST(StepBudget, ItsTextIsAPositiveWholeNumber)
+{
+    struct Case {
+        const char* text;
+        uint64_t steps;
+    } cases[] = {
+        {"1000", 1000},     {" 250000 \n", 250000}, {"18446744073709551615", UINT64_MAX},
+        {"18446744073709551616", 0}, {"0", 0},      {"-5", 0},
+        {"12x", 0},         {"", 0},                {nullptr, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zpParseStepBudget(c.text), c.steps) << (c.text ? c.text : "(null)");
+}
+
+}  // namespace

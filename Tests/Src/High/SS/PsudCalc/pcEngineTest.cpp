@@ -10,6 +10,7 @@
 #include "Src/High/SS/Outline/ouMemFil.h"
 #include "Src/High/SS/PsudCalc/pcEngine.h"
 #include "Tests/Src/High/SS/PsudCalc/pcScriptFixture.h"
+#include "Tests/Support/StepBudget.h"
 
 namespace {
 
@@ -257,6 +258,37 @@ TEST_F(ScriptEngine, LinksAreSetByDynLinkRemovedByAssignmentAndKeptForAMissingTa
     EXPECT_EQ(Run(script, "Unlink", err), 2);
     EXPECT_TRUE(err.IsOK()) << err.GetCode();
     EXPECT_EQ(linked(), nullptr);
+}
+
+// A routine that branches to itself, and one that keeps calling a routine that runs a few
+// statements, end with the step budget's error: the called routines spend the caller's budget.
+TEST_F(ScriptEngine, EndlessRoutinesEndWithTheStepBudgetsError)
+{
+    Script script(R"(<routine name="Loop" returns="none" temporaries="0">
+      top:
+      branch top</routine>
+      <routine name="Caller" returns="none" temporaries="0">
+      again:
+      call 0 0 "Short" "" ()
+      branch again</routine>
+      <routine name="Short" returns="none" temporaries="0">
+      local n Integer 1
+      assign local n = const 1
+      assign local n = const 2
+      end</routine>)");
+    fvtest::StepBudgetScope budget(20000);
+    for (const char* routine : {"Loop", "Caller"}) {
+        zpError err(0);
+        EXPECT_EQ(Run(script, routine, err), 3) << routine;
+        EXPECT_EQ(err.GetCode(), kpErrStepBudget) << routine;
+        EXPECT_NE(pctest::Printed(err).find(kpStepBudgetText), std::string::npos) << pctest::Printed(err);
+    }
+    // A routine that ends within the budget is untouched by it, run after run.
+    for (int run = 0; run < 3; ++run) {
+        zpError err(0);
+        EXPECT_EQ(Run(script, "Short", err), 2);
+        EXPECT_TRUE(err.IsOK()) << pctest::Printed(err);
+    }
 }
 
 TEST_F(ScriptEngine, CallsRunTheNamedRoutineWithItsArguments)

@@ -3,6 +3,7 @@
 
 #include "Src/Low/P/Primary/pDate.h"
 #include "Tests/Src/High/SS/XMLConv/Support/XmlConvWorld.h"
+#include "Tests/Support/StepBudget.h"
 
 namespace {
 
@@ -116,6 +117,15 @@ const std::string kInterrupted = R"(<section>
           XmlWriteElement
         </section>)";
 
+// Code that never ends, in the section and in a procedure it calls.
+const std::string kSpinning = R"(<section>
+          XmlCallProcedure SPIN
+        </section>
+        <procedure name="SPIN" number="4">
+          spin:
+          OpCodeJump spin
+        </procedure>)";
+
 class XmlConvCode : public fvtest::FormMLSuite {
 protected:
     static void SetUpTestSuite()
@@ -127,7 +137,8 @@ protected:
                     XmlConvSet('E', 6, fvtest::NameDocument('E'), "<formSet id=\"S2026XZ\"><form id=\"F\"/></formSet>"),
                     XmlConvSet('G', 7, kRows), XmlConvSet('H', 8, kValues), XmlConvSet('I', 9, kInterrupted),
                     XmlConvSet('J', 10, kGlobals), XmlConvSet('K', 11, kProcedures), XmlConvSet('L', 12, kFailing),
-                    XmlConvSet('M', 13, kAddressArgument), XmlConvSet('N', 14, kAddressIndex)});
+                    XmlConvSet('M', 13, kAddressArgument), XmlConvSet('N', 14, kAddressIndex),
+                    XmlConvSet('O', 15, kSpinning)});
     }
     void SetUp() override { entity = world->NewEntity(); }
     zccValueFormSet* Set(char letter, const char* name = nullptr)
@@ -258,6 +269,22 @@ TEST(XmlConvText, NormalisingRefusesNullAndNonText)
     zccValue number(other, 10, 5u, 0);
     zxmlconvXMLToText(other, &number);
     EXPECT_EQ(other.GetCode(), 526);
+}
+
+}  // namespace
+
+namespace {
+
+// The endless procedure ends with the step budget's error, which names the form set and the procedure.
+TEST_F(XmlConvCode, EndlessCodeEndsWithTheStepBudgetsError)
+{
+    fvtest::StepBudgetScope budget(50000);
+    auto run = RunConversion(Set('O'));
+    EXPECT_EQ(run.error.GetCode(), kpErrStepBudget);
+    const std::string text = fvtest::ErrorText(run.error);
+    EXPECT_NE(text.find(kpStepBudgetText), std::string::npos) << text;
+    EXPECT_NE(text.find("formset:"), std::string::npos) << text;
+    EXPECT_NE(text.find("SPIN"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "System/XML/src/XmlDepth.h"
+#include "Tests/Support/DeepXml.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -141,6 +144,30 @@ TEST_F(XMLSourceTest, CopiesByLevelsAreKeyedByLogicalKeyOrUuid)
     } catch (const InvalidInputNodeXMLException& e) {
         EXPECT_STREQ(e.what(), "Node [/R/C] is missing required uuid in input XML");
     }
+}
+
+// Input XML nested past the shared limit is refused when it is read and when the outputs are
+// written over it (the indented writer would write the square of its depth).
+TEST_F(XMLSourceTest, InputNestedPastTheLimitIsRefused)
+{
+    const std::string deep = fvtest::NestedXml(100000, "Return", "ReturnData");
+    try {
+        XMLQKNDataSource source(deep, &types, ExtraDataForFiling(), nullptr);
+        ADD_FAILURE() << "read";
+    } catch (const InvalidInputNodeXMLException& e) {
+        EXPECT_NE(std::string(e.what()).find(kXmlTooDeepText), std::string::npos) << e.what();
+    }
+    XMLQKNDataSource shallow("<Return/>", &types, ExtraDataForFiling(), nullptr);
+    std::string written;
+    try {
+        shallow.WriteOutputs(written, deep);
+        ADD_FAILURE() << "written";
+    } catch (const InvalidInputNodeXMLException& e) {
+        EXPECT_NE(std::string(e.what()).find(kXmlTooDeepText), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(written.empty());
+    XMLQKNDataSource limit(fvtest::NestedXml(kXmlDepthLimit, "Return", "ReturnData"), &types, ExtraDataForFiling(),
+                           nullptr);
 }
 
 TEST_F(XMLSourceTest, RepeatingStructuresNeedAStructRounder)

@@ -1,6 +1,7 @@
 // Outside documents that attack the parsers: entity declarations that expand
-// to gigabytes, documents larger than the cap, schema hints that pick a schema
-// or name a FIFO, and reports that would quote a value (an SSN) back.
+// to gigabytes, documents larger than the cap or nested deeper than the limit,
+// schema hints that pick a schema or name a FIFO, and reports that would quote
+// a value (an SSN) back.
 #include "Src/RDLM-C/Shared/Xml/XMLDOMParserWrapper.h"
 #include "Src/RDLM-C/Shared/Xml/XmlSecurity.h"
 
@@ -8,6 +9,7 @@
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLDOMInputStream.h"
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLParserXerces.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Tests/Support/DeepXml.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +237,55 @@ TEST_F(OutsideXml, DocumentsLargerThanTheCapAreRefused)
     parser.ParseStream(exactIn, nullptr);
     xercesc::DOMDocument* document = nullptr;
     EXPECT_TRUE(parser.GetDocument(document));
+}
+
+TEST_F(OutsideXml, DocumentsNestedPastTheLimitAreRefusedByTheDomParser)
+{
+    for (size_t depth : {kXmlDepthLimit + 1, size_t(100000)}) {
+        const std::string doc = fvtest::NestedXml(depth);
+        for (bool validate : {false, true}) {
+            XMLDOMParserWrapper parser(validate);
+            EXPECT_NE(RefusalText([&] { parser.ParseBuffer(doc, true); }).find(kXmlTooDeepText), std::string::npos)
+                << depth << " " << validate;
+            std::istringstream in(doc);
+            EXPECT_NE(RefusalText([&] { parser.ParseStream(in, nullptr); }).find(kXmlTooDeepText), std::string::npos)
+                << depth;
+        }
+    }
+    // At the limit, and with empty elements as deep as it allows, the document is read; the same
+    // parser refuses nothing left over from the refusals before.
+    XMLDOMParserWrapper parser(false);
+    EXPECT_FALSE(RefusalText([&] { parser.ParseBuffer(fvtest::NestedXml(kXmlDepthLimit + 1), true); }).empty());
+    for (const std::string& doc : {fvtest::NestedXml(kXmlDepthLimit),
+                                   fvtest::NestedXml(kXmlDepthLimit - 1, "r", "e", "<x/><x/><x/>")}) {
+        parser.ParseBuffer(doc, true);
+        xercesc::DOMDocument* document = nullptr;
+        EXPECT_TRUE(parser.GetDocument(document));
+    }
+}
+
+TEST_F(OutsideXml, DocumentsNestedPastTheLimitAreRefusedByTheTreeAndTheValidator)
+{
+    const std::string doc = fvtest::NestedXml(100000);
+    std::istringstream in(doc);
+    zpXMLDOMInputStream input;
+    input.SetStream(in);
+    zpXMLParserXerces tree(0);
+    zpError error(0);
+    EXPECT_EQ(tree.Parse(error, 0, input), nullptr);
+    EXPECT_EQ(error.GetCode(), 7000);
+    EXPECT_NE(Printed(error).find(kXmlTooDeepText), std::string::npos) << Printed(error);
+
+    const std::string schema = ::testing::TempDir() + "deep_any.xsd";
+    {
+        std::ofstream out(schema);
+        out << "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"r\"/></xs:schema>";
+    }
+    error = zpError(0);
+    zpXercesValidateText(error, doc, schema.c_str());
+    EXPECT_EQ(error.GetCode(), kXercesValidationError);
+    EXPECT_NE(Printed(error).find(kXmlTooDeepText), std::string::npos) << Printed(error);
+    std::remove(schema.c_str());
 }
 
 TEST_F(OutsideXml, ADocumentPicksNoSchemaOfItsOwn)

@@ -37,6 +37,12 @@ public:
     void warning(const xercesc::SAXParseException&) override {}
     void error(const xercesc::SAXParseException& e) override { mErrors.push_back(Describe(e)); }
     void fatalError(const xercesc::SAXParseException& e) override { throw e; }
+    void startDocument() override { mDepth.Reset(); }
+    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const, const xercesc::Attributes&) override
+    {
+        mDepth.Enter();
+    }
+    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { mDepth.Leave(); }
 
     static std::string Describe(const xercesc::SAXParseException& e)
     {
@@ -47,6 +53,7 @@ public:
 
 private:
     std::vector<std::string> mErrors;
+    rdlm::XmlDepthGuard mDepth;
 };
 
 void Fail(zpError& rError, uint32_t line, const std::string& message)

@@ -260,7 +260,7 @@ TEST_F(XMLTreeTest, ParseFailures)
         {"CDATA section", "<a><![CDATA[x]]></a>", 6},
         {"entity declaration refused", "<!DOCTYPE a [<!ENTITY e \"v\">]><a>&e;</a>", 7000},
         {"NUL byte", std::string("<a>x\0y</a>", 10), 7000},
-        {"nested too deep", std::string(2000 * 3, ' '), 6},
+        {"nested too deep", std::string(2000 * 3, ' '), 7000},
     };
     for (Case c : cases) {
         if (std::string(c.what) == "nested too deep") {

@@ -1,0 +1,16 @@
+// Opening a log file the way every log writer of the system does.
+//
+// Logs sit in places a user names (a command's --log, a configured folder),
+// where another user may have planted a link to a file of ours or a pipe. A
+// log is opened without following a final symbolic link, without waiting on a
+// pipe, only when it is a regular file, and is left readable by its owner only
+// (0600), an existing log too.
+#pragma once
+
+namespace fvplatform {
+
+// A descriptor open for writing (appending, or cut to nothing), or -1 with
+// errno set: ELOOP for a link, EINVAL for what is not a regular file.
+int OpenLogFile(const char* path, bool append);
+
+} // namespace fvplatform
