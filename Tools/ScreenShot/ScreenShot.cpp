@@ -4,7 +4,7 @@
 //
 // Waits (30 s unless told) for a mapped top-level window whose title is TITLE
 // on the server named by DISPLAY, lets its drawing settle, writes its picture
-// to OUT.png (a new file, 0600) and then, when asked, clicks the point X, Y of
+// to OUT.png (a private file, 0600) and then, when asked, clicks the point X, Y of
 // the window through XTEST. Exits 0 with the picture written, 1 when the window
 // never came or its picture is blank (one colour), 2 on a usage error.
 #include <fcntl.h>
@@ -97,12 +97,17 @@ bool WritePng(const std::string& path, const std::vector<uint32_t>& px, int widt
     for (int y = 0; y < height; ++y)
         std::memcpy(data + y * stride, &px[static_cast<size_t>(y) * width], static_cast<size_t>(width) * 4);
     cairo_surface_mark_dirty(s);
-    // A new private file: the picture shows an employee's data.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // A private file (the picture shows an employee's data), written beside the target and
+    // renamed over it, so that no half-written picture is left under its name.
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
     bool ok = fd >= 0;
     if (ok) {
         ::close(fd);
-        ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+        ok = cairo_surface_write_to_png(s, temporary.c_str()) == CAIRO_STATUS_SUCCESS &&
+             ::rename(temporary.c_str(), path.c_str()) == 0;
+        if (!ok)
+            ::unlink(temporary.c_str());
     }
     cairo_surface_destroy(s);
     return ok;

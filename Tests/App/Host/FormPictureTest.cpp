@@ -16,7 +16,6 @@
 #include "App/Payroll/QsfFormView.h"
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Win32/Win32Display.h"
-#include "Src/Win/Af/AppFrame/afMemDC.h"
 #include "Tests/App/Host/sampleOnDisplay.h"
 
 namespace {
@@ -39,21 +38,6 @@ protected:
     POINT InXWindow(zQsfFormView* view, POINT at) { return SampleOnDisplay::InXWindow(view->m_hWnd, at); }
     // The view's client area as the server shows it.
     Image OnServer(zQsfFormView* view) { return SampleOnDisplay::OnServer(view->m_hWnd); }
-    // The view drawing its client area into a memory bitmap, as it paints.
-    static Image Painted(zQsfFormView* view)
-    {
-        RECT client{};
-        ::GetClientRect(view->m_hWnd, &client);
-        zafMemoryDC memory;
-        Image picture;
-        if (memory.Create(nullptr, client.right, client.bottom).IsError())
-            return picture;
-        zpError drawn(kNoError);
-        view->Draw(drawn, &memory, client, false);
-        EXPECT_TRUE(drawn.IsOK()) << drawn.GetCode();
-        fvplatform::gdi::GetDCImage(memory.GetSafeHdc(), picture);
-        return picture;
-    }
     // The child windows over the view (the field's editor) are theirs to paint.
     static void MaskChildren(zQsfFormView* view, Image& a, Image& b)
     {
@@ -98,25 +82,6 @@ protected:
     }
 
     void Key(uint32_t keysym) { x_.Key(keysym); }
-    void Click(zQsfFormView* view, POINT at, int button)
-    {
-        at = InXWindow(view, at);
-        xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
-            c_,
-            xcb_translate_coordinates(c_, fvplatform::X11WindowOf(::GetAncestor(view->m_hWnd, GA_ROOT)), root_,
-                                      static_cast<int16_t>(at.x), static_cast<int16_t>(at.y)),
-            nullptr);
-        ASSERT_NE(t, nullptr);
-        at = POINT{t->dst_x, t->dst_y};
-        std::free(t);
-        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<int16_t>(at.x),
-                            static_cast<int16_t>(at.y), 0);
-        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, static_cast<uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, static_cast<uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0,
-                            0);
-        xcb_flush(c_);
-    }
-
     fvplatform::PopupMenuHook previousPopup_;
 };
 

@@ -9,10 +9,12 @@
 #include <functional>
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include "App/Payroll/QsfFormView.h"
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Win32/Win32Display.h"
+#include "Src/Win/Af/AppFrame/afMemDC.h"
 #include "Tests/App/Host/displayDriver.h"
 #include "Tests/App/Payroll/payrollFixture.h"
 #include "Tools/SampleHost/SampleCallback.h"
@@ -120,6 +122,41 @@ protected:
         }
         std::free(r);
         return shot;
+    }
+
+    // The view drawing its client area into a memory bitmap, as it paints.
+    static fvplatform::gdi::Image Painted(zQsfFormView* view)
+    {
+        RECT client{};
+        ::GetClientRect(view->m_hWnd, &client);
+        zafMemoryDC memory;
+        fvplatform::gdi::Image picture;
+        if (memory.Create(nullptr, client.right, client.bottom).IsError())
+            return picture;
+        zpError drawn(kNoError);
+        view->Draw(drawn, &memory, client, false);
+        EXPECT_TRUE(drawn.IsOK()) << drawn.GetCode();
+        fvplatform::gdi::GetDCImage(memory.GetSafeHdc(), picture);
+        return picture;
+    }
+    // A click (XTEST) at a point of the view's client area.
+    void Click(zQsfFormView* view, POINT at, int button)
+    {
+        at = InXWindow(view->m_hWnd, at);
+        xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+            c_,
+            xcb_translate_coordinates(c_, fvplatform::X11WindowOf(::GetAncestor(view->m_hWnd, GA_ROOT)), root_,
+                                      static_cast<int16_t>(at.x), static_cast<int16_t>(at.y)),
+            nullptr);
+        ASSERT_NE(t, nullptr);
+        at = POINT{t->dst_x, t->dst_y};
+        std::free(t);
+        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<int16_t>(at.x),
+                            static_cast<int16_t>(at.y), 0);
+        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, static_cast<uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, static_cast<uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                            0);
+        xcb_flush(c_);
     }
 
     DisplayDriver x_;
