@@ -17,6 +17,8 @@
 #include "Src/High/SS/Navig/nvErrSum.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
+#include "Src/Win/Af/AppFrame/afDlgRes.h"
+#include "Src/Win/Af/AppFrame/afMemDC.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
 #include "Src/Win/TF/TaxFrame/tfErrLst.h"
 
@@ -222,6 +224,20 @@ void zQsfDialogView::SelectEmployees()
     (void)dialog.DoModal();
 }
 
+BOOL zQsfDialogView::CreateTransparentText(const zafControlData& data, zafTransparentTextWnd*& window)
+{
+    window = nullptr;
+    if (m_hWnd == nullptr)
+        return FALSE;
+    auto text = std::make_unique<zafTransparentTextWnd>();
+    const RECT place{data.x, data.y, data.x + data.width, data.y + data.height};
+    if (!text->Create(data.title.GetString(), data.style, place, this, data.id))
+        return FALSE;
+    window = text.get();
+    mTransparentTexts.push_back(std::move(text));
+    return TRUE;
+}
+
 zpError zQsfDialogView::ShowFieldText(zpError& rError, zQsfTaxDoc* document, uint16_t control, const char* formId,
                                       const char* fieldId)
 {
@@ -343,7 +359,7 @@ BOOL zQsfDialogView::OnCommand(WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         case kQsfIdSubmit:
-            (void)OnSubmitForm();
+            (void)PrintOrEFile();
             return TRUE;
         default:
             break;
@@ -352,14 +368,17 @@ BOOL zQsfDialogView::OnCommand(WPARAM wParam, LPARAM lParam)
     return zafDialogView::OnCommand(wParam, lParam);
 }
 
-bool zQsfDialogView::OnSubmitForm()
+bool zQsfDialogView::PrintOrEFile()
 {
     zQsfApp* app = zQsfGetApp();
     zQsfTaxDoc* document = GetPayrollDocument();
     if (app == nullptr || document == nullptr)
         return true;
     if (app->IsEFileEnabled() == 0 && app->IsEFileOptionEnabled() == 0) {
-        // Printing for the records joins with the print target's print road.
+        // Print for Your Records makes the archive itself after printing when the
+        // box is ticked: one archive per print, none for a print the user declined.
+        if (auto* target = dynamic_cast<zQsfPrintTarget*>(document->GetCommandTargets().Find(kQsfPrintJobName)))
+            target->OnPrintForRecords();
         return true;
     }
     document->CommitActiveEdit();

@@ -7,11 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "App/Payroll/QsfFormView.h"
 #include "Src/Win/Af/AppFrame/afDlgView.h"
 #include "Src/Win/Af/AppFrame/afLink.h"
 
+class zafControlData;
+class zafTransparentTextWnd;
 class zccForm;
 class zQsfTaxDoc;
 
@@ -93,11 +97,16 @@ public:
     // 1041-1044: that step's text in place of its link; anything else hides all eight.
     virtual void SetStep(uint32_t controlId);
     virtual void SelectEmployees();
+    // A text painted over the view from a control's description (its text, style, place and id);
+    // the view keeps the window. False, and no window, when it cannot be made.
+    virtual BOOL CreateTransparentText(const zafControlData& data, zafTransparentTextWnd*& window);
     virtual zpError ShowFieldText(zpError& rError, zQsfTaxDoc* document, uint16_t control, const char* formId,
                                   const char* fieldId);
     virtual BOOL Refresh() { return RecordControls(); }
     zpError ShowForm(zpError& rError, zccForm* form, uint16_t field, uint16_t row);
-    bool OnSubmitForm();
+    // "Print..." outside e-file prints for the records (and archives when asked);
+    // in e-file mode it runs the submit dialogs. False when the user went to the errors.
+    bool PrintOrEFile();
     // Moves every recorded control by its rule for a client area of width by height.
     void Layout(int width, int height);
     void OnSizeMessage(UINT type, int cx, int cy);
@@ -123,4 +132,5 @@ private:
     zW2ProgressLink4 mProgress4;
     CFont mSubmittedFont;
     uint32_t mSubmitRequests = 0;
+    std::vector<std::unique_ptr<zafTransparentTextWnd>> mTransparentTexts;
 };

@@ -1,5 +1,7 @@
 #include "App/Payroll/QsfFrame.h"
 
+#include <algorithm>
+
 #include "App/FormsPrint/WRVUtility.h"
 #include "App/Payroll/QsfApp.h"
 #include "App/Payroll/QsfDialogView.h"
@@ -154,9 +156,10 @@ void zQsfFrame::FitDocumentFrame()
     }
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
-    // Above the MDI client, which stays empty behind it.
-    ::SetWindowPos(mDocumentFrame, HWND_TOP, 0, 0, client.right, client.bottom,
-                   SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    // What the frame's control bars (the status bar) leave; above the MDI client, which stays empty behind it.
+    GetControlBars().LayoutClient(client);
+    ::SetWindowPos(mDocumentFrame, HWND_TOP, client.left, client.top, std::max<LONG>(0, client.right - client.left),
+                   std::max<LONG>(0, client.bottom - client.top), SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
 }
 
 void zQsfFrame::OnPayrollClose()

@@ -93,10 +93,18 @@ BOOL zQsfPrintDialog::OnInitDialog()
     if (auto* document = app != nullptr ? dynamic_cast<ztfDocument*>(app->GetCurrentDocument()) : nullptr) {
         zpError err(kNoError);
         zfmActiveIterator active(err, document);
-        if (err.IsOK())
-            for (zpBase* element = active.FirstMatch(); element != nullptr; element = active.NextMatch())
-                if (auto* form = dynamic_cast<zccForm*>(element))
-                    forms.push_back(form);
+        // Forms the template leaves out of printing have no say in the stock; the first error ends the walk.
+        for (zpBase* element = err.IsOK() ? active.FirstMatch() : nullptr; element != nullptr;
+             element = active.NextMatch()) {
+            auto* form = dynamic_cast<zccForm*>(element);
+            if (form == nullptr)
+                continue;
+            const uint16_t included = form->IsIncludedForPrint(err);
+            if (err.IsError())
+                break;
+            if (included != 0)
+                forms.push_back(form);
+        }
     }
     WRVUtility& service = WRVUtility::GetInstance();
     mPrePrinted = false;

@@ -175,7 +175,7 @@ void zQsfPrintTarget::OnPrintForRecords()
             QsfPreferences::zPdfAutosavePreferencesManager autosave(app);
             if (autosave.GetValue()) {
                 zpError archived(kNoError);
-                SavePdfIfAllowed(archived);
+                AutoSavePdf(archived);
             }
         }
     }
@@ -208,7 +208,7 @@ void zQsfPrintTarget::OnSaveAsPdf()
 
 void zQsfPrintTarget::OnUpdateSaveAsPdf(CCmdUI* ui) { ui->Enable(TRUE); }
 
-zpError zQsfPrintTarget::SavePdfIfAllowed(zpError& rError)
+zpError zQsfPrintTarget::AutoSavePdf(zpError& rError)
 {
     zQsfApp* app = zQsfGetApp();
     if (app != nullptr && app->AllowSaveAsPdf())

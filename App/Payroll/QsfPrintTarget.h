@@ -147,7 +147,8 @@ public:
 
     // True when the user declined to go on with an incomplete form.
     bool ConfirmIncompleteForm(bool forPdf);
-    zpError SavePdfIfAllowed(zpError& rError);
+    // The automatic PDF archive: Save As PDF without asking, when saving as PDF is allowed (181 otherwise).
+    zpError AutoSavePdf(zpError& rError);
     void OnSaveAsPdf();
     void OnUpdateSaveAsPdf(CCmdUI* ui);
 

@@ -235,7 +235,7 @@ bool zQsfSelectEmployeesDialog::RunSubmitForm()
     zQsfTaxDoc* document = Document();
     zQsfDialogView* view = document != nullptr ? document->GetDialogView() : nullptr;
     // Without the payroll window there is nothing to leave for.
-    return view == nullptr || view->OnSubmitForm();
+    return view == nullptr || view->PrintOrEFile();
 }
 
 void zQsfSelectEmployeesDialog::OnReviewEdit()

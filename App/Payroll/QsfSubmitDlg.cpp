@@ -166,7 +166,7 @@ void zQsfSubmitFormDialog::AutoSavePdfWhenChosen()
     if (target == nullptr || app == nullptr || !app->HostHasV7() || !IsPdfAutosaveOn())
         return;
     zpError saved(0);
-    target->SavePdfIfAllowed(saved);
+    target->AutoSavePdf(saved);
 }
 
 void zQsfSubmitFormDialog::PrintForRecords()

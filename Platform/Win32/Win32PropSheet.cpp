@@ -112,15 +112,18 @@ bool CreatePageWindow(Sheet* s, Page* p)
                                   reinterpret_cast<LPARAM>(&p->psp));
     if (!page)
         return false;
-    if (!(GetWindowLongA(page, GWL_STYLE) & WS_CHILD)) {
-        // A page is a child of the sheet whatever its template says.
-        SetWindowLongA(page, GWL_STYLE, static_cast<LONG>((GetWindowLongA(page, GWL_STYLE) & ~(WS_POPUP | WS_CAPTION)) | WS_CHILD));
+    // A page is a bare child of the sheet whatever its template says: the caption a page
+    // template carries names its tab, and a frame of its own would push its controls down
+    // past the page area.
+    const DWORD frameStyles = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_BORDER | WS_DLGFRAME;
+    const bool wasChild = (GetWindowLongA(page, GWL_STYLE) & WS_CHILD) != 0;
+    SetWindowLongA(page, GWL_STYLE, static_cast<LONG>((GetWindowLongA(page, GWL_STYLE) & ~frameStyles) | WS_CHILD));
+    if (!wasChild)
         SetParent(page, s->hwnd);
-    }
     SetWindowLongA(page, GWL_EXSTYLE, GetWindowLongA(page, GWL_EXSTYLE) | static_cast<LONG>(WS_EX_CONTROLPARENT));
     SetWindowLongPtrA(page, GWLP_ID, 0);
     SetWindowPos(page, HWND_BOTTOM, s->pageArea.left, s->pageArea.top, s->pageArea.right - s->pageArea.left,
-                 s->pageArea.bottom - s->pageArea.top, SWP_NOACTIVATE);
+                 s->pageArea.bottom - s->pageArea.top, SWP_NOACTIVATE | SWP_FRAMECHANGED);
     p->hwnd = page;
     return true;
 }

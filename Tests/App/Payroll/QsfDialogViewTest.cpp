@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "App/Payroll/QsfTaxDoc.h"
+#include "Src/Win/Af/AppFrame/afDlgRes.h"
+#include "Src/Win/Af/AppFrame/afMemDC.h"
 #include "Tests/App/Payroll/controlText.h"
 #include "Tests/App/Payroll/payrollDataFixture.h"
 
@@ -146,7 +148,7 @@ TEST_F(DialogViewTest, ASubmissionShowsItsLineWithTheHostsReply)
     EXPECT_EQ(TextOf(document, kQsfIdSubmit), "S&ubmit Form...");
     ASSERT_TRUE(app->SubmitForm(7, 0, 9));
     ASSERT_EQ(document->IsSubmittedForEFile(), 1);
-    EXPECT_TRUE(document->GetDialogView()->OnSubmitForm());
+    EXPECT_TRUE(document->GetDialogView()->PrintOrEFile());
     const std::string line = TextOf(document, kQsfIdSubmissionLine);
     EXPECT_EQ(line.rfind("Submitted: ", 0), 0u) << line;
     EXPECT_EQ(line.size(), std::string("Submitted: 01/02/26  ZM Tracking #: TRACK1").size()) << line;
@@ -155,6 +157,32 @@ TEST_F(DialogViewTest, ASubmissionShowsItsLineWithTheHostsReply)
     EXPECT_TRUE(Visible(document, kQsfIdSubmittedLabel));
     EXPECT_FALSE(Enabled(document, kQsfIdSubmit));
     viewer->Release();
+}
+
+TEST_F(DialogViewTest, ATransparentTextIsMadeFromItsDescriptionAsAChildOfTheView)
+{
+    zQsfTaxDoc* document = Shown("W3TRANS");
+    zQsfDialogView* view = document->GetDialogView();
+    zafControlData data;
+    data.x = 12;
+    data.y = 30;
+    data.width = 150;
+    data.height = 16;
+    data.id = 1234;
+    data.style = WS_CHILD | WS_VISIBLE | SS_CENTER;
+    data.title = "Submitted for the records";
+    zafTransparentTextWnd* text = nullptr;
+    ASSERT_TRUE(view->CreateTransparentText(data, text));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(::GetParent(text->m_hWnd), view->m_hWnd);
+    EXPECT_EQ(::GetDlgItem(view->m_hWnd, 1234), text->m_hWnd);
+    EXPECT_EQ(TextOf(document, 1234), "Submitted for the records");
+    EXPECT_EQ(::GetWindowLongA(text->m_hWnd, GWL_STYLE) & 0xFF, SS_CENTER);
+    const RECT r = Place(document, 1234);
+    EXPECT_EQ(r.left, 12);
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(r.right - r.left, 150);
+    EXPECT_EQ(r.bottom - r.top, 16);
 }
 
 // The view laid out from its template in the platform's dialog font: every text fits its

@@ -460,6 +460,40 @@ TEST_F(PayrollPrintDialogTest, WithTheServiceNineControlsAreHiddenAndPrintMakesA
     EXPECT_TRUE(WRVUtility::GetInstance().GetPrePrint());
 }
 
+// Forms whose template leaves them out of printing (out of the print lists, or their own pages
+// never printed) have a stock page; the dialog asks each form and does not switch for them.
+class LeftOutFormsPrintDialogTest : public PayrollPrintDialogTest {
+protected:
+    void SetUp() override
+    {
+        QsfPrintWorld::SetUp();
+        prttest::PrintedPage stock;
+        stock.placement = kQsfPrePrintedPage;
+        const std::string fields =
+            R"(<fields id="1900"><field id="__POR__" kind="10"/><field id="P1" kind="7"/></fields>)";
+        const std::string image =
+            prttest::Image({{792, 0, prttest::Caption("Lone") + R"(<field ref="P1"/>)"}}, {stock},
+                           R"(<fieldImage field="P1" x="100" y="300" width="300" height="12" style="7"/>)");
+        const std::string print = " print=\"CWFP02LC33333.\"";
+        Build(fvtest::FormHome(5, "L", "V", 4, 1, fields + image, "copyType=\"1\" flags=\"4\" sname=\"Form L\"" + print) +
+              fvtest::FormHome(6, "N", "V", 5, 1, fields + image,
+                               "copyType=\"1\" flags=\"128\" sname=\"Form N\"" + print));
+    }
+};
+
+TEST_F(LeftOutFormsPrintDialogTest, AStockPageOfAFormLeftOutOfPrintingKeepsThePlainDialog)
+{
+    Add("P", {{2, "one"}});
+    Add("L", {{2, "left"}});
+    Add("N", {{2, "never"}});
+    const Shown shown = Run();
+    EXPECT_FALSE(shown.prePrinted);
+    EXPECT_EQ(shown.caption, "Printing");
+    // A printed form with the same page still switches.
+    Add("G", {{2, "three"}});
+    EXPECT_TRUE(Run().prePrinted);
+}
+
 // ---- the print painter ----
 
 class PrintPainterTest : public ::testing::Test {

@@ -252,7 +252,7 @@ TEST_F(PrintTargetTest, WithoutPermissionBothCommandsShowTheAlertAndNothingElse)
         EXPECT_TRUE(Pdfs().empty());
     }
     zpError err(kNoError);
-    target->SavePdfIfAllowed(err);
+    target->AutoSavePdf(err);
     EXPECT_EQ(err.GetCode(), kQsfErrNotAllowed);
 }
 

@@ -620,6 +620,13 @@ bool zccForm::HasOnlyFlaggedValuesInRow(zpError&, zpBase*, uint16_t)
     return false;
 }
 
+uint16_t zccForm::IsIncludedForPrint(zpError& rError)
+{
+    if (rError.IsError() || mTemplate == nullptr)
+        return 0;
+    return (mTemplate->GetFlags() & (kTemplateLeftOutOfPrint | kTemplatePagesNotPrinted)) == 0 ? 1 : 0;
+}
+
 bool zccForm::HasOnlyFlaggedValues(zpError&)
 {
     return false;

@@ -155,6 +155,14 @@ public:
     virtual bool HasUnmarkedData(zpError& rError) = 0;
     virtual void DispatchEvent(zpError& rError, zccEvent& event);
     virtual void OnChildFormDeleted(zccForm* child) = 0;
+    // Whether the form takes part in printing: its template neither leaves it out of the
+    // print lists nor keeps its own pages from printing. Non-zero means include; 0 without
+    // a template or when rError already holds an error.
+    virtual uint16_t IsIncludedForPrint(zpError& rError);
+
+    // Template flag bits of the print test.
+    static constexpr uint32_t kTemplateLeftOutOfPrint = 0x4;
+    static constexpr uint32_t kTemplatePagesNotPrinted = 0x80;
 
     // --- non-virtual ---
     zccFormSet* GetFormSet() const noexcept { return mOwner; }

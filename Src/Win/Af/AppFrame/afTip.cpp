@@ -336,33 +336,28 @@ int zafPopupTip::Show(zafTipRecord* record, const POINT* position)
         if (!mCurrentText)
             return 0;
 
-        HDC dc = ::GetDC(nullptr);
+        // Measured in the tip's own context, as it paints: its box is as tall as the lines
+        // its text breaks into there, whether the breaks are the text's own or the wrapping's.
+        HWND measuring = m_hWnd && ::IsWindow(m_hWnd) ? m_hWnd : nullptr;
+        HDC dc = ::GetDC(measuring);
         zwdFont* made = nullptr;
         HGDIOBJ old = SelectTipFont(dc, *record, made);
         SIZE extent{0, 0};
         ::GetTextExtentPoint32A(dc, mCurrentText->GetText(), static_cast<int>(mCurrentText->GetLength()), &extent);
         SIZE size = extent;
-        if (extent.cx > mMaxWidth) {
-            UINT format = DT_CALCRECT | DT_EXTERNALLEADING | TextFormat(*record);
-            bool measure = false;
-            if (record->flags & kafTipWrap) {
-                format |= DT_WORDBREAK;
-                measure = true;
-            } else if (HasLineBreak(mCurrentText)) {
-                measure = true;
-            }
-            if (measure) {
-                RECT calc{0, 0, mMaxWidth, 0};
-                ::DrawTextA(dc, mCurrentText->GetText(), static_cast<int>(mCurrentText->GetLength()), &calc, format);
-                size = SIZE{calc.right - calc.left, calc.bottom - calc.top};
-            }
-        } else {
+        const bool wrap = (record->flags & kafTipWrap) != 0 && extent.cx > mMaxWidth;
+        if (extent.cx <= mMaxWidth)
             record->flags &= static_cast<uint16_t>(~kafTipWrap);
+        if (wrap || HasLineBreak(mCurrentText)) {
+            RECT calc{0, 0, wrap ? mMaxWidth : 0, 0};
+            ::DrawTextA(dc, mCurrentText->GetText(), static_cast<int>(mCurrentText->GetLength()), &calc,
+                        DT_CALCRECT | DT_EXTERNALLEADING | TextFormat(*record) | (wrap ? DT_WORDBREAK : 0u));
+            size = SIZE{calc.right - calc.left, calc.bottom - calc.top};
         }
         if (old)
             ::SelectObject(dc, old);
         delete made;
-        ::ReleaseDC(nullptr, dc);
+        ::ReleaseDC(measuring, dc);
 
         int cx = size.cx + 8, cy = size.cy + 4;
         mShown = record;

@@ -11,6 +11,7 @@
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Win/Af/AppFrame/afBars.h"
 #include "Src/Win/Af/AppFrame/afFileIO.h"
+#include "Src/Win/Af/AppFrame/afMDIFrm.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
 #include "Src/Win/TF/TaxFrame/tfErrLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
@@ -37,7 +38,19 @@ taxKernelApp::taxKernelApp() = default;
 
 taxKernelApp::~taxKernelApp()
 {
+    ReleaseStatusBar();
+}
+
+void taxKernelApp::ReleaseStatusBar()
+{
+    if (mStatusBar == nullptr)
+        return;
+    // The frame that lays the bar out forgets it first (a frame whose window went took the bar's with it).
+    if (mStatusBar->m_hWnd != nullptr && ::IsWindow(mStatusBar->m_hWnd))
+        if (auto* frame = dynamic_cast<zafMDIFrame*>(CWnd::FromHandlePermanent(::GetParent(mStatusBar->m_hWnd))))
+            frame->GetControlBars().Remove(mStatusBar);
     delete mStatusBar;
+    mStatusBar = nullptr;
 }
 
 BOOL taxKernelApp::InitInstance()
@@ -50,8 +63,16 @@ BOOL taxKernelApp::InitInstance()
     if (!started)
         return started;
 
-    delete mStatusBar;
+    ReleaseStatusBar();
     mStatusBar = new zafStatusBar;
+    // Its window lies along the bottom of the main frame, one of the frame's control bars, so
+    // that the frame lays its client area out around it and the commands posted to it arrive.
+    if (auto* frame = dynamic_cast<zafMDIFrame*>(m_pMainWnd); frame != nullptr && frame->m_hWnd != nullptr) {
+        if (mStatusBar->Create(frame, nullptr, 1, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) {
+            frame->GetControlBars().Add(mStatusBar);
+            frame->RecalcLayout();
+        }
+    }
 
     zpError added(0);
     GetCommandTargets().Add(added, CreateFileIO());
@@ -145,8 +166,7 @@ int taxKernelApp::ExitInstance()
         mStartedXmlPlatform = false;
         (void)zfeFormEngine::TerminateXMLPlatform();
     }
-    delete mStatusBar;
-    mStatusBar = nullptr;
+    ReleaseStatusBar();
     // No object servers are registered by this library, so there is nothing of OLE to end.
     return code;
 }

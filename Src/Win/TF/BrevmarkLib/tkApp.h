@@ -65,6 +65,7 @@ private:
     void StartTaxKernel(zpError& rError);
     // Marks the document unmodified and current; deletes it on failure.
     zafDocument* TakeOpened(zpError& rError, zafDocument* document);
+    void ReleaseStatusBar();
 
     zfeFormEngine mEngine;
     zafStatusBar* mStatusBar = nullptr;

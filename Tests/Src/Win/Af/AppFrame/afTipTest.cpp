@@ -198,6 +198,32 @@ TEST_F(TipTest, NarrowTextsAreOneCentredLineAndLoseTheWrapFlag)
     EXPECT_NE(tips->GetTip(0)->flags & kafTipWrap, 0);
 }
 
+// A short text of its own two lines, narrower than a tip may be even on one line: the box
+// holds both lines, as wide as the longer.
+TEST_F(TipTest, AShortTextOfTwoLinesGetsABoxForBoth)
+{
+    const char* text = "Itemize\nthis line";
+    HDC screen = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(screen, ::GetStockObject(ANSI_VAR_FONT));
+    TEXTMETRICA tm{};
+    ::GetTextMetricsA(screen, &tm);
+    SIZE whole{}, second{};
+    ::GetTextExtentPoint32A(screen, text, static_cast<int>(strlen(text)), &whole);
+    ::GetTextExtentPoint32A(screen, "this line", 9, &second);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(nullptr, screen);
+    ASSERT_LE(whole.cx, zafPopupTip::kMaxWidth);
+    for (uint16_t flags : {uint16_t(kafTipWrap), uint16_t(0)}) {
+        HoverTip(text, flags);
+        MoveTo(20, 20);
+        harness->Advance(600);
+        ASSERT_TRUE(TipVisible()) << flags;
+        EXPECT_EQ(TipRect().Height(), 2 * (tm.tmHeight + tm.tmExternalLeading) + 4) << flags;
+        EXPECT_EQ(TipRect().Width(), second.cx + 8) << flags;
+        tips->Hide(true);
+    }
+}
+
 TEST_F(TipTest, ATipThatWouldPassTheWorkAreaGoesAboveTheHotRectangle)
 {
     CRect work = zafSysInfo::GetWorkArea();
