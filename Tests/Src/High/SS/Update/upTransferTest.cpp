@@ -17,6 +17,7 @@
 #include "Src/High/SS/Update/upInetLib.h"
 #include "Src/High/SS/Update/upInetSvc.h"
 #include "Tests/Support/LocalHttpsPeer.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ protected:
         std::ofstream(config) << "[Connection]\nCAFile=" << peer->CaFile() << "\n";
         otherConfig = peer->File("wznic-other.ini");
         std::ofstream(otherConfig) << "[Connection]\nCAFile=" << peer->OtherCaFile() << "\n";
-        char pattern[] = "/tmp/fvupdlXXXXXX";
+        std::string patternText = fvtest::TempPattern("fvupdl");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
     }
