@@ -16,6 +16,7 @@
 #include "Platform/Win32/Win32User.h"
 #include "Src/High/SS/Update/upInetLib.h"
 #include "Src/High/SS/Update/upInetSvc.h"
+#include "Tests/Src/High/SS/Update/upTestClient.h"
 #include "Tests/Support/LocalHttpsPeer.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -52,17 +53,7 @@ protected:
     }
     void TearDown() override { fvtest::RunQuiet({"rm", "-rf", "--", folder}); }
 
-    std::vector<std::string> FolderFiles() const
-    {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(folder.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.')
-                    names.push_back(e->d_name);
-            closedir(d);
-        }
-        return names;
-    }
+    std::vector<std::string> FolderFiles() const { return uptest::Names(folder); }
 
     fvtest::LocalHttpsPeer* peer = nullptr;
     std::string config;
