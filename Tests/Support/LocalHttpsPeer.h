@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "Tests/Support/TempFolder.h"
+
 extern char** environ;
 
 namespace fvtest {
@@ -147,7 +149,8 @@ public:
 
     bool Start()
     {
-        char pattern[] = "/tmp/fvhttpsXXXXXX";
+        std::string patternText = fvtest::TempPattern("fvhttps");
+        char* pattern = patternText.data();
         if (!mkdtemp(pattern))
             return false;
         mRoot = pattern;

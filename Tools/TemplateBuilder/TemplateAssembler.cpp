@@ -1128,6 +1128,23 @@ bool CodeChild(Assembler& a, const pugi::xml_node& child, uint32_t maxNumber, ui
     return true;
 }
 
+// Parses and assembles every section, then files each one's block in the
+// program; with recordLead a procedure's block is led by its record= byte.
+bool AssembleAndFile(Assembler& a, std::vector<Parsed>& parsed, Program& program, bool recordLead)
+{
+    for (Parsed& p : parsed)
+        if (!a.Parse(p.node, p) || !a.Assemble(p))
+            return false;
+    for (Parsed& p : parsed) {
+        Bytes block = p.section.block;
+        if (recordLead && p.section.function)
+            block.insert(block.begin(), uint8_t(p.node.attribute("record").as_uint(0)));
+        program.blocks.push_back({p.section.attribute, std::move(block)});
+        (p.section.function ? program.functions : program.sections).push_back(std::move(p.section));
+    }
+    return true;
+}
+
 bool CompileXml(const pugi::xml_node& node, const FormFields& forms, const std::string& xml, Program& program,
                 std::string& message)
 {
@@ -1186,13 +1203,8 @@ bool CompileXml(const pugi::xml_node& node, const FormFields& forms, const std::
         if (!CodeChild(a, child, 499, firstID, nextProcedure, haveSection, parsed, message))
             return false;
     }
-    for (Parsed& p : parsed)
-        if (!a.Parse(p.node, p) || !a.Assemble(p))
-            return false;
-    for (Parsed& p : parsed) {
-        program.blocks.push_back({p.section.attribute, p.section.block});
-        (p.section.function ? program.functions : program.sections).push_back(std::move(p.section));
-    }
+    if (!AssembleAndFile(a, parsed, program, false))
+        return false;
     Bytes version;
     tbEncode::Put32(version, 5);
     program.blocks.push_back({versionID, version});
@@ -1243,13 +1255,8 @@ bool CompileConv(const pugi::xml_node& node, const FormFields& forms, const std:
         if (!CodeChild(a, child, 999, 16000, nextProcedure, haveSection, parsed, message))
             return false;
     }
-    for (Parsed& p : parsed)
-        if (!a.Parse(p.node, p) || !a.Assemble(p))
-            return false;
-    for (Parsed& p : parsed) {
-        program.blocks.push_back({p.section.attribute, p.section.block});
-        (p.section.function ? program.functions : program.sections).push_back(std::move(p.section));
-    }
+    if (!AssembleAndFile(a, parsed, program, false))
+        return false;
     return true;
 }
 
@@ -1275,16 +1282,8 @@ bool CompileEFile(const pugi::xml_node& node, const FormFields& forms, const std
         if (!CodeChild(a, child, 999, kefCodeSectionBase, nextProcedure, haveSection, parsed, message))
             return false;
     }
-    for (Parsed& p : parsed)
-        if (!a.Parse(p.node, p) || !a.Assemble(p))
-            return false;
-    for (Parsed& p : parsed) {
-        Bytes block = p.section.block;
-        if (p.section.function)
-            block.insert(block.begin(), uint8_t(p.node.attribute("record").as_uint(0)));
-        program.blocks.push_back({p.section.attribute, block});
-        (p.section.function ? program.functions : program.sections).push_back(std::move(p.section));
-    }
+    if (!AssembleAndFile(a, parsed, program, true))
+        return false;
     return true;
 }
 
@@ -2340,14 +2339,8 @@ struct Reader {
                 return Fail(node, "needs one <condition> expression");
             if (!Expression(body, Elements(condition)[0], 0))
                 return false;
-            for (const pugi::xml_node& branch : {then, otherwise}) {
-                if (!branch)
-                    continue;
-                if (Elements(branch).size() != 1)
-                    return Fail(branch, "a branch holds one statement");
-                if (!Statement(body, Elements(branch)[0], depth + 1))
-                    return false;
-            }
+            if (!Branches(&Reader::Statement, body, then, otherwise, depth))
+                return false;
             if (reference && !ValueRef(body, reference))
                 return false;
         } else if (name == "statements") {
@@ -2357,22 +2350,20 @@ struct Reader {
         } else {
             return Fail(node, "unknown statement <" + name + ">");
         }
-        if (body.Get().size() + 3 > 0xFFFF)
-            return Fail(node, "a statement longer than 65535 bytes");
-        w.U16(uint16_t(body.Get().size() + 3));
-        w.U8(kind);
-        w.Raw(body.Get());
-        return true;
+        return Wrap(w, node, kind, body);
     }
 
+    // Both mapping kinds write their statements one way and differ only in the statements themselves.
+    using StatementWriter = bool (Reader::*)(ImportWriter&, const pugi::xml_node&, int);
+
     // Its size (the two bytes included), then the counted statements.
-    bool StatementList(ImportWriter& w, const pugi::xml_node& node, int depth)
+    bool StatementListOf(StatementWriter statement, ImportWriter& w, const pugi::xml_node& node, int depth)
     {
         std::vector<Bytes> statements;
         if (node)
             for (const pugi::xml_node& child : Elements(node)) {
                 ImportWriter e;
-                if (!Statement(e, child, depth))
+                if (!(this->*statement)(e, child, depth))
                     return false;
                 statements.push_back(e.Get());
             }
@@ -2381,6 +2372,37 @@ struct Reader {
             return Fail(node, "statements longer than 65535 bytes");
         w.U16(uint16_t(list.Get().size() + 2));
         w.Raw(list.Get());
+        return true;
+    }
+
+    bool StatementList(ImportWriter& w, const pugi::xml_node& node, int depth)
+    {
+        return StatementListOf(&Reader::Statement, w, node, depth);
+    }
+
+    // An if's then and else branches, each one statement when present.
+    bool Branches(StatementWriter statement, ImportWriter& body, const pugi::xml_node& then,
+                  const pugi::xml_node& otherwise, int depth)
+    {
+        for (const pugi::xml_node& branch : {then, otherwise}) {
+            if (!branch)
+                continue;
+            if (Elements(branch).size() != 1)
+                return Fail(branch, "a branch holds one statement");
+            if (!(this->*statement)(body, Elements(branch)[0], depth + 1))
+                return false;
+        }
+        return true;
+    }
+
+    // The statement wrapper around a body: its size (header included), kind byte, then the body.
+    bool Wrap(ImportWriter& w, const pugi::xml_node& node, uint8_t kind, ImportWriter& body)
+    {
+        if (body.Get().size() + 3 > 0xFFFF)
+            return Fail(node, "a statement longer than 65535 bytes");
+        w.U16(uint16_t(body.Get().size() + 3));
+        w.U8(kind);
+        w.Raw(body.Get());
         return true;
     }
 
@@ -2580,14 +2602,8 @@ struct Reader {
                 return Fail(node, "needs one <condition> expression");
             if (!Expression(body, Elements(condition)[0], 0))
                 return false;
-            for (const pugi::xml_node& branch : {then, otherwise}) {
-                if (!branch)
-                    continue;
-                if (Elements(branch).size() != 1)
-                    return Fail(branch, "a branch holds one statement");
-                if (!XmlStatement(body, Elements(branch)[0], depth + 1))
-                    return false;
-            }
+            if (!Branches(&Reader::XmlStatement, body, then, otherwise, depth))
+                return false;
         } else if (name == "statements") {
             kind = 3;
             if (!XmlStatementList(body, node, depth + 1))
@@ -2595,30 +2611,12 @@ struct Reader {
         } else {
             return Fail(node, "unknown statement <" + name + ">");
         }
-        if (body.Get().size() + 3 > 0xFFFF)
-            return Fail(node, "a statement longer than 65535 bytes");
-        w.U16(uint16_t(body.Get().size() + 3));
-        w.U8(kind);
-        w.Raw(body.Get());
-        return true;
+        return Wrap(w, node, kind, body);
     }
 
     bool XmlStatementList(ImportWriter& w, const pugi::xml_node& node, int depth)
     {
-        std::vector<Bytes> statements;
-        if (node)
-            for (const pugi::xml_node& child : Elements(node)) {
-                ImportWriter e;
-                if (!XmlStatement(e, child, depth))
-                    return false;
-                statements.push_back(e.Get());
-            }
-        ImportWriter list;
-        if (!list.List(statements) || list.Get().size() + 2 > 0xFFFF)
-            return Fail(node, "statements longer than 65535 bytes");
-        w.U16(uint16_t(list.Get().size() + 2));
-        w.Raw(list.Get());
-        return true;
+        return StatementListOf(&Reader::XmlStatement, w, node, depth);
     }
 
     // <xmlImportMappings index root lowVersion highVersion> <mapping tag importable>...

@@ -16,6 +16,7 @@
 #include "App/FormsPrint/FormsPrintReaders.h"
 #include "System/src/ComponentFrameworkException.h"
 #include "Tests/App/FormsPrint/formsPrintFixture.h"
+#include "Tests/Support/TempFolder.h"
 
 using namespace fptest;
 using Velanor::Osk::Vmo::InvalidOperationException;
@@ -295,7 +296,8 @@ TEST_F(PrintFormsService, DumpWritesNewPrivateFilesOnlyIntoARealFolder)
 {
     const std::vector<zccForm*> forms = Employer();
     const std::string formML = FormML(), list = PrintListML(forms);
-    char pattern[] = "/tmp/WRVDumpXXXXXX";
+    std::string patternText = fvtest::TempPattern("WRVDump");
+    char* pattern = patternText.data();
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string dump = pattern;
     const std::string link = dump + "-link";

@@ -20,6 +20,7 @@
 #include "Src/High/SS/_h/zfmlWriteOptions.h"
 #include "Tests/Src/High/SS/PDF/Support/SampleFormsPrint.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace fptest {
 
@@ -73,7 +74,8 @@ class ComponentsFolder {
 public:
     ComponentsFolder()
     {
-        char pattern[] = "/tmp/WRVProgramXXXXXX";
+        std::string patternText = fvtest::TempPattern("WRVProgram");
+        char* pattern = patternText.data();
         if (::mkdtemp(pattern) != nullptr)
             mRoot = pattern;
         std::filesystem::create_directories(Payroll());

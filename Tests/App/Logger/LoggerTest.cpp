@@ -12,6 +12,7 @@
 
 #include "App/Logger/Logger.h"
 #include "Platform/Win32/Win32File.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ TEST(Logger, LongLinesAreKeptWhole)
 
 TEST(Logger, LinesGoToTheDaysFileInAPrivateFolder)
 {
-    char pattern[] = "/tmp/LoggerTestXXXXXX";
+    std::string patternText = fvtest::TempPattern("LoggerTest");
+    char* pattern = patternText.data();
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string root = pattern;
     const std::string folder = root + "/Log/WRV";

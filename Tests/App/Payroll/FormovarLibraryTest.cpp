@@ -159,6 +159,21 @@ TEST_P(FormovarExit, EndsCleanlyWithTheLibraryLoaded)
         EXPECT_EQ(entry.path().filename().string().find("TMP"), std::string::npos) << entry.path();
 }
 
+// The same endings in a host that holds a copy of the framework of its own, as
+// every test program does: the library's copy and the host's each free only what
+// they own, and the host's copy is whole after the library's has gone.
+TEST_P(FormovarExit, EndsCleanlyBesideTheHostsOwnFramework)
+{
+    HostFolders folders(std::string("fvexitfw-") + GetParam());
+    const std::string forms = fvplatform::ToFrameworkPath(FV_SAMPLE_TEMPLATES_DIR) + "\\";
+    const int status = RunHost({FV_FRAMEWORK_EXIT_HOST, FV_FORMOVAR_LIBRARY, forms,
+                                fvplatform::ToFrameworkPath(folders.data.string()), GetParam()},
+                               folders.temp, std::strcmp(GetParam(), "dlclose") == 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(folders.temp));
+}
+
 INSTANTIATE_TEST_SUITE_P(EachEnding, FormovarExit, ::testing::Values("exit", "return", "dlclose"));
 
 // The README's host example, built from the README's own text: two W-2s in,

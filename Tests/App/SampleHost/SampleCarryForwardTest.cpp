@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Tools/SampleHost/SampleCarry.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ class SampleCarryForward : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/fvcarryXXXXXX";
+        std::string patternText = fvtest::TempPattern("fvcarry");
+        char* pattern = patternText.data();
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         folder = pattern;
     }

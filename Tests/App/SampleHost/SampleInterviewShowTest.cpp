@@ -22,6 +22,7 @@
 #include <xcb/xcb.h>
 
 #include "Tests/Platform/Win32/XServerFixture.h"
+#include "Tests/Support/TempFolder.h"
 
 extern char** environ;
 
@@ -39,7 +40,8 @@ class SampleInterviewShow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/fvshowXXXXXX";
+        std::string patternText = fvtest::TempPattern("fvshow");
+        char* pattern = patternText.data();
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         folder = pattern;
     }

@@ -1,5 +1,6 @@
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/Win32Harness.h"
+#include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -485,7 +486,8 @@ TEST(Afx, StringOperations)
 TEST(Afx, ApplicationProfileGoesToItsIniFileOrTheRegistry)
 {
     namespace fs = std::filesystem;
-    char templ[] = "/tmp/fvappXXXXXX";
+    std::string templText = fvtest::TempPattern("fvapp");
+    char* templ = templText.data();
     ASSERT_NE(mkdtemp(templ), nullptr);
     std::string dir = templ;
     std::string previousProfiles = fvplatform::SetProfileFolder(dir);

@@ -32,6 +32,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Tests/Support/TempFolder.h"
+
 namespace fvtest {
 
 class CupsServer {
@@ -56,7 +58,8 @@ public:
             error_ = std::string(ppd) + " is missing (package printer-driver-cups-pdf): run scripts/setup";
             return false;
         }
-        char base[] = "/tmp/fvcups.XXXXXX";
+        std::string baseText = fvtest::TempPattern("fvcups.");
+        char* base = baseText.data();
         if (!mkdtemp(base)) {
             error_ = "cannot make a temporary folder";
             return false;

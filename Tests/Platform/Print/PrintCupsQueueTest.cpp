@@ -204,7 +204,8 @@ TEST_F(CupsQueue, ACancelledJobLeavesNoOutputAndNoJob)
     ASSERT_TRUE(DrawPages(dc, "Cancelled", 1));
     EXPECT_GT(AbortDoc(dc), 0);
     DeleteDC(dc);
-    usleep(300000);
+    // A job goes to the server only whole, as the document ends, and the server has
+    // it once the submission returns: there is nothing to wait for.
     EXPECT_EQ(JobCount(), 0);
     EXPECT_TRUE(server_.Outputs().empty());
     EXPECT_EQ(print::LastQueueJobId(), lastBefore);

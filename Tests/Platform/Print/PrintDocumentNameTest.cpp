@@ -40,7 +40,8 @@ protected:
 
 TEST_F(PrintDocumentName, NamesWithPathsStayInTheOutputFolder)
 {
-    const char* names[] = {"../escaped", "../../escaped2", "/tmp/absolute", "a/b\\c", "..", "...", ""};
+    const std::string absolute = (root / "absolute").string();
+    const char* names[] = {"../escaped", "../../escaped2", absolute.c_str(), "a/b\\c", "..", "...", ""};
     for (const char* name : names) {
         print::ClearFinishedFiles();
         HDC dc = CreateDCA(nullptr, "PDF", nullptr, nullptr);
@@ -63,7 +64,7 @@ TEST_F(PrintDocumentName, NamesWithPathsStayInTheOutputFolder)
     for (const auto& e : fs::directory_iterator(root))
         beside.push_back(e.path().filename().string());
     EXPECT_EQ(beside, std::vector<std::string>{"out"});
-    EXPECT_FALSE(fs::exists("/tmp/absolute.pdf"));
+    EXPECT_FALSE(fs::exists(root / "absolute.pdf"));
 }
 
 }  // namespace

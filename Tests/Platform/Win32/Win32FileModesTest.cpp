@@ -11,6 +11,7 @@
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Folders.h"
 #include "Platform/Win32/Win32Kernel.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ class FileModes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/fvmodesXXXXXX";
+        std::string nameText = fvtest::TempPattern("fvmodes");
+        char* name = nameText.data();
         host = ::mkdtemp(name);
         folder = fvplatform::ToFrameworkPath(host);
     }

@@ -1,4 +1,5 @@
 #include "Platform/Win32/Win32File.h"
+#include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ class Folder {
 public:
     Folder()
     {
-        char templ[] = "/tmp/fvw32XXXXXX";
+        std::string templText = fvtest::TempPattern("fvw32");
+        char* templ = templText.data();
         host = ::mkdtemp(templ);
         path = ToFrameworkPath(host);
     }

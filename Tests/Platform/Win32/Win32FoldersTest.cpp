@@ -12,6 +12,7 @@
 #include "Platform/Win32/Win32Clock.h"
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32System.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ class Folders : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/fvfoldersXXXXXX";
+        std::string templText = fvtest::TempPattern("fvfolders");
+        char* templ = templText.data();
         ASSERT_NE(mkdtemp(templ), nullptr);
         dir = templ;
     }

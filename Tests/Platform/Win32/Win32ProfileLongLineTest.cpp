@@ -1,6 +1,7 @@
 // Profile lines around and beyond 254 characters: written whole, read whole
 // into a big buffer, cut to the buffer otherwise, and no harm to the lines after them.
 #include "Platform/Win32/Win32Profile.h"
+#include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@ class ProfileLongLines : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/fvprofilelongXXXXXX";
+        std::string templText = fvtest::TempPattern("fvprofilelong");
+        char* templ = templText.data();
         ASSERT_NE(mkdtemp(templ), nullptr);
         dir = templ;
         previous = fvplatform::SetProfileFolder(dir.string());

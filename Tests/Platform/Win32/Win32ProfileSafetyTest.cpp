@@ -18,6 +18,7 @@
 
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Registry.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ class ProfileSafety : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/fvinisafeXXXXXX";
+        std::string templText = fvtest::TempPattern("fvinisafe");
+        char* templ = templText.data();
         ASSERT_NE(mkdtemp(templ), nullptr);
         dir = templ;
         previousFolder = fvplatform::SetProfileFolder(dir.string());

@@ -1,4 +1,5 @@
 #include "Platform/Win32/Win32Profile.h"
+#include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@ class Profile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/fvprofileXXXXXX";
+        std::string templText = fvtest::TempPattern("fvprofile");
+        char* templ = templText.data();
         ASSERT_NE(mkdtemp(templ), nullptr);
         dir = templ;
         previousFolder = fvplatform::SetProfileFolder(dir.string());

@@ -1,6 +1,7 @@
 #include "Platform/Win32/Win32Registry.h"
 #include "Platform/Win32/Win32EventLog.h"
 #include "Platform/Win32/Win32UserFolders.h"
+#include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ class Registry : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/fvregistryXXXXXX";
+        std::string templText = fvtest::TempPattern("fvregistry");
+        char* templ = templText.data();
         ASSERT_NE(mkdtemp(templ), nullptr);
         dir = templ;
         previous = fvplatform::SetRegistryFolder((dir / "store").string());
@@ -333,7 +335,8 @@ TEST_F(Registry, EveryCutOfAStoreGivesTheOldValueAnErrorOrNoValueNeverWrongData)
 
 TEST(EventLog, ALinkInTheLogsPlaceIsNotFollowedAndNewLogsArePrivate)
 {
-    char templ[] = "/tmp/fveventlinkXXXXXX";
+    std::string templText = fvtest::TempPattern("fveventlink");
+    char* templ = templText.data();
     ASSERT_NE(mkdtemp(templ), nullptr);
     const std::string dir = templ;
     const std::string target = dir + "/victim";
@@ -372,7 +375,8 @@ TEST(EventLog, ALinkInTheLogsPlaceIsNotFollowedAndNewLogsArePrivate)
 
 TEST(EventLog, ReportsAppendOneLineEach)
 {
-    char templ[] = "/tmp/fveventsXXXXXX";
+    std::string templText = fvtest::TempPattern("fvevents");
+    char* templ = templText.data();
     ASSERT_NE(mkdtemp(templ), nullptr);
     std::string path = std::string(templ) + "/events.log";
     std::string previous = fvplatform::SetEventLogPath(path);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Platform/Win32/Win32File.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ class SafeSave : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/fvsafesaveXXXXXX";
+        std::string templText = fvtest::TempPattern("fvsafesave");
+        char* templ = templText.data();
         ASSERT_NE(mkdtemp(templ), nullptr);
         dir = templ;
         file = dir + "/data.fvd";

@@ -12,6 +12,7 @@
 
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32UserFolders.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -152,7 +153,8 @@ TEST_F(Shell, WithoutHomeTheFoldersComeFromThePasswordDatabaseNeverTheTemporaryF
 
 TEST(ShellProgram, RunProgramAndWaitWaitsForItsChildAndPassesEachArgumentWhole)
 {
-    char pattern[] = "/tmp/fvrunwaitXXXXXX";
+    std::string patternText = fvtest::TempPattern("fvrunwait");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     std::string dir = pattern;
     std::string out = dir + "/out";

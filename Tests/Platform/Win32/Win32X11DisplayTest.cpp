@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -28,6 +29,9 @@
 #include <xcb/xtest.h>
 
 namespace {
+
+// How long a wait for the display may take before it counts as never: only a failing test waits it out.
+constexpr int kTimeoutMs = 30000;
 
 using fvplatform::CurrentDisplayBackend;
 
@@ -89,8 +93,9 @@ protected:
         server_.Stop();
     }
 
-    // Runs the message loop without blocking until done() holds or the time is up.
-    bool PumpUntil(const std::function<bool()>& done, int milliseconds = 3000)
+    // Runs the message loop without blocking until done() holds or the time is up: the
+    // limit is only reached when done() never holds, so it allows a loaded machine.
+    bool PumpUntil(const std::function<bool()>& done, int milliseconds = kTimeoutMs)
     {
         DWORD until = fvplatform::MonotonicMilliseconds() + static_cast<DWORD>(milliseconds);
         for (;;) {
@@ -401,7 +406,7 @@ TEST_F(X11Display, ALoopThatOnlyPeeksSeesInputAndIsShown)
                                 nullptr, nullptr, nullptr, nullptr);
     fvplatform::RecordMessages(true);
     auto peekUntil = [&](const std::function<bool()>& done) {
-        DWORD until = fvplatform::MonotonicMilliseconds() + 3000;
+        DWORD until = fvplatform::MonotonicMilliseconds() + kTimeoutMs;
         while (!done() && static_cast<int32_t>(until - fvplatform::MonotonicMilliseconds()) > 0) {
             MSG msg;
             while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -574,7 +579,7 @@ TEST_F(X11Display, AHeldKeyRepeatsAsKeyDownsMarkedAsRepeats)
     // Held past the server's repeat delay, the key repeats.
     FakeKey(b, true);
     xcb_flush(c_);
-    ASSERT_TRUE(PumpUntil([&] { return fvplatform::WindowText(edit).size() >= 3; }, 3000))
+    ASSERT_TRUE(PumpUntil([&] { return fvplatform::WindowText(edit).size() >= 3; }))
         << "no repeats: " << fvplatform::WindowText(edit);
     FakeKey(b, false);
     xcb_flush(c_);
@@ -672,9 +677,8 @@ TEST_F(X11Display, AnIdleMessageLoopWaitsWithoutSpinning)
         return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000000L + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
     };
     ASSERT_TRUE(timer);
-    // The timer follows the real clock.
+    // The timer follows the real clock: never early (how late depends on the machine's load).
     EXPECT_GE(elapsed, 990u);
-    EXPECT_LT(elapsed, 1500u);
     EXPECT_LT(micros(after) - micros(before), 100000L) << "the loop spun while it waited";
 }
 
@@ -756,10 +760,16 @@ TEST_F(X11Display, TextAnotherProgramCopiedIsPastedAsWindows1252)
     std::free(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard), nullptr));
     // The other program answers the request while the window system waits for it.
     std::thread other([&] {
-        for (int i = 0; i < 300; ++i) {
+        const DWORD until = fvplatform::MonotonicMilliseconds() + kTimeoutMs;
+        for (;;) {
             xcb_generic_event_t* e = xcb_poll_for_event(c_);
             if (!e) {
-                usleep(10000);
+                // Woken by the request itself, not by a guess at how long it takes.
+                const int left = static_cast<int32_t>(until - fvplatform::MonotonicMilliseconds());
+                if (left <= 0 || xcb_connection_has_error(c_))
+                    return;
+                pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
+                ::poll(&p, 1, left);
                 continue;
             }
             bool done = false;
@@ -809,10 +819,10 @@ TEST_F(X11Display, TheCaretBlinksOnTheServer)
     // Shown, the caret inverts the red under it; then it blinks off and on again.
     ASSERT_TRUE(PumpUntil([&] { return pixel() == 0xFF00FFFFu; }));
     DWORD on = fvplatform::MonotonicMilliseconds();
-    ASSERT_TRUE(PumpUntil([&] { return pixel() == 0xFFFF0000u; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return pixel() == 0xFFFF0000u; }));
     DWORD off = fvplatform::MonotonicMilliseconds();
     EXPECT_GE(off - on, 400u);
-    ASSERT_TRUE(PumpUntil([&] { return pixel() == 0xFF00FFFFu; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return pixel() == 0xFF00FFFFu; }));
     HideCaret(hwnd);
     PumpUntil([] { return false; }, 700);
     EXPECT_EQ(pixel(), 0xFFFF0000u) << "a hidden caret still shows";

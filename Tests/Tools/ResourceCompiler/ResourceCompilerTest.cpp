@@ -11,6 +11,7 @@
 
 #include "Platform/Win32/Win32Harness.h"
 #include "Platform/Win32/Win32Resource.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -167,7 +168,8 @@ TEST_F(ResourceCompiler, ErrorsNameTheLine)
 
 TEST_F(ResourceCompiler, IncludedHeadersDefineSymbolsAndBitmapsLoseTheirFileHeader)
 {
-    char templ[] = "/tmp/fvrcXXXXXX";
+    std::string templText = fvtest::TempPattern("fvrc");
+    char* templ = templText.data();
     ASSERT_NE(mkdtemp(templ), nullptr);
     std::string dir = templ;
     std::ofstream(dir + "/resource.h") << "#define IDB_LOGO 300\n#define IDS_HELLO 301\nint ignored;\n";
@@ -231,7 +233,8 @@ namespace {
 
 TEST(ResourceCompilerCursor, CursorFilesGoUnderTheGroupType)
 {
-    char templ[] = "/tmp/fvrcXXXXXX";
+    std::string templText = fvtest::TempPattern("fvrc");
+    char* templ = templText.data();
     ASSERT_NE(mkdtemp(templ), nullptr);
     std::string dir = templ;
     // A cursor file starts 0, 2 (cursor), count; an icon file 0, 1.

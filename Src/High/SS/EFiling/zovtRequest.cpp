@@ -54,6 +54,28 @@ private:
     std::string mText;
 };
 
+// The query of the ERO kinds that name a filer: a bank product's names its bank too.
+size_t EroFilerQuery(int32_t type, const char* ero, const char* filer, int32_t caller, int32_t csn,
+                     int32_t filingPeriod, const char* bank, char* buffer, size_t size)
+{
+    Query query(type);
+    query.Add("ero", ero).Add("filer", filer).Add("caller", caller);
+    if (bank != nullptr)
+        query.Add("bank", bank);
+    return query.Add("csn", csn).Add("filing_period", filingPeriod).Put(buffer, size);
+}
+
+// The query of the ERO kinds that ask for every new status of a batch.
+size_t EroBatchQuery(int32_t type, const char* ero, int32_t caller, int32_t csn, const char* bank, char* buffer,
+                     size_t size)
+{
+    Query query(type);
+    query.Add("ero", ero).Add("caller", caller).Add("all", "0");
+    if (bank != nullptr)
+        query.Add("bank", bank);
+    return query.Add("csn", csn).Put(buffer, size);
+}
+
 uint16_t PutNumber(zBaseIO* io, int32_t value, uint16_t width, uint16_t* status)
 {
     char text[32];
@@ -258,13 +280,7 @@ zovtProStatusRequest::zovtProStatusRequest(const char* ero, const char* filer, i
 
 size_t zovtProStatusRequest::BuildQuery(char* buffer, size_t size) const
 {
-    return Query(GetRequestType())
-        .Add("ero", mERO)
-        .Add("filer", mFiler)
-        .Add("caller", mCaller)
-        .Add("csn", mCSN)
-        .Add("filing_period", mFilingPeriod)
-        .Put(buffer, size);
+    return EroFilerQuery(GetRequestType(), mERO, mFiler, mCaller, mCSN, mFilingPeriod, nullptr, buffer, size);
 }
 
 zovtProReAckRequest::zovtProReAckRequest(const char* ero, const char* filer, const char* agency, const char* dcnplan,
@@ -313,46 +329,22 @@ size_t zovtProCSMRequest::BuildQuery(char* buffer, size_t size) const
 
 size_t zovtProBatchNewStatusRequest::BuildQuery(char* buffer, size_t size) const
 {
-    return Query(GetRequestType())
-        .Add("ero", mERO)
-        .Add("caller", mCaller)
-        .Add("all", "0")
-        .Add("csn", mCSN)
-        .Put(buffer, size);
+    return EroBatchQuery(GetRequestType(), mERO, mCaller, mCSN, nullptr, buffer, size);
 }
 
 size_t zovtProNewBankProductStatusRequest::BuildQuery(char* buffer, size_t size) const
 {
-    return Query(GetRequestType())
-        .Add("ero", mERO)
-        .Add("caller", mCaller)
-        .Add("all", "0")
-        .Add("bank", "501")
-        .Add("csn", mCSN)
-        .Put(buffer, size);
+    return EroBatchQuery(GetRequestType(), mERO, mCaller, mCSN, "501", buffer, size);
 }
 
 size_t zovtProBankProductStatusRequest::BuildQuery(char* buffer, size_t size) const
 {
-    return Query(GetRequestType())
-        .Add("ero", mERO)
-        .Add("filer", mFiler)
-        .Add("caller", mCaller)
-        .Add("bank", "501")
-        .Add("csn", mCSN)
-        .Add("filing_period", mFilingPeriod)
-        .Put(buffer, size);
+    return EroFilerQuery(GetRequestType(), mERO, mFiler, mCaller, mCSN, mFilingPeriod, "501", buffer, size);
 }
 
 size_t zovtIVRUsageRequest::BuildQuery(char* buffer, size_t size) const
 {
-    return Query(GetRequestType())
-        .Add("ero", mERO)
-        .Add("filer", mFiler)
-        .Add("caller", mCaller)
-        .Add("csn", mCSN)
-        .Add("filing_period", mFilingPeriod)
-        .Put(buffer, size);
+    return EroFilerQuery(GetRequestType(), mERO, mFiler, mCaller, mCSN, mFilingPeriod, nullptr, buffer, size);
 }
 
 zovtIVRUsageBatchNewStatusRequest::zovtIVRUsageBatchNewStatusRequest(const char* ero, int32_t caller,
@@ -365,12 +357,7 @@ zovtIVRUsageBatchNewStatusRequest::zovtIVRUsageBatchNewStatusRequest(const char*
 size_t zovtIVRUsageBatchNewStatusRequest::BuildQuery(char* buffer, size_t size) const
 {
     // The period travels in the fixed-width form only.
-    return Query(GetRequestType())
-        .Add("ero", mERO)
-        .Add("caller", mCaller)
-        .Add("all", "0")
-        .Add("csn", mCSN)
-        .Put(buffer, size);
+    return EroBatchQuery(GetRequestType(), mERO, mCaller, mCSN, nullptr, buffer, size);
 }
 
 // --- the HTML report ---

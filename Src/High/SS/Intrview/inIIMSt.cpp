@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccPersFind.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -63,19 +64,9 @@ void zinInterviewItemManagerState::SaveFromManager(zpError& rError)
 {
     if (rError.IsError() || mManager == nullptr)
         return;
-    mImage.Reset();
-    {
-        zouMemFileOStream out(rError, mImage, zosStream::kText);
-        mManager->WriteState(rError, out);
-        out.Flush();
-        if (rError.IsOK() && out.GetStatus().IsError())
-            rError = out.GetStatus();
-    }
-    if (rError.IsOK()) {
-        mHasData = 1;
-    } else {
-        Clear();
-    }
+    const bool whole =
+        zouWriteTextImage(rError, mImage, [this](zpError& e, zosStream& out) { mManager->WriteState(e, out); });
+    mHasData = whole ? 1 : 0;
 }
 
 void zinInterviewItemManagerState::RestoreToManager(zpError& rError)
@@ -149,11 +140,7 @@ const zccPersistentClassRecord* zinInterviewItemManagerStateList::GetClassRecord
 
 zinInterviewItemManagerStateList* zinInterviewItemManagerStateList::Find(zccEntity* entity)
 {
-    if (entity == nullptr)
-        return nullptr;
-    zpBase* found = entity->FindPersistentObject(kClassID);
-    return found != nullptr && found->GetClassID() == kClassID ? static_cast<zinInterviewItemManagerStateList*>(found)
-                                                               : nullptr;
+    return zccFindPersistent<zinInterviewItemManagerStateList>(entity);
 }
 
 zinInterviewItemManagerStateList* zinInterviewItemManagerStateList::FindOrAttach(zpError& rError, zccEntity* entity)

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccPersFind.h"
 #include "Src/High/SS/Intrview/inPCMSt.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osStream.h"
@@ -205,10 +206,7 @@ zccFormSet* zinPCMStateList::OwningFormSet() const
 
 zinPCMStateList* zinPCMStateList::Find(zccFormSet* formSet)
 {
-    if (formSet == nullptr)
-        return nullptr;
-    zpBase* found = formSet->FindPersistentObject(kClassID);
-    return found != nullptr && found->GetClassID() == kClassID ? static_cast<zinPCMStateList*>(found) : nullptr;
+    return zccFindPersistent<zinPCMStateList>(formSet);
 }
 
 zinPCMStateList* zinPCMStateList::FindOrAttach(zpError& rError, zccFormSet* formSet)

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccPersFind.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -82,10 +83,7 @@ const zccPersistentClassRecord* zinTopicTracker::GetClassRecord() const
 
 zinTopicTracker* zinTopicTracker::Find(zccFormSet* formSet)
 {
-    if (formSet == nullptr)
-        return nullptr;
-    zpBase* found = formSet->FindPersistentObject(kClassID);
-    return found != nullptr && found->GetClassID() == kClassID ? static_cast<zinTopicTracker*>(found) : nullptr;
+    return zccFindPersistent<zinTopicTracker>(formSet);
 }
 
 void zinTopicTracker::SetCurrentTopic(zpError& rError, zccFormSet* formSet, const char* topicName)

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccPersFind.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -58,10 +59,7 @@ const zccPersistentClassRecord* zinVisitedStateManager::GetClassRecord() const
 
 zinVisitedStateManager* zinVisitedStateManager::Find(zccEntity* entity)
 {
-    if (entity == nullptr)
-        return nullptr;
-    zpBase* found = entity->FindPersistentObject(kClassID);
-    return found != nullptr && found->GetClassID() == kClassID ? static_cast<zinVisitedStateManager*>(found) : nullptr;
+    return zccFindPersistent<zinVisitedStateManager>(entity);
 }
 
 zinVisitedStateManager* zinVisitedStateManager::FindOrAttach(zpError& rError, zccEntity* entity)

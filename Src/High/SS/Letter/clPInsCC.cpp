@@ -8,6 +8,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccPersFind.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctField.h"
@@ -113,11 +114,7 @@ const zccPersistentClassRecord* zclPersistentInsertCodeCache::GetClassRecord() c
 
 zclPersistentInsertCodeCache* zclPersistentInsertCodeCache::Find(zccEntity* entity)
 {
-    if (entity == nullptr)
-        return nullptr;
-    zpBase* found = entity->FindPersistentObject(kClassID);
-    return found != nullptr && found->GetClassID() == kClassID ? static_cast<zclPersistentInsertCodeCache*>(found)
-                                                               : nullptr;
+    return zccFindPersistent<zclPersistentInsertCodeCache>(entity);
 }
 
 zclInsertCode* zclPersistentInsertCodeCache::FindCode(const char* name) const

@@ -119,3 +119,22 @@ public:
 private:
     zouMemFile* mFile;
 };
+
+// Writes an image into file as text through write(rError, stream), as the
+// saved states keep what they save; any error leaves the file empty. True
+// when the image is whole.
+template <class Write>
+bool zouWriteTextImage(zpError& rError, zouMemFile& file, Write&& write)
+{
+    {
+        zouMemFileOStream out(rError, file, zosStream::kText);
+        write(rError, out);
+        out.Flush();
+        if (rError.IsOK() && out.GetStatus().IsError())
+            rError = out.GetStatus();
+    }
+    if (rError.IsOK())
+        return true;
+    file.Reset();
+    return false;
+}

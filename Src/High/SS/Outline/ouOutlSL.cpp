@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccPersFind.h"
 #include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -60,19 +61,9 @@ void zouOutlineState::Capture(zpError& rError)
 {
     if (rError.IsError() || mOutline == nullptr)
         return;
-    {
-        zouMemFileOStream out(rError, mFile, zosStream::kText);
-        mOutline->WriteState(rError, out);
-        out.Flush();
-        if (rError.IsOK() && out.GetStatus().IsError())
-            rError = out.GetStatus();
-    }
-    if (rError.IsOK()) {
-        mHasData = 1;
-    } else {
-        mFile.Reset();
-        mHasData = 0;
-    }
+    const bool whole =
+        zouWriteTextImage(rError, mFile, [this](zpError& e, zosStream& out) { mOutline->WriteState(e, out); });
+    mHasData = whole ? 1 : 0;
 }
 
 void zouOutlineState::Restore(zpError& rError)
@@ -139,10 +130,7 @@ const zccPersistentClassRecord* zouOutlineStateList::GetClassRecord() const
 
 zouOutlineStateList* zouOutlineStateList::Find(zccEntity* entity)
 {
-    if (entity == nullptr)
-        return nullptr;
-    zpBase* found = entity->FindPersistentObject(kClassID);
-    return found != nullptr && found->GetClassID() == kClassID ? static_cast<zouOutlineStateList*>(found) : nullptr;
+    return zccFindPersistent<zouOutlineStateList>(entity);
 }
 
 zouOutlineState* zouOutlineStateList::FindState(uint16_t key) const

@@ -21,8 +21,13 @@ class zctFieldRecord;
 class zattFormMLFieldMap;
 class zAttFormMLHiddenFieldMap;
 class zAttExplanationStatementInfoList;
+class zpError;
 
 namespace formml {
+
+// Throws error (22 when it holds none) with the writer's source file and line,
+// and text when given, as its context.
+[[noreturn]] void ThrowAt(zpError error, const char* sourceFile, uint32_t line, const char* text = nullptr);
 
 // What a field-map look-up fills.
 struct MappedField {

@@ -29,10 +29,9 @@ const char kNamespace[] = "http://www.formovar.example/formml/services/filing";
 const char kSchemaInstance[] = "http://www.w3.org/2001/XMLSchema-instance";
 const char kServiceVersion[] = "2017.2.1";
 
-[[noreturn]] void ThrowWithContext(zpError error, uint32_t line)
+[[noreturn]] void ThrowWithContext(const zpError& error, uint32_t line)
 {
-    error.AddContext(zpErrorContextBase(kThisFile, line));
-    error.Throw();
+    formml::ThrowAt(error, kThisFile, line);
 }
 
 // Form id (byte order of the eight characters), then copy number.

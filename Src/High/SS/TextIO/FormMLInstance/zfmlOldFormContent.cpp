@@ -25,15 +25,9 @@ const char kThisFile[] = "Src/High/SS/TextIO/FormMLInstance/zfmlOldFormContent";
 const char kNoFieldTemplate[] = "An error occured when getting the template data for a field.";
 constexpr uint8_t kTableRowForms = 2;
 
-[[noreturn]] void ThrowWithContext(zpError error, uint32_t line, const char* text = nullptr)
+[[noreturn]] void ThrowWithContext(const zpError& error, uint32_t line, const char* text = nullptr)
 {
-    if (error.IsOK())
-        error = zpError(22);
-    if (text != nullptr)
-        error.AddContext(zpCStringContext(kThisFile, line, text));
-    else
-        error.AddContext(zpErrorContextBase(kThisFile, line));
-    error.Throw();
+    formml::ThrowAt(error, kThisFile, line, text);
 }
 
 void CheckOrThrow(const zpError& error, uint32_t line)

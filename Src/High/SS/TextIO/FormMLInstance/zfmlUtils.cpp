@@ -24,10 +24,9 @@
 namespace {
 const char kThisFile[] = "Src/High/SS/TextIO/FormMLInstance/zfmlUtils";
 
-[[noreturn]] void ThrowWithContext(zpError error, uint32_t line)
+[[noreturn]] void ThrowWithContext(const zpError& error, uint32_t line)
 {
-    error.AddContext(zpErrorContextBase(kThisFile, line));
-    error.Throw();
+    formml::ThrowAt(error, kThisFile, line);
 }
 
 bool IsReturnTypeTwo(zctFormSet* formSet)
@@ -65,6 +64,17 @@ bool WantsFinalReturn(zccForm& form, const zctFieldRecord& field)
 }  // namespace
 
 namespace formml {
+
+void ThrowAt(zpError error, const char* sourceFile, uint32_t line, const char* text)
+{
+    if (error.IsOK())
+        error = zpError(22);
+    if (text != nullptr)
+        error.AddContext(zpCStringContext(sourceFile, line, text));
+    else
+        error.AddContext(zpErrorContextBase(sourceFile, line));
+    error.Throw();
+}
 
 void DateText(char* out, size_t size, uint8_t type, const zpDate& date)
 {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Src/High/FE/Facades/feQDVPrintHelper.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace phtest {
 
@@ -112,9 +114,13 @@ inline std::string TargetSet()
 struct Scratch {
     Scratch()
     {
-        char pattern[] = "/tmp/PrintHelperXXXXXX";
+        std::string patternText = fvtest::TempPattern("PrintHelper");
+        char* pattern = patternText.data();
         const char* made = ::mkdtemp(pattern);
-        dir = made != nullptr ? made : "/tmp";
+        // Never a shared folder in its place: a test that cannot have its own fails.
+        if (made == nullptr)
+            throw std::runtime_error("cannot make a scratch folder");
+        dir = made;
     }
     ~Scratch()
     {

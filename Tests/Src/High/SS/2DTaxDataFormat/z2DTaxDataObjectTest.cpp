@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Src/High/SS/2DTaxDataFormat/z2DTaxDataObject.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -111,7 +112,8 @@ TEST(TaxDataObject, DumpNumbersEveryRecordAndPrintsTheFilledOnes)
 
 TEST(TaxDataObject, DumpToFileMakesOnlyANewPrivateFile)
 {
-    char folder[] = "/tmp/fvtaxdumpXXXXXX";
+    std::string folderText = fvtest::TempPattern("fvtaxdump");
+    char* folder = folderText.data();
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string name = std::string(folder) + "/dump.txt";
     z2DTaxDataObject data;

@@ -16,6 +16,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Tests/Src/High/SS/Diagnstc/Support/DiagnosticsWorld.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ class GroupNameCache : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/dggnXXXXXX";
+        std::string patternText = fvtest::TempPattern("dggn");
+        char* pattern = patternText.data();
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         mHost = pattern;
         mFolder = std::make_unique<zosPath>(mError, (fvtest::FormMLWorld::Framework(mHost) + "\\").c_str());
@@ -206,7 +208,7 @@ TEST_F(GroupNameCache, AnIdThatIsNoSafeFileNameGetsNoFile)
         zdgGroupNameCacheFile::UpdateAll(e, *mFolder, formSet->GetFormSetList());
         EXPECT_TRUE(e.IsOK()) << id;
         EXPECT_TRUE(std::filesystem::is_empty(mHost)) << id;
-        EXPECT_FALSE(std::filesystem::exists("/tmp/ESCAPE.dggn"));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(mHost).parent_path() / "ESCAPE.dggn"));
         std::unique_ptr<zdgGroupNameCache> table(zdgGroupNameCacheFile::LoadCache(e, *mFolder, formSet));
         uint16_t index = 65535;
         EXPECT_TRUE(table && table->FindGroup(e, "A", index)) << "built from the template: " << id;

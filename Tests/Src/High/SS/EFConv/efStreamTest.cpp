@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -215,7 +216,8 @@ TEST(EFileStream, PositionsAndSeek)
 
 TEST(EFileStream, FileTarget)
 {
-    char pattern[] = "/tmp/efstreamXXXXXX";
+    std::string patternText = fvtest::TempPattern("efstream");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string path = std::string(pattern) + "/out.txt";
     {

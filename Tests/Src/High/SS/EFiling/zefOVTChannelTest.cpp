@@ -10,6 +10,7 @@
 #include "Src/High/SS/EFiling/zefOVTBuf.h"
 #include "Src/High/SS/EFiling/zefOVTFile.h"
 #include "Src/High/SS/EFiling/zOVTStatusParser.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -74,7 +75,8 @@ class OvtFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/fvovtXXXXXX";
+        std::string patternText = fvtest::TempPattern("fvovt");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         mDir = pattern;
     }

@@ -31,6 +31,7 @@
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/OSFS/osXPResF.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace fvtest {
 
@@ -50,7 +51,8 @@ public:
     // would pass for the same one.
     explicit FormMLWorld(const std::vector<std::string>& descriptions, const std::vector<int>& secondsAhead = {})
     {
-        char pattern[] = "/tmp/FormMLTestXXXXXX";
+        std::string patternText = fvtest::TempPattern("FormMLTest");
+        char* pattern = patternText.data();
         const char* made = ::mkdtemp(pattern);
         if (made == nullptr)
             throw std::runtime_error("no scratch folder");

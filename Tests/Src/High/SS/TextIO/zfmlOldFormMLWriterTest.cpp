@@ -10,6 +10,7 @@
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 #include "Tests/Src/High/SS/TextIO/formmlTestTemplate.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -388,7 +389,8 @@ TEST_F(OldFormML, SerializeWithoutATargetFailsInsteadOfWritingToStandardOutput)
 TEST_F(OldFormML, SerializeToAFileReplacesItWholeAndPrivate)
 {
     FormMLWorld::AddForm(set, "OLDA", 0);
-    char folder[] = "/tmp/OldFormMLXXXXXX";
+    std::string folderText = fvtest::TempPattern("OldFormML");
+    char* folder = folderText.data();
     ASSERT_NE(::mkdtemp(folder), nullptr);
     const std::string path = std::string(folder) + "/out.xml";
     {

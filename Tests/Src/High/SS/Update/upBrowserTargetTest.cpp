@@ -24,6 +24,7 @@
 #include "Src/High/SS/Update/upInetSvc.h"
 #include "Tests/Src/High/SS/Update/upTestSigner.h"
 #include "Tests/Support/LocalHttpsPeer.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -104,7 +105,8 @@ TEST(UpBrowserTargetTest, CtrlChoosesTheSetupWithTheActiveWindow)
 TEST(UpBrowserTargetTest, FilePathsOfTheClientAndTheUpdates)
 {
     TargetApp app;
-    char pattern[] = "/tmp/fvupbtXXXXXX";
+    std::string patternText = fvtest::TempPattern("fvupbt");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     std::string dir = pattern;
     std::string profile = dir + "/Formov.ini";
@@ -128,7 +130,8 @@ class UpRunUpdaterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/fvuprunXXXXXX";
+        std::string patternText = fvtest::TempPattern("fvuprun");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
         // Blanks and quotes in every path the updater receives (framework

@@ -22,6 +22,7 @@
 #include "Src/High/SS/Update/upInetLib.h"
 #include "Src/High/SS/Update/upInetSvc.h"
 #include "Src/High/SS/Update/upSignKey.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(UpModuleTest, MissingEntriesGiveTheirFailureValues)
     uint32_t cell = 0;
     EXPECT_EQ(transfers.ICOpenInet(&cell), 0u);
     EXPECT_EQ(cell, kupStatusMissingEntry);
-    EXPECT_EQ(transfers.ICGetFileRequest(&cell, 1, "https://a.b/c", "/tmp", 0), 0u);
+    EXPECT_EQ(transfers.ICGetFileRequest(&cell, 1, "https://a.b/c", ::testing::TempDir().c_str(), 0), 0u);
     EXPECT_EQ(transfers.ICInitiate(1, 1, 0), kupStatusMissingEntry);
     EXPECT_EQ(transfers.ICConnect(0), kupStatusMissingEntry);
     EXPECT_EQ(transfers.ICPoll(1, 1, 0), 0u);
@@ -60,7 +61,7 @@ TEST(UpModuleTest, LongTextsAreRefusedWhole)
     zICTModule transfers;
     uint32_t cell = 0;
     std::string address = "https://127.0.0.1/" + std::string(600 - 18, 'a');
-    EXPECT_EQ(transfers.ICGetFileRequest(&cell, 1, address.c_str(), "/tmp", 0), 0u);
+    EXPECT_EQ(transfers.ICGetFileRequest(&cell, 1, address.c_str(), ::testing::TempDir().c_str(), 0), 0u);
     EXPECT_EQ(cell, kupStatusTextTooLong);
     zICBModule setup;
     EXPECT_EQ(setup.ICOpenUrl(0, address.c_str()), kupStatusTextTooLong);
@@ -229,7 +230,7 @@ TEST_F(UpRecordingTest, WithoutTheLibraryNothingOpens)
     EXPECT_TRUE(launcher->requests.empty());
     EXPECT_TRUE(boxes.empty());
     zafString reply;
-    EXPECT_EQ(client.GetFileRequest("https://127.0.0.1:1/a", "/tmp", reply, 0), kupTransferFailed);
+    EXPECT_EQ(client.GetFileRequest("https://127.0.0.1:1/a", ::testing::TempDir().c_str(), reply, 0), kupTransferFailed);
     EXPECT_EQ(client.GetLastError(), kupStatusMissingEntry);
     EXPECT_FALSE(zInternetServices::IsBusy());
 }
@@ -285,7 +286,7 @@ TEST(UpClientTest, BusyGuard)
     EXPECT_EQ(zInternetServices::BeginBusy(error).GetCode(), kupErrBusy);
     zInternetServices client(0u, 0u, 1u);
     zafString reply;
-    EXPECT_EQ(client.GetFileRequest("https://127.0.0.1:1/a", "/tmp", reply, 0), kupErrBusy);
+    EXPECT_EQ(client.GetFileRequest("https://127.0.0.1:1/a", ::testing::TempDir().c_str(), reply, 0), kupErrBusy);
     EXPECT_TRUE(zInternetServices::IsBusy());
     zInternetServices::EndBusy();
     EXPECT_FALSE(zInternetServices::IsBusy());
@@ -305,7 +306,8 @@ protected:
     }
     void SetUp() override
     {
-        char pattern[] = "/tmp/fvupsigXXXXXX";
+        std::string patternText = fvtest::TempPattern("fvupsig");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         pinned = MakeKey();

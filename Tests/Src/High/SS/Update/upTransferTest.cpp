@@ -16,7 +16,9 @@
 #include "Platform/Win32/Win32User.h"
 #include "Src/High/SS/Update/upInetLib.h"
 #include "Src/High/SS/Update/upInetSvc.h"
+#include "Tests/Src/High/SS/Update/upTestClient.h"
 #include "Tests/Support/LocalHttpsPeer.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -44,23 +46,14 @@ protected:
         std::ofstream(config) << "[Connection]\nCAFile=" << peer->CaFile() << "\n";
         otherConfig = peer->File("wznic-other.ini");
         std::ofstream(otherConfig) << "[Connection]\nCAFile=" << peer->OtherCaFile() << "\n";
-        char pattern[] = "/tmp/fvupdlXXXXXX";
+        std::string patternText = fvtest::TempPattern("fvupdl");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
     }
     void TearDown() override { fvtest::RunQuiet({"rm", "-rf", "--", folder}); }
 
-    std::vector<std::string> FolderFiles() const
-    {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(folder.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.')
-                    names.push_back(e->d_name);
-            closedir(d);
-        }
-        return names;
-    }
+    std::vector<std::string> FolderFiles() const { return uptest::Names(folder); }
 
     fvtest::LocalHttpsPeer* peer = nullptr;
     std::string config;

@@ -12,6 +12,7 @@
 #include "Src/High/SS/Update/upUpdate.h"
 #include "Tests/Src/High/SS/Update/upTestSigner.h"
 #include "Tests/Support/LocalHttpsPeer.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ class UpUpdDirTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/fvupdirXXXXXX";
+        std::string patternText = fvtest::TempPattern("fvupdir");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         folder = dir + "/forms";

@@ -17,6 +17,7 @@
 #include "Src/Win/Af/AppFrame/afVersion.h"
 #include "Tests/Src/High/SS/Update/upTestSigner.h"
 #include "Tests/Support/LocalHttpsPeer.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ class UpUpdateFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/fvupfileXXXXXX";
+        std::string patternText = fvtest::TempPattern("fvupfile");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         oldRegistry = fvplatform::SetRegistryFolder(dir + "/registry");

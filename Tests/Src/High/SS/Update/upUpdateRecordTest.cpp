@@ -14,6 +14,7 @@
 #include "Src/High/SS/Update/upUpdate.h"
 #include "Tests/Src/High/SS/Update/upTestSigner.h"
 #include "Tests/Support/LocalHttpsPeer.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ class UpRecordTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/fvuprecXXXXXX";
+        std::string patternText = fvtest::TempPattern("fvuprec");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         oldRegistry = fvplatform::SetRegistryFolder(dir + "/registry");

@@ -13,34 +13,17 @@
 #include "Src/High/SS/Update/upInetSvc.h"
 #include "Src/High/SS/Update/upUpdDir.h"
 #include "Src/High/SS/Update/upUpdate.h"
+#include "Tests/Src/High/SS/Update/upTestClient.h"
 #include "Tests/Src/High/SS/Update/upTestSigner.h"
 #include "Tests/Support/LocalHttpsPeer.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
 const auto* const kPeerEnvironment = ::testing::AddGlobalTestEnvironment(new fvtest::LocalHttpsPeerEnvironment);
 
-class TestClient : public zInternetServices {
-public:
-    explicit TestClient(std::string config) : zInternetServices(0u, 1u), mConfig(std::move(config)) {}
-    void GetClientConfigPath(zpString& path) override { path.Assign(mConfig); }
-
-private:
-    std::string mConfig;
-};
-
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using uptest::Names;
+using uptest::TestClient;
 
 class UpServerTest : public ::testing::Test {
 protected:
@@ -51,7 +34,8 @@ protected:
         mkdir((peer->Dir() + "/files").c_str(), 0700);
         config = peer->File("wznic.ini");
         std::ofstream(config) << "[Connection]\nCAFile=" << peer->CaFile() << "\n";
-        char pattern[] = "/tmp/fvupsrvXXXXXX";
+        std::string patternText = fvtest::TempPattern("fvupsrv");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         folder = dir + "/forms";

@@ -13,6 +13,7 @@
 #include "Src/High/SS/Update/upUpdateWire.h"
 #include "Tests/Src/High/SS/Update/upTestSigner.h"
 #include "Tests/Support/LocalHttpsPeer.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ class UpWireTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/fvupwireXXXXXX";
+        std::string patternText = fvtest::TempPattern("fvupwire");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
     }

@@ -16,6 +16,7 @@
 #include "System/src/ApiBus.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Tests/Src/High/SS/XMLConv/Support/XmlConvWorld.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -80,7 +81,8 @@ protected:
             std::string name = std::string("Name ") + letter;
             FormMLWorld::Set(forms[letter], 1, 0, FormMLWorld::Text(7, name.c_str()));
         }
-        char pattern[] = "/tmp/XmlConvOutXXXXXX";
+        std::string patternText = fvtest::TempPattern("XmlConvOut");
+        char* pattern = patternText.data();
         folder = ::mkdtemp(pattern);
     }
     void TearDown() override

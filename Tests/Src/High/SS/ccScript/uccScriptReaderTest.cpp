@@ -5,6 +5,7 @@
 #include "Src/High/SS/ccScript/uccTaxScriptReader.h"
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLParserXerces.h"
 #include "Tests/Src/High/SS/ccScript/scriptFixture.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -454,7 +455,8 @@ TEST_F(ScriptReader, TheTextReaderRefusesAnXMLDocument)
 
 TEST_F(ScriptReader, ATextScriptRunFromAFile)
 {
-    char name[] = "/tmp/ScriptReaderXXXXXX";
+    std::string nameText = fvtest::TempPattern("ScriptReader");
+    char* name = nameText.data();
     const int fd = ::mkstemp(name);
     ASSERT_GE(fd, 0);
     const std::string script = "@S2026SCRIPT\nMAIN[1].NAME=from a file\n";

@@ -5,20 +5,26 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "Platform/Win32/Win32File.h"
+#include "Tests/Support/TempFolder.h"
 
 class ScratchDir {
 public:
     ScratchDir()
     {
-        char templ[] = "/tmp/fvfilesXXXXXX";
+        std::string templText = fvtest::TempPattern("fvfiles");
+        char* templ = templText.data();
         char* made = ::mkdtemp(templ);
-        mHost = made != nullptr ? made : "/tmp";
+        // Never a shared folder in its place: a test that cannot have its own fails.
+        if (made == nullptr)
+            throw std::runtime_error("cannot make a scratch folder");
+        mHost = made;
         mPath = fvplatform::ToFrameworkPath(mHost);
     }
     ~ScratchDir()

@@ -13,6 +13,7 @@
 #include "Src/Low/P/OSFS/zosEncryptedIFileBuffer.h"
 #include "Src/Low/P/OSFS/zosEncryptedIStreamBuffer.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ TEST(zosEncryptedReaders, FailedBeginWithdrawsAcceptedCredentials)
 
 TEST(zosEncryptedReaders, FileReaderErrorsNameTheFileReader)
 {
-    char pattern[] = "/tmp/fvreaderXXXXXX";
+    std::string patternText = fvtest::TempPattern("fvreader");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string missing = std::string(pattern) + "/missing.dat";
     zpError error(0);

@@ -25,6 +25,7 @@
 #include "Src/Low/P/OSFS/zosEncryptedMac.h"
 #include "Src/Low/P/OSFS/zosEncryptedOFileBuffer.h"
 #include "Tests/Src/Low/P/OSFS/zosEncryptedOldFile.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ class zosEncryptedFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/fvcryptoXXXXXX";
+        std::string patternText = fvtest::TempPattern("fvcrypto");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         mHostDir = pattern;
     }

@@ -9,6 +9,7 @@
 #include "Src/Low/P/Primary/pMsgLog.h"
 #include "System/src/ApiBus.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
+#include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,8 @@ class SharedLibLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/fvgistXXXXXX";
+        std::string patternText = fvtest::TempPattern("fvgist");
+        char* pattern = patternText.data();
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         mRoot = pattern;
         mOptions = *zctGetGlobalOptions();

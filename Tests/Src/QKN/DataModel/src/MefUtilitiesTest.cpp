@@ -4,6 +4,7 @@
 #include "Src/QKN/DataModel/src/MefUtilities.h"
 
 #include "Src/QKN/DataModel/src/QknException.h"
+#include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -31,7 +32,8 @@ InstanceValue Value(const std::string& path, const std::string& text)
 // Whether xmllint reads the document without a complaint.
 bool WellFormed(const std::string& xml)
 {
-    char dir[] = "/tmp/fvqknxmlXXXXXX";
+    std::string dirText = fvtest::TempPattern("fvqknxml");
+    char* dir = dirText.data();
     if (mkdtemp(dir) == nullptr)
         return false;
     const std::string file = std::string(dir) + "/mef.xml";
@@ -129,7 +131,8 @@ TEST(MefUtilitiesTest, DamagedDocumentsAreRefused)
 
 TEST(MefUtilitiesTest, NoDtdOrExternalEntityIsRead)
 {
-    char dir[] = "/tmp/fvqkndtdXXXXXX";
+    std::string dirText = fvtest::TempPattern("fvqkndtd");
+    char* dir = dirText.data();
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string secret = std::string(dir) + "/secret.txt";
     std::ofstream(secret) << "SECRET";

@@ -16,6 +16,7 @@
 #include "Platform/Win32/Win32Folders.h"
 #include "Platform/Win32/Win32Profile.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ class TempFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/fvcfgXXXXXX";
+        std::string templText = fvtest::TempPattern("fvcfg");
+        char* templ = templText.data();
         ASSERT_NE(mkdtemp(templ), nullptr);
         dir = templ;
         previousProfiles = fvplatform::SetProfileFolder((dir / "profiles").string());

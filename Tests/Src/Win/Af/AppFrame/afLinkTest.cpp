@@ -13,6 +13,7 @@
 #include "Platform/Win32/Win32Shell.h"
 #include "Src/Win/Af/AppFrame/afLink.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ protected:
     void SetUp() override
     {
         aftest::AppFixture::SetUp();
-        char folder[] = "/tmp/fvlinkregXXXXXX";
+        std::string folderText = fvtest::TempPattern("fvlinkreg");
+        char* folder = folderText.data();
         ASSERT_NE(::mkdtemp(folder), nullptr);
         registryFolder = folder;
         previousRegistry = fvplatform::SetRegistryFolder(registryFolder);

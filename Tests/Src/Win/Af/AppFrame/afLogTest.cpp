@@ -20,6 +20,7 @@
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Registry.h"
 #include "Src/Win/Af/AppFrame/afRegistry.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ class Log : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/fvlogXXXXXX";
+        std::string templText = fvtest::TempPattern("fvlog");
+        char* templ = templText.data();
         ASSERT_NE(mkdtemp(templ), nullptr);
         dir = templ;
         const char* had = getenv("XDG_CONFIG_HOME");

@@ -12,6 +12,7 @@
 #include "Platform/Win32/Win32Clock.h"
 #include "Platform/Win32/Win32Kernel.h"
 #include "Platform/Win32/Win32System.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ class MachineRegistry : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/fvmachXXXXXX";
+        std::string templText = fvtest::TempPattern("fvmach");
+        char* templ = templText.data();
         ASSERT_NE(mkdtemp(templ), nullptr);
         dir = templ;
         previous = fvplatform::SetRegistryFolder(dir.string());
@@ -183,7 +185,7 @@ TEST(afMachine, PagesDrivesAndMemory)
     cd.letter = 'E';
     cd.type = DRIVE_CDROM;
     fvplatform::DriveEntry fixed;
-    fixed.hostFolder = "/tmp";
+    fixed.hostFolder = ::testing::TempDir();
     auto previous = fvplatform::SetDrives({cd, fixed});
     zafGetCDROMDrives(drives);
     ASSERT_EQ(drives.size(), 1u);

@@ -12,6 +12,7 @@
 
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Profile.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ class VersionFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/fvverXXXXXX";
+        std::string templText = fvtest::TempPattern("fvver");
+        char* templ = templText.data();
         ASSERT_NE(mkdtemp(templ), nullptr);
         dir = templ;
         path = fvplatform::ToFrameworkPath((dir / "group.ver").string());

@@ -13,6 +13,7 @@
 #include "Src/Win/Af/OLE/oleItem.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
 #include "Tests/Src/Win/Af/OLE/oleTestObject.h"
+#include "Tests/Support/TempFolder.h"
 
 using oletest::ObjectLog;
 using oletest::TestObject;
@@ -206,7 +207,8 @@ TEST_F(OleItemTest, AChangedOrDirtyItemMakesItsDocumentModified)
 TEST_F(OleItemTest, TheClassNameComesFromTheClassRegistration)
 {
     namespace fs = std::filesystem;
-    char templ[] = "/tmp/fvoleregXXXXXX";
+    std::string templText = fvtest::TempPattern("fvolereg");
+    char* templ = templText.data();
     ASSERT_NE(mkdtemp(templ), nullptr);
     std::string previous = fvplatform::SetRegistryFolder(templ);
     ObjectLog& log = NewLog();
