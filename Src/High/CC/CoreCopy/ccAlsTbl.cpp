@@ -282,10 +282,11 @@ void zccAliasTable::SwapRecords(zpError& rError, uint16_t, uint16_t)
 
 namespace {
 
+// Never destroyed: an alias freed by another file's static at exit still finds it.
 zpPool& ValuePool()
 {
-    static zpPool pool(sizeof(zccFormValueAlias));
-    return pool;
+    static zpPool* const pool = new zpPool(sizeof(zccFormValueAlias));
+    return *pool;
 }
 
 }  // namespace

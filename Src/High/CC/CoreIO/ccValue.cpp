@@ -18,11 +18,13 @@ zpError Raise(Error_t_t code, uint32_t line)
     return zpRaisedError(code, kThisFile, line, false);
 }
 
-// Inlined: every heap value is made and freed through it.
+// Inlined: every heap value is made and freed through it. Never destroyed:
+// values held by statics of other files are freed after this file's statics
+// are gone, and must still find their pool.
 [[gnu::always_inline]] inline zpPool& ValuePool()
 {
-    static zpPool pool(zccValue::kPackedSize);
-    return pool;
+    static zpPool* const pool = new zpPool(zccValue::kPackedSize);
+    return *pool;
 }
 
 uint16_t gDefaultTableNumber = zccValue::kDefaultTable;
@@ -118,7 +120,9 @@ void zccValue::ResetGlobals()
     zpError ignored(0);
     zccValueStringTable::ClearBuffers(ignored, zccValueStringTable::kNoNumber);
     GetDefaultTable().Clear();
-    ValuePool().ReleaseAll();
+    // Values still alive (held by a caller or a static) keep their blocks:
+    // the memory goes back only when none is out.
+    ValuePool().ReleaseIfUnused();
 }
 
 zccValueStringTable* zccValue::GetValueStringTable() const { return FindStringTable(GetTableNumber()); }

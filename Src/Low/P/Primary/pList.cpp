@@ -69,6 +69,7 @@ void* zpPool::Alloc() noexcept
     }
     void* block = mFreeList;
     mFreeList = *static_cast<void**>(block);
+    ++mInUse;
     return block;
 }
 
@@ -78,6 +79,7 @@ void zpPool::Free(void* block) noexcept
         return;
     *static_cast<void**>(block) = mFreeList;
     mFreeList = block;
+    --mInUse;
 }
 
 void zpPool::ReleaseAll() noexcept
@@ -90,6 +92,15 @@ void zpPool::ReleaseAll() noexcept
     }
     mChunks = nullptr;
     mFreeList = nullptr;
+    mInUse = 0;
+}
+
+bool zpPool::ReleaseIfUnused() noexcept
+{
+    if (mInUse != 0)
+        return false;
+    ReleaseAll();
+    return true;
 }
 
 zpPool& zpListNodePool()

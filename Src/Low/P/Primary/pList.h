@@ -43,6 +43,10 @@ public:
     zpError Grow(uint32_t chunkBytes);
     // Frees every chunk: every block handed out becomes invalid.
     void ReleaseAll() noexcept;
+    // Frees every chunk only when no block is handed out; false otherwise.
+    bool ReleaseIfUnused() noexcept;
+    // Blocks handed out and not yet freed.
+    size_t GetBlocksInUse() const noexcept { return mInUse; }
 
     uint32_t GetBlockSize() const noexcept { return mBlockSize; }
     // Blocks of a standard chunk.
@@ -52,6 +56,7 @@ private:
     uint32_t mBlockSize;
     void* mFreeList;
     void* mChunks;
+    size_t mInUse = 0;
 };
 
 // A node of a zpList; taken from and returned to zpListNodePool().

@@ -293,6 +293,28 @@ TEST_F(Value, HeapValuesComeFromThePool)
     delete r;
 }
 
+// A facade's reset between runs gives the value pool's memory back only when no
+// value is out: a value a caller still holds stays its own, and the blocks
+// handed out after the reset are not its block.
+TEST_F(Value, AValueHeldAcrossAResetKeepsItsBlock)
+{
+    zpError e(0);
+    zccValue* held = new zccValue(e, zccValue::kNumber, 1234u, 0);
+    zccValue::ResetGlobals();
+    std::vector<std::unique_ptr<zccValue>> later;
+    for (uint32_t i = 0; i < 600; ++i) // more than a chunk's blocks
+        later.push_back(std::make_unique<zccValue>(e, zccValue::kNumber, i, 0));
+    for (const auto& v : later)
+        EXPECT_NE(v.get(), held);
+    EXPECT_EQ(held->GetData(), 1234u);
+    delete held;
+    later.clear();
+    zccValue::ResetGlobals();
+    zpError registered(0);
+    zccValue::RegisterDefaultTable(registered);
+    EXPECT_TRUE(registered.IsOK());
+}
+
 // The default table is registered once; the error of the registration reaches
 // the caller, and an error already set stops it.
 TEST_F(Value, RegisteringTheDefaultTable)

@@ -125,6 +125,25 @@ TEST(Pool, GrowChecksTheChunkSizeAndReportsNoMemory)
     zpListDetail::gFailAllocationCountdown = 0;
 }
 
+TEST(Pool, ReleasingWhileBlocksAreOutIsRefusedUntilTheyAreBack)
+{
+    zpPool pool(32);
+    void* a = pool.Alloc();
+    void* b = pool.Alloc();
+    EXPECT_EQ(pool.GetBlocksInUse(), 2u);
+    EXPECT_FALSE(pool.ReleaseIfUnused()); // a and b stay valid
+    std::fill(static_cast<char*>(a), static_cast<char*>(a) + 32, 'a');
+    pool.Free(a);
+    EXPECT_FALSE(pool.ReleaseIfUnused());
+    pool.Free(b);
+    EXPECT_EQ(pool.GetBlocksInUse(), 0u);
+    EXPECT_TRUE(pool.ReleaseIfUnused());
+    EXPECT_NE(pool.Alloc(), nullptr);
+    EXPECT_EQ(pool.GetBlocksInUse(), 1u);
+    pool.ReleaseAll();
+    EXPECT_EQ(pool.GetBlocksInUse(), 0u);
+}
+
 // ---- list ----
 
 TEST(LinkedList, InsertionAtPositions)
