@@ -123,6 +123,10 @@ private:
     std::unordered_map<std::string, Entry> mEntries;
 };
 
+void zimPayrollImportIndexDeleter::operator()(zimPayrollImportIndex* index) const noexcept { delete index; }
+
+zimPayrollImportIndexPtr zimNewPayrollImportIndex() { return zimPayrollImportIndexPtr(new zimPayrollImportIndex); }
+
 zimSource* CreatePayrollImportSource(zpError& rError)
 {
     if (rError.IsError())
@@ -309,8 +313,10 @@ void zimRunPayrollImport(zpError& rError, const zimPayrollImportRequest& request
         if (rError.IsOK())
             factory.reset(new zimImportableFactory(rError, request.templates, request.calcQueue, collision.release(),
                                                    status.release()));
-        if (rError.IsOK())
+        if (rError.IsOK()) {
+            factory->SetDeferCalculations(true);
             parser.reset(new zpipPayrollParser(rError, factory.get()));
+        }
         if (rError.IsOK())
             parser->GetSupportedVersions(rError, versions);
         zpString version;
@@ -347,6 +353,9 @@ void zimRunPayrollImport(zpError& rError, const zimPayrollImportRequest& request
                         place(at);
             }
         }
+        // What the undos of earlier imports queued runs once, after every instance.
+        if (factory != nullptr)
+            factory->RunDeferredCalculations(rError);
     } catch (const zpExceptionBase& e) {
         rError = e;
     } catch (const std::bad_alloc&) {
