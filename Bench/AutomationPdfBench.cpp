@@ -21,6 +21,7 @@
 #include "App/Logger/Logger.h"
 #include "App/Payroll/PdfPrint.h"
 #include "App/Payroll/PrintHelper.h"
+#include "Bench/BenchRatio.h"
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Harness.h"
 #include "Tests/App/Payroll/MockHost.h"
@@ -250,7 +251,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (gRequestSeconds > 0 && gServiceSeconds > 0)
-        std::printf("request / service alone: %.2fx (goal: within 1.5x)\n", gRequestSeconds / gServiceSeconds);
+        fvbench::Ratio("automation request / service alone, 500 employees", gRequestSeconds / gServiceSeconds, 1.5);
     gEmployer.reset();
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "App/Payroll/QsfViewer.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "App/FormsPrint/WRVUtility.h"
+#include "App/Logger/Logger.h"
 #include "App/Payroll/PrintHelper.h"
 #include "App/Payroll/QsfApp.h"
 #include "App/Payroll/QsfGuard.h"
@@ -11,6 +13,9 @@
 #include "App/Payroll/QsfTaxDoc.h"
 #include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/Win32User.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/SS/FormCalc/fcHeld.h"
+#include "Src/Win/TF/TaxFrame/tfErrLst.h"
 
 namespace {
 
@@ -427,10 +432,47 @@ void EditableViewer_Automation::ImportPayrollData(uint32_t* rError, char** messa
     EditableViewer::ImportPayrollData(rError, messages, formSetId, data, period);
     if (*rError != 0)
         return;
+    // A total the calculation could not hold is never printed as its bound: no PDF, and the
+    // host hears which field it is beside the import's messages.
+    std::string held;
+    zQsfGuard(nullptr, [&] { held = HeldValueText(); });
+    if (!held.empty()) {
+        LogErrorMessage("WRV_Error : EditableViewer_Automation::ImportPayrollData : %s", held.c_str());
+        AppendMessage(messages, held);
+        if (zQsfApp* app = zQsfGetApp())
+            app->AfterHostCallError();
+        *rError = kQsfErrPdfForHostFailed;
+        return;
+    }
     bool printed = false;
     zQsfGuard(nullptr, [&] { printed = PrintToHost(printMode); });
     if (!printed)
         *rError = kQsfErrPdfForHostFailed;
+}
+
+std::string EditableViewer_Automation::HeldValueText()
+{
+    zQsfApp* app = zQsfGetApp();
+    zQsfTaxDoc* document = app != nullptr ? app->GetPayrollDocument() : nullptr;
+    auto* formSet = document != nullptr ? dynamic_cast<zccFormSet*>(document->GetActiveFormSet()) : nullptr;
+    zCalcErrorInfo held;
+    if (formSet == nullptr || !zCalcFindHeldValue(app->GetErrorList(), formSet, nullptr, held))
+        return std::string();
+    return "The form set is not printed: " + zCalcHeldValueText(held) + ".";
+}
+
+void EditableViewer_Automation::AppendMessage(char** messages, const std::string& line)
+{
+    if (messages == nullptr)
+        return;
+    std::string text = *messages != nullptr ? *messages : "";
+    text += line + "\n";
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy == nullptr)
+        return;
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    std::free(*messages);
+    *messages = copy;
 }
 
 bool EditableViewer_Automation::PrintToHost(uint32_t printMode)

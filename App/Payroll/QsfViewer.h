@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "App/FormovarHost.h"
 #include "Platform/Win32/Win32Types.h"
@@ -138,4 +139,10 @@ public:
                            const char* period) override;
     // Makes the PDF of the current document and hands it to the host.
     bool PrintToHost(uint32_t printMode);
+
+private:
+    // Why the document's form set may not be printed (a value its calculation could not hold), or empty.
+    static std::string HeldValueText();
+    // line and a line feed after the messages the host gets (a new text when there were none).
+    static void AppendMessage(char** messages, const std::string& line);
 };

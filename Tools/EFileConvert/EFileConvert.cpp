@@ -166,6 +166,21 @@ std::string OneLine(std::string text)
     return text;
 }
 
+// Each line of a result's message as a line of its own on err.
+void PrintLines(std::ostream& err, const std::string& text)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = OneLine(text.substr(start, end - start));
+        if (!line.empty())
+            err << "EFileConvert: " << line << "\n";
+        start = end + 1;
+    }
+}
+
 struct Results {
     std::vector<uint32_t> lengths;
     std::vector<uint8_t*> data;
@@ -219,7 +234,7 @@ int RunXml(const Arguments& parsed, const std::vector<uint8_t>& xmlBytes, std::o
         }
         for (size_t i = 0; i < r.messages.size(); ++i)
             if (r.messages[i])
-                err << "EFileConvert: " << OneLine(r.messages[i]) << "\n";
+                PrintLines(err, r.messages[i]);
         if (code != 0)
             return ExitCode(code);
         const std::string bytes(taxFile.begin(), taxFile.end());
@@ -305,7 +320,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         const std::string message = r.messages[i] ? OneLine(r.messages[i]) : "";
         out << (name.empty() ? "-" : name) << "\t" << r.codes[i] << "\t" << r.lengths[i] << "\t" << message << "\n";
         if (failed == 0 && r.codes[i] > 2)
-            failed = ExitCode(uint16_t(r.codes[i]));
+            failed = r.codes[i] < 0xFFFF ? ExitCode(uint16_t(r.codes[i])) : kWriteError;
         if (r.lengths[i] == 0 || !r.data[i])
             continue;
         if (!IsBareName(name)) {
@@ -322,7 +337,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     Facade::Terminate();
     if (code != 0)
-        return code > 255 ? 255 : code;
+        return ExitCode(code);
     if (failed != 0)
         return failed;
     return written ? 0 : kWriteError;

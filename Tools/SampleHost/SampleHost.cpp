@@ -26,6 +26,8 @@
 // SampleHost [library [templates [output folder]]] [--show] [--help FORM [FIELD]] [--payroll FILE]
 //            [--help-page FORM]
 // SampleHost --xml-to-pdf [templates [payroll [output folder]]] [--payroll-version V]
+// SampleHost --xml-to-mef [templates [payroll [output folder]]] [--payroll-version V]
+//            the same import, then the employer written as MeF XML and read back
 // SampleHost [library [templates [output folder]]] --interview ANSWERS [--interview-stop STEP]
 //            runs the sample interview only (SampleInterview.cpp) and prints the W-2s it filled
 //            (with --show each dialog in the interview window on the display, the answers unused)
@@ -339,6 +341,7 @@ int main(int argc, char** argv)
     std::vector<std::string> help;
     std::string helpPage;
     bool xmlToPdf = false;
+    bool mefOf = false;
     std::string payrollVersion;
     SampleInterviewRun interview;
     for (int i = 1; i < argc; ++i) {
@@ -352,6 +355,9 @@ int main(int argc, char** argv)
             }
         } else if (std::string(argv[i]) == "--xml-to-pdf") {
             xmlToPdf = true;
+        } else if (std::string(argv[i]) == "--xml-to-mef") {
+            xmlToPdf = true;
+            mefOf = true;
         } else if (std::string(argv[i]) == "--payroll-version" && i + 1 < argc) {
             payrollVersion = argv[++i];
         } else if (std::string(argv[i]) == "--show") {
@@ -402,7 +408,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "SampleHost: no output folder\n");
             return 1;
         }
-        return RunSampleXmlToPdf(templates, payroll, output, payrollVersion);
+        return mefOf ? RunSampleXmlToMef(templates, payroll, output, payrollVersion)
+                     : RunSampleXmlToPdf(templates, payroll, output, payrollVersion);
     }
     // The library puts its windows on the display the environment names when it is loaded.
     if (show && !HasDisplay()) {

@@ -22,10 +22,17 @@
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/pMaskText.h"
 #include "Src/Low/P/Primary/pMovALst.h"
+#include "Platform/Win32/Win32MaskText.h"
+#include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
+#include "Src/QKN/DataModel/src/MefUtilities.h"
 #include "Tools/SampleHost/SampleEmployer.h"
 
 namespace {
+
+// The batch converter's code for an import that refused items.
+constexpr int kImportRefused = 22;
 
 std::string Bytes(const zosOMStream& stream)
 {
@@ -59,8 +66,40 @@ void EmployeeCopies(zccFormSet* formSet, zpMoveableArrayList& list)
     }
 }
 
+// The MeF XML of the generator's employer into output, read back; prints both counts.
+int WriteAndReadMef(zfeXMLPDFGenerator& generator, size_t copies, const std::string& output)
+{
+    const std::string mef = output + "/W2W3-mef.xml";
+    size_t back = 0;
+    try {
+        qkn::data::IDataModel* model =
+            qkn::data::VkrBackedDataModel::ResetDataModel(generator.GetEntity(), "W2W3PAYROLL");
+        if (model == nullptr) {
+            std::fprintf(stderr, "SampleHost: no data model for the employer\n");
+            return 1;
+        }
+        const std::string xml = qkn::MefUtilities::InstanceValuesToXml(model->GetValues("/Return/ReturnData", nullptr));
+        if (!ReplaceFile(mef, xml.data(), uint32_t(xml.size()))) {
+            std::fprintf(stderr, "SampleHost: cannot write %s\n", mef.c_str());
+            return 1;
+        }
+        // A W-2 read back is one employee SSN under an IRSW2 element.
+        for (const qkn::data::InstanceValue& value : qkn::MefUtilities::XmlToInstanceValues(xml)) {
+            const std::string at = value.GetXPath();
+            const size_t tail = at.rfind("/EmployeeSSN");
+            back += tail != std::string::npos && tail + 12 == at.size() && at.find("/IRSW2") != std::string::npos;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "SampleHost: the MeF XML of the employer failed: %s\n",
+                     fvplatform::MaskedText(e.what()).c_str());
+        return 1;
+    }
+    std::printf("MeF XML: %zu W-2s written, %zu read back\nMeF XML file: %s\n", copies, back, mef.c_str());
+    return copies == back ? 0 : 1;
+}
+
 int Run(const std::string& templates, const std::string& payroll, const std::string& output,
-        const std::string& version)
+        const std::string& version, bool mef)
 {
     std::ifstream in(payroll, std::ios::binary);
     if (!in) {
@@ -79,11 +118,20 @@ int Run(const std::string& templates, const std::string& payroll, const std::str
     }
     generator.CreateEntity();
     generator.ImportXML(version.c_str(), xml.c_str(), 1);
+    // A refused item fails the run as it fails the batch converter's import: no PDF
+    // goes out that silently lacks what the payroll file holds.
     zimErrorLog* log = generator.GetImportErrorLog();
-    for (uint16_t i = 0; log != nullptr && i < log->GetCount(); ++i) {
-        zpString message;
-        log->GetMessage(i, message);
-        std::printf("  import message: %s\n", message.GetText());
+    if (log != nullptr && log->GetCount() > 0) {
+        for (uint16_t i = 0; i < log->GetCount(); ++i) {
+            zpString message;
+            log->GetMessage(i, message);
+            std::string line = message.GetText();
+            zpMaskDigitRuns(line);
+            std::fprintf(stderr, "SampleHost: import: %s\n", line.c_str());
+        }
+        std::fprintf(stderr, "SampleHost: %u items of %s were not imported; no PDF is written\n",
+                     unsigned(log->GetCount()), payroll.c_str());
+        return kImportRefused;
     }
     generator.RunCalculations();
     zccFormSet* formSet = PayrollFormSet(generator);
@@ -93,6 +141,12 @@ int Run(const std::string& templates, const std::string& payroll, const std::str
     if (list.GetCount() == 0) {
         std::fprintf(stderr, "SampleHost: the payroll file made no W-2\n");
         return 1;
+    }
+    if (mef) {
+        const int written = WriteAndReadMef(generator, list.GetCount(), output);
+        generator.DeleteEntity();
+        generator.Terminate();
+        return written;
     }
     zpError error(0);
     zosOMStream pdf(error, 65536, zosStream::kBinary | zosStream::kOutput);
@@ -117,8 +171,10 @@ int Run(const std::string& templates, const std::string& payroll, const std::str
 
 }  // namespace
 
-int RunSampleXmlToPdf(const std::string& templates, const std::string& payroll, const std::string& output,
-                      const std::string& version)
+namespace {
+
+int RunGuarded(const std::string& templates, const std::string& payroll, const std::string& output,
+               const std::string& version, bool mef)
 {
     // The outputs carry SSNs: a new folder is private, and so is every file.
     struct stat info {};
@@ -127,7 +183,7 @@ int RunSampleXmlToPdf(const std::string& templates, const std::string& payroll, 
         return 1;
     }
     try {
-        return Run(templates, payroll, output, version);
+        return Run(templates, payroll, output, version, mef);
     } catch (const zpExceptionBase& e) {
         const zpError error(e);
         std::fprintf(stderr, "SampleHost: XML to PDF failed with error %u:\n%s\n", unsigned(e.GetErrorCode()),
@@ -136,4 +192,18 @@ int RunSampleXmlToPdf(const std::string& templates, const std::string& payroll, 
         std::fprintf(stderr, "SampleHost: XML to PDF failed: %s\n", e.what());
     }
     return 1;
+}
+
+}  // namespace
+
+int RunSampleXmlToPdf(const std::string& templates, const std::string& payroll, const std::string& output,
+                      const std::string& version)
+{
+    return RunGuarded(templates, payroll, output, version, false);
+}
+
+int RunSampleXmlToMef(const std::string& templates, const std::string& payroll, const std::string& output,
+                      const std::string& version)
+{
+    return RunGuarded(templates, payroll, output, version, true);
 }

@@ -25,6 +25,7 @@
 #include "Platform/Print/Win32Print.h"
 #include "Tests/App/FormsPrint/formsPrintFixture.h"
 #include "Tests/App/Payroll/payrollFixture.h"
+#include "Tools/PayrollXml/PayrollXml.h"
 
 namespace {
 
@@ -193,6 +194,25 @@ TEST_F(AutomationPdfTest, TheImportedPayrollFileIsPrintedInBothModes)
     const std::string transmittal = Text(filing.lastPdf);
     for (const char* text : {"98-7654321", "Bramblewood Outfitters LLC", "152,290.75", "17,890.10", "Transmittal"})
         EXPECT_NE(transmittal.find(text), std::string::npos) << text;
+}
+
+// 90 employees at three times the sample's wages, their employer's totals left to the W-3: the
+// wages pass the largest amount a value holds, so no print mode hands a PDF to the host, and the
+// host hears which W-3 total could not be held.
+TEST_F(AutomationPdfTest, AW3TotalPastTheAmountLimitIsNeverPrinted)
+{
+    fvpayrollxml::Options options;
+    options.employees = 90;
+    options.amountFactor = 3;
+    options.employerTotals = false;
+    const std::string payroll = fvpayrollxml::Generate(options);
+    for (const uint32_t mode : {0u, 1u}) {
+        fvtest::MockHost host;
+        std::string messages;
+        EXPECT_NE(Request(host, mode, payroll, &messages), 0u) << mode;
+        EXPECT_TRUE(host.lastPdf.empty()) << mode;
+        EXPECT_NE(messages.find("the W3 field WAGES holds a total past 9,999,999.99"), std::string::npos) << messages;
+    }
 }
 
 // Two hosts in one (forked) process: A's viewer made first, B's after it, so B's is the newest.

@@ -1,9 +1,10 @@
 // The host's payroll XML through VKRFormSet::ImportPayrollData into the sample
-// form set: the W-2 copies, the summary worksheet's employee rows and the
+// form set: the W-2 copies, the summary worksheet's employer number and the
 // W-3's employer boxes, a second import matched onto the same places, and
 // what comes back to the host.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,10 +20,13 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/FormCalc/fcHeld.h"
+#include "Src/Win/TF/TaxFrame/tfErrLst.h"
 #include "Src/Win/Af/AppFrame/afLog.h"
 #include "Src/Win/Af/AppFrame/afProgress.h"
 #include "Tests/App/FormsPrint/formsPrintFixture.h"
 #include "Tests/App/Payroll/payrollFixture.h"
+#include "Tools/PayrollXml/PayrollXml.h"
 
 namespace {
 
@@ -126,7 +130,7 @@ protected:
     fvlog::LogSink previousSink;
 };
 
-TEST_F(PayrollImport, TheSampleFileFillsThreeW2sTheirRowsTheWorksheetAndTheW3)
+TEST_F(PayrollImport, TheSampleFileFillsThreeW2sTheirRowsTheWorksheetsEmployerAndTheW3)
 {
     const auto [error, text] = Import(SamplePayroll());
     ASSERT_EQ(error, 0u) << text;
@@ -153,11 +157,10 @@ TEST_F(PayrollImport, TheSampleFileFillsThreeW2sTheirRowsTheWorksheetAndTheW3)
     EXPECT_EQ(Text(second, "STTAX", 2), "1,032.00");
     EXPECT_EQ(Text(Form("W2", 3), "WAGES"), "46,560.50");
 
+    // An employee is his W-2 alone: the worksheet's fixed employee rows take none of them.
     zccForm* summary = Form("SUMWKSER", 0);
     ASSERT_NE(summary, nullptr);
-    EXPECT_EQ(Text(summary, "EMPID", 1), "E-1001");
-    EXPECT_EQ(Text(summary, "EMPNAME", 3), "Tomas Eberhardt");
-    EXPECT_EQ(Text(summary, "EMPID", 4), "");
+    EXPECT_EQ(Text(summary, "EMPID", 1), "");
     EXPECT_EQ(Text(summary, "EIN"), "98-7654321");
 
     zccForm* w3 = Form("W3", 0);
@@ -176,7 +179,7 @@ TEST_F(PayrollImport, TheSampleFileFillsThreeW2sTheirRowsTheWorksheetAndTheW3)
     EXPECT_EQ(Text(w3, "TOTFORMS"), "3");
 }
 
-TEST_F(PayrollImport, ASecondImportReplacesTheSameCopiesAndRowsWithoutAQuestion)
+TEST_F(PayrollImport, ASecondImportReplacesTheSameCopiesWithoutAQuestion)
 {
     const std::string xml = SamplePayroll();
     ASSERT_EQ(Import(xml).first, 0u);
@@ -195,14 +198,73 @@ TEST_F(PayrollImport, ASecondImportReplacesTheSameCopiesAndRowsWithoutAQuestion)
     EXPECT_EQ(Text(Form("W2", 1), "EENAME"), "Harper Quintero");
     EXPECT_EQ(Text(Form("W2", 2), "WAGES"), "47,310.00");
     EXPECT_EQ(Text(Form("W2", 1), "B12CODE", 3), "");
-    zccForm* summary = Form("SUMWKSER", 0);
-    EXPECT_EQ(Text(summary, "EMPID", 3), "E-1003");
-    EXPECT_EQ(Text(summary, "EMPID", 4), "");
     EXPECT_NE(Form("W3", 0), nullptr);
     EXPECT_EQ(Form("W3", 1), nullptr);
     // No dialog was opened for the collision.
     EXPECT_TRUE(harness->MessageBoxes().empty());
     EXPECT_EQ(harness->ModalLoopsSeen(), 0);
+}
+
+// "1,234.56" of cents, as the form shows an amount.
+std::string Shown(int64_t cents)
+{
+    std::string whole = std::to_string(cents / 100);
+    for (int at = int(whole.size()) - 3; at > 0; at -= 3)
+        whole.insert(size_t(at), ",");
+    char part[4];
+    std::snprintf(part, sizeof part, "%02d", int(cents % 100));
+    return whole + "." + part;
+}
+
+// More employees than the worksheet has rows: every one of them is a W-2 of his own.
+TEST_F(PayrollImport, AnEmployerOfAThousandImportsEveryW2)
+{
+    fvpayrollxml::Options options;
+    options.employees = 1000;
+    options.fitLimit = true;
+    fvpayrollxml::Totals totals;
+    const std::string xml = fvpayrollxml::Generate(options, &totals);
+    const auto [error, text] = Import(xml);
+    ASSERT_EQ(error, 0u) << text.substr(0, 500);
+    EXPECT_EQ(text, "<null>");
+    ASSERT_EQ(Copies("W2"), 1000);
+    for (const uint32_t n : {0u, 149u, 500u, 999u}) {
+        const fvpayrollxml::Employee e = fvpayrollxml::EmployeeAt(options, n);
+        zccForm* w2 = Form("W2", uint16_t(n + 1));
+        EXPECT_EQ(Text(w2, "EMPSSN"), e.ssn) << n;
+        EXPECT_EQ(Text(w2, "EEFNAME"), e.firstName) << n;
+        EXPECT_EQ(Text(w2, "EELNAME"), e.lastName) << n;
+        EXPECT_EQ(Text(w2, "WAGES"), Shown(e.wages)) << n;
+        EXPECT_EQ(Text(w2, "FEDWH"), Shown(e.federalWithholding)) << n;
+    }
+    uint32_t word = 0;
+    set->Recalculate(&word);
+    ASSERT_EQ(word, 0u);
+    zccForm* w3 = Form("W3", 0);
+    EXPECT_EQ(Text(w3, "WAGES"), Shown(totals.wages));
+    EXPECT_EQ(Text(w3, "FEDWH"), Shown(totals.federalWithholding));
+}
+
+// The W-2s of 90 employees at three times the sample's wages total about 17 million: the W-3's
+// box 1 cannot hold it, and its field carries the overflow for every road to see.
+TEST_F(PayrollImport, AW3TotalPastTheAmountLimitCarriesTheOverflowOnItsField)
+{
+    fvpayrollxml::Options options;
+    options.employees = 90;
+    options.amountFactor = 3;
+    options.employerTotals = false;
+    fvpayrollxml::Totals totals;
+    const std::string xml = fvpayrollxml::Generate(options, &totals);
+    ASSERT_GT(totals.wages, fvpayrollxml::kAmountLimitCents);
+    const auto [error, text] = Import(xml);
+    ASSERT_EQ(error, 0u) << text;
+    uint32_t word = 0;
+    set->Recalculate(&word);
+    zCalcErrorInfo held;
+    ASSERT_TRUE(zCalcFindHeldValue(app->GetErrorList(), FormSet(), nullptr, held));
+    EXPECT_EQ(held.form, Form("W3", 0));
+    EXPECT_NE(zCalcHeldValueText(held).find("the W3 field WAGES holds a total past 9,999,999.99"), std::string::npos)
+        << zCalcHeldValueText(held);
 }
 
 TEST_F(PayrollImport, RecordsNoMappingNamesChangeNothing)

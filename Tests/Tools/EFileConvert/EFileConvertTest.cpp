@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,7 @@
 #include "Tests/Src/High/FE/Facades/efConversionFixture.h"
 #include "Tests/Support/DeepXml.h"
 #include "Tests/Support/StepBudget.h"
+#include "Tools/PayrollXml/PayrollXml.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 
 namespace {
@@ -362,6 +365,75 @@ TEST_F(SampleXml, AValueNestedTooDeepIsRefusedAndOneThatCannotBeReadIsNamed)
     WriteFile(mXml, nested);
     EXPECT_NE(Command({"xml", "--formset", "S2026USW2PAY", "--importer", "2026", mXml, made}), 0);
     EXPECT_NE(mErrors.str().find("\"FirstName\" cannot be imported"), std::string::npos) << mErrors.str();
+}
+
+// An employer of more employees than the summary worksheet has rows: every one becomes his
+// W-2, and the e-file has an RW record for each with his own values.
+TEST_F(SampleXml, AnEmployerOfAThousandBecomesAThousandRWRecords)
+{
+    fvpayrollxml::Options options;
+    options.employees = 1000;
+    options.fitLimit = true;
+    fvpayrollxml::Totals totals;
+    WriteFile(mXml, fvpayrollxml::Generate(options, &totals));
+    const std::string made = mFolder + "/from-xml.dat";
+    ASSERT_EQ(Command({"xml", "--formset", "S2026USW2PAY", "--importer", "2026", mXml, made}), 0)
+        << mErrors.str().substr(0, 500);
+    mData = made;
+    ASSERT_EQ(Convert({"--option", "ConvertAll=yes"}), 0) << mErrors.str() << mPrinted.str();
+    const std::vector<std::string> records = Records();
+    ASSERT_EQ(records.size(), 1000u + 4u);
+    EXPECT_EQ(records[1002].substr(0, 9), "RT0001000");
+    char wages[32];
+    std::snprintf(wages, sizeof wages, "%015lld", static_cast<long long>(totals.wages));
+    EXPECT_EQ(records[1002].substr(9, 15), wages);
+    for (const uint32_t n : {0u, 149u, 999u}) {
+        const fvpayrollxml::Employee e = fvpayrollxml::EmployeeAt(options, n);
+        std::string ssn = e.ssn;
+        ssn.erase(std::remove(ssn.begin(), ssn.end(), '-'), ssn.end());
+        const std::string& rw = records[2 + n];
+        EXPECT_EQ(rw.substr(0, 11), "RW" + ssn) << n;
+        std::snprintf(wages, sizeof wages, "%011lld", static_cast<long long>(e.wages));
+        EXPECT_EQ(rw.substr(187, 11), wages) << n;
+    }
+}
+
+// Import messages reach the terminal one to a line.
+TEST_F(SampleXml, EachImportMessageIsALineOfItsOwn)
+{
+    std::string bad = ReadFile(mXml);
+    bad.replace(bad.find("<Wages>58420.25</Wages>"), 23, "<Wages>lots</Wages>");
+    bad.replace(bad.find("<Wages>47310.00</Wages>"), 23, "<Wages>more</Wages>");
+    WriteFile(mXml, bad);
+    EXPECT_EQ(Command({"xml", "--formset", "S2026USW2PAY", "--importer", "2026", mXml, mFolder + "/x.dat"}), 22);
+    std::istringstream lines(mErrors.str());
+    std::vector<std::string> messages;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("cannot be imported") != std::string::npos)
+            messages.push_back(line);
+    ASSERT_EQ(messages.size(), 2u) << mErrors.str();
+    EXPECT_NE(messages[0].find("lots"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[1].find("more"), std::string::npos) << messages[1];
+    for (const std::string& line : messages)
+        EXPECT_EQ(line.rfind("EFileConvert: The import value", 0), 0u) << line;
+}
+
+// Totals past the largest amount: the import holds the W-2s, but the e-file program refuses
+// the form set (its own code 19), and the converter says so with its exit status.
+TEST_F(SampleXml, TotalsPastTheAmountLimitFailTheConversion)
+{
+    fvpayrollxml::Options options;
+    options.employees = 90;
+    options.amountFactor = 3;
+    options.employerTotals = false;
+    WriteFile(mXml, fvpayrollxml::Generate(options));
+    const std::string made = mFolder + "/from-xml.dat";
+    ASSERT_EQ(Command({"xml", "--formset", "S2026USW2PAY", "--importer", "2026", mXml, made}), 0) << mErrors.str();
+    mData = made;
+    EXPECT_EQ(Convert({"--option", "ConvertAll=yes"}), 19) << mErrors.str() << mPrinted.str();
+    EXPECT_NE(mPrinted.str().find("S2026USW2PAY\t19\t0\tA total of the W-2s passes 9,999,999.99"), std::string::npos)
+        << mPrinted.str();
+    EXPECT_FALSE(std::filesystem::exists(mOut + "/S2026USW2PAY.efile"));
 }
 
 TEST_F(SampleXml, TheSampleMappingFileNamesThePayrollImporter)

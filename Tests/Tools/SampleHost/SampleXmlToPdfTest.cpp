@@ -14,6 +14,7 @@
 
 #include "Tests/Src/High/FE/Facades/XmlToPdfFixture.h"
 #include "Tests/Src/High/SS/PDF/Support/PdfTestSupport.h"
+#include "Tools/PayrollXml/PayrollXml.h"
 #include "Tools/SampleHost/SampleXmlToPdf.h"
 
 namespace {
@@ -120,6 +121,38 @@ TEST_F(SampleFolderXmlToPdf, PrintsTheSamplePayrollFile)
     // Neither the worksheet nor last year's forms reach the print.
     EXPECT_EQ(text.find("SUMWKSER"), std::string::npos);
     EXPECT_EQ(text.find("S2025"), std::string::npos);
+}
+
+// An item the import refuses (here an amount that is no number) fails the run as it fails the
+// batch converter's import: no PDF that silently lacks it.
+TEST_F(SampleFolderXmlToPdf, ARefusedItemFailsTheRunAndWritesNoPdf)
+{
+    std::string xml = ReadFile(mPayroll);
+    xml.replace(xml.find("<Wages>47310.00</Wages>"), 23, "<Wages>12,3x4.00</Wages>");
+    const std::string payroll = mFolder + "/bad.xml";
+    WriteFile(payroll, xml);
+    const std::string out = mFolder + "/out";
+    EXPECT_EQ(RunSampleXmlToPdf(mFolder, payroll, out), 22);
+    EXPECT_FALSE(std::filesystem::exists(out + "/W2-from-xml.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/W2-from-xml.txt"));
+}
+
+// More employees than the summary worksheet has rows print whole: one W-2 an employee.
+TEST_F(SampleFolderXmlToPdf, AnEmployerOfAThousandPrintsEveryW2)
+{
+    fvpayrollxml::Options options;
+    options.employees = 1000;
+    options.fitLimit = true;
+    const std::string payroll = mFolder + "/many.xml";
+    WriteFile(payroll, fvpayrollxml::Generate(options));
+    const std::string out = mFolder + "/out";
+    ASSERT_EQ(RunSampleXmlToPdf(mFolder, payroll, out), 0);
+    const std::string text = ReadFile(out + "/W2-from-xml.txt");
+    for (const uint32_t n : {0u, 500u, 999u}) {
+        const fvpayrollxml::Employee e = fvpayrollxml::EmployeeAt(options, n);
+        EXPECT_NE(text.find("$W2[" + std::to_string(n + 1) + "].EELNAME=" + e.lastName), std::string::npos) << n;
+    }
+    EXPECT_EQ(text.find("$W2[1001]."), std::string::npos);
 }
 
 }  // namespace

@@ -21,12 +21,14 @@
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/High/SS/FormCalc/fcHeld.h"
 #include "Src/High/SS/Image/ipPrintR.h"
 #include "Src/High/SS/Import/giGenImp.h"
 #include "Src/High/SS/Import/giSrcTag.h"
 #include "Src/High/SS/Importables/imFact.h"
 #include "Src/High/SS/Importables/imInst.h"
 #include "Src/High/SS/Importables/imMapTgt.h"
+#include "Src/High/SS/Importables/imPayImp.h"
 #include "Src/High/SS/Importables/imSource.h"
 #include "Src/High/SS/Importables/imSrcAcct.h"
 #include "Src/High/SS/PDF/zpdfCLibCache.h"
@@ -375,6 +377,13 @@ void zfeXMLPDFGenerator::Import(const char* importerName, const char* versionTex
     if (instances.empty())
         return;
     zccFormSet* formSet = TargetFormSet();
+    const zimPayrollImportIndexPtr index = zimNewPayrollImportIndex();
+    // The undos of earlier imports queue their calculations; they run once, after every instance.
+    mFactory->SetDeferCalculations(true);
+    struct Deferred {
+        zimImportableFactory* factory;
+        ~Deferred() { factory->SetDeferCalculations(false); }
+    } deferred{mFactory.get()};
     for (const auto& owned : instances) {
         zimImportableInstance* instance = owned.get();
         instance->SetSourceAccount(mAccount.get());
@@ -383,7 +392,7 @@ void zfeXMLPDFGenerator::Import(const char* importerName, const char* versionTex
         instance->SetFormSet(error, formSet);
         Raise(error, __LINE__);
         if (instance->IsMapped()) {
-            ImportInstance(instance);
+            ImportInstance(instance, index.get());
             continue;
         }
         if (!instance->HasMappedDescendants())
@@ -406,30 +415,21 @@ void zfeXMLPDFGenerator::Import(const char* importerName, const char* versionTex
             child->SetSourceAccount(mAccount.get());
             if (flag != 0)
                 child->SetReplaceFlag(1);
-            ImportInstance(child);
+            ImportInstance(child, index.get());
         }
     }
+    mFactory->RunDeferredCalculations(error);
+    Raise(error, __LINE__);
 }
 
 // 4. Where the data already is (the one candidate the instance chooses), else a new place.
-void zfeXMLPDFGenerator::ImportInstance(zimImportableInstance* instance)
+// The run's index holds the places it has met, so that an instance is matched by one look-up
+// and not by a walk over every form of the set: the import stays linear in the employees.
+void zfeXMLPDFGenerator::ImportInstance(zimImportableInstance* instance, zimPayrollImportIndex* index)
 {
     zpError error(0);
-    std::vector<std::unique_ptr<zimImportableMappingTarget>> candidates;
-    instance->FindExistingTargets(error, candidates);
-    Raise(error, __LINE__);
-    uint16_t index = 0;
-    std::unique_ptr<zimImportableMappingTarget> target;
-    if (instance->SelectExistingTarget(error, candidates, index, nullptr) && index < candidates.size())
-        target = std::move(candidates[index]);
-    Raise(error, __LINE__);
-    if (target == nullptr)
-        target = instance->CreateTarget(error);
-    Raise(error, __LINE__);
-    // No place could be made: the error log says why, and the run goes on.
-    if (target == nullptr)
-        return;
-    instance->ImportInto(error, target.release());
+    ImportPayrollInstance(error, instance, index);
+    // A place that could not be made is in the error log, and the run goes on.
     Raise(error, __LINE__);
 }
 
@@ -593,6 +593,10 @@ void zfeXMLPDFGenerator::Print(zpMoveableArrayList* printList, zosStream& out, z
 {
     if (printList == nullptr && request == nullptr)
         RaiseCoded(kThisFile, 6, __LINE__, "Nothing to print.");
+    // 0. No form goes out showing a bound in place of a total its calculation could not hold.
+    zCalcErrorInfo held;
+    if (printList != nullptr && zCalcFindHeldValueInForms(*printList, held))
+        RaiseCoded(kThisFile, kErrValueNotHeld, __LINE__, zCalcHeldValueText(held) + ".");
     // 1. The document and its painter.
     zpError error(0);
     zpdfCLibDocumentOptions options;

@@ -24,6 +24,7 @@ class zfeFormEngine;
 class zimErrorLog;
 class zimImportableFactory;
 class zimImportableInstance;
+class zimPayrollImportIndex;
 class zimSource;
 class zimSourceAccount;
 class zosStream;
@@ -39,6 +40,8 @@ public:
     static constexpr Error_t_t kErrNotTargetable = 4;
     static constexpr Error_t_t kErrNoField = 213;
     static constexpr Error_t_t kErrNoForm = 6;
+    // A form to print holds a calculated value past the largest amount (the overflow's code).
+    static constexpr Error_t_t kErrValueNotHeld = 813;
 
     zfeXMLPDFGenerator();
     // Imports through an engine another component started and stops; Initialize is then refused.
@@ -111,7 +114,7 @@ protected:
                                 const zosPath* cacheFolder, zpdfCLibCache* pdfCache);
 
 private:
-    void ImportInstance(zimImportableInstance* instance);
+    void ImportInstance(zimImportableInstance* instance, zimPayrollImportIndex* index);
     // The form set of the temporary entity that the instance's data goes into.
     zccFormSet* TargetFormSet();
     void ShutDown();

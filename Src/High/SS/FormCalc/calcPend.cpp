@@ -252,6 +252,15 @@ void zCalcQueue::ProcessPendingFieldChanges(zpError& rError, uint16_t noInterrup
     }
     std::set<zccFormSet*> done;
     while (!gPending.empty() && rError.IsOK()) {
+        // Without a change half done, a form set's changes are worked in one walk over its forms
+        // (a walk per change is changes times forms: an import of many copies went quadratic);
+        // an interrupt is heard between form sets.
+        if (gResumeForm == 0 && gResumeCopy == 0) {
+            ProcessFormSetChanges(rError, gPending.begin()->formSet);
+            if (rError.IsOK() && !gPending.empty() && PollUserInterrupt())
+                break;
+            continue;
+        }
         const size_t before = gPending.size();
         ProcessPendingFieldChange(rError, noInterrupt, done);
         // An interrupt keeps the change: the next run resumes it.

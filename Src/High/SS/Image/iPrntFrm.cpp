@@ -7,6 +7,8 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/High/SS/FormCalc/fcHeld.h"
 #include "Src/High/SS/Image/ifPrtImg.h"
 #include "Src/High/SS/Image/ipCatch.h"
 #include "Src/High/SS/Image/ipMisc.h"
@@ -33,6 +35,15 @@ void zPrintForms::Run(zPrintOutcome& outcome, const char* documentName, uint32_t
     zpError status(kNoError);
     if (!mPainter || !mOptions) {
         outcome.SetStatus(zpRaisedError(6, kThisFile, 877, false));
+        return;
+    }
+    // A field its calculation could not hold shows a bound in place of its value (a W-3 total
+    // past the largest amount): no page of such a form is printed.
+    zCalcErrorInfo held;
+    if (mForms != nullptr && mOptions->IsFilledIn() && zCalcFindHeldValueInForms(*mForms, held)) {
+        zpError refused = zpRaisedError(kipErrValueNotHeld, kThisFile, __LINE__, false);
+        refused.AddContext(zpCStringContext(kThisFile, __LINE__, zCalcHeldValueText(held).c_str()));
+        outcome.SetStatus(refused);
         return;
     }
     if (mImage) {

@@ -25,6 +25,8 @@ inline constexpr Error_t_t kipErrCancelled = 10261;
 inline constexpr Error_t_t kipErrNotPrinted = 10262;
 inline constexpr Error_t_t kipErrNothingToPrint = 10263;
 inline constexpr Error_t_t kipErrEmptyList = 10264;
+// A form of the print holds a value its calculation could not hold (the overflow's code).
+inline constexpr Error_t_t kipErrValueNotHeld = 813;
 
 class zPrintFormsOptions {
 public:

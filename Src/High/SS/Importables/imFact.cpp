@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/Importables/imInst.h"
 #include "Src/High/SS/Importables/imUTag.h"
 #include "Src/Low/AT/Import/imAtImp.h"
@@ -131,6 +132,15 @@ zimImportableFactory::zimImportableFactory(zpError& rError, zctFormSetList* temp
 }
 
 zimImportableFactory::~zimImportableFactory() = default;
+
+void zimImportableFactory::RunDeferredCalculations(zpError& rError)
+{
+    if (rError.IsError() || !mDeferredPending || mCalcQueue == nullptr)
+        return;
+    mDeferredPending = false;
+    zccForm* completed = nullptr;
+    mCalcQueue->CalculateAll(rError, completed, 1, 0);
+}
 
 void zimImportableFactory::BuildMappingIndexes(zpError& rError)
 {

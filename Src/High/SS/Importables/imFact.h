@@ -99,6 +99,14 @@ public:
     zimImportStatusCallback* GetStatusCallback() const { return mStatus.get(); }
     uint32_t GetProductType() const { return mProductType; }
     void SetProductType(uint32_t type) { mProductType = type; }
+    // A run of many instances defers the calculations each undo of an earlier import would
+    // run at once (a whole queue per instance, every total over every copy again): the forms
+    // are queued as before, and the run calculates them once at its end (RunDeferredCalculations).
+    void SetDeferCalculations(bool on) noexcept { mDeferCalculations = on; }
+    bool DefersCalculations() const noexcept { return mDeferCalculations; }
+    void NoteDeferredCalculations() noexcept { mDeferredPending = true; }
+    // Runs what was deferred, once; nothing when nothing was.
+    void RunDeferredCalculations(zpError& rError);
     uint16_t UsesAccrualBasis() const { return mUsesAccrualBasis; }
     // The accrual basis is the negation of the cash basis.
     void SetCashBasis(uint16_t cash) { mUsesAccrualBasis = cash == 0 ? 1 : 0; }
@@ -108,6 +116,8 @@ private:
 
     zctFormSetList* mTemplates;
     zCalcQueue* mCalcQueue;
+    bool mDeferCalculations = false;
+    bool mDeferredPending = false;
     zimErrorLog mErrorLog;
     std::unique_ptr<zimImportCollisionCallback> mCollision;
     std::unique_ptr<zimImportStatusCallback> mStatus;

@@ -885,8 +885,11 @@ void zimImportableMappingEngine::UndoPreviousImport(zpError& rError, zimImportab
     zCalcQueue* queue = mInstance->GetFactory()->GetCalcQueue();
     if (first != nullptr && removed && queue != nullptr) {
         queue->EnqueueForm(rError, first);
+        zimImportableFactory* factory = mInstance->GetFactory();
         zccForm* completed = nullptr;
-        if (rError.IsOK())
+        if (rError.IsOK() && factory->DefersCalculations())
+            factory->NoteDeferredCalculations();
+        else if (rError.IsOK())
             queue->CalculateAll(rError, completed, 1, 0);
         Check(rError);
     }

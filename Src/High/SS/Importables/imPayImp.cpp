@@ -1,6 +1,7 @@
 // The host's payroll import run.
 #include "Src/High/SS/Importables/imPayImp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <exception>
@@ -71,12 +72,17 @@ private:
 // The places that held each importable's data when the run first met it,
 // with the source tags each holds, so that matching an instance is one
 // look-up and not a walk over every copy. Places the run itself creates are
-// never offered again: each instance of a run has its own tag.
+// never offered again: each instance of a run has its own tag. A place taken
+// leaves a hole (its tags then find nothing), so that taking costs a look-up;
+// the holes go before the places are offered as candidates.
 class zimPayrollImportIndex {
 public:
     struct Entry {
         Targets places;
         std::unordered_map<std::string, zimImportableMappingTarget*> byTag;
+        // Where each place not yet taken stands in places.
+        std::unordered_map<const zimImportableMappingTarget*, size_t> at;
+        size_t holes = 0;
         // The last form copy the run made for the importable: the next one is made after it.
         std::unique_ptr<zimImportableMappingTarget> lastMade;
         bool indexed = false;
@@ -90,6 +96,8 @@ public:
             return found->second;
         Entry& entry = mEntries[name];
         instance.FindExistingTargets(rError, entry.places);
+        for (size_t i = 0; i < entry.places.size(); ++i)
+            entry.at.emplace(entry.places[i].get(), i);
         if (rError.IsError() || entry.places.size() < kIndexFrom)
             return entry;
         entry.indexed = true;
@@ -109,19 +117,53 @@ public:
         return entry;
     }
 
-    // Takes the place out of entry (and out of its tag map).
+    // The place that holds the tag, taken out of entry; null when none is left.
+    static std::unique_ptr<zimImportableMappingTarget> TakeTagged(Entry& entry, const std::string& tag)
+    {
+        const auto hit = entry.byTag.find(tag);
+        if (hit == entry.byTag.end())
+            return nullptr;
+        zimImportableMappingTarget* place = hit->second;
+        entry.byTag.erase(hit);
+        return TakePlace(entry, place);
+    }
+
+    // Takes the place at a position of the (compacted) places out of entry.
     static std::unique_ptr<zimImportableMappingTarget> Take(Entry& entry, size_t at)
     {
-        std::unique_ptr<zimImportableMappingTarget> place = std::move(entry.places[at]);
-        entry.places.erase(entry.places.begin() + std::ptrdiff_t(at));
-        for (auto it = entry.byTag.begin(); it != entry.byTag.end();)
-            it = it->second == place.get() ? entry.byTag.erase(it) : std::next(it);
-        return place;
+        return at < entry.places.size() ? TakePlace(entry, entry.places[at].get()) : nullptr;
+    }
+
+    // The places without the holes that taking left, in their order.
+    static void Compact(Entry& entry)
+    {
+        if (entry.holes == 0)
+            return;
+        entry.places.erase(std::remove(entry.places.begin(), entry.places.end(), nullptr), entry.places.end());
+        entry.at.clear();
+        for (size_t i = 0; i < entry.places.size(); ++i)
+            entry.at.emplace(entry.places[i].get(), i);
+        entry.holes = 0;
     }
 
 private:
+    static std::unique_ptr<zimImportableMappingTarget> TakePlace(Entry& entry, const zimImportableMappingTarget* place)
+    {
+        const auto found = place != nullptr ? entry.at.find(place) : entry.at.end();
+        if (found == entry.at.end())
+            return nullptr;
+        std::unique_ptr<zimImportableMappingTarget> taken = std::move(entry.places[found->second]);
+        entry.at.erase(found);
+        ++entry.holes;
+        return taken;
+    }
+
     std::unordered_map<std::string, Entry> mEntries;
 };
+
+void zimPayrollImportIndexDeleter::operator()(zimPayrollImportIndex* index) const noexcept { delete index; }
+
+zimPayrollImportIndexPtr zimNewPayrollImportIndex() { return zimPayrollImportIndexPtr(new zimPayrollImportIndex); }
 
 zimSource* CreatePayrollImportSource(zpError& rError)
 {
@@ -233,12 +275,11 @@ void ImportPayrollInstance(zpError& rError, zimImportableInstance* instance, zim
         const zgiSourceTag* tag = binding != nullptr ? binding->GetSourceTag(rError, false) : nullptr;
         if (rError.IsError())
             return;
-        auto hit = tag != nullptr ? entry->byTag.find(TagKey(*tag)) : entry->byTag.end();
-        if (hit != entry->byTag.end())
-            for (size_t i = 0; i < entry->places.size() && target == nullptr; ++i)
-                if (entry->places[i].get() == hit->second)
-                    target = zimPayrollImportIndex::Take(*entry, i);
+        if (tag != nullptr)
+            target = zimPayrollImportIndex::TakeTagged(*entry, TagKey(*tag));
     }
+    if (target == nullptr && entry != nullptr)
+        zimPayrollImportIndex::Compact(*entry);
     if (target == nullptr && !candidates->empty()) {
         uint16_t at = 0;
         if (instance->SelectExistingTarget(rError, *candidates, at, nullptr)) {
@@ -309,8 +350,10 @@ void zimRunPayrollImport(zpError& rError, const zimPayrollImportRequest& request
         if (rError.IsOK())
             factory.reset(new zimImportableFactory(rError, request.templates, request.calcQueue, collision.release(),
                                                    status.release()));
-        if (rError.IsOK())
+        if (rError.IsOK()) {
+            factory->SetDeferCalculations(true);
             parser.reset(new zpipPayrollParser(rError, factory.get()));
+        }
         if (rError.IsOK())
             parser->GetSupportedVersions(rError, versions);
         zpString version;
@@ -347,6 +390,9 @@ void zimRunPayrollImport(zpError& rError, const zimPayrollImportRequest& request
                         place(at);
             }
         }
+        // What the undos of earlier imports queued runs once, after every instance.
+        if (factory != nullptr)
+            factory->RunDeferredCalculations(rError);
     } catch (const zpExceptionBase& e) {
         rError = e;
     } catch (const std::bad_alloc&) {

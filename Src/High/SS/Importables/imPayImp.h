@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,14 @@ bool zimReadLeadingNumber(const char* text, long long& number);
 // Imports one instance: an earlier place of its source's data (through the
 // run's index when given), else a new copy or row; errors in rError.
 void ImportPayrollInstance(zpError& rError, zimImportableInstance* instance, zimPayrollImportIndex* index = nullptr);
+
+// The index of one import run, for a caller that walks its own instances: made
+// empty, filled as the run meets importables, dropped with the run.
+struct zimPayrollImportIndexDeleter {
+    void operator()(zimPayrollImportIndex* index) const noexcept;
+};
+using zimPayrollImportIndexPtr = std::unique_ptr<zimPayrollImportIndex, zimPayrollImportIndexDeleter>;
+zimPayrollImportIndexPtr zimNewPayrollImportIndex();
 
 struct zimPayrollImportRequest {
     zccFormSet* formSet = nullptr;

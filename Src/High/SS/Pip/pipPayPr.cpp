@@ -116,6 +116,14 @@ void zpipPayrollParser::ParseRecords(zpError& rError, const char* xml, const zpS
         wrong.Throw();
     }
     const uint16_t count = parser.CountChildElements(parser.GetRootElement());
+    // Records past what a record position counts would be passed over without a word: the file
+    // is refused instead (a form set holds no more forms than that either).
+    if (count == 0xFFFF && parser.CountAllChildElements(parser.GetRootElement()) > 0xFFFF) {
+        zpError full = zpError(kpipErrTooManyRecords);
+        full.AddContext(zpCStringContext(kThisFile, __LINE__,
+                                         "The payroll file holds more than 65,535 records; an import takes at most that many"));
+        full.Throw();
+    }
     // The instances by name, counted once here and kept by the engines as they add to out.
     std::unordered_map<std::string, uint32_t> made;
     for (const zimImportableInstance* instance : out)

@@ -20,6 +20,8 @@ class zimParseStatusCallback;
 
 // The document element is not the expected root tag.
 inline constexpr Error_t_t kpipErrRootTag = 10516;
+// More records than an import takes (a list of at most 65,535 entries is full: 2).
+inline constexpr Error_t_t kpipErrTooManyRecords = 2;
 
 class zpipPayrollParser : public zimFormatParser {
 public:

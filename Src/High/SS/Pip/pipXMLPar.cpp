@@ -177,6 +177,19 @@ uint16_t zpipXMLParser::CountChildElements(xercesc::DOMNode* node)
     return uint16_t(count);
 }
 
+uint32_t zpipXMLParser::CountAllChildElements(xercesc::DOMNode* node)
+{
+    if (node == nullptr)
+        return 0;
+    if (const std::vector<xercesc::DOMNode*>* cache = CacheFor(node))
+        return uint32_t(cache->size());
+    uint32_t count = 0;
+    for (xercesc::DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling())
+        if (IsElement(child))
+            ++count;
+    return count;
+}
+
 xercesc::DOMNode* zpipXMLParser::GetChildElement(xercesc::DOMNode* node, uint16_t position)
 {
     if (node == nullptr)

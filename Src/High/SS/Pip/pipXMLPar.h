@@ -51,6 +51,8 @@ public:
     xercesc::DOMElement* GetDocumentElement() const;
 
     uint16_t CountChildElements(xercesc::DOMNode* node);
+    // The same without the 16-bit bound.
+    uint32_t CountAllChildElements(xercesc::DOMNode* node);
     // The element child at 0-based position among the element children, or null.
     xercesc::DOMNode* GetChildElement(xercesc::DOMNode* node, uint16_t position);
 

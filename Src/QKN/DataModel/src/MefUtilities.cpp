@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <sstream>
+#include <unordered_map>
 
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
@@ -95,8 +96,31 @@ std::string CheckWritable(const std::string& elementPath, const std::vector<std:
     return std::string();
 }
 
-pugi::xml_node FindOrAppendChild(pugi::xml_node parent, const std::string& name, const std::string* uuid)
+// The elements with a uuid that one document's writing made, by parent, name and uuid: an
+// element found among thousands of siblings (the W-2s of an employer) is a look-up, not a walk.
+using ChildIndex = std::unordered_map<std::string, pugi::xml_node>;
+
+std::string ChildKey(pugi::xml_node parent, const std::string& name, const std::string& uuid)
 {
+    const void* at = parent.internal_object();
+    std::string key(reinterpret_cast<const char*>(&at), sizeof at);
+    return key.append(name).append(1, '\0').append(uuid);
+}
+
+pugi::xml_node FindOrAppendChild(pugi::xml_node parent, const std::string& name, const std::string* uuid,
+                                 ChildIndex* index = nullptr)
+{
+    // Every element of a document written from nothing came through here: the index knows them all.
+    if (index != nullptr && uuid != nullptr && !uuid->empty()) {
+        const std::string key = ChildKey(parent, name, *uuid);
+        const auto found = index->find(key);
+        if (found != index->end())
+            return found->second;
+        pugi::xml_node child = parent.append_child(name.c_str());
+        child.append_attribute(UUID_ATTRIBUTE).set_value(uuid->c_str());
+        index->emplace(key, child);
+        return child;
+    }
     for (pugi::xml_node child = parent.child(name.c_str()); child; child = child.next_sibling(name.c_str())) {
         if (uuid == nullptr || *uuid == child.attribute(UUID_ATTRIBUTE).value())
             return child;
@@ -146,7 +170,9 @@ void AppendElements(const std::string& prefix, pugi::xml_node node, std::vector<
 
 } // namespace
 
-void AddInstanceValueToXml(const data::InstanceValue& value, pugi::xml_node node)
+namespace {
+
+void AddInstanceValue(const data::InstanceValue& value, pugi::xml_node node, ChildIndex* index)
 {
     const std::string path = value.GetXPath();
     try {
@@ -161,7 +187,7 @@ void AddInstanceValueToXml(const data::InstanceValue& value, pugi::xml_node node
             if (step.empty())
                 continue;
             const std::vector<std::string> parts = SplitAtAnyOf(step, data::BRACKET_CHARACTERS);
-            current = FindOrAppendChild(current, parts[0], parts.size() > 1 ? &parts[1] : nullptr);
+            current = FindOrAppendChild(current, parts[0], parts.size() > 1 ? &parts[1] : nullptr, index);
         }
         if (!value.HasValue())
             return;
@@ -185,13 +211,21 @@ void AddInstanceValueToXml(const data::InstanceValue& value, pugi::xml_node node
     }
 }
 
+} // namespace
+
+void AddInstanceValueToXml(const data::InstanceValue& value, pugi::xml_node node)
+{
+    AddInstanceValue(value, node, nullptr);
+}
+
 std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values)
 {
     for (const data::InstanceValue& value : values)
         CheckAbsoluteXPath(value.GetXPath());
     pugi::xml_document document;
+    ChildIndex index;
     for (const data::InstanceValue& value : values)
-        AddInstanceValueToXml(value, document);
+        AddInstanceValue(value, document, &index);
     pugi::xml_node declaration = document.prepend_child(pugi::node_declaration);
     declaration.append_attribute("version").set_value("1.0");
     declaration.append_attribute("encoding").set_value("UTF-8");

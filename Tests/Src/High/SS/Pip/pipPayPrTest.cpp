@@ -192,6 +192,19 @@ TEST_F(PayrollParserTest, ANumberTheValueLayerRefusesIsOneMessageAndTheParseGoes
                      "The import value \"lots\" cannot be imported into \"Wages\".\n");
 }
 
+// More records than a record position counts: the file is refused, never cut short in silence.
+TEST_F(PayrollParserTest, MoreRecordsThanAnImportTakesAreACodedError)
+{
+    std::string xml = "<Payroll>";
+    for (int i = 0; i < 65536; ++i)
+        xml += "<X/>";
+    xml += "</Payroll>";
+    const zpError e = Parse(xml);
+    EXPECT_EQ(e.GetCode(), kpipErrTooManyRecords);
+    EXPECT_NE(fvtest::Printed(e).find("more than 65,535 records"), std::string::npos) << fvtest::Printed(e);
+    EXPECT_TRUE(mInstances.empty());
+}
+
 TEST_F(PayrollParserTest, RootTagsVersionsAndBadTextsAreCodedErrors)
 {
     zpError e = Parse("<PAYROLL><Employee><Name>A</Name></Employee></PAYROLL>", "1.0", "Payroll");
