@@ -136,13 +136,13 @@ int main(int argc, char** argv)
         PrintRatio("MeF reading through the data model per copy, 20,000 over 2,000",
                    PerUnitRatio(runs, "BM_ReadEveryInstanceValue/20000/iterations:2", 20000,
                                 "BM_ReadEveryInstanceValue/2000/iterations:2", 2000),
-                   1.2);
+                   1.2, "the mapping's VKR-to-MeF instance map is an ordered index of whole paths");
         PrintRatio("MeF XML reading per copy, 20,000 over 2,000",
                    PerUnitRatio(runs, "BM_ReadMefXml/20000", 20000, "BM_ReadMefXml/2000", 2000), 1.2);
         for (const char* copies : {"2000", "20000"})
             PrintRatio(std::string("MeF XML reading over a pugixml load, ") + copies + " copies",
                        PerUnitRatio(runs, std::string("BM_ReadMefXml/") + copies, 1,
                                     std::string("BM_PugixmlLoad/") + copies, 1),
-                       3.0);
+                       3.0, "each instance value's record holds its whole path: one allocation per value");
     });
 }

@@ -81,7 +81,9 @@ int main(int argc, char** argv)
         benchratio::PrintRatio("interview item tree per copy, 20,000 over 2,000",
                                benchratio::PerUnitRatio(runs, "BM_BuildItemTree/20000", 20000, "BM_BuildItemTree/2000",
                                                         2000),
-                               1.2);
+                               1.2,
+                               "each item's registration on its copy is kept at the form set too, in one receiver "
+                               "array sorted by address, and every insertion moves the entries above it");
         benchratio::PrintRatio("item of the last copy's field, 20,000 over 2,000",
                                benchratio::PerUnitRatio(runs, "BM_ItemForFieldOfLastCopy/20000", 1,
                                                         "BM_ItemForFieldOfLastCopy/2000", 1),

@@ -35,12 +35,14 @@ private:
     std::map<std::string, double> mSeconds;
 };
 
-// One goal's line; a ratio that could not be measured is never met.
+// One goal's line; a ratio that could not be measured is never met. why, when given,
+// follows a line that is not met.
 inline bool PrintRatio(const std::string& name, double ratio, double goal, const std::string& why = std::string())
 {
     const bool met = ratio > 0 && ratio <= goal;
+    const bool say = !met && !why.empty();
     std::printf("%s: ratio %.2f (goal %.2f) %s%s%s\n", name.c_str(), ratio, goal, met ? "met" : "not met",
-                why.empty() ? "" : ": ", why.c_str());
+                say ? ": " : "", say ? why.c_str() : "");
     return met;
 }
 

@@ -409,9 +409,9 @@ TEST_F(ItemEventTest, DeletingTheOnlyHandledFormMakesTheItemWaitForANewOne)
     EXPECT_TRUE(item.IsRegistered(again, kccEventFormValueChange));
 }
 
-// Copies that went without a word (as when their form set closes) stay in the items' registrations;
-// letting go of them must touch only the copies the set still lists, wherever they stand in it.
-TEST_F(ItemEventTest, ItemsLetGoOfTheirLiveCopiesAndLeaveTheCopiesThatWentUnannounced)
+// The set answers whether a copy is still listed, wherever it stood; items let go of the
+// copies that stay without touching those that went.
+TEST_F(ItemEventTest, ItemsLetGoOfTheirLiveCopiesAfterOthersWereDeleted)
 {
     std::vector<zccForm*> copies;
     for (uint16_t c = 1; c <= 6; ++c) {
@@ -422,19 +422,16 @@ TEST_F(ItemEventTest, ItemsLetGoOfTheirLiveCopiesAndLeaveTheCopiesThatWentUnanno
     manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     ASSERT_EQ(Count("Employees"), 6u);
-    std::vector<const zccFormBase*> listed(copies.begin(), copies.end());
+    const std::vector<const zccFormBase*> listed(copies.begin(), copies.end());
     for (const zccFormBase* form : listed)
         EXPECT_TRUE(set->IsFormListed(form));
 
-    // The first, a middle and the last copy go unannounced; another middle one goes with its event.
-    for (size_t gone : {0u, 2u, 5u}) {
-        copies[gone]->SetAnnouncedWord(0);
+    // The first, two middle and the last copy go.
+    for (size_t gone : {0u, 2u, 3u, 5u}) {
         copies[gone]->Delete(e);
         ASSERT_TRUE(e.IsOK()) << Printed(e);
     }
-    copies[3]->Delete(e);
-    ASSERT_TRUE(e.IsOK()) << Printed(e);
-    EXPECT_LT(Count("Employees"), 6u) << "the announced deletion takes its item";
+    EXPECT_EQ(Count("Employees"), 2u);
     for (size_t i = 0; i < listed.size(); ++i)
         EXPECT_EQ(set->IsFormListed(listed[i]), i == 1 || i == 4) << "copy " << i + 1;
     EXPECT_FALSE(set->IsFormListed(nullptr));
