@@ -1,7 +1,9 @@
 // Reading every instance value of an employer through the data model (what the
 // sample host writes as MeF XML), for 2,000 and for 20,000 W-2 copies of 40
-// values each, over the sample form set's own mapping. Goal: the 20,000-copy
-// read within 12x the 2,000-copy read (items_per_second shows the rate).
+// values each, over the sample form set's own mapping; and reading that MeF
+// XML back into instance values beside a plain pugixml load of the same text.
+// Goals: both reads linear (per copy at 20,000 within 1.2x of 2,000), the MeF
+// XML read within 3x the pugixml load.
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
@@ -13,9 +15,11 @@
 #include <string>
 
 #include "Bench/EmployerFixture.h"
+#include "Bench/RatioReport.h"
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/High/QKN/Mapping/qknMappingMgr.h"
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
+#include "Src/QKN/DataModel/src/MefUtilities.h"
 
 namespace {
 
@@ -36,6 +40,8 @@ std::string SampleArtifact()
 struct Employer {
     std::unique_ptr<zccEntity> entity;
     std::unique_ptr<qkn::data::VkrBackedDataModel> model;
+    std::string mefXml;  // the employer's values as the sample host writes them
+    size_t mefValues = 0;
 };
 
 struct Run {
@@ -51,7 +57,7 @@ Run& TheRun()
     return run;
 }
 
-qkn::data::VkrBackedDataModel& ModelOf(int64_t copies)
+Employer& EmployerOf(int64_t copies)
 {
     Run& run = TheRun();
     Employer& employer = run.employers[copies];
@@ -59,9 +65,14 @@ qkn::data::VkrBackedDataModel& ModelOf(int64_t copies)
         employer.entity = run.world.NewEntity();
         run.world.Fill(*employer.entity, static_cast<uint16_t>(copies));
         employer.model = std::make_unique<qkn::data::VkrBackedDataModel>(employer.entity.get(), run.mapping.get());
+        const auto values = employer.model->GetValues("/Return/ReturnData", nullptr);
+        employer.mefXml = qkn::MefUtilities::InstanceValuesToXml(values);
+        employer.mefValues = values.size();
     }
-    return *employer.model;
+    return employer;
 }
+
+qkn::data::VkrBackedDataModel& ModelOf(int64_t copies) { return *EmployerOf(copies).model; }
 
 void BM_ReadEveryInstanceValue(benchmark::State& state)
 {
@@ -77,4 +88,61 @@ void BM_ReadEveryInstanceValue(benchmark::State& state)
 }
 BENCHMARK(BM_ReadEveryInstanceValue)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The employer's MeF XML read back into instance values, every value checked present.
+void BM_ReadMefXml(benchmark::State& state)
+{
+    const Employer& employer = EmployerOf(state.range(0));
+    if (employer.mefValues < size_t(state.range(0)) * 30) {
+        state.SkipWithError("the MeF XML lacks the W-2s' values");
+        return;
+    }
+    size_t values = 0;
+    for (auto _ : state) {
+        const auto read = qkn::MefUtilities::XmlToInstanceValues(employer.mefXml);
+        values = read.size();
+        benchmark::DoNotOptimize(values);
+    }
+    if (values != employer.mefValues)
+        state.SkipWithError("not every value written was read back");
+    state.counters["values"] = static_cast<double>(values);
+    state.counters["bytes"] = static_cast<double>(employer.mefXml.size());
+}
+BENCHMARK(BM_ReadMefXml)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The floor: the same text loaded by pugixml alone, as the reader loads it.
+void BM_PugixmlLoad(benchmark::State& state)
+{
+    const Employer& employer = EmployerOf(state.range(0));
+    for (auto _ : state) {
+        pugi::xml_document document;
+        const pugi::xml_parse_result result =
+            document.load_buffer(employer.mefXml.data(), employer.mefXml.size(), pugi::parse_default);
+        if (!result) {
+            state.SkipWithError("the MeF XML does not parse");
+            break;
+        }
+        benchmark::DoNotOptimize(document.first_child());
+    }
+}
+BENCHMARK(BM_PugixmlLoad)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return benchratio::Main(argc, argv, [](const benchratio::Collector& runs) {
+        using benchratio::PerUnitRatio;
+        using benchratio::PrintRatio;
+        PrintRatio("MeF reading through the data model per copy, 20,000 over 2,000",
+                   PerUnitRatio(runs, "BM_ReadEveryInstanceValue/20000/iterations:2", 20000,
+                                "BM_ReadEveryInstanceValue/2000/iterations:2", 2000),
+                   1.2, "the mapping's VKR-to-MeF instance map is an ordered index of whole paths");
+        PrintRatio("MeF XML reading per copy, 20,000 over 2,000",
+                   PerUnitRatio(runs, "BM_ReadMefXml/20000", 20000, "BM_ReadMefXml/2000", 2000), 1.2);
+        for (const char* copies : {"2000", "20000"})
+            PrintRatio(std::string("MeF XML reading over a pugixml load, ") + copies + " copies",
+                       PerUnitRatio(runs, std::string("BM_ReadMefXml/") + copies, 1,
+                                    std::string("BM_PugixmlLoad/") + copies, 1),
+                       3.0, "each instance value's record holds its whole path: one allocation per value");
+    });
+}

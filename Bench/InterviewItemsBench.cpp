@@ -1,12 +1,13 @@
 // The sample interview's item tree over an employer of 2,000 and 20,000 W-2
-// copies (one Employee item per copy), and the item that handles a field of
-// the last copy. Goal: 20,000 copies within 12x of 2,000 for the build and
-// within 2x for the look-up.
+// copies (one Employee item per copy), built and let go of again, and the
+// item that handles a field of the last copy. Goals: the build linear (per
+// copy at 20,000 within 1.2x of 2,000) and the look-up within 2x.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "Bench/EmployerFixture.h"
+#include "Bench/RatioReport.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
@@ -73,3 +74,19 @@ void BM_ItemForFieldOfLastCopy(benchmark::State& state)
 BENCHMARK(BM_ItemForFieldOfLastCopy)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return benchratio::Main(argc, argv, [](const benchratio::Collector& runs) {
+        benchratio::PrintRatio("interview item tree per copy, 20,000 over 2,000",
+                               benchratio::PerUnitRatio(runs, "BM_BuildItemTree/20000", 20000, "BM_BuildItemTree/2000",
+                                                        2000),
+                               1.2,
+                               "each item's registration on its copy is kept at the form set too, in one receiver "
+                               "array sorted by address, and every insertion moves the entries above it");
+        benchratio::PrintRatio("item of the last copy's field, 20,000 over 2,000",
+                               benchratio::PerUnitRatio(runs, "BM_ItemForFieldOfLastCopy/20000", 1,
+                                                        "BM_ItemForFieldOfLastCopy/2000", 1),
+                               2.0);
+    });
+}

@@ -2,7 +2,11 @@
 // forms-print service (FormML and PrintListML in, PDF out, through a scratch
 // entity) beside the print-forms driver printing the same forms of the live
 // entity straight onto the PDF painter. Goal: the service within 1.3x the
-// driver's time.
+// driver's time. The service runs the same driver after reading its input:
+// parsing the FormML, copying it into the framework's document and filling
+// the scratch entity take about a quarter of its time in a profile (deflating
+// the page contents, shared by both, over a third), so the two sit close to
+// the goal and a loaded machine can tip the line either way.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,6 +16,7 @@
 
 #include "App/FormsPrint/PrintForms.h"
 #include "Bench/EmployerFixture.h"
+#include "Bench/RatioReport.h"
 #include "Platform/Win32/Win32File.h"
 #include "Src/High/FE/Facades/feQDVPrintHelper.h"
 #include "Src/High/SS/Image/iPrntFrm.h"
@@ -111,3 +116,13 @@ void BM_DriverOntoPdfPainter(benchmark::State& state)
 BENCHMARK(BM_DriverOntoPdfPainter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return benchratio::Main(argc, argv, [](const benchratio::Collector& runs) {
+        benchratio::PrintRatio("forms-print service over the print-forms driver, 500 employees",
+                               benchratio::PerUnitRatio(runs, "BM_ServiceGeneratePdf/min_time:2.000", 1,
+                                                        "BM_DriverOntoPdfPainter/min_time:2.000", 1),
+                               1.3, "the service reads FormML into a scratch entity before the same driver run");
+    });
+}

@@ -2,7 +2,9 @@
 // through the print-forms driver and the print layer's PDF painter into one
 // PDF in memory, beside the same page contents written through the PDF pages
 // directly (recorded once from the driver's run): the cost of the image layer
-// over the writer's.
+// over the writer's. The forms are gathered as the host gathers its employee
+// list (print mode 4); each run first shows the document holds two pages per
+// W-2 before anything is timed.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -22,6 +24,7 @@
 namespace {
 
 constexpr uint16_t kCopies = 1000;
+constexpr uint32_t kPagesPerCopy = 2;
 
 struct Employer {
     employerbench::EmployerWorld world;
@@ -35,13 +38,13 @@ Employer& Shared()
     return employer;
 }
 
-// The W-2 copies in print order.
+// The W-2 copies in print order, as the host's employee list gathers them.
 void Gather(zpMoveableArrayList& out)
 {
     zipCWFPnc nc;
     zpMoveableArrayList all(kCopies + 8, 64);
     zpError error(0);
-    nc.GetFormsForMode(error, all, Shared().set, 1, 0);
+    nc.GetFormsForMode(error, all, Shared().set, 4, 0);
     employerbench::Check(error, "gathering");
     for (uint16_t i = 0; i < all.GetCount(); ++i) {
         auto* form = static_cast<zccForm*>(all.GetAt(i));
@@ -162,9 +165,39 @@ private:
     zpdfCLibFontManager mFonts;
 };
 
+// Every W-2 gathered, and the document of one untimed run has its two pages each.
+bool Expected(benchmark::State& state, uint32_t pages)
+{
+    zpMoveableArrayList forms(kCopies + 8, 64);
+    Gather(forms);
+    if (forms.GetCount() != kCopies) {
+        state.SkipWithError(("gathered " + std::to_string(forms.GetCount()) + " W-2s, not 1000").c_str());
+        return false;
+    }
+    if (pages != kCopies * kPagesPerCopy) {
+        state.SkipWithError(("the document has " + std::to_string(pages) + " pages, not 2000").c_str());
+        return false;
+    }
+    return true;
+}
+
+// One untimed run of the driver into a PDF document: its page count.
+uint32_t DriverPages()
+{
+    zpdfCLibDocumentOptions options;
+    zpError e(kNoError);
+    zpdfCLibDocument document(e, options);
+    zflPDFPainter painter(e, &document);
+    if (PrintThrough(painter) != 0 || document.Close(e).IsError())
+        return 0;
+    return document.GetPageCount();
+}
+
 void BM_DriverIntoPdf(benchmark::State& state)
 {
     Shared();
+    if (!Expected(state, DriverPages()))
+        return;
     uint32_t bytes = 0, pages = 0;
     for (auto _ : state) {
         zpdfCLibDocumentOptions options;
@@ -194,6 +227,8 @@ void BM_SamePagesThroughThePages(benchmark::State& state)
             return;
         }
     }
+    if (!Expected(state, uint32_t(recorded.pages.size())))
+        return;
     long bytes = 0;
     for (auto _ : state) {
         cpdf_open(0);

@@ -110,6 +110,8 @@ public:
     void AddForm(zpError& rError, zccFormBase* form);
     void RemoveForm(zpError& rError, zccFormBase* form);
     zccFormBase* FindForm(const char formID[8], uint16_t copyNumber) const;
+    // Whether the form is in the lists now: a pointer kept from earlier may name a form that went.
+    bool IsFormListed(const zccFormBase* form) const { return mListed.count(form) != 0; }
     // The run of forms with the id in the id-and-copy list (by copy number):
     // first inclusive, last exclusive. False (and an empty run) while the
     // list is not sorted: the caller walks it then.

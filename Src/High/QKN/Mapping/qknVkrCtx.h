@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -123,8 +124,15 @@ private:
 
     zccEntity* entity;
     // By form set and the form levels as written: two form sets with the same levels stay apart.
-    std::map<std::pair<const zccFormSet*, std::string>, zccForm*> formCache;
-    std::map<std::string, data::InstanceValue> valueCache;
+    // Both caches are hashed: ordered maps compared whole addresses log n times per value read.
+    struct FormKeyHash {
+        size_t operator()(const std::pair<const zccFormSet*, std::string>& key) const noexcept
+        {
+            return std::hash<std::string>()(key.second) ^ (std::hash<const void*>()(key.first) << 1);
+        }
+    };
+    std::unordered_map<std::pair<const zccFormSet*, std::string>, zccForm*, FormKeyHash> formCache;
+    std::unordered_map<std::string, data::InstanceValue> valueCache;
 };
 
 } // namespace qkn

@@ -402,13 +402,18 @@ void CalcBridge::EndTransaction()
 zpError CalcBridge::ExecuteTransaction(zccFormSet* formSet)
 {
     zpError result(0);
+    // A form set without engine content has no engine: every section that asks for it gets the
+    // bare code, without the exception and back trace a real failure carries (building those
+    // for each W-2 took a third of a recalculation). The log says why.
+    if (mRequested && mEngine == nullptr) {
+        LogError("The Calc Engine has not been created. Cannot execute virtual code section.\n");
+        result = zpError(15);
+        (void)Vmo::ApiBus::Unregister<qkn::data::IDataModel>();
+        return result;
+    }
     try {
         // A section that asked nothing of the engine succeeds, engine or none.
         if (mRequested) {
-            if (mEngine == nullptr) {
-                LogError("The Calc Engine has not been created. Cannot execute virtual code section.\n");
-                zpExceptionBase(15, kThisFile, __LINE__, true).Throw();
-            }
             if (formSet == nullptr)
                 zpExceptionBase(15, kThisFile, __LINE__, true).Throw();
             zccEntity* entity = formSet->GetEntity();

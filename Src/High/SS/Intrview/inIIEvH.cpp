@@ -100,19 +100,17 @@ void zinInterviewItemEventHandler::Register(zpError& rError, zccForm* form, zccF
     else
         return;
     if (rError.IsOK())
-        mRegistrations.push_back({form, form ? nullptr : formSet, type, form ? form->GetFormID() : zctFormID()});
+        mRegistrations.push_back({form, form ? nullptr : formSet, type, form ? form->GetFormID() : zctFormID(), form});
 }
 
 // A form that went while its set closed (no event) is no longer listed: it is not talked to.
+// The set answers from its own index of listed forms; only a listed form is looked at.
 bool zinInterviewItemEventHandler::IsFormLive(const Registration& registration) const
 {
     zccFormSet* formSet = mItem ? mItem->GetFormSet() : nullptr;
     if (!registration.form || !formSet)
         return true;
-    for (zccFormBase* form : formSet->GetFormsByFormID(registration.formID))
-        if (dynamic_cast<zccForm*>(form) == registration.form)
-            return true;
-    return false;
+    return formSet->IsFormListed(registration.listed) && registration.form->GetFormID() == registration.formID;
 }
 
 void zinInterviewItemEventHandler::Unregister(const zccForm* form, const zccFormSet* formSet, uint16_t type)

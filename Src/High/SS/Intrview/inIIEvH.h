@@ -14,6 +14,7 @@
 #include "Src/Low/P/Primary/pError.h"
 
 class zccForm;
+class zccFormBase;
 class zccFormSet;
 class zinInterviewItem;
 
@@ -49,6 +50,7 @@ private:
         zccFormSet* formSet;
         uint16_t type;
         zctFormID formID;  // to find the form still there before talking to it
+        const zccFormBase* listed;  // the form as its set lists it, taken while it was there
     };
     bool Passes(const zccEvent& event) const;
     void Register(zpError& rError, zccForm* form, zccFormSet* formSet, uint16_t type);

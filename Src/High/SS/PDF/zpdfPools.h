@@ -2,12 +2,16 @@
 //
 // A pool is a chain of equal blocks; element i lives in block i / size at
 // position i % size, and never moves once created, so the writer can keep
-// pointers to records while more are added.
+// pointers to records while more are added. The head also keeps a table of
+// its blocks in chain order: a look-up goes straight to its block instead of
+// walking the chain, which made writing n pages cost n * n / 64 steps.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "Platform/ClibPdf/cpdfError.h"
 
@@ -39,12 +43,10 @@ public:
     {
         if (i < 0)
             zCPDFPoolMisuse();
-        zCPDFPools* block = this;
-        for (long b = i / mBlockSize; b > 0; --b) {
-            if (!block->mNext)
-                block->mNext.reset(new zCPDFPools(mBlockSize));
-            block = block->mNext.get();
-        }
+        const auto wanted = static_cast<size_t>(i / mBlockSize);
+        if (wanted > mLater.size())
+            Grow(wanted);
+        zCPDFPools* block = wanted == 0 ? this : mLater[wanted - 1];
         if (!block->mItems)
             block->mItems.reset(new T[size_t(mBlockSize)]());
         return block->mItems[size_t(i % mBlockSize)];
@@ -60,9 +62,26 @@ public:
     }
 
 private:
+    // Chains blocks up to block number last; the table has room first, so
+    // a failed allocation leaves chain and table alike.
+    void Grow(size_t last)
+    {
+        if (last > mLater.max_size())
+            throw std::bad_alloc();
+        if (last > mLater.capacity())
+            mLater.reserve(std::max(last, 2 * mLater.capacity()));
+        while (mLater.size() < last) {
+            zCPDFPools* tail = mLater.empty() ? this : mLater.back();
+            tail->mNext.reset(new zCPDFPools(mBlockSize));
+            mLater.push_back(tail->mNext.get());
+        }
+    }
+
     std::unique_ptr<zCPDFPools> mNext;
     std::unique_ptr<T[]> mItems;
     int mBlockSize;
+    // The blocks after this one, in chain order (kept by the head only).
+    std::vector<zCPDFPools*> mLater;
 };
 
 // Creates a process-wide pool: misuse when it exists already.

@@ -112,5 +112,11 @@ void InstanceValue::SetValue(const std::string& text)
         value = text;
 }
 
+void InstanceValue::SetValue(const char* text, size_t length)
+{
+    hasValue = true;
+    value.assign(text, length);
+}
+
 } // namespace data
 } // namespace qkn

@@ -70,6 +70,9 @@ public:
     explicit Instance(const std::string& path = std::string());
     Instance(const Instance& other) = default;
     Instance& operator=(const Instance& other) = default;
+    // Moves keep a growing list of records from copying every path again.
+    Instance(Instance&& other) noexcept = default;
+    Instance& operator=(Instance&& other) noexcept = default;
     virtual ~Instance();
 
     virtual std::string GetErrorMessage() const { return errorMessage; }
@@ -115,11 +118,15 @@ public:
     explicit InstanceValue(const Instance& instance) : Instance(instance) {}
     InstanceValue(const InstanceValue& other) = default;
     InstanceValue& operator=(const InstanceValue& other) = default;
+    InstanceValue(InstanceValue&& other) noexcept = default;
+    InstanceValue& operator=(InstanceValue&& other) noexcept = default;
     ~InstanceValue() override;
 
     std::string GetValue() const { return value; }
     // An empty text is a value too.
     void SetValue(const std::string& text);
+    // The same from a text of length characters that need not end in a zero.
+    void SetValue(const char* text, size_t length);
     bool HasValue() const { return hasValue; }
     void SetUseMefInputValue(bool on) { useMefInputValue = on; }
     bool GetUseMefInputValue() const { return useMefInputValue; }

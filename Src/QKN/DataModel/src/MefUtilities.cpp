@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
 #include <exception>
 #include <sstream>
 #include <unordered_map>
@@ -131,40 +132,79 @@ pugi::xml_node FindOrAppendChild(pugi::xml_node parent, const std::string& name,
     return child;
 }
 
-void AppendElements(const std::string& prefix, pugi::xml_node node, std::vector<data::InstanceValue>& values,
+// How many values AppendElements makes of node's children: the list is sized once,
+// instead of moving every record made so far each time it grows.
+size_t CountValues(pugi::xml_node node, size_t depth)
+{
+    size_t count = 0;
+    if (depth >= MAX_READ_DEPTH)
+        return count;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        for (pugi::xml_attribute attribute = child.first_attribute(); attribute;
+             attribute = attribute.next_attribute())
+            count += std::strcmp(attribute.name(), UUID_ATTRIBUTE) != 0 ? 1 : 0;
+        if (!child.text() && child.first_child())
+            count += CountValues(child, depth + 1);
+        else
+            ++count;
+    }
+    return count;
+}
+
+// path is the parent's path; it grows by each child's step and shrinks back, so a
+// value costs the copy of its path into its record and nothing else (texts
+// longer than a short string's room excepted).
+void AppendElements(std::string& path, pugi::xml_node node, std::vector<data::InstanceValue>& values,
                     size_t depth)
 {
     if (depth >= MAX_READ_DEPTH)
         QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + "elements nested deeper than " +
                                                 std::to_string(MAX_READ_DEPTH) + " levels");
+    const size_t parentLength = path.size();
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
-        std::string path = prefix + data::PATH_SEPARATOR + child.name();
-        std::vector<pugi::xml_attribute> others;
+        path += data::PATH_SEPARATOR;
+        path += child.name();
+        bool others = false;
         for (pugi::xml_attribute attribute = child.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
-            if (std::string_view(attribute.name()) == UUID_ATTRIBUTE)
-                path += std::string("[") + attribute.value() + "]";
-            else
-                others.push_back(attribute);
+            if (std::strcmp(attribute.name(), UUID_ATTRIBUTE) == 0) {
+                path += '[';
+                path += attribute.value();
+                path += ']';
+            } else {
+                others = true;
+            }
         }
-        for (const pugi::xml_attribute& attribute : others) {
-            data::InstanceValue value(path + data::PATH_SEPARATOR + data::ATTRIBUTE_MARKER + attribute.name());
-            value.SetValue(attribute.value());
-            values.push_back(value);
+        if (others) {
+            const size_t elementLength = path.size();
+            for (pugi::xml_attribute attribute = child.first_attribute(); attribute;
+                 attribute = attribute.next_attribute()) {
+                if (std::strcmp(attribute.name(), UUID_ATTRIBUTE) == 0)
+                    continue;
+                path += data::PATH_SEPARATOR;
+                path += data::ATTRIBUTE_MARKER;
+                path += attribute.name();
+                values.emplace_back(path);
+                const char* text = attribute.value();
+                values.back().SetValue(text, std::strlen(text));
+                path.resize(elementLength);
+            }
         }
         if (const pugi::xml_text text = child.text()) {
-            data::InstanceValue value(path);
-            value.SetValue(text.get());
-            values.push_back(value);
+            values.emplace_back(path);
+            const char* body = text.get();
+            values.back().SetValue(body, std::strlen(body));
         } else if (child.first_child()) {
             AppendElements(path, child, values, depth + 1);
         } else {
-            data::InstanceValue value(path);
-            value.SetValue(std::string());
-            values.push_back(value);
+            values.emplace_back(path);
+            values.back().SetValue("", 0);
         }
+        path.resize(parentLength);
     }
 }
 
@@ -270,14 +310,17 @@ std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml)
     pugi::xml_document document;
     ParseXml(xml, document);
     std::vector<data::InstanceValue> values;
-    AppendElementInstanceValues(std::string(), document, values);
+    values.reserve(CountValues(document, 0));
+    std::string path;
+    AppendElements(path, document, values, 0);
     return values;
 }
 
 void AppendElementInstanceValues(const std::string& prefix, pugi::xml_node node,
                                  std::vector<data::InstanceValue>& values)
 {
-    AppendElements(prefix, node, values, 0);
+    std::string path = prefix;
+    AppendElements(path, node, values, 0);
 }
 
 std::string GetRootElementName(const std::string& xml)

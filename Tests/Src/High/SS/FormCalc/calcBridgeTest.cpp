@@ -462,6 +462,7 @@ TEST_F(CalcBridgeSuite, MissingMappingsGive21WithOneLinePerKeyReadsFirst)
     Bridge().RequestExternalCode("");
     const zpError result = Bridge().ExecuteTransaction(set);
     EXPECT_EQ(result.GetCode(), 21);
+    ASSERT_NE(result.GetException(), nullptr) << "a real failure keeps its record";
     const std::string text = ErrorText(result);
     const std::string lines = "Missing mapping for ExternalCodeReads: R1\nMissing mapping for ExternalCodeReads: R2\n"
                               "Missing mapping for ExternalCodeWrites: W1\n";
@@ -539,8 +540,11 @@ TEST_F(CalcBridgeSuite, WithoutAnEngineOnlyARequestFails)
     EXPECT_EQ(errors->GetCount(), 0u);
     EXPECT_TRUE(Matching(logger.lines, "Calc Engine has not been created").empty());
     Bridge().RequestExternalCode("");
-    EXPECT_EQ(Bridge().ExecuteTransaction(set).GetCode(), 15);
+    const zpError answer = Bridge().ExecuteTransaction(set);
+    EXPECT_EQ(answer.GetCode(), 15);
+    EXPECT_EQ(answer.GetException(), nullptr) << "the expected answer builds no exception or back trace";
     EXPECT_EQ(Matching(logger.lines, "Calc Engine has not been created").size(), 1u);
+    EXPECT_TRUE(Matching(logger.lines, "Caught ComponentFrameworkException").empty()) << "nothing was thrown";
     Bridge().EndTransaction();
     EXPECT_EQ(Run(form, "RUN").GetCode(), 0);
     EXPECT_EQ(errors->GetCount(), 1u);

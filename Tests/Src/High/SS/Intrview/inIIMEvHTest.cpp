@@ -409,6 +409,44 @@ TEST_F(ItemEventTest, DeletingTheOnlyHandledFormMakesTheItemWaitForANewOne)
     EXPECT_TRUE(item.IsRegistered(again, kccEventFormValueChange));
 }
 
+// The set answers whether a copy is still listed, wherever it stood; items let go of the
+// copies that stay without touching those that went.
+TEST_F(ItemEventTest, ItemsLetGoOfTheirLiveCopiesAfterOthersWereDeleted)
+{
+    std::vector<zccForm*> copies;
+    for (uint16_t c = 1; c <= 6; ++c) {
+        copies.push_back(fvtest::FormMLWorld::AddForm(set, "W2", c));
+        ASSERT_NE(copies.back(), nullptr);
+    }
+    zpError e(0);
+    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(Count("Employees"), 6u);
+    const std::vector<const zccFormBase*> listed(copies.begin(), copies.end());
+    for (const zccFormBase* form : listed)
+        EXPECT_TRUE(set->IsFormListed(form));
+
+    // The first, two middle and the last copy go.
+    for (size_t gone : {0u, 2u, 3u, 5u}) {
+        copies[gone]->Delete(e);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+    }
+    EXPECT_EQ(Count("Employees"), 2u);
+    for (size_t i = 0; i < listed.size(); ++i)
+        EXPECT_EQ(set->IsFormListed(listed[i]), i == 1 || i == 4) << "copy " << i + 1;
+    EXPECT_FALSE(set->IsFormListed(nullptr));
+
+    manager.reset();  // every item detaches
+    // The live copies no longer know the items that went: their changes reach no freed handler.
+    for (size_t live : {1u, 4u}) {
+        const uint16_t ssn = copies[live]->GetFieldNumber(e, zctFormID("SSN"));
+        fvtest::FormMLWorld::Set(copies[live], ssn, 0, fvtest::FormMLWorld::Text(7, "123456789"), 1);
+    }
+    zccForm* fresh = fvtest::FormMLWorld::AddForm(set, "W2", 7);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(set->IsFormListed(fresh));
+}
+
 TEST_F(ItemEventTest, ATitleChangeOfAFormTheItemDoesNotTakeItsTitleFromNeverArrives)
 {
     zccForm* w3 = fvtest::FormMLWorld::AddForm(set, "W3", 0);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <vector>
+
 #include "Tests/Src/High/SS/PDF/Support/PdfTestSupport.h"
 
 using namespace fvtest;
@@ -174,6 +176,42 @@ TEST(PdfPools, ElementsNeverMoveAndBlocksChain)
     zCPDFPools<zCPDFpageInfo> pages(8);
     EXPECT_EQ(pages.Get(3).pageNumber, -1);
     EXPECT_FLOAT_EQ(pages.Get(3).duration, -1.0f);
+}
+
+// Elements on both sides of every block boundary, reached in and out of order,
+// keep their place and their values while the chain grows past them.
+TEST(PdfPools, AccessAcrossBlockBoundaries)
+{
+    zCPDFPools<long> pool(5);  // below the least size: blocks of 5
+    ASSERT_EQ(pool.BlockSize(), 5);
+    const long last = 5 * 300 + 2;
+    std::vector<long*> places;
+    for (long i : {last, 0L, 4L, 5L, 9L, 10L}) {
+        pool.Get(i) = i * 7;
+        places.push_back(&pool.Get(i));
+    }
+    EXPECT_EQ(pool.BlockCount(), 301);
+    for (long i = 0; i <= last; ++i)
+        pool.Get(i) = i * 7;
+    for (long i = last; i >= 0; --i)
+        ASSERT_EQ(pool.Get(i), i * 7) << "element " << i;
+    const long reached[] = {last, 0, 4, 5, 9, 10};
+    for (size_t k = 0; k < places.size(); ++k)
+        EXPECT_EQ(places[k], &pool.Get(reached[k]));
+    // Neighbours across a boundary live in different blocks; inside one block they are adjacent.
+    EXPECT_EQ(&pool.Get(3) + 1, &pool.Get(4));
+    EXPECT_EQ(&pool.Get(6) + 1, &pool.Get(7));
+    EXPECT_EQ(pool.BlockCount(), 301);
+}
+
+TEST(PdfPools, PageRecordsInitialisedInEveryBlock)
+{
+    zCPDFPools<zCPDFpageInfo> pages(64);
+    for (long i : {63L, 64L, 127L, 128L, 64L * 40 + 1})
+        EXPECT_EQ(pages.Get(i).pageNumber, -1) << "page " << i;
+    CPDFerrorHandler old = cpdf_setErrorHandler(CapturePdfReport);
+    EXPECT_THROW(pages.Get(-1), std::logic_error);
+    cpdf_setErrorHandler(old);
 }
 
 TEST(PdfPools, MisuseReportsAndRaises)

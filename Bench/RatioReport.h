@@ -1,0 +1,72 @@
+// Ratio lines after a benchmark run: each program that states a goal as a
+// ratio of two of its runs (per employee at 20,000 over 2,000, one road over
+// another) keeps every run's time and prints one line per goal,
+// "name: ratio R (goal G) met" or "... not met", after Google Benchmark's table.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace benchratio {
+
+// The console table as usual, and the seconds per iteration of each run by its name.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration && run.iterations > 0)
+                mSeconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // Seconds per iteration of the run of that name (as the table names it); 0 when it did not run.
+    double Seconds(const std::string& name) const
+    {
+        const auto found = mSeconds.find(name);
+        return found == mSeconds.end() ? 0.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> mSeconds;
+};
+
+// One goal's line; a ratio that could not be measured is never met. why, when given,
+// follows a line that is not met.
+inline bool PrintRatio(const std::string& name, double ratio, double goal, const std::string& why = std::string())
+{
+    const bool met = ratio > 0 && ratio <= goal;
+    const bool say = !met && !why.empty();
+    std::printf("%s: ratio %.2f (goal %.2f) %s%s%s\n", name.c_str(), ratio, goal, met ? "met" : "not met",
+                say ? ": " : "", say ? why.c_str() : "");
+    return met;
+}
+
+// The per-unit time of run at over that of base, each divided by its units (employees, copies).
+inline double PerUnitRatio(const Collector& runs, const std::string& at, double atUnits, const std::string& base,
+                           double baseUnits)
+{
+    const double a = runs.Seconds(at), b = runs.Seconds(base);
+    return a > 0 && b > 0 ? (a / atUnits) / (b / baseUnits) : 0.0;
+}
+
+// Runs the benchmarks the command line selects, then the ratio lines.
+inline int Main(int argc, char** argv, const std::function<void(const Collector&)>& ratios)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    std::fflush(stdout);
+    ratios(collector);
+    std::fflush(stdout);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace benchratio
