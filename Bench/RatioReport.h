@@ -1,10 +1,12 @@
 // Ratio lines after a benchmark run: each program that states a goal as a
 // ratio of two of its runs (per employee at 20,000 over 2,000, one road over
-// another) keeps every run's time and prints one line per goal,
-// "name: ratio R (goal G) met" or "... not met", after Google Benchmark's table.
+// another) keeps every run's time and prints one line per goal through
+// fvbench::Ratio after Google Benchmark's table.
 #pragma once
 
 #include <benchmark/benchmark.h>
+
+#include "Bench/BenchRatio.h"
 
 #include <cstdio>
 #include <functional>
@@ -39,11 +41,13 @@ private:
 // follows a line that is not met.
 inline bool PrintRatio(const std::string& name, double ratio, double goal, const std::string& why = std::string())
 {
-    const bool met = ratio > 0 && ratio <= goal;
-    const bool say = !met && !why.empty();
-    std::printf("%s: ratio %.2f (goal %.2f) %s%s%s\n", name.c_str(), ratio, goal, met ? "met" : "not met",
-                say ? ": " : "", say ? why.c_str() : "");
-    return met;
+    if (ratio > 0 && ratio <= goal)
+        return fvbench::Ratio(name, ratio, goal);
+    if (ratio <= 0 || why.empty())
+        return why.empty() ? fvbench::Ratio(name, ratio, goal) : fvbench::Unmeasured(name, goal, why);
+    std::printf("ratio %s: %.2f (goal <= %.2f) NOT met: %s\n", name.c_str(), ratio, goal, why.c_str());
+    std::fflush(stdout);
+    return false;
 }
 
 // The per-unit time of run at over that of base, each divided by its units (employees, copies).
