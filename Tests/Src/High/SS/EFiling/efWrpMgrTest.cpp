@@ -360,6 +360,16 @@ protected:
                          transaction.GetWrapper(0)->GetRecord().GetLength());
         return Fields(zpString((text + "[]\r\n").c_str()));
     }
+    // A record that fails: its error; nothing reaches the transaction record.
+    zpError RefusedRecord(zefWrapperRequest& request)
+    {
+        zefWrapperMgr manager(1, zpString("SECOND"), zpString("FIRST"), nullptr, 0);
+        zefTaxReturnTransactionInfo transaction(1, 0);
+        zpError err(0);
+        EXPECT_TRUE(manager.WriteTaxReturnRecord(err, mEntity.get(), request, transaction, nullptr).IsError());
+        EXPECT_EQ(transaction.GetWrapperCount(), 0u);
+        return err;
+    }
     static void Fill(zefWrapperRequest& request)
     {
         request.mName = zpString("FED");
@@ -457,12 +467,9 @@ TEST_F(TaxReturnRecord, AStateOnlyReturnWithoutExtensionInformationIs181)
     zefWrapperRequest request;
     Fill(request);
     request.mClassID = 322;
-    zefWrapperMgr manager(1, zpString("SECOND"), zpString("FIRST"), nullptr, 0);
-    zefTaxReturnTransactionInfo transaction(1, 0);
-    zpError err(0);
-    EXPECT_EQ(manager.WriteTaxReturnRecord(err, mEntity.get(), request, transaction, nullptr).GetCode(), 181);
+    const zpError err = RefusedRecord(request);
+    EXPECT_EQ(err.GetCode(), 181);
     EXPECT_NE(fvtest::ErrorText(err).find("FED"), std::string::npos) << fvtest::ErrorText(err);
-    EXPECT_EQ(transaction.GetWrapperCount(), 0u);
     // Other positions do not need it.
     bool set = false;
     zpString value;
@@ -525,12 +532,8 @@ TEST_F(TaxReturnRecord, AnUnresolvedPaymentLinkEndsTheRecord)
     zefWrapperRequest request;
     Fill(request);
     request.mWord9 = 1;
-    zefWrapperMgr manager(1, zpString("SECOND"), zpString("FIRST"), nullptr, 0);
-    zefTaxReturnTransactionInfo transaction(1, 0);
-    zpError err(0);
-    EXPECT_TRUE(manager.WriteTaxReturnRecord(err, mEntity.get(), request, transaction, nullptr).IsError());
+    zpError err = RefusedRecord(request);
     EXPECT_NE(fvtest::ErrorText(err).find("XMLPayment_FilingPeriod"), std::string::npos);
-    EXPECT_EQ(transaction.GetWrapperCount(), 0u);
     zpString value;
     EXPECT_EQ(zefWrapperMgr::GetPaymentLinkValue(err, mSet, 7, value).GetCode(), 202);
 }
