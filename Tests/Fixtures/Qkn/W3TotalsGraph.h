@@ -92,7 +92,8 @@ public:
     W3TotalsGraph& operator=(const W3TotalsGraph&) = delete;
 
     // Calculates the node over the return, with explanations unless told otherwise.
-    Run Explain(const std::string& input, const std::string& nodeId, bool explain = true)
+    Run Explain(const std::string& input, const std::string& nodeId, bool explain = true,
+                const CalcTracer* tracer = nullptr)
     {
         Run run;
         mTypes = set.GetOutputTypesForXML();
@@ -100,6 +101,9 @@ public:
         mOutputs.push_back(std::make_unique<CalcOutputSet>());
         run.model = std::make_shared<DataModel>(source, mUuids, *mOutputs.back());
         run.model->SetGenerateExplanations(explain);
+        if (tracer != nullptr) {
+            run.model->SetTracer(*tracer);
+        }
         set.GetCalculatedNode(nodeId).Calculate(run.value, *run.model);
         if (explain) {
             run.explanation = run.model->GetExplanations().at(nodeId);

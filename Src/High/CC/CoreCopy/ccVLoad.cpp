@@ -378,6 +378,14 @@ void zccValueLoader::SetFieldState(zpError& rError, const zctFormID& formID, con
     });
 }
 
+zpError zccValueLoader::ApplyFieldSetting(const zctFormID& formID, const zctFormID& fieldID, uint16_t setting,
+                                          uint16_t row)
+{
+    zpError error(0);
+    SetFieldState(error, formID, fieldID, setting, row);
+    return error;
+}
+
 // ---- zccTableRowAccessor ----
 
 zccTableRowAccessor::RowIterator::RowIterator(uint16_t position, uint16_t count, zccTableRowAccessor* accessor)

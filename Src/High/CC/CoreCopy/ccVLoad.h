@@ -79,6 +79,8 @@ public:
     // Replaces the state word and keeps the flags.
     void SetFieldState(zpError& rError, const zctFormID& formID, const zctFormID& fieldID, const uint16_t& state,
                        uint16_t index);
+    // The 16-bit setting of a field's row (its state word, the flags kept); nothing when the form is missing.
+    zpError ApplyFieldSetting(const zctFormID& formID, const zctFormID& fieldID, uint16_t setting, uint16_t row);
 
 private:
     // The current form; 501 (thrown) without one.

@@ -391,14 +391,23 @@ void ValueAttributeHandler::Handle_GET(std::vector<InstanceValue>& out, const st
             const std::string requested = value.GetXPath();
             const bool metadata = Instance(requested).IsMetaData();
             const std::string dataPath = DataPathOf(requested);
+            // "/X" splits into an empty parent and a leaf: a valid path.
             const size_t cut = dataPath.rfind('/');
-            if (cut == std::string::npos || cut == 0)
+            if (cut == std::string::npos)
                 QKN_THROW(DataModelException, "Invalid MeF xpath: " + dataPath);
-            const std::string field = ResolveMappedXPath(dataPath);
-            if (field.empty())
-                continue;
-            IVkrContext* vkr = model->GetVkrContext();
-            const ValueSourceFlags flags = ToValueSourceFlags(vkr->GetFieldStateFlags(field), vkr->GetValueFlags(field));
+            ValueSourceFlags flags;
+            const ValueAttributes carried = value.GetValueAttributes();
+            if (carried.IsSet()) {
+                // The value brings its own flags: the form data is not asked, mapped or not.
+                flags.flags = carried.GetBits();
+                flags.present = true;
+            } else {
+                const std::string field = ResolveMappedXPath(dataPath);
+                if (field.empty())
+                    continue;
+                IVkrContext* vkr = model->GetVkrContext();
+                flags = ToValueSourceFlags(vkr->GetFieldStateFlags(field), vkr->GetValueFlags(field));
+            }
             const std::string base = dataPath.substr(0, cut) + "/QKNMetaData/" + dataPath.substr(cut + 1) +
                                      "/Attributes/";
             for (const auto& [bit, name] : kReportOrder) {

@@ -321,7 +321,7 @@ zccFormSet* zefCodeSection::FindFormSet(zpError& rError, const zpString& name) c
     zccEntity* entity = Entity();
     if (rError.IsError() || !entity)
         return nullptr;
-    return dynamic_cast<zccFormSet*>(entity->FindFormSetByID(name));
+    return efFindFormSet(rError, entity, name);
 }
 
 // ------------------------------------------------------------------- runs

@@ -2,6 +2,7 @@
 // sets one by one and each linked state form set together with the federal
 // form set, and hands back one status per entry.
 #include "Src/High/SS/EFConv/efConv.h"
+#include "Src/High/SS/EFConv/efUtils.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -205,12 +206,14 @@ zpError zefConversion::LoadFormSetByName(const zpString& name, zccEntity* entity
     if (err.IsError())
         return err;
     zccFormSetInfo* info = infos.FindByName(name);
-    zccFormSet* set = info ? FindSet(entity, name) : nullptr;
+    zccFormSet* set = info ? efFindFormSet(err, entity, name) : nullptr;
+    if (err.IsError())
+        return err;
     if (!set)
         return Raise(15, __LINE__, name.GetText());
     out = std::make_unique<zefFormSetHolder>();
     out->mFormSet = set;
-    out->mOwns = 0;  // only open form sets are found here: the entity owns them
+    out->mOwns = 0;  // found or loaded, the form set belongs to the entity
     return err;
 }
 

@@ -121,7 +121,7 @@ public:
                                        const zctFormID& fieldId);
     // 0 when the form set's named value "StateEstimatedSelected" has text, else 2; never an error.
     static uint32_t GetStateEstimatedSelection(zpError& rError, zccFormSet* formSet);
-    // The check box of attribute 2199 holds a text starting with "X" or "x".
+    // The check box of attribute 2199 holds a text starting with "X" or "x" (zefIsReturnPaidWithMarked).
     static bool IsEFileCheckBoxChecked(zccFormSet* formSet);
 
 private:
@@ -156,3 +156,7 @@ private:
     zccEntity* mEntity;
     uint16_t mMode;  // 1 entity, 0 stream
 };
+
+// The form set's return-paid-with check box (the field attribute 2199 names) holds a text starting
+// with "X" or "x"; false without the field or the attribute.
+bool zefIsReturnPaidWithMarked(zccFormSet* formSet);

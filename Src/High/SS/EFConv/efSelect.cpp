@@ -95,6 +95,11 @@ uint32_t zefConversion::GetStateEstimatedSelection(zpError&, zccFormSet* formSet
 
 bool zefConversion::IsEFileCheckBoxChecked(zccFormSet* formSet)
 {
+    return zefIsReturnPaidWithMarked(formSet);
+}
+
+bool zefIsReturnPaidWithMarked(zccFormSet* formSet)
+{
     if (formSet == nullptr)
         return false;
     zctFormID form(""), field("");

@@ -7,7 +7,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccLockGd.h"
+#include "Src/High/CC/CoreIO/ccFSInfo.h"
+#include "Src/High/CC/CoreIO/ccLoadCx.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/EFConv/efStream.h"
 #include "Src/High/SS/Edit/efConstr.h"
@@ -345,4 +349,45 @@ uint16_t efWholeNumber(zpError& rError, const zccValue* value)
             whole += whole < 0 || rest < 0 ? -1 : 1;
     }
     return uint16_t(whole);
+}
+
+zccFormSet* efFindOrLoadFormSet(zpError& rError, zccEntity* entity, const zpString& name, uint16_t* loaded)
+{
+    if (loaded != nullptr)
+        *loaded = 0;
+    if (entity == nullptr)
+        return nullptr;
+    if (zccFormSetBase* open = entity->FindFormSetByID(name))
+        return dynamic_cast<zccFormSet*>(open);
+    zccFormSetInfoList directory;
+    entity->ReadFormSetInfoList(rError, directory);
+    if (rError.IsError())
+        return nullptr;
+    zccFormSetInfo* entry = directory.FindByName(name);
+    if (entry == nullptr)
+        return nullptr;
+    zpArrayList pieces(true);
+    zccFormSetBase* added = entity->LoadFormSets(rError, entry, &pieces, 1, 1, 0);
+    zpError missing(0);
+    for (uint16_t i = 0; i < pieces.GetCount() && missing.IsOK(); ++i) {
+        auto* piece = dynamic_cast<zccLoadError*>(static_cast<zpBase*>(pieces.GetAt(i)));
+        if (piece != nullptr && piece->GetError().GetCode() == 501)
+            missing = piece->GetError();
+    }
+    pieces.DeleteAll();
+    if (missing.IsError()) {
+        delete added;
+        rError = missing;
+        return nullptr;
+    }
+    if (rError.IsError() || added == nullptr)
+        return nullptr;
+    if (loaded != nullptr)
+        *loaded = 1;
+    return dynamic_cast<zccFormSet*>(added);
+}
+
+zccFormSet* efFindFormSet(zpError& rError, zccEntity* entity, const zpString& name)
+{
+    return efFindOrLoadFormSet(rError, entity, name, nullptr);
 }

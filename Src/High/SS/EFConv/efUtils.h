@@ -11,6 +11,8 @@
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
 
+class zccEntity;
+class zccFormSet;
 class zccValue;
 class zctForm;
 class zctFormSet;
@@ -63,3 +65,9 @@ void efBuildRecordIdList(zpError& rError, zctFormSet* formSet, const std::vector
                          std::vector<uint16_t>& out);
 // Deletes the values from the last to the first and empties the list.
 void efDeleteValueList(std::vector<zccValue*>& values);
+// The entity's form set of that id, loaded from the entity's file when it is not open (loaded then
+// set to 1; the entity keeps it like any other form set). No stored form set of the name gives
+// none and no error; a stored one with a form or template missing (501) is dropped again and its
+// error returned.
+zccFormSet* efFindOrLoadFormSet(zpError& rError, zccEntity* entity, const zpString& name, uint16_t* loaded);
+zccFormSet* efFindFormSet(zpError& rError, zccEntity* entity, const zpString& name);

@@ -218,6 +218,26 @@ zpError zefEntityStatus::CopyStatusRepliesForFormSet(zpError& rError, const zpSt
         kErrNoStatus);
 }
 
+zpError zefEntityStatus::CopyCSMRepliesForFormSet(zpError& rError, const zpString& name,
+                                                  std::vector<zefOVTReply>& out) const
+{
+    out.clear();
+    rError = zpError(0);
+    try {
+        for (uint16_t i = 0; i < mHistory.GetCount(); ++i) {
+            const zefOVTReply* reply = mHistory.GetAt(i);
+            // Named as the status copies are: the server may spell the id in other letter case.
+            if (reply != nullptr && reply->mReplyKind == zefOVTReply::kCSM &&
+                ::strcasecmp(reply->GetFormSet().GetText(), name.GetText()) == 0)
+                out.push_back(*reply);
+        }
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a reply copy");
+    }
+    return rError;
+}
+
 // ---- form-set statuses ----
 
 namespace {

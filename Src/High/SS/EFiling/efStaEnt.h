@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/SS/EFiling/efOVTRec.h"
@@ -66,6 +67,8 @@ public:
     zpError CopyCSMReplies(zpError& rError, ReplyList& out) const;
     zpError CopyStatusReplies(zpError& rError, ReplyList& out) const;
     zpError CopyStatusRepliesForFormSet(zpError& rError, const zpString& name, ReplyList& out) const;
+    // The form set's CSM replies as values, in history order; none is no error.
+    zpError CopyCSMRepliesForFormSet(zpError& rError, const zpString& name, std::vector<zefOVTReply>& out) const;
 
     zefFSTStatus* FindFormSetStatus821(const zpString& name) const;
     zefFSTStatus* FindFormSetStatusListed(const zpString& name) const;

@@ -14,6 +14,7 @@
 
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32WinDir.h"
+#include "Src/High/SS/EFConv/efConv.h"
 #include "Src/High/SS/EFConv/efEntCvL.h"
 #include "Src/High/SS/EFConv/efFSInfo.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
@@ -33,6 +34,7 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Src/High/CC/CoreCopy/ccShData.h"
+#include "Src/High/CC/CoreCopy/ccVLoad.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/EFiling/efWrpFmt.h"
@@ -722,6 +724,38 @@ zpError zefWrapperMgr::GetFixedReturnValue(uint16_t classID, uint16_t position, 
     return zpError(0);
 }
 
+zpError zefWrapperMgr::GetStateOnlyFieldValue(zccFormSet* formSet, uint16_t classID, uint16_t position, bool& set,
+                                              zpString& value)
+{
+    set = false;
+    if (position != 37)
+        return GetFixedReturnValue(classID, position, set, value);
+    zctFormSet* formSetTemplate = formSet != nullptr ? formSet->GetFormSetTemplate() : nullptr;
+    if (formSetTemplate == nullptr)
+        return Coded(539, __LINE__, "no template of the form set");
+    zefFormSetInfo info(formSetTemplate);
+    zpError rError(0);
+    if (info.HasExtensionInfo(rError) == 0) {
+        rError = Coded(181, __LINE__, "the form set has no extension information");
+        rError.AddContext(zpCStringContext(kThisFile, __LINE__, formSetTemplate->GetIDText()));
+        return rError;
+    }
+    zctFormID form, field;
+    rError = info.GetExtensionFieldAddress(17, form, field);
+    if (rError.IsError())
+        return rError;
+    zpString text;
+    zccValueLoader loader(formSet);
+    loader.GetFieldText(rError, form, field, 0, text);
+    if (rError.IsError())
+        return rError;
+    if (!text.IsEmpty()) {
+        value = text;
+        set = true;
+    }
+    return rError;
+}
+
 uint32_t zefWrapperMgr::GetDataLength(const zefWrapperRequest& request)
 {
     return request.mPayloadLength != 0 ? request.mPayloadLength : FileSize(request.mText4);
@@ -822,8 +856,13 @@ zpError zefWrapperMgr::WriteTaxReturnRecord(zpError& rError, zccEntity* entity, 
         for (uint16_t i = 0; rError.IsOK() && i < list.GetCount(); ++i) {
             zpString value;
             bool set = false;
-            if (federal && (request.mClassID == 22 || request.mClassID == 322))
+            if (federal && request.mClassID == 22) {
                 GetFixedReturnValue(request.mClassID, p, set, value);
+            } else if (federal && request.mClassID == 322) {
+                rError = GetStateOnlyFieldValue(formSet, request.mClassID, p, set, value);
+                if (rError.IsError())
+                    break;
+            }
             if (!set) {
                 zctFormID form, field;
                 rError = list.GetAt(i, form, field);
@@ -878,7 +917,7 @@ zpError zefWrapperMgr::WriteTaxReturnRecord(zpError& rError, zccEntity* entity, 
         if (info.HasAttachmentDescriptions(has) != 0) {
             WriteDocumentList(rError, documents, request, tookData, second);
             listed = true;
-        } else if ((flags & (1u << 22)) != 0 && (flags & (1u << 25)) == 0) {
+        } else if ((flags & (1u << 22)) != 0 && (zefIsReturnPaidWithMarked(formSet) || (flags & (1u << 25)) == 0)) {
             WriteDocumentList(rError, documents, request, true, second);
         }
         if (rError.IsError())

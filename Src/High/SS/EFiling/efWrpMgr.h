@@ -129,6 +129,11 @@ public:
     static int16_t GetReturnFieldLimit(uint16_t position);
     // The fixed value of a position for class ids 22 and 322; set tells whether there is one.
     static zpError GetFixedReturnValue(uint16_t classID, uint16_t position, bool& set, zpString& value);
+    // A state-only return (class id 322): position 37 is the field of entry 17 of the form set's
+    // extension information (181 when it has none; set only for a text), every other position
+    // the fixed value.
+    static zpError GetStateOnlyFieldValue(zccFormSet* formSet, uint16_t classID, uint16_t position, bool& set,
+                                          zpString& value);
     // Positions 8 and 9 of a payment-linked request: the text of the value
     // the form set holds at "XMLPayment_FilingPeriod" or "XMLPayment_LinkedID"
     // (empty when none); any other position is 202.

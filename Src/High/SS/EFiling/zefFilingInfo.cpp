@@ -25,6 +25,8 @@ constexpr uint16_t kEntryPreparationFee = 16;
 constexpr uint16_t kEntrySecondFee = 17;
 constexpr uint16_t kEntrySelected = 18;
 constexpr uint32_t kMiscSecondFee = 26;
+// The misc address-list element of the second fee's field (what text kind 26 reads).
+constexpr uint16_t kMiscFeeEntry = 25;
 constexpr Error_t_t kErrNoValue = 503;
 
 void Raise(const zpError& error)
@@ -263,6 +265,46 @@ zpError zefFilingInfo::GetSetFee(zpError rError, const uint32_t* kind, const zpS
         rows.GetText(rError, entry, text);
     else
         rows.SetText(rError, entry, text);
+    return rError;
+}
+
+zpError zefFilingInfo::GetSetFeeWithSetting(zpError rError, const uint32_t* kind, const zpString& formSetId,
+                                            zpString& text, uint16_t mode, uint16_t setting)
+{
+    rError = GetSetFee(rError, kind, formSetId, text, mode);
+    if (rError.IsError() || !IsFeeKind(kind) || (mode != kRead && mode != kWrite))
+        return rError;
+    try {
+        bool federal = false;
+        if ((rError = ClassifyFormSet(formSetId, federal)).IsError())
+            return rError;
+        zctFormID form("        "), field("        ");
+        uint16_t row = 0;
+        if (federal) {
+            if (!formSetId.EqualsNoCase(mFormSet->GetFormSetID()))
+                return rError;
+            if (*kind == kPreparationFee) {
+                zefBoundFieldAddress address(mFormSet, zAttPrepFeeFieldAddr::kType);
+                address.GetAddress(form, field);
+            } else if ((rError = GetMiscFieldAddress(kMiscFeeEntry, form, field)).IsError()) {
+                return rError;
+            }
+        } else {
+            // The row GetSetFee used: the setting belongs to the same cell.
+            zefStateTableRowAccessor rows(mFormSet);
+            if (!rows.FindState(formSetId.GetText()))
+                return rError;
+            row = rows.GetTable().GetCurrentRow();
+            const uint16_t entry = *kind == kSecondFee ? kEntrySecondFee : kEntryPreparationFee;
+            if ((rError = rows.GetTable().GetInfo().GetFieldAddress(entry, form, field)).IsError())
+                return rError;
+        }
+        if (GetForm(form) == nullptr)
+            return rError = zpCodedError(501, kThisFile, __LINE__, "the fee field's form cannot be had");
+        rError = mLoader.ApplyFieldSetting(form, field, setting, row);
+    } catch (const zpExceptionBase& raised) {
+        rError = raised;
+    }
     return rError;
 }
 

@@ -45,6 +45,9 @@ public:
     // By form-set id, read (0) or write (1).
     zpError GetSetFee(zpError rError, const uint32_t* kind, const zpString& formSetId, zpString& text, uint16_t mode);
     zpError GetSetSelected(zpError rError, const zpString& formSetId, uint8_t& flag, uint16_t mode);
+    // GetSetFee, then the 16-bit setting applied to the same fee field (row 0 federal, the state's row).
+    zpError GetSetFeeWithSetting(zpError rError, const uint32_t* kind, const zpString& formSetId, zpString& text,
+                                 uint16_t mode, uint16_t setting);
 
 private:
     enum class Access { kRead, kWrite };

@@ -1,5 +1,7 @@
 #include "Src/High/SS/EFiling/zefWrapperRequestListFactory.h"
 
+#include "Src/High/SS/EFConv/efUtils.h"
+
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -52,19 +54,7 @@ static constexpr uint32_t kPayloadGrowStep = 65536;
 zccFormSetBase* zefWrapperRequestListFactory::FindOrLoadFormSet(zpError& rError, zccEntity* entity,
                                                                const zpString& name)
 {
-    if (entity == nullptr)
-        return nullptr;
-    if (zccFormSetBase* loaded = entity->FindFormSetByID(name))
-        return loaded;
-    zccFormSetInfoList directory;
-    entity->ReadFormSetInfoList(rError, directory);
-    if (rError.IsError())
-        return nullptr;
-    zccFormSetInfo* entry = directory.FindByName(name);
-    if (entry == nullptr)
-        return nullptr;
-    zccFormSetBase* formSet = entity->LoadFormSets(rError, entry, nullptr, 1, 1, 0);
-    return rError.IsError() ? nullptr : formSet;
+    return efFindFormSet(rError, entity, name);
 }
 
 zpError zefWrapperRequestListFactory::GetOVTClassIDText(zpError& rError, zccEntity* entity, const zpString& name,

@@ -134,7 +134,8 @@ public:
 
     // The entity's form set with that id, else the one of its directory
     // loaded from the entity's stream (then part of the entity); null when
-    // neither (rError holds the directory's or the load's error).
+    // neither (rError holds the directory's or the load's error, 501 for a
+    // stored form set whose form or template is missing: efFindFormSet).
     static zccFormSetBase* FindOrLoadFormSet(zpError& rError, zccEntity* entity, const zpString& name);
     // The text of the form set's class-id field; empty, with success, when the
     // template, its class-id address or the form set is missing.

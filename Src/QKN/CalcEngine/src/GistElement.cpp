@@ -143,20 +143,63 @@ const DateValue& StructElement::GetDateValue(const std::string& name) const
     return GetElement(name)->AsScalar().GetDateValue();
 }
 
+template <class V, const V& (ScalarElement::*View)() const>
+std::vector<V> StructElement::ValuesOf(const std::string& name) const
+{
+    std::vector<V> values;
+    for (const ElementPtr& child : FindElements(name))
+        values.push_back((child->AsScalar().*View)());
+    return values;
+}
+
+template <class V, const V& (ScalarElement::*View)() const>
+bool StructElement::TryGetTyped(const std::string& name, V& out) const
+{
+    ElementPtr found;
+    if (!TryGetElement(name, found))
+        return false;
+    out = (found->AsScalar().*View)();
+    return true;
+}
+
+std::vector<BooleanValue> StructElement::GetBooleanValues(const std::string& name) const
+{
+    return ValuesOf<BooleanValue, &ScalarElement::GetBooleanValue>(name);
+}
+
+std::vector<DateValue> StructElement::GetDateValues(const std::string& name) const
+{
+    return ValuesOf<DateValue, &ScalarElement::GetDateValue>(name);
+}
+
 std::vector<NumericValue> StructElement::GetNumericValues(const std::string& name) const
 {
-    std::vector<NumericValue> values;
-    for (const ElementPtr& child : FindElements(name))
-        values.push_back(child->AsScalar().GetNumericValue());
-    return values;
+    return ValuesOf<NumericValue, &ScalarElement::GetNumericValue>(name);
 }
 
 std::vector<StringValue> StructElement::GetStringValues(const std::string& name) const
 {
-    std::vector<StringValue> values;
-    for (const ElementPtr& child : FindElements(name))
-        values.push_back(child->AsScalar().GetStringValue());
-    return values;
+    return ValuesOf<StringValue, &ScalarElement::GetStringValue>(name);
+}
+
+bool StructElement::TryGetBooleanValue(const std::string& name, BooleanValue& out) const
+{
+    return TryGetTyped<BooleanValue, &ScalarElement::GetBooleanValue>(name, out);
+}
+
+bool StructElement::TryGetDateValue(const std::string& name, DateValue& out) const
+{
+    return TryGetTyped<DateValue, &ScalarElement::GetDateValue>(name, out);
+}
+
+bool StructElement::TryGetNumericValue(const std::string& name, NumericValue& out) const
+{
+    return TryGetTyped<NumericValue, &ScalarElement::GetNumericValue>(name, out);
+}
+
+bool StructElement::TryGetStringValue(const std::string& name, StringValue& out) const
+{
+    return TryGetTyped<StringValue, &ScalarElement::GetStringValue>(name, out);
 }
 
 std::vector<StructElement> StructElement::GetStructElements(const std::string& name) const

@@ -87,12 +87,24 @@ public:
     const BooleanValue& GetBooleanValue(const std::string& name) const;
     const DateValue& GetDateValue(const std::string& name) const;
     // Copies of every child of the name, in child order.
+    std::vector<BooleanValue> GetBooleanValues(const std::string& name) const;
+    std::vector<DateValue> GetDateValues(const std::string& name) const;
     std::vector<NumericValue> GetNumericValues(const std::string& name) const;
     std::vector<StringValue> GetStringValues(const std::string& name) const;
     std::vector<StructElement> GetStructElements(const std::string& name) const;
+    // A copy of the first child's value of the name into out; false, out untouched, when none.
+    bool TryGetBooleanValue(const std::string& name, BooleanValue& out) const;
+    bool TryGetDateValue(const std::string& name, DateValue& out) const;
+    bool TryGetNumericValue(const std::string& name, NumericValue& out) const;
+    bool TryGetStringValue(const std::string& name, StringValue& out) const;
     bool TryGetStructElement(const std::string& name, StructElement& out) const;
 
 private:
+    template <class V, const V& (ScalarElement::*View)() const>
+    std::vector<V> ValuesOf(const std::string& name) const;
+    template <class V, const V& (ScalarElement::*View)() const>
+    bool TryGetTyped(const std::string& name, V& out) const;
+
     std::vector<ElementPtr> mChildren;
 };
 

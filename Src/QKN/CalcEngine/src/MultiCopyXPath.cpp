@@ -270,6 +270,73 @@ void WriteMultiCopyValue(const std::string& inputXml, const std::string& path, c
     }
 }
 
+namespace {
+
+struct CopyPathWalk {
+    const std::string& inputXml;
+    const OutputElementTypes* types;
+    LogicalKeyUUIDCollector& collector;
+    std::map<std::string, ValuePtr>& out;
+    std::map<std::string, std::vector<std::string>>* keys;
+    std::vector<std::string> levels; // the multi-copy ancestors of the node id, outermost first
+    std::vector<std::string> collected;
+
+    // levelBase: the XPath of the previous level's copy (outer selectors in place), or "" at the top.
+    void Walk(const std::string& path, const MultiCopyValue& value, size_t level, const std::string& levelBase,
+              std::vector<std::string>& copyKeys)
+    {
+        for (const auto& [key, copy] : value.GetCopies()) {
+            std::string selector;
+            std::string levelPath;
+            if (level < levels.size()) {
+                const size_t outer = level == 0 ? 0 : levels[level - 1].size();
+                levelPath = levelBase + levels[level].substr(outer);
+            }
+            if (!levelPath.empty() && types->HasLogicalKey(levels[level])) {
+                CheckKey(key);
+                if (std::find(collected.begin(), collected.end(), levelPath) == collected.end()) {
+                    CollectLogicalKeyUUIDs(inputXml, levelPath, collector);
+                    collected.push_back(levelPath);
+                }
+                const std::string uuid = collector.GetUUID(levelPath, key);
+                selector = kUuidOpener + uuid + "'and " + XPATH_LOGICAL_KEY_TEST + key + XPATH_PREDICATE_CLOSE;
+            } else {
+                selector = kUuidOpener + key + XPATH_PREDICATE_CLOSE;
+            }
+            copyKeys.push_back(key);
+            const std::string next = path + selector;
+            if (copy != nullptr && copy->IsMultiCopy()) {
+                Walk(next, copy->AsMultiCopy(), level + 1, levelPath.empty() ? levelPath : levelPath + selector,
+                     copyKeys);
+            } else if (out.emplace(next, copy).second && keys != nullptr) {
+                (*keys)[next] = copyKeys;
+            }
+            copyKeys.pop_back();
+        }
+    }
+};
+
+} // namespace
+
+void CollectMultiCopyPaths(const std::string& inputXml, const std::string& nodeId, const OutputElementTypes* types,
+                           const MultiCopyValue& value, LogicalKeyUUIDCollector& collector,
+                           std::map<std::string, ValuePtr>& out, std::map<std::string, std::vector<std::string>>* keys)
+{
+    CopyPathWalk walk{inputXml, types, collector, out, keys, {}, {}};
+    if (types != nullptr) {
+        const std::string id = RemoveAllPredicates(nodeId);
+        for (size_t cut = id.find('/', 1);; cut = id.find('/', cut + 1)) {
+            const std::string prefix = id.substr(0, cut);
+            if (types->HasNode(prefix) && types->IsMultiCopy(prefix))
+                walk.levels.push_back(prefix);
+            if (cut == npos)
+                break;
+        }
+    }
+    std::vector<std::string> copyKeys;
+    walk.Walk(nodeId, value, 0, std::string(), copyKeys);
+}
+
 bool HasKeysWithoutLogicalKeyElement(const std::string& path, const MultiCopyValue& value,
                                      const OutputElementTypes& types)
 {

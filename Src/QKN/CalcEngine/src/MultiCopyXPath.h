@@ -46,6 +46,14 @@ std::string GetMultiCopyWritePath(const std::string& path, const OutputElementTy
 void WriteMultiCopyValue(const std::string& inputXml, const std::string& path, const OutputElementTypes& types,
                          const MultiCopyValue& value, LogicalKeyUUIDCollector& collector,
                          std::map<std::string, ValuePtr>& out);
+// One entry per leaf copy of the value: the node id followed by one selector per copy level,
+// "[@uuid='K']", or "[@uuid='U'and @logicalKey='K']" for a level the types give a logical key
+// (U from the input XML's copy of that key, a new one when it has none). keys, when given,
+// receives each copy path's keys, outermost first.
+void CollectMultiCopyPaths(const std::string& inputXml, const std::string& nodeId, const OutputElementTypes* types,
+                           const MultiCopyValue& value, LogicalKeyUUIDCollector& collector,
+                           std::map<std::string, ValuePtr>& out,
+                           std::map<std::string, std::vector<std::string>>* keys = nullptr);
 bool HasKeysWithoutLogicalKeyElement(const std::string& path, const MultiCopyValue& value,
                                      const OutputElementTypes& types);
 bool IsSpecialMultiCopyFormPath(const std::string& path);

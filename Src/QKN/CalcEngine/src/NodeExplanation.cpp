@@ -409,8 +409,8 @@ std::shared_ptr<NodeExplanationImpl> BeginNodeExplanation(const DataModel& model
     explanation->SetGistName(gist);
     explanation->SetMultiCopyLevels(levels);
     model.GetTracer()
-        .CreateEntry(TRACE_LEVEL)
-        .AddQuotedField("Message", "starting-calc-explanation")
+        .CreateEntry(DEBUG_LEVEL)
+        .AddQuotedField("Action", "starting-calc-explanation")
         .AddQuotedField("NodeID", nodeId)
         .Write();
     return explanation;
@@ -424,9 +424,9 @@ void EndNodeExplanation(DataModel& model, const std::shared_ptr<NodeExplanationI
     }
     explanation->CompletedCalculation(std::move(value), gist);
     model.GetTracer()
-        .CreateEntry(TRACE_LEVEL)
+        .CreateEntry(DEBUG_LEVEL)
+        .AddQuotedField("Action", "ending-calc-Explanation")
         .AddQuotedField("Gist_Scenario", explanation->GetScenario())
-        .AddQuotedField("Message", "ending-calc-Explanation")
         .Write();
     model.SetExplanation(explanation->GetID(), explanation);
 }

@@ -229,10 +229,13 @@ private:
     // The request's "APICallID", tracer, starting record and state check.
     CalcTracer StartRequest(CalcRequestProperties& properties) const;
     static bool CascadeErrors();
-    // The data model the value gets calculate into; null without input XML.
+    // The data model the value gets calculate into; null without input XML. store and types
+    // must outlive it: the model and its data source refer to them.
     std::shared_ptr<DataModel> PrepareValueGet(const std::string& inputXml, bool explanations,
-                                               std::shared_ptr<CalcOutputSet>& store) const;
-    void GetNodeValue(Node& node, DataModel* model, const ExplanationNodeFilter& filter, ValueEntries& entries);
+                                               std::shared_ptr<CalcOutputSet>& store,
+                                               std::shared_ptr<const OutputElementTypes>& types) const;
+    void GetNodeValue(Node& node, DataModel* model, const std::string& inputXml, const OutputElementTypes* types,
+                      const ExplanationNodeFilter& filter, ValueEntries& entries);
 
     bool mInitialized = false;
     std::map<std::string, std::string> mAliases;

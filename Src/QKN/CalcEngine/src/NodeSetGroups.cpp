@@ -5,8 +5,9 @@
 
 #include "Src/QKN/CalcEngine/src/CalcTracer.h"
 #include "Src/QKN/CalcEngine/src/DataModel.h"
-#include "Src/QKN/CalcEngine/src/Explanation/InstanceIDs.h"
+#include "Src/QKN/CalcEngine/src/LogicalKeyUUIDCollector.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
+#include "Src/QKN/CalcEngine/src/MultiCopyXPath.h"
 #include "Src/QKN/CalcEngine/src/NodeExceptions.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanation.h"
 #include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
@@ -19,24 +20,9 @@
 
 namespace qkn {
 
-namespace {
-
-// Every copy under its path (one uuid selector per level), in path order.
-void CollectCopies(const std::string& path, const ValuePtr& value, std::map<std::string, ValuePtr>& copies)
-{
-    if (!value || !value->IsMultiCopy()) {
-        copies.emplace(path, value);
-        return;
-    }
-    for (const auto& [key, copy] : value->AsMultiCopy().GetCopies()) {
-        CollectCopies(MakeMultiCopyInstanceID(path, {}, key), copy, copies);
-    }
-}
-
-} // namespace
-
 std::shared_ptr<DataModel> NodeSet::PrepareValueGet(const std::string& inputXml, bool explanations,
-                                                    std::shared_ptr<CalcOutputSet>& store) const
+                                                    std::shared_ptr<CalcOutputSet>& store,
+                                                    std::shared_ptr<const OutputElementTypes>& types) const
 {
     if (inputXml.empty()) {
         return nullptr;
@@ -44,7 +30,7 @@ std::shared_ptr<DataModel> NodeSet::PrepareValueGet(const std::string& inputXml,
     CalcRequestProperties request;
     const CalcTracer tracer = StartRequest(request);
     static const auto uuids = std::make_shared<UUIDGenerator::GenerateUUUID>();
-    const std::shared_ptr<const OutputElementTypes> types = GetOutputTypesForXML();
+    types = GetOutputTypesForXML();
     auto source = std::make_shared<XMLQKNDataSource>(inputXml, types.get(), ExtraDataForFiling(), uuids);
     store = std::make_shared<CalcOutputSet>();
     auto model = std::make_shared<DataModel>(source, uuids, *store);
@@ -54,7 +40,8 @@ std::shared_ptr<DataModel> NodeSet::PrepareValueGet(const std::string& inputXml,
     return model;
 }
 
-void NodeSet::GetNodeValue(Node& node, DataModel* model, const ExplanationNodeFilter& filter,
+void NodeSet::GetNodeValue(Node& node, DataModel* model, const std::string& inputXml,
+                           const OutputElementTypes* types, const ExplanationNodeFilter& filter,
                            ValueEntries& entries)
 {
     const std::string id = node.ID();
@@ -76,12 +63,14 @@ void NodeSet::GetNodeValue(Node& node, DataModel* model, const ExplanationNodeFi
         return;
     }
     std::map<std::string, ValuePtr> copies;
-    CollectCopies(id, value, copies);
+    std::map<std::string, std::vector<std::string>> copyKeys;
+    LogicalKeyUUIDCollectorImpl collector(model->GetUUIDGenerator());
+    CollectMultiCopyPaths(inputXml, id, types, value->AsMultiCopy(), collector, copies, &copyKeys);
     for (const auto& [path, copy] : copies) {
         bool templated = false;
         if (explanation) {
             std::shared_ptr<NodeExplanation> copyExplanation;
-            explanation->FindMultiCopyExplanation(SplitInstanceKeys(path), copyExplanation);
+            explanation->FindMultiCopyExplanation(copyKeys[path], copyExplanation);
             templated = copyExplanation && mExplanationGenerator.HasSpecificTemplate(*copyExplanation);
         }
         if (filter.Matches(copy.get(), templated)) {
@@ -94,13 +83,14 @@ void NodeSet::GetGroupValues(const std::vector<std::string>& groups, const std::
                              std::map<std::string, ValueEntries>& result, const ExplanationNodeFilter& filter)
 {
     std::shared_ptr<CalcOutputSet> store;
-    const std::shared_ptr<DataModel> model = PrepareValueGet(inputXml, filter.GetTemplateFilter() != 0, store);
+    std::shared_ptr<const OutputElementTypes> types;
+    const std::shared_ptr<DataModel> model = PrepareValueGet(inputXml, filter.GetTemplateFilter() != 0, store, types);
     for (const std::string& name : groups) {
         ValueEntries entries;
         const auto group = mGroups.find(name);
         if (group != mGroups.end()) {
             for (Node* node : group->second) {
-                GetNodeValue(*node, model.get(), filter, entries);
+                GetNodeValue(*node, model.get(), inputXml, types.get(), filter, entries);
             }
         }
         result.emplace(name, std::move(entries));
@@ -116,13 +106,14 @@ void NodeSet::GetNodeValues(const std::vector<std::string>& ids, const std::stri
                             const ExplanationNodeFilter& filter)
 {
     std::shared_ptr<CalcOutputSet> store;
-    const std::shared_ptr<DataModel> model = PrepareValueGet(inputXml, filter.GetTemplateFilter() != 0, store);
+    std::shared_ptr<const OutputElementTypes> types;
+    const std::shared_ptr<DataModel> model = PrepareValueGet(inputXml, filter.GetTemplateFilter() != 0, store, types);
     for (const std::string& id : ids) {
         const auto found = mNodes.find(id);
         if (found == mNodes.end()) {
             throw MissingNodeException("The node: " + id + " does not exist or is not being used in the calc graph.");
         }
-        GetNodeValue(*found->second, model.get(), filter, result);
+        GetNodeValue(*found->second, model.get(), inputXml, types.get(), filter, result);
     }
 }
 

@@ -340,3 +340,35 @@ TEST_F(HandlersOverAnEntity, AValueSourceRequestWithoutASlashWarnsAndGivesNothin
 }
 
 } // namespace
+
+TEST_F(HandlersOverAnEntity, AValueCarryingItsFlagsIsAnsweredWithoutAMapping)
+{
+    Warnings warnings;
+    qkn::data::ValueAttributeHandler handler;
+    qkn::data::VkrBackedDataModel model(mEntity.get(), nullptr);
+    qkn::data::VkrBackedDataModel::SetCurrent(&model);
+    InstanceValue flagged = Value("/R/W2/Wages", "1");
+    qkn::data::ValueAttributes attributes;
+    attributes.SetOverridden(true);
+    attributes.SetComputed(true);
+    flagged.SetValueAttributes(attributes);
+    InstanceValue top = Value("/X", "1");
+    qkn::data::ValueAttributes imported;
+    imported.SetImported(true);
+    top.SetValueAttributes(imported);
+    // Set but empty: nothing to report, and no look-up either.
+    InstanceValue cleared = Value("/R/W2/Tips", "1");
+    qkn::data::ValueAttributes none;
+    none.SetComputed(false);
+    cleared.SetValueAttributes(none);
+    qkn::data::MetaDataRequestOptions options;
+    const Values got = handler.SafeGet("x", {flagged, top, cleared, Value("/R/W2/Unflagged", "1")}, options);
+    qkn::data::VkrBackedDataModel::SetCurrent(nullptr);
+    EXPECT_EQ(warnings.Count(), 0u);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].GetXPath(), "/R/W2/QKNMetaData/Wages/Attributes/Computed");
+    EXPECT_EQ(got[1].GetXPath(), "/R/W2/QKNMetaData/Wages/Attributes/Overridden");
+    EXPECT_EQ(got[2].GetXPath(), "/QKNMetaData/X/Attributes/Imported");
+    for (const InstanceValue& entry : got)
+        EXPECT_EQ(entry.GetValue(), "true");
+}

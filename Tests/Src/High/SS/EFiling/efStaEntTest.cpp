@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
@@ -171,6 +172,37 @@ size_t BaseLength()
     static_cast<zccPersistentBase&>(empty).zccPersistentBase::Store(base);
     base.Flush();
     return base.GetTarget()->GetLength();
+}
+
+TEST(EntityStatus, AFormSetsCSMRepliesAreCopiedAsValues)
+{
+    zefEntityStatus status;
+    std::vector<zefOVTReply> values(2);
+    zpError err(0);
+    // Nothing to copy: the array is emptied, and that is no error.
+    EXPECT_TRUE(status.CopyCSMRepliesForFormSet(err, zpString("FED"), values).IsOK());
+    EXPECT_TRUE(values.empty());
+    const char* texts[] = {"first message", "for the state", "second message"};
+    const char* sets[] = {"FED", "ST", "fed"};
+    for (int i = 0; i < 3; ++i) {
+        zefOVTReply* csm = MakeReply(zefOVTReply::kCSM, sets[i], 0);
+        csm->SetCSMText(zpString(texts[i]));
+        Add(status, csm);
+    }
+    Add(status, MakeReply(zefOVTReply::kStatus, "FED", 0));
+    ASSERT_TRUE(status.CopyCSMRepliesForFormSet(err, zpString("FED"), values).IsOK());
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_STREQ(values[0].GetCSMText().GetText(), "first message");
+    EXPECT_STREQ(values[1].GetCSMText().GetText(), "second message");
+    EXPECT_EQ(values[1].mReplyKind, zefOVTReply::kCSM);
+    // The values are copies: the history keeps its own.
+    values[0].SetCSMText(zpString("changed"));
+    std::vector<zefOVTReply> again;
+    ASSERT_TRUE(status.CopyCSMRepliesForFormSet(err, zpString("FED"), again).IsOK());
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_STREQ(again[0].GetCSMText().GetText(), "first message");
+    ASSERT_TRUE(status.CopyCSMRepliesForFormSet(err, zpString("OTHER"), again).IsOK());
+    EXPECT_TRUE(again.empty());
 }
 
 TEST(EntityStatusRecord, StoresAndLoadsEverything)

@@ -3,6 +3,8 @@
 // and machine identifier, and the escaping of wrapper text.
 #include "Src/High/SS/EFiling/efWrpMgr.h"
 
+#include "Src/High/SS/EFConv/efConv.h"
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -358,6 +360,16 @@ protected:
                          transaction.GetWrapper(0)->GetRecord().GetLength());
         return Fields(zpString((text + "[]\r\n").c_str()));
     }
+    // A record that fails: its error; nothing reaches the transaction record.
+    zpError RefusedRecord(zefWrapperRequest& request)
+    {
+        zefWrapperMgr manager(1, zpString("SECOND"), zpString("FIRST"), nullptr, 0);
+        zefTaxReturnTransactionInfo transaction(1, 0);
+        zpError err(0);
+        EXPECT_TRUE(manager.WriteTaxReturnRecord(err, mEntity.get(), request, transaction, nullptr).IsError());
+        EXPECT_EQ(transaction.GetWrapperCount(), 0u);
+        return err;
+    }
     static void Fill(zefWrapperRequest& request)
     {
         request.mName = zpString("FED");
@@ -421,6 +433,72 @@ TEST_F(TaxReturnRecord, LimitsAndTheUUID)
     EXPECT_EQ(Record(request, 5)[4].size(), 40u);
 }
 
+TEST_F(TaxReturnRecord, AStateOnlyReturnTakesPosition37FromItsExtensionInformation)
+{
+    // Entry 0 makes the information present; entry 17 names the state-only field (R10 holds "v10").
+    Open(0x10000, R"(<efAddressList id="4258"><address entry="0" form="RET" field="R1"/>
+                     <address entry="17" form="RET" field="R10"/></efAddressList>)");
+    zefWrapperRequest request;
+    Fill(request);
+    request.mClassID = 322;
+    std::vector<std::string> fields = Record(request);
+    ASSERT_EQ(fields.size(), 43u);
+    EXPECT_EQ(fields[37], "v10") << "entry 32 gives way to the extension field";
+    EXPECT_EQ(fields[17], "4");
+    EXPECT_EQ(fields[10], "0");
+    EXPECT_EQ(fields[20], "v15") << "not a fixed position";
+    // An empty extension field sets nothing: the list's own field stands.
+    Put("R10", "");
+    fields = Record(request);
+    ASSERT_EQ(fields.size(), 43u);
+    EXPECT_EQ(fields[37], "v32");
+    bool set = true;
+    zpString value("kept");
+    EXPECT_TRUE(zefWrapperMgr::GetStateOnlyFieldValue(mSet, 322, 37, set, value).IsOK());
+    EXPECT_FALSE(set);
+    EXPECT_TRUE(zefWrapperMgr::GetStateOnlyFieldValue(mSet, 322, 17, set, value).IsOK());
+    EXPECT_TRUE(set);
+    EXPECT_EQ(std::string(value.GetText()), "4");
+}
+
+TEST_F(TaxReturnRecord, AStateOnlyReturnWithoutExtensionInformationIs181)
+{
+    Open(0x10000);
+    zefWrapperRequest request;
+    Fill(request);
+    request.mClassID = 322;
+    const zpError err = RefusedRecord(request);
+    EXPECT_EQ(err.GetCode(), 181);
+    EXPECT_NE(fvtest::ErrorText(err).find("FED"), std::string::npos) << fvtest::ErrorText(err);
+    // Other positions do not need it.
+    bool set = false;
+    zpString value;
+    EXPECT_TRUE(zefWrapperMgr::GetStateOnlyFieldValue(mSet, 322, 10, set, value).IsOK());
+    EXPECT_TRUE(set);
+}
+
+TEST_F(TaxReturnRecord, AReturnMarkedPaidWithListsItsDocuments)
+{
+    // XML e-filing chosen by the check box (bits 22 and 25): only a marked box lists the documents.
+    Open(0x10000 | (1u << 22) | (1u << 25), R"(<efAddress id="2199" form="RET" field="R0"/>)");
+    const std::string path = mFolder + "/data.bin";
+    std::ofstream(path, std::ios::binary) << std::string(700, 'd');
+    zefWrapperRequest request;
+    Fill(request);
+    request.mText4 = zpString(path.c_str());
+    std::vector<std::string> fields = Record(request);
+    ASSERT_EQ(fields.size(), 43u);
+    EXPECT_EQ(fields[42], "") << "not marked";
+    Put("R0", "x");
+    EXPECT_TRUE(zefIsReturnPaidWithMarked(mSet));
+    fields = Record(request);
+    ASSERT_EQ(fields.size(), 43u);
+    EXPECT_EQ(fields[42], "/xml/submission.xml:700");
+    Put("R0", "Y");
+    EXPECT_FALSE(zefIsReturnPaidWithMarked(mSet));
+    EXPECT_FALSE(zefIsReturnPaidWithMarked(nullptr));
+}
+
 // The payment link's two fields, named in the template.
 const char kPaymentLinkNames[] =
     R"(<namedAddresses id="4195"><address form="RET" field="R30" name="0XMLPAYMENT_FILINGPERIOD"/>
@@ -454,12 +532,8 @@ TEST_F(TaxReturnRecord, AnUnresolvedPaymentLinkEndsTheRecord)
     zefWrapperRequest request;
     Fill(request);
     request.mWord9 = 1;
-    zefWrapperMgr manager(1, zpString("SECOND"), zpString("FIRST"), nullptr, 0);
-    zefTaxReturnTransactionInfo transaction(1, 0);
-    zpError err(0);
-    EXPECT_TRUE(manager.WriteTaxReturnRecord(err, mEntity.get(), request, transaction, nullptr).IsError());
+    zpError err = RefusedRecord(request);
     EXPECT_NE(fvtest::ErrorText(err).find("XMLPayment_FilingPeriod"), std::string::npos);
-    EXPECT_EQ(transaction.GetWrapperCount(), 0u);
     zpString value;
     EXPECT_EQ(zefWrapperMgr::GetPaymentLinkValue(err, mSet, 7, value).GetCode(), 202);
 }

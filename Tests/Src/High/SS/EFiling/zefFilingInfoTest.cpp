@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVLoad.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
@@ -205,3 +206,54 @@ TEST_F(FilingInfo, ByFormSetId)
 }
 
 }  // namespace
+
+namespace {
+
+class FilingInfoSettings : public FilingInfo {
+protected:
+    uint16_t State(const char* form, const char* field, uint16_t row = 0)
+    {
+        zpError err(0);
+        uint16_t state = 0;
+        zccValueLoader loader(mFed);
+        loader.GetFieldState(err, zctFormID(form), zctFormID(field), state, row);
+        EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        // The form keeps its own has-value bit whatever the setting.
+        return static_cast<uint16_t>(state & ~zccFormValue::kStateHasValue);
+    }
+};
+
+TEST_F(FilingInfoSettings, AFeeWrittenWithASettingCarriesItInItsField)
+{
+    StateRow(1, "CA", "30", "31", "1");
+    zefFilingInfo info(mFed);
+    const uint16_t setting = 0x0040;
+    for (uint32_t kind : {zefFilingInfo::kPreparationFee, zefFilingInfo::kSecondFee}) {
+        zpString fee("12.00");
+        ASSERT_TRUE(info.GetSetFeeWithSetting(zpError(0), &kind, zpString("FED"), fee, 1, setting).IsOK());
+        ASSERT_TRUE(info.GetSetFeeWithSetting(zpError(0), &kind, zpString("CAS"), fee, 1, setting).IsOK());
+    }
+    EXPECT_EQ(Get("SUM", "PREP"), "12.00");
+    EXPECT_EQ(State("SUM", "PREP"), setting);
+    EXPECT_EQ(State("SUM", "FEE2"), setting);
+    EXPECT_EQ(Get("STATES", "PF16", 1), "12.00");
+    EXPECT_EQ(State("STATES", "PF16", 1), setting);
+    EXPECT_EQ(State("STATES", "SF17", 1), setting);
+    EXPECT_EQ(State("STATES", "SEL18", 1) & setting, 0) << "only the fee's cell";
+
+    // Read mode gives the fee and still applies the setting; another federal form set or a
+    // state without a row changes nothing.
+    uint32_t prep = zefFilingInfo::kPreparationFee;
+    zpString read;
+    ASSERT_TRUE(info.GetSetFeeWithSetting(zpError(0), &prep, zpString("FED"), read, 0, 0).IsOK());
+    EXPECT_STREQ(read.GetText(), "12.00");
+    EXPECT_EQ(State("SUM", "PREP"), 0);
+    zpString other("1.00");
+    ASSERT_TRUE(info.GetSetFeeWithSetting(zpError(0), &prep, zpString("FED2"), other, 1, setting).IsOK());
+    EXPECT_EQ(State("SUM", "PREP"), 0);
+    zpString missing;
+    EXPECT_EQ(info.GetSetFeeWithSetting(zpError(0), &prep, zpString("NOSUCH"), missing, 0, setting).GetCode(),
+              zefFilingInfo::kErrNoFormSet);
+}
+
+} // namespace

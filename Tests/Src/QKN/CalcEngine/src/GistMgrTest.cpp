@@ -305,6 +305,55 @@ TEST(GistRecords, ConfigurationEntriesAndElementTrees)
     qkn::FreeGistConfigEntries(none, count);
 }
 
+TEST(GistRecords, TypedLookUpsOfAStructWithAndWithoutTheElement)
+{
+    const qkn::StructElement config(
+        "Config", std::vector<qkn::ElementPtr>{
+                      std::make_shared<qkn::ScalarElement>("Flag", std::make_shared<qkn::BooleanValue>(true)),
+                      std::make_shared<qkn::ScalarElement>("Due", std::make_shared<qkn::DateValue>(2026, 1, 31)),
+                      std::make_shared<qkn::ScalarElement>("Flag", std::make_shared<qkn::BooleanValue>(false)),
+                      std::make_shared<qkn::ScalarElement>("Rate", Num("0.062", 3)),
+                      std::make_shared<qkn::ScalarElement>("State", std::make_shared<qkn::StringValue>("CA")),
+                      std::make_shared<qkn::ScalarElement>("Due", std::make_shared<qkn::DateValue>(2026, 2, 28)),
+                      std::make_shared<qkn::StructElement>("Inner", std::vector<qkn::ElementPtr>{})});
+    const std::vector<qkn::BooleanValue> flags = config.GetBooleanValues("Flag");
+    ASSERT_EQ(flags.size(), 2u);
+    EXPECT_EQ(flags[0].ToString(), qkn::BooleanValue(true).ToString());
+    EXPECT_EQ(flags[1].ToString(), qkn::BooleanValue(false).ToString());
+    const std::vector<qkn::DateValue> dues = config.GetDateValues("Due");
+    ASSERT_EQ(dues.size(), 2u);
+    EXPECT_EQ(dues[1].ToString(), qkn::DateValue(2026, 2, 28).ToString());
+    EXPECT_TRUE(config.GetBooleanValues("flag").empty());
+    EXPECT_TRUE(config.GetDateValues("Missing").empty());
+    EXPECT_THROW(config.GetDateValues("Flag"), qkn::WrongValueTypeException);
+    EXPECT_THROW(config.GetBooleanValues("Inner"), qkn::ConversionException);
+
+    qkn::BooleanValue flag;
+    EXPECT_TRUE(config.TryGetBooleanValue("Flag", flag));
+    EXPECT_EQ(flag.ToString(), qkn::BooleanValue(true).ToString());
+    qkn::DateValue due;
+    EXPECT_TRUE(config.TryGetDateValue("Due", due));
+    EXPECT_EQ(due.ToString(), qkn::DateValue(2026, 1, 31).ToString());
+    qkn::NumericValue rate;
+    EXPECT_TRUE(config.TryGetNumericValue("Rate", rate));
+    EXPECT_EQ(rate.ToString(), "0.062");
+    qkn::StringValue state;
+    EXPECT_TRUE(config.TryGetStringValue("State", state));
+    EXPECT_EQ(state.ToString(), "CA");
+    // Without the element: false, and the out value keeps what it had.
+    EXPECT_FALSE(config.TryGetBooleanValue("Missing", flag));
+    EXPECT_EQ(flag.ToString(), qkn::BooleanValue(true).ToString());
+    EXPECT_FALSE(config.TryGetDateValue("Missing", due));
+    EXPECT_EQ(due.ToString(), qkn::DateValue(2026, 1, 31).ToString());
+    EXPECT_FALSE(config.TryGetNumericValue("Missing", rate));
+    EXPECT_EQ(rate.ToString(), "0.062");
+    EXPECT_FALSE(config.TryGetStringValue("state", state));
+    EXPECT_EQ(state.ToString(), "CA");
+    EXPECT_THROW(config.TryGetStringValue("Rate", state), qkn::WrongValueTypeException);
+    EXPECT_EQ(ExceptionText([&] { config.TryGetNumericValue("Inner", rate); }),
+              "Trying to convert a non ScalarElement to a ScalarElement");
+}
+
 // ---- the gists
 
 struct ConfigHolder {

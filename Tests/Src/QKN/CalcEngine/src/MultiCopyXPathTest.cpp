@@ -136,6 +136,39 @@ TEST(MultiCopyXPathTest, WritingEveryCopyUnderItsPath)
                  InvalidXPathException);
 }
 
+TEST(MultiCopyXPathTest, CopyPathsOfALogicallyKeyedLevelCarryTheInputsUuidAndTheKey)
+{
+    const OutputElementTypes types = Types();
+    MultiCopyValue::Copies months{{"JANUARY", std::make_shared<NumericValue>(1LL)},
+                                  {"MAY", std::make_shared<NumericValue>(5LL)}};
+    MultiCopyValue::Copies w2s{{"u1", std::make_shared<MultiCopyValue>(months)}};
+    const std::string input = "<Return><W2 uuid='u1'><Month uuid='m1' logicalKey='JANUARY'/></W2></Return>";
+    LogicalKeyUUIDCollectorImpl collector(std::make_shared<UUIDGenerator::GenerateUUUID>());
+    std::map<std::string, ValuePtr> out;
+    std::map<std::string, std::vector<std::string>> keys;
+    CollectMultiCopyPaths(input, "/Return/W2/Month/Amount", &types, MultiCopyValue(w2s), collector, out, &keys);
+    const std::string january = "/Return/W2/Month/Amount[@uuid='u1'][@uuid='m1'and @logicalKey='JANUARY']";
+    const std::string may = "/Return/W2/Month/Amount[@uuid='u1'][@uuid='" +
+                            collector.GetUUID("/Return/W2[@uuid='u1']/Month", "MAY") + "'and @logicalKey='MAY']";
+    ASSERT_EQ(out.size(), 2u);
+    ASSERT_EQ(out.count(january), 1u);
+    EXPECT_EQ(out.at(january)->ToString(), "1.00");
+    EXPECT_EQ(out.count(may), 1u);
+    EXPECT_EQ(keys.at(january), (std::vector<std::string>{"u1", "JANUARY"}));
+    EXPECT_EQ(keys.at(may), (std::vector<std::string>{"u1", "MAY"}));
+
+    // Without element types every level is picked by its key as a uuid.
+    std::map<std::string, ValuePtr> plain;
+    CollectMultiCopyPaths(input, "/Return/W2/Month/Amount", nullptr, MultiCopyValue(w2s), collector, plain);
+    EXPECT_EQ(plain.count("/Return/W2/Month/Amount[@uuid='u1'][@uuid='JANUARY']"), 1u);
+    std::map<std::string, ValuePtr> quoted;
+    EXPECT_THROW(CollectMultiCopyPaths(input, "/Return/W2/Month/Amount", &types,
+                                       MultiCopyValue({{"u1", std::make_shared<MultiCopyValue>(MultiCopyValue::Copies{
+                                                                  {"JAN'", std::make_shared<NumericValue>(1LL)}})}}),
+                                       collector, quoted),
+                 InvalidXPathException);
+}
+
 TEST(MultiCopyXPathTest, SmallHelpers)
 {
     const OutputElementTypes types = Types();

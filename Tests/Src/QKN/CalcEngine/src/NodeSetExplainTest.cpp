@@ -192,3 +192,28 @@ TEST_F(NodeSetExplainTest, ALocalRequestForACopyAnswersThatCopyOnly)
     EXPECT_STREQ(root.child_value("IDAfterSkipProcessing"), copy.c_str());
     EXPECT_FALSE(root.child("NodeExplanation"));
 }
+
+namespace {
+
+TEST(CalculatedNodeTrace, TheExplainedCalculationNamesItsStepsUnderAction)
+{
+    qkn::test::W3TotalsGraph graph;
+    qkn::test::CapturingLogger logger(qkn::DEBUG_LEVEL);
+    const qkn::CalcTracer tracer(&logger, qkn::CalcRequestProperties(), "QKN.Calc");
+    graph.Explain(W3Return({W2Copy("11111111-1111-4111-8111-111111111111", "52345.00", "6120.00")}), kWages, true,
+                  &tracer);
+    std::vector<std::string> steps;
+    for (const auto& record : logger.records) {
+        if (record.text.find("calc-explanation") != std::string::npos ||
+            record.text.find("calc-Explanation") != std::string::npos) {
+            EXPECT_EQ(record.level, qkn::DEBUG_LEVEL) << record.text;
+            EXPECT_EQ(record.text.find("Message="), std::string::npos) << record.text;
+            steps.push_back(record.text);
+        }
+    }
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_NE(steps[0].find("Action=\"starting-calc-explanation\""), std::string::npos) << steps[0];
+    EXPECT_NE(steps[1].find("Action=\"ending-calc-Explanation\"; Gist_Scenario=\""), std::string::npos) << steps[1];
+}
+
+} // namespace
