@@ -290,16 +290,32 @@ std::vector<Bytes> Chunks(const std::vector<Bytes>& elements, size_t size)
 
 namespace {
 
-// topic current|ancestor "Name" | topic below|absolute "Name" (<value>, ...) | topic ref LOCAL[index]
+// topic current|ancestor "Name" | topic below|absolute|absolute2 "Name" (<value>, ...) | topic ref LOCAL[index]
+// | topic ref2 (local LOCAL, <value>): the element of the reference computed.
 bool EncodeTopicAddress(tbScript::Cursor& c, tbScript::RoutineScope& scope, Bytes& out)
 {
     const std::string how = c.Next();
     static const std::map<std::string, uint8_t> kKindsByWord = {
-        {"ref", 1}, {"current", 3}, {"ancestor", 4}, {"below", 5}, {"absolute", 6}};
+        {"ref", 1}, {"ref2", 2}, {"current", 3}, {"ancestor", 4}, {"below", 5}, {"absolute", 6}, {"absolute2", 7}};
     auto kind = kKindsByWord.find(how);
     if (kind == kKindsByWord.end())
-        return c.Fail("a topic address is topic ref|current|ancestor|below|absolute ...");
+        return c.Fail("a topic address is topic ref|ref2|current|ancestor|below|absolute|absolute2 ...");
     out.push_back(kind->second);
+    if (kind->second == 2) {
+        // An expression of two operands: the local reference and the element.
+        Bytes reference, element;
+        if (!c.Expect("(") || !tbScript::EncodeValue(c, scope, reference))
+            return false;
+        if (reference.empty() || reference[0] != 4)
+            return c.Fail("topic ref2 takes a local reference first");
+        if (!c.Expect(",") || !tbScript::EncodeValue(c, scope, element) || !c.Expect(")"))
+            return false;
+        tbEncode::Put32(out, 0);
+        tbEncode::Put16(out, 2);
+        out.insert(out.end(), reference.begin(), reference.end());
+        out.insert(out.end(), element.begin(), element.end());
+        return true;
+    }
     if (kind->second == 1) {
         const std::string name = c.Next();
         const tbScript::Local* found = scope.Find(name);
@@ -345,7 +361,7 @@ bool EncodeTopicAddress(tbScript::Cursor& c, tbScript::RoutineScope& scope, Byte
 
 std::string ListTopicAddress(const uint8_t* p, uint32_t avail)
 {
-    static const char* const kWords[] = {"?", "ref", "ref2", "current", "ancestor", "below", "absolute", "absolute"};
+    static const char* const kWords[] = {"?", "ref", "ref2", "current", "ancestor", "below", "absolute", "absolute2"};
     const uint8_t kind = avail ? p[0] : 0;
     std::string s = "topic ";
     s += kind < 8 ? kWords[kind] : "?";

@@ -76,6 +76,7 @@ zdgActionBase* zdgDiagnosticAction::Clone(zpError& rError) const
     }
     copy->SetMarked(IsMarked());
     copy->SetReviewFlag(GetReviewFlag());
+    CopyShownPartsTo(rError, *copy);
     if (rError.IsError()) {
         delete copy;
         return nullptr;

@@ -50,6 +50,7 @@ zdgActionBase* zdgFormFieldAction::Clone(zpError& rError) const
     }
     copy->SetMarked(IsMarked());
     copy->SetReviewFlag(GetReviewFlag());
+    CopyShownPartsTo(rError, *copy);
     if (rError.IsError()) {
         delete copy;
         return nullptr;

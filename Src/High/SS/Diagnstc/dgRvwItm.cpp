@@ -9,6 +9,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/SS/Hlx_Help/hbFAQs.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 
 static const char kReviewFile[] = "Src/High/SS/Diagnstc/dgRvwItm";
@@ -40,6 +41,17 @@ zdgActionBase::zdgActionBase(zpError& rError, uint16_t reviewIndex, uint32_t rev
 }
 
 zdgActionBase::~zdgActionBase() = default;
+
+void zdgActionBase::SetFAQList(zhbFAQList* list) { mFAQList.reset(list); }
+
+void zdgActionBase::CopyShownPartsTo(zpError& rError, zdgActionBase& copy) const
+{
+    if (rError.IsError())
+        return;
+    copy.SetPicture(mPictureID, mPicturePlacement);
+    if (mFAQList)
+        copy.SetFAQList(mFAQList->Clone(rError));
+}
 
 int zdgActionBase::Compare(const zpBase& other) const
 {

@@ -17,6 +17,7 @@
 
 class zccForm;
 class zccFormSet;
+class zhbFAQList;
 class zhbTextBlock;
 // The help reference of a finding: owned, deleted with it; its class belongs to the help.
 using zdgHelpReference = zpBase;
@@ -79,6 +80,23 @@ public:
     zhbTextBlock* GetHelpText() const { return mHelpText.get(); }
     zdgHelpReference* GetHelpReference() const { return mHelpReference.get(); }
 
+    // What the finding's stage shows beside its text: a picture (0: none),
+    // placed before the text when placement is set, and the finding's FAQs.
+    void SetPicture(uint16_t id, uint16_t placement)
+    {
+        mPictureID = id;
+        mPicturePlacement = placement;
+    }
+    uint16_t GetPictureID() const { return mPictureID; }
+    uint16_t GetPicturePlacement() const { return mPicturePlacement; }
+    // Takes list over (null: none).
+    void SetFAQList(zhbFAQList* list);
+    zhbFAQList* GetFAQList() const { return mFAQList.get(); }
+
+protected:
+    // The picture and a copy of the FAQ list into copy (3 when the list cannot be copied).
+    void CopyShownPartsTo(zpError& rError, zdgActionBase& copy) const;
+
 private:
     zccFormSet* mFormSet;
     uint32_t mSeverity;
@@ -93,6 +111,9 @@ private:
     std::unique_ptr<zdgHelpReference> mHelpReference;
     uint16_t mMarked = 0;
     uint16_t mReviewFlag = 0;
+    uint16_t mPictureID = 0;
+    uint16_t mPicturePlacement = 0;
+    std::unique_ptr<zhbFAQList> mFAQList;
 };
 
 class zdgCategory : public zdgDiagnosticItem {

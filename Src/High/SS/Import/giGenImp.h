@@ -25,6 +25,7 @@ class zccForm;
 class zccFormAddress;
 class zccFormSet;
 class zccValue;
+class zimSourceBindingList;
 
 inline constexpr Error_t_t kgiErrNotInContext = 10303;
 inline constexpr Error_t_t kgiErrNotItemizable = 10304;
@@ -101,6 +102,15 @@ public:
     bool IsContextTaggedWith(zpError& rError, const zgiSourceTag* tag);
     bool IsFieldTaggedWith(zpError& rError, const zgiSourceTag* tag, zccForm* form, uint16_t fieldNumber,
                            uint16_t row);
+
+    // --- the per-instance source bindings kept in the tags of imported values ---
+    // Each distinct binding once, in the order of the tags; null when none.
+    // Tags that are no binding (written by an importer of another kind) are
+    // passed over. The caller owns the list and its bindings.
+    zimSourceBindingList* GetFieldBindings(zpError& rError, zccForm* form, const zctFormID& fieldID, uint16_t index);
+    zimSourceBindingList* GetFormBindings(zpError& rError, zccForm* form);
+    zimSourceBindingList* GetRecordBindings(zpError& rError, zccForm* form, const zctFormID& tableID,
+                                            uint16_t record);
 
     // Whether the field of form lies in the context.
     bool IsInContext(zpError& rError, zccForm* form, uint16_t fieldNumber, uint16_t row);

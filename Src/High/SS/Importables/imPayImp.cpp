@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/SS/Import/giGenImp.h"
@@ -21,6 +22,7 @@
 #include "Src/High/SS/Importables/imSource.h"
 #include "Src/High/SS/Importables/imSrcAcct.h"
 #include "Src/High/SS/Importables/imSrcBnd.h"
+#include "Src/High/SS/Importables/imSrcInst.h"
 #include "Src/High/SS/Pip/pipPayPr.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -347,6 +349,12 @@ void zimRunPayrollImport(zpError& rError, const zimPayrollImportRequest& request
         source.reset(CreatePayrollImportSource(rError));
         if (rError.IsOK())
             account.reset(new zimSourceAccount(rError, *source, {}));
+        // The entity remembers the source, so that the bindings on the values find it.
+        if (rError.IsOK() && request.formSet) {
+            zccEntity* entity = request.formSet->GetEntity();
+            if (zimSourceInstanceDatabase* used = zimSourceInstanceDatabase::GetOrCreate(rError, entity))
+                used->FindOrAddSourceInstance(rError, *source, false);
+        }
         if (rError.IsOK())
             factory.reset(new zimImportableFactory(rError, request.templates, request.calcQueue, collision.release(),
                                                    status.release()));

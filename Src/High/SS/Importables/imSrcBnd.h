@@ -47,6 +47,8 @@ public:
     int Compare(const zpBase& other) const override;
 
     const zpString& GetSourceText() const noexcept { return mSource; }
+    // The key of the source instance it names (zimSourceInstanceDatabase::FindByKey).
+    const zpString& GetKey() const noexcept { return mSource; }
     const zpString& GetImportableName() const noexcept { return mImportable; }
     uint16_t GetKeyValueCount() const noexcept { return mKeys != nullptr ? mKeys->GetCount() : 0; }
     const zpString* GetKeyValueAt(uint16_t index) const noexcept
@@ -79,4 +81,11 @@ private:
     zpString mImportable;
     zimUniqueInstanceTag* mTag = nullptr;
     zgiSourceTag* mSourceTag = nullptr;
+};
+
+// An owning list of bindings, as the general import's binding queries answer.
+class zimSourceBindingList : public zpTArrayList<zimSourceBinding> {
+public:
+    zimSourceBindingList() : zpTArrayList<zimSourceBinding>(true, 0, 1) {}
+    ~zimSourceBindingList() override { DeleteAll(); }
 };

@@ -2,6 +2,7 @@
 #include "Src/High/SS/Importables/imSrcInst.h"
 
 #include <string_view>
+#include <cstring>
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
@@ -397,6 +398,16 @@ zimSourceInstance* zimSourceInstanceDatabase::FindOrAddSourceInstance(zpError& r
                                                                       bool findOnly)
 {
     return FindOrAdd(rError, source, findOnly);
+}
+
+zimSourceInstance* zimSourceInstanceDatabase::FindByAlternateKey(const char* key) const
+{
+    if (key == nullptr)
+        return nullptr;
+    for (const auto& instance : mInstances)
+        if (std::strcmp(instance->GetAlternateKey().GetText(), key) == 0)
+            return instance.get();
+    return nullptr;
 }
 
 zimSourceInstance* zimSourceInstanceDatabase::FindByName(const char* name) const

@@ -48,6 +48,10 @@ public:
     void SetFinancialInstitutionID(const zpString& id) { mInstitution = id; }
     uint16_t GetKind() const { return mKind; }
     uint16_t GetIdentificationFieldCount() const { return mFieldCount; }
+    // What the interview shows of the source: its name, by which bindings find it.
+    const zpString& GetSourceText() const { return mName; }
+    // The institution's id for a financial institution, else the name.
+    const zpString& GetAlternateKey() const { return mInstitution.IsEmpty() ? mName : mInstitution; }
 
     int16_t GetAllImportables() const { return mAll; }
     // 1 drops the listed names.
@@ -131,6 +135,10 @@ public:
     zimSourceInstance* FindOrAddSourceInstance(zpError& rError, const zimSourceDescription& source, bool findOnly);
     zimSourceInstance* FindByName(const char* name) const;
     zimSourceInstance* FindByFinancialInstitution(const char* id) const;
+    // The instance a source binding's key names (its source text); null when none.
+    zimSourceInstance* FindByKey(const char* key) const { return FindByName(key); }
+    // The first instance whose alternate key equals key; null when none.
+    zimSourceInstance* FindByAlternateKey(const char* key) const;
     // Every account whose tag mask equals wanted wherever mask has a 1.
     void FindAccountsByTags(zpError& rError, const std::vector<uint8_t>& mask, const std::vector<uint8_t>& wanted,
                             std::vector<zimSourceAccount*>& accounts) const;

@@ -290,16 +290,17 @@ zinTopicAddress* zinActivationFrame::GetTopicRef(uint16_t number) const
     return number >= 1 && number <= mRefs.size() ? mRefs[number - 1].get() : nullptr;
 }
 
-zinTopicAddress* zinActivationFrame::GetTopicRefOfLocal(zpError& rError, uint8_t local) const
+zinTopicAddress* zinActivationFrame::GetTopicRefOfLocal(zpError& rError, uint8_t local, uint16_t element) const
 {
     if (rError.IsError())
         return nullptr;
     const zpcLocalNode* node = FindLocal(local);
-    if (node == nullptr || !node->value.HasValue(1)) {
+    const uint16_t at = element == 0 ? 1 : element;
+    if (node == nullptr || !node->value.HasValue(at)) {
         rError = zpCodedError(kinErrNoTopicRef, kThisFile, __LINE__, "a local holds no topic reference");
         return nullptr;
     }
-    return GetTopicRef(node->value.GetShort(1));
+    return GetTopicRef(node->value.GetShort(at));
 }
 
 void zinActivationFrame::SetTopicRef(zpError& rError, uint8_t local, zinTopicAddress* address)

@@ -115,7 +115,8 @@ public:
     zinTopicAddress* GetTopicRef(uint16_t number) const;
     uint16_t GetTopicRefCount() const noexcept { return static_cast<uint16_t>(mRefs.size()); }
     // 1124 when the local does not exist or holds no number.
-    zinTopicAddress* GetTopicRefOfLocal(zpError& rError, uint8_t local) const;
+    // element: the local's element holding the index (0 and 1 both the first).
+    zinTopicAddress* GetTopicRefOfLocal(zpError& rError, uint8_t local, uint16_t element = 1) const;
     // Takes ownership; replaces the reference the local names, or appends and
     // writes the new number into the local.
     void SetTopicRef(zpError& rError, uint8_t local, zinTopicAddress* address);

@@ -6,18 +6,19 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
+#include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/Importables/imSrcInst.h"
 #include "Src/High/SS/Intrview/inActFrm.h"
 #include "Src/High/SS/Intrview/inImpUt.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inTpAddr.h"
 #include "Src/High/SS/Intrview/inTpTrk.h"
-#include "Src/High/SS/Intrview/inVisSt.h"
 #include "Src/High/SS/PsudCalc/pcActFrm.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
@@ -147,6 +148,9 @@ void zinExpnEvaluator::EvaluateInterviewBuiltIn(zpError& rError, uint16_t number
     case 23:
         TopicFunction(rError, number, count, operands, result, *manager, *current);
         return;
+    case 6:
+        IsPureTransferred(rError, count, operands, result);
+        return;
     case 8:
         IsFieldsImportSourceType(rError, count, operands, result);
         return;
@@ -165,7 +169,7 @@ void zinExpnEvaluator::EvaluateInterviewBuiltIn(zpError& rError, uint16_t number
     default:
         break;
     }
-    if (number < 1 || number > 26 || number == 6) {
+    if (number < 1 || number > 26) {
         zpcExpnEvaluator::EvaluateInterviewBuiltIn(rError, number, count, operands, result);
         return;
     }
@@ -351,17 +355,8 @@ void zinExpnEvaluator::TopicFunction(zpError& rError, uint16_t number, uint16_t 
             SetYesNo(rError, result, (item->GetFlags() & zouOutlineItem::kStateFlag) != 0);
         return;
     }
-    // Visited: the form set's record of the topic and its copy.
-    zccEntity* entity = GetFormSet() ? GetFormSet()->GetEntity() : nullptr;
-    zinVisitedStateManager* visited = entity ? zinVisitedStateManager::Find(entity) : nullptr;
-    std::string key = item->GetTopicAddress().GetText();
-    if (const zccFormAddress* context = item->GetContextAddress()) {
-        zctFormID id;
-        uint32_t copy = 0;
-        context->GetLastLevel(id, copy);
-        key += std::to_string(copy);
-    }
-    SetYesNo(rError, result, visited && visited->IsVisited(key));
+    // Visited: the item's own mark, which the engine sets as it runs the topic.
+    SetYesNo(rError, result, item->IsMarked(false));
 }
 
 void zinExpnEvaluator::FieldFunction(zpError& rError, uint16_t number, const zpcAttValue* operands,
@@ -404,7 +399,11 @@ void zinExpnEvaluator::ImportSourceFunction(zpError& rError, uint16_t number, co
         zccForm* form = values.empty() ? nullptr : values[0].FindForm(rError, 1);
         if (!form || rError.IsError())
             return;
-        zimCollectFormSourceKeys(rError, keys, form);
+        if (number == 10) {
+            zimCollectFormSourceKeys(rError, keys, form);
+        } else if (const zimSourceInstanceDatabase* database = GetSourceInstanceDatabase()) {
+            zimCollectFormAlternateKeys(rError, keys, form, *database);
+        }
     } else if (number == 11) {
         zpcAttTableAddress table;
         rError = operands[0].GetElement(table);
@@ -460,8 +459,15 @@ void zinExpnEvaluator::ImportSourceFunction(zpError& rError, uint16_t number, co
             return;
         zimCollectFieldSourceKeys(rError, keys, form, address.GetFieldID(), address.GetIndex());
     }
-    // Keys lead to source instances once the entity keeps a source-instance database; until then none is found.
-    (void)keys;
+    zimSourceInstanceDatabase* database = GetSourceInstanceDatabase();
+    if (rError.IsError() || keys.empty() || !database)
+        return;
+    if (number == 26) {
+        if (const zimSourceInstance* instance = database->FindByAlternateKey(keys.front().c_str()))
+            result.SetText(rError, instance->GetAlternateKey().GetText(), 1);
+    } else if (const zimSourceInstance* instance = database->FindByKey(keys.front().c_str())) {
+        result.SetText(rError, instance->GetSourceText().GetText(), 1);
+    }
 }
 
 void zinExpnEvaluator::IsFieldsImportSourceType(zpError& rError, uint16_t count, const zpcAttValue* operands,
@@ -493,8 +499,67 @@ void zinExpnEvaluator::IsFieldsImportSourceType(zpError& rError, uint16_t count,
     std::vector<std::string> keys;
     zimCollectFieldSourceKeys(rError, keys, form, address.GetFieldID(), address.GetIndex());
     const uint16_t code = zimSourceTypeFromByte(uint8_t(number));
-    // No source-instance database yet: no key leads to an instance of that type.
-    (void)code;
+    const zimSourceInstanceDatabase* database = GetSourceInstanceDatabase();
+    if (rError.IsError() || !database)
+        return;
+    for (const std::string& key : keys) {
+        const zimSourceInstance* instance = database->FindByKey(key.c_str());
+        if (instance && instance->GetKind() == code) {
+            result.SetShort(rError, 1, 1);
+            return;
+        }
+    }
+}
+
+void zinExpnEvaluator::IsPureTransferred(zpError& rError, uint16_t count, const zpcAttValue* operands,
+                                         zpcGenericValue& result)
+{
+    result.SetBlank(1);
+    if (rError.IsError() || count < 1)
+        return;
+    zccForm* form = nullptr;
+    zctFormID tableID;
+    bool hasTable = false;
+    uint16_t record = 0;
+    if (operands[0].GetKind() != 6) {
+        zpcAttTableAddress table;
+        rError = operands[0].GetElement(table);
+        zpcAttFormAddress formElement;
+        if (rError.IsError() || !table.GetFormAddress(formElement))
+            return;
+        zccFormAddress address;
+        address.SetFormSet(GetFormSet());
+        zpcMakeFormAddress(rError, *this, formElement, address, false);
+        form = rError.IsOK() ? address.FindForm(rError) : nullptr;
+        char id[8];
+        std::memset(id, ' ', sizeof id);
+        table.GetTableID(id);
+        tableID.SetRaw(id);
+        hasTable = true;
+        zpcAttValue row;
+        if (rError.IsOK() && table.GetRowValue(row)) {
+            zpcGenericValue number;
+            Evaluate(rError, row, number);
+            record = number.GetShort(1);
+        }
+    } else {
+        zpcGenericValue value;
+        EvaluateOperands(rError, 1, operands, &value);
+        form = rError.IsOK() ? value.FindForm(rError, 1) : nullptr;
+    }
+    if (rError.IsError())
+        return;
+    const bool pure = form && zpcFormHasOnlyFlaggedData(rError, form, hasTable ? &tableID : nullptr, record, nullptr);
+    if (rError.IsOK())
+        result.SetShort(rError, pure ? 1 : 0, 1);
+}
+
+zimSourceInstanceDatabase* zinExpnEvaluator::GetSourceInstanceDatabase() const
+{
+    zccEntity* entity = GetFormSet() ? GetFormSet()->GetEntity() : nullptr;
+    return entity ? dynamic_cast<zimSourceInstanceDatabase*>(
+                        entity->FindPersistentObject(zimSourceInstanceDatabase::kClassID))
+                  : nullptr;
 }
 
 // ---------------------------------------------------------------- topic addresses
@@ -522,8 +587,11 @@ zinTopicAddress* zinExpnEvaluator::EvaluateTopicAddress(zpError& rError, const z
     case zinAttTopicAddress::kRefVar:
     case zinAttTopicAddress::kRefVarAt: {
         zpcAttLocal local;
+        uint16_t element = 0;
         if (attribute.GetKind() == zinAttTopicAddress::kRefVar) {
             rError = attribute.GetLocal(local);
+            if (rError.IsOK())
+                element = local.GetCountOrIndex();
         } else {
             zpcAttExpression expression;
             rError = attribute.GetExpression(expression);
@@ -531,15 +599,17 @@ zinTopicAddress* zinExpnEvaluator::EvaluateTopicAddress(zpError& rError, const z
             expression.RewindOperands();
             if (rError.IsOK() && expression.GetNextOperand(first) && expression.GetNextOperand(second)) {
                 rError = first.GetElement(local);
-                zpcGenericValue element;
-                Evaluate(rError, second, element);
+                zpcGenericValue computed;
+                Evaluate(rError, second, computed);
+                if (rError.IsOK())
+                    element = computed.GetShort(1);
             } else if (rError.IsOK()) {
                 rError = zpCodedError(4, kThisFile, __LINE__, "a topic reference lacks its operands");
             }
         }
         if (rError.IsError() || !interviewFrame)
             return nullptr;
-        zinTopicAddress* held = interviewFrame->GetTopicRefOfLocal(rError, local.GetNumber());
+        zinTopicAddress* held = interviewFrame->GetTopicRefOfLocal(rError, local.GetNumber(), element);
         if (rError.IsError())
             return nullptr;
         if (!held) {

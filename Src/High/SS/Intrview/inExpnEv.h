@@ -18,6 +18,7 @@ class zctForm;
 class zinAttTopicAddress;
 class zinInterviewItem;
 class zinInterviewItemManager;
+class zimSourceInstanceDatabase;
 class zinTopicAddress;
 class zouOutlineItem;
 
@@ -59,6 +60,8 @@ public:
                          zpcGenericValue& result) override;
     void EvaluateInterviewBuiltIn(zpError& rError, uint16_t number, uint16_t count, const zpcAttValue* operands,
                                   zpcGenericValue& result) override;
+    // The sources the entity's data was imported from; null before any import.
+    zimSourceInstanceDatabase* GetSourceInstanceDatabase() const;
 
 private:
     zpError ContextError(Error_t_t code, uint16_t function, uint32_t line, const char* detail) const;
@@ -69,6 +72,7 @@ private:
                               const std::vector<zpcGenericValue>& values, zpcGenericValue& result);
     void IsFieldsImportSourceType(zpError& rError, uint16_t count, const zpcAttValue* operands,
                                   zpcGenericValue& result);
+    void IsPureTransferred(zpError& rError, uint16_t count, const zpcAttValue* operands, zpcGenericValue& result);
     zinTopicAddress* AddressOfItem(zpError& rError, const zouOutlineItem* item) const;
 
     zinInterviewItemManager* mManager = nullptr;

@@ -1,35 +1,89 @@
 #include "Src/High/SS/Intrview/inImpUt.h"
 
+#include <algorithm>
+#include <memory>
+#include <new>
+
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/Import/giGenImp.h"
+#include "Src/High/SS/Importables/imSrcBnd.h"
+#include "Src/High/SS/Importables/imSrcInst.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/P/Primary/pString.h"
 
-// No per-instance source bindings are kept yet, so no form has bound sources.
+namespace {
+
+const char kThisFile[] = "Src/High/SS/Intrview/inImpUt";
+
+template <class Query>
+void CollectKeys(zpError& rError, std::vector<std::string>& keys, zccForm* form, Query query)
+{
+    if (rError.IsError() || form == nullptr)
+        return;
+    zgiGeneralImport import(form->GetFormSet());
+    std::unique_ptr<zimSourceBindingList> bindings(query(import));
+    if (rError.IsOK() && bindings)
+        zimAppendSourceKeys(rError, keys, bindings.get());
+}
+
+}  // namespace
+
+void zimAppendSourceKeys(zpError& rError, std::vector<std::string>& keys, const zimSourceBindingList* bindings)
+{
+    if (rError.IsError() || bindings == nullptr)
+        return;
+    try {
+        for (uint16_t i = 0; i < bindings->GetCount(); ++i)
+            if (const zimSourceBinding* binding = bindings->GetAt(i))
+                keys.emplace_back(binding->GetKey().GetText());
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a source key");
+    }
+}
+
 void zimCollectFieldSourceKeys(zpError& rError, std::vector<std::string>& keys, zccForm* form,
                                const zctFormID& fieldID, uint16_t index)
 {
-    (void)rError;
-    (void)keys;
-    (void)form;
-    (void)fieldID;
-    (void)index;
+    CollectKeys(rError, keys, form,
+                [&](zgiGeneralImport& import) { return import.GetFieldBindings(rError, form, fieldID, index); });
 }
 
 void zimCollectFormSourceKeys(zpError& rError, std::vector<std::string>& keys, zccForm* form)
 {
-    (void)rError;
-    (void)keys;
-    (void)form;
+    CollectKeys(rError, keys, form, [&](zgiGeneralImport& import) { return import.GetFormBindings(rError, form); });
 }
 
 void zimCollectRecordSourceKeys(zpError& rError, std::vector<std::string>& keys, zccForm* form,
                                 const zctFormID& tableID, uint16_t record)
 {
-    (void)rError;
-    (void)keys;
-    (void)form;
-    (void)tableID;
-    (void)record;
+    CollectKeys(rError, keys, form,
+                [&](zgiGeneralImport& import) { return import.GetRecordBindings(rError, form, tableID, record); });
+}
+
+void zimCollectFormAlternateKeys(zpError& rError, std::vector<std::string>& keys, zccForm* form,
+                                 const zimSourceInstanceDatabase& database)
+{
+    if (rError.IsError() || form == nullptr)
+        return;
+    zgiGeneralImport import(form->GetFormSet());
+    std::unique_ptr<zimSourceBindingList> bindings(import.GetFormBindings(rError, form));
+    if (rError.IsError() || !bindings)
+        return;
+    try {
+        for (uint16_t i = 0; i < bindings->GetCount(); ++i) {
+            const zimSourceBinding* binding = bindings->GetAt(i);
+            const zimSourceInstance* instance =
+                binding ? database.FindByKey(binding->GetKey().GetText()) : nullptr;
+            if (!instance)
+                continue;
+            const std::string key = instance->GetAlternateKey().GetText();
+            if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                keys.push_back(key);
+        }
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an alternate key");
+    }
 }
 
 void zimDeleteUnusedRows(zpError& rError, zccForm* form, const zctFormID& arrayID)

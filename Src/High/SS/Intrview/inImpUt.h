@@ -1,7 +1,7 @@
 // Import helpers of the interview: source keys of a form's bindings and table row utilities.
 //
-// The binding look-ups answer no bindings until the import's per-instance
-// bindings exist; the row utilities and the value-text normaliser work now.
+// The keys come from the source bindings the general import keeps with the
+// imported values; each key names a source instance of the entity.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include "Src/Low/P/Primary/pError.h"
 
 class zccForm;
+class zimSourceBindingList;
+class zimSourceInstanceDatabase;
 class zpString;
 
 // Appends the keys of the sources bound to a field element, a form or a record.
@@ -20,6 +22,12 @@ void zimCollectFieldSourceKeys(zpError& rError, std::vector<std::string>& keys, 
 void zimCollectFormSourceKeys(zpError& rError, std::vector<std::string>& keys, zccForm* form);
 void zimCollectRecordSourceKeys(zpError& rError, std::vector<std::string>& keys, zccForm* form,
                                 const zctFormID& tableID, uint16_t record);
+// Appends the alternate key of each source instance a binding of the form
+// leads to, each distinct key once.
+void zimCollectFormAlternateKeys(zpError& rError, std::vector<std::string>& keys, zccForm* form,
+                                 const zimSourceInstanceDatabase& database);
+// Appends the key of each binding, in order (duplicates stay).
+void zimAppendSourceKeys(zpError& rError, std::vector<std::string>& keys, const zimSourceBindingList* bindings);
 
 // Deletes the table's rows that hold no data, from the last used row down.
 void zimDeleteUnusedRows(zpError& rError, zccForm* form, const zctFormID& arrayID);

@@ -1,4 +1,5 @@
 #include "Src/Low/P/Primary/pErrMake.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/High/SS/Intrview/inQASeq.h"
 
 #include <algorithm>
@@ -6,15 +7,21 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Diagnstc/dgDgActn.h"
 #include "Src/High/SS/Diagnstc/dgFFActn.h"
+#include "Src/High/SS/Hlx_Help/hbContnt.h"
+#include "Src/High/SS/Hlx_Help/hbFAQs.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inStStag.h"
 #include "Src/High/SS/Intrview/inTpAddr.h"
 #include "Src/High/SS/Intrview/inTpStag.h"
 #include "Src/Low/AT/Image/iFrmNav.h"
 #include "Src/Low/CT/CoreTmpl/ctFldInf.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 
 static const char kThisFile[] = "Src/High/SS/Intrview/inQASeq";
@@ -118,6 +125,28 @@ void zinQASequence::AddDiagnosticAction(zpError& rError, const zdgDiagnosticActi
         AddStage(stage.release());
 }
 
+void zinQASequence::AddTopicStage(zpError& rError, const zinInterviewItem& item)
+{
+    if (rError.IsError())
+        return;
+    const zinInterviewItemManager* manager = item.GetManager();
+    if (!manager) {
+        rError = zpCodedError(15, kThisFile, __LINE__, "the item has no item manager");
+        return;
+    }
+    zinTopicAddress* address = manager->MakeAddress(rError, &item);
+    if (rError.IsError())
+        return;
+    std::unique_ptr<zinTopicStage> stage(new (std::nothrow) zinTopicStage(rError, mFormSet, address, 0));
+    if (!stage) {
+        delete address;
+        rError = NoMemory(__LINE__, "no memory for a topic stage");
+        return;
+    }
+    if (rError.IsOK())
+        AddStage(stage.release());
+}
+
 void zinQASequence::AddFormFieldAction(zpError& rError, const zdgFormFieldAction& item)
 {
     AddStage(CreateItemStage(rError, item, item.GetNoEdit(), 0));
@@ -149,25 +178,34 @@ zinStarterStage* zinQASequence::CreateItemStage(zpError& rError, const zdgAction
         stage->SetMode(0);
     zccForm* form = item.HasForm() ? item.GetForm() : nullptr;
     if (form) {
-        zccFormAddress formAddress(rError, form);
-        std::unique_ptr<zccFormFieldAddress> field(new (std::nothrow) zccFormFieldAddress(formAddress));
-        if (!field) {
-            rError = NoMemory(__LINE__, "no memory for the finding's field");
-            return nullptr;
-        }
-        if (item.GetFieldNumber() != 0)
-            field->SetFieldNumber(rError, item.GetFieldNumber(), item.GetFieldIndex());
-        stage->SetFieldAddress(rError, *field, item.HasField() ? 2 : 0);
+        std::unique_ptr<zccFormFieldAddress> field(
+            ItemFieldAddress(rError, form, item.GetFieldNumber(), item.GetFieldIndex()));
+        if (field)
+            stage->SetFieldAddress(rError, *field, item.HasField() ? 2 : 0);
     }
     if (rError.IsError())
         return nullptr;
-    zhbTextBlock* copy = item.GetHelpText() ? item.GetHelpText()->Clone() : nullptr;
+    if (const zhbFAQList* faqs = item.GetFAQList()) {
+        zhbFAQList* copy = faqs->Clone(rError);
+        if (rError.IsError())
+            return nullptr;
+        stage->SetFAQList(rError, copy);
+    }
+    int16_t textMode = 1;
+    if (item.GetPictureID() != 0) {
+        stage->AddGraphic(rError, item.GetPictureID(), 1);
+        textMode = item.GetPicturePlacement() ? 3 : 4;
+    }
+    zhbTextBlock* copy = nullptr;
+    if (item.GetHelpText())
+        copy = item.IsKindOf(zdgFormFieldAction::kClassID) ? zinRestyleTextBlock(rError, *item.GetHelpText())
+                                                           : item.GetHelpText()->Clone();
     if (!copy) {
         rError = NoMemory(__LINE__, "no copy of the finding's explanation");
         return nullptr;
     }
     copy->SetFormSet(mFormSet);
-    stage->AddText(rError, copy, 1, 0);
+    stage->AddText(rError, copy, textMode, 0);
     stage->AddSpacer(rError, 3, 0);
     if (form && !noFieldControls) {
         std::unique_ptr<zccFormFieldAddress> field(
@@ -211,6 +249,64 @@ zccFormFieldAddress* zinQASequence::EditableFieldAddress(zpError& rError, zccFor
         return nullptr;
     }
     field->SetFieldNumber(rError, fieldNumber, index);
+    if (rError.IsError()) {
+        delete field;
+        return nullptr;
+    }
+    return field;
+}
+
+zccFormFieldAddress* zinQASequence::ItemFieldAddress(zpError& rError, zccForm* form, uint16_t fieldNumber,
+                                                     uint16_t index)
+{
+    if (rError.IsError() || !form)
+        return nullptr;
+    zctForm* formTemplate = form->GetFormTemplate();
+    if (formTemplate && (formTemplate->GetFlags() & 4) && mFormSet) {
+        // The form stands for the whole set: point at the set's main form.
+        zctFormSet* setTemplate = mFormSet->GetFormSetTemplate();
+        if (!setTemplate)
+            return nullptr;
+        zctFormID id;
+        try {
+            id = setTemplate->GetMainFormID();
+        } catch (const zpExceptionBase& failure) {
+            rError = zpCodedError(failure.GetErrorCode(), kThisFile, __LINE__, "the set names no main form");
+            return nullptr;
+        }
+        zccForm* main = nullptr;
+        for (zccFormBase* each : mFormSet->GetFormsByFormID(id))
+            if (each && each->GetCopyNumber() == 0 && (main = dynamic_cast<zccForm*>(each)) != nullptr)
+                break;
+        if (!main) {
+            main = mFormSet->CreateForm(rError, id, 0, 0, nullptr);
+            if (rError.IsError() || !main)
+                return nullptr;
+        }
+        form = main;
+        fieldNumber = 0;
+        index = 0;
+    } else if (formTemplate && fieldNumber != 0) {
+        zctFieldInfo info;
+        if (!FieldInfo(rError, formTemplate, fieldNumber, info))
+            return nullptr;
+        if (info.mKind == kCheckGroup)
+            ++fieldNumber;
+        if (info.mSecondGroup != 0) {
+            fieldNumber = 0;
+            index = 0;
+        }
+    }
+    zccFormAddress formAddress(rError, form);
+    if (rError.IsError())
+        return nullptr;
+    auto* field = new (std::nothrow) zccFormFieldAddress(formAddress);
+    if (!field) {
+        rError = NoMemory(__LINE__, "no memory for the finding's field");
+        return nullptr;
+    }
+    if (fieldNumber != 0)
+        field->SetFieldNumber(rError, fieldNumber, index);
     if (rError.IsError()) {
         delete field;
         return nullptr;
@@ -321,4 +417,29 @@ void zinQASequence::AddDeleteConfirmation(zpError& rError, const zpString& list,
     stage->AddButton(rError, Text("No"), 0);
     if (rError.IsOK())
         AddStage(stage.release());
+}
+
+zhbTextBlock* zinRestyleTextBlock(zpError& rError, const zhbTextBlock& block)
+{
+    if (rError.IsError())
+        return nullptr;
+    std::unique_ptr<zhbTextBlock> copy(block.Clone());
+    if (!copy) {
+        rError = NoMemory(__LINE__, "no memory for a restyled text");
+        return nullptr;
+    }
+    for (uint16_t i = 0; i < copy->GetContentUnitCount() && rError.IsOK(); ++i) {
+        zhbContentUnit* unit = copy->GetContentUnit(i);
+        if (!unit)
+            continue;
+        switch (unit->GetStyle()) {
+        case 1: unit->SetStyle(rError, 12); break;
+        case 19: unit->SetStyle(rError, 13); break;
+        case 3: unit->SetStyle(rError, 14); break;
+        case 0:
+        case 11: unit->SetStyle(rError, 11); break;
+        default: break;
+        }
+    }
+    return rError.IsOK() ? copy.release() : nullptr;
 }

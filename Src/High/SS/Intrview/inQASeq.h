@@ -18,6 +18,8 @@ class zccFormSet;
 class zdgActionBase;
 class zdgDiagnosticAction;
 class zdgFormFieldAction;
+class zhbTextBlock;
+class zinInterviewItem;
 class zinInterviewItemManager;
 class zinStarterStage;
 
@@ -45,6 +47,8 @@ public:
     // Its explanation (when it has one) and its fix topic (when it names one).
     void AddDiagnosticAction(zpError& rError, const zdgDiagnosticAction& item);
     void AddFormFieldAction(zpError& rError, const zdgFormFieldAction& item);
+    // Runs the item's topic (within the topic itself only when it says so).
+    void AddTopicStage(zpError& rError, const zinInterviewItem& item);
     // Asks whether what list names may go; kind is the delete statement's (59 rows, 60 forms, 62 topics).
     void AddDeleteConfirmation(zpError& rError, const zpString& list, uint8_t kind, const zccFormFieldAddress* field);
     // The explanation stage of an item (caller owns it); buttons 0 none, 1 fix or skip, 2 tell me more.
@@ -54,9 +58,16 @@ public:
     void AddFieldControls(zpError& rError, const zccFormFieldAddress& field, zinStarterStage& stage);
     // The field a stage may edit (caller owns it), or null.
     zccFormFieldAddress* EditableFieldAddress(zpError& rError, zccForm* form, uint16_t fieldNumber, uint16_t index);
+    // The field a finding's stage points at (caller owns it): a form flagged
+    // as standing for the whole set points at the set's main form instead.
+    zccFormFieldAddress* ItemFieldAddress(zpError& rError, zccForm* form, uint16_t fieldNumber, uint16_t index);
 
 private:
     zccFormSet* mFormSet = nullptr;
     std::vector<std::unique_ptr<zinStage>> mStages;
     uint16_t mReviewMode = 0;
 };
+
+// A copy of block whose runs read as a form-field finding's (styles 1, 19, 3
+// and 0 or 11 become 12, 13, 14 and 11); null and 3 when it cannot be made.
+zhbTextBlock* zinRestyleTextBlock(zpError& rError, const zhbTextBlock& block);

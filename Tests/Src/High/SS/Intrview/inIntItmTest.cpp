@@ -11,7 +11,13 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/Import/giGenImp.h"
+#include "Src/High/SS/Importables/imSource.h"
+#include "Src/High/SS/Importables/imSrcBnd.h"
+#include "Src/High/SS/Importables/imSrcInst.h"
 #include "Src/High/SS/Intrview/inExpnEv.h"
+#include "Src/High/SS/Intrview/inImpUt.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inTpTrk.h"
 #include "Src/High/SS/Intrview/inVisSt.h"
@@ -426,8 +432,9 @@ protected:
     // W2 copies 1 and 2; copy 2 has a record 5, the current topic.
     void Start(uint32_t kind = 1)
     {
-        AddW2(1);
+        w2a = AddW2(1);
         zccForm* b = AddW2(2);
+        w2b = b;
         SetText(b, "ROWA", 5, "Five");
         Build(kind).SetPCM(&listener);
         if (kind != 0)
@@ -467,9 +474,40 @@ protected:
         return out;
     }
 
+    // Writes text into W2 copy 2 as the general import does for an instance
+    // of importable read from source.
+    void ImportUnder(const char* source, const char* importable, const char* field, uint16_t row, const char* text)
+    {
+        zpError e(0);
+        zpString sourceText, importableText;
+        sourceText.Assign(source);
+        importableText.Assign(importable);
+        zimSourceBinding binding(sourceText, nullptr, importableText, nullptr);
+        zgiGeneralImport import(set);
+        import.SetFormContext(e, new zccFormAddress(e, w2b));
+        import.SetSourceTag(binding.GetSourceTag(e, true));
+        import.ImportValue(e, new zccValue(e, 7, text, 0), w2b, zctFormID(field), row);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+    }
+    // The entity's record of a source used.
+    void SourceUsed(const char* name, uint16_t kind, const char* institution)
+    {
+        zpError e(0);
+        zimSourceDescription description;
+        description.name.Assign(name);
+        description.financialInstitutionID.Assign(institution);
+        description.kind = kind;
+        zimSourceInstanceDatabase* database = zimSourceInstanceDatabase::GetOrCreate(e, entity.get());
+        ASSERT_NE(database, nullptr);
+        database->FindOrAddSourceInstance(e, description, false);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+    }
+
     NoListener listener;
     std::unique_ptr<zinActivationFrame> frame;
     zinExpnEvaluator evaluator;
+    zccForm* w2a = nullptr;
+    zccForm* w2b = nullptr;
 };
 
 TEST_F(InterviewEvaluatorTest, CopyOfAndSourceIs)
@@ -570,6 +608,77 @@ TEST_F(InterviewEvaluatorTest, RecordSourceUsesTheLastCopyAndRefusesRecordZero)
     EXPECT_NE(Printed(e).find("record index is 0"), std::string::npos) << Printed(e);
 }
 
+TEST_F(InterviewEvaluatorTest, AnImportedW2AnswersItsSourceKeys)
+{
+    Start();
+    // Two instances of one source on the form: a value of the employee and one of a row.
+    ImportUnder("ZMPayroll", "W2", "F2", 0, "wages");
+    ImportUnder("ZMPayroll", "W2ROW", "ROWA", 4, "row");
+    struct Case {
+        const char* source;
+        const char* before;  // no source recorded for the entity
+        const char* after;
+    } cases[] = {
+        {"expr 7.10(form {W2 copy const 2})", "", "ZMPayroll"},
+        {"expr 7.10(form {W2 copy const 1})", "", ""},
+        {"expr 7.12(field {W2 copy const 2}.F2)", "", "ZMPayroll"},
+        {"expr 7.12(field {W2 copy const 2}.F3)", "", ""},
+        {"expr 7.11(table name \"T1\" row const 4 of {W2 copy const 2})", "", "ZMPayroll"},
+        {"expr 7.11(table name \"T1\" row const 5 of {W2 copy const 2})", "", ""},
+        {"expr 7.8(field {W2 copy const 2}.F2, lit 2 \"1\")", "0", "1"},
+        {"expr 7.8(field {W2 copy const 2}.F2, lit 2 \"2\")", "0", "0"},
+        {"expr 7.8(field {W2 copy const 2}.F3, lit 2 \"1\")", "0", "0"},
+        {"expr 7.26(form {W2 copy const 2})", "", "ALT-1"},
+    };
+    for (const Case& c : cases) {
+        zpcGenericValue v;
+        const zpError e = Eval(c.source, v);
+        EXPECT_TRUE(e.IsOK()) << c.source << ": " << Printed(e);
+        EXPECT_EQ(TextOf(v), c.before) << c.source;
+    }
+    SourceUsed("ZMPayroll", 8, "ALT-1");  // an accounting source (type byte 1)
+    for (const Case& c : cases) {
+        zpcGenericValue v;
+        const zpError e = Eval(c.source, v);
+        EXPECT_TRUE(e.IsOK()) << c.source << ": " << Printed(e);
+        EXPECT_EQ(TextOf(v), c.after) << c.source;
+    }
+}
+
+TEST_F(InterviewEvaluatorTest, AlternateKeysAreCollectedOnceTheOthersKeepDuplicates)
+{
+    Start();
+    ImportUnder("ZMPayroll", "W2", "F2", 0, "wages");
+    ImportUnder("ZMPayroll", "W2ROW", "ROWA", 4, "row");
+    ImportUnder("Other", "W2", "F3", 0, "more");
+    SourceUsed("ZMPayroll", 8, "ALT-1");
+    SourceUsed("Other", 8, "ALT-1");
+    zpError e(0);
+    std::vector<std::string> keys;
+    zimCollectFormSourceKeys(e, keys, w2b);
+    EXPECT_EQ(keys, (std::vector<std::string>{"ZMPayroll", "ZMPayroll", "Other"}));
+    std::vector<std::string> alternate;
+    zimCollectFormAlternateKeys(e, alternate, w2b,
+                                *zimSourceInstanceDatabase::GetOrCreate(e, entity.get()));
+    EXPECT_EQ(alternate, (std::vector<std::string>{"ALT-1"}));
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+TEST_F(InterviewEvaluatorTest, PureTransferIsTheInterviewsOwnAnswer)
+{
+    Start();
+    zpcGenericValue v;
+    ASSERT_TRUE(Eval("expr 7.6(form {W2 copy const 1})", v).IsOK());
+    EXPECT_EQ(TextOf(v), "0") << "an empty form";
+    zpError e(0);
+    fvtest::FormMLWorld::Set(w2a, w2a->GetFieldNumber(e, zctFormID("F2")), 0, fvtest::FormMLWorld::Text(7, "moved"),
+                             1 | 0x100);
+    ASSERT_TRUE(Eval("expr 7.6(form {W2 copy const 1})", v).IsOK());
+    EXPECT_EQ(TextOf(v), "1") << "only transferred data";
+    ASSERT_TRUE(Eval("expr 7.6(form {W2 copy const 2})", v).IsOK());
+    EXPECT_EQ(TextOf(v), "0") << "data the user entered";
+}
+
 TEST_F(InterviewEvaluatorTest, SourceTypeTextMustBeAByte)
 {
     Start();
@@ -596,6 +705,16 @@ TEST_F(InterviewEvaluatorTest, TopicAddressesOfEveryKind)
     std::unique_ptr<zinTopicAddress> absolute(Address("topic absolute \"Kid\" (const 1, const 3)", e));
     ASSERT_TRUE(absolute);
     EXPECT_EQ(Path(*absolute), (std::vector<uint16_t>{1, 3}));
+    std::unique_ptr<zinTopicAddress> absolute2(Address("topic absolute2 \"Kid\" (const 1, const 3)", e));
+    ASSERT_TRUE(absolute2);
+    EXPECT_EQ(Path(*absolute2), (std::vector<uint16_t>{1, 3}));
+    for (const char* source : {"topic absolute2 \"Kid\" (const 1)", "topic absolute \"Kid\" (const 1)"}) {
+        Compiled written(source);
+        EXPECT_EQ(tbScript::ListValue(written.bytes.data(), uint32_t(written.bytes.size())).rfind(
+                      std::string(source).substr(0, std::string(source).find(" (")), 0),
+                  0u)
+            << source;
+    }
     std::unique_ptr<zinTopicAddress> current(Address("topic current \"ignored\"", e));
     ASSERT_TRUE(current);
     EXPECT_STREQ(current->GetName().GetText(), "Rows");
@@ -635,7 +754,13 @@ TEST_F(InterviewEvaluatorTest, SkippedOnlyBelowTheCurrentTopicVisitedAnywhere)
     EXPECT_EQ(TextOf(v), "") << "not below the current topic";
     ASSERT_TRUE(Eval("expr 7.23(topic absolute \"Employees\" (const 1))", v).IsOK());
     EXPECT_EQ(TextOf(v), "0");
+    // A stored visited record alone is not the item's mark.
     zinVisitedStateManager::FindOrAttach(e, entity.get())->MarkVisited(e, "Employees1");
+    ASSERT_TRUE(Eval("expr 7.23(topic absolute \"Employees\" (const 1))", v).IsOK());
+    EXPECT_EQ(TextOf(v), "0");
+    for (zinInterviewItem* item : Items("Employees"))
+        if (item != employee)
+            item->SetMarkedQuiet(true);
     ASSERT_TRUE(Eval("expr 7.23(topic absolute \"Employees\" (const 1))", v).IsOK());
     EXPECT_EQ(TextOf(v), "1");
     ASSERT_TRUE(Eval("expr 7.23(topic absolute \"Nobody\")", v).IsOK());

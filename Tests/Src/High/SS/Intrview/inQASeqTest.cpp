@@ -9,7 +9,11 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Diagnstc/dgDgActn.h"
 #include "Src/High/SS/Diagnstc/dgFFActn.h"
+#include "Src/High/SS/Hlx_Help/hbContnt.h"
+#include "Src/High/SS/Hlx_Help/hbFAQs.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inLsCtBs.h"
 #include "Src/High/SS/Intrview/inQASeq.h"
@@ -35,7 +39,8 @@ const char kTemplate[] = R"(<template byteOrder="0"><home group="1">
   <home group="2">
     <form id="18000" form="W3" set="S2026ENG" number="2" setNumber="6" flags="0" copyType="1"/>
     <fields id="1900"><field id="KIND" kind="1" flags="0x80"/><field id="K941" kind="3"/>
-      <field id="K943" kind="3"/><field id="K944" kind="3"/><field id="EIN" kind="7"/></fields>
+      <field id="K943" kind="3"/><field id="K944" kind="3"/><field id="EIN" kind="7"/>
+      <field id="CHK" kind="2" flags="0x80"/><field id="C1" kind="3"/></fields>
   </home></template>)";
 
 zpString Text(const char* text)
@@ -193,6 +198,103 @@ TEST_F(QASequenceTest, ReviewFindingsBecomeTheirStages)
         EXPECT_EQ(e.GetCode(), 3);
         EXPECT_EQ(sequence.GetStageCount(), 0);
     }
+}
+
+// The records of one kind of a starter stage.
+std::vector<const zinStarterStageControl*> Records(zinStarterStage& stage, uint16_t kind)
+{
+    std::vector<const zinStarterStageControl*> out;
+    for (uint16_t i = 0; i < stage.GetRecordCount(); ++i)
+        if (stage.GetRecord(i)->GetKind() == kind)
+            out.push_back(stage.GetRecord(i));
+    return out;
+}
+
+TEST_F(QASequenceTest, AFindingsPictureFAQsAndRestyledText)
+{
+    struct Case {
+        uint16_t picture;
+        uint16_t placement;
+        int16_t textMode;
+    } cases[] = {{7, 1, 3}, {7, 0, 4}, {0, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.textMode);
+        zpError e(0);
+        auto finding = FieldFinding(1, FieldNumber("W3.EIN"), 1);
+        finding->SetPicture(c.picture, c.placement);
+        auto* faqs = new zhbFAQList;
+        faqs->AddFAQ(e, Text("Why?"), Text("Because."));
+        finding->SetFAQList(faqs);
+        zinQASequence sequence(set);
+        sequence.AddFormFieldAction(e, *finding);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        ASSERT_EQ(sequence.GetStageCount(), 1);
+        auto& stage = *static_cast<zinStarterStage*>(sequence.GetStage(0));
+        const auto graphics = Records(stage, zinStarterStageControl::kGraphic);
+        ASSERT_EQ(graphics.size(), c.picture ? 1u : 0u);
+        if (c.picture) {
+            EXPECT_EQ(graphics[0]->graphic, 7);
+            EXPECT_EQ(graphics[0]->placement, 1);
+        }
+        const auto texts = Records(stage, zinStarterStageControl::kText);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts[0]->placement, c.textMode);
+        ASSERT_TRUE(texts[0]->block);
+        ASSERT_GT(texts[0]->block->GetContentUnitCount(), 0);
+        EXPECT_EQ(texts[0]->block->GetContentUnit(0)->GetStyle(), 11u) << "a field finding's plain run";
+        ASSERT_NE(stage.GetFAQList(), nullptr);
+        EXPECT_EQ(stage.GetFAQList()->GetCount(), 1);
+    }
+    // A diagnostic's text keeps its styles.
+    zpError e(0);
+    zinQASequence sequence(set);
+    sequence.AddDiagnosticAction(e, *Diagnostic(1, true, nullptr));
+    ASSERT_EQ(sequence.GetStageCount(), 1);
+    const auto texts = Records(*static_cast<zinStarterStage*>(sequence.GetStage(0)), zinStarterStageControl::kText);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0]->block->GetContentUnit(0)->GetStyle(), 0u);
+
+    // The restyling table.
+    zhbTextBlock styled;
+    for (uint32_t style : {1u, 19u, 3u, 0u, 11u, 5u})
+        styled.AddTextLines(e, Text("x"), 1, style);
+    std::unique_ptr<zhbTextBlock> copy(zinRestyleTextBlock(e, styled));
+    ASSERT_TRUE(copy);
+    std::vector<uint32_t> styles;
+    for (uint16_t i = 0; i < copy->GetContentUnitCount(); ++i)
+        styles.push_back(copy->GetContentUnit(i)->GetStyle());
+    EXPECT_EQ(styles, (std::vector<uint32_t>{12, 13, 14, 11, 11, 5}));
+}
+
+TEST_F(QASequenceTest, ATopicStageForAnItemAndTheFieldAFindingPointsAt)
+{
+    zpError e(0);
+    std::vector<zinInterviewItem*> items;
+    manager->CollectItemsByTopicAddress(e, "Fix", items);
+    ASSERT_EQ(items.size(), 1u);
+    zinQASequence sequence(set);
+    sequence.AddTopicStage(e, *items[0]);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(sequence.GetStageCount(), 1);
+    auto* topic = dynamic_cast<zinTopicStage*>(sequence.GetStage(0));
+    ASSERT_NE(topic, nullptr);
+    EXPECT_EQ(topic->GetScope(), 0);
+    ASSERT_NE(topic->GetTopicAddress(), nullptr);
+    EXPECT_STREQ(topic->GetTopicAddress()->GetName().GetText(), "Fix");
+
+    struct Case {
+        const char* field;
+        const char* pointed;
+    } cases[] = {{"W3.EIN", "W3.EIN"}, {"W3.CHK", "W3.C1"}, {"W3.KIND", "W3.KIND"}};
+    for (const Case& c : cases) {
+        std::unique_ptr<zccFormFieldAddress> address(sequence.ItemFieldAddress(e, Form(), FieldNumber(c.field), 0));
+        ASSERT_TRUE(address) << c.field;
+        EXPECT_EQ(address->GetFieldNumber(e), FieldNumber(c.pointed)) << c.field << ": a check group points at its first box";
+    }
+    std::unique_ptr<zccFormFieldAddress> whole(sequence.ItemFieldAddress(e, Form(), 0, 0));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->GetFieldNumber(e), 0);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 
 TEST_F(QASequenceTest, DeletionConfirmationsAskByTheStatementsKind)
