@@ -44,6 +44,9 @@ next:
         OpCodeJumpIfTrue next
 )";
 constexpr int kOpcodesPerTurn = 10;
+// The total stays inside an integer's range (below 10^9, where storing it would hold it at
+// the limit), so every peer does the same arithmetic and reaches the same total.
+constexpr int kTurns = 40000;
 
 std::vector<uint8_t> Assemble(int turns)
 {
@@ -158,7 +161,7 @@ void BM_InterpreterLoop(benchmark::State& state)
     state.counters["opcodes/s"] =
         benchmark::Counter(double(turns) * kOpcodesPerTurn * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_InterpreterLoop)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterpreterLoop)->Arg(kTurns)->Unit(benchmark::kMillisecond);
 
 void BM_DirectValueCalls(benchmark::State& state)
 {
@@ -168,7 +171,7 @@ void BM_DirectValueCalls(benchmark::State& state)
     state.counters["opcodes/s"] =
         benchmark::Counter(double(turns) * kOpcodesPerTurn * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DirectValueCalls)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectValueCalls)->Arg(kTurns)->Unit(benchmark::kMillisecond);
 
 #ifdef FV_HAVE_LUA
 void BM_LuaLoop(benchmark::State& state)
@@ -184,13 +187,13 @@ void BM_LuaLoop(benchmark::State& state)
     state.counters["opcodes/s"] =
         benchmark::Counter(double(turns) * kOpcodesPerTurn * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_LuaLoop)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuaLoop)->Arg(kTurns)->Unit(benchmark::kMillisecond);
 #endif
 
 // The interpreter beside each peer, timed in turns.
 void BM_InterpreterRatios(benchmark::State& state)
 {
-    const int turns = 200000;
+    const int turns = kTurns;
     Interpreted loop(turns);
     if (!loop.Run()) {
         state.SkipWithError("the loop did not run to its end");
@@ -202,7 +205,11 @@ void BM_InterpreterRatios(benchmark::State& state)
         fvbench::PrintRatio("pcode loop / direct value calls", direct.ours / direct.peer, 3.0);
 #ifdef FV_HAVE_LUA
         LuaLoop lua;
-        if (lua.Ready() && lua.Run(turns) >= 0) {
+        if (lua.Ready() && lua.Run(turns) != DirectCalls(turns)) {
+            state.SkipWithError("Lua's total differs from the direct calls'");
+            return;
+        }
+        if (lua.Ready()) {
             const fvbench::SideBySide peer = fvbench::TimeSideBySide(
                 [&] { benchmark::DoNotOptimize(loop.Run()); }, [&] { benchmark::DoNotOptimize(lua.Run(turns)); });
             fvbench::PrintRatio("pcode loop / Lua 5.4", peer.ours / peer.peer, 5.0);
