@@ -13,6 +13,7 @@
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include "Bench/PeerRatio.h"
 #include "Src/Low/P/OSFS/osBlowfish.h"
 
 namespace {
@@ -32,22 +33,25 @@ struct OpenSslBlowfish {
         base = OSSL_PROVIDER_load(nullptr, "default");
         cipher = EVP_CIPHER_fetch(nullptr, "BF-CBC", nullptr);
         context = EVP_CIPHER_CTX_new();
-        if (legacy == nullptr || cipher == nullptr || context == nullptr) {
-            std::fprintf(stderr, "OpenSSL Blowfish is not available (legacy provider missing?)\n");
-            std::exit(1);
-        }
+        if (!Available())
+            return;
         // Key schedule once, as ours: the loops then measure the cipher alone.
         EVP_EncryptInit_ex2(context, cipher, nullptr, nullptr, nullptr);
         EVP_CIPHER_CTX_set_key_length(context, sizeof kKey);
         EVP_EncryptInit_ex2(context, nullptr, kKey, kIv, nullptr);
         EVP_CIPHER_CTX_set_padding(context, 0);
     }
+    bool Available() const { return legacy != nullptr && cipher != nullptr && context != nullptr; }
     ~OpenSslBlowfish()
     {
-        EVP_CIPHER_CTX_free(context);
-        EVP_CIPHER_free(cipher);
-        OSSL_PROVIDER_unload(base);
-        OSSL_PROVIDER_unload(legacy);
+        if (context)
+            EVP_CIPHER_CTX_free(context);
+        if (cipher)
+            EVP_CIPHER_free(cipher);
+        if (base)
+            OSSL_PROVIDER_unload(base);
+        if (legacy)
+            OSSL_PROVIDER_unload(legacy);
     }
 
     // One CBC encryption of a whole buffer (a multiple of 8) from the IV.
@@ -81,9 +85,13 @@ void Ours(const zpCipherKey& key, const unsigned char* in, unsigned char* out, s
     zpCipherKey::EncryptCBC(key, in, out, length, chain);
 }
 
-// Refuses to measure two different things.
-void CheckSameCiphertext()
+// Refuses to measure two different things (and what OpenSSL cannot do).
+bool CheckSameCiphertext(benchmark::State& state)
 {
+    if (!OpenSsl().Available()) {
+        state.SkipWithError("OpenSSL Blowfish is not available (legacy provider missing?)");
+        return false;
+    }
     std::vector<unsigned char> plain = Plain(4096);
     std::vector<unsigned char> a(plain.size());
     std::vector<unsigned char> b(plain.size() + 8);
@@ -91,14 +99,16 @@ void CheckSameCiphertext()
     Ours(key, plain.data(), a.data(), plain.size());
     OpenSsl().Encrypt(plain.data(), b.data(), plain.size());
     if (std::memcmp(a.data(), b.data(), a.size()) != 0) {
-        std::fprintf(stderr, "ciphertexts differ: the comparison would be meaningless\n");
-        std::exit(1);
+        state.SkipWithError("ciphertexts differ: the comparison would be meaningless");
+        return false;
     }
+    return true;
 }
 
 void BM_BlowfishCbc_Ours(benchmark::State& state)
 {
-    CheckSameCiphertext();
+    if (!CheckSameCiphertext(state))
+        return;
     size_t length = static_cast<size_t>(state.range(0));
     std::vector<unsigned char> plain = Plain(length);
     std::vector<unsigned char> out(length);
@@ -113,7 +123,8 @@ void BM_BlowfishCbc_Ours(benchmark::State& state)
 
 void BM_BlowfishCbc_OpenSsl(benchmark::State& state)
 {
-    CheckSameCiphertext();
+    if (!CheckSameCiphertext(state))
+        return;
     size_t length = static_cast<size_t>(state.range(0));
     std::vector<unsigned char> plain = Plain(length);
     std::vector<unsigned char> out(length + 8);
@@ -134,8 +145,32 @@ void BM_BlowfishKeySchedule_Ours(benchmark::State& state)
     }
 }
 
+// Ours beside OpenSSL over 64 KiB, timed in turns: the speed ratio (ours over OpenSSL's).
+void BM_BlowfishCbc_Ratio(benchmark::State& state)
+{
+    if (!CheckSameCiphertext(state))
+        return;
+    const size_t length = 65536;
+    std::vector<unsigned char> plain = Plain(length);
+    std::vector<unsigned char> out(length + 8);
+    zpCipherKey key(kKey, sizeof kKey);
+    for (auto _ : state) {
+        const fvbench::SideBySide t = fvbench::TimeSideBySide(
+            [&] {
+                Ours(key, plain.data(), out.data(), length);
+                benchmark::ClobberMemory();
+            },
+            [&] {
+                OpenSsl().Encrypt(plain.data(), out.data(), length);
+                benchmark::ClobberMemory();
+            });
+        fvbench::PrintSpeedRatio("Blowfish CBC speed / OpenSSL bf-cbc", t.peer / t.ours, 1.0);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_BlowfishCbc_Ours)->Arg(4096)->Arg(65536)->Arg(1 << 20);
 BENCHMARK(BM_BlowfishCbc_OpenSsl)->Arg(4096)->Arg(65536)->Arg(1 << 20);
 BENCHMARK(BM_BlowfishKeySchedule_Ours);
+BENCHMARK(BM_BlowfishCbc_Ratio)->Iterations(1);

@@ -2,10 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "Bench/PeerRatio.h"
 #include "Src/High/CC/CoreIO/ccFormHT.h"
 
 namespace {
@@ -100,9 +102,45 @@ void BM_UnorderedMapFind(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Find beside std::unordered_map at 1,000 and 10,000 values, timed in turns.
+void BM_FormHashTableFind_Ratio(benchmark::State& state)
+{
+    EnsureDefaultTable();
+    for (auto _ : state) {
+        for (size_t n : {size_t(1000), size_t(10000)}) {
+            const auto keys = Keys(n);
+            zpError e(0);
+            const zccValue value(e, zccValue::kMoney, 12345u, 0);
+            zccFormHashTable table;
+            table.LockAll();
+            std::unordered_map<uint32_t, zccCommonIOValue> map;
+            for (const auto& k : keys) {
+                table.SetValue(e, k.first, k.second, &value, 0, nullptr, zccValue::kDefaultTable);
+                map.try_emplace((uint32_t(k.first) << 16) | k.second).first->second.Assign(e, &value,
+                                                                                          zccValue::kDefaultTable);
+            }
+            uint64_t ours = 0, peer = 0;
+            const fvbench::SideBySide t = fvbench::TimeSideBySide(
+                [&] {
+                    for (const auto& k : keys)
+                        ours += table.Find(k.first, k.second)->GetData();
+                    benchmark::DoNotOptimize(ours);
+                },
+                [&] {
+                    for (const auto& k : keys)
+                        peer += map.find((uint32_t(k.first) << 16) | k.second)->second.GetData();
+                    benchmark::DoNotOptimize(peer);
+                });
+            const std::string name = "form hash find / std::unordered_map at " + std::to_string(n);
+            fvbench::PrintRatio(name.c_str(), t.ours / t.peer, 2.0);
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_FormHashTableFill)->Arg(1000)->Arg(10000)->Arg(60000);
 BENCHMARK(BM_UnorderedMapFill)->Arg(1000)->Arg(10000)->Arg(60000);
 BENCHMARK(BM_FormHashTableFind)->Arg(1000)->Arg(10000)->Arg(60000);
 BENCHMARK(BM_UnorderedMapFind)->Arg(1000)->Arg(10000)->Arg(60000);
+BENCHMARK(BM_FormHashTableFind_Ratio)->Iterations(1);

@@ -1,9 +1,12 @@
 // The base interpreter over a tight loop of local arithmetic, a comparison and
 // jumps, beside the same arithmetic as direct calls on values: the W-3's totals
 // over 20,000 employees run this kind of loop. Reports opcodes a second; the
-// goal is the interpreter within 3x of the direct calls.
+// goals are the interpreter within 3x of the direct calls and within 5x of
+// Lua 5.4 running the same arithmetic (skipped where Lua is not installed).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,11 @@
 #include "Src/High/SS/PCodCalc/cpIntrp.h"
 #include "Src/Low/AT/PCodCalc/caAtCode.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
+#include "Bench/PeerRatio.h"
+
+#ifdef FV_HAVE_LUA
+#include <lua.hpp>
+#endif
 
 namespace {
 
@@ -36,6 +44,9 @@ next:
         OpCodeJumpIfTrue next
 )";
 constexpr int kOpcodesPerTurn = 10;
+// The total stays inside an integer's range (below 10^9, where storing it would hold it at
+// the limit), so every peer does the same arithmetic and reaches the same total.
+constexpr int kTurns = 40000;
 
 std::vector<uint8_t> Assemble(int turns)
 {
@@ -52,50 +63,165 @@ std::vector<uint8_t> Assemble(int turns)
     return {};
 }
 
+// The loop's block run by a base interpreter; the run must end without error.
+class Interpreted {
+public:
+    explicit Interpreted(int turns) : mBlock(Assemble(turns)), mEntries(300)
+    {
+        for (auto& e : mEntries)
+            mPointers.push_back(&e);
+        mInterpreter = std::make_unique<zcpCodeInterpreter>(mPointers.data(), int16_t(300));
+    }
+    bool Run()
+    {
+        zcaAttCodeSection section(static_cast<zctForm*>(nullptr), mBlock.data(), uint32_t(mBlock.size()), 1, 0);
+        mInterpreter->SetCodeSection(&section, nullptr, 0);
+        zpError error = mInterpreter->Execute();
+        return !mBlock.empty() && error.IsOK();
+    }
+
+private:
+    std::vector<uint8_t> mBlock;
+    std::vector<zcpOperand> mEntries;
+    std::vector<zcpOperand*> mPointers;
+    std::unique_ptr<zcpCodeInterpreter> mInterpreter;
+};
+
+// The same turns as direct value calls: add, store, step, compare.
+uint32_t DirectCalls(int turns)
+{
+    zccValue total, i, n;
+    total.SetType(10);
+    i.SetType(10);
+    n.SetType(10);
+    n.SetRawData(uint32_t(turns));
+    zpError error(0);
+    for (;;) {
+        zccValue* sum = zcpEvaluator::OperatorMath(error, 1, &total, &i);
+        total.SetRawData(sum ? sum->GetData() : 0);
+        delete sum;
+        i.SetRawData(i.GetData() + 1);
+        if (!zcpEvaluator::OperatorCompare(error, 4, &i, &n))
+            break;
+    }
+    return total.GetData();
+}
+
+#ifdef FV_HAVE_LUA
+// The same turns in Lua, compiled once: a local sum, a step and the comparison.
+class LuaLoop {
+public:
+    LuaLoop() : mState(luaL_newstate())
+    {
+        const char* chunk =
+            "return function(n) local total, i = 0, 0 "
+            "repeat total = total + i; i = i + 1 until not (i <= n) return total end";
+        mReady = mState && luaL_loadstring(mState, chunk) == LUA_OK && lua_pcall(mState, 0, 1, 0) == LUA_OK;
+        if (mReady)
+            mFunction = luaL_ref(mState, LUA_REGISTRYINDEX);
+    }
+    ~LuaLoop()
+    {
+        if (mState)
+            lua_close(mState);
+    }
+    LuaLoop(const LuaLoop&) = delete;
+    LuaLoop& operator=(const LuaLoop&) = delete;
+    bool Ready() const { return mReady; }
+    long long Run(int turns)
+    {
+        lua_rawgeti(mState, LUA_REGISTRYINDEX, mFunction);
+        lua_pushinteger(mState, turns);
+        if (lua_pcall(mState, 1, 1, 0) != LUA_OK) {
+            lua_pop(mState, 1);
+            return -1;
+        }
+        long long total = lua_tointeger(mState, -1);
+        lua_pop(mState, 1);
+        return total;
+    }
+
+private:
+    lua_State* mState;
+    bool mReady = false;
+    int mFunction = LUA_NOREF;
+};
+#endif
+
 void BM_InterpreterLoop(benchmark::State& state)
 {
     const int turns = int(state.range(0));
-    std::vector<uint8_t> block = Assemble(turns);
-    std::vector<zcpOperand> entries(300);
-    std::vector<zcpOperand*> pointers;
-    for (auto& e : entries)
-        pointers.push_back(&e);
-    zcpCodeInterpreter interpreter(pointers.data(), 300);
-    for (auto _ : state) {
-        zcaAttCodeSection section(static_cast<zctForm*>(nullptr), block.data(), uint32_t(block.size()), 1, 0);
-        interpreter.SetCodeSection(&section, nullptr, 0);
-        zpError error = interpreter.Execute();
-        benchmark::DoNotOptimize(error);
+    Interpreted loop(turns);
+    if (!loop.Run()) {
+        state.SkipWithError("the loop did not run to its end");
+        return;
     }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loop.Run());
     state.counters["opcodes/s"] =
         benchmark::Counter(double(turns) * kOpcodesPerTurn * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_InterpreterLoop)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterpreterLoop)->Arg(kTurns)->Unit(benchmark::kMillisecond);
 
-// The same turns as direct value calls: add, store, step, compare.
 void BM_DirectValueCalls(benchmark::State& state)
 {
     const int turns = int(state.range(0));
-    for (auto _ : state) {
-        zccValue total, i, n;
-        total.SetType(10);
-        i.SetType(10);
-        n.SetType(10);
-        n.SetRawData(uint32_t(turns));
-        zpError error(0);
-        for (;;) {
-            zccValue* sum = zcpEvaluator::OperatorMath(error, 1, &total, &i);
-            total.SetRawData(sum ? sum->GetData() : 0);
-            delete sum;
-            i.SetRawData(i.GetData() + 1);
-            if (!zcpEvaluator::OperatorCompare(error, 4, &i, &n))
-                break;
-        }
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DirectCalls(turns));
     state.counters["opcodes/s"] =
         benchmark::Counter(double(turns) * kOpcodesPerTurn * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DirectValueCalls)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectValueCalls)->Arg(kTurns)->Unit(benchmark::kMillisecond);
+
+#ifdef FV_HAVE_LUA
+void BM_LuaLoop(benchmark::State& state)
+{
+    const int turns = int(state.range(0));
+    LuaLoop lua;
+    if (!lua.Ready() || lua.Run(turns) < 0) {
+        state.SkipWithError("Lua could not run the loop");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lua.Run(turns));
+    state.counters["opcodes/s"] =
+        benchmark::Counter(double(turns) * kOpcodesPerTurn * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LuaLoop)->Arg(kTurns)->Unit(benchmark::kMillisecond);
+#endif
+
+// The interpreter beside each peer, timed in turns.
+void BM_InterpreterRatios(benchmark::State& state)
+{
+    const int turns = kTurns;
+    Interpreted loop(turns);
+    if (!loop.Run()) {
+        state.SkipWithError("the loop did not run to its end");
+        return;
+    }
+    for (auto _ : state) {
+        const fvbench::SideBySide direct = fvbench::TimeSideBySide([&] { benchmark::DoNotOptimize(loop.Run()); },
+                                                                   [&] { benchmark::DoNotOptimize(DirectCalls(turns)); });
+        fvbench::PrintRatio("pcode loop / direct value calls", direct.ours / direct.peer, 3.0);
+#ifdef FV_HAVE_LUA
+        LuaLoop lua;
+        if (lua.Ready() && lua.Run(turns) != DirectCalls(turns)) {
+            state.SkipWithError("Lua's total differs from the direct calls'");
+            return;
+        }
+        if (lua.Ready()) {
+            const fvbench::SideBySide peer = fvbench::TimeSideBySide(
+                [&] { benchmark::DoNotOptimize(loop.Run()); }, [&] { benchmark::DoNotOptimize(lua.Run(turns)); });
+            fvbench::PrintRatio("pcode loop / Lua 5.4", peer.ours / peer.peer, 5.0);
+            const fvbench::SideBySide calls = fvbench::TimeSideBySide(
+                [&] { benchmark::DoNotOptimize(DirectCalls(turns)); }, [&] { benchmark::DoNotOptimize(lua.Run(turns)); });
+            std::printf("direct value calls / Lua 5.4: %.2f\n", calls.ours / calls.peer);
+        }
+#else
+        std::printf("pcode loop / Lua 5.4: skipped (Lua 5.4 not installed)\n");
+#endif
+    }
+}
+BENCHMARK(BM_InterpreterRatios)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

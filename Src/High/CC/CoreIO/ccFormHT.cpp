@@ -67,17 +67,6 @@ bool CountsAsPresent(const zccValue& v)
     return true;
 }
 
-// Spreads field and element over all bits (the low bits of a key are the element alone).
-uint32_t Mix(uint32_t h)
-{
-    h ^= h >> 16;
-    h *= 0x85EBCA6Bu;
-    h ^= h >> 13;
-    h *= 0xC2B2AE35u;
-    h ^= h >> 16;
-    return h;
-}
-
 } // namespace
 
 zccFormHashTable::zccFormHashTable()
@@ -117,7 +106,7 @@ zccFormValue* zccFormHashTable::FindEntry(uint16_t field, uint16_t element, uint
     return nullptr;
 }
 
-zccFormValue* zccFormHashTable::Find(uint16_t field, uint16_t element) const
+zccFormValue* zccFormHashTable::FindSlow(uint16_t field, uint16_t element) const
 {
     if (EnsureIndex()) {
         const uint16_t index = IndexLookup(Key(field, element));

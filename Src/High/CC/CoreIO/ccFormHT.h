@@ -82,7 +82,30 @@ public:
         used = mSegments[s].used;
         return mSegments[s].data;
     }
-    zccFormValue* Find(uint16_t field, uint16_t element) const;
+    // Inline: asked for nearly every value read. The index's answer is checked against the
+    // entry; anything else (no index yet, a place changed behind the table's back) walks.
+    zccFormValue* Find(uint16_t field, uint16_t element) const
+    {
+        if (mIndexValid) {
+            const uint32_t key = Key(field, element);
+            const IndexPlace* places = mIndex.data();
+            const size_t mask = mIndex.size() - 1;
+            for (size_t h = Mix(key) & mask;; h = (h + 1) & mask) {
+                const IndexPlace place = places[h];
+                if (place.entry == kEnd)
+                    return nullptr;
+                if (place.key == key) {
+                    Slot* slot = Locate(place.entry);
+                    if (slot == nullptr)
+                        return nullptr;
+                    if (slot->value.GetFieldNumber() == field && slot->value.GetElementIndex() == element)
+                        return &slot->value;
+                    break;
+                }
+            }
+        }
+        return FindSlow(field, element);
+    }
     // The same by a walk of the chain; lastIndex is the last entry visited (65535 for an empty bucket).
     zccFormValue* FindEntry(uint16_t field, uint16_t element, uint16_t& lastIndex) const;
     // Appends an entry behind previous (65535: as the bucket's head); its record.
@@ -142,6 +165,18 @@ private:
     bool ChainsAreSound() const;
     void ResetHeads();
 
+    zccFormValue* FindSlow(uint16_t field, uint16_t element) const;
+    // The acceleration index's hash: spreads field and element over all bits (the low bits of a
+    // key are the element alone).
+    static uint32_t Mix(uint32_t h) noexcept
+    {
+        h ^= h >> 16;
+        h *= 0x85EBCA6Bu;
+        h ^= h >> 13;
+        h *= 0xC2B2AE35u;
+        h ^= h >> 16;
+        return h;
+    }
     // The acceleration index.
     void Invalidate() const noexcept { mIndexValid = false; }
     bool EnsureIndex() const;

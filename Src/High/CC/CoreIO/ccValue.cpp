@@ -237,12 +237,6 @@ void zccValue::SetData(zpError& rError, uint8_t type, uint32_t data, uint8_t fla
     StoreData(DuplicateData(rError, data, type, table));
 }
 
-void zccValue::SetRawData(uint32_t data)
-{
-    Release();
-    StoreData(data);
-}
-
 void zccValue::SetFromTextKeepType(zpError& rError, const char* text)
 {
     SetFromText(rError, mType, text, 1, 1, kDefaultTable);

@@ -85,8 +85,13 @@ public:
     void Set(zpError& rError, uint8_t type, const char* text, uint8_t flags, uint16_t table);
     // A duplicate of raw data (a new slot for a text).
     void SetData(zpError& rError, uint8_t type, uint32_t data, uint8_t flags, uint16_t table);
-    // The word unchanged: whoever calls it owns the slot it names.
-    void SetRawData(uint32_t data);
+    // The word unchanged: whoever calls it owns the slot it names. Inline: the interpreters
+    // store numbers this way on every step.
+    void SetRawData(uint32_t data)
+    {
+        Release();
+        StoreData(data);
+    }
     // The own type, suffix parsing on, date texts kept as typed, the default table.
     void SetFromTextKeepType(zpError& rError, const char* text);
     void SetFromText(zpError& rError, uint8_t type, const char* text, uint16_t suffix, uint16_t keepDateText,

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "Src/High/SS/PCodCalc/cpEval.h"
 #include "Src/High/SS/PCodCalc/miscOps.h"
 #include "Src/High/SS/PCodCalc/pcEstBit.h"
 #include "Src/High/SS/PCodCalc/pcUtil.h"
@@ -60,6 +61,91 @@ bool TakeOwnedText(zcpOperand& argument, zccValue& parameter, uint8_t kind)
     return true;
 }
 
+// The base operators the loop runs itself, where their operands are the common ones (locals,
+// numbers of the same places, booleans); anything else goes through the operator, which gives
+// the same result, so that only the road differs.
+enum Inline : uint8_t {
+    kThroughOperator = 0,
+    kJump,
+    kJumpIfTrue,
+    kJumpIfFalse,
+    kAssign,
+    kAdd,
+    kSubtract,
+    kCompare,
+    kIncrement,
+    kDecrement,
+    kLocalValue,
+    kLocalAddress,
+};
+constexpr struct {
+    uint8_t opcode;
+    Inline handler;
+} kInlineOpcodes[] = {
+    {1, kJump},       {2, kJumpIfTrue},  {3, kJumpIfFalse}, {7, kAssign},     {9, kAdd},
+    {10, kSubtract},  {14, kCompare},    {15, kCompare},    {16, kCompare},   {17, kCompare},
+    {18, kCompare},   {19, kCompare},    {32, kIncrement},  {33, kDecrement}, {86, kLocalAddress},
+    {88, kLocalValue},
+};
+// The comparison codes of opcodes 14 to 19.
+constexpr uint16_t kCompareCodes[6] = {2, 1, 5, 6, 3, 4};
+
+uint16_t Word(const uint8_t* operands) { return zcpCalcCodeOperator::Word(operands, 0); }
+
+// A value operand (kinds 0 and 2, no address): what the inline roads take. Dropping one frees
+// its value when it owns it, nothing else.
+bool IsPlainValue(const zcpOperand& x)
+{
+    return x.mAddress == 0 && (x.mKind == zcpOperand::kValue || x.mKind == zcpOperand::kCharacter);
+}
+
+void DropPlainValue(zcpOperand& x)
+{
+    if (x.mOwns && x.mPayload.value)
+        delete x.mPayload.value;
+    x.mPayload.value = nullptr;
+    x.mOwns = 0;
+}
+
+// The relation of two numbers by comparison code, as the evaluator has it.
+bool Relation(uint16_t code, int32_t x, int32_t y)
+{
+    switch (code) {
+    case 1: return x > y;
+    case 2: return x < y;
+    case 3: return x >= y;
+    case 4: return x <= y;
+    case 5: return x == y;
+    default: return x != y;
+    }
+}
+
+// The sum or difference of two numbers of the same places into a value: what the evaluator's
+// exact road gives (type by places, a whole-money or plain-integer first operand keeping its
+// type, the estimated bit carried). False where that road would not be taken.
+bool SameScaleSum(bool subtract, const zccValue& a, const zccValue& b, uint8_t& type, uint8_t& flags,
+                  uint32_t& data)
+{
+    const uint8_t ta = a.GetType(), tb = b.GetType();
+    if (ta < zccValue::kNumber || ta > zccValue::kNumber8 || tb < zccValue::kNumber || tb > zccValue::kNumber8)
+        return false;
+    const uint16_t places = kcpNumericRules[ta - zccValue::kNumber].places;
+    if (places != kcpNumericRules[tb - zccValue::kNumber].places)
+        return false;
+    const int64_t x = int32_t(a.GetData()), y = int32_t(b.GetData());
+    constexpr int64_t kLimit = zpFixPoint::kPositiveOverflow;
+    if (x <= -kLimit || x >= kLimit || y <= -kLimit || y >= kLimit)
+        return false;
+    const int64_t sum = subtract ? x - y : x + y;
+    if (sum <= -kLimit || sum >= kLimit)
+        return false;
+    data = uint32_t(int32_t(sum));
+    // The type by places: 0 plain (whole money when the first is), 1-8 the numbers 13-20.
+    type = places == 0 ? (ta == zccValue::kMoneyWhole ? ta : uint8_t(zccValue::kNumber)) : uint8_t(12 + places);
+    flags = ((a.GetFlags() | b.GetFlags()) & 16) && zcpEstimatedBitPropagation::GetCalcSwitch() ? 16 : 0;
+    return true;
+}
+
 // The interpreter whose run set the innermost operand free function and literal level on this
 // thread: a procedure it runs nested shares them instead of setting them again.
 thread_local const zcpCodeInterpreter* tScopedRun = nullptr;
@@ -75,14 +161,18 @@ zcpStackStorage::zcpStackStorage(int16_t capacity) : mEntries(size_t(capacity))
 zcpCodeInterpreter::zcpCodeInterpreter(zcpOperand** stack, int16_t capacity) : mStack(stack, capacity)
 {
     zcpAddBaseOperators(*this);
+    for (const auto& e : kInlineOpcodes)
+        mInline[e.opcode] = e.handler;
 }
 
 zcpCodeInterpreter::~zcpCodeInterpreter() = default;
 
 void zcpCodeInterpreter::SetOperator(uint8_t opcode, std::unique_ptr<zcpCalcCodeOperator> op)
 {
-    if (opcode <= kLastBaseOpcode)
+    if (opcode <= kLastBaseOpcode) {
         mOperators[opcode] = std::move(op);
+        mInline[opcode] = kThroughOperator;
+    }
 }
 
 zcpCalcCodeOperator* zcpCodeInterpreter::GetOperator(uint8_t opcode) const
@@ -261,6 +351,163 @@ zpError zcpCodeInterpreter::Execute()
     return RunSection(false);
 }
 
+[[gnu::always_inline]] inline bool zcpCodeInterpreter::RunInline(zpError& error, zcpRun& run, uint8_t opcode, const uint8_t* operands)
+{
+    zcpOperandStack& stack = mStack;
+    const int top = stack.GetTop();
+    switch (mInline[opcode]) {
+    case kThroughOperator:
+        return false;
+    case kJump:
+        run.section->SetPosition(Word(operands));
+        return true;
+    case kJumpIfTrue:
+    case kJumpIfFalse: {
+        if (top < 0)
+            return false;
+        const zcpOperand& c = *stack.GetEntry(int16_t(top));
+        bool on;
+        if (c.mKind == zcpOperand::kBoolean)
+            on = c.GetBooleanPayload() != 0;
+        else if (IsPlainValue(c) && !c.mOwns)
+            on = c.mPayload.value && c.mPayload.value->GetData() != 0;
+        else
+            return false;
+        stack.SetTop(int16_t(top - 1));
+        if (on == (mInline[opcode] == kJumpIfTrue))
+            run.section->SetPosition(Word(operands));
+        return true;
+    }
+    case kLocalValue: {
+        const uint16_t n = Word(operands);
+        if (n >= run.localCount || top + 1 >= stack.GetCapacity())
+            return false;
+        zcpLocalValue& v = run.locals[n];
+        zcpOperand& x = *stack.GetEntry(int16_t(top + 1));
+        if (v.mHasValue)
+            x.SetValue(&v.mValue, 0, v.mCharacter ? zcpOperand::kCharacter : zcpOperand::kValue);
+        else
+            x.SetValue(nullptr, 0);
+        stack.SetTop(int16_t(top + 1));
+        return true;
+    }
+    case kLocalAddress: {
+        const uint16_t n = Word(operands);
+        if (n >= run.localCount || top + 1 >= stack.GetCapacity())
+            return false;
+        zcpOperand& x = *stack.GetEntry(int16_t(top + 1));
+        x.SetValue(nullptr, 0);
+        x.SetAddress(n, 0);
+        stack.SetTop(int16_t(top + 1));
+        return true;
+    }
+    case kIncrement:
+    case kDecrement: {
+        const uint16_t n = Word(operands);
+        if (n >= run.localCount)
+            return false;
+        zcpLocalValue& v = run.locals[n];
+        v.mValue.SetRawData(v.mValue.GetData() + (mInline[opcode] == kIncrement ? 1u : uint32_t(-1)));
+        v.mHasValue = 1;
+        return true;
+    }
+    case kAssign: {
+        // A value (or boolean) into a local by its address.
+        if (top < 1)
+            return false;
+        zcpOperand& v = *stack.GetEntry(int16_t(top));
+        const zcpOperand& a = *stack.GetEntry(int16_t(top - 1));
+        if (!a.mAddress || a.mKind != zcpOperand::kValue || a.GetAddressIndex() != 0 ||
+            a.GetAddressNumber() >= run.localCount)
+            return false;
+        if (v.mKind != zcpOperand::kBoolean && !IsPlainValue(v))
+            return false;
+        zcpLocalValue& local = run.locals[a.GetAddressNumber()];
+        zccValue& target = local.mValue;
+        local.mCharacter = 0;
+        bool has = true;
+        if (v.mKind == zcpOperand::kBoolean) {
+            target.SetRawData(v.GetBooleanPayload() & 0xFF);
+        } else if (zccValue* value = v.mPayload.value) {
+            if (value != &target || !value->IsHandleType())
+                zcpCalcCodeOperator::ConvertValue(error, *value, target, target.GetType());
+            if (v.mKind == zcpOperand::kCharacter)
+                local.mCharacter = 1;
+        } else {
+            target.Release();
+            target.SetRawData(0);
+            target.SetFlagByte(0);
+            has = false;
+        }
+        local.mHasValue = has ? 1 : 0;
+        if (v.mKind != zcpOperand::kBoolean)
+            DropPlainValue(v);
+        stack.SetTop(int16_t(top - 2));
+        return true;
+    }
+    case kAdd:
+    case kSubtract: {
+        if (top < 1)
+            return false;
+        zcpOperand& x = *stack.GetEntry(int16_t(top - 1));
+        zcpOperand& y = *stack.GetEntry(int16_t(top));
+        if (!IsPlainValue(x) || !IsPlainValue(y) || !x.mPayload.value || !y.mPayload.value)
+            return false;
+        uint8_t type = 0, flags = 0;
+        uint32_t data = 0;
+        if (!SameScaleSum(mInline[opcode] == kSubtract, *x.mPayload.value, *y.mPayload.value, type, flags, data))
+            return false;
+        // An owned operand's value takes the result: no new value.
+        zccValue* result = nullptr;
+        if (x.mOwns) {
+            result = x.mPayload.value;
+            x.mOwns = 0;
+        } else if (y.mOwns) {
+            result = y.mPayload.value;
+            y.mOwns = 0;
+        } else {
+            zpError made(0);
+            result = zcpNewValue(made);
+            if (!result)
+                return false;
+        }
+        DropPlainValue(x);
+        DropPlainValue(y);
+        result->SetFlagByte(0);
+        result->SetType(type);
+        result->SetRawData(data);
+        if (flags)
+            result->SetFlags(flags);
+        x.SetValue(result, 1);
+        stack.SetTop(int16_t(top - 1));
+        return true;
+    }
+    case kCompare: {
+        if (top < 1)
+            return false;
+        zcpOperand& a = *stack.GetEntry(int16_t(top - 1));
+        zcpOperand& b = *stack.GetEntry(int16_t(top));
+        if (!IsPlainValue(a) || !IsPlainValue(b))
+            return false;
+        const uint16_t code = kCompareCodes[opcode - 14];
+        const zccValue* p = a.mPayload.value;
+        const zccValue* q = b.mPayload.value;
+        bool result;
+        if (p && q && p->GetType() == q->GetType() && !p->IsHandleType())
+            result = Relation(code, int32_t(p->GetData()), int32_t(q->GetData()));
+        else
+            result = zcpEvaluator::OperatorCompare(error, code, p, q);
+        DropPlainValue(a);
+        DropPlainValue(b);
+        a.SetValue(nullptr, 0);
+        a.SetBoolean(result);
+        stack.SetTop(int16_t(top - 1));
+        return true;
+    }
+    }
+    return false;
+}
+
 zpError zcpCodeInterpreter::RunSection(bool nested)
 {
     if (!mSection)
@@ -315,23 +562,31 @@ zpError zcpCodeInterpreter::RunSection(bool nested)
         // A procedure called outside any run has a budget of its own.
         if (mRunLevel == 0 && mDepth <= 1)
             mStepsLeft = GetStepLimit();
-        // Set before a run, not during it: kept in registers.
+        // Set before a run, not during it: kept in registers. The steps left and the section
+        // are kept here too, and handed back and forth around whatever may run code nested.
         uint16_t* const pollCounter = mPollCounter;
         const uint16_t pollInterval = mPollInterval;
+        uint64_t steps = mStepsLeft;
+        zcpAttCodeSection* section = mSection;
         while (opcode != zcpAttCodeSection::kEndOfSection && opcode != 0) {
-            if (mStepsLeft == 0) {
+            if (steps == 0) {
                 error = Raise(kpErrStepBudget, __LINE__, kpStepBudgetText);
                 GetErrorContextText(error, kThisFile, __LINE__);
                 break;
             }
-            --mStepsLeft;
+            --steps;
             // Past 100 no base operator: the derived interpreter's opcodes.
-            bool hooks = false;
-            if (zcpCalcCodeOperator* const op = mOperators[opcode].get()) {
-                op->Execute(error, run, operands);
-                hooks = notFirst;
-            } else {
-                ExecuteOpcode(error, opcode, operands);
+            bool hooks = notFirst;
+            if (!RunInline(error, run, opcode, operands)) {
+                mStepsLeft = steps;
+                if (zcpCalcCodeOperator* const op = mOperators[opcode].get()) {
+                    op->Execute(error, run, operands);
+                } else {
+                    ExecuteOpcode(error, opcode, operands);
+                    hooks = false;
+                }
+                steps = mStepsLeft;
+                section = mSection;
             }
             if (error.IsError() && EndsRun(error))
                 break;
@@ -344,16 +599,20 @@ zpError zcpCodeInterpreter::RunSection(bool nested)
                     hooks = count == 0;
                 }
                 if (hooks) {
+                    mStepsLeft = steps;
                     BeforeOpcode(error);
+                    if (!error.IsError() && mAfterOpcode)
+                        AfterOpcode();
+                    steps = mStepsLeft;
+                    section = mSection;
                     if (error.IsError())
                         break;
-                    if (mAfterOpcode)
-                        AfterOpcode();
                 }
             }
             notFirst = true;
-            opcode = mSection->ReadNext(operands);
+            opcode = section->ReadNext(operands);
         }
+        mStepsLeft = steps;
         failed = error.IsError();
     }
     if (failed)

@@ -137,6 +137,8 @@ private:
     // An opcode's error: 9 and 213 are cleared, the fatal ones (and a stack fault) get the
     // section's context, those that end no run are cleared; whether the run ends.
     bool EndsRun(zpError& error);
+    // The opcode run by the loop itself; false where it goes through its operator.
+    bool RunInline(zpError& error, zcpRun& run, uint8_t opcode, const uint8_t* operands);
     bool AllocateLocals(zpError& rError, zcpRun& run);
     void FreeLocals(zcpRun& run);
 
@@ -158,4 +160,7 @@ private:
     // Operators of the base opcodes up to 100; the rest stay empty, so the loop reads any opcode here.
     static constexpr uint8_t kLastBaseOpcode = 100;
     std::unique_ptr<zcpCalcCodeOperator> mOperators[256];
+    // The base operators the loop runs itself, by opcode (0: through the operator). An opcode
+    // whose operator a derived interpreter replaces goes back to its operator.
+    uint8_t mInline[256] = {};
 };

@@ -132,7 +132,8 @@ public:
             target.Release();
             target.SetType(type);
             // Held at the type's limit.
-            const uint32_t stored = std::llabs(int64_t(data) / rule.scale) > int64_t(rule.limit)
+            const int64_t whole = rule.scale == 1 ? int64_t(data) : int64_t(data) / rule.scale;
+            const uint32_t stored = std::llabs(whole) > int64_t(rule.limit)
                                         ? (data < 0 ? 0x80000001u : 0x7FFFFFFFu)
                                         : source.GetData();
             target.SetHandle(uint16_t(stored & 0xFFFF), uint16_t(stored >> 16));

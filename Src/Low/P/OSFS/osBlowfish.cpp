@@ -376,53 +376,6 @@ zpCipherKey::~zpCipherKey()
     fvplatform::SecureWipe(mSBoxes, sizeof mSBoxes);
 }
 
-void zpCipherKey::EncryptBlock(uint32_t& left, uint32_t& right) const noexcept
-{
-    uint32_t l = left;
-    uint32_t r = right;
-    for (int i = 0; i < 16; i += 2) {
-        l ^= mPArray[i];
-        r ^= F(l);
-        r ^= mPArray[i + 1];
-        l ^= F(r);
-    }
-    left = r ^ mPArray[17];
-    right = l ^ mPArray[16];
-}
-
-void zpCipherKey::DecryptBlock(uint32_t& left, uint32_t& right) const noexcept
-{
-    uint32_t l = left;
-    uint32_t r = right;
-    for (int i = 17; i > 1; i -= 2) {
-        l ^= mPArray[i];
-        r ^= F(l);
-        r ^= mPArray[i - 1];
-        l ^= F(r);
-    }
-    left = r ^ mPArray[0];
-    right = l ^ mPArray[1];
-}
-
-uint8_t* zpCipherKey::StoreBlock(uint32_t left, uint32_t right, uint8_t* out) noexcept
-{
-    out[0] = static_cast<uint8_t>(left >> 24);
-    out[1] = static_cast<uint8_t>(left >> 16);
-    out[2] = static_cast<uint8_t>(left >> 8);
-    out[3] = static_cast<uint8_t>(left);
-    out[4] = static_cast<uint8_t>(right >> 24);
-    out[5] = static_cast<uint8_t>(right >> 16);
-    out[6] = static_cast<uint8_t>(right >> 8);
-    out[7] = static_cast<uint8_t>(right);
-    return out + 8;
-}
-
-void zpCipherKey::LoadBlock(const uint8_t* in, uint32_t& left, uint32_t& right) noexcept
-{
-    left = uint32_t(in[0]) << 24 | uint32_t(in[1]) << 16 | uint32_t(in[2]) << 8 | in[3];
-    right = uint32_t(in[4]) << 24 | uint32_t(in[5]) << 16 | uint32_t(in[6]) << 8 | in[7];
-}
-
 void zpCipherKey::EncryptCBC(const zpCipherKey& key, const uint8_t* input, uint8_t* output, size_t length,
                              uint8_t chain[8]) noexcept
 {

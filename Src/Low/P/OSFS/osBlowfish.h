@@ -12,8 +12,10 @@
 // when it is destroyed.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class zpCipherKey {
 public:
@@ -30,9 +32,36 @@ public:
     zpCipherKey& operator=(const zpCipherKey& other) noexcept;
     virtual ~zpCipherKey();
 
-    // One 64-bit block as two halves, the left one most significant.
-    void EncryptBlock(uint32_t& left, uint32_t& right) const noexcept;
-    void DecryptBlock(uint32_t& left, uint32_t& right) const noexcept;
+    // One 64-bit block as two halves, the left one most significant. Inline, with the rounds
+    // unrolled: the chaining calls them once a block.
+    void EncryptBlock(uint32_t& left, uint32_t& right) const noexcept
+    {
+        uint32_t l = left;
+        uint32_t r = right;
+#pragma GCC unroll 8
+        for (int i = 0; i < 16; i += 2) {
+            l ^= mPArray[i];
+            r ^= F(l);
+            r ^= mPArray[i + 1];
+            l ^= F(r);
+        }
+        left = r ^ mPArray[17];
+        right = l ^ mPArray[16];
+    }
+    void DecryptBlock(uint32_t& left, uint32_t& right) const noexcept
+    {
+        uint32_t l = left;
+        uint32_t r = right;
+#pragma GCC unroll 8
+        for (int i = 17; i > 1; i -= 2) {
+            l ^= mPArray[i];
+            r ^= F(l);
+            r ^= mPArray[i - 1];
+            l ^= F(r);
+        }
+        left = r ^ mPArray[0];
+        right = l ^ mPArray[1];
+    }
 
     // The round function over this key's S-boxes.
     uint32_t F(uint32_t x) const noexcept
@@ -65,9 +94,24 @@ public:
     static size_t PaddedLength(size_t length) noexcept { return length == 0 ? 8 : (length + 7) & ~size_t(7); }
 
     // Writes the halves as 8 bytes, most significant first; returns the position after them.
-    static uint8_t* StoreBlock(uint32_t left, uint32_t right, uint8_t* out) noexcept;
+    static uint8_t* StoreBlock(uint32_t left, uint32_t right, uint8_t* out) noexcept
+    {
+        uint64_t block = uint64_t(left) << 32 | right;
+        if constexpr (std::endian::native == std::endian::little)
+            block = __builtin_bswap64(block);
+        std::memcpy(out, &block, 8);
+        return out + 8;
+    }
     // Reads 8 bytes, most significant first, into the halves.
-    static void LoadBlock(const uint8_t* in, uint32_t& left, uint32_t& right) noexcept;
+    static void LoadBlock(const uint8_t* in, uint32_t& left, uint32_t& right) noexcept
+    {
+        uint64_t block;
+        std::memcpy(&block, in, 8);
+        if constexpr (std::endian::native == std::endian::little)
+            block = __builtin_bswap64(block);
+        left = uint32_t(block >> 32);
+        right = uint32_t(block);
+    }
 
 private:
     // The 18 words the key bytes make before they are folded into the P-array.

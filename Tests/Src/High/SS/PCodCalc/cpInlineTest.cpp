@@ -1,0 +1,173 @@
+// The loop runs the common base opcodes itself: the same programs run through the operators
+// alone must leave the same stack after every opcode and end with the same error.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Src/High/SS/PCodCalc/miscOps.h"
+#include "Tests/Src/High/SS/PCodCalc/Support/PcodeHarness.h"
+
+namespace {
+
+// Records the stack after every opcode (the locals are alive then); throughOperators takes
+// every base opcode through its operator.
+class TracingInterpreter : public fvtest::PcodeInterpreter {
+public:
+    TracingInterpreter(int16_t capacity, bool throughOperators) : fvtest::PcodeInterpreter(capacity)
+    {
+        if (throughOperators)
+            zcpAddBaseOperators(*this);
+    }
+    void BeforeOpcode(zpError& rError) override
+    {
+        rError = 0;
+        zcpOperandStack& stack = GetStack();
+        for (int16_t i = 0; i <= stack.GetTop(); ++i) {
+            const zcpOperand& x = *stack.GetEntry(i);
+            mTrace += std::to_string(x.mKind) + "/" + std::to_string(x.mOwns) + "/" + std::to_string(x.mAddress);
+            if (x.IsAddress()) {
+                mTrace += "@" + std::to_string(x.GetAddressNumber()) + "," + std::to_string(x.GetAddressIndex());
+            } else if (x.mKind == zcpOperand::kBoolean) {
+                mTrace += "=" + std::to_string(x.GetBooleanPayload());
+            } else if (const zccValue* v = x.GetValue()) {
+                mTrace += "=" + std::to_string(v->GetType()) + ":" + std::to_string(v->GetFlags()) + ":";
+                if (v->IsHandleType()) {
+                    zpError e(0);
+                    zpString text;
+                    v->GetText(e, text, 3);
+                    mTrace += text.GetText();
+                } else {
+                    mTrace += std::to_string(v->GetData());
+                }
+            }
+            mTrace += " ";
+        }
+        mTrace += "|";
+    }
+    std::string mTrace;
+};
+
+std::string TraceRun(const std::vector<uint8_t>& block, int16_t capacity, bool throughOperators)
+{
+    TracingInterpreter interpreter(capacity, throughOperators);
+    interpreter.SetStepLimit(400);
+    zcaAttCodeSection section(static_cast<zctForm*>(nullptr), block.data(), uint32_t(block.size()), 1, 0);
+    interpreter.SetCodeSection(&section, nullptr, 0);
+    zpError error = interpreter.Execute();
+    std::string trace = interpreter.mTrace + " error " + std::to_string(error.GetCode());
+    if (const zpExceptionBase* e = error.GetException())
+        for (const zpErrorContextBase* c = e->GetContexts(); c; c = c->GetNext())
+            if (const auto* t = dynamic_cast<const zpCStringContext*>(c))
+                trace += std::string(" ") + (t->GetText() ? t->GetText() : "");
+    trace += " depth " + std::to_string(interpreter.GetStack().GetTop() + 1);
+    zcpOperandStack& stack = interpreter.GetStack();
+    while (stack.GetTop() >= 0) {
+        stack.GetEntry(stack.GetTop())->Clear();
+        stack.SetTop(int16_t(stack.GetTop() - 1));
+    }
+    return trace;
+}
+
+// A random program over locals of several types, literals, the arithmetic, comparisons,
+// assignments, steps and jumps (loops end at the step limit).
+std::string RandomProgram(std::mt19937& random)
+{
+    const char* locals[] = {"a", "b", "c", "d", "t", "e"};
+    const char* numbers[] = {"a", "b", "c", "d"};
+    const char* pool[] = {
+        "OpTypeIntegerLiteral 0",         "OpTypeIntegerLiteral 1",       "OpTypeIntegerLiteral 7",
+        "OpTypeIntegerLiteral 999999999", "OpTypeIntegerLiteral 2147483646",
+        "OpTypeDecimalLiteral 1.25",      "OpTypeDecimalLiteral 3.5",     "OpTypeStringLiteral \"12\"",
+        "OpTypeBooleanLiteral '1'",       "OpTypeBooleanLiteral '0'",     "OpTypeNoValue",
+        "OpCodeAdd",                      "OpCodeSubtract",               "OpCodeMultiply",
+        "OpCodeLessThan",                 "OpCodeGreaterThan",            "OpCodeEqual",
+        "OpCodeNotEqual",                 "OpCodeGreaterOrEqual",         "OpCodeLessOrEqual",
+        "OpCodeAssign",                   "OpCodeAssign",                 "OpCodeNot",
+    };
+    std::string source =
+        ".local a Integer\n.local b Cent\n.local c Dollar\n.local d TwoDigitDecimal\n.local t Text\n.local e Date\n";
+    const int length = 4 + int(random() % 40);
+    bool placed[3] = {false, false, false};
+    for (int i = 0; i < length; ++i) {
+        if (random() % 8 == 0) {
+            const int l = int(random() % 3);
+            if (!placed[l]) {
+                source += "L" + std::to_string(l) + ":\n";
+                placed[l] = true;
+            }
+        }
+        switch (random() % 8) {
+        case 0:
+            source += std::string("OpTypeLocalVarAddress ") + locals[random() % 6] + "\n";
+            break;
+        case 1:
+        case 2:
+            source += std::string("OpTypeLocalVarValue ") + locals[random() % 6] + "\n";
+            break;
+        case 3:
+            source += std::string(random() % 2 ? "OpCodeIndexIncrement " : "OpCodeIndexDecrement ") +
+                      numbers[random() % 4] + "\n";
+            break;
+        case 4:
+            source += std::string(random() % 2 ? "OpCodeJumpIfTrue L" : "OpCodeJumpIfFalse L") +
+                      std::to_string(random() % 3) + "\n";
+            break;
+        default:
+            source += std::string(pool[random() % (sizeof pool / sizeof pool[0])]) + "\n";
+            break;
+        }
+    }
+    for (int l = 0; l < 3; ++l)
+        if (!placed[l])
+            source += "L" + std::to_string(l) + ":\n";
+    return source;
+}
+
+TEST(PcodeInlineRoads, RandomProgramsMatchTheOperators)
+{
+    fvtest::PcodeHarness::RegisterValueTable();
+    std::mt19937 random(196);
+    for (int n = 0; n < 1500; ++n) {
+        const std::string source = RandomProgram(random);
+        fvtest::PcodeHarness h;
+        ASSERT_TRUE(h.Build(source)) << h.mMessage << "\n" << source;
+        const int16_t capacity = n % 3 == 0 ? 6 : 300;
+        EXPECT_EQ(TraceRun(h.mBlock, capacity, false), TraceRun(h.mBlock, capacity, true)) << source;
+    }
+}
+
+TEST(PcodeInlineRoads, EdgesMatchTheOperators)
+{
+    fvtest::PcodeHarness::RegisterValueTable();
+    const char* cases[] = {
+        // Sums at the edge of the exact road, and past it.
+        ".local a Integer\nOpTypeLocalVarAddress a\nOpTypeIntegerLiteral 2147483646\nOpTypeIntegerLiteral 1\n"
+        "OpCodeAdd\nOpCodeAssign\nOpTypeLocalVarValue a\n",
+        ".local a Integer\nOpTypeLocalVarAddress a\nOpTypeIntegerLiteral 999999999\nOpTypeIntegerLiteral 1\n"
+        "OpCodeAdd\nOpCodeAssign\nOpTypeLocalVarValue a\n",
+        // Whole money first keeps its type; places differ: the general road.
+        ".local c Dollar\n.local a Integer\nOpCodeIndexIncrement c\nOpTypeLocalVarValue c\nOpTypeLocalVarValue a\n"
+        "OpCodeAdd\nOpTypeLocalVarValue a\nOpTypeLocalVarValue c\nOpCodeSubtract\n",
+        ".local b Cent\n.local d TwoDigitDecimal\nOpTypeLocalVarValue b\nOpTypeLocalVarValue d\nOpCodeAdd\n",
+        // A text into itself, a date compared, blanks.
+        ".local t Text\nOpTypeLocalVarAddress t\nOpTypeStringLiteral \"ab\"\nOpCodeAssign\nOpTypeLocalVarAddress t\n"
+        "OpTypeLocalVarValue t\nOpCodeAssign\nOpTypeLocalVarValue t\n",
+        ".local e Date\n.local a Integer\nOpTypeLocalVarValue e\nOpTypeLocalVarValue a\nOpCodeLessThan\n"
+        "OpTypeNoValue\nOpTypeNoValue\nOpCodeEqual\n",
+        // Short of operands, a local the section does not have, an address that is no local.
+        "OpCodeAdd\n", "OpTypeIntegerLiteral 1\nOpCodeAssign\n", "op 88 05 00\nop 86 09 00\nop 32 07 00\n",
+        "OpTypeIntegerLiteral 1\nOpTypeIntegerLiteral 2\nOpCodeAssign\n",
+        // A loop that meets the step budget.
+        ".local a Integer\ntop:\nOpCodeIndexIncrement a\nOpTypeBooleanLiteral '1'\nOpCodeJumpIfTrue top\n",
+    };
+    for (const char* source : cases) {
+        fvtest::PcodeHarness h;
+        ASSERT_TRUE(h.Build(source)) << h.mMessage << "\n" << source;
+        for (int16_t capacity : {int16_t(2), int16_t(300)})
+            EXPECT_EQ(TraceRun(h.mBlock, capacity, false), TraceRun(h.mBlock, capacity, true)) << source;
+    }
+}
+
+}  // namespace
