@@ -1,7 +1,9 @@
 // Our time beside a peer's on the same work, timed in turns in the same process
-// (a busy machine slows both alike), and the one line a comparison prints:
-// "name: ratio R (goal G) met|not met".
+// (a busy machine slows both alike); the comparison prints its line through
+// fvbench::Ratio.
 #pragma once
+
+#include "Bench/BenchRatio.h"
 
 #include <algorithm>
 #include <chrono>
@@ -46,17 +48,9 @@ SideBySide TimeSideBySide(Ours ours, Peer peer, int runs = 7)
 }
 
 // A ratio where smaller is better (time or size, ours over the peer's): met at or below goal.
-inline void PrintRatio(const char* name, double ratio, double goal)
-{
-    std::printf("%s: ratio %.2f (goal %.2f) %s\n", name, ratio, goal, ratio <= goal ? "met" : "not met");
-    std::fflush(stdout);
-}
+inline void PrintRatio(const char* name, double ratio, double goal) { Ratio(name, ratio, goal); }
 
 // A ratio where larger is better (speed, ours over the peer's): met at or above goal.
-inline void PrintSpeedRatio(const char* name, double ratio, double goal)
-{
-    std::printf("%s: ratio %.2f (goal %.2f) %s\n", name, ratio, goal, ratio >= goal ? "met" : "not met");
-    std::fflush(stdout);
-}
+inline void PrintSpeedRatio(const char* name, double ratio, double goal) { Ratio(name, ratio, goal, Goal::kAtLeast); }
 
 }  // namespace fvbench
