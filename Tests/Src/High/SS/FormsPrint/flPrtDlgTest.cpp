@@ -124,7 +124,8 @@ TEST_F(PrintDialogTest, ThePayrollChoicesGiveTheirModes)
     Settings().currentForm = Add("P");
     const std::pair<int, uint32_t> choices[] = {
         {kflIdPayrollAll, kflModeAllForms}, {kflIdPayrollSelected, kflModeSpecificForms}, {kflIdPayrollCurrent, kflModeCurrentForm}};
-    for (const auto& [radio, mode] : choices) {
+    for (const auto& [choice, mode] : choices) {
+        const int radio = choice; // clang before 16 cannot capture a structured binding in a lambda
         Settings().mode = kflModeRecords;
         bool chooseEnabled = false;
         Run(12007, [&](HWND d) {

@@ -283,7 +283,10 @@ TEST(CalcBoundaryRecords, DamagedDataIsRefusedWhole)
         {Bytes([&](ISerializerWriter& w) { WriteValueRecord(w, input.GetValue()); }),
          [](SerializerReader& r) { (void)ReadValueRecord(r); }},
     };
-    for (const auto& [bytes, read] : records) {
+    for (const auto& record : records) {
+        // Named, not bound: clang before 16 cannot capture a structured binding in a lambda.
+        const std::string& bytes = record.first;
+        const auto& read = record.second;
         for (size_t cut = 0; cut < bytes.size(); ++cut) {
             const std::string part = bytes.substr(0, cut);
             SerializerReader reader(part.data(), int32_t(part.size()));
