@@ -107,6 +107,26 @@ protected:
         form->SetValue(error, field, 0, new zccValue(error, 7, text, 0), 0, nullptr, 0, 0xFFFF, 0xFF);
         ASSERT_TRUE(error.IsOK()) << field;
     }
+    // The entity saved to a file of that name and loaded again as a new entity of the list, with the
+    // data model over it made afresh; null when either step fails.
+    qkn::data::VkrBackedDataModel* SaveAndReload(const std::string& name)
+    {
+        zccRegisterPersistentClasses();
+        zccValueFormSet::InstallAsFormSetClass();
+        zpError err(0);
+        const zosPath path(err, fvtest::FrameworkPath(mFolder + "/" + name).c_str());
+        entity->SaveToFile(err, path);
+        if (err.IsError())
+            return nullptr;
+        auto* reloaded = new zccEntity(err, list, nullptr);
+        reloaded->AttachFile(err, path);
+        reloaded->LoadFormSets(err, nullptr, nullptr, 0, 0, 0);
+        reloaded->LoadPersistentObjects(err, nullptr);
+        if (err.IsError())
+            return nullptr;
+        qkn::EntityVkrContext::ClearTemplateCaches();
+        return qkn::data::VkrBackedDataModel::ResetDataModel(reloaded, "W2W3PAYROLL");
+    }
     std::unique_ptr<zfeFormEngine> engine;
     zccEntityList* list = nullptr;
     zccEntity* entity = nullptr;
@@ -287,19 +307,9 @@ TEST_F(SampleMef, ALastValueSurvivesStoreAndReloadAndGoesWithItsCopy)
     };
     EXPECT_EQ(lastValueOf(model), "9.00");
 
-    zccRegisterPersistentClasses();
-    zccValueFormSet::InstallAsFormSetClass();
-    zpError err(0);
-    const zosPath path(err, fvtest::FrameworkPath(mFolder + "/employer.dat").c_str());
-    entity->SaveToFile(err, path);
-    ASSERT_EQ(err.GetCode(), 0);
-    auto* reloaded = new zccEntity(err, list, nullptr);
-    reloaded->AttachFile(err, path);
-    reloaded->LoadFormSets(err, nullptr, nullptr, 0, 0, 0);
-    reloaded->LoadPersistentObjects(err, nullptr);
-    ASSERT_EQ(err.GetCode(), 0);
-    qkn::EntityVkrContext::ClearTemplateCaches();
-    EXPECT_EQ(lastValueOf(qkn::data::VkrBackedDataModel::ResetDataModel(reloaded, "W2W3PAYROLL")), "9.00");
+    qkn::data::VkrBackedDataModel* reloaded = SaveAndReload("employer.dat");
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(lastValueOf(reloaded), "9.00");
 
     // Deleting the copy through the data model takes its metadata along.
     model->DeleteValues(w2);
@@ -331,6 +341,27 @@ TEST_F(SampleMef, TheSsnFieldAnswersItsMaskTypeAndTheSourcesOfAValueAreItsFlags)
     EXPECT_EQ(std::count(sources.begin(), sources.end(), "Computed=true"), 0);
 }
 
+
+TEST_F(SampleMef, ValueSourceAttributesSetThroughMetadataSurviveStoreAndReload)
+{
+    qkn::data::VkrBackedDataModel* model = VkrBackedDataModelOf(entity);
+    const std::string w2 = "/Return/ReturnData/IRSW2[" + *uuids.begin() + "]";
+    const std::string attributes = w2 + "/QKNMetaData/WagesAmt/Attributes/";
+    model->SetValues({MefValue(attributes + "Converted", "true"), MefValue(attributes + "Overridden", "true")});
+    model->SetValues({MefValue(attributes + "Converted", "false")});
+    const auto sourcesOf = [&](qkn::data::VkrBackedDataModel* m) {
+        std::vector<std::string> found;
+        for (const auto& v : m->GetValues(w2 + "/WagesAmt", {"ValueSource"}, nullptr))
+            if (v.GetXPath().rfind(attributes, 0) == 0)
+                found.push_back(v.GetXPath().substr(attributes.size()) + "=" + v.GetValue());
+        return found;
+    };
+    EXPECT_EQ(sourcesOf(model), std::vector<std::string>{"Overridden=true"});
+
+    qkn::data::VkrBackedDataModel* reloaded = SaveAndReload("sources.dat");
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(sourcesOf(reloaded), std::vector<std::string>{"Overridden=true"});
+}
 
 TEST_F(SampleMef, DeletingAFormOfAnEntityWithoutADataModelTakesItsMetadataAlong)
 {

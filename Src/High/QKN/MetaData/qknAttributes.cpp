@@ -23,13 +23,10 @@ const std::string kDomain = "QKN.IDataModel";
 
 LastAttributesToVkrBitsTranslationException::~LastAttributesToVkrBitsTranslationException() = default;
 
-ValueSourceFlags ToValueSourceFlags(uint16_t word, uint8_t byte)
+data::ValueAttributes ToValueSourceFlags(uint16_t word, uint8_t byte)
 {
-    ValueSourceFlags out;
-    const auto set = [&out](uint32_t flag) {
-        out.flags |= flag;
-        out.present = true;
-    };
+    uint32_t bits = 0;
+    const auto set = [&bits](uint32_t flag) { bits |= flag; };
     if ((word & 0x0001) != 0 && (word & 0x106E) != 0) {
         if (word & 0x0002)
             set(1);
@@ -50,7 +47,7 @@ ValueSourceFlags ToValueSourceFlags(uint16_t word, uint8_t byte)
         if (byte & 0x10)
             set(16);
     }
-    return out;
+    return data::ValueAttributes::FromBits(bits);
 }
 
 void LastAttributesToVkrBits(const data::InstanceValue& value, uint16_t& word, uint8_t& byte)

@@ -6,14 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "Src/QKN/DataModel/src/Instance.h"
 #include "Src/QKN/MetaData/src/MetaData.h"
 
 namespace qkn {
-
-namespace data {
-class Instance;
-class InstanceValue;
-} // namespace data
 
 class LastAttributesToVkrBitsTranslationException : public MetaDataException {
 public:
@@ -21,13 +17,10 @@ public:
     ~LastAttributesToVkrBitsTranslationException() override;
 };
 
-struct ValueSourceFlags {
-    uint32_t flags = 0; // 1 Computed, 2 Error, 4 Imported, 8 Overridden, 16 Estimated, 32 Converted,
-                        // 64 DefaultAssigned, 128 DropAssigned
-    bool present = false;
-};
-
-ValueSourceFlags ToValueSourceFlags(uint16_t formValueWord, uint8_t valueByte);
+// The value-source bits (1 Computed, 2 Error, 4 Imported, 8 Overridden, 16 Estimated, 32 Converted,
+// 64 DefaultAssigned, 128 DropAssigned) of a field's form-value word and value byte; set only when
+// one of them is.
+data::ValueAttributes ToValueSourceFlags(uint16_t formValueWord, uint8_t valueByte);
 // The value's text parsed into the two words; an empty text leaves them. One part, or a part that is
 // no 16-bit number, throws LastAttributesToVkrBitsTranslationException naming the value's path.
 void LastAttributesToVkrBits(const data::InstanceValue& value, uint16_t& formValueWord, uint8_t& valueByte);

@@ -368,7 +368,7 @@ const std::vector<std::pair<uint32_t, const char*>> kReportOrder = {
 
 bool ValueAttributeHandler::CanHandle(const Instance& instance) const
 {
-    return ValueAttributePath::IsAttributePath(instance);
+    return ValueAttributePath::IsAttributePath(MetaDataAttribute(instance.GetXPath()));
 }
 
 bool ValueAttributeHandler::AcceptPut(const InstanceValue& value, bool restore)
@@ -395,13 +395,9 @@ void ValueAttributeHandler::Handle_GET(std::vector<InstanceValue>& out, const st
             const size_t cut = dataPath.rfind('/');
             if (cut == std::string::npos)
                 QKN_THROW(DataModelException, "Invalid MeF xpath: " + dataPath);
-            ValueSourceFlags flags;
-            const ValueAttributes carried = value.GetValueAttributes();
-            if (carried.IsSet()) {
-                // The value brings its own flags: the form data is not asked, mapped or not.
-                flags.flags = carried.GetBits();
-                flags.present = true;
-            } else {
+            // A value that brings its own flags is answered without asking the form data, mapped or not.
+            ValueAttributes flags = value.GetValueAttributes();
+            if (!flags.IsSet()) {
                 const std::string field = ResolveMappedXPath(dataPath);
                 if (field.empty())
                     continue;
@@ -411,7 +407,7 @@ void ValueAttributeHandler::Handle_GET(std::vector<InstanceValue>& out, const st
             const std::string base = dataPath.substr(0, cut) + "/QKNMetaData/" + dataPath.substr(cut + 1) +
                                      "/Attributes/";
             for (const auto& [bit, name] : kReportOrder) {
-                if ((flags.flags & bit) == 0)
+                if ((flags.GetBits() & bit) == 0)
                     continue;
                 InstanceValue entry(base + name);
                 entry.SetValue("true");
@@ -431,10 +427,11 @@ void ValueAttributeHandler::Handle_PUT()
     MappingMgr* mapping = model->GetMappingMgr();
     for (const InstanceValue& value : pending) {
         try {
-            const std::string name = ValueAttributePath::GetAttributeName(value);
+            const MetaDataAttribute attribute(value.GetXPath());
+            const std::string name = ValueAttributePath::GetAttributeName(attribute);
             if (name.empty())
                 continue;
-            const std::string owner = ValueAttributePath::GetOwnerXPath(value);
+            const std::string owner = ValueAttributePath::GetOwnerXPath(attribute);
             if (!VkrBackedDataModel::IsLeafElement(mapping->GetFormSetName(), RemovePredicates(owner)))
                 QKN_THROW(NonLeafXPathDataModelException,
                           "ERROR: Trying to set ValueAttributes(ValueSource) metadata on a non leaf xpath: " +

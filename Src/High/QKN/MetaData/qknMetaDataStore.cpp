@@ -155,13 +155,10 @@ void ApplyLastAttributes(std::vector<data::InstanceValue>& list)
     LastAttributesToVkrBits(list[attributes], word, byte);
     if (word == 0 && byte == 0)
         return;
-    const ValueSourceFlags flags = ToValueSourceFlags(word, byte);
-    if (!flags.present || list[value].HasError())
+    const data::ValueAttributes flags = ToValueSourceFlags(word, byte);
+    if (!flags.IsSet() || list[value].HasError())
         return;
-    data::ValueAttributes bits;
-    for (size_t bit = 0; bit < data::ValueAttributes::BIT_COUNT; ++bit)
-        bits.Set(bit, (flags.flags >> bit) & 1u);
-    list[value].SetValueAttributes(bits);
+    list[value].SetValueAttributes(flags);
 }
 
 zccPersistentBase* MakeEmptyStore() { return new (std::nothrow) MetaDataKeyValuePersistentObject(); }

@@ -40,6 +40,15 @@ void ValueAttributes::Set(size_t position, bool on)
     isSet = true;
 }
 
+ValueAttributes ValueAttributes::FromBits(uint32_t bits)
+{
+    ValueAttributes out;
+    for (size_t position = 0; position < BIT_COUNT; ++position)
+        if ((bits >> position & 1u) != 0)
+            out.Set(position, true);
+    return out;
+}
+
 bool ValueAttributes::Test(size_t position) const
 {
     if (position >= BIT_COUNT)
@@ -117,6 +126,33 @@ void InstanceValue::SetValue(const char* text, size_t length)
     hasValue = true;
     value.assign(text, length);
 }
+
+uint32_t InstanceValue::GetFlags() const noexcept
+{
+    return uint32_t(hasValue) | uint32_t(useMefInputValue) << 8 | uint32_t(isUuidValue) << 16 |
+           uint32_t(isSuppressed) << 24;
+}
+
+void InstanceValue::SetFlags(uint32_t flags) noexcept
+{
+    hasValue = (flags & 0xFFu) != 0;
+    useMefInputValue = (flags >> 8 & 0xFFu) != 0;
+    isUuidValue = (flags >> 16 & 0xFFu) != 0;
+    isSuppressed = (flags >> 24 & 0xFFu) != 0;
+}
+
+InstanceValue::SetFlagsScoped::SetFlagsScoped(InstanceValue& target, uint32_t flags) noexcept
+    : value(target), previous(target.GetFlags())
+{
+    value.SetFlags(flags);
+}
+
+InstanceValue::SetFlagsScoped::~SetFlagsScoped()
+{
+    value.SetFlags(previous);
+}
+
+MetaDataAttribute::~MetaDataAttribute() = default;
 
 } // namespace data
 } // namespace qkn

@@ -16,9 +16,14 @@
 namespace qkn {
 namespace data {
 
-// The eight value-attribute bits of a form field, with a flag that says they were filled in.
+// The eight value-source bits of a form field, with a flag that says they were filled in: the word an
+// instance carries and the value-attribute metadata publishes, read and written as a whole.
 class ValueAttributes {
 public:
+    ValueAttributes() = default;
+    // Each set bit of the word sets isSet, as Set(position, true) does; bits above the eight are dropped.
+    static ValueAttributes FromBits(uint32_t bits);
+
     enum Bit : size_t {
         COMPUTED = 0,
         IN_ERROR = 1,
@@ -138,6 +143,27 @@ public:
     void SetIsBlankBoolean(bool on) { isBlankBoolean = on; }
     bool IsBlankBoolean() const { return isBlankBoolean; }
 
+    // The four flag bytes as one word, least significant first: has value, MeF input value,
+    // instance only (UUID value), suppressed. The blank-boolean mark of the check-box transform is
+    // not among them.
+    uint32_t GetFlags() const noexcept;
+    void SetFlags(uint32_t flags) noexcept;
+    void SetHasValue(bool on) noexcept { hasValue = on; }
+
+    // Stores a flags word into an instance value for a scope and puts the previous one back when the
+    // scope ends, also when it ends by an exception.
+    class SetFlagsScoped {
+    public:
+        SetFlagsScoped(InstanceValue& value, uint32_t flags) noexcept;
+        ~SetFlagsScoped();
+        SetFlagsScoped(const SetFlagsScoped&) = delete;
+        SetFlagsScoped& operator=(const SetFlagsScoped&) = delete;
+
+    private:
+        InstanceValue& value;
+        uint32_t previous;
+    };
+
     friend void swap(InstanceValue& a, InstanceValue& b)
     {
         InstanceValue keep(a);
@@ -152,6 +178,16 @@ private:
     bool isUuidValue = false;
     bool isSuppressed = false;
     bool isBlankBoolean = false;
+};
+
+// A metadata path's instance value: the value-attribute path operations (qkn::ValueAttributePath) read
+// its owner path and attribute name; the value text is the setting.
+class MetaDataAttribute : public InstanceValue {
+public:
+    explicit MetaDataAttribute(const std::string& path) : InstanceValue(path) {}
+    MetaDataAttribute(const MetaDataAttribute& other) = default;
+    MetaDataAttribute& operator=(const MetaDataAttribute& other) = default;
+    ~MetaDataAttribute() override;
 };
 
 } // namespace data

@@ -91,9 +91,9 @@ TEST(MetaDataAttributes, ValueSourceFlagsFromTheAttributeWords)
     const Case cases[] = {{0x0003, 0, 1, true},    {0x0002, 0x80, 2, false},  {0x0001, 0, 0, false},
                           {0x1049, 0, 76, true},   {0x0025, 0x10, 176, true}, {0x0000, 0x90, 18, true}};
     for (const Case& c : cases) {
-        const qkn::ValueSourceFlags got = qkn::ToValueSourceFlags(c.word, c.byte);
-        EXPECT_EQ(got.flags, c.flags) << c.word << "/" << int(c.byte);
-        EXPECT_EQ(got.present, c.flags != 0) << c.word << "/" << int(c.byte);
+        const qkn::data::ValueAttributes got = qkn::ToValueSourceFlags(c.word, c.byte);
+        EXPECT_EQ(got.GetBits(), c.flags) << c.word << "/" << int(c.byte);
+        EXPECT_EQ(got.IsSet(), c.flags != 0) << c.word << "/" << int(c.byte);
     }
 }
 

@@ -147,4 +147,60 @@ TEST(InstanceTest, EveryAttributeSetterMarksTheAttributesSet)
     EXPECT_TRUE(byPosition.IsConverted());
 }
 
+TEST(InstanceTest, TheFlagsWordIsTheFourFlagBytesInOrder)
+{
+    InstanceValue value("/R/A");
+    value.SetValue("1");
+    value.SetIsSuppressed(true);
+    EXPECT_EQ(value.GetFlags(), 0x01000001u);
+    value.SetFlags(0x00010100u);
+    EXPECT_FALSE(value.HasValue());
+    EXPECT_TRUE(value.GetUseMefInputValue());
+    EXPECT_TRUE(value.IsUuidValue());
+    EXPECT_FALSE(value.IsSuppressed());
+    EXPECT_EQ(value.GetValue(), "1"); // the text stays
+    value.SetHasValue(true);
+    EXPECT_EQ(value.GetFlags(), 0x00010101u);
+}
+
+TEST(InstanceTest, ScopedFlagsComeBackWhenTheScopeEndsAlsoByAnException)
+{
+    InstanceValue value("/R/A");
+    value.SetValue("1");
+    value.SetIsBlankBoolean(true);
+    const uint32_t before = value.GetFlags();
+    {
+        InstanceValue::SetFlagsScoped scoped(value, 0x00000100u);
+        EXPECT_FALSE(value.HasValue());
+        EXPECT_TRUE(value.GetUseMefInputValue());
+        {
+            InstanceValue::SetFlagsScoped inner(value, 0x01000000u);
+            EXPECT_TRUE(value.IsSuppressed());
+            EXPECT_FALSE(value.GetUseMefInputValue());
+        }
+        EXPECT_EQ(value.GetFlags(), 0x00000100u);
+    }
+    EXPECT_EQ(value.GetFlags(), before);
+    EXPECT_TRUE(value.IsBlankBoolean());
+
+    try {
+        InstanceValue::SetFlagsScoped scoped(value, 0x01010100u);
+        throw std::runtime_error("read failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(value.GetFlags(), before);
+    EXPECT_TRUE(value.HasValue());
+}
+
+TEST(InstanceTest, AttributesFromAWordAreSetOnlyWhenABitIs)
+{
+    EXPECT_FALSE(ValueAttributes::FromBits(0).IsSet());
+    EXPECT_FALSE(ValueAttributes::FromBits(0x100).IsSet()); // above the eight
+    const ValueAttributes some = ValueAttributes::FromBits(0x109);
+    EXPECT_TRUE(some.IsSet());
+    EXPECT_EQ(some.GetBits(), 0x09u);
+    EXPECT_TRUE(some.IsComputed());
+    EXPECT_TRUE(some.IsOverridden());
+}
+
 } // namespace
