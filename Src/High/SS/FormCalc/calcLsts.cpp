@@ -69,10 +69,20 @@ zCalcCodeSectionCopyList::~zCalcCodeSectionCopyList()
             else
                 queue->RemoveForm(ignored, mForm, this);
         }
-        if (!closing && mOwner)
+        if (!closing && mOwner) {
+            zccFormSet* formSet = mForm->GetFormSet();
+            zCalcQueue* queue = zCalcQueue::GetCurrent();
+            const uint16_t deleted = SpecialField(kCalcFormDeletedFieldID);
+            // The readers of the deletion field are found through their links to this form, so
+            // they are queued before the links go (the form's own copies go with it).
+            if (deleted != 0 && queue != nullptr && (formSet == nullptr || !formSet->IsClosing()))
+                for (const auto& [form, other] : mOwner->GetLists().GetAll())
+                    if (other.get() != this && other->GetForm() != nullptr)
+                        queue->EnqueueFieldReaders(ignored, other->GetForm(), mForm, deleted);
             for (const auto& [form, other] : mOwner->GetLists().GetAll())
                 if (other.get() != this)
                     other->RemoveLinksTo(ignored, this);
+        }
         if (!closing && mForm->GetCopyNumber() != 0 && mOwner)
             mOwner->RebuildKeys(ignored);
     }
@@ -181,8 +191,10 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
     bool child = form->GetFormType() == 8;
     if (child)
         FindAnchorWriter(rError);
-    if (!link)
+    if (!link) {
+        RecordFormChanged(rError, defer, link);
         return;
+    }
 
     zpError loaded = mFormDependencies->Load();
     mDependsOn.clear();
@@ -258,8 +270,26 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
         for (zCalcCodeSectionCopy* c : mCopies)
             if (rError.IsOK())
                 queue->Enqueue(rError, c, 1);
+    RecordFormChanged(rError, defer, link);
     if (fieldsLocked)
         formTemplate->UnlockFields();
+}
+
+uint16_t zCalcCodeSectionCopyList::SpecialField(const char* id) const
+{
+    zpError asked(0);
+    const uint16_t field = mForm->GetFieldNumber(asked, zctFormID(id));
+    return asked.IsOK() ? field : 0;
+}
+
+void zCalcCodeSectionCopyList::RecordFormChanged(zpError& rError, uint16_t defer, uint16_t link)
+{
+    // A deferred list (a load, a batch) records it only for a linked form of a shared kind: the
+    // others are recalculated whole when the load or the batch ends.
+    if (rError.IsError() || (defer && (!link || mForm->GetChangeKind() == 0)))
+        return;
+    if (const uint16_t field = SpecialField(kCalcFormChangedFieldID))
+        zCalcQueue::AddPendingFieldChange(rError, mForm->GetFormSet(), mForm, field);
 }
 
 void zCalcCodeSectionCopyList::FindAnchorWriter(zpError& rError)
@@ -407,12 +437,9 @@ void zCalcCodeSectionCopyList::QueueSpecialFields(zpError& rError)
 {
     if (rError.IsError() || mForm == nullptr)
         return;
-    for (const char* id : {kCalcFormChangedFieldID, kCalcFormDeletedFieldID}) {
-        zpError asked(0);
-        const uint16_t field = mForm->GetFieldNumber(asked, zctFormID(id));
-        if (asked.IsOK() && field != 0)
+    for (const char* id : {kCalcFormChangedFieldID, kCalcFormDeletedFieldID})
+        if (const uint16_t field = SpecialField(id))
             zCalcQueue::AddPendingFieldChange(rError, mForm->GetFormSet(), mForm, field);
-    }
     if (zCalcQueue* queue = zCalcQueue::GetCurrent())
         for (zCalcCodeSectionCopy* c : mCopies)
             if (rError.IsOK())

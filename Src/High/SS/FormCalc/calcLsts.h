@@ -118,6 +118,10 @@ public:
     const std::vector<zccForm*>& GetLinkedForms() const { return mLinkedForms; }
 
 private:
+    // The form's field of that id; 0 when it has none.
+    uint16_t SpecialField(const char* id) const;
+    // Records the form's "__FMCDP_" field as changed, unless a deferred list leaves it.
+    void RecordFormChanged(zpError& rError, uint16_t defer, uint16_t link);
     struct Locked {
         std::unique_ptr<zcaAttFieldListList> attribute;
         uint16_t count = 0;

@@ -4,8 +4,11 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/SS/FormCalc/calcCSC1.h"
+#include "Src/High/SS/FormCalc/calcEvHd.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Tests/Src/High/SS/FormCalc/calcSuiteFixture.h"
 
@@ -32,6 +35,33 @@ const char kCopiesTemplate[] = R"(<template byteOrder="0">
   <home group="3">
     <form id="18000" form="N" set="S2026COPY" number="2" setNumber="9" flags="0" copyType="2" maxCopies="0"/>
     <fields id="1900"><field id="IN" kind="10"/></fields>
+  </home>
+  <home group="4">
+    <form id="18000" form="T" set="S2026COPY" number="3" setNumber="9" flags="0" copyType="1"/>
+    <fields id="1900"><field id="GONE" kind="10"/><field id="MADE" kind="10"/><field id="SEEN" kind="10"/></fields>
+    <calc form="T">
+      <section name="GONE">
+        LocalFieldAddress GONE 0
+        FormID M
+        FormAddress 1
+        ExternalField __FMDDP_
+        CodeAssignField
+      </section>
+      <section name="MADE">
+        LocalFieldAddress MADE 0
+        FormID M
+        FormAddress 1
+        ExternalField __FMCDP_
+        CodeAssignField
+      </section>
+      <section name="SEEN">
+        LocalFieldAddress SEEN 0
+        FormID M
+        FormAddress 1
+        ExternalField IN
+        CodeAssignField
+      </section>
+    </calc>
   </home>
 </template>)";
 
@@ -86,6 +116,53 @@ TEST_F(CopyNumbers, AFormWithoutTheSpecialFieldsOnlyQueuesItsCopies)
     plain->SetCopyNumber(error, 4);
     ASSERT_TRUE(error.IsOK());
     EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+}
+
+// The sections of T (GONE, MADE, SEEN by number) that the queue holds.
+std::vector<uint16_t> QueuedSections(const zCalcQueue& queue, const zccForm* form)
+{
+    std::vector<uint16_t> sections;
+    for (const zCalcCodeSectionCopy* c : queue.GetQueuedCopies())
+        if (c->GetForm() == form)
+            sections.push_back(c->GetSectionNumber());
+    return sections;
+}
+
+TEST_F(CopyNumbers, ANewFormRecordsItsChangeFieldUnlessItsListIsDeferred)
+{
+    FormMLWorld::AddForm(set, "T", 0);
+    Run(1);
+    ASSERT_EQ(queue->GetQueuedCount(), 0u);
+
+    zccForm* third = FormMLWorld::AddForm(set, "M", 3);
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 1u);
+    std::ostringstream dump;
+    queue->Dump(dump);
+    EXPECT_NE(dump.str().find("fieldindex:" + std::to_string(Field(third, "__FMCDP_")) + " [NEEDS ENQUEUING]"),
+              std::string::npos)
+        << dump.str();
+    Run(1);
+
+    // Inside a batch the new form's list is deferred and its form is not shared: nothing is recorded.
+    zccFormSetUpdateBeginEvent begin(nullptr, set);
+    ASSERT_TRUE(queue->GetEventHandler()->HandleEvent(begin).IsOK());
+    FormMLWorld::AddForm(set, "M", 4);
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+}
+
+TEST_F(CopyNumbers, ADeletedFormQueuesTheReadersOfItsDeletionField)
+{
+    zccForm* total = FormMLWorld::AddForm(set, "T", 0);
+    Run(1);
+    ASSERT_EQ(queue->GetQueuedCount(), 0u);
+    // In a batch the deletion event queues no readers of the form: only the list's own step does.
+    zccFormSetUpdateBeginEvent begin(nullptr, set);
+    ASSERT_TRUE(queue->GetEventHandler()->HandleEvent(begin).IsOK());
+    zpError error(0);
+    second->Delete(error);
+    ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    EXPECT_EQ(QueuedSections(*queue, total), std::vector<uint16_t>{1});
+    EXPECT_EQ(queue->FindCopyList(second), nullptr);
 }
 
 }  // namespace

@@ -248,6 +248,32 @@ TEST_F(CalcEvents, ABatchRecordsNothingAndQueuesEveryFormOnceAtItsEnd)
     EXPECT_EQ(Data(w3, "TOTFORMS"), 4u);
 }
 
+TEST_F(CalcEvents, TheFormSetsOwnBatchEventsReachTheQueueAndAnotherFormSetsEndLeavesTheBatch)
+{
+    AddEmployer();
+    Calculate();
+    auto other = world->NewEntity();
+    zccValueFormSet* elsewhere = world->AddFormSet(*other, "S2026USW2PAY");
+    zpError error(0);
+    set->RaiseUpdateBeginEvent(error);
+    ASSERT_TRUE(error.IsOK());
+    EXPECT_EQ(queue->GetEventHandler()->GetBatchFormSet(), set);
+    Put(w2s[1], "WAGES", 0, 2);
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+
+    elsewhere->RaiseUpdateEndEvent(error);
+    ASSERT_TRUE(error.IsOK());
+    EXPECT_EQ(queue->GetEventHandler()->GetBatchFormSet(), set);
+    EXPECT_TRUE(queue->GetQueuedCopies(set).empty());
+
+    set->RaiseUpdateEndEvent(error);
+    ASSERT_TRUE(error.IsOK());
+    EXPECT_EQ(queue->GetEventHandler()->GetBatchFormSet(), nullptr);
+    EXPECT_FALSE(queue->GetQueuedCopies(set).empty());
+    Calculate();
+    EXPECT_EQ(Data(w3, "WAGES"), 15542150u - 4187650u + 2u);
+}
+
 TEST_F(CalcEvents, ALoadOfAFormSetStoredWithPendingChangesQueuesEveryFormAndMarksItModified)
 {
     AddEmployer();
