@@ -726,6 +726,17 @@ uint16_t SamplePrintFormsToPdf(zccEntity& entity, const char* formId, const std:
     return PrintFormsToPdf(entity, formId, path);
 }
 
+zccValueFormSet* SampleAddEmployer(zccEntityList& list, zccEntity* employer, uint16_t& copies)
+{
+    return AddSampleEmployer(list, employer, copies);
+}
+
+bool SampleCalculateAll(const char* step) { return CalculateAll(step); }
+
+long SampleCents(zccForm* form, const char* id) { return Cents(form, id); }
+
+std::string SampleGrouped(long cents) { return Grouped(cents); }
+
 int RunSampleEngine(const std::string& templates, const std::string& dataFile, const std::string& shownFile,
                     const std::string& savedFile)
 {
