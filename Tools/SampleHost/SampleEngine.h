@@ -29,6 +29,8 @@ zccValueFormSet* SampleAddEmployer(zccEntityList& list, zccEntity* employer, uin
 bool SampleCalculateAll(const char* step);
 // The amount of the form's field (row 0) in cents; 0 when it holds none.
 long SampleCents(zccForm* form, const char* id);
+// The text of the form's field (row 0); empty when it holds none.
+std::string SampleText(zccForm* form, const char* id);
 // Cents with thousands separators ("155,421.50").
 std::string SampleGrouped(long cents);
 

@@ -10,13 +10,10 @@
 
 #include "Platform/Win32/Win32MaskText.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
-#include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
-#include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/FE/Facades/feImportSystemFacade.h"
 #include "Src/High/FE/FormEng/feFEng.h"
-#include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Tools/SampleHost/SampleEngine.h"
 
@@ -24,27 +21,6 @@ namespace {
 
 // What the batch converter answers for an import that refused items, one more: the file's own fault.
 constexpr int kTxfRefused = 23;
-
-std::string Text(zccForm* form, const char* id)
-{
-    zctForm* formTemplate = form->GetFormTemplate();
-    uint16_t number = 0;
-    if (formTemplate != nullptr && formTemplate->LockFields().IsOK()) {
-        number = formTemplate->FindField(zctFormID(id));
-        formTemplate->UnlockFields();
-    }
-    zpError error(0);
-    std::string text;
-    form->LockValues(error);
-    zccFormValue* value = number != 0 ? form->GetValue(error, number, 0, false) : nullptr;
-    if (value != nullptr && value->HasStateFlags(zccFormValue::kStateHasValue)) {
-        zpString out;
-        static_cast<const zccValue*>(value)->GetText(error, out, 3);
-        text = out.GetText() != nullptr ? out.GetText() : "";
-    }
-    form->UnlockValues();
-    return text;
-}
 
 uint16_t CountW2(zccValueFormSet* set)
 {
@@ -112,7 +88,7 @@ int RunSampleTxfImport(const std::string& templates, const std::string& file)
             if (w2 == nullptr)
                 continue;
             std::printf("W-2 copy %u from TXF: %s, wages %s, federal tax withheld %s\n", unsigned(copy),
-                        Text(w2, "EENAME").c_str(), SampleGrouped(SampleCents(w2, "WAGES")).c_str(),
+                        SampleText(w2, "EENAME").c_str(), SampleGrouped(SampleCents(w2, "WAGES")).c_str(),
                         SampleGrouped(SampleCents(w2, "FEDWH")).c_str());
         }
         auto* w3 = dynamic_cast<zccForm*>(set->FindForm(zctFormID("W3").GetChars(), 0));
