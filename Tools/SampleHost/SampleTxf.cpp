@@ -19,7 +19,7 @@
 
 namespace {
 
-// What the batch converter answers for an import that refused items, one more: the file's own fault.
+// The exit status when the import refused the file or an item of it (22 is the payroll XML's).
 constexpr int kTxfRefused = 23;
 
 uint16_t CountW2(zccValueFormSet* set)

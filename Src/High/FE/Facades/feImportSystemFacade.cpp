@@ -213,11 +213,16 @@ uint32_t zfeImportSystemFacade::ImportTxf(zpError& rError, zccFormSet* formSet, 
         delete instance;
     if (messages != nullptr) {
         const zimErrorLog& log = mFactory->GetErrorLog();
-        for (uint16_t i = 0; i < log.GetCount(); ++i) {
-            zpString line;
-            log.GetMessage(i, line);
-            messages->append(line.GetText(), line.GetLength());
-            messages->push_back('\n');
+        try {
+            for (uint16_t i = 0; i < log.GetCount(); ++i) {
+                zpString line;
+                log.GetMessage(i, line);
+                messages->append(line.GetText(), line.GetLength());
+                messages->push_back('\n');
+            }
+        } catch (const std::bad_alloc&) {
+            if (rError.IsOK())
+                rError = zpCodedError(3, kContext, __LINE__, "no memory for the import messages");
         }
     }
     return rError.IsOK() ? parsed : 0;
