@@ -375,8 +375,8 @@ int RunEmployer(zccEntityList& list, const std::string& dataFile)
     return 0;
 }
 
-// Sets a field of the form by its id; false (with the reason on stderr) on failure.
-bool SetFieldByID(zccForm* form, const char* id, uint16_t row, uint8_t type, const std::string& text, long cents)
+// The number of the form's field of that id; 0 when it has none.
+uint16_t FieldNumberOf(zccForm* form, const char* id)
 {
     zctForm* formTemplate = form->GetFormTemplate();
     uint16_t number = 0;
@@ -384,6 +384,13 @@ bool SetFieldByID(zccForm* form, const char* id, uint16_t row, uint8_t type, con
         number = formTemplate->FindField(zctFormID(id));
         formTemplate->UnlockFields();
     }
+    return number;
+}
+
+// Sets a field of the form by its id; false (with the reason on stderr) on failure.
+bool SetFieldByID(zccForm* form, const char* id, uint16_t row, uint8_t type, const std::string& text, long cents)
+{
+    const uint16_t number = FieldNumberOf(form, id);
     zpError error(0);
     if (number == 0) {
         std::fprintf(stderr, "SampleHost: the W-2 has no field %s\n", id);
@@ -451,12 +458,7 @@ std::string Grouped(long cents)
 
 long Cents(zccForm* form, const char* id)
 {
-    zctForm* formTemplate = form->GetFormTemplate();
-    uint16_t number = 0;
-    if (formTemplate != nullptr && formTemplate->LockFields().IsOK()) {
-        number = formTemplate->FindField(zctFormID(id));
-        formTemplate->UnlockFields();
-    }
+    const uint16_t number = FieldNumberOf(form, id);
     zpError error(0);
     form->LockValues(error);
     zccFormValue* value = number != 0 ? form->GetValue(error, number, 0, false) : nullptr;
@@ -724,6 +726,33 @@ int RunEngine(const std::string& templates, const std::string& dataFile)
 uint16_t SamplePrintFormsToPdf(zccEntity& entity, const char* formId, const std::string& path)
 {
     return PrintFormsToPdf(entity, formId, path);
+}
+
+zccValueFormSet* SampleAddEmployer(zccEntityList& list, zccEntity* employer, uint16_t& copies)
+{
+    return AddSampleEmployer(list, employer, copies);
+}
+
+bool SampleCalculateAll(const char* step) { return CalculateAll(step); }
+
+long SampleCents(zccForm* form, const char* id) { return Cents(form, id); }
+
+std::string SampleGrouped(long cents) { return Grouped(cents); }
+
+std::string SampleText(zccForm* form, const char* id)
+{
+    const uint16_t number = FieldNumberOf(form, id);
+    zpError error(0);
+    std::string text;
+    form->LockValues(error);
+    zccFormValue* value = number != 0 ? form->GetValue(error, number, 0, false) : nullptr;
+    if (value != nullptr && value->HasStateFlags(zccFormValue::kStateHasValue)) {
+        zpString out;
+        static_cast<const zccValue*>(value)->GetText(error, out, 3);
+        text = out.GetText() != nullptr ? out.GetText() : "";
+    }
+    form->UnlockValues();
+    return text;
 }
 
 int RunSampleEngine(const std::string& templates, const std::string& dataFile, const std::string& shownFile,

@@ -7,6 +7,9 @@
 #include <string>
 
 class zccEntity;
+class zccEntityList;
+class zccForm;
+class zccValueFormSet;
 class zfeFormEngine;
 class zpError;
 
@@ -18,6 +21,18 @@ int RunSampleEngine(const std::string& templates, const std::string& dataFile, c
 // Prints the forms of the entity's first form set with this id through the
 // print-forms driver into a private PDF file; the number of pages, 0 on failure.
 uint16_t SamplePrintFormsToPdf(zccEntity& entity, const char* formId, const std::string& path);
+
+// The sample employer (the three sample employees' W-2s and the W-3's employer boxes) as a new
+// form set of employer; copies gets the number of W-2s. Null, the reason on stderr, on failure.
+zccValueFormSet* SampleAddEmployer(zccEntityList& list, zccEntity* employer, uint16_t& copies);
+// Runs what the changes queued; false, the step's failure on stderr, when it fails.
+bool SampleCalculateAll(const char* step);
+// The amount of the form's field (row 0) in cents; 0 when it holds none.
+long SampleCents(zccForm* form, const char* id);
+// The text of the form's field (row 0); empty when it holds none.
+std::string SampleText(zccForm* form, const char* id);
+// Cents with thousands separators ("155,421.50").
+std::string SampleGrouped(long cents);
 
 // An error's printed chain on one line.
 std::string SampleDescribe(const zpError& error);

@@ -31,6 +31,8 @@
 // SampleHost [library [templates [output folder]]] --interview ANSWERS [--interview-stop STEP]
 //            runs the sample interview only (SampleInterview.cpp) and prints the W-2s it filled
 //            (with --show each dialog in the interview window on the display, the answers unused)
+// SampleHost --txf FILE [templates]
+//            imports a TXF file into the sample employer (SampleTxf.cpp) and prints what it landed
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -53,6 +55,7 @@
 #include "Tools/SampleHost/SampleQkn.h"
 #include "Tools/SampleHost/SampleInterview.h"
 #include "Tools/SampleHost/SampleShow.h"
+#include "Tools/SampleHost/SampleTxf.h"
 #include "Tools/SampleHost/SampleXmlToPdf.h"
 
 namespace {
@@ -344,6 +347,7 @@ int main(int argc, char** argv)
     bool mefOf = false;
     std::string payrollVersion;
     SampleInterviewRun interview;
+    std::string txf;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--interview" && i + 1 < argc) {
             interview.answers = argv[++i];
@@ -353,6 +357,12 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "SampleHost: --interview-stop needs a step number\n");
                 return 2;
             }
+        } else if (std::string(argv[i]) == "--txf") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "SampleHost: --txf needs a TXF file\n");
+                return 2;
+            }
+            txf = argv[++i];
         } else if (std::string(argv[i]) == "--xml-to-pdf") {
             xmlToPdf = true;
         } else if (std::string(argv[i]) == "--xml-to-mef") {
@@ -400,6 +410,8 @@ int main(int argc, char** argv)
             return RunSampleHelpWindow(templates, output, help[0], help.size() > 1 ? help[1] : "");
         return RunSampleHelp(templates, output + "/FormovarSampleHelpCache", help[0], help.size() > 1 ? help[1] : "");
     }
+    if (!txf.empty())
+        return RunSampleTxfImport(args.size() > 0 ? args[0] : FV_SAMPLE_TEMPLATES_DIR, txf);
     if (xmlToPdf) {
         const std::string templates = args.size() > 0 ? args[0] : FV_SAMPLE_TEMPLATES_DIR;
         const std::string payroll = args.size() > 1 ? args[1] : FV_SAMPLE_PAYROLL_FILE;

@@ -3,11 +3,16 @@
 
 #include <exception>
 #include <new>
+#include <vector>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/SS/Importables/imFact.h"
+#include "Src/High/SS/Importables/imInst.h"
+#include "Src/High/SS/Importables/imPayImp.h"
 #include "Src/High/SS/Importables/imParser.h"
 #include "Src/High/SS/Importables/imSource.h"
+#include "Src/High/SS/Importables/imSrcAcct.h"
 #include "Src/High/SS/Importables/imSrcInst.h"
 #include "Src/High/SS/Pip/pipFIInf.h"
 #include "Src/High/SS/Pip/pipOfxPr.h"
@@ -16,6 +21,8 @@
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kContext[] = "zfeImportSystemFacade";
+// Nothing to import into, or no import system to do it with.
+constexpr Error_t_t kNoImport = 103;
 
 namespace {
 
@@ -158,4 +165,65 @@ uint32_t zfeImportSystemFacade::Finish(zpError& rError)
     }
     mInitialized = 1;
     return 1;
+}
+
+uint32_t zfeImportSystemFacade::ImportTxf(zpError& rError, zccFormSet* formSet, zosStream& in, const char* sourceName,
+                                          std::string* messages)
+{
+    if (rError.IsError())
+        return 0;
+    auto* parser = mParsers != nullptr ? dynamic_cast<ztxFormatParser*>(mParsers->Find(ztxFormatParser::kFormatName))
+                                       : nullptr;
+    if (!mInitialized || parser == nullptr || mFactory == nullptr || formSet == nullptr) {
+        rError = zpCodedError(kNoImport, kContext, __LINE__,
+                              formSet == nullptr ? "no form set to import the TXF file into"
+                                                 : "the import system is not initialised");
+        return 0;
+    }
+    std::vector<zimImportableInstance*> instances;
+    uint32_t parsed = 0;
+    std::unique_ptr<zimSource> source;
+    std::unique_ptr<zimSourceAccount> account;
+    mFactory->GetErrorLog().Clear();
+    try {
+        source.reset(new zimSource(rError, zimSource::kAccounting, sourceName != nullptr && *sourceName ? sourceName : "TXF",
+                                   sourceName != nullptr && *sourceName ? sourceName : "TXF", 1));
+        source->SetFormatName(ztxFormatParser::kFormatName);
+        if (rError.IsOK())
+            account.reset(new zimSourceAccount(rError, *source, {}));
+        // The entity remembers the source, so that the bindings on the values find it.
+        if (rError.IsOK())
+            if (zimSourceInstanceDatabase* used = GetSourceInstanceDatabase(rError, formSet->GetEntity()))
+                used->FindOrAddSourceInstance(rError, *source, false);
+        if (rError.IsOK())
+            parser->Parse(rError, in, formSet, nullptr, instances, 0, nullptr);
+        parsed = uint32_t(instances.size());
+        mFactory->SetDeferCalculations(true);
+        zimPayrollImportIndexPtr index = zimNewPayrollImportIndex();
+        zimImportParsedInstances(rError, formSet, account.get(), instances, index.get());
+        // What the undos of earlier imports queued runs once, after every instance.
+        mFactory->RunDeferredCalculations(rError);
+    } catch (const zpExceptionBase& e) {
+        rError = e;
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kContext, __LINE__, "no memory for the TXF import");
+    }
+    mFactory->SetDeferCalculations(false);
+    for (zimImportableInstance* instance : instances)
+        delete instance;
+    if (messages != nullptr) {
+        const zimErrorLog& log = mFactory->GetErrorLog();
+        try {
+            for (uint16_t i = 0; i < log.GetCount(); ++i) {
+                zpString line;
+                log.GetMessage(i, line);
+                messages->append(line.GetText(), line.GetLength());
+                messages->push_back('\n');
+            }
+        } catch (const std::bad_alloc&) {
+            if (rError.IsOK())
+                rError = zpCodedError(3, kContext, __LINE__, "no memory for the import messages");
+        }
+    }
+    return rError.IsOK() ? parsed : 0;
 }

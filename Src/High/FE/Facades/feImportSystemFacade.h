@@ -10,12 +10,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 
 class zCalcQueue;
 class zccEntity;
+class zccFormSet;
 class zccEntityList;
 class zimFormatParserDatabase;
 class zimImportCollisionCallback;
@@ -23,6 +25,7 @@ class zimImportStatusCallback;
 class zimImportableFactory;
 class zimSourceDatabase;
 class zimSourceInstanceDatabase;
+class zosStream;
 
 class zfeImportSystemFacade : public zpBase {
 public:
@@ -49,6 +52,15 @@ public:
     static void LoadSourceInfo(zpError& rError, zimSourceDatabase& database, const char* text);
     // The entity's source-instance database, made when it has none; nothing when rError holds an error.
     static zimSourceInstanceDatabase* GetSourceInstanceDatabase(zpError& rError, zccEntity* entity);
+    // Imports a TXF file (an accounting program's export) into formSet as the data of the
+    // source named sourceName: the parser's instances, ordered as the form set asks, go to
+    // where the last import of that source put its data, else to new copies and rows, every
+    // value marked with the source. Messages about values that could not be imported are
+    // appended to messages (each ending in "\n") when it is given. The number of instances
+    // parsed; 0 and 103 before Initialize or without a form set; the parser's codes
+    // (10400 to 10403, 120, 10506) unchanged. A failed run keeps what earlier instances imported.
+    uint32_t ImportTxf(zpError& rError, zccFormSet* formSet, zosStream& in, const char* sourceName,
+                       std::string* messages = nullptr);
     // Deletes the source database, the parser database and the factory, in this order.
     void Reset();
 

@@ -313,6 +313,42 @@ void ImportPayrollInstance(zpError& rError, zimImportableInstance* instance, zim
     instance->ImportInto(rError, target.release());
 }
 
+void zimImportParsedInstances(zpError& rError, zccFormSet* formSet, zimSourceAccount* account,
+                              const std::vector<zimImportableInstance*>& roots, zimPayrollImportIndex* index)
+{
+    if (rError.IsError())
+        return;
+    const FieldsHeld fields(formSet);
+    auto place = [&](zimImportableInstance* instance) {
+        instance->SetSourceAccount(account);
+        instance->SetFormSet(rError, formSet);
+        zpError own(0);
+        ImportPayrollInstance(own, instance, index);
+        if (own.IsError())
+            rError = own;
+    };
+    for (size_t i = 0; rError.IsOK() && i < roots.size(); ++i) {
+        zimImportableInstance* root = roots[i];
+        if (root == nullptr)
+            continue;
+        root->SetSourceAccount(account);
+        root->SetFormSet(rError, formSet);
+        if (rError.IsError())
+            break;
+        if (root->IsMapped()) {
+            zpError own(0);
+            ImportPayrollInstance(own, root, index);
+            if (own.IsError())
+                rError = own;
+        } else if (root->HasMappedDescendants()) {
+            zimImportableInstanceIterator walk(root, 0, 1);
+            for (zimImportableInstance* at = walk.First(); at != nullptr && rError.IsOK(); at = walk.Next())
+                if (at != root)
+                    place(at);
+        }
+    }
+}
+
 void zimRunPayrollImport(zpError& rError, const zimPayrollImportRequest& request)
 {
     std::unique_ptr<zimImportCollisionCallback> collision(request.collision);
@@ -370,34 +406,7 @@ void zimRunPayrollImport(zpError& rError, const zimPayrollImportRequest& request
         if (rError.IsOK())
             parser->Parse(rError, request.xml, version, nullptr, roots, parseStatus.get());
         zimPayrollImportIndex index;
-        auto place = [&](zimImportableInstance* instance) {
-            instance->SetSourceAccount(account.get());
-            instance->SetFormSet(rError, request.formSet);
-            zpError own(0);
-            ImportPayrollInstance(own, instance, &index);
-            if (own.IsError())
-                rError = own;
-        };
-        for (size_t i = 0; rError.IsOK() && i < roots.size(); ++i) {
-            zimImportableInstance* root = roots[i];
-            if (root == nullptr)
-                continue;
-            root->SetSourceAccount(account.get());
-            root->SetFormSet(rError, request.formSet);
-            if (rError.IsError())
-                break;
-            if (root->IsMapped()) {
-                zpError own(0);
-                ImportPayrollInstance(own, root, &index);
-                if (own.IsError())
-                    rError = own;
-            } else if (root->HasMappedDescendants()) {
-                zimImportableInstanceIterator walk(root, 0, 1);
-                for (zimImportableInstance* at = walk.First(); at != nullptr && rError.IsOK(); at = walk.Next())
-                    if (at != root)
-                        place(at);
-            }
-        }
+        zimImportParsedInstances(rError, request.formSet, account.get(), roots, &index);
         // What the undos of earlier imports queued runs once, after every instance.
         if (factory != nullptr)
             factory->RunDeferredCalculations(rError);

@@ -28,6 +28,7 @@ class zimImportableInstance;
 class zimParseStatusCallback;
 class zimPayrollImportIndex;
 class zimSource;
+class zimSourceAccount;
 
 inline constexpr Error_t_t kimErrNoVersion = 15000;
 inline constexpr Error_t_t kimErrPeriodText = 15001;
@@ -57,6 +58,12 @@ struct zimPayrollImportIndexDeleter {
 };
 using zimPayrollImportIndexPtr = std::unique_ptr<zimPayrollImportIndex, zimPayrollImportIndexDeleter>;
 zimPayrollImportIndexPtr zimNewPayrollImportIndex();
+
+// Imports parsed roots into formSet as coming through account: a mapped root
+// whole, of an unmapped one every mapped descendant. The first error ends it;
+// what earlier instances imported stays. The roots stay the caller's.
+void zimImportParsedInstances(zpError& rError, zccFormSet* formSet, zimSourceAccount* account,
+                              const std::vector<zimImportableInstance*>& roots, zimPayrollImportIndex* index);
 
 struct zimPayrollImportRequest {
     zccFormSet* formSet = nullptr;

@@ -8,6 +8,7 @@
 #include "Src/High/SS/Hlx_Help/hbHyper.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hpView.h"
+#include "Src/High/SS/InterviewDialog/ivLink.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
 #include "Src/High/SS/Intrview/inCntCtrl.h"
@@ -30,19 +31,33 @@ constexpr int kLabelGap = 8;
 constexpr UINT kFirstLinkId = 40000;  // + 8 x flat index + link
 constexpr size_t kMaxLinks = 8;       // per text; more stay plain text
 
-// The help content one help link of a text names.
+// The help content one help link of a text names: a named topic, or (topic empty)
+// the help of a form or field or a web address.
 struct HelpLink {
     std::string title;
     std::string topic;
     std::string formSet;
+    Interview::LinkTarget target;
+    zccFormSet* targetSet = nullptr;
 };
 
-// The named-topic links of a text block, in order (at most kMaxLinks).
+// The links of a text block, in order (at most kMaxLinks).
 std::vector<HelpLink> HelpLinks(zhbTextBlock* block)
 {
     std::vector<HelpLink> out;
     for (uint16_t i = 0; block != nullptr && i < block->GetContentUnitCount() && out.size() < kMaxLinks; ++i) {
         zhbContentUnit* unit = block->GetContentUnit(i);
+        if (unit != nullptr && (unit->GetClassID() == khbHyperToHelpID || unit->GetClassID() == khbHyperToUrlID)) {
+            HelpLink link;
+            if (Interview::LinkTargetOf(*unit, link.target).IsOK()) {
+                const zpString& title = static_cast<zhbStringContent*>(unit)->GetText();
+                link.title = title.IsEmpty() ? (link.target.address.empty() ? link.target.formId : link.target.address)
+                                             : title.GetText();
+                link.targetSet = block->GetFormSet();
+                out.push_back(std::move(link));
+            }
+            continue;
+        }
         if (unit == nullptr || unit->GetClassID() != khbHyperToID)
             continue;
         auto* link = static_cast<zhbHyperTo*>(unit);
@@ -52,7 +67,7 @@ std::vector<HelpLink> HelpLinks(zhbTextBlock* block)
         link->GetTargetName(e, topic);
         if (e.IsOK() && !topic.IsEmpty())
             out.push_back({title.IsEmpty() ? topic.GetText() : title.GetText(), topic.GetText(),
-                           link->GetTargetFormSet().GetText()});
+                           link->GetTargetFormSet().GetText(), {}, nullptr});
     }
     return out;
 }
@@ -856,8 +871,13 @@ bool zinInterviewDialogWnd::OpenHelp(uint16_t index)
 bool zinInterviewDialogWnd::OpenLink(uint16_t index, uint16_t link)
 {
     for (const auto& item : mItems)
-        if (item->index == index && link < item->links.size())
-            return ShowTopic(item->links[link].topic, item->links[link].formSet);
+        if (item->index == index && link < item->links.size()) {
+            const HelpLink& at = item->links[link];
+            if (!at.topic.empty())
+                return ShowTopic(at.topic, at.formSet);
+            Interview::HelpWindowLinkOpener opener(at.targetSet);
+            return Interview::FollowLink(at.target, opener).IsOK();
+        }
     return false;
 }
 

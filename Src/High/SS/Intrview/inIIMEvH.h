@@ -20,7 +20,7 @@ class zinInterviewItemManager;
 class zinAttTopicHeader;
 class zpcFormRecordContext;
 
-class zinInterviewItemManagerEventHandler : public zccEventTargetBase {
+class zinInterviewItemManagerEventHandler final : public zccEventTargetBase {
 public:
     // Registers with the manager's form set for new and deleted forms and records.
     zinInterviewItemManagerEventHandler(zpError& rError, zinInterviewItemManager* manager);

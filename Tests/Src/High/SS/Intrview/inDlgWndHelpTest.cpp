@@ -1,6 +1,7 @@
-// The interview dialog window's help controls and the help links of its texts:
-// buttons that open their topics in whatever help window the program
-// installed, the dialog staying open; without one installed nothing opens.
+// The interview dialog window's help controls and the links of its texts:
+// buttons that open their topics or a form's or field's help in whatever help
+// window the program installed (nothing without one), or a web address in the
+// URL opener, the dialog staying open.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "Platform/Win32/Win32Harness.h"
+#include "Platform/Win32/Win32Shell.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Hlx_Help/hpView.h"
 #include "Src/High/SS/Intrview/inDlgWnd.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
@@ -30,9 +33,30 @@ std::string Templates()
   </interview></home></template>)";
 }
 
+// A text with two help links, a web link and a link off the web, over a form with a field.
+std::string LinkTemplates()
+{
+    return R"(<template byteOrder="0"><home group="1"><formSet id="18500" set="S2026HLP" number="6" flags="0"/>
+  <interview kind="INTERVIEW" root="Main">
+    <topic name="Main"><child name="Dlg"/></topic>
+    <topic name="Dlg" parent="Main"><body><![CDATA[
+      dialog "Links" { text text help "See <helpLink form=\"WAGE\">the form</helpLink>, <helpLink form=\"WAGE\" field=\"BOX1\">box 1</helpLink>, <url href=\"https://www.example.gov/w2\">the rules</url> and <url href=\"file:///etc/passwd\">a file</url>." }
+      finishcalcs]]></body></topic>
+  </interview></home>
+  <home group="2"><form id="18000" form="WAGE" set="S2026HLP" number="1" setNumber="6" copyType="1"/>
+    <fields id="1900"><field id="BOX1" kind="11"/></fields></home></template>)";
+}
+
 class RecordingHelpWindow : public zhpHelpWindowCalls {
 public:
-    void ShowFieldHelp(zccForm*, const char*) override {}
+    // "FORM.FIELD" of each help opened (FIELD empty for the form's own help).
+    void ShowFieldHelp(zccForm* form, const char* fieldId) override
+    {
+        char id[9] = {};
+        if (form != nullptr)
+            form->GetFormID().GetText(id);
+        fields.push_back(std::string(id) + "." + (fieldId != nullptr ? fieldId : ""));
+    }
     void ShowHelpTopic(const zhpHelpContentName& name) override
     {
         topics.push_back(name.GetText());
@@ -41,6 +65,7 @@ public:
     void ShowHelpText(zhbTextBlock* block) override { delete block; }
     std::vector<std::string> topics;
     std::vector<std::string> formSets;
+    std::vector<std::string> fields;
 };
 
 class InterviewWindowHelp : public intest::DialogSuite {
@@ -176,6 +201,46 @@ TEST_F(InterviewWindowHelp, TextsWithoutLinksShowAsBefore)
     for (CWnd* w : window->GetAllWindows())
         buttons += w == window->GetLinkButton(texts[0], 0) || w == window->GetLinkButton(texts[0], 1);
     EXPECT_EQ(buttons, 2u);
+}
+
+// The same window over a dialog whose text holds help and web links.
+class InterviewWindowLinks : public InterviewWindowHelp {
+protected:
+    static void SetUpTestSuite() { StartDialogWorld(LinkTemplates()); }
+    void SetUp() override
+    {
+        InterviewWindowHelp::SetUp();
+        launcherBefore = fvplatform::SetLauncher(launcher);
+    }
+    void TearDown() override
+    {
+        fvplatform::SetLauncher(launcherBefore);
+        InterviewWindowHelp::TearDown();
+    }
+    std::shared_ptr<fvplatform::RecordingLauncher> launcher = std::make_shared<fvplatform::RecordingLauncher>();
+    std::shared_ptr<fvplatform::Launcher> launcherBefore;
+};
+
+TEST_F(InterviewWindowLinks, EachHelpAndWebLinkIsAButtonThatOpensItsTarget)
+{
+    const std::vector<uint16_t> texts = Controls<zinTextControl>();
+    ASSERT_EQ(texts.size(), 1u);
+    std::vector<std::string> titles;
+    for (uint16_t k = 0; CButton* button = window->GetLinkButton(texts[0], k); ++k)
+        titles.push_back(Text(button));
+    ASSERT_EQ(titles, (std::vector<std::string>{"the form", "box 1", "the rules", "a file"}));
+    RecordingHelpWindow help;
+    zhpSetHelpWindowCalls(&help);
+    for (uint16_t k = 0; k < 4; ++k)
+        Click(window->GetLinkButton(texts[0], k));
+    EXPECT_EQ(help.fields, (std::vector<std::string>{"WAGE.", "WAGE.BOX1"}));
+    ASSERT_EQ(launcher->requests.size(), 1u) << "the file link opens nothing";
+    EXPECT_EQ(launcher->requests[0].verb, "open");
+    EXPECT_EQ(launcher->requests[0].target, "https://www.example.gov/w2");
+    EXPECT_TRUE(launcher->requests[0].arguments.empty());
+    EXPECT_FALSE(window->OpenLink(texts[0], 3));
+    EXPECT_EQ(window->GetPressedKind(), 0) << "the dialog stays open";
+    EXPECT_TRUE(pcm.answers.empty());
 }
 
 }  // namespace

@@ -30,7 +30,6 @@ protected:
     {
         Write("txf.tpl", piptest::TxfFixture("TxfFormSet.xml"));
         ValueWorld::Open("TXFS");
-        mAccount = std::make_unique<zimSourceAccount>("LEDGERLY");
     }
     void TearDown() override
     {
@@ -45,25 +44,13 @@ protected:
         mFacade->Initialize(e, mEntities.get(), nullptr, nullptr, nullptr, fiInfo);
         return e;
     }
-    // Parses the file with the facade's TXF parser and imports every instance.
-    zpError Import(const std::string& file)
+    // Imports the file through the facade's TXF road, as data of the source "LEDGERLY".
+    zpError Import(const std::string& file, std::string* messages = nullptr)
     {
-        auto* parser = dynamic_cast<ztxFormatParser*>(mFacade->GetFormatParserDatabase()->Find("TXF"));
-        if (parser == nullptr)
-            return zpError(4);
         std::string text = file;
         zosIMStream in(text.data(), uint32_t(text.size()), zosStream::kBinary | zosStream::kInput);
-        std::vector<zimImportableInstance*> instances;
         zpError e(0);
-        parser->Parse(e, in, mSet.get(), nullptr, instances, 0, nullptr);
-        mImported = instances.size();
-        for (zimImportableInstance* instance : instances) {
-            instance->SetSourceAccount(mAccount.get());
-            instance->SetFormSet(e, mSet.get());
-            ImportPayrollInstance(e, instance);
-        }
-        for (zimImportableInstance* instance : instances)
-            delete instance;
+        mImported = mFacade->ImportTxf(e, mSet.get(), in, "LEDGERLY", messages);
         return e;
     }
     // The text of field in row (from 1) of the INT form.
@@ -85,7 +72,6 @@ protected:
     }
 
     std::unique_ptr<zfeImportSystemFacade> mFacade;
-    std::unique_ptr<zimSourceAccount> mAccount;
     size_t mImported = 0;
 };
 
@@ -107,6 +93,60 @@ TEST_F(TxfImport, TwoInterestRecordsFillTwoRowsAndFillThemAgain)
     EXPECT_EQ(Cell("AMT", 1), "40.50");
     EXPECT_EQ(Cell("AMT", 2), "125.00");
     EXPECT_EQ(Cell("PAYER", 3), "");
+    // The entity remembers the source the rows came from.
+    zpError e(0);
+    zimSourceInstanceDatabase* used = zfeImportSystemFacade::GetSourceInstanceDatabase(e, mEntity.get());
+    ASSERT_NE(used, nullptr);
+    EXPECT_NE(used->FindByName("LEDGERLY"), nullptr);
+}
+
+TEST_F(TxfImport, AFileThatDoesNotParseIsACodedErrorAndLandsNothing)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        Error_t_t code;
+    };
+    const Case cases[] = {
+        {"empty", "", 10400},
+        {"header never closed", "V042\nALedgerly\n", 10400},
+        {"no version", "ALedgerly\nD01/15/2027\n^\n", 10401},
+        {"version 0", "V0\n^\n", 10401},
+        {"record without reference", "V042\n^\nTD\nPHarbor Bank\n$125.00\n^\n", 10402},
+        {"two descriptions", "V042\n^\nTD\nN287\nPHarbor Bank\nPCopper\n$125.00\n^\n", 10403},
+        {"two reference lines", "V042\n^\nTD\nN287\nN288\nPHarbor Bank\n$125.00\n^\n", 120},
+        {"binary", "\x01\x02\xff\xfe\r\r\n\x00\x7f", 10400},
+    };
+    Open();
+    ASSERT_TRUE(Initialize().IsOK());
+    for (const Case& c : cases) {
+        zpError e = Import(std::string(c.text, std::char_traits<char>::length(c.text)));
+        EXPECT_EQ(e.GetCode(), c.code) << c.name << ": " << fvtest::ErrorText(e);
+        EXPECT_EQ(mImported, 0u) << c.name;
+        // Not even the form the rows would be on.
+        EXPECT_EQ(Cell("PAYER", 1), "<no form>") << c.name;
+    }
+    // A good file after the bad ones still imports.
+    ASSERT_TRUE(Import(piptest::TxfFixture("Interest.txf")).IsOK());
+    EXPECT_EQ(Cell("AMT", 2), "125.00");
+}
+
+TEST_F(TxfImport, NoImportBeforeInitializeOrWithoutAFormSet)
+{
+    Open();
+    mFacade = std::make_unique<zfeImportSystemFacade>();
+    const std::string file = piptest::TxfFixture("Interest.txf");
+    EXPECT_EQ(Import(file).GetCode(), 103);
+    ASSERT_TRUE(Initialize().IsOK());
+    std::string text = file;
+    zosIMStream in(text.data(), uint32_t(text.size()), zosStream::kBinary | zosStream::kInput);
+    zpError e(0);
+    EXPECT_EQ(mFacade->ImportTxf(e, nullptr, in, "LEDGERLY"), 0u);
+    EXPECT_EQ(e.GetCode(), 103);
+    zpError held(7);
+    EXPECT_EQ(mFacade->ImportTxf(held, mSet.get(), in, "LEDGERLY"), 0u);
+    EXPECT_EQ(held.GetCode(), 7);
+    EXPECT_EQ(Cell("PAYER", 1), "<no form>");
 }
 
 TEST_F(TxfImport, TheFacadeHoldsTheParsersTheFactoryAndAnEmptySourceDatabase)
