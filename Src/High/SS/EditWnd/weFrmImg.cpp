@@ -1,8 +1,10 @@
 #include "Src/High/SS/EditWnd/weFrmImg.h"
 
+#include <algorithm>
 #include <cctype>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/EditWnd/weServ.h"
@@ -150,10 +152,35 @@ zpError zweFramedImageFieldWnd::Reposition(zpError& rError)
         return rError;
     RECT field{};
     mEditor->GetFieldRect(field);
-    MoveWindow(field.left - mMargins.left, field.top - mMargins.top,
-               field.right - field.left + mMargins.left + mMargins.right,
-               field.bottom - field.top + mMargins.top + mMargins.bottom, TRUE);
+    RECT framed{field.left - mMargins.left, field.top - mMargins.top, field.right + mMargins.right,
+                field.bottom + mMargins.bottom};
+    KeepOffPrintedTexts(field, framed);
+    MoveWindow(framed.left, framed.top, framed.right - framed.left, framed.bottom - framed.top, TRUE);
     return rError;
+}
+
+void zweFramedImageFieldWnd::KeepOffPrintedTexts(const RECT& field, RECT& framed)
+{
+    // The frame lies in the margins around the field; where a neighbour's
+    // printed text (a caption under a tightly drawn box) lies in them, that
+    // side of the frame moves in over the field's own edge instead.
+    zweFormEditor* formEditor = mEditor != nullptr ? mEditor->GetFormEditor() : nullptr;
+    zFormWindowImage* image = formEditor != nullptr ? formEditor->GetFormImage() : nullptr;
+    std::vector<zFormWindowImage::Box> texts;
+    zpError found(kNoError);
+    if (image == nullptr ||
+        image->GetTextBoxesIn(found, {framed.left, framed.top, framed.right, framed.bottom}, texts).IsError())
+        return;
+    for (const auto& text : texts) {
+        if (text.top >= field.bottom)
+            framed.bottom = std::max(field.bottom, std::min(framed.bottom, text.top));
+        else if (text.bottom <= field.top)
+            framed.top = std::min(field.top, std::max(framed.top, text.bottom));
+        else if (text.left >= field.right)
+            framed.right = std::max(field.right, std::min(framed.right, text.left));
+        else if (text.right <= field.left)
+            framed.left = std::min(field.left, std::max(framed.left, text.right));
+    }
 }
 
 void zweFramedImageFieldWnd::OnPaint()
