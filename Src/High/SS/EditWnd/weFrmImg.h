@@ -92,6 +92,8 @@ private:
     zweFramedImageFieldEditor* mEditor;
     int mBorderWidth;
     RECT mMargins;
+    // How wide the frame is on each side as placed (the margins but where printed text is near).
+    RECT mFrame;
 };
 
 class zweFramedImageIconButton : public zweIconButton {
