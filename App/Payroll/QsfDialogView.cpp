@@ -1,10 +1,12 @@
 #include "App/Payroll/QsfDialogView.h"
 
 #include <ctime>
+#include <new>
 #include <string>
 
 #include "App/Payroll/QsfApp.h"
 #include "App/Payroll/QsfFormsInUse.h"
+#include "App/Payroll/QsfFrame.h"
 #include "App/Payroll/QsfHelp.h"
 #include "App/Payroll/QsfPreferences.h"
 #include "App/Payroll/QsfPrintTarget.h"
@@ -131,6 +133,8 @@ BOOL zQsfDialogView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERI
         return TRUE;
     return zafDialogView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
+
+CFrameWnd* zQsfDialogView::CreateFrame(uint16_t) { return new (std::nothrow) zQsfFormFrame(this); }
 
 BOOL zQsfDialogView::CreateControl(zafControlData& data)
 {

@@ -91,6 +91,9 @@ public:
     // The form control for 1007; every other control is the base's (no control on an exception).
     BOOL CreateControl(zafControlData& data) override;
     BOOL OnInitialize() override;
+    // The view lives in a payroll form frame: an MDI child of the payroll
+    // window, so its controls' tips are the payroll window's.
+    CFrameWnd* CreateFrame(uint16_t kind) override;
 
     // ---- own operations ----
     virtual void OnFormChanged(zccForm* form);

@@ -1,7 +1,5 @@
 #include "App/Payroll/QsfFrame.h"
 
-#include <algorithm>
-
 #include "App/FormsPrint/WRVUtility.h"
 #include "App/Payroll/QsfApp.h"
 #include "App/Payroll/QsfDialogView.h"
@@ -19,7 +17,14 @@ constexpr int kShowMaximized = 3;
 
 zQsfFrame::zQsfFrame() : ztfMDIFrame(0) {}
 
-zQsfFrame::~zQsfFrame() { delete mTip; }
+zQsfFrame::~zQsfFrame() = default;
+
+zafPopupTip* zQsfFrame::GetPopupTip() const
+{
+    // The one tip manager of the frame, which the tips of its form windows reach.
+    auto* manager = dynamic_cast<zafPopupTipManager*>(GetTipManager());
+    return manager != nullptr ? manager->GetTip() : nullptr;
+}
 
 BOOL zQsfFrame::PreCreateWindow(CREATESTRUCTA& cs)
 {
@@ -71,12 +76,6 @@ BOOL zQsfFrame::CreateFrame(UINT titleId, UINT menuId, DWORD style, const RECT& 
 LRESULT zQsfFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE: {
-        const LRESULT created = ztfMDIFrame::WindowProc(message, wParam, lParam);
-        if (created != -1 && mTip == nullptr)
-            mTip = new zafPopupTip(this);
-        return created;
-    }
     case WM_CLOSE:
         OnPayrollClose();
         return 0;
@@ -94,14 +93,9 @@ LRESULT zQsfFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
-    case WM_SIZE: {
-        const LRESULT sized = ztfMDIFrame::WindowProc(message, wParam, lParam);
-        FitDocumentFrame();
-        return sized;
-    }
     case WM_SETCURSOR:
-        if (mTip != nullptr && mTip->m_hWnd != nullptr)
-            mTip->Hide(false);
+        if (zafPopupTip* tip = GetPopupTip(); tip != nullptr && tip->m_hWnd != nullptr)
+            tip->Hide(false);
         break;
     case kafAddTip:
         // Calculated fields get the payroll wording of their tip.
@@ -131,35 +125,6 @@ zQsfDialogView* zQsfFrame::PayrollDialogView()
     zQsfTaxDoc* document = app != nullptr ? app->GetPayrollDocument() : nullptr;
     zQsfDialogView* view = document != nullptr ? document->GetDialogView() : nullptr;
     return view != nullptr && view->m_hWnd != nullptr ? view : nullptr;
-}
-
-void zQsfFrame::HostDocumentFrame(CWnd* frame)
-{
-    if (frame == nullptr || frame->m_hWnd == nullptr || m_hWnd == nullptr)
-        return;
-    mDocumentFrame = frame->m_hWnd;
-    if (::GetAncestor(mDocumentFrame, GA_PARENT) != m_hWnd) {
-        const LONG_PTR style = ::GetWindowLongPtrA(mDocumentFrame, GWL_STYLE);
-        ::SetWindowLongPtrA(mDocumentFrame, GWL_STYLE,
-                            (style & ~static_cast<LONG_PTR>(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU)) |
-                                WS_CHILD | WS_CLIPSIBLINGS);
-        ::SetParent(mDocumentFrame, m_hWnd);
-    }
-    FitDocumentFrame();
-}
-
-void zQsfFrame::FitDocumentFrame()
-{
-    if (mDocumentFrame == nullptr || !::IsWindow(mDocumentFrame) || ::GetAncestor(mDocumentFrame, GA_PARENT) != m_hWnd) {
-        mDocumentFrame = nullptr;
-        return;
-    }
-    RECT client{};
-    ::GetClientRect(m_hWnd, &client);
-    // What the frame's control bars (the status bar) leave; above the MDI client, which stays empty behind it.
-    GetControlBars().LayoutClient(client);
-    ::SetWindowPos(mDocumentFrame, HWND_TOP, client.left, client.top, std::max<LONG>(0, client.right - client.left),
-                   std::max<LONG>(0, client.bottom - client.top), SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
 }
 
 void zQsfFrame::OnPayrollClose()

@@ -39,10 +39,8 @@ public:
     uint8_t IsExiting() const noexcept { return mExiting; }
     bool HasOwnWindowClass() const noexcept { return mClassRegistered; }
     const RECT& GetSavedPlacement() const noexcept { return mPlacement; }
-    zafPopupTip* GetPopupTip() const noexcept { return mTip; }
-    // Makes the document's own frame (the dialog view's) a pane that fills
-    // this window's client area, so that the payroll window shows the forms.
-    void HostDocumentFrame(CWnd* frame);
+    // The frame's tip manager's window (made with the frame); null before.
+    zafPopupTip* GetPopupTip() const;
 
     // Commands and their updates the frame's own route leaves go to the
     // payroll dialog view and through it to the form shown (menus, context menus).
@@ -53,15 +51,12 @@ protected:
 
 private:
     void OnPayrollClose();
-    void FitDocumentFrame();
     // The current payroll document's dialog view, when it has a window.
     static zQsfDialogView* PayrollDialogView();
 
     uint8_t mExiting = 0;
     bool mClassRegistered = false;
     RECT mPlacement{0, 0, 0, 0};
-    zafPopupTip* mTip = nullptr;
-    HWND mDocumentFrame = nullptr;
 };
 
 class zQsfFormFrame : public zafMDIChildFrame {

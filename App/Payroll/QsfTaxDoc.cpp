@@ -94,15 +94,14 @@ zpError zQsfTaxDoc::EnsureDialogView(zpError& rError)
     if (view == nullptr)
         return rError = zpError(3);
     zpError made(0);
-    CreateViewFrame(made, view, kafPopupFrame, nullptr, nullptr);
+    CreateViewFrame(made, view, kafMDIChildFrame, nullptr, nullptr);
     if (made.IsError()) {
         if (view->m_hWnd == nullptr)
             delete view;
         return rError = made;
     }
     mDialogView = view;
-    if (auto* main = dynamic_cast<zQsfFrame*>(AfxGetMainWnd())) {
-        main->HostDocumentFrame(view->GetParentFrame());
+    if (dynamic_cast<zQsfFrame*>(AfxGetMainWnd()) != nullptr) {
         // The frame's commands (menus, context menus) reach the forms through the view.
         if (GetActiveView() == nullptr)
             SetActiveView(view);

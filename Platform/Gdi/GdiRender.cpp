@@ -110,12 +110,21 @@ void ComposeFrame(HWND hwnd, Image& into, int cx, int cy)
     const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
     const DWORD ex = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE));
     auto inset = [&r](int n) { InflateRect(&r, -n, -n); };
+    // The face goes around the client area, which is drawn already (with its children).
+    auto face = [&] {
+        const RECT inner{cx, cy, cx + client.right, cy + client.bottom};
+        const uint32_t p = Pixel(COLOR_BTNFACE);
+        Fill(into, r.left, r.top, r.right, inner.top, p);
+        Fill(into, r.left, inner.bottom, r.right, r.bottom, p);
+        Fill(into, r.left, inner.top, inner.left, inner.bottom, p);
+        Fill(into, inner.right, inner.top, r.right, inner.bottom, p);
+    };
     if (style & WS_THICKFRAME) {
-        Fill(into, r.left, r.top, r.right, r.bottom, Pixel(COLOR_BTNFACE));
+        face();
         Ring(into, r, Pixel(COLOR_3DLIGHT), Pixel(COLOR_3DDKSHADOW));
         inset(4);
     } else if ((style & WS_DLGFRAME) || (ex & WS_EX_DLGMODALFRAME)) {
-        Fill(into, r.left, r.top, r.right, r.bottom, Pixel(COLOR_BTNFACE));
+        face();
         Ring(into, r, Pixel(COLOR_3DLIGHT), Pixel(COLOR_3DDKSHADOW));
         inset(3);
     } else if (style & WS_BORDER) {

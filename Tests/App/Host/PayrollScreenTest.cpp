@@ -136,14 +136,25 @@ TEST_F(PayrollScreen, TheStatusBarIsPaintedAlongTheBottomOfThePayrollWindow)
     EXPECT_EQ(place.right, client.right);
     EXPECT_EQ(place.bottom, client.bottom);
     EXPECT_GE(place.bottom - place.top, 16);
-    // Nothing of the forms' window lies over it.
-    const RECT forms = In(::GetParent(::GetParent(view->m_hWnd)), frame);
+    // Nothing of the forms' windows shows over it: what each shows is its
+    // rectangle clipped by every window that holds it (a maximised form frame
+    // keeps its borders outside its holder).
     for (HWND w = view->m_hWnd; w != nullptr && w != frame; w = ::GetParent(w)) {
+        RECT shown = In(w, frame);
+        for (HWND holder = ::GetParent(w); holder != nullptr && holder != frame; holder = ::GetParent(holder)) {
+            RECT inner{};
+            ::GetClientRect(holder, &inner);
+            POINT corner[2]{{inner.left, inner.top}, {inner.right, inner.bottom}};
+            ::ClientToScreen(holder, &corner[0]);
+            ::ClientToScreen(holder, &corner[1]);
+            ::ScreenToClient(frame, &corner[0]);
+            ::ScreenToClient(frame, &corner[1]);
+            const RECT held{corner[0].x, corner[0].y, corner[1].x, corner[1].y};
+            ::IntersectRect(&shown, &shown, &held);
+        }
         RECT both{};
-        const RECT r = In(w, frame);
-        EXPECT_FALSE(::IntersectRect(&both, &r, &place)) << "window " << w << " covers the status bar";
+        EXPECT_FALSE(::IntersectRect(&both, &shown, &place)) << "window " << w << " covers the status bar";
     }
-    (void)forms;
     // Its face with the dark line along its top edge, as the server holds it.
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
@@ -186,7 +197,9 @@ TEST_F(PayrollScreen, TheCalculatedFieldsTipShowsItsLastLineInsideItsBox)
     })) << "no tip shows";
 
     const std::string text = tip->GetCurrentText()->GetText();
-    EXPECT_NE(text.find("right mouse button"), std::string::npos) << text;
+    // The payroll window's own wording, not the framework's.
+    EXPECT_EQ(text.rfind("To override this value, right-click and choose \"Override.\"", 0), 0u) << text;
+    EXPECT_EQ(text.find("right mouse button"), std::string::npos) << text;
     // The lines the text wraps into at the tip's inner width, in the tip's own
     // font.
     RECT client{};
@@ -224,6 +237,79 @@ TEST_F(PayrollScreen, TheCalculatedFieldsTipShowsItsLastLineInsideItsBox)
         << " lines drawn of " << lines;
     ASSERT_FALSE(bands.empty());
     EXPECT_LT(bands.back().second, client.bottom - 1) << "the last line reaches the box's edge";
+}
+
+// Box 2's in-place editor (its frame lies around the field) leaves the caption
+// of box 4, printed just under box 2's rule, as the form drew it.
+TEST_F(PayrollScreen, EditingBox2LeavesTheCaptionOfBox4BelowItAsDrawn)
+{
+    zQsfFormView* view = ShowW2();
+    ASSERT_NE(view, nullptr);
+    // Box 2 and box 4 of the sample W-2 in the view's client area.
+    constexpr POINT kBox2{696, 48}, kBox4{696, 73};
+    RECT box2{}, box4{};
+    for (auto [at, rect] : {std::pair<POINT, RECT*>{kBox2, &box2}, std::pair<POINT, RECT*>{kBox4, &box4}}) {
+        zpError e(kNoError);
+        uint16_t field = 0, row = 0;
+        ASSERT_TRUE(view->FieldFromPoint(e, field, row, at.x, at.y).IsOK());
+        ASSERT_NE(field, 0);
+        ASSERT_TRUE(view->GetFieldRect(e, *rect, field, row).IsOK());
+    }
+    ASSERT_LT(box2.bottom, box4.top);
+    // Box 4's caption: below the rule one unit under box 2, above box 4's field.
+    const RECT caption{box4.left, box2.bottom + 2, box4.right, box4.top};
+    const auto band = [&](const Image& shot) {
+        std::vector<uint32_t> pixels;
+        for (int y = caption.top; y < caption.bottom; ++y)
+            for (int x = caption.left; x < caption.right; ++x)
+                pixels.push_back(shot.At(x, y) & 0xFFFFFFu);
+        return pixels;
+    };
+    const auto editorOn = [&](const RECT& field) -> HWND {
+        for (HWND c = ::GetWindow(view->m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+            const RECT r = In(c, view->m_hWnd);
+            const POINT middle{(field.left + field.right) / 2, (field.top + field.bottom) / 2};
+            if (::IsWindowVisible(c) && ::PtInRect(&r, middle))
+                return c;
+        }
+        return nullptr;
+    };
+    ASSERT_EQ(editorOn(box2), nullptr) << "the form opens on box 2";
+    std::vector<uint32_t> before;
+    ASSERT_TRUE(PumpUntil([&] {
+        const Image shot = OnServer(view->m_hWnd);
+        if (shot.width < caption.right || shot.height < caption.bottom)
+            return false;
+        const std::vector<uint32_t> now = band(shot);
+        const bool settled = now == before && std::any_of(now.begin(), now.end(), [](uint32_t c) { return Dark(c); });
+        before = now;
+        return settled;
+    })) << "box 4's caption is not on the server";
+
+    Click(view, kBox2, 1);
+    HWND editor = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        editor = editorOn(box2);
+        if (editor == nullptr)
+            return false;
+        // Its frame is on the server: the left edge beside the field is dark.
+        const Image shot = OnServer(view->m_hWnd);
+        const RECT r = In(editor, view->m_hWnd);
+        return shot.width > r.left && Dark(shot.At(r.left, (box2.top + box2.bottom) / 2) & 0xFFFFFFu);
+    })) << "no editor shows on box 2";
+    const RECT frame = In(editor, view->m_hWnd);
+    std::vector<uint32_t> during;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            during = band(OnServer(view->m_hWnd));
+            return during == before;
+        },
+        2000))
+        << "the editor (" << frame.left << "," << frame.top << "," << frame.right << "," << frame.bottom
+        << ") changes box 4's caption (rows " << caption.top << "-" << caption.bottom << ")";
+    // The editor still frames the field's sides.
+    EXPECT_LE(frame.left, box2.left - 3);
+    EXPECT_GE(frame.right, box2.right + 3);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "App/Payroll/QsfFrame.h"
 #include "App/Payroll/QsfTaxDoc.h"
+#include "Src/Win/Af/AppFrame/afTip.h"
 #include "Src/Win/Af/AppFrame/afDlgRes.h"
 #include "Src/Win/Af/AppFrame/afMemDC.h"
 #include "Tests/App/Payroll/controlText.h"
@@ -69,6 +71,35 @@ TEST_F(DialogViewTest, ShowingFormsSetsTheButtonsByTheOptions)
     // Outside the interviews the whole step line is hidden.
     for (int id = 1041; id <= 1048; ++id)
         EXPECT_FALSE(Visible(document, id)) << id;
+}
+
+// The view lives in a payroll form frame inside the payroll window, so the tips
+// its controls (and the form editors' windows below them) register go to the
+// payroll window, which gives a calculated field its own wording.
+TEST_F(DialogViewTest, TheViewsFrameIsAFormWindowOfThePayrollWindowWhichHostsItsTips)
+{
+    zQsfTaxDoc* document = Shown("W3TRANS");
+    zQsfDialogView* view = document->GetDialogView();
+    ASSERT_NE(view, nullptr);
+    auto* main = dynamic_cast<zQsfFrame*>(AfxGetMainWnd());
+    ASSERT_NE(main, nullptr);
+    CFrameWnd* frame = view->GetParentFrame();
+    ASSERT_NE(dynamic_cast<zQsfFormFrame*>(frame), nullptr);
+    EXPECT_EQ(::GetParent(frame->m_hWnd), main->m_hWndMDIClient);
+    EXPECT_TRUE(::IsZoomed(frame->m_hWnd)); // form windows open maximised
+    CWnd* button = CWnd::FromHandle(Item(document, kQsfIdSaveAndClose));
+    EXPECT_EQ(zafFindHostWindow(button), main);
+    EXPECT_EQ(zafFindHostWindow(&view->GetFormControl()), main);
+
+    // A calculated field's tip registered from inside the view is the payroll text.
+    ASSERT_NE(main->GetPopupTip(), nullptr);
+    zafPopupTip::RegisterTip(button, 10612, nullptr, 8008, kafTipWrap | kafTipOnce, nullptr, 15000);
+    const zafTipRecord* record = nullptr;
+    for (int i = 0; const zafTipRecord* r = main->GetPopupTip()->GetTip(i); ++i)
+        if (r->control == button->m_hWnd && r->tipId == 8008)
+            record = r;
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->stringId, 30015);
 }
 
 TEST_F(DialogViewTest, OneFormInUseDisablesNextAndPrevious)

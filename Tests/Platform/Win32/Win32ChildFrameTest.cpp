@@ -89,6 +89,27 @@ TEST_F(ChildFrame, EdgesAndScrollBarsAreDrawnByStyle)
     }
 }
 
+// A sizable child (a form window in its frame) keeps what its client area and
+// its children show inside its frame, whose face goes only round them.
+TEST_F(ChildFrame, ASizableChildsFrameLeavesItsClientAreaAndChildrenShown)
+{
+    for (DWORD style : {DWORD(WS_THICKFRAME), DWORD(WS_DLGFRAME)}) {
+        HWND frame = Make("STATIC", style, 0, "", RECT{20, 20, 220, 120});
+        HWND inside = CreateWindowExA(0, "EDIT", "Harbor Lane Bakery LLC", WS_CHILD | WS_VISIBLE, 0, 0, 180, 24, frame,
+                                      nullptr, nullptr, nullptr);
+        UpdateWindow(inside);
+        RECT client{};
+        GetClientRect(frame, &client);
+        POINT origin{0, 0};
+        MapWindowPoints(frame, owner, &origin, 1);
+        ASSERT_GT(origin.x, 20) << style;
+        EXPECT_TRUE(Colours(RECT{origin.x, origin.y, origin.x + 180, origin.y + 24}).count(Pixel(COLOR_WINDOWTEXT)))
+            << "the child's text under the frame of style " << std::hex << style;
+        EXPECT_EQ(Colours(RECT{21, 21, origin.x, 119}).count(Pixel(COLOR_BTNFACE)), 1u) << "the frame's face";
+        DestroyWindow(frame);
+    }
+}
+
 TEST_F(ChildFrame, ListAndComboBoxesAndCheckBoxesDraw)
 {
     HWND list = Make("LISTBOX", WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, "", RECT{20, 20, 180, 100});

@@ -1,8 +1,10 @@
 #include "Src/High/SS/EditWnd/weFrmImg.h"
 
+#include <algorithm>
 #include <cctype>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/EditWnd/weServ.h"
@@ -131,7 +133,7 @@ END_MESSAGE_MAP()
 
 zweFramedImageFieldWnd::zweFramedImageFieldWnd(zweFramedImageFieldEditor* editor)
     : mEditor(editor), mBorderWidth(::GetSystemMetrics(SM_CXBORDER)),
-      mMargins{3 * mBorderWidth, 3 * mBorderWidth, 3 * mBorderWidth, 3 * mBorderWidth}
+      mMargins{3 * mBorderWidth, 3 * mBorderWidth, 3 * mBorderWidth, 3 * mBorderWidth}, mFrame(mMargins)
 {
 }
 
@@ -150,10 +152,38 @@ zpError zweFramedImageFieldWnd::Reposition(zpError& rError)
         return rError;
     RECT field{};
     mEditor->GetFieldRect(field);
-    MoveWindow(field.left - mMargins.left, field.top - mMargins.top,
-               field.right - field.left + mMargins.left + mMargins.right,
-               field.bottom - field.top + mMargins.top + mMargins.bottom, TRUE);
+    RECT framed{field.left - mMargins.left, field.top - mMargins.top, field.right + mMargins.right,
+                field.bottom + mMargins.bottom};
+    KeepOffPrintedTexts(field, framed);
+    // The field keeps its whole rectangle; a side pulled in gets a thinner frame.
+    mFrame = RECT{field.left - framed.left, field.top - framed.top, framed.right - field.right,
+                  framed.bottom - field.bottom};
+    MoveWindow(framed.left, framed.top, framed.right - framed.left, framed.bottom - framed.top, TRUE);
     return rError;
+}
+
+void zweFramedImageFieldWnd::KeepOffPrintedTexts(const RECT& field, RECT& framed)
+{
+    // The frame lies in the margins around the field; where printed text (a
+    // neighbour's caption under a tightly drawn box) lies in them, that side
+    // of the frame stops short of it.
+    zweFormEditor* formEditor = mEditor != nullptr ? mEditor->GetFormEditor() : nullptr;
+    zFormWindowImage* image = formEditor != nullptr ? formEditor->GetFormImage() : nullptr;
+    std::vector<zFormWindowImage::Box> texts;
+    zpError found(kNoError);
+    if (image == nullptr ||
+        image->GetTextBoxesIn(found, {framed.left, framed.top, framed.right, framed.bottom}, texts).IsError())
+        return;
+    for (const auto& text : texts) {
+        if (text.top >= field.bottom)
+            framed.bottom = std::max(field.bottom, std::min(framed.bottom, text.top));
+        else if (text.bottom <= field.top)
+            framed.top = std::min(field.top, std::max(framed.top, text.bottom));
+        else if (text.left >= field.right)
+            framed.right = std::max(field.right, std::min(framed.right, text.left));
+        else if (text.right <= field.left)
+            framed.left = std::min(field.left, std::max(framed.left, text.right));
+    }
 }
 
 void zweFramedImageFieldWnd::OnPaint()
@@ -163,20 +193,23 @@ void zweFramedImageFieldWnd::OnPaint()
         return;
     RECT client{};
     GetClientRect(&client);
-    RECT inner{client.left + mMargins.left, client.top + mMargins.top, client.right - mMargins.right,
-               client.bottom - mMargins.bottom};
+    RECT inner{client.left + mFrame.left, client.top + mFrame.top, client.right - mFrame.right,
+               client.bottom - mFrame.bottom};
     zwPainter* painter = GetPainter();
     if (painter == nullptr)
         return;
-    // The frame first: the text stays inside the margins, and the painter's
-    // own drawing may leave the context's pen and brush changed.
-    CPen pen;
-    if (pen.CreatePen(PS_INSIDEFRAME, mMargins.left, mEditor->GetFrameColor())) {
-        CPen* oldPen = dc.SelectObject(&pen);
-        HGDIOBJ oldBrush = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(NULL_BRUSH));
-        dc.Rectangle(&client);
-        ::SelectObject(dc.GetSafeHdc(), oldBrush);
-        dc.SelectObject(oldPen);
+    // The frame first, in the margins round the field (as wide as the margin
+    // on each side): the text stays inside, and the painter's own drawing may
+    // leave the context's pen and brush changed.
+    if (HBRUSH frame = ::CreateSolidBrush(mEditor->GetFrameColor())) {
+        const RECT sides[4]{{client.left, client.top, client.right, inner.top},
+                            {client.left, inner.bottom, client.right, client.bottom},
+                            {client.left, inner.top, inner.left, inner.bottom},
+                            {inner.right, inner.top, client.right, inner.bottom}};
+        for (const RECT& side : sides)
+            if (side.left < side.right && side.top < side.bottom)
+                ::FillRect(dc.GetSafeHdc(), &side, frame);
+        ::DeleteObject(frame);
     }
     try {
         CDC* previous = painter->GetDC();

@@ -56,7 +56,8 @@ public:
     explicit zweFramedImageFieldWnd(zweFramedImageFieldEditor* editor);
     ~zweFramedImageFieldWnd() override;
 
-    // Over the field's rectangle, grown by the margins.
+    // Over the field's rectangle, grown by the margins, except on a side
+    // where the margin would cover printed text of the form.
     virtual zpError Reposition(zpError& rError);
     virtual zweFramedImageFieldEditor* GetEditor() = 0;
 
@@ -85,9 +86,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Pulls a side of framed back towards field so that it meets no printed text outside the field.
+    void KeepOffPrintedTexts(const RECT& field, RECT& framed);
+
     zweFramedImageFieldEditor* mEditor;
     int mBorderWidth;
     RECT mMargins;
+    // How wide the frame is on each side as placed (the margins but where printed text is near).
+    RECT mFrame;
 };
 
 class zweFramedImageIconButton : public zweIconButton {

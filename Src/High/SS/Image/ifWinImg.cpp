@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "Src/High/SS/Image/iFrmUtil.h"
+#include "Src/Low/AT/Image/iTxtImg.h"
 #include "Src/Low/AT/Image/iTxtStyl.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -381,13 +382,9 @@ zpError zFormWindowImage::GetImageExtent(zpError& rError, int16_t& width, int16_
     return rError;
 }
 
-zpError zFormWindowImage::EnumerateFieldBoxes(zpError& rError, FieldBoxCallback callback, void* context)
+template <class Visit>
+zpError zFormWindowImage::ForEachShownSubPage(zpError& rError, Visit&& visit)
 {
-    rError = kNoError;
-    if (!mRef.GetFormTemplate())
-        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
-    if (!mPainter)
-        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
     uint16_t state = 0;
     if (GetFormSetState(rError, state).IsError())
         return rError;
@@ -401,6 +398,20 @@ zpError zFormWindowImage::EnumerateFieldBoxes(zpError& rError, FieldBoxCallback 
             break;
         if (!zifSubPageWalk::IsShown(info, state != 0))
             continue;
+        visit(i, offset);
+        offset += info.GetHeight();
+    }
+    return rError;
+}
+
+zpError zFormWindowImage::EnumerateFieldBoxes(zpError& rError, FieldBoxCallback callback, void* context)
+{
+    rError = kNoError;
+    if (!mRef.GetFormTemplate())
+        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
+    if (!mPainter)
+        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
+    return ForEachShownSubPage(rError, [&](uint16_t i, int32_t offset) {
         VisitSubPageBoxes(rError, i, offset,
                           [&](uint16_t f, uint16_t r, int32_t bx, int32_t by, int32_t bw, int32_t bh, bool,
                               bool& stop) -> zpError {
@@ -415,9 +426,35 @@ zpError zFormWindowImage::EnumerateFieldBoxes(zpError& rError, FieldBoxCallback 
                               stop = rError.IsError();
                               return rError;
                           });
-        offset += info.GetHeight();
-    }
-    return rError;
+    });
+}
+
+zpError zFormWindowImage::GetTextBoxesIn(zpError& rError, const Box& area, std::vector<Box>& boxes)
+{
+    rError = kNoError;
+    boxes.clear();
+    if (!mRef.GetFormTemplate() || !mPainter)
+        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
+    zImageSubPageList subPages(mRef.GetFormTemplate(), uint16_t(mImageSet));
+    zifLoaded loaded(subPages);
+    if ((rError = loaded.GetStatus()).IsError())
+        return rError;
+    return ForEachShownSubPage(rError, [&](uint16_t i, int32_t offset) {
+        zImageSubPage subPage(mValueWidth);
+        zImageTextHandler handler(mRef.GetFormTemplate(), mValueWidth, uint16_t(mImageSet));
+        if (subPages.GetSubPage(rError, i, subPage).IsError() || subPage.StartTextGroups(rError, handler).IsError())
+            return;
+        zTextImage rect(mValueWidth);
+        zTextImageData text;
+        while (handler.GetNext(rect, text)) {
+            int16_t l, t, r, b;
+            mPainter->ImageToDevice(rect.GetX(), offset + rect.GetY(), l, t);
+            mPainter->ImageToDevice(rect.GetX() + rect.GetWidth(), offset + rect.GetY() + rect.GetHeight(), r, b);
+            const Box box{l, t, r, b};
+            if (box.left < area.right && area.left < box.right && box.top < area.bottom && area.top < box.bottom)
+                boxes.push_back(box);
+        }
+    });
 }
 
 uint16_t zFormWindowImage::IsFieldArrayStacked(zpError& rError, uint16_t position)

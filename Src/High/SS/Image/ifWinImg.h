@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Src/High/SS/Image/iFrmImg.h"
 
@@ -31,6 +32,12 @@ public:
     zpError FieldAtPoint(zpError& rError, int16_t x, int16_t y, uint16_t& field, uint16_t& row);
     zpError GetImageExtent(zpError& rError, int16_t& width, int16_t& height);
     zpError EnumerateFieldBoxes(zpError& rError, FieldBoxCallback callback, void* context);
+    // A window rectangle; right and bottom lie outside it.
+    struct Box {
+        int32_t left, top, right, bottom;
+    };
+    // The window rectangles of the printed texts of the shown sub-pages that meet area.
+    zpError GetTextBoxesIn(zpError& rError, const Box& area, std::vector<Box>& boxes);
     uint16_t IsFieldArrayStacked(zpError& rError, uint16_t position);
 
     // How many times the cache was refilled (what a test can see of it).
@@ -41,6 +48,9 @@ protected:
     virtual zpError DrawTableThroughGrid(zpError& rError, zPainterBase* painter, uint16_t number);
 
 private:
+    // Calls visit(sub-page number, offset) for each shown sub-page, in order, while rError is clear.
+    template <class Visit>
+    zpError ForEachShownSubPage(zpError& rError, Visit&& visit);
     // Calls each field box and cell of one shown sub-page; stops at the first failure.
     template <class Visit>
     zpError VisitSubPageBoxes(zpError& rError, uint16_t subPage, int32_t offset, Visit&& visit);

@@ -255,13 +255,17 @@ TEST_F(FramedFieldTest, ABorderOfOneGivesMarginsOfThreeAndAFramePenAsWide)
     EXPECT_EQ(wnd->GetMargins().left, 3);
     EXPECT_EQ(wnd->GetMargins().bottom, 3);
     EXPECT_EQ(fvplatform::Harness::Text(wnd->m_hWnd), "12,345.00");
-    // The window is the field grown by the margins.
+    // The window is the field grown by the margins, but for the side where the
+    // form prints text in them: box 3's caption starts two units under box 1,
+    // so the frame's bottom moves in rather than cover it.
     RECT field{}, shown{};
     editor->GetFieldRect(field);
     wnd->GetWindowRect(&shown);
     view_->ScreenToClient(&shown);
     EXPECT_EQ(shown.left, field.left - 3);
-    EXPECT_EQ(shown.bottom, field.bottom + 3);
+    EXPECT_EQ(shown.right, field.right + 3);
+    EXPECT_GT(shown.bottom, field.bottom);
+    EXPECT_LT(shown.bottom, field.bottom + 3);
     wnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     HDC dc = ::GetDC(wnd->m_hWnd);
     const COLORREF frame = ::GetSysColor(COLOR_WINDOWFRAME);
