@@ -81,6 +81,10 @@ struct zCPDFpageInfo {
     std::string mediaBox, cropBox;
     float duration = -1.0f;
     std::string transition;
+    // The open shared run and what it draws with; the form XObjects the page draws.
+    std::unique_ptr<CPDFmemStream> run;
+    std::vector<int> runFonts, runImages;
+    std::vector<int> forms;
 };
 
 using CPDFclock = std::time_t (*)();
@@ -108,6 +112,16 @@ int cpdf_setCurrentPage(int page);
 void cpdf_writeToContent(const char* text);
 void cpdf_writeToContent(const std::string& text);
 int cpdf_closeContentForPage(int page);
+// A shared run: the drawing every copy of a form has in common (rules, boxes,
+// captions, pictures). What the current page writes between the two calls is
+// kept apart and, at the end, drawn with "Do" from a form XObject of its own
+// resources; runs of the same bytes on pages of the same box share one
+// XObject, written once per document. A run starts with no font current;
+// after it, the page's own content has none either. An empty run draws
+// nothing. Closing a page ends its open run.
+void cpdf_beginSharedRun();
+void cpdf_endSharedRun();
+bool cpdf_inSharedRun();
 // Compresses one page's content when compression is on (flag 2, the memory
 // stream closed); otherwise changes nothing. Always 0.
 int CompressContentStream(int streamNumber);
