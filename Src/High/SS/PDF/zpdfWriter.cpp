@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 #include <zlib.h>
@@ -28,7 +29,13 @@ struct CPDFformInfo {
     std::vector<int> fonts, images;
     long length = 0;
     std::unique_ptr<uint8_t[]> compressed;  // null when written as it is (from key)
+    int uses = 0;
+    bool object = false;  // drawn with "Do" somewhere: written at the end
+    int heldPage = 0;     // the page that holds the first copy in its content, while it may still go
 };
+
+// Pages held uncompressed for their first copies, at most this many.
+constexpr size_t kHeldPages = 16;
 
 struct CPDFdoc {
     int openState = 0;
@@ -57,6 +64,7 @@ struct CPDFdoc {
     std::unordered_map<std::string_view, int> formIndex;  // keys point into the forms' keys
     // Images by a hash of their bytes: a picture placed on every page is one object.
     std::unordered_multimap<size_t, int> imageIndex;
+    std::deque<int> heldPages;  // oldest first; pages no longer held are skipped
     CPDFoutlineTree outlines;
     std::vector<std::unique_ptr<CPDFfontDescriptor>> descriptors;
     std::vector<std::unique_ptr<CPDFfontFile>> fontFiles;
@@ -131,8 +139,11 @@ bool Deflate(const char* bytes, size_t size, std::unique_ptr<uint8_t[]>& out, lo
     return true;
 }
 
+void ReleaseHeld(zCPDFpageInfo& p);
+
 void CompressContent(zCPDFpageInfo& p)
 {
+    ReleaseHeld(p);
     if (!p.content || !Deflate(p.content->Buffer(), p.content->Length(), p.compressed, p.compressedLength))
         return;
     p.flags |= 2;
@@ -253,7 +264,21 @@ zCPDFpageInfo* InitialisedPage(int page)
     return p.pageNumber == page ? &p : nullptr;
 }
 
-// The form XObject of the run's bytes on a page of that box: found or added; -1 after a report.
+void AddOnce(std::vector<int>& list, int index)
+{
+    if (std::find(list.begin(), list.end(), index) == list.end())
+        list.push_back(index);
+}
+
+// Its first copies stay in the content for good.
+void ReleaseHeld(zCPDFpageInfo& p)
+{
+    for (const zCPDFpageInfo::HeldRun& h : p.held)
+        gDoc.forms[size_t(h.form)]->heldPage = 0;
+    p.held.clear();
+}
+
+// The drawing of the run's bytes on a page of that box: found or added.
 int InternForm(const std::string& box, const CPDFmemStream& run, std::vector<int>& fonts, std::vector<int>& images)
 {
     std::string key;
@@ -270,13 +295,71 @@ int InternForm(const std::string& box, const CPDFmemStream& run, std::vector<int
     form->fonts = std::move(fonts);
     form->images = std::move(images);
     form->length = long(run.Length());
-    if (gDoc.compressionOn && !Deflate(run.Buffer(), run.Length(), form->compressed, form->length))
-        return -1;
     form->key = std::move(key);
     gDoc.formIndex.emplace(std::string_view(form->key), index);
     gDoc.forms.push_back(std::move(form));
     return index;
 }
+
+const char* FormBytes(const CPDFformInfo& f) { return f.key.data() + f.box.size() + 1; }
+
+// The drawing becomes an XObject: deflated once; false after a report.
+bool MakeObject(CPDFformInfo& f)
+{
+    if (f.object)
+        return true;
+    if (gDoc.compressionOn && !Deflate(FormBytes(f), size_t(f.length), f.compressed, f.length))
+        return false;
+    f.object = true;
+    return true;
+}
+
+// The page's first copy of the drawing becomes its "Do"; a page no longer
+// holding anything is compressed when it was closed.
+void DrawHeldCopy(CPDFformInfo& f, int index)
+{
+    zCPDFpageInfo* p = InitialisedPage(f.heldPage);
+    f.heldPage = 0;
+    if (!p || !p->content)
+        return;
+    auto h = std::find_if(p->held.begin(), p->held.end(),
+                          [index](const zCPDFpageInfo::HeldRun& r) { return r.form == index; });
+    if (h == p->held.end())
+        return;
+    const std::string draw = "/" + f.name + " Do\n";
+    auto content = std::make_unique<CPDFmemStream>();
+    content->Reserve(p->content->Length() - h->length + draw.size() + 256);
+    content->Write(p->content->Buffer(), h->offset);
+    content->Write(draw);
+    content->Write(p->content->Buffer() + h->offset + h->length, p->content->Length() - h->offset - h->length);
+    for (zCPDFpageInfo::HeldRun& later : p->held)
+        if (later.offset > h->offset)
+            later.offset = later.offset - h->length + draw.size();
+    p->held.erase(h);
+    if (gDoc.content == p->content.get())
+        gDoc.content = content.get();
+    p->content = std::move(content);
+    AddOnce(p->forms, index);
+    if (p->held.empty() && (p->flags & 1) && gDoc.compressionOn)
+        CompressContent(*p);
+}
+
+// A closed page that holds first copies waits for them, the oldest let go past the limit.
+void HoldPage(zCPDFpageInfo& p)
+{
+    gDoc.heldPages.push_back(p.pageNumber);
+    while (gDoc.heldPages.size() > kHeldPages) {
+        zCPDFpageInfo* oldest = InitialisedPage(gDoc.heldPages.front());
+        gDoc.heldPages.pop_front();
+        if (!oldest || oldest->held.empty() || !(oldest->flags & 1))
+            continue;
+        if (gDoc.compressionOn && !(oldest->flags & 2))
+            CompressContent(*oldest);
+        ReleaseHeld(*oldest);
+    }
+}
+
+void AddToPageLists(zCPDFpageInfo& p, const CPDFformInfo& f);
 
 void EndRun(zCPDFpageInfo& p)
 {
@@ -291,18 +374,22 @@ void EndRun(zCPDFpageInfo& p)
     const int index = InternForm(p.mediaBox, *run, p.runFonts, p.runImages);
     p.runFonts.clear();
     p.runImages.clear();
-    if (index < 0)
+    CPDFformInfo& f = *gDoc.forms[size_t(index)];
+    if (++f.uses == 1) {
+        AddToPageLists(p, f);
+        p.held.push_back({index, p.content->Length(), run->Length()});
+        p.content->Write(run->Buffer(), run->Length());
+        f.heldPage = p.pageNumber;
         return;
-    if (std::find(p.forms.begin(), p.forms.end(), index) == p.forms.end())
-        p.forms.push_back(index);
-    p.content->Write("/" + gDoc.forms[size_t(index)]->name + " Do\n");
+    }
+    if (!MakeObject(f))
+        return;
+    if (f.heldPage)
+        DrawHeldCopy(f, index);
+    AddOnce(p.forms, index);
+    p.content->Write("/" + f.name + " Do\n");
 }
 
-void AddOnce(std::vector<int>& list, int index)
-{
-    if (std::find(list.begin(), list.end(), index) == list.end())
-        list.push_back(index);
-}
 
 void AppendFontEntry(std::string& s, int index)
 {
@@ -350,8 +437,7 @@ void WriteForm(const CPDFformInfo& f)
         s += ">>\n";
     }
     Out(s + "/ProcSet " + Ref(4) + " >>\n");
-    const size_t header = f.box.size() + 1;
-    WriteStreamData(f.compressed.get(), f.length, f.key.data() + header, f.key.size() - header);
+    WriteStreamData(f.compressed.get(), f.length, FormBytes(f), size_t(f.length));
     EndObject(f.objectNumber);
 }
 
@@ -540,6 +626,26 @@ int CompressContentStream(int streamNumber)
     return 0;
 }
 
+namespace {
+void AddToPageLists(zCPDFpageInfo& p, const CPDFformInfo& f)
+{
+    for (int font : f.fonts) {
+        bool listed = false;
+        for (int k = 0; k < p.fontCount && !listed; ++k)
+            listed = p.fonts->Get(k) == font;
+        if (!listed)
+            p.fonts->Get(p.fontCount++) = font;
+    }
+    for (int image : f.images) {
+        bool listed = false;
+        for (int k = 0; k < p.imageCount && !listed; ++k)
+            listed = p.images->Get(k) == image;
+        if (!listed)
+            p.images->Get(p.imageCount++) = image;
+    }
+}
+}  // namespace
+
 void cpdf_beginSharedRun()
 {
     zCPDFpageInfo* p = InitialisedPage(gDoc.currentPage);
@@ -571,8 +677,11 @@ int cpdf_closeContentForPage(int page)
     if (!p || (p->flags & 1))
         return 0;
     EndRun(*p);
-    CompressContentStream(page);
     p->flags |= 1;
+    if (!p->held.empty())
+        HoldPage(*p);
+    else
+        CompressContentStream(page);
     if (gDoc.currentPage == page)
         gDoc.content = nullptr;
     return 0;
@@ -610,12 +719,11 @@ void cpdf_finalizeAll()
         zCPDFPoolGet(gDoc.pageTree, gDoc.pageTreeCount++) = p->pageObject;
         p->parentObject = 3;
         p->contentObject = next++;
-        if (!(p->flags & 1)) {
-            EndRun(*p);
-            if (gDoc.compressionOn)
-                CompressContent(*p);
-            p->flags |= 1;
-        }
+        EndRun(*p);
+        if (gDoc.compressionOn && !(p->flags & 2))
+            CompressContent(*p);
+        ReleaseHeld(*p);
+        p->flags |= 1;
     }
     for (int i = 0; i < gDoc.fontCount; ++i) {
         fontinfo_& f = zCPDFPoolGet(gDoc.fonts, i);
@@ -633,7 +741,8 @@ void cpdf_finalizeAll()
     for (int i = 0; i < gDoc.imageCount; ++i)
         zCPDFPoolGet(gDoc.images, i).objectNumber = next++;
     for (auto& form : gDoc.forms)
-        form->objectNumber = next++;
+        if (form->object)
+            form->objectNumber = next++;
     for (int i = 0; i < gDoc.annotationCount; ++i)
         cpdf_GlobalError(-1, "Annots", "Annotations are under reconstruction");
     next = gDoc.outlines.Number(next);
@@ -719,7 +828,8 @@ void cpdf_finalizeAll()
         im.data.clear();
     }
     for (const auto& form : gDoc.forms)
-        WriteForm(*form);
+        if (form->object)
+            WriteForm(*form);
     for (int i = 0; i < gDoc.annotationCount; ++i)
         cpdf_GlobalError(-1, "Annots", "Annotations are under reconstruction");
     auto pageObject = [](int page) {
@@ -758,6 +868,7 @@ void cpdf_finalizeAll()
         zCPDFPoolGet(gDoc.images, i) = CPDFimageInfo();
     gDoc.formIndex.clear();
     gDoc.forms.clear();
+    gDoc.heldPages.clear();
     gDoc.imageIndex.clear();
     gDoc.descriptors.clear();
     gDoc.fontFiles.clear();

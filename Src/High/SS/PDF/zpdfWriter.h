@@ -85,6 +85,13 @@ struct zCPDFpageInfo {
     std::unique_ptr<CPDFmemStream> run;
     std::vector<int> runFonts, runImages;
     std::vector<int> forms;
+    // First copies of shared drawings written into the content, which become
+    // "Do" when a second copy comes; the content stays uncompressed meanwhile.
+    struct HeldRun {
+        int form = 0;
+        size_t offset = 0, length = 0;
+    };
+    std::vector<HeldRun> held;
 };
 
 using CPDFclock = std::time_t (*)();
@@ -114,11 +121,14 @@ void cpdf_writeToContent(const std::string& text);
 int cpdf_closeContentForPage(int page);
 // A shared run: the drawing every copy of a form has in common (rules, boxes,
 // captions, pictures). What the current page writes between the two calls is
-// kept apart and, at the end, drawn with "Do" from a form XObject of its own
-// resources; runs of the same bytes on pages of the same box share one
-// XObject, written once per document. A run starts with no font current;
-// after it, the page's own content has none either. An empty run draws
-// nothing. Closing a page ends its open run.
+// kept apart; runs of the same bytes on pages of the same box are one
+// drawing, written once per document as a form XObject of its own resources
+// and drawn from each page with "Do". A drawing met only once stays in its
+// page's content (an XObject would only add bytes): its page is held
+// uncompressed until a second copy comes or, past a few such pages, the
+// oldest is let go. A run starts with no font current; after it, the page's
+// own content has none either. An empty run draws nothing. Closing a page
+// ends its open run.
 void cpdf_beginSharedRun();
 void cpdf_endSharedRun();
 bool cpdf_inSharedRun();

@@ -268,20 +268,16 @@ TEST_F(PdfPainterTest, BitmapsRecordsAndFilesLandOnThePage)
         // 72 rows at 72 dpi: one inch high, the top at y 100 of the 744-point printable height.
         EXPECT_NE(content.find(" 100 572 cm /Img0 Do"), std::string::npos) << content;
         painter.EndPage(e);
-        // The record and the file are the form's pictures: drawn from its shared drawing.
-        EXPECT_NE(PageContent(1).find("/Fx0 Do"), std::string::npos) << PageContent(1);
+        // The same bits three times are one image.
+        const std::string drawn = PageContent(1);
+        EXPECT_NE(drawn.find(" 10 662 cm /Img0 Do"), std::string::npos) << drawn;
+        EXPECT_NE(drawn.find(" 200 472 cm /Img0 Do"), std::string::npos) << drawn;
         document.Close(e);
         ASSERT_TRUE(e.IsOK()) << e.GetCode();
         pdf = Bytes(document);
     }
     std::remove(path.c_str());
-    // The same bits three times are one image.
     EXPECT_EQ(pdf.find("/Subtype /Image"), pdf.rfind("/Subtype /Image"));
-    const size_t form = pdf.find("/Subtype /Form");
-    ASSERT_NE(form, std::string::npos);
-    const std::string drawing = pdf.substr(form, pdf.find("endstream", form) - form);
-    EXPECT_NE(drawing.find(" 10 662 cm /Img0 Do"), std::string::npos) << drawing;
-    EXPECT_NE(drawing.find(" 200 472 cm /Img0 Do"), std::string::npos) << drawing;
     ExpectSoundXref(pdf);
     if (!HaveTool("qpdf"))
         GTEST_SKIP() << "qpdf is not installed";

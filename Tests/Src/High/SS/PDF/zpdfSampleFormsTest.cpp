@@ -235,7 +235,7 @@ TEST_F(SampleFormsPdf, EveryW2CopyDrawsTheFormsSharedDrawing)
         Fill(all.back(), "W2", kW2Fields, who);
     }
     std::vector<int> forms;
-    for (int employees : {1, 3}) {
+    for (int employees : {2, 3}) {
         const std::vector<zccValueForm*> list(all.begin(), all.begin() + employees);
         std::string pdf;
         ASSERT_EQ(Print(list, pdf), 0);

@@ -149,19 +149,73 @@ TEST_F(Shared, TwoCopiesOfAFormDrawOneFormXObject)
 TEST_F(Shared, ACopyOfAnotherDrawingGetsItsOwnXObject)
 {
     PdfSession session;
-    Copy(1, "Wages", "1.00");
-    Copy(2, "Tips", "2.00");
-    Copy(3, "Wages", "3.00", 1);  // the same bytes on a landscape page: another box
-    Copy(4, "Wages", "4.00");
-    const std::vector<std::string> pages = {PageContent(1), PageContent(2), PageContent(3), PageContent(4)};
+    struct Page {
+        const char* caption;
+        uint16_t landscape;
+        const char* drawn;
+    } const pages[] = {
+        {"Wages", 0, "/Fx0 Do"}, {"Tips", 0, "/Fx1 Do"},
+        {"Wages", 1, "/Fx2 Do"},  // the same bytes on a landscape page: another box
+        {"Tips", 0, "/Fx1 Do"},  {"Wages", 0, "/Fx0 Do"}, {"Wages", 1, "/Fx2 Do"},
+        {"Once", 0, nullptr},  // met once: stays in its page
+    };
+    int32_t n = 0;
+    for (const Page& p : pages) {
+        ++n;
+        Copy(n, p.caption, std::to_string(n).c_str(), p.landscape);
+    }
+    std::vector<std::string> contents;
+    for (int32_t k = 1; k <= n; ++k)
+        contents.push_back(PageContent(k));
     const std::string pdf = session.Finish();
     ASSERT_TRUE(e.IsOK());
     EXPECT_EQ(Count(pdf, "/Subtype /Form\n"), 3);
-    const char* const drawn[] = {"/Fx0 Do", "/Fx1 Do", "/Fx2 Do", "/Fx0 Do"};
-    for (size_t i = 0; i < pages.size(); ++i)
-        EXPECT_EQ(pages[i].rfind(drawn[i], 0), 0u) << i << ": " << pages[i];
+    for (size_t i = 0; i < contents.size(); ++i) {
+        if (pages[i].drawn)
+            EXPECT_EQ(contents[i].rfind(pages[i].drawn, 0), 0u) << i << ": " << contents[i];
+        else
+            EXPECT_EQ(contents[i].find(" Do\n"), std::string::npos) << contents[i];
+    }
+    EXPECT_NE(contents.back().find("(Once) Tj"), std::string::npos);
     EXPECT_NE(pdf.find("/BBox [-24 -24 768 588]"), std::string::npos);
     ExpectReadersAccept(pdf);
+}
+
+TEST_F(Shared, APageWaitsUncompressedOnlyForItsFirstCopies)
+{
+    for (bool compress : {false, true}) {
+        PdfSession session(compress);
+        Copy(1, "Wages", "1.00");
+        ASSERT_NE(cpdf_pageRecord(1)->content, nullptr) << "held for a second copy";
+        Copy(2, "Wages", "2.00");
+        // The second copy made page 1's drawing a "Do": page 1 is let go.
+        EXPECT_EQ(cpdf_pageRecord(1)->content == nullptr, compress);
+        EXPECT_TRUE(cpdf_pageRecord(1)->held.empty());
+        // Drawings met once keep at most a few pages waiting.
+        for (int32_t n = 3; n <= 40; ++n)
+            Copy(n, ("Caption " + std::to_string(n)).c_str(), "value");
+        int waiting = 0;
+        for (int32_t n = 3; n <= 40; ++n)
+            waiting += cpdf_pageRecord(n)->held.empty() ? 0 : 1;
+        EXPECT_GT(waiting, 0);
+        EXPECT_LE(waiting, 16);
+        if (compress) {
+            EXPECT_EQ(cpdf_pageRecord(3)->content, nullptr);
+        }
+        Copy(41, "Caption 3", "late");  // page 3's drawing, after page 3 was let go
+        const std::string pdf = session.Finish();
+        ASSERT_TRUE(e.IsOK());
+        EXPECT_EQ(Count(pdf, "/Subtype /Form\n"), 2);
+        ExpectReadersAccept(pdf);
+        if (HaveTool("pdftotext")) {
+            TempFile file(pdf);
+            std::string out;
+            ASSERT_EQ(RunTool("pdftotext -raw -f 3 -l 3 " + file.Path() + " -", out), 0) << out;
+            EXPECT_EQ(out, "Caption 3\nvalue\n\f");
+            ASSERT_EQ(RunTool("pdftotext -raw -f 41 -l 41 " + file.Path() + " -", out), 0) << out;
+            EXPECT_EQ(out, "Caption 3\nlate\n\f");
+        }
+    }
 }
 
 TEST_F(Shared, RunsBetweenValuesKeepTheTextOrderAndSetTheirOwnState)
@@ -237,8 +291,8 @@ TEST_F(Shared, APictureOnEveryCopyIsOneImageOfTheXObject)
 TEST_F(Shared, EmptyRunsDrawNothingAndAnEndedPageEndsItsRun)
 {
     PdfSession session;
-    {
-        zpdfCLibPage page(e, 1, 0, &fonts);
+    for (int32_t n = 1; n <= 2; ++n) {
+        zpdfCLibPage page(e, n, 0, &fonts);
         page.SetSharedDrawing(e, true);
         page.SetSharedDrawing(e, false);
         Text(page, 600, "value");
@@ -249,7 +303,7 @@ TEST_F(Shared, EmptyRunsDrawNothingAndAnEndedPageEndsItsRun)
         page.EndPage(e);
         EXPECT_FALSE(page.IsShared());
     }
-    const std::string content = PageContent(1);
+    const std::string content = PageContent(2);
     const std::string pdf = session.Finish();
     ASSERT_TRUE(e.IsOK());
     EXPECT_EQ(Count(content, " Do\n"), 1) << content;
