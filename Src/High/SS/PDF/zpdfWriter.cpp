@@ -270,6 +270,24 @@ void AddOnce(std::vector<int>& list, int index)
         list.push_back(index);
 }
 
+// The same for a page's font or image list.
+void ListOnce(zCPDFPools<int>& pool, int& count, int index)
+{
+    for (int k = 0; k < count; ++k)
+        if (pool.Get(k) == index)
+            return;
+    pool.Get(count++) = index;
+}
+
+// A first copy drawn in the page draws with the page's resources.
+void AddToPageLists(zCPDFpageInfo& p, const CPDFformInfo& f)
+{
+    for (int font : f.fonts)
+        ListOnce(*p.fonts, p.fontCount, font);
+    for (int image : f.images)
+        ListOnce(*p.images, p.imageCount, image);
+}
+
 // Its first copies stay in the content for good.
 void ReleaseHeld(zCPDFpageInfo& p)
 {
@@ -359,8 +377,6 @@ void HoldPage(zCPDFpageInfo& p)
     }
 }
 
-void AddToPageLists(zCPDFpageInfo& p, const CPDFformInfo& f);
-
 void EndRun(zCPDFpageInfo& p)
 {
     if (!p.run)
@@ -382,14 +398,17 @@ void EndRun(zCPDFpageInfo& p)
         f.heldPage = p.pageNumber;
         return;
     }
-    if (!MakeObject(f))
+    if (!MakeObject(f)) {
+        // Reported; the page still draws it.
+        AddToPageLists(p, f);
+        p.content->Write(run->Buffer(), run->Length());
         return;
+    }
     if (f.heldPage)
         DrawHeldCopy(f, index);
     AddOnce(p.forms, index);
     p.content->Write("/" + f.name + " Do\n");
 }
-
 
 void AppendFontEntry(std::string& s, int index)
 {
@@ -625,26 +644,6 @@ int CompressContentStream(int streamNumber)
     }
     return 0;
 }
-
-namespace {
-void AddToPageLists(zCPDFpageInfo& p, const CPDFformInfo& f)
-{
-    for (int font : f.fonts) {
-        bool listed = false;
-        for (int k = 0; k < p.fontCount && !listed; ++k)
-            listed = p.fonts->Get(k) == font;
-        if (!listed)
-            p.fonts->Get(p.fontCount++) = font;
-    }
-    for (int image : f.images) {
-        bool listed = false;
-        for (int k = 0; k < p.imageCount && !listed; ++k)
-            listed = p.images->Get(k) == image;
-        if (!listed)
-            p.images->Get(p.imageCount++) = image;
-    }
-}
-}  // namespace
 
 void cpdf_beginSharedRun()
 {
@@ -970,10 +969,7 @@ void cpdf_addFontToPage(int index)
         AddOnce(p->runFonts, index);
         return;
     }
-    for (int i = 0; i < p->fontCount; ++i)
-        if (p->fonts->Get(i) == index)
-            return;
-    p->fonts->Get(p->fontCount++) = index;
+    ListOnce(*p->fonts, p->fontCount, index);
 }
 
 void cpdf_setFont(int index, float size)
@@ -1031,15 +1027,10 @@ int PlaceImage(CPDFimageData& data, float x, float y, float width, float height)
         gDoc.imageFlags |= data.gray ? 1 : 2;
         gDoc.imageIndex.emplace(hash, i);
     }
-    if (p->run) {
+    if (p->run)
         AddOnce(p->runImages, i);
-    } else {
-        bool listed = false;
-        for (int k = 0; k < p->imageCount && !listed; ++k)
-            listed = p->images->Get(k) == i;
-        if (!listed)
-            p->images->Get(p->imageCount++) = i;
-    }
+    else
+        ListOnce(*p->images, p->imageCount, i);
     const CPDFimageInfo& im = zCPDFPoolGet(gDoc.images, i);
     std::string s;
     cpdf_AppendPlaceImage(s, im.name.c_str(), x, y, width, height);

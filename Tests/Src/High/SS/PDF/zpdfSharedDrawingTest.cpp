@@ -13,13 +13,6 @@
 using namespace fvtest;
 
 namespace {
-zTextStyleIndex Style(uint32_t id)
-{
-    zTextStyleIndex s;
-    s.SetStyle(id, 1);
-    return s;
-}
-
 int Count(const std::string& text, const std::string& what)
 {
     int n = 0;
