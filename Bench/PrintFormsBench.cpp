@@ -2,11 +2,13 @@
 // forms-print service (FormML and PrintListML in, PDF out, through a scratch
 // entity) beside the print-forms driver printing the same forms of the live
 // entity straight onto the PDF painter. Goal: the service within 1.3x the
-// driver's time. The service runs the same driver after reading its input:
-// parsing the FormML, copying it into the framework's document and filling
-// the scratch entity take about a quarter of its time in a profile (deflating
-// the page contents, shared by both, over a third), so the two sit close to
-// the goal and a loaded machine can tip the line either way.
+// driver's time. The service runs the same driver after reading its input.
+// Since each form's drawing is written once per document the driver runs in
+// half the time, so the service's own reading weighs more: in a profile it
+// is about 30% of the service's time, parsing the FormML with libxml2 4%,
+// copying it into the framework's document and freeing it again 8%, making
+// the scratch entity's forms 4% and storing their values 7% (the data
+// model's own work), the rest the reader's walk.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -123,6 +125,8 @@ int main(int argc, char** argv)
         benchratio::PrintRatio("forms-print service over the print-forms driver, 500 employees",
                                benchratio::PerUnitRatio(runs, "BM_ServiceGeneratePdf/min_time:2.000", 1,
                                                         "BM_DriverOntoPdfPainter/min_time:2.000", 1),
-                               1.3, "the service reads FormML into a scratch entity before the same driver run");
+                               1.3,
+                               "the service parses the FormML, copies it into the framework's document and fills a "
+                               "scratch entity before the same driver run");
     });
 }

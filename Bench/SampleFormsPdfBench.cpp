@@ -134,6 +134,11 @@ public:
         return e;
     }
     zpError DrawWatermark(zpError& e, const zTextStyleIndex&, const zpdfCLibWatermark&) override { return e; }
+    zpError SetSharedDrawing(zpError& e, bool shared) override
+    {
+        mCalls.push_back([=](zpError& r, zpdfPage& p) { p.SetSharedDrawing(r, shared); });
+        return e;
+    }
 
 private:
     int32_t mNumber;

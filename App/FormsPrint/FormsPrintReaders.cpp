@@ -117,27 +117,45 @@ std::string PrintFormsMaskValue(const std::string& maskType, const std::string& 
 
 namespace {
 
-// UTF-8 as Windows-1252; plain ASCII, nearly every name and value, is taken as it is.
-std::string LocalText(const xmlChar* utf8)
+const char* Chars(const xmlChar* utf8) { return reinterpret_cast<const char*>(utf8 ? utf8 : BAD_CAST ""); }
+
+bool IsAscii(const char* text)
 {
-    const char* text = reinterpret_cast<const char*>(utf8 ? utf8 : BAD_CAST "");
     for (const char* p = text; *p; ++p)
-        if (static_cast<unsigned char>(*p) >= 0x80) {
-            try {
-                return zpConvertUtf8ToCp1252(text);
-            } catch (const zpExceptionBase&) {
-                // The converter's own message quotes the text, which may be a value.
-                Raise("Cannot read FormML: a text holds characters Windows-1252 cannot hold.", __LINE__);
-            }
-        }
-    return std::string(text);
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+    return true;
 }
 
+// UTF-8 as Windows-1252.
+std::string Cp1252(const char* text)
+{
+    try {
+        return zpConvertUtf8ToCp1252(text);
+    } catch (const zpExceptionBase&) {
+        // The converter's own message quotes the text, which may be a value.
+        Raise("Cannot read FormML: a text holds characters Windows-1252 cannot hold.", __LINE__);
+    }
+}
+
+// Plain ASCII, nearly every name and value, is taken as it is, without a copy on the way.
 zpString Local(const xmlChar* utf8)
 {
+    const char* text = Chars(utf8);
     zpString out;
-    out.Assign(LocalText(utf8).c_str());
+    if (IsAscii(text))
+        out.Assign(text);
+    else
+        out.Assign(Cp1252(text));
     return out;
+}
+
+bool IsBlank(const char* text)
+{
+    for (const char* p = text; *p; ++p)
+        if (!std::isspace(static_cast<unsigned char>(*p)))
+            return false;
+    return true;
 }
 
 void Copy(zpXMLDOMElement& into, xmlNodePtr from, uint32_t depth, const std::string& mask)
@@ -145,26 +163,28 @@ void Copy(zpXMLDOMElement& into, xmlNodePtr from, uint32_t depth, const std::str
     if (depth > kMaxFormMLDepth)
         Raise("FormML elements nest too deep", __LINE__);
     zpError error(0);
+    std::string elementMask;
     for (xmlAttrPtr a = from->properties; a != nullptr; a = a->next) {
         // Freed also when the text cannot be read.
         struct XmlFree {
             void operator()(xmlChar* p) const { xmlFree(p); }
         };
-        std::unique_ptr<xmlChar, XmlFree> value(xmlNodeListGetString(from->doc, a->children, 1));
-        auto* attribute = new zpXMLDOMAttribute(Local(a->name), Local(value.get()));
+        // An attribute's value is nearly always one text: read in place, not joined into a copy.
+        const bool single = a->children == nullptr ||
+                            (a->children->next == nullptr && a->children->type == XML_TEXT_NODE);
+        std::unique_ptr<xmlChar, XmlFree> joined(single ? nullptr
+                                                        : xmlNodeListGetString(from->doc, a->children, 1));
+        const xmlChar* value = single ? (a->children ? a->children->content : nullptr) : joined.get();
+        if (std::strcmp(Chars(a->name), "piiMaskType") == 0)
+            elementMask = Chars(value);
+        auto* attribute = new zpXMLDOMAttribute(Local(a->name), Local(value));
         into.AddAttribute(error, attribute);
         if (error.IsError()) {
             delete attribute;
             Raise("FormML attribute could not be kept", __LINE__);
         }
     }
-    std::string ownMask = mask;
-    if (xmlChar* type = xmlGetProp(from, BAD_CAST "piiMaskType")) {
-        ownMask = reinterpret_cast<const char*>(type);
-        xmlFree(type);
-        if (ownMask.empty())
-            ownMask = mask;
-    }
+    const std::string& ownMask = elementMask.empty() ? mask : elementMask;
     for (xmlNodePtr child = from->children; child != nullptr; child = child->next) {
         zpXMLDOMNode* node = nullptr;
         std::unique_ptr<zpXMLDOMElement> element;
@@ -173,11 +193,19 @@ void Copy(zpXMLDOMElement& into, xmlNodePtr from, uint32_t depth, const std::str
             Copy(*element, child, depth + 1, ownMask);
             node = element.get();
         } else if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
-            std::string text = LocalText(child->content);
-            if (!ownMask.empty())
-                text = PrintFormsMaskValue(ownMask, text);
+            // The indentation between elements is most text nodes: dropped before anything is made of it.
+            const char* content = Chars(child->content);
+            if (IsBlank(content))
+                continue;
             zpString value;
-            value.Assign(text.c_str());
+            if (ownMask.empty() && IsAscii(content)) {
+                value.Assign(content);
+            } else {
+                std::string text = IsAscii(content) ? std::string(content) : Cp1252(content);
+                if (!ownMask.empty())
+                    text = PrintFormsMaskValue(ownMask, text);
+                value.Assign(text.c_str());
+            }
             value.TrimLeft();
             value.TrimRight();
             if (value.IsEmpty())

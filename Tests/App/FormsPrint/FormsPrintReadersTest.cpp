@@ -33,6 +33,31 @@ TEST(PrintFormsFormML, TextsBecomeWindows1252AndMaskedValuesKeepTheirLastFour)
     EXPECT_STREQ(ssn->GetValue().GetText(), "XXX-XX-6789");
 }
 
+TEST(PrintFormsFormML, IndentationIsDroppedAndValuesAndAttributesKeptWhole)
+{
+    // Laid out as a person writes it: the blanks between elements are no values.
+    const std::string text = "<FormML>\n  <formset id=\"S\">\n    <form id=\"W2\" copy=\"1\">\n"
+                             "      <field id=\"ER&amp;NAME\" note=\"\">\n        <value>  Smith &amp; Sons\t</value>\n"
+                             "      </field>\n      <field id=\"EMPSSN\" piiMaskType=\"SSNLast4\">\n"
+                             "        <value>\n123456789\n</value>\n      </field>\n    </form>\n  </formset>\n</FormML>\n";
+    auto document = PrintFormsReadFormML(text);
+    zpXMLDOMElement* root = document->GetRoot();
+    ASSERT_EQ(root->GetChildren().GetCount(), 1u);
+    zpXMLDOMElement* form = Child(Child(root, 0), 0);
+    ASSERT_EQ(form->GetChildren().GetCount(), 2u);
+    zpXMLDOMElement* field = Child(form, 0);
+    ASSERT_EQ(field->GetChildren().GetCount(), 1u);
+    const zpXMLDOMAttribute* id = field->GetAttributes().Find(zpString("id"));
+    ASSERT_NE(id, nullptr);
+    EXPECT_STREQ(id->GetValue().GetText(), "ER&NAME");
+    const zpXMLDOMAttribute* note = field->GetAttributes().Find(zpString("note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_STREQ(note->GetValue().GetText(), "");
+    EXPECT_STREQ(Child(field, 0)->GetChildren().GetAt(0)->GetValue().GetText(), "Smith & Sons");
+    // The mask of the field reaches the value inside it.
+    EXPECT_STREQ(Child(Child(form, 1), 0)->GetChildren().GetAt(0)->GetValue().GetText(), "XXXXX6789");
+}
+
 TEST(PrintFormsFormML, ATextWindows1252CannotHoldIsRefusedWithoutQuotingIt)
 {
     // U+0081, which Windows-1252 leaves undefined, in a value and in an attribute:

@@ -89,10 +89,37 @@ void zpdfCLibPage::MakeCurrent()
 
 void zpdfCLibPage::SetGrey(uint8_t colour)
 {
-    if (colour == mGrey)
+    if (int16_t(colour) == mGrey)
         return;
     mGrey = colour;
     cpdf_writeToContent(cpdf_Fixed(zFillColorTable().GetGrayLevel(colour), 2) + " g\n");
+}
+
+void zpdfCLibPage::EndRun(zpError& rError)
+{
+    mRunLines->WriteLines(rError);
+    mRunLines = std::make_unique<zpdfClibLineManager>();
+    cpdf_endSharedRun();
+    mShared = false;
+    mGrey = kUnknownGrey;
+}
+
+zpError zpdfCLibPage::SetSharedDrawing(zpError& rError, bool shared)
+{
+    if (shared == mShared || !mOpen)
+        return rError;
+    return Guarded(rError, [&] {
+        MakeCurrent();
+        if (!shared) {
+            EndRun(rError);
+            return;
+        }
+        if (!mRunLines)
+            mRunLines = std::make_unique<zpdfClibLineManager>();
+        cpdf_beginSharedRun();
+        mShared = cpdf_inSharedRun();
+        mGrey = kUnknownGrey;
+    });
 }
 
 zpError zpdfCLibPage::EndPage(zpError& rError)
@@ -101,6 +128,8 @@ zpError zpdfCLibPage::EndPage(zpError& rError)
         if (!mOpen)
             return;
         MakeCurrent();
+        if (mShared)
+            EndRun(rError);
         mLines->WriteLines(rError);
         mOpen = 0;
         cpdf_closeContentForPage(mPageNumber);
@@ -127,7 +156,7 @@ zpError zpdfCLibPage::DrawLine(zpError& rError, int16_t x1, int16_t y1, int16_t 
                               : new zpdfCLibLine(int16_t(X1 + h), int16_t(Y1), int16_t(X2 + h), int16_t(Y1 - L),
                                                  widthCode, 3, grey, horizontal, int16_t(L));
         }
-        mLines->AddLine(rError, line);
+        Lines().AddLine(rError, line);
     });
 }
 
@@ -295,7 +324,7 @@ zpError zpdfCLibPage::DrawTextRuns(zpError& rError, int16_t left, int16_t, int16
             long from = long(std::ceil(v / 70.0 - 1e-9)) * 70;
             long to = 10L * (leader == 2 ? right - 10 : right - 2);
             long y = 10L * iy + 10;
-            mLines->AddLine(rError, new zpdfCLibLine(int16_t(from), int16_t(y), int16_t(to), int16_t(y), 2,
+            Lines().AddLine(rError, new zpdfCLibLine(int16_t(from), int16_t(y), int16_t(to), int16_t(y), 2,
                                                      leader == 2 ? 5 : 4, 0, 1, int16_t(to - from)));
         }
     });
@@ -308,7 +337,7 @@ zpError zpdfCLibPage::DrawBoxText(zpError& rError, int16_t left, int16_t top, in
     return Guarded(rError, [&] {
         MakeCurrent();
         if (border)
-            mLines->AddLine(rError, new zpdfCLibLine(int16_t(10 * left), int16_t(10 * bottom),
+            Lines().AddLine(rError, new zpdfCLibLine(int16_t(10 * left), int16_t(10 * bottom),
                                                      int16_t(10 * (right - left)), int16_t(10 * (top - bottom)), 1,
                                                      1, 0, 0, 1));
         if (!text || !mFonts)

@@ -59,6 +59,14 @@ public:
                                 uint16_t shrink, uint8_t colour, uint16_t fillWidth) = 0;
     virtual zpError DrawWatermark(zpError& rError, const zTextStyleIndex& style,
                                   const zpdfCLibWatermark& watermark) = 0;
+    // What follows is the form's own drawing, the same on every copy (true),
+    // or the page's values (false, as a page starts). A page that keeps no
+    // shared drawing draws both alike.
+    virtual zpError SetSharedDrawing(zpError& rError, bool shared)
+    {
+        (void)shared;
+        return rError;
+    }
 };
 
 class zpdfCLibPage : public zpdfPage {
@@ -89,8 +97,14 @@ public:
                         const zTextStyleIndex& style, uint32_t alignment, const char* text, uint16_t shrink,
                         uint8_t colour, uint16_t fillWidth) override;
     zpError DrawWatermark(zpError& rError, const zTextStyleIndex& style, const zpdfCLibWatermark& watermark) override;
+    // Shared drawing goes into the writer's shared runs, each with its own
+    // lines (written at the run's end); a run ends when values follow and at
+    // the page's end.
+    zpError SetSharedDrawing(zpError& rError, bool shared) override;
 
     bool IsOpen() const { return mOpen != 0; }
+    bool IsShared() const { return mShared; }
+    // The page's own lines (those of the open run apart).
     const zpdfClibLineManager& GetLines() const { return *mLines; }
 
     // The page geometry texts.
@@ -102,14 +116,21 @@ private:
     void MakeCurrent();
     void SetGrey(uint8_t colour);
     void WriteWatermark(const zpdfCLibWatermark& watermark);
+    // The lines of what is being drawn: the open run's or the page's.
+    zpdfClibLineManager& Lines() { return mShared ? *mRunLines : *mLines; }
+    void EndRun(zpError& rError);
 
     zpdfCLibFontManager* mFonts;
     zpdfCLibFontSelection mSelection;
-    std::unique_ptr<zpdfClibLineManager> mLines;
+    std::unique_ptr<zpdfClibLineManager> mLines, mRunLines;
     int32_t mPageNumber;
     uint16_t mOpen = 0;
     int32_t mWidthCode = 13;
-    uint8_t mGrey = 0;
+    // The fill grey last written; kUnknownGrey where a run starts or ends (a
+    // form XObject takes the state of whichever page draws it).
+    static constexpr int16_t kUnknownGrey = -1;
+    int16_t mGrey = 0;
+    bool mShared = false;
 };
 
 // Builds the in-memory image block: width, height, length (32-bit native),

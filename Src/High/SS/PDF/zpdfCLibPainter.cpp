@@ -166,6 +166,8 @@ zpError zpdfCLibPainter::DrawImageFile(zpError& rError, const char* fileName, in
     ImageToDevice(x, y, dx, dy);
     // The same file SaveImageFile wrote: framework paths name host files through the platform.
     const std::string host = fvplatform::ToHostPath(fileName);
+    if (!Share(rError, true))
+        return rError;
     return mPage->DrawImageFile(rError, dx, ImageBottom(dy, dpi, rows), dpi, widthBits, rows, host.c_str());
 }
 
@@ -194,5 +196,7 @@ zpError zpdfCLibPainter::DrawImageRecord(zpError& rError, int16_t x, int16_t y, 
         return rError = zpCodedError(6, kThisFile, __LINE__, nullptr);
     int16_t dx = 0, dy = 0;
     ImageToDevice(x, y, dx, dy);
+    if (!Share(rError, true))
+        return rError;
     return mPage->DrawImageData(rError, dx, ImageBottom(dy, dpi, rows), dpi, widthBits, rows, record, 0);
 }

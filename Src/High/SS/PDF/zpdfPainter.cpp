@@ -96,10 +96,15 @@ bool zpdfPainter::CanDraw(zpError& rError, int line)
     return true;
 }
 
+bool zpdfPainter::Share(zpError& rError, bool shared)
+{
+    return mPage->SetSharedDrawing(rError, shared).IsOK();
+}
+
 zpError zpdfPainter::DrawVerticalLine(zpError& rError, int16_t x, int16_t y, int16_t length, uint16_t widthKind,
                                       uint16_t dashed, uint8_t colour)
 {
-    if (!CanDraw(rError, __LINE__) || length == 0)
+    if (!CanDraw(rError, __LINE__) || length == 0 || !Share(rError, true))
         return rError;
     int16_t H = FlipHeight();
     return mPage->DrawLine(rError, x, int16_t(H - y), x, int16_t(H - (y + length)), widthKind, dashed, colour, 0,
@@ -109,7 +114,7 @@ zpError zpdfPainter::DrawVerticalLine(zpError& rError, int16_t x, int16_t y, int
 zpError zpdfPainter::DrawHorizontalLine(zpError& rError, int16_t x, int16_t y, int16_t length, uint16_t widthKind,
                                         uint16_t dashed, uint8_t colour)
 {
-    if (!CanDraw(rError, __LINE__))
+    if (!CanDraw(rError, __LINE__) || !Share(rError, true))
         return rError;
     int16_t H = FlipHeight();
     return mPage->DrawLine(rError, x, int16_t(H - y), int16_t(x + length), int16_t(H - y), widthKind, dashed,
@@ -132,7 +137,7 @@ zpError zpdfPainter::DrawHorizontalGridLine(zpError& rError, int16_t x, int16_t 
 
 zpError zpdfPainter::DrawRectangleAt(zpError& rError, double x, double y, double width, double height, uint8_t colour)
 {
-    if (!CanDraw(rError, __LINE__))
+    if (!CanDraw(rError, __LINE__) || !Share(rError, true))
         return rError;
     double H = FlipHeight();
     return mPage->FillBox(rError, RoundTenth(x), RoundTenth(H - (y + height)), RoundTenth(width), RoundTenth(height),
@@ -141,7 +146,7 @@ zpError zpdfPainter::DrawRectangleAt(zpError& rError, double x, double y, double
 
 zpError zpdfPainter::FillBox(zpError& rError, int16_t x, int16_t y, int16_t width, int16_t height, uint8_t colour)
 {
-    if (!CanDraw(rError, __LINE__))
+    if (!CanDraw(rError, __LINE__) || !Share(rError, true))
         return rError;
     return mPage->FillBox(rError, x, FlipHeight() - (y + height), width, height, colour, 0);
 }
@@ -154,7 +159,7 @@ zpError zpdfPainter::DrawBitmap(zpError& rError, int16_t, int16_t, uint16_t, uin
 zpError zpdfPainter::DrawFieldText(zpError& rError, int16_t x, int16_t y, int16_t width, int16_t height,
                                    const zFieldTextRuns& runs)
 {
-    if (!CanDraw(rError, __LINE__))
+    if (!CanDraw(rError, __LINE__) || !Share(rError, true))
         return rError;
     int16_t H = FlipHeight();
     return mPage->DrawTextRuns(rError, x, int16_t(H - y), int16_t(x + width), int16_t(H - (y + height)),
@@ -166,7 +171,7 @@ zpError zpdfPainter::DrawText(zpError& rError, int16_t x, int16_t y, int16_t wid
                               uint16_t frameFlag, uint16_t, const zTextStyleIndex& style, uint8_t, uint8_t, uint16_t,
                               int8_t, uint32_t fieldFlags, uint32_t alignment, const char* text, uint16_t fit)
 {
-    if (!CanDraw(rError, __LINE__))
+    if (!CanDraw(rError, __LINE__) || !Share(rError, false))
         return rError;
     int16_t H = FlipHeight();
     return mPage->DrawBoxText(rError, x, int16_t(H - y), int16_t(x + width), int16_t(H - (y + height)), frameFlag,

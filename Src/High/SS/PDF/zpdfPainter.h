@@ -4,7 +4,9 @@
 // 564 in landscape), origin at the top left, y down; the painter turns every
 // request over into the PDF's orientation and hands it to the current page.
 // It starts a page of the document for every page of the print job, gives
-// each page a bookmark title, and prints each page in one band.
+// each page a bookmark title, and prints each page in one band. Lines, fills,
+// pictures and the form's captions are the form's own drawing, which the page
+// may write once for every copy; the values' text is the page's own.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +70,10 @@ protected:
     // Error 4 when a document is attached but no page is current; false when
     // nothing is to be drawn.
     bool CanDraw(zpError& rError, int line);
+    // Tells the current page what the drawing that follows is: the form's
+    // own rules, fills, captions and pictures (shared by every copy) or a
+    // value (the page's own). False after an error.
+    bool Share(zpError& rError, bool shared);
 
     zpdfDocument* mDocument;
     zpdfPage* mPage = nullptr;

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
 #include <zlib.h>
 
 #include "Platform/ClibPdf/cpdfNumber.h"
@@ -16,6 +19,23 @@ namespace {
 
 const char kDefaultMetricsFolder[] = "\\usr\\local\\font\\pfm";
 const char kDefaultProgramFolder[] = "\\usr\\local\\font\\pfb";
+
+// A form XObject: one shared run's content, written once however many pages draw it.
+struct CPDFformInfo {
+    int objectNumber = 0;
+    std::string name;  // "Fx<index>"
+    std::string box;
+    std::string key;   // the box, a line feed, the content: what makes two runs the same
+    std::vector<int> fonts, images;
+    long length = 0;
+    std::unique_ptr<uint8_t[]> compressed;  // null when written as it is (from key)
+    int uses = 0;
+    bool object = false;  // drawn with "Do" somewhere: written at the end
+    int heldPage = 0;     // the page that holds the first copy in its content, while it may still go
+};
+
+// Pages held uncompressed for their first copies, at most this many.
+constexpr size_t kHeldPages = 16;
 
 struct CPDFdoc {
     int openState = 0;
@@ -40,6 +60,11 @@ struct CPDFdoc {
     std::unique_ptr<zCPDFPools<int>> pageTree;
     std::unique_ptr<zCPDFPools<fontinfo_>> fonts;
     std::unique_ptr<zCPDFPools<CPDFimageInfo>> images;
+    std::vector<std::unique_ptr<CPDFformInfo>> forms;
+    std::unordered_map<std::string_view, int> formIndex;  // keys point into the forms' keys
+    // Images by a hash of their bytes: a picture placed on every page is one object.
+    std::unordered_multimap<size_t, int> imageIndex;
+    std::deque<int> heldPages;  // oldest first; pages no longer held are skipped
     CPDFoutlineTree outlines;
     std::vector<std::unique_ptr<CPDFfontDescriptor>> descriptors;
     std::vector<std::unique_ptr<CPDFfontFile>> fontFiles;
@@ -88,30 +113,39 @@ const char* ModeName(int mode)
 
 void ReleasePage(zCPDFpageInfo& p) { p = zCPDFpageInfo(); }
 
-void CompressContent(zCPDFpageInfo& p)
+// Deflates n bytes into out; false after a report.
+bool Deflate(const char* bytes, size_t size, std::unique_ptr<uint8_t[]>& out, long& length)
 {
-    if (!p.content)
-        return;
-    uLong n = uLong(p.content->Length());
+    uLong n = uLong(size);
     uLongf bound = uLongf(n + uLong(float(n) * 0.001f + 16.0f));
     bound = std::max(bound, compressBound(n));
     std::unique_ptr<uint8_t[]> work(new (std::nothrow) uint8_t[bound]);
     if (!work) {
         cpdf_GlobalError(-2, "ClibPDF malloc", "Memory allocation failure");
-        return;
+        return false;
     }
-    int rc = compress(work.get(), &bound, reinterpret_cast<const Bytef*>(p.content->Buffer()), n);
+    int rc = compress(work.get(), &bound, reinterpret_cast<const Bytef*>(bytes), n);
     if (rc != Z_OK) {
         cpdf_GlobalError(-1, "ZLIB compress", "code=%d", rc);
-        return;
+        return false;
     }
-    p.compressed.reset(new (std::nothrow) uint8_t[bound + 1]);
-    if (!p.compressed) {
+    out.reset(new (std::nothrow) uint8_t[bound + 1]);
+    if (!out) {
         cpdf_GlobalError(-2, "ClibPDF malloc", "Memory allocation failure");
-        return;
+        return false;
     }
-    std::memcpy(p.compressed.get(), work.get(), bound);
-    p.compressedLength = long(bound);
+    std::memcpy(out.get(), work.get(), bound);
+    length = long(bound);
+    return true;
+}
+
+void ReleaseHeld(zCPDFpageInfo& p);
+
+void CompressContent(zCPDFpageInfo& p)
+{
+    ReleaseHeld(p);
+    if (!p.content || !Deflate(p.content->Buffer(), p.content->Length(), p.compressed, p.compressedLength))
+        return;
     p.flags |= 2;
     if (gDoc.content == p.content.get())
         gDoc.content = nullptr;
@@ -228,6 +262,202 @@ zCPDFpageInfo* InitialisedPage(int page)
         return nullptr;
     zCPDFpageInfo& p = gDoc.pages->Get(page);
     return p.pageNumber == page ? &p : nullptr;
+}
+
+void AddOnce(std::vector<int>& list, int index)
+{
+    if (std::find(list.begin(), list.end(), index) == list.end())
+        list.push_back(index);
+}
+
+// The same for a page's font or image list.
+void ListOnce(zCPDFPools<int>& pool, int& count, int index)
+{
+    for (int k = 0; k < count; ++k)
+        if (pool.Get(k) == index)
+            return;
+    pool.Get(count++) = index;
+}
+
+// A first copy drawn in the page draws with the page's resources.
+void AddToPageLists(zCPDFpageInfo& p, const CPDFformInfo& f)
+{
+    for (int font : f.fonts)
+        ListOnce(*p.fonts, p.fontCount, font);
+    for (int image : f.images)
+        ListOnce(*p.images, p.imageCount, image);
+}
+
+// Its first copies stay in the content for good.
+void ReleaseHeld(zCPDFpageInfo& p)
+{
+    for (const zCPDFpageInfo::HeldRun& h : p.held)
+        gDoc.forms[size_t(h.form)]->heldPage = 0;
+    p.held.clear();
+}
+
+// The drawing of the run's bytes on a page of that box: found or added.
+int InternForm(const std::string& box, const CPDFmemStream& run, std::vector<int>& fonts, std::vector<int>& images)
+{
+    std::string key;
+    key.reserve(box.size() + 1 + run.Length());
+    key += box;
+    key += '\n';
+    key.append(run.Buffer(), run.Length());
+    if (auto found = gDoc.formIndex.find(key); found != gDoc.formIndex.end())
+        return found->second;
+    auto form = std::make_unique<CPDFformInfo>();
+    const int index = int(gDoc.forms.size());
+    form->name = "Fx" + std::to_string(index);
+    form->box = box;
+    form->fonts = std::move(fonts);
+    form->images = std::move(images);
+    form->length = long(run.Length());
+    form->key = std::move(key);
+    gDoc.formIndex.emplace(std::string_view(form->key), index);
+    gDoc.forms.push_back(std::move(form));
+    return index;
+}
+
+const char* FormBytes(const CPDFformInfo& f) { return f.key.data() + f.box.size() + 1; }
+
+// The drawing becomes an XObject: deflated once; false after a report.
+bool MakeObject(CPDFformInfo& f)
+{
+    if (f.object)
+        return true;
+    if (gDoc.compressionOn && !Deflate(FormBytes(f), size_t(f.length), f.compressed, f.length))
+        return false;
+    f.object = true;
+    return true;
+}
+
+// The page's first copy of the drawing becomes its "Do"; a page no longer
+// holding anything is compressed when it was closed.
+void DrawHeldCopy(CPDFformInfo& f, int index)
+{
+    zCPDFpageInfo* p = InitialisedPage(f.heldPage);
+    f.heldPage = 0;
+    if (!p || !p->content)
+        return;
+    auto h = std::find_if(p->held.begin(), p->held.end(),
+                          [index](const zCPDFpageInfo::HeldRun& r) { return r.form == index; });
+    if (h == p->held.end())
+        return;
+    const std::string draw = "/" + f.name + " Do\n";
+    auto content = std::make_unique<CPDFmemStream>();
+    content->Reserve(p->content->Length() - h->length + draw.size() + 256);
+    content->Write(p->content->Buffer(), h->offset);
+    content->Write(draw);
+    content->Write(p->content->Buffer() + h->offset + h->length, p->content->Length() - h->offset - h->length);
+    for (zCPDFpageInfo::HeldRun& later : p->held)
+        if (later.offset > h->offset)
+            later.offset = later.offset - h->length + draw.size();
+    p->held.erase(h);
+    if (gDoc.content == p->content.get())
+        gDoc.content = content.get();
+    p->content = std::move(content);
+    AddOnce(p->forms, index);
+    if (p->held.empty() && (p->flags & 1) && gDoc.compressionOn)
+        CompressContent(*p);
+}
+
+// A closed page that holds first copies waits for them, the oldest let go past the limit.
+void HoldPage(zCPDFpageInfo& p)
+{
+    gDoc.heldPages.push_back(p.pageNumber);
+    while (gDoc.heldPages.size() > kHeldPages) {
+        zCPDFpageInfo* oldest = InitialisedPage(gDoc.heldPages.front());
+        gDoc.heldPages.pop_front();
+        if (!oldest || oldest->held.empty() || !(oldest->flags & 1))
+            continue;
+        if (gDoc.compressionOn && !(oldest->flags & 2))
+            CompressContent(*oldest);
+        ReleaseHeld(*oldest);
+    }
+}
+
+void EndRun(zCPDFpageInfo& p)
+{
+    if (!p.run)
+        return;
+    std::unique_ptr<CPDFmemStream> run = std::move(p.run);
+    if (gDoc.content == run.get())
+        gDoc.content = p.content.get();
+    gDoc.currentFont = -1;
+    if (run->Length() == 0 || !p.content)
+        return;
+    const int index = InternForm(p.mediaBox, *run, p.runFonts, p.runImages);
+    p.runFonts.clear();
+    p.runImages.clear();
+    CPDFformInfo& f = *gDoc.forms[size_t(index)];
+    if (++f.uses == 1) {
+        AddToPageLists(p, f);
+        p.held.push_back({index, p.content->Length(), run->Length()});
+        p.content->Write(run->Buffer(), run->Length());
+        f.heldPage = p.pageNumber;
+        return;
+    }
+    if (!MakeObject(f)) {
+        // Reported; the page still draws it.
+        AddToPageLists(p, f);
+        p.content->Write(run->Buffer(), run->Length());
+        return;
+    }
+    if (f.heldPage)
+        DrawHeldCopy(f, index);
+    AddOnce(p.forms, index);
+    p.content->Write("/" + f.name + " Do\n");
+}
+
+void AppendFontEntry(std::string& s, int index)
+{
+    const fontinfo_& f = zCPDFPoolGet(gDoc.fonts, index);
+    s += "/" + f.name + " " + Ref(f.objectNumber) + "\n";
+}
+
+void AppendImageEntry(std::string& s, int index)
+{
+    const CPDFimageInfo& im = zCPDFPoolGet(gDoc.images, index);
+    s += "/" + im.name + " " + Ref(im.objectNumber) + "\n";
+}
+
+void AppendFormEntry(std::string& s, int index)
+{
+    const CPDFformInfo& f = *gDoc.forms[size_t(index)];
+    s += "/" + f.name + " " + Ref(f.objectNumber) + "\n";
+}
+
+// A stream's dictionary end and its data: deflated when compressed is set.
+void WriteStreamData(const uint8_t* compressed, long compressedLength, const char* plain, size_t plainLength)
+{
+    if (compressed) {
+        Out("/Length " + std::to_string(compressedLength) + "\n/Filter [" + gDoc.filterName + "]\n>>\nstream\n");
+        Out(reinterpret_cast<const char*>(compressed), size_t(compressedLength));
+    } else {
+        Out("/Length " + std::to_string(plainLength) + "\n>>\nstream\n");
+        if (plainLength)
+            Out(plain, plainLength);
+    }
+    Out("\nendstream\n");
+}
+
+void WriteForm(const CPDFformInfo& f)
+{
+    std::string s = ObjStart(f.objectNumber) + "<<\n/Type /XObject\n/Subtype /Form\n/BBox [" + f.box +
+                    "]\n/Resources <<\n/Font <<\n";
+    for (int i : f.fonts)
+        AppendFontEntry(s, i);
+    s += ">>\n";
+    if (!f.images.empty()) {
+        s += "/XObject <<\n";
+        for (int i : f.images)
+            AppendImageEntry(s, i);
+        s += ">>\n";
+    }
+    Out(s + "/ProcSet " + Ref(4) + " >>\n");
+    WriteStreamData(f.compressed.get(), f.length, FormBytes(f), size_t(f.length));
+    EndObject(f.objectNumber);
 }
 
 }  // namespace
@@ -387,7 +617,7 @@ int cpdf_setCurrentPage(int page)
     }
     gDoc.currentPage = page;
     gDoc.domain = p->domain.get();
-    gDoc.content = p->content.get();
+    gDoc.content = p->run ? p->run.get() : p->content.get();
     gDoc.mediaBox = p->mediaBox;
     gDoc.cropBox = p->cropBox;
     return 0;
@@ -408,9 +638,36 @@ void cpdf_writeToContent(const std::string& text)
 int CompressContentStream(int streamNumber)
 {
     zCPDFpageInfo* p = InitialisedPage(streamNumber);
-    if (p && gDoc.compressionOn)
+    if (p && gDoc.compressionOn) {
+        EndRun(*p);
         CompressContent(*p);
+    }
     return 0;
+}
+
+void cpdf_beginSharedRun()
+{
+    zCPDFpageInfo* p = InitialisedPage(gDoc.currentPage);
+    if (!p || (p->flags & 1) || !p->content || p->run)
+        return;
+    p->run = std::make_unique<CPDFmemStream>();
+    p->run->Reserve(4096);
+    p->runFonts.clear();
+    p->runImages.clear();
+    gDoc.content = p->run.get();
+    gDoc.currentFont = -1;
+}
+
+void cpdf_endSharedRun()
+{
+    if (zCPDFpageInfo* p = InitialisedPage(gDoc.currentPage))
+        EndRun(*p);
+}
+
+bool cpdf_inSharedRun()
+{
+    zCPDFpageInfo* p = InitialisedPage(gDoc.currentPage);
+    return p && p->run;
 }
 
 int cpdf_closeContentForPage(int page)
@@ -418,8 +675,12 @@ int cpdf_closeContentForPage(int page)
     zCPDFpageInfo* p = InitialisedPage(page);
     if (!p || (p->flags & 1))
         return 0;
-    CompressContentStream(page);
+    EndRun(*p);
     p->flags |= 1;
+    if (!p->held.empty())
+        HoldPage(*p);
+    else
+        CompressContentStream(page);
     if (gDoc.currentPage == page)
         gDoc.content = nullptr;
     return 0;
@@ -430,7 +691,7 @@ void cpdf_finalizeAll()
     if (!gDoc.output)
         gDoc.output = std::make_unique<CPDFmemStream>();
     size_t tableSize = size_t(gDoc.annotationCount + 3 * (gDoc.fontCount + 70) + 2 * gDoc.highestPage +
-                              gDoc.imageCount + gDoc.outlines.Count());
+                              gDoc.imageCount + int(gDoc.forms.size()) + gDoc.outlines.Count());
     std::vector<long> savedOffsets = std::move(gDoc.offsets), savedIndex = std::move(gDoc.index);
     gDoc.offsets.assign(tableSize + 8, 0);
     gDoc.index.assign(tableSize + 8, 0);
@@ -457,11 +718,11 @@ void cpdf_finalizeAll()
         zCPDFPoolGet(gDoc.pageTree, gDoc.pageTreeCount++) = p->pageObject;
         p->parentObject = 3;
         p->contentObject = next++;
-        if (!(p->flags & 1)) {
-            if (gDoc.compressionOn)
-                CompressContent(*p);
-            p->flags |= 1;
-        }
+        EndRun(*p);
+        if (gDoc.compressionOn && !(p->flags & 2))
+            CompressContent(*p);
+        ReleaseHeld(*p);
+        p->flags |= 1;
     }
     for (int i = 0; i < gDoc.fontCount; ++i) {
         fontinfo_& f = zCPDFPoolGet(gDoc.fonts, i);
@@ -478,6 +739,9 @@ void cpdf_finalizeAll()
     }
     for (int i = 0; i < gDoc.imageCount; ++i)
         zCPDFPoolGet(gDoc.images, i).objectNumber = next++;
+    for (auto& form : gDoc.forms)
+        if (form->object)
+            form->objectNumber = next++;
     for (int i = 0; i < gDoc.annotationCount; ++i)
         cpdf_GlobalError(-1, "Annots", "Annotations are under reconstruction");
     next = gDoc.outlines.Number(next);
@@ -514,17 +778,15 @@ void cpdf_finalizeAll()
         if (!p)
             continue;
         s = ObjStart(p->pageObject) + "<<\n/Type /Page\n/Parent " + Ref(p->parentObject) + "\n/Resources <<\n/Font <<\n";
-        for (int i = 0; i < p->fontCount; ++i) {
-            fontinfo_& f = zCPDFPoolGet(gDoc.fonts, p->fonts->Get(i));
-            s += "/" + f.name + " " + Ref(f.objectNumber) + "\n";
-        }
+        for (int i = 0; i < p->fontCount; ++i)
+            AppendFontEntry(s, p->fonts->Get(i));
         s += ">>\n";
-        if (p->imageCount) {
+        if (p->imageCount || !p->forms.empty()) {
             s += "/XObject <<\n";
-            for (int i = 0; i < p->imageCount; ++i) {
-                CPDFimageInfo& im = zCPDFPoolGet(gDoc.images, p->images->Get(i));
-                s += "/" + im.name + " " + Ref(im.objectNumber) + "\n";
-            }
+            for (int i = 0; i < p->imageCount; ++i)
+                AppendImageEntry(s, p->images->Get(i));
+            for (int i : p->forms)
+                AppendFormEntry(s, i);
             s += ">>\n";
         }
         s += "/ProcSet " + Ref(4) + " >>\n/MediaBox [" + p->mediaBox + "]\n/CropBox [" + p->cropBox +
@@ -539,9 +801,8 @@ void cpdf_finalizeAll()
         EndObject(p->pageObject);
         Out(ObjStart(p->contentObject));
         if (p->flags & 2) {
-            Out("<<\n/Length " + std::to_string(p->compressedLength) + "\n/Filter [" + gDoc.filterName +
-                "]\n>>\nstream\n");
-            Out(reinterpret_cast<const char*>(p->compressed.get()), size_t(p->compressedLength));
+            Out("<<\n");
+            WriteStreamData(p->compressed.get(), p->compressedLength, nullptr, 0);
             p->compressed.reset();
         } else {
             size_t len = p->content ? p->content->Length() : 0;
@@ -549,8 +810,8 @@ void cpdf_finalizeAll()
             if (len)
                 Out(p->content->Buffer(), len);
             p->content.reset();
+            Out("\nendstream\n");
         }
-        Out("\nendstream\n");
         EndObject(p->contentObject);
     }
     for (int i = 0; i < gDoc.fontCount; ++i)
@@ -565,6 +826,9 @@ void cpdf_finalizeAll()
         EndObject(im.objectNumber);
         im.data.clear();
     }
+    for (const auto& form : gDoc.forms)
+        if (form->object)
+            WriteForm(*form);
     for (int i = 0; i < gDoc.annotationCount; ++i)
         cpdf_GlobalError(-1, "Annots", "Annotations are under reconstruction");
     auto pageObject = [](int page) {
@@ -601,6 +865,10 @@ void cpdf_finalizeAll()
         zCPDFPoolGet(gDoc.fonts, i) = fontinfo_();
     for (int i = 0; i < gDoc.imageCount; ++i)
         zCPDFPoolGet(gDoc.images, i) = CPDFimageInfo();
+    gDoc.formIndex.clear();
+    gDoc.forms.clear();
+    gDoc.heldPages.clear();
+    gDoc.imageIndex.clear();
     gDoc.descriptors.clear();
     gDoc.fontFiles.clear();
     gDoc.outlines.Clear();
@@ -697,10 +965,11 @@ void cpdf_addFontToPage(int index)
         return;
     if (!p->fonts)
         zCPDFPoolMisuse();
-    for (int i = 0; i < p->fontCount; ++i)
-        if (p->fonts->Get(i) == index)
-            return;
-    p->fonts->Get(p->fontCount++) = index;
+    if (p->run) {
+        AddOnce(p->runFonts, index);
+        return;
+    }
+    ListOnce(*p->fonts, p->fontCount, index);
 }
 
 void cpdf_setFont(int index, float size)
@@ -734,19 +1003,35 @@ int PlaceImage(CPDFimageData& data, float x, float y, float width, float height)
         cpdf_GlobalError(1, "ClibPDF", "No current page for an image");
         return -1;
     }
-    int i = gDoc.imageCount;
-    CPDFimageInfo& im = zCPDFPoolGet(gDoc.images, i);
-    im = CPDFimageInfo();
-    im.name = "Img" + std::to_string(i);
-    im.kind = 5;
-    im.colorSpace = data.gray ? 0 : 3;
-    im.width = data.width;
-    im.height = data.height;
-    im.dictionary = std::move(data.dictionary);
-    im.data = std::move(data.data);
-    ++gDoc.imageCount;
-    gDoc.imageFlags |= data.gray ? 1 : 2;
-    p->images->Get(p->imageCount++) = i;
+    const size_t hash =
+        std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(data.data.data()), data.data.size())) ^
+        std::hash<std::string>()(data.dictionary);
+    int i = -1;
+    for (auto [at, end] = gDoc.imageIndex.equal_range(hash); at != end && i < 0; ++at) {
+        const CPDFimageInfo& seen = zCPDFPoolGet(gDoc.images, at->second);
+        if (seen.dictionary == data.dictionary && seen.data == data.data)
+            i = at->second;
+    }
+    if (i < 0) {
+        i = gDoc.imageCount;
+        CPDFimageInfo& im = zCPDFPoolGet(gDoc.images, i);
+        im = CPDFimageInfo();
+        im.name = "Img" + std::to_string(i);
+        im.kind = 5;
+        im.colorSpace = data.gray ? 0 : 3;
+        im.width = data.width;
+        im.height = data.height;
+        im.dictionary = std::move(data.dictionary);
+        im.data = std::move(data.data);
+        ++gDoc.imageCount;
+        gDoc.imageFlags |= data.gray ? 1 : 2;
+        gDoc.imageIndex.emplace(hash, i);
+    }
+    if (p->run)
+        AddOnce(p->runImages, i);
+    else
+        ListOnce(*p->images, p->imageCount, i);
+    const CPDFimageInfo& im = zCPDFPoolGet(gDoc.images, i);
     std::string s;
     cpdf_AppendPlaceImage(s, im.name.c_str(), x, y, width, height);
     cpdf_writeToContent(s);

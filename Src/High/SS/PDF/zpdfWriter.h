@@ -81,6 +81,17 @@ struct zCPDFpageInfo {
     std::string mediaBox, cropBox;
     float duration = -1.0f;
     std::string transition;
+    // The open shared run and what it draws with; the form XObjects the page draws.
+    std::unique_ptr<CPDFmemStream> run;
+    std::vector<int> runFonts, runImages;
+    std::vector<int> forms;
+    // First copies of shared drawings written into the content, which become
+    // "Do" when a second copy comes; the content stays uncompressed meanwhile.
+    struct HeldRun {
+        int form = 0;
+        size_t offset = 0, length = 0;
+    };
+    std::vector<HeldRun> held;
 };
 
 using CPDFclock = std::time_t (*)();
@@ -108,6 +119,19 @@ int cpdf_setCurrentPage(int page);
 void cpdf_writeToContent(const char* text);
 void cpdf_writeToContent(const std::string& text);
 int cpdf_closeContentForPage(int page);
+// A shared run: the drawing every copy of a form has in common (rules, boxes,
+// captions, pictures). What the current page writes between the two calls is
+// kept apart; runs of the same bytes on pages of the same box are one
+// drawing, written once per document as a form XObject of its own resources
+// and drawn from each page with "Do". A drawing met only once stays in its
+// page's content (an XObject would only add bytes): its page is held
+// uncompressed until a second copy comes or, past a few such pages, the
+// oldest is let go. A run starts with no font current; after it, the page's
+// own content has none either. An empty run draws nothing. Closing a page
+// ends its open run.
+void cpdf_beginSharedRun();
+void cpdf_endSharedRun();
+bool cpdf_inSharedRun();
 // Compresses one page's content when compression is on (flag 2, the memory
 // stream closed); otherwise changes nothing. Always 0.
 int CompressContentStream(int streamNumber);

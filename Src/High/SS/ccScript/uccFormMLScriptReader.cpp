@@ -58,8 +58,15 @@ void zuccFormMLScriptReader::GetAttribute(zpString& out, zpError& rError, zpXMLD
                                           const char* name)
 {
     out.Clear();
-    if (const zpXMLDOMAttribute* attribute = element->GetAttributes().Find(zpString(name)))
-        rError = out.Assign(attribute->GetValue());
+    // Looked up by the name as it is: no string made for every attribute read.
+    const zpXMLDOMAttributeList& attributes = element->GetAttributes();
+    for (uint16_t i = 0; i < attributes.GetCount(); ++i) {
+        const zpXMLDOMNode* attribute = attributes.GetAt(i);
+        if (attribute != nullptr && attribute->GetName() == name) {
+            rError = out.Assign(attribute->GetValue());
+            return;
+        }
+    }
 }
 
 void zuccFormMLScriptReader::GetInternalID(zpString& out, zpError& rError, zpXMLDOMElement* element)
@@ -114,6 +121,11 @@ void zuccFormMLScriptReader::ReadForm(zpError& rError, zpXMLDOMNode* node, const
         mCurrentForm = previous;
         return;
     }
+    // The template's fields stay loaded while the form's values are stored, not reloaded for each.
+    zccForm* held = mCurrentForm;
+    zpError locked(0);
+    if (held != nullptr)
+        held->LockTemplate(locked);
     const zpXMLDOMElementList& children = element->GetChildren();
     if (children.GetCount() == 0)
         ReportFormWithoutChildren(rError, addressText);
@@ -139,6 +151,8 @@ void zuccFormMLScriptReader::ReadForm(zpError& rError, zpXMLDOMNode* node, const
     }
     if (rError.IsOK() && !sawField)
         ReportInvalidChild(rError);
+    if (held != nullptr && locked.IsOK())
+        held->UnlockTemplate();
     mCurrentForm = previous;
 }
 

@@ -9,13 +9,6 @@
 using namespace fvtest;
 
 namespace {
-zTextStyleIndex Style(uint32_t id)
-{
-    zTextStyleIndex s;
-    s.SetStyle(id, 1);
-    return s;
-}
-
 struct PageFixture : ::testing::Test {
     PdfSession session;
     zpdfCLibFontManager fonts;

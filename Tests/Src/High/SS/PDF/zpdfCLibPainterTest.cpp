@@ -267,14 +267,17 @@ TEST_F(PdfPainterTest, BitmapsRecordsAndFilesLandOnThePage)
         const std::string content = PageContent(1);
         // 72 rows at 72 dpi: one inch high, the top at y 100 of the 744-point printable height.
         EXPECT_NE(content.find(" 100 572 cm /Img0 Do"), std::string::npos) << content;
-        EXPECT_NE(content.find("/Img1 Do"), std::string::npos) << content;
-        EXPECT_NE(content.find("/Img2 Do"), std::string::npos) << content;
         painter.EndPage(e);
+        // The same bits three times are one image.
+        const std::string drawn = PageContent(1);
+        EXPECT_NE(drawn.find(" 10 662 cm /Img0 Do"), std::string::npos) << drawn;
+        EXPECT_NE(drawn.find(" 200 472 cm /Img0 Do"), std::string::npos) << drawn;
         document.Close(e);
         ASSERT_TRUE(e.IsOK()) << e.GetCode();
         pdf = Bytes(document);
     }
     std::remove(path.c_str());
+    EXPECT_EQ(pdf.find("/Subtype /Image"), pdf.rfind("/Subtype /Image"));
     ExpectSoundXref(pdf);
     if (!HaveTool("qpdf"))
         GTEST_SKIP() << "qpdf is not installed";

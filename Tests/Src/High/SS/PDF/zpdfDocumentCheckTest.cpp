@@ -11,13 +11,6 @@
 using namespace fvtest;
 
 namespace {
-zTextStyleIndex Style(uint32_t id)
-{
-    zTextStyleIndex s;
-    s.SetStyle(id, 1);
-    return s;
-}
-
 // Two pages: lines of every style, boxes, runs with leaders, a watermark, an
 // in-memory image, nested bookmarks and one external face of each kind.
 std::string SampleDocument(bool compress)

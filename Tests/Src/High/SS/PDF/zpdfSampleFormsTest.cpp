@@ -219,6 +219,39 @@ TEST_F(SampleFormsPdf, ThreeEmployeesPrintTheirW2CopiesInPlace)
     }
 }
 
+TEST_F(SampleFormsPdf, EveryW2CopyDrawsTheFormsSharedDrawing)
+{
+    // The form's rules, boxes and captions are written once however many
+    // employees print; each page draws them and holds only its values.
+    auto count = [](const std::string& pdf, const std::string& what) {
+        int n = 0;
+        for (size_t at = pdf.find(what); at != std::string::npos; at = pdf.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    std::vector<zccValueForm*> all;
+    for (int who = 0; who < 3; ++who) {
+        all.push_back(Top("W2", uint16_t(who + 1)));
+        Fill(all.back(), "W2", kW2Fields, who);
+    }
+    std::vector<int> forms;
+    for (int employees : {2, 3}) {
+        const std::vector<zccValueForm*> list(all.begin(), all.begin() + employees);
+        std::string pdf;
+        ASSERT_EQ(Print(list, pdf), 0);
+        ExpectSound(pdf);
+        ASSERT_EQ(count(pdf, "/Type /Page\n"), 2 * employees);
+        for (size_t at = pdf.find("/Type /Page\n"); at != std::string::npos; at = pdf.find("/Type /Page\n", at + 1)) {
+            const std::string page = pdf.substr(at, pdf.find("endobj", at) - at);
+            EXPECT_NE(page.find("/XObject <<\n"), std::string::npos) << page;
+            EXPECT_NE(page.find("/Fx"), std::string::npos) << page;
+        }
+        forms.push_back(count(pdf, "/Subtype /Form\n"));
+    }
+    EXPECT_GT(forms[0], 0);
+    EXPECT_EQ(forms[1], forms[0]);
+}
+
 TEST_F(SampleFormsPdf, TheW3PrintsOnOnePageInPlace)
 {
     if (!HaveTool("qpdf") || !HaveTool("pdftotext"))

@@ -1,6 +1,7 @@
 // Test support for the PDF writer: a session that opens and closes the
 // writer with a capturing error handler, the page content of the current
-// document, a check of the cross-reference table, and the outside PDF tools.
+// document, a check of the cross-reference table, the outside PDF tools and
+// the text style of a font id.
 #pragma once
 
 #include <cstdarg>
@@ -14,8 +15,17 @@
 #include <unistd.h>
 
 #include "Src/High/SS/PDF/zpdfWriter.h"
+#include "Src/Low/AT/Image/iTxtStyl.h"
 
 namespace fvtest {
+
+// The text style of a font id.
+inline zTextStyleIndex Style(uint32_t id)
+{
+    zTextStyleIndex s;
+    s.SetStyle(id, 1);
+    return s;
+}
 
 inline std::vector<std::string>& PdfReports()
 {
