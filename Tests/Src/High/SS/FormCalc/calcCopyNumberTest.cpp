@@ -162,7 +162,9 @@ TEST_F(CopyNumbers, ADeletedFormQueuesTheReadersOfItsDeletionField)
     second->Delete(error);
     ASSERT_TRUE(error.IsOK()) << error.GetCode();
     EXPECT_EQ(QueuedSections(*queue, total), std::vector<uint16_t>{1});
-    EXPECT_EQ(queue->FindCopyList(second), nullptr);
+    // The deleted form is gone: its address is only a key here, never followed.
+    ASSERT_NE(queue->FindFormSetCodeSections(set), nullptr);
+    EXPECT_EQ(queue->FindFormSetCodeSections(set)->FindList(second), nullptr);
 }
 
 }  // namespace
