@@ -1,6 +1,7 @@
 // Walking a W-2-sized stored form image (40 fields, 150 rules, 120 texts),
 // which every paint pays before it draws, beside a loop over the same records
-// decoded in advance into plain structs.
+// decoded in advance into plain structs. A walk reads the decoded image its
+// cache keeps; decoding it (the first walk) and reading it in place are timed too.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Bench/PeerRatio.h"
 #include "Src/Low/CT/CoreTmpl/ctDataHm.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/P/OSFS/osXPResF.h"
@@ -88,13 +90,45 @@ World& TheWorld()
     return world;
 }
 
+// The sum every walk of the bench's image must give (the in-place walk's).
+uint64_t ExpectedSum()
+{
+    static const uint64_t sum = fvtest::WalkStoredImage(TheWorld().form, 0);
+    return sum;
+}
+
 void BM_WalkStoredImage(benchmark::State& state)
 {
     zctForm* form = TheWorld().form;
+    zDecodedImageCache cache;
+    if (fvtest::WalkImage(cache, form, 0) != ExpectedSum() || ExpectedSum() == 0) {
+        state.SkipWithError("the decoded walk differs from the stored one");
+        return;
+    }
     for (auto _ : state)
-        benchmark::DoNotOptimize(fvtest::WalkImage(form, 0));
+        benchmark::DoNotOptimize(fvtest::WalkImage(cache, form, 0));
 }
 BENCHMARK(BM_WalkStoredImage);
+
+// The first walk: decoding the image from its attributes.
+void BM_DecodeStoredImage(benchmark::State& state)
+{
+    zctForm* form = TheWorld().form;
+    for (auto _ : state) {
+        zDecodedImage image(form, 0);
+        benchmark::DoNotOptimize(image.GetSubPages().data());
+    }
+}
+BENCHMARK(BM_DecodeStoredImage);
+
+// Reading every record in place, as before the image was decoded.
+void BM_WalkImageInPlace(benchmark::State& state)
+{
+    zctForm* form = TheWorld().form;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fvtest::WalkStoredImage(form, 0));
+}
+BENCHMARK(BM_WalkImageInPlace);
 
 // The same sums from plain structs decoded once.
 struct Line {
@@ -115,18 +149,21 @@ struct Field {
     uint8_t align;
 };
 
-void BM_WalkDecodedStructs(benchmark::State& state)
-{
+struct Structs {
     std::vector<Line> lines;
     std::vector<Text> texts;
     std::vector<Field> fields;
-    for (int i = 0; i < 150; ++i)
-        lines.push_back({uint16_t(10 + i), uint16_t(20 + i), 200, 2});
-    for (int i = 0; i < 120; ++i)
-        texts.push_back({uint16_t(i * 5), 120, {{2, 7, '1'}, {30, 1, ' '}}});
-    for (int i = 1; i <= 40; ++i)
-        fields.push_back({uint16_t(i * 20), uint16_t(i * 25), 51, 1});
-    for (auto _ : state) {
+    Structs()
+    {
+        for (int i = 0; i < 150; ++i)
+            lines.push_back({uint16_t(10 + i), uint16_t(20 + i), 200, 2});
+        for (int i = 0; i < 120; ++i)
+            texts.push_back({uint16_t(i * 5), 120, {{2, 7, '1'}, {30, 1, ' '}}});
+        for (int i = 1; i <= 40; ++i)
+            fields.push_back({uint16_t(i * 20), uint16_t(i * 25), 51, 1});
+    }
+    uint64_t Walk() const
+    {
         uint64_t sum = 0;
         for (const Line& l : lines)
             sum += l.x + l.y + l.length + l.weight;
@@ -137,9 +174,36 @@ void BM_WalkDecodedStructs(benchmark::State& state)
         }
         for (const Field& f : fields)
             sum += f.x + f.y + f.style + f.align;
-        benchmark::DoNotOptimize(sum);
+        return sum;
     }
+};
+
+void BM_WalkDecodedStructs(benchmark::State& state)
+{
+    const Structs structs;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(structs.Walk());
 }
 BENCHMARK(BM_WalkDecodedStructs);
+
+// The walk beside the plain structs, timed in turns.
+void BM_WalkStoredImage_Ratio(benchmark::State& state)
+{
+    zctForm* form = TheWorld().form;
+    zDecodedImageCache cache;
+    const Structs structs;
+    for (auto _ : state) {
+        uint64_t ours = 0, peer = 0;
+        const fvbench::SideBySide t = fvbench::TimeSideBySide(
+            [&] { benchmark::DoNotOptimize(ours = fvtest::WalkImage(cache, form, 0)); },
+            [&] { benchmark::DoNotOptimize(peer = structs.Walk()); });
+        if (ours != ExpectedSum()) {
+            state.SkipWithError("the walk's sum changed");
+            return;
+        }
+        fvbench::PrintRatio("stored form image walk / the same records decoded", t.ours / t.peer, 3.0);
+    }
+}
+BENCHMARK(BM_WalkStoredImage_Ratio)->Iterations(1);
 
 }  // namespace

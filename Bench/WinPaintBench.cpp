@@ -3,18 +3,23 @@
 // pango directly.
 //
 // A form view repaints on every scroll step; one paint should stay well under a frame
-// (16 ms) and within twice what the drawing libraries need on their own.
+// (16 ms) and within 1.5 times what the drawing libraries need on their own.
+// FV_WIN_PAINT_PNG=<file> writes the painted page as a PNG (to compare builds).
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Bench/BuiltTemplate.h"
+#include "Bench/PeerRatio.h"
 #include "Platform/Gdi/GdiRender.h"
 #include "Src/Win/TF/TaxFrame/tfFntTbl.h"
 #include "Src/High/SS/Image/iFrmImg.h"
@@ -182,40 +187,92 @@ struct Scene {
     PrintedImage image;
 };
 
-void BM_PaintThroughGdiPainter(benchmark::State& state)
+// The backing image's pixels, top row first (0x00RRGGBB).
+std::vector<uint32_t> Pixels(const Backing& backing)
+{
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = kWidth;
+    bi.bmiHeader.biHeight = -kHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> px(size_t(kWidth) * kHeight);
+    if (GetDIBits(backing.dc, backing.bitmap, 0, kHeight, px.data(), &bi, DIB_RGB_COLORS) != kHeight)
+        px.clear();
+    return px;
+}
+
+// A paint must have drawn the form: its rules and its captions' ink.
+bool PaintedTheForm(const Backing& backing)
+{
+    size_t ink = 0;
+    for (uint32_t p : Pixels(backing))
+        ink += (p & 0xFFFFFF) != 0xFFFFFF;
+    return ink > 20000;
+}
+
+void WritePng(const Backing& backing, const char* path)
+{
+    std::vector<uint32_t> px = Pixels(backing);
+    if (px.empty())
+        return;
+    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.data()),
+                                                             CAIRO_FORMAT_RGB24, kWidth, kHeight, kWidth * 4);
+    if (cairo_surface_write_to_png(s, path) != CAIRO_STATUS_SUCCESS)
+        std::fprintf(stderr, "WinPaintBench: cannot write %s\n", path);
+    cairo_surface_destroy(s);
+}
+
+// The form's scene painted once and checked; null (the run skipped) when it drew no form.
+std::unique_ptr<Scene> PaintedScene(benchmark::State& state)
 {
     BuiltTemplate& form = Shared();
     if (!form.form) {
         state.SkipWithError("no template");
-        return;
+        return nullptr;
     }
-    Scene scene(form.form);
+    auto scene = std::make_unique<Scene>(form.form);
     // The window's erase is not the painter's: every paint draws over the same image.
-    PatBlt(scene.backing.dc, 0, 0, kWidth, kHeight, WHITENESS);
+    PatBlt(scene->backing.dc, 0, 0, kWidth, kHeight, WHITENESS);
+    PaintOnce(scene->image);
+    if (!PaintedTheForm(scene->backing)) {
+        state.SkipWithError("the paint drew no form");
+        return nullptr;
+    }
+    return scene;
+}
+
+void BM_PaintThroughGdiPainter(benchmark::State& state)
+{
+    std::unique_ptr<Scene> scene = PaintedScene(state);
+    if (!scene)
+        return;
+    if (const char* png = std::getenv("FV_WIN_PAINT_PNG"))
+        WritePng(scene->backing, png);
     for (auto _ : state)
-        benchmark::DoNotOptimize(PaintOnce(scene.image));
+        benchmark::DoNotOptimize(PaintOnce(scene->image));
 }
 BENCHMARK(BM_PaintThroughGdiPainter)->Unit(benchmark::kMillisecond);
 
 // The same boxes and texts with cairo and pango, the layouts made in the loop as a paint would.
-void BM_SameDrawingWithCairoAndPango(benchmark::State& state)
-{
-    BuiltTemplate& form = Shared();
-    if (!form.form) {
-        state.SkipWithError("no template");
-        return;
+struct CairoPage {
+    explicit CairoPage(std::vector<NotingPainter::Call> drawn)
+        : calls(std::move(drawn)),
+          surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight)),
+          cr(cairo_create(surface)),
+          font(pango_font_description_from_string("Liberation Sans 9px"))
+    {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
     }
-    Scene scene(form.form);
-    scene.painter.noting = true;
-    PaintOnce(scene.image);
-    std::vector<NotingPainter::Call> calls = scene.painter.calls;
-
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    cairo_t* cr = cairo_create(surface);
-    PangoFontDescription* font = pango_font_description_from_string("Liberation Sans 9px");
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    for (auto _ : state) {
+    ~CairoPage()
+    {
+        pango_font_description_free(font);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    void Draw()
+    {
         cairo_set_source_rgb(cr, 0, 0, 0);
         for (const auto& c : calls) {
             if (c.kind == 0) {
@@ -235,11 +292,47 @@ void BM_SameDrawingWithCairoAndPango(benchmark::State& state)
         }
         cairo_surface_flush(surface);
     }
-    pango_font_description_free(font);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    state.counters["calls"] = double(calls.size());
+    std::vector<NotingPainter::Call> calls;
+    cairo_surface_t* surface;
+    cairo_t* cr;
+    PangoFontDescription* font;
+};
+
+// What the painter draws, noted from one paint.
+std::vector<NotingPainter::Call> NotedCalls(zctForm* form)
+{
+    Scene scene(form);
+    scene.painter.noting = true;
+    PaintOnce(scene.image);
+    return scene.painter.calls;
+}
+
+void BM_SameDrawingWithCairoAndPango(benchmark::State& state)
+{
+    BuiltTemplate& form = Shared();
+    if (!form.form) {
+        state.SkipWithError("no template");
+        return;
+    }
+    CairoPage page(NotedCalls(form.form));
+    for (auto _ : state)
+        page.Draw();
+    state.counters["calls"] = double(page.calls.size());
 }
 BENCHMARK(BM_SameDrawingWithCairoAndPango)->Unit(benchmark::kMillisecond);
+
+// The paint beside cairo and pango drawing the same, timed in turns.
+void BM_PaintThroughGdiPainter_Ratio(benchmark::State& state)
+{
+    std::unique_ptr<Scene> scene = PaintedScene(state);
+    if (!scene)
+        return;
+    CairoPage page(NotedCalls(Shared().form));
+    for (auto _ : state) {
+        const fvbench::SideBySide t = fvbench::TimeSideBySide([&] { PaintOnce(scene->image); }, [&] { page.Draw(); });
+        fvbench::PrintRatio("W-2 painted at 96 dpi / cairo + pango drawing the same", t.ours / t.peer, 1.5);
+    }
+}
+BENCHMARK(BM_PaintThroughGdiPainter_Ratio)->Iterations(1);
 
 }  // namespace

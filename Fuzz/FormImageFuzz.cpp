@@ -1,7 +1,8 @@
 // Walks a form image whose stored attributes come from the fuzz bytes: the
 // first byte picks the value width, the next two the length of the sub-page
 // list; the rest is the text attribute. Every sub-page part, text group, text
-// element and run is read. Seeds: the builder's own image of a small form.
+// element and run is read, in place and from the decoded image, and the two
+// walks must agree. Seeds: the builder's own image of a small form.
 #include <unistd.h>
 
 #include <cstddef>
@@ -93,8 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (list) {
         zctFormSet* set = list->FindFormSet("FZ");
         zctForm* form = set ? set->FindForm("F") : nullptr;
-        if (form)
-            (void)fvtest::WalkImage(form, 0);
+        if (form) {
+            const uint64_t stored = fvtest::WalkStoredImage(form, 0);
+            zDecodedImageCache cache;
+            if (fvtest::WalkImage(cache, form, 0) != stored || fvtest::WalkImage(cache, form, 0) != stored)
+                std::abort();
+        }
     }
     zctDestroyFormSetList(list, 1);
     zctDataHome::CloseSharedResourceFile();

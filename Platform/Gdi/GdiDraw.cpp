@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "Platform/Gdi/GdiInternal.h"
@@ -272,6 +273,23 @@ template <class Fn> void ForClipped(DC* d, Pixels* t, RECT box, Fn fn)
     }
 }
 
+// The first x from x on (up to end) whose mask value is at least min. Text masks are
+// mostly empty margins: those are passed over eight bytes at a time.
+inline LONG SkipBelow(const uint8_t* m, LONG x, LONG end, unsigned min)
+{
+    // The bits that tell whether a byte reaches min: any bit for 1, the top bit for 128.
+    const uint64_t bits = min <= 1 ? ~uint64_t(0) : min == 128 ? 0x8080808080808080ull : 0;
+    if (bits != 0)
+        for (uint64_t word; x + 8 <= end; x += 8) {
+            std::memcpy(&word, m + x, 8);
+            if ((word & bits) != 0)
+                break;
+        }
+    while (x < end && m[x] < min)
+        ++x;
+    return x;
+}
+
 // Runs fn(x, y, mask value, pixel&) over the pixels of box inside the clip whose mask value
 // is at least min; a DIB section converts only those runs of pixels (and reads them in only
 // when fn reads them or may leave some alone).
@@ -288,8 +306,7 @@ void ForMasked(DC* d, Pixels* t, RECT box, const uint8_t* a, int stride, unsigne
             uint32_t* row = t->Row(y);
             LONG x = r.left;
             while (x < r.right) {
-                while (x < r.right && m[x] < min)
-                    ++x;
+                x = SkipBelow(m, x, r.right, min);
                 if (x >= r.right)
                     break;
                 // One span over runs with short gaps (text): the gaps are read in, so writing them
@@ -708,6 +725,18 @@ bool DoPatBlt(DC* d, RECT r, DWORD rop)
         bool mono = d->TargetMono();
         bool overwrites = index == 0x00 || index == 0xFF || (index == 0xF0 && !b.none && !(b.hatch >= 0 && b.skipBg));
         BeginTarget(d, r, !overwrites);
+        // One colour for every pixel (black, white, a plain brush copied): rows filled whole.
+        const bool plainBrush = !b.none && (b.solid || (b.hatch < 0 && !(b.pattern && b.pattern->width > 0 &&
+                                                                         b.pattern->height > 0)));
+        if (index == 0x00 || index == 0xFF || (index == 0xF0 && plainBrush)) {
+            const uint32_t v = index == 0xF0 ? b.color : Rop3(0, 0, 0, index);
+            const uint32_t fill = mono ? MonoOf(v) : v;
+            for (const RECT& part : ClippedParts(d, t, r))
+                for (LONG y = part.top; y < part.bottom; ++y)
+                    std::fill(t->Row(y) + part.left, t->Row(y) + part.right, fill);
+            EndTarget(d, r);
+            return true;
+        }
         ForClipped(d, t, r, [&](int x, int y, uint32_t& px) {
             uint32_t p = 0;
             if (RopUsesPattern(index)) {
@@ -1443,6 +1472,10 @@ void BlendCoverage(DC* d, Pixels* t, RECT box, const uint8_t* a, int stride, uin
         if (mono) {
             if (c >= 128)
                 px = MonoOf(color);
+            return;
+        }
+        if (c == 255) {  // what the mix gives at full coverage
+            px = 0xFF000000u | (color & 0xFFFFFFu);
             return;
         }
         auto mix = [&](int shift) {

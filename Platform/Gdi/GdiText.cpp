@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -260,8 +261,15 @@ struct FontInst {
     FontInst& operator=(const FontInst&) = delete;
     ~FontInst()
     {
+        DropLayouts();
         if (desc)
             pango_font_description_free(desc);
+    }
+    void DropLayouts() const
+    {
+        for (auto& laid : layouts)
+            g_object_unref(laid.second.layout);
+        layouts.clear();
     }
     std::string family;
     bool pi = false;
@@ -272,6 +280,14 @@ struct FontInst {
     int aveWidth = 0, maxWidth = 0;
     int advance[256] = {};
     LOGFONTA lf{};
+    // Texts laid out in this face, kept with it: a form repaints the same captions every time,
+    // and laying a text out again gives the same glyphs. A few hundred are kept.
+    struct Laid {
+        PangoLayout* layout = nullptr;
+        int baseline = 0;
+    };
+    static constexpr size_t kKeptLayouts = 512;
+    mutable std::unordered_map<std::string, Laid> layouts;
 };
 
 std::map<std::string, std::unique_ptr<FontInst>>& Cache()
@@ -412,10 +428,11 @@ FontInst* Instance(DC* d)
         std::strcpy(lf.lfFaceName, "MS Sans Serif");
     }
     double sy = std::fabs(ScaleY(d)), sx = std::fabs(ScaleX(d));
+    // The font and the scale as raw bytes: every text asks, so nothing is formatted.
     std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
-    char scale[64];
-    std::snprintf(scale, sizeof scale, "|%.6f|%.6f|%d", sx, sy, d->logPixelsY);
-    key += scale;
+    key.append(reinterpret_cast<const char*>(&sx), sizeof sx);
+    key.append(reinterpret_cast<const char*>(&sy), sizeof sy);
+    key.append(reinterpret_cast<const char*>(&d->logPixelsY), sizeof d->logPixelsY);
     auto& cache = Cache();
     auto it = cache.find(key);
     if (it != cache.end())
@@ -542,18 +559,23 @@ std::string Utf8(const FontInst& f, const char* text, int length)
 
 void RenderLayout(cairo_t* cr, const FontInst& f, const std::string& s, double x, double top)
 {
-    PangoLayout* l = NewLayout(f, s);
+    auto kept = f.layouts.find(s);
+    if (kept == f.layouts.end()) {
+        if (f.layouts.size() >= FontInst::kKeptLayouts)
+            f.DropLayouts();  // many different texts (values): start again rather than grow
+        PangoLayout* made = NewLayout(f, s);
+        kept = f.layouts.emplace(s, FontInst::Laid{made, pango_layout_get_baseline(made)}).first;
+    }
+    PangoLayout* l = kept->second.layout;
     cairo_save(cr);
     cairo_translate(cr, x, top);
     if (f.xscale != 1.0)
         cairo_scale(cr, f.xscale, 1.0);
     cairo_move_to(cr, 0, 0);
     // Put the baseline where the Windows ascent says, whatever pango's own ascent is.
-    int baseline = pango_layout_get_baseline(l);
-    cairo_rel_move_to(cr, 0, f.ascent - static_cast<double>(baseline) / PANGO_SCALE);
+    cairo_rel_move_to(cr, 0, f.ascent - static_cast<double>(kept->second.baseline) / PANGO_SCALE);
     pango_cairo_show_layout(cr, l);
     cairo_restore(cr);
-    g_object_unref(l);
 }
 
 // The baseline's direction: the run is laid out at (x, top) in its own frame, which turns

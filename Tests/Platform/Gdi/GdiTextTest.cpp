@@ -329,7 +329,10 @@ TEST(GdiDrawText, ClipsToTheRectangleUnlessNoClip)
     EXPECT_GT(ink, 0);
 }
 
-TEST(GdiGolden, TextInTheMappedFaces)
+namespace {
+
+// The golden text scene: seven faces and styles, two colours.
+Image DrawTextScene()
 {
     TextCanvas t(180, 112);
     SetBkMode(t.dc, TRANSPARENT);
@@ -354,11 +357,35 @@ TEST(GdiGolden, TextInTheMappedFaces)
         TextOutA(t.dc, 2, y, l.text, static_cast<int>(strlen(l.text)));
         y += 15;
     }
-    ExpectMatchesGolden("text", [&] {
-        Image img;
-        GetDCImage(t.dc, img);
-        return img;
-    }());
+    Image img;
+    GetDCImage(t.dc, img);
+    return img;
+}
+
+} // namespace
+
+TEST(GdiGolden, TextInTheMappedFaces)
+{
+    ExpectMatchesGolden("text", DrawTextScene());
+}
+
+// A face keeps the layouts of the texts it drew: the same texts again, and again after so many
+// other texts that the kept ones were let go, draw the same pixels.
+TEST(GdiGolden, TextDrawnAgainIsTheSame)
+{
+    ExpectMatchesGolden("text", DrawTextScene());
+    ExpectMatchesGolden("text", DrawTextScene());
+    {
+        TextCanvas other(200, 20);
+        for (const char* face : {"Arial", "Courier New"}) {
+            other.Use(face, -13);
+            for (int i = 0; i < 1200; ++i) {
+                const std::string text = "value " + std::to_string(i * 7919);
+                TextOutA(other.dc, 2, 2, text.c_str(), static_cast<int>(text.size()));
+            }
+        }
+    }
+    ExpectMatchesGolden("text", DrawTextScene());
 }
 
 TEST(GdiText, ExtTextOutPlacesCharactersByTheirAdvancesAndFillsTheRectangle)

@@ -109,14 +109,12 @@ zccFormValue* zccFormHashTable::FindEntry(uint16_t field, uint16_t element, uint
 zccFormValue* zccFormHashTable::FindSlow(uint16_t field, uint16_t element) const
 {
     if (EnsureIndex()) {
-        const uint16_t index = IndexLookup(Key(field, element));
-        if (index == kEnd)
+        bool stale = false;
+        const uint16_t index = IndexLookup(Key(field, element), &stale);
+        if (index != kEnd)
+            return &Locate(index)->value;
+        if (!stale)
             return nullptr;
-        Slot* slot = Locate(index);
-        if (slot == nullptr)
-            return nullptr;
-        if (slot->value.GetFieldNumber() == field && slot->value.GetElementIndex() == element)
-            return &slot->value;
         Invalidate();  // a place changed behind the table's back
     }
     uint16_t last = kEnd;
@@ -155,7 +153,7 @@ bool zccFormHashTable::EnsureIndex() const
     while (capacity < size_t(count) * 2 + 2)
         capacity *= 2;
     try {
-        mIndex.assign(capacity, IndexPlace{0, kEnd});
+        mIndex.assign(capacity + kMirrored, IndexPlace{kEnd, 0});
     } catch (...) {
         return false;
     }
@@ -181,37 +179,67 @@ bool zccFormHashTable::EnsureIndex() const
     return true;
 }
 
-uint16_t zccFormHashTable::IndexLookup(uint32_t key) const
+uint16_t zccFormHashTable::IndexLookup(uint32_t key, bool* stale) const
 {
     if (mIndex.empty())
         return kEnd;
-    const size_t mask = mIndex.size() - 1;
-    for (size_t h = Mix(key) & mask;; h = (h + 1) & mask) {
+    const uint32_t hash = Mix(key);
+    const uint16_t tag = TagOf(hash);
+    const size_t mask = IndexCapacity() - 1;
+    for (size_t h = hash & mask;; h = (h + 1) & mask) {
         const IndexPlace& place = mIndex[h];
         if (place.entry == kEnd)
             return kEnd;
-        if (place.key == key)
-            return place.entry;
+        if (place.tag != tag)
+            continue;
+        const Slot* slot = Locate(place.entry);
+        if (slot != nullptr) {
+            const uint32_t held = Key(slot->value.GetFieldNumber(), slot->value.GetElementIndex());
+            if (held == key)
+                return place.entry;
+            if (TagOf(Mix(held)) == tag)
+                continue;  // another key with the same tag
+        }
+        if (stale != nullptr)
+            *stale = true;
     }
+}
+
+void zccFormHashTable::IndexPlaceAt(uint32_t key, uint16_t index) const
+{
+    const size_t capacity = IndexCapacity();
+    const uint32_t hash = Mix(key);
+    size_t h = hash & (capacity - 1);
+    while (mIndex[h].entry != kEnd)
+        h = (h + 1) & (capacity - 1);
+    mIndex[h] = IndexPlace{index, TagOf(hash)};
+    if (h < kMirrored)
+        mIndex[capacity + h] = mIndex[h];
+    ++mIndexCount;
 }
 
 void zccFormHashTable::IndexInsert(uint32_t key, uint16_t index) const
 {
-    if ((mIndexCount + 1) * 2 > mIndex.size()) {
+    if ((mIndexCount + 1) * 2 > IndexCapacity()) {
+        // The places keep no keys: each entry's comes from its slot.
+        const size_t capacity = IndexCapacity();
         std::vector<IndexPlace> old;
         old.swap(mIndex);
-        mIndex.assign(std::max<size_t>(16, old.size() * 2), IndexPlace{0, kEnd});
+        mIndex.assign(std::max<size_t>(16, capacity * 2) + kMirrored, IndexPlace{kEnd, 0});
         mIndexCount = 0;
-        for (const IndexPlace& place : old)
-            if (place.entry != kEnd)
-                IndexInsert(place.key, place.entry);
+        for (size_t i = 0; i < capacity; ++i) {
+            const IndexPlace& place = old[i];
+            if (place.entry == kEnd)
+                continue;
+            const Slot* slot = Locate(place.entry);
+            if (slot == nullptr) {
+                Invalidate();  // rebuilt from the chains when next asked
+                return;
+            }
+            IndexPlaceAt(Key(slot->value.GetFieldNumber(), slot->value.GetElementIndex()), place.entry);
+        }
     }
-    const size_t mask = mIndex.size() - 1;
-    size_t h = Mix(key) & mask;
-    while (mIndex[h].entry != kEnd)
-        h = (h + 1) & mask;
-    mIndex[h] = IndexPlace{key, index};
-    ++mIndexCount;
+    IndexPlaceAt(key, index);
 }
 
 // ---- adding ----

@@ -82,23 +82,25 @@ public:
         used = mSegments[s].used;
         return mSegments[s].data;
     }
-    // Inline: asked for nearly every value read. The index's answer is checked against the
-    // entry; anything else (no index yet, a place changed behind the table's back) walks.
+    // Inline: asked for nearly every value read. Up to eight places from the key's are looked at
+    // (without wrapping: the first ones follow the last); a place whose tag matches is checked
+    // against its entry. Anything else (no index yet, a run past eight places, two keys with one
+    // tag, a place changed behind the table's back) goes the slow way.
     zccFormValue* Find(uint16_t field, uint16_t element) const
     {
         if (mIndexValid) {
             const uint32_t key = Key(field, element);
-            const IndexPlace* places = mIndex.data();
-            const size_t mask = mIndex.size() - 1;
-            for (size_t h = Mix(key) & mask;; h = (h + 1) & mask) {
-                const IndexPlace place = places[h];
+            const uint32_t hash = Mix(key);
+            const IndexPlace* places = mIndex.data() + (hash & (mIndex.size() - kMirrored - 1));
+            const uint16_t tag = TagOf(hash);
+            for (size_t i = 0; i <= kMirrored; ++i) {
+                const IndexPlace place = places[i];
                 if (place.entry == kEnd)
                     return nullptr;
-                if (place.key == key) {
+                if (place.tag == tag) {
                     Slot* slot = Locate(place.entry);
-                    if (slot == nullptr)
-                        return nullptr;
-                    if (slot->value.GetFieldNumber() == field && slot->value.GetElementIndex() == element)
+                    if (slot != nullptr && slot->value.GetFieldNumber() == field &&
+                        slot->value.GetElementIndex() == element)
                         return &slot->value;
                     break;
                 }
@@ -166,22 +168,27 @@ private:
     void ResetHeads();
 
     zccFormValue* FindSlow(uint16_t field, uint16_t element) const;
-    // The acceleration index's hash: spreads field and element over all bits (the low bits of a
-    // key are the element alone).
-    static uint32_t Mix(uint32_t h) noexcept
+    // The acceleration index's hash: the high half of one multiplication by the golden ratio,
+    // where every bit of field and element has reached every bit (the low bits of a key are the
+    // element alone). One multiply: a find waits for it before its first load.
+    static uint32_t Mix(uint32_t key) noexcept
     {
-        h ^= h >> 16;
-        h *= 0x85EBCA6Bu;
-        h ^= h >> 13;
-        h *= 0xC2B2AE35u;
-        h ^= h >> 16;
-        return h;
+        return static_cast<uint32_t>((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 32);
     }
+    // A place keeps 16 bits of its key's hash beside the entry, so that the index stays small
+    // (four bytes a place) and a probe reads no entry but the one it is after.
+    static uint16_t TagOf(uint32_t hash) noexcept { return static_cast<uint16_t>(hash >> 16); }
+    // The index's first places again after its last, so that eight places from any one read whole.
+    static constexpr size_t kMirrored = 7;
+    size_t IndexCapacity() const noexcept { return mIndex.empty() ? 0 : mIndex.size() - kMirrored; }
     // The acceleration index.
     void Invalidate() const noexcept { mIndexValid = false; }
     bool EnsureIndex() const;
-    uint16_t IndexLookup(uint32_t key) const;
+    // The entry of key, checked against its slot; stale (when given) tells whether a place on
+    // the way no longer matches its entry.
+    uint16_t IndexLookup(uint32_t key, bool* stale = nullptr) const;
     void IndexInsert(uint32_t key, uint16_t index) const;
+    void IndexPlaceAt(uint32_t key, uint16_t index) const;
     static uint32_t Key(uint16_t field, uint16_t element) noexcept { return (uint32_t(field) << 16) | element; }
     // The tail of the bucket of (field, element): from the index, else by a walk.
     uint16_t TailOf(uint16_t field, uint16_t element) const;
@@ -197,9 +204,10 @@ private:
     mutable bool mIndexValid = false;
     mutable uint16_t mTails[kBucketCount];
     struct IndexPlace {
-        uint32_t key;
         uint16_t entry;  // 65535 = empty place
+        uint16_t tag;
     };
+    static_assert(sizeof(IndexPlace) == 4, "Find reads four places as 16 bytes");
     mutable std::vector<IndexPlace> mIndex;
     mutable uint32_t mIndexCount = 0;
 };

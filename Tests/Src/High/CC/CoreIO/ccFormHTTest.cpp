@@ -463,3 +463,89 @@ TEST_F(FormHashTable, ReloadingFreesTheSegmentsOfTheFormerValues)
         EXPECT_EQ(t.Find(static_cast<uint16_t>(per + 5), 0)->GetData(), 3u);
     }
 }
+
+namespace {
+
+// The in-memory index over every shape of form: many fields of a few elements, a few tall
+// tables, one field of tens of thousands of rows. Every key is found (also after the index
+// grew while values were added and after it is rebuilt from the chains), and keys that are
+// not there are not.
+TEST_F(FormHashTable, FindsEveryKeyOfEveryShape)
+{
+    struct Shape {
+        const char* name;
+        uint16_t fields, elements, fieldStep;
+    };
+    const Shape shapes[] = {
+        {"fields of four elements", 10000, 4, 1},
+        {"tall tables", 8, 6000, 1},
+        {"one field of many rows", 1, 60000, 1},
+        {"spread fields", 300, 200, 3},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        zccFormHashTable t;
+        t.LockAll();
+        zpError e(0);
+        const zccValue v = Number(5);
+        for (uint16_t f = 0; f < shape.fields; ++f)
+            for (uint16_t el = 0; el < shape.elements; ++el) {
+                ASSERT_NE(t.SetValue(e, uint16_t(1 + f * shape.fieldStep), el, &v, 0, nullptr,
+                                     zccValue::kDefaultTable),
+                          nullptr);
+                // Asked while the table grows, as a form's calculation does.
+                if (el % 97 == 0) {
+                    ASSERT_NE(t.Find(uint16_t(1 + f * shape.fieldStep), el), nullptr);
+                }
+            }
+        // The table as filled, and a copy whose index is built from the chains in one go.
+        zccFormHashTable copy;
+        ASSERT_TRUE(copy.CopyFrom(t).IsOK());
+        copy.LockAll();
+        const zccFormHashTable* tables[] = {&t, &copy};
+        for (const zccFormHashTable* table : tables) {
+            size_t found = 0, wrong = 0;
+            for (uint16_t f = 0; f < shape.fields; ++f)
+                for (uint16_t el = 0; el < shape.elements; ++el) {
+                    const uint16_t field = uint16_t(1 + f * shape.fieldStep);
+                    const zccFormValue* value = table->Find(field, el);
+                    found += value != nullptr;
+                    wrong += value != nullptr && (value->GetFieldNumber() != field || value->GetElementIndex() != el);
+                }
+            EXPECT_EQ(found, size_t(shape.fields) * shape.elements);
+            EXPECT_EQ(wrong, 0u);
+            EXPECT_EQ(table->Find(uint16_t(1 + shape.fields * shape.fieldStep), 0), nullptr);
+            EXPECT_EQ(table->Find(1, shape.elements), nullptr);
+            EXPECT_EQ(table->Find(0, 0), nullptr);
+        }
+        copy.UnlockAll();
+        t.UnlockAll();
+    }
+}
+
+// An entry whose place is changed behind the table's back: the chains are the truth.
+TEST_F(FormHashTable, AnEntryChangedInPlaceIsFoundByItsChain)
+{
+    zccFormHashTable t;
+    t.LockAll();
+    zpError e(0);
+    const zccValue v = Number(1);
+    for (uint16_t f = 1; f <= 200; ++f)
+        t.SetValue(e, f, 0, &v, 0, nullptr, zccValue::kDefaultTable);
+    zccFormValue* moved = t.Find(7, 0);
+    ASSERT_NE(moved, nullptr);
+    // Same bucket (3 x field mod 64): 7 and 71 share a chain.
+    moved->SetFieldNumber(71);
+    EXPECT_EQ(t.Find(7, 0), nullptr);
+    EXPECT_EQ(t.Find(71, 0), t.Find(71, 0));
+    ASSERT_NE(t.Find(71, 0), nullptr);
+    EXPECT_EQ(t.Find(71, 0)->GetFieldNumber(), 71);
+    for (uint16_t f = 1; f <= 200; ++f) {
+        if (f != 7) {
+            EXPECT_NE(t.Find(f, 0), nullptr) << f;
+        }
+    }
+    t.UnlockAll();
+}
+
+}  // namespace

@@ -1,10 +1,14 @@
 // Test support: one walk over every stored part of a form image, as a paint
 // would read it before drawing (sub-page parts, texts and their runs, field
-// rectangles, blocks). Used by the fuzz target and the benchmark.
+// rectangles, blocks), read in place or from the decoded image. Both give the
+// same sum for any image, sound or damaged. Used by the fuzz target, the tests
+// and the benchmark.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "Src/Low/AT/Image/iImgDec.h"
 #include "Src/Low/AT/Image/iImgInfo.h"
 #include "Src/Low/AT/Image/iTxtImg.h"
 #include "Src/Low/AT/Image/iTxtStyl.h"
@@ -12,7 +16,7 @@
 namespace fvtest {
 
 // A sum over what was read, so that nothing is optimised away.
-inline uint64_t WalkImage(zctForm* form, uint16_t imageSet)
+inline uint64_t WalkStoredImage(zctForm* form, uint16_t imageSet)
 {
     uint64_t sum = 0;
     zMiscImageInfo info(form, imageSet);
@@ -78,6 +82,48 @@ inline uint64_t WalkImage(zctForm* form, uint16_t imageSet)
                 sum += array.GetFieldArrayNumber();
     }
     return sum;
+}
+
+// The same sum from the decoded image.
+inline uint64_t WalkDecodedImage(const zDecodedImage* image)
+{
+    uint64_t sum = 0;
+    if (image == nullptr || image->GetLoadError().IsError())
+        return sum;
+    const bool haveFields = image->HasFieldImages();
+    const std::vector<zDecodedImage::Run>& runs = image->GetRuns();
+    for (const zDecodedImage::SubPage& sp : image->GetSubPages()) {
+        if (sp.error.IsError())
+            continue;
+        for (const auto& part : sp.lines)
+            for (const zLineImage& line : part.items)
+                sum += line.GetX() + line.GetY() + line.GetLength() + line.GetWeight();
+        for (const zFillImage& fill : sp.fills.items)
+            sum += fill.GetX() + fill.GetWidth() + fill.GetEdges();
+        for (const zBitmapImage& bitmap : sp.bitmaps.items)
+            sum += bitmap.GetBitmapNumber();
+        for (const zDecodedImage::Text& text : sp.texts.items) {
+            sum += text.rect.GetX() + text.rect.GetWidth();
+            for (uint32_t r = text.firstRun; r < text.firstRun + text.runCount; ++r) {
+                const zDecodedImage::Run& run = runs[r];
+                sum += run.length + run.style.GetStyle() + (run.length ? uint8_t(image->GetRunText(run)[0]) : 0);
+            }
+        }
+        for (const zFieldIndex& field : sp.fieldIndexes.items) {
+            const zFieldImageData* fi = haveFields ? image->FindField(field.GetFieldNumber()) : nullptr;
+            if (fi != nullptr)
+                sum += fi->GetX() + fi->GetY() + fi->GetStyle().GetStyle() + fi->GetAlignment(7);
+        }
+        for (const zFieldArrayIndex& array : sp.fieldArrays.items)
+            sum += array.GetFieldArrayNumber();
+    }
+    return sum;
+}
+
+// A walk as a paint makes it: from the decoded image the cache keeps.
+inline uint64_t WalkImage(zDecodedImageCache& cache, zctForm* form, uint16_t imageSet)
+{
+    return WalkDecodedImage(cache.Get(form, imageSet));
 }
 
 }  // namespace fvtest
