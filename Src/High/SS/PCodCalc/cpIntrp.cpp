@@ -87,6 +87,10 @@ constexpr struct {
     {18, kCompare},   {19, kCompare},    {32, kIncrement},  {33, kDecrement}, {86, kLocalAddress},
     {88, kLocalValue},
 };
+constexpr int kInlineCount = kLocalAddress + 1;
+// The operand bytes each inline road reads: a section whose own table differs for one of them
+// reads every opcode itself.
+constexpr uint8_t kInlineLengths[kInlineCount] = {0, 2, 2, 2, 0, 0, 0, 0, 2, 2, 2, 2};
 // The comparison codes of opcodes 14 to 19.
 constexpr uint16_t kCompareCodes[6] = {2, 1, 5, 6, 3, 4};
 
@@ -97,14 +101,6 @@ uint16_t Word(const uint8_t* operands) { return zcpCalcCodeOperator::Word(operan
 bool IsPlainValue(const zcpOperand& x)
 {
     return x.mAddress == 0 && (x.mKind == zcpOperand::kValue || x.mKind == zcpOperand::kCharacter);
-}
-
-void DropPlainValue(zcpOperand& x)
-{
-    if (x.mOwns && x.mPayload.value)
-        delete x.mPayload.value;
-    x.mPayload.value = nullptr;
-    x.mOwns = 0;
 }
 
 // The relation of two numbers by comparison code, as the evaluator has it.
@@ -165,7 +161,11 @@ zcpCodeInterpreter::zcpCodeInterpreter(zcpOperand** stack, int16_t capacity) : m
         mInline[e.opcode] = e.handler;
 }
 
-zcpCodeInterpreter::~zcpCodeInterpreter() = default;
+zcpCodeInterpreter::~zcpCodeInterpreter()
+{
+    for (uint8_t i = 0; i < mSpareCount; ++i)
+        delete mSpares[i];
+}
 
 void zcpCodeInterpreter::SetOperator(uint8_t opcode, std::unique_ptr<zcpCalcCodeOperator> op)
 {
@@ -351,161 +351,373 @@ zpError zcpCodeInterpreter::Execute()
     return RunSection(false);
 }
 
-[[gnu::always_inline]] inline bool zcpCodeInterpreter::RunInline(zpError& error, zcpRun& run, uint8_t opcode, const uint8_t* operands)
+bool zcpCodeInterpreter::InlineLengthsFit(const zcpAttCodeSection& section)
 {
-    zcpOperandStack& stack = mStack;
-    const int top = stack.GetTop();
-    switch (mInline[opcode]) {
-    case kThroughOperator:
-        return false;
-    case kJump:
-        run.section->SetPosition(Word(operands));
-        return true;
-    case kJumpIfTrue:
-    case kJumpIfFalse: {
-        if (top < 0)
-            return false;
-        const zcpOperand& c = *stack.GetEntry(int16_t(top));
-        bool on;
-        if (c.mKind == zcpOperand::kBoolean)
-            on = c.GetBooleanPayload() != 0;
-        else if (IsPlainValue(c) && !c.mOwns)
-            on = c.mPayload.value && c.mPayload.value->GetData() != 0;
-        else
-            return false;
-        stack.SetTop(int16_t(top - 1));
-        if (on == (mInline[opcode] == kJumpIfTrue))
-            run.section->SetPosition(Word(operands));
-        return true;
+    const uint8_t* lengths = section.GetOperandLengthTable();
+    if (lengths != mCheckedLengths) {
+        mCheckedLengths = lengths;
+        mLengthsFit = true;
+        for (const auto& e : kInlineOpcodes)
+            if (lengths[e.opcode] != kInlineLengths[e.handler])
+                mLengthsFit = false;
     }
-    case kLocalValue: {
-        const uint16_t n = Word(operands);
-        if (n >= run.localCount || top + 1 >= stack.GetCapacity())
-            return false;
-        zcpLocalValue& v = run.locals[n];
-        zcpOperand& x = *stack.GetEntry(int16_t(top + 1));
-        if (v.mHasValue)
-            x.SetValue(&v.mValue, 0, v.mCharacter ? zcpOperand::kCharacter : zcpOperand::kValue);
+    return mLengthsFit;
+}
+
+inline void zcpCodeInterpreter::DropValue(zcpOperand& x)
+{
+    zccValue* value = x.mPayload.value;
+    if (x.mOwns && value) {
+        // A number keeps its storage for the next sum.
+        if (mSpareCount < kSpares && !value->IsHandleType())
+            mSpares[mSpareCount++] = value;
         else
-            x.SetValue(nullptr, 0);
-        stack.SetTop(int16_t(top + 1));
-        return true;
+            delete value;
     }
-    case kLocalAddress: {
-        const uint16_t n = Word(operands);
-        if (n >= run.localCount || top + 1 >= stack.GetCapacity())
-            return false;
-        zcpOperand& x = *stack.GetEntry(int16_t(top + 1));
+    x.mPayload.value = nullptr;
+    x.mOwns = 0;
+}
+
+// The loop keeps the position, the stack's top and the steps left in locals while it runs its
+// own opcodes, and hands them back before anything that may look at them (operators, hooks,
+// errors). Each of its opcodes has its own dispatch jump. The road through the operators gives
+// the same results: the inline bodies leave an opcode whose operands they do not take to it,
+// before changing anything.
+void zcpCodeInterpreter::RunLoop(zpError& error, zcpRun& run)
+{
+    static const void* const kFixed[] = {
+        &&readGeneral, &&fixedJump,   &&fixedJumpIfTrue, &&fixedJumpIfFalse, &&fixedAssign,    &&fixedAdd,
+        &&fixedSubtract, &&fixedCompare, &&fixedIncrement, &&fixedDecrement, &&fixedLocalValue, &&fixedLocalAddress,
+    };
+    static const void* const kBodies[] = {
+        &&throughOperator, &&jump,      &&jumpIfTrue, &&jumpIfFalse, &&assign,     &&add,
+        &&subtract,        &&compare,   &&increment,  &&decrement,   &&localValue, &&localAddress,
+    };
+    static_assert(sizeof kFixed / sizeof kFixed[0] == kInlineCount && sizeof kBodies / sizeof kBodies[0] == kInlineCount);
+    static constexpr uint8_t kNoInline[256] = {};
+
+    uint16_t* const pollCounter = mPollCounter;
+    const uint16_t pollInterval = mPollInterval;
+    // No hooks after the first opcode; none at all while both are the base's (they do nothing).
+    bool hookable = pollCounter || !(mBaseBefore && (mBaseAfter || !mAfterOpcode));
+    // Set after the first opcode as well, which has no hooks.
+    bool hookNow = true;
+    bool first = true;
+    uint64_t steps = mStepsLeft;
+    zcpAttCodeSection* section = nullptr;
+    const uint8_t* code = nullptr;
+    const uint8_t* table = nullptr;
+    uint32_t end = 0, pos = 0;
+    zcpOperand* const* const entries = mStack.GetEntries();
+    const int capacity = mStack.GetCapacity();
+    int top = 0;
+    uint8_t opcode = 0;
+    const uint8_t* operands = nullptr;
+
+#define FV_LOAD()                                                                  \
+    do {                                                                           \
+        section = mSection;                                                        \
+        code = section->GetCode();                                                 \
+        end = section->GetEnd();                                                   \
+        pos = section->GetPosition();                                              \
+        table = InlineLengthsFit(*section) ? mInline : kNoInline;                  \
+        top = mStack.GetTop();                                                     \
+        steps = mStepsLeft;                                                        \
+    } while (0)
+#define FV_STORE()                                                                 \
+    do {                                                                           \
+        section->SetPosition(uint16_t(pos));                                       \
+        mStack.SetTop(int16_t(top));                                               \
+        mStepsLeft = steps;                                                        \
+    } while (0)
+    // The next opcode: one of the loop's own whose operands lie inside the code goes to its body
+    // at once, anything else is read by the section.
+#define FV_DISPATCH()                                                              \
+    do {                                                                           \
+        if (pos >= end)                                                            \
+            goto readGeneral;                                                      \
+        opcode = code[pos];                                                        \
+        goto* kFixed[table[opcode]];                                               \
+    } while (0)
+#define FV_FIXED(length, body)                                                     \
+    do {                                                                           \
+        if (pos + 1 + (length) > end)                                              \
+            goto readGeneral;                                                      \
+        operands = (length) ? code + pos + 1 : nullptr;                            \
+        pos += 1 + (length);                                                       \
+        goto body;                                                                 \
+    } while (0)
+#define FV_STEP()                                                                  \
+    do {                                                                           \
+        if (steps == 0)                                                            \
+            goto budget;                                                           \
+        --steps;                                                                   \
+    } while (0)
+#define FV_NEXT()                                                                  \
+    do {                                                                           \
+        if (hookNow)                                                               \
+            goto hook;                                                             \
+        FV_DISPATCH();                                                             \
+    } while (0)
+
+    FV_LOAD();
+    FV_DISPATCH();
+
+readGeneral:
+    section->SetPosition(uint16_t(pos));
+    opcode = section->ReadNext(operands);
+    pos = section->GetPosition();
+    if (opcode == zcpAttCodeSection::kEndOfSection || opcode == 0)
+        goto done;
+    goto* kBodies[mInline[opcode]];
+
+fixedJump: FV_FIXED(2, jump);
+fixedJumpIfTrue: FV_FIXED(2, jumpIfTrue);
+fixedJumpIfFalse: FV_FIXED(2, jumpIfFalse);
+fixedAssign: FV_FIXED(0, assign);
+fixedAdd: FV_FIXED(0, add);
+fixedSubtract: FV_FIXED(0, subtract);
+fixedCompare: FV_FIXED(0, compare);
+fixedIncrement: FV_FIXED(2, increment);
+fixedDecrement: FV_FIXED(2, decrement);
+fixedLocalValue: FV_FIXED(2, localValue);
+fixedLocalAddress: FV_FIXED(2, localAddress);
+
+throughOperator:
+    FV_STEP();
+callOperator: {
+    FV_STORE();
+    bool hooks = hookNow;
+    // Past 100 no base operator: the derived interpreter's opcodes, after which no hooks.
+    if (zcpCalcCodeOperator* const op = mOperators[opcode].get()) {
+        op->Execute(error, run, operands);
+    } else {
+        ExecuteOpcode(error, opcode, operands);
+        hooks = false;
+    }
+    FV_LOAD();
+    if (error.IsError() && EndsRun(error))
+        goto done;
+    if (hooks)
+        goto hook;
+    if (first) {
+        first = false;
+        hookNow = hookable;
+    }
+    FV_DISPATCH();
+}
+
+jump:
+    FV_STEP();
+    pos = Word(operands);
+    FV_NEXT();
+
+jumpIfTrue:
+jumpIfFalse: {
+    FV_STEP();
+    if (top < 0)
+        goto callOperator;
+    const zcpOperand& c = *entries[top];
+    bool on;
+    if (c.mKind == zcpOperand::kBoolean)
+        on = c.GetBooleanPayload() != 0;
+    else if (IsPlainValue(c) && !c.mOwns)
+        on = c.mPayload.value && c.mPayload.value->GetData() != 0;
+    else
+        goto callOperator;
+    --top;
+    if (on == (mInline[opcode] == kJumpIfTrue))
+        pos = Word(operands);
+    FV_NEXT();
+}
+
+localValue: {
+    FV_STEP();
+    const uint16_t n = Word(operands);
+    if (n >= run.localCount || top + 1 >= capacity)
+        goto callOperator;
+    zcpLocalValue& v = run.locals[n];
+    zcpOperand& x = *entries[top + 1];
+    if (v.mHasValue)
+        x.SetValue(&v.mValue, 0, v.mCharacter ? zcpOperand::kCharacter : zcpOperand::kValue);
+    else
         x.SetValue(nullptr, 0);
-        x.SetAddress(n, 0);
-        stack.SetTop(int16_t(top + 1));
-        return true;
+    ++top;
+    FV_NEXT();
+}
+
+localAddress: {
+    FV_STEP();
+    const uint16_t n = Word(operands);
+    if (n >= run.localCount || top + 1 >= capacity)
+        goto callOperator;
+    zcpOperand& x = *entries[top + 1];
+    x.SetValue(nullptr, 0);
+    x.SetAddress(n, 0);
+    ++top;
+    FV_NEXT();
+}
+
+increment:
+decrement: {
+    FV_STEP();
+    const uint16_t n = Word(operands);
+    if (n >= run.localCount)
+        goto callOperator;
+    zcpLocalValue& v = run.locals[n];
+    v.mValue.SetRawData(v.mValue.GetData() + (mInline[opcode] == kIncrement ? 1u : uint32_t(-1)));
+    v.mHasValue = 1;
+    FV_NEXT();
+}
+
+assign: {
+    // A value (or boolean) into a local by its address.
+    FV_STEP();
+    if (top < 1)
+        goto callOperator;
+    zcpOperand& v = *entries[top];
+    const zcpOperand& a = *entries[top - 1];
+    if (!a.mAddress || a.mKind != zcpOperand::kValue || a.GetAddressIndex() != 0 ||
+        a.GetAddressNumber() >= run.localCount)
+        goto callOperator;
+    if (v.mKind != zcpOperand::kBoolean && !IsPlainValue(v))
+        goto callOperator;
+    zcpLocalValue& local = run.locals[a.GetAddressNumber()];
+    zccValue& target = local.mValue;
+    local.mCharacter = 0;
+    bool has = true;
+    if (v.mKind == zcpOperand::kBoolean) {
+        target.SetRawData(v.GetBooleanPayload() & 0xFF);
+    } else if (zccValue* value = v.mPayload.value) {
+        if (value != &target || !value->IsHandleType())
+            zcpCalcCodeOperator::ConvertValue(error, *value, target, target.GetType());
+        if (v.mKind == zcpOperand::kCharacter)
+            local.mCharacter = 1;
+    } else {
+        target.Release();
+        target.SetRawData(0);
+        target.SetFlagByte(0);
+        has = false;
     }
-    case kIncrement:
-    case kDecrement: {
-        const uint16_t n = Word(operands);
-        if (n >= run.localCount)
-            return false;
-        zcpLocalValue& v = run.locals[n];
-        v.mValue.SetRawData(v.mValue.GetData() + (mInline[opcode] == kIncrement ? 1u : uint32_t(-1)));
-        v.mHasValue = 1;
-        return true;
+    local.mHasValue = has ? 1 : 0;
+    if (v.mKind != zcpOperand::kBoolean)
+        DropValue(v);
+    top -= 2;
+    if (error.IsError())
+        goto opcodeError;
+    FV_NEXT();
+}
+
+add:
+subtract: {
+    FV_STEP();
+    if (top < 1)
+        goto callOperator;
+    zcpOperand& x = *entries[top - 1];
+    zcpOperand& y = *entries[top];
+    if (!IsPlainValue(x) || !IsPlainValue(y) || !x.mPayload.value || !y.mPayload.value)
+        goto callOperator;
+    uint8_t type = 0, flags = 0;
+    uint32_t data = 0;
+    if (!SameScaleSum(mInline[opcode] == kSubtract, *x.mPayload.value, *y.mPayload.value, type, flags, data))
+        goto callOperator;
+    // An owned operand's value takes the result, or a number kept from an earlier one: no new value.
+    zccValue* result = nullptr;
+    if (x.mOwns) {
+        result = x.mPayload.value;
+        x.mOwns = 0;
+    } else if (y.mOwns) {
+        result = y.mPayload.value;
+        y.mOwns = 0;
+    } else if (mSpareCount) {
+        result = mSpares[--mSpareCount];
+    } else {
+        zpError made(0);
+        result = zcpNewValue(made);
+        if (!result)
+            goto callOperator;
     }
-    case kAssign: {
-        // A value (or boolean) into a local by its address.
-        if (top < 1)
-            return false;
-        zcpOperand& v = *stack.GetEntry(int16_t(top));
-        const zcpOperand& a = *stack.GetEntry(int16_t(top - 1));
-        if (!a.mAddress || a.mKind != zcpOperand::kValue || a.GetAddressIndex() != 0 ||
-            a.GetAddressNumber() >= run.localCount)
-            return false;
-        if (v.mKind != zcpOperand::kBoolean && !IsPlainValue(v))
-            return false;
-        zcpLocalValue& local = run.locals[a.GetAddressNumber()];
-        zccValue& target = local.mValue;
-        local.mCharacter = 0;
-        bool has = true;
-        if (v.mKind == zcpOperand::kBoolean) {
-            target.SetRawData(v.GetBooleanPayload() & 0xFF);
-        } else if (zccValue* value = v.mPayload.value) {
-            if (value != &target || !value->IsHandleType())
-                zcpCalcCodeOperator::ConvertValue(error, *value, target, target.GetType());
-            if (v.mKind == zcpOperand::kCharacter)
-                local.mCharacter = 1;
-        } else {
-            target.Release();
-            target.SetRawData(0);
-            target.SetFlagByte(0);
-            has = false;
-        }
-        local.mHasValue = has ? 1 : 0;
-        if (v.mKind != zcpOperand::kBoolean)
-            DropPlainValue(v);
-        stack.SetTop(int16_t(top - 2));
-        return true;
+    DropValue(x);
+    DropValue(y);
+    result->SetFlagByte(0);
+    result->SetType(type);
+    result->SetRawData(data);
+    if (flags)
+        result->SetFlags(flags);
+    x.SetValue(result, 1);
+    --top;
+    FV_NEXT();
+}
+
+compare: {
+    FV_STEP();
+    if (top < 1)
+        goto callOperator;
+    zcpOperand& a = *entries[top - 1];
+    zcpOperand& b = *entries[top];
+    if (!IsPlainValue(a) || !IsPlainValue(b))
+        goto callOperator;
+    const uint16_t relation = kCompareCodes[opcode - 14];
+    const zccValue* p = a.mPayload.value;
+    const zccValue* q = b.mPayload.value;
+    bool result;
+    if (p && q && p->GetType() == q->GetType() && !p->IsHandleType())
+        result = Relation(relation, int32_t(p->GetData()), int32_t(q->GetData()));
+    else
+        result = zcpEvaluator::OperatorCompare(error, relation, p, q);
+    DropValue(a);
+    DropValue(b);
+    a.SetValue(nullptr, 0);
+    a.SetBoolean(result);
+    --top;
+    if (error.IsError())
+        goto opcodeError;
+    FV_NEXT();
+}
+
+opcodeError:
+    FV_STORE();
+    if (EndsRun(error))
+        goto done;
+    FV_NEXT();
+
+hook:
+    if (first) {
+        first = false;
+        hookNow = hookable;
+        FV_DISPATCH();
     }
-    case kAdd:
-    case kSubtract: {
-        if (top < 1)
-            return false;
-        zcpOperand& x = *stack.GetEntry(int16_t(top - 1));
-        zcpOperand& y = *stack.GetEntry(int16_t(top));
-        if (!IsPlainValue(x) || !IsPlainValue(y) || !x.mPayload.value || !y.mPayload.value)
-            return false;
-        uint8_t type = 0, flags = 0;
-        uint32_t data = 0;
-        if (!SameScaleSum(mInline[opcode] == kSubtract, *x.mPayload.value, *y.mPayload.value, type, flags, data))
-            return false;
-        // An owned operand's value takes the result: no new value.
-        zccValue* result = nullptr;
-        if (x.mOwns) {
-            result = x.mPayload.value;
-            x.mOwns = 0;
-        } else if (y.mOwns) {
-            result = y.mPayload.value;
-            y.mOwns = 0;
-        } else {
-            zpError made(0);
-            result = zcpNewValue(made);
-            if (!result)
-                return false;
-        }
-        DropPlainValue(x);
-        DropPlainValue(y);
-        result->SetFlagByte(0);
-        result->SetType(type);
-        result->SetRawData(data);
-        if (flags)
-            result->SetFlags(flags);
-        x.SetValue(result, 1);
-        stack.SetTop(int16_t(top - 1));
-        return true;
+    if (pollCounter) {
+        uint16_t count = uint16_t(*pollCounter + 1);
+        if (count >= pollInterval)
+            count = 0;
+        *pollCounter = count;
+        if (count != 0)
+            FV_DISPATCH();
     }
-    case kCompare: {
-        if (top < 1)
-            return false;
-        zcpOperand& a = *stack.GetEntry(int16_t(top - 1));
-        zcpOperand& b = *stack.GetEntry(int16_t(top));
-        if (!IsPlainValue(a) || !IsPlainValue(b))
-            return false;
-        const uint16_t code = kCompareCodes[opcode - 14];
-        const zccValue* p = a.mPayload.value;
-        const zccValue* q = b.mPayload.value;
-        bool result;
-        if (p && q && p->GetType() == q->GetType() && !p->IsHandleType())
-            result = Relation(code, int32_t(p->GetData()), int32_t(q->GetData()));
-        else
-            result = zcpEvaluator::OperatorCompare(error, code, p, q);
-        DropPlainValue(a);
-        DropPlainValue(b);
-        a.SetValue(nullptr, 0);
-        a.SetBoolean(result);
-        stack.SetTop(int16_t(top - 1));
-        return true;
-    }
-    }
-    return false;
+    FV_STORE();
+    BeforeOpcode(error);
+    if (!error.IsError() && mAfterOpcode)
+        AfterOpcode();
+    FV_LOAD();
+    if (error.IsError())
+        goto done;
+    hookable = pollCounter || !(mBaseBefore && (mBaseAfter || !mAfterOpcode));
+    hookNow = hookable;
+    FV_DISPATCH();
+
+budget:
+    error = Raise(kpErrStepBudget, __LINE__, kpStepBudgetText);
+    GetErrorContextText(error, kThisFile, __LINE__);
+
+done:
+    FV_STORE();
+#undef FV_LOAD
+#undef FV_STORE
+#undef FV_DISPATCH
+#undef FV_FIXED
+#undef FV_STEP
+#undef FV_NEXT
 }
 
 zpError zcpCodeInterpreter::RunSection(bool nested)
@@ -556,63 +768,10 @@ zpError zcpCodeInterpreter::RunSection(bool nested)
         failed = true;
     } else {
         mSection->Rewind();
-        const uint8_t* operands = nullptr;
-        uint8_t opcode = mSection->ReadNext(operands);
-        bool notFirst = false;
         // A procedure called outside any run has a budget of its own.
         if (mRunLevel == 0 && mDepth <= 1)
             mStepsLeft = GetStepLimit();
-        // Set before a run, not during it: kept in registers. The steps left and the section
-        // are kept here too, and handed back and forth around whatever may run code nested.
-        uint16_t* const pollCounter = mPollCounter;
-        const uint16_t pollInterval = mPollInterval;
-        uint64_t steps = mStepsLeft;
-        zcpAttCodeSection* section = mSection;
-        while (opcode != zcpAttCodeSection::kEndOfSection && opcode != 0) {
-            if (steps == 0) {
-                error = Raise(kpErrStepBudget, __LINE__, kpStepBudgetText);
-                GetErrorContextText(error, kThisFile, __LINE__);
-                break;
-            }
-            --steps;
-            // Past 100 no base operator: the derived interpreter's opcodes.
-            bool hooks = notFirst;
-            if (!RunInline(error, run, opcode, operands)) {
-                mStepsLeft = steps;
-                if (zcpCalcCodeOperator* const op = mOperators[opcode].get()) {
-                    op->Execute(error, run, operands);
-                } else {
-                    ExecuteOpcode(error, opcode, operands);
-                    hooks = false;
-                }
-                steps = mStepsLeft;
-                section = mSection;
-            }
-            if (error.IsError() && EndsRun(error))
-                break;
-            if (hooks) {
-                if (pollCounter) {
-                    uint16_t count = uint16_t(*pollCounter + 1);
-                    if (count >= pollInterval)
-                        count = 0;
-                    *pollCounter = count;
-                    hooks = count == 0;
-                }
-                if (hooks) {
-                    mStepsLeft = steps;
-                    BeforeOpcode(error);
-                    if (!error.IsError() && mAfterOpcode)
-                        AfterOpcode();
-                    steps = mStepsLeft;
-                    section = mSection;
-                    if (error.IsError())
-                        break;
-                }
-            }
-            notFirst = true;
-            opcode = section->ReadNext(operands);
-        }
-        mStepsLeft = steps;
+        RunLoop(error, run);
         failed = error.IsError();
     }
     if (failed)
