@@ -394,7 +394,6 @@ void zcpCodeInterpreter::RunLoop(zpError& error, zcpRun& run)
         &&subtract,        &&compare,   &&increment,  &&decrement,   &&localValue, &&localAddress,
     };
     static_assert(sizeof kFixed / sizeof kFixed[0] == kInlineCount && sizeof kBodies / sizeof kBodies[0] == kInlineCount);
-    static constexpr uint8_t kNoInline[256] = {};
 
     uint16_t* const pollCounter = mPollCounter;
     const uint16_t pollInterval = mPollInterval;
@@ -406,8 +405,8 @@ void zcpCodeInterpreter::RunLoop(zpError& error, zcpRun& run)
     uint64_t steps = mStepsLeft;
     zcpAttCodeSection* section = nullptr;
     const uint8_t* code = nullptr;
-    const uint8_t* table = nullptr;
-    uint32_t end = 0, pos = 0;
+    // Past fastEnd (0 for a section whose lengths differ) the section reads every opcode.
+    uint32_t fastEnd = 0, pos = 0;
     zcpOperand* const* const entries = mStack.GetEntries();
     const int capacity = mStack.GetCapacity();
     int top = 0;
@@ -418,9 +417,8 @@ void zcpCodeInterpreter::RunLoop(zpError& error, zcpRun& run)
     do {                                                                           \
         section = mSection;                                                        \
         code = section->GetCode();                                                 \
-        end = section->GetEnd();                                                   \
         pos = section->GetPosition();                                              \
-        table = InlineLengthsFit(*section) ? mInline : kNoInline;                  \
+        fastEnd = InlineLengthsFit(*section) ? section->GetEnd() : 0;              \
         top = mStack.GetTop();                                                     \
         steps = mStepsLeft;                                                        \
     } while (0)
@@ -434,14 +432,14 @@ void zcpCodeInterpreter::RunLoop(zpError& error, zcpRun& run)
     // at once, anything else is read by the section.
 #define FV_DISPATCH()                                                              \
     do {                                                                           \
-        if (pos >= end)                                                            \
+        if (pos >= fastEnd)                                                        \
             goto readGeneral;                                                      \
         opcode = code[pos];                                                        \
-        goto* kFixed[table[opcode]];                                               \
+        goto* kFixed[mInline[opcode]];                                             \
     } while (0)
 #define FV_FIXED(length, body)                                                     \
     do {                                                                           \
-        if (pos + 1 + (length) > end)                                              \
+        if (pos + 1 + (length) > fastEnd)                                          \
             goto readGeneral;                                                      \
         operands = (length) ? code + pos + 1 : nullptr;                            \
         pos += 1 + (length);                                                       \
