@@ -2,6 +2,8 @@
 // alone must leave the same stack after every opcode and end with the same error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,11 +51,33 @@ public:
     std::string mTrace;
 };
 
-std::string TraceRun(const std::vector<uint8_t>& block, int16_t capacity, bool throughOperators)
+// A section kind that reads the step opcodes (32, 33) without operand bytes.
+class StepsWithoutOperands : public zcaAttCodeSection {
+public:
+    StepsWithoutOperands(const uint8_t* code, uint32_t size)
+        : zcaAttCodeSection(static_cast<zctForm*>(nullptr), code, size, 1, 0)
+    {
+        std::copy(GetOperandLengthTable(), GetOperandLengthTable() + 256, mLengths);
+        mLengths[32] = mLengths[33] = 0;
+        SetOperandLengths(mLengths);
+    }
+
+private:
+    uint8_t mLengths[256];
+};
+
+std::string TraceRun(const std::vector<uint8_t>& block, int16_t capacity, bool throughOperators,
+                     bool stepsWithoutOperands = false)
 {
     TracingInterpreter interpreter(capacity, throughOperators);
     interpreter.SetStepLimit(400);
-    zcaAttCodeSection section(static_cast<zctForm*>(nullptr), block.data(), uint32_t(block.size()), 1, 0);
+    std::unique_ptr<zcaAttCodeSection> owned;
+    if (stepsWithoutOperands)
+        owned = std::make_unique<StepsWithoutOperands>(block.data(), uint32_t(block.size()));
+    else
+        owned = std::make_unique<zcaAttCodeSection>(static_cast<zctForm*>(nullptr), block.data(),
+                                                    uint32_t(block.size()), 1, 0);
+    zcaAttCodeSection& section = *owned;
     interpreter.SetCodeSection(&section, nullptr, 0);
     zpError error = interpreter.Execute();
     std::string trace = interpreter.mTrace + " error " + std::to_string(error.GetCode());
@@ -168,6 +192,65 @@ TEST(PcodeInlineRoads, EdgesMatchTheOperators)
         for (int16_t capacity : {int16_t(2), int16_t(300)})
             EXPECT_EQ(TraceRun(h.mBlock, capacity, false), TraceRun(h.mBlock, capacity, true)) << source;
     }
+}
+
+// A section kind whose own lengths differ for one of the loop's opcodes reads it by them, on
+// both roads: here the step takes no operand, so its word reads as opcodes (0 ends the run).
+TEST(PcodeInlineRoads, ASectionsOwnLengthsHold)
+{
+    fvtest::PcodeHarness::RegisterValueTable();
+    fvtest::PcodeHarness h;
+    ASSERT_TRUE(h.Build(".local a Integer\nOpCodeIndexIncrement a\nOpCodeIndexIncrement a\nOpTypeLocalVarValue a\n"))
+        << h.mMessage;
+    const std::string odd = TraceRun(h.mBlock, 300, false, true);
+    EXPECT_EQ(odd, TraceRun(h.mBlock, 300, true, true));
+    EXPECT_NE(odd.find("error 0 depth 0"), std::string::npos) << odd;
+    EXPECT_NE(TraceRun(h.mBlock, 300, false).find("error 0 depth 1"), std::string::npos);
+}
+
+// The loop stops calling hooks that are the base's; one hook overridden alone still runs after
+// every opcode but the first, run after run.
+class OnlyBefore : public fvtest::PcodeInterpreter {
+public:
+    void BeforeOpcode(zpError& rError) override
+    {
+        ++mCount;
+        rError = 0;
+    }
+    int mCount = 0;
+};
+
+class OnlyAfter : public fvtest::PcodeInterpreter {
+public:
+    void AfterOpcode() override { ++mCount; }
+    int mCount = 0;
+};
+
+template <class Interpreter>
+void ExpectAHookAfterEveryOpcode(const std::vector<uint8_t>& block, int hooks)
+{
+    Interpreter interpreter;
+    for (int run = 1; run <= 3; ++run) {
+        zcaAttCodeSection section(static_cast<zctForm*>(nullptr), block.data(), uint32_t(block.size()), 1, 0);
+        interpreter.SetCodeSection(&section, nullptr, 0);
+        ASSERT_TRUE(interpreter.Execute().IsOK());
+        EXPECT_EQ(interpreter.mCount, hooks * run);
+        zcpOperandStack& stack = interpreter.GetStack();
+        for (; stack.GetTop() >= 0; stack.SetTop(int16_t(stack.GetTop() - 1)))
+            stack.GetEntry(stack.GetTop())->Clear();
+    }
+}
+
+TEST(PcodeInlineRoads, AnOverriddenHookRunsAfterEveryOpcode)
+{
+    fvtest::PcodeHarness::RegisterValueTable();
+    fvtest::PcodeHarness h;
+    // Five opcodes twice round the loop, then one: eleven, so ten hooks.
+    ASSERT_TRUE(h.Build(".local a Integer\ntop:\nOpCodeIndexIncrement a\nOpTypeLocalVarValue a\n"
+                        "OpTypeIntegerLiteral 2\nOpCodeLessThan\nOpCodeJumpIfTrue top\nOpTypeIntegerLiteral 9\n"))
+        << h.mMessage;
+    ExpectAHookAfterEveryOpcode<OnlyBefore>(h.mBlock, 10);
+    ExpectAHookAfterEveryOpcode<OnlyAfter>(h.mBlock, 10);
 }
 
 }  // namespace
