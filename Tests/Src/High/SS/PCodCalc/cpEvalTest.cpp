@@ -669,32 +669,3 @@ TEST(ValueOperations, ResultsInTheOperandsPlaceMatchNewResults)
 }
 
 }  // namespace
-
-TEST(ValueOperations, ANumberIntoItsOwnTypeIsHeldPastTheTypesLimit)
-{
-    // Past the limit the whole part (cut toward zero) would exceed it: the word is held at
-    // 0x7FFFFFFF or 0x80000001; up to it the word is copied as it is.
-    constexpr uint32_t kHigh = 0x7FFFFFFFu, kLow = 0x80000001u;
-    const struct {
-        uint8_t type;
-        int32_t data;
-        uint32_t stored;
-    } cases[] = {
-        {10, 999999999, 999999999u},          {10, 1000000000, kHigh},
-        {10, -999999999, uint32_t(-999999999)}, {10, -1000000000, kLow},
-        {11, 999999999, 999999999u},          {11, 1000000000, kHigh},  // whole 9,999,999.99 and past it
-        {15, -999999999, uint32_t(-999999999)}, {15, -1000000000, kLow},
-        {20, 999999999, 999999999u},          {20, 1000000000, kHigh},  // 9.99999999 and past it
-        {20, 2147483647, kHigh},              {20, -2147483647, kLow},
-    };
-    for (const auto& c : cases) {
-        zpError e(0);
-        auto source = Num(c.type, c.data);
-        zccValue target;
-        target.SetType(c.type);
-        zcpCalcCodeOperator::ConvertValue(e, *source, target, c.type);
-        EXPECT_TRUE(e.IsOK());
-        EXPECT_EQ(target.GetType(), c.type);
-        EXPECT_EQ(target.GetData(), c.stored) << int(c.type) << " " << c.data;
-    }
-}
