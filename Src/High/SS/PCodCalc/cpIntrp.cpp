@@ -94,7 +94,13 @@ constexpr uint8_t kInlineLengths[kInlineCount] = {0, 2, 2, 2, 0, 0, 0, 0, 2, 2, 
 // The comparison codes of opcodes 14 to 19.
 constexpr uint16_t kCompareCodes[6] = {2, 1, 5, 6, 3, 4};
 
-uint16_t Word(const uint8_t* operands) { return zcpCalcCodeOperator::Word(operands, 0); }
+// The loop's own opcodes nearly always come with their operand bytes.
+uint16_t Word(const uint8_t* operands)
+{
+    if (operands) [[likely]]
+        return uint16_t(operands[0] | (operands[1] << 8));
+    return 0;
+}
 
 // A value operand (kinds 0 and 2, no address): what the inline roads take. Dropping one frees
 // its value when it owns it, nothing else.
@@ -280,18 +286,30 @@ void zcpCodeInterpreter::DropTop()
     mStack.SetTop(int16_t(mStack.GetTop() - 1));
 }
 
-bool zcpCodeInterpreter::AllocateLocals(zpError& rError, zcpRun& run)
+bool zcpCodeInterpreter::AllocateLocals(zpError& rError, zcpRun& run, LocalFrame& frame)
 {
     uint16_t count = mSection->GetLocalCount();
     run.localCount = count;
     if (count == 0)
         return true;
-    run.locals = new (std::nothrow) zcpLocalValue[count];
-    run.arrays = new (std::nothrow) zcpLocalValue*[count]();
-    run.bounds = new (std::nothrow) zcpArrayBound[count];
-    if (!run.locals || !run.arrays || !run.bounds) {
-        rError = Raise(3, __LINE__);
-        return false;
+    if (count <= LocalFrame::kInPlace) {
+        frame.inPlace = true;
+        run.locals = reinterpret_cast<zcpLocalValue*>(frame.locals);
+        for (uint16_t i = 0; i < count; ++i) {
+            new (&run.locals[i]) zcpLocalValue();
+            frame.arrays[i] = nullptr;
+            frame.bounds[i] = zcpArrayBound{};
+        }
+        run.arrays = frame.arrays;
+        run.bounds = frame.bounds;
+    } else {
+        run.locals = new (std::nothrow) zcpLocalValue[count];
+        run.arrays = new (std::nothrow) zcpLocalValue*[count]();
+        run.bounds = new (std::nothrow) zcpArrayBound[count];
+        if (!run.locals || !run.arrays || !run.bounds) {
+            rError = Raise(3, __LINE__);
+            return false;
+        }
     }
     for (uint16_t i = 0; i < count; ++i)
         InitLocal(run.locals[i], mSection->GetLocalKind(i));
@@ -315,14 +333,19 @@ bool zcpCodeInterpreter::AllocateLocals(zpError& rError, zcpRun& run)
     return true;
 }
 
-void zcpCodeInterpreter::FreeLocals(zcpRun& run)
+void zcpCodeInterpreter::FreeLocals(zcpRun& run, LocalFrame& frame)
 {
-    delete[] run.locals;
     if (run.arrays)
         for (uint16_t i = 0; i < run.localCount; ++i)
             delete[] run.arrays[i];
-    delete[] run.arrays;
-    delete[] run.bounds;
+    if (frame.inPlace) {
+        for (uint16_t i = 0; i < run.localCount; ++i)
+            run.locals[i].~zcpLocalValue();
+    } else {
+        delete[] run.locals;
+        delete[] run.arrays;
+        delete[] run.bounds;
+    }
     run.locals = nullptr;
     run.arrays = nullptr;
     run.bounds = nullptr;
@@ -383,6 +406,7 @@ inline void zcpCodeInterpreter::DropValue(zcpOperand& x)
 // errors). Each of its opcodes has its own dispatch jump. The road through the operators gives
 // the same results: the inline bodies leave an opcode whose operands they do not take to it,
 // before changing anything.
+template <bool kHooks>
 void zcpCodeInterpreter::RunLoop(zpError& error, zcpRun& run)
 {
     static const void* const kFixed[] = {
@@ -398,10 +422,11 @@ void zcpCodeInterpreter::RunLoop(zpError& error, zcpRun& run)
     uint16_t* const pollCounter = mPollCounter;
     const uint16_t pollInterval = mPollInterval;
     // No hooks after the first opcode; none at all while both are the base's (they do nothing).
-    bool hookable = pollCounter || !(mBaseBefore && (mBaseAfter || !mAfterOpcode));
+    // Without hooks (kHooks false) the loop never asks for them.
+    bool hookable = kHooks;
     // Set after the first opcode as well, which has no hooks.
-    bool hookNow = true;
-    bool first = true;
+    bool hookNow = kHooks;
+    bool first = kHooks;
     uint64_t steps = mStepsLeft;
     zcpAttCodeSection* section = nullptr;
     const uint8_t* code = nullptr;
@@ -453,7 +478,7 @@ void zcpCodeInterpreter::RunLoop(zpError& error, zcpRun& run)
     } while (0)
 #define FV_NEXT()                                                                  \
     do {                                                                           \
-        if (hookNow)                                                               \
+        if (kHooks && hookNow)                                                     \
             goto hook;                                                             \
         FV_DISPATCH();                                                             \
     } while (0)
@@ -485,7 +510,7 @@ throughOperator:
     FV_STEP();
 callOperator: {
     FV_STORE();
-    bool hooks = hookNow;
+    bool hooks = kHooks && hookNow;
     // Past 100 no base operator: the derived interpreter's opcodes, after which no hooks.
     if (zcpCalcCodeOperator* const op = mOperators[opcode].get()) {
         op->Execute(error, run, operands);
@@ -498,7 +523,7 @@ callOperator: {
         goto done;
     if (hooks)
         goto hook;
-    if (first) {
+    if (kHooks && first) {
         first = false;
         hookNow = hookable;
     }
@@ -761,7 +786,8 @@ zpError zcpCodeInterpreter::RunSection(bool nested)
     bool failed = false;
     mFaulted = false;
     // Most procedures have no locals: no call for them.
-    if (mSection->GetLocalCount() != 0 && !AllocateLocals(error, run)) {
+    LocalFrame frame;
+    if (mSection->GetLocalCount() != 0 && !AllocateLocals(error, run, frame)) {
         GetErrorContextText(error, kThisFile, __LINE__);
         failed = true;
     } else {
@@ -769,13 +795,17 @@ zpError zcpCodeInterpreter::RunSection(bool nested)
         // A procedure called outside any run has a budget of its own.
         if (mRunLevel == 0 && mDepth <= 1)
             mStepsLeft = GetStepLimit();
-        RunLoop(error, run);
+        // No hooks at all while both are the base's (they do nothing) and nothing polls.
+        if (mPollCounter || !(mBaseBefore && (mBaseAfter || !mAfterOpcode)))
+            RunLoop<true>(error, run);
+        else
+            RunLoop<false>(error, run);
         failed = error.IsError();
     }
     if (failed)
         ClearStack();
     if (run.locals || run.arrays || run.bounds)
-        FreeLocals(run);
+        FreeLocals(run, frame);
     mSection->Unload();
     return error;
 }

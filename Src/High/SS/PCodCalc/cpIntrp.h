@@ -144,13 +144,24 @@ private:
     // section's context, those that end no run are cleared; whether the run ends.
     bool EndsRun(zpError& error);
     // The opcodes of the section from its position to its end or the error that ends the run.
-    void RunLoop(zpError& error, zcpRun& run);
+    // kHooks: whether the hooks are to be called (or the poll counted) after each opcode.
+    // Hidden: its label tables are then read without the shared library's table of addresses.
+    template <bool kHooks>
+    [[gnu::visibility("hidden")]] void RunLoop(zpError& error, zcpRun& run);
     // Whether the section reads the loop's own opcodes with the operand bytes the loop takes.
     bool InlineLengthsFit(const zcpAttCodeSection& section);
     // Drops a value operand, keeping an owned number's storage for a later sum.
     void DropValue(zcpOperand& x);
-    bool AllocateLocals(zpError& rError, zcpRun& run);
-    void FreeLocals(zcpRun& run);
+    // A run's locals: a few in place, more on the heap (the arrays' elements always there).
+    struct LocalFrame {
+        static constexpr uint16_t kInPlace = 8;
+        bool inPlace = false;
+        alignas(zcpLocalValue) unsigned char locals[kInPlace * sizeof(zcpLocalValue)];
+        zcpLocalValue* arrays[kInPlace];
+        zcpArrayBound bounds[kInPlace];
+    };
+    bool AllocateLocals(zpError& rError, zcpRun& run, LocalFrame& frame);
+    void FreeLocals(zcpRun& run, LocalFrame& frame);
 
     zcpAttCodeSection* mSection = nullptr;
     zcpOperandStack mStack;
