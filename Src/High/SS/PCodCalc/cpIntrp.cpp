@@ -91,6 +91,7 @@ constexpr int kInlineCount = kLocalAddress + 1;
 // The operand bytes each inline road reads: a section whose own table differs for one of them
 // reads every opcode itself.
 constexpr uint8_t kInlineLengths[kInlineCount] = {0, 2, 2, 2, 0, 0, 0, 0, 2, 2, 2, 2};
+constexpr uint32_t kLongestInline = 2;
 // The comparison codes of opcodes 14 to 19.
 constexpr uint16_t kCompareCodes[6] = {2, 1, 5, 6, 3, 4};
 
@@ -430,22 +431,29 @@ void zcpCodeInterpreter::RunLoop(zpError& error, zcpRun& run)
     uint64_t steps = mStepsLeft;
     zcpAttCodeSection* section = nullptr;
     const uint8_t* code = nullptr;
-    // Past fastEnd (0 for a section whose lengths differ) the section reads every opcode.
+    // From fastEnd on (0 for a section whose lengths differ) the section reads every opcode;
+    // before it any of the loop's own lies wholly inside the code.
     uint32_t fastEnd = 0, pos = 0;
     zcpOperand* const* const entries = mStack.GetEntries();
     const int capacity = mStack.GetCapacity();
     int top = 0;
     uint8_t opcode = 0;
     const uint8_t* operands = nullptr;
+    zcpLocalValue* locals = nullptr;
+    uint32_t localCount = 0;
 
 #define FV_LOAD()                                                                  \
     do {                                                                           \
         section = mSection;                                                        \
         code = section->GetCode();                                                 \
         pos = section->GetPosition();                                              \
-        fastEnd = InlineLengthsFit(*section) ? section->GetEnd() : 0;              \
+        fastEnd = InlineLengthsFit(*section) && section->GetEnd() > kLongestInline \
+                      ? section->GetEnd() - kLongestInline                         \
+                      : 0;                                                         \
         top = mStack.GetTop();                                                     \
         steps = mStepsLeft;                                                        \
+        locals = run.locals;                                                       \
+        localCount = run.localCount;                                               \
     } while (0)
 #define FV_STORE()                                                                 \
     do {                                                                           \
@@ -464,8 +472,6 @@ void zcpCodeInterpreter::RunLoop(zpError& error, zcpRun& run)
     } while (0)
 #define FV_FIXED(length, body)                                                     \
     do {                                                                           \
-        if (pos + 1 + (length) > fastEnd)                                          \
-            goto readGeneral;                                                      \
         operands = (length) ? code + pos + 1 : nullptr;                            \
         pos += 1 + (length);                                                       \
         goto body;                                                                 \
@@ -557,9 +563,9 @@ jumpIfFalse: {
 localValue: {
     FV_STEP();
     const uint16_t n = Word(operands);
-    if (n >= run.localCount || top + 1 >= capacity)
+    if (n >= localCount || top + 1 >= capacity)
         goto callOperator;
-    zcpLocalValue& v = run.locals[n];
+    zcpLocalValue& v = locals[n];
     zcpOperand& x = *entries[top + 1];
     if (v.mHasValue)
         x.SetValue(&v.mValue, 0, v.mCharacter ? zcpOperand::kCharacter : zcpOperand::kValue);
@@ -572,7 +578,7 @@ localValue: {
 localAddress: {
     FV_STEP();
     const uint16_t n = Word(operands);
-    if (n >= run.localCount || top + 1 >= capacity)
+    if (n >= localCount || top + 1 >= capacity)
         goto callOperator;
     zcpOperand& x = *entries[top + 1];
     x.SetValue(nullptr, 0);
@@ -585,9 +591,9 @@ increment:
 decrement: {
     FV_STEP();
     const uint16_t n = Word(operands);
-    if (n >= run.localCount)
+    if (n >= localCount)
         goto callOperator;
-    zcpLocalValue& v = run.locals[n];
+    zcpLocalValue& v = locals[n];
     v.mValue.SetRawData(v.mValue.GetData() + (mInline[opcode] == kIncrement ? 1u : uint32_t(-1)));
     v.mHasValue = 1;
     FV_NEXT();
@@ -601,11 +607,11 @@ assign: {
     zcpOperand& v = *entries[top];
     const zcpOperand& a = *entries[top - 1];
     if (!a.mAddress || a.mKind != zcpOperand::kValue || a.GetAddressIndex() != 0 ||
-        a.GetAddressNumber() >= run.localCount)
+        a.GetAddressNumber() >= localCount)
         goto callOperator;
     if (v.mKind != zcpOperand::kBoolean && !IsPlainValue(v))
         goto callOperator;
-    zcpLocalValue& local = run.locals[a.GetAddressNumber()];
+    zcpLocalValue& local = locals[a.GetAddressNumber()];
     zccValue& target = local.mValue;
     local.mCharacter = 0;
     bool has = true;
