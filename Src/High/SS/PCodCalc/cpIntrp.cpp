@@ -664,6 +664,32 @@ subtract: {
     uint32_t data = 0;
     if (!SameScaleSum(mInline[opcode] == kSubtract, *x.mPayload.value, *y.mPayload.value, type, flags, data))
         goto callOperator;
+    // A sum stored at once (the next opcode an assignment into a local, no hooks between them):
+    // what the assignment would do with the sum's value, without the value.
+    if (!kHooks && steps != 0 && top >= 2 && pos < fastEnd && mInline[code[pos]] == kAssign) {
+        const zcpOperand& a = *entries[top - 2];
+        if (a.mAddress && a.mKind == zcpOperand::kValue && a.GetAddressIndex() == 0 &&
+            a.GetAddressNumber() < localCount) {
+            --steps;
+            ++pos;
+            zccValue sum;
+            sum.SetFlagByte(0);
+            sum.SetType(type);
+            sum.SetRawData(data);
+            if (flags)
+                sum.SetFlags(flags);
+            DropValue(x);
+            DropValue(y);
+            zcpLocalValue& local = locals[a.GetAddressNumber()];
+            local.mCharacter = 0;
+            zcpCalcCodeOperator::ConvertValue(error, sum, local.mValue, local.mValue.GetType());
+            local.mHasValue = 1;
+            top -= 3;
+            if (error.IsError())
+                goto opcodeError;
+            FV_NEXT();
+        }
+    }
     // An owned operand's value takes the result, or a number kept from an earlier one: no new value.
     zccValue* result = nullptr;
     if (x.mOwns) {

@@ -253,4 +253,86 @@ TEST(PcodeInlineRoads, AnOverriddenHookRunsAfterEveryOpcode)
     ExpectAHookAfterEveryOpcode<OnlyAfter>(h.mBlock, 10);
 }
 
+// Without hooks the loop may take a sum and the assignment after it as one: a second run (the
+// first finds the hooks are the base's) must end as the operators' road does, with the same
+// owned values on the stack.
+std::string EndOfSecondRun(const std::vector<uint8_t>& block, bool throughOperators, uint64_t steps)
+{
+    fvtest::PcodeInterpreter interpreter(300);
+    if (throughOperators)
+        zcpAddBaseOperators(interpreter);
+    interpreter.SetStepLimit(steps);
+    zcpOperandStack& stack = interpreter.GetStack();
+    std::string end;
+    for (int run = 0; run < 2; ++run) {
+        zcaAttCodeSection section(static_cast<zctForm*>(nullptr), block.data(), uint32_t(block.size()), 1, 0);
+        interpreter.SetCodeSection(&section, nullptr, 0);
+        const zpError error = interpreter.Execute();
+        end = "error " + std::to_string(error.GetCode()) + " depth " + std::to_string(stack.GetTop() + 1) + ":";
+        // Borrowed values (locals, literals) are gone with the run; owned ones stay.
+        for (int16_t i = 0; i <= stack.GetTop(); ++i) {
+            const zcpOperand& x = *stack.GetEntry(i);
+            end += " " + std::to_string(x.mKind) + "/" + std::to_string(x.mOwns);
+            if (x.mKind == zcpOperand::kBoolean)
+                end += "=" + std::to_string(x.GetBooleanPayload());
+            else if (x.mOwns && x.GetValue())
+                end += "=" + std::to_string(x.GetValue()->GetType()) + ":" + std::to_string(x.GetValue()->GetFlags()) +
+                       ":" + std::to_string(x.GetValue()->GetData());
+        }
+        for (; stack.GetTop() >= 0; stack.SetTop(int16_t(stack.GetTop() - 1)))
+            stack.GetEntry(stack.GetTop())->Clear();
+    }
+    return end;
+}
+
+// Each local copied into an owned value (a sum with 0) at the end of a program.
+std::string WithLocalsCopied(const std::string& source, std::initializer_list<const char*> locals)
+{
+    std::string out = source;
+    for (const char* local : locals)
+        out += std::string("OpTypeLocalVarValue ") + local + "\nOpTypeIntegerLiteral 0\nOpCodeAdd\n";
+    return out;
+}
+
+TEST(PcodeInlineRoads, SumsStoredAtOnceMatchTheOperators)
+{
+    fvtest::PcodeHarness::RegisterValueTable();
+    const char* locals = ".local a Integer\n.local b Cent\n.local c Dollar\n.local d TwoDigitDecimal\n.local t Text\n";
+    const char* cases[] = {
+        // Into each kind of local, from locals and literals, owned and borrowed.
+        "OpTypeLocalVarAddress a\nOpTypeIntegerLiteral 5\nOpTypeIntegerLiteral 7\nOpCodeAdd\nOpCodeAssign\n"
+        "OpTypeLocalVarAddress a\nOpTypeLocalVarValue a\nOpTypeLocalVarValue a\nOpCodeAdd\nOpCodeAssign\n",
+        "OpTypeLocalVarAddress b\nOpTypeDecimalLiteral 1.25\nOpTypeDecimalLiteral 3.5\nOpCodeSubtract\nOpCodeAssign\n",
+        "OpTypeLocalVarAddress c\nOpTypeIntegerLiteral 3\nOpTypeIntegerLiteral 4\nOpCodeAdd\nOpCodeAssign\n",
+        "OpTypeLocalVarAddress d\nOpTypeDecimalLiteral 1.25\nOpTypeDecimalLiteral 2.5\nOpCodeAdd\nOpCodeAssign\n",
+        "OpTypeLocalVarAddress t\nOpTypeIntegerLiteral 3\nOpTypeIntegerLiteral 4\nOpCodeAdd\nOpCodeAssign\n",
+        // Past the limit of the local's type, and a sum left for an assignment that is not the next opcode.
+        "OpTypeLocalVarAddress a\nOpTypeIntegerLiteral 999999999\nOpTypeIntegerLiteral 1\nOpCodeAdd\nOpCodeAssign\n",
+        "OpTypeLocalVarAddress b\nOpTypeIntegerLiteral 999999999\nOpTypeIntegerLiteral 1\nOpCodeAdd\nOpCodeAssign\n",
+        "OpTypeLocalVarAddress a\nOpTypeIntegerLiteral 1\nOpTypeIntegerLiteral 2\nOpCodeAdd\nOpTypeNoValue\nOpCodeAssign\n"
+        "OpCodeAssign\n",
+        // No address under the sum, or a number: the assignment's own road.
+        "OpTypeIntegerLiteral 1\nOpTypeIntegerLiteral 2\nOpTypeIntegerLiteral 3\nOpCodeAdd\nOpCodeAssign\n",
+        "OpTypeIntegerLiteral 2\nOpTypeIntegerLiteral 3\nOpCodeAdd\nOpCodeAssign\n",
+        // A loop of stored sums that meets the step budget between a sum and its assignment.
+        "top:\nOpTypeLocalVarAddress a\nOpTypeLocalVarValue a\nOpTypeIntegerLiteral 1\nOpCodeAdd\nOpCodeAssign\n"
+        "OpTypeBooleanLiteral '1'\nOpCodeJumpIfTrue top\n",
+    };
+    for (const char* body : cases) {
+        fvtest::PcodeHarness h;
+        const std::string source = WithLocalsCopied(std::string(locals) + body, {"a", "b", "c", "d"});
+        ASSERT_TRUE(h.Build(source)) << h.mMessage << "\n" << source;
+        // 60 steps: the loop's budget runs out on its sum, 61 on the assignment after it.
+        for (uint64_t steps : {uint64_t(60), uint64_t(61), uint64_t(400)})
+            EXPECT_EQ(EndOfSecondRun(h.mBlock, false, steps), EndOfSecondRun(h.mBlock, true, steps)) << body;
+    }
+    std::mt19937 random(4196);
+    for (int n = 0; n < 500; ++n) {
+        fvtest::PcodeHarness h;
+        const std::string source = WithLocalsCopied(RandomProgram(random), {"a", "b", "c", "d"});
+        ASSERT_TRUE(h.Build(source)) << h.mMessage << "\n" << source;
+        EXPECT_EQ(EndOfSecondRun(h.mBlock, false, 400), EndOfSecondRun(h.mBlock, true, 400)) << source;
+    }
+}
+
 }  // namespace
