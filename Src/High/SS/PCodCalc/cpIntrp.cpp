@@ -736,11 +736,29 @@ compare: {
         result = zcpEvaluator::OperatorCompare(error, relation, p, q);
     DropValue(a);
     DropValue(b);
+    if (error.IsError()) {
+        a.SetValue(nullptr, 0);
+        a.SetBoolean(result);
+        --top;
+        goto opcodeError;
+    }
+    // A comparison that a conditional jump takes at once (no hooks between them): the jump
+    // without the boolean.
+    if (!kHooks && steps != 0 && pos < fastEnd) {
+        const uint8_t next = mInline[code[pos]];
+        if (next == kJumpIfTrue || next == kJumpIfFalse) {
+            --steps;
+            top -= 2;
+            if (result == (next == kJumpIfTrue))
+                pos = uint16_t(code[pos + 1] | (code[pos + 2] << 8));
+            else
+                pos += 3;
+            FV_NEXT();
+        }
+    }
     a.SetValue(nullptr, 0);
     a.SetBoolean(result);
     --top;
-    if (error.IsError())
-        goto opcodeError;
     FV_NEXT();
 }
 

@@ -253,7 +253,8 @@ TEST(PcodeInlineRoads, AnOverriddenHookRunsAfterEveryOpcode)
     ExpectAHookAfterEveryOpcode<OnlyAfter>(h.mBlock, 10);
 }
 
-// Without hooks the loop may take a sum and the assignment after it as one: a second run (the
+// Without hooks the loop may take a sum and the assignment after it as one, and a comparison
+// and the conditional jump after it: a second run (the
 // first finds the hooks are the base's) must end as the operators' road does, with the same
 // owned values on the stack.
 std::string EndOfSecondRun(const std::vector<uint8_t>& block, bool throughOperators, uint64_t steps)
@@ -294,7 +295,7 @@ std::string WithLocalsCopied(const std::string& source, std::initializer_list<co
     return out;
 }
 
-TEST(PcodeInlineRoads, SumsStoredAtOnceMatchTheOperators)
+TEST(PcodeInlineRoads, OpcodesTakenTogetherMatchTheOperators)
 {
     fvtest::PcodeHarness::RegisterValueTable();
     const char* locals = ".local a Integer\n.local b Cent\n.local c Dollar\n.local d TwoDigitDecimal\n.local t Text\n";
@@ -314,6 +315,15 @@ TEST(PcodeInlineRoads, SumsStoredAtOnceMatchTheOperators)
         // No address under the sum, or a number: the assignment's own road.
         "OpTypeIntegerLiteral 1\nOpTypeIntegerLiteral 2\nOpTypeIntegerLiteral 3\nOpCodeAdd\nOpCodeAssign\n",
         "OpTypeIntegerLiteral 2\nOpTypeIntegerLiteral 3\nOpCodeAdd\nOpCodeAssign\n",
+        // Comparisons taken by the jump after them, either way, and one of texts.
+        "top:\nOpCodeIndexIncrement a\nOpTypeLocalVarValue a\nOpTypeIntegerLiteral 5\nOpCodeLessThan\n"
+        "OpCodeJumpIfTrue top\nOpTypeLocalVarValue a\nOpTypeIntegerLiteral 9\nOpCodeGreaterThan\nOpCodeJumpIfFalse end\n"
+        "OpCodeIndexIncrement a\nend:\n",
+        "OpTypeStringLiteral \"ab\"\nOpTypeStringLiteral \"ab\"\nOpCodeEqual\nOpCodeJumpIfTrue same\nOpCodeIndexIncrement a\n"
+        "same:\nOpTypeLocalVarValue b\nOpTypeLocalVarValue c\nOpCodeNotEqual\nOpCodeJumpIfFalse other\n"
+        "OpCodeIndexIncrement a\nother:\n",
+        "loop:\nOpCodeIndexDecrement a\nOpTypeLocalVarValue a\nOpTypeIntegerLiteral 0\nOpCodeGreaterOrEqual\n"
+        "OpCodeJumpIfFalse loop\n",
         // A loop of stored sums that meets the step budget between a sum and its assignment.
         "top:\nOpTypeLocalVarAddress a\nOpTypeLocalVarValue a\nOpTypeIntegerLiteral 1\nOpCodeAdd\nOpCodeAssign\n"
         "OpTypeBooleanLiteral '1'\nOpCodeJumpIfTrue top\n",
@@ -322,8 +332,10 @@ TEST(PcodeInlineRoads, SumsStoredAtOnceMatchTheOperators)
         fvtest::PcodeHarness h;
         const std::string source = WithLocalsCopied(std::string(locals) + body, {"a", "b", "c", "d"});
         ASSERT_TRUE(h.Build(source)) << h.mMessage << "\n" << source;
-        // 60 steps: the loop's budget runs out on its sum, 61 on the assignment after it.
-        for (uint64_t steps : {uint64_t(60), uint64_t(61), uint64_t(400)})
+        // 60 steps: the last loop's budget runs out on its sum, 61 on the assignment after it;
+        // the others meet their budgets between a comparison and its jump.
+        for (uint64_t steps : {uint64_t(3), uint64_t(4), uint64_t(9), uint64_t(10), uint64_t(60), uint64_t(61),
+                               uint64_t(400)})
             EXPECT_EQ(EndOfSecondRun(h.mBlock, false, steps), EndOfSecondRun(h.mBlock, true, steps)) << body;
     }
     std::mt19937 random(4196);
