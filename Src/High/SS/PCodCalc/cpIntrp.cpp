@@ -469,6 +469,17 @@ void zcpCodeInterpreter::RunLoop(zpError& error, zcpRun& run)
         locals = run.locals;                                                       \
         localCount = run.localCount;                                               \
     } while (0)
+    // After a call: the section's code and the run's locals stay unless the section changed.
+#define FV_RELOAD()                                                                \
+    do {                                                                           \
+        if (mSection != section) {                                                 \
+            FV_LOAD();                                                             \
+        } else {                                                                   \
+            pos = section->GetPosition();                                          \
+            top = mStack.GetTop();                                                 \
+            steps = mStepsLeft;                                                    \
+        }                                                                          \
+    } while (0)
 #define FV_STORE()                                                                 \
     do {                                                                           \
         section->SetPosition(uint16_t(pos));                                       \
@@ -538,7 +549,7 @@ callOperator: {
         ExecuteOpcode(error, opcode, operands);
         hooks = false;
     }
-    FV_LOAD();
+    FV_RELOAD();
     if (error.IsError() && EndsRun(error))
         goto done;
     if (hooks)
@@ -786,7 +797,7 @@ hook:
     BeforeOpcode(error);
     if (!error.IsError() && mAfterOpcode)
         AfterOpcode();
-    FV_LOAD();
+    FV_RELOAD();
     if (error.IsError())
         goto done;
     hookable = pollCounter || !(mBaseBefore && (mBaseAfter || !mAfterOpcode));
@@ -800,6 +811,7 @@ budget:
 done:
     FV_STORE();
 #undef FV_LOAD
+#undef FV_RELOAD
 #undef FV_STORE
 #undef FV_DISPATCH
 #undef FV_FIXED
