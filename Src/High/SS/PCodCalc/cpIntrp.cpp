@@ -683,17 +683,20 @@ subtract: {
             a.GetAddressNumber() < localCount) {
             --steps;
             ++pos;
-            zccValue sum;
-            sum.SetFlagByte(0);
-            sum.SetType(type);
-            sum.SetRawData(data);
-            if (flags)
-                sum.SetFlags(flags);
+            zcpLocalValue& local = locals[a.GetAddressNumber()];
             DropValue(x);
             DropValue(y);
-            zcpLocalValue& local = locals[a.GetAddressNumber()];
             local.mCharacter = 0;
-            zcpCalcCodeOperator::ConvertValue(error, sum, local.mValue, local.mValue.GetType());
+            {
+                // Its scope ends before the next dispatch: no jump leaves it.
+                zccValue sum;
+                sum.SetFlagByte(0);
+                sum.SetType(type);
+                sum.SetRawData(data);
+                if (flags)
+                    sum.SetFlags(flags);
+                zcpCalcCodeOperator::ConvertValue(error, sum, local.mValue, local.mValue.GetType());
+            }
             local.mHasValue = 1;
             top -= 3;
             if (error.IsError())
