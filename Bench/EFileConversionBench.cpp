@@ -3,7 +3,8 @@
 // mode, "ConvertAll"), timed per RW record. The driver and the e-file program
 // are linear in the records: the 20,000 run should take about ten times the
 // 2,000 run. Beside it, the same RW records written from the values with
-// snprintf in a loop, the floor a hand-written converter would have.
+// snprintf in a loop, the floor a hand-written converter would have; the ratio of the two
+// (2,000 W-2s, timed in turns) against its goal of 10x.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "Src/High/FE/Facades/feEFConversionFacade.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/Low/P/Primary/pMsgLog.h"
+#include "Bench/PeerRatio.h"
 
 namespace {
 
@@ -94,28 +96,35 @@ Conversion& Shared()
     return conversion;
 }
 
+// One conversion of the data file: the e-file's bytes, 0 when it failed.
+size_t Convert(const std::vector<uint8_t>& file)
+{
+    const Facade::Options options = {{"ConvertAll", "yes"}};
+    std::vector<uint32_t> lengths;
+    std::vector<uint8_t*> data;
+    std::vector<char*> names;
+    std::vector<int32_t> codes;
+    std::vector<char*> messages;
+    size_t bytes = 0;
+    if (Facade::PerformConversion(uint32_t(file.size()), file.data(), options, lengths, data, names, codes,
+                                  messages) == 0)
+        for (uint32_t n : lengths)
+            bytes += n;
+    Facade::FreeResults(lengths, data, names, codes, messages);
+    return bytes;
+}
+
+// Five records besides the RW records, 514 bytes each.
+bool OneRecordPerW2(size_t bytes, uint32_t copies) { return bytes == size_t(copies + 4) * 514; }
+
 void BM_FacadeConversion(benchmark::State& state)
 {
     const uint16_t copies = uint16_t(state.range(0));
     const std::vector<uint8_t>& file = Shared().DataFile(copies);
-    const Facade::Options options = {{"ConvertAll", "yes"}};
     size_t bytes = 0;
-    for (auto _ : state) {
-        std::vector<uint32_t> lengths;
-        std::vector<uint8_t*> data;
-        std::vector<char*> names;
-        std::vector<int32_t> codes;
-        std::vector<char*> messages;
-        if (Facade::PerformConversion(uint32_t(file.size()), file.data(), options, lengths, data, names, codes,
-                                      messages) != 0)
-            state.SkipWithError("the conversion failed");
-        bytes = 0;
-        for (uint32_t n : lengths)
-            bytes += n;
-        Facade::FreeResults(lengths, data, names, codes, messages);
-    }
-    // Five records besides the RW records, 514 bytes each.
-    if (bytes != size_t(copies + 4) * 514)
+    for (auto _ : state)
+        bytes = Convert(file);
+    if (!OneRecordPerW2(bytes, copies))
         state.SkipWithError("the e-file does not hold one RW record per W-2");
     state.counters["per_rw_record"] =
         benchmark::Counter(double(copies), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -124,29 +133,55 @@ void BM_FacadeConversion(benchmark::State& state)
 BENCHMARK(BM_FacadeConversion)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // The RW records of the same values, written with snprintf.
+void SnprintfRecords(uint32_t copies, std::string& out)
+{
+    out.clear();
+    char record[600];
+    for (uint32_t copy = 1; copy <= copies; ++copy) {
+        char ssn[16];
+        std::snprintf(ssn, sizeof ssn, "%03u%02u%04u", 100u + copy % 800u, 10u + copy % 89u, 1000u + copy);
+        char last[24];
+        std::snprintf(last, sizeof last, "Employee%u", copy);
+        const unsigned long cents = 30000ul + 7ul * (copy % 1000u);
+        int n = std::snprintf(record, sizeof record, "RW%-9s%-15s%-15s%-20s%-4s%122s%011lu%011lu%011lu%011lu%011lu%011lu%011lu%248s\r\n",
+                              ssn, "Pat", "", last, "Jr", "", cents, cents / 10, cents, cents / 16, cents,
+                              cents / 69, 0ul, "");
+        out.append(record, size_t(n));
+    }
+}
+
 void BM_SnprintfRecords(benchmark::State& state)
 {
     const uint32_t copies = uint32_t(state.range(0));
     std::string out;
     for (auto _ : state) {
-        out.clear();
-        char record[600];
-        for (uint32_t copy = 1; copy <= copies; ++copy) {
-            char ssn[16];
-            std::snprintf(ssn, sizeof ssn, "%03u%02u%04u", 100u + copy % 800u, 10u + copy % 89u, 1000u + copy);
-            char last[24];
-            std::snprintf(last, sizeof last, "Employee%u", copy);
-            const unsigned long cents = 30000ul + 7ul * (copy % 1000u);
-            int n = std::snprintf(record, sizeof record, "RW%-9s%-15s%-15s%-20s%-4s%122s%011lu%011lu%011lu%011lu%011lu%011lu%011lu%248s\r\n",
-                                  ssn, "Pat", "", last, "Jr", "", cents, cents / 10, cents, cents / 16, cents,
-                                  cents / 69, 0ul, "");
-            out.append(record, size_t(n));
-        }
+        SnprintfRecords(copies, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["per_rw_record"] =
         benchmark::Counter(double(copies), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SnprintfRecords)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The conversion of the 2,000-W-2 employer beside the snprintf records, timed in turns.
+void BM_EFileRatio(benchmark::State& state)
+{
+    constexpr uint16_t kCopies = 2000;
+    const std::vector<uint8_t>& file = Shared().DataFile(kCopies);
+    if (!OneRecordPerW2(Convert(file), kCopies)) {
+        state.SkipWithError("the e-file does not hold one RW record per W-2");
+        return;
+    }
+    std::string out;
+    for (auto _ : state) {
+        const fvbench::SideBySide times = fvbench::TimeSideBySide([&] { benchmark::DoNotOptimize(Convert(file)); },
+                                                                  [&] {
+                                                                      SnprintfRecords(kCopies, out);
+                                                                      benchmark::DoNotOptimize(out.data());
+                                                                  });
+        fvbench::PrintRatio("e-file RW records / snprintf records", times.ours / times.peer, 10.0);
+    }
+}
+BENCHMARK(BM_EFileRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

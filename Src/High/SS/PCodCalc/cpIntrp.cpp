@@ -1,6 +1,7 @@
 // The p-code interpreter's loop, locals and nested procedures.
 #include "Src/High/SS/PCodCalc/cpIntrp.h"
 
+#include <iterator>
 #include <optional>
 
 #include "Src/High/SS/PCodCalc/cpEval.h"
@@ -87,24 +88,27 @@ constexpr struct {
     {18, kCompare},   {19, kCompare},    {32, kIncrement},  {33, kDecrement}, {86, kLocalAddress},
     {88, kLocalValue},
 };
+constexpr int kInlineCount = kLocalAddress + 1;
+// The operand bytes each inline road reads: a section whose own table differs for one of them
+// reads every opcode itself.
+constexpr uint8_t kInlineLengths[kInlineCount] = {0, 2, 2, 2, 0, 0, 0, 0, 2, 2, 2, 2};
+constexpr uint32_t kLongestInline = 2;
 // The comparison codes of opcodes 14 to 19.
 constexpr uint16_t kCompareCodes[6] = {2, 1, 5, 6, 3, 4};
 
-uint16_t Word(const uint8_t* operands) { return zcpCalcCodeOperator::Word(operands, 0); }
+// The loop's own opcodes nearly always come with their operand bytes.
+uint16_t Word(const uint8_t* operands)
+{
+    if (operands) [[likely]]
+        return uint16_t(operands[0] | (operands[1] << 8));
+    return 0;
+}
 
 // A value operand (kinds 0 and 2, no address): what the inline roads take. Dropping one frees
 // its value when it owns it, nothing else.
 bool IsPlainValue(const zcpOperand& x)
 {
     return x.mAddress == 0 && (x.mKind == zcpOperand::kValue || x.mKind == zcpOperand::kCharacter);
-}
-
-void DropPlainValue(zcpOperand& x)
-{
-    if (x.mOwns && x.mPayload.value)
-        delete x.mPayload.value;
-    x.mPayload.value = nullptr;
-    x.mOwns = 0;
 }
 
 // The relation of two numbers by comparison code, as the evaluator has it.
@@ -120,24 +124,37 @@ bool Relation(uint16_t code, int32_t x, int32_t y)
     }
 }
 
+// The places of the numbers 10-20 by type: this file's own copy, read without the shared
+// library's table of addresses.
+constexpr uint16_t kPlaces[] = {
+    kcpNumericRules[0].places, kcpNumericRules[1].places, kcpNumericRules[2].places, kcpNumericRules[3].places,
+    kcpNumericRules[4].places, kcpNumericRules[5].places, kcpNumericRules[6].places, kcpNumericRules[7].places,
+    kcpNumericRules[8].places, kcpNumericRules[9].places, kcpNumericRules[10].places,
+};
+static_assert(std::size(kPlaces) == std::size(kcpNumericRules));
+
 // The sum or difference of two numbers of the same places into a value: what the evaluator's
 // exact road gives (type by places, a whole-money or plain-integer first operand keeping its
 // type, the estimated bit carried). False where that road would not be taken.
-bool SameScaleSum(bool subtract, const zccValue& a, const zccValue& b, uint8_t& type, uint8_t& flags,
-                  uint32_t& data)
+[[gnu::always_inline]] inline bool SameScaleSum(bool subtract, const zccValue& a, const zccValue& b, uint8_t& type,
+                                                uint8_t& flags, uint32_t& data)
 {
     const uint8_t ta = a.GetType(), tb = b.GetType();
-    if (ta < zccValue::kNumber || ta > zccValue::kNumber8 || tb < zccValue::kNumber || tb > zccValue::kNumber8)
+    const unsigned ia = unsigned(ta) - zccValue::kNumber, ib = unsigned(tb) - zccValue::kNumber;
+    if (ia >= std::size(kPlaces) || ib >= std::size(kPlaces))
         return false;
-    const uint16_t places = kcpNumericRules[ta - zccValue::kNumber].places;
-    if (places != kcpNumericRules[tb - zccValue::kNumber].places)
+    const uint16_t places = kPlaces[ia];
+    if (places != kPlaces[ib])
         return false;
     const int64_t x = int32_t(a.GetData()), y = int32_t(b.GetData());
+    // Each of x, y and the sum strictly between -kLimit and kLimit.
     constexpr int64_t kLimit = zpFixPoint::kPositiveOverflow;
-    if (x <= -kLimit || x >= kLimit || y <= -kLimit || y >= kLimit)
+    constexpr uint64_t kSpan = uint64_t(2 * kLimit - 2);
+    const auto inside = [](int64_t v) { return uint64_t(v + kLimit - 1) <= kSpan; };
+    if (!inside(x) || !inside(y))
         return false;
     const int64_t sum = subtract ? x - y : x + y;
-    if (sum <= -kLimit || sum >= kLimit)
+    if (!inside(sum))
         return false;
     data = uint32_t(int32_t(sum));
     // The type by places: 0 plain (whole money when the first is), 1-8 the numbers 13-20.
@@ -165,7 +182,11 @@ zcpCodeInterpreter::zcpCodeInterpreter(zcpOperand** stack, int16_t capacity) : m
         mInline[e.opcode] = e.handler;
 }
 
-zcpCodeInterpreter::~zcpCodeInterpreter() = default;
+zcpCodeInterpreter::~zcpCodeInterpreter()
+{
+    for (uint8_t i = 0; i < mSpareCount; ++i)
+        delete mSpares[i];
+}
 
 void zcpCodeInterpreter::SetOperator(uint8_t opcode, std::unique_ptr<zcpCalcCodeOperator> op)
 {
@@ -280,18 +301,30 @@ void zcpCodeInterpreter::DropTop()
     mStack.SetTop(int16_t(mStack.GetTop() - 1));
 }
 
-bool zcpCodeInterpreter::AllocateLocals(zpError& rError, zcpRun& run)
+bool zcpCodeInterpreter::AllocateLocals(zpError& rError, zcpRun& run, LocalFrame& frame)
 {
     uint16_t count = mSection->GetLocalCount();
     run.localCount = count;
     if (count == 0)
         return true;
-    run.locals = new (std::nothrow) zcpLocalValue[count];
-    run.arrays = new (std::nothrow) zcpLocalValue*[count]();
-    run.bounds = new (std::nothrow) zcpArrayBound[count];
-    if (!run.locals || !run.arrays || !run.bounds) {
-        rError = Raise(3, __LINE__);
-        return false;
+    if (count <= LocalFrame::kInPlace) {
+        frame.inPlace = true;
+        run.locals = reinterpret_cast<zcpLocalValue*>(frame.locals);
+        for (uint16_t i = 0; i < count; ++i) {
+            new (&run.locals[i]) zcpLocalValue();
+            frame.arrays[i] = nullptr;
+            frame.bounds[i] = zcpArrayBound{};
+        }
+        run.arrays = frame.arrays;
+        run.bounds = frame.bounds;
+    } else {
+        run.locals = new (std::nothrow) zcpLocalValue[count];
+        run.arrays = new (std::nothrow) zcpLocalValue*[count]();
+        run.bounds = new (std::nothrow) zcpArrayBound[count];
+        if (!run.locals || !run.arrays || !run.bounds) {
+            rError = Raise(3, __LINE__);
+            return false;
+        }
     }
     for (uint16_t i = 0; i < count; ++i)
         InitLocal(run.locals[i], mSection->GetLocalKind(i));
@@ -315,14 +348,19 @@ bool zcpCodeInterpreter::AllocateLocals(zpError& rError, zcpRun& run)
     return true;
 }
 
-void zcpCodeInterpreter::FreeLocals(zcpRun& run)
+void zcpCodeInterpreter::FreeLocals(zcpRun& run, LocalFrame& frame)
 {
-    delete[] run.locals;
     if (run.arrays)
         for (uint16_t i = 0; i < run.localCount; ++i)
             delete[] run.arrays[i];
-    delete[] run.arrays;
-    delete[] run.bounds;
+    if (frame.inPlace) {
+        for (uint16_t i = 0; i < run.localCount; ++i)
+            run.locals[i].~zcpLocalValue();
+    } else {
+        delete[] run.locals;
+        delete[] run.arrays;
+        delete[] run.bounds;
+    }
     run.locals = nullptr;
     run.arrays = nullptr;
     run.bounds = nullptr;
@@ -351,161 +389,437 @@ zpError zcpCodeInterpreter::Execute()
     return RunSection(false);
 }
 
-[[gnu::always_inline]] inline bool zcpCodeInterpreter::RunInline(zpError& error, zcpRun& run, uint8_t opcode, const uint8_t* operands)
+bool zcpCodeInterpreter::InlineLengthsFit(const zcpAttCodeSection& section)
 {
-    zcpOperandStack& stack = mStack;
-    const int top = stack.GetTop();
-    switch (mInline[opcode]) {
-    case kThroughOperator:
-        return false;
-    case kJump:
-        run.section->SetPosition(Word(operands));
-        return true;
-    case kJumpIfTrue:
-    case kJumpIfFalse: {
-        if (top < 0)
-            return false;
-        const zcpOperand& c = *stack.GetEntry(int16_t(top));
-        bool on;
-        if (c.mKind == zcpOperand::kBoolean)
-            on = c.GetBooleanPayload() != 0;
-        else if (IsPlainValue(c) && !c.mOwns)
-            on = c.mPayload.value && c.mPayload.value->GetData() != 0;
-        else
-            return false;
-        stack.SetTop(int16_t(top - 1));
-        if (on == (mInline[opcode] == kJumpIfTrue))
-            run.section->SetPosition(Word(operands));
-        return true;
+    const uint8_t* lengths = section.GetOperandLengthTable();
+    if (lengths != mCheckedLengths) {
+        mCheckedLengths = lengths;
+        mLengthsFit = true;
+        for (const auto& e : kInlineOpcodes)
+            if (lengths[e.opcode] != kInlineLengths[e.handler])
+                mLengthsFit = false;
     }
-    case kLocalValue: {
-        const uint16_t n = Word(operands);
-        if (n >= run.localCount || top + 1 >= stack.GetCapacity())
-            return false;
-        zcpLocalValue& v = run.locals[n];
-        zcpOperand& x = *stack.GetEntry(int16_t(top + 1));
-        if (v.mHasValue)
-            x.SetValue(&v.mValue, 0, v.mCharacter ? zcpOperand::kCharacter : zcpOperand::kValue);
+    return mLengthsFit;
+}
+
+inline void zcpCodeInterpreter::DropValue(zcpOperand& x)
+{
+    zccValue* value = x.mPayload.value;
+    if (x.mOwns && value) {
+        // A number keeps its storage for the next sum.
+        if (mSpareCount < kSpares && !value->IsHandleType())
+            mSpares[mSpareCount++] = value;
         else
-            x.SetValue(nullptr, 0);
-        stack.SetTop(int16_t(top + 1));
-        return true;
+            delete value;
     }
-    case kLocalAddress: {
-        const uint16_t n = Word(operands);
-        if (n >= run.localCount || top + 1 >= stack.GetCapacity())
-            return false;
-        zcpOperand& x = *stack.GetEntry(int16_t(top + 1));
+    x.mPayload.value = nullptr;
+    x.mOwns = 0;
+}
+
+// The loop keeps the position, the stack's top and the steps left in locals while it runs its
+// own opcodes, and hands them back before anything that may look at them (operators, hooks,
+// errors). Each of its opcodes has its own dispatch jump. The road through the operators gives
+// the same results: the inline bodies leave an opcode whose operands they do not take to it,
+// before changing anything.
+template <bool kHooks>
+void zcpCodeInterpreter::RunLoop(zpError& error, zcpRun& run)
+{
+    static const void* const kFixed[] = {
+        &&readGeneral, &&fixedJump,   &&fixedJumpIfTrue, &&fixedJumpIfFalse, &&fixedAssign,    &&fixedAdd,
+        &&fixedSubtract, &&fixedCompare, &&fixedIncrement, &&fixedDecrement, &&fixedLocalValue, &&fixedLocalAddress,
+    };
+    static const void* const kBodies[] = {
+        &&throughOperator, &&jump,      &&jumpIfTrue, &&jumpIfFalse, &&assign,     &&add,
+        &&subtract,        &&compare,   &&increment,  &&decrement,   &&localValue, &&localAddress,
+    };
+    static_assert(sizeof kFixed / sizeof kFixed[0] == kInlineCount && sizeof kBodies / sizeof kBodies[0] == kInlineCount);
+
+    uint16_t* const pollCounter = mPollCounter;
+    const uint16_t pollInterval = mPollInterval;
+    // No hooks after the first opcode; none at all while both are the base's (they do nothing).
+    // Without hooks (kHooks false) the loop never asks for them.
+    bool hookable = kHooks;
+    // Set after the first opcode as well, which has no hooks.
+    bool hookNow = kHooks;
+    bool first = kHooks;
+    uint64_t steps = mStepsLeft;
+    zcpAttCodeSection* section = nullptr;
+    const uint8_t* code = nullptr;
+    // From fastEnd on (0 for a section whose lengths differ) the section reads every opcode;
+    // before it any of the loop's own lies wholly inside the code.
+    uint32_t fastEnd = 0, pos = 0;
+    zcpOperand* const* const entries = mStack.GetEntries();
+    const int capacity = mStack.GetCapacity();
+    int top = 0;
+    uint8_t opcode = 0;
+    const uint8_t* operands = nullptr;
+    zcpLocalValue* locals = nullptr;
+    uint32_t localCount = 0;
+
+#define FV_LOAD()                                                                  \
+    do {                                                                           \
+        section = mSection;                                                        \
+        code = section->GetCode();                                                 \
+        pos = section->GetPosition();                                              \
+        fastEnd = InlineLengthsFit(*section) && section->GetEnd() > kLongestInline \
+                      ? section->GetEnd() - kLongestInline                         \
+                      : 0;                                                         \
+        top = mStack.GetTop();                                                     \
+        steps = mStepsLeft;                                                        \
+        locals = run.locals;                                                       \
+        localCount = run.localCount;                                               \
+    } while (0)
+    // After a call: the section's code and the run's locals stay unless the section changed.
+#define FV_RELOAD()                                                                \
+    do {                                                                           \
+        if (mSection != section) {                                                 \
+            FV_LOAD();                                                             \
+        } else {                                                                   \
+            pos = section->GetPosition();                                          \
+            top = mStack.GetTop();                                                 \
+            steps = mStepsLeft;                                                    \
+        }                                                                          \
+    } while (0)
+#define FV_STORE()                                                                 \
+    do {                                                                           \
+        section->SetPosition(uint16_t(pos));                                       \
+        mStack.SetTop(int16_t(top));                                               \
+        mStepsLeft = steps;                                                        \
+    } while (0)
+    // The next opcode: one of the loop's own whose operands lie inside the code goes to its body
+    // at once, anything else is read by the section.
+#define FV_DISPATCH()                                                              \
+    do {                                                                           \
+        if (pos >= fastEnd)                                                        \
+            goto readGeneral;                                                      \
+        opcode = code[pos];                                                        \
+        goto* kFixed[mInline[opcode]];                                             \
+    } while (0)
+#define FV_FIXED(length, body)                                                     \
+    do {                                                                           \
+        operands = (length) ? code + pos + 1 : nullptr;                            \
+        pos += 1 + (length);                                                       \
+        goto body;                                                                 \
+    } while (0)
+#define FV_STEP()                                                                  \
+    do {                                                                           \
+        if (steps == 0)                                                            \
+            goto budget;                                                           \
+        --steps;                                                                   \
+    } while (0)
+#define FV_NEXT()                                                                  \
+    do {                                                                           \
+        if (kHooks && hookNow)                                                     \
+            goto hook;                                                             \
+        FV_DISPATCH();                                                             \
+    } while (0)
+
+    FV_LOAD();
+    FV_DISPATCH();
+
+readGeneral:
+    section->SetPosition(uint16_t(pos));
+    opcode = section->ReadNext(operands);
+    pos = section->GetPosition();
+    if (opcode == zcpAttCodeSection::kEndOfSection || opcode == 0)
+        goto done;
+    goto* kBodies[mInline[opcode]];
+
+fixedJump: FV_FIXED(2, jump);
+fixedJumpIfTrue: FV_FIXED(2, jumpIfTrue);
+fixedJumpIfFalse: FV_FIXED(2, jumpIfFalse);
+fixedAssign: FV_FIXED(0, assign);
+fixedAdd: FV_FIXED(0, add);
+fixedSubtract: FV_FIXED(0, subtract);
+fixedCompare: FV_FIXED(0, compare);
+fixedIncrement: FV_FIXED(2, increment);
+fixedDecrement: FV_FIXED(2, decrement);
+fixedLocalValue: FV_FIXED(2, localValue);
+fixedLocalAddress: FV_FIXED(2, localAddress);
+
+throughOperator:
+    FV_STEP();
+callOperator: {
+    FV_STORE();
+    bool hooks = kHooks && hookNow;
+    // Past 100 no base operator: the derived interpreter's opcodes, after which no hooks.
+    if (zcpCalcCodeOperator* const op = mOperators[opcode].get()) {
+        op->Execute(error, run, operands);
+    } else {
+        ExecuteOpcode(error, opcode, operands);
+        hooks = false;
+    }
+    FV_RELOAD();
+    if (error.IsError() && EndsRun(error))
+        goto done;
+    if (hooks)
+        goto hook;
+    if (kHooks && first) {
+        first = false;
+        hookNow = hookable;
+    }
+    FV_DISPATCH();
+}
+
+jump:
+    FV_STEP();
+    pos = Word(operands);
+    FV_NEXT();
+
+jumpIfTrue:
+jumpIfFalse: {
+    FV_STEP();
+    if (top < 0)
+        goto callOperator;
+    const zcpOperand& c = *entries[top];
+    bool on;
+    if (c.mKind == zcpOperand::kBoolean)
+        on = c.GetBooleanPayload() != 0;
+    else if (IsPlainValue(c) && !c.mOwns)
+        on = c.mPayload.value && c.mPayload.value->GetData() != 0;
+    else
+        goto callOperator;
+    --top;
+    if (on == (mInline[opcode] == kJumpIfTrue))
+        pos = Word(operands);
+    FV_NEXT();
+}
+
+localValue: {
+    FV_STEP();
+    const uint16_t n = Word(operands);
+    if (n >= localCount || top + 1 >= capacity)
+        goto callOperator;
+    zcpLocalValue& v = locals[n];
+    zcpOperand& x = *entries[top + 1];
+    if (v.mHasValue)
+        x.SetValue(&v.mValue, 0, v.mCharacter ? zcpOperand::kCharacter : zcpOperand::kValue);
+    else
         x.SetValue(nullptr, 0);
-        x.SetAddress(n, 0);
-        stack.SetTop(int16_t(top + 1));
-        return true;
+    ++top;
+    FV_NEXT();
+}
+
+localAddress: {
+    FV_STEP();
+    const uint16_t n = Word(operands);
+    if (n >= localCount || top + 1 >= capacity)
+        goto callOperator;
+    zcpOperand& x = *entries[top + 1];
+    x.SetValue(nullptr, 0);
+    x.SetAddress(n, 0);
+    ++top;
+    FV_NEXT();
+}
+
+increment:
+decrement: {
+    FV_STEP();
+    const uint16_t n = Word(operands);
+    if (n >= localCount)
+        goto callOperator;
+    zcpLocalValue& v = locals[n];
+    v.mValue.SetRawData(v.mValue.GetData() + (mInline[opcode] == kIncrement ? 1u : uint32_t(-1)));
+    v.mHasValue = 1;
+    FV_NEXT();
+}
+
+assign: {
+    // A value (or boolean) into a local by its address.
+    FV_STEP();
+    if (top < 1)
+        goto callOperator;
+    zcpOperand& v = *entries[top];
+    const zcpOperand& a = *entries[top - 1];
+    if (!a.mAddress || a.mKind != zcpOperand::kValue || a.GetAddressIndex() != 0 ||
+        a.GetAddressNumber() >= localCount)
+        goto callOperator;
+    if (v.mKind != zcpOperand::kBoolean && !IsPlainValue(v))
+        goto callOperator;
+    zcpLocalValue& local = locals[a.GetAddressNumber()];
+    zccValue& target = local.mValue;
+    local.mCharacter = 0;
+    bool has = true;
+    if (v.mKind == zcpOperand::kBoolean) {
+        target.SetRawData(v.GetBooleanPayload() & 0xFF);
+    } else if (zccValue* value = v.mPayload.value) {
+        if (value != &target || !value->IsHandleType())
+            zcpCalcCodeOperator::ConvertValue(error, *value, target, target.GetType());
+        if (v.mKind == zcpOperand::kCharacter)
+            local.mCharacter = 1;
+    } else {
+        target.Release();
+        target.SetRawData(0);
+        target.SetFlagByte(0);
+        has = false;
     }
-    case kIncrement:
-    case kDecrement: {
-        const uint16_t n = Word(operands);
-        if (n >= run.localCount)
-            return false;
-        zcpLocalValue& v = run.locals[n];
-        v.mValue.SetRawData(v.mValue.GetData() + (mInline[opcode] == kIncrement ? 1u : uint32_t(-1)));
-        v.mHasValue = 1;
-        return true;
-    }
-    case kAssign: {
-        // A value (or boolean) into a local by its address.
-        if (top < 1)
-            return false;
-        zcpOperand& v = *stack.GetEntry(int16_t(top));
-        const zcpOperand& a = *stack.GetEntry(int16_t(top - 1));
-        if (!a.mAddress || a.mKind != zcpOperand::kValue || a.GetAddressIndex() != 0 ||
-            a.GetAddressNumber() >= run.localCount)
-            return false;
-        if (v.mKind != zcpOperand::kBoolean && !IsPlainValue(v))
-            return false;
-        zcpLocalValue& local = run.locals[a.GetAddressNumber()];
-        zccValue& target = local.mValue;
-        local.mCharacter = 0;
-        bool has = true;
-        if (v.mKind == zcpOperand::kBoolean) {
-            target.SetRawData(v.GetBooleanPayload() & 0xFF);
-        } else if (zccValue* value = v.mPayload.value) {
-            if (value != &target || !value->IsHandleType())
-                zcpCalcCodeOperator::ConvertValue(error, *value, target, target.GetType());
-            if (v.mKind == zcpOperand::kCharacter)
-                local.mCharacter = 1;
-        } else {
-            target.Release();
-            target.SetRawData(0);
-            target.SetFlagByte(0);
-            has = false;
+    local.mHasValue = has ? 1 : 0;
+    if (v.mKind != zcpOperand::kBoolean)
+        DropValue(v);
+    top -= 2;
+    if (error.IsError())
+        goto opcodeError;
+    FV_NEXT();
+}
+
+add:
+subtract: {
+    FV_STEP();
+    if (top < 1)
+        goto callOperator;
+    zcpOperand& x = *entries[top - 1];
+    zcpOperand& y = *entries[top];
+    if (!IsPlainValue(x) || !IsPlainValue(y) || !x.mPayload.value || !y.mPayload.value)
+        goto callOperator;
+    uint8_t type = 0, flags = 0;
+    uint32_t data = 0;
+    if (!SameScaleSum(mInline[opcode] == kSubtract, *x.mPayload.value, *y.mPayload.value, type, flags, data))
+        goto callOperator;
+    // A sum stored at once (the next opcode an assignment into a local, no hooks between them):
+    // what the assignment would do with the sum's value, without the value.
+    if (!kHooks && steps != 0 && top >= 2 && pos < fastEnd && mInline[code[pos]] == kAssign) {
+        const zcpOperand& a = *entries[top - 2];
+        if (a.mAddress && a.mKind == zcpOperand::kValue && a.GetAddressIndex() == 0 &&
+            a.GetAddressNumber() < localCount) {
+            --steps;
+            ++pos;
+            zcpLocalValue& local = locals[a.GetAddressNumber()];
+            DropValue(x);
+            DropValue(y);
+            local.mCharacter = 0;
+            {
+                // Its scope ends before the next dispatch: no jump leaves it.
+                zccValue sum;
+                sum.SetFlagByte(0);
+                sum.SetType(type);
+                sum.SetRawData(data);
+                if (flags)
+                    sum.SetFlags(flags);
+                zcpCalcCodeOperator::ConvertValue(error, sum, local.mValue, local.mValue.GetType());
+            }
+            local.mHasValue = 1;
+            top -= 3;
+            if (error.IsError())
+                goto opcodeError;
+            FV_NEXT();
         }
-        local.mHasValue = has ? 1 : 0;
-        if (v.mKind != zcpOperand::kBoolean)
-            DropPlainValue(v);
-        stack.SetTop(int16_t(top - 2));
-        return true;
     }
-    case kAdd:
-    case kSubtract: {
-        if (top < 1)
-            return false;
-        zcpOperand& x = *stack.GetEntry(int16_t(top - 1));
-        zcpOperand& y = *stack.GetEntry(int16_t(top));
-        if (!IsPlainValue(x) || !IsPlainValue(y) || !x.mPayload.value || !y.mPayload.value)
-            return false;
-        uint8_t type = 0, flags = 0;
-        uint32_t data = 0;
-        if (!SameScaleSum(mInline[opcode] == kSubtract, *x.mPayload.value, *y.mPayload.value, type, flags, data))
-            return false;
-        // An owned operand's value takes the result: no new value.
-        zccValue* result = nullptr;
-        if (x.mOwns) {
-            result = x.mPayload.value;
-            x.mOwns = 0;
-        } else if (y.mOwns) {
-            result = y.mPayload.value;
-            y.mOwns = 0;
-        } else {
-            zpError made(0);
-            result = zcpNewValue(made);
-            if (!result)
-                return false;
-        }
-        DropPlainValue(x);
-        DropPlainValue(y);
-        result->SetFlagByte(0);
-        result->SetType(type);
-        result->SetRawData(data);
-        if (flags)
-            result->SetFlags(flags);
-        x.SetValue(result, 1);
-        stack.SetTop(int16_t(top - 1));
-        return true;
+    // An owned operand's value takes the result, or a number kept from an earlier one: no new value.
+    zccValue* result = nullptr;
+    if (x.mOwns) {
+        result = x.mPayload.value;
+        x.mOwns = 0;
+    } else if (y.mOwns) {
+        result = y.mPayload.value;
+        y.mOwns = 0;
+    } else if (mSpareCount) {
+        result = mSpares[--mSpareCount];
+    } else {
+        zpError made(0);
+        result = zcpNewValue(made);
+        if (!result)
+            goto callOperator;
     }
-    case kCompare: {
-        if (top < 1)
-            return false;
-        zcpOperand& a = *stack.GetEntry(int16_t(top - 1));
-        zcpOperand& b = *stack.GetEntry(int16_t(top));
-        if (!IsPlainValue(a) || !IsPlainValue(b))
-            return false;
-        const uint16_t code = kCompareCodes[opcode - 14];
-        const zccValue* p = a.mPayload.value;
-        const zccValue* q = b.mPayload.value;
-        bool result;
-        if (p && q && p->GetType() == q->GetType() && !p->IsHandleType())
-            result = Relation(code, int32_t(p->GetData()), int32_t(q->GetData()));
-        else
-            result = zcpEvaluator::OperatorCompare(error, code, p, q);
-        DropPlainValue(a);
-        DropPlainValue(b);
+    DropValue(x);
+    DropValue(y);
+    result->SetFlagByte(0);
+    result->SetType(type);
+    result->SetRawData(data);
+    if (flags)
+        result->SetFlags(flags);
+    x.SetValue(result, 1);
+    --top;
+    FV_NEXT();
+}
+
+compare: {
+    FV_STEP();
+    if (top < 1)
+        goto callOperator;
+    zcpOperand& a = *entries[top - 1];
+    zcpOperand& b = *entries[top];
+    if (!IsPlainValue(a) || !IsPlainValue(b))
+        goto callOperator;
+    const uint16_t relation = kCompareCodes[opcode - 14];
+    const zccValue* p = a.mPayload.value;
+    const zccValue* q = b.mPayload.value;
+    bool result;
+    if (p && q && p->GetType() == q->GetType() && !p->IsHandleType())
+        result = Relation(relation, int32_t(p->GetData()), int32_t(q->GetData()));
+    else
+        result = zcpEvaluator::OperatorCompare(error, relation, p, q);
+    DropValue(a);
+    DropValue(b);
+    if (error.IsError()) {
         a.SetValue(nullptr, 0);
         a.SetBoolean(result);
-        stack.SetTop(int16_t(top - 1));
-        return true;
+        --top;
+        goto opcodeError;
     }
+    // A comparison that a conditional jump takes at once (no hooks between them): the jump
+    // without the boolean.
+    if (!kHooks && steps != 0 && pos < fastEnd) {
+        const uint8_t next = mInline[code[pos]];
+        if (next == kJumpIfTrue || next == kJumpIfFalse) {
+            --steps;
+            top -= 2;
+            if (result == (next == kJumpIfTrue))
+                pos = uint16_t(code[pos + 1] | (code[pos + 2] << 8));
+            else
+                pos += 3;
+            FV_NEXT();
+        }
     }
-    return false;
+    a.SetValue(nullptr, 0);
+    a.SetBoolean(result);
+    --top;
+    FV_NEXT();
+}
+
+opcodeError:
+    FV_STORE();
+    if (EndsRun(error))
+        goto done;
+    FV_NEXT();
+
+hook:
+    if (first) {
+        first = false;
+        hookNow = hookable;
+        FV_DISPATCH();
+    }
+    if (pollCounter) {
+        uint16_t count = uint16_t(*pollCounter + 1);
+        if (count >= pollInterval)
+            count = 0;
+        *pollCounter = count;
+        if (count != 0)
+            FV_DISPATCH();
+    }
+    FV_STORE();
+    BeforeOpcode(error);
+    if (!error.IsError() && mAfterOpcode)
+        AfterOpcode();
+    FV_RELOAD();
+    if (error.IsError())
+        goto done;
+    hookable = pollCounter || !(mBaseBefore && (mBaseAfter || !mAfterOpcode));
+    hookNow = hookable;
+    FV_DISPATCH();
+
+budget:
+    error = Raise(kpErrStepBudget, __LINE__, kpStepBudgetText);
+    GetErrorContextText(error, kThisFile, __LINE__);
+
+done:
+    FV_STORE();
+#undef FV_LOAD
+#undef FV_RELOAD
+#undef FV_STORE
+#undef FV_DISPATCH
+#undef FV_FIXED
+#undef FV_STEP
+#undef FV_NEXT
 }
 
 zpError zcpCodeInterpreter::RunSection(bool nested)
@@ -551,74 +865,26 @@ zpError zcpCodeInterpreter::RunSection(bool nested)
     bool failed = false;
     mFaulted = false;
     // Most procedures have no locals: no call for them.
-    if (mSection->GetLocalCount() != 0 && !AllocateLocals(error, run)) {
+    LocalFrame frame;
+    if (mSection->GetLocalCount() != 0 && !AllocateLocals(error, run, frame)) {
         GetErrorContextText(error, kThisFile, __LINE__);
         failed = true;
     } else {
         mSection->Rewind();
-        const uint8_t* operands = nullptr;
-        uint8_t opcode = mSection->ReadNext(operands);
-        bool notFirst = false;
         // A procedure called outside any run has a budget of its own.
         if (mRunLevel == 0 && mDepth <= 1)
             mStepsLeft = GetStepLimit();
-        // Set before a run, not during it: kept in registers. The steps left and the section
-        // are kept here too, and handed back and forth around whatever may run code nested.
-        uint16_t* const pollCounter = mPollCounter;
-        const uint16_t pollInterval = mPollInterval;
-        uint64_t steps = mStepsLeft;
-        zcpAttCodeSection* section = mSection;
-        while (opcode != zcpAttCodeSection::kEndOfSection && opcode != 0) {
-            if (steps == 0) {
-                error = Raise(kpErrStepBudget, __LINE__, kpStepBudgetText);
-                GetErrorContextText(error, kThisFile, __LINE__);
-                break;
-            }
-            --steps;
-            // Past 100 no base operator: the derived interpreter's opcodes.
-            bool hooks = notFirst;
-            if (!RunInline(error, run, opcode, operands)) {
-                mStepsLeft = steps;
-                if (zcpCalcCodeOperator* const op = mOperators[opcode].get()) {
-                    op->Execute(error, run, operands);
-                } else {
-                    ExecuteOpcode(error, opcode, operands);
-                    hooks = false;
-                }
-                steps = mStepsLeft;
-                section = mSection;
-            }
-            if (error.IsError() && EndsRun(error))
-                break;
-            if (hooks) {
-                if (pollCounter) {
-                    uint16_t count = uint16_t(*pollCounter + 1);
-                    if (count >= pollInterval)
-                        count = 0;
-                    *pollCounter = count;
-                    hooks = count == 0;
-                }
-                if (hooks) {
-                    mStepsLeft = steps;
-                    BeforeOpcode(error);
-                    if (!error.IsError() && mAfterOpcode)
-                        AfterOpcode();
-                    steps = mStepsLeft;
-                    section = mSection;
-                    if (error.IsError())
-                        break;
-                }
-            }
-            notFirst = true;
-            opcode = section->ReadNext(operands);
-        }
-        mStepsLeft = steps;
+        // No hooks at all while both are the base's (they do nothing) and nothing polls.
+        if (mPollCounter || !(mBaseBefore && (mBaseAfter || !mAfterOpcode)))
+            RunLoop<true>(error, run);
+        else
+            RunLoop<false>(error, run);
         failed = error.IsError();
     }
     if (failed)
         ClearStack();
     if (run.locals || run.arrays || run.bounds)
-        FreeLocals(run);
+        FreeLocals(run, frame);
     mSection->Unload();
     return error;
 }

@@ -38,12 +38,18 @@ public:
     zcpCodeInterpreter& operator=(const zcpCodeInterpreter&) = delete;
 
     // --- virtual operations, in slot order ---
-    virtual void BeforeOpcode(zpError& rError) { rError = 0; }
+    // The base's hooks do nothing; reaching them tells the loop so, and it calls them no more.
+    // An override therefore never calls these.
+    virtual void BeforeOpcode(zpError& rError)
+    {
+        rError = 0;
+        mBaseBefore = true;
+    }
     // Drops the top entry (derived kinds free their own data here).
     virtual void PopOperand();
     // 814: no operator for the opcode.
     virtual void ExecuteOpcode(zpError& rError, uint8_t opcode, const uint8_t* operands);
-    virtual void AfterOpcode() {}
+    virtual void AfterOpcode() { mBaseAfter = true; }
     virtual void SetCodeSection(zcpAttCodeSection* section, zcpLocalValue* parameters, uint16_t parameterCount);
     virtual zpError GetErrorContextText(zpError& rError, const char* sourceFile, uint32_t line);
     virtual bool IsFatalError(const zpError& error) const;
@@ -137,10 +143,25 @@ private:
     // An opcode's error: 9 and 213 are cleared, the fatal ones (and a stack fault) get the
     // section's context, those that end no run are cleared; whether the run ends.
     bool EndsRun(zpError& error);
-    // The opcode run by the loop itself; false where it goes through its operator.
-    bool RunInline(zpError& error, zcpRun& run, uint8_t opcode, const uint8_t* operands);
-    bool AllocateLocals(zpError& rError, zcpRun& run);
-    void FreeLocals(zcpRun& run);
+    // The opcodes of the section from its position to its end or the error that ends the run.
+    // kHooks: whether the hooks are to be called (or the poll counted) after each opcode.
+    // Hidden: its label tables are then read without the shared library's table of addresses.
+    template <bool kHooks>
+    [[gnu::visibility("hidden")]] void RunLoop(zpError& error, zcpRun& run);
+    // Whether the section reads the loop's own opcodes with the operand bytes the loop takes.
+    bool InlineLengthsFit(const zcpAttCodeSection& section);
+    // Drops a value operand, keeping an owned number's storage for a later sum.
+    void DropValue(zcpOperand& x);
+    // A run's locals: a few in place, more on the heap (the arrays' elements always there).
+    struct LocalFrame {
+        static constexpr uint16_t kInPlace = 8;
+        bool inPlace = false;
+        alignas(zcpLocalValue) unsigned char locals[kInPlace * sizeof(zcpLocalValue)];
+        zcpLocalValue* arrays[kInPlace];
+        zcpArrayBound bounds[kInPlace];
+    };
+    bool AllocateLocals(zpError& rError, zcpRun& run, LocalFrame& frame);
+    void FreeLocals(zcpRun& run, LocalFrame& frame);
 
     zcpAttCodeSection* mSection = nullptr;
     zcpOperandStack mStack;
@@ -163,4 +184,12 @@ private:
     // The base operators the loop runs itself, by opcode (0: through the operator). An opcode
     // whose operator a derived interpreter replaces goes back to its operator.
     uint8_t mInline[256] = {};
+    bool mBaseBefore = false;  // the base's hooks were reached: nothing overrides them
+    bool mBaseAfter = false;
+    const uint8_t* mCheckedLengths = nullptr;
+    bool mLengthsFit = false;
+    // Numbers the loop's sums dropped, for its next sums.
+    static constexpr uint8_t kSpares = 8;
+    uint8_t mSpareCount = 0;
+    zccValue* mSpares[kSpares] = {};
 };

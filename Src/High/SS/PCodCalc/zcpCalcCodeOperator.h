@@ -49,6 +49,7 @@ public:
     int16_t GetTop() const { return int16_t(mTop); }
     void SetTop(int16_t top) { mTop = top; }
     zcpOperand* GetEntry(int16_t i) const { return mEntries[i]; }
+    zcpOperand* const* GetEntries() const { return mEntries; }
     int16_t GetCapacity() const { return int16_t(mCapacity); }
     // A push past the size, a pop of an empty stack or too deep a nesting: the run must end.
     void SetFault() { mFault = true; }
@@ -131,9 +132,10 @@ public:
             const int32_t data = int32_t(source.GetData());
             target.Release();
             target.SetType(type);
-            // Held at the type's limit.
-            const int64_t whole = rule.scale == 1 ? int64_t(data) : int64_t(data) / rule.scale;
-            const uint32_t stored = std::llabs(whole) > int64_t(rule.limit)
+            // Held at the type's limit: past it the whole part (data / scale, cut toward zero)
+            // exceeds the limit, compared without the division.
+            const int64_t bound = (int64_t(rule.limit) + 1) * rule.scale;
+            const uint32_t stored = std::llabs(int64_t(data)) >= bound
                                         ? (data < 0 ? 0x80000001u : 0x7FFFFFFFu)
                                         : source.GetData();
             target.SetHandle(uint16_t(stored & 0xFFFF), uint16_t(stored >> 16));

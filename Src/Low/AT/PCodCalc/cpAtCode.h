@@ -178,6 +178,8 @@ public:
     void SetPosition(uint16_t position) { mPosition = position; }
     uint16_t GetPosition() const { return mPosition; }
     uint16_t GetEnd() const { return mEnd; }
+    // Operand bytes by opcode, as the reader takes them.
+    const uint8_t* GetOperandLengthTable() const { return mLengths; }
     // 11 + L + 6A + P; 0 without data.
     uint32_t GetHeaderSize() const { return mData ? mHeaderSize : 0; }
     uint16_t GetLocalCount() const { return Word(4); }

@@ -2,6 +2,8 @@
 // alone must leave the same stack after every opcode and end with the same error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,11 +51,33 @@ public:
     std::string mTrace;
 };
 
-std::string TraceRun(const std::vector<uint8_t>& block, int16_t capacity, bool throughOperators)
+// A section kind that reads the step opcodes (32, 33) without operand bytes.
+class StepsWithoutOperands : public zcaAttCodeSection {
+public:
+    StepsWithoutOperands(const uint8_t* code, uint32_t size)
+        : zcaAttCodeSection(static_cast<zctForm*>(nullptr), code, size, 1, 0)
+    {
+        std::copy(GetOperandLengthTable(), GetOperandLengthTable() + 256, mLengths);
+        mLengths[32] = mLengths[33] = 0;
+        SetOperandLengths(mLengths);
+    }
+
+private:
+    uint8_t mLengths[256];
+};
+
+std::string TraceRun(const std::vector<uint8_t>& block, int16_t capacity, bool throughOperators,
+                     bool stepsWithoutOperands = false)
 {
     TracingInterpreter interpreter(capacity, throughOperators);
     interpreter.SetStepLimit(400);
-    zcaAttCodeSection section(static_cast<zctForm*>(nullptr), block.data(), uint32_t(block.size()), 1, 0);
+    std::unique_ptr<zcaAttCodeSection> owned;
+    if (stepsWithoutOperands)
+        owned = std::make_unique<StepsWithoutOperands>(block.data(), uint32_t(block.size()));
+    else
+        owned = std::make_unique<zcaAttCodeSection>(static_cast<zctForm*>(nullptr), block.data(),
+                                                    uint32_t(block.size()), 1, 0);
+    zcaAttCodeSection& section = *owned;
     interpreter.SetCodeSection(&section, nullptr, 0);
     zpError error = interpreter.Execute();
     std::string trace = interpreter.mTrace + " error " + std::to_string(error.GetCode());
@@ -167,6 +191,159 @@ TEST(PcodeInlineRoads, EdgesMatchTheOperators)
         ASSERT_TRUE(h.Build(source)) << h.mMessage << "\n" << source;
         for (int16_t capacity : {int16_t(2), int16_t(300)})
             EXPECT_EQ(TraceRun(h.mBlock, capacity, false), TraceRun(h.mBlock, capacity, true)) << source;
+    }
+}
+
+// A section kind whose own lengths differ for one of the loop's opcodes reads it by them, on
+// both roads: here the step takes no operand, so its word reads as opcodes (0 ends the run).
+TEST(PcodeInlineRoads, ASectionsOwnLengthsHold)
+{
+    fvtest::PcodeHarness::RegisterValueTable();
+    fvtest::PcodeHarness h;
+    ASSERT_TRUE(h.Build(".local a Integer\nOpCodeIndexIncrement a\nOpCodeIndexIncrement a\nOpTypeLocalVarValue a\n"))
+        << h.mMessage;
+    const std::string odd = TraceRun(h.mBlock, 300, false, true);
+    EXPECT_EQ(odd, TraceRun(h.mBlock, 300, true, true));
+    EXPECT_NE(odd.find("error 0 depth 0"), std::string::npos) << odd;
+    EXPECT_NE(TraceRun(h.mBlock, 300, false).find("error 0 depth 1"), std::string::npos);
+}
+
+// The loop stops calling hooks that are the base's; one hook overridden alone still runs after
+// every opcode but the first, run after run.
+class OnlyBefore : public fvtest::PcodeInterpreter {
+public:
+    void BeforeOpcode(zpError& rError) override
+    {
+        ++mCount;
+        rError = 0;
+    }
+    int mCount = 0;
+};
+
+class OnlyAfter : public fvtest::PcodeInterpreter {
+public:
+    void AfterOpcode() override { ++mCount; }
+    int mCount = 0;
+};
+
+template <class Interpreter>
+void ExpectAHookAfterEveryOpcode(const std::vector<uint8_t>& block, int hooks)
+{
+    Interpreter interpreter;
+    for (int run = 1; run <= 3; ++run) {
+        zcaAttCodeSection section(static_cast<zctForm*>(nullptr), block.data(), uint32_t(block.size()), 1, 0);
+        interpreter.SetCodeSection(&section, nullptr, 0);
+        ASSERT_TRUE(interpreter.Execute().IsOK());
+        EXPECT_EQ(interpreter.mCount, hooks * run);
+        zcpOperandStack& stack = interpreter.GetStack();
+        for (; stack.GetTop() >= 0; stack.SetTop(int16_t(stack.GetTop() - 1)))
+            stack.GetEntry(stack.GetTop())->Clear();
+    }
+}
+
+TEST(PcodeInlineRoads, AnOverriddenHookRunsAfterEveryOpcode)
+{
+    fvtest::PcodeHarness::RegisterValueTable();
+    fvtest::PcodeHarness h;
+    // Five opcodes twice round the loop, then one: eleven, so ten hooks.
+    ASSERT_TRUE(h.Build(".local a Integer\ntop:\nOpCodeIndexIncrement a\nOpTypeLocalVarValue a\n"
+                        "OpTypeIntegerLiteral 2\nOpCodeLessThan\nOpCodeJumpIfTrue top\nOpTypeIntegerLiteral 9\n"))
+        << h.mMessage;
+    ExpectAHookAfterEveryOpcode<OnlyBefore>(h.mBlock, 10);
+    ExpectAHookAfterEveryOpcode<OnlyAfter>(h.mBlock, 10);
+}
+
+// Without hooks the loop may take a sum and the assignment after it as one, and a comparison
+// and the conditional jump after it: a second run (the
+// first finds the hooks are the base's) must end as the operators' road does, with the same
+// owned values on the stack.
+std::string EndOfSecondRun(const std::vector<uint8_t>& block, bool throughOperators, uint64_t steps)
+{
+    fvtest::PcodeInterpreter interpreter(300);
+    if (throughOperators)
+        zcpAddBaseOperators(interpreter);
+    interpreter.SetStepLimit(steps);
+    zcpOperandStack& stack = interpreter.GetStack();
+    std::string end;
+    for (int run = 0; run < 2; ++run) {
+        zcaAttCodeSection section(static_cast<zctForm*>(nullptr), block.data(), uint32_t(block.size()), 1, 0);
+        interpreter.SetCodeSection(&section, nullptr, 0);
+        const zpError error = interpreter.Execute();
+        end = "error " + std::to_string(error.GetCode()) + " depth " + std::to_string(stack.GetTop() + 1) + ":";
+        // Borrowed values (locals, literals) are gone with the run; owned ones stay.
+        for (int16_t i = 0; i <= stack.GetTop(); ++i) {
+            const zcpOperand& x = *stack.GetEntry(i);
+            end += " " + std::to_string(x.mKind) + "/" + std::to_string(x.mOwns);
+            if (x.mKind == zcpOperand::kBoolean)
+                end += "=" + std::to_string(x.GetBooleanPayload());
+            else if (x.mOwns && x.GetValue())
+                end += "=" + std::to_string(x.GetValue()->GetType()) + ":" + std::to_string(x.GetValue()->GetFlags()) +
+                       ":" + std::to_string(x.GetValue()->GetData());
+        }
+        for (; stack.GetTop() >= 0; stack.SetTop(int16_t(stack.GetTop() - 1)))
+            stack.GetEntry(stack.GetTop())->Clear();
+    }
+    return end;
+}
+
+// Each local copied into an owned value (a sum with 0) at the end of a program.
+std::string WithLocalsCopied(const std::string& source, std::initializer_list<const char*> locals)
+{
+    std::string out = source;
+    for (const char* local : locals)
+        out += std::string("OpTypeLocalVarValue ") + local + "\nOpTypeIntegerLiteral 0\nOpCodeAdd\n";
+    return out;
+}
+
+TEST(PcodeInlineRoads, OpcodesTakenTogetherMatchTheOperators)
+{
+    fvtest::PcodeHarness::RegisterValueTable();
+    const char* locals = ".local a Integer\n.local b Cent\n.local c Dollar\n.local d TwoDigitDecimal\n.local t Text\n";
+    const char* cases[] = {
+        // Into each kind of local, from locals and literals, owned and borrowed.
+        "OpTypeLocalVarAddress a\nOpTypeIntegerLiteral 5\nOpTypeIntegerLiteral 7\nOpCodeAdd\nOpCodeAssign\n"
+        "OpTypeLocalVarAddress a\nOpTypeLocalVarValue a\nOpTypeLocalVarValue a\nOpCodeAdd\nOpCodeAssign\n",
+        "OpTypeLocalVarAddress b\nOpTypeDecimalLiteral 1.25\nOpTypeDecimalLiteral 3.5\nOpCodeSubtract\nOpCodeAssign\n",
+        "OpTypeLocalVarAddress c\nOpTypeIntegerLiteral 3\nOpTypeIntegerLiteral 4\nOpCodeAdd\nOpCodeAssign\n",
+        "OpTypeLocalVarAddress d\nOpTypeDecimalLiteral 1.25\nOpTypeDecimalLiteral 2.5\nOpCodeAdd\nOpCodeAssign\n",
+        "OpTypeLocalVarAddress t\nOpTypeIntegerLiteral 3\nOpTypeIntegerLiteral 4\nOpCodeAdd\nOpCodeAssign\n",
+        // Past the limit of the local's type, and a sum left for an assignment that is not the next opcode.
+        "OpTypeLocalVarAddress a\nOpTypeIntegerLiteral 999999999\nOpTypeIntegerLiteral 1\nOpCodeAdd\nOpCodeAssign\n",
+        "OpTypeLocalVarAddress b\nOpTypeIntegerLiteral 999999999\nOpTypeIntegerLiteral 1\nOpCodeAdd\nOpCodeAssign\n",
+        "OpTypeLocalVarAddress a\nOpTypeIntegerLiteral 1\nOpTypeIntegerLiteral 2\nOpCodeAdd\nOpTypeNoValue\nOpCodeAssign\n"
+        "OpCodeAssign\n",
+        // No address under the sum, or a number: the assignment's own road.
+        "OpTypeIntegerLiteral 1\nOpTypeIntegerLiteral 2\nOpTypeIntegerLiteral 3\nOpCodeAdd\nOpCodeAssign\n",
+        "OpTypeIntegerLiteral 2\nOpTypeIntegerLiteral 3\nOpCodeAdd\nOpCodeAssign\n",
+        // Comparisons taken by the jump after them, either way, and one of texts.
+        "top:\nOpCodeIndexIncrement a\nOpTypeLocalVarValue a\nOpTypeIntegerLiteral 5\nOpCodeLessThan\n"
+        "OpCodeJumpIfTrue top\nOpTypeLocalVarValue a\nOpTypeIntegerLiteral 9\nOpCodeGreaterThan\nOpCodeJumpIfFalse end\n"
+        "OpCodeIndexIncrement a\nend:\n",
+        "OpTypeStringLiteral \"ab\"\nOpTypeStringLiteral \"ab\"\nOpCodeEqual\nOpCodeJumpIfTrue same\nOpCodeIndexIncrement a\n"
+        "same:\nOpTypeLocalVarValue b\nOpTypeLocalVarValue c\nOpCodeNotEqual\nOpCodeJumpIfFalse other\n"
+        "OpCodeIndexIncrement a\nother:\n",
+        "loop:\nOpCodeIndexDecrement a\nOpTypeLocalVarValue a\nOpTypeIntegerLiteral 0\nOpCodeGreaterOrEqual\n"
+        "OpCodeJumpIfFalse loop\n",
+        // A loop of stored sums that meets the step budget between a sum and its assignment.
+        "top:\nOpTypeLocalVarAddress a\nOpTypeLocalVarValue a\nOpTypeIntegerLiteral 1\nOpCodeAdd\nOpCodeAssign\n"
+        "OpTypeBooleanLiteral '1'\nOpCodeJumpIfTrue top\n",
+    };
+    for (const char* body : cases) {
+        fvtest::PcodeHarness h;
+        const std::string source = WithLocalsCopied(std::string(locals) + body, {"a", "b", "c", "d"});
+        ASSERT_TRUE(h.Build(source)) << h.mMessage << "\n" << source;
+        // 60 steps: the last loop's budget runs out on its sum, 61 on the assignment after it;
+        // the others meet their budgets between a comparison and its jump.
+        for (uint64_t steps : {uint64_t(3), uint64_t(4), uint64_t(9), uint64_t(10), uint64_t(60), uint64_t(61),
+                               uint64_t(400)})
+            EXPECT_EQ(EndOfSecondRun(h.mBlock, false, steps), EndOfSecondRun(h.mBlock, true, steps)) << body;
+    }
+    std::mt19937 random(4196);
+    for (int n = 0; n < 500; ++n) {
+        fvtest::PcodeHarness h;
+        const std::string source = WithLocalsCopied(RandomProgram(random), {"a", "b", "c", "d"});
+        ASSERT_TRUE(h.Build(source)) << h.mMessage << "\n" << source;
+        EXPECT_EQ(EndOfSecondRun(h.mBlock, false, 400), EndOfSecondRun(h.mBlock, true, 400)) << source;
     }
 }
 
