@@ -138,11 +138,17 @@ int main(int argc, char** argv)
                                 "BM_ReadEveryInstanceValue/2000/iterations:2", 2000),
                    1.2, "the mapping's VKR-to-MeF instance map is an ordered index of whole paths");
         PrintRatio("MeF XML reading per copy, 20,000 over 2,000",
-                   PerUnitRatio(runs, "BM_ReadMefXml/20000", 20000, "BM_ReadMefXml/2000", 2000), 1.2);
+                   PerUnitRatio(runs, "BM_ReadMefXml/20000", 20000, "BM_ReadMefXml/2000", 2000), 1.2,
+                   "memory bound: the 20,000 copies' records and document (about 150 MB) are written fresh each "
+                   "read; the pugixml load alone grows the same way (see its own line)");
+        PrintRatio("pugixml load per copy, 20,000 over 2,000 (the peer's own growth, for the line above)",
+                   PerUnitRatio(runs, "BM_PugixmlLoad/20000", 20000, "BM_PugixmlLoad/2000", 2000), 1.2,
+                   "the peer's own figure: memory bound at this size");
         for (const char* copies : {"2000", "20000"})
             PrintRatio(std::string("MeF XML reading over a pugixml load, ") + copies + " copies",
                        PerUnitRatio(runs, std::string("BM_ReadMefXml/") + copies, 1,
                                     std::string("BM_PugixmlLoad/") + copies, 1),
-                       3.0, "each instance value's record holds its whole path: one allocation per value");
+                       3.0, "one record of about 120 bytes a value, written fresh: page faults and the "
+                            "document walk through pugixml's out-of-line accessors");
     });
 }
