@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -137,13 +138,13 @@ int main(int argc, char** argv)
                    PerUnitRatio(runs, "BM_ReadEveryInstanceValue/20000/iterations:2", 20000,
                                 "BM_ReadEveryInstanceValue/2000/iterations:2", 2000),
                    1.2, "the mapping's VKR-to-MeF instance map is an ordered index of whole paths");
+        char peer[160];
+        std::snprintf(peer, sizeof peer,
+                      "memory bound: records and document (about 150 MB) are written fresh each read; the pugixml "
+                      "load alone grows %.2fx per copy",
+                      PerUnitRatio(runs, "BM_PugixmlLoad/20000", 20000, "BM_PugixmlLoad/2000", 2000));
         PrintRatio("MeF XML reading per copy, 20,000 over 2,000",
-                   PerUnitRatio(runs, "BM_ReadMefXml/20000", 20000, "BM_ReadMefXml/2000", 2000), 1.2,
-                   "memory bound: the 20,000 copies' records and document (about 150 MB) are written fresh each "
-                   "read; the pugixml load alone grows the same way (see its own line)");
-        PrintRatio("pugixml load per copy, 20,000 over 2,000 (the peer's own growth, for the line above)",
-                   PerUnitRatio(runs, "BM_PugixmlLoad/20000", 20000, "BM_PugixmlLoad/2000", 2000), 1.2,
-                   "the peer's own figure: memory bound at this size");
+                   PerUnitRatio(runs, "BM_ReadMefXml/20000", 20000, "BM_ReadMefXml/2000", 2000), 1.2, peer);
         for (const char* copies : {"2000", "20000"})
             PrintRatio(std::string("MeF XML reading over a pugixml load, ") + copies + " copies",
                        PerUnitRatio(runs, std::string("BM_ReadMefXml/") + copies, 1,
