@@ -146,15 +146,15 @@ int CountW2s(IVKRFormSet* set, int upTo)
     return n;
 }
 
-void BM_ImportPayroll(benchmark::State& state)
+// Each iteration imports xml into a new form set and checks that every W-2 is there (and, when
+// clean, that the import said nothing).
+void TimeImports(benchmark::State& state, const std::string& xml, int employees, bool clean)
 {
     Library& library = TheLibrary();
     if (!library.failure.empty()) {
         state.SkipWithError(library.failure.c_str());
         return;
     }
-    const int employees = int(state.range(0));
-    const std::string xml = PayrollXml(employees);
     for (auto _ : state) {
         state.PauseTiming();
         IVKREntity* entity = nullptr;
@@ -168,14 +168,22 @@ void BM_ImportPayroll(benchmark::State& state)
         char* messages = nullptr;
         set->ImportPayrollData(&error, &messages, xml.c_str(), "2026");
         state.PauseTiming();
+        const bool quiet = messages == nullptr;
         std::free(messages);
-        if (error != 0 || CountW2s(set, employees) != employees)
+        if (error != 0 || (clean && !quiet) || CountW2s(set, employees) != employees)
             state.SkipWithError("the import did not make every W-2");
         set->Release();
         entity->Release();
         state.ResumeTiming();
     }
     state.counters["employees"] = employees;
+    state.counters["bytes"] = double(xml.size());
+}
+
+void BM_ImportPayroll(benchmark::State& state)
+{
+    const int employees = int(state.range(0));
+    TimeImports(state, PayrollXml(employees), employees, false);
 }
 BENCHMARK(BM_ImportPayroll)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
@@ -195,36 +203,8 @@ const std::string& GeneratedPayroll(int employees)
 
 void BM_ImportGeneratedPayroll(benchmark::State& state)
 {
-    Library& library = TheLibrary();
-    if (!library.failure.empty()) {
-        state.SkipWithError(library.failure.c_str());
-        return;
-    }
     const int employees = int(state.range(0));
-    const std::string& xml = GeneratedPayroll(employees);
-    for (auto _ : state) {
-        state.PauseTiming();
-        IVKREntity* entity = nullptr;
-        IVKRFormSet* set = nullptr;
-        if (!NewFormSet(entity, set)) {
-            state.SkipWithError("no form set");
-            return;
-        }
-        state.ResumeTiming();
-        uint32_t error = 0;
-        char* messages = nullptr;
-        set->ImportPayrollData(&error, &messages, xml.c_str(), "2026");
-        state.PauseTiming();
-        const bool clean = messages == nullptr;
-        std::free(messages);
-        if (error != 0 || !clean || CountW2s(set, employees) != employees)
-            state.SkipWithError("the import did not make every W-2 without a message");
-        set->Release();
-        entity->Release();
-        state.ResumeTiming();
-    }
-    state.counters["employees"] = employees;
-    state.counters["bytes"] = double(xml.size());
+    TimeImports(state, GeneratedPayroll(employees), employees, true);
 }
 BENCHMARK(BM_ImportGeneratedPayroll)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -148,31 +148,6 @@ pugi::xml_node TextNode(pugi::xml_node element, bool& elements)
     return text;
 }
 
-// Whether an element below top nests deeper than the limit when top lies depth deep:
-// the part of a document the value walk does not enter (elements beside a text).
-bool NestsTooDeepBelow(pugi::xml_node top, size_t depth)
-{
-    pugi::xml_node node = top.first_child();
-    ++depth;
-    while (node) {
-        if (depth > kXmlDepthLimit && node.type() == pugi::node_element)
-            return true;
-        if (pugi::xml_node child = node.first_child()) {
-            node = child;
-            ++depth;
-            continue;
-        }
-        while (!node.next_sibling()) {
-            node = node.parent();
-            --depth;
-            if (!node || node == top)
-                return false;
-        }
-        node = node.next_sibling();
-    }
-    return false;
-}
-
 [[noreturn]] void RefuseDepth()
 {
     QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + kXmlTooDeepText);
@@ -234,7 +209,7 @@ void AppendElements(std::string& path, pugi::xml_node node, ValueWalk& walk, siz
         }
         bool elements = false;
         if (const pugi::xml_node text = TextNode(child, elements)) {
-            if (elements && walk.wholeDocument && NestsTooDeepBelow(child, depth + 1))
+            if (elements && walk.wholeDocument && XmlNestsTooDeep(child, depth + 1))
                 RefuseDepth();
             values.emplace_back(arena.Make(path));
             const char* body = text.value();
