@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -137,12 +138,18 @@ int main(int argc, char** argv)
                    PerUnitRatio(runs, "BM_ReadEveryInstanceValue/20000/iterations:2", 20000,
                                 "BM_ReadEveryInstanceValue/2000/iterations:2", 2000),
                    1.2, "the mapping's VKR-to-MeF instance map is an ordered index of whole paths");
+        char peer[160];
+        std::snprintf(peer, sizeof peer,
+                      "memory bound: records and document (about 150 MB) are written fresh each read; the pugixml "
+                      "load alone grows %.2fx per copy",
+                      PerUnitRatio(runs, "BM_PugixmlLoad/20000", 20000, "BM_PugixmlLoad/2000", 2000));
         PrintRatio("MeF XML reading per copy, 20,000 over 2,000",
-                   PerUnitRatio(runs, "BM_ReadMefXml/20000", 20000, "BM_ReadMefXml/2000", 2000), 1.2);
+                   PerUnitRatio(runs, "BM_ReadMefXml/20000", 20000, "BM_ReadMefXml/2000", 2000), 1.2, peer);
         for (const char* copies : {"2000", "20000"})
             PrintRatio(std::string("MeF XML reading over a pugixml load, ") + copies + " copies",
                        PerUnitRatio(runs, std::string("BM_ReadMefXml/") + copies, 1,
                                     std::string("BM_PugixmlLoad/") + copies, 1),
-                       3.0, "each instance value's record holds its whole path: one allocation per value");
+                       3.0, "one record of about 120 bytes a value, written fresh: page faults and the "
+                            "document walk through pugixml's out-of-line accessors");
     });
 }

@@ -3,20 +3,26 @@
 // the sample templates, beside building the same 2,000 W-2s through the
 // host's entity objects (SetFieldValue per box). Goals: 20,000 within 12x
 // the time of 2,000, and the 2,000-employee import within 4x the entity
-// objects' road.
+// objects' road. The generator's payroll file of 2,000 employees through the
+// same import beside a bare libxml2 parse of the same bytes: within 20x.
 #include <benchmark/benchmark.h>
+
+#include <libxml/parser.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "App/Logger/Logger.h"
+#include "Bench/RatioReport.h"
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Harness.h"
 #include "Tests/App/Payroll/MockHost.h"
+#include "Tools/PayrollXml/PayrollXml.h"
 
 namespace {
 
@@ -140,15 +146,15 @@ int CountW2s(IVKRFormSet* set, int upTo)
     return n;
 }
 
-void BM_ImportPayroll(benchmark::State& state)
+// Each iteration imports xml into a new form set and checks that every W-2 is there (and, when
+// clean, that the import said nothing).
+void TimeImports(benchmark::State& state, const std::string& xml, int employees, bool clean)
 {
     Library& library = TheLibrary();
     if (!library.failure.empty()) {
         state.SkipWithError(library.failure.c_str());
         return;
     }
-    const int employees = int(state.range(0));
-    const std::string xml = PayrollXml(employees);
     for (auto _ : state) {
         state.PauseTiming();
         IVKREntity* entity = nullptr;
@@ -162,16 +168,60 @@ void BM_ImportPayroll(benchmark::State& state)
         char* messages = nullptr;
         set->ImportPayrollData(&error, &messages, xml.c_str(), "2026");
         state.PauseTiming();
+        const bool quiet = messages == nullptr;
         std::free(messages);
-        if (error != 0 || CountW2s(set, employees) != employees)
+        if (error != 0 || (clean && !quiet) || CountW2s(set, employees) != employees)
             state.SkipWithError("the import did not make every W-2");
         set->Release();
         entity->Release();
         state.ResumeTiming();
     }
     state.counters["employees"] = employees;
+    state.counters["bytes"] = double(xml.size());
+}
+
+void BM_ImportPayroll(benchmark::State& state)
+{
+    const int employees = int(state.range(0));
+    TimeImports(state, PayrollXml(employees), employees, false);
 }
 BENCHMARK(BM_ImportPayroll)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The generator's file (amounts fitted to the amount limit, as the payroll roads use it).
+const std::string& GeneratedPayroll(int employees)
+{
+    static std::map<int, std::string> files;
+    std::string& xml = files[employees];
+    if (xml.empty()) {
+        fvpayrollxml::Options options;
+        options.employees = uint32_t(employees);
+        options.fitLimit = true;
+        xml = fvpayrollxml::Generate(options);
+    }
+    return xml;
+}
+
+void BM_ImportGeneratedPayroll(benchmark::State& state)
+{
+    const int employees = int(state.range(0));
+    TimeImports(state, GeneratedPayroll(employees), employees, true);
+}
+BENCHMARK(BM_ImportGeneratedPayroll)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peer: the same bytes parsed into a libxml2 tree and freed.
+void BM_LibXml2Parse(benchmark::State& state)
+{
+    const std::string& xml = GeneratedPayroll(int(state.range(0)));
+    for (auto _ : state) {
+        xmlDocPtr document = xmlReadMemory(xml.data(), int(xml.size()), "payroll.xml", nullptr, XML_PARSE_NONET);
+        if (document == nullptr || xmlDocGetRootElement(document) == nullptr) {
+            state.SkipWithError("the payroll file does not parse");
+            break;
+        }
+        xmlFreeDoc(document);
+    }
+}
+BENCHMARK(BM_LibXml2Parse)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 bool Set(IVKRForm* form, const char* field, const std::string& value, int32_t row = 0)
 {
@@ -230,3 +280,13 @@ void BM_BuildThroughEntityObjects(benchmark::State& state)
 BENCHMARK(BM_BuildThroughEntityObjects)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return benchratio::Main(argc, argv, [](const benchratio::Collector& runs) {
+        benchratio::PrintRatio("payroll import over a libxml2 parse of the same file, 2,000 employees",
+                               benchratio::PerUnitRatio(runs, "BM_ImportGeneratedPayroll/2000/iterations:3", 1,
+                                                        "BM_LibXml2Parse/2000", 1),
+                               20.0);
+    });
+}

@@ -18,11 +18,11 @@ inline constexpr std::size_t kXmlDepthLimit = 256;
 inline constexpr char kXmlTooDeepText[] = "XML document refused: its elements nest deeper than 256 levels";
 
 // Whether an element below top lies more than kXmlDepthLimit elements deep
-// (top's own children are at depth 1).
-inline bool XmlNestsTooDeep(const pugi::xml_node& top)
+// (top's own children are at depth topDepth + 1: top itself lies topDepth deep).
+inline bool XmlNestsTooDeep(const pugi::xml_node& top, std::size_t topDepth = 0)
 {
     pugi::xml_node node = top.first_child();
-    std::size_t depth = 1;
+    std::size_t depth = topDepth + 1;
     while (node) {
         if (depth > kXmlDepthLimit && node.type() == pugi::node_element)
             return true;
@@ -33,7 +33,7 @@ inline bool XmlNestsTooDeep(const pugi::xml_node& top)
         }
         while (!node.next_sibling()) {
             node = node.parent();
-            if (--depth == 0 || !node || node == top)
+            if (--depth == topDepth || !node || node == top)
                 return false;
         }
         node = node.next_sibling();

@@ -57,7 +57,8 @@ int32_t zpipXMLDataExtractor::GetProgressPercent() const
 
 const std::u16string& zpipXMLDataExtractor::XmlName(const zpString& name)
 {
-    auto at = mXmlNames.find(std::string(name.GetText(), name.GetLength()));
+    const std::string_view key(name.GetText(), name.GetLength());
+    auto at = mXmlNames.find(key);
     if (at == mXmlNames.end())
         at = mXmlNames.emplace(std::string(name.GetText(), name.GetLength()),
                                rdlm::LocalToXml(std::string(name.GetText() != nullptr ? name.GetText() : "")))
@@ -66,16 +67,31 @@ const std::u16string& zpipXMLDataExtractor::XmlName(const zpString& name)
 }
 
 // The walk is the DOM iterator's (document order, root first, elements by local name, entity references not
-// entered) done by hand: the iterator's parent look-ups cost a dynamic cast per step, and each search made one.
-xercesc::DOMNode* zpipXMLDataExtractor::Find(xercesc::DOMNode* parent, const zpString& name, uint16_t k,
-                                             bool fillCache)
+// entered) done by hand, once per parent of the current record: each value of a record searches the same few
+// parents for another name, and a walk of the DOM per search cost a virtual call per node.
+const std::vector<zpipXMLDataExtractor::Walked>& zpipXMLDataExtractor::WalkOf(xercesc::DOMNode* parent)
 {
-    if ((k == 0 && !fillCache) || parent == nullptr)
-        return nullptr;
-    const XMLCh* tag = XmlName(name).c_str();
+    const void* record = mParser != nullptr ? static_cast<const void*>(mParser->GetCurrentRecord()) : nullptr;
+    const void* document = mParser != nullptr ? static_cast<const void*>(mParser->GetDocument()) : nullptr;
+    if (record != mWalksRecord || document != mWalksDocument) {
+        mWalksUsed = 0;
+        mWalksRecord = record;
+        mWalksDocument = document;
+    }
+    for (size_t i = 0; i < mWalksUsed; ++i)
+        if (mWalks[i].parent == parent)
+            return mWalks[i].elements;
+    // A few parents a record (the record and its groups); past that the oldest walk is made again.
+    constexpr size_t kParents = 8;
+    if (mWalksUsed == kParents)
+        mWalksUsed = 0;
+    if (mWalks.size() <= mWalksUsed)
+        mWalks.resize(mWalksUsed + 1);
+    WalkedParent& walked = mWalks[mWalksUsed++];
+    walked.parent = parent;
+    walked.elements.clear();
     std::vector<xercesc::DOMNode*>& up = mWalk;
     up.clear();
-    uint32_t seen = 0;
     xercesc::DOMNode* node = parent;
     for (;;) {
         const short type = node->getNodeType();
@@ -83,14 +99,8 @@ xercesc::DOMNode* zpipXMLDataExtractor::Find(xercesc::DOMNode* parent, const zpS
             const XMLCh* own = node->getLocalName();
             if (own == nullptr)
                 own = node->getNodeName();
-            if (own != nullptr && xercesc::XMLString::equals(own, tag)) {
-                if (up.size() != 1)
-                    return nullptr;
-                if (fillCache)
-                    mCache.push_back(node);
-                else if (++seen == k)
-                    return node;
-            }
+            if (own != nullptr)
+                walked.elements.push_back(Walked{std::u16string_view(own), node, up.size() == 1});
         }
         xercesc::DOMNode* child = type != xercesc::DOMNode::ENTITY_REFERENCE_NODE ? node->getFirstChild() : nullptr;
         if (child != nullptr) {
@@ -100,7 +110,7 @@ xercesc::DOMNode* zpipXMLDataExtractor::Find(xercesc::DOMNode* parent, const zpS
         }
         for (;;) {
             if (up.empty())
-                return nullptr;
+                return walked.elements;
             if (xercesc::DOMNode* sibling = node->getNextSibling()) {
                 node = sibling;
                 break;
@@ -109,6 +119,26 @@ xercesc::DOMNode* zpipXMLDataExtractor::Find(xercesc::DOMNode* parent, const zpS
             up.pop_back();
         }
     }
+}
+
+xercesc::DOMNode* zpipXMLDataExtractor::Find(xercesc::DOMNode* parent, const zpString& name, uint16_t k,
+                                             bool fillCache)
+{
+    if ((k == 0 && !fillCache) || parent == nullptr)
+        return nullptr;
+    const std::u16string_view tag(XmlName(name));
+    uint32_t seen = 0;
+    for (const Walked& element : WalkOf(parent)) {
+        if (element.name != tag)
+            continue;
+        if (!element.child)
+            return nullptr;
+        if (fillCache)
+            mCache.push_back(element.node);
+        else if (++seen == k)
+            return element.node;
+    }
+    return nullptr;
 }
 
 xercesc::DOMNode* zpipXMLDataExtractor::FindRepeating(xercesc::DOMNode* parent, const zpString& name, uint16_t k)

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,7 +37,11 @@ public:
     // dataType: 1 boolean, 2 and 32 date, 4 amount, 8 integer, else text; sign flips an amount's sign.
     zccValue* GetValue(zpError& rError, std::vector<zpString>& path, uint32_t dataType, uint16_t sign);
 
-    void SetXMLParser(zpipXMLParser* parser) { mParser = parser; }
+    void SetXMLParser(zpipXMLParser* parser)
+    {
+        mParser = parser;
+        mWalksUsed = 0;
+    }
     zpipXMLParser* GetXMLParser() const { return mParser; }
     void SetOccurrence(uint16_t occurrence) { mOccurrence = occurrence; }
     uint16_t GetOccurrence() const { return mOccurrence; }
@@ -72,8 +78,30 @@ private:
     zpString mCacheName;
     zpString mRefused;
     bool mUnreadable = false;
-    std::unordered_map<std::string, std::u16string> mXmlNames;
+    // Looked up by the name's own characters: no key is made for a search.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, std::u16string, NameHash, std::equal_to<>> mXmlNames;
     std::vector<xercesc::DOMNode*> mWalk;
+    // Find's walk of one parent, made once: every element under it in document order
+    // (the parent first), with its name and whether it is a child of the parent.
+    struct Walked {
+        std::u16string_view name;
+        xercesc::DOMNode* node = nullptr;
+        bool child = false;
+    };
+    struct WalkedParent {
+        xercesc::DOMNode* parent = nullptr;
+        std::vector<Walked> elements;
+    };
+    // The walks of the current record's parents; dropped when the record or document changes.
+    const std::vector<Walked>& WalkOf(xercesc::DOMNode* parent);
+    std::vector<WalkedParent> mWalks;
+    size_t mWalksUsed = 0;
+    const void* mWalksRecord = nullptr;
+    const void* mWalksDocument = nullptr;
     uint8_t mExhausted = 0;
     uint8_t mOneNamePath = 0;
     InputFormat_t mLayout = kPunctMDY;

@@ -1,5 +1,7 @@
 #include "Src/QKN/DataModel/src/Instance.h"
 
+#include <cstring>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -56,13 +58,69 @@ bool ValueAttributes::Test(size_t position) const
     return (bits >> position & 1u) != 0;
 }
 
+PathText::Block* PathText::NewBlock(size_t capacity)
+{
+    return new (::operator new(sizeof(Block) + capacity)) Block;
+}
+
+PathText::PathText(std::string_view text)
+{
+    if (text.empty())
+        return;
+    block = NewBlock(text.size());
+    char* at = reinterpret_cast<char*>(block + 1);
+    std::memcpy(at, text.data(), text.size());
+    data = at;
+    size = text.size();
+}
+
+void PathText::Release() noexcept
+{
+    if (block != nullptr && block->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        block->~Block();
+        ::operator delete(block);
+    }
+    block = nullptr;
+}
+
+PathTextArena::~PathTextArena()
+{
+    PathText last;
+    last.block = current;
+    // last's destructor drops the arena's own reference.
+}
+
+PathText PathTextArena::Make(std::string_view text)
+{
+    if (text.empty())
+        return PathText();
+    if (text.size() > room) {
+        if (text.size() >= BLOCK_TEXT / 4)
+            return PathText(text);
+        PathText drop;
+        drop.block = current;
+        current = PathText::NewBlock(BLOCK_TEXT);
+        free = reinterpret_cast<char*>(current + 1);
+        room = BLOCK_TEXT;
+    }
+    std::memcpy(free, text.data(), text.size());
+    PathText made;
+    made.block = current;
+    made.data = free;
+    made.size = text.size();
+    made.Retain();
+    free += text.size();
+    room -= text.size();
+    return made;
+}
+
 Instance::Instance(const std::string& path) : xpath(path) {}
 
 Instance::~Instance() = default;
 
 std::string Instance::GetXPathInContainer(const std::string& container, const std::string& suffix) const
 {
-    std::vector<std::string> steps = SplitAtAnyOf(xpath, PATH_SEPARATOR);
+    std::vector<std::string> steps = SplitAtAnyOf(xpath.View(), PATH_SEPARATOR);
     if (!steps.empty()) {
         steps.insert(steps.end() - 1, container);
         if (!suffix.empty())
@@ -83,22 +141,23 @@ std::string Instance::GetMetaDataXPath() const
 
 bool Instance::IsAttribute() const
 {
-    return SplitAtAnyOf(xpath, ATTRIBUTE_MARKER).size() >= 2;
+    return SplitAtAnyOf(xpath.View(), ATTRIBUTE_MARKER).size() >= 2;
 }
 
 bool Instance::IsMetaData() const
 {
-    return xpath.find(PATH_SEPARATOR + METADATA_CONTAINER + PATH_SEPARATOR) != std::string::npos;
+    static const std::string step = PATH_SEPARATOR + METADATA_CONTAINER + PATH_SEPARATOR;
+    return xpath.View().find(step) != std::string_view::npos;
 }
 
 bool Instance::IsFieldAttributes() const
 {
-    return xpath.find(FieldAttributesStep()) != std::string::npos;
+    return xpath.View().find(FieldAttributesStep()) != std::string_view::npos;
 }
 
 bool Instance::IsMefInputValue() const
 {
-    return xpath.find(MefInputValueStep()) != std::string::npos;
+    return xpath.View().find(MefInputValueStep()) != std::string_view::npos;
 }
 
 bool Instance::IsAnyMetaData() const

@@ -9,9 +9,11 @@
 // records from them, so the operations stay virtual.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qkn {
 namespace data {
@@ -70,9 +72,78 @@ private:
     bool isSet = false;
 };
 
+// The text of an instance path: a slice of a shared, immutable block. Copies share
+// the block (no allocation), a path made on its own owns a block of its size, and a
+// reader that makes thousands of paths writes them into a few large blocks of a
+// PathTextArena instead of allocating each one.
+class PathText {
+public:
+    PathText() noexcept = default;
+    explicit PathText(std::string_view text);
+    PathText(const PathText& other) noexcept : block(other.block), data(other.data), size(other.size) { Retain(); }
+    PathText(PathText&& other) noexcept : block(other.block), data(other.data), size(other.size)
+    {
+        other.block = nullptr, other.data = "", other.size = 0;
+    }
+    PathText& operator=(const PathText& other) noexcept
+    {
+        PathText copy(other);
+        Swap(copy);
+        return *this;
+    }
+    PathText& operator=(PathText&& other) noexcept
+    {
+        PathText taken(std::move(other));
+        Swap(taken);
+        return *this;
+    }
+    ~PathText() { Release(); }
+
+    std::string_view View() const noexcept { return std::string_view(data, size); }
+    std::string Str() const { return std::string(data, size); }
+
+private:
+    friend class PathTextArena;
+    struct Block {
+        std::atomic<size_t> references{1};
+    };
+    static Block* NewBlock(size_t capacity);
+    void Retain() const noexcept
+    {
+        if (block != nullptr)
+            block->references.fetch_add(1, std::memory_order_relaxed);
+    }
+    void Release() noexcept;
+    void Swap(PathText& other) noexcept
+    {
+        std::swap(block, other.block), std::swap(data, other.data), std::swap(size, other.size);
+    }
+
+    Block* block = nullptr;
+    const char* data = "";
+    size_t size = 0;
+};
+
+// Paths written one after another into shared blocks; each block lives as long as a path in it.
+class PathTextArena {
+public:
+    PathTextArena() = default;
+    PathTextArena(const PathTextArena&) = delete;
+    PathTextArena& operator=(const PathTextArena&) = delete;
+    ~PathTextArena();
+    PathText Make(std::string_view text);
+
+private:
+    static constexpr size_t BLOCK_TEXT = 64 * 1024;
+    PathText::Block* current = nullptr;
+    char* free = nullptr;
+    size_t room = 0;
+};
+
 class Instance {
 public:
     explicit Instance(const std::string& path = std::string());
+    explicit Instance(PathText path) noexcept : xpath(std::move(path)) {}
     Instance(const Instance& other) = default;
     Instance& operator=(const Instance& other) = default;
     // Moves keep a growing list of records from copying every path again.
@@ -81,7 +152,9 @@ public:
     virtual ~Instance();
 
     virtual std::string GetErrorMessage() const { return errorMessage; }
-    virtual std::string GetXPath() const { return xpath; }
+    virtual std::string GetXPath() const { return xpath.Str(); }
+    // The same text without a copy, valid as long as this instance.
+    std::string_view GetXPathView() const noexcept { return xpath.View(); }
     // The path of a node in a container element beside this instance: the
     // container step goes before the last step, the suffix (when not empty) after it.
     virtual std::string GetXPathInContainer(const std::string& container, const std::string& suffix) const;
@@ -110,7 +183,7 @@ public:
     }
 
 protected:
-    std::string xpath;
+    PathText xpath;
     std::string errorMessage;
     bool hasError = false;
     ValueAttributes valueAttributes;
@@ -119,6 +192,7 @@ protected:
 class InstanceValue : public Instance {
 public:
     explicit InstanceValue(const std::string& path = std::string()) : Instance(path) {}
+    explicit InstanceValue(PathText path) noexcept : Instance(std::move(path)) {}
     // The instance part (error and attributes included); no value, no flags.
     explicit InstanceValue(const Instance& instance) : Instance(instance) {}
     InstanceValue(const InstanceValue& other) = default;

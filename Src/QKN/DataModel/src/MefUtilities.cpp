@@ -132,36 +132,49 @@ pugi::xml_node FindOrAppendChild(pugi::xml_node parent, const std::string& name,
     return child;
 }
 
-// How many values AppendElements makes of node's children: the list is sized once,
-// instead of moving every record made so far each time it grows.
-size_t CountValues(pugi::xml_node node, size_t depth)
+// The text node that pugixml's xml_text would read of element (its first PCDATA or
+// CDATA child), found once instead of at every test and read; elements tells whether
+// an element lies beside it.
+pugi::xml_node TextNode(pugi::xml_node element, bool& elements)
 {
-    size_t count = 0;
-    if (depth >= MAX_READ_DEPTH)
-        return count;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        for (pugi::xml_attribute attribute = child.first_attribute(); attribute;
-             attribute = attribute.next_attribute())
-            count += std::strcmp(attribute.name(), UUID_ATTRIBUTE) != 0 ? 1 : 0;
-        if (!child.text() && child.first_child())
-            count += CountValues(child, depth + 1);
-        else
-            ++count;
+    pugi::xml_node text;
+    elements = false;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        const pugi::xml_node_type type = child.type();
+        if ((type == pugi::node_pcdata || type == pugi::node_cdata) && !text)
+            text = child;
+        elements = elements || type == pugi::node_element;
     }
-    return count;
+    return text;
 }
 
-// path is the parent's path; it grows by each child's step and shrinks back, so a
-// value costs the copy of its path into its record and nothing else (texts
-// longer than a short string's room excepted).
-void AppendElements(std::string& path, pugi::xml_node node, std::vector<data::InstanceValue>& values,
-                    size_t depth)
+[[noreturn]] void RefuseDepth()
 {
-    if (depth >= MAX_READ_DEPTH)
+    QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + kXmlTooDeepText);
+}
+
+// What the value walk needs besides its path: the records, their paths' blocks, and
+// whether the walk is over a whole document (its depth is the document's, refused as
+// ParseXml refuses it) or over one node.
+struct ValueWalk {
+    std::vector<data::InstanceValue>& values;
+    data::PathTextArena arena;
+    bool wholeDocument = false;
+};
+
+// path is the parent's path; it grows by each child's step and shrinks back, so a
+// value costs the copy of its path into the arena's shared block and nothing else
+// (texts longer than a short string's room excepted).
+void AppendElements(std::string& path, pugi::xml_node node, ValueWalk& walk, size_t depth)
+{
+    if (depth >= MAX_READ_DEPTH) {
+        if (walk.wholeDocument)
+            RefuseDepth();
         QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + "elements nested deeper than " +
                                                 std::to_string(MAX_READ_DEPTH) + " levels");
+    }
+    std::vector<data::InstanceValue>& values = walk.values;
+    data::PathTextArena& arena = walk.arena;
     const size_t parentLength = path.size();
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
@@ -188,20 +201,23 @@ void AppendElements(std::string& path, pugi::xml_node node, std::vector<data::In
                 path += data::PATH_SEPARATOR;
                 path += data::ATTRIBUTE_MARKER;
                 path += attribute.name();
-                values.emplace_back(path);
+                values.emplace_back(arena.Make(path));
                 const char* text = attribute.value();
                 values.back().SetValue(text, std::strlen(text));
                 path.resize(elementLength);
             }
         }
-        if (const pugi::xml_text text = child.text()) {
-            values.emplace_back(path);
-            const char* body = text.get();
+        bool elements = false;
+        if (const pugi::xml_node text = TextNode(child, elements)) {
+            if (elements && walk.wholeDocument && XmlNestsTooDeep(child, depth + 1))
+                RefuseDepth();
+            values.emplace_back(arena.Make(path));
+            const char* body = text.value();
             values.back().SetValue(body, std::strlen(body));
         } else if (child.first_child()) {
-            AppendElements(path, child, values, depth + 1);
+            AppendElements(path, child, walk, depth + 1);
         } else {
-            values.emplace_back(path);
+            values.emplace_back(arena.Make(path));
             values.back().SetValue("", 0);
         }
         path.resize(parentLength);
@@ -296,23 +312,36 @@ std::string PathsToXml(const std::vector<std::string>& paths)
     return InstanceValuesToXml(list);
 }
 
-void ParseXml(const std::string& xml, pugi::xml_document& document)
+namespace {
+
+void LoadXml(const std::string& xml, pugi::xml_document& document)
 {
     const pugi::xml_parse_result result = document.load_buffer(xml.data(), xml.size(), pugi::parse_default);
     if (!result)
         QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + result.description());
-    if (XmlNestsTooDeep(document))
-        QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + kXmlTooDeepText);
 }
 
+} // namespace
+
+void ParseXml(const std::string& xml, pugi::xml_document& document)
+{
+    LoadXml(xml, document);
+    if (XmlNestsTooDeep(document))
+        RefuseDepth();
+}
+
+// One walk over the loaded document: the depth is checked as the values are made (a
+// refusal drops them all), and the list is sized from the text (MeF XML takes some
+// tens of bytes a value) instead of by a counting walk; a denser document grows it.
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml)
 {
     pugi::xml_document document;
-    ParseXml(xml, document);
+    LoadXml(xml, document);
     std::vector<data::InstanceValue> values;
-    values.reserve(CountValues(document, 0));
+    values.reserve(xml.size() / 40 + 16);
     std::string path;
-    AppendElements(path, document, values, 0);
+    ValueWalk walk{values, {}, true};
+    AppendElements(path, document, walk, 0);
     return values;
 }
 
@@ -320,7 +349,8 @@ void AppendElementInstanceValues(const std::string& prefix, pugi::xml_node node,
                                  std::vector<data::InstanceValue>& values)
 {
     std::string path = prefix;
-    AppendElements(path, node, values, 0);
+    ValueWalk walk{values, {}, false};
+    AppendElements(path, node, walk, 0);
 }
 
 std::string GetRootElementName(const std::string& xml)

@@ -82,6 +82,44 @@ TEST_F(ExtractorTest, PathsOccurrencesAndConversions)
     }
 }
 
+// One extractor over the records of one document, as the payroll parser runs it: each record's
+// reads (and those of a group in it) answer from that record, never from the one read before.
+TEST_F(ExtractorTest, EachRecordAnswersFromItsOwnElements)
+{
+    auto parser = piptest::ParseText("<r><e><a>1</a><b>2</b><g><a>n</a></g><a>3</a></e>"
+                                     "<e><b>5</b><a>4</a><g><a>m</a></g></e><e/></r>");
+    ASSERT_NE(parser, nullptr);
+    zpipXMLDataExtractor extractor;
+    extractor.SetXMLParser(parser.get());
+    const auto read = [&](std::vector<const char*> names, uint16_t occurrence) {
+        std::vector<zpString> path;
+        for (const char* name : names) {
+            path.emplace_back();
+            path.back().Assign(name);
+        }
+        extractor.SetOccurrence(occurrence);
+        zpError e(0);
+        std::unique_ptr<zccValue> value(extractor.GetValue(e, path, 16, 0));
+        EXPECT_TRUE(e.IsOK()) << fvtest::Printed(e);
+        return Holds(value.get());
+    };
+    struct Step {
+        uint16_t record;
+        std::vector<const char*> path;
+        uint16_t occurrence;
+        const char* value;
+    };
+    const Step steps[] = {
+        {0, {"a"}, 1, "1"},      {0, {"b"}, 1, "2"},      {0, {"a"}, 2, "<none>"}, {0, {"g", "a"}, 1, "n"},
+        {0, {"b"}, 1, "2"},      {1, {"a"}, 1, "4"},      {1, {"b"}, 1, "5"},      {1, {"g", "a"}, 1, "m"},
+        {1, {"a"}, 2, "<none>"}, {2, {"a"}, 1, "<none>"}, {0, {"a"}, 1, "1"},
+    };
+    for (const Step& step : steps) {
+        parser->SelectRecord(step.record);
+        EXPECT_EQ(read(step.path, step.occurrence), step.value) << "record " << step.record << " " << step.path[0];
+    }
+}
+
 TEST_F(ExtractorTest, AYearFirstDateSwitchesTheLayoutForTheRest)
 {
     auto parser = piptest::ParseText("<r><a>2017/12/31</a><b>2018/01/05</b></r>");

@@ -6,11 +6,14 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
 using qkn::data::Instance;
 using qkn::data::InstanceValue;
+using qkn::data::PathText;
+using qkn::data::PathTextArena;
 using qkn::data::ValueAttributes;
 
 TEST(InstanceTest, MetadataPathsPutTheContainerBeforeTheLastStep)
@@ -201,6 +204,46 @@ TEST(InstanceTest, AttributesFromAWordAreSetOnlyWhenABitIs)
     EXPECT_EQ(some.GetBits(), 0x09u);
     EXPECT_TRUE(some.IsComputed());
     EXPECT_TRUE(some.IsOverridden());
+}
+
+// Paths written into an arena's shared blocks keep their text after the arena and
+// every other path of the block are gone, through copies, moves and assignments,
+// across block boundaries and for a path too long for a block.
+TEST(InstanceTest, ArenaPathsOutliveTheirArena)
+{
+    std::vector<InstanceValue> kept;
+    std::vector<std::string> expected;
+    {
+        PathTextArena arena;
+        std::vector<InstanceValue> made;
+        for (int i = 0; i < 5000; ++i) {
+            const std::string path = "/Return/ReturnData/IRSW2[" + std::to_string(i) + "]/WagesAmt";
+            made.emplace_back(arena.Make(path));
+            if (i % 1000 == 999) {
+                expected.push_back(path);
+                kept.push_back(made.back());
+            }
+        }
+        const std::string longPath = "/R/" + std::string(40000, 'x');
+        made.emplace_back(arena.Make(longPath));
+        expected.push_back(longPath);
+        kept.push_back(std::move(made.back()));
+        InstanceValue assigned;
+        assigned = made[4999];
+        expected.push_back(made[4999].GetXPath());
+        kept.push_back(assigned);
+    }
+    ASSERT_EQ(kept.size(), expected.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].GetXPath(), expected[i]);
+        EXPECT_EQ(kept[i].GetXPathView(), expected[i]);
+    }
+    EXPECT_EQ(PathTextArena().Make("").View(), "");
+    PathText own(std::string_view("/A/B"));
+    PathText copy = own;
+    own = PathText();
+    EXPECT_EQ(copy.Str(), "/A/B");
+    EXPECT_EQ(own.View(), "");
 }
 
 } // namespace

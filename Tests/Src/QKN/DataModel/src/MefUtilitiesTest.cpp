@@ -160,6 +160,51 @@ TEST(MefUtilitiesTest, NestingBeyondTheLimitIsRefused)
     EXPECT_EQ(MefUtilities::XmlToInstanceValues(shallow).size(), 1u);
 }
 
+// The value walk does not enter the elements beside a text: their depth is checked all the same,
+// with the same words as a document that nests too deep along its values.
+TEST(MefUtilitiesTest, NestingBelowAnElementWithTextIsRefusedToo)
+{
+    std::string deep;
+    for (size_t i = 0; i < MefUtilities::MAX_READ_DEPTH + 1; ++i)
+        deep += "<A>";
+    for (size_t i = 0; i < MefUtilities::MAX_READ_DEPTH + 1; ++i)
+        deep += "</A>";
+    std::string words;
+    for (const std::string& xml : {"<R>" + deep + "</R>", "<R><T>text" + deep.substr(3 * 2, deep.size() - 3 * 2 - 4 * 2) +
+                                                              "</T></R>"}) {
+        try {
+            MefUtilities::XmlToInstanceValues(xml);
+            ADD_FAILURE() << "read";
+        } catch (const MefXMLDataModelException& e) {
+            if (words.empty())
+                words = e.what();
+            EXPECT_EQ(std::string(e.what()), words);
+        }
+    }
+    EXPECT_NE(words.find("nest deeper than 256 levels"), std::string::npos) << words;
+    // One level less below the text is read: the text only, as before.
+    const std::string fits = "<R><T>text" + deep.substr(3 * 3, deep.size() - 3 * 3 - 4 * 3) + "</T></R>";
+    const auto values = MefUtilities::XmlToInstanceValues(fits);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].GetXPath(), "/R/T");
+    EXPECT_EQ(values[0].GetValue(), "text");
+}
+
+// The list is sized from the text; a document denser than that grows it and loses nothing.
+TEST(MefUtilitiesTest, ADenseDocumentReadsEveryValue)
+{
+    std::string xml = "<R>";
+    for (int i = 0; i < 3000; ++i)
+        xml += "<a b=\"" + std::to_string(i) + "\"/>";
+    xml += "</R>";
+    const auto values = MefUtilities::XmlToInstanceValues(xml);
+    ASSERT_EQ(values.size(), 6000u);
+    EXPECT_EQ(values[0].GetXPath(), "/R/a/@b");
+    EXPECT_EQ(values[0].GetValue(), "0");
+    EXPECT_EQ(values[1].GetXPath(), "/R/a");
+    EXPECT_EQ(values[5998].GetValue(), "2999");
+}
+
 TEST(MefUtilitiesTest, OnlyAbsolutePathsAreWritten)
 {
     for (const char* path : {"//A", "A/B", "", "[x]/A"}) {
