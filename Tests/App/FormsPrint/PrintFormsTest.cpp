@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "App/FormsPrint/FormsPrintReaders.h"
+#include "Src/High/CC/CoreIO/ccVStrTb.h"
 #include "System/src/ComponentFrameworkException.h"
 #include "Tests/App/FormsPrint/formsPrintFixture.h"
 #include "Tests/Support/TempFolder.h"
@@ -153,6 +154,70 @@ TEST_F(PrintFormsService, OneOutlineEntryPerFormSetAndTheWatermark)
          at = expanded.find("(SAMPLE COPY) Tj", at + 1))
         ++marks;
     EXPECT_EQ(marks, PageCount(pdf));
+}
+
+// A job whose scratch copy would not fit beside the process's other forms is read and painted a
+// few copies at a time: the same pages in the same order, under one outline entry.
+TEST_F(PrintFormsService, AJobPastTheScratchRoomPrintsInPartsTheSamePages)
+{
+    if (!fvtest::HaveTool("qpdf") || !fvtest::HaveTool("pdftotext"))
+        GTEST_SKIP() << "qpdf and pdftotext are needed";
+    const std::vector<zccForm*> forms = Employer();
+    const std::string formML = FormML();
+    const std::string list = PrintListML(forms);
+    mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
+    const std::string whole = Pdf(*mService);
+    ASSERT_EQ(PageCount(whole), ListedPages(list));
+
+    // The W-3 and the other forms without a copy number come along into every part.
+    for (const uint32_t limit : {3u, 4u}) {
+        mService->SetScratchFormLimit(limit);
+        mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
+        const std::string parted = Pdf(*mService);
+        ASSERT_EQ(PageCount(parted), PageCount(whole)) << limit;
+        for (int page = 1; page <= PageCount(whole); ++page)
+            EXPECT_EQ(fvtest::PdfPageText(parted, page), fvtest::PdfPageText(whole, page)) << limit << " " << page;
+        fvtest::TempFile file(parted);
+        std::string outline;
+        ASSERT_EQ(fvtest::RunTool("qpdf --json --json-key=outlines " + file.Path(), outline), 0);
+        zpString title;
+        ASSERT_TRUE(mSet->GetFormSetTemplate()->GetString3(title).IsOK());
+        const std::string entry = std::string("\"title\": \"") + title.GetText() + "\"";
+        EXPECT_EQ(outline.find(entry), outline.rfind(entry)) << outline;
+    }
+    // No room even for the forms every part needs: the job fails with its code, and leaves no bytes.
+    mService->SetScratchFormLimit(1);
+    const std::string refused =
+        Thrown([&] { mService->GeneratePDF(formML, list, PlainOption(), PlainListOption()); });
+    EXPECT_NE(refused.find("(code 2) : no room for the forms to print"), std::string::npos) << refused;
+    EXPECT_TRUE(Pdf(*mService).empty());
+}
+
+// The process's text tables (one a value form, 16-bit numbers) nearly all taken, as by an
+// employer of some 60,000 W-2s: the job still prints every page, a few copies at a time.
+TEST_F(PrintFormsService, AJobBesideANearlyFullTextTableDirectoryPrintsEveryPage)
+{
+    if (!fvtest::HaveTool("qpdf"))
+        GTEST_SKIP() << "qpdf is needed";
+    const std::vector<zccForm*> forms = Employer();
+    const std::string formML = FormML();
+    const std::string list = PrintListML(forms);
+    std::vector<std::unique_ptr<zccValueStringTable>> tables;
+    std::vector<uint16_t> numbers;
+    // Room left for the job: the forms without a copy number and one W-2 at a time.
+    const uint32_t leave = 16 + 3;
+    while (zccValueStringTable::GetBufferCount() + leave < zccValueStringTable::kDirectoryMax) {
+        tables.push_back(std::make_unique<zccValueStringTable>());
+        zpError error(0);
+        numbers.push_back(zccValueStringTable::RegisterBuffer(error, tables.back().get(), zccValueStringTable::kNoNumber));
+        ASSERT_TRUE(error.IsOK());
+    }
+    const std::string refused = Thrown([&] { mService->GeneratePDF(formML, list, PlainOption(), PlainListOption()); });
+    const std::string pdf = Pdf(*mService);
+    for (const uint16_t number : numbers)
+        zccValueStringTable::RemoveBuffer(number);
+    EXPECT_EQ(refused, "");
+    EXPECT_EQ(PageCount(pdf), ListedPages(list));
 }
 
 TEST_F(PrintFormsService, FailedJobLeavesNoBytesEvenAfterASuccess)
