@@ -199,13 +199,19 @@ std::string AttributeText(const zpXMLDOMElement& element, const char* name)
     return attribute != nullptr ? std::string(attribute->GetValue().GetText()) : std::string();
 }
 
-// A top-level form of the FormML by its id and copy number.
+// A top-level form of the FormML by its id (as the form id holds it, blank-padded) and copy number.
 using FormKey = std::pair<std::string, uint32_t>;
+
+std::string PaddedId(const std::string& id)
+{
+    return std::string(zctFormID(id.c_str()).GetChars(), 8);
+}
 
 // The FormML split for reading a part at a time: every value form of the process registers its
 // text table under a 16-bit number, so the scratch copy of a large employer cannot sit beside the
-// employer itself. A part is a copy of the root and of each form-set element that holds every
-// form without a copy number and the listed copies of the part; the nodes are borrowed from the
+// employer itself. A part is a copy of the root and of each form-set element that holds the forms
+// the part lists: its copies, and the forms without a copy number it names (such a form may list
+// every copy in a table, and reading it would make them all). The nodes are borrowed from the
 // whole document and handed back before the part goes.
 class FormMLParts {
 public:
@@ -226,16 +232,16 @@ public:
                 const std::string copy = AttributeText(*form, "copy");
                 const uint32_t copyNumber = uint32_t(std::strtoul(copy.c_str(), nullptr, 10));
                 if (copyNumber == 0) {
-                    mAlways.push_back({formSet, form});
+                    mAlways.push_back({formSet, form, PaddedId(AttributeText(*form, "id"))});
                     mAlwaysForms += FormsIn(*form);
                 } else {
-                    mCopies[{AttributeText(*form, "id"), copyNumber}].push_back({formSet, form});
+                    mCopies[{PaddedId(AttributeText(*form, "id")), copyNumber}].push_back({formSet, form, {}});
                 }
             }
         }
     }
 
-    // The forms every part holds.
+    // The forms without a copy number, at most this many in a part.
     uint32_t GetSharedFormCount() const { return mAlwaysForms; }
 
     // The forms the copies of an entry bring along (0 for a form without a copy number).
@@ -252,7 +258,13 @@ public:
     public:
         Part(const FormMLParts& whole, const std::vector<const PrintFormsListedForm*>& entries)
         {
-            std::vector<Placed> placed = whole.mAlways;
+            std::vector<Placed> placed;
+            for (const Placed& single : whole.mAlways)
+                for (const PrintFormsListedForm* entry : entries)
+                    if (entry->mCopy == 0 && PaddedId(entry->mFormId) == single.id) {
+                        placed.push_back(single);
+                        break;
+                    }
             for (const PrintFormsListedForm* entry : entries)
                 for (const Placed& copy : whole.Copies(*entry))
                     placed.push_back(copy);
@@ -332,13 +344,14 @@ private:
     struct Placed {
         zpXMLDOMElement* formSet;
         zpXMLDOMElement* form;
+        std::string id;  // padded; only for the forms without a copy number
     };
     const std::vector<Placed>& Copies(const PrintFormsListedForm& entry) const
     {
         static const std::vector<Placed> kNone;
-        if (entry.mCopy == 0 || entry.mDepth != 1)
+        if (entry.mCopy == 0)
             return kNone;
-        const auto found = mCopies.find({entry.mFormId, entry.mCopy});
+        const auto found = mCopies.find({PaddedId(entry.mFormId), entry.mCopy});
         return found != mCopies.end() ? found->second : kNone;
     }
 
@@ -661,13 +674,16 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
             while (at < listed.mForms.size()) {
                 std::vector<const PrintFormsListedForm*> entries;
                 uint32_t used = 0;
+                uint32_t tops = 0;
                 size_t next = at;
                 while (next < listed.mForms.size()) {
                     const PrintFormsListedForm& entry = listed.mForms[next];
-                    const uint32_t more = parts->FormsOf(entry);
-                    if (entry.mDepth == 1 && !entries.empty() && used + more > budget)
+                    const bool top = entry.mDepth <= listed.mForms[at].mDepth;
+                    const uint32_t more = top ? parts->FormsOf(entry) : 0;
+                    if (top && !entries.empty() && used + more > budget)
                         break;
                     used += more;
+                    tops += top ? 1 : 0;
                     entries.push_back(&entry);
                     ++next;
                 }
@@ -675,10 +691,14 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
                 ScratchEntity scratch(mEntities.get());
                 std::string why;
                 const zpError read = TryReadFormML(scratch.Get(), part.Get(), why);
-                if (read.GetCode() == kNoTableNumber && used > 1 && mScratchFormLimit == 0) {
+                if (read.GetCode() == kNoTableNumber && tops > 1 && mScratchFormLimit == 0) {
                     budget = used / 2;
                     continue;
                 }
+                if (read.IsError())
+                    why += " ; a part of " + std::to_string(entries.size()) + " listed forms, " +
+                           std::to_string(used + parts->GetSharedFormCount()) + " forms to make, room for " +
+                           std::to_string(room);
                 if (read.IsError())
                     Fail(why, "", "", __LINE__);
                 layOut(scratch.Get(), entries);

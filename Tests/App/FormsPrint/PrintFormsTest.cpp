@@ -169,7 +169,7 @@ TEST_F(PrintFormsService, AJobPastTheScratchRoomPrintsInPartsTheSamePages)
     const std::string whole = Pdf(*mService);
     ASSERT_EQ(PageCount(whole), ListedPages(list));
 
-    // The W-3 and the other forms without a copy number come along into every part.
+    // Parts of one or two copies each; the W-3 comes along into the part that lists it.
     for (const uint32_t limit : {3u, 4u}) {
         mService->SetScratchFormLimit(limit);
         mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
