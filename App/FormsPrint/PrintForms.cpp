@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -361,6 +362,31 @@ private:
     std::map<FormKey, std::vector<Placed>> mCopies;
 };
 
+// An error's contexts may quote a value: a run of nine or more digits (an SSN, an EIN, a card
+// number, with or without dashes) keeps only its last four.
+std::string WithoutNumbers(std::string text)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        if (!std::isdigit(static_cast<unsigned char>(text[at]))) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        size_t digits = 0;
+        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+            digits += std::isdigit(static_cast<unsigned char>(text[end++])) ? 1 : 0;
+        if (digits >= 9) {
+            size_t keep = 4;
+            for (size_t i = end; i > at; --i)
+                if (std::isdigit(static_cast<unsigned char>(text[i - 1])) && (keep == 0 || (--keep, false)))
+                    text[i - 1] = 'X';
+        }
+        at = end;
+    }
+    return text;
+}
+
 // Reads a FormML document into the scratch entity; the reader's error, with its contexts in why.
 zpError TryReadFormML(zccEntity* entity, zpXMLDOMDocument* document, std::string& why)
 {
@@ -375,7 +401,7 @@ zpError TryReadFormML(zccEntity* entity, zpXMLDOMDocument* document, std::string
     if (error.IsError()) {
         std::ostringstream where;
         error.Print(where, " ; ");
-        why = "reading the FormML (code " + std::to_string(error.GetCode()) + ") " + where.str();
+        why = "reading the FormML (code " + std::to_string(error.GetCode()) + ") " + WithoutNumbers(where.str());
     }
     return error;
 }
