@@ -212,8 +212,11 @@ TEST_F(PrintFormsService, AJobBesideANearlyFullTextTableDirectoryPrintsEveryPage
         numbers.push_back(zccValueStringTable::RegisterBuffer(error, tables.back().get(), zccValueStringTable::kNoNumber));
         ASSERT_TRUE(error.IsOK());
     }
+    const uint16_t before = zccValueStringTable::GetBufferCount();
     const std::string refused = Thrown([&] { mService->GeneratePDF(formML, list, PlainOption(), PlainListOption()); });
     const std::string pdf = Pdf(*mService);
+    // Each part's forms give their tables back: a part's room is the next part's.
+    EXPECT_EQ(zccValueStringTable::GetBufferCount(), before);
     for (const uint16_t number : numbers)
         zccValueStringTable::RemoveBuffer(number);
     EXPECT_EQ(refused, "");
