@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -266,9 +268,24 @@ public:
                         placed.push_back(single);
                         break;
                     }
+            // A copy is read under its number in the part (1, 2, ... for each form id, in the order of
+            // the numbers it has in the whole): a form set makes every lower copy it lacks first, so a
+            // late copy under its own number would bring along a blank form for each copy before it.
+            std::map<std::string, std::vector<uint32_t>> numbers;
             for (const PrintFormsListedForm* entry : entries)
-                for (const Placed& copy : whole.Copies(*entry))
+                if (!whole.Copies(*entry).empty())
+                    numbers[PaddedId(entry->mFormId)].push_back(entry->mCopy);
+            for (auto& [id, copies] : numbers) {
+                std::sort(copies.begin(), copies.end());
+                copies.erase(std::unique(copies.begin(), copies.end()), copies.end());
+                for (size_t i = 0; i < copies.size(); ++i)
+                    mLocal[{id, copies[i]}] = uint32_t(i + 1);
+            }
+            for (const PrintFormsListedForm* entry : entries)
+                for (const Placed& copy : whole.Copies(*entry)) {
                     placed.push_back(copy);
+                    Renumber(*copy.form, mLocal.at({PaddedId(entry->mFormId), entry->mCopy}));
+                }
             auto root = std::make_unique<zpXMLDOMElement>(whole.mRoot->GetName());
             CopyAttributes(*whole.mRoot, *root);
             std::vector<std::pair<zpXMLDOMElement*, zpXMLDOMElement*>> sets;  // the whole's, the part's
@@ -291,6 +308,8 @@ public:
         }
         ~Part()
         {
+            for (auto it = mRenumbered.rbegin(); it != mRenumbered.rend(); ++it)
+                it->first->GetValue() = it->second;
             // Handed back last first, so that each list gives up its end.
             for (auto it = mBorrowed.rbegin(); it != mBorrowed.rend(); ++it) {
                 zpError ignored(0);
@@ -304,7 +323,27 @@ public:
         Part& operator=(const Part&) = delete;
         zpXMLDOMDocument* Get() { return &mDocument; }
 
+        // The entry as the part's read knows it: its copy under the part's number. A copy the
+        // FormML lacks keeps a number no copy of the part has, so that it is still not found.
+        PrintFormsListedForm Local(const PrintFormsListedForm& entry) const
+        {
+            PrintFormsListedForm local = entry;
+            if (entry.mCopy != 0) {
+                const auto found = mLocal.find({PaddedId(entry.mFormId), entry.mCopy});
+                local.mCopy = found != mLocal.end() ? found->second : std::numeric_limits<uint32_t>::max();
+            }
+            return local;
+        }
+
     private:
+        void Renumber(zpXMLDOMElement& form, uint32_t number)
+        {
+            zpXMLDOMAttribute* copy = form.GetAttributes().Find(zpString("copy"));
+            if (copy == nullptr)
+                return;
+            mRenumbered.push_back({copy, copy->GetValue()});
+            copy->GetValue() = zpString(std::to_string(number).c_str());
+        }
         struct Borrowed {
             zpXMLDOMElement* holder;
             zpXMLDOMElement* form;
@@ -339,6 +378,8 @@ public:
 
         zpXMLDOMDocument mDocument;
         std::vector<Borrowed> mBorrowed;
+        std::map<FormKey, uint32_t> mLocal;  // (id, copy in the whole) -> copy in the part
+        std::vector<std::pair<zpXMLDOMAttribute*, zpString>> mRenumbered;  // with the whole's text
     };
 
 private:
@@ -618,7 +659,8 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
     for (const PrintFormsListedFormSet& listed : list) {
         // The listed forms of one scratch entity: looked up, and painted in list order.
         bool first = true;
-        auto layOut = [&](zccEntity* entity, const std::vector<const PrintFormsListedForm*>& entries) {
+        auto layOut = [&](zccEntity* entity, const std::vector<const PrintFormsListedForm*>& entries,
+                          const FormMLParts::Part* part) {
             zccFormSet* formSet = FindFormSet(entity, listed.mId);
             if (formSet == nullptr)
                 Fail("laying out : no such form set", listed.mId, "", __LINE__);
@@ -634,7 +676,7 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
             std::vector<zccValueForm*> found;
             const FormIndex index(formSet);
             for (const PrintFormsListedForm* entry : entries) {
-                zccValueForm* form = index.Find(*entry);
+                zccValueForm* form = part != nullptr ? index.Find(part->Local(*entry)) : index.Find(*entry);
                 if (form == nullptr)
                     Fail("laying out : no such form", listed.mId, FormLabel(*entry), __LINE__);
                 found.push_back(form);
@@ -690,7 +732,7 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
             std::vector<const PrintFormsListedForm*> entries;
             for (const PrintFormsListedForm& entry : listed.mForms)
                 entries.push_back(&entry);
-            layOut(whole->Get(), entries);
+            layOut(whole->Get(), entries, nullptr);
         } else {
             // Parts of whole top-level entries (nested ones follow their parent), each as large as the
             // room allows; the forms a read makes besides the listed ones are not known ahead, so a part
@@ -727,7 +769,7 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
                            std::to_string(room);
                 if (read.IsError())
                     Fail(why, "", "", __LINE__);
-                layOut(scratch.Get(), entries);
+                layOut(scratch.Get(), entries, &part);
                 at = next;
             }
         }

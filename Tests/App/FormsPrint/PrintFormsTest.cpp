@@ -193,8 +193,33 @@ TEST_F(PrintFormsService, AJobPastTheScratchRoomPrintsInPartsTheSamePages)
     EXPECT_TRUE(Pdf(*mService).empty());
 }
 
-// The process's text tables (one a value form, 16-bit numbers) nearly all taken, as by an
-// employer of some 60,000 W-2s: the job still prints every page, a few copies at a time.
+// The process's text tables (one a value form, 16-bit numbers) taken but for the last few, as by
+// an employer of some 60,000 W-2s; given back when it goes.
+class TakenTextTables {
+public:
+    explicit TakenTextTables(uint32_t leave)
+    {
+        while (zccValueStringTable::GetBufferCount() + leave < zccValueStringTable::kDirectoryMax) {
+            mTables.push_back(std::make_unique<zccValueStringTable>());
+            zpError error(0);
+            mNumbers.push_back(
+                zccValueStringTable::RegisterBuffer(error, mTables.back().get(), zccValueStringTable::kNoNumber));
+            if (error.IsError())
+                break;
+        }
+    }
+    ~TakenTextTables()
+    {
+        for (const uint16_t number : mNumbers)
+            zccValueStringTable::RemoveBuffer(number);
+    }
+
+private:
+    std::vector<std::unique_ptr<zccValueStringTable>> mTables;
+    std::vector<uint16_t> mNumbers;
+};
+
+// Beside a nearly full text-table directory the job still prints every page, a few copies at a time.
 TEST_F(PrintFormsService, AJobBesideANearlyFullTextTableDirectoryPrintsEveryPage)
 {
     if (!fvtest::HaveTool("qpdf"))
@@ -202,25 +227,55 @@ TEST_F(PrintFormsService, AJobBesideANearlyFullTextTableDirectoryPrintsEveryPage
     const std::vector<zccForm*> forms = Employer();
     const std::string formML = FormML();
     const std::string list = PrintListML(forms);
-    std::vector<std::unique_ptr<zccValueStringTable>> tables;
-    std::vector<uint16_t> numbers;
     // Room left for the job: the forms without a copy number and one W-2 at a time.
-    const uint32_t leave = 16 + 3;
-    while (zccValueStringTable::GetBufferCount() + leave < zccValueStringTable::kDirectoryMax) {
-        tables.push_back(std::make_unique<zccValueStringTable>());
-        zpError error(0);
-        numbers.push_back(zccValueStringTable::RegisterBuffer(error, tables.back().get(), zccValueStringTable::kNoNumber));
-        ASSERT_TRUE(error.IsOK());
-    }
+    const TakenTextTables taken(16 + 3);
     const uint16_t before = zccValueStringTable::GetBufferCount();
+    ASSERT_EQ(before + 16u + 3u, zccValueStringTable::kDirectoryMax);
     const std::string refused = Thrown([&] { mService->GeneratePDF(formML, list, PlainOption(), PlainListOption()); });
     const std::string pdf = Pdf(*mService);
     // Each part's forms give their tables back: a part's room is the next part's.
     EXPECT_EQ(zccValueStringTable::GetBufferCount(), before);
-    for (const uint16_t number : numbers)
-        zccValueStringTable::RemoveBuffer(number);
     EXPECT_EQ(refused, "");
     EXPECT_EQ(PageCount(pdf), ListedPages(list));
+}
+
+// A part of late copies needs no more room than the first part: a form set makes every lower copy
+// it lacks before a copy, so copy 24 read under its own number would bring 23 blank forms, each
+// with its text table, past the room the directory has left.
+TEST_F(PrintFormsService, LateCopiesOfALargeJobTakeNoMoreTextTablesThanTheFirst)
+{
+    if (!fvtest::HaveTool("qpdf") || !fvtest::HaveTool("pdftotext"))
+        GTEST_SKIP() << "qpdf and pdftotext are needed";
+    std::vector<zccForm*> forms;
+    for (uint16_t copy = 1; copy <= 24; ++copy)
+        forms.push_back(AddW2(copy, "First" + std::string(1, char('A' + copy)), "Last" + std::to_string(copy),
+                              "123-45-" + std::to_string(6700 + copy), 100000u * copy));
+    forms.push_back(AddW3());
+    const std::string formML = FormML();
+    const std::string list = PrintListML(forms);
+    mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
+    const std::string whole = Pdf(*mService);
+    ASSERT_EQ(PageCount(whole), ListedPages(list));
+
+    const TakenTextTables taken(16 + 3);
+    const uint16_t before = zccValueStringTable::GetBufferCount();
+    const std::string refused = Thrown([&] { mService->GeneratePDF(formML, list, PlainOption(), PlainListOption()); });
+    EXPECT_EQ(refused, "");
+    EXPECT_EQ(zccValueStringTable::GetBufferCount(), before);
+    // Read under other numbers, the copies print as they do whole, in the listed order.
+    const std::string parted = Pdf(*mService);
+    ASSERT_EQ(PageCount(parted), PageCount(whole));
+    for (int page = 1; page <= PageCount(whole); ++page)
+        EXPECT_EQ(fvtest::PdfPageText(parted, page), fvtest::PdfPageText(whole, page)) << page;
+    // A listed copy the FormML lacks is still not found under a part's number.
+    std::string missing = list;
+    const size_t at = missing.find("copy='24'");
+    ASSERT_NE(at, std::string::npos) << list;
+    missing.replace(at, 9, "copy='40'");
+    const std::string message =
+        Thrown([&] { mService->GeneratePDF(formML, missing, PlainOption(), PlainListOption()); });
+    EXPECT_NE(message.find("no such form : form set S2026USW2PAY form W2[40]"), std::string::npos) << message;
+    EXPECT_EQ(zccValueStringTable::GetBufferCount(), before);
 }
 
 TEST_F(PrintFormsService, FailedJobLeavesNoBytesEvenAfterASuccess)
