@@ -143,8 +143,13 @@ zpdfPage* zpdfCLibDocument::NewPage(zpError& rError, uint16_t landscape, uint32_
 {
     zpdfPage* made = nullptr;
     Guarded(rError, __LINE__, [&] {
-        for (auto& page : mPages)
-            page.reset();
+        if (mPages.size() >= kMaxPages) {
+            rError = zpCodedError(2, kThisFile, __LINE__, "a PDF document holds at most 65,535 pages");
+            return;
+        }
+        // Only the newest page lives, so only it is complete now.
+        if (!mPages.empty())
+            mPages.back().reset();
         auto page = std::unique_ptr<zpdfCLibPage>(new (std::nothrow) zpdfCLibPage(
             rError, int32_t(mPages.size() + 1), landscape, &mFonts));
         if (!page) {

@@ -32,6 +32,9 @@ public:
 
     // Finalizes the writer once.
     zpError Close(zpError& rError) override;
+    // Page numbers and the page count are 16-bit: the page after the last one they hold is
+    // refused with 2 (the page list is full), before the writer sees it.
+    static constexpr uint32_t kMaxPages = 65535;
     zpdfPage* NewPage(zpError& rError, uint16_t landscape, uint32_t reserved) override;
     // 10291 for a slot whose page is gone.
     zpdfPage* GetPage(zpError& rError, uint16_t index) override;
