@@ -26,8 +26,6 @@
 // a payroll XML of outside data is read up to 64 MiB. So about 65,000
 // employees is the largest employer these roads take; a size past that runs,
 // and reports the tools' refusal (with its coded error) as a road not measured.
-// One PDF holds at most 65,535 pages (16-bit page numbers and count), so the
-// employee copies' PDF (two pages a W-2) is refused past 32,767 employees.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

@@ -604,17 +604,6 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
         Fail("reading the PrintListML : " + e.GetMessage(), "", "", __LINE__);
     }
 
-    // One PDF holds at most 65,535 pages (16-bit page numbers): a longer job is refused before
-    // anything is read or painted, never written with its pages numbered round.
-    uint64_t listedPages = 0;
-    for (const PrintFormsListedFormSet& set : list)
-        for (const PrintFormsListedForm& form : set.mForms)
-            listedPages += form.mPageCount;
-    if (listedPages > zpdfCLibDocument::kMaxPages)
-        Fail("laying out (code 2) : the job lists " + std::to_string(listedPages) +
-                 " pages, one PDF holds at most 65,535",
-             "", "", __LINE__);
-
     // 2. the FormML, into a scratch entity of our own entity list
     std::unique_ptr<zpXMLDOMDocument> document;
     try {

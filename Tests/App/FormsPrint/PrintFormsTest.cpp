@@ -296,16 +296,10 @@ TEST_F(PrintFormsService, FailedJobLeavesNoBytesEvenAfterASuccess)
                                 "<value>&leak;&net;</value></field></form></formset></FormML>";
     std::string otherSet = list;
     otherSet.replace(otherSet.find("S2026USW2PAY"), 12, "S2026USW9PAY");
-    // More pages than the 16-bit page numbers of one PDF hold.
-    std::string tooLong = list;
-    const size_t pages = tooLong.find("pageCount='");
-    ASSERT_NE(pages, std::string::npos) << list;
-    tooLong.insert(pages + 11, "6553");
     const std::vector<BadCase> cases = {
         {"malformed FormML", formML.substr(0, formML.size() / 2), list, "reading the FormML"},
         {"outside entity", outside, list, "reading the FormML"},
         {"form set the folder lacks", formML, otherSet, "laying out : no such form set : form set S2026USW9PAY"},
-        {"more pages than a PDF holds", formML, tooLong, "one PDF holds at most 65,535"},
         {"empty print list", formML, "<PrintListML leafFormsOnly='true'>\n</PrintListML>", "reading the PrintListML"},
         {"no print list", formML, "", "reading the PrintListML"},
         {"print list not XML", formML, "<PrintListML><formset id='S2026USW2PAY'>", "reading the PrintListML"},

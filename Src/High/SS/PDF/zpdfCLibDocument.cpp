@@ -143,10 +143,6 @@ zpdfPage* zpdfCLibDocument::NewPage(zpError& rError, uint16_t landscape, uint32_
 {
     zpdfPage* made = nullptr;
     Guarded(rError, __LINE__, [&] {
-        if (mPages.size() >= kMaxPages) {
-            rError = zpCodedError(2, kThisFile, __LINE__, "a PDF document holds at most 65,535 pages");
-            return;
-        }
         // Only the newest page lives, so only it is complete now.
         if (!mPages.empty())
             mPages.back().reset();
@@ -170,7 +166,7 @@ zpdfPage* zpdfCLibDocument::NewPage(zpError& rError, uint16_t landscape, uint32_
     return rError.IsOK() ? made : nullptr;
 }
 
-zpdfPage* zpdfCLibDocument::GetPage(zpError& rError, uint16_t index)
+zpdfPage* zpdfCLibDocument::GetPage(zpError& rError, uint32_t index)
 {
     zpdfPage* page = nullptr;
     Guarded(rError, __LINE__, [&] {

@@ -32,13 +32,10 @@ public:
 
     // Finalizes the writer once.
     zpError Close(zpError& rError) override;
-    // Page numbers and the page count are 16-bit: the page after the last one they hold is
-    // refused with 2 (the page list is full), before the writer sees it.
-    static constexpr uint32_t kMaxPages = 65535;
     zpdfPage* NewPage(zpError& rError, uint16_t landscape, uint32_t reserved) override;
     // 10291 for a slot whose page is gone.
-    zpdfPage* GetPage(zpError& rError, uint16_t index) override;
-    uint16_t GetPageCount() override { return uint16_t(mPages.size()); }
+    zpdfPage* GetPage(zpError& rError, uint32_t index) override;
+    uint32_t GetPageCount() override { return uint32_t(mPages.size()); }
     void MeasureText(uint16_t& width, uint32_t length, const char* text, const zTextStyleIndex& style) override;
     zpError AddBookmark(zpError& rError, const char* title, zpdfPage* page) override;
     // The finished bytes; Close first.

@@ -120,30 +120,27 @@ TEST_F(PdfDocumentTest, ANewPageLeavesTheEarlierPagesAsDrawn)
         EXPECT_EQ(Count(pdf, "\n" + std::to_string(10 + i) + " 20 30 40 re f\n"), 1u) << i;
 }
 
-// Page numbers and the count are 16-bit: the page past 65,535 is refused with the full-list code
-// before the writer sees it, and the pages made stay sound.
-TEST_F(PdfDocumentTest, ThePagePastTheSixteenBitCountIsRefused)
+// A payroll run's copies pass 65,535 pages: the count and the page numbers go on past 16 bits
+// instead of wrapping, and the document stays sound.
+TEST_F(PdfDocumentTest, ThePageCountGoesOnPastSixteenBits)
 {
-    static_assert(zpdfCLibDocument::kMaxPages ==
-                  std::numeric_limits<decltype(std::declval<zpdfCLibDocument&>().GetPageCount())>::max());
+    constexpr uint32_t kPages = 65537;
     zpError e(kNoError);
     zpdfCLibDocument document(e, mOptions);
     zpdfPage* last = nullptr;
-    for (uint32_t i = 0; i < zpdfCLibDocument::kMaxPages && e.IsOK(); ++i)
+    for (uint32_t i = 0; i < kPages && e.IsOK(); ++i)
         last = document.NewPage(e, 0, 0);
     ASSERT_TRUE(e.IsOK()) << e.GetCode();
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->GetPageNumber(), 65535);
-    EXPECT_EQ(document.NewPage(e, 0, 0), nullptr);
-    EXPECT_EQ(e.GetCode(), 2);
-    EXPECT_EQ(document.GetPageCount(), 65535);
+    EXPECT_EQ(last->GetPageNumber(), int32_t(kPages));
+    EXPECT_EQ(document.GetPageCount(), kPages);
     zpError kept(kNoError);
-    EXPECT_EQ(document.GetPage(kept, 65534), last);
+    EXPECT_EQ(document.GetPage(kept, kPages - 1), last);
     document.Close(kept);
     ASSERT_TRUE(kept.IsOK()) << kept.GetCode();
     const std::string pdf = Bytes(document);
-    EXPECT_NE(pdf.find("/Count 65535"), std::string::npos);
-    EXPECT_EQ(Count(pdf, "/Type /Page\n") + Count(pdf, "/Type /Page\r") + Count(pdf, "/Type /Page "), 65535u);
+    EXPECT_NE(pdf.find("/Count 65537"), std::string::npos);
+    EXPECT_EQ(Count(pdf, "/Type /Page\n") + Count(pdf, "/Type /Page\r") + Count(pdf, "/Type /Page "), size_t(kPages));
 }
 
 TEST_F(PdfDocumentTest, CloseTwiceFinalizesOnce)
