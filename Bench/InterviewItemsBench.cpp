@@ -82,8 +82,9 @@ int main(int argc, char** argv)
                                benchratio::PerUnitRatio(runs, "BM_BuildItemTree/20000", 20000, "BM_BuildItemTree/2000",
                                                         2000),
                                1.2,
-                               "each item's registration on its copy is kept at the form set too, in one receiver "
-                               "array sorted by address, and every insertion moves the entries above it");
+                               "the receivers are linear now; what grows is the allocator's and the caches' share: "
+                               "freeing 20,000 items' blocks consolidates a larger heap, and the item tree no longer "
+                               "fits the caches");
         benchratio::PrintRatio("item of the last copy's field, 20,000 over 2,000",
                                benchratio::PerUnitRatio(runs, "BM_ItemForFieldOfLastCopy/20000", 1,
                                                         "BM_ItemForFieldOfLastCopy/2000", 1),

@@ -19,10 +19,13 @@
 // memory per employee at the largest size no more than at the smallest.
 //
 // Sizes: --sizes=2000,20000,60000 or FV_PAYROLL_ROAD_SIZES (the argument wins).
-// A form set holds at most 65,535 forms (16-bit copy numbers and form lists,
-// which stored files keep) and a payroll XML of outside data at most 64 MiB,
-// so about 65,000 employees is the largest employer these roads take; a size
-// past that runs, and reports the tools' refusal as a road not measured.
+// A form set holds at most 65,535 forms (16-bit copy numbers in the stored form
+// record, a 16-bit count in the form-set section's stream map and in the form
+// lists) and every value form of a process takes one of 65,534 text-table
+// numbers (16-bit, kept in every text value and in the stored form record);
+// a payroll XML of outside data is read up to 64 MiB. So about 65,000
+// employees is the largest employer these roads take; a size past that runs,
+// and reports the tools' refusal (with its coded error) as a road not measured.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

@@ -156,8 +156,8 @@ public:
         mPage = std::make_unique<RecordingPage>(int32_t(pages.size()), pages.back());
         return mPage.get();
     }
-    zpdfPage* GetPage(zpError&, uint16_t) override { return mPage.get(); }
-    uint16_t GetPageCount() override { return uint16_t(pages.size()); }
+    zpdfPage* GetPage(zpError&, uint32_t) override { return mPage.get(); }
+    uint32_t GetPageCount() override { return uint32_t(pages.size()); }
     void MeasureText(uint16_t& width, uint32_t length, const char* text, const zTextStyleIndex& style) override
     {
         width = length && text ? uint16_t(mFonts.GetTextWidth(uint16_t(style.GetStyle()), text, length) + 0.5) : 0;

@@ -4,11 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <map>
 #include <sstream>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "App/FormsPrint/FormsPrintReaders.h"
 #include "App/FormsPrint/WRVUtility.h"
@@ -20,6 +27,7 @@
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccVStrTb.h"
 #include "Src/High/SS/Image/iPrntFrm.h"
 #include "Src/High/SS/Image/ipMisc.h"
 #include "Src/High/SS/PDF/zflPDFPainter.h"
@@ -141,21 +149,306 @@ zccFormSet* FindFormSet(zccEntity* entity, const std::string& id)
     return nullptr;
 }
 
-zccValueForm* FindForm(zccFormSet* formSet, const PrintFormsListedForm& listed)
-{
-    for (zccFormBase* base : formSet->GetFormsByFormID(zctFormID(listed.mFormId.c_str()))) {
-        if (listed.mCopy != 0 && base->GetCopyNumber() != listed.mCopy)
-            continue;
-        if (zccValueForm* form = zccValueForm::DynamicCast(static_cast<zccForm*>(base)))
-            return form;
+// The first value form in list order by form id, and by form id and copy number: one walk of
+// the form list for a whole job instead of one a listed form.
+class FormIndex {
+public:
+    explicit FormIndex(zccFormSet* formSet)
+    {
+        const uint16_t count = formSet->GetFormCount();
+        for (uint16_t i = 0; i < count; ++i) {
+            zccFormBase* base = formSet->GetFormAt(i);
+            zccValueForm* form = base != nullptr ? zccValueForm::DynamicCast(static_cast<zccForm*>(base)) : nullptr;
+            if (form == nullptr)
+                continue;
+            const std::string id(base->GetFormID().GetChars(), 8);
+            mFirst.emplace(Key{id, 0, false}, form);
+            mFirst.emplace(Key{id, base->GetCopyNumber(), true}, form);
+        }
     }
-    return nullptr;
-}
+    zccValueForm* Find(const PrintFormsListedForm& listed) const
+    {
+        const std::string id(zctFormID(listed.mFormId.c_str()).GetChars(), 8);
+        const auto found = mFirst.find(Key{id, listed.mCopy, listed.mCopy != 0});
+        return found != mFirst.end() ? found->second : nullptr;
+    }
+
+private:
+    using Key = std::tuple<std::string, uint32_t, bool>;
+    std::map<Key, zccValueForm*> mFirst;
+};
 
 std::string FormLabel(const PrintFormsListedForm& listed)
 {
     return listed.mCopy != 0 ? listed.mFormId + "[" + std::to_string(listed.mCopy) + "]" : listed.mFormId;
 }
+
+// The forms a FormML element brings into an entity: itself when it is a form, and the forms below it.
+uint32_t FormsIn(const zpXMLDOMElement& element)
+{
+    uint32_t count = element.GetName() == zpString("form") ? 1 : 0;
+    const zpXMLDOMElementList& children = element.GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i) {
+        const zpXMLDOMNode* child = children.GetAt(i);
+        if (child != nullptr && child->GetType() == kXMLDOMElement)
+            count += FormsIn(*static_cast<const zpXMLDOMElement*>(child));
+    }
+    return count;
+}
+
+std::string AttributeText(const zpXMLDOMElement& element, const char* name)
+{
+    const zpXMLDOMAttribute* attribute = element.GetAttributes().Find(zpString(name));
+    return attribute != nullptr ? std::string(attribute->GetValue().GetText()) : std::string();
+}
+
+// A top-level form of the FormML by its id (as the form id holds it, blank-padded) and copy number.
+using FormKey = std::pair<std::string, uint32_t>;
+
+std::string PaddedId(const std::string& id)
+{
+    return std::string(zctFormID(id.c_str()).GetChars(), 8);
+}
+
+// The FormML split for reading a part at a time: every value form of the process registers its
+// text table under a 16-bit number, so the scratch copy of a large employer cannot sit beside the
+// employer itself. A part is a copy of the root and of each form-set element that holds the forms
+// the part lists: its copies, and the forms without a copy number it names (such a form may list
+// every copy in a table, and reading it would make them all). The nodes are borrowed from the
+// whole document and handed back before the part goes.
+class FormMLParts {
+public:
+    explicit FormMLParts(zpXMLDOMElement* root) : mRoot(root)
+    {
+        const zpXMLDOMElementList& children = root->GetChildren();
+        for (uint32_t i = 0; i < children.GetCount(); ++i) {
+            zpXMLDOMNode* child = children.GetAt(i);
+            if (child == nullptr || child->GetType() != kXMLDOMElement || child->GetName() != zpString("formset"))
+                continue;
+            auto* formSet = static_cast<zpXMLDOMElement*>(child);
+            const zpXMLDOMElementList& forms = formSet->GetChildren();
+            for (uint32_t f = 0; f < forms.GetCount(); ++f) {
+                zpXMLDOMNode* node = forms.GetAt(f);
+                if (node == nullptr || node->GetType() != kXMLDOMElement || node->GetName() != zpString("form"))
+                    continue;
+                auto* form = static_cast<zpXMLDOMElement*>(node);
+                const std::string copy = AttributeText(*form, "copy");
+                const uint32_t copyNumber = uint32_t(std::strtoul(copy.c_str(), nullptr, 10));
+                if (copyNumber == 0) {
+                    mAlways.push_back({formSet, form, PaddedId(AttributeText(*form, "id"))});
+                    mAlwaysForms += FormsIn(*form);
+                } else {
+                    mCopies[{PaddedId(AttributeText(*form, "id")), copyNumber}].push_back({formSet, form, {}});
+                }
+            }
+        }
+    }
+
+    // The forms without a copy number, at most this many in a part.
+    uint32_t GetSharedFormCount() const { return mAlwaysForms; }
+
+    // The forms the copies of an entry bring along (0 for a form without a copy number).
+    uint32_t FormsOf(const PrintFormsListedForm& entry) const
+    {
+        uint32_t count = 0;
+        for (const Placed& placed : Copies(entry))
+            count += FormsIn(*placed.form);
+        return count;
+    }
+
+    // A document of the shared forms and of the copies of the entries, for one read.
+    class Part {
+    public:
+        Part(const FormMLParts& whole, const std::vector<const PrintFormsListedForm*>& entries)
+        {
+            std::vector<Placed> placed;
+            for (const Placed& single : whole.mAlways)
+                for (const PrintFormsListedForm* entry : entries)
+                    if (entry->mCopy == 0 && PaddedId(entry->mFormId) == single.id) {
+                        placed.push_back(single);
+                        break;
+                    }
+            // A copy is read under its number in the part (1, 2, ... for each form id, in the order of
+            // the numbers it has in the whole): a form set makes every lower copy it lacks first, so a
+            // late copy under its own number would bring along a blank form for each copy before it.
+            std::map<std::string, std::vector<uint32_t>> numbers;
+            for (const PrintFormsListedForm* entry : entries)
+                if (!whole.Copies(*entry).empty())
+                    numbers[PaddedId(entry->mFormId)].push_back(entry->mCopy);
+            for (auto& [id, copies] : numbers) {
+                std::sort(copies.begin(), copies.end());
+                copies.erase(std::unique(copies.begin(), copies.end()), copies.end());
+                for (size_t i = 0; i < copies.size(); ++i)
+                    mLocal[{id, copies[i]}] = uint32_t(i + 1);
+            }
+            for (const PrintFormsListedForm* entry : entries)
+                for (const Placed& copy : whole.Copies(*entry)) {
+                    placed.push_back(copy);
+                    Renumber(*copy.form, mLocal.at({PaddedId(entry->mFormId), entry->mCopy}));
+                }
+            auto root = std::make_unique<zpXMLDOMElement>(whole.mRoot->GetName());
+            CopyAttributes(*whole.mRoot, *root);
+            std::vector<std::pair<zpXMLDOMElement*, zpXMLDOMElement*>> sets;  // the whole's, the part's
+            for (const Placed& p : placed) {
+                zpXMLDOMElement* into = nullptr;
+                for (const auto& [from, made] : sets)
+                    if (from == p.formSet)
+                        into = made;
+                if (into == nullptr) {
+                    auto made = std::make_unique<zpXMLDOMElement>(p.formSet->GetName());
+                    CopyAttributes(*p.formSet, *made);
+                    into = made.get();
+                    Add(*root, made.release(), false);
+                    sets.push_back({p.formSet, into});
+                }
+                Add(*into, p.form, true);
+                mBorrowed.push_back({into, p.form, p.formSet});
+            }
+            mDocument.SetRoot(root.release());
+        }
+        ~Part()
+        {
+            for (auto it = mRenumbered.rbegin(); it != mRenumbered.rend(); ++it)
+                it->first->GetValue() = it->second;
+            // Handed back last first, so that each list gives up its end.
+            for (auto it = mBorrowed.rbegin(); it != mBorrowed.rend(); ++it) {
+                zpError ignored(0);
+                it->holder->RemoveChild(ignored, it->form);
+                it->form->SetParent(it->owner);
+            }
+            delete mDocument.GetRoot();
+            mDocument.SetRoot(nullptr);
+        }
+        Part(const Part&) = delete;
+        Part& operator=(const Part&) = delete;
+        zpXMLDOMDocument* Get() { return &mDocument; }
+
+        // The entry as the part's read knows it: its copy under the part's number. A copy the
+        // FormML lacks keeps a number no copy of the part has, so that it is still not found.
+        PrintFormsListedForm Local(const PrintFormsListedForm& entry) const
+        {
+            PrintFormsListedForm local = entry;
+            if (entry.mCopy != 0) {
+                const auto found = mLocal.find({PaddedId(entry.mFormId), entry.mCopy});
+                local.mCopy = found != mLocal.end() ? found->second : std::numeric_limits<uint32_t>::max();
+            }
+            return local;
+        }
+
+    private:
+        void Renumber(zpXMLDOMElement& form, uint32_t number)
+        {
+            zpXMLDOMAttribute* copy = form.GetAttributes().Find(zpString("copy"));
+            if (copy == nullptr)
+                return;
+            mRenumbered.push_back({copy, copy->GetValue()});
+            copy->GetValue() = zpString(std::to_string(number).c_str());
+        }
+        struct Borrowed {
+            zpXMLDOMElement* holder;
+            zpXMLDOMElement* form;
+            zpXMLDOMElement* owner;
+        };
+        static void CopyAttributes(const zpXMLDOMElement& from, zpXMLDOMElement& into)
+        {
+            const zpXMLDOMAttributeList& attributes = from.GetAttributes();
+            for (uint32_t i = 0; i < attributes.GetCount(); ++i) {
+                const zpXMLDOMNode* attribute = attributes.GetAt(i);
+                if (attribute == nullptr)
+                    continue;
+                auto* copy = new zpXMLDOMAttribute(attribute->GetName(), attribute->GetValue());
+                zpError error(0);
+                into.AddAttribute(error, copy);
+                if (error.IsError()) {
+                    delete copy;
+                    Fail("splitting the FormML (code " + std::to_string(error.GetCode()) + ")", "", "", __LINE__);
+                }
+            }
+        }
+        static void Add(zpXMLDOMElement& into, zpXMLDOMElement* node, bool borrowed)
+        {
+            zpError error(0);
+            into.AddChild(error, node);
+            if (error.IsError()) {
+                if (!borrowed)
+                    delete node;
+                Fail("splitting the FormML (code " + std::to_string(error.GetCode()) + ")", "", "", __LINE__);
+            }
+        }
+
+        zpXMLDOMDocument mDocument;
+        std::vector<Borrowed> mBorrowed;
+        std::map<FormKey, uint32_t> mLocal;  // (id, copy in the whole) -> copy in the part
+        std::vector<std::pair<zpXMLDOMAttribute*, zpString>> mRenumbered;  // with the whole's text
+    };
+
+private:
+    struct Placed {
+        zpXMLDOMElement* formSet;
+        zpXMLDOMElement* form;
+        std::string id;  // padded; only for the forms without a copy number
+    };
+    const std::vector<Placed>& Copies(const PrintFormsListedForm& entry) const
+    {
+        static const std::vector<Placed> kNone;
+        if (entry.mCopy == 0)
+            return kNone;
+        const auto found = mCopies.find({PaddedId(entry.mFormId), entry.mCopy});
+        return found != mCopies.end() ? found->second : kNone;
+    }
+
+    zpXMLDOMElement* mRoot;
+    std::vector<Placed> mAlways;
+    uint32_t mAlwaysForms = 0;
+    std::map<FormKey, std::vector<Placed>> mCopies;
+};
+
+// An error's contexts may quote a value: a run of nine or more digits (an SSN, an EIN, a card
+// number, with or without dashes) keeps only its last four.
+std::string WithoutNumbers(std::string text)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        if (!std::isdigit(static_cast<unsigned char>(text[at]))) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        size_t digits = 0;
+        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+            digits += std::isdigit(static_cast<unsigned char>(text[end++])) ? 1 : 0;
+        if (digits >= 9) {
+            size_t keep = 4;
+            for (size_t i = end; i > at; --i)
+                if (std::isdigit(static_cast<unsigned char>(text[i - 1])) && (keep == 0 || (--keep, false)))
+                    text[i - 1] = 'X';
+        }
+        at = end;
+    }
+    return text;
+}
+
+// Reads a FormML document into the scratch entity; the reader's error, with its contexts in why.
+zpError TryReadFormML(zccEntity* entity, zpXMLDOMDocument* document, std::string& why)
+{
+    zuccScriptLogger log(nullptr);
+    zuccFormMLScriptReader reader(&log);
+    // Every value the FormML carries is printed, overridden or not.
+    zuccScriptReadOptions readOptions;
+    readOptions.SetKeepAllFlags();
+    reader.SetOptions(readOptions);
+    zpError error(0);
+    reader.ReadFromDocument(error, entity, document);
+    if (error.IsError()) {
+        std::ostringstream where;
+        error.Print(where, " ; ");
+        why = "reading the FormML (code " + std::to_string(error.GetCode()) + ") " + WithoutNumbers(where.str());
+    }
+    return error;
+}
+
+// Every text table of the process taken: the one refusal a smaller part mends.
+constexpr Error_t_t kNoTableNumber = 2;
 
 void RunDriver(zpMoveableArrayList& forms, zflPDFPainter& painter, zPrintFormsOptions& options,
                const std::string& formSet, const std::string& form)
@@ -318,20 +611,30 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
     } catch (const InvalidOperationException& e) {
         Fail("reading the FormML : " + e.GetMessage(), "", "", __LINE__);
     }
-    ScratchEntity scratch(mEntities.get());
-    {
-        zuccScriptLogger log(nullptr);
-        zuccFormMLScriptReader reader(&log);
-        // Every value the FormML carries is printed, overridden or not.
-        zuccScriptReadOptions readOptions;
-        readOptions.SetKeepAllFlags();
-        reader.SetOptions(readOptions);
-        zpError error(0);
-        reader.ReadFromDocument(error, scratch.Get(), document.get());
-        if (error.IsError())
-            Fail("reading the FormML (code " + std::to_string(error.GetCode()) + ")", "", "", __LINE__);
+    // Whole when the copy fits beside the process's other forms, else a part at a time.
+    zpXMLDOMElement* root = document->GetRoot();
+    const uint32_t room = ScratchRoom();
+    std::unique_ptr<ScratchEntity> whole;
+    std::unique_ptr<FormMLParts> parts;
+    if (FormsIn(*root) <= room) {
+        whole = std::make_unique<ScratchEntity>(mEntities.get());
+        std::string why;
+        const zpError read = TryReadFormML(whole->Get(), document.get(), why);
+        if (read.GetCode() == kNoTableNumber && mScratchFormLimit == 0)
+            whole.reset();
+        else if (read.IsError())
+            Fail(why, "", "", __LINE__);
+        else
+            document.reset();
     }
-    document.reset();
+    if (document != nullptr) {
+        parts = std::make_unique<FormMLParts>(root);
+        if (parts->GetSharedFormCount() >= room)
+            Fail("reading the FormML (code 2) : no room for the forms to print, the process keeps " +
+                     std::to_string(zccValueStringTable::GetBufferCount()) + " of its " +
+                     std::to_string(zccValueStringTable::kDirectoryMax) + " text tables, one a form",
+                 "", "", __LINE__);
+    }
 
     // 3. every listed form through its print image into one PDF in memory
     zpdfCLibDocumentOptions documentOptions;
@@ -354,66 +657,120 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
         Fail("opening the PDF painter (code " + std::to_string(error.GetCode()) + ")", "", "", __LINE__);
 
     for (const PrintFormsListedFormSet& listed : list) {
-        zccFormSet* formSet = FindFormSet(scratch.Get(), listed.mId);
-        if (formSet == nullptr)
-            Fail("laying out : no such form set", listed.mId, "", __LINE__);
-        zpString title;
-        if (formSet->GetFormSetTemplate()->GetString3(title).IsError() || title.IsEmpty())
-            title.Assign(listed.mId.c_str());
-        if (pdf.AddOutlineEntries(error, title.GetText()).IsError())
-            Fail("adding the outline entry", listed.mId, "", __LINE__);
-        zpMoveableArrayList forms(uint32_t(listed.mForms.size() + 4), 16);
-        std::vector<zccValueForm*> found;
-        for (const PrintFormsListedForm& entry : listed.mForms) {
-            zccValueForm* form = FindForm(formSet, entry);
-            if (form == nullptr)
-                Fail("laying out : no such form", listed.mId, FormLabel(entry), __LINE__);
-            found.push_back(form);
-        }
-        if (!option.mPrePrint) {
-            for (zccValueForm* form : found)
-                forms.Add(form);
-            zPrintFormsOptions printOptions;
-            printOptions.SetBlankFilingOnlyFields(option.mBlankFilingOnlyFields ? 1 : 0);
-            printOptions.SetForceWatermark(option.mHasForceWatermark ? 1 : 0);
-            RunDriver(forms, painter, printOptions, listed.mId, "");
-        } else {
-            // Pre-printed stock: only its pages, fields only, moved by the pair in points. The
-            // adjustment moves the page's origin, so the content goes the other way.
-            const zPrintAdjustment moved{int16_t(-std::lround(option.mAdjustX)), int16_t(std::lround(option.mAdjustY)), 0};
-            for (size_t i = 0; i < found.size(); ++i) {
-                uint16_t count = 0;
-                zpError pageError(0);
-                if (ipGetPrintedPageCount(pageError, count, found[i]).IsError())
-                    Fail("counting the pages", listed.mId, FormLabel(listed.mForms[i]), __LINE__);
-                for (uint16_t page = 1; page <= count; ++page) {
-                    uint16_t kind = 0;
-                    if (ipGetPrintedPageValue(pageError, kind, found[i], page).IsError())
-                        Fail("reading the page kind", listed.mId, FormLabel(listed.mForms[i]), __LINE__);
-                    if (kind != kPrePrintedPage)
-                        continue;
-                    zpMoveableArrayList one(4, 4);
-                    one.Add(found[i]);
-                    // Where a plain run places the page, measured on a painter without a document: the
-                    // aligned run starts from there, so the pair moves the values from their plain places.
-                    int16_t plainX = 0, plainY = 0, printableX = 0, printableY = 0;
-                    {
-                        zpError measured(0);
-                        zflPDFPainter measure(measured, nullptr);
-                        zPrintFormsOptions plainOptions;
-                        plainOptions.SelectPage(page, 0);
-                        RunDriver(one, measure, plainOptions, listed.mId, FormLabel(listed.mForms[i]));
-                        measure.GetOrigin(plainX, plainY);
-                        measure.GetPrintableOffset(measured, printableX, printableY);
+        // The listed forms of one scratch entity: looked up, and painted in list order.
+        bool first = true;
+        auto layOut = [&](zccEntity* entity, const std::vector<const PrintFormsListedForm*>& entries,
+                          const FormMLParts::Part* part) {
+            zccFormSet* formSet = FindFormSet(entity, listed.mId);
+            if (formSet == nullptr)
+                Fail("laying out : no such form set", listed.mId, "", __LINE__);
+            if (first) {
+                zpString title;
+                if (formSet->GetFormSetTemplate()->GetString3(title).IsError() || title.IsEmpty())
+                    title.Assign(listed.mId.c_str());
+                if (pdf.AddOutlineEntries(error, title.GetText()).IsError())
+                    Fail("adding the outline entry", listed.mId, "", __LINE__);
+                first = false;
+            }
+            zpMoveableArrayList forms(uint32_t(entries.size() + 4), 16);
+            std::vector<zccValueForm*> found;
+            const FormIndex index(formSet);
+            for (const PrintFormsListedForm* entry : entries) {
+                zccValueForm* form = part != nullptr ? index.Find(part->Local(*entry)) : index.Find(*entry);
+                if (form == nullptr)
+                    Fail("laying out : no such form", listed.mId, FormLabel(*entry), __LINE__);
+                found.push_back(form);
+            }
+            if (!option.mPrePrint) {
+                for (zccValueForm* form : found)
+                    forms.Add(form);
+                zPrintFormsOptions printOptions;
+                printOptions.SetBlankFilingOnlyFields(option.mBlankFilingOnlyFields ? 1 : 0);
+                printOptions.SetForceWatermark(option.mHasForceWatermark ? 1 : 0);
+                RunDriver(forms, painter, printOptions, listed.mId, "");
+            } else {
+                // Pre-printed stock: only its pages, fields only, moved by the pair in points. The
+                // adjustment moves the page's origin, so the content goes the other way.
+                const zPrintAdjustment moved{int16_t(-std::lround(option.mAdjustX)), int16_t(std::lround(option.mAdjustY)), 0};
+                for (size_t i = 0; i < found.size(); ++i) {
+                    uint16_t count = 0;
+                    zpError pageError(0);
+                    if (ipGetPrintedPageCount(pageError, count, found[i]).IsError())
+                        Fail("counting the pages", listed.mId, FormLabel(*entries[i]), __LINE__);
+                    for (uint16_t page = 1; page <= count; ++page) {
+                        uint16_t kind = 0;
+                        if (ipGetPrintedPageValue(pageError, kind, found[i], page).IsError())
+                            Fail("reading the page kind", listed.mId, FormLabel(*entries[i]), __LINE__);
+                        if (kind != kPrePrintedPage)
+                            continue;
+                        zpMoveableArrayList one(4, 4);
+                        one.Add(found[i]);
+                        // Where a plain run places the page, measured on a painter without a document: the
+                        // aligned run starts from there, so the pair moves the values from their plain places.
+                        int16_t plainX = 0, plainY = 0, printableX = 0, printableY = 0;
+                        {
+                            zpError measured(0);
+                            zflPDFPainter measure(measured, nullptr);
+                            zPrintFormsOptions plainOptions;
+                            plainOptions.SelectPage(page, 0);
+                            RunDriver(one, measure, plainOptions, listed.mId, FormLabel(*entries[i]));
+                            measure.GetOrigin(plainX, plainY);
+                            measure.GetPrintableOffset(measured, printableX, printableY);
+                        }
+                        const zPrintAdjustment aligned{int16_t(plainX - printableX + moved.offsetX),
+                                                       int16_t(plainY - printableY + moved.offsetY), 0};
+                        zPrintFormsOptions printOptions;
+                        printOptions.SelectPage(page, 1);
+                        printOptions.SetAlignmentOffsets(aligned, 1);
+                        printOptions.SetBlankFilingOnlyFields(option.mBlankFilingOnlyFields ? 1 : 0);
+                        RunDriver(one, painter, printOptions, listed.mId, FormLabel(*entries[i]));
                     }
-                    const zPrintAdjustment aligned{int16_t(plainX - printableX + moved.offsetX),
-                                                   int16_t(plainY - printableY + moved.offsetY), 0};
-                    zPrintFormsOptions printOptions;
-                    printOptions.SelectPage(page, 1);
-                    printOptions.SetAlignmentOffsets(aligned, 1);
-                    printOptions.SetBlankFilingOnlyFields(option.mBlankFilingOnlyFields ? 1 : 0);
-                    RunDriver(one, painter, printOptions, listed.mId, FormLabel(listed.mForms[i]));
                 }
+            }
+        };
+        if (parts == nullptr) {
+            std::vector<const PrintFormsListedForm*> entries;
+            for (const PrintFormsListedForm& entry : listed.mForms)
+                entries.push_back(&entry);
+            layOut(whole->Get(), entries, nullptr);
+        } else {
+            // Parts of whole top-level entries (nested ones follow their parent), each as large as the
+            // room allows; the forms a read makes besides the listed ones are not known ahead, so a part
+            // the tables cannot take is read again as its first half.
+            uint32_t budget = room - parts->GetSharedFormCount();
+            size_t at = 0;
+            while (at < listed.mForms.size()) {
+                std::vector<const PrintFormsListedForm*> entries;
+                uint32_t used = 0;
+                uint32_t tops = 0;
+                size_t next = at;
+                while (next < listed.mForms.size()) {
+                    const PrintFormsListedForm& entry = listed.mForms[next];
+                    const bool top = entry.mDepth <= listed.mForms[at].mDepth;
+                    const uint32_t more = top ? parts->FormsOf(entry) : 0;
+                    if (top && !entries.empty() && used + more > budget)
+                        break;
+                    used += more;
+                    tops += top ? 1 : 0;
+                    entries.push_back(&entry);
+                    ++next;
+                }
+                FormMLParts::Part part(*parts, entries);
+                ScratchEntity scratch(mEntities.get());
+                std::string why;
+                const zpError read = TryReadFormML(scratch.Get(), part.Get(), why);
+                if (read.GetCode() == kNoTableNumber && tops > 1 && mScratchFormLimit == 0) {
+                    budget = used / 2;
+                    continue;
+                }
+                if (read.IsError())
+                    why += " ; a part of " + std::to_string(entries.size()) + " listed forms, " +
+                           std::to_string(used + parts->GetSharedFormCount()) + " forms to make, room for " +
+                           std::to_string(room);
+                if (read.IsError())
+                    Fail(why, "", "", __LINE__);
+                layOut(scratch.Get(), entries, &part);
+                at = next;
             }
         }
         pdf.EndOutlineLevel();
@@ -428,6 +785,15 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
         Fail("finishing the PDF : no bytes", "", "", __LINE__);
     // 4. the scratch entity goes with this scope; only the bytes stay.
     mPdf.assign(bytes, bytes + size);
+}
+
+uint32_t PrintForms::ScratchRoom() const
+{
+    // A few tables stay free for what the job itself registers besides its forms.
+    constexpr uint32_t kSpare = 16;
+    const uint32_t taken = zccValueStringTable::GetBufferCount() + kSpare;
+    const uint32_t free = taken < zccValueStringTable::kDirectoryMax ? zccValueStringTable::kDirectoryMax - taken : 0;
+    return mScratchFormLimit != 0 && mScratchFormLimit < free ? mScratchFormLimit : free;
 }
 
 const char* PrintForms::GetPDFStream(uint32_t& size) const

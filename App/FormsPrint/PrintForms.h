@@ -91,7 +91,12 @@ public:
     // service's, valid until the next job or the destruction.
     virtual const char* GetPDFStream(uint32_t& size) const;
 
+    // At most this many forms of a job in its scratch entity at once (0: as many as the
+    // process's text tables leave room for); a larger job is read and painted in parts.
+    void SetScratchFormLimit(uint32_t forms) noexcept { mScratchFormLimit = forms; }
+
 private:
+    uint32_t ScratchRoom() const;
     void Dump(const std::string& formML, const std::string& printListML);
     void Release();
 
@@ -101,5 +106,6 @@ private:
     std::string mDumpFolder;   // host path
     bool mDump = false;
     uint32_t mJob = 0;
+    uint32_t mScratchFormLimit = 0;
     std::vector<char> mPdf;
 };

@@ -74,7 +74,9 @@ void PdfPrint::GetPrintJob(Vmo::ApiPtr<Vmo::IData>&, const std::string& formML, 
     float adjustY = 0.0f;
     if (WRVUtility::GetInstance().IsPrePrintActive())
         zQsfPrintTarget::GetWRVPrintAdjustments(adjustX, adjustY);
+    mLastFailure.clear();
     if (!mInitialized || mService == nullptr) {
+        mLastFailure = "the forms-print service is not initialised";
         LogLine("WRV_Error : PdfPrint::GetPrintJob : Called Before Initialize");
         return;
     }
@@ -90,12 +92,16 @@ void PdfPrint::GetPrintJob(Vmo::ApiPtr<Vmo::IData>&, const std::string& formML, 
             WRVUtility::GetInstance().IsPrePrintActive(), adjustX, adjustY);
         mService->GeneratePDF(formML, printListML, option, list);
     } catch (const std::exception& error) {
+        mLastFailure = error.what();
         LogLine(std::string("WRV_Error : PDFPrint::GetPdfPrintJob ") + error.what());
     } catch (const Vmo::InvalidOperationException& error) {
+        mLastFailure = error.GetMessage();
         LogLine("WRV_Error : PDFPrint::GetPdfPrintJob InvalidOperationException " + error.GetMessage());
     } catch (const Vmo::ComponentFrameworkException& error) {
+        mLastFailure = error.GetMessage();
         LogLine("WRV_Error : PDFPrint::GetPdfPrintJob ComponentFrameworkException " + error.GetMessage());
     } catch (...) {
+        mLastFailure = "an unknown failure of the forms-print service";
         LogLine("WRV_Error : PDFPrint::GetPdfPrintJob ... Catch");
     }
 }

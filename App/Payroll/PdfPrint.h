@@ -49,10 +49,13 @@ public:
     // before initialisation, without a service or without a PDF.
     const char* GetPDFStream(uint32_t* size) const;
     bool IsInitialized() const noexcept { return mInitialized; }
+    // Why the last job made no PDF, as logged; empty after a job that made one.
+    const std::string& GetLastFailure() const noexcept { return mLastFailure; }
 
 private:
     std::unique_ptr<PrintForms> mService;
     bool mInitialized = false;
+    std::string mLastFailure;
 };
 
 // The pre-printed paper switch of the payroll layer's custom print options:

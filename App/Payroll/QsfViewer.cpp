@@ -6,6 +6,7 @@
 
 #include "App/FormsPrint/WRVUtility.h"
 #include "App/Logger/Logger.h"
+#include "App/Payroll/PdfPrint.h"
 #include "App/Payroll/PrintHelper.h"
 #include "App/Payroll/QsfApp.h"
 #include "App/Payroll/QsfGuard.h"
@@ -445,9 +446,13 @@ void EditableViewer_Automation::ImportPayrollData(uint32_t* rError, char** messa
         return;
     }
     bool printed = false;
-    zQsfGuard(nullptr, [&] { printed = PrintToHost(printMode); });
-    if (!printed)
+    std::string why;
+    zQsfGuard(nullptr, [&] { printed = PrintToHost(printMode, why); });
+    if (!printed) {
+        // The word says only that no PDF came; the host reads the cause beside the import's messages.
+        AppendMessage(messages, "No PDF was made: " + (why.empty() ? std::string("the print failed") : why) + ".");
         *rError = kQsfErrPdfForHostFailed;
+    }
 }
 
 std::string EditableViewer_Automation::HeldValueText()
@@ -475,7 +480,7 @@ void EditableViewer_Automation::AppendMessage(char** messages, const std::string
     *messages = copy;
 }
 
-bool EditableViewer_Automation::PrintToHost(uint32_t printMode)
+bool EditableViewer_Automation::PrintToHost(uint32_t printMode, std::string& why)
 {
     PrintHelper helper;
     zQsfApp* app = zQsfGetApp();
@@ -496,6 +501,11 @@ bool EditableViewer_Automation::PrintToHost(uint32_t printMode)
     bool answer = false;
     uint32_t size = 0;
     const char* pdf = made ? helper.GetPDFStream(&size) : nullptr;
+    if (pdf == nullptr || size == 0) {
+        const PdfPrint* service = helper.GetPdfPrint();
+        why = service != nullptr && !service->GetLastFailure().empty() ? service->GetLastFailure()
+                                                                       : "the print component gave no PDF";
+    }
     if (pdf != nullptr && size > 0) {
         // The PDF goes to the host that asked, through this viewer, whichever viewer is newest.
         SendPdfToHost(pdf, size, 1);

@@ -138,7 +138,8 @@ public:
     void ImportPayrollData(uint32_t* rError, char** messages, const char* formSetId, const char* data,
                            const char* period) override;
     // Makes the PDF of the current document and hands it to the host.
-    bool PrintToHost(uint32_t printMode);
+    // why: what kept the PDF from being made, when it was not.
+    bool PrintToHost(uint32_t printMode, std::string& why);
 
 private:
     // Why the document's form set may not be printed (a value its calculation could not hold), or empty.

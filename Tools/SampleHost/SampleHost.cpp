@@ -135,6 +135,10 @@ bool PrintMode(const Exports& host, const void* image, uint32_t size, uint32_t m
     char* messages = nullptr;
     if (error == 0)
         viewer->ImportPayrollData(&word, &messages, kFormSetId, payroll.c_str(), "2026");
+    // Why no PDF came, for stderr: the viewer's word says only that none did.
+    std::string why;
+    if (const char* line = messages != nullptr ? std::strstr(messages, "No PDF was made: ") : nullptr)
+        why = std::string(line, std::strcspn(line, "\n")).substr(0, 400);
     PrintMessages(messages);
     // A viewer that closed has let go of the host's reference itself.
     if (!callback.closed)
@@ -144,7 +148,8 @@ bool PrintMode(const Exports& host, const void* image, uint32_t size, uint32_t m
                 unsigned(word), unsigned(callback.pdfSize), int(callback.pdfFlag), callback.imageBack ? "yes" : "no",
                 callback.closed ? "closed" : "still open");
     if (!ok)
-        std::fprintf(stderr, "SampleHost: print mode %u made no PDF\n", unsigned(mode));
+        std::fprintf(stderr, "SampleHost: print mode %u made no PDF%s%s\n", unsigned(mode), why.empty() ? "" : ": ",
+                     why.c_str());
     return ok;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "App/FormsPrint/FormsPrintReaders.h"
+#include "Src/High/CC/CoreIO/ccVStrTb.h"
 #include "System/src/ComponentFrameworkException.h"
 #include "Tests/App/FormsPrint/formsPrintFixture.h"
 #include "Tests/Support/TempFolder.h"
@@ -153,6 +154,128 @@ TEST_F(PrintFormsService, OneOutlineEntryPerFormSetAndTheWatermark)
          at = expanded.find("(SAMPLE COPY) Tj", at + 1))
         ++marks;
     EXPECT_EQ(marks, PageCount(pdf));
+}
+
+// A job whose scratch copy would not fit beside the process's other forms is read and painted a
+// few copies at a time: the same pages in the same order, under one outline entry.
+TEST_F(PrintFormsService, AJobPastTheScratchRoomPrintsInPartsTheSamePages)
+{
+    if (!fvtest::HaveTool("qpdf") || !fvtest::HaveTool("pdftotext"))
+        GTEST_SKIP() << "qpdf and pdftotext are needed";
+    const std::vector<zccForm*> forms = Employer();
+    const std::string formML = FormML();
+    const std::string list = PrintListML(forms);
+    mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
+    const std::string whole = Pdf(*mService);
+    ASSERT_EQ(PageCount(whole), ListedPages(list));
+
+    // Parts of one or two copies each; the W-3 comes along into the part that lists it.
+    for (const uint32_t limit : {3u, 4u}) {
+        mService->SetScratchFormLimit(limit);
+        mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
+        const std::string parted = Pdf(*mService);
+        ASSERT_EQ(PageCount(parted), PageCount(whole)) << limit;
+        for (int page = 1; page <= PageCount(whole); ++page)
+            EXPECT_EQ(fvtest::PdfPageText(parted, page), fvtest::PdfPageText(whole, page)) << limit << " " << page;
+        fvtest::TempFile file(parted);
+        std::string outline;
+        ASSERT_EQ(fvtest::RunTool("qpdf --json --json-key=outlines " + file.Path(), outline), 0);
+        zpString title;
+        ASSERT_TRUE(mSet->GetFormSetTemplate()->GetString3(title).IsOK());
+        const std::string entry = std::string("\"title\": \"") + title.GetText() + "\"";
+        EXPECT_EQ(outline.find(entry), outline.rfind(entry)) << outline;
+    }
+    // No room even for the forms every part needs: the job fails with its code, and leaves no bytes.
+    mService->SetScratchFormLimit(1);
+    const std::string refused =
+        Thrown([&] { mService->GeneratePDF(formML, list, PlainOption(), PlainListOption()); });
+    EXPECT_NE(refused.find("(code 2) : no room for the forms to print"), std::string::npos) << refused;
+    EXPECT_TRUE(Pdf(*mService).empty());
+}
+
+// The process's text tables (one a value form, 16-bit numbers) taken but for the last few, as by
+// an employer of some 60,000 W-2s; given back when it goes.
+class TakenTextTables {
+public:
+    explicit TakenTextTables(uint32_t leave)
+    {
+        while (zccValueStringTable::GetBufferCount() + leave < zccValueStringTable::kDirectoryMax) {
+            mTables.push_back(std::make_unique<zccValueStringTable>());
+            zpError error(0);
+            mNumbers.push_back(
+                zccValueStringTable::RegisterBuffer(error, mTables.back().get(), zccValueStringTable::kNoNumber));
+            if (error.IsError())
+                break;
+        }
+    }
+    ~TakenTextTables()
+    {
+        for (const uint16_t number : mNumbers)
+            zccValueStringTable::RemoveBuffer(number);
+    }
+
+private:
+    std::vector<std::unique_ptr<zccValueStringTable>> mTables;
+    std::vector<uint16_t> mNumbers;
+};
+
+// Beside a nearly full text-table directory the job still prints every page, a few copies at a time.
+TEST_F(PrintFormsService, AJobBesideANearlyFullTextTableDirectoryPrintsEveryPage)
+{
+    if (!fvtest::HaveTool("qpdf"))
+        GTEST_SKIP() << "qpdf is needed";
+    const std::vector<zccForm*> forms = Employer();
+    const std::string formML = FormML();
+    const std::string list = PrintListML(forms);
+    // Room left for the job: the forms without a copy number and one W-2 at a time.
+    const TakenTextTables taken(16 + 3);
+    const uint16_t before = zccValueStringTable::GetBufferCount();
+    ASSERT_EQ(before + 16u + 3u, zccValueStringTable::kDirectoryMax);
+    const std::string refused = Thrown([&] { mService->GeneratePDF(formML, list, PlainOption(), PlainListOption()); });
+    const std::string pdf = Pdf(*mService);
+    // Each part's forms give their tables back: a part's room is the next part's.
+    EXPECT_EQ(zccValueStringTable::GetBufferCount(), before);
+    EXPECT_EQ(refused, "");
+    EXPECT_EQ(PageCount(pdf), ListedPages(list));
+}
+
+// A part of late copies needs no more room than the first part: a form set makes every lower copy
+// it lacks before a copy, so copy 24 read under its own number would bring 23 blank forms, each
+// with its text table, past the room the directory has left.
+TEST_F(PrintFormsService, LateCopiesOfALargeJobTakeNoMoreTextTablesThanTheFirst)
+{
+    if (!fvtest::HaveTool("qpdf") || !fvtest::HaveTool("pdftotext"))
+        GTEST_SKIP() << "qpdf and pdftotext are needed";
+    std::vector<zccForm*> forms;
+    for (uint16_t copy = 1; copy <= 24; ++copy)
+        forms.push_back(AddW2(copy, "First" + std::string(1, char('A' + copy)), "Last" + std::to_string(copy),
+                              "123-45-" + std::to_string(6700 + copy), 100000u * copy));
+    forms.push_back(AddW3());
+    const std::string formML = FormML();
+    const std::string list = PrintListML(forms);
+    mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
+    const std::string whole = Pdf(*mService);
+    ASSERT_EQ(PageCount(whole), ListedPages(list));
+
+    const TakenTextTables taken(16 + 3);
+    const uint16_t before = zccValueStringTable::GetBufferCount();
+    const std::string refused = Thrown([&] { mService->GeneratePDF(formML, list, PlainOption(), PlainListOption()); });
+    EXPECT_EQ(refused, "");
+    EXPECT_EQ(zccValueStringTable::GetBufferCount(), before);
+    // Read under other numbers, the copies print as they do whole, in the listed order.
+    const std::string parted = Pdf(*mService);
+    ASSERT_EQ(PageCount(parted), PageCount(whole));
+    for (int page = 1; page <= PageCount(whole); ++page)
+        EXPECT_EQ(fvtest::PdfPageText(parted, page), fvtest::PdfPageText(whole, page)) << page;
+    // A listed copy the FormML lacks is still not found under a part's number.
+    std::string missing = list;
+    const size_t at = missing.find("copy='24'");
+    ASSERT_NE(at, std::string::npos) << list;
+    missing.replace(at, 9, "copy='40'");
+    const std::string message =
+        Thrown([&] { mService->GeneratePDF(formML, missing, PlainOption(), PlainListOption()); });
+    EXPECT_NE(message.find("no such form : form set S2026USW2PAY form W2[40]"), std::string::npos) << message;
+    EXPECT_EQ(zccValueStringTable::GetBufferCount(), before);
 }
 
 TEST_F(PrintFormsService, FailedJobLeavesNoBytesEvenAfterASuccess)

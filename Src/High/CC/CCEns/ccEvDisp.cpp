@@ -1,5 +1,6 @@
 #include "Src/High/CC/CCEns/ccEvDisp.h"
 
+#include <iterator>
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
@@ -11,38 +12,14 @@ static const char kThisFile[] = "Src/High/CC/CCEns/ccEvDisp";
 
 namespace {
 
-zccEventReceiverPlusUseCount* AsEntry(void* p)
-{
-    return static_cast<zccEventReceiverPlusUseCount*>(static_cast<zpBase*>(p));
-}
-
-const zccEventReceiverPlusUseCount* AsEntry(const void* p)
-{
-    return static_cast<const zccEventReceiverPlusUseCount*>(static_cast<const zpBase*>(p));
-}
-
-int16_t CompareAddresses(uintptr_t a, uintptr_t b)
-{
-    return a < b ? -1 : (a > b ? 1 : 0);
-}
-
-// Entry against entry: the list's own order.
-int16_t CompareEntries(const void* element, const void* key, uintptr_t)
-{
-    return CompareAddresses(reinterpret_cast<uintptr_t>(AsEntry(element)->GetTarget()),
-                            reinterpret_cast<uintptr_t>(AsEntry(key)->GetTarget()));
-}
-
-// Entry against a receiver address.
-int16_t CompareEntryToReceiver(const void* element, const void* key, uintptr_t)
-{
-    return CompareAddresses(reinterpret_cast<uintptr_t>(AsEntry(element)->GetTarget()),
-                            reinterpret_cast<uintptr_t>(key));
-}
-
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
     return zpCodedError(code, kThisFile, line, text);
+}
+
+uintptr_t KeyOf(const zccEventTargetBase* receiver)
+{
+    return reinterpret_cast<uintptr_t>(receiver);
 }
 
 } // namespace
@@ -51,108 +28,84 @@ zccEventReceiverPlusUseCount::~zccEventReceiverPlusUseCount() = default;
 
 // ---------------------------------------------------------------- groups
 
-zccEventReceiverGroup::zccEventReceiverGroup() : mEntries(true, 2, 2, &CompareEntries) {}
+zccEventReceiverGroup::zccEventReceiverGroup() = default;
 
-zccEventReceiverGroup::~zccEventReceiverGroup()
+zccEventReceiverGroup::~zccEventReceiverGroup() = default;
+
+zccEventReceiverPlusUseCount* zccEventReceiverGroup::Lookup(const Entries& entries,
+                                                             const zccEventTargetBase* receiver)
 {
-    mEntries.DeleteAll();
-    if (mAddedDuringDispatch != nullptr) {
-        mAddedDuringDispatch->DeleteAll();
-        delete mAddedDuringDispatch;
+    const auto found = entries.find(KeyOf(receiver));
+    return found != entries.end() ? found->second.get() : nullptr;
+}
+
+zpError zccEventReceiverGroup::Insert(Entries& entries, zccEventTargetBase* receiver,
+                                      zccEventReceiverPlusUseCount*& made)
+{
+    made = nullptr;
+    try {
+        auto entry = std::make_unique<zccEventReceiverPlusUseCount>(receiver);
+        made = entry.get();
+        entries.emplace(KeyOf(receiver), std::move(entry));
+    } catch (const std::bad_alloc&) {
+        made = nullptr;
+        return Coded(3, __LINE__, "no memory for an event receiver");
     }
-}
-
-zccEventReceiverPlusUseCount* zccEventReceiverGroup::Lookup(const zccEventTargetBase* receiver,
-                                                             uint32_t& index) const
-{
-    if (!mEntries.BinarySearch(receiver, index, &CompareEntryToReceiver))
-        return nullptr;
-    return AsEntry(mEntries.GetAt(index));
-}
-
-zccEventReceiverPlusUseCount* zccEventReceiverGroup::LookupAdded(const zccEventTargetBase* receiver,
-                                                                  uint32_t& index) const
-{
-    if (mAddedDuringDispatch == nullptr ||
-        !mAddedDuringDispatch->BinarySearch(receiver, index, &CompareEntryToReceiver))
-        return nullptr;
-    return AsEntry(mAddedDuringDispatch->GetAt(index));
-}
-
-zpError zccEventReceiverGroup::Insert(zpBigArrayList& list, zccEventReceiverPlusUseCount* entry)
-{
-    uint32_t index = 0;
-    list.BinarySearch(entry->GetTarget(), index, &CompareEntryToReceiver);
-    return list.InsertAt(index, static_cast<zpBase*>(entry));
+    return 0;
 }
 
 uint16_t zccEventReceiverGroup::GetUseCount(const zccEventTargetBase* receiver) const
 {
-    uint32_t index = 0;
-    const zccEventReceiverPlusUseCount* entry = Lookup(receiver, index);
-    if (entry == nullptr)
-        entry = LookupAdded(receiver, index);
+    const zccEventReceiverPlusUseCount* entry = Lookup(mEntries, receiver);
+    if (entry == nullptr && mAddedDuringDispatch != nullptr)
+        entry = Lookup(*mAddedDuringDispatch, receiver);
     return entry != nullptr ? entry->GetUseCount() : 0;
 }
 
 zpError zccEventReceiverGroup::Add(zccEventTargetBase* receiver)
 {
-    uint32_t index = 0;
-    zccEventReceiverPlusUseCount* entry = Lookup(receiver, index);
-    if (entry == nullptr && mDispatching != 0)
-        entry = LookupAdded(receiver, index);
+    zccEventReceiverPlusUseCount* entry = Lookup(mEntries, receiver);
+    if (entry == nullptr && mDispatching != 0 && mAddedDuringDispatch != nullptr)
+        entry = Lookup(*mAddedDuringDispatch, receiver);
     if (entry != nullptr) {
         entry->AddUse();
         return 0;
     }
-    entry = new (std::nothrow) zccEventReceiverPlusUseCount(receiver);
-    if (entry == nullptr)
-        return Coded(3, __LINE__, "no memory for an event receiver");
-    zpError result(0);
+    Entries* into = &mEntries;
     if (mDispatching != 0) {
         if (mAddedDuringDispatch == nullptr) {
-            mAddedDuringDispatch = new (std::nothrow) zpBigArrayList(true, 1, 1, &CompareEntries);
-            if (mAddedDuringDispatch == nullptr) {
-                delete entry;
+            mAddedDuringDispatch.reset(new (std::nothrow) Entries());
+            if (mAddedDuringDispatch == nullptr)
                 return Coded(3, __LINE__, "no memory for the receivers added while dispatching");
-            }
         }
-        result = Insert(*mAddedDuringDispatch, entry);
-    } else {
-        result = Insert(mEntries, entry);
+        into = mAddedDuringDispatch.get();
     }
-    if (result.IsError()) {
-        delete entry;
+    zpError result = Insert(*into, receiver, entry);
+    if (result.IsError())
         return result;
-    }
     entry->AddUse();
     return 0;
 }
 
 zpError zccEventReceiverGroup::Remove(zccEventTargetBase* receiver)
 {
-    uint32_t index = 0;
-    zccEventReceiverPlusUseCount* entry = Lookup(receiver, index);
-    if (entry != nullptr && entry->GetUseCount() != 0) {
-        entry->ReleaseUse();
-        if (entry->GetUseCount() == 0) {
-            if (mDispatching != 0) {
+    const auto found = mEntries.find(KeyOf(receiver));
+    if (found != mEntries.end() && found->second->GetUseCount() != 0) {
+        found->second->ReleaseUse();
+        if (found->second->GetUseCount() == 0) {
+            if (mDispatching != 0)
                 mPurgePending = 1;
-            } else {
-                mEntries.RemoveAt(index);
-                delete entry;
-            }
+            else
+                mEntries.erase(found);
         }
         return 0;
     }
-    if (mDispatching != 0) {
-        entry = LookupAdded(receiver, index);
-        if (entry != nullptr) {
-            entry->ReleaseUse();
-            if (entry->GetUseCount() == 0) {
-                mAddedDuringDispatch->RemoveAt(index);
-                delete entry;
-            }
+    if (mDispatching != 0 && mAddedDuringDispatch != nullptr) {
+        const auto added = mAddedDuringDispatch->find(KeyOf(receiver));
+        if (added != mAddedDuringDispatch->end()) {
+            added->second->ReleaseUse();
+            if (added->second->GetUseCount() == 0)
+                mAddedDuringDispatch->erase(added);
             return 0;
         }
     }
@@ -164,13 +117,9 @@ zpError zccEventReceiverGroup::Notify(zccEvent& event)
     ++mDispatching;
     zpError result(0);
     zccEventTargetBase* sender = event.GetContext().GetSender();
-    // The entry list does not change while any Notify of this group runs, so
-    // indexes stay valid: removals only zero a use count, additions wait aside.
-    uint32_t n = mEntries.GetCount();
-    for (uint32_t i = 0; i < n; ++i) {
-        zccEventReceiverPlusUseCount* entry = AsEntry(mEntries.GetAt(i));
-        if (entry == nullptr)
-            continue;
+    // The entries do not change while any Notify of this group runs, so the walk
+    // stays valid: removals only zero a use count, additions wait aside.
+    for (const auto& [key, entry] : mEntries) {
         zccEventTargetBase* receiver = entry->GetReceiver();
         if (receiver == nullptr || receiver == sender)
             continue;
@@ -190,38 +139,27 @@ zpError zccEventReceiverGroup::Notify(zccEvent& event)
 zpError zccEventReceiverGroup::Purge()
 {
     if (mPurgePending != 0) {
-        for (uint32_t i = mEntries.GetCount(); i > 0; --i) {
-            zccEventReceiverPlusUseCount* entry = AsEntry(mEntries.GetAt(i - 1));
-            if (entry != nullptr && entry->GetUseCount() == 0) {
-                mEntries.RemoveAt(i - 1);
-                delete entry;
-            }
-        }
+        for (auto it = mEntries.begin(); it != mEntries.end();)
+            it = it->second->GetUseCount() == 0 ? mEntries.erase(it) : std::next(it);
         mPurgePending = 0;
     }
     if (mAddedDuringDispatch != nullptr) {
-        zpError result(0);
-        while (mAddedDuringDispatch->GetCount() != 0) {
-            zccEventReceiverPlusUseCount* entry = AsEntry(mAddedDuringDispatch->GetAt(0));
+        while (!mAddedDuringDispatch->empty()) {
+            auto first = mAddedDuringDispatch->begin();
             // A receiver removed and added again meanwhile has an entry already.
-            uint32_t index = 0;
-            zccEventReceiverPlusUseCount* existing = Lookup(entry->GetTarget(), index);
-            if (existing != nullptr) {
-                for (uint16_t u = 0; u < entry->GetUseCount(); ++u)
+            if (zccEventReceiverPlusUseCount* existing = Lookup(mEntries, first->second->GetTarget())) {
+                for (uint16_t u = 0; u < first->second->GetUseCount(); ++u)
                     existing->AddUse();
-                mAddedDuringDispatch->RemoveAt(0);
-                delete entry;
+                mAddedDuringDispatch->erase(first);
                 continue;
             }
-            result = Insert(mEntries, entry);
-            if (result.IsError())
-                break;
-            mAddedDuringDispatch->RemoveAt(0);
+            try {
+                mEntries.insert(mAddedDuringDispatch->extract(first));
+            } catch (const std::bad_alloc&) {
+                return Coded(3, __LINE__, "no memory for an event receiver");
+            }
         }
-        if (result.IsError())
-            return result;
-        delete mAddedDuringDispatch;
-        mAddedDuringDispatch = nullptr;
+        mAddedDuringDispatch.reset();
     }
     return 0;
 }

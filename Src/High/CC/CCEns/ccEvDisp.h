@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "Src/High/CC/CoreCopy/ccEvent.h"
@@ -22,7 +23,6 @@
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
-#include "Src/Low/P/Primary/zpBigArrayList.h"
 
 // Error codes of the dispatcher.
 inline constexpr Error_t_t kccErrLevelRule = 549;
@@ -52,7 +52,9 @@ private:
     zccEventTargetBase* mReceiver;
 };
 
-// The receivers of one type at one node, in ascending address order.
+// The receivers of one type at one node, in ascending address order. Kept in an ordered
+// tree rather than one sorted array: an employer's form set holds a receiver for every item
+// of every copy, and an array shifts the entries above each one added or removed.
 class zccEventReceiverGroup : public zpBase {
 public:
     zccEventReceiverGroup();
@@ -68,19 +70,20 @@ public:
 
     // Registrations of receiver in this group (0 when it has none).
     uint16_t GetUseCount(const zccEventTargetBase* receiver) const;
-    uint32_t GetEntryCount() const noexcept { return mEntries.GetCount(); }
+    uint32_t GetEntryCount() const noexcept { return static_cast<uint32_t>(mEntries.size()); }
     bool IsDispatching() const noexcept { return mDispatching != 0; }
 
 private:
-    zccEventReceiverPlusUseCount* Lookup(const zccEventTargetBase* receiver, uint32_t& index) const;
-    zccEventReceiverPlusUseCount* LookupAdded(const zccEventTargetBase* receiver, uint32_t& index) const;
-    zpError Insert(zpBigArrayList& list, zccEventReceiverPlusUseCount* entry);
+    // By receiver address, unsigned.
+    using Entries = std::map<uintptr_t, std::unique_ptr<zccEventReceiverPlusUseCount>>;
+    static zccEventReceiverPlusUseCount* Lookup(const Entries& entries, const zccEventTargetBase* receiver);
+    static zpError Insert(Entries& entries, zccEventTargetBase* receiver, zccEventReceiverPlusUseCount*& made);
 
-    zpBigArrayList mEntries;
+    Entries mEntries;
     // Nesting depth of Notify; the entry list changes only at depth 0.
     uint16_t mDispatching = 0;
     uint16_t mPurgePending = 0;
-    zpBigArrayList* mAddedDuringDispatch = nullptr;
+    std::unique_ptr<Entries> mAddedDuringDispatch;
 };
 
 class zccEventDispatcher : private zpBase {

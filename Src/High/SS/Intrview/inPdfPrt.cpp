@@ -72,7 +72,7 @@ zpError zinPdfPrintHandler::Print(zpError& rError, const std::vector<zccForm*>& 
         rError = outcome.GetStatus();
         return rError;
     }
-    const uint16_t pages = document.GetPageCount();
+    const uint32_t pages = document.GetPageCount();
     document.Close(rError);
     uint32_t length = 0;
     const char* bytes = rError.IsOK() ? document.GetBuffer(length) : nullptr;

@@ -19,12 +19,12 @@ public:
 
     // The last file written and its pages; empty and 0 before the first.
     const std::string& GetLastPath() const { return mLastPath; }
-    uint16_t GetLastPageCount() const { return mLastPages; }
+    uint32_t GetLastPageCount() const { return mLastPages; }
 
 private:
     std::string mFolder;
     std::string mBaseName;
     uint32_t mCount = 0;
     std::string mLastPath;
-    uint16_t mLastPages = 0;
+    uint32_t mLastPages = 0;
 };

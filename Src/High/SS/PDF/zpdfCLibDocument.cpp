@@ -143,8 +143,9 @@ zpdfPage* zpdfCLibDocument::NewPage(zpError& rError, uint16_t landscape, uint32_
 {
     zpdfPage* made = nullptr;
     Guarded(rError, __LINE__, [&] {
-        for (auto& page : mPages)
-            page.reset();
+        // Only the newest page lives, so only it is complete now.
+        if (!mPages.empty())
+            mPages.back().reset();
         auto page = std::unique_ptr<zpdfCLibPage>(new (std::nothrow) zpdfCLibPage(
             rError, int32_t(mPages.size() + 1), landscape, &mFonts));
         if (!page) {
@@ -165,7 +166,7 @@ zpdfPage* zpdfCLibDocument::NewPage(zpError& rError, uint16_t landscape, uint32_
     return rError.IsOK() ? made : nullptr;
 }
 
-zpdfPage* zpdfCLibDocument::GetPage(zpError& rError, uint16_t index)
+zpdfPage* zpdfCLibDocument::GetPage(zpError& rError, uint32_t index)
 {
     zpdfPage* page = nullptr;
     Guarded(rError, __LINE__, [&] {

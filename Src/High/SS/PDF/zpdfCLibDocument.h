@@ -34,8 +34,8 @@ public:
     zpError Close(zpError& rError) override;
     zpdfPage* NewPage(zpError& rError, uint16_t landscape, uint32_t reserved) override;
     // 10291 for a slot whose page is gone.
-    zpdfPage* GetPage(zpError& rError, uint16_t index) override;
-    uint16_t GetPageCount() override { return uint16_t(mPages.size()); }
+    zpdfPage* GetPage(zpError& rError, uint32_t index) override;
+    uint32_t GetPageCount() override { return uint32_t(mPages.size()); }
     void MeasureText(uint16_t& width, uint32_t length, const char* text, const zTextStyleIndex& style) override;
     zpError AddBookmark(zpError& rError, const char* title, zpdfPage* page) override;
     // The finished bytes; Close first.

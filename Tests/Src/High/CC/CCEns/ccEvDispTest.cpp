@@ -291,3 +291,33 @@ TEST(EventDispatchTest, TypeOutsideTheRangeIsRefused)
     EXPECT_EQ(ch.entity.AddReceiver(&r, 9).GetCode(), 5);
     EXPECT_EQ(ch.entity.GetGroup(36), nullptr);
 }
+
+// Receivers are called in ascending address order, however they were added, and a removal from
+// the middle of a large group leaves the others in that order.
+TEST(EventDispatchTest, ReceiversAreCalledInAddressOrderWhateverTheRegistrationOrder)
+{
+    Chain ch;
+    Log log;
+    std::vector<Recorder> receivers;
+    receivers.reserve(300);
+    for (int i = 0; i < 300; ++i)
+        receivers.emplace_back(std::to_string(i).c_str(), log);
+    // Every seventh first, then the rest from the top down.
+    for (int i = 0; i < 300; i += 7)
+        ASSERT_EQ(ch.formSet.AddReceiver(&receivers[size_t(i)], 15).GetCode(), 0);
+    for (int i = 299; i >= 0; --i) {
+        if (i % 7 != 0) {
+            ASSERT_EQ(ch.formSet.AddReceiver(&receivers[size_t(i)], 15).GetCode(), 0);
+        }
+    }
+    for (int i = 100; i < 200; ++i)
+        ASSERT_EQ(ch.formSet.RemoveReceiver(&receivers[size_t(i)], 15).GetCode(), 0);
+    zccNewFormEvent ev(nullptr, nullptr, nullptr);
+    ASSERT_EQ(ch.formSet.NotifyGroup(15, ev).GetCode(), 0);
+    Log wanted;
+    for (int i = 0; i < 300; ++i)
+        if (i < 100 || i >= 200)
+            wanted.push_back(std::to_string(i) + ":15");
+    EXPECT_EQ(log, wanted);
+    EXPECT_EQ(ch.formSet.GetGroup(15)->GetEntryCount(), 200u);
+}

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
 #include "Src/High/SS/PDF/zpdfWriter.h"
@@ -96,6 +98,49 @@ TEST_F(PdfDocumentTest, OnlyTheNewestPageLives)
     zpError past(kNoError);
     EXPECT_EQ(document.GetPage(past, 2), nullptr);
     EXPECT_EQ(past.GetCode(), 10291);
+}
+
+// Each new page completes only the one before it: every earlier page keeps what was drawn on it.
+TEST_F(PdfDocumentTest, ANewPageLeavesTheEarlierPagesAsDrawn)
+{
+    zpError e(kNoError);
+    zpdfCLibDocument document(e, mOptions);
+    for (int i = 0; i < 300 && e.IsOK(); ++i) {
+        zpdfPage* page = document.NewPage(e, 0, 0);
+        ASSERT_NE(page, nullptr) << i;
+        EXPECT_EQ(page->GetPageNumber(), i + 1);
+        static_cast<zpdfCLibPage*>(page)->FillBox(e, 10 + i, 20, 30, 40, 0, 0);
+    }
+    document.Close(e);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    const std::string pdf = Bytes(document);
+    EXPECT_EQ(Count(pdf, "/Type /Page\n") + Count(pdf, "/Type /Page\r") + Count(pdf, "/Type /Page "), 300u);
+    ExpectSoundXref(pdf);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(Count(pdf, "\n" + std::to_string(10 + i) + " 20 30 40 re f\n"), 1u) << i;
+}
+
+// A payroll run's copies pass 65,535 pages: the count and the page numbers go on past 16 bits
+// instead of wrapping, and the document stays sound.
+TEST_F(PdfDocumentTest, ThePageCountGoesOnPastSixteenBits)
+{
+    constexpr uint32_t kPages = 65537;
+    zpError e(kNoError);
+    zpdfCLibDocument document(e, mOptions);
+    zpdfPage* last = nullptr;
+    for (uint32_t i = 0; i < kPages && e.IsOK(); ++i)
+        last = document.NewPage(e, 0, 0);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetPageNumber(), int32_t(kPages));
+    EXPECT_EQ(document.GetPageCount(), kPages);
+    zpError kept(kNoError);
+    EXPECT_EQ(document.GetPage(kept, kPages - 1), last);
+    document.Close(kept);
+    ASSERT_TRUE(kept.IsOK()) << kept.GetCode();
+    const std::string pdf = Bytes(document);
+    EXPECT_NE(pdf.find("/Count 65537"), std::string::npos);
+    EXPECT_EQ(Count(pdf, "/Type /Page\n") + Count(pdf, "/Type /Page\r") + Count(pdf, "/Type /Page "), size_t(kPages));
 }
 
 TEST_F(PdfDocumentTest, CloseTwiceFinalizesOnce)

@@ -154,8 +154,8 @@ class OtherDocument : public zpdfDocument {
 public:
     zpError Close(zpError& e) override { return e; }
     zpdfPage* NewPage(zpError&, uint16_t, uint32_t) override { return nullptr; }
-    zpdfPage* GetPage(zpError&, uint16_t) override { return nullptr; }
-    uint16_t GetPageCount() override { return 0; }
+    zpdfPage* GetPage(zpError&, uint32_t) override { return nullptr; }
+    uint32_t GetPageCount() override { return 0; }
     void MeasureText(uint16_t& w, uint32_t, const char*, const zTextStyleIndex&) override { w = 0; }
     zpError AddBookmark(zpError& e, const char*, zpdfPage*) override { return e; }
     zpError WriteTo(zpError& e, zosStream&) override { return e; }

@@ -88,8 +88,8 @@ public:
         pages.push_back(std::make_unique<RecordingPage>(int32_t(pages.size() + 1), log));
         return pages.back().get();
     }
-    zpdfPage* GetPage(zpError&, uint16_t i) override { return i < pages.size() ? pages[i].get() : nullptr; }
-    uint16_t GetPageCount() override { return uint16_t(pages.size()); }
+    zpdfPage* GetPage(zpError&, uint32_t i) override { return i < pages.size() ? pages[i].get() : nullptr; }
+    uint32_t GetPageCount() override { return uint32_t(pages.size()); }
     void MeasureText(uint16_t& w, uint32_t length, const char*, const zTextStyleIndex&) override
     {
         w = uint16_t(length * 5);
