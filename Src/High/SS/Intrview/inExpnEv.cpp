@@ -406,21 +406,10 @@ void zinExpnEvaluator::ImportSourceFunction(zpError& rError, uint16_t number, co
         }
     } else if (number == 11) {
         zpcAttTableAddress table;
-        rError = operands[0].GetElement(table);
-        zpcAttFormAddress formElement;
-        if (rError.IsError() || !table.GetFormAddress(formElement))
-            return;
-        zccFormAddress address;
-        address.SetFormSet(GetFormSet());
-        zpcMakeFormAddress(rError, *this, formElement, address, false);
-        zccForm* form = rError.IsOK() ? address.FindForm(rError) : nullptr;
-        if (!form)
-            return;
-        char id[8];
-        std::memset(id, ' ', sizeof id);
-        table.GetTableID(id);
+        zccForm* form = nullptr;
         zctFormID tableID;
-        tableID.SetRaw(id);
+        if (!ReadTableOperand(rError, operands[0], table, form, tableID) || !form)
+            return;
         zpcAttValue row;
         if (!table.GetRowValue(row))
             return;
@@ -523,18 +512,8 @@ void zinExpnEvaluator::IsPureTransferred(zpError& rError, uint16_t count, const 
     uint16_t record = 0;
     if (operands[0].GetKind() != 6) {
         zpcAttTableAddress table;
-        rError = operands[0].GetElement(table);
-        zpcAttFormAddress formElement;
-        if (rError.IsError() || !table.GetFormAddress(formElement))
+        if (!ReadTableOperand(rError, operands[0], table, form, tableID))
             return;
-        zccFormAddress address;
-        address.SetFormSet(GetFormSet());
-        zpcMakeFormAddress(rError, *this, formElement, address, false);
-        form = rError.IsOK() ? address.FindForm(rError) : nullptr;
-        char id[8];
-        std::memset(id, ' ', sizeof id);
-        table.GetTableID(id);
-        tableID.SetRaw(id);
         hasTable = true;
         zpcAttValue row;
         if (rError.IsOK() && table.GetRowValue(row)) {
@@ -552,6 +531,24 @@ void zinExpnEvaluator::IsPureTransferred(zpError& rError, uint16_t count, const 
     const bool pure = form && zpcFormHasOnlyFlaggedData(rError, form, hasTable ? &tableID : nullptr, record, nullptr);
     if (rError.IsOK())
         result.SetShort(rError, pure ? 1 : 0, 1);
+}
+
+bool zinExpnEvaluator::ReadTableOperand(zpError& rError, const zpcAttValue& operand, zpcAttTableAddress& table,
+                                        zccForm*& form, zctFormID& tableID)
+{
+    rError = operand.GetElement(table);
+    zpcAttFormAddress formElement;
+    if (rError.IsError() || !table.GetFormAddress(formElement))
+        return false;
+    zccFormAddress address;
+    address.SetFormSet(GetFormSet());
+    zpcMakeFormAddress(rError, *this, formElement, address, false);
+    form = rError.IsOK() ? address.FindForm(rError) : nullptr;
+    char id[8];
+    std::memset(id, ' ', sizeof id);
+    table.GetTableID(id);
+    tableID.SetRaw(id);
+    return true;
 }
 
 zimSourceInstanceDatabase* zinExpnEvaluator::GetSourceInstanceDatabase() const

@@ -73,6 +73,10 @@ private:
     void IsFieldsImportSourceType(zpError& rError, uint16_t count, const zpcAttValue* operands,
                                   zpcGenericValue& result);
     void IsPureTransferred(zpError& rError, uint16_t count, const zpcAttValue* operands, zpcGenericValue& result);
+    // A table operand: its address, the form it names (null when none is found) and the table's id;
+    // false when the operand holds no form address (or cannot be read: rError says which).
+    bool ReadTableOperand(zpError& rError, const zpcAttValue& operand, zpcAttTableAddress& table, zccForm*& form,
+                          zctFormID& tableID);
     zinTopicAddress* AddressOfItem(zpError& rError, const zouOutlineItem* item) const;
 
     zinInterviewItemManager* mManager = nullptr;
