@@ -109,24 +109,14 @@ std::string Set()
 
 using pctest::Printed;
 
-class TopicCallTest : public intest::TopicTreeSuite {
+class TopicCallTest : public intest::TopicProcessSuite {
 protected:
     static void SetUpTestSuite() { StartTopicWorld({Set()}); }
     void SetUp() override
     {
         entity = world->NewEntity();
         set = world->AddFormSet(*entity, "S2026CAL");
-        zpError e(0);
-        manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
-        ASSERT_TRUE(e.IsOK()) << Printed(e);
-        pcm = std::make_unique<zinProcessControl>(e, set);
-        pcm->AddItemManager(manager.get());
-    }
-    void TearDown() override
-    {
-        pcm.reset();
-        manager.reset();
-        FormMLSuite::TearDown();
+        StartProcess();
     }
     zinInterviewItem* Item(const char* topic)
     {
@@ -192,9 +182,6 @@ protected:
         return out;
     }
 
-    zccValueFormSet* set = nullptr;
-    std::unique_ptr<zinInterviewItemManager> manager;
-    std::unique_ptr<zinProcessControl> pcm;
 };
 
 TEST_F(TopicCallTest, TheCallChainNamesEveryCallingTopicOutermostFirst)

@@ -57,7 +57,7 @@ std::string Printed(const zpError& e)
     return out.str();
 }
 
-class TopicCopyTest : public intest::TopicTreeSuite {
+class TopicCopyTest : public intest::TopicProcessSuite {
 protected:
     static void SetUpTestSuite() { StartTopicWorld({kTemplates}); }
     void SetUp() override
@@ -71,18 +71,12 @@ protected:
             const uint16_t number = copies.back()->GetFieldNumber(e, zctFormID("SSN"));
             fvtest::FormMLWorld::Set(copies.back(), number, 0, fvtest::FormMLWorld::Text(7, ssn.c_str()));
         }
-        zpError e(0);
-        manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
-        ASSERT_TRUE(e.IsOK()) << Printed(e);
-        pcm = std::make_unique<zinProcessControl>(e, set);
-        pcm->AddItemManager(manager.get());
+        StartProcess();
     }
     void TearDown() override
     {
-        pcm.reset();
-        manager.reset();
+        TopicProcessSuite::TearDown();
         copies.clear();
-        FormMLSuite::TearDown();
     }
     // The topic's item on the given copy of W2 (any item for a topic without one).
     zinInterviewItem* Item(const char* topic, uint32_t copy)
@@ -156,10 +150,7 @@ protected:
         return nullptr;
     }
 
-    zccValueFormSet* set = nullptr;
     std::vector<zccValueForm*> copies;
-    std::unique_ptr<zinInterviewItemManager> manager;
-    std::unique_ptr<zinProcessControl> pcm;
 };
 
 TEST_F(TopicCopyTest, ACopylessFieldOfTheTopicsFormIsTheTopicsCopy)

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inPCMSt.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
@@ -29,6 +32,32 @@ protected:
         ClearTopicTreeCache();
         FormMLSuite::TearDownTestSuite();
     }
+};
+
+// A topic world with one form set run by an item manager under a process control.
+class TopicProcessSuite : public TopicTreeSuite {
+protected:
+    // The manager and the process control over `set`, once its forms are made.
+    void StartProcess()
+    {
+        zpError e(0);
+        manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+        std::ostringstream printed;
+        e.Print(printed, "\n");
+        ASSERT_TRUE(e.IsOK()) << printed.str();
+        pcm = std::make_unique<zinProcessControl>(e, set);
+        pcm->AddItemManager(manager.get());
+    }
+    void TearDown() override
+    {
+        pcm.reset();
+        manager.reset();
+        FormMLSuite::TearDown();
+    }
+
+    zccValueFormSet* set = nullptr;
+    std::unique_ptr<zinInterviewItemManager> manager;
+    std::unique_ptr<zinProcessControl> pcm;
 };
 
 } // namespace intest

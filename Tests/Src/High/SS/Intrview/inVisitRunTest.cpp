@@ -46,24 +46,14 @@ std::string Set()
 
 using pctest::Printed;
 
-class VisitRunTest : public intest::TopicTreeSuite {
+class VisitRunTest : public intest::TopicProcessSuite {
 protected:
     static void SetUpTestSuite() { StartTopicWorld({Set()}); }
     void SetUp() override
     {
         entity = world->NewEntity();
         set = world->AddFormSet(*entity, "S2026VIS");
-        zpError e(0);
-        manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
-        ASSERT_TRUE(e.IsOK()) << Printed(e);
-        pcm = std::make_unique<zinProcessControl>(e, set);
-        pcm->AddItemManager(manager.get());
-    }
-    void TearDown() override
-    {
-        pcm.reset();
-        manager.reset();
-        FormMLSuite::TearDown();
+        StartProcess();
     }
     void Start(const char* topic, uint16_t scope)
     {
@@ -94,9 +84,6 @@ protected:
         return std::string(tag.GetText()) + "=" + title.GetText();
     }
 
-    zccValueFormSet* set = nullptr;
-    std::unique_ptr<zinInterviewItemManager> manager;
-    std::unique_ptr<zinProcessControl> pcm;
 };
 
 TEST_F(VisitRunTest, ATopicTheEngineFinishedAnswersVisited)
