@@ -4,7 +4,8 @@
 // are linear in the records: the 20,000 run should take about ten times the
 // 2,000 run. Beside it, the same RW records written from the values with
 // snprintf in a loop, the floor a hand-written converter would have; the ratio of the two
-// (2,000 W-2s, timed in turns) against its goal of 10x.
+// (2,000 W-2s, timed in turns) against its goal of 10x. Before anything is timed the
+// e-file's RW records are checked byte for byte against the snprintf ones.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
