@@ -4,7 +4,8 @@
 // are linear in the records: the 20,000 run should take about ten times the
 // 2,000 run. Beside it, the same RW records written from the values with
 // snprintf in a loop, the floor a hand-written converter would have; the ratio of the two
-// (2,000 W-2s, timed in turns) against its goal of 10x.
+// (2,000 W-2s, timed in turns) against its goal of 10x. Before anything is timed the
+// e-file's RW records are checked byte for byte against the snprintf ones.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -96,8 +97,9 @@ Conversion& Shared()
     return conversion;
 }
 
-// One conversion of the data file: the e-file's bytes, 0 when it failed.
-size_t Convert(const std::vector<uint8_t>& file)
+// One conversion of the data file: the e-file's bytes, 0 when it failed; the
+// e-file itself into kept when asked.
+size_t Convert(const std::vector<uint8_t>& file, std::string* kept = nullptr)
 {
     const Facade::Options options = {{"ConvertAll", "yes"}};
     std::vector<uint32_t> lengths;
@@ -108,8 +110,11 @@ size_t Convert(const std::vector<uint8_t>& file)
     size_t bytes = 0;
     if (Facade::PerformConversion(uint32_t(file.size()), file.data(), options, lengths, data, names, codes,
                                   messages) == 0)
-        for (uint32_t n : lengths)
-            bytes += n;
+        for (size_t i = 0; i < lengths.size(); ++i) {
+            bytes += lengths[i];
+            if (kept && data[i])
+                kept->append(reinterpret_cast<const char*>(data[i]), lengths[i]);
+        }
     Facade::FreeResults(lengths, data, names, codes, messages);
     return bytes;
 }
@@ -117,10 +122,30 @@ size_t Convert(const std::vector<uint8_t>& file)
 // Five records besides the RW records, 514 bytes each.
 bool OneRecordPerW2(size_t bytes, uint32_t copies) { return bytes == size_t(copies + 4) * 514; }
 
+void SnprintfRecords(uint32_t copies, std::string& out);
+
+// The e-file of one conversion holds one RW record per W-2, each the very bytes
+// snprintf writes from the same values, behind the RA and RE records.
+bool RecordsAreTheSnprintfOnes(const std::vector<uint8_t>& file, uint32_t copies)
+{
+    std::string efile;
+    if (!OneRecordPerW2(Convert(file, &efile), copies) || efile.size() != size_t(copies + 4) * 514)
+        return false;
+    std::string expected;
+    SnprintfRecords(copies, expected);
+    return efile.compare(2 * 514, expected.size(), expected) == 0 && efile.compare(0, 2, "RA") == 0 &&
+           efile.compare(514, 2, "RE") == 0 && efile.compare(efile.size() - 2 * 514, 2, "RT") == 0 &&
+           efile.compare(efile.size() - 514, 2, "RF") == 0;
+}
+
 void BM_FacadeConversion(benchmark::State& state)
 {
     const uint16_t copies = uint16_t(state.range(0));
     const std::vector<uint8_t>& file = Shared().DataFile(copies);
+    if (!RecordsAreTheSnprintfOnes(file, copies)) {
+        state.SkipWithError("the e-file's RW records are not the W-2s' records");
+        return;
+    }
     size_t bytes = 0;
     for (auto _ : state)
         bytes = Convert(file);
@@ -142,10 +167,12 @@ void SnprintfRecords(uint32_t copies, std::string& out)
         std::snprintf(ssn, sizeof ssn, "%03u%02u%04u", 100u + copy % 800u, 10u + copy % 89u, 1000u + copy);
         char last[24];
         std::snprintf(last, sizeof last, "Employee%u", copy);
+        // The amounts of boxes 1 to 7 as the data file holds them: the wages over 2 to 8.
         const unsigned long cents = 30000ul + 7ul * (copy % 1000u);
-        int n = std::snprintf(record, sizeof record, "RW%-9s%-15s%-15s%-20s%-4s%122s%011lu%011lu%011lu%011lu%011lu%011lu%011lu%248s\r\n",
-                              ssn, "Pat", "", last, "Jr", "", cents, cents / 10, cents, cents / 16, cents,
-                              cents / 69, 0ul, "");
+        int n = std::snprintf(record, sizeof record,
+                              "RW%-9.9s%-15.15s%-15s%-20.20s%-4.4s%122s%011lu%011lu%011lu%011lu%011lu%011lu%011lu%248s\r\n",
+                              ssn, "Pat", "", last, "Jr", "", cents / 2, cents / 3, cents / 4, cents / 5, cents / 6,
+                              cents / 7, cents / 8, "");
         out.append(record, size_t(n));
     }
 }
@@ -168,8 +195,8 @@ void BM_EFileRatio(benchmark::State& state)
 {
     constexpr uint16_t kCopies = 2000;
     const std::vector<uint8_t>& file = Shared().DataFile(kCopies);
-    if (!OneRecordPerW2(Convert(file), kCopies)) {
-        state.SkipWithError("the e-file does not hold one RW record per W-2");
+    if (!RecordsAreTheSnprintfOnes(file, kCopies)) {
+        state.SkipWithError("the e-file's RW records are not the W-2s' records");
         return;
     }
     std::string out;

@@ -109,6 +109,18 @@ char* CopyText(const std::string& text)
     return out;
 }
 
+// A result's block: malloc'd like the output buffers, so that an output is handed
+// over as it is rather than copied; FreeResults frees every block with free.
+uint8_t* NewResultBlock(const void* bytes, size_t size)
+{
+    auto* block = static_cast<uint8_t*>(std::malloc(size ? size : 1));
+    if (block == nullptr)
+        throw std::bad_alloc();
+    if (size != 0)
+        std::memcpy(block, bytes, size);
+    return block;
+}
+
 zpError Coded(Error_t_t code, unsigned line, const std::string& text)
 {
     zpError error(zpExceptionBase(code, kThisFile, line, true));
@@ -451,8 +463,7 @@ void AddFormMLResult(const Facade::Options& options, const PlainBytes& plain,
     std::ostringstream out;
     writer.Save(out);
     const std::string text = out.str();
-    auto* block = new uint8_t[text.size() ? text.size() : 1];
-    std::memcpy(block, text.data(), text.size());
+    uint8_t* block = NewResultBlock(text.data(), text.size());
     lengths.insert(lengths.begin(), uint32_t(text.size()));
     data.insert(data.begin(), block);
     names.insert(names.begin(), CopyText("FORMML"));
@@ -467,7 +478,7 @@ void FillResults(const Facade::EntryList& entries, const Facade::StatusList& sta
     for (size_t i = 0; i < entries.size(); ++i) {
         const zefConversionListEntry& entry = *entries[i];
         const zefStatus* status = i < statuses.size() ? statuses[i].get() : nullptr;
-        const zosExpandableBuffer* output = entry.mMemoryResult.get();
+        zosExpandableBuffer* output = entry.mMemoryResult.get();
         const uint32_t length = output ? output->GetLength() : 0;
         if (i == 0 && entries.size() > 1 && (!status || status->mStatus == 0) && length == 0)
             continue;
@@ -478,12 +489,12 @@ void FillResults(const Facade::EntryList& entries, const Facade::StatusList& sta
             message = Facade::GetStatusMessage(status);
         messages.push_back(message.empty() ? nullptr : CopyText(message));
         lengths.push_back(length);
-        uint8_t* block = nullptr;
+        data.push_back(nullptr);
+        // The output's own block is handed over: the entry is done with it.
         if (length > 0) {
-            block = new uint8_t[length];
-            std::memcpy(block, output->GetData(), length);
+            zpError fresh(0);
+            data.back() = output->Detach(fresh);
         }
-        data.push_back(block);
     }
 }
 
@@ -825,7 +836,7 @@ void zfeEFConversionFacade::FreeResults(std::vector<uint32_t>& lengths, std::vec
                                         std::vector<char*>& messages)
 {
     for (uint8_t* block : data)
-        delete[] block;
+        std::free(block);
     for (char* name : names)
         delete[] name;
     for (char* message : messages)
@@ -876,8 +887,7 @@ uint16_t zfeEFConversionFacade::PerformConversion(uint32_t length, const uint8_t
         fefacade::BlockSession session(kThisFile);
         if (GetBoolOption(options, "DecompressOnly")) {
             const PlainBytes plain = Expand(length, bytes);
-            auto* block = new uint8_t[plain.size() ? plain.size() : 1];
-            std::memcpy(block, plain.data(), plain.size());
+            uint8_t* block = NewResultBlock(plain.data(), plain.size());
             lengths.push_back(uint32_t(plain.size()));
             data.push_back(block);
             names.push_back(nullptr);
