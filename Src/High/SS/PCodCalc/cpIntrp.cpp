@@ -103,6 +103,8 @@ uint16_t Word(const uint8_t* operands)
         return uint16_t(operands[0] | (operands[1] << 8));
     return 0;
 }
+// The word at p, inside the code.
+uint16_t WordAt(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 // A value operand (kinds 0 and 2, no address): what the inline roads take. Dropping one frees
 // its value when it owns it, nothing else.
@@ -161,6 +163,21 @@ static_assert(std::size(kPlaces) == std::size(kcpNumericRules));
     type = places == 0 ? (ta == zccValue::kMoneyWhole ? ta : uint8_t(zccValue::kNumber)) : uint8_t(12 + places);
     flags = ((a.GetFlags() | b.GetFlags()) & 16) && zcpEstimatedBitPropagation::GetCalcSwitch() ? 16 : 0;
     return true;
+}
+
+// A sum or difference stored into a local, as the assignment of the sum's value would store it.
+[[gnu::always_inline]] inline void StoreSum(zpError& error, zcpLocalValue& local, uint8_t type, uint8_t flags,
+                                            uint32_t data)
+{
+    local.mCharacter = 0;
+    zccValue sum;
+    sum.SetFlagByte(0);
+    sum.SetType(type);
+    sum.SetRawData(data);
+    if (flags)
+        sum.SetFlags(flags);
+    zcpCalcCodeOperator::ConvertValue(error, sum, local.mValue, local.mValue.GetType());
+    local.mHasValue = 1;
 }
 
 // The interpreter whose run set the innermost operand free function and literal level on this
@@ -591,6 +608,24 @@ localValue: {
     if (n >= localCount || top + 1 >= capacity)
         goto callOperator;
     zcpLocalValue& v = locals[n];
+    // Two locals' numbers compared and the conditional jump after the comparison (no hooks
+    // between, the budget and the stack holding all four): the jump without the entries.
+    if (!kHooks && steps >= 3 && top + 2 < capacity && pos + 4 < fastEnd && v.mHasValue &&
+        mInline[code[pos]] == kLocalValue && mInline[code[pos + 3]] == kCompare) {
+        const uint8_t next = mInline[code[pos + 4]];
+        const uint16_t m = WordAt(code + pos + 1);
+        if ((next == kJumpIfTrue || next == kJumpIfFalse) && m < localCount && locals[m].mHasValue) {
+            const zccValue& p = v.mValue;
+            const zccValue& q = locals[m].mValue;
+            if (p.GetType() == q.GetType() && !p.IsHandleType()) {
+                const bool result =
+                    Relation(kCompareCodes[code[pos + 3] - 14], int32_t(p.GetData()), int32_t(q.GetData()));
+                steps -= 3;
+                pos = result == (next == kJumpIfTrue) ? uint32_t(WordAt(code + pos + 5)) : pos + 7;
+                FV_NEXT();
+            }
+        }
+    }
     zcpOperand& x = *entries[top + 1];
     if (v.mHasValue)
         x.SetValue(&v.mValue, 0, v.mCharacter ? zcpOperand::kCharacter : zcpOperand::kValue);
@@ -605,6 +640,26 @@ localAddress: {
     const uint16_t n = Word(operands);
     if (n >= localCount || top + 1 >= capacity)
         goto callOperator;
+    // A local set to the sum or difference of two locals' numbers (the address, both values, the
+    // operator and the assignment, no hooks between, the budget and the stack holding all five):
+    // the stored sum without the entries.
+    if (!kHooks && steps >= 4 && top + 3 < capacity && pos + 6 < fastEnd && mInline[code[pos]] == kLocalValue &&
+        mInline[code[pos + 3]] == kLocalValue && mInline[code[pos + 7]] == kAssign) {
+        const uint8_t math = mInline[code[pos + 6]];
+        const uint16_t p = WordAt(code + pos + 1), q = WordAt(code + pos + 4);
+        uint8_t type = 0, flags = 0;
+        uint32_t data = 0;
+        if ((math == kAdd || math == kSubtract) && p < localCount && q < localCount && locals[p].mHasValue &&
+            locals[q].mHasValue &&
+            SameScaleSum(math == kSubtract, locals[p].mValue, locals[q].mValue, type, flags, data)) {
+            steps -= 4;
+            pos += 8;
+            StoreSum(error, locals[n], type, flags, data);
+            if (error.IsError())
+                goto opcodeError;
+            FV_NEXT();
+        }
+    }
     zcpOperand& x = *entries[top + 1];
     x.SetValue(nullptr, 0);
     x.SetAddress(n, 0);
@@ -683,21 +738,9 @@ subtract: {
             a.GetAddressNumber() < localCount) {
             --steps;
             ++pos;
-            zcpLocalValue& local = locals[a.GetAddressNumber()];
             DropValue(x);
             DropValue(y);
-            local.mCharacter = 0;
-            {
-                // Its scope ends before the next dispatch: no jump leaves it.
-                zccValue sum;
-                sum.SetFlagByte(0);
-                sum.SetType(type);
-                sum.SetRawData(data);
-                if (flags)
-                    sum.SetFlags(flags);
-                zcpCalcCodeOperator::ConvertValue(error, sum, local.mValue, local.mValue.GetType());
-            }
-            local.mHasValue = 1;
+            StoreSum(error, locals[a.GetAddressNumber()], type, flags, data);
             top -= 3;
             if (error.IsError())
                 goto opcodeError;
