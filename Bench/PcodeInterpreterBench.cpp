@@ -97,9 +97,8 @@ uint32_t DirectCalls(int turns)
     n.SetRawData(uint32_t(turns));
     zpError error(0);
     for (;;) {
-        zccValue* sum = zcpEvaluator::OperatorMath(error, 1, &total, &i);
-        total.SetRawData(sum ? sum->GetData() : 0);
-        delete sum;
+        if (!zcpEvaluator::OperatorMath(error, 1, &total, &i, total))
+            total.SetRawData(0);
         i.SetRawData(i.GetData() + 1);
         if (!zcpEvaluator::OperatorCompare(error, 4, &i, &n))
             break;

@@ -126,45 +126,6 @@ bool Relation(uint16_t code, int32_t x, int32_t y)
     }
 }
 
-// The places of the numbers 10-20 by type: this file's own copy, read without the shared
-// library's table of addresses.
-constexpr uint16_t kPlaces[] = {
-    kcpNumericRules[0].places, kcpNumericRules[1].places, kcpNumericRules[2].places, kcpNumericRules[3].places,
-    kcpNumericRules[4].places, kcpNumericRules[5].places, kcpNumericRules[6].places, kcpNumericRules[7].places,
-    kcpNumericRules[8].places, kcpNumericRules[9].places, kcpNumericRules[10].places,
-};
-static_assert(std::size(kPlaces) == std::size(kcpNumericRules));
-
-// The sum or difference of two numbers of the same places into a value: what the evaluator's
-// exact road gives (type by places, a whole-money or plain-integer first operand keeping its
-// type, the estimated bit carried). False where that road would not be taken.
-[[gnu::always_inline]] inline bool SameScaleSum(bool subtract, const zccValue& a, const zccValue& b, uint8_t& type,
-                                                uint8_t& flags, uint32_t& data)
-{
-    const uint8_t ta = a.GetType(), tb = b.GetType();
-    const unsigned ia = unsigned(ta) - zccValue::kNumber, ib = unsigned(tb) - zccValue::kNumber;
-    if (ia >= std::size(kPlaces) || ib >= std::size(kPlaces))
-        return false;
-    const uint16_t places = kPlaces[ia];
-    if (places != kPlaces[ib])
-        return false;
-    const int64_t x = int32_t(a.GetData()), y = int32_t(b.GetData());
-    // Each of x, y and the sum strictly between -kLimit and kLimit.
-    constexpr int64_t kLimit = zpFixPoint::kPositiveOverflow;
-    constexpr uint64_t kSpan = uint64_t(2 * kLimit - 2);
-    const auto inside = [](int64_t v) { return uint64_t(v + kLimit - 1) <= kSpan; };
-    if (!inside(x) || !inside(y))
-        return false;
-    const int64_t sum = subtract ? x - y : x + y;
-    if (!inside(sum))
-        return false;
-    data = uint32_t(int32_t(sum));
-    // The type by places: 0 plain (whole money when the first is), 1-8 the numbers 13-20.
-    type = places == 0 ? (ta == zccValue::kMoneyWhole ? ta : uint8_t(zccValue::kNumber)) : uint8_t(12 + places);
-    flags = ((a.GetFlags() | b.GetFlags()) & 16) && zcpEstimatedBitPropagation::GetCalcSwitch() ? 16 : 0;
-    return true;
-}
-
 // A sum or difference stored into a local, as the assignment of the sum's value would store it.
 [[gnu::always_inline]] inline void StoreSum(zpError& error, zcpLocalValue& local, uint8_t type, uint8_t flags,
                                             uint32_t data)
@@ -651,7 +612,7 @@ localAddress: {
         uint32_t data = 0;
         if ((math == kAdd || math == kSubtract) && p < localCount && q < localCount && locals[p].mHasValue &&
             locals[q].mHasValue &&
-            SameScaleSum(math == kSubtract, locals[p].mValue, locals[q].mValue, type, flags, data)) {
+            cpSameScaleSum(math == kSubtract, locals[p].mValue, locals[q].mValue, type, flags, data)) {
             steps -= 4;
             pos += 8;
             StoreSum(error, locals[n], type, flags, data);
@@ -728,7 +689,7 @@ subtract: {
         goto callOperator;
     uint8_t type = 0, flags = 0;
     uint32_t data = 0;
-    if (!SameScaleSum(mInline[opcode] == kSubtract, *x.mPayload.value, *y.mPayload.value, type, flags, data))
+    if (!cpSameScaleSum(mInline[opcode] == kSubtract, *x.mPayload.value, *y.mPayload.value, type, flags, data))
         goto callOperator;
     // A sum stored at once (the next opcode an assignment into a local, no hooks between them):
     // what the assignment would do with the sum's value, without the value.
