@@ -131,6 +131,11 @@ bool Relation(uint16_t code, int32_t x, int32_t y)
                                             uint32_t data)
 {
     local.mCharacter = 0;
+    if (local.mValue.GetType() == type) {
+        zcpCalcCodeOperator::StoreOwnTypeNumber(local.mValue, data, flags != 0);
+        local.mHasValue = 1;
+        return;
+    }
     zccValue sum;
     sum.SetFlagByte(0);
     sum.SetType(type);
