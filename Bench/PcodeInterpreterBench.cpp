@@ -87,7 +87,7 @@ private:
     std::unique_ptr<zcpCodeInterpreter> mInterpreter;
 };
 
-// The same turns as direct value calls: add, store, step, compare.
+// The same turns as direct value calls: the sum made in the total itself, the step, the comparison.
 uint32_t DirectCalls(int turns)
 {
     zccValue total, i, n;
