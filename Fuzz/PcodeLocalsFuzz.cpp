@@ -99,14 +99,16 @@ public:
 
 }  // namespace
 
+// Text values need the default value string table, once.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    zpError ignored(0);
+    zccValue::RegisterDefaultTable(ignored);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool registered = false;
-    if (!registered) {
-        zpError ignored(0);
-        zccValue::RegisterDefaultTable(ignored);
-        registered = true;
-    }
     if (size > 4096)
         return 0;
     TemplateBuilder builder;
