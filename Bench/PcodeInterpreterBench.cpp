@@ -87,7 +87,7 @@ private:
     std::unique_ptr<zcpCodeInterpreter> mInterpreter;
 };
 
-// The same turns as direct value calls: add, store, step, compare.
+// The same turns as direct value calls: the sum made in the total itself, the step, the comparison.
 uint32_t DirectCalls(int turns)
 {
     zccValue total, i, n;
@@ -97,9 +97,8 @@ uint32_t DirectCalls(int turns)
     n.SetRawData(uint32_t(turns));
     zpError error(0);
     for (;;) {
-        zccValue* sum = zcpEvaluator::OperatorMath(error, 1, &total, &i);
-        total.SetRawData(sum ? sum->GetData() : 0);
-        delete sum;
+        if (!zcpEvaluator::OperatorMath(error, 1, &total, &i, total))
+            total.SetRawData(0);
         i.SetRawData(i.GetData() + 1);
         if (!zcpEvaluator::OperatorCompare(error, 4, &i, &n))
             break;

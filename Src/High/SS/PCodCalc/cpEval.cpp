@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <memory>
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccFValue.h"
@@ -195,35 +196,30 @@ zccValue* zcpEvaluator::ConvertValue(zpError& rError, uint8_t type, const zccVal
 
 namespace {
 
-zccValue* SameScaleSum(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b)
+bool SameScaleSum(uint16_t code, const zccValue* a, const zccValue* b, uint8_t& type, uint8_t& flags, uint32_t& data)
 {
-    // Two stored numbers of the same places add exactly, as their fixed-point
-    // sum does, while the sum stays inside the range; else null, for the
-    // general road.
-    if (!a || !b)
-        return nullptr;
-    const uint8_t ta = a->GetType(), tb = b->GetType();
-    if (ta < 10 || ta > 20 || tb < 10 || tb > 20 || a->IsHandleType() || b->IsHandleType())
-        return nullptr;
-    const uint16_t places = zccValue::GetDecimalPlaces(ta);
-    if (places != zccValue::GetDecimalPlaces(tb))
-        return nullptr;
-    const int64_t x = int32_t(a->GetData()), y = int32_t(b->GetData());
-    constexpr int64_t kLimit = zpFixPoint::kPositiveOverflow;
-    if (x <= -kLimit || x >= kLimit || y <= -kLimit || y >= kLimit)
-        return nullptr;
-    const int64_t sum = code == 1 ? x + y : x - y;
-    if (sum <= -kLimit || sum >= kLimit)
-        return nullptr;
-    zccValue* result = zcpNewValue(rError);
-    if (!result)
-        return nullptr;
-    // Stored as setting the fixed-point sum would: it is in range at the type's own places.
-    result->SetRawData(uint32_t(int32_t(sum)));
-    result->SetType(zccValue::TypeForDecimals(places));
-    if (zcpEstimatedBitPropagation::GetCalcSwitch() && (((a->GetFlags() & 16)) || (b->GetFlags() & 16)))
-        result->SetFlags(16);
-    return result;
+    return a && b && cpSameScaleSum(code == 2, *a, *b, type, flags, data);
+}
+
+// A plain sum or difference of whole money, cents or integers keeps the first operand's type.
+uint8_t KeptType(uint16_t code, uint8_t type, const zccValue* a, const zccValue* b)
+{
+    if (a && b && (code == 1 || code == 2) && type == 10) {
+        const uint8_t ta = a->GetType(), tb = b->GetType();
+        if ((ta == 12 || ta == 2 || ta == 1) && (tb == 12 || tb == 10 || tb == 2 || tb == 1))
+            return ta;
+    }
+    return type;
+}
+
+void StoreNumber(zccValue& out, uint8_t type, uint8_t flags, uint32_t data)
+{
+    out.Release();
+    out.SetFlagByte(0);
+    out.SetType(type);
+    out.SetRawData(data);
+    if (flags)
+        out.SetFlags(flags);
 }
 
 }  // namespace
@@ -240,15 +236,44 @@ zccValue* zcpEvaluator::OperatorMath(zpError& rError, uint16_t code, const zccVa
         return ConvertValue(rError, a->GetType(), a);
     if ((code == 3 || code == 4) && (!a || !b))
         return nullptr;
-    zccValue* result = code == 1 || code == 2 ? SameScaleSum(rError, code, a, b) : nullptr;
-    if (!result && rError.IsOK())
-        result = MathGeneral(rError, code, a, b);
-    if (result && a && b && (code == 1 || code == 2) && result->GetType() == 10) {
-        uint8_t ta = a->GetType(), tb = b->GetType();
-        if ((ta == 12 || ta == 2 || ta == 1) && (tb == 12 || tb == 10 || tb == 2 || tb == 1))
-            result->SetType(ta);
+    uint8_t type = 0, flags = 0;
+    uint32_t data = 0;
+    if ((code == 1 || code == 2) && SameScaleSum(code, a, b, type, flags, data)) {
+        zccValue* result = zcpNewValue(rError);
+        if (result)
+            StoreNumber(*result, type, flags, data);
+        return result;
     }
+    zccValue* result = MathGeneral(rError, code, a, b);
+    if (result)
+        result->SetType(KeptType(code, result->GetType(), a, b));
     return result;
+}
+
+bool zcpEvaluator::OperatorMath(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b, zccValue& out)
+{
+    uint8_t type = 0, flags = 0;
+    uint32_t data = 0;
+    if ((code == 1 || code == 2) && SameScaleSum(code, a, b, type, flags, data)) {
+        if (rError.IsError())
+            rError = 0;
+        StoreNumber(out, type, flags, data);
+        return true;
+    }
+    std::unique_ptr<zccValue> made(OperatorMath(rError, code, a, b));
+    if (!made)
+        return false;
+    // The made value's own word (a text slot for a date) passes to out, which frees its own.
+    const uint8_t madeFlags = made->GetFlags();
+    out.Release();
+    out.SetType(0);
+    out.SetRawData(made->GetData());
+    out.SetType(made->GetType());
+    out.SetFlagByte(madeFlags);
+    if (madeFlags & zccValue::kFlagAlias)
+        out.SetFlags(zccValue::kFlagAlias | zccValue::kFlagAliasMask);
+    made->SetType(0);
+    return true;
 }
 
 zccValue* zcpEvaluator::MathGeneral(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b)
@@ -569,9 +594,13 @@ void cpSumValueRange(zpError& rError, zccForm* form, uint16_t field, uint16_t fi
         const zccValue* value = form->GetValue(rError, field, uint16_t(i), false);
         if (rError.IsError() || !value)
             continue;
-        zccValue* next = zcpEvaluator::OperatorMath(rError, 1, sum, value);
-        delete sum;
-        sum = next;
+        // The running sum takes each next sum itself.
+        if (!sum) {
+            sum = zcpEvaluator::OperatorMath(rError, 1, sum, value);
+        } else if (!zcpEvaluator::OperatorMath(rError, 1, sum, value, *sum)) {
+            delete sum;
+            sum = nullptr;
+        }
         if (rError.IsOK() && !sum)
             rError = zpError(zpExceptionBase(3, "Src/High/SS/PCodCalc/cpUtils", __LINE__, true));
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/PCodCalc/pcEstBit.h"
 
 class zcpEvaluator {
 public:
@@ -19,6 +20,9 @@ public:
     static bool CompareGeneral(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b);
     // Codes 1 Add ... 15 Pct; a new value the caller owns, or null.
     static zccValue* OperatorMath(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b);
+    // The same, the result made in out (which may be a or b: both are read first); false where
+    // there is no result, out then as it was. No new value for a sum of numbers of the same places.
+    static bool OperatorMath(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b, zccValue& out);
     static zccValue* MathGeneral(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b);
     // Codes 1 GetDay ... 19 HHMMSS.
     static zccValue* OperatorDate(zpError& rError, uint16_t code, const zccValue* a, const zccValue* b);
@@ -50,6 +54,36 @@ public:
     // The clock of CurrentDate, CurrentTime and HHMMSS: 0 is the system's.
     static void SetClock(std::time_t fixed);
 };
+
+// The sum or difference of two stored numbers (types 10-20) of the same places into its parts,
+// as their fixed-point sum stores it: the type by places (whole money first keeps its type),
+// the estimated bit carried. False where the operands or the sum leave the range, or the
+// places differ (the general road). Inline: the interpreters' sums and the running totals
+// come through it.
+[[gnu::always_inline]] inline bool cpSameScaleSum(bool subtract, const zccValue& a, const zccValue& b, uint8_t& type,
+                                                  uint8_t& flags, uint32_t& data)
+{
+    const uint8_t ta = a.GetType(), tb = b.GetType();
+    if (uint8_t(ta - 10) > 10 || uint8_t(tb - 10) > 10)
+        return false;
+    // Places of 10-20: money (11) two, 13-20 one to eight, the others none.
+    const auto places = [](uint8_t t) { return t == 11 ? 2 : t >= 13 ? t - 12 : 0; };
+    const int p = places(ta);
+    if (p != places(tb))
+        return false;
+    const int64_t x = int32_t(a.GetData()), y = int32_t(b.GetData());
+    // Each of x, y and the sum strictly between -kLimit and kLimit.
+    constexpr int64_t kLimit = zpFixPoint::kPositiveOverflow;
+    constexpr uint64_t kSpan = uint64_t(2 * kLimit - 2);
+    const auto inside = [](int64_t v) { return uint64_t(v + kLimit - 1) <= kSpan; };
+    const int64_t sum = subtract ? x - y : x + y;
+    if (!inside(x) || !inside(y) || !inside(sum))
+        return false;
+    data = uint32_t(int32_t(sum));
+    type = p == 0 ? (ta == 12 ? ta : uint8_t(10)) : uint8_t(12 + p);
+    flags = ((a.GetFlags() | b.GetFlags()) & 16) && zcpEstimatedBitPropagation::GetCalcSwitch() ? 16 : 0;
+    return true;
+}
 
 class zccForm;
 // The sum of field f of form over indexes first to last (values missing skipped); out is new, or null.

@@ -103,6 +103,8 @@ uint16_t Word(const uint8_t* operands)
         return uint16_t(operands[0] | (operands[1] << 8));
     return 0;
 }
+// The word at p, inside the code.
+uint16_t WordAt(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 // A value operand (kinds 0 and 2, no address): what the inline roads take. Dropping one frees
 // its value when it owns it, nothing else.
@@ -124,43 +126,24 @@ bool Relation(uint16_t code, int32_t x, int32_t y)
     }
 }
 
-// The places of the numbers 10-20 by type: this file's own copy, read without the shared
-// library's table of addresses.
-constexpr uint16_t kPlaces[] = {
-    kcpNumericRules[0].places, kcpNumericRules[1].places, kcpNumericRules[2].places, kcpNumericRules[3].places,
-    kcpNumericRules[4].places, kcpNumericRules[5].places, kcpNumericRules[6].places, kcpNumericRules[7].places,
-    kcpNumericRules[8].places, kcpNumericRules[9].places, kcpNumericRules[10].places,
-};
-static_assert(std::size(kPlaces) == std::size(kcpNumericRules));
-
-// The sum or difference of two numbers of the same places into a value: what the evaluator's
-// exact road gives (type by places, a whole-money or plain-integer first operand keeping its
-// type, the estimated bit carried). False where that road would not be taken.
-[[gnu::always_inline]] inline bool SameScaleSum(bool subtract, const zccValue& a, const zccValue& b, uint8_t& type,
-                                                uint8_t& flags, uint32_t& data)
+// A sum or difference stored into a local, as the assignment of the sum's value would store it.
+[[gnu::always_inline]] inline void StoreSum(zpError& error, zcpLocalValue& local, uint8_t type, uint8_t flags,
+                                            uint32_t data)
 {
-    const uint8_t ta = a.GetType(), tb = b.GetType();
-    const unsigned ia = unsigned(ta) - zccValue::kNumber, ib = unsigned(tb) - zccValue::kNumber;
-    if (ia >= std::size(kPlaces) || ib >= std::size(kPlaces))
-        return false;
-    const uint16_t places = kPlaces[ia];
-    if (places != kPlaces[ib])
-        return false;
-    const int64_t x = int32_t(a.GetData()), y = int32_t(b.GetData());
-    // Each of x, y and the sum strictly between -kLimit and kLimit.
-    constexpr int64_t kLimit = zpFixPoint::kPositiveOverflow;
-    constexpr uint64_t kSpan = uint64_t(2 * kLimit - 2);
-    const auto inside = [](int64_t v) { return uint64_t(v + kLimit - 1) <= kSpan; };
-    if (!inside(x) || !inside(y))
-        return false;
-    const int64_t sum = subtract ? x - y : x + y;
-    if (!inside(sum))
-        return false;
-    data = uint32_t(int32_t(sum));
-    // The type by places: 0 plain (whole money when the first is), 1-8 the numbers 13-20.
-    type = places == 0 ? (ta == zccValue::kMoneyWhole ? ta : uint8_t(zccValue::kNumber)) : uint8_t(12 + places);
-    flags = ((a.GetFlags() | b.GetFlags()) & 16) && zcpEstimatedBitPropagation::GetCalcSwitch() ? 16 : 0;
-    return true;
+    local.mCharacter = 0;
+    if (local.mValue.GetType() == type) {
+        zcpCalcCodeOperator::StoreOwnTypeNumber(local.mValue, data, flags != 0);
+        local.mHasValue = 1;
+        return;
+    }
+    zccValue sum;
+    sum.SetFlagByte(0);
+    sum.SetType(type);
+    sum.SetRawData(data);
+    if (flags)
+        sum.SetFlags(flags);
+    zcpCalcCodeOperator::ConvertValue(error, sum, local.mValue, local.mValue.GetType());
+    local.mHasValue = 1;
 }
 
 // The interpreter whose run set the innermost operand free function and literal level on this
@@ -591,6 +574,24 @@ localValue: {
     if (n >= localCount || top + 1 >= capacity)
         goto callOperator;
     zcpLocalValue& v = locals[n];
+    // Two locals' numbers compared and the conditional jump after the comparison (no hooks
+    // between, the budget and the stack holding all four): the jump without the entries.
+    if (!kHooks && steps >= 3 && top + 2 < capacity && pos + 4 < fastEnd && v.mHasValue &&
+        mInline[code[pos]] == kLocalValue && mInline[code[pos + 3]] == kCompare) {
+        const uint8_t next = mInline[code[pos + 4]];
+        const uint16_t m = WordAt(code + pos + 1);
+        if ((next == kJumpIfTrue || next == kJumpIfFalse) && m < localCount && locals[m].mHasValue) {
+            const zccValue& p = v.mValue;
+            const zccValue& q = locals[m].mValue;
+            if (p.GetType() == q.GetType() && !p.IsHandleType()) {
+                const bool result =
+                    Relation(kCompareCodes[code[pos + 3] - 14], int32_t(p.GetData()), int32_t(q.GetData()));
+                steps -= 3;
+                pos = result == (next == kJumpIfTrue) ? uint32_t(WordAt(code + pos + 5)) : pos + 7;
+                FV_NEXT();
+            }
+        }
+    }
     zcpOperand& x = *entries[top + 1];
     if (v.mHasValue)
         x.SetValue(&v.mValue, 0, v.mCharacter ? zcpOperand::kCharacter : zcpOperand::kValue);
@@ -605,6 +606,26 @@ localAddress: {
     const uint16_t n = Word(operands);
     if (n >= localCount || top + 1 >= capacity)
         goto callOperator;
+    // A local set to the sum or difference of two locals' numbers (the address, both values, the
+    // operator and the assignment, no hooks between, the budget and the stack holding all five):
+    // the stored sum without the entries.
+    if (!kHooks && steps >= 4 && top + 3 < capacity && pos + 6 < fastEnd && mInline[code[pos]] == kLocalValue &&
+        mInline[code[pos + 3]] == kLocalValue && mInline[code[pos + 7]] == kAssign) {
+        const uint8_t math = mInline[code[pos + 6]];
+        const uint16_t p = WordAt(code + pos + 1), q = WordAt(code + pos + 4);
+        uint8_t type = 0, flags = 0;
+        uint32_t data = 0;
+        if ((math == kAdd || math == kSubtract) && p < localCount && q < localCount && locals[p].mHasValue &&
+            locals[q].mHasValue &&
+            cpSameScaleSum(math == kSubtract, locals[p].mValue, locals[q].mValue, type, flags, data)) {
+            steps -= 4;
+            pos += 8;
+            StoreSum(error, locals[n], type, flags, data);
+            if (error.IsError())
+                goto opcodeError;
+            FV_NEXT();
+        }
+    }
     zcpOperand& x = *entries[top + 1];
     x.SetValue(nullptr, 0);
     x.SetAddress(n, 0);
@@ -673,7 +694,7 @@ subtract: {
         goto callOperator;
     uint8_t type = 0, flags = 0;
     uint32_t data = 0;
-    if (!SameScaleSum(mInline[opcode] == kSubtract, *x.mPayload.value, *y.mPayload.value, type, flags, data))
+    if (!cpSameScaleSum(mInline[opcode] == kSubtract, *x.mPayload.value, *y.mPayload.value, type, flags, data))
         goto callOperator;
     // A sum stored at once (the next opcode an assignment into a local, no hooks between them):
     // what the assignment would do with the sum's value, without the value.
@@ -683,21 +704,9 @@ subtract: {
             a.GetAddressNumber() < localCount) {
             --steps;
             ++pos;
-            zcpLocalValue& local = locals[a.GetAddressNumber()];
             DropValue(x);
             DropValue(y);
-            local.mCharacter = 0;
-            {
-                // Its scope ends before the next dispatch: no jump leaves it.
-                zccValue sum;
-                sum.SetFlagByte(0);
-                sum.SetType(type);
-                sum.SetRawData(data);
-                if (flags)
-                    sum.SetFlags(flags);
-                zcpCalcCodeOperator::ConvertValue(error, sum, local.mValue, local.mValue.GetType());
-            }
-            local.mHasValue = 1;
+            StoreSum(error, locals[a.GetAddressNumber()], type, flags, data);
             top -= 3;
             if (error.IsError())
                 goto opcodeError;

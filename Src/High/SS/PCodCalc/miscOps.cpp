@@ -601,9 +601,13 @@ public:
                 }
                 if (!v->mHasValue)
                     continue;
-                zccValue* next = zcpEvaluator::OperatorMath(e, 1, sum, &v->mValue);
-                delete sum;
-                sum = next;
+                // The running sum takes each next sum itself.
+                if (!sum) {
+                    sum = zcpEvaluator::OperatorMath(e, 1, sum, &v->mValue);
+                } else if (!zcpEvaluator::OperatorMath(e, 1, sum, &v->mValue, *sum)) {
+                    delete sum;
+                    sum = nullptr;
+                }
             }
         }
         PushKeeping(rError, run, sum, 1);
@@ -679,7 +683,16 @@ public:
             const zccValue* a = x[0]->GetValue();
             const zccValue* b = kArity > 1 ? x[1]->GetValue() : nullptr;
             const zccValue* c = kArity > 2 ? x[2]->GetValue() : nullptr;
-            if (mFamily == Family::Math)
+            zcpOperand& first = *x[0];
+            if (mFamily == Family::Math && kArity == 2 && (mCode == 1 || mCode == 2) && a && b && first.mOwns &&
+                first.mKind == zcpOperand::kValue) {
+                // An owned first operand of a sum takes the result; without one it stays as it was.
+                if (zcpEvaluator::OperatorMath(rError, mCode, a, b, *first.mPayload.value)) {
+                    result = first.mPayload.value;
+                    first.mOwns = 0;
+                    first.mPayload.value = nullptr;
+                }
+            } else if (mFamily == Family::Math)
                 result = zcpEvaluator::OperatorMath(rError, mCode, a, b);
             else if (mFamily == Family::Date)
                 result = zcpEvaluator::OperatorDate(rError, mCode, a, b);

@@ -114,6 +114,15 @@ inline constexpr zcpNumericRule kcpNumericRules[11] = {
     {2, 100, 9999999},   {3, 1000, 999999},   {4, 10000, 99999}, {5, 100000, 9999},
     {6, 1000000, 999},   {7, 10000000, 99},   {8, 100000000, 9},
 };
+// Past this stored magnitude a number's whole part exceeds its type's limit: 10^9 at every
+// type's places.
+inline constexpr int32_t kcpNumberBound = 1000000000;
+static_assert([] {
+    for (const zcpNumericRule& rule : kcpNumericRules)
+        if ((int64_t(rule.limit) + 1) * rule.scale != kcpNumberBound)
+            return false;
+    return true;
+}());
 
 class zcpCalcCodeOperator {
 public:
@@ -128,22 +137,26 @@ public:
             rError = 0;
         // What the text or fixed-point road would give, without the road.
         if (source.GetType() == type && type >= zccValue::kNumber && type <= zccValue::kNumber8) {
-            const zcpNumericRule& rule = kcpNumericRules[type - zccValue::kNumber];
-            const int32_t data = int32_t(source.GetData());
             target.Release();
             target.SetType(type);
-            // Held at the type's limit: past it the whole part (data / scale, cut toward zero)
-            // exceeds the limit, compared without the division.
-            const int64_t bound = (int64_t(rule.limit) + 1) * rule.scale;
-            const uint32_t stored = std::llabs(int64_t(data)) >= bound
-                                        ? (data < 0 ? 0x80000001u : 0x7FFFFFFFu)
-                                        : source.GetData();
-            target.SetHandle(uint16_t(stored & 0xFFFF), uint16_t(stored >> 16));
-            if ((source.GetFlags() & 16) && zcpEstimatedBitPropagation::GetCalcSwitch())
-                target.SetFlags(16);
+            StoreOwnTypeNumber(target, source.GetData(),
+                               (source.GetFlags() & 16) && zcpEstimatedBitPropagation::GetCalcSwitch());
             return;
         }
         ConvertOtherValue(rError, source, target, type);
+    }
+    // A number's data into a target holding a number of the same type (10-20), the target's
+    // flags kept (estimated: the estimated bit added). Inline: every stored sum comes here.
+    [[gnu::always_inline]] static void StoreOwnTypeNumber(zccValue& target, uint32_t data, bool estimated)
+    {
+        // Held at the type's limit: past it the whole part (data / scale, cut toward zero)
+        // exceeds the limit, compared without the division.
+        const int32_t n = int32_t(data);
+        const uint32_t stored =
+            n >= kcpNumberBound || n <= -kcpNumberBound ? (n < 0 ? 0x80000001u : 0x7FFFFFFFu) : data;
+        target.SetHandle(uint16_t(stored & 0xFFFF), uint16_t(stored >> 16));
+        if (estimated)
+            target.SetFlags(16);
     }
     // The types a handle value converts into by a copy of its text (text, SSN, EIN, card number).
     static bool IsTextType(uint8_t type)

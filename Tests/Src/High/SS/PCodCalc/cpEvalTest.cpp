@@ -137,6 +137,62 @@ TEST(ValueOperations, SumsOfStoredNumbersMatchTheGeneralRoad)
     zcpEstimatedBitPropagation::Set(was);
 }
 
+// A result made in a value the caller has is the new value's, for every operation and operand
+// kind, also when the value is one of the operands; no result leaves it as it was.
+TEST(ValueOperations, AResultInPlaceIsTheNewValues)
+{
+    fvtest::PcodeHarness::RegisterValueTable();
+    using Make = std::unique_ptr<zccValue> (*)();
+    const Make operands[] = {
+        [] { return std::unique_ptr<zccValue>(); },
+        [] { return Num(10, 7); },
+        [] { return Num(10, 999999999); },
+        [] { return Num(12, 2147483646); },
+        [] { return Num(14, -250); },
+        [] { return Num(11, 12345); },
+        [] {
+            auto v = Num(20, 3);
+            v->SetFlags(16);
+            return v;
+        },
+        [] { return Text("12.5"); },
+        [] { return Text("01/10/2026", 4); },
+    };
+    auto describe = [](const zccValue* v) {
+        if (!v)
+            return std::string("none");
+        return std::to_string(v->GetType()) + ":" + std::to_string(v->GetFlags()) + ":" +
+               (v->IsHandleType() ? TextOf(v) : std::to_string(v->GetData()));
+    };
+    for (uint16_t code = 1; code <= 15; ++code)
+        for (Make makeA : operands)
+            for (Make makeB : operands) {
+                auto a = makeA(), b = makeB();
+                zpError made(0);
+                std::unique_ptr<zccValue> expected(zcpEvaluator::OperatorMath(made, code, a.get(), b.get()));
+                const std::string want = describe(expected.get()) + " error " + std::to_string(made.GetCode());
+                // Into a value of its own (a text, which it frees), into a and into b.
+                for (int into = 0; into < 3; ++into) {
+                    auto x = makeA(), y = makeB();
+                    std::unique_ptr<zccValue> own = Text("left");
+                    zccValue* out = into == 0 ? own.get() : into == 1 ? x.get() : y.get();
+                    if (!out)
+                        continue;
+                    const std::string before = describe(out);
+                    zpError e(0);
+                    const bool has = zcpEvaluator::OperatorMath(e, code, x.get(), y.get(), *out);
+                    const std::string what = std::to_string(code) + " " + describe(a.get()) + " " +
+                                             describe(b.get()) + " into " + std::to_string(into);
+                    ASSERT_EQ(has, bool(expected)) << what;
+                    EXPECT_EQ((has ? describe(out) : std::string("none")) + " error " + std::to_string(e.GetCode()), want)
+                        << what;
+                    if (!has) {
+                        EXPECT_EQ(describe(out), before) << what;
+                    }
+                }
+            }
+}
+
 TEST(ValueOperations, DatesAndTexts)
 {
     fvtest::PcodeHarness::RegisterValueTable();

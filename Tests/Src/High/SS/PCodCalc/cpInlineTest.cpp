@@ -257,9 +257,10 @@ TEST(PcodeInlineRoads, AnOverriddenHookRunsAfterEveryOpcode)
 // and the conditional jump after it: a second run (the
 // first finds the hooks are the base's) must end as the operators' road does, with the same
 // owned values on the stack.
-std::string EndOfSecondRun(const std::vector<uint8_t>& block, bool throughOperators, uint64_t steps)
+std::string EndOfSecondRun(const std::vector<uint8_t>& block, bool throughOperators, uint64_t steps,
+                           int16_t capacity = 300)
 {
-    fvtest::PcodeInterpreter interpreter(300);
+    fvtest::PcodeInterpreter interpreter(capacity);
     if (throughOperators)
         zcpAddBaseOperators(interpreter);
     interpreter.SetStepLimit(steps);
@@ -344,6 +345,82 @@ TEST(PcodeInlineRoads, OpcodesTakenTogetherMatchTheOperators)
         const std::string source = WithLocalsCopied(RandomProgram(random), {"a", "b", "c", "d"});
         ASSERT_TRUE(h.Build(source)) << h.mMessage << "\n" << source;
         EXPECT_EQ(EndOfSecondRun(h.mBlock, false, 400), EndOfSecondRun(h.mBlock, true, 400)) << source;
+    }
+}
+
+// Without hooks a local set to the sum of two locals, and two locals compared with the jump
+// after them, are taken whole: at the numbers' limits, with texts, blanks and other types among
+// the operands, on a stack too small for their entries and with the budget running out at every
+// opcode inside them, the run must end as the operators' road does.
+TEST(PcodeInlineRoads, StatementsTakenWholeMatchTheOperators)
+{
+    fvtest::PcodeHarness::RegisterValueTable();
+    const char* locals = ".local a Integer\n.local b Cent\n.local c Dollar\n.local d TwoDigitDecimal\n.local t Text\n"
+                         ".local e Date\n.local f Integer\n";
+    auto set = [](const char* local, const char* literal) {
+        return std::string("OpTypeLocalVarAddress ") + local + "\n" + literal + "\nOpCodeAssign\n";
+    };
+    auto sum = [](const char* into, const char* x, const char* op, const char* y) {
+        return std::string("OpTypeLocalVarAddress ") + into + "\nOpTypeLocalVarValue " + x + "\nOpTypeLocalVarValue " +
+               y + "\n" + op + "\nOpCodeAssign\n";
+    };
+    auto jump = [](const char* x, const char* compare, const char* y, const char* jumpIf, const char* to) {
+        return std::string("OpTypeLocalVarValue ") + x + "\nOpTypeLocalVarValue " + y + "\n" + compare + "\n" +
+               jumpIf + " " + to + "\n";
+    };
+    const std::string cases[] = {
+        // Integers at the limit: held there, past it, and a held one met again (the general road).
+        set("a", "OpTypeIntegerLiteral 999999998") + set("f", "OpTypeIntegerLiteral 1") + sum("a", "a", "OpCodeAdd", "f") +
+            sum("a", "a", "OpCodeAdd", "f") + sum("a", "a", "OpCodeAdd", "a") + sum("f", "f", "OpCodeSubtract", "a"),
+        set("a", "OpTypeIntegerLiteral -999999998") + set("f", "OpTypeIntegerLiteral 5") +
+            sum("a", "a", "OpCodeSubtract", "f") + sum("f", "a", "OpCodeSubtract", "a"),
+        set("a", "OpTypeIntegerLiteral 2147483646") + set("f", "OpTypeIntegerLiteral 2147483646") +
+            sum("f", "a", "OpCodeAdd", "f") + sum("a", "f", "OpCodeSubtract", "a"),
+        // Cents at their limit; a sum into a local of other places; places that differ.
+        set("b", "OpTypeDecimalLiteral 9999999.98") + set("d", "OpTypeDecimalLiteral 0.01") +
+            sum("b", "b", "OpCodeAdd", "b") + sum("d", "d", "OpCodeAdd", "d") + sum("a", "d", "OpCodeAdd", "d") +
+            sum("c", "b", "OpCodeSubtract", "d") + sum("b", "a", "OpCodeAdd", "b"),
+        // Whole money first keeps its type; into a text and from a text; a date; a blank local.
+        set("c", "OpTypeIntegerLiteral 40") + set("a", "OpTypeIntegerLiteral 2") + sum("c", "c", "OpCodeAdd", "a") +
+            sum("a", "a", "OpCodeAdd", "c") + sum("t", "a", "OpCodeAdd", "a"),
+        set("t", "OpTypeStringLiteral \"12\"") + set("a", "OpTypeIntegerLiteral 3") + sum("a", "t", "OpCodeAdd", "a") +
+            sum("a", "a", "OpCodeSubtract", "t") + set("e", "OpTypeStringLiteral \"01/10/2026\"") +
+            sum("f", "e", "OpCodeSubtract", "a") + sum("a", "f", "OpCodeAdd", "b"),
+        // Comparisons by every relation, of the same and other types, texts, dates and blanks.
+        set("a", "OpTypeIntegerLiteral 3") + set("f", "OpTypeIntegerLiteral 4") +
+            jump("a", "OpCodeLessThan", "f", "OpCodeJumpIfTrue", "x1") + "OpCodeIndexIncrement a\nx1:\n" +
+            jump("a", "OpCodeGreaterThan", "f", "OpCodeJumpIfFalse", "x2") + "OpCodeIndexIncrement a\nx2:\n" +
+            jump("f", "OpCodeEqual", "f", "OpCodeJumpIfTrue", "x3") + "OpCodeIndexIncrement a\nx3:\n" +
+            jump("a", "OpCodeNotEqual", "f", "OpCodeJumpIfFalse", "x4") + "OpCodeIndexIncrement a\nx4:\n" +
+            jump("a", "OpCodeGreaterOrEqual", "f", "OpCodeJumpIfTrue", "x5") + "OpCodeIndexIncrement a\nx5:\n" +
+            jump("a", "OpCodeLessOrEqual", "f", "OpCodeJumpIfTrue", "x6") + "OpCodeIndexIncrement a\nx6:\n",
+        set("b", "OpTypeDecimalLiteral 0.03") + set("a", "OpTypeIntegerLiteral 3") + set("t", "OpTypeStringLiteral \"3\"") +
+            jump("b", "OpCodeLessThan", "a", "OpCodeJumpIfTrue", "y1") + "OpCodeIndexIncrement a\ny1:\n" +
+            jump("t", "OpCodeEqual", "a", "OpCodeJumpIfTrue", "y2") + "OpCodeIndexIncrement a\ny2:\n" +
+            jump("t", "OpCodeEqual", "t", "OpCodeJumpIfFalse", "y3") + "OpCodeIndexIncrement a\ny3:\n" +
+            jump("d", "OpCodeEqual", "f", "OpCodeJumpIfTrue", "y4") + "OpCodeIndexIncrement a\ny4:\n" +
+            set("e", "OpTypeStringLiteral \"01/10/2026\"") +
+            jump("e", "OpCodeLessThan", "e", "OpCodeJumpIfFalse", "y5") + "OpCodeIndexIncrement a\ny5:\n",
+        // The benchmark's loop: each turn a sum, a step and a comparison taken by its jump.
+        set("f", "OpTypeIntegerLiteral 6") + "top:\n" + sum("a", "a", "OpCodeAdd", "b") + "OpCodeIndexIncrement b\n" +
+            jump("b", "OpCodeLessOrEqual", "f", "OpCodeJumpIfTrue", "top"),
+        set("a", "OpTypeIntegerLiteral 1") + "top:\n" + sum("a", "a", "OpCodeAdd", "a") +
+            jump("a", "OpCodeLessThan", "f", "OpCodeJumpIfFalse", "top") + "OpCodeIndexIncrement f\n" +
+            jump("f", "OpCodeLessThan", "a", "OpCodeJumpIfTrue", "top"),
+        // Both kinds as the last opcodes of a loop, right before the copies at the end.
+        set("a", "OpTypeIntegerLiteral 1") + "top:\n" + sum("a", "a", "OpCodeAdd", "a"),
+        std::string("OpCodeIndexIncrement a\nOpCodeIndexIncrement a\ntop:\nOpCodeIndexIncrement f\n") +
+            jump("f", "OpCodeLessThan", "a", "OpCodeJumpIfTrue", "top"),
+    };
+    for (const std::string& body : cases) {
+        fvtest::PcodeHarness h;
+        const std::string source = WithLocalsCopied(std::string(locals) + body, {"a", "b", "c", "d", "f"});
+        ASSERT_TRUE(h.Build(source)) << h.mMessage << "\n" << source;
+        for (int16_t capacity : {int16_t(1), int16_t(2), int16_t(3), int16_t(300)})
+            for (uint64_t steps = 1; steps <= 90; ++steps)
+                ASSERT_EQ(EndOfSecondRun(h.mBlock, false, steps, capacity), EndOfSecondRun(h.mBlock, true, steps, capacity))
+                    << body << "\nsteps " << steps << " capacity " << capacity;
+        EXPECT_EQ(EndOfSecondRun(h.mBlock, false, 400), EndOfSecondRun(h.mBlock, true, 400)) << body;
     }
 }
 
