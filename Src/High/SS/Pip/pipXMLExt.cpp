@@ -72,7 +72,7 @@ const std::u16string& zpipXMLDataExtractor::XmlName(const zpString& name)
 const std::vector<zpipXMLDataExtractor::Walked>& zpipXMLDataExtractor::WalkOf(xercesc::DOMNode* parent)
 {
     const void* record = mParser != nullptr ? static_cast<const void*>(mParser->GetCurrentRecord()) : nullptr;
-    const void* document = mParser != nullptr ? static_cast<const void*>(mParser->GetDocument()) : nullptr;
+    const void* document = mParser != nullptr ? mParser->GetDocumentKey() : nullptr;
     if (record != mWalksRecord || document != mWalksDocument) {
         mWalksUsed = 0;
         mWalksRecord = record;

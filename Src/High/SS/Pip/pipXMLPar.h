@@ -24,6 +24,7 @@
 #include "Src/Low/P/Primary/pString.h"
 
 class zosPath;
+class zpipLiteDocument;
 namespace rdlm {
 class XMLDOMParserWrapper;
 }
@@ -37,6 +38,9 @@ class zpipXMLParser : public zpBase {
 public:
     // Parses text (validating against its own DTD); a failure is in rError and thrown.
     zpipXMLParser(zpError& rError, const char* text);
+    // With plainTree, a plain document (see zpipLiteDocument) is read into the import's own tree,
+    // which holds only the reads of this class and of the data extractor; any other goes to Xerces.
+    zpipXMLParser(zpError& rError, const char* text, bool plainTree);
     // Parses the file (not validating); 141 for a missing file or a folder.
     zpipXMLParser(zpError& rError, const zosPath& path);
     ~zpipXMLParser() override;
@@ -46,7 +50,10 @@ public:
     // With fileName, the file's content; else text. A failure is in rError and thrown.
     void ParseDocument(zpError& rError, const char* fileName, const char* text);
 
+    // Null for the import's own tree.
     xercesc::DOMDocument* GetDocument() const { return mDocument; }
+    // Names the document parsed last, whichever tree holds it.
+    const void* GetDocumentKey() const;
     xercesc::DOMElement* GetRootElement() const { return mRoot; }
     xercesc::DOMElement* GetDocumentElement() const;
 
@@ -85,6 +92,8 @@ private:
     } mPlatform;
     xercesc::DOMDocument* mDocument = nullptr;
     std::unique_ptr<rdlm::XMLDOMParserWrapper> mWrapper;
+    std::unique_ptr<zpipLiteDocument> mPlain;
+    bool mPlainTree = false;
     xercesc::DOMElement* mRoot = nullptr;
     xercesc::DOMNode* mRecord = nullptr;
     std::vector<xercesc::DOMNode*> mCache;
