@@ -99,6 +99,17 @@ zpipXMLParser::~zpipXMLParser()
     mWrapper.reset();
 }
 
+const std::u16string& zpipXMLParser::XmlName(const zpString& name)
+{
+    const std::string_view key(name.GetText(), name.GetLength());
+    auto at = mXmlNames.find(key);
+    if (at == mXmlNames.end())
+        at = mXmlNames.emplace(std::string(name.GetText(), name.GetLength()),
+                               rdlm::LocalToXml(std::string(name.GetText() != nullptr ? name.GetText() : "")))
+                 .first;
+    return at->second;
+}
+
 const void* zpipXMLParser::GetDocumentKey() const
 {
     return mDocument != nullptr ? static_cast<const void*>(mDocument) : static_cast<const void*>(mPlain.get());

@@ -12,7 +12,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <xercesc/dom/DOMDocument.hpp>
@@ -78,6 +82,9 @@ public:
     // That text's leading decimal number (0 without digits or element).
     uint16_t GetDescendantNumber(zpError& rError, const char* tagName, const xercesc::DOMNode* node);
 
+    // name in the DOM's characters, transcoded once per parser (the extractors come and go by record).
+    const std::u16string& XmlName(const zpString& name);
+
     // The node whose element children the cache holds (null: none).
     const xercesc::DOMNode* GetCacheParent() const { return mCacheParent; }
 
@@ -99,4 +106,10 @@ private:
     std::vector<xercesc::DOMNode*> mCache;
     xercesc::DOMNode* mCacheParent = nullptr;
     uint8_t mLastFetched = 0;
+    // Looked up by the name's own characters: no key is made for a search.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, std::u16string, NameHash, std::equal_to<>> mXmlNames;
 };
