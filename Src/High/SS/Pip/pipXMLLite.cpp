@@ -91,7 +91,6 @@ struct zpipLiteDocument::Builder {
     size_t depth = 0;
     std::u16string pending;
     bool refused = false;
-    bool noMemory = false;
 
     void Refuse()
     {
@@ -122,8 +121,7 @@ struct zpipLiteDocument::Builder {
         try {
             step(self);
         } catch (const std::bad_alloc&) {
-            self.noMemory = true;
-            self.Refuse();
+            self.Refuse();  // Xerces then meets the shortage and reports it
         }
     }
 
@@ -213,7 +211,7 @@ std::unique_ptr<zpipLiteDocument> zpipLiteDocument::Parse(const char* text, size
     xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(text, int(size));
     if (context == nullptr)
         return nullptr;
-    Builder builder{*tree, nullptr, nullptr, 0, {}, false, false};
+    Builder builder{*tree, nullptr, nullptr, 0, {}, false};
     builder.context = context;
     xmlCtxtUseOptions(context, XML_PARSE_NONET);
     xmlSAXHandler& sax = *context->sax;
@@ -281,37 +279,22 @@ void zpipLiteNode::Append(zpipLiteNode* child)
     mLast = child;
 }
 
-xercesc::DOMElement* zpipLiteNode::getFirstElementChild() const
+zpipLiteNode* zpipLiteNode::ElementFrom(zpipLiteNode* node, zpipLiteNode* zpipLiteNode::*step)
 {
-    for (zpipLiteNode* child = mFirst; child != nullptr; child = child->mNext)
-        if (child->mType == ELEMENT_NODE)
-            return child;
-    return nullptr;
+    while (node != nullptr && node->mType != ELEMENT_NODE)
+        node = node->*step;
+    return node;
 }
 
-xercesc::DOMElement* zpipLiteNode::getLastElementChild() const
-{
-    for (zpipLiteNode* child = mLast; child != nullptr; child = child->mPrevious)
-        if (child->mType == ELEMENT_NODE)
-            return child;
-    return nullptr;
-}
+xercesc::DOMElement* zpipLiteNode::getFirstElementChild() const { return ElementFrom(mFirst, &zpipLiteNode::mNext); }
+xercesc::DOMElement* zpipLiteNode::getLastElementChild() const { return ElementFrom(mLast, &zpipLiteNode::mPrevious); }
 
 xercesc::DOMElement* zpipLiteNode::getPreviousElementSibling() const
 {
-    for (zpipLiteNode* sibling = mPrevious; sibling != nullptr; sibling = sibling->mPrevious)
-        if (sibling->mType == ELEMENT_NODE)
-            return sibling;
-    return nullptr;
+    return ElementFrom(mPrevious, &zpipLiteNode::mPrevious);
 }
 
-xercesc::DOMElement* zpipLiteNode::getNextElementSibling() const
-{
-    for (zpipLiteNode* sibling = mNext; sibling != nullptr; sibling = sibling->mNext)
-        if (sibling->mType == ELEMENT_NODE)
-            return sibling;
-    return nullptr;
-}
+xercesc::DOMElement* zpipLiteNode::getNextElementSibling() const { return ElementFrom(mNext, &zpipLiteNode::mNext); }
 
 XMLSize_t zpipLiteNode::getChildElementCount() const
 {

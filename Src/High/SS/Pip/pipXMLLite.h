@@ -104,6 +104,8 @@ public:
 private:
     friend class zpipLiteDocument;
     void Append(zpipLiteNode* child);
+    // node, or the first element after it following step; null when none.
+    static zpipLiteNode* ElementFrom(zpipLiteNode* node, zpipLiteNode* zpipLiteNode::*step);
 
     NodeType mType;
     const XMLCh* mName;
