@@ -738,6 +738,15 @@ uint16_t RowsOf(zctForm* formTemplate, uint16_t fieldNumber)
     return rows;
 }
 
+// A table field's rows count from 1; any other field has index 0 only.
+bool IndexFits(zctForm* formTemplate, uint16_t fieldNumber, uint16_t index)
+{
+    const uint16_t rows = RowsOf(formTemplate, fieldNumber);
+    if (rows != 0)
+        return index >= 1 && index <= rows;
+    return index == 0;
+}
+
 } // namespace
 
 uint16_t zccFormFieldAddress::GetFieldNumber(zpError& rError) const
@@ -753,10 +762,7 @@ bool zccFormFieldAddress::IsIndexInRange(zpError& rError, uint16_t index) const
     zctForm* formTemplate = FindFormTemplate(rError);
     if (rError.IsError())
         return false;
-    const uint16_t rows = RowsOf(formTemplate, NumberOf(formTemplate, mFieldID));
-    if (rows != 0)
-        return index >= 1 && index <= rows;
-    return index == 0;
+    return IndexFits(formTemplate, NumberOf(formTemplate, mFieldID), index);
 }
 
 zccFormValue* zccFormFieldAddress::GetFieldValue(zpError& rError, bool includeEmpty)
@@ -809,13 +815,14 @@ void zccFormFieldAddress::Set(zpError& rError, const zctFormID& fieldID, uint16_
     zctForm* formTemplate = FindFormTemplate(rError);
     if (rError.IsError())
         return;
-    if (NumberOf(formTemplate, fieldID) == 0) {
+    const uint16_t number = NumberOf(formTemplate, fieldID);
+    if (number == 0) {
         rError = zccFormFieldAddressException(kccErrAddressCheck, kFieldAddressSource, __LINE__, *this, fieldID);
         return;
     }
     mFieldID = fieldID;
-    zpError range(0);
-    if (!IsIndexInRange(range, index)) {
+    // The template and the field number just found: the range needs neither looked up again.
+    if (!IndexFits(formTemplate, number, index)) {
         rError = zccFormFieldAddressException(kccErrAddressCheck, kFieldAddressSource, __LINE__, *this, fieldID,
                                               index);
         return;

@@ -55,10 +55,11 @@ void zccFormValue::CheckLimits(zpError& rError, zpError& result, zctForm* formTe
     zctAttFieldLimitsList list(formTemplate);
     zctAttFieldLimits limits;
     zpError error = list.Load();
+    bool found = false;
     if (error.IsOK())
-        error = list.GetFieldLimits(mFieldNumber, limits);
+        found = list.FindFieldData(mFieldNumber, limits, error);
     list.Unload();
-    if (IsMissing(error))
+    if (IsMissing(error) || (error.IsOK() && !found))
         return;  // no limits
     if (error.IsError()) {
         rError = error;

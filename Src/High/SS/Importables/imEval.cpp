@@ -286,7 +286,9 @@ void zimExpressionEvaluator::Resolve(zpError& rError, const zimAttImportableValu
     uint16_t occurrence = 0;
     for (uint16_t i = 0; rError.IsOK() && i < node->GetChildCount(); ++i) {
         zimImportableOrValueBase* child = node->GetChild(i);
-        if (child->GetName() != name.c_str())
+        // Most children differ in their first letter: those cost no string compare.
+        const char* own = child->GetName().GetText();
+        if (own[0] != name[0] || child->GetName() != name.c_str())
             continue;
         ++occurrence;
         if (mRestricted && mRestrictionName == name.c_str() && occurrence != mRestrictionOccurrence)

@@ -60,14 +60,15 @@ void zpipPayrollMappingEngine::Run(zpError& rError, zpipXMLParser& parser, std::
     mTicksReported = 0;
     const zpString record = parser.GetNodeName(rError, parser.GetCurrentRecord());
     for (uint16_t m = 0; rError.IsOK() && m < mIndex->GetMappingCount(); ++m) {
-        zimAttOFXMapping mapping;
-        mIndex->GetMapping(rError, m, mapping);
-        if (rError.IsError())
+        const zpipPayrollMappingIndex::MappingNames* names = mIndex->GetMappingNames(rError, m);
+        if (rError.IsError() || names == nullptr)
             return;
-        zpString importable, tagName;
-        mapping.GetImportableName(importable);
-        mapping.GetTagName(tagName);
-        if (record == tagName && importable.GetLength() > 0) {
+        const zpString& importable = names->importable;
+        if (record == names->tag && importable.GetLength() > 0) {
+            zimAttOFXMapping mapping;
+            mIndex->GetMapping(rError, m, mapping);
+            if (rError.IsError())
+                return;
             uint32_t number = 1;
             if (mCounts != nullptr) {
                 const auto counted = mCounts->find(importable.GetText());

@@ -51,6 +51,7 @@ void zpipPayrollMappingIndex::Unselect()
     if (mSelected != nullptr && mSelected->IsLoaded())
         mSelected->Unload();
     mSelected.reset();
+    mNames.clear();
 }
 
 void zpipPayrollMappingIndex::ListVersions(zpError& rError, const zpString& rootTag, std::vector<zpString>& out) const
@@ -115,4 +116,29 @@ void zpipPayrollMappingIndex::GetMapping(zpError& rError, uint16_t position, zim
         return;
     }
     rError = mSelected->GetMappingAt(position, mapping);
+}
+
+const zpipPayrollMappingIndex::MappingNames* zpipPayrollMappingIndex::GetMappingNames(zpError& rError,
+                                                                                      uint16_t position) const
+{
+    if (rError.IsError())
+        return nullptr;
+    try {
+        if (mNames.size() != GetMappingCount())
+            mNames.assign(GetMappingCount(), MappingNames{});
+        if (position < mNames.size() && mNames[position].read)
+            return &mNames[position];
+        zimAttOFXMapping mapping;
+        GetMapping(rError, position, mapping);
+        if (rError.IsError())
+            return nullptr;
+        MappingNames& names = mNames[position];
+        mapping.GetTagName(names.tag);
+        mapping.GetImportableName(names.importable);
+        names.read = true;
+        return &names;
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the mapping names");
+        return nullptr;
+    }
 }

@@ -35,6 +35,14 @@ public:
     uint16_t GetMappingCount() const;
     // Binds mapping to the selected list's mapping at position (5 out of range).
     void GetMapping(zpError& rError, uint16_t position, zimAttOFXMapping& mapping) const;
+    // The record tag and importable names of the mapping at position, read once per selection:
+    // every record asks every mapping whether it serves it. Null with rError set.
+    struct MappingNames {
+        zpString tag;
+        zpString importable;
+        bool read = false;
+    };
+    const MappingNames* GetMappingNames(zpError& rError, uint16_t position) const;
 
     const zpString& GetVersion() const { return mVersion; }
     const zpString& GetRootTag() const { return mRootTag; }
@@ -50,4 +58,5 @@ private:
     zpString mVersion;
     std::vector<zpString> mVersions;
     std::vector<zpString> mRoots;
+    mutable std::vector<MappingNames> mNames;
 };

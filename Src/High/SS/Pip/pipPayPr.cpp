@@ -105,7 +105,7 @@ void zpipPayrollParser::ParseRecords(zpError& rError, const char* xml, const zpS
     if (selected.IsError())
         selected.Throw();
     zpError parsed(0);
-    zpipXMLParser parser(parsed, xml);  // throws on failure
+    zpipXMLParser parser(parsed, xml, true);  // throws on failure
     const zpString root = parser.GetNodeName(parsed, parser.GetRootElement());
     if (parsed.IsError())
         parsed.Throw();

@@ -55,24 +55,13 @@ int32_t zpipXMLDataExtractor::GetProgressPercent() const
     return mCache.empty() ? -1 : int32_t(uint32_t(mOccurrence) * 100 / mCache.size());
 }
 
-const std::u16string& zpipXMLDataExtractor::XmlName(const zpString& name)
-{
-    const std::string_view key(name.GetText(), name.GetLength());
-    auto at = mXmlNames.find(key);
-    if (at == mXmlNames.end())
-        at = mXmlNames.emplace(std::string(name.GetText(), name.GetLength()),
-                               rdlm::LocalToXml(std::string(name.GetText() != nullptr ? name.GetText() : "")))
-                 .first;
-    return at->second;
-}
-
 // The walk is the DOM iterator's (document order, root first, elements by local name, entity references not
 // entered) done by hand, once per parent of the current record: each value of a record searches the same few
 // parents for another name, and a walk of the DOM per search cost a virtual call per node.
 const std::vector<zpipXMLDataExtractor::Walked>& zpipXMLDataExtractor::WalkOf(xercesc::DOMNode* parent)
 {
     const void* record = mParser != nullptr ? static_cast<const void*>(mParser->GetCurrentRecord()) : nullptr;
-    const void* document = mParser != nullptr ? static_cast<const void*>(mParser->GetDocument()) : nullptr;
+    const void* document = mParser != nullptr ? mParser->GetDocumentKey() : nullptr;
     if (record != mWalksRecord || document != mWalksDocument) {
         mWalksUsed = 0;
         mWalksRecord = record;
@@ -126,7 +115,7 @@ xercesc::DOMNode* zpipXMLDataExtractor::Find(xercesc::DOMNode* parent, const zpS
 {
     if ((k == 0 && !fillCache) || parent == nullptr)
         return nullptr;
-    const std::u16string_view tag(XmlName(name));
+    const std::u16string_view tag(mParser->XmlName(name));
     uint32_t seen = 0;
     for (const Walked& element : WalkOf(parent)) {
         if (element.name != tag)

@@ -65,8 +65,6 @@ private:
     // that ends at the first element of that name with another parent.
     xercesc::DOMNode* Find(xercesc::DOMNode* parent, const zpString& name, uint16_t k, bool fillCache);
     xercesc::DOMNode* FindRepeating(xercesc::DOMNode* parent, const zpString& name, uint16_t k);
-    // name in the DOM's characters, transcoded once per extractor.
-    const std::u16string& XmlName(const zpString& name);
     zccValue* Convert(zpError& rError, const zpString& text, uint32_t dataType, uint16_t sign);
     zccValue* ReadDate(zpError& rError, const zpString& text);
 
@@ -78,12 +76,6 @@ private:
     zpString mCacheName;
     zpString mRefused;
     bool mUnreadable = false;
-    // Looked up by the name's own characters: no key is made for a search.
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>()(name); }
-    };
-    std::unordered_map<std::string, std::u16string, NameHash, std::equal_to<>> mXmlNames;
     std::vector<xercesc::DOMNode*> mWalk;
     // Find's walk of one parent, made once: every element under it in document order
     // (the parent first), with its name and whether it is a child of the parent.

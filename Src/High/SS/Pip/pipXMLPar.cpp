@@ -3,10 +3,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <sstream>
 #include <string>
 
+#include "Src/High/SS/Pip/pipXMLLite.h"
 #include "Src/Low/P/OSFS/osFile.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
@@ -65,6 +67,15 @@ zpipXMLParser::zpipXMLParser(zpError& rError, const char* text)
     ParseDocument(rError, nullptr, text);
 }
 
+zpipXMLParser::zpipXMLParser(zpError& rError, const char* text, bool plainTree) : mPlainTree(plainTree)
+{
+    mCache.reserve(100);
+    if (rError.IsError())
+        return;
+    Guarded(rError, __LINE__, [&] { mWrapper = std::make_unique<rdlm::XMLDOMParserWrapper>(true); });
+    ParseDocument(rError, nullptr, text);
+}
+
 zpipXMLParser::zpipXMLParser(zpError& rError, const zosPath& path)
 {
     if (rError.IsError())
@@ -84,7 +95,24 @@ zpipXMLParser::zpipXMLParser(zpError& rError, const zosPath& path)
 zpipXMLParser::~zpipXMLParser()
 {
     mCache.clear();
+    mPlain.reset();
     mWrapper.reset();
+}
+
+const std::u16string& zpipXMLParser::XmlName(const zpString& name)
+{
+    const std::string_view key(name.GetText(), name.GetLength());
+    auto at = mXmlNames.find(key);
+    if (at == mXmlNames.end())
+        at = mXmlNames.emplace(std::string(name.GetText(), name.GetLength()),
+                               rdlm::LocalToXml(std::string(name.GetText() != nullptr ? name.GetText() : "")))
+                 .first;
+    return at->second;
+}
+
+const void* zpipXMLParser::GetDocumentKey() const
+{
+    return mDocument != nullptr ? static_cast<const void*>(mDocument) : static_cast<const void*>(mPlain.get());
 }
 
 void zpipXMLParser::ParseDocument(zpError& rError, const char* fileName, const char* text)
@@ -97,6 +125,14 @@ void zpipXMLParser::ParseDocument(zpError& rError, const char* fileName, const c
     mCache.clear();
     mCacheParent = nullptr;
     mLastFetched = 0;
+    mPlain.reset();
+    if (fileName == nullptr && mPlainTree && text != nullptr) {
+        mPlain = zpipLiteDocument::Parse(text, std::strlen(text));
+        if (mPlain != nullptr) {
+            mRoot = mPlain->GetRoot();
+            return;
+        }
+    }
     std::string content;
     if (fileName != nullptr) {
         zpString full;
@@ -139,7 +175,7 @@ void zpipXMLParser::ParseDocument(zpError& rError, const char* fileName, const c
 
 xercesc::DOMElement* zpipXMLParser::GetDocumentElement() const
 {
-    return mDocument != nullptr ? mDocument->getDocumentElement() : nullptr;
+    return mDocument != nullptr ? mDocument->getDocumentElement() : mRoot;
 }
 
 const std::vector<xercesc::DOMNode*>* zpipXMLParser::CacheFor(xercesc::DOMNode* node)

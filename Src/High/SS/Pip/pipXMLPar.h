@@ -12,7 +12,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <xercesc/dom/DOMDocument.hpp>
@@ -24,6 +28,7 @@
 #include "Src/Low/P/Primary/pString.h"
 
 class zosPath;
+class zpipLiteDocument;
 namespace rdlm {
 class XMLDOMParserWrapper;
 }
@@ -37,6 +42,9 @@ class zpipXMLParser : public zpBase {
 public:
     // Parses text (validating against its own DTD); a failure is in rError and thrown.
     zpipXMLParser(zpError& rError, const char* text);
+    // With plainTree, a plain document (see zpipLiteDocument) is read into the import's own tree,
+    // which holds only the reads of this class and of the data extractor; any other goes to Xerces.
+    zpipXMLParser(zpError& rError, const char* text, bool plainTree);
     // Parses the file (not validating); 141 for a missing file or a folder.
     zpipXMLParser(zpError& rError, const zosPath& path);
     ~zpipXMLParser() override;
@@ -46,7 +54,10 @@ public:
     // With fileName, the file's content; else text. A failure is in rError and thrown.
     void ParseDocument(zpError& rError, const char* fileName, const char* text);
 
+    // Null for the import's own tree.
     xercesc::DOMDocument* GetDocument() const { return mDocument; }
+    // Names the document parsed last, whichever tree holds it.
+    const void* GetDocumentKey() const;
     xercesc::DOMElement* GetRootElement() const { return mRoot; }
     xercesc::DOMElement* GetDocumentElement() const;
 
@@ -71,6 +82,9 @@ public:
     // That text's leading decimal number (0 without digits or element).
     uint16_t GetDescendantNumber(zpError& rError, const char* tagName, const xercesc::DOMNode* node);
 
+    // name in the DOM's characters, transcoded once per parser (the extractors come and go by record).
+    const std::u16string& XmlName(const zpString& name);
+
     // The node whose element children the cache holds (null: none).
     const xercesc::DOMNode* GetCacheParent() const { return mCacheParent; }
 
@@ -85,9 +99,17 @@ private:
     } mPlatform;
     xercesc::DOMDocument* mDocument = nullptr;
     std::unique_ptr<rdlm::XMLDOMParserWrapper> mWrapper;
+    std::unique_ptr<zpipLiteDocument> mPlain;
+    bool mPlainTree = false;
     xercesc::DOMElement* mRoot = nullptr;
     xercesc::DOMNode* mRecord = nullptr;
     std::vector<xercesc::DOMNode*> mCache;
     xercesc::DOMNode* mCacheParent = nullptr;
     uint8_t mLastFetched = 0;
+    // Looked up by the name's own characters: no key is made for a search.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, std::u16string, NameHash, std::equal_to<>> mXmlNames;
 };

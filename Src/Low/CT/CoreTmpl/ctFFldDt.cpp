@@ -3,25 +3,35 @@
 
 static const char kThisFile[] = "Src/Low/CT/CoreTmpl/ctFFldDt";
 
-zpError zctFixedSizeFieldData::FindEntry(uint16_t key, zctAttFixElemBase& element, const char* file,
-                                         uint32_t line) const
+bool zctFixedSizeFieldData::Search(uint16_t key, zctAttFixElemBase& element, zpError& rError) const
 {
     zctFixFieldIndex entry(element);
     int32_t low = 0, high = int32_t(GetCount()) - 1;
     while (low <= high) {
         int32_t mid = (low + high) / 2;
         zpError error = GetAt(uint16_t(mid), entry);
-        if (error.IsError())
-            return error;
+        if (error.IsError()) {
+            rError = error;
+            return false;
+        }
         if (entry.GetKey() == key) {
             entry.BindInner();
-            return 0;
+            return true;
         }
         if (entry.GetKey() < key)
             low = mid + 1;
         else
             high = mid - 1;
     }
+    return false;
+}
+
+zpError zctFixedSizeFieldData::FindEntry(uint16_t key, zctAttFixElemBase& element, const char* file,
+                                         uint32_t line) const
+{
+    zpError error(0);
+    if (Search(key, element, error) || error.IsError())
+        return error;
     return zpError(zpExceptionBase(200, file, line, false));
 }
 

@@ -73,9 +73,18 @@ class zctFixedSizeFieldData : public zctAttFixListBase {
 public:
     zctFixedSizeFieldData(zctForm* form, uint16_t type) : zctAttFixListBase(form, type, 0, 0) {}
     zpError GetFieldData(uint16_t field, zctAttFixElemBase& element) const;
+    // The same for a caller to whom a field without data is no error: false then, and rError
+    // untouched (a store checks every value against limits most fields do not have).
+    bool FindFieldData(uint16_t field, zctAttFixElemBase& element, zpError& rError) const
+    {
+        return Search(field, element, rError);
+    }
 
 protected:
     zpError FindEntry(uint16_t key, zctAttFixElemBase& element, const char* file, uint32_t line) const;
+
+private:
+    bool Search(uint16_t key, zctAttFixElemBase& element, zpError& rError) const;
 };
 
 class zctFixSizeFieldArrayData : public zctFixedSizeFieldData {

@@ -3,8 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Src/RDLM-C/Shared/Xml/XmlTranscode.h"
+#include "System/XML/src/XmlDepth.h"
 #include "Tests/Src/High/SS/Pip/PipFixture.h"
 
 namespace {
@@ -85,6 +89,86 @@ TEST(XMLParserTest, BadTextsAreCodedErrors)
         EXPECT_TRUE(thrown) << text;
         EXPECT_EQ(e.GetCode(), kpipErrXml) << text;
     }
+}
+
+// Everything the import reads of a document: each node's type, names and value, in document order,
+// and the parser's own reads of each element; or the error the parse ended with.
+std::string ImportView(const char* text, bool plainTree)
+{
+    zpError e(0);
+    std::string view;
+    try {
+        zpipXMLParser parser(e, text, plainTree);
+        std::function<void(xercesc::DOMNode*, int)> walk = [&](xercesc::DOMNode* node, int depth) {
+            view += std::string(size_t(depth), ' ') + std::to_string(node->getNodeType()) + " " +
+                    rdlm::XmlToLocal(node->getNodeName()) + " local=" +
+                    (node->getLocalName() != nullptr ? rdlm::XmlToLocal(node->getLocalName()) : "-") + " value=" +
+                    (node->getNodeValue() != nullptr ? "[" + rdlm::XmlToLocal(node->getNodeValue()) + "]" : "-");
+            if (node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE)
+                view += " name=" + S(parser.GetNodeName(e, node)) + " text=[" + S(parser.GetElementText(e, node)) +
+                        "] elements=" + std::to_string(parser.CountAllChildElements(node));
+            view += "\n";
+            for (xercesc::DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+                EXPECT_EQ(child->getParentNode(), node);
+                walk(child, depth + 1);
+            }
+        };
+        walk(parser.GetRootElement(), 0);
+        EXPECT_EQ(parser.GetDocumentElement(), parser.GetRootElement());
+    } catch (const zpExceptionBase&) {
+    }
+    // The error's texts without the stack it was raised on.
+    std::string printed = fvtest::Printed(e);
+    const size_t stack = printed.find("\"BackTrace\"");
+    const size_t after = printed.find("\"ErrorCode\"", stack);
+    if (stack != std::string::npos && after != std::string::npos)
+        printed.erase(stack, after - stack);
+    return view + "error " + std::to_string(e.GetCode()) + " " + printed;
+}
+
+// The payroll reader's own tree of a plain document, and Xerces for every other, read the same
+// and fail the same.
+TEST(XMLParserTest, ThePlainTreeReadsAndFailsAsTheXercesTree)
+{
+    const char* const documents[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made up -->\n<PayrollData version=\"2026\">\n"
+        "  <Employee>\n    <SSN>123-45-6789</SSN>\n    <Name>A &amp; B &#x160;imon &#x1F600; \xC3\xA9</Name>\n"
+        "    <Empty/><Also></Also>\r\n  </Employee>\n</PayrollData>\n<?after this?>",
+        "\xEF\xBB\xBF<r><a>x</a>text<b/></r>",
+        "<r><c><!--note--></c><t>12AB</t></r>",
+        "<r><c><![CDATA[<raw>]]></c></r>",
+        "<r><?pi x?><c/></r>",
+        "<!DOCTYPE r [<!ENTITY e \"entity\">]><r><c>&e;</c></r>",
+        "<r xmlns=\"urn:x\"><c>1</c></r>",
+        "<p:r xmlns:p=\"urn:x\"><p:c>1</p:c></p:r>",
+        "<r><p:c>1</p:c></r>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><c>\xE9</c></r>",
+        "<?xml version=\"1.1\"?><r/>",
+        "<r><c>&undefined;</c></r>",
+        "",
+        "<r>",
+        "<r></s>",
+        "not xml",
+        "<r a='1' a='2'/>",
+        "<r>\xC3</r>",
+        "<r/><s/>",
+    };
+    for (const char* text : documents)
+        EXPECT_EQ(ImportView(text, true), ImportView(text, false)) << text;
+    // The first two are plain: no Xerces document is made for them; a comment inside is Xerces' again.
+    for (size_t i = 0; i < 3; ++i) {
+        zpError e(0);
+        zpipXMLParser parser(e, documents[i], true);
+        EXPECT_EQ(parser.GetDocument() == nullptr, i < 2) << documents[i];
+    }
+    std::string deep;
+    for (size_t i = 0; i <= kXmlDepthLimit; ++i)
+        deep += "<d>";
+    for (size_t i = 0; i <= kXmlDepthLimit; ++i)
+        deep += "</d>";
+    const std::string view = ImportView(deep.c_str(), true);
+    EXPECT_EQ(view, ImportView(deep.c_str(), false));
+    EXPECT_NE(view.find(kXmlTooDeepText), std::string::npos) << view.substr(view.size() - 300);
 }
 
 class XMLFileTest : public ::testing::Test {
