@@ -12,7 +12,9 @@
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/Helpers/zpCp1252Conv.h"
 #include "Src/Low/P/Primary/pExcept.h"
-#include "Src/Low/P/Primary/XMLGenParse/zpXMLDOM.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/ccScript/uccFormMLScriptReader.h"
+#include "Src/Low/P/Primary/pError.h"
 #include "System/XML/src/XmlWrapper.h"
 #include "System/src/ComponentFrameworkException.h"
 #include "System/XML/src/XmlDepth.h"
@@ -138,18 +140,6 @@ std::string Cp1252(const char* text)
     }
 }
 
-// Plain ASCII, nearly every name and value, is taken as it is, without a copy on the way.
-zpString Local(const xmlChar* utf8)
-{
-    const char* text = Chars(utf8);
-    zpString out;
-    if (IsAscii(text))
-        out.Assign(text);
-    else
-        out.Assign(Cp1252(text));
-    return out;
-}
-
 bool IsBlank(const char* text)
 {
     for (const char* p = text; *p; ++p)
@@ -158,96 +148,437 @@ bool IsBlank(const char* text)
     return true;
 }
 
-void Copy(zpXMLDOMElement& into, xmlNodePtr from, uint32_t depth, const std::string& mask)
+bool IsKept(const xmlNode* node)
+{
+    if (node->type == XML_ELEMENT_NODE)
+        return true;
+    // The indentation between elements is most text nodes: never seen by the read.
+    return (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && !IsBlank(Chars(node->content));
+}
+
+// Freed also when the text cannot be read.
+struct XmlFree {
+    void operator()(xmlChar* p) const { xmlFree(p); }
+};
+
+// An attribute's value as libxml2 holds it (UTF-8): nearly always one text, read in place, not joined
+// into a copy; joined holds the copy otherwise.
+const char* RawValue(const xmlAttr* attribute, std::unique_ptr<xmlChar, XmlFree>& joined)
+{
+    const xmlNode* child = attribute->children;
+    if (child == nullptr)
+        return "";
+    if (child->next == nullptr && child->type == XML_TEXT_NODE)
+        return Chars(child->content);
+    joined.reset(xmlNodeListGetString(attribute->doc, attribute->children, 1));
+    return Chars(joined.get());
+}
+
+const xmlAttr* FindAttribute(const xmlNode* element, const char* name)
+{
+    for (const xmlAttr* a = element->properties; a != nullptr; a = a->next)
+        if (std::strcmp(Chars(a->name), name) == 0)
+            return a;
+    return nullptr;
+}
+
+// Plain ASCII, nearly every name and value, is taken as it is, without a copy on the way.
+void Assign(zpString& out, const char* utf8)
+{
+    if (IsAscii(utf8))
+        out.Assign(utf8);
+    else
+        out.Assign(Cp1252(utf8));
+}
+
+void AttributeInto(zpString& out, const xmlNode* element, const char* name)
+{
+    out.Clear();
+    const xmlAttr* attribute = FindAttribute(element, name);
+    if (attribute == nullptr)
+        return;
+    std::unique_ptr<xmlChar, XmlFree> joined;
+    Assign(out, RawValue(attribute, joined));
+}
+
+// The mask of the nearest element at or above the text's that carries one.
+std::string MaskOf(const xmlNode* text)
+{
+    for (const xmlNode* p = text->parent; p != nullptr && p->type == XML_ELEMENT_NODE; p = p->parent) {
+        const xmlAttr* attribute = FindAttribute(p, "piiMaskType");
+        if (attribute == nullptr)
+            continue;
+        std::unique_ptr<xmlChar, XmlFree> joined;
+        const char* mask = RawValue(attribute, joined);
+        if (*mask != '\0')
+            return mask;
+    }
+    return std::string();
+}
+
+void TextInto(zpString& out, const xmlNode* text)
+{
+    const char* content = Chars(text->content);
+    const std::string mask = MaskOf(text);
+    if (mask.empty() && IsAscii(content)) {
+        const char* begin = content;
+        const char* end = content + std::strlen(content);
+        while (begin < end && zpStringBase::IsSpaceChar(*begin))
+            ++begin;
+        while (end > begin && zpStringBase::IsSpaceChar(end[-1]))
+            --end;
+        out.Assign(begin, size_t(end - begin));
+        return;
+    }
+    std::string value = IsAscii(content) ? std::string(content) : Cp1252(content);
+    if (!mask.empty())
+        value = PrintFormsMaskValue(mask, value);
+    out.Assign(value);
+    out.TrimLeft();
+    out.TrimRight();
+}
+
+// Every text the read may take is one Windows-1252 can hold, and the nesting is bounded: refused
+// here, before anything is read into an entity. Counts the forms on the way.
+void Check(const xmlNode* element, uint32_t depth, uint32_t& forms)
 {
     if (depth > kMaxFormMLDepth)
         Raise("FormML elements nest too deep", __LINE__);
-    zpError error(0);
-    std::string elementMask;
-    for (xmlAttrPtr a = from->properties; a != nullptr; a = a->next) {
-        // Freed also when the text cannot be read.
-        struct XmlFree {
-            void operator()(xmlChar* p) const { xmlFree(p); }
-        };
-        // An attribute's value is nearly always one text: read in place, not joined into a copy.
-        const bool single = a->children == nullptr ||
-                            (a->children->next == nullptr && a->children->type == XML_TEXT_NODE);
-        std::unique_ptr<xmlChar, XmlFree> joined(single ? nullptr
-                                                        : xmlNodeListGetString(from->doc, a->children, 1));
-        const xmlChar* value = single ? (a->children ? a->children->content : nullptr) : joined.get();
-        if (std::strcmp(Chars(a->name), "piiMaskType") == 0)
-            elementMask = Chars(value);
-        auto* attribute = new zpXMLDOMAttribute(Local(a->name), Local(value));
-        into.AddAttribute(error, attribute);
-        if (error.IsError()) {
-            delete attribute;
-            Raise("FormML attribute could not be kept", __LINE__);
-        }
+    const char* name = Chars(element->name);
+    if (!IsAscii(name))
+        Cp1252(name);
+    else if (std::strcmp(name, "form") == 0)
+        ++forms;
+    for (const xmlAttr* a = element->properties; a != nullptr; a = a->next) {
+        std::unique_ptr<xmlChar, XmlFree> joined;
+        const char* value = RawValue(a, joined);
+        if (!IsAscii(Chars(a->name)))
+            Cp1252(Chars(a->name));
+        if (!IsAscii(value))
+            Cp1252(value);
     }
-    const std::string& ownMask = elementMask.empty() ? mask : elementMask;
-    for (xmlNodePtr child = from->children; child != nullptr; child = child->next) {
-        zpXMLDOMNode* node = nullptr;
-        std::unique_ptr<zpXMLDOMElement> element;
-        if (child->type == XML_ELEMENT_NODE) {
-            element = std::make_unique<zpXMLDOMElement>(Local(child->name));
-            Copy(*element, child, depth + 1, ownMask);
-            node = element.get();
-        } else if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
-            // The indentation between elements is most text nodes: dropped before anything is made of it.
-            const char* content = Chars(child->content);
-            if (IsBlank(content))
-                continue;
-            zpString value;
-            if (ownMask.empty() && IsAscii(content)) {
-                value.Assign(content);
-            } else {
-                std::string text = IsAscii(content) ? std::string(content) : Cp1252(content);
-                if (!ownMask.empty())
-                    text = PrintFormsMaskValue(ownMask, text);
-                value.Assign(text.c_str());
-            }
-            value.TrimLeft();
-            value.TrimRight();
-            if (value.IsEmpty())
-                continue;
-            node = new zpXMLDOMText(value);
-        } else {
-            continue;
-        }
-        into.AddChild(error, node);
-        if (error.IsError()) {
-            if (!element)
-                delete node;
-            Raise("FormML node could not be kept", __LINE__);
-        }
-        element.release();
+    for (const xmlNode* child = element->children; child != nullptr; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE)
+            Check(child, depth + 1, forms);
+        else if (IsKept(child) && !IsAscii(Chars(child->content)))
+            Cp1252(Chars(child->content));
     }
 }
 
-struct XmlDocFree {
-    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+} // namespace
+
+PrintFormsFormML::PrintFormsFormML(const std::string& text)
+{
+    if (text.empty())
+        Raise("empty FormML", __LINE__);
+    try {
+        mDocument = Velanor::Osk::Vmo::XML::xml::ParseSafely(text.data(), text.size());
+    } catch (const std::exception&) {
+        Raise("FormML is not well-formed", __LINE__);
+    }
+    if (mDocument == nullptr)
+        Raise("FormML is not well-formed", __LINE__);
+    mRoot = xmlDocGetRootElement(mDocument);
+    try {
+        if (mRoot == nullptr)
+            Raise("FormML without a root element", __LINE__);
+        Check(mRoot, 1, mForms);
+    } catch (...) {
+        xmlFreeDoc(mDocument);
+        throw;
+    }
+}
+
+PrintFormsFormML::~PrintFormsFormML() { xmlFreeDoc(mDocument); }
+
+const xmlNode* PrintFormsFormML::FirstChild(const xmlNode* element) noexcept
+{
+    const xmlNode* child = element->children;
+    while (child != nullptr && !IsKept(child))
+        child = child->next;
+    return child;
+}
+
+const xmlNode* PrintFormsFormML::NextSibling(const xmlNode* node) noexcept
+{
+    const xmlNode* next = node->next;
+    while (next != nullptr && !IsKept(next))
+        next = next->next;
+    return next;
+}
+
+bool PrintFormsFormML::IsElement(const xmlNode* node, const char* name) noexcept
+{
+    return node != nullptr && node->type == XML_ELEMENT_NODE && std::strcmp(Chars(node->name), name) == 0;
+}
+
+bool PrintFormsFormML::IsText(const xmlNode* node) noexcept
+{
+    return node != nullptr && (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE);
+}
+
+std::string PrintFormsFormML::Attribute(const xmlNode* element, const char* name)
+{
+    zpString out;
+    AttributeInto(out, element, name);
+    return std::string(out.GetText(), out.GetLength());
+}
+
+std::string PrintFormsFormML::Text(const xmlNode* text)
+{
+    zpString out;
+    TextInto(out, text);
+    return std::string(out.GetText(), out.GetLength());
+}
+
+uint32_t PrintFormsFormML::FormsIn(const xmlNode* element) noexcept
+{
+    uint32_t count = IsElement(element, "form") ? 1 : 0;
+    for (const xmlNode* child = element->children; child != nullptr; child = child->next)
+        if (child->type == XML_ELEMENT_NODE)
+            count += FormsIn(child);
+    return count;
+}
+
+namespace {
+
+using Node = const xmlNode*;
+using Tree = PrintFormsFormML;
+
+// The FormML script reader's walk over libxml2's tree: the same elements, the same order, the same
+// reports, without a framework document in between.
+class TreeReader : public zuccFormMLScriptReader {
+public:
+    explicit TreeReader(zuccScriptLogger* log) : zuccFormMLScriptReader(log) {}
+
+    void Read(zpError& rError, zccEntity* entity, const PrintFormsFormML& formML, const PrintFormsFormMLPart* part)
+    {
+        rError = 0;
+        mEntity = entity;
+        mPart = part;
+        ReadRoot(rError, formML.GetRoot());
+        mEntity = nullptr;
+        mPart = nullptr;
+    }
+
+private:
+    void ReadRoot(zpError& rError, Node root)
+    {
+        if (Tree::FirstChild(root) == nullptr) {
+            ReportRootWithoutChildren(rError);
+            return;
+        }
+        BeginDynamicLinks();
+        if (mPart == nullptr) {
+            for (Node child = Tree::FirstChild(root); child != nullptr && rError.IsOK(); child = Tree::NextSibling(child))
+                if (Tree::IsElement(child, "formset"))
+                    ReadFormSet(rError, child, nullptr);
+        } else if (mPart->mFormSets.empty()) {
+            ReportRootWithoutChildren(rError);
+            return;
+        } else {
+            for (const PrintFormsFormMLPart::FormSet& formSet : mPart->mFormSets) {
+                if (rError.IsError())
+                    break;
+                ReadFormSet(rError, formSet.mElement, &formSet.mForms);
+            }
+        }
+        if (rError.IsOK())
+            InstantiateDynamicLinks(rError);
+    }
+
+    void ReadFormSet(zpError& rError, Node node, const std::vector<Node>* forms)
+    {
+        zpString id;
+        GetInternalID(id, node);
+        ReadFormSetElement(rError, id, [&](zpError& error) {
+            if (forms == nullptr) {
+                for (Node child = Tree::FirstChild(node); child != nullptr && error.IsOK(); child = Tree::NextSibling(child))
+                    ReadForm(error, child, std::string());
+            } else {
+                for (size_t i = 0; i < forms->size() && error.IsOK(); ++i)
+                    ReadForm(error, (*forms)[i], std::string());
+            }
+        });
+    }
+
+    void ReadForm(zpError& rError, Node element, const std::string& parentAddress)
+    {
+        if (element->type != XML_ELEMENT_NODE)
+            return;
+        zccForm* previous = mCurrentForm;
+        AttributeInto(mId, element, "id");
+        std::string address = parentAddress + std::string(mId.GetText(), mId.GetLength());
+        const auto renumbered = mPart != nullptr ? mPart->mCopies.find(element) : decltype(mPart->mCopies.end()){};
+        if (mPart != nullptr && renumbered != mPart->mCopies.end()) {
+            address += "[" + std::to_string(renumbered->second) + "]";
+        } else {
+            AttributeInto(mCopy, element, "copy");
+            if (!mCopy.IsEmpty())
+                address += "[" + std::string(mCopy.GetText(), mCopy.GetLength()) + "]";
+        }
+        const zpString addressText(address);
+        if (OpenForm(rError, addressText) == 0 || rError.IsError()) {
+            mCurrentForm = previous;
+            return;
+        }
+        // The template's fields stay loaded while the form's values are stored, not reloaded for each.
+        zccForm* held = mCurrentForm;
+        zpError locked(0);
+        if (held != nullptr)
+            held->LockTemplate(locked);
+        if (Tree::FirstChild(element) == nullptr)
+            ReportFormWithoutChildren(rError, addressText);
+        bool sawField = false;
+        for (Node child = Tree::FirstChild(element); child != nullptr && rError.IsOK(); child = Tree::NextSibling(child)) {
+            if (Tree::IsElement(child, "field")) {
+                sawField = true;
+                ReadFieldValue(rError, child);
+                if (rError.IsError())
+                    ReportErrorOnForm(rError, addressText);
+            } else if (Tree::IsElement(child, "form")) {
+                ReadForm(rError, child, address + ":");
+            } else if (Tree::IsElement(child, "table")) {
+                ReadTable(rError, child);
+            } else {
+                ReportInvalidChild(rError);
+            }
+        }
+        if (rError.IsOK() && !sawField)
+            ReportInvalidChild(rError);
+        if (held != nullptr && locked.IsOK())
+            held->UnlockTemplate();
+        mCurrentForm = previous;
+    }
+
+    void ReadFieldValue(zpError& rError, Node node)
+    {
+        rError = 0;
+        GetInternalID(mFieldID, node);
+        mRowKey.Clear();
+        if (Tree::FirstChild(node) == nullptr) {
+            Report(rError, "No value node for field", 4, __LINE__, "No value node for field.");
+            return;
+        }
+        for (Node child = Tree::FirstChild(node); child != nullptr && rError.IsOK(); child = Tree::NextSibling(child))
+            if (Tree::IsElement(child, "value") && TakeValue(rError, child, mText, mBits))
+                StoreFieldText(rError, mText, mBits);
+    }
+
+    bool TakeValue(zpError& rError, Node node, zpString& text, uint32_t& bits)
+    {
+        text.Clear();
+        bits = 0;
+        Node first = Tree::FirstChild(node);
+        if (first == nullptr)
+            return true;
+        if (!Tree::IsText(first))
+            return false;
+        TextInto(mRaw, first);
+        GetValueText(rError, mRaw, text);
+        if (rError.IsError())
+            return false;
+        bits = ReadFlagAttribute(rError, node, "source");
+        if (rError.IsError()) {
+            bits = 0;
+            rError = 0;
+        }
+        const uint32_t rounded = ReadFlagAttribute(rError, node, "rounded");
+        if (rError.IsOK())
+            bits |= rounded;
+        rError = 0;
+        const uint32_t status = ReadFlagAttribute(rError, node, "status");
+        if (rError.IsError())
+            return false;
+        bits |= status;
+        return true;
+    }
+
+    uint32_t ReadFlagAttribute(zpError& rError, Node value, const char* name)
+    {
+        zpString text;
+        AttributeInto(text, value, name);
+        if (text.IsEmpty())
+            return 0;
+        return ReadFlagWords(rError, text, name);
+    }
+
+    void ReadTable(zpError& rError, Node node)
+    {
+        mRowCounter = 0;
+        if (Tree::FirstChild(node) == nullptr) {
+            Report(rError, "No row node for table", 4, __LINE__, "No row node for table.");
+            return;
+        }
+        rError = 0;
+        std::vector<zuccFormMLCell> cells;
+        for (Node child = Tree::FirstChild(node); child != nullptr && rError.IsOK(); child = Tree::NextSibling(child))
+            if (Tree::IsElement(child, "row"))
+                ReadRow(rError, child, cells);
+        StoreCells(rError, cells);
+    }
+
+    void ReadRow(zpError& rError, Node node, std::vector<zuccFormMLCell>& cells)
+    {
+        zpString key;
+        AttributeInto(key, node, "copy");
+        if (key.IsEmpty()) {
+            ++mRowCounter;
+            key = zpString(std::to_string(mRowCounter));
+            rError = 0;
+        }
+        for (Node child = Tree::FirstChild(node); child != nullptr && rError.IsOK(); child = Tree::NextSibling(child)) {
+            if (Tree::IsElement(child, "field")) {
+                zuccFormMLCell cell;
+                ReadCellField(rError, child, cell);
+                cell.mRowKey = key;
+                cells.push_back(cell);
+            } else {
+                ReportInvalidChild(rError);
+            }
+        }
+    }
+
+    void ReadCellField(zpError& rError, Node node, zuccFormMLCell& cell)
+    {
+        rError = 0;
+        GetInternalID(cell.mFieldID, node);
+        if (Tree::FirstChild(node) == nullptr) {
+            Report(rError, "No value node for field", 4, __LINE__, "No value node for field.");
+            return;
+        }
+        for (Node child = Tree::FirstChild(node); child != nullptr && rError.IsOK(); child = Tree::NextSibling(child))
+            if (Tree::IsElement(child, "value") && TakeValue(rError, child, mText, mBits)) {
+                cell.mText = mText;
+                cell.mNamedBits = mBits;
+            }
+    }
+
+    // "vkrid" when the element carries one, else "id".
+    static void GetInternalID(zpString& out, Node element)
+    {
+        AttributeInto(out, element, "vkrid");
+        if (out.IsEmpty())
+            AttributeInto(out, element, "id");
+    }
+
+    const PrintFormsFormMLPart* mPart = nullptr;
+    uint32_t mRowCounter = 0;
+    // Kept between values, so that their buffers are reused.
+    zpString mId, mCopy, mRaw, mText;
+    uint32_t mBits = 0;
 };
 
 } // namespace
 
-std::unique_ptr<zpXMLDOMDocument> PrintFormsReadFormML(const std::string& text)
+void PrintFormsReadFormMLInto(zpError& rError, zccEntity* entity, const PrintFormsFormML& formML,
+                              const PrintFormsFormMLPart* part)
 {
-    if (text.empty())
-        Raise("empty FormML", __LINE__);
-    std::unique_ptr<xmlDoc, XmlDocFree> parsed;
-    try {
-        parsed.reset(Velanor::Osk::Vmo::XML::xml::ParseSafely(text.data(), text.size()));
-    } catch (const std::exception&) {
-        Raise("FormML is not well-formed", __LINE__);
-    }
-    if (!parsed)
-        Raise("FormML is not well-formed", __LINE__);
-    xmlNodePtr root = xmlDocGetRootElement(parsed.get());
-    if (root == nullptr)
-        Raise("FormML without a root element", __LINE__);
-    auto document = std::make_unique<zpXMLDOMDocument>();
-    auto element = std::make_unique<zpXMLDOMElement>(Local(root->name));
-    Copy(*element, root, 1, std::string());
-    document->SetRoot(element.release());
-    return document;
+    zuccScriptLogger log(nullptr);
+    TreeReader reader(&log);
+    // Every value the FormML carries is printed, overridden or not.
+    zuccScriptReadOptions readOptions;
+    readOptions.SetKeepAllFlags();
+    reader.SetOptions(readOptions);
+    reader.Read(rError, entity, formML, part);
 }

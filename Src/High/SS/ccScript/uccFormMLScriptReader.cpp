@@ -219,6 +219,11 @@ uint32_t zuccFormMLScriptReader::ReadFlagAttribute(zpError& rError, zpXMLDOMElem
     GetAttribute(text, rError, value, name);
     if (rError.IsError() || text.IsEmpty())
         return 0;
+    return ReadFlagWords(rError, text, name);
+}
+
+uint32_t zuccFormMLScriptReader::ReadFlagWords(zpError& rError, const zpString& text, const char* name)
+{
     const std::string words = Text(text);
     uint32_t mask = 0;
     size_t at = 0;
@@ -257,6 +262,11 @@ void zuccFormMLScriptReader::ReadTable(zpError& rError, zpXMLDOMElement* node)
         else if (IsElement(child, mRowName))
             ReadRow(rError, static_cast<zpXMLDOMElement*>(child), cells);
     }
+    StoreCells(rError, cells);
+}
+
+void zuccFormMLScriptReader::StoreCells(zpError& rError, std::vector<zuccFormMLCell>& cells)
+{
     std::stable_sort(cells.begin(), cells.end(), [](const zuccFormMLCell& a, const zuccFormMLCell& b) {
         return Text(a.mRowKey) < Text(b.mRowKey);
     });

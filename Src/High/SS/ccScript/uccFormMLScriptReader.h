@@ -30,6 +30,12 @@ public:
     void ParseStream(zpError& rError) override;
     void ParseDocument(zpError& rError, zpXMLDOMDocument* document) override;
 
+protected:
+    // The named bits of a flag attribute's words (blank-separated).
+    uint32_t ReadFlagWords(zpError& rError, const zpString& text, const char* name);
+    // A table's cells stored sorted by their row keys; the first failure is the result, rError the read's so far.
+    void StoreCells(zpError& rError, std::vector<zuccFormMLCell>& cells);
+
 private:
     void ReadRoot(zpError& rError, zpXMLDOMElement* root);
     void ReadFormSet(zpError& rError, zpXMLDOMElement* node);

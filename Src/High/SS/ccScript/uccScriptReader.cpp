@@ -928,6 +928,21 @@ void zuccScriptReader::ReportErrorOnForm(zpError& rError, const zpString& id)
 void zuccScriptReader::ReadFormSetElement(zpError& rError, zpString& id, zpXMLDOMElement* node,
                                           const std::function<void(zpError&, zpXMLDOMNode*)>& readForm)
 {
+    ReadFormSetElement(rError, id, [&](zpError& error) {
+        const zpXMLDOMElementList& children = node->GetChildren();
+        for (uint32_t i = 0; i < children.GetCount() && error.IsOK(); ++i) {
+            zpXMLDOMNode* child = children.GetAt(i);
+            if (child == nullptr)
+                ReportNullChildOfFormSet(error);
+            else
+                readForm(error, child);
+        }
+    });
+}
+
+void zuccScriptReader::ReadFormSetElement(zpError& rError, zpString& id,
+                                          const std::function<void(zpError&)>& readForms)
+{
     zuccRemoveBlanksUpper(id);
     zpString checked;
     zuccParseID(rError, checked, id.GetText());
@@ -940,14 +955,7 @@ void zuccScriptReader::ReadFormSetElement(zpError& rError, zpString& id, zpXMLDO
         ReportFormSetSkipped(rError, id);
         return;
     }
-    const zpXMLDOMElementList& children = node->GetChildren();
-    for (uint32_t i = 0; i < children.GetCount() && rError.IsOK(); ++i) {
-        zpXMLDOMNode* child = children.GetAt(i);
-        if (child == nullptr)
-            ReportNullChildOfFormSet(rError);
-        else
-            readForm(rError, child);
-    }
+    readForms(rError);
     if (rError.IsError() && rError.GetCode() != 4)
         ReportErrorOnFormSet(rError, id);
 }
