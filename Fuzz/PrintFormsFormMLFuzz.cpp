@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "App/FormsPrint/FormsPrintReaders.h"
 #include <vector>
 
-#include <libxml/tree.h>
+#include "App/FormsPrint/FormsPrintReaders.h"
 #include "System/src/ComponentFrameworkException.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -17,14 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     try {
         const PrintFormsFormML document(text);
-        if (document.GetRoot() == nullptr)
+        if (!document.GetRoot())
             __builtin_trap();
         // Every text the read may take, as it takes it.
-        std::vector<const xmlNode*> open{document.GetRoot()};
+        std::vector<PrintFormsFormML::Node> open{document.GetRoot()};
         while (!open.empty()) {
-            const xmlNode* node = open.back();
+            const PrintFormsFormML::Node node = open.back();
             open.pop_back();
-            for (const xmlNode* child = PrintFormsFormML::FirstChild(node); child != nullptr;
+            for (PrintFormsFormML::Node child = PrintFormsFormML::FirstChild(node); child;
                  child = PrintFormsFormML::NextSibling(child)) {
                 if (PrintFormsFormML::IsText(child))
                     (void)PrintFormsFormML::Text(child);

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 
-#include <libxml/tree.h>
 #include <pugixml.hpp>
 
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
@@ -15,15 +14,12 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/ccScript/uccFormMLScriptReader.h"
 #include "Src/Low/P/Primary/pError.h"
-#include "System/XML/src/XmlWrapper.h"
 #include "System/src/ComponentFrameworkException.h"
 #include "System/XML/src/XmlDepth.h"
 
 using Velanor::Osk::Vmo::InvalidOperationException;
 
 namespace {
-
-Velanor::Osk::Vmo::XML::xml::init gXmlInit;
 
 constexpr uint32_t kMaxListNesting = 32;
 constexpr uint32_t kMaxFormMLDepth = 256;
@@ -119,7 +115,7 @@ std::string PrintFormsMaskValue(const std::string& maskType, const std::string& 
 
 namespace {
 
-const char* Chars(const xmlChar* utf8) { return reinterpret_cast<const char*>(utf8 ? utf8 : BAD_CAST ""); }
+using Node = PrintFormsFormML::Node;
 
 bool IsAscii(const char* text)
 {
@@ -148,38 +144,17 @@ bool IsBlank(const char* text)
     return true;
 }
 
-bool IsKept(const xmlNode* node)
+bool IsTextNode(Node node)
 {
-    if (node->type == XML_ELEMENT_NODE)
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+bool IsKept(Node node)
+{
+    if (node.type() == pugi::node_element)
         return true;
     // The indentation between elements is most text nodes: never seen by the read.
-    return (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && !IsBlank(Chars(node->content));
-}
-
-// Freed also when the text cannot be read.
-struct XmlFree {
-    void operator()(xmlChar* p) const { xmlFree(p); }
-};
-
-// An attribute's value as libxml2 holds it (UTF-8): nearly always one text, read in place, not joined
-// into a copy; joined holds the copy otherwise.
-const char* RawValue(const xmlAttr* attribute, std::unique_ptr<xmlChar, XmlFree>& joined)
-{
-    const xmlNode* child = attribute->children;
-    if (child == nullptr)
-        return "";
-    if (child->next == nullptr && child->type == XML_TEXT_NODE)
-        return Chars(child->content);
-    joined.reset(xmlNodeListGetString(attribute->doc, attribute->children, 1));
-    return Chars(joined.get());
-}
-
-const xmlAttr* FindAttribute(const xmlNode* element, const char* name)
-{
-    for (const xmlAttr* a = element->properties; a != nullptr; a = a->next)
-        if (std::strcmp(Chars(a->name), name) == 0)
-            return a;
-    return nullptr;
+    return IsTextNode(node) && !IsBlank(node.value());
 }
 
 // Plain ASCII, nearly every name and value, is taken as it is, without a copy on the way.
@@ -191,36 +166,37 @@ void Assign(zpString& out, const char* utf8)
         out.Assign(Cp1252(utf8));
 }
 
-void AttributeInto(zpString& out, const xmlNode* element, const char* name)
+pugi::xml_attribute FindAttribute(Node element, const char* name)
+{
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+        if (std::strcmp(a.name(), name) == 0)
+            return a;
+    return pugi::xml_attribute();
+}
+
+void AttributeInto(zpString& out, Node element, const char* name)
 {
     out.Clear();
-    const xmlAttr* attribute = FindAttribute(element, name);
-    if (attribute == nullptr)
-        return;
-    std::unique_ptr<xmlChar, XmlFree> joined;
-    Assign(out, RawValue(attribute, joined));
+    if (const pugi::xml_attribute attribute = FindAttribute(element, name))
+        Assign(out, attribute.value());
 }
 
 // The mask of the nearest element at or above the text's that carries one.
-std::string MaskOf(const xmlNode* text)
+const char* MaskOf(Node text)
 {
-    for (const xmlNode* p = text->parent; p != nullptr && p->type == XML_ELEMENT_NODE; p = p->parent) {
-        const xmlAttr* attribute = FindAttribute(p, "piiMaskType");
-        if (attribute == nullptr)
-            continue;
-        std::unique_ptr<xmlChar, XmlFree> joined;
-        const char* mask = RawValue(attribute, joined);
-        if (*mask != '\0')
-            return mask;
+    for (Node p = text.parent(); p && p.type() == pugi::node_element; p = p.parent()) {
+        const pugi::xml_attribute attribute = FindAttribute(p, "piiMaskType");
+        if (attribute && *attribute.value() != '\0')
+            return attribute.value();
     }
-    return std::string();
+    return "";
 }
 
-void TextInto(zpString& out, const xmlNode* text)
+void TextInto(zpString& out, Node text)
 {
-    const char* content = Chars(text->content);
-    const std::string mask = MaskOf(text);
-    if (mask.empty() && IsAscii(content)) {
+    const char* content = text.value();
+    const char* mask = MaskOf(text);
+    if (*mask == '\0' && IsAscii(content)) {
         const char* begin = content;
         const char* end = content + std::strlen(content);
         while (begin < end && zpStringBase::IsSpaceChar(*begin))
@@ -231,7 +207,7 @@ void TextInto(zpString& out, const xmlNode* text)
         return;
     }
     std::string value = IsAscii(content) ? std::string(content) : Cp1252(content);
-    if (!mask.empty())
+    if (*mask != '\0')
         value = PrintFormsMaskValue(mask, value);
     out.Assign(value);
     out.TrimLeft();
@@ -240,28 +216,26 @@ void TextInto(zpString& out, const xmlNode* text)
 
 // Every text the read may take is one Windows-1252 can hold, and the nesting is bounded: refused
 // here, before anything is read into an entity. Counts the forms on the way.
-void Check(const xmlNode* element, uint32_t depth, uint32_t& forms)
+void Check(Node element, uint32_t depth, uint32_t& forms)
 {
     if (depth > kMaxFormMLDepth)
         Raise("FormML elements nest too deep", __LINE__);
-    const char* name = Chars(element->name);
+    const char* name = element.name();
     if (!IsAscii(name))
         Cp1252(name);
     else if (std::strcmp(name, "form") == 0)
         ++forms;
-    for (const xmlAttr* a = element->properties; a != nullptr; a = a->next) {
-        std::unique_ptr<xmlChar, XmlFree> joined;
-        const char* value = RawValue(a, joined);
-        if (!IsAscii(Chars(a->name)))
-            Cp1252(Chars(a->name));
-        if (!IsAscii(value))
-            Cp1252(value);
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        if (!IsAscii(a.name()))
+            Cp1252(a.name());
+        if (!IsAscii(a.value()))
+            Cp1252(a.value());
     }
-    for (const xmlNode* child = element->children; child != nullptr; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE)
+    for (Node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element)
             Check(child, depth + 1, forms);
-        else if (IsKept(child) && !IsAscii(Chars(child->content)))
-            Cp1252(Chars(child->content));
+        else if (IsKept(child) && !IsAscii(child.value()))
+            Cp1252(child.value());
     }
 }
 
@@ -271,81 +245,73 @@ PrintFormsFormML::PrintFormsFormML(const std::string& text)
 {
     if (text.empty())
         Raise("empty FormML", __LINE__);
-    try {
-        mDocument = Velanor::Osk::Vmo::XML::xml::ParseSafely(text.data(), text.size());
-    } catch (const std::exception&) {
+    // pugixml never loads or expands outside entities; a document type declaration, which FormML
+    // never has, is refused rather than passed over with its entities left unread.
+    const pugi::xml_parse_result parsed =
+        mDocument.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_doctype);
+    if (!parsed)
         Raise("FormML is not well-formed", __LINE__);
-    }
-    if (mDocument == nullptr)
-        Raise("FormML is not well-formed", __LINE__);
-    mRoot = xmlDocGetRootElement(mDocument);
-    try {
-        if (mRoot == nullptr)
-            Raise("FormML without a root element", __LINE__);
-        Check(mRoot, 1, mForms);
-    } catch (...) {
-        xmlFreeDoc(mDocument);
-        throw;
-    }
+    for (Node child = mDocument.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_doctype)
+            Raise("FormML is not well-formed: a document type declaration is not read", __LINE__);
+    if (XmlNestsTooDeep(mDocument))
+        Raise("FormML elements nest too deep", __LINE__);
+    if (!GetRoot())
+        Raise("FormML without a root element", __LINE__);
+    Check(GetRoot(), 1, mForms);
 }
 
-PrintFormsFormML::~PrintFormsFormML() { xmlFreeDoc(mDocument); }
-
-const xmlNode* PrintFormsFormML::FirstChild(const xmlNode* element) noexcept
+Node PrintFormsFormML::FirstChild(Node element) noexcept
 {
-    const xmlNode* child = element->children;
-    while (child != nullptr && !IsKept(child))
-        child = child->next;
+    Node child = element.first_child();
+    while (child && !IsKept(child))
+        child = child.next_sibling();
     return child;
 }
 
-const xmlNode* PrintFormsFormML::NextSibling(const xmlNode* node) noexcept
+Node PrintFormsFormML::NextSibling(Node node) noexcept
 {
-    const xmlNode* next = node->next;
-    while (next != nullptr && !IsKept(next))
-        next = next->next;
+    Node next = node.next_sibling();
+    while (next && !IsKept(next))
+        next = next.next_sibling();
     return next;
 }
 
-bool PrintFormsFormML::IsElement(const xmlNode* node, const char* name) noexcept
+bool PrintFormsFormML::IsElement(Node node, const char* name) noexcept
 {
-    return node != nullptr && node->type == XML_ELEMENT_NODE && std::strcmp(Chars(node->name), name) == 0;
+    return node && node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
 }
 
-bool PrintFormsFormML::IsText(const xmlNode* node) noexcept
-{
-    return node != nullptr && (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE);
-}
+bool PrintFormsFormML::IsText(Node node) noexcept { return node && IsTextNode(node); }
 
-std::string PrintFormsFormML::Attribute(const xmlNode* element, const char* name)
+std::string PrintFormsFormML::Attribute(Node element, const char* name)
 {
     zpString out;
     AttributeInto(out, element, name);
     return std::string(out.GetText(), out.GetLength());
 }
 
-std::string PrintFormsFormML::Text(const xmlNode* text)
+std::string PrintFormsFormML::Text(Node text)
 {
     zpString out;
     TextInto(out, text);
     return std::string(out.GetText(), out.GetLength());
 }
 
-uint32_t PrintFormsFormML::FormsIn(const xmlNode* element) noexcept
+uint32_t PrintFormsFormML::FormsIn(Node element) noexcept
 {
     uint32_t count = IsElement(element, "form") ? 1 : 0;
-    for (const xmlNode* child = element->children; child != nullptr; child = child->next)
-        if (child->type == XML_ELEMENT_NODE)
+    for (Node child = element.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element)
             count += FormsIn(child);
     return count;
 }
 
 namespace {
 
-using Node = const xmlNode*;
 using Tree = PrintFormsFormML;
 
-// The FormML script reader's walk over libxml2's tree: the same elements, the same order, the same
+// The FormML script reader's walk over pugixml's tree: the same elements, the same order, the same
 // reports, without a framework document in between.
 class TreeReader : public zuccFormMLScriptReader {
 public:
@@ -364,13 +330,13 @@ public:
 private:
     void ReadRoot(zpError& rError, Node root)
     {
-        if (Tree::FirstChild(root) == nullptr) {
+        if (!Tree::FirstChild(root)) {
             ReportRootWithoutChildren(rError);
             return;
         }
         BeginDynamicLinks();
         if (mPart == nullptr) {
-            for (Node child = Tree::FirstChild(root); child != nullptr && rError.IsOK(); child = Tree::NextSibling(child))
+            for (Node child = Tree::FirstChild(root); child && rError.IsOK(); child = Tree::NextSibling(child))
                 if (Tree::IsElement(child, "formset"))
                     ReadFormSet(rError, child, nullptr);
         } else if (mPart->mFormSets.empty()) {
@@ -393,7 +359,7 @@ private:
         GetInternalID(id, node);
         ReadFormSetElement(rError, id, [&](zpError& error) {
             if (forms == nullptr) {
-                for (Node child = Tree::FirstChild(node); child != nullptr && error.IsOK(); child = Tree::NextSibling(child))
+                for (Node child = Tree::FirstChild(node); child && error.IsOK(); child = Tree::NextSibling(child))
                     ReadForm(error, child, std::string());
             } else {
                 for (size_t i = 0; i < forms->size() && error.IsOK(); ++i)
@@ -404,12 +370,13 @@ private:
 
     void ReadForm(zpError& rError, Node element, const std::string& parentAddress)
     {
-        if (element->type != XML_ELEMENT_NODE)
+        if (element.type() != pugi::node_element)
             return;
         zccForm* previous = mCurrentForm;
         AttributeInto(mId, element, "id");
         std::string address = parentAddress + std::string(mId.GetText(), mId.GetLength());
-        const auto renumbered = mPart != nullptr ? mPart->mCopies.find(element) : decltype(mPart->mCopies.end()){};
+        const auto renumbered = mPart != nullptr ? mPart->mCopies.find(element.internal_object())
+                                                 : decltype(mPart->mCopies.end()){};
         if (mPart != nullptr && renumbered != mPart->mCopies.end()) {
             address += "[" + std::to_string(renumbered->second) + "]";
         } else {
@@ -427,10 +394,10 @@ private:
         zpError locked(0);
         if (held != nullptr)
             held->LockTemplate(locked);
-        if (Tree::FirstChild(element) == nullptr)
+        if (!Tree::FirstChild(element))
             ReportFormWithoutChildren(rError, addressText);
         bool sawField = false;
-        for (Node child = Tree::FirstChild(element); child != nullptr && rError.IsOK(); child = Tree::NextSibling(child)) {
+        for (Node child = Tree::FirstChild(element); child && rError.IsOK(); child = Tree::NextSibling(child)) {
             if (Tree::IsElement(child, "field")) {
                 sawField = true;
                 ReadFieldValue(rError, child);
@@ -456,11 +423,11 @@ private:
         rError = 0;
         GetInternalID(mFieldID, node);
         mRowKey.Clear();
-        if (Tree::FirstChild(node) == nullptr) {
+        if (!Tree::FirstChild(node)) {
             Report(rError, "No value node for field", 4, __LINE__, "No value node for field.");
             return;
         }
-        for (Node child = Tree::FirstChild(node); child != nullptr && rError.IsOK(); child = Tree::NextSibling(child))
+        for (Node child = Tree::FirstChild(node); child && rError.IsOK(); child = Tree::NextSibling(child))
             if (Tree::IsElement(child, "value") && TakeValue(rError, child, mText, mBits))
                 StoreFieldText(rError, mText, mBits);
     }
@@ -470,7 +437,7 @@ private:
         text.Clear();
         bits = 0;
         Node first = Tree::FirstChild(node);
-        if (first == nullptr)
+        if (!first)
             return true;
         if (!Tree::IsText(first))
             return false;
@@ -506,13 +473,13 @@ private:
     void ReadTable(zpError& rError, Node node)
     {
         mRowCounter = 0;
-        if (Tree::FirstChild(node) == nullptr) {
+        if (!Tree::FirstChild(node)) {
             Report(rError, "No row node for table", 4, __LINE__, "No row node for table.");
             return;
         }
         rError = 0;
         std::vector<zuccFormMLCell> cells;
-        for (Node child = Tree::FirstChild(node); child != nullptr && rError.IsOK(); child = Tree::NextSibling(child))
+        for (Node child = Tree::FirstChild(node); child && rError.IsOK(); child = Tree::NextSibling(child))
             if (Tree::IsElement(child, "row"))
                 ReadRow(rError, child, cells);
         StoreCells(rError, cells);
@@ -527,7 +494,7 @@ private:
             key = zpString(std::to_string(mRowCounter));
             rError = 0;
         }
-        for (Node child = Tree::FirstChild(node); child != nullptr && rError.IsOK(); child = Tree::NextSibling(child)) {
+        for (Node child = Tree::FirstChild(node); child && rError.IsOK(); child = Tree::NextSibling(child)) {
             if (Tree::IsElement(child, "field")) {
                 zuccFormMLCell cell;
                 ReadCellField(rError, child, cell);
@@ -543,11 +510,11 @@ private:
     {
         rError = 0;
         GetInternalID(cell.mFieldID, node);
-        if (Tree::FirstChild(node) == nullptr) {
+        if (!Tree::FirstChild(node)) {
             Report(rError, "No value node for field", 4, __LINE__, "No value node for field.");
             return;
         }
-        for (Node child = Tree::FirstChild(node); child != nullptr && rError.IsOK(); child = Tree::NextSibling(child))
+        for (Node child = Tree::FirstChild(node); child && rError.IsOK(); child = Tree::NextSibling(child))
             if (Tree::IsElement(child, "value") && TakeValue(rError, child, mText, mBits)) {
                 cell.mText = mText;
                 cell.mNamedBits = mBits;

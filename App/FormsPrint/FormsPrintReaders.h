@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-struct _xmlDoc;
-struct _xmlNode;
+#include <pugixml.hpp>
+
 class zccEntity;
 class zpError;
 
@@ -34,37 +34,37 @@ struct PrintFormsListedFormSet {
 std::vector<PrintFormsListedFormSet> PrintFormsReadPrintListML(const std::string& text);
 
 // The FormML parsed without DTD, external entities or network and kept as
-// libxml2's tree: the read walks it straight into the scratch entity. The
+// pugixml's tree: the read walks it straight into the scratch entity. The
 // read sees the texts in Windows-1252, blank texts dropped and others
 // trimmed, the values below an element that carries "piiMaskType" masked.
-// Raises for text that is not well-formed XML, nests deeper than 256 or holds
-// a text Windows-1252 cannot hold.
+// Raises for text that is not well-formed XML, carries a document type
+// declaration, nests deeper than 256 or holds a text Windows-1252 cannot hold.
 class PrintFormsFormML {
 public:
+    using Node = pugi::xml_node;
+
     explicit PrintFormsFormML(const std::string& text);
-    ~PrintFormsFormML();
     PrintFormsFormML(const PrintFormsFormML&) = delete;
     PrintFormsFormML& operator=(const PrintFormsFormML&) = delete;
 
-    const _xmlNode* GetRoot() const noexcept { return mRoot; }
+    Node GetRoot() const noexcept { return mDocument.document_element(); }
     // The elements named "form" in the whole document, nested ones too.
     uint32_t GetFormCount() const noexcept { return mForms; }
 
-    // The children a read sees: elements and texts that are not blank.
-    static const _xmlNode* FirstChild(const _xmlNode* element) noexcept;
-    static const _xmlNode* NextSibling(const _xmlNode* node) noexcept;
-    static bool IsElement(const _xmlNode* node, const char* name) noexcept;
-    static bool IsText(const _xmlNode* node) noexcept;
+    // The children a read sees: elements and texts that are not blank (null at the end).
+    static Node FirstChild(Node element) noexcept;
+    static Node NextSibling(Node node) noexcept;
+    static bool IsElement(Node node, const char* name) noexcept;
+    static bool IsText(Node node) noexcept;
     // An attribute's value in Windows-1252, empty when the element lacks it.
-    static std::string Attribute(const _xmlNode* element, const char* name);
+    static std::string Attribute(Node element, const char* name);
     // A kept text as the read stores it: Windows-1252, masked, trimmed.
-    static std::string Text(const _xmlNode* text);
+    static std::string Text(Node text);
     // The elements named "form" at or below the element.
-    static uint32_t FormsIn(const _xmlNode* element) noexcept;
+    static uint32_t FormsIn(Node element) noexcept;
 
 private:
-    _xmlDoc* mDocument = nullptr;
-    const _xmlNode* mRoot = nullptr;
+    pugi::xml_document mDocument;
     uint32_t mForms = 0;
 };
 
@@ -73,11 +73,11 @@ private:
 // read under in place of their own.
 struct PrintFormsFormMLPart {
     struct FormSet {
-        const _xmlNode* mElement = nullptr;
-        std::vector<const _xmlNode*> mForms;
+        PrintFormsFormML::Node mElement;
+        std::vector<PrintFormsFormML::Node> mForms;
     };
     std::vector<FormSet> mFormSets;
-    std::unordered_map<const _xmlNode*, uint32_t> mCopies;
+    std::unordered_map<const void*, uint32_t> mCopies;  // by the form element's internal object
 };
 
 // Reads the FormML (all of it, or the part) into the entity as the FormML

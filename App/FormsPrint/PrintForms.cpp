@@ -17,8 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include <libxml/tree.h>
-
 #include "App/FormsPrint/FormsPrintReaders.h"
 #include "App/FormsPrint/WRVUtility.h"
 #include "App/Logger/Logger.h"
@@ -201,11 +199,10 @@ public:
     explicit FormMLParts(const PrintFormsFormML& formML)
     {
         using Tree = PrintFormsFormML;
-        for (const xmlNode* formSet = Tree::FirstChild(formML.GetRoot()); formSet != nullptr;
-             formSet = Tree::NextSibling(formSet)) {
+        for (Tree::Node formSet = Tree::FirstChild(formML.GetRoot()); formSet; formSet = Tree::NextSibling(formSet)) {
             if (!Tree::IsElement(formSet, "formset"))
                 continue;
-            for (const xmlNode* form = Tree::FirstChild(formSet); form != nullptr; form = Tree::NextSibling(form)) {
+            for (Tree::Node form = Tree::FirstChild(formSet); form; form = Tree::NextSibling(form)) {
                 if (!Tree::IsElement(form, "form"))
                     continue;
                 const std::string copy = Tree::Attribute(form, "copy");
@@ -260,7 +257,7 @@ public:
             for (const PrintFormsListedForm* entry : entries)
                 for (const Placed& copy : whole.Copies(*entry)) {
                     placed.push_back(copy);
-                    mRead.mCopies[copy.form] = mLocal.at({PaddedId(entry->mFormId), entry->mCopy});
+                    mRead.mCopies[copy.form.internal_object()] = mLocal.at({PaddedId(entry->mFormId), entry->mCopy});
                 }
             // Grouped by form set in the order each first holds a placed form.
             for (const Placed& p : placed) {
@@ -296,8 +293,8 @@ public:
 
 private:
     struct Placed {
-        const xmlNode* formSet;
-        const xmlNode* form;
+        PrintFormsFormML::Node formSet;
+        PrintFormsFormML::Node form;
         std::string id;  // padded; only for the forms without a copy number
     };
     const std::vector<Placed>& Copies(const PrintFormsListedForm& entry) const
@@ -529,10 +526,8 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
             whole.reset();
         else if (read.IsError())
             Fail(why, "", "", __LINE__);
-        else
-            document.reset();
     }
-    if (document != nullptr) {
+    if (whole == nullptr) {
         parts = std::make_unique<FormMLParts>(*document);
         if (parts->GetSharedFormCount() >= room)
             Fail("reading the FormML (code 2) : no room for the forms to print, the process keeps " +
@@ -688,7 +683,7 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
     const char* bytes = pdf.GetBuffer(size);
     if (bytes == nullptr || size == 0)
         Fail("finishing the PDF : no bytes", "", "", __LINE__);
-    // 4. the scratch entity goes with this scope; only the bytes stay.
+    // 4. the scratch entity and the parsed FormML go with this scope; only the bytes stay.
     mPdf.assign(bytes, bytes + size);
 }
 

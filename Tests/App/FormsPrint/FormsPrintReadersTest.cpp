@@ -6,7 +6,6 @@
 #include <string>
 
 #include "App/FormsPrint/FormsPrintReaders.h"
-#include <libxml/tree.h>
 #include "System/src/ComponentFrameworkException.h"
 
 using Velanor::Osk::Vmo::InvalidOperationException;
@@ -14,18 +13,20 @@ using Velanor::Osk::Vmo::InvalidOperationException;
 namespace {
 
 // The index-th child the read sees.
-const xmlNode* Child(const xmlNode* element, uint32_t index)
+using Node = PrintFormsFormML::Node;
+
+Node Child(Node element, uint32_t index)
 {
-    const xmlNode* child = PrintFormsFormML::FirstChild(element);
-    for (uint32_t i = 0; i < index && child != nullptr; ++i)
+    Node child = PrintFormsFormML::FirstChild(element);
+    for (uint32_t i = 0; i < index && child; ++i)
         child = PrintFormsFormML::NextSibling(child);
     return child;
 }
 
-uint32_t ChildCount(const xmlNode* element)
+uint32_t ChildCount(Node element)
 {
     uint32_t count = 0;
-    for (const xmlNode* child = PrintFormsFormML::FirstChild(element); child != nullptr;
+    for (Node child = PrintFormsFormML::FirstChild(element); child;
          child = PrintFormsFormML::NextSibling(child))
         ++count;
     return count;
@@ -38,7 +39,7 @@ TEST(PrintFormsFormML, TextsBecomeWindows1252AndMaskedValuesKeepTheirLastFour)
                              "<field id=\"EMPSSN\" piiMaskType=\"SSNLast4\"><value>123456789</value></field>"
                              "</form></formset></FormML>";
     const PrintFormsFormML document(text);
-    const xmlNode* form = Child(Child(document.GetRoot(), 0), 0);
+    Node form = Child(Child(document.GetRoot(), 0), 0);
     ASSERT_EQ(ChildCount(form), 2u);
     EXPECT_EQ(PrintFormsFormML::Text(Child(Child(Child(form, 0), 0), 0)), "Ren\xE9");
     EXPECT_EQ(PrintFormsFormML::Text(Child(Child(Child(form, 1), 0), 0)), "XXX-XX-6789");
@@ -53,11 +54,11 @@ TEST(PrintFormsFormML, IndentationIsDroppedAndValuesAndAttributesKeptWhole)
                              "      </field>\n      <field id=\"EMPSSN\" piiMaskType=\"SSNLast4\">\n"
                              "        <value>\n123456789\n</value>\n      </field>\n    </form>\n  </formset>\n</FormML>\n";
     const PrintFormsFormML document(text);
-    const xmlNode* root = document.GetRoot();
+    Node root = document.GetRoot();
     ASSERT_EQ(ChildCount(root), 1u);
-    const xmlNode* form = Child(Child(root, 0), 0);
+    Node form = Child(Child(root, 0), 0);
     ASSERT_EQ(ChildCount(form), 2u);
-    const xmlNode* field = Child(form, 0);
+    Node field = Child(form, 0);
     ASSERT_EQ(ChildCount(field), 1u);
     EXPECT_EQ(PrintFormsFormML::Attribute(field, "id"), "ER&NAME");
     EXPECT_EQ(PrintFormsFormML::Attribute(field, "note"), "");
@@ -93,8 +94,8 @@ TEST(PrintFormsFormML, RefusesWhatIsNoWellFormedXmlAndExpandsNoOutsideEntity)
                                 "<FormML><v>a&x;b</v></FormML>";
     try {
         const PrintFormsFormML document(outside);
-        const xmlNode* v = Child(document.GetRoot(), 0);
-        for (const xmlNode* child = PrintFormsFormML::FirstChild(v); child != nullptr;
+        Node v = Child(document.GetRoot(), 0);
+        for (Node child = PrintFormsFormML::FirstChild(v); child;
              child = PrintFormsFormML::NextSibling(child)) {
             const std::string value = PrintFormsFormML::Text(child);
             EXPECT_TRUE(value == "a" || value == "b" || value == "ab") << value;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <new>
 #include <sstream>
+#include <string_view>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
@@ -395,16 +396,17 @@ void zuccScriptReader::GetValueText(zpError& rError, const zpString& raw, zpStri
 {
     if (rError.IsError())
         return;
-    const std::string text = Text(raw);
+    // Taken from the raw text in place: this runs for every value read.
+    const std::string_view text(raw.GetText(), raw.GetLength());
     if (!text.empty() && text.front() == '"') {
         const size_t last = text.rfind('"');
         if (last == 0) {
             Report(rError, "Incorrect escaping on field value", kErrBadValueText, __LINE__);
             return;
         }
-        rError = out.Assign(text.substr(1, last - 1));
+        rError = out.Assign(text.data() + 1, last - 1);
     } else {
-        rError = out.Assign(text);
+        rError = out.Assign(text.data(), text.size());
     }
     if (rError.IsOK())
         Unescape(rError, out);
