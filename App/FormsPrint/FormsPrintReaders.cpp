@@ -166,10 +166,23 @@ void Assign(zpString& out, const char* utf8)
         out.Assign(Cp1252(utf8));
 }
 
+// A name without its namespace prefix, as the read matches names.
+const char* LocalName(const char* name)
+{
+    const char* colon = std::strchr(name, ':');
+    return colon != nullptr ? colon + 1 : name;
+}
+
+// Namespace declarations are no attributes of the element's.
+bool IsNamespaceDeclaration(const char* name)
+{
+    return std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
+}
+
 pugi::xml_attribute FindAttribute(Node element, const char* name)
 {
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
-        if (std::strcmp(a.name(), name) == 0)
+        if (std::strcmp(LocalName(a.name()), name) == 0 && !IsNamespaceDeclaration(a.name()))
             return a;
     return pugi::xml_attribute();
 }
@@ -223,9 +236,11 @@ void Check(Node element, uint32_t depth, uint32_t& forms)
     const char* name = element.name();
     if (!IsAscii(name))
         Cp1252(name);
-    else if (std::strcmp(name, "form") == 0)
+    else if (std::strcmp(LocalName(name), "form") == 0)
         ++forms;
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        if (IsNamespaceDeclaration(a.name()))
+            continue;
         if (!IsAscii(a.name()))
             Cp1252(a.name());
         if (!IsAscii(a.value()))
@@ -279,7 +294,7 @@ Node PrintFormsFormML::NextSibling(Node node) noexcept
 
 bool PrintFormsFormML::IsElement(Node node, const char* name) noexcept
 {
-    return node && node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+    return node && node.type() == pugi::node_element && std::strcmp(LocalName(node.name()), name) == 0;
 }
 
 bool PrintFormsFormML::IsText(Node node) noexcept { return node && IsTextNode(node); }
@@ -374,26 +389,21 @@ private:
             return;
         zccForm* previous = mCurrentForm;
         AttributeInto(mId, element, "id");
-        std::string address = parentAddress + std::string(mId.GetText(), mId.GetLength());
+        std::string copy;
         const auto renumbered = mPart != nullptr ? mPart->mCopies.find(element.internal_object())
                                                  : decltype(mPart->mCopies.end()){};
         if (mPart != nullptr && renumbered != mPart->mCopies.end()) {
-            address += "[" + std::to_string(renumbered->second) + "]";
+            copy = std::to_string(renumbered->second);
         } else {
             AttributeInto(mCopy, element, "copy");
-            if (!mCopy.IsEmpty())
-                address += "[" + std::string(mCopy.GetText(), mCopy.GetLength()) + "]";
+            copy.assign(mCopy.GetText(), mCopy.GetLength());
         }
+        const std::string address = FormAddress(parentAddress, mId, copy);
         const zpString addressText(address);
-        if (OpenForm(rError, addressText) == 0 || rError.IsError()) {
-            mCurrentForm = previous;
-            return;
-        }
-        // The template's fields stay loaded while the form's values are stored, not reloaded for each.
-        zccForm* held = mCurrentForm;
         zpError locked(0);
-        if (held != nullptr)
-            held->LockTemplate(locked);
+        if (!OpenHeldForm(rError, addressText, previous, locked))
+            return;
+        zccForm* held = mCurrentForm;
         if (!Tree::FirstChild(element))
             ReportFormWithoutChildren(rError, addressText);
         bool sawField = false;
@@ -413,9 +423,7 @@ private:
         }
         if (rError.IsOK() && !sawField)
             ReportInvalidChild(rError);
-        if (held != nullptr && locked.IsOK())
-            held->UnlockTemplate();
-        mCurrentForm = previous;
+        CloseHeldForm(held, previous, locked);
     }
 
     void ReadFieldValue(zpError& rError, Node node)

@@ -51,7 +51,8 @@ public:
     // The elements named "form" in the whole document, nested ones too.
     uint32_t GetFormCount() const noexcept { return mForms; }
 
-    // The children a read sees: elements and texts that are not blank (null at the end).
+    // The children a read sees: elements and texts that are not blank (null at the end). Names
+    // are matched without their namespace prefix; namespace declarations are no attributes.
     static Node FirstChild(Node element) noexcept;
     static Node NextSibling(Node node) noexcept;
     static bool IsElement(Node node, const char* name) noexcept;

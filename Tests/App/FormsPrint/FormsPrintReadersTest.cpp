@@ -115,6 +115,17 @@ TEST(PrintFormsFormML, DeepNestingIsRefused)
     EXPECT_THROW(PrintFormsFormML{text}, InvalidOperationException);
 }
 
+TEST(PrintFormsFormML, NamesAreMatchedWithoutTheirNamespacePrefix)
+{
+    const PrintFormsFormML document("<f:FormML xmlns:f='urn:f' xmlns:x='urn:x'><f:formset x:id='S'>"
+                                    "<f:form id='W2'/></f:formset></f:FormML>");
+    const Node formSet = Child(document.GetRoot(), 0);
+    EXPECT_TRUE(PrintFormsFormML::IsElement(formSet, "formset"));
+    EXPECT_EQ(PrintFormsFormML::Attribute(formSet, "id"), "S");
+    EXPECT_EQ(PrintFormsFormML::Attribute(document.GetRoot(), "f"), "");
+    EXPECT_EQ(document.GetFormCount(), 1u);
+}
+
 TEST(PrintFormsFormML, CountsEveryFormNestedOrNot)
 {
     const PrintFormsFormML document("<FormML><formset id='S'><form id='A'><field id='x'><value>1</value></field>"
