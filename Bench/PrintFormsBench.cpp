@@ -4,12 +4,12 @@
 // entity straight onto the PDF painter. Goal: the service within 1.3x the
 // driver's time. The service runs the same driver after reading its input.
 // Since each form's drawing is written once per document the driver runs in
-// half the time, so the service's own reading weighs more. The FormML is read
-// from libxml2's tree straight into the scratch entity (no framework document
-// in between); in a profile the reading is about a fifth of the service's
-// time: the parse 5%, storing the values and making the forms 9% (the data
-// model's own work), the reader's walk about 3%. Both runs must print every
-// page (two a W-2) before a time counts.
+// half the time, so the service's own reading weighs more. The FormML is
+// parsed with pugixml and read from its tree straight into the scratch entity
+// (no framework document in between); in a profile the reading is about a
+// fifth of the service's time: the parse 2%, the read 16%, of it storing the
+// values and making the forms about 12% (the data model's own work). Both
+// runs must print every page (two a W-2) before a time counts.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
