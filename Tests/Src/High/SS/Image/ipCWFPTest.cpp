@@ -569,6 +569,43 @@ TEST_F(CWFPSample, FilingGathersTheW3ClientTheFilledW2CopiesOtherModesBoth)
     }
 }
 
+TEST_F(CWFPSample, CopiesTestedForDataComeInOrderAndLeaveTheTemplateAsItWas)
+{
+    ASSERT_TRUE(Tmpl("W2")->LockFields().IsOK());
+    const uint16_t erName = Tmpl("W2")->FindField(zctFormID("ERNAME"));
+    Tmpl("W2")->UnlockFields();
+    ASSERT_NE(erName, 0);
+    // The W-3 made before the copies; every third copy stays empty.
+    zccValueForm* w3 = Top("W3");
+    ASSERT_EQ(imgtest::SetValue(w3, 1, 0, imgtest::TextValue("1")), 0);
+    std::string expected;
+    for (uint16_t copy = 1; copy <= 9; ++copy) {
+        zccValueForm* w2 = Top("W2", copy);
+        if (copy % 3 != 0) {
+            ASSERT_EQ(imgtest::SetValue(w2, erName, 0, imgtest::TextValue("Employer")), 0);
+        }
+    }
+    for (uint16_t copy = 1; copy <= 9; ++copy)
+        if (copy % 3 != 0)
+            expected += "W2/" + std::to_string(copy) + " ";
+    expected += "W3/0";
+    const uint16_t locks = Tmpl("W2")->GetFieldLockCount();
+    zipCWFPnc nc;
+    zpMoveableArrayList out(16, 8);
+    zpError err(0);
+    nc.GetFormsForMode(err, out, mSet.get(), 3, 0);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    std::string ids;
+    for (uint16_t i = 0; i < out.GetCount(); ++i) {
+        zccForm* f = static_cast<zccForm*>(out.GetAt(i));
+        char id[9];
+        f->GetFormID().GetText(id);
+        ids += std::string(ids.empty() ? "" : " ") + id + "/" + std::to_string(f->GetCopyNumber());
+    }
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(Tmpl("W2")->GetFieldLockCount(), locks);
+}
+
 // The print order of the client copies built from every template of the set
 // (the summary worksheet is left out of printing) and written to its ".cw" file.
 TEST_F(CWFPSample, TheClientPrintOrderOfAllTemplatesIsWrittenW2BeforeW3)
