@@ -194,10 +194,13 @@ void AttributeInto(zpString& out, Node element, const char* name)
         Assign(out, attribute.value());
 }
 
-// The mask of the nearest element at or above the text's that carries one.
-const char* MaskOf(Node text)
+// The mask of the nearest element at or above this one that carries one. A walk that reaches
+// known, whose mask is known already, takes that.
+const char* MaskOf(Node element, Node known = Node(), const char* knownMask = "")
 {
-    for (Node p = text.parent(); p && p.type() == pugi::node_element; p = p.parent()) {
+    for (Node p = element; p && p.type() == pugi::node_element; p = p.parent()) {
+        if (p == known)
+            return knownMask;
         const pugi::xml_attribute attribute = FindAttribute(p, "piiMaskType");
         if (attribute && *attribute.value() != '\0')
             return attribute.value();
@@ -205,10 +208,10 @@ const char* MaskOf(Node text)
     return "";
 }
 
-void TextInto(zpString& out, Node text)
+void TextInto(zpString& out, Node text, Node known = Node(), const char* knownMask = "")
 {
     const char* content = text.value();
-    const char* mask = MaskOf(text);
+    const char* mask = MaskOf(text.parent(), known, knownMask);
     if (*mask == '\0' && IsAscii(content)) {
         const char* begin = content;
         const char* end = content + std::strlen(content);
@@ -404,6 +407,11 @@ private:
         if (!OpenHeldForm(rError, addressText, previous, locked))
             return;
         zccForm* held = mCurrentForm;
+        // The form's mask, found once for all its values' texts.
+        const Node outerForm = mForm;
+        const char* outerMask = mFormMask;
+        mFormMask = MaskOf(element, mForm, mFormMask);
+        mForm = element;
         if (!Tree::FirstChild(element))
             ReportFormWithoutChildren(rError, addressText);
         bool sawField = false;
@@ -424,6 +432,8 @@ private:
         if (rError.IsOK() && !sawField)
             ReportInvalidChild(rError);
         CloseHeldForm(held, previous, locked);
+        mForm = outerForm;
+        mFormMask = outerMask;
     }
 
     void ReadFieldValue(zpError& rError, Node node)
@@ -449,7 +459,7 @@ private:
             return true;
         if (!Tree::IsText(first))
             return false;
-        TextInto(mRaw, first);
+        TextInto(mRaw, first, mForm, mFormMask);
         GetValueText(rError, mRaw, text);
         if (rError.IsError())
             return false;
@@ -539,6 +549,9 @@ private:
 
     const PrintFormsFormMLPart* mPart = nullptr;
     uint32_t mRowCounter = 0;
+    // The form being read and the mask it and its elements above carry.
+    Node mForm;
+    const char* mFormMask = "";
     // Kept between values, so that their buffers are reused.
     zpString mId, mCopy, mRaw, mText;
     uint32_t mBits = 0;

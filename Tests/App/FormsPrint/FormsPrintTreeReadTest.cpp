@@ -159,6 +159,22 @@ TEST_F(FormsPrintTreeRead, APartReadsOnlyItsFormsUnderItsNumbers)
     EXPECT_EQ(Value(FindForm(entity.get(), "S2026USW2PAY", "W2", 1), 7), "Pat");
 }
 
+TEST_F(FormsPrintTreeRead, AMaskAboveAFieldReachesItsValues)
+{
+    // On the form, and on the form set for the form after it; a field's own mask goes first.
+    const std::string text = "<FormML><formset id=\"S2026USW2PAY\" piiMaskType=\"Last4\">"
+                             "<form id=\"W2\" copy=\"1\" piiMaskType=\"SSNLast4\">"
+                             "<field id=\"EMPSSN\"><value>123456789</value></field>"
+                             "<field id=\"EEFNAME\" piiMaskType=\"Last4\"><value>Patricia</value></field></form>"
+                             "<form id=\"W2\" copy=\"2\"><field id=\"EEFNAME\"><value>Josephine</value></field>"
+                             "</form></formset></FormML>";
+    const auto read = ReadByTree(text);
+    ASSERT_EQ(read.first, 0) << read.second;
+    EXPECT_EQ(Value(FindForm(entity.get(), "S2026USW2PAY", "W2", 1), 1), "XXX-XX-6789");
+    EXPECT_EQ(Value(FindForm(entity.get(), "S2026USW2PAY", "W2", 1), 7), "XXXXicia");
+    EXPECT_EQ(Value(FindForm(entity.get(), "S2026USW2PAY", "W2", 2), 7), "XXXXXhine");
+}
+
 TEST_F(FormsPrintTreeRead, ADocumentTypeDeclarationIsRefused)
 {
     // FormML never carries one; its entities would otherwise be left unread in the values.
