@@ -4,16 +4,19 @@
 // entity straight onto the PDF painter. Goal: the service within 1.3x the
 // driver's time. The service runs the same driver after reading its input.
 // Since each form's drawing is written once per document the driver runs in
-// half the time, so the service's own reading weighs more: in a profile it
-// is about 30% of the service's time, parsing the FormML with libxml2 4%,
-// copying it into the framework's document and freeing it again 8%, making
-// the scratch entity's forms 4% and storing their values 7% (the data
-// model's own work), the rest the reader's walk.
+// half the time, so the service's own reading weighs more. The FormML is
+// parsed with pugixml and read from its tree straight into the scratch entity
+// (no framework document in between); in a profile the reading is about a
+// fifth of the service's time: the parse 2%, the read 16%, of it storing the
+// values and making the forms about 12% (the data model's own work). Both
+// runs must print every page (two a W-2) before a time counts.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "App/FormsPrint/PrintForms.h"
@@ -62,6 +65,23 @@ struct Employer {
     }
 };
 
+constexpr uint32_t kPages = 2u * kEmployees;
+
+// The pages a PDF says it holds: the largest /Count, that of its page tree's root.
+uint32_t PdfPageCount(const char* bytes, uint32_t size)
+{
+    const std::string_view text(bytes != nullptr ? bytes : "", bytes != nullptr ? size : 0);
+    uint32_t most = 0;
+    for (size_t at = text.find("/Count "); at != std::string_view::npos; at = text.find("/Count ", at + 1)) {
+        uint64_t count = 0;
+        for (size_t i = at + 7; i < text.size() && text[i] >= '0' && text[i] <= '9' && count <= 0xFFFFFFFFu; ++i)
+            count = count * 10 + uint64_t(text[i] - '0');
+        if (count > most && count <= 0xFFFFFFFFu)
+            most = uint32_t(count);
+    }
+    return most;
+}
+
 Employer& Shared()
 {
     static Employer employer;
@@ -86,7 +106,11 @@ void BM_ServiceGeneratePdf(benchmark::State& state)
             state.SkipWithError("the job failed");
             break;
         }
-        employer.service.GetPDFStream(size);
+        const char* bytes = employer.service.GetPDFStream(size);
+        if (PdfPageCount(bytes, size) != kPages) {
+            state.SkipWithError("the service's PDF lacks pages");
+            break;
+        }
     }
     state.counters["bytes"] = size;
 }
@@ -107,7 +131,7 @@ void BM_DriverOntoPdfPainter(benchmark::State& state)
         zPrintFormsOptions printOptions;
         zPrintOutcome outcome;
         zPrintForms run(outcome, &forms, &painter, nullptr, "Forms", 0, &printOptions);
-        if (outcome.GetStatus().IsError() || document.Close(e).IsError()) {
+        if (outcome.GetStatus().IsError() || document.GetPageCount() != kPages || document.Close(e).IsError()) {
             state.SkipWithError("the print run failed");
             break;
         }
@@ -126,7 +150,7 @@ int main(int argc, char** argv)
                                benchratio::PerUnitRatio(runs, "BM_ServiceGeneratePdf/min_time:2.000", 1,
                                                         "BM_DriverOntoPdfPainter/min_time:2.000", 1),
                                1.3,
-                               "the service parses the FormML, copies it into the framework's document and fills a "
-                               "scratch entity before the same driver run");
+                               "the service parses the FormML and fills a scratch entity before the same driver "
+                               "run");
     });
 }

@@ -1,7 +1,7 @@
 // The readers of the forms-print service's two inputs.
 //
-// PrintListML becomes the ordered list of form copies to print; FormML
-// becomes the framework's XML tree that the FormML script reader walks.
+// PrintListML becomes the ordered list of form copies to print; FormML is
+// read from its parsed tree straight into the job's scratch entity.
 // Both meet bad input with a Velanor::Osk::Vmo::InvalidOperationException
 // that names what was wrong, never a value of the input.
 #pragma once
@@ -9,9 +9,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-class zpXMLDOMDocument;
+#include <pugixml.hpp>
+
+class zccEntity;
+class zpError;
 
 struct PrintFormsListedForm {
     std::string mFormId;
@@ -29,11 +33,58 @@ struct PrintFormsListedFormSet {
 // PrintListML, for nesting deeper than 32 and for a list without forms.
 std::vector<PrintFormsListedFormSet> PrintFormsReadPrintListML(const std::string& text);
 
-// The FormML parsed without DTD, external entities or network, as the
-// framework's tree (texts in Windows-1252, blank texts dropped); the values of
-// fields that carry "piiMaskType" are masked on the way. Raises for text that
-// is not well-formed XML or nests deeper than 256.
-std::unique_ptr<zpXMLDOMDocument> PrintFormsReadFormML(const std::string& text);
+// The FormML parsed without DTD, external entities or network and kept as
+// pugixml's tree: the read walks it straight into the scratch entity. The
+// read sees the texts in Windows-1252, blank texts dropped and others
+// trimmed, the values below an element that carries "piiMaskType" masked.
+// Raises for text that is not well-formed XML, carries a document type
+// declaration, nests deeper than 256 or holds a text Windows-1252 cannot hold.
+class PrintFormsFormML {
+public:
+    using Node = pugi::xml_node;
+
+    explicit PrintFormsFormML(const std::string& text);
+    PrintFormsFormML(const PrintFormsFormML&) = delete;
+    PrintFormsFormML& operator=(const PrintFormsFormML&) = delete;
+
+    Node GetRoot() const noexcept { return mDocument.document_element(); }
+    // The elements named "form" in the whole document, nested ones too.
+    uint32_t GetFormCount() const noexcept { return mForms; }
+
+    // The children a read sees: elements and texts that are not blank (null at the end). Names
+    // are matched without their namespace prefix; namespace declarations are no attributes.
+    static Node FirstChild(Node element) noexcept;
+    static Node NextSibling(Node node) noexcept;
+    static bool IsElement(Node node, const char* name) noexcept;
+    static bool IsText(Node node) noexcept;
+    // An attribute's value in Windows-1252, empty when the element lacks it.
+    static std::string Attribute(Node element, const char* name);
+    // A kept text as the read stores it: Windows-1252, masked, trimmed.
+    static std::string Text(Node text);
+    // The elements named "form" at or below the element.
+    static uint32_t FormsIn(Node element) noexcept;
+
+private:
+    pugi::xml_document mDocument;
+    uint32_t mForms = 0;
+};
+
+// What a read of a large job takes at a time: form-set elements, each with the
+// forms to read from it in that order, and the copy numbers top-level forms are
+// read under in place of their own.
+struct PrintFormsFormMLPart {
+    struct FormSet {
+        PrintFormsFormML::Node mElement;
+        std::vector<PrintFormsFormML::Node> mForms;
+    };
+    std::vector<FormSet> mFormSets;
+    std::unordered_map<const void*, uint32_t> mCopies;  // by the form element's internal object
+};
+
+// Reads the FormML (all of it, or the part) into the entity as the FormML
+// script reader reads a document, every flag kept; the reader's coded error.
+void PrintFormsReadFormMLInto(zpError& rError, zccEntity* entity, const PrintFormsFormML& formML,
+                              const PrintFormsFormMLPart* part);
 
 // The text as a masked personal value shows it: the last four letters or
 // digits stay, every other letter or digit becomes "X".

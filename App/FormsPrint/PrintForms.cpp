@@ -33,11 +33,9 @@
 #include "Src/High/SS/PDF/zflPDFPainter.h"
 #include "Src/High/SS/PDF/zpdfCLibDocument.h"
 #include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
-#include "Src/High/SS/ccScript/uccFormMLScriptReader.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osPath.h"
-#include "Src/Low/P/Primary/XMLGenParse/zpXMLDOM.h"
 #include "System/src/ComponentFrameworkException.h"
 
 using Velanor::Osk::Vmo::InvalidOperationException;
@@ -183,25 +181,6 @@ std::string FormLabel(const PrintFormsListedForm& listed)
     return listed.mCopy != 0 ? listed.mFormId + "[" + std::to_string(listed.mCopy) + "]" : listed.mFormId;
 }
 
-// The forms a FormML element brings into an entity: itself when it is a form, and the forms below it.
-uint32_t FormsIn(const zpXMLDOMElement& element)
-{
-    uint32_t count = element.GetName() == zpString("form") ? 1 : 0;
-    const zpXMLDOMElementList& children = element.GetChildren();
-    for (uint32_t i = 0; i < children.GetCount(); ++i) {
-        const zpXMLDOMNode* child = children.GetAt(i);
-        if (child != nullptr && child->GetType() == kXMLDOMElement)
-            count += FormsIn(*static_cast<const zpXMLDOMElement*>(child));
-    }
-    return count;
-}
-
-std::string AttributeText(const zpXMLDOMElement& element, const char* name)
-{
-    const zpXMLDOMAttribute* attribute = element.GetAttributes().Find(zpString(name));
-    return attribute != nullptr ? std::string(attribute->GetValue().GetText()) : std::string();
-}
-
 // A top-level form of the FormML by its id (as the form id holds it, blank-padded) and copy number.
 using FormKey = std::pair<std::string, uint32_t>;
 
@@ -212,33 +191,27 @@ std::string PaddedId(const std::string& id)
 
 // The FormML split for reading a part at a time: every value form of the process registers its
 // text table under a 16-bit number, so the scratch copy of a large employer cannot sit beside the
-// employer itself. A part is a copy of the root and of each form-set element that holds the forms
-// the part lists: its copies, and the forms without a copy number it names (such a form may list
-// every copy in a table, and reading it would make them all). The nodes are borrowed from the
-// whole document and handed back before the part goes.
+// employer itself. A part names the form-set elements that hold the forms it lists and the forms
+// to read of each: its copies, and the forms without a copy number it names (such a form may list
+// every copy in a table, and reading it would make them all).
 class FormMLParts {
 public:
-    explicit FormMLParts(zpXMLDOMElement* root) : mRoot(root)
+    explicit FormMLParts(const PrintFormsFormML& formML)
     {
-        const zpXMLDOMElementList& children = root->GetChildren();
-        for (uint32_t i = 0; i < children.GetCount(); ++i) {
-            zpXMLDOMNode* child = children.GetAt(i);
-            if (child == nullptr || child->GetType() != kXMLDOMElement || child->GetName() != zpString("formset"))
+        using Tree = PrintFormsFormML;
+        for (Tree::Node formSet = Tree::FirstChild(formML.GetRoot()); formSet; formSet = Tree::NextSibling(formSet)) {
+            if (!Tree::IsElement(formSet, "formset"))
                 continue;
-            auto* formSet = static_cast<zpXMLDOMElement*>(child);
-            const zpXMLDOMElementList& forms = formSet->GetChildren();
-            for (uint32_t f = 0; f < forms.GetCount(); ++f) {
-                zpXMLDOMNode* node = forms.GetAt(f);
-                if (node == nullptr || node->GetType() != kXMLDOMElement || node->GetName() != zpString("form"))
+            for (Tree::Node form = Tree::FirstChild(formSet); form; form = Tree::NextSibling(form)) {
+                if (!Tree::IsElement(form, "form"))
                     continue;
-                auto* form = static_cast<zpXMLDOMElement*>(node);
-                const std::string copy = AttributeText(*form, "copy");
+                const std::string copy = Tree::Attribute(form, "copy");
                 const uint32_t copyNumber = uint32_t(std::strtoul(copy.c_str(), nullptr, 10));
                 if (copyNumber == 0) {
-                    mAlways.push_back({formSet, form, PaddedId(AttributeText(*form, "id"))});
-                    mAlwaysForms += FormsIn(*form);
+                    mAlways.push_back({formSet, form, PaddedId(Tree::Attribute(form, "id"))});
+                    mAlwaysForms += Tree::FormsIn(form);
                 } else {
-                    mCopies[{PaddedId(AttributeText(*form, "id")), copyNumber}].push_back({formSet, form, {}});
+                    mCopies[{PaddedId(Tree::Attribute(form, "id")), copyNumber}].push_back({formSet, form, {}});
                 }
             }
         }
@@ -252,11 +225,11 @@ public:
     {
         uint32_t count = 0;
         for (const Placed& placed : Copies(entry))
-            count += FormsIn(*placed.form);
+            count += PrintFormsFormML::FormsIn(placed.form);
         return count;
     }
 
-    // A document of the shared forms and of the copies of the entries, for one read.
+    // The shared forms and the copies of the entries, for one read.
     class Part {
     public:
         Part(const FormMLParts& whole, const std::vector<const PrintFormsListedForm*>& entries)
@@ -284,44 +257,22 @@ public:
             for (const PrintFormsListedForm* entry : entries)
                 for (const Placed& copy : whole.Copies(*entry)) {
                     placed.push_back(copy);
-                    Renumber(*copy.form, mLocal.at({PaddedId(entry->mFormId), entry->mCopy}));
+                    mRead.mCopies[copy.form.internal_object()] = mLocal.at({PaddedId(entry->mFormId), entry->mCopy});
                 }
-            auto root = std::make_unique<zpXMLDOMElement>(whole.mRoot->GetName());
-            CopyAttributes(*whole.mRoot, *root);
-            std::vector<std::pair<zpXMLDOMElement*, zpXMLDOMElement*>> sets;  // the whole's, the part's
+            // Grouped by form set in the order each first holds a placed form.
             for (const Placed& p : placed) {
-                zpXMLDOMElement* into = nullptr;
-                for (const auto& [from, made] : sets)
-                    if (from == p.formSet)
-                        into = made;
+                PrintFormsFormMLPart::FormSet* into = nullptr;
+                for (PrintFormsFormMLPart::FormSet& formSet : mRead.mFormSets)
+                    if (formSet.mElement == p.formSet)
+                        into = &formSet;
                 if (into == nullptr) {
-                    auto made = std::make_unique<zpXMLDOMElement>(p.formSet->GetName());
-                    CopyAttributes(*p.formSet, *made);
-                    into = made.get();
-                    Add(*root, made.release(), false);
-                    sets.push_back({p.formSet, into});
+                    mRead.mFormSets.push_back({p.formSet, {}});
+                    into = &mRead.mFormSets.back();
                 }
-                Add(*into, p.form, true);
-                mBorrowed.push_back({into, p.form, p.formSet});
+                into->mForms.push_back(p.form);
             }
-            mDocument.SetRoot(root.release());
         }
-        ~Part()
-        {
-            for (auto it = mRenumbered.rbegin(); it != mRenumbered.rend(); ++it)
-                it->first->GetValue() = it->second;
-            // Handed back last first, so that each list gives up its end.
-            for (auto it = mBorrowed.rbegin(); it != mBorrowed.rend(); ++it) {
-                zpError ignored(0);
-                it->holder->RemoveChild(ignored, it->form);
-                it->form->SetParent(it->owner);
-            }
-            delete mDocument.GetRoot();
-            mDocument.SetRoot(nullptr);
-        }
-        Part(const Part&) = delete;
-        Part& operator=(const Part&) = delete;
-        zpXMLDOMDocument* Get() { return &mDocument; }
+        const PrintFormsFormMLPart& Get() const { return mRead; }
 
         // The entry as the part's read knows it: its copy under the part's number. A copy the
         // FormML lacks keeps a number no copy of the part has, so that it is still not found.
@@ -336,56 +287,14 @@ public:
         }
 
     private:
-        void Renumber(zpXMLDOMElement& form, uint32_t number)
-        {
-            zpXMLDOMAttribute* copy = form.GetAttributes().Find(zpString("copy"));
-            if (copy == nullptr)
-                return;
-            mRenumbered.push_back({copy, copy->GetValue()});
-            copy->GetValue() = zpString(std::to_string(number).c_str());
-        }
-        struct Borrowed {
-            zpXMLDOMElement* holder;
-            zpXMLDOMElement* form;
-            zpXMLDOMElement* owner;
-        };
-        static void CopyAttributes(const zpXMLDOMElement& from, zpXMLDOMElement& into)
-        {
-            const zpXMLDOMAttributeList& attributes = from.GetAttributes();
-            for (uint32_t i = 0; i < attributes.GetCount(); ++i) {
-                const zpXMLDOMNode* attribute = attributes.GetAt(i);
-                if (attribute == nullptr)
-                    continue;
-                auto* copy = new zpXMLDOMAttribute(attribute->GetName(), attribute->GetValue());
-                zpError error(0);
-                into.AddAttribute(error, copy);
-                if (error.IsError()) {
-                    delete copy;
-                    Fail("splitting the FormML (code " + std::to_string(error.GetCode()) + ")", "", "", __LINE__);
-                }
-            }
-        }
-        static void Add(zpXMLDOMElement& into, zpXMLDOMElement* node, bool borrowed)
-        {
-            zpError error(0);
-            into.AddChild(error, node);
-            if (error.IsError()) {
-                if (!borrowed)
-                    delete node;
-                Fail("splitting the FormML (code " + std::to_string(error.GetCode()) + ")", "", "", __LINE__);
-            }
-        }
-
-        zpXMLDOMDocument mDocument;
-        std::vector<Borrowed> mBorrowed;
+        PrintFormsFormMLPart mRead;
         std::map<FormKey, uint32_t> mLocal;  // (id, copy in the whole) -> copy in the part
-        std::vector<std::pair<zpXMLDOMAttribute*, zpString>> mRenumbered;  // with the whole's text
     };
 
 private:
     struct Placed {
-        zpXMLDOMElement* formSet;
-        zpXMLDOMElement* form;
+        PrintFormsFormML::Node formSet;
+        PrintFormsFormML::Node form;
         std::string id;  // padded; only for the forms without a copy number
     };
     const std::vector<Placed>& Copies(const PrintFormsListedForm& entry) const
@@ -397,7 +306,6 @@ private:
         return found != mCopies.end() ? found->second : kNone;
     }
 
-    zpXMLDOMElement* mRoot;
     std::vector<Placed> mAlways;
     uint32_t mAlwaysForms = 0;
     std::map<FormKey, std::vector<Placed>> mCopies;
@@ -428,17 +336,12 @@ std::string WithoutNumbers(std::string text)
     return text;
 }
 
-// Reads a FormML document into the scratch entity; the reader's error, with its contexts in why.
-zpError TryReadFormML(zccEntity* entity, zpXMLDOMDocument* document, std::string& why)
+// Reads the FormML (or a part of it) into the scratch entity; the reader's error, with its contexts in why.
+zpError TryReadFormML(zccEntity* entity, const PrintFormsFormML& formML, const PrintFormsFormMLPart* part,
+                      std::string& why)
 {
-    zuccScriptLogger log(nullptr);
-    zuccFormMLScriptReader reader(&log);
-    // Every value the FormML carries is printed, overridden or not.
-    zuccScriptReadOptions readOptions;
-    readOptions.SetKeepAllFlags();
-    reader.SetOptions(readOptions);
     zpError error(0);
-    reader.ReadFromDocument(error, entity, document);
+    PrintFormsReadFormMLInto(error, entity, formML, part);
     if (error.IsError()) {
         std::ostringstream where;
         error.Print(where, " ; ");
@@ -605,30 +508,27 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
     }
 
     // 2. the FormML, into a scratch entity of our own entity list
-    std::unique_ptr<zpXMLDOMDocument> document;
+    std::unique_ptr<PrintFormsFormML> document;
     try {
-        document = PrintFormsReadFormML(formML);
+        document = std::make_unique<PrintFormsFormML>(formML);
     } catch (const InvalidOperationException& e) {
         Fail("reading the FormML : " + e.GetMessage(), "", "", __LINE__);
     }
     // Whole when the copy fits beside the process's other forms, else a part at a time.
-    zpXMLDOMElement* root = document->GetRoot();
     const uint32_t room = ScratchRoom();
     std::unique_ptr<ScratchEntity> whole;
     std::unique_ptr<FormMLParts> parts;
-    if (FormsIn(*root) <= room) {
+    if (document->GetFormCount() <= room) {
         whole = std::make_unique<ScratchEntity>(mEntities.get());
         std::string why;
-        const zpError read = TryReadFormML(whole->Get(), document.get(), why);
+        const zpError read = TryReadFormML(whole->Get(), *document, nullptr, why);
         if (read.GetCode() == kNoTableNumber && mScratchFormLimit == 0)
             whole.reset();
         else if (read.IsError())
             Fail(why, "", "", __LINE__);
-        else
-            document.reset();
     }
-    if (document != nullptr) {
-        parts = std::make_unique<FormMLParts>(root);
+    if (whole == nullptr) {
+        parts = std::make_unique<FormMLParts>(*document);
         if (parts->GetSharedFormCount() >= room)
             Fail("reading the FormML (code 2) : no room for the forms to print, the process keeps " +
                      std::to_string(zccValueStringTable::GetBufferCount()) + " of its " +
@@ -758,7 +658,7 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
                 FormMLParts::Part part(*parts, entries);
                 ScratchEntity scratch(mEntities.get());
                 std::string why;
-                const zpError read = TryReadFormML(scratch.Get(), part.Get(), why);
+                const zpError read = TryReadFormML(scratch.Get(), *document, &part.Get(), why);
                 if (read.GetCode() == kNoTableNumber && tops > 1 && mScratchFormLimit == 0) {
                     budget = used / 2;
                     continue;
@@ -783,7 +683,7 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
     const char* bytes = pdf.GetBuffer(size);
     if (bytes == nullptr || size == 0)
         Fail("finishing the PDF : no bytes", "", "", __LINE__);
-    // 4. the scratch entity goes with this scope; only the bytes stay.
+    // 4. the scratch entity and the parsed FormML go with this scope; only the bytes stay.
     mPdf.assign(bytes, bytes + size);
 }
 

@@ -1,21 +1,35 @@
-// The forms-print service's readers on their own: the FormML tree with its
-// texts in Windows-1252 and masked fields, and the PrintListML order with
+// The forms-print service's readers on their own: the FormML tree as the read
+// sees it, texts in Windows-1252 and masked fields, and the PrintListML order with
 // nested entries after their parent.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "App/FormsPrint/FormsPrintReaders.h"
-#include "Src/Low/P/Primary/XMLGenParse/zpXMLDOM.h"
 #include "System/src/ComponentFrameworkException.h"
 
 using Velanor::Osk::Vmo::InvalidOperationException;
 
 namespace {
 
-zpXMLDOMElement* Child(zpXMLDOMElement* element, uint32_t index)
+// The index-th child the read sees.
+using Node = PrintFormsFormML::Node;
+
+Node Child(Node element, uint32_t index)
 {
-    return static_cast<zpXMLDOMElement*>(element->GetChildren().GetAt(index));
+    Node child = PrintFormsFormML::FirstChild(element);
+    for (uint32_t i = 0; i < index && child; ++i)
+        child = PrintFormsFormML::NextSibling(child);
+    return child;
+}
+
+uint32_t ChildCount(Node element)
+{
+    uint32_t count = 0;
+    for (Node child = PrintFormsFormML::FirstChild(element); child;
+         child = PrintFormsFormML::NextSibling(child))
+        ++count;
+    return count;
 }
 
 TEST(PrintFormsFormML, TextsBecomeWindows1252AndMaskedValuesKeepTheirLastFour)
@@ -24,13 +38,12 @@ TEST(PrintFormsFormML, TextsBecomeWindows1252AndMaskedValuesKeepTheirLastFour)
                              "<field id=\"NAME\"><value>Ren\xC3\xA9</value></field>"
                              "<field id=\"EMPSSN\" piiMaskType=\"SSNLast4\"><value>123456789</value></field>"
                              "</form></formset></FormML>";
-    auto document = PrintFormsReadFormML(text);
-    zpXMLDOMElement* form = Child(Child(document->GetRoot(), 0), 0);
-    ASSERT_EQ(form->GetChildren().GetCount(), 2u);
-    zpXMLDOMNode* name = Child(Child(form, 0), 0)->GetChildren().GetAt(0);
-    EXPECT_STREQ(name->GetValue().GetText(), "Ren\xE9");
-    zpXMLDOMNode* ssn = Child(Child(form, 1), 0)->GetChildren().GetAt(0);
-    EXPECT_STREQ(ssn->GetValue().GetText(), "XXX-XX-6789");
+    const PrintFormsFormML document(text);
+    Node form = Child(Child(document.GetRoot(), 0), 0);
+    ASSERT_EQ(ChildCount(form), 2u);
+    EXPECT_EQ(PrintFormsFormML::Text(Child(Child(Child(form, 0), 0), 0)), "Ren\xE9");
+    EXPECT_EQ(PrintFormsFormML::Text(Child(Child(Child(form, 1), 0), 0)), "XXX-XX-6789");
+    EXPECT_EQ(document.GetFormCount(), 1u);
 }
 
 TEST(PrintFormsFormML, IndentationIsDroppedAndValuesAndAttributesKeptWhole)
@@ -40,32 +53,30 @@ TEST(PrintFormsFormML, IndentationIsDroppedAndValuesAndAttributesKeptWhole)
                              "      <field id=\"ER&amp;NAME\" note=\"\">\n        <value>  Smith &amp; Sons\t</value>\n"
                              "      </field>\n      <field id=\"EMPSSN\" piiMaskType=\"SSNLast4\">\n"
                              "        <value>\n123456789\n</value>\n      </field>\n    </form>\n  </formset>\n</FormML>\n";
-    auto document = PrintFormsReadFormML(text);
-    zpXMLDOMElement* root = document->GetRoot();
-    ASSERT_EQ(root->GetChildren().GetCount(), 1u);
-    zpXMLDOMElement* form = Child(Child(root, 0), 0);
-    ASSERT_EQ(form->GetChildren().GetCount(), 2u);
-    zpXMLDOMElement* field = Child(form, 0);
-    ASSERT_EQ(field->GetChildren().GetCount(), 1u);
-    const zpXMLDOMAttribute* id = field->GetAttributes().Find(zpString("id"));
-    ASSERT_NE(id, nullptr);
-    EXPECT_STREQ(id->GetValue().GetText(), "ER&NAME");
-    const zpXMLDOMAttribute* note = field->GetAttributes().Find(zpString("note"));
-    ASSERT_NE(note, nullptr);
-    EXPECT_STREQ(note->GetValue().GetText(), "");
-    EXPECT_STREQ(Child(field, 0)->GetChildren().GetAt(0)->GetValue().GetText(), "Smith & Sons");
+    const PrintFormsFormML document(text);
+    Node root = document.GetRoot();
+    ASSERT_EQ(ChildCount(root), 1u);
+    Node form = Child(Child(root, 0), 0);
+    ASSERT_EQ(ChildCount(form), 2u);
+    Node field = Child(form, 0);
+    ASSERT_EQ(ChildCount(field), 1u);
+    EXPECT_EQ(PrintFormsFormML::Attribute(field, "id"), "ER&NAME");
+    EXPECT_EQ(PrintFormsFormML::Attribute(field, "note"), "");
+    EXPECT_EQ(PrintFormsFormML::Attribute(field, "absent"), "");
+    EXPECT_EQ(PrintFormsFormML::Text(Child(Child(field, 0), 0)), "Smith & Sons");
     // The mask of the field reaches the value inside it.
-    EXPECT_STREQ(Child(Child(form, 1), 0)->GetChildren().GetAt(0)->GetValue().GetText(), "XXXXX6789");
+    EXPECT_EQ(PrintFormsFormML::Text(Child(Child(Child(form, 1), 0), 0)), "XXXXX6789");
 }
 
 TEST(PrintFormsFormML, ATextWindows1252CannotHoldIsRefusedWithoutQuotingIt)
 {
-    // U+0081, which Windows-1252 leaves undefined, in a value and in an attribute:
-    // refused as the reader's own error, the value not named.
+    // U+0081, which Windows-1252 leaves undefined, in a value, in an attribute and in a name:
+    // refused as the reader's own error before anything is read, the value not named.
     for (const std::string text : {"<FormML><v>123-45-6789 \xC2\x81</v></FormML>",
-                                   "<FormML><v a=\"123-45-6789 \xC2\x81\">x</v></FormML>"}) {
+                                   "<FormML><v a=\"123-45-6789 \xC2\x81\">x</v></FormML>",
+                                   "<FormML><v\xC2\x81>x</v\xC2\x81></FormML>"}) {
         try {
-            PrintFormsReadFormML(text);
+            const PrintFormsFormML document(text);
             ADD_FAILURE() << "no error: " << text;
         } catch (const InvalidOperationException& e) {
             EXPECT_EQ(e.ToJsonText().find("6789"), std::string::npos) << e.GetMessage();
@@ -77,15 +88,16 @@ TEST(PrintFormsFormML, RefusesWhatIsNoWellFormedXmlAndExpandsNoOutsideEntity)
 {
     const char* bad[] = {"", "<FormML>", "<FormML></formml>", "no xml at all", "<a><b></a>"};
     for (const char* text : bad)
-        EXPECT_THROW(PrintFormsReadFormML(text), InvalidOperationException) << text;
+        EXPECT_THROW(PrintFormsFormML{text}, InvalidOperationException) << text;
     // The outside entity is neither fetched nor expanded.
     const std::string outside = "<!DOCTYPE FormML [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
                                 "<FormML><v>a&x;b</v></FormML>";
     try {
-        auto document = PrintFormsReadFormML(outside);
-        const zpXMLDOMElement* v = Child(document->GetRoot(), 0);
-        for (uint32_t i = 0; i < v->GetChildren().GetCount(); ++i) {
-            const std::string value = v->GetChildren().GetAt(i)->GetValue().GetText();
+        const PrintFormsFormML document(outside);
+        Node v = Child(document.GetRoot(), 0);
+        for (Node child = PrintFormsFormML::FirstChild(v); child;
+             child = PrintFormsFormML::NextSibling(child)) {
+            const std::string value = PrintFormsFormML::Text(child);
             EXPECT_TRUE(value == "a" || value == "b" || value == "ab") << value;
         }
     } catch (const InvalidOperationException&) {
@@ -100,7 +112,27 @@ TEST(PrintFormsFormML, DeepNestingIsRefused)
         text += "<a>";
     for (int i = 0; i < 300; ++i)
         text += "</a>";
-    EXPECT_THROW(PrintFormsReadFormML(text), InvalidOperationException);
+    EXPECT_THROW(PrintFormsFormML{text}, InvalidOperationException);
+}
+
+TEST(PrintFormsFormML, NamesAreMatchedWithoutTheirNamespacePrefix)
+{
+    const PrintFormsFormML document("<f:FormML xmlns:f='urn:f' xmlns:x='urn:x'><f:formset x:id='S'>"
+                                    "<f:form id='W2'/></f:formset></f:FormML>");
+    const Node formSet = Child(document.GetRoot(), 0);
+    EXPECT_TRUE(PrintFormsFormML::IsElement(formSet, "formset"));
+    EXPECT_EQ(PrintFormsFormML::Attribute(formSet, "id"), "S");
+    EXPECT_EQ(PrintFormsFormML::Attribute(document.GetRoot(), "f"), "");
+    EXPECT_EQ(document.GetFormCount(), 1u);
+}
+
+TEST(PrintFormsFormML, CountsEveryFormNestedOrNot)
+{
+    const PrintFormsFormML document("<FormML><formset id='S'><form id='A'><field id='x'><value>1</value></field>"
+                                    "<form id='B'><field id='y'><value>2</value></field></form></form>"
+                                    "<form id='C' copy='2'/></formset><form id='D'/></FormML>");
+    EXPECT_EQ(document.GetFormCount(), 4u);
+    EXPECT_EQ(PrintFormsFormML::FormsIn(Child(Child(document.GetRoot(), 0), 0)), 2u);
 }
 
 TEST(PrintFormsPrintList, FormsInListOrderWithNestedEntriesAfterTheirParent)

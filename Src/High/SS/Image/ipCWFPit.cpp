@@ -1,7 +1,10 @@
 // Actions over the print order: the merge with a stored list, gathering the
 // form instances to print, their sort order and the forms created on demand.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
+#include <vector>
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -273,17 +276,38 @@ void zipCWFPDataList::SortForms(zpError& rError, zpMoveableArrayList& forms, Sor
 
 namespace {
 
-// The instances of the form set by form id.
+// The instances of the form set by form id, each id's in the form list's order. The eight
+// characters of an id are its key as one number: no text is made for each form.
 struct FormsByID {
-    std::multimap<std::string, zccForm*> forms;
+    using Entry = std::pair<uint64_t, zccForm*>;
+    std::vector<Entry> forms;
     explicit FormsByID(zccFormSet* formSet)
     {
         const zpMoveableArrayList& list = formSet->GetFormList();
+        forms.reserve(list.GetCount());
         for (uint16_t i = 0; i < list.GetCount(); ++i) {
             zccForm* form = static_cast<zccForm*>(list.GetAt(i));
             if (form != nullptr)
-                forms.emplace(std::string(form->GetFormID().GetChars(), 8), form);
+                forms.emplace_back(Key(form->GetFormID()), form);
         }
+        std::stable_sort(forms.begin(), forms.end(),
+                         [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    }
+    std::pair<std::vector<Entry>::const_iterator, std::vector<Entry>::const_iterator> equal_range(
+        const zctFormID& id) const
+    {
+        const uint64_t key = Key(id);
+        const auto first = std::lower_bound(forms.begin(), forms.end(), key,
+                                            [](const Entry& e, uint64_t k) { return e.first < k; });
+        const auto last = std::upper_bound(first, forms.end(), key,
+                                           [](uint64_t k, const Entry& e) { return k < e.first; });
+        return {first, last};
+    }
+    static uint64_t Key(const zctFormID& id)
+    {
+        uint64_t key = 0;
+        std::memcpy(&key, id.GetChars(), sizeof key);
+        return key;
     }
 };
 
@@ -379,7 +403,13 @@ public:
         const uint32_t condition = mForce != 0 ? 4 : r.mCondition;
         if (condition != 1) {
             zpMoveableArrayList collected(4, 4);
-            auto range = mByID.forms.equal_range(std::string(r.mFormID.GetChars(), 8));
+            auto range = mByID.equal_range(r.mFormID);
+            // The copies of one id share their template: its fields are held for the whole walk
+            // rather than copied in and dropped again for every copy tested for data.
+            zctForm* held = condition == 3 && range.first != range.second ? range.first->second->GetFormTemplate()
+                                                                           : nullptr;
+            if (held != nullptr && held->LockFields().IsError())
+                held = nullptr;
             for (auto it = range.first; it != range.second && rError.IsOK(); ++it) {
                 zccForm* form = it->second;
                 if (zipIsStatementTemplate(form->GetFormTemplate()))
@@ -402,6 +432,8 @@ public:
                 if (take && rError.IsOK())
                     rError = collected.Add(form);
             }
+            if (held != nullptr)
+                held->UnlockFields();
             if (rError.IsError())
                 return;
             if (collected.GetCount() > 1)

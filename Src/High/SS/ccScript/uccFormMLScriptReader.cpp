@@ -113,19 +113,12 @@ void zuccFormMLScriptReader::ReadForm(zpError& rError, zpXMLDOMNode* node, const
     GetAttribute(copy, rError, element, mCopyName);
     if (rError.IsError())
         return;
-    std::string address = parentAddress + Text(id);
-    if (!copy.IsEmpty())
-        address += "[" + Text(copy) + "]";
+    const std::string address = FormAddress(parentAddress, id, Text(copy));
     const zpString addressText(address);
-    if (OpenForm(rError, addressText) == 0 || rError.IsError()) {
-        mCurrentForm = previous;
-        return;
-    }
-    // The template's fields stay loaded while the form's values are stored, not reloaded for each.
-    zccForm* held = mCurrentForm;
     zpError locked(0);
-    if (held != nullptr)
-        held->LockTemplate(locked);
+    if (!OpenHeldForm(rError, addressText, previous, locked))
+        return;
+    zccForm* held = mCurrentForm;
     const zpXMLDOMElementList& children = element->GetChildren();
     if (children.GetCount() == 0)
         ReportFormWithoutChildren(rError, addressText);
@@ -151,6 +144,33 @@ void zuccFormMLScriptReader::ReadForm(zpError& rError, zpXMLDOMNode* node, const
     }
     if (rError.IsOK() && !sawField)
         ReportInvalidChild(rError);
+    CloseHeldForm(held, previous, locked);
+}
+
+std::string zuccFormMLScriptReader::FormAddress(const std::string& parentAddress, const zpString& id,
+                                                const std::string& copy)
+{
+    std::string address = parentAddress + Text(id);
+    if (!copy.empty())
+        address += "[" + copy + "]";
+    return address;
+}
+
+bool zuccFormMLScriptReader::OpenHeldForm(zpError& rError, const zpString& addressText, zccForm* previous,
+                                          zpError& locked)
+{
+    if (OpenForm(rError, addressText) == 0 || rError.IsError()) {
+        mCurrentForm = previous;
+        return false;
+    }
+    // The template's fields stay loaded while the form's values are stored, not reloaded for each.
+    if (mCurrentForm != nullptr)
+        mCurrentForm->LockTemplate(locked);
+    return true;
+}
+
+void zuccFormMLScriptReader::CloseHeldForm(zccForm* held, zccForm* previous, const zpError& locked)
+{
     if (held != nullptr && locked.IsOK())
         held->UnlockTemplate();
     mCurrentForm = previous;
@@ -219,6 +239,11 @@ uint32_t zuccFormMLScriptReader::ReadFlagAttribute(zpError& rError, zpXMLDOMElem
     GetAttribute(text, rError, value, name);
     if (rError.IsError() || text.IsEmpty())
         return 0;
+    return ReadFlagWords(rError, text, name);
+}
+
+uint32_t zuccFormMLScriptReader::ReadFlagWords(zpError& rError, const zpString& text, const char* name)
+{
     const std::string words = Text(text);
     uint32_t mask = 0;
     size_t at = 0;
@@ -257,6 +282,11 @@ void zuccFormMLScriptReader::ReadTable(zpError& rError, zpXMLDOMElement* node)
         else if (IsElement(child, mRowName))
             ReadRow(rError, static_cast<zpXMLDOMElement*>(child), cells);
     }
+    StoreCells(rError, cells);
+}
+
+void zuccFormMLScriptReader::StoreCells(zpError& rError, std::vector<zuccFormMLCell>& cells)
+{
     std::stable_sort(cells.begin(), cells.end(), [](const zuccFormMLCell& a, const zuccFormMLCell& b) {
         return Text(a.mRowKey) < Text(b.mRowKey);
     });

@@ -8,6 +8,7 @@
 // internal id in "vkrid", which the reader then takes.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Src/High/SS/ccScript/uccScriptReader.h"
@@ -29,6 +30,18 @@ public:
 
     void ParseStream(zpError& rError) override;
     void ParseDocument(zpError& rError, zpXMLDOMDocument* document) override;
+
+protected:
+    // The named bits of a flag attribute's words (blank-separated).
+    uint32_t ReadFlagWords(zpError& rError, const zpString& text, const char* name);
+    // A table's cells stored sorted by their row keys; the first failure is the result, rError the read's so far.
+    void StoreCells(zpError& rError, std::vector<zuccFormMLCell>& cells);
+    // A form's address below its parent's: the id, then the copy in brackets when there is one.
+    static std::string FormAddress(const std::string& parentAddress, const zpString& id, const std::string& copy);
+    // Opens the form at the address, its template's fields held while its children are read (the
+    // current form then); false, previous current again, when it is skipped or fails.
+    bool OpenHeldForm(zpError& rError, const zpString& addressText, zccForm* previous, zpError& locked);
+    void CloseHeldForm(zccForm* held, zccForm* previous, const zpError& locked);
 
 private:
     void ReadRoot(zpError& rError, zpXMLDOMElement* root);

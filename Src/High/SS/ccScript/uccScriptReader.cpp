@@ -3,6 +3,7 @@
 #include <cctype>
 #include <new>
 #include <sstream>
+#include <string_view>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
@@ -395,16 +396,17 @@ void zuccScriptReader::GetValueText(zpError& rError, const zpString& raw, zpStri
 {
     if (rError.IsError())
         return;
-    const std::string text = Text(raw);
+    // Taken from the raw text in place: this runs for every value read.
+    const std::string_view text(raw.GetText(), raw.GetLength());
     if (!text.empty() && text.front() == '"') {
         const size_t last = text.rfind('"');
         if (last == 0) {
             Report(rError, "Incorrect escaping on field value", kErrBadValueText, __LINE__);
             return;
         }
-        rError = out.Assign(text.substr(1, last - 1));
+        rError = out.Assign(text.data() + 1, last - 1);
     } else {
-        rError = out.Assign(text);
+        rError = out.Assign(text.data(), text.size());
     }
     if (rError.IsOK())
         Unescape(rError, out);
@@ -928,6 +930,21 @@ void zuccScriptReader::ReportErrorOnForm(zpError& rError, const zpString& id)
 void zuccScriptReader::ReadFormSetElement(zpError& rError, zpString& id, zpXMLDOMElement* node,
                                           const std::function<void(zpError&, zpXMLDOMNode*)>& readForm)
 {
+    ReadFormSetElement(rError, id, [&](zpError& error) {
+        const zpXMLDOMElementList& children = node->GetChildren();
+        for (uint32_t i = 0; i < children.GetCount() && error.IsOK(); ++i) {
+            zpXMLDOMNode* child = children.GetAt(i);
+            if (child == nullptr)
+                ReportNullChildOfFormSet(error);
+            else
+                readForm(error, child);
+        }
+    });
+}
+
+void zuccScriptReader::ReadFormSetElement(zpError& rError, zpString& id,
+                                          const std::function<void(zpError&)>& readForms)
+{
     zuccRemoveBlanksUpper(id);
     zpString checked;
     zuccParseID(rError, checked, id.GetText());
@@ -940,14 +957,7 @@ void zuccScriptReader::ReadFormSetElement(zpError& rError, zpString& id, zpXMLDO
         ReportFormSetSkipped(rError, id);
         return;
     }
-    const zpXMLDOMElementList& children = node->GetChildren();
-    for (uint32_t i = 0; i < children.GetCount() && rError.IsOK(); ++i) {
-        zpXMLDOMNode* child = children.GetAt(i);
-        if (child == nullptr)
-            ReportNullChildOfFormSet(rError);
-        else
-            readForm(rError, child);
-    }
+    readForms(rError);
     if (rError.IsError() && rError.GetCode() != 4)
         ReportErrorOnFormSet(rError, id);
 }

@@ -211,6 +211,8 @@ protected:
     // checked, the form set opened, each child handed to readForm.
     void ReadFormSetElement(zpError& rError, zpString& id, zpXMLDOMElement* node,
                             const std::function<void(zpError&, zpXMLDOMNode*)>& readForm);
+    // The same for a reader of its own tree: readForms reads the form set's forms once it is open.
+    void ReadFormSetElement(zpError& rError, zpString& id, const std::function<void(zpError&)>& readForms);
 
     // --- reporters ---
     void ReportFormSetSkipped(zpError& rError, const zpString& id);

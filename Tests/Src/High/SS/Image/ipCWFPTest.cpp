@@ -16,6 +16,19 @@
 
 namespace {
 
+// The forms as "id" + between + "copy" words.
+std::string FormIds(const zpMoveableArrayList& forms, const char* between)
+{
+    std::string out;
+    for (uint16_t i = 0; i < forms.GetCount(); ++i) {
+        zccForm* f = static_cast<zccForm*>(forms.GetAt(i));
+        char id[9];
+        f->GetFormID().GetText(id);
+        out += std::string(out.empty() ? "" : " ") + id + between + std::to_string(f->GetCopyNumber());
+    }
+    return out;
+}
+
 const char kTwoFields[] = R"(<fields id="1900"><field id="A" kind="7"/><field id="B" kind="7" flags="0x4000"/>
   <field id="C" kind="7"/><field id="D" kind="7"/><field id="E" kind="7"/><field id="F" kind="7"/>
   <field id="G" kind="7"/></fields>
@@ -68,17 +81,7 @@ protected:
         }
         return out;
     }
-    static std::string Ids(const zpMoveableArrayList& forms)
-    {
-        std::string out;
-        for (uint16_t i = 0; i < forms.GetCount(); ++i) {
-            zccForm* f = static_cast<zccForm*>(forms.GetAt(i));
-            char id[9];
-            f->GetFormID().GetText(id);
-            out += std::string(out.empty() ? "" : " ") + id + std::to_string(f->GetCopyNumber());
-        }
-        return out;
-    }
+    static std::string Ids(const zpMoveableArrayList& forms) { return FormIds(forms, ""); }
     void Fill(zccValueForm* form, uint16_t field = 1)
     {
         ASSERT_EQ(imgtest::SetValue(form, field, 0, imgtest::TextValue("x")), 0);
@@ -557,16 +560,40 @@ TEST_F(CWFPSample, FilingGathersTheW3ClientTheFilledW2CopiesOtherModesBoth)
         zpError err(0);
         nc.GetFormsForMode(err, out, mSet.get(), mode, 0);
         ASSERT_TRUE(err.IsOK()) << mode << fvtest::ErrorText(err);
-        std::string ids;
-        for (uint16_t i = 0; i < out.GetCount(); ++i) {
-            zccForm* f = static_cast<zccForm*>(out.GetAt(i));
-            char id[9];
-            f->GetFormID().GetText(id);
-            ids += std::string(ids.empty() ? "" : " ") + id + "/" + std::to_string(f->GetCopyNumber());
-        }
+        const std::string ids = FormIds(out, "/");
         const char* expected = mode == 1 ? "W3/0" : mode == 2 ? "W2/1 W2/3 W2/4" : "W2/1 W2/3 W2/4 W3/0";
         EXPECT_EQ(ids, expected) << mode;
     }
+}
+
+TEST_F(CWFPSample, CopiesTestedForDataComeInOrderAndLeaveTheTemplateAsItWas)
+{
+    ASSERT_TRUE(Tmpl("W2")->LockFields().IsOK());
+    const uint16_t erName = Tmpl("W2")->FindField(zctFormID("ERNAME"));
+    Tmpl("W2")->UnlockFields();
+    ASSERT_NE(erName, 0);
+    // The W-3 made before the copies; every third copy stays empty.
+    zccValueForm* w3 = Top("W3");
+    ASSERT_EQ(imgtest::SetValue(w3, 1, 0, imgtest::TextValue("1")), 0);
+    std::string expected;
+    for (uint16_t copy = 1; copy <= 9; ++copy) {
+        zccValueForm* w2 = Top("W2", copy);
+        if (copy % 3 != 0) {
+            ASSERT_EQ(imgtest::SetValue(w2, erName, 0, imgtest::TextValue("Employer")), 0);
+        }
+    }
+    for (uint16_t copy = 1; copy <= 9; ++copy)
+        if (copy % 3 != 0)
+            expected += "W2/" + std::to_string(copy) + " ";
+    expected += "W3/0";
+    const uint16_t locks = Tmpl("W2")->GetFieldLockCount();
+    zipCWFPnc nc;
+    zpMoveableArrayList out(16, 8);
+    zpError err(0);
+    nc.GetFormsForMode(err, out, mSet.get(), 3, 0);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(FormIds(out, "/"), expected);
+    EXPECT_EQ(Tmpl("W2")->GetFieldLockCount(), locks);
 }
 
 // The print order of the client copies built from every template of the set
