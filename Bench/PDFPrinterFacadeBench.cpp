@@ -1,5 +1,6 @@
-// A caller waits for the PDF of a large employer: "filing" over the 2,000-copy
-// employer through the PDF printer facade (load of the data file into a
+// A caller waits for the PDF of a large employer: the employee copies ("client";
+// the W-2s are in no filing-mode list) of the 2,000-copy employer through the PDF
+// printer facade (load of the data file into a
 // temporary entity, gathering, printing) beside a forms print job printing the
 // same forms straight onto the PDF painter (no temporary entity, no load).
 // And the request block's FormML deflate beside zlib's compress2 at the
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Bench/EmployerFixture.h"
@@ -33,6 +35,20 @@
 namespace {
 
 constexpr uint16_t kCopies = 2000;
+// Print mode 2: the employee copies.
+constexpr uint32_t kClientMode = 2;
+
+// The pages a PDF's page objects name ("/Type /Page" not followed by "s").
+size_t PageCount(const uint8_t* pdf, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(pdf), size);
+    const std::string_view key = "/Type /Page";
+    size_t pages = 0;
+    for (size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + key.size()))
+        if (at + key.size() >= text.size() || text[at + key.size()] != 's')
+            ++pages;
+    return pages;
+}
 
 struct EngineEmployer {
     EngineEmployer()
@@ -96,10 +112,10 @@ EngineEmployer& Shared()
     return employer;
 }
 
-void BM_FacadeFiling(benchmark::State& state)
+void BM_FacadeClientCopies(benchmark::State& state)
 {
     EngineEmployer& e = Shared();
-    const zfePDFPrinterFacade::Options options = {{"PDFFormat", "filing"}};
+    const zfePDFPrinterFacade::Options options = {{"PDFFormat", "client"}};
     size_t bytes = 0;
     for (auto _ : state) {
         std::vector<uint32_t> sizes;
@@ -111,6 +127,8 @@ void BM_FacadeFiling(benchmark::State& state)
                                              codes, messages))
             state.SkipWithError("the request failed");
         bytes = sizes.empty() ? 0 : sizes[0];
+        if (buffers.empty() || PageCount(buffers[0], bytes) < kCopies)
+            state.SkipWithError("the PDF lacks a page for every W-2");
         for (uint8_t* b : buffers)
             delete[] b;
         for (char* k : kinds)
@@ -130,7 +148,7 @@ void BM_DirectPrintJob(benchmark::State& state)
         zpError error(0);
         zpMoveableArrayList forms(kCopies + 8, 64);
         zipCWFPnc gather;
-        gather.GetFormsForMode(error, forms, e.set, 1, 0);
+        gather.GetFormsForMode(error, forms, e.set, kClientMode, 0);
         zpdfCLibDocumentOptions options;
         zpdfCLibDocument document(error, options);
         zflPDFPainter painter(error, &document);
@@ -139,10 +157,12 @@ void BM_DirectPrintJob(benchmark::State& state)
         job.PrintWithOptions(error, &painter, "2017.2.1", nullptr, &printOptions);
         document.Close(error);
         uint32_t n = 0;
-        document.GetBuffer(n);
+        const auto* pdf = reinterpret_cast<const uint8_t*>(document.GetBuffer(n));
         bytes = n;
         if (error.IsError())
             state.SkipWithError("the print job failed");
+        else if (pdf == nullptr || PageCount(pdf, n) < kCopies)
+            state.SkipWithError("the PDF lacks a page for every W-2");
     }
     state.counters["pdf_bytes"] = double(bytes);
 }
@@ -187,7 +207,7 @@ void BM_Compress2Default(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
-BENCHMARK(BM_FacadeFiling)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FacadeClientCopies)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DirectPrintJob)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RequestFormMLDeflate)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Compress2Default)->Unit(benchmark::kMillisecond)->Iterations(10);
