@@ -24,6 +24,24 @@ std::string FrameworkPath(std::string path)
 
 const std::string kFolder = FrameworkPath(FV_SAMPLE_TEMPLATES_DIR) + "\\";
 
+// The form sets the sample folder holds (this year's and the prior year's), as one
+// scan finds them: both timed roads must find every one.
+size_t SampleFormSets()
+{
+    static const size_t count = [] {
+        zpError err(0);
+        std::vector<zosPath> directories;
+        directories.emplace_back(err, kFolder.c_str());
+        zosPath cache(err, kFolder.c_str());
+        NoOpCTStartupCallback callback;
+        zctFormSetList* list = zctCreateFormSetList(err, zpString("1,3,6p?"), directories, 1, cache, callback, 0);
+        const size_t found = (err.IsError() || list == nullptr) ? 0 : list->GetFormSets().size();
+        zctDestroyFormSetList(list, 1);
+        return found;
+    }();
+    return count;
+}
+
 void BM_EngineInitializeTerminate(benchmark::State& state)
 {
     zpError err(0);
@@ -39,8 +57,11 @@ void BM_EngineInitializeTerminate(benchmark::State& state)
         engine.SetProgramOptions(options);
         engine.SetErrorList(new zCalcErrorList(1, 0, 0));
         err = engine.Initialize(&folders, 1, &cache, nullptr, nullptr);
-        if (err.IsError() || engine.GetEntityList()->GetFormSetTemplateList()->GetFormSets().size() != 1) {
-            state.SkipWithError("the engine did not start over the sample folder");
+        const size_t found = engine.GetEntityList() ? engine.GetEntityList()->GetFormSetTemplateList()->GetFormSets().size() : 0;
+        if (err.IsError() || SampleFormSets() == 0 || found != SampleFormSets()) {
+            state.SkipWithError(("the engine did not start over the sample folder: error " + std::to_string(err.GetCode()) +
+                                 ", " + std::to_string(found) + " form sets")
+                                    .c_str());
             break;
         }
         err = engine.Terminate();
@@ -63,7 +84,7 @@ void BM_FormSetListCreateDestroy(benchmark::State& state)
     for (auto _ : state) {
         zpError error(0);
         zctFormSetList* list = zctCreateFormSetList(error, pattern, directories, 1, cache, callback, 0);
-        if (error.IsError() || list == nullptr || list->GetFormSets().size() != 1) {
+        if (error.IsError() || list == nullptr || SampleFormSets() == 0 || list->GetFormSets().size() != SampleFormSets()) {
             zctDestroyFormSetList(list, 1);
             state.SkipWithError("the sample folder did not scan");
             break;
