@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <sstream>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
@@ -361,6 +362,17 @@ std::string PathsToXml(const std::vector<std::string>& paths)
 
 namespace {
 
+// Runs a value walk; a path or text of 2 GB or more, past what a record holds, is the reader's error.
+template <typename Walk>
+void RefusingLongTexts(const Walk& walk)
+{
+    try {
+        walk();
+    } catch (const std::length_error& e) {
+        QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + e.what());
+    }
+}
+
 void LoadXml(const std::string& xml, pugi::xml_document& document)
 {
     const pugi::xml_parse_result result = document.load_buffer(xml.data(), xml.size(), pugi::parse_default);
@@ -389,7 +401,7 @@ std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml)
     std::string path;
     ValueWalk walk{values, {}};
     bool elements = false;
-    AppendDocumentElements(path, document, walk, 0, elements);
+    RefusingLongTexts([&] { AppendDocumentElements(path, document, walk, 0, elements); });
     return values;
 }
 
@@ -398,7 +410,7 @@ void AppendElementInstanceValues(const std::string& prefix, pugi::xml_node node,
 {
     std::string path = prefix;
     ValueWalk walk{values, {}};
-    AppendElements(path, node, walk, 0);
+    RefusingLongTexts([&] { AppendElements(path, node, walk, 0); });
 }
 
 std::string GetRootElementName(const std::string& xml)
