@@ -97,6 +97,9 @@ void BM_ReadMefXml(benchmark::State& state)
         state.SkipWithError("the MeF XML lacks the W-2s' values");
         return;
     }
+    // One read untimed: the first allocation after the 20,000-copy data-model read sorts
+    // the allocator's lists of everything that read freed (over half a second, once).
+    benchmark::DoNotOptimize(qkn::MefUtilities::XmlToInstanceValues(employer.mefXml).size());
     size_t values = 0;
     for (auto _ : state) {
         const auto read = qkn::MefUtilities::XmlToInstanceValues(employer.mefXml);
@@ -114,6 +117,10 @@ BENCHMARK(BM_ReadMefXml)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 void BM_PugixmlLoad(benchmark::State& state)
 {
     const Employer& employer = EmployerOf(state.range(0));
+    {
+        pugi::xml_document warm; // untimed, as the read's first
+        benchmark::DoNotOptimize(warm.load_buffer(employer.mefXml.data(), employer.mefXml.size()).status);
+    }
     for (auto _ : state) {
         pugi::xml_document document;
         const pugi::xml_parse_result result =
@@ -137,10 +144,10 @@ int main(int argc, char** argv)
         PrintRatio("MeF reading through the data model per copy, 20,000 over 2,000",
                    PerUnitRatio(runs, "BM_ReadEveryInstanceValue/20000/iterations:2", 20000,
                                 "BM_ReadEveryInstanceValue/2000/iterations:2", 2000),
-                   1.2, "the mapping's VKR-to-MeF instance map is an ordered index of whole paths");
+                   1.2, "hashed look-ups of every copy's paths (the instance map, the VKR value cache) outgrow the processor's caches");
         char peer[160];
         std::snprintf(peer, sizeof peer,
-                      "memory bound: records and document (about 150 MB) are written fresh each read; the pugixml "
+                      "memory bound: records, their texts and the document (over 150 MB) are written fresh each read; the pugixml "
                       "load alone grows %.2fx per copy",
                       PerUnitRatio(runs, "BM_PugixmlLoad/20000", 20000, "BM_PugixmlLoad/2000", 2000));
         PrintRatio("MeF XML reading per copy, 20,000 over 2,000",
@@ -149,7 +156,7 @@ int main(int argc, char** argv)
             PrintRatio(std::string("MeF XML reading over a pugixml load, ") + copies + " copies",
                        PerUnitRatio(runs, std::string("BM_ReadMefXml/") + copies, 1,
                                     std::string("BM_PugixmlLoad/") + copies, 1),
-                       3.0, "one record of about 120 bytes a value, written fresh: page faults and the "
-                            "document walk through pugixml's out-of-line accessors");
+                       3.0, "a 72-byte record a value and its texts written into fresh memory (page faults), "
+                            "and the walk's calls into the pugixml library, several a node");
     });
 }

@@ -144,6 +144,16 @@ std::string VkrInstanceToMefInstanceMapPO::GetVkrInstance(const std::string& mef
     return found == byMef.end() ? std::string() : found->vkr;
 }
 
+std::vector<const VkrInstanceToMefInstanceMapPO::Pair*> VkrInstanceToMefInstanceMapPO::Sorted() const
+{
+    std::vector<const Pair*> sorted;
+    sorted.reserve(pairs.size());
+    for (const Pair& pair : pairs.get<ByVkr>())
+        sorted.push_back(&pair);
+    std::sort(sorted.begin(), sorted.end(), [](const Pair* a, const Pair* b) { return a->vkr < b->vkr; });
+    return sorted;
+}
+
 void VkrInstanceToMefInstanceMapPO::RemoveByVkrInstance(const std::string& vkr) { pairs.get<ByVkr>().erase(vkr); }
 
 void VkrInstanceToMefInstanceMapPO::RemoveByMefInstance(const std::string& mef) { pairs.get<ByMef>().erase(mef); }
@@ -154,8 +164,8 @@ zpError VkrInstanceToMefInstanceMapPO::Store(zosStream& out)
     if (error.IsError())
         return error;
     std::vector<std::pair<const std::string*, const std::string*>> entries;
-    for (const Pair& pair : pairs.get<ByVkr>())
-        entries.emplace_back(&pair.vkr, &pair.mef);
+    for (const Pair* pair : Sorted())
+        entries.emplace_back(&pair->vkr, &pair->mef);
     return StorePairText(out, kVersion, entries);
 }
 
@@ -180,9 +190,9 @@ zpError VkrInstanceToMefInstanceMapPO::cleanup_values_in_formsets_that_have_chan
         return 0;
     try {
         std::map<std::string, std::vector<std::string>> byFormSet;
-        for (const Pair& pair : pairs.get<ByVkr>()) {
-            const size_t dollar = pair.vkr.find('$');
-            byFormSet[dollar == std::string::npos ? std::string() : pair.vkr.substr(0, dollar)].push_back(pair.vkr);
+        for (const Pair* pair : Sorted()) {
+            const size_t dollar = pair->vkr.find('$');
+            byFormSet[dollar == std::string::npos ? std::string() : pair->vkr.substr(0, dollar)].push_back(pair->vkr);
         }
         for (const auto& [key, instances] : byFormSet) {
             zccFormSetBase* formSet = entity->FindFormSetByUUIDText(key);

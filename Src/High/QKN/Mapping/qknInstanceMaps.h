@@ -17,7 +17,7 @@
 #include <vector>
 
 #include <boost/multi_index/member.hpp>
-#include <boost/multi_index/ordered_index.hpp>
+#include <boost/multi_index/hashed_index.hpp>
 #include <boost/multi_index/tag.hpp>
 #include <boost/multi_index_container.hpp>
 
@@ -72,12 +72,17 @@ private:
     };
     struct ByVkr {};
     struct ByMef {};
+    // Hashed: an employer's map holds a pair a value of every W-2, and a look-up in a tree of
+    // whole paths costs a compare of their long common prefix at each level. Whatever walks
+    // the pairs puts them in key order itself.
     using PairSet = boost::multi_index_container<
         Pair, boost::multi_index::indexed_by<
-                  boost::multi_index::ordered_unique<boost::multi_index::tag<ByVkr>,
-                                                     boost::multi_index::member<Pair, std::string, &Pair::vkr>>,
-                  boost::multi_index::ordered_unique<boost::multi_index::tag<ByMef>,
-                                                     boost::multi_index::member<Pair, std::string, &Pair::mef>>>>;
+                  boost::multi_index::hashed_unique<boost::multi_index::tag<ByVkr>,
+                                                    boost::multi_index::member<Pair, std::string, &Pair::vkr>>,
+                  boost::multi_index::hashed_unique<boost::multi_index::tag<ByMef>,
+                                                    boost::multi_index::member<Pair, std::string, &Pair::mef>>>>;
+    // The pairs in ascending VKR order.
+    std::vector<const Pair*> Sorted() const;
     // SetValue without the separator check: a loaded line holds a tab only in its value.
     void Insert(const std::string& vkr, const std::string& mef);
     PairSet pairs;

@@ -162,7 +162,11 @@ private:
 
 void MappedInstanceValues::Add(const data::InstanceValue& value)
 {
-    if (!keys.insert(value.GetXPath() + "#" + value.GetValue() + "#" + value.GetErrorMessage()).second)
+    const std::string error = value.GetErrorMessage();
+    std::string key;
+    key.reserve(value.GetXPathView().size() + value.GetValueView().size() + error.size() + 2);
+    key.append(value.GetXPathView()).append(1, '#').append(value.GetValueView()).append(1, '#').append(error);
+    if (!keys.insert(std::move(key)).second)
         return;
     (value.IsValid() ? values : errors).push_back(value);
 }

@@ -42,7 +42,8 @@ public:
 
     std::vector<data::InstanceValue> values;
     std::vector<data::InstanceValue> errors;
-    std::set<std::string> keys;
+    // Only asked whether a key is in: hashed, since an employer's read holds a key a value.
+    std::unordered_set<std::string> keys;
 };
 
 // The mapping records live in their manager's arena: releasing one runs its destructor only, and the arena's

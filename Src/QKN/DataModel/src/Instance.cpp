@@ -38,8 +38,7 @@ void ValueAttributes::Set(size_t position, bool on)
     if (position >= BIT_COUNT)
         throw std::out_of_range("invalid bitset<N> position");
     const uint32_t mask = uint32_t(1) << position;
-    bits = on ? (bits | mask) : (bits & ~mask);
-    isSet = true;
+    bits = (on ? (bits | mask) : (bits & ~mask)) | SET_MARK;
 }
 
 ValueAttributes ValueAttributes::FromBits(uint32_t bits)
@@ -65,52 +64,56 @@ PathText::Block* PathText::NewBlock(size_t capacity)
 
 PathText::PathText(std::string_view text)
 {
-    if (text.empty())
+    if (text.size() <= SHORT_TEXT) {
+        *this = Short(text);
         return;
-    block = NewBlock(text.size());
-    char* at = reinterpret_cast<char*>(block + 1);
-    std::memcpy(at, text.data(), text.size());
-    data = at;
-    size = text.size();
+    }
+    if (text.size() >= SHORT)
+        throw std::length_error("a text of 2 GB or more");
+    Block* block = NewBlock(text.size());
+    std::memcpy(reinterpret_cast<char*>(block + 1), text.data(), text.size());
+    *this = Slice(block, 0, static_cast<uint32_t>(text.size()));
 }
 
-void PathText::Release() noexcept
+void PathText::Drop(Block* block, size_t count) noexcept
 {
-    if (block != nullptr && block->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    if (block->references.fetch_sub(count, std::memory_order_acq_rel) == count) {
         block->~Block();
         ::operator delete(block);
     }
-    block = nullptr;
+}
+
+void PathTextArena::Close() noexcept
+{
+    if (current != nullptr)
+        PathText::Drop(current, unused);
+    current = nullptr;
+    unused = 0;
 }
 
 PathTextArena::~PathTextArena()
 {
-    PathText last;
-    last.block = current;
-    // last's destructor drops the arena's own reference.
+    Close();
 }
 
 PathText PathTextArena::Make(std::string_view text)
 {
-    if (text.empty())
-        return PathText();
-    if (text.size() > room) {
+    if (text.size() <= PathText::SHORT_TEXT)
+        return PathText::Short(text);
+    if (current == nullptr || text.size() > BLOCK_TEXT - used) {
         if (text.size() >= BLOCK_TEXT / 4)
             return PathText(text);
-        PathText drop;
-        drop.block = current;
+        Close();
         current = PathText::NewBlock(BLOCK_TEXT);
-        free = reinterpret_cast<char*>(current + 1);
-        room = BLOCK_TEXT;
+        current->references.store(BLOCK_REFERENCES, std::memory_order_relaxed);
+        unused = BLOCK_REFERENCES;
+        start = reinterpret_cast<char*>(current + 1);
+        used = 0;
     }
-    std::memcpy(free, text.data(), text.size());
-    PathText made;
-    made.block = current;
-    made.data = free;
-    made.size = text.size();
-    made.Retain();
-    free += text.size();
-    room -= text.size();
+    std::memcpy(start + used, text.data(), text.size());
+    PathText made = PathText::Slice(current, static_cast<uint32_t>(used), static_cast<uint32_t>(text.size()));
+    used += text.size();
+    --unused;
     return made;
 }
 
@@ -168,7 +171,7 @@ bool Instance::IsAnyMetaData() const
 void Instance::SetError(const std::string& message)
 {
     hasError = true;
-    errorMessage = message;
+    errorMessage = PathText(message);
 }
 
 InstanceValue::~InstanceValue() = default;
@@ -176,14 +179,13 @@ InstanceValue::~InstanceValue() = default;
 void InstanceValue::SetValue(const std::string& text)
 {
     hasValue = true;
-    if (&text != &value)
-        value = text;
+    value = PathText(text);
 }
 
 void InstanceValue::SetValue(const char* text, size_t length)
 {
     hasValue = true;
-    value.assign(text, length);
+    value = PathText(std::string_view(text, length));
 }
 
 uint32_t InstanceValue::GetFlags() const noexcept

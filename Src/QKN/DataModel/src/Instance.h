@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -60,30 +61,38 @@ public:
     bool IsDefaultAssigned() const { return Test(DEFAULT_ASSIGNED); }
     bool IsDropAssigned() const { return Test(DROP_ASSIGNED); }
 
-    uint32_t GetBits() const noexcept { return bits; }
-    bool IsSet() const noexcept { return isSet; }
+    uint32_t GetBits() const noexcept { return bits & ALL_BITS; }
+    bool IsSet() const noexcept { return (bits & SET_MARK) != 0; }
     bool operator==(const ValueAttributes& other) const = default;
 
     // The names under which the value-attribute metadata publishes the bits, by bit.
     static const std::string NAMES[BIT_COUNT];
 
 private:
+    static constexpr uint32_t ALL_BITS = (uint32_t(1) << BIT_COUNT) - 1;
+    // Beside the bits in one word, so that the attributes take four bytes of a record.
+    static constexpr uint32_t SET_MARK = uint32_t(1) << 31;
     uint32_t bits = 0;
-    bool isSet = false;
 };
 
-// The text of an instance path: a slice of a shared, immutable block. Copies share
-// the block (no allocation), a path made on its own owns a block of its size, and a
-// reader that makes thousands of paths writes them into a few large blocks of a
-// PathTextArena instead of allocating each one.
+// The text of an instance path, a value or an error: up to SHORT_TEXT characters held
+// in the record itself, a longer one a slice of a shared, immutable block. Copies
+// share the block (no allocation), a long text made on its own owns a block of its
+// size, and a reader that makes thousands of texts writes them into a few large
+// blocks of a PathTextArena instead of allocating each one. Sixteen bytes, so that a
+// record of a few of them stays small.
 class PathText {
 public:
+    static constexpr size_t SHORT_TEXT = 12;
+
     PathText() noexcept = default;
+    // std::length_error for a text of 4 GB or more.
     explicit PathText(std::string_view text);
-    PathText(const PathText& other) noexcept : block(other.block), data(other.data), size(other.size) { Retain(); }
-    PathText(PathText&& other) noexcept : block(other.block), data(other.data), size(other.size)
+    PathText(const PathText& other) noexcept : word(other.word) { CopyBytes(other), Retain(); }
+    PathText(PathText&& other) noexcept : word(other.word)
     {
-        other.block = nullptr, other.data = "", other.size = 0;
+        CopyBytes(other);
+        other.word = 0;
     }
     PathText& operator=(const PathText& other) noexcept
     {
@@ -99,32 +108,88 @@ public:
     }
     ~PathText() { Release(); }
 
-    std::string_view View() const noexcept { return std::string_view(data, size); }
-    std::string Str() const { return std::string(data, size); }
+    std::string_view View() const noexcept
+    {
+        if ((word & SHORT) != 0)
+            return std::string_view(bytes, word & ~SHORT);
+        if (word == 0)
+            return std::string_view("", 0);
+        return std::string_view(reinterpret_cast<const char*>(GetBlock() + 1) + GetOffset(), word);
+    }
+    std::string Str() const { return std::string(View()); }
+    size_t Size() const noexcept { return word & ~SHORT; }
 
 private:
     friend class PathTextArena;
     struct Block {
         std::atomic<size_t> references{1};
     };
+    static constexpr uint32_t SHORT = uint32_t(1) << 31;
     static Block* NewBlock(size_t capacity);
+    // A text held in the record; length is at most SHORT_TEXT.
+    static PathText Short(std::string_view text) noexcept
+    {
+        PathText made;
+        std::memcpy(made.bytes, text.data(), text.size());
+        made.word = SHORT | static_cast<uint32_t>(text.size());
+        return made;
+    }
+    // A slice of block, which gives its reference to the text.
+    static PathText Slice(Block* block, uint32_t offset, uint32_t size) noexcept
+    {
+        PathText made;
+        std::memcpy(made.bytes, &block, sizeof block);
+        std::memcpy(made.bytes + sizeof block, &offset, sizeof offset);
+        made.word = size;
+        return made;
+    }
+    // A long text (word neither 0 nor SHORT) has a block.
+    bool HasBlock() const noexcept { return word != 0 && (word & SHORT) == 0; }
+    Block* GetBlock() const noexcept
+    {
+        Block* block;
+        std::memcpy(&block, bytes, sizeof block);
+        return block;
+    }
+    uint32_t GetOffset() const noexcept
+    {
+        uint32_t offset;
+        std::memcpy(&offset, bytes + sizeof(Block*), sizeof offset);
+        return offset;
+    }
+    void CopyBytes(const PathText& other) noexcept { std::memcpy(bytes, other.bytes, sizeof bytes); }
     void Retain() const noexcept
     {
-        if (block != nullptr)
-            block->references.fetch_add(1, std::memory_order_relaxed);
+        if (HasBlock())
+            GetBlock()->references.fetch_add(1, std::memory_order_relaxed);
     }
-    void Release() noexcept;
+    void Release() noexcept
+    {
+        if (HasBlock())
+            Drop(GetBlock(), 1);
+        word = 0;
+    }
+    // Gives up count references of block, freeing it with the last.
+    static void Drop(Block* block, size_t count) noexcept;
     void Swap(PathText& other) noexcept
     {
-        std::swap(block, other.block), std::swap(data, other.data), std::swap(size, other.size);
+        char keep[sizeof bytes];
+        std::memcpy(keep, bytes, sizeof bytes);
+        std::memcpy(bytes, other.bytes, sizeof bytes);
+        std::memcpy(other.bytes, keep, sizeof bytes);
+        std::swap(word, other.word);
     }
 
-    Block* block = nullptr;
-    const char* data = "";
-    size_t size = 0;
+    // A short text, or the block pointer and the offset of the text in the block's characters.
+    char bytes[SHORT_TEXT] = {};
+    // The length; with SHORT set the text is in bytes. 0: the empty text.
+    uint32_t word = 0;
 };
 
-// Paths written one after another into shared blocks; each block lives as long as a path in it.
+// Texts written one after another into shared blocks; each block lives as long as a
+// text in it. The arena takes many references of a block when it opens it and hands
+// them out one by one, so a text made costs no atomic operation; the ones left are
+// given back when the block is full or the arena ends.
 class PathTextArena {
 public:
     PathTextArena() = default;
@@ -135,9 +200,13 @@ public:
 
 private:
     static constexpr size_t BLOCK_TEXT = 64 * 1024;
+    // More than a block can hand out: each text in it takes more than SHORT_TEXT characters.
+    static constexpr size_t BLOCK_REFERENCES = size_t(1) << 32;
+    void Close() noexcept;
     PathText::Block* current = nullptr;
-    char* free = nullptr;
-    size_t room = 0;
+    char* start = nullptr;
+    size_t used = 0;
+    size_t unused = 0;  // references of current not handed out yet
 };
 
 class Instance {
@@ -151,7 +220,7 @@ public:
     Instance& operator=(Instance&& other) noexcept = default;
     virtual ~Instance();
 
-    virtual std::string GetErrorMessage() const { return errorMessage; }
+    virtual std::string GetErrorMessage() const { return errorMessage.Str(); }
     virtual std::string GetXPath() const { return xpath.Str(); }
     // The same text without a copy, valid as long as this instance.
     std::string_view GetXPathView() const noexcept { return xpath.View(); }
@@ -184,9 +253,9 @@ public:
 
 protected:
     PathText xpath;
-    std::string errorMessage;
-    bool hasError = false;
+    PathText errorMessage;
     ValueAttributes valueAttributes;
+    bool hasError = false;
 };
 
 class InstanceValue : public Instance {
@@ -201,11 +270,19 @@ public:
     InstanceValue& operator=(InstanceValue&& other) noexcept = default;
     ~InstanceValue() override;
 
-    std::string GetValue() const { return value; }
+    std::string GetValue() const { return value.Str(); }
+    // The same text without a copy, valid as long as this instance.
+    std::string_view GetValueView() const noexcept { return value.View(); }
     // An empty text is a value too.
     void SetValue(const std::string& text);
     // The same from a text of length characters that need not end in a zero.
     void SetValue(const char* text, size_t length);
+    // The same from a text made in an arena (no copy).
+    void SetValue(PathText text) noexcept
+    {
+        hasValue = true;
+        value = std::move(text);
+    }
     bool HasValue() const { return hasValue; }
     void SetUseMefInputValue(bool on) { useMefInputValue = on; }
     bool GetUseMefInputValue() const { return useMefInputValue; }
@@ -246,7 +323,7 @@ public:
     }
 
 private:
-    std::string value;
+    PathText value;
     bool hasValue = false;
     bool useMefInputValue = false;
     bool isUuidValue = false;

@@ -7,13 +7,20 @@
 
 namespace qkn {
 
+// The scan tests each character against a table of the separators: find_first_of
+// searches the separator set once for every character of the text, and the data
+// model splits every path it reads.
 std::vector<std::string> SplitAtAnyOf(std::string_view text, std::string_view separators)
 {
+    bool separator[256] = {};
+    for (const char c : separators)
+        separator[static_cast<unsigned char>(c)] = true;
     std::vector<std::string> pieces;
     pieces.reserve(6);
     size_t start = 0;
-    for (size_t at = text.find_first_of(separators, start); at != std::string_view::npos;
-         at = text.find_first_of(separators, start)) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (!separator[static_cast<unsigned char>(text[at])])
+            continue;
         if (at != 0)
             pieces.emplace_back(text.substr(start, at - start));
         start = at + 1;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <sstream>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
@@ -153,75 +154,122 @@ pugi::xml_node TextNode(pugi::xml_node element, bool& elements)
     QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + kXmlTooDeepText);
 }
 
-// What the value walk needs besides its path: the records, their paths' blocks, and
-// whether the walk is over a whole document (its depth is the document's, refused as
-// ParseXml refuses it) or over one node.
+// What the value walk needs besides its path: the records and their texts' blocks.
 struct ValueWalk {
     std::vector<data::InstanceValue>& values;
     data::PathTextArena arena;
-    bool wholeDocument = false;
 };
 
-// path is the parent's path; it grows by each child's step and shrinks back, so a
-// value costs the copy of its path into the arena's shared block and nothing else
-// (texts longer than a short string's room excepted).
-void AppendElements(std::string& path, pugi::xml_node node, ValueWalk& walk, size_t depth)
+// A node whose emptiness is tested without a call into the library: the walk tests
+// every child it steps to.
+class Node : public pugi::xml_node {
+public:
+    Node(pugi::xml_node node) noexcept : pugi::xml_node(node) {}
+    bool Null() const noexcept { return _root == nullptr; }
+};
+
+// Adds child's step (its name and uuid) to path and makes the values of its other
+// attributes, path coming back to the step.
+void AppendStep(std::string& path, pugi::xml_node child, ValueWalk& walk)
 {
-    if (depth >= MAX_READ_DEPTH) {
-        if (walk.wholeDocument)
-            RefuseDepth();
-        QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + "elements nested deeper than " +
-                                                std::to_string(MAX_READ_DEPTH) + " levels");
+    path += data::PATH_SEPARATOR;
+    path += child.name();
+    bool others = false;
+    for (pugi::xml_attribute attribute = child.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        if (std::strcmp(attribute.name(), UUID_ATTRIBUTE) == 0) {
+            path += '[';
+            path += attribute.value();
+            path += ']';
+        } else {
+            others = true;
+        }
     }
-    std::vector<data::InstanceValue>& values = walk.values;
-    data::PathTextArena& arena = walk.arena;
-    const size_t parentLength = path.size();
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
+    if (!others)
+        return;
+    const size_t elementLength = path.size();
+    for (pugi::xml_attribute attribute = child.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        if (std::strcmp(attribute.name(), UUID_ATTRIBUTE) == 0)
             continue;
         path += data::PATH_SEPARATOR;
-        path += child.name();
-        bool others = false;
-        for (pugi::xml_attribute attribute = child.first_attribute(); attribute;
-             attribute = attribute.next_attribute()) {
-            if (std::strcmp(attribute.name(), UUID_ATTRIBUTE) == 0) {
-                path += '[';
-                path += attribute.value();
-                path += ']';
-            } else {
-                others = true;
-            }
-        }
-        if (others) {
-            const size_t elementLength = path.size();
-            for (pugi::xml_attribute attribute = child.first_attribute(); attribute;
-                 attribute = attribute.next_attribute()) {
-                if (std::strcmp(attribute.name(), UUID_ATTRIBUTE) == 0)
-                    continue;
-                path += data::PATH_SEPARATOR;
-                path += data::ATTRIBUTE_MARKER;
-                path += attribute.name();
-                values.emplace_back(arena.Make(path));
-                const char* text = attribute.value();
-                values.back().SetValue(text, std::strlen(text));
-                path.resize(elementLength);
-            }
-        }
+        path += data::ATTRIBUTE_MARKER;
+        path += attribute.name();
+        walk.values.emplace_back(walk.arena.Make(path));
+        walk.values.back().SetValue(walk.arena.Make(attribute.value()));
+        path.resize(elementLength);
+    }
+}
+
+void AppendValue(const std::string& path, const char* text, ValueWalk& walk)
+{
+    walk.values.emplace_back(walk.arena.Make(path));
+    walk.values.back().SetValue(walk.arena.Make(text));
+}
+
+// path is the parent's path; it grows by each child's step and shrinks back, so a
+// value costs the copies of its path and its text into the arena's shared blocks and
+// no allocation of its own. An element's own text (its first text or CDATA child) is
+// its value, and the elements beside that text are not read.
+void AppendElements(std::string& path, pugi::xml_node node, ValueWalk& walk, size_t depth)
+{
+    if (depth >= MAX_READ_DEPTH)
+        QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + "elements nested deeper than " +
+                                                std::to_string(MAX_READ_DEPTH) + " levels");
+    const size_t parentLength = path.size();
+    for (Node child = node.first_child(); !child.Null(); child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        AppendStep(path, child, walk);
         bool elements = false;
-        if (const pugi::xml_node text = TextNode(child, elements)) {
-            if (elements && walk.wholeDocument && XmlNestsTooDeep(child, depth + 1))
-                RefuseDepth();
-            values.emplace_back(arena.Make(path));
-            const char* body = text.value();
-            values.back().SetValue(body, std::strlen(body));
-        } else if (child.first_child()) {
+        if (const pugi::xml_node text = TextNode(child, elements))
+            AppendValue(path, text.value(), walk);
+        else if (child.first_child())
             AppendElements(path, child, walk, depth + 1);
-        } else {
-            values.emplace_back(arena.Make(path));
-            values.back().SetValue("", 0);
+        else
+            AppendValue(path, "", walk);
+        path.resize(parentLength);
+    }
+}
+
+// The same over a whole document, its depth refused as ParseXml refuses it, in one
+// pass over each element's children: they are read as they come, and a text met
+// among them (rare: MeF elements hold text or elements) drops the values read below
+// the element for the element's own. Gives that text to the caller, with whether an
+// element lies before it, or null when node holds no text; the document's own
+// children are never text.
+Node AppendDocumentElements(std::string& path, Node node, ValueWalk& walk, size_t depth, bool& elements)
+{
+    std::vector<data::InstanceValue>& values = walk.values;
+    const size_t parentLength = path.size();
+    elements = false;
+    for (Node child = node.first_child(); !child.Null(); child = child.next_sibling()) {
+        const pugi::xml_node_type type = child.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+            if (depth > 0)
+                return child;
+            continue;
+        }
+        if (type != pugi::node_element)
+            continue;
+        if (depth >= MAX_READ_DEPTH)
+            RefuseDepth();
+        elements = true;
+        AppendStep(path, child, walk);
+        const size_t mark = values.size();
+        bool before = false;
+        if (const Node text = AppendDocumentElements(path, child, walk, depth + 1, before); !text.Null()) {
+            values.erase(values.begin() + static_cast<std::ptrdiff_t>(mark), values.end());
+            bool beside = before;
+            for (Node after = text.next_sibling(); !beside && !after.Null(); after = after.next_sibling())
+                beside = after.type() == pugi::node_element;
+            if (beside && XmlNestsTooDeep(child, depth + 1))
+                RefuseDepth();
+            AppendValue(path, text.value(), walk);
+        } else if (values.size() == mark && Node(child.first_child()).Null()) {
+            AppendValue(path, "", walk);
         }
         path.resize(parentLength);
     }
+    return Node(pugi::xml_node());
 }
 
 } // namespace
@@ -314,6 +362,17 @@ std::string PathsToXml(const std::vector<std::string>& paths)
 
 namespace {
 
+// Runs a value walk; a path or text of 2 GB or more, past what a record holds, is the reader's error.
+template <typename Walk>
+void RefusingLongTexts(const Walk& walk)
+{
+    try {
+        walk();
+    } catch (const std::length_error& e) {
+        QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + e.what());
+    }
+}
+
 void LoadXml(const std::string& xml, pugi::xml_document& document)
 {
     const pugi::xml_parse_result result = document.load_buffer(xml.data(), xml.size(), pugi::parse_default);
@@ -340,8 +399,9 @@ std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml)
     std::vector<data::InstanceValue> values;
     values.reserve(xml.size() / 40 + 16);
     std::string path;
-    ValueWalk walk{values, {}, true};
-    AppendElements(path, document, walk, 0);
+    ValueWalk walk{values, {}};
+    bool elements = false;
+    RefusingLongTexts([&] { AppendDocumentElements(path, document, walk, 0, elements); });
     return values;
 }
 
@@ -349,8 +409,8 @@ void AppendElementInstanceValues(const std::string& prefix, pugi::xml_node node,
                                  std::vector<data::InstanceValue>& values)
 {
     std::string path = prefix;
-    ValueWalk walk{values, {}, false};
-    AppendElements(path, node, walk, 0);
+    ValueWalk walk{values, {}};
+    RefusingLongTexts([&] { AppendElements(path, node, walk, 0); });
 }
 
 std::string GetRootElementName(const std::string& xml)

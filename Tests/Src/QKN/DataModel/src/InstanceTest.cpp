@@ -246,4 +246,75 @@ TEST(InstanceTest, ArenaPathsOutliveTheirArena)
     EXPECT_EQ(own.View(), "");
 }
 
+// Texts of every length on both sides of the record's own room, set from a string, a
+// character range or an arena, read back whole after the arena and the strings are
+// gone; values and errors are held like paths.
+TEST(InstanceTest, ValueTextsOfEveryLengthSurviveTheirSource)
+{
+    std::vector<InstanceValue> kept;
+    std::vector<std::string> texts;
+    {
+        PathTextArena arena;
+        for (size_t length : {size_t(0), size_t(1), PathText::SHORT_TEXT - 1, PathText::SHORT_TEXT,
+                              PathText::SHORT_TEXT + 1, size_t(100), size_t(20000), size_t(70000)}) {
+            std::string text;
+            for (size_t i = 0; i < length; ++i)
+                text += static_cast<char>('a' + i % 26);
+            text += std::string(length > 0 ? 1 : 0, '\0'); // a zero inside counts
+            for (int how = 0; how < 3; ++how) {
+                InstanceValue value(arena.Make("/R/" + text));
+                if (how == 0)
+                    value.SetValue(std::string(text));
+                else if (how == 1)
+                    value.SetValue(text.data(), text.size());
+                else
+                    value.SetValue(arena.Make(text));
+                value.SetError("error " + text);
+                kept.push_back(value);
+                texts.push_back(text);
+            }
+        }
+    }
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_TRUE(kept[i].HasValue());
+        EXPECT_EQ(kept[i].GetValue(), texts[i]) << i;
+        EXPECT_EQ(kept[i].GetValueView(), texts[i]) << i;
+        EXPECT_EQ(kept[i].GetXPath(), "/R/" + texts[i]) << i;
+        EXPECT_EQ(kept[i].GetErrorMessage(), "error " + texts[i]) << i;
+    }
+    InstanceValue replaced = kept.back();
+    replaced.SetValue(std::string(replaced.GetValueView().substr(1, 20))); // from its own text
+    EXPECT_EQ(replaced.GetValue(), texts.back().substr(1, 20));
+    EXPECT_EQ(InstanceValue().GetValueView(), "");
+    EXPECT_FALSE(InstanceValue().HasValue());
+}
+
+// An arena's values fill many blocks; each block lives on while any text of it does,
+// whichever copy or move keeps it, and dies with the last.
+TEST(InstanceTest, ArenaValuesAcrossBlocksKeepTheirText)
+{
+    std::vector<InstanceValue> every;
+    {
+        PathTextArena arena;
+        for (int i = 0; i < 20000; ++i) {
+            const std::string n = std::to_string(i);
+            every.emplace_back(arena.Make("/Return/ReturnData/IRSW2[" + n + "]/EmployeeName"));
+            every.back().SetValue(arena.Make("Employee number " + n + " of the employer"));
+        }
+    }
+    std::vector<InstanceValue> some;
+    for (size_t i = 0; i < every.size(); i += 997)
+        some.push_back(std::move(every[i]));
+    InstanceValue assigned;
+    assigned = every[19999];
+    every.clear();
+    some.push_back(assigned);
+    for (size_t k = 0; k + 1 < some.size(); ++k) {
+        const std::string n = std::to_string(k * 997);
+        EXPECT_EQ(some[k].GetXPath(), "/Return/ReturnData/IRSW2[" + n + "]/EmployeeName");
+        EXPECT_EQ(some[k].GetValue(), "Employee number " + n + " of the employer");
+    }
+    EXPECT_EQ(some.back().GetValue(), "Employee number 19999 of the employer");
+}
+
 } // namespace

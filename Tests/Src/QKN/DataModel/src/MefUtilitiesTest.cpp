@@ -205,6 +205,31 @@ TEST(MefUtilitiesTest, ADenseDocumentReadsEveryValue)
     EXPECT_EQ(values[5998].GetValue(), "2999");
 }
 
+// Values read keep their paths and texts (short, long, past a block of texts) after the
+// document and the XML text are gone, and write the same document again.
+TEST(MefUtilitiesTest, ValuesReadOutliveTheDocument)
+{
+    std::vector<InstanceValue> written;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = std::to_string(i);
+        written.push_back(Value("/R/W2[" + n + "]/Name", "Name of employee " + n + std::string(i % 40, 'z')));
+        written.push_back(Value("/R/W2[" + n + "]/Amt", n + ".25"));
+    }
+    written.push_back(Value("/R/Long", std::string(70000, 'q')));
+    std::vector<InstanceValue> read;
+    {
+        std::string xml = MefUtilities::InstanceValuesToXml(written);
+        read = MefUtilities::XmlToInstanceValues(xml);
+        xml.assign(xml.size(), ' ');
+    }
+    ASSERT_EQ(read.size(), written.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].GetXPath(), written[i].GetXPath());
+        EXPECT_EQ(read[i].GetValue(), written[i].GetValue());
+    }
+    EXPECT_EQ(MefUtilities::InstanceValuesToXml(read), MefUtilities::InstanceValuesToXml(written));
+}
+
 TEST(MefUtilitiesTest, OnlyAbsolutePathsAreWritten)
 {
     for (const char* path : {"//A", "A/B", "", "[x]/A"}) {
