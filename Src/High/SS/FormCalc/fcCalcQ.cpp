@@ -595,12 +595,23 @@ std::vector<zCalcCodeSectionCopy*> zCalcQueue::GetQueuedCopies(const zccFormSet*
 
 bool zCalcQueue::IsEmpty() const { return GetQueuedCopyCount() == 0; }
 
-bool zCalcQueue::IsFormSetQueued(const zccFormSet* formSet) const
+// The queued copies in GetQueuedCopies' order, looked at in place: the run asks
+// after each step whether a form set is still queued, and a copy of the whole
+// queue each time grows with the square of its length.
+template <class Visit>
+bool zCalcQueue::AnyQueuedCopy(const Visit& visit) const
 {
-    for (zCalcCodeSectionCopy* c : GetQueuedCopies(nullptr))
-        if (FormSetOf(c) == formSet)
+    if (mDoneCallback == nullptr)
+        return std::any_of(mCurrentList->begin(), mCurrentList->end(), visit);
+    for (const auto& q : mFormSetQueues)
+        if (std::any_of(q.second.entries.begin(), q.second.entries.end(), visit))
             return true;
     return false;
+}
+
+bool zCalcQueue::IsFormSetQueued(const zccFormSet* formSet) const
+{
+    return AnyQueuedCopy([formSet](const zCalcCodeSectionCopy* c) { return FormSetOf(c) == formSet; });
 }
 
 void zCalcQueue::ClearPendingUnlessQueued(zccFormSet* formSet)
@@ -1062,8 +1073,10 @@ uint32_t zCalcQueue::GetQueuedCount(const zccFormSet* formSet) const
     if (formSet == nullptr)
         return mPendingExternal + GetQueuedCopyCount();
     uint32_t count = 0;
-    for (zCalcCodeSectionCopy* c : GetQueuedCopies(nullptr))
+    AnyQueuedCopy([formSet, &count](const zCalcCodeSectionCopy* c) {
         count += FormSetOf(c) == formSet;
+        return false;
+    });
     return count;
 }
 

@@ -353,6 +353,9 @@ private:
     std::vector<zCalcCodeSectionCopy*>& ListOf(zccFormSet* formSet, uint32_t*& outOfOrder, uint32_t*& removals);
     void Resort(zpError& rError, std::vector<zCalcCodeSectionCopy*>& list);
     void ClearPendingUnlessQueued(zccFormSet* formSet);
+    // True once visit is true for a queued copy.
+    template <class Visit>
+    bool AnyQueuedCopy(const Visit& visit) const;
     void SetContext(Context& context, zCalcCodeSectionCopy* copy);
     zCalcCodeSectionCopyList* ListOfCopy(const zCalcCodeSectionCopy* copy) const;
     void ChooseNextFormSet();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <zlib.h>
@@ -113,29 +114,77 @@ const char* ModeName(int mode)
 
 void ReleasePage(zCPDFpageInfo& p) { p = zCPDFpageInfo(); }
 
+// One deflate state for every stream the writer packs, reset between them. A
+// state of its own per page (zlib's window and tables, about 270 KB in a few
+// blocks) freed among the document's small long-lived blocks leaves holes of
+// every size in the heap, and each later allocation that splits one walks
+// more of them: a large document slowed down page by page.
+class CPDFdeflater {
+public:
+    CPDFdeflater() = default;
+    CPDFdeflater(const CPDFdeflater&) = delete;
+    CPDFdeflater& operator=(const CPDFdeflater&) = delete;
+    ~CPDFdeflater()
+    {
+        if (mReady)
+            deflateEnd(&mStream);
+    }
+
+    // The zlib format of the bytes (as compress makes it) into out; Z_OK or zlib's code.
+    int Compress(const Bytef* bytes, uLong size, std::unique_ptr<uint8_t[]>& out, long& length)
+    {
+        uLong bound = uLong(size + uLong(float(size) * 0.001f + 16.0f));
+        bound = std::max(bound, compressBound(size));
+        if (bound > uLong(std::numeric_limits<uInt>::max()))
+            return Z_BUF_ERROR;
+        const int started = mReady ? deflateReset(&mStream) : deflateInit(&mStream, Z_DEFAULT_COMPRESSION);
+        if (started != Z_OK)
+            return started;
+        mReady = true;
+        if (mWorkSize < bound) {
+            std::unique_ptr<uint8_t[]> work(new (std::nothrow) uint8_t[bound]);
+            if (!work)
+                return Z_MEM_ERROR;
+            mWork = std::move(work);
+            mWorkSize = bound;
+        }
+        mStream.next_in = const_cast<Bytef*>(bytes);
+        mStream.avail_in = uInt(size);
+        mStream.next_out = mWork.get();
+        mStream.avail_out = uInt(bound);
+        const int rc = deflate(&mStream, Z_FINISH);
+        if (rc != Z_STREAM_END)
+            return rc == Z_OK ? Z_BUF_ERROR : rc;
+        const uLong packed = mStream.total_out;
+        out.reset(new (std::nothrow) uint8_t[packed + 1]);
+        if (!out)
+            return Z_MEM_ERROR;
+        std::memcpy(out.get(), mWork.get(), packed);
+        length = long(packed);
+        return Z_OK;
+    }
+
+private:
+    z_stream mStream{};
+    bool mReady = false;
+    std::unique_ptr<uint8_t[]> mWork;  // the largest stream's bound so far
+    uLong mWorkSize = 0;
+};
+
+CPDFdeflater gDeflater;
+
 // Deflates n bytes into out; false after a report.
 bool Deflate(const char* bytes, size_t size, std::unique_ptr<uint8_t[]>& out, long& length)
 {
-    uLong n = uLong(size);
-    uLongf bound = uLongf(n + uLong(float(n) * 0.001f + 16.0f));
-    bound = std::max(bound, compressBound(n));
-    std::unique_ptr<uint8_t[]> work(new (std::nothrow) uint8_t[bound]);
-    if (!work) {
+    const int rc = gDeflater.Compress(reinterpret_cast<const Bytef*>(bytes), uLong(size), out, length);
+    if (rc == Z_MEM_ERROR) {
         cpdf_GlobalError(-2, "ClibPDF malloc", "Memory allocation failure");
         return false;
     }
-    int rc = compress(work.get(), &bound, reinterpret_cast<const Bytef*>(bytes), n);
     if (rc != Z_OK) {
         cpdf_GlobalError(-1, "ZLIB compress", "code=%d", rc);
         return false;
     }
-    out.reset(new (std::nothrow) uint8_t[bound + 1]);
-    if (!out) {
-        cpdf_GlobalError(-2, "ClibPDF malloc", "Memory allocation failure");
-        return false;
-    }
-    std::memcpy(out.get(), work.get(), bound);
-    length = long(bound);
     return true;
 }
 

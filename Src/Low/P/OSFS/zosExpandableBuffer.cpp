@@ -1,5 +1,6 @@
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,7 +68,12 @@ void zosExpandableBuffer::Reserve(zpError& rError, uint32_t size)
     }
     if (size <= mCapacity)
         return;
-    uint32_t capacity = RoundCapacity(size);
+    // At least half as much again: a block grown by its step alone copies the
+    // whole stream once a step, which grows with the square of its length.
+    uint64_t wanted = std::max<uint64_t>(size, uint64_t(mCapacity) + mCapacity / 2);
+    if (mSizeLimit != 0)
+        wanted = std::min<uint64_t>(wanted, std::max<uint64_t>(size, mSizeLimit));
+    uint32_t capacity = RoundCapacity(uint32_t(std::min<uint64_t>(wanted, 0xFFFFFFFFu)));
     if (capacity < size) {
         rError = zosMakeError(3, kThisFile, __LINE__);
         return;

@@ -51,6 +51,40 @@ TEST(ZosExpandableBuffer, LimitIsRoundedAndEnforced)
     EXPECT_EQ(error.GetCode(), 146);
 }
 
+// A stream written a little at a time grows its block by half again, not by
+// its step: a few dozen blocks for a megabyte in 16-byte steps, and the limit
+// still caps the last one.
+TEST(ZosExpandableBuffer, GrowsGeometricallyUpToItsLimit)
+{
+    struct Case {
+        uint32_t limit;
+        uint32_t written;
+    };
+    for (const Case& c : {Case{0, 1u << 20}, Case{1000000, 1000000}}) {
+        SCOPED_TRACE(c.limit);
+        zpError error(0);
+        zosExpandableBuffer buffer(error, 16, c.limit);
+        const uint8_t byte = 1;
+        uint32_t blocks = 1, capacity = buffer.GetCapacity();
+        for (uint32_t at = 0; at < c.written; ++at) {
+            buffer.WriteAt(error, at, &byte, 1);
+            if (buffer.GetCapacity() != capacity) {
+                ++blocks;
+                capacity = buffer.GetCapacity();
+                EXPECT_EQ(capacity % 16, 0u);
+            }
+        }
+        ASSERT_TRUE(error.IsOK());
+        EXPECT_EQ(buffer.GetLength(), c.written);
+        EXPECT_LT(blocks, 40u);
+        if (c.limit != 0) {
+            EXPECT_EQ(capacity, buffer.GetLimit());
+            EXPECT_EQ(buffer.WriteAt(error, buffer.GetLimit(), &byte, 1), 0u);
+            EXPECT_EQ(error.GetCode(), 146);
+        }
+    }
+}
+
 TEST(ZosExpandableBuffer, WriteBeyondTheEndLeavesZerosInTheGap)
 {
     zpError error(0);
