@@ -5,10 +5,10 @@
 // driver's time. The service runs the same driver after reading its input.
 // Since each form's drawing is written once per document the driver runs in
 // half the time, so the service's own reading weighs more. The FormML is
-// parsed with pugixml and read from its tree straight into the scratch entity
-// (no framework document in between); in a profile the reading is about a
-// fifth of the service's time: the parse 2%, the read 16%, of it storing the
-// values and making the forms about 12% (the data model's own work). Both
+// parsed by one strict libxml2 SAX pass into a light tree (texts already in
+// Windows-1252, blank ones dropped) and read from it straight into the scratch
+// entity; the reading is about a fifth of the service's time, most of it
+// storing the values and making the forms (the data model's own work). Both
 // runs must print every page (two a W-2) before a time counts.
 #include <benchmark/benchmark.h>
 

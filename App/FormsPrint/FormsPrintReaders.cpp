@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
 
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
 #include <pugixml.hpp>
 
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
@@ -16,13 +23,14 @@
 #include "Src/Low/P/Primary/pError.h"
 #include "System/src/ComponentFrameworkException.h"
 #include "System/XML/src/XmlDepth.h"
+#include "System/XML/src/XmlWrapper.h"
 
 using Velanor::Osk::Vmo::InvalidOperationException;
 
 namespace {
 
 constexpr uint32_t kMaxListNesting = 32;
-constexpr uint32_t kMaxFormMLDepth = 256;
+Velanor::Osk::Vmo::XML::xml::init gXmlInit;
 
 [[noreturn]] void Raise(const std::string& what, int line)
 {
@@ -116,197 +124,372 @@ std::string PrintFormsMaskValue(const std::string& maskType, const std::string& 
 namespace {
 
 using Node = PrintFormsFormML::Node;
+using Item = PrintFormsFormML::Item;
+using Attr = PrintFormsFormML::Attr;
 
-bool IsAscii(const char* text)
+const char kNotWellFormed[] = "FormML is not well-formed";
+
+const char* Chars(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
+
+bool IsAscii(const char* text, size_t length)
 {
-    for (const char* p = text; *p; ++p)
-        if (static_cast<unsigned char>(*p) >= 0x80)
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
             return false;
     return true;
 }
 
-// UTF-8 as Windows-1252.
-std::string Cp1252(const char* text)
+bool IsBlank(const char* text, size_t length)
 {
-    try {
-        return zpConvertUtf8ToCp1252(text);
-    } catch (const zpExceptionBase&) {
-        // The converter's own message quotes the text, which may be a value.
-        Raise("Cannot read FormML: a text holds characters Windows-1252 cannot hold.", __LINE__);
-    }
-}
-
-bool IsBlank(const char* text)
-{
-    for (const char* p = text; *p; ++p)
-        if (!std::isspace(static_cast<unsigned char>(*p)))
+    for (size_t i = 0; i < length; ++i)
+        if (!std::isspace(static_cast<unsigned char>(text[i])))
             return false;
     return true;
 }
 
-bool IsTextNode(Node node)
+const Attr* FindAttribute(Node element, const char* name)
 {
-    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
-}
-
-bool IsKept(Node node)
-{
-    if (node.type() == pugi::node_element)
-        return true;
-    // The indentation between elements is most text nodes: never seen by the read.
-    return IsTextNode(node) && !IsBlank(node.value());
-}
-
-// Plain ASCII, nearly every name and value, is taken as it is, without a copy on the way.
-void Assign(zpString& out, const char* utf8)
-{
-    if (IsAscii(utf8))
-        out.Assign(utf8);
-    else
-        out.Assign(Cp1252(utf8));
-}
-
-// A name without its namespace prefix, as the read matches names.
-const char* LocalName(const char* name)
-{
-    const char* colon = std::strchr(name, ':');
-    return colon != nullptr ? colon + 1 : name;
-}
-
-// Namespace declarations are no attributes of the element's.
-bool IsNamespaceDeclaration(const char* name)
-{
-    return std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
-}
-
-pugi::xml_attribute FindAttribute(Node element, const char* name)
-{
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
-        if (std::strcmp(LocalName(a.name()), name) == 0 && !IsNamespaceDeclaration(a.name()))
-            return a;
-    return pugi::xml_attribute();
+    for (uint32_t i = 0; i < element->mAttributeCount; ++i)
+        if (std::strcmp(element->mAttributes[i].mName, name) == 0)
+            return &element->mAttributes[i];
+    return nullptr;
 }
 
 void AttributeInto(zpString& out, Node element, const char* name)
 {
     out.Clear();
-    if (const pugi::xml_attribute attribute = FindAttribute(element, name))
-        Assign(out, attribute.value());
+    if (const Attr* attribute = FindAttribute(element, name))
+        out.Assign(attribute->mValue);
 }
 
 // The mask of the nearest element at or above this one that carries one. A walk that reaches
 // known, whose mask is known already, takes that.
-const char* MaskOf(Node element, Node known = Node(), const char* knownMask = "")
+const char* MaskOf(Node element, Node known = nullptr, const char* knownMask = "")
 {
-    for (Node p = element; p && p.type() == pugi::node_element; p = p.parent()) {
+    for (Node p = element; p != nullptr; p = p->mParent) {
         if (p == known)
             return knownMask;
-        const pugi::xml_attribute attribute = FindAttribute(p, "piiMaskType");
-        if (attribute && *attribute.value() != '\0')
-            return attribute.value();
+        const Attr* attribute = FindAttribute(p, "piiMaskType");
+        if (attribute != nullptr && *attribute->mValue != '\0')
+            return attribute->mValue;
     }
     return "";
 }
 
-void TextInto(zpString& out, Node text, Node known = Node(), const char* knownMask = "")
+void TextInto(zpString& out, Node text, Node known = nullptr, const char* knownMask = "")
 {
-    const char* content = text.value();
-    const char* mask = MaskOf(text.parent(), known, knownMask);
-    if (*mask == '\0' && IsAscii(content)) {
-        const char* begin = content;
-        const char* end = content + std::strlen(content);
-        while (begin < end && zpStringBase::IsSpaceChar(*begin))
-            ++begin;
-        while (end > begin && zpStringBase::IsSpaceChar(end[-1]))
-            --end;
-        out.Assign(begin, size_t(end - begin));
+    const char* mask = MaskOf(text->mParent, known, knownMask);
+    if (*mask != '\0') {
+        out.Assign(PrintFormsMaskValue(mask, text->mValue));
+        out.TrimLeft();
+        out.TrimRight();
         return;
     }
-    std::string value = IsAscii(content) ? std::string(content) : Cp1252(content);
-    if (*mask != '\0')
-        value = PrintFormsMaskValue(mask, value);
-    out.Assign(value);
-    out.TrimLeft();
-    out.TrimRight();
-}
-
-// Every text the read may take is one Windows-1252 can hold, and the nesting is bounded: refused
-// here, before anything is read into an entity. Counts the forms on the way.
-void Check(Node element, uint32_t depth, uint32_t& forms)
-{
-    if (depth > kMaxFormMLDepth)
-        Raise("FormML elements nest too deep", __LINE__);
-    const char* name = element.name();
-    if (!IsAscii(name))
-        Cp1252(name);
-    else if (std::strcmp(LocalName(name), "form") == 0)
-        ++forms;
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        if (IsNamespaceDeclaration(a.name()))
-            continue;
-        if (!IsAscii(a.name()))
-            Cp1252(a.name());
-        if (!IsAscii(a.value()))
-            Cp1252(a.value());
-    }
-    for (Node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element)
-            Check(child, depth + 1, forms);
-        else if (IsKept(child) && !IsAscii(child.value()))
-            Cp1252(child.value());
-    }
+    const char* begin = text->mValue;
+    const char* end = begin + std::strlen(begin);
+    while (begin < end && zpStringBase::IsSpaceChar(*begin))
+        ++begin;
+    while (end > begin && zpStringBase::IsSpaceChar(end[-1]))
+        --end;
+    out.Assign(begin, size_t(end - begin));
 }
 
 } // namespace
+
+// One SAX pass of libxml2 into the tree. libxml2 checks the text as it does for a document of its
+// own; the first error it reports stops the pass, and so do a document type declaration (before
+// its subset is read) and nesting past the limit. Nothing throws through libxml2: a callback
+// keeps what it met, stops the pass, and the constructor raises once libxml2 has returned.
+struct PrintFormsFormML::Builder {
+    Builder(PrintFormsFormML& into, xmlParserCtxtPtr parser) : tree(into), context(parser) {}
+
+    PrintFormsFormML& tree;
+    xmlParserCtxtPtr context;
+    Item* open = nullptr;
+    size_t depth = 0;
+    std::string pending;  // the characters since the last tag, comment or CDATA section: one text
+    bool failed = false;
+    bool doctype = false;
+    bool deep = false;
+    bool unholdable = false;
+    std::exception_ptr thrown;
+
+    static Builder& Of(void* context)
+    {
+        return *static_cast<Builder*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    }
+
+    template <class Step>
+    static void Guard(void* context, Step step)
+    {
+        Builder& self = Of(context);
+        if (self.failed || self.doctype || self.deep || self.thrown)
+            return;
+        try {
+            step(self);
+        } catch (...) {
+            self.thrown = std::current_exception();
+            xmlStopParser(self.context);
+        }
+    }
+
+    void Stop(bool& why)
+    {
+        why = true;
+        xmlStopParser(context);
+    }
+
+    Item* Add(Item* parent)
+    {
+        Item* item = new (tree.Allocate(sizeof(Item), alignof(Item))) Item();
+        item->mParent = parent;
+        if (parent != nullptr) {
+            if (parent->mLast != nullptr)
+                parent->mLast->mNext = item;
+            else
+                parent->mFirst = item;
+            parent->mLast = item;
+        }
+        return item;
+    }
+
+    // UTF-8 as the read takes it, in Windows-1252; plain ASCII, nearly every text, as it is.
+    const char* Hold(const char* utf8, size_t length)
+    {
+        if (IsAscii(utf8, length))
+            return tree.Keep(utf8, length);
+        try {
+            const std::string text = zpConvertUtf8ToCp1252(std::string(utf8, length).c_str());
+            return tree.Keep(text.data(), text.size());
+        } catch (const zpExceptionBase&) {
+            // Refused once the whole text is known to be well-formed; the converter's message
+            // would quote the text, which may be a value.
+            unholdable = true;
+            return "";
+        }
+    }
+
+    // ASCII names stay in the parse's dictionary, which the tree keeps.
+    const char* Name(const xmlChar* name)
+    {
+        const char* text = Chars(name);
+        const size_t length = std::strlen(text);
+        return IsAscii(text, length) ? text : Hold(text, length);
+    }
+
+    // The indentation between elements is most text: dropped before anything is made of it.
+    void AddText(const char* text, size_t length)
+    {
+        if (open == nullptr || IsBlank(text, length))
+            return;
+        const char* value = Hold(text, length);
+        Add(open)->mValue = value;
+    }
+
+    void Flush()
+    {
+        if (pending.empty())
+            return;
+        AddText(pending.data(), pending.size());
+        pending.clear();
+    }
+
+    static void StartElement(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int,
+                             const xmlChar**, int attributeCount, int, const xmlChar** attributes)
+    {
+        Guard(context, [&](Builder& self) {
+            if (++self.depth > kXmlDepthLimit) {
+                self.Stop(self.deep);
+                return;
+            }
+            self.Flush();
+            Item* element = self.Add(self.open);
+            element->mName = self.Name(localName);
+            if (attributeCount > 0) {
+                auto* kept = static_cast<Attr*>(self.tree.Allocate(sizeof(Attr) * size_t(attributeCount), alignof(Attr)));
+                for (int i = 0; i < attributeCount; ++i) {
+                    const xmlChar* const* a = attributes + size_t(i) * 5;  // name, prefix, URI, value, its end
+                    kept[i].mName = self.Name(a[0]);
+                    kept[i].mValue = self.Hold(Chars(a[3]), size_t(a[4] - a[3]));
+                }
+                element->mAttributes = kept;
+                element->mAttributeCount = uint32_t(attributeCount);
+            }
+            if (std::strcmp(element->mName, "form") == 0)
+                ++self.tree.mForms;
+            if (self.open == nullptr)
+                self.tree.mRoot = element;
+            self.open = element;
+        });
+    }
+
+    static void EndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        Guard(context, [](Builder& self) {
+            self.Flush();
+            --self.depth;
+            self.open = self.open->mParent;
+        });
+    }
+
+    static void Characters(void* context, const xmlChar* text, int length)
+    {
+        Guard(context, [&](Builder& self) {
+            if (self.open == nullptr || length <= 0)
+                return;
+            // libxml2's own tree refuses a text this long unless told the document is huge.
+            if (self.pending.size() + size_t(length) > XML_MAX_TEXT_LENGTH) {
+                self.Stop(self.failed);
+                return;
+            }
+            self.pending.append(Chars(text), size_t(length));
+        });
+    }
+
+    // A CDATA section is a text of its own, as in libxml2's tree.
+    static void CData(void* context, const xmlChar* text, int length)
+    {
+        Guard(context, [&](Builder& self) {
+            self.Flush();
+            self.AddText(Chars(text), size_t(length));
+        });
+    }
+
+    // Comments and processing instructions are not kept, but they end the text before them.
+    static void Comment(void* context, const xmlChar*)
+    {
+        Guard(context, [](Builder& self) { self.Flush(); });
+    }
+    static void Instruction(void* context, const xmlChar*, const xmlChar*) { Comment(context, nullptr); }
+
+    // FormML never has one; its subset is not even read.
+    static void Subset(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        Guard(context, [](Builder& self) { self.Stop(self.doctype); });
+    }
+
+    // Only the predefined entities are known; nothing is loaded.
+    static xmlEntityPtr Entity(void*, const xmlChar* name) { return xmlGetPredefinedEntity(name); }
+    static xmlParserInputPtr NoInput(void*, const xmlChar*, const xmlChar*) { return nullptr; }
+
+    // Structured, so that a handler the host installed for libxml2 neither takes our messages
+    // nor sees them. Any error, not only a fatal one, refuses the text.
+    static void Message(void* context, xmlErrorPtr error)
+    {
+        if (context == nullptr || error == nullptr || error->level == XML_ERR_WARNING)
+            return;
+        Builder& self = Of(context);
+        if (!self.failed)
+            self.Stop(self.failed);
+    }
+};
 
 PrintFormsFormML::PrintFormsFormML(const std::string& text)
 {
     if (text.empty())
         Raise("empty FormML", __LINE__);
-    // pugixml never loads or expands outside entities; a document type declaration, which FormML
-    // never has, is refused rather than passed over with its entities left unread.
-    const pugi::xml_parse_result parsed =
-        mDocument.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_doctype);
-    if (!parsed)
-        Raise("FormML is not well-formed", __LINE__);
-    for (Node child = mDocument.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_doctype)
-            Raise("FormML is not well-formed: a document type declaration is not read", __LINE__);
-    if (XmlNestsTooDeep(mDocument))
+    if (text.size() > size_t(INT_MAX))
+        Raise(kNotWellFormed, __LINE__);
+    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(text.data(), int(text.size()));
+    if (context == nullptr)
+        throw std::bad_alloc();
+    Builder builder(*this, context);
+    // Entities are replaced so that references in attribute values arrive as their characters;
+    // with no document type declaration read, only the predefined ones and character references exist.
+    xmlCtxtUseOptions(context, XML_PARSE_NOENT | XML_PARSE_NONET);
+    xmlSAXHandler& sax = *context->sax;
+    std::memset(&sax, 0, sizeof sax);
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = &Builder::StartElement;
+    sax.endElementNs = &Builder::EndElement;
+    sax.characters = &Builder::Characters;
+    sax.ignorableWhitespace = &Builder::Characters;
+    sax.cdataBlock = &Builder::CData;
+    sax.comment = &Builder::Comment;
+    sax.processingInstruction = &Builder::Instruction;
+    sax.internalSubset = &Builder::Subset;
+    sax.getEntity = &Builder::Entity;
+    sax.resolveEntity = &Builder::NoInput;
+    sax.serror = &Builder::Message;
+    context->_private = &builder;
+    context->vctxt.error = nullptr;
+    context->vctxt.warning = nullptr;
+    const int status = xmlParseDocument(context);
+    const bool wellFormed = context->wellFormed != 0;
+    mNames = context->dict;
+    xmlDictReference(mNames);
+    context->_private = nullptr;
+    xmlFreeParserCtxt(context);
+    // The constructor's raise runs no destructor: the dictionary goes here.
+    struct Names {
+        PrintFormsFormML& tree;
+        bool keep = false;
+        ~Names()
+        {
+            if (!keep) {
+                xmlDictFree(tree.mNames);
+                tree.mNames = nullptr;
+            }
+        }
+    } names{*this};
+    if (builder.thrown)
+        std::rethrow_exception(builder.thrown);
+    if (builder.doctype)
+        Raise("FormML is not well-formed: a document type declaration is not read", __LINE__);
+    if (builder.deep)
         Raise("FormML elements nest too deep", __LINE__);
-    if (!GetRoot())
+    if (status != 0 || !wellFormed || builder.failed || builder.depth != 0)
+        Raise(kNotWellFormed, __LINE__);
+    if (builder.unholdable)
+        Raise("Cannot read FormML: a text holds characters Windows-1252 cannot hold.", __LINE__);
+    if (mRoot == nullptr)
         Raise("FormML without a root element", __LINE__);
-    Check(GetRoot(), 1, mForms);
+    names.keep = true;
 }
 
-Node PrintFormsFormML::FirstChild(Node element) noexcept
+PrintFormsFormML::~PrintFormsFormML()
 {
-    Node child = element.first_child();
-    while (child && !IsKept(child))
-        child = child.next_sibling();
-    return child;
+    if (mNames != nullptr)
+        xmlDictFree(mNames);
 }
 
-Node PrintFormsFormML::NextSibling(Node node) noexcept
+void* PrintFormsFormML::Allocate(size_t size, size_t alignment)
 {
-    Node next = node.next_sibling();
-    while (next && !IsKept(next))
-        next = next.next_sibling();
-    return next;
+    size_t at = (mUsed + alignment - 1) & ~(alignment - 1);
+    if (mBlocks.empty() || at + size > mBlockSize) {
+        constexpr size_t kBlock = 64 * 1024;
+        const size_t blockSize = size > kBlock ? size : kBlock;
+        mBlocks.emplace_back(new char[blockSize]);
+        mBlockSize = blockSize;
+        at = 0;
+    }
+    mUsed = at + size;
+    return mBlocks.back().get() + at;
 }
+
+const char* PrintFormsFormML::Keep(const char* text, size_t length)
+{
+    char* copy = static_cast<char*>(Allocate(length + 1, 1));
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
+
+Node PrintFormsFormML::FirstChild(Node element) noexcept { return element != nullptr ? element->mFirst : nullptr; }
+
+Node PrintFormsFormML::NextSibling(Node node) noexcept { return node != nullptr ? node->mNext : nullptr; }
 
 bool PrintFormsFormML::IsElement(Node node, const char* name) noexcept
 {
-    return node && node.type() == pugi::node_element && std::strcmp(LocalName(node.name()), name) == 0;
+    return node != nullptr && node->mName != nullptr && std::strcmp(node->mName, name) == 0;
 }
 
-bool PrintFormsFormML::IsText(Node node) noexcept { return node && IsTextNode(node); }
+bool PrintFormsFormML::IsText(Node node) noexcept { return node != nullptr && node->mName == nullptr; }
 
 std::string PrintFormsFormML::Attribute(Node element, const char* name)
 {
-    zpString out;
-    AttributeInto(out, element, name);
-    return std::string(out.GetText(), out.GetLength());
+    const Attr* attribute = FindAttribute(element, name);
+    return attribute != nullptr ? std::string(attribute->mValue) : std::string();
 }
 
 std::string PrintFormsFormML::Text(Node text)
@@ -319,8 +502,8 @@ std::string PrintFormsFormML::Text(Node text)
 uint32_t PrintFormsFormML::FormsIn(Node element) noexcept
 {
     uint32_t count = IsElement(element, "form") ? 1 : 0;
-    for (Node child = element.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element)
+    for (Node child = element->mFirst; child != nullptr; child = child->mNext)
+        if (child->mName != nullptr)
             count += FormsIn(child);
     return count;
 }
@@ -329,7 +512,7 @@ namespace {
 
 using Tree = PrintFormsFormML;
 
-// The FormML script reader's walk over pugixml's tree: the same elements, the same order, the same
+// The FormML script reader's walk over the light tree: the same elements, the same order, the same
 // reports, without a framework document in between.
 class TreeReader : public zuccFormMLScriptReader {
 public:
@@ -388,12 +571,12 @@ private:
 
     void ReadForm(zpError& rError, Node element, const std::string& parentAddress)
     {
-        if (element.type() != pugi::node_element)
+        if (Tree::IsText(element))
             return;
         zccForm* previous = mCurrentForm;
         AttributeInto(mId, element, "id");
         std::string copy;
-        const auto renumbered = mPart != nullptr ? mPart->mCopies.find(element.internal_object())
+        const auto renumbered = mPart != nullptr ? mPart->mCopies.find(element)
                                                  : decltype(mPart->mCopies.end()){};
         if (mPart != nullptr && renumbered != mPart->mCopies.end()) {
             copy = std::to_string(renumbered->second);
@@ -550,7 +733,7 @@ private:
     const PrintFormsFormMLPart* mPart = nullptr;
     uint32_t mRowCounter = 0;
     // The form being read and the mask it and its elements above carry.
-    Node mForm;
+    Node mForm = nullptr;
     const char* mFormMask = "";
     // Kept between values, so that their buffers are reused.
     zpString mId, mCopy, mRaw, mText;

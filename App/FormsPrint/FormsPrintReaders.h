@@ -6,14 +6,14 @@
 // that names what was wrong, never a value of the input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include <pugixml.hpp>
-
+struct _xmlDict;
 class zccEntity;
 class zpError;
 
@@ -33,39 +33,67 @@ struct PrintFormsListedFormSet {
 // PrintListML, for nesting deeper than 32 and for a list without forms.
 std::vector<PrintFormsListedFormSet> PrintFormsReadPrintListML(const std::string& text);
 
-// The FormML parsed without DTD, external entities or network and kept as
-// pugixml's tree: the read walks it straight into the scratch entity. The
-// read sees the texts in Windows-1252, blank texts dropped and others
-// trimmed, the values below an element that carries "piiMaskType" masked.
-// Raises for text that is not well-formed XML, carries a document type
-// declaration, nests deeper than 256 or holds a text Windows-1252 cannot hold.
+// The FormML parsed by libxml2 in one SAX pass, without DTD, entities or
+// network, into a light read-only tree that the read walks straight into the
+// scratch entity. The tree holds elements and the texts that are not blank,
+// every name, value and text in Windows-1252; names without their namespace
+// prefix. Raises for text that is not well-formed XML (any error libxml2
+// reports), carries a document type declaration, nests deeper than 256 or
+// holds a text Windows-1252 cannot hold.
 class PrintFormsFormML {
 public:
-    using Node = pugi::xml_node;
+    struct Item;
+    using Node = const Item*;  // null at the end
 
     explicit PrintFormsFormML(const std::string& text);
+    ~PrintFormsFormML();
     PrintFormsFormML(const PrintFormsFormML&) = delete;
     PrintFormsFormML& operator=(const PrintFormsFormML&) = delete;
 
-    Node GetRoot() const noexcept { return mDocument.document_element(); }
+    Node GetRoot() const noexcept { return mRoot; }
     // The elements named "form" in the whole document, nested ones too.
     uint32_t GetFormCount() const noexcept { return mForms; }
 
-    // The children a read sees: elements and texts that are not blank (null at the end). Names
-    // are matched without their namespace prefix; namespace declarations are no attributes.
+    // The children a read sees: elements and texts that are not blank.
     static Node FirstChild(Node element) noexcept;
     static Node NextSibling(Node node) noexcept;
     static bool IsElement(Node node, const char* name) noexcept;
     static bool IsText(Node node) noexcept;
-    // An attribute's value in Windows-1252, empty when the element lacks it.
+    // An attribute's value, empty when the element lacks it.
     static std::string Attribute(Node element, const char* name);
-    // A kept text as the read stores it: Windows-1252, masked, trimmed.
+    // A kept text as the read stores it: masked, trimmed.
     static std::string Text(Node text);
     // The elements named "form" at or below the element.
     static uint32_t FormsIn(Node element) noexcept;
 
+    struct Attr {
+        const char* mName;
+        const char* mValue;
+    };
+    struct Item {
+        const char* mName = nullptr;   // an element's; null for a text
+        const char* mValue = nullptr;  // a text's
+        Item* mParent = nullptr;
+        Item* mFirst = nullptr;
+        Item* mLast = nullptr;
+        Item* mNext = nullptr;
+        const Attr* mAttributes = nullptr;
+        uint32_t mAttributeCount = 0;
+    };
+
 private:
-    pugi::xml_document mDocument;
+    struct Builder;
+    friend struct Builder;
+
+    // Storage that lives as long as the tree; nothing in it needs destroying.
+    void* Allocate(size_t size, size_t alignment);
+    const char* Keep(const char* text, size_t length);
+
+    std::vector<std::unique_ptr<char[]>> mBlocks;
+    size_t mUsed = 0;
+    size_t mBlockSize = 0;
+    struct _xmlDict* mNames = nullptr;  // the parse's name dictionary, where the ASCII names lie
+    Item* mRoot = nullptr;
     uint32_t mForms = 0;
 };
 
@@ -78,7 +106,7 @@ struct PrintFormsFormMLPart {
         std::vector<PrintFormsFormML::Node> mForms;
     };
     std::vector<FormSet> mFormSets;
-    std::unordered_map<const void*, uint32_t> mCopies;  // by the form element's internal object
+    std::unordered_map<PrintFormsFormML::Node, uint32_t> mCopies;  // by the form element
 };
 
 // Reads the FormML (all of it, or the part) into the entity as the FormML

@@ -257,7 +257,7 @@ public:
             for (const PrintFormsListedForm* entry : entries)
                 for (const Placed& copy : whole.Copies(*entry)) {
                     placed.push_back(copy);
-                    mRead.mCopies[copy.form.internal_object()] = mLocal.at({PaddedId(entry->mFormId), entry->mCopy});
+                    mRead.mCopies[copy.form] = mLocal.at({PaddedId(entry->mFormId), entry->mCopy});
                 }
             // Grouped by form set in the order each first holds a placed form.
             for (const Placed& p : placed) {

@@ -105,6 +105,22 @@ TEST(PrintFormsFormML, RefusesWhatIsNoWellFormedXmlAndExpandsNoOutsideEntity)
     }
 }
 
+// The characters between two tags are one text, references and all; a CDATA section is a text of
+// its own and a comment ends the text before it. A declared encoding is read as declared.
+TEST(PrintFormsFormML, TextsAreJoinedAndSplitAsTheParserMeetsThem)
+{
+    const PrintFormsFormML document("<F><v>a&#x41;&amp;b&lt;</v><w><![CDATA[ <x> ]]></w><c>one<!--n-->two</c></F>");
+    const Node root = document.GetRoot();
+    ASSERT_EQ(ChildCount(Child(root, 0)), 1u);
+    EXPECT_EQ(PrintFormsFormML::Text(Child(Child(root, 0), 0)), "aA&b<");
+    EXPECT_EQ(PrintFormsFormML::Text(Child(Child(root, 1), 0)), "<x>");
+    ASSERT_EQ(ChildCount(Child(root, 2)), 2u);
+    EXPECT_EQ(PrintFormsFormML::Text(Child(Child(root, 2), 1)), "two");
+    const PrintFormsFormML latin("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><F n=\"\xE9\">Jos\xE9</F>");
+    EXPECT_EQ(PrintFormsFormML::Text(Child(latin.GetRoot(), 0)), "Jos\xE9");
+    EXPECT_EQ(PrintFormsFormML::Attribute(latin.GetRoot(), "n"), "\xE9");
+}
+
 TEST(PrintFormsFormML, DeepNestingIsRefused)
 {
     std::string text;

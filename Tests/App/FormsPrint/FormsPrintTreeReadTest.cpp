@@ -138,7 +138,7 @@ TEST_F(FormsPrintTreeRead, APartReadsOnlyItsFormsUnderItsNumbers)
                 listed.mForms.push_back(form);
             if (Tree::Attribute(form, "id") == "W2" && Tree::Attribute(form, "copy") == "2") {
                 listed.mForms.push_back(form);
-                part.mCopies[form.internal_object()] = 1;
+                part.mCopies[form] = 1;
             }
         }
         part.mFormSets.push_back(listed);

@@ -315,6 +315,51 @@ TEST_F(PrintFormsService, FailedJobLeavesNoBytesEvenAfterASuccess)
     }
 }
 
+// Text libxml2 finds not well-formed is refused before anything is read, each fault with the
+// same message and no bytes; the same FormML without the fault prints.
+TEST_F(PrintFormsService, MalformedFormMLIsRefusedAndNothingPrinted)
+{
+    const std::vector<zccForm*> forms = Employer();
+    const std::string formML = FormML();
+    const std::string list = PrintListML(forms);
+    const size_t declared = formML.rfind("<?xml", 0) == 0 ? formML.find("?>") + 2 : 0;
+    struct Fault {
+        const char* name;
+        size_t at;
+        std::string insert;
+        size_t cut;  // the text is cut to this length first, when shorter than it
+    };
+    const size_t value = formML.find("<value>") + 7;
+    const size_t formSet = formML.find("<formset ") + 9;
+    const size_t lastEnd = formML.rfind("</");
+    const std::string notWellFormed = "PrintForms::GeneratePDF : reading the FormML : FormML is not well-formed";
+    const std::vector<std::pair<Fault, std::string>> cases = {
+        {{"duplicate attribute", formSet, "id=\"S2026USW2PAY\" ", std::string::npos}, notWellFormed},
+        {{"control character", value, "\x01", std::string::npos}, notWellFormed},
+        {{"mismatched end tag", value, "x</valu>", std::string::npos}, notWellFormed},
+        {{"two root elements", formML.size(), "<FormML/>", std::string::npos}, notWellFormed},
+        {{"unknown entity", value, "&unknown;", std::string::npos}, notWellFormed},
+        {{"bad name character", formSet, "1d=\"x\" ", std::string::npos}, notWellFormed},
+        {{"truncated text", 0, "", lastEnd + 3}, notWellFormed},
+        {{"document type declaration", declared, "<!DOCTYPE FormML>", std::string::npos},
+         notWellFormed + ": a document type declaration is not read"},
+    };
+    ASSERT_NE(formML.find("<value>"), std::string::npos);
+    ASSERT_NE(formML.find("<formset "), std::string::npos);
+    for (const auto& [fault, expected] : cases) {
+        std::string text = formML.substr(0, fault.cut);
+        text.insert(fault.at, fault.insert);
+        const std::string message =
+            Thrown([&] { mService->GeneratePDF(text, list, PlainOption(), PlainListOption()); });
+        EXPECT_EQ(message, expected) << fault.name;
+        uint32_t size = 99;
+        EXPECT_EQ(mService->GetPDFStream(size), nullptr) << fault.name;
+        EXPECT_EQ(size, 0u) << fault.name;
+    }
+    mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
+    EXPECT_FALSE(Pdf(*mService).empty());
+}
+
 TEST_F(PrintFormsService, FormTheListNamesButTheFormMLLacksIsNamed)
 {
     const std::vector<zccForm*> forms = Employer();
