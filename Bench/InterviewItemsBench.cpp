@@ -82,9 +82,10 @@ int main(int argc, char** argv)
                                benchratio::PerUnitRatio(runs, "BM_BuildItemTree/20000", 20000, "BM_BuildItemTree/2000",
                                                         2000),
                                1.2,
-                               "the receivers are linear now; what grows is the allocator's and the caches' share: "
-                               "freeing 20,000 items' blocks consolidates a larger heap, and the item tree no longer "
-                               "fits the caches");
+                               "the build alone is about 1.15x a copy; what grows is the tree's teardown (about 2.5x "
+                               "a copy): 20,000 items' memory no longer fits the caches, and freeing it sets the C "
+                               "library's fast-bin consolidation off (a quarter of the teardown at 20,000, none at "
+                               "2,000)");
         benchratio::PrintRatio("item of the last copy's field, 20,000 over 2,000",
                                benchratio::PerUnitRatio(runs, "BM_ItemForFieldOfLastCopy/20000", 1,
                                                         "BM_ItemForFieldOfLastCopy/2000", 1),

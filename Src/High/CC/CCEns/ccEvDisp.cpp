@@ -1,7 +1,10 @@
 #include "Src/High/CC/CCEns/ccEvDisp.h"
 
+#include <cstddef>
 #include <iterator>
 #include <new>
+#include <tuple>
+#include <utility>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreIO/ccFSBase.h"
@@ -26,17 +29,89 @@ uintptr_t KeyOf(const zccEventTargetBase* receiver)
 
 zccEventReceiverPlusUseCount::~zccEventReceiverPlusUseCount() = default;
 
+// ---------------------------------------------------------------- node blocks
+
+zccEventNodePool::~zccEventNodePool()
+{
+    while (mChunks != nullptr) {
+        Chunk* next = mChunks->next;
+        ::operator delete(mChunks);
+        mChunks = next;
+    }
+}
+
+void* zccEventNodePool::Take(size_t size)
+{
+    if (mBlockSize == 0)
+        mBlockSize = size;
+    if (size != mBlockSize)
+        return ::operator new(size);
+    void* block = mFree;
+    if (block != nullptr) {
+        mFree = *static_cast<void**>(block);
+    } else {
+        if (mFreshLeft == 0) {
+            // The chunk's header is padded to the blocks' alignment.
+            constexpr size_t kHeader = (sizeof(Chunk) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                                       alignof(std::max_align_t);
+            auto* chunk = static_cast<Chunk*>(::operator new(kHeader + mNextChunkBlocks * mBlockSize));
+            chunk->next = mChunks;
+            mChunks = chunk;
+            mFresh = reinterpret_cast<char*>(chunk) + kHeader;
+            mFreshLeft = mNextChunkBlocks;
+            if (mNextChunkBlocks < 256)
+                mNextChunkBlocks *= 2;
+        }
+        block = mFresh;
+        mFresh += mBlockSize;
+        --mFreshLeft;
+    }
+    ++mOut;
+    return block;
+}
+
+void zccEventNodePool::Give(void* block, size_t size) noexcept
+{
+    if (size != mBlockSize) {
+        ::operator delete(block);
+        return;
+    }
+    *static_cast<void**>(block) = mFree;
+    mFree = block;
+    --mOut;
+}
+
+void zccEventNodePool::ReleaseWhenUnused() noexcept
+{
+    if (mOut != 0 || mChunks == nullptr)
+        return;
+    while (mChunks != nullptr) {
+        Chunk* next = mChunks->next;
+        ::operator delete(mChunks);
+        mChunks = next;
+    }
+    mFree = nullptr;
+    mFresh = nullptr;
+    mFreshLeft = 0;
+    mNextChunkBlocks = 1;
+}
+
 // ---------------------------------------------------------------- groups
 
-zccEventReceiverGroup::zccEventReceiverGroup() = default;
+zccEventReceiverGroup::zccEventReceiverGroup() : mEntries(zccEventNodeAllocator<Value>(&mPool)) {}
 
-zccEventReceiverGroup::~zccEventReceiverGroup() = default;
+// The trees go first, giving their nodes back to the pool.
+zccEventReceiverGroup::~zccEventReceiverGroup()
+{
+    mAddedDuringDispatch.reset();
+    mEntries.clear();
+}
 
 zccEventReceiverPlusUseCount* zccEventReceiverGroup::Lookup(const Entries& entries,
                                                              const zccEventTargetBase* receiver)
 {
     const auto found = entries.find(KeyOf(receiver));
-    return found != entries.end() ? found->second.get() : nullptr;
+    return found != entries.end() ? const_cast<zccEventReceiverPlusUseCount*>(&found->second) : nullptr;
 }
 
 zpError zccEventReceiverGroup::Insert(Entries& entries, zccEventTargetBase* receiver,
@@ -44,14 +119,20 @@ zpError zccEventReceiverGroup::Insert(Entries& entries, zccEventTargetBase* rece
 {
     made = nullptr;
     try {
-        auto entry = std::make_unique<zccEventReceiverPlusUseCount>(receiver);
-        made = entry.get();
-        entries.emplace(KeyOf(receiver), std::move(entry));
+        const auto placed = entries.emplace(std::piecewise_construct, std::forward_as_tuple(KeyOf(receiver)),
+                                            std::forward_as_tuple(receiver));
+        made = &placed.first->second;
     } catch (const std::bad_alloc&) {
         made = nullptr;
         return Coded(3, __LINE__, "no memory for an event receiver");
     }
     return 0;
+}
+
+void zccEventReceiverGroup::ReleaseNodesWhenEmpty() noexcept
+{
+    if (mEntries.empty() && (mAddedDuringDispatch == nullptr || mAddedDuringDispatch->empty()))
+        mPool.ReleaseWhenUnused();
 }
 
 uint16_t zccEventReceiverGroup::GetUseCount(const zccEventTargetBase* receiver) const
@@ -74,7 +155,7 @@ zpError zccEventReceiverGroup::Add(zccEventTargetBase* receiver)
     Entries* into = &mEntries;
     if (mDispatching != 0) {
         if (mAddedDuringDispatch == nullptr) {
-            mAddedDuringDispatch.reset(new (std::nothrow) Entries());
+            mAddedDuringDispatch.reset(new (std::nothrow) Entries(zccEventNodeAllocator<Value>(&mPool)));
             if (mAddedDuringDispatch == nullptr)
                 return Coded(3, __LINE__, "no memory for the receivers added while dispatching");
         }
@@ -90,21 +171,23 @@ zpError zccEventReceiverGroup::Add(zccEventTargetBase* receiver)
 zpError zccEventReceiverGroup::Remove(zccEventTargetBase* receiver)
 {
     const auto found = mEntries.find(KeyOf(receiver));
-    if (found != mEntries.end() && found->second->GetUseCount() != 0) {
-        found->second->ReleaseUse();
-        if (found->second->GetUseCount() == 0) {
-            if (mDispatching != 0)
+    if (found != mEntries.end() && found->second.GetUseCount() != 0) {
+        found->second.ReleaseUse();
+        if (found->second.GetUseCount() == 0) {
+            if (mDispatching != 0) {
                 mPurgePending = 1;
-            else
+            } else {
                 mEntries.erase(found);
+                ReleaseNodesWhenEmpty();
+            }
         }
         return 0;
     }
     if (mDispatching != 0 && mAddedDuringDispatch != nullptr) {
         const auto added = mAddedDuringDispatch->find(KeyOf(receiver));
         if (added != mAddedDuringDispatch->end()) {
-            added->second->ReleaseUse();
-            if (added->second->GetUseCount() == 0)
+            added->second.ReleaseUse();
+            if (added->second.GetUseCount() == 0)
                 mAddedDuringDispatch->erase(added);
             return 0;
         }
@@ -120,7 +203,7 @@ zpError zccEventReceiverGroup::Notify(zccEvent& event)
     // The entries do not change while any Notify of this group runs, so the walk
     // stays valid: removals only zero a use count, additions wait aside.
     for (const auto& [key, entry] : mEntries) {
-        zccEventTargetBase* receiver = entry->GetReceiver();
+        zccEventTargetBase* receiver = entry.GetReceiver();
         if (receiver == nullptr || receiver == sender)
             continue;
         zpError answer = receiver->HandleEvent(event);
@@ -140,15 +223,15 @@ zpError zccEventReceiverGroup::Purge()
 {
     if (mPurgePending != 0) {
         for (auto it = mEntries.begin(); it != mEntries.end();)
-            it = it->second->GetUseCount() == 0 ? mEntries.erase(it) : std::next(it);
+            it = it->second.GetUseCount() == 0 ? mEntries.erase(it) : std::next(it);
         mPurgePending = 0;
     }
     if (mAddedDuringDispatch != nullptr) {
         while (!mAddedDuringDispatch->empty()) {
             auto first = mAddedDuringDispatch->begin();
             // A receiver removed and added again meanwhile has an entry already.
-            if (zccEventReceiverPlusUseCount* existing = Lookup(mEntries, first->second->GetTarget())) {
-                for (uint16_t u = 0; u < first->second->GetUseCount(); ++u)
+            if (zccEventReceiverPlusUseCount* existing = Lookup(mEntries, first->second.GetTarget())) {
+                for (uint16_t u = 0; u < first->second.GetUseCount(); ++u)
                     existing->AddUse();
                 mAddedDuringDispatch->erase(first);
                 continue;
@@ -161,6 +244,7 @@ zpError zccEventReceiverGroup::Purge()
         }
         mAddedDuringDispatch.reset();
     }
+    ReleaseNodesWhenEmpty();
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -52,6 +53,70 @@ private:
     zccEventTargetBase* mReceiver;
 };
 
+// Blocks of one size for the tree nodes of one receiver group, freed all together when the group
+// holds no entry any more. An employer's item tree registers and removes tens of thousands of
+// receivers in a few groups; taking each node from the heap and giving it back one by one left
+// the allocator sorting tens of thousands of small freed pieces of a large heap.
+class zccEventNodePool {
+public:
+    zccEventNodePool() = default;
+    ~zccEventNodePool();
+    zccEventNodePool(const zccEventNodePool&) = delete;
+    zccEventNodePool& operator=(const zccEventNodePool&) = delete;
+
+    // Throws std::bad_alloc like operator new.
+    void* Take(size_t size);
+    void Give(void* block, size_t size) noexcept;
+    // Frees every chunk once no block is out.
+    void ReleaseWhenUnused() noexcept;
+    size_t GetBlocksOut() const noexcept { return mOut; }
+
+private:
+    struct Chunk {
+        Chunk* next;
+    };
+    size_t mBlockSize = 0;  // fixed by the first request; other sizes go to the heap
+    void* mFree = nullptr;  // freed blocks, linked through their first word
+    Chunk* mChunks = nullptr;
+    char* mFresh = nullptr;  // untouched blocks of the newest chunk
+    size_t mFreshLeft = 0;
+    size_t mNextChunkBlocks = 1;  // doubles with each chunk: a form's groups hold one or two entries
+    size_t mOut = 0;
+};
+
+template <typename T>
+class zccEventNodeAllocator {
+public:
+    using value_type = T;
+    explicit zccEventNodeAllocator(zccEventNodePool* pool) noexcept : mPool(pool) {}
+    template <typename U>
+    zccEventNodeAllocator(const zccEventNodeAllocator<U>& other) noexcept : mPool(other.GetPool())
+    {
+    }
+    T* allocate(size_t n)
+    {
+        if (n != 1)
+            return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(mPool->Take(sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) noexcept
+    {
+        if (n != 1)
+            ::operator delete(p);
+        else
+            mPool->Give(p, sizeof(T));
+    }
+    zccEventNodePool* GetPool() const noexcept { return mPool; }
+    template <typename U>
+    bool operator==(const zccEventNodeAllocator<U>& other) const noexcept
+    {
+        return mPool == other.GetPool();
+    }
+
+private:
+    zccEventNodePool* mPool;
+};
+
 // The receivers of one type at one node, in ascending address order. Kept in an ordered
 // tree rather than one sorted array: an employer's form set holds a receiver for every item
 // of every copy, and an array shifts the entries above each one added or removed.
@@ -72,13 +137,20 @@ public:
     uint16_t GetUseCount(const zccEventTargetBase* receiver) const;
     uint32_t GetEntryCount() const noexcept { return static_cast<uint32_t>(mEntries.size()); }
     bool IsDispatching() const noexcept { return mDispatching != 0; }
+    // Tree nodes taken from the group's blocks and not yet given back.
+    size_t GetNodesInUse() const noexcept { return mPool.GetBlocksOut(); }
 
 private:
-    // By receiver address, unsigned.
-    using Entries = std::map<uintptr_t, std::unique_ptr<zccEventReceiverPlusUseCount>>;
+    // By receiver address, unsigned; the entries sit in the tree's nodes.
+    using Value = std::pair<const uintptr_t, zccEventReceiverPlusUseCount>;
+    using Entries = std::map<uintptr_t, zccEventReceiverPlusUseCount, std::less<uintptr_t>,
+                             zccEventNodeAllocator<Value>>;
     static zccEventReceiverPlusUseCount* Lookup(const Entries& entries, const zccEventTargetBase* receiver);
     static zpError Insert(Entries& entries, zccEventTargetBase* receiver, zccEventReceiverPlusUseCount*& made);
+    void ReleaseNodesWhenEmpty() noexcept;
 
+    // Before the trees: their nodes live in its blocks.
+    zccEventNodePool mPool;
     Entries mEntries;
     // Nesting depth of Notify; the entry list changes only at depth 0.
     uint16_t mDispatching = 0;

@@ -193,6 +193,13 @@ void zinInterviewItemEventHandler::Attach(zpError& rError, zinInterviewItem* ite
     if (rError.IsError() || !item)
         return;
     mItem = item;
+    // One block for what an item usually registers: its forms, its title's forms, the form set
+    // while one is missing and its own form's two or three events.
+    try {
+        mRegistrations.reserve(size_t(item->HandledFormCount()) + item->TitleDependencyCount() + 3);
+    } catch (const std::bad_alloc&) {
+        // Only a hint: the registrations below grow the list themselves.
+    }
     zccForm* own = item->GetForm(rError);
     // An item about one record of a form's table follows that record.
     if (own && rError.IsOK() && item->GetRecordNumber() != 0 && item->GetContextLevelCount() > 0) {

@@ -181,8 +181,7 @@ void zinInterviewItem::AttachEventHandler(zpError& rError)
 void zinInterviewItem::DetachEventHandlers(zpError& rError, uint16_t recurse)
 {
     if (recurse)
-        for (zinInterviewItem* child : SnapshotChildren())
-            child->DetachEventHandlers(rError, 1);
+        ForEachChild([&](zinInterviewItem* child) { child->DetachEventHandlers(rError, 1); });
     mEventHandler.Detach(rError);
 }
 

@@ -182,6 +182,19 @@ public:
     void GetDescriptionText(zpString& out) const;
     // The item's children; for a root whose top-level items stand in the outline, those.
     std::vector<zinInterviewItem*> SnapshotChildren() const;
+    // The same children in place, for walks that change no child list (no list is copied).
+    template <typename Visit>
+    void ForEachChild(Visit&& visit) const
+    {
+        if (mTopInOutline) {
+            for (zinInterviewItem* item : mTop)
+                visit(item);
+            return;
+        }
+        for (uint16_t i = 0; zouOutlineItem* child = GetChildAt(i); ++i)
+            if (zinInterviewItem* item = Cast(child))
+                visit(item);
+    }
     // Root only: top-level items shown under an outline root instead of held as children.
     void AddTopItem(zinInterviewItem* item) { mTop.push_back(item); }
     bool RemoveTopItem(const zinInterviewItem* item);

@@ -265,8 +265,10 @@ zinInterviewItemManager::~zinInterviewItemManager()
         mPCM = nullptr;
     }
     mEventHandler.reset();
-    if (mRoot)
-        mRoot->DetachEventHandlers(ignored, 1);
+    // Each item detaches its own handler as it goes; no event is raised while the tree is
+    // deleted, so a separate walk detaching them all first would only read the tree twice.
+    mTearingDown = true;
+    mHandledIndex.clear();
     TakeTopItemsOutOfOutline();
     mRoot.reset();
     mIndex.reset();
@@ -691,6 +693,8 @@ void zinInterviewItemManager::RegisterHandledForm(const zccForm* form, zinInterv
 
 void zinInterviewItemManager::UnregisterHandledForm(const zccForm* form, const zinInterviewItem* item)
 {
+    if (mTearingDown)
+        return;
     auto range = mHandledIndex.equal_range(form);
     for (auto it = range.first; it != range.second; ++it)
         if (it->second == item) {

@@ -166,4 +166,6 @@ private:
     std::string mName;
     std::unordered_multimap<const zccForm*, zinInterviewItem*> mHandledIndex;
     bool mHandledIndexComplete = true;
+    // Set while the tree goes as a whole: its items leave the index all at once.
+    bool mTearingDown = false;
 };

@@ -321,3 +321,61 @@ TEST(EventDispatchTest, ReceiversAreCalledInAddressOrderWhateverTheRegistrationO
     EXPECT_EQ(log, wanted);
     EXPECT_EQ(ch.formSet.GetGroup(15)->GetEntryCount(), 200u);
 }
+
+// The group's tree nodes come from its own blocks: removals during a dispatch are purged after it,
+// receivers added meanwhile join in address order, and once every receiver is gone the blocks go
+// and the group starts afresh.
+TEST(EventDispatchTest, ManyReceiversChangedDuringDispatchKeepOrderAndGiveTheirNodesBack)
+{
+    Chain ch;
+    Log log;
+    std::vector<Recorder> receivers;
+    receivers.reserve(1200);
+    for (int i = 0; i < 1200; ++i)
+        receivers.emplace_back(std::to_string(i).c_str(), log);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(ch.formSet.AddReceiver(&receivers[size_t(i)], 15).GetCode(), 0);
+    zccEventReceiverGroup* group = ch.formSet.GetGroup(15);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetNodesInUse(), 1000u);
+    // The first one called takes out every odd receiver and brings in 200 new ones.
+    bool changed = false;
+    receivers[0].mOnCall = [&] {
+        if (changed)
+            return;
+        changed = true;
+        for (int i = 1; i < 1000; i += 2)
+            ch.formSet.RemoveReceiver(&receivers[size_t(i)], 15);
+        for (int i = 1000; i < 1200; ++i)
+            ch.formSet.AddReceiver(&receivers[size_t(i)], 15);
+    };
+    zccNewFormEvent ev(nullptr, nullptr, nullptr);
+    ASSERT_EQ(ch.formSet.NotifyGroup(15, ev).GetCode(), 0);
+    Log wanted{"0:15"};
+    for (int i = 2; i < 1000; i += 2)
+        wanted.push_back(std::to_string(i) + ":15");
+    EXPECT_EQ(log, wanted);
+    EXPECT_EQ(group->GetEntryCount(), 700u);
+    EXPECT_EQ(group->GetNodesInUse(), 700u);
+
+    log.clear();
+    ASSERT_EQ(ch.formSet.NotifyGroup(15, ev).GetCode(), 0);
+    wanted.clear();
+    for (int i = 0; i < 1200; ++i)
+        if (i % 2 == 0 || i >= 1000)
+            wanted.push_back(std::to_string(i) + ":15");
+    EXPECT_EQ(log, wanted);
+
+    for (int i = 0; i < 1200; ++i) {
+        if (i % 2 == 0 || i >= 1000) {
+            ASSERT_EQ(ch.formSet.RemoveReceiver(&receivers[size_t(i)], 15).GetCode(), 0);
+        }
+    }
+    EXPECT_EQ(group->GetEntryCount(), 0u);
+    EXPECT_EQ(group->GetNodesInUse(), 0u);
+    EXPECT_EQ(ch.formSet.RemoveReceiver(&receivers[0], 15).GetCode(), kccErrNoReceiver);
+    ASSERT_EQ(ch.formSet.AddReceiver(&receivers[5], 15).GetCode(), 0);
+    log.clear();
+    ch.formSet.NotifyGroup(15, ev);
+    EXPECT_EQ(log, Log{"5:15"});
+}

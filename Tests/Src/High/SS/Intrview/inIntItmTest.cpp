@@ -5,8 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "Src/High/CC/CCEns/ccEvDisp.h"
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
+#include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -846,3 +849,33 @@ TEST_F(ItemTreeTest, ClearingAnItemEmptiesTheFieldsItsTopicHandles)
 }
 
 }  // namespace
+
+// Letting the tree go takes every item's receivers off the forms, the form set and the entity,
+// and the groups give their nodes back; a value stored afterwards reaches no item.
+TEST_F(ItemTreeTest, LettingTheTreeGoLeavesNoReceiverBehind)
+{
+    zccForm* a = AddW2(1);
+    zccForm* b = AddW2(2);
+    SetText(a, "ROWA", 2, "Dana");
+    auto receivers = [](zccEventDispatcher& dispatcher) {
+        size_t entries = 0, nodes = 0;
+        for (uint16_t type = kccEventFirstType; type <= kccEventLastType; ++type)
+            if (const zccEventReceiverGroup* group = dispatcher.GetGroup(type)) {
+                entries += group->GetEntryCount();
+                nodes += group->GetNodesInUse();
+            }
+        return std::make_pair(entries, nodes);
+    };
+    const auto before = std::make_pair(receivers(a->GetDispatcher()), receivers(set->GetDispatcher()));
+    const auto entityBefore = receivers(entity->GetDispatcher());
+    Build();
+    ASSERT_EQ(Items("Employees").size(), 2u);
+    EXPECT_GT(receivers(a->GetDispatcher()).first, before.first.first);
+    EXPECT_GT(receivers(set->GetDispatcher()).first, before.second.first);
+    manager.reset();
+    EXPECT_EQ(receivers(a->GetDispatcher()), before.first);
+    EXPECT_EQ(receivers(b->GetDispatcher()).first, 0u);
+    EXPECT_EQ(receivers(set->GetDispatcher()), before.second);
+    EXPECT_EQ(receivers(entity->GetDispatcher()), entityBefore);
+    SetText(b, "ROWA", 1, "Lee");
+}
