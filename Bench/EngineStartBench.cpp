@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Bench/RatioReport.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/FE/FormEng/feOption.h"
@@ -95,3 +96,17 @@ void BM_FormSetListCreateDestroy(benchmark::State& state)
 BENCHMARK(BM_FormSetListCreateDestroy)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return benchratio::Main(argc, argv, [](const benchratio::Collector& runs) {
+        // The engine with its switches as they stand at start (alias caches on).
+        benchratio::PrintRatio("form engine Initialize + Terminate over the bare template scan of the sample folder",
+                               benchratio::PerUnitRatio(runs, "BM_EngineInitializeTerminate/1", 1,
+                                                        "BM_FormSetListCreateDestroy", 1),
+                               1.2,
+                               "beyond the scan the engine starts the calc engine over every form set's calc "
+                               "content (graphs, MeF types, gist library lookup), checks the scan-directory file "
+                               "and updates the help and diagnostics caches");
+    });
+}

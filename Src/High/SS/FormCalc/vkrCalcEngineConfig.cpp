@@ -145,6 +145,14 @@ std::string vkrCalcEngineConfig::GetOf(CalcContent& content, int n)
 
 std::string vkrSharedLibFilenameProvider::GetInstallationFolder()
 {
+    // The library's own file does not move while it is loaded; asking the loader walks every
+    // symbol table of the process, which was a sixth of an engine start.
+    static const std::string folder = FindInstallationFolder();
+    return folder;
+}
+
+std::string vkrSharedLibFilenameProvider::FindInstallationFolder()
+{
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&vkrSharedLibFilenameProvider::GetInstallationFolder), &info) == 0 ||
         info.dli_fname == nullptr)

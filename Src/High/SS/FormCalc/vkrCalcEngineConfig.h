@@ -128,4 +128,7 @@ public:
     std::string GetFilename() override;
     // The folder this library's own file lies in; empty when the platform cannot tell.
     static std::string GetInstallationFolder();
+
+private:
+    static std::string FindInstallationFolder();
 };

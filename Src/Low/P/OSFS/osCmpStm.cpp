@@ -13,13 +13,53 @@ static const char kThisFile[] = "Src/Low/P/OSFS/osCmpStm";
 
 namespace zosCompressedRecords {
 
+static_assert(kScratchSize >= kCodecBufferSize && kScratchSize >= kCxDefaultWork && kScratchSize >= kLoadSize);
+
+namespace {
+
+struct ScratchShelf {
+    static constexpr int kKept = 4;
+    uint8_t* blocks[kKept] = {};
+    int count = 0;
+    // A stream closed by a static destructor after the thread's shelf went
+    // takes and gives straight from the heap.
+    bool gone = false;
+    ~ScratchShelf()
+    {
+        while (count > 0)
+            std::free(blocks[--count]);
+        gone = true;
+    }
+};
+
+thread_local ScratchShelf tShelf;
+
+} // namespace
+
+uint8_t* TakeScratch() noexcept
+{
+    if (!tShelf.gone && tShelf.count > 0)
+        return tShelf.blocks[--tShelf.count];
+    return static_cast<uint8_t*>(std::malloc(kScratchSize));
+}
+
+void GiveScratch(uint8_t* block) noexcept
+{
+    if (block == nullptr)
+        return;
+    if (!tShelf.gone && tShelf.count < ScratchShelf::kKept)
+        tShelf.blocks[tShelf.count++] = block;
+    else
+        std::free(block);
+}
+
 bool Areas::Ensure() noexcept
 {
     if (mCodec != nullptr && mWork != nullptr)
         return true;
     Release();
-    mCodec = static_cast<uint8_t*>(std::malloc(kCodecBufferSize));
-    mWork = static_cast<uint8_t*>(std::malloc(kCxDefaultWork));
+    mCodec = TakeScratch();
+    mWork = TakeScratch();
     if (mCodec == nullptr || mWork == nullptr) {
         Release();
         return false;
@@ -30,15 +70,15 @@ bool Areas::Ensure() noexcept
 uint8_t* Areas::Pending() noexcept
 {
     if (mPending == nullptr)
-        mPending = static_cast<uint8_t*>(std::malloc(kLoadSize));
+        mPending = TakeScratch();
     return mPending;
 }
 
 void Areas::Release() noexcept
 {
-    std::free(mCodec);
-    std::free(mWork);
-    std::free(mPending);
+    GiveScratch(mCodec);
+    GiveScratch(mWork);
+    GiveScratch(mPending);
     mCodec = nullptr;
     mWork = nullptr;
     mPending = nullptr;

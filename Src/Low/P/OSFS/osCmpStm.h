@@ -29,6 +29,14 @@ constexpr uint32_t kCodecBufferSize = 65300;
 constexpr uint8_t kCompressed = 240;
 constexpr uint8_t kStored = 15;
 
+// Scratch blocks of kScratchSize bytes for the codec and for copying: each
+// thread keeps a few that were given back, so that a run of small transfers
+// (every compressed attribute of a template) does not grow and trim the heap
+// for each one. Take gives null when memory ran out.
+constexpr uint32_t kScratchSize = 65536;
+uint8_t* TakeScratch() noexcept;
+void GiveScratch(uint8_t* block) noexcept;
+
 // The codec's output buffer and work area, made on the first transfer.
 class Areas {
 public:

@@ -16,10 +16,11 @@ static const char kThisFile[] = "Src/Low/P/OSFS/osFCmprs";
 namespace {
 
 constexpr uint32_t kStaging = 65000;
+static_assert(kStaging <= zosCompressedRecords::kScratchSize);
 
 struct Staging {
-    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(kStaging));
-    ~Staging() { std::free(bytes); }
+    uint8_t* bytes = zosCompressedRecords::TakeScratch();
+    ~Staging() { zosCompressedRecords::GiveScratch(bytes); }
 };
 
 // End of stream counts as success.

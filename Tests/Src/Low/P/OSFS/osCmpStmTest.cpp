@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -320,4 +321,53 @@ TEST_F(CompressedStreamTest, StreamsCompressAndExpandBackExactly)
             got.assign(reinterpret_cast<const char*>(out->GetData()), out->GetLength());
         EXPECT_EQ(got, plain) << n;
     }
+}
+
+// Scratch blocks go back to the thread for the next stream: streams alive at once,
+// more of them than are kept, still each expand to their own bytes, written and
+// read interleaved.
+TEST_F(CompressedStreamTest, StreamsOpenTogetherKeepTheirOwnScratch)
+{
+    constexpr int kStreams = 7;
+    std::vector<std::string> plain;
+    std::vector<std::unique_ptr<zosOMStream>> memory;
+    std::vector<std::unique_ptr<zosCompressionStream>> packing;
+    zpError e(0);
+    for (int i = 0; i < kStreams; ++i) {
+        plain.push_back(Noise(70000 + 1000 * i, 11 + i) + Text(5000));
+        memory.push_back(std::make_unique<zosOMStream>(e, 4096, zosStream::kBinary));
+        packing.push_back(std::make_unique<zosCompressionStream>(e, *memory.back()));
+        ASSERT_TRUE(e.IsOK());
+    }
+    for (size_t half : {size_t{0}, size_t{1}})
+        for (int i = 0; i < kStreams; ++i) {
+            const size_t from = half == 0 ? 0 : plain[i].size() / 2;
+            const size_t to = half == 0 ? plain[i].size() / 2 : plain[i].size();
+            zosRawBlock block{static_cast<uint32_t>(to - from), plain[i].data() + from};
+            *packing[i] << block;
+        }
+    std::vector<std::unique_ptr<zosIMStream>> in;
+    std::vector<std::unique_ptr<zosCompressionStream>> unpacking;
+    for (int i = 0; i < kStreams; ++i) {
+        ASSERT_TRUE(packing[i]->Close().IsOK()) << i;
+        memory[i]->Flush();
+        zosExpandableBuffer* bytes = memory[i]->GetTarget();
+        ASSERT_NE(bytes, nullptr);
+        in.push_back(std::make_unique<zosIMStream>(bytes->GetData(), bytes->GetLength(), zosStream::kBinary));
+        unpacking.push_back(std::make_unique<zosCompressionStream>(e, *in.back()));
+        ASSERT_TRUE(e.IsOK());
+    }
+    std::vector<std::string> got(kStreams);
+    for (int i = 0; i < kStreams; ++i)
+        got[i].assign(plain[i].size(), '\0');
+    for (size_t half : {size_t{0}, size_t{1}})
+        for (int i = 0; i < kStreams; ++i) {
+            const size_t from = half == 0 ? 0 : plain[i].size() / 2;
+            const size_t to = half == 0 ? plain[i].size() / 2 : plain[i].size();
+            zosRawBlock block{static_cast<uint32_t>(to - from), got[i].data() + from};
+            *unpacking[i] >> block;
+            EXPECT_EQ(block.length, to - from) << i;
+        }
+    for (int i = 0; i < kStreams; ++i)
+        EXPECT_EQ(got[i], plain[i]) << i;
 }
