@@ -241,19 +241,19 @@ void zimImportableValue::Initialise(zpError& rError)
 {
     if (rError.IsError())
         return;
-    zimAttImportableValue declaration;
-    uint16_t position = 0;
-    if (!FindDeclaration(rError, declaration, position)) {
+    zimImportableIndex::ValueFacts facts;
+    if (mFactory == nullptr || mParent == nullptr ||
+        !mFactory->GetImportableIndex().GetValueFacts(rError, mParent->GetName().GetText(), mName.GetText(), facts)) {
         if (rError.IsOK())
             rError = zpCodedError(kimErrNoValue, kThisFile, __LINE__, "the importable declares no such value");
         return;
     }
-    mRepeating = declaration.GetRepeating();
-    mScopeMode = declaration.GetScopeMode();
-    mPosition = position;
+    mRepeating = facts.repeating;
+    mScopeMode = facts.scopeMode;
+    mPosition = facts.position;
     mSequence = NextSequence();
-    mType = declaration.GetFlags();
-    mIdentifying = declaration.GetIdentifying();
+    mType = facts.flags;
+    mIdentifying = facts.identifying;
 }
 
 bool zimImportableValue::FindDeclaration(zpError& rError, zimAttImportableValue& declaration,

@@ -204,7 +204,7 @@ void zimImportableIndex::GetImportable(zpError& rError, const char* name, zimAtt
     if (auto* resolved = Resolutions()) {
         Resolved& found = (*resolved)[name];
         found.found = true;
-        found.importable = {out.GetBoundData(), out.GetBoundAvail(), place};
+        found.importable = {out.GetBoundData(), out.GetBoundAvail(), place, false, {}};
     }
 }
 
@@ -234,7 +234,48 @@ bool zimImportableIndex::GetValue(zpError& rError, const char* importable, const
         if (auto* resolved = Resolutions()) {
             auto at = resolved->find(std::string_view(importable));
             if (at != resolved->end())
-                at->second.values[name] = {out.GetBoundData(), out.GetBoundAvail(), position};
+                at->second.values[name] = {out.GetBoundData(), out.GetBoundAvail(), position, false, {}};
+        }
+    }
+    return true;
+}
+
+bool zimImportableIndex::GetValueFacts(zpError& rError, const char* importable, const char* name, ValueFacts& out)
+{
+    if (rError.IsError())
+        return false;
+    // Every value of every instance asks this; the declaration is bound only the first time.
+    if (name != nullptr && importable != nullptr) {
+        if (auto* resolved = Resolutions()) {
+            auto at = resolved->find(std::string_view(importable));
+            if (at != resolved->end()) {
+                auto value = at->second.values.find(std::string_view(name));
+                if (value != at->second.values.end() && value->second.hasFacts) {
+                    out = value->second.facts;
+                    return true;
+                }
+            }
+        }
+    }
+    zimAttImportableValue declaration;
+    uint16_t position = 0;
+    if (!GetValue(rError, importable, name, declaration, position))
+        return false;
+    out.flags = declaration.GetFlags();
+    out.repeating = declaration.GetRepeating();
+    out.scopeMode = declaration.GetScopeMode();
+    out.identifying = declaration.GetIdentifying();
+    out.position = position;
+    if (name != nullptr && importable != nullptr) {
+        if (auto* resolved = Resolutions()) {
+            auto at = resolved->find(std::string_view(importable));
+            if (at != resolved->end()) {
+                auto value = at->second.values.find(std::string_view(name));
+                if (value != at->second.values.end()) {
+                    value->second.facts = out;
+                    value->second.hasFacts = true;
+                }
+            }
         }
     }
     return true;

@@ -59,6 +59,16 @@ public:
     // 1-based place among the importable's children; true when found.
     bool GetValue(zpError& rError, const char* importable, const char* name, zimAttImportableValue& out,
                   uint16_t& position);
+    // The settings of a value declaration that an importable value keeps.
+    struct ValueFacts {
+        uint32_t flags = 0;
+        uint32_t repeating = 0;
+        uint32_t scopeMode = 0;
+        uint16_t identifying = 0;
+        uint16_t position = 0;
+    };
+    // As GetValue, without binding a declaration when the value was read before.
+    bool GetValueFacts(zpError& rError, const char* importable, const char* name, ValueFacts& out);
 
     // One child of a declaration: its wrapper kind, name, repeating and (for a
     // value) required flags.
@@ -92,6 +102,8 @@ private:
         const uint8_t* data = nullptr;
         uint32_t avail = 0;
         uint16_t position = 0;
+        bool hasFacts = false;
+        ValueFacts facts;
     };
     struct Resolved {
         bool found = false;
