@@ -240,6 +240,69 @@ bool zimImportableIndex::GetValue(zpError& rError, const char* importable, const
     return true;
 }
 
+void zimImportableIndex::GetImportableFacts(zpError& rError, const char* name, ImportableFacts& out)
+{
+    if (rError.IsError())
+        return;
+    // Every instance asks this; the declaration is bound only the first time.
+    if (name != nullptr) {
+        if (auto* resolved = Resolutions()) {
+            auto at = resolved->find(std::string_view(name));
+            if (at != resolved->end() && at->second.found && at->second.hasFacts) {
+                out = at->second.facts;
+                return;
+            }
+        }
+    }
+    zimAttImportable declaration;
+    uint16_t position = 0;
+    GetImportable(rError, name, declaration, &position);
+    if (rError.IsError())
+        return;
+    try {
+        out.parentName.assign(declaration.GetParentName().GetText(), declaration.GetParentName().GetLength());
+    } catch (const std::bad_alloc&) {
+        rError = Failure(3, __LINE__, "Cannot keep the parent of importable: ", name);
+        return;
+    }
+    out.secondValue = declaration.GetSecondValue();
+    out.repeating = declaration.GetRepeating();
+    out.scopeMode = declaration.GetScopeMode();
+    out.maxTextLength = declaration.GetMaxTextLength();
+    out.position = position;
+    if (name != nullptr) {
+        if (auto* resolved = Resolutions()) {
+            auto at = resolved->find(std::string_view(name));
+            if (at != resolved->end() && at->second.found && at->second.importable.data == declaration.GetBoundData()) {
+                try {
+                    at->second.facts = out;
+                    at->second.hasFacts = true;
+                } catch (const std::bad_alloc&) {
+                    at->second.hasFacts = false;  // asked again next time
+                }
+            }
+        }
+    }
+}
+
+zimImportableIndex::ChildDeclarations zimImportableIndex::GetChildDeclarations(zpError& rError, const char* name)
+{
+    if (rError.IsError())
+        return nullptr;
+    if (name != nullptr) {
+        if (auto* resolved = Resolutions()) {
+            auto at = resolved->find(std::string_view(name));
+            if (at != resolved->end() && at->second.found && at->second.children)
+                return at->second.children;
+        }
+    }
+    zimAttImportable declaration;
+    GetImportable(rError, name, declaration);
+    if (rError.IsError())
+        return nullptr;
+    return GetChildDeclarations(rError, name, declaration);
+}
+
 bool zimImportableIndex::GetValueFacts(zpError& rError, const char* importable, const char* name, ValueFacts& out)
 {
     if (rError.IsError())

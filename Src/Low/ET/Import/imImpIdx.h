@@ -83,6 +83,20 @@ public:
     // children that cannot be bound are left out. Null with rError on failure.
     ChildDeclarations GetChildDeclarations(zpError& rError, const char* name, const zimAttImportable& declaration);
 
+    // The settings of an importable declaration that an instance keeps.
+    struct ImportableFacts {
+        std::string parentName;
+        uint16_t secondValue = 0;
+        uint32_t repeating = 0;
+        uint32_t scopeMode = 0;
+        uint16_t maxTextLength = 0;
+        uint16_t position = 0;
+    };
+    // As GetImportable, without binding the declaration when it was read before.
+    void GetImportableFacts(zpError& rError, const char* name, ImportableFacts& out);
+    // As GetChildDeclarations for the declaration GetImportable(name) binds.
+    ChildDeclarations GetChildDeclarations(zpError& rError, const char* name);
+
     uint16_t GetEntryCount() const { return uint16_t(mEntries.size()); }
     const zimImportableIndexEntry* GetEntry(uint16_t i) const
     {
@@ -108,6 +122,8 @@ private:
     struct Resolved {
         bool found = false;
         Bound importable;
+        bool hasFacts = false;
+        ImportableFacts facts;
         ChildDeclarations children;
         std::map<std::string, Bound, std::less<>> values;
     };
