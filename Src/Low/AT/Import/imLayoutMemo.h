@@ -32,11 +32,14 @@ public:
     }
 
 private:
-    static constexpr size_t kSlots = 64;
+    static constexpr size_t kSlots = 256;  // a mapping list's statements, with room
     struct Entry {
         const uint8_t* at = nullptr;
         std::vector<uint8_t> bytes;
     };
-    static size_t Slot(const uint8_t* p) { return (reinterpret_cast<uintptr_t>(p) >> 2) % kSlots; }
+    static size_t Slot(const uint8_t* p)
+    {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> 56) % kSlots;
+    }
     std::array<Entry, kSlots> mEntries;
 };

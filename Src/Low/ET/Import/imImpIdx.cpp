@@ -208,23 +208,29 @@ void zimImportableIndex::GetImportable(zpError& rError, const char* name, zimAtt
     }
 }
 
+zimImportableIndex::Bound* zimImportableIndex::FindResolvedValue(const char* importable, const char* name)
+{
+    if (name == nullptr || importable == nullptr)
+        return nullptr;
+    auto* resolved = Resolutions();
+    if (resolved == nullptr)
+        return nullptr;
+    auto at = resolved->find(std::string_view(importable));
+    if (at == resolved->end())
+        return nullptr;
+    auto value = at->second.values.find(std::string_view(name));
+    return value != at->second.values.end() ? &value->second : nullptr;
+}
+
 bool zimImportableIndex::GetValue(zpError& rError, const char* importable, const char* name,
                                   zimAttImportableValue& out, uint16_t& position)
 {
     if (rError.IsError())
         return false;
-    if (name != nullptr && importable != nullptr) {
-        if (auto* resolved = Resolutions()) {
-            auto at = resolved->find(std::string_view(importable));
-            if (at != resolved->end()) {
-                auto value = at->second.values.find(std::string_view(name));
-                if (value != at->second.values.end()) {
-                    out.SetData(value->second.data, value->second.avail);
-                    position = value->second.position;
-                    return true;
-                }
-            }
-        }
+    if (const Bound* known = FindResolvedValue(importable, name)) {
+        out.SetData(known->data, known->avail);
+        position = known->position;
+        return true;
     }
     zimAttImportable owner;
     GetImportable(rError, importable, owner);
@@ -308,17 +314,9 @@ bool zimImportableIndex::GetValueFacts(zpError& rError, const char* importable, 
     if (rError.IsError())
         return false;
     // Every value of every instance asks this; the declaration is bound only the first time.
-    if (name != nullptr && importable != nullptr) {
-        if (auto* resolved = Resolutions()) {
-            auto at = resolved->find(std::string_view(importable));
-            if (at != resolved->end()) {
-                auto value = at->second.values.find(std::string_view(name));
-                if (value != at->second.values.end() && value->second.hasFacts) {
-                    out = value->second.facts;
-                    return true;
-                }
-            }
-        }
+    if (const Bound* known = FindResolvedValue(importable, name); known != nullptr && known->hasFacts) {
+        out = known->facts;
+        return true;
     }
     zimAttImportableValue declaration;
     uint16_t position = 0;
@@ -329,17 +327,9 @@ bool zimImportableIndex::GetValueFacts(zpError& rError, const char* importable, 
     out.scopeMode = declaration.GetScopeMode();
     out.identifying = declaration.GetIdentifying();
     out.position = position;
-    if (name != nullptr && importable != nullptr) {
-        if (auto* resolved = Resolutions()) {
-            auto at = resolved->find(std::string_view(importable));
-            if (at != resolved->end()) {
-                auto value = at->second.values.find(std::string_view(name));
-                if (value != at->second.values.end()) {
-                    value->second.facts = out;
-                    value->second.hasFacts = true;
-                }
-            }
-        }
+    if (Bound* known = FindResolvedValue(importable, name)) {
+        known->facts = out;
+        known->hasFacts = true;
     }
     return true;
 }

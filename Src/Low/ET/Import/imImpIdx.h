@@ -130,6 +130,8 @@ private:
     // The declarations resolved in the loaded list; null when it is no longer
     // the block they point into.
     std::map<std::string, Resolved, std::less<>>* Resolutions();
+    // The value of importable resolved before, or null.
+    Bound* FindResolvedValue(const char* importable, const char* name);
     void Forget();
 
     zctFormSetList* mList;
