@@ -21,8 +21,6 @@ static const char kThisFile[] = "imInst.cpp";
 
 namespace {
 
-std::string AttText(const zctAttString& s) { return std::string(s.GetText(), s.GetLength()); }
-
 // The text of one description: the parts of the first that applies, joined.
 void EvaluateDescription(zpError& rError, zimExpressionEvaluator& evaluator,
                          const zimAttImportableDescription& description, bool& applies, zpString& out)
@@ -241,19 +239,19 @@ void zimImportableValue::Initialise(zpError& rError)
 {
     if (rError.IsError())
         return;
-    zimAttImportableValue declaration;
-    uint16_t position = 0;
-    if (!FindDeclaration(rError, declaration, position)) {
+    zimImportableIndex::ValueFacts facts;
+    if (mFactory == nullptr || mParent == nullptr ||
+        !mFactory->GetImportableIndex().GetValueFacts(rError, mParent->GetName().GetText(), mName.GetText(), facts)) {
         if (rError.IsOK())
             rError = zpCodedError(kimErrNoValue, kThisFile, __LINE__, "the importable declares no such value");
         return;
     }
-    mRepeating = declaration.GetRepeating();
-    mScopeMode = declaration.GetScopeMode();
-    mPosition = position;
+    mRepeating = facts.repeating;
+    mScopeMode = facts.scopeMode;
+    mPosition = facts.position;
     mSequence = NextSequence();
-    mType = declaration.GetFlags();
-    mIdentifying = declaration.GetIdentifying();
+    mType = facts.flags;
+    mIdentifying = facts.identifying;
 }
 
 bool zimImportableValue::FindDeclaration(zpError& rError, zimAttImportableValue& declaration,
@@ -417,24 +415,23 @@ void zimImportableInstance::Initialise(zpError& rError)
     // The children are kept apart from the declaration: a child's own look-up may rebind it.
     zimImportableIndex::ChildDeclarations children;
     {
-        zimAttImportable declaration;
-        uint16_t position = 0;
+        zimImportableIndex::ImportableFacts declaration;
         zimImportableIndex& index = mFactory->GetImportableIndex();
-        index.GetImportable(rError, mName.GetText(), declaration, &position);
+        index.GetImportableFacts(rError, mName.GetText(), declaration);
         if (rError.IsError())
             return;
-        if (mParent != nullptr && AttText(declaration.GetParentName()) != mParent->GetName().GetText()) {
+        if (mParent != nullptr && declaration.parentName != mParent->GetName().GetText()) {
             rError = zpCodedError(kimErrNoImportable, kThisFile, __LINE__,
                                   "the importable is declared under another parent");
             return;
         }
-        mSecondValue = declaration.GetSecondValue();
-        mRepeating = mParent == nullptr ? 1 : declaration.GetRepeating();
-        mScopeMode = declaration.GetScopeMode();
-        mPosition = mParent == nullptr ? 0 : position;
+        mSecondValue = declaration.secondValue;
+        mRepeating = mParent == nullptr ? 1 : declaration.repeating;
+        mScopeMode = declaration.scopeMode;
+        mPosition = mParent == nullptr ? 0 : declaration.position;
         mSequence = NextSequence();
-        mMaxTextLength = declaration.GetMaxTextLength();
-        children = index.GetChildDeclarations(rError, mName.GetText(), declaration);
+        mMaxTextLength = declaration.maxTextLength;
+        children = index.GetChildDeclarations(rError, mName.GetText());
         if (rError.IsError())
             return;
     }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Src/Low/AT/Import/imLayout.h"
+#include "Src/Low/AT/Import/imLayoutMemo.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "Src/Low/AT/Import/imAtMap";
@@ -169,8 +170,15 @@ uint32_t StatementWrapper(const uint8_t* p, uint32_t avail, int depth)
     const uint32_t total = Read16(p);
     if (total < 3 || total > avail)
         return kBad;
+    thread_local zimLayoutMemo memo;
+    if (depth == 0 && memo.Knows(p, total))
+        return total;
     // The stored size must be the statement's own.
-    return StatementBody(p[2], p + 3, total - 3, depth) == total - 3 ? total : kBad;
+    if (StatementBody(p[2], p + 3, total - 3, depth) != total - 3)
+        return kBad;
+    if (depth == 0)
+        memo.Remember(p, total);
+    return total;
 }
 
 uint32_t StatementList(const uint8_t* p, uint32_t avail, int depth)
@@ -180,8 +188,15 @@ uint32_t StatementList(const uint8_t* p, uint32_t avail, int depth)
     const uint32_t total = Read16(p);
     if (total < 4 || total > avail)
         return kBad;
+    thread_local zimLayoutMemo memo;
+    if (depth == 0 && memo.Knows(p, total))
+        return total;
     auto wrapper = [depth](const uint8_t* w, uint32_t n) { return StatementWrapper(w, n, depth); };
-    return CountedList(p + 2, total - 2, wrapper) == total - 2 ? total : kBad;
+    if (CountedList(p + 2, total - 2, wrapper) != total - 2)
+        return kBad;
+    if (depth == 0)
+        memo.Remember(p, total);
+    return total;
 }
 
 }  // namespace zimMapLayout

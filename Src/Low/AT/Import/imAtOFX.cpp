@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Src/Low/AT/Import/imLayout.h"
+#include "Src/Low/AT/Import/imLayoutMemo.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
@@ -102,9 +103,16 @@ uint32_t StatementWrapper(const uint8_t* p, uint32_t avail, int depth)
     const uint32_t total = Read16(p);
     if (total < 3 || total > avail)
         return kBad;
+    thread_local zimLayoutMemo memo;
+    if (depth == 0 && memo.Knows(p, total))
+        return total;
     // The stored size is the wrapper's; the body must lie inside it.
     const uint32_t body = StatementBody(p[2], p + 3, total - 3, depth);
-    return body != kBad && body <= total - 3 ? total : kBad;
+    if (body == kBad || body > total - 3)
+        return kBad;
+    if (depth == 0)
+        memo.Remember(p, total);
+    return total;
 }
 
 uint32_t StatementList(const uint8_t* p, uint32_t avail, int depth)
@@ -114,11 +122,16 @@ uint32_t StatementList(const uint8_t* p, uint32_t avail, int depth)
     const uint32_t total = Read16(p);
     if (total < 4 || total > avail)
         return kBad;
+    thread_local zimLayoutMemo memo;
+    if (depth == 0 && memo.Knows(p, total))
+        return total;
     const uint16_t count = Read16(p + 2);
     uint32_t offset = 4;
     for (uint16_t i = 0; i < count; ++i)
         if (!AddAt(offset, p, total, [depth](const uint8_t* w, uint32_t n) { return StatementWrapper(w, n, depth); }))
             return kBad;
+    if (depth == 0)
+        memo.Remember(p, total);
     return total;
 }
 

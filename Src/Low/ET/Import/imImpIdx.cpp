@@ -204,8 +204,22 @@ void zimImportableIndex::GetImportable(zpError& rError, const char* name, zimAtt
     if (auto* resolved = Resolutions()) {
         Resolved& found = (*resolved)[name];
         found.found = true;
-        found.importable = {out.GetBoundData(), out.GetBoundAvail(), place};
+        found.importable = {out.GetBoundData(), out.GetBoundAvail(), place, false, {}};
     }
+}
+
+zimImportableIndex::Bound* zimImportableIndex::FindResolvedValue(const char* importable, const char* name)
+{
+    if (name == nullptr || importable == nullptr)
+        return nullptr;
+    auto* resolved = Resolutions();
+    if (resolved == nullptr)
+        return nullptr;
+    auto at = resolved->find(std::string_view(importable));
+    if (at == resolved->end())
+        return nullptr;
+    auto value = at->second.values.find(std::string_view(name));
+    return value != at->second.values.end() ? &value->second : nullptr;
 }
 
 bool zimImportableIndex::GetValue(zpError& rError, const char* importable, const char* name,
@@ -213,18 +227,10 @@ bool zimImportableIndex::GetValue(zpError& rError, const char* importable, const
 {
     if (rError.IsError())
         return false;
-    if (name != nullptr && importable != nullptr) {
-        if (auto* resolved = Resolutions()) {
-            auto at = resolved->find(std::string_view(importable));
-            if (at != resolved->end()) {
-                auto value = at->second.values.find(std::string_view(name));
-                if (value != at->second.values.end()) {
-                    out.SetData(value->second.data, value->second.avail);
-                    position = value->second.position;
-                    return true;
-                }
-            }
-        }
+    if (const Bound* known = FindResolvedValue(importable, name)) {
+        out.SetData(known->data, known->avail);
+        position = known->position;
+        return true;
     }
     zimAttImportable owner;
     GetImportable(rError, importable, owner);
@@ -234,8 +240,96 @@ bool zimImportableIndex::GetValue(zpError& rError, const char* importable, const
         if (auto* resolved = Resolutions()) {
             auto at = resolved->find(std::string_view(importable));
             if (at != resolved->end())
-                at->second.values[name] = {out.GetBoundData(), out.GetBoundAvail(), position};
+                at->second.values[name] = {out.GetBoundData(), out.GetBoundAvail(), position, false, {}};
         }
+    }
+    return true;
+}
+
+void zimImportableIndex::GetImportableFacts(zpError& rError, const char* name, ImportableFacts& out)
+{
+    if (rError.IsError())
+        return;
+    // Every instance asks this; the declaration is bound only the first time.
+    if (name != nullptr) {
+        if (auto* resolved = Resolutions()) {
+            auto at = resolved->find(std::string_view(name));
+            if (at != resolved->end() && at->second.found && at->second.hasFacts) {
+                out = at->second.facts;
+                return;
+            }
+        }
+    }
+    zimAttImportable declaration;
+    uint16_t position = 0;
+    GetImportable(rError, name, declaration, &position);
+    if (rError.IsError())
+        return;
+    try {
+        out.parentName.assign(declaration.GetParentName().GetText(), declaration.GetParentName().GetLength());
+    } catch (const std::bad_alloc&) {
+        rError = Failure(3, __LINE__, "Cannot keep the parent of importable: ", name);
+        return;
+    }
+    out.secondValue = declaration.GetSecondValue();
+    out.repeating = declaration.GetRepeating();
+    out.scopeMode = declaration.GetScopeMode();
+    out.maxTextLength = declaration.GetMaxTextLength();
+    out.position = position;
+    if (name != nullptr) {
+        if (auto* resolved = Resolutions()) {
+            auto at = resolved->find(std::string_view(name));
+            if (at != resolved->end() && at->second.found && at->second.importable.data == declaration.GetBoundData()) {
+                try {
+                    at->second.facts = out;
+                    at->second.hasFacts = true;
+                } catch (const std::bad_alloc&) {
+                    at->second.hasFacts = false;  // asked again next time
+                }
+            }
+        }
+    }
+}
+
+zimImportableIndex::ChildDeclarations zimImportableIndex::GetChildDeclarations(zpError& rError, const char* name)
+{
+    if (rError.IsError())
+        return nullptr;
+    if (name != nullptr) {
+        if (auto* resolved = Resolutions()) {
+            auto at = resolved->find(std::string_view(name));
+            if (at != resolved->end() && at->second.found && at->second.children)
+                return at->second.children;
+        }
+    }
+    zimAttImportable declaration;
+    GetImportable(rError, name, declaration);
+    if (rError.IsError())
+        return nullptr;
+    return GetChildDeclarations(rError, name, declaration);
+}
+
+bool zimImportableIndex::GetValueFacts(zpError& rError, const char* importable, const char* name, ValueFacts& out)
+{
+    if (rError.IsError())
+        return false;
+    // Every value of every instance asks this; the declaration is bound only the first time.
+    if (const Bound* known = FindResolvedValue(importable, name); known != nullptr && known->hasFacts) {
+        out = known->facts;
+        return true;
+    }
+    zimAttImportableValue declaration;
+    uint16_t position = 0;
+    if (!GetValue(rError, importable, name, declaration, position))
+        return false;
+    out.flags = declaration.GetFlags();
+    out.repeating = declaration.GetRepeating();
+    out.scopeMode = declaration.GetScopeMode();
+    out.identifying = declaration.GetIdentifying();
+    out.position = position;
+    if (Bound* known = FindResolvedValue(importable, name)) {
+        known->facts = out;
+        known->hasFacts = true;
     }
     return true;
 }

@@ -59,6 +59,16 @@ public:
     // 1-based place among the importable's children; true when found.
     bool GetValue(zpError& rError, const char* importable, const char* name, zimAttImportableValue& out,
                   uint16_t& position);
+    // The settings of a value declaration that an importable value keeps.
+    struct ValueFacts {
+        uint32_t flags = 0;
+        uint32_t repeating = 0;
+        uint32_t scopeMode = 0;
+        uint16_t identifying = 0;
+        uint16_t position = 0;
+    };
+    // As GetValue, without binding a declaration when the value was read before.
+    bool GetValueFacts(zpError& rError, const char* importable, const char* name, ValueFacts& out);
 
     // One child of a declaration: its wrapper kind, name, repeating and (for a
     // value) required flags.
@@ -72,6 +82,20 @@ public:
     // The children of declaration, bound by GetImportable(name), in order;
     // children that cannot be bound are left out. Null with rError on failure.
     ChildDeclarations GetChildDeclarations(zpError& rError, const char* name, const zimAttImportable& declaration);
+
+    // The settings of an importable declaration that an instance keeps.
+    struct ImportableFacts {
+        std::string parentName;
+        uint16_t secondValue = 0;
+        uint32_t repeating = 0;
+        uint32_t scopeMode = 0;
+        uint16_t maxTextLength = 0;
+        uint16_t position = 0;
+    };
+    // As GetImportable, without binding the declaration when it was read before.
+    void GetImportableFacts(zpError& rError, const char* name, ImportableFacts& out);
+    // As GetChildDeclarations for the declaration GetImportable(name) binds.
+    ChildDeclarations GetChildDeclarations(zpError& rError, const char* name);
 
     uint16_t GetEntryCount() const { return uint16_t(mEntries.size()); }
     const zimImportableIndexEntry* GetEntry(uint16_t i) const
@@ -92,16 +116,22 @@ private:
         const uint8_t* data = nullptr;
         uint32_t avail = 0;
         uint16_t position = 0;
+        bool hasFacts = false;
+        ValueFacts facts;
     };
     struct Resolved {
         bool found = false;
         Bound importable;
+        bool hasFacts = false;
+        ImportableFacts facts;
         ChildDeclarations children;
         std::map<std::string, Bound, std::less<>> values;
     };
     // The declarations resolved in the loaded list; null when it is no longer
     // the block they point into.
     std::map<std::string, Resolved, std::less<>>* Resolutions();
+    // The value of importable resolved before, or null.
+    Bound* FindResolvedValue(const char* importable, const char* name);
     void Forget();
 
     zctFormSetList* mList;

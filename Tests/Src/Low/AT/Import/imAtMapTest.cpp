@@ -1,6 +1,7 @@
 // The importable mapping attributes as the template builder writes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -232,6 +233,38 @@ TEST_F(MappingAttributes, ChangedBytesNeverReachPastTheData)
                     (void)index.GetEntries().GetAt(i, entry);
             }
         }
+}
+
+// A mapping is bound again for every imported instance, mostly over the very same bytes: a
+// block changed in place after a sound bind is judged as afresh.
+TEST_F(MappingAttributes, BytesChangedInPlaceAreJudgedAfresh)
+{
+    auto blocks = Blocks(MappingsXml());
+    const std::vector<uint8_t>& whole = blocks[19802];
+    const uint8_t values[] = {0, 0xFF};
+    // The verdicts first, each change in a block of its own that was never bound before.
+    std::vector<std::vector<uint8_t>> changed;
+    for (size_t at = 4; at < whole.size(); ++at)
+        for (uint8_t v : values) {
+            changed.push_back(whole);
+            changed.back()[at] = v;
+        }
+    std::vector<Error_t_t> expected;
+    for (const std::vector<uint8_t>& block : changed) {
+        zimAttImportableMapping mapping(nullptr, 2);
+        expected.push_back(mapping.BindData(block.data(), uint32_t(block.size())).GetCode());
+    }
+    EXPECT_NE(std::count(expected.begin(), expected.end(), Error_t_t(0)), std::ptrdiff_t(expected.size()));
+    std::vector<uint8_t> inPlace(whole);
+    for (size_t i = 0; i < changed.size(); ++i) {
+        std::copy(whole.begin(), whole.end(), inPlace.begin());
+        zimAttImportableMapping sound(nullptr, 2);
+        ASSERT_TRUE(sound.BindData(inPlace.data(), uint32_t(inPlace.size())).IsOK());
+        EXPECT_EQ(CountStatements(sound.GetStatements().GetStatements()), 5u);
+        std::copy(changed[i].begin(), changed[i].end(), inPlace.begin());
+        zimAttImportableMapping again(nullptr, 2);
+        EXPECT_EQ(again.BindData(inPlace.data(), uint32_t(inPlace.size())).GetCode(), expected[i]) << i;
+    }
 }
 
 TEST_F(MappingAttributes, MappingsNeedDeclaredImportables)
