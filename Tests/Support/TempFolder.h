@@ -1,4 +1,5 @@
-// fvtest::TempPattern: where a test makes its private temporary files.
+// fvtest::TempPattern: where a test makes its private temporary files;
+// fvtest::ReadAll: the bytes of a file a test made or a tool wrote.
 //
 // Every test folder or file is made by mkdtemp or mkstemp from a pattern under
 // the run's temporary root (TMPDIR, or gtest's default), never a fixed path:
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fvtest {
@@ -21,6 +24,13 @@ inline std::string TempPattern(const char* name)
     if (root.back() != '/')
         root += '/';
     return root + name + "XXXXXX";
+}
+
+// The whole file, byte for byte; empty when it cannot be read.
+inline std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace fvtest

@@ -16,16 +16,11 @@
 #include "Tools/SampleHost/SampleCallback.h"
 #include "Tools/SampleHost/SampleEmployer.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using fvtest::ReadAll;
 
 class PrintButton : public fvtest::PayrollTest {
 protected:

@@ -28,13 +28,7 @@ extern char** environ;
 
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using fvtest::ReadAll;
 
 class SampleInterviewShow : public ::testing::Test {
 protected:

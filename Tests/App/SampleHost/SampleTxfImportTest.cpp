@@ -17,13 +17,7 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using fvtest::ReadAll;
 
 class SampleTxfImport : public ::testing::Test {
 protected:

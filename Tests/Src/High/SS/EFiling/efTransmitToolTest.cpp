@@ -28,6 +28,7 @@
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Tests/Src/High/SS/EFiling/efStatusWorld.h"
 #include "Tests/Support/LocalHttpsPeer.h"
+#include "Tests/Support/TempFolder.h"
 
 extern char** environ;
 
@@ -37,11 +38,7 @@ const auto* const kPeerEnvironment = ::testing::AddGlobalTestEnvironment(new fvt
 
 constexpr const char kPayroll[] = "S2026USW2PAY";
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using fvtest::ReadAll;
 
 // The bodies the peer stored for one path, in the order they came.
 std::vector<std::string> ReceivedFiles(const std::string& dir, const std::string& name)

@@ -34,6 +34,7 @@
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Tests/Src/High/SS/Intrview/inDialogFixture.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+#include "Tests/Support/TempFolder.h"
 
 namespace {
 
@@ -95,11 +96,7 @@ std::string Set()
 
 using intest::Printed;
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using fvtest::ReadAll;
 
 class Printer : public zinPrintHandler {
 public:

@@ -62,11 +62,7 @@ protected:
     const std::string fixture = std::string("fixture\0bytes\r\n\xff", 17);
 };
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using fvtest::ReadAll;
 
 TEST_F(UpTransferTest, GetFileReceivesTheFixtureIntoAPrivateFile)
 {
