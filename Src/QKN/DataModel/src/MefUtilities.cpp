@@ -1,7 +1,10 @@
 #include "Src/QKN/DataModel/src/MefUtilities.h"
 
 #include <pugixml.hpp>
+#include <sys/mman.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <sstream>
@@ -380,6 +383,52 @@ void LoadXml(const std::string& xml, pugi::xml_document& document)
         QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + result.description());
 }
 
+// A block past this size is mapped fresh by the allocator for every request (glibc's
+// largest mapping threshold), so each read pays a page fault for every 4 KB it writes:
+// for the text's copy and the list of an employer of 20,000 W-2s, that is over half of
+// the read. Blocks this large are asked to be backed by 2 MB pages instead.
+constexpr size_t LARGE_BLOCK = size_t(32) << 20;
+constexpr uintptr_t LARGE_PAGE = uintptr_t(2) << 20;
+
+// A hint for the whole large pages inside [at, at + size), given before they are
+// written; where the system has no such pages nothing changes.
+void AdviseLargePages(const void* at, size_t size) noexcept
+{
+    if (size < LARGE_BLOCK)
+        return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(at) + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(at) + size) & ~(LARGE_PAGE - 1);
+    if (end > begin)
+        (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// The text's copy that pugixml parses in place (what load_buffer copies for itself),
+// freed with the document: the same parse, in a block that takes the hint.
+class ParseCopy {
+public:
+    explicit ParseCopy(const std::string& xml) : bytes(static_cast<char*>(std::malloc(xml.size() + 1)))
+    {
+        if (bytes == nullptr)
+            throw std::bad_alloc();
+        AdviseLargePages(bytes, xml.size());
+        std::memcpy(bytes, xml.data(), xml.size());
+    }
+    ParseCopy(const ParseCopy&) = delete;
+    ParseCopy& operator=(const ParseCopy&) = delete;
+    ~ParseCopy() { std::free(bytes); }
+    char* Bytes() const noexcept { return bytes; }
+
+private:
+    char* bytes;
+};
+
+void LoadXmlCopy(const std::string& xml, const ParseCopy& copy, pugi::xml_document& document)
+{
+    const pugi::xml_parse_result result = document.load_buffer_inplace(copy.Bytes(), xml.size(), pugi::parse_default);
+    if (!result)
+        QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + result.description());
+}
+
 } // namespace
 
 void ParseXml(const std::string& xml, pugi::xml_document& document)
@@ -394,10 +443,12 @@ void ParseXml(const std::string& xml, pugi::xml_document& document)
 // tens of bytes a value) instead of by a counting walk; a denser document grows it.
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml)
 {
+    const ParseCopy copy(xml);
     pugi::xml_document document;
-    LoadXml(xml, document);
+    LoadXmlCopy(xml, copy, document);
     std::vector<data::InstanceValue> values;
     values.reserve(xml.size() / 40 + 16);
+    AdviseLargePages(values.data(), values.capacity() * sizeof(data::InstanceValue));
     std::string path;
     ValueWalk walk{values, {}};
     bool elements = false;
