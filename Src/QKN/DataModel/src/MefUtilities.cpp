@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
@@ -402,8 +403,29 @@ void AdviseLargePages(const void* at, size_t size) noexcept
         (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// The text's copy that pugixml parses in place (what load_buffer copies for itself),
-// freed with the document: the same parse, in a block that takes the hint.
+// Whether pugixml's own look at the text (its first four bytes, and an encoding named
+// in a declaration) finds UTF-8 for certain: such a text is parsed as it stands, with
+// no conversion. Anything else (a byte-order mark, UTF-16 or UTF-32, a declaration
+// that may name Latin-1) answers false.
+bool PlainlyUtf8(const std::string& xml)
+{
+    if (xml.size() < 4)
+        return true;
+    if (xml[0] != '<' || xml[1] == '\0')
+        return false;
+    if (xml.compare(0, 4, "<?xm") != 0)
+        return true;
+    const size_t end = xml.find('>');
+    std::string declaration = xml.substr(0, end);
+    for (char& c : declaration)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return declaration.find("latin1") == std::string::npos && declaration.find("8859") == std::string::npos &&
+           declaration.find('\0') == std::string::npos;
+}
+
+// The text's copy with the closing zero that pugixml's load_buffer makes for itself,
+// parsed in place with the encoding that load would find: the same bytes, length and
+// parse, in a block of our own that takes the large-page hint. Freed after the document.
 class ParseCopy {
 public:
     explicit ParseCopy(const std::string& xml) : bytes(static_cast<char*>(std::malloc(xml.size() + 1)))
@@ -412,6 +434,7 @@ public:
             throw std::bad_alloc();
         AdviseLargePages(bytes, xml.size());
         std::memcpy(bytes, xml.data(), xml.size());
+        bytes[xml.size()] = '\0';
     }
     ParseCopy(const ParseCopy&) = delete;
     ParseCopy& operator=(const ParseCopy&) = delete;
@@ -422,9 +445,14 @@ private:
     char* bytes;
 };
 
-void LoadXmlCopy(const std::string& xml, const ParseCopy& copy, pugi::xml_document& document)
+// Loads a copy of the text of our own where that parses as load_buffer does, else as LoadXml.
+void LoadXmlCopy(const std::string& xml, std::unique_ptr<ParseCopy>& copy, pugi::xml_document& document)
 {
-    const pugi::xml_parse_result result = document.load_buffer_inplace(copy.Bytes(), xml.size(), pugi::parse_default);
+    if (!PlainlyUtf8(xml))
+        return LoadXml(xml, document);
+    copy = std::make_unique<ParseCopy>(xml);
+    const pugi::xml_parse_result result =
+        document.load_buffer_inplace(copy->Bytes(), xml.size() + 1, pugi::parse_default, pugi::encoding_utf8);
     if (!result)
         QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + result.description());
 }
@@ -443,7 +471,7 @@ void ParseXml(const std::string& xml, pugi::xml_document& document)
 // tens of bytes a value) instead of by a counting walk; a denser document grows it.
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml)
 {
-    const ParseCopy copy(xml);
+    std::unique_ptr<ParseCopy> copy;
     pugi::xml_document document;
     LoadXmlCopy(xml, copy, document);
     std::vector<data::InstanceValue> values;
