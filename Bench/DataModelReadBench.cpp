@@ -3,7 +3,8 @@
 // values each, over the sample form set's own mapping; and reading that MeF
 // XML back into instance values beside a plain pugixml load of the same text.
 // Goals: both reads linear (per copy at 20,000 within 1.2x of 2,000), the MeF
-// XML read within 3x the pugixml load.
+// XML read within 3x the pugixml load. The pugixml load's own per-copy line is
+// printed beside ours: its growth is the page faults of its copy of the text.
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
@@ -172,10 +173,10 @@ int main(int argc, char** argv)
         // The peer's own line beside ours: what the machine makes of the same text's growth.
         const double pugixml = PerUnitRatio(runs, mef("BM_PugixmlLoad", "20000"), 20000, mef("BM_PugixmlLoad", "2000"), 2000);
         std::printf("peer pugixml load per copy, 20,000 over 2,000: %.2f\n", pugixml);
-        char peer[200];
+        char peer[256];
         std::snprintf(peer, sizeof peer,
-                      "memory bound: the document, records and texts (over 200 MB) are written fresh each read; the pugixml "
-                      "load alone grows %.2fx per copy",
+                      "memory the allocator maps fresh for each read costs a page fault a 4 KB page where the system "
+                      "gives no 2 MB pages (see the faults column); the pugixml load alone grows %.2fx per copy",
                       pugixml);
         PrintRatio("MeF XML reading per copy, 20,000 over 2,000",
                    PerUnitRatio(runs, mef("BM_ReadMefXml", "20000"), 20000, mef("BM_ReadMefXml", "2000"), 2000), 1.2,
