@@ -3,10 +3,12 @@
 // values each, over the sample form set's own mapping; and reading that MeF
 // XML back into instance values beside a plain pugixml load of the same text.
 // Goals: both reads linear (per copy at 20,000 within 1.2x of 2,000), the MeF
-// XML read within 3x the pugixml load.
+// XML read within 3x the pugixml load. The pugixml load's own per-copy line is
+// printed beside ours: its growth is the page faults of its copy of the text.
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <map>
@@ -89,6 +91,31 @@ void BM_ReadEveryInstanceValue(benchmark::State& state)
 }
 BENCHMARK(BM_ReadEveryInstanceValue)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Both reads of the MeF XML take the same turns at each size, after one untimed turn
+// (the text read once and the allocator's state left by the data-model fixture settled),
+// and count the minor page faults of their timed turns: memory the allocator hands out
+// fresh costs a fault a page, and at 20,000 copies the blocks of one turn are given
+// back to the system and taken again by the next.
+constexpr int kMefTurns = 12;
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+template <typename Turn>
+void TimeTurns(benchmark::State& state, const Turn& turn)
+{
+    turn();
+    const long faults = MinorFaults();
+    for (auto _ : state)
+        if (!turn())
+            break;
+    state.counters["faults"] = double(MinorFaults() - faults) / double(state.iterations());
+}
+
 // The employer's MeF XML read back into instance values, every value checked present.
 void BM_ReadMefXml(benchmark::State& state)
 {
@@ -97,42 +124,37 @@ void BM_ReadMefXml(benchmark::State& state)
         state.SkipWithError("the MeF XML lacks the W-2s' values");
         return;
     }
-    // One read untimed: the first allocation after the 20,000-copy data-model read sorts
-    // the allocator's lists of everything that read freed (over half a second, once).
-    benchmark::DoNotOptimize(qkn::MefUtilities::XmlToInstanceValues(employer.mefXml).size());
     size_t values = 0;
-    for (auto _ : state) {
+    TimeTurns(state, [&] {
         const auto read = qkn::MefUtilities::XmlToInstanceValues(employer.mefXml);
         values = read.size();
         benchmark::DoNotOptimize(values);
-    }
+        return true;
+    });
     if (values != employer.mefValues)
         state.SkipWithError("not every value written was read back");
     state.counters["values"] = static_cast<double>(values);
     state.counters["bytes"] = static_cast<double>(employer.mefXml.size());
 }
-BENCHMARK(BM_ReadMefXml)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMefXml)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(kMefTurns);
 
-// The floor: the same text loaded by pugixml alone, as the reader loads it.
+// The floor: the same text loaded by pugixml alone, with the reader's options.
 void BM_PugixmlLoad(benchmark::State& state)
 {
     const Employer& employer = EmployerOf(state.range(0));
-    {
-        pugi::xml_document warm; // untimed, as the read's first
-        benchmark::DoNotOptimize(warm.load_buffer(employer.mefXml.data(), employer.mefXml.size()).status);
-    }
-    for (auto _ : state) {
+    TimeTurns(state, [&] {
         pugi::xml_document document;
         const pugi::xml_parse_result result =
             document.load_buffer(employer.mefXml.data(), employer.mefXml.size(), pugi::parse_default);
         if (!result) {
             state.SkipWithError("the MeF XML does not parse");
-            break;
+            return false;
         }
         benchmark::DoNotOptimize(document.first_child());
-    }
+        return true;
+    });
 }
-BENCHMARK(BM_PugixmlLoad)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlLoad)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(kMefTurns);
 
 } // namespace
 
@@ -145,18 +167,24 @@ int main(int argc, char** argv)
                    PerUnitRatio(runs, "BM_ReadEveryInstanceValue/20000/iterations:2", 20000,
                                 "BM_ReadEveryInstanceValue/2000/iterations:2", 2000),
                    1.2, "hashed look-ups of every copy's paths (the instance map, the VKR value cache) outgrow the processor's caches");
-        char peer[160];
+        const auto mef = [](const char* road, const char* copies) {
+            return std::string(road) + "/" + copies + "/iterations:" + std::to_string(kMefTurns);
+        };
+        // The peer's own line beside ours: what the machine makes of the same text's growth.
+        const double pugixml = PerUnitRatio(runs, mef("BM_PugixmlLoad", "20000"), 20000, mef("BM_PugixmlLoad", "2000"), 2000);
+        std::printf("peer pugixml load per copy, 20,000 over 2,000: %.2f\n", pugixml);
+        char peer[256];
         std::snprintf(peer, sizeof peer,
-                      "memory bound: records, their texts and the document (over 150 MB) are written fresh each read; the pugixml "
-                      "load alone grows %.2fx per copy",
-                      PerUnitRatio(runs, "BM_PugixmlLoad/20000", 20000, "BM_PugixmlLoad/2000", 2000));
+                      "memory the allocator maps fresh for each read costs a page fault a 4 KB page where the system "
+                      "gives no 2 MB pages (see the faults column); the pugixml load alone grows %.2fx per copy",
+                      pugixml);
         PrintRatio("MeF XML reading per copy, 20,000 over 2,000",
-                   PerUnitRatio(runs, "BM_ReadMefXml/20000", 20000, "BM_ReadMefXml/2000", 2000), 1.2, peer);
+                   PerUnitRatio(runs, mef("BM_ReadMefXml", "20000"), 20000, mef("BM_ReadMefXml", "2000"), 2000), 1.2,
+                   peer);
         for (const char* copies : {"2000", "20000"})
             PrintRatio(std::string("MeF XML reading over a pugixml load, ") + copies + " copies",
-                       PerUnitRatio(runs, std::string("BM_ReadMefXml/") + copies, 1,
-                                    std::string("BM_PugixmlLoad/") + copies, 1),
-                       3.0, "a 72-byte record a value and its texts written into fresh memory (page faults), "
-                            "and the walk's calls into the pugixml library, several a node");
+                       PerUnitRatio(runs, mef("BM_ReadMefXml", copies), 1, mef("BM_PugixmlLoad", copies), 1), 3.0,
+                       "a 72-byte record a value and its texts written into fresh memory (page faults), "
+                       "and the walk's calls into the pugixml library, several a node");
     });
 }

@@ -1,9 +1,13 @@
 #include "Src/QKN/DataModel/src/MefUtilities.h"
 
 #include <pugixml.hpp>
+#include <sys/mman.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
@@ -380,6 +384,79 @@ void LoadXml(const std::string& xml, pugi::xml_document& document)
         QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + result.description());
 }
 
+// A block past this size is mapped fresh by the allocator for every request (glibc's
+// largest mapping threshold), so each read pays a page fault for every 4 KB it writes:
+// for the text's copy and the list of an employer of 20,000 W-2s, that is over half of
+// the read. Blocks this large are asked to be backed by 2 MB pages instead.
+constexpr size_t LARGE_BLOCK = size_t(32) << 20;
+constexpr uintptr_t LARGE_PAGE = uintptr_t(2) << 20;
+
+// A hint for the whole large pages inside [at, at + size), given before they are
+// written; where the system has no such pages nothing changes.
+void AdviseLargePages(const void* at, size_t size) noexcept
+{
+    if (size < LARGE_BLOCK)
+        return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(at) + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(at) + size) & ~(LARGE_PAGE - 1);
+    if (end > begin)
+        (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// Whether pugixml's own look at the text (its first four bytes, and an encoding named
+// in a declaration) finds UTF-8 for certain: such a text is parsed as it stands, with
+// no conversion. Anything else (a byte-order mark, UTF-16 or UTF-32, a declaration
+// that may name Latin-1) answers false.
+bool PlainlyUtf8(const std::string& xml)
+{
+    if (xml.size() < 4)
+        return true;
+    if (xml[0] != '<' || xml[1] == '\0')
+        return false;
+    if (xml.compare(0, 4, "<?xm") != 0)
+        return true;
+    const size_t end = xml.find('>');
+    std::string declaration = xml.substr(0, end);
+    for (char& c : declaration)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return declaration.find("latin1") == std::string::npos && declaration.find("8859") == std::string::npos &&
+           declaration.find('\0') == std::string::npos;
+}
+
+// The text's copy with the closing zero that pugixml's load_buffer makes for itself,
+// parsed in place with the encoding that load would find: the same bytes, length and
+// parse, in a block of our own that takes the large-page hint. Freed after the document.
+class ParseCopy {
+public:
+    explicit ParseCopy(const std::string& xml) : bytes(static_cast<char*>(std::malloc(xml.size() + 1)))
+    {
+        if (bytes == nullptr)
+            throw std::bad_alloc();
+        AdviseLargePages(bytes, xml.size());
+        std::memcpy(bytes, xml.data(), xml.size());
+        bytes[xml.size()] = '\0';
+    }
+    ParseCopy(const ParseCopy&) = delete;
+    ParseCopy& operator=(const ParseCopy&) = delete;
+    ~ParseCopy() { std::free(bytes); }
+    char* Bytes() const noexcept { return bytes; }
+
+private:
+    char* bytes;
+};
+
+// Loads a copy of the text of our own where that parses as load_buffer does, else as LoadXml.
+void LoadXmlCopy(const std::string& xml, std::unique_ptr<ParseCopy>& copy, pugi::xml_document& document)
+{
+    if (!PlainlyUtf8(xml))
+        return LoadXml(xml, document);
+    copy = std::make_unique<ParseCopy>(xml);
+    const pugi::xml_parse_result result =
+        document.load_buffer_inplace(copy->Bytes(), xml.size() + 1, pugi::parse_default, pugi::encoding_utf8);
+    if (!result)
+        QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + result.description());
+}
+
 } // namespace
 
 void ParseXml(const std::string& xml, pugi::xml_document& document)
@@ -394,10 +471,12 @@ void ParseXml(const std::string& xml, pugi::xml_document& document)
 // tens of bytes a value) instead of by a counting walk; a denser document grows it.
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml)
 {
+    std::unique_ptr<ParseCopy> copy;
     pugi::xml_document document;
-    LoadXml(xml, document);
+    LoadXmlCopy(xml, copy, document);
     std::vector<data::InstanceValue> values;
     values.reserve(xml.size() / 40 + 16);
+    AdviseLargePages(values.data(), values.capacity() * sizeof(data::InstanceValue));
     std::string path;
     ValueWalk walk{values, {}};
     bool elements = false;

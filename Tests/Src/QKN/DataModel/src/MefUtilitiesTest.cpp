@@ -230,6 +230,98 @@ TEST(MefUtilitiesTest, ValuesReadOutliveTheDocument)
     EXPECT_EQ(MefUtilities::InstanceValuesToXml(read), MefUtilities::InstanceValuesToXml(written));
 }
 
+// The reader parses its own copy of the text in place: every prefix of a document, and
+// damaged or re-encoded ones, read as pugixml's own load of the text reads them, and
+// a failed load is refused with that load's words.
+TEST(MefUtilitiesTest, EveryCutOfADocumentFailsAsItsLoadFails)
+{
+    const std::string whole = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Return><ReturnData>"
+                              "<IRSW2 uuid=\"u-1\" kind=\"a&amp;b\"><EmployeeSSN>101111001</EmployeeSSN>"
+                              "<EmployeeNm>Pat &lt;Employee&gt; Number One</EmployeeNm><Empty/>"
+                              "<Data><![CDATA[x<y]]></Data></IRSW2></ReturnData></Return>\n";
+    std::vector<std::string> texts;
+    for (size_t cut = 0; cut <= whole.size(); ++cut)
+        texts.push_back(whole.substr(0, cut));
+    for (const char* damaged : {"<R><A></B></R>", "<R a=\"1\" a=\"2\"/>", "<R><!-- open</R>", "<R>&bad;</R>",
+                                "<R><A x=1/></R>", "<R>\x01</R>", "<1R/>",
+                                "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R>\xE9</R>", "\xEF\xBB\xBF<R>x</R>"})
+        texts.push_back(damaged);
+    // UTF-16 with its byte-order mark: converted by pugixml, not parsed in place.
+    std::string wide = "\xFF\xFE";
+    for (char c : std::string("<R><A b=\"1\">text</A></R>"))
+        wide += c, wide += '\0';
+    texts.push_back(wide);
+    texts.push_back(wide.substr(0, wide.size() - 6));
+    size_t refused = 0;
+    for (const std::string& text : texts) {
+        pugi::xml_document load;
+        const pugi::xml_parse_result result = load.load_buffer(text.data(), text.size(), pugi::parse_default);
+        try {
+            const auto values = MefUtilities::XmlToInstanceValues(text);
+            EXPECT_TRUE(result) << "read although its load fails: " << text;
+            std::vector<InstanceValue> loaded;
+            MefUtilities::AppendElementInstanceValues("", load, loaded);
+            EXPECT_EQ(Pairs(values), Pairs(loaded)) << text;
+        } catch (const MefXMLDataModelException& e) {
+            ++refused;
+            EXPECT_FALSE(result) << "refused although it loads: " << text;
+            EXPECT_EQ(std::string(e.what()), std::string("Error parsing xml: ") + result.description()) << text;
+        }
+    }
+    EXPECT_GT(refused, whole.size() / 2);
+    using P = std::pair<std::string, std::string>;
+    EXPECT_EQ(Pairs(MefUtilities::XmlToInstanceValues(wide)), (std::vector<P>{P{"/R/A/@b", "1"}, P{"/R/A", "text"}}));
+}
+
+// A document past the size from which the text's copy and the list take large pages
+// (32 MB): values and attributes of every length from 0 to past a block of texts, in
+// a list sized from the text larger than they need, read back whole; and a dense one
+// of the same size, whose list outgrows its estimate.
+TEST(MefUtilitiesTest, ALargeDocumentReadsEveryValueOfEveryLength)
+{
+    const auto text = [](size_t i) {
+        const size_t length = i % 997 == 0 ? 16383 + i % 3 : i % 71;
+        std::string made;
+        for (size_t k = 0; k < length; ++k)
+            made += static_cast<char>('a' + (i + k) % 26);
+        return made;
+    };
+    std::string xml = "<Return><ReturnData>";
+    size_t count = 0;
+    while (xml.size() < (size_t(33) << 20)) {
+        const std::string n = std::to_string(count / 20);
+        if (count % 20 == 0)
+            xml += "<IRSW2 uuid=\"" + n + "\" copy=\"" + text(count) + "\">";
+        else
+            xml += "<Amt" + std::to_string(count % 20) + ">" + text(count) + "</Amt" + std::to_string(count % 20) + ">";
+        if (++count % 20 == 0)
+            xml += "</IRSW2>";
+    }
+    const size_t filled = count;
+    while (count % 20 != 0)
+        xml += "<Amt" + std::to_string(count % 20) + "/>", ++count;
+    xml += "</IRSW2></ReturnData></Return>";
+    {
+        const auto values = MefUtilities::XmlToInstanceValues(xml);
+        ASSERT_EQ(values.size(), count);
+        EXPECT_GT(values.capacity(), values.size());
+        for (size_t i = 0; i < count; ++i) {
+            const std::string step = "/Return/ReturnData/IRSW2[" + std::to_string(i / 20) + "]";
+            const std::string path = i % 20 == 0 ? step + "/@copy" : step + "/Amt" + std::to_string(i % 20);
+            ASSERT_EQ(values[i].GetXPathView(), path) << i;
+            ASSERT_EQ(values[i].GetValueView(), i >= filled ? "" : text(i)) << i;
+        }
+    }
+    std::string dense = "<R>";
+    while (dense.size() < (size_t(33) << 20))
+        dense += "<a/>";
+    dense += "</R>";
+    const auto values = MefUtilities::XmlToInstanceValues(dense);
+    ASSERT_EQ(values.size(), (dense.size() - 7) / 4);
+    EXPECT_EQ(values.back().GetXPath(), "/R/a");
+    EXPECT_TRUE(values.back().HasValue());
+}
+
 TEST(MefUtilitiesTest, OnlyAbsolutePathsAreWritten)
 {
     for (const char* path : {"//A", "A/B", "", "[x]/A"}) {
