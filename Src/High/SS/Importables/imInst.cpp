@@ -252,6 +252,7 @@ void zimImportableValue::Initialise(zpError& rError)
     mSequence = NextSequence();
     mType = facts.flags;
     mIdentifying = facts.identifying;
+    mDescribed = facts.described;
 }
 
 bool zimImportableValue::FindDeclaration(zpError& rError, zimAttImportableValue& declaration,
@@ -373,6 +374,9 @@ void zimImportableValue::GetText(zpError& rError, zpString& text) const
 void zimImportableValue::GetDisplayText(zpError& rError, zpString& text)
 {
     text.Clear();
+    // Every field write asks for the text; most declarations describe nothing.
+    if (!mDescribed)
+        return;
     zimAttImportableValue declaration;
     uint16_t position = 0;
     if (!FindDeclaration(rError, declaration, position))

@@ -124,6 +124,7 @@ zccValue* zpipExpressionEvaluator::EvaluateTagRef(zpError& rError, const zimAttO
         zimAttRefPart part;
         const zctAttVarListPartBase& parts = reference.GetPath();
         uint32_t place = 0;
+        path.reserve(size_t(parts.GetCount()) + 1);
         for (uint16_t i = 0; i < parts.GetCount(); ++i) {
             rError = parts.GetInOrder(i, part, place);
             if (rError.IsError())
