@@ -1,6 +1,7 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -53,10 +54,11 @@ struct LevelText {
 // are a few levels deep: those stay inline, so a look-up allocates nothing.
 class AddressLevels {
 public:
-    explicit AddressLevels(const char* text)
+    // Reads no more than levels levels.
+    explicit AddressLevels(const char* text, size_t levels = SIZE_MAX)
     {
         const char* p = text;
-        while (*p != 0) {
+        while (*p != 0 && mCount < levels) {
             const char* start = p;
             while (*p != 0 && *p != ':' && *p != '[')
                 ++p;
@@ -315,7 +317,7 @@ void zccFormAddress::GetLevel(zpError& rError, uint16_t level, zctFormID& formID
         rError.AddContext(zpCStringContext(kThisFile, __LINE__, "form address level out of range"));
         return;
     }
-    const AddressLevels levels(mText.GetText());
+    const AddressLevels levels(mText.GetText(), size_t(level) + 1);
     if (level >= levels.size()) {
         rError = zpError(6);
         return;

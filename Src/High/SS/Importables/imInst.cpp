@@ -180,7 +180,9 @@ int zimImportableOrValueBase::CompareOrder(const zimImportableOrValueBase& other
 
 int zimImportableOrValueBase::CompareName(const zimImportableOrValueBase& other) const
 {
-    const int byName = mName.Compare(other.mName);
+    // Both names are texts: compared as texts without asking what the other is.
+    const int order = mName.Compare(other.mName.GetText());
+    const int byName = order < 0 ? -1 : (order > 0 ? 1 : 0);
     if (byName != 0)
         return byName;
     if (mTag == nullptr || other.mTag == nullptr)
