@@ -1,12 +1,12 @@
 // zccFormValue: state bits, texts and the template checks of a form's field value.
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 
+#include <functional>
 #include <new>
 #include <unordered_map>
 #include <utility>
 
 #include "Src/High/CC/CoreCopy/ccFLimMemo.h"
-
 #include "Src/Low/CT/CoreAttr/ctFldLim.h"
 #include "Src/Low/CT/CoreTmpl/ctDate.h"
 #include "Src/Low/CT/CoreTmpl/ctField.h"
