@@ -1,5 +1,7 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -40,36 +42,62 @@ bool IsItemization(const zctForm* formTemplate)
     return formTemplate != nullptr && formTemplate->GetCopyType() == zccForm::kTypeItemization;
 }
 
-// One level of a text: the id run and the number in brackets.
+// One level of a text: the id run (its first 8 characters, all zctFormID reads of it) and
+// the number in brackets.
 struct LevelText {
-    std::string id;
-    uint32_t number = 0;
+    char run[9];
+    uint32_t number;
+    zctFormID Id() const { return zctFormID(run); }
 };
 
-// The levels of a text as the parser left it (every level before an empty run).
-std::vector<LevelText> SplitLevels(const char* text)
-{
-    std::vector<LevelText> levels;
-    const char* p = text;
-    while (*p != 0) {
-        LevelText level;
-        while (*p != 0 && *p != ':' && *p != '[')
-            level.id.push_back(*p++);
-        if (level.id.empty())
-            break;
-        if (*p == '[') {
-            ++p;
-            while (*p >= '0' && *p <= '9')
-                level.number = level.number * 10 + static_cast<uint32_t>(*p++ - '0');
-            while (*p != 0 && *p != ':')
+// The levels of a text as the parser left it (every level before an empty run). Addresses
+// are a few levels deep: those stay inline, so a look-up allocates nothing.
+class AddressLevels {
+public:
+    // Reads no more than levels levels.
+    explicit AddressLevels(const char* text, size_t levels = SIZE_MAX)
+    {
+        const char* p = text;
+        while (*p != 0 && mCount < levels) {
+            const char* start = p;
+            while (*p != 0 && *p != ':' && *p != '[')
+                ++p;
+            if (p == start)
+                break;
+            LevelText level;
+            const size_t length = std::min<size_t>(size_t(p - start), 8);
+            std::memcpy(level.run, start, length);
+            level.run[length] = 0;
+            level.number = 0;
+            if (*p == '[') {
+                ++p;
+                while (*p >= '0' && *p <= '9')
+                    level.number = level.number * 10 + static_cast<uint32_t>(*p++ - '0');
+                while (*p != 0 && *p != ':')
+                    ++p;
+            }
+            Add(level);
+            if (*p == ':')
                 ++p;
         }
-        levels.push_back(level);
-        if (*p == ':')
-            ++p;
     }
-    return levels;
-}
+    size_t size() const { return mCount; }
+    const LevelText& operator[](size_t i) const { return i < kInline ? mInline[i] : mMore[i - kInline]; }
+
+private:
+    static constexpr size_t kInline = 6;
+    void Add(const LevelText& level)
+    {
+        if (mCount < kInline)
+            mInline[mCount] = level;
+        else
+            mMore.push_back(level);
+        ++mCount;
+    }
+    LevelText mInline[kInline];
+    std::vector<LevelText> mMore;
+    size_t mCount = 0;
+};
 
 } // namespace
 
@@ -289,12 +317,12 @@ void zccFormAddress::GetLevel(zpError& rError, uint16_t level, zctFormID& formID
         rError.AddContext(zpCStringContext(kThisFile, __LINE__, "form address level out of range"));
         return;
     }
-    const std::vector<LevelText> levels = SplitLevels(mText.GetText());
+    const AddressLevels levels(mText.GetText(), size_t(level) + 1);
     if (level >= levels.size()) {
         rError = zpError(6);
         return;
     }
-    formID.SetText(levels[level].id.c_str());
+    formID = levels[level].Id();
     number = levels[level].number;
 }
 
@@ -310,10 +338,10 @@ void zccFormAddress::GetLastLevel(zctFormID& formID, uint32_t& number) const
 
 uint32_t zccFormAddress::GetCopyNumberOf(const zctFormID& formID) const
 {
-    for (const LevelText& level : SplitLevels(mText.GetText())) {
-        if (zctFormID(level.id.c_str()) == formID)
-            return level.number;
-    }
+    const AddressLevels levels(mText.GetText());
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (levels[i].Id() == formID)
+            return levels[i].number;
     return 0;
 }
 
@@ -375,16 +403,16 @@ zccForm* zccFormAddress::FindForm(zpError& rError)
     mCursor = 0;
     if (rError.IsError() || mFormSet == nullptr || mLevelCount == 0)
         return nullptr;
-    const std::vector<LevelText> levels = SplitLevels(mText.GetText());
+    const AddressLevels levels(mText.GetText());
     if (levels.size() < mLevelCount)
         return nullptr;
-    zctFormID formID(levels[0].id.c_str());
+    zctFormID formID = levels[0].Id();
     if (formID.IsBlank())
         return nullptr;
     zccForm* form = AsForm(mFormSet->FindForm(formID.GetChars(), static_cast<uint16_t>(levels[0].number)));
     uint16_t found = form != nullptr ? 1 : 0;
     for (mCursor = 1; form != nullptr && mCursor < mLevelCount; ++mCursor) {
-        formID.SetText(levels[mCursor].id.c_str());
+        formID = levels[mCursor].Id();
         if (formID.IsBlank())
             break;
         const uint32_t number = levels[mCursor].number;
@@ -427,12 +455,12 @@ zccForm* zccFormAddress::FindOrCreateForm(zpError& rError, bool completeNumber)
     zccForm* form = FindForm(rError);
     if (form != nullptr || rError.IsError() || mFormSet == nullptr)
         return form;
-    const std::vector<LevelText> levels = SplitLevels(mText.GetText());
+    const AddressLevels levels(mText.GetText());
     if (levels.size() < mLevelCount)
         return nullptr;
     zccForm* current = nullptr;
     for (uint16_t i = 0; i < mLevelCount; ++i) {
-        const zctFormID formID(levels[i].id.c_str());
+        const zctFormID formID = levels[i].Id();
         const uint32_t number = levels[i].number;
         zccForm* next = nullptr;
         if (i == 0)

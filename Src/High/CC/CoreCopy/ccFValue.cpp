@@ -1,6 +1,12 @@
 // zccFormValue: state bits, texts and the template checks of a form's field value.
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 
+#include <functional>
+#include <new>
+#include <unordered_map>
+#include <utility>
+
+#include "Src/High/CC/CoreCopy/ccFLimMemo.h"
 #include "Src/Low/CT/CoreAttr/ctFldLim.h"
 #include "Src/Low/CT/CoreTmpl/ctDate.h"
 #include "Src/Low/CT/CoreTmpl/ctField.h"
@@ -16,7 +22,94 @@ zpError Raise(Error_t_t code, uint32_t line) { return zpError{zpExceptionBase(co
 
 bool IsMissing(const zpError& error) { return error.GetCode() == 200 || error.GetCode() == 202; }
 
+// The field's limits: false when it has none, or with rError when the list cannot be read.
+bool FindLimits(zpError& rError, zctForm* formTemplate, uint16_t field, zccFieldLimitsMemo::Limits& out)
+{
+    zccFieldLimitsMemo* memo = zccFieldLimitsMemo::Current();
+    if (memo != nullptr && memo->Find(formTemplate, field, out))
+        return out.bits != 0;
+    zctAttFieldLimitsList list(formTemplate);
+    zctAttFieldLimits limits;
+    zpError error = list.Load();
+    bool found = false;
+    if (error.IsOK())
+        found = list.FindFieldData(field, limits, error);
+    list.Unload();
+    if (IsMissing(error) || (error.IsOK() && !found)) {
+        out = {};
+        if (memo != nullptr)
+            memo->Keep(formTemplate, field, out);
+        return false;
+    }
+    if (error.IsError()) {
+        rError = error;
+        return false;
+    }
+    out = {};
+    limits.GetLowerLimit(out.lower);
+    limits.GetUpperLimit(out.upper);
+    limits.GetMaxLength(out.maxLength);
+    out.bits = uint16_t(limits.GetPresenceBits() & 7);
+    if (memo != nullptr)
+        memo->Keep(formTemplate, field, out);
+    return out.bits != 0;
+}
+
+thread_local zccFieldLimitsMemo* tCurrentMemo = nullptr;
+
 } // namespace
+
+// ---- zccFieldLimitsMemo ----
+
+struct zccFieldLimitsMemo::Table {
+    struct KeyHash {
+        size_t operator()(const std::pair<const zctForm*, uint16_t>& key) const noexcept
+        {
+            return std::hash<const void*>()(key.first) * 31 + key.second;
+        }
+    };
+    std::unordered_map<std::pair<const zctForm*, uint16_t>, Limits, KeyHash> answers;
+};
+
+zccFieldLimitsMemo::zccFieldLimitsMemo() : mOuter(tCurrentMemo)
+{
+    if (mOuter == nullptr) {
+        mTable.reset(new (std::nothrow) Table);
+        tCurrentMemo = this;
+    }
+}
+
+zccFieldLimitsMemo::~zccFieldLimitsMemo()
+{
+    if (tCurrentMemo == this)
+        tCurrentMemo = mOuter;
+}
+
+zccFieldLimitsMemo* zccFieldLimitsMemo::Current() noexcept { return tCurrentMemo; }
+
+bool zccFieldLimitsMemo::Find(const zctForm* form, uint16_t field, Limits& out) const noexcept
+{
+    if (mTable == nullptr)
+        return false;
+    const auto at = mTable->answers.find({form, field});
+    if (at == mTable->answers.end())
+        return false;
+    out = at->second;
+    return true;
+}
+
+void zccFieldLimitsMemo::Keep(const zctForm* form, uint16_t field, const Limits& limits) noexcept
+{
+    if (mTable == nullptr)
+        return;
+    try {
+        mTable->answers[{form, field}] = limits;
+    } catch (const std::bad_alloc&) {
+        // Unkept: the next check reads the list again.
+    }
+}
+
+size_t zccFieldLimitsMemo::GetCount() const noexcept { return mTable != nullptr ? mTable->answers.size() : 0; }
 
 zccFormValue::~zccFormValue() = default;
 
@@ -52,23 +145,14 @@ void zccFormValue::CheckLimits(zpError& rError, zpError& result, zctForm* formTe
         rError = Raise(103, __LINE__);
         return;
     }
-    zctAttFieldLimitsList list(formTemplate);
-    zctAttFieldLimits limits;
-    zpError error = list.Load();
-    bool found = false;
-    if (error.IsOK())
-        found = list.FindFieldData(mFieldNumber, limits, error);
-    list.Unload();
-    if (IsMissing(error) || (error.IsOK() && !found))
-        return;  // no limits
-    if (error.IsError()) {
-        rError = error;
-        return;
-    }
+    zccFieldLimitsMemo::Limits limits;
+    if (!FindLimits(rError, formTemplate, mFieldNumber, limits))
+        return;  // no limits, or rError
     if (mType == kText) {
         uint16_t maxLength = 0;
-        if (!limits.GetMaxLength(maxLength))
+        if ((limits.bits & 4) == 0)
             return;
+        maxLength = limits.maxLength;
         zpString text;
         FormatText(rError, text, 3);
         if (rError.IsOK() && text.GetLength() > maxLength)
@@ -78,9 +162,10 @@ void zccFormValue::CheckLimits(zpError& rError, zpError& result, zctForm* formTe
     const bool dateType = mType == kDate || mType == kMonth;
     if (!dateType && !(mType >= 10 && mType <= 20))
         return;
-    int32_t lower = 0, upper = 0;
-    const bool hasLower = limits.GetLowerLimit(lower);
-    const bool hasUpper = limits.GetUpperLimit(upper);
+    const bool hasLower = (limits.bits & 1) != 0;
+    const bool hasUpper = (limits.bits & 2) != 0;
+    const int32_t lower = hasLower ? limits.lower : 0;
+    const int32_t upper = hasUpper ? limits.upper : 0;
     if (!hasLower && !hasUpper)
         return;
     int64_t quantity = static_cast<int32_t>(GetData());

@@ -300,6 +300,27 @@ void zccFormSetBase::RemoveForm(zpError&, zccFormBase* form)
 
 zccFormBase* zccFormSetBase::FindForm(const char formID[8], uint16_t copyNumber) const
 {
+    // Every field write finds its form: the sorted list is searched here in line, in the list's
+    // own order (id bytes, then copy number; the list holds each pair once).
+    if (mForms.GetSortedFlag()) {
+        uint32_t low = 0;
+        uint32_t high = mForms.GetCount();
+        while (low < high) {
+            const uint32_t middle = (low + high) / 2;
+            const zccFormBase* form = AsForm(mForms.GetAt(static_cast<uint16_t>(middle)));
+            if (form == nullptr)
+                break;  // not a list this search knows: the list's own search below
+            const int r = std::memcmp(form->GetFormID().GetChars(), formID, 8);
+            if (r == 0 && form->GetCopyNumber() == copyNumber)
+                return AsForm(mForms.GetAt(static_cast<uint16_t>(middle)));
+            if (r < 0 || (r == 0 && form->GetCopyNumber() < copyNumber))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        if (low >= high)
+            return nullptr;
+    }
     zccFormBase::IdKey key{formID, copyNumber};
     return AsForm(mForms.Find(&key, &zccFormBase::CompareByIdAndCopyKey));
 }

@@ -5,6 +5,7 @@
 // half-done, and the two resume indexes say where it stands.
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 
@@ -39,6 +40,28 @@ struct PendingChange {
 };
 
 std::set<PendingChange> gPending;
+// Where the last change went in: a run of stores into one form adds its fields one after the
+// other, so the next change mostly belongs just after it. Forgotten on every erase.
+std::set<PendingChange>::iterator gLastAdded;
+bool gLastAddedValid = false;
+
+// gPending.insert, trying the place after the last change added first.
+bool InsertPending(const PendingChange& change)
+{
+    if (gLastAddedValid) {
+        const auto next = std::next(gLastAdded);
+        if (!(change < *gLastAdded) && !(*gLastAdded < change))
+            return false;
+        if (*gLastAdded < change && (next == gPending.end() || change < *next)) {
+            gLastAdded = gPending.insert(next, change);
+            return true;
+        }
+    }
+    const auto [at, added] = gPending.insert(change);
+    gLastAdded = at;
+    gLastAddedValid = true;
+    return added;
+}
 uint32_t gResumeForm = 0;
 uint32_t gResumeCopy = 0;
 
@@ -67,7 +90,7 @@ zpError zCalcQueue::AddPendingFieldChange(zpError& rError, zccFormSet* formSet, 
         change.entity = formSet->GetEntity();
         change.entityList = formSet->GetEntityList();
     }
-    if (gPending.insert(change).second && formSet != nullptr)
+    if (InsertPending(change) && formSet != nullptr)
         formSet->SetFlags(kCalcPending);
     return rError;
 }
@@ -80,6 +103,7 @@ static void DropPendingWhere(Match match)
         if (match(*it)) {
             if (first)
                 zCalcQueue::ResetPendingResume();
+            gLastAddedValid = false;
             it = gPending.erase(it);
         } else {
             ++it;
@@ -181,6 +205,7 @@ void zCalcQueue::ProcessPendingFieldChange(zpError& rError, uint16_t noInterrupt
         (void)changedTemplate->UnlockFields();
     if (rError.IsOK() || gResumeForm >= formCount) {
         if (rError.GetCode() != 10003 || gResumeForm >= formCount) {
+            gLastAddedValid = false;
             gPending.erase(change);
             if (set != nullptr && GetQueuedCount(nullptr) == 0 && !HasPendingFieldChanges(set))
                 set->ClearFlags(kCalcPending);

@@ -64,6 +64,19 @@ std::vector<zccPersistentBase*> ObjectsOf(zpMoveableArrayList* list, uint16_t cl
     return out;
 }
 
+// Whether object is among the objects of one class in a list (ObjectsOf without the copy).
+bool ListHolds(zpMoveableArrayList* list, uint16_t classId, const zccPersistentBase* object)
+{
+    if (list == nullptr)
+        return false;
+    for (uint16_t i = 0; i < list->GetCount(); ++i) {
+        auto* at = dynamic_cast<zccPersistentBase*>(list->GetAt(i));
+        if (at != nullptr && at == object && at->GetClassID() == classId)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 zpMoveableArrayList* zgiContextTagList(zccForm* form, uint16_t classId)
@@ -224,11 +237,9 @@ uint16_t zgiSourceTagManager::CountLevels(zpError& rError, zccForm* form)
     }
     const uint16_t classId = mCurrent->GetClassID();
     uint16_t levels = 0;
-    for (zccForm* at = form; at != nullptr; at = at->GetParentForm(), ++levels) {
-        for (zccPersistentBase* object : ObjectsOf(zgiContextTagList(at, classId), classId))
-            if (object == mCurrent)
-                return levels;
-    }
+    for (zccForm* at = form; at != nullptr; at = at->GetParentForm(), ++levels)
+        if (ListHolds(zgiContextTagList(at, classId), classId, mCurrent))
+            return levels;
     rError = zpCodedError(kNotInContext, kThisFile, __LINE__, "the value lies outside the current import context");
     return 0;
 }

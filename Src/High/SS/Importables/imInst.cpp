@@ -180,7 +180,9 @@ int zimImportableOrValueBase::CompareOrder(const zimImportableOrValueBase& other
 
 int zimImportableOrValueBase::CompareName(const zimImportableOrValueBase& other) const
 {
-    const int byName = mName.Compare(other.mName);
+    // Both names are texts: compared as texts without asking what the other is.
+    const int order = mName.Compare(other.mName.GetText());
+    const int byName = order < 0 ? -1 : (order > 0 ? 1 : 0);
     if (byName != 0)
         return byName;
     if (mTag == nullptr || other.mTag == nullptr)
@@ -252,6 +254,7 @@ void zimImportableValue::Initialise(zpError& rError)
     mSequence = NextSequence();
     mType = facts.flags;
     mIdentifying = facts.identifying;
+    mDescribed = facts.described;
 }
 
 bool zimImportableValue::FindDeclaration(zpError& rError, zimAttImportableValue& declaration,
@@ -373,6 +376,9 @@ void zimImportableValue::GetText(zpError& rError, zpString& text) const
 void zimImportableValue::GetDisplayText(zpError& rError, zpString& text)
 {
     text.Clear();
+    // Every field write asks for the text; most declarations describe nothing.
+    if (!mDescribed)
+        return;
     zimAttImportableValue declaration;
     uint16_t position = 0;
     if (!FindDeclaration(rError, declaration, position))

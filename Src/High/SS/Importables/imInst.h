@@ -124,6 +124,7 @@ private:
     uint32_t mType = 0;
     zccValue* mValue = nullptr;
     uint16_t mIdentifying = 0;
+    bool mDescribed = true;  // see zimImportableIndex::ValueFacts
 };
 
 class zimImportableInstance : public zimImportableOrValueBase {

@@ -13,6 +13,7 @@
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFLimMemo.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/SS/Import/giGenImp.h"
 #include "Src/High/SS/Import/giSrcTag.h"
@@ -46,6 +47,7 @@ std::string TagKey(const zgiSourceTag& tag)
 
 // The field lists of the form set's templates stay loaded for the run: every value written
 // locks its form's fields, and the last unlock would free them and the next lock read them again.
+// (Their limits are kept for the run the same way, by a zccFieldLimitsMemo beside it.)
 class FieldsHeld {
 public:
     explicit FieldsHeld(zccFormSet* formSet)
@@ -319,6 +321,7 @@ void zimImportParsedInstances(zpError& rError, zccFormSet* formSet, zimSourceAcc
     if (rError.IsError())
         return;
     const FieldsHeld fields(formSet);
+    const zccFieldLimitsMemo limits;
     auto place = [&](zimImportableInstance* instance) {
         instance->SetSourceAccount(account);
         instance->SetFormSet(rError, formSet);
@@ -382,6 +385,7 @@ void zimRunPayrollImport(zpError& rError, const zimPayrollImportRequest& request
     };
     try {
         const FieldsHeld fields(request.formSet);
+        const zccFieldLimitsMemo limits;
         source.reset(CreatePayrollImportSource(rError));
         if (rError.IsOK())
             account.reset(new zimSourceAccount(rError, *source, {}));

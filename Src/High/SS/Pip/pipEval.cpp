@@ -2,6 +2,7 @@
 #include "Src/High/SS/Pip/pipEval.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Src/High/CC/CoreIO/ccValue.h"
@@ -117,27 +118,31 @@ zccValue* zpipExpressionEvaluator::EvaluateTagRef(zpError& rError, const zimAttO
     if (rError.IsError())
         return nullptr;
     const zimAttOFXTagRef& reference = node.GetTagRef();
-    zpString tagName;
-    reference.GetTagPart().GetName(tagName);
-    std::vector<zpString> path;
+    // The path's names are written into the texts of the last path: every value read names a
+    // path, and most are as long as the one before.
+    std::vector<zpString>& path = mPath;
     try {
         zimAttRefPart part;
         const zctAttVarListPartBase& parts = reference.GetPath();
         uint32_t place = 0;
+        path.resize(size_t(parts.GetCount()) + 1);
         for (uint16_t i = 0; i < parts.GetCount(); ++i) {
             rError = parts.GetInOrder(i, part, place);
-            if (rError.IsError())
+            if (rError.IsError()) {
+                path.clear();
                 return nullptr;
-            path.emplace_back();
-            part.GetName(path.back());
+            }
+            part.GetName(path[i]);
         }
-        path.push_back(tagName);
+        reference.GetTagPart().GetName(path.back());
     } catch (const std::bad_alloc&) {
+        path.clear();
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a tag path");
         return nullptr;
     }
+    const zpString& tagName = path.back();
     std::unique_ptr<zccValue> value(
-        mExtractor.GetValue(rError, path, reference.GetNumber(), reference.GetFirstFlag()));
+        mExtractor.GetValue(rError, std::as_const(path), reference.GetNumber(), reference.GetFirstFlag()));
     if (rError.GetCode() == 9) {
         // The value layer refused an amount as too large: a message, and no value.
         rError = 0;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Src/High/SS/Importables/imEval.h"
 #include "Src/High/SS/Pip/pipXMLExt.h"
@@ -52,6 +53,7 @@ private:
     void Log(zpError& rError, uint16_t reason, const char* name, const char* text);
 
     zpipXMLDataExtractor mExtractor;
+    std::vector<zpString> mPath;  // the names of the last tag path read (see EvaluateTagRef)
     uint32_t mMode;
     uint8_t mProblem = 0;
     uint8_t mStrict;

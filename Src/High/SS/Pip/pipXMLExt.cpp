@@ -4,6 +4,7 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <xercesc/util/XMLString.hpp>
 
@@ -158,6 +159,12 @@ zccValue* zpipXMLDataExtractor::GetValue(zpError& rError, std::vector<zpString>&
 {
     std::vector<zpString> names;
     names.swap(path);
+    return GetValue(rError, std::as_const(names), dataType, sign);
+}
+
+zccValue* zpipXMLDataExtractor::GetValue(zpError& rError, const std::vector<zpString>& names, uint32_t dataType,
+                                         uint16_t sign)
+{
     if (rError.IsError() || mParser == nullptr || names.empty())
         return nullptr;
     mState = kNoRepeat;

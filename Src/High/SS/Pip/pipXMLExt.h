@@ -36,6 +36,8 @@ public:
     // The value of the element path names (emptied on return), or null.
     // dataType: 1 boolean, 2 and 32 date, 4 amount, 8 integer, else text; sign flips an amount's sign.
     zccValue* GetValue(zpError& rError, std::vector<zpString>& path, uint32_t dataType, uint16_t sign);
+    // The same, leaving path as it is (a caller that keeps its names' buffers for the next path).
+    zccValue* GetValue(zpError& rError, const std::vector<zpString>& path, uint32_t dataType, uint16_t sign);
 
     void SetXMLParser(zpipXMLParser* parser)
     {

@@ -327,6 +327,7 @@ bool zimImportableIndex::GetValueFacts(zpError& rError, const char* importable, 
     out.scopeMode = declaration.GetScopeMode();
     out.identifying = declaration.GetIdentifying();
     out.position = position;
+    out.described = declaration.GetDescription().HasCondition() || declaration.GetDescription().GetParts().GetCount() > 0;
     if (Bound* known = FindResolvedValue(importable, name)) {
         known->facts = out;
         known->hasFacts = true;

@@ -66,6 +66,9 @@ public:
         uint32_t scopeMode = 0;
         uint16_t identifying = 0;
         uint16_t position = 0;
+        // False when the declaration's description has neither a condition nor a part: its
+        // display text is empty without evaluating anything.
+        bool described = true;
     };
     // As GetValue, without binding a declaration when the value was read before.
     bool GetValueFacts(zpError& rError, const char* importable, const char* name, ValueFacts& out);

@@ -151,6 +151,36 @@ TEST_F(FormAddressTest, LevelsAndCopyPath)
     EXPECT_EQ(tooLong.GetLevelCount(), 0);
 }
 
+// Every level of an address reads back however deep it is (the first few levels of a text are
+// held apart from the rest while it is read).
+TEST_F(FormAddressTest, LevelsOfADeepAddressReadBackInOrder)
+{
+    for (int depth : {1, 5, 6, 7, 12, 20}) {
+        SCOPED_TRACE(depth);
+        std::string text;
+        for (int i = 1; i <= depth; ++i)
+            text += std::string(i > 1 ? ":" : "") + "lv" + std::to_string(i) + "abcd" + "[" + std::to_string(100 + i) + "]";
+        zpError err(0);
+        zccFormAddress address(err, nullptr, text.c_str(), 1, 0);
+        ASSERT_EQ(err.GetCode(), 0) << Text(err);
+        ASSERT_EQ(address.GetLevelCount(), depth);
+        for (int i = 1; i <= depth; ++i) {
+            const std::string id = "LV" + std::to_string(i) + "ABCD";
+            zctFormID read;
+            uint32_t number = 0;
+            address.GetLevel(err, uint16_t(i - 1), read, number);
+            EXPECT_EQ(read, zctFormID(id.c_str())) << i;
+            EXPECT_EQ(number, uint32_t(100 + i)) << i;
+            EXPECT_EQ(address.GetCopyNumberOf(zctFormID(id.c_str())), uint32_t(100 + i)) << i;
+        }
+        zctFormID last;
+        uint32_t number = 0;
+        address.GetLastLevel(last, number);
+        EXPECT_EQ(number, uint32_t(100 + depth));
+        EXPECT_EQ(address.GetCopyNumberOf(zctFormID("LV")), 0u);
+    }
+}
+
 TEST_F(FormAddressTest, AppendLevelContinuesAfterACutBack)
 {
     zpError err(0);

@@ -1,6 +1,7 @@
 // Form values: state bits, texts and the checks against the field template (limits, pick lists, formats).
 #include <gtest/gtest.h>
 
+#include "Src/High/CC/CoreCopy/ccFLimMemo.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Tests/Src/Low/CT/Support/FormSetFixture.h"
 
@@ -66,23 +67,66 @@ protected:
     zctForm* mForm = nullptr;
 };
 
+struct LimitCase {
+    uint16_t field;
+    uint8_t type;
+    const char* text;
+    Error_t_t result;
+};
+const LimitCase kLimitCases[] = {
+    {1, 7, "abcde", 0},      {1, 7, "abcdef", 536},   {2, 10, "10", 0},      {2, 10, "100", 0},
+    {2, 10, "9", 537},       {2, 10, "101", 538},     {3, 6, "01/2000", 0},  {3, 6, "02/2000", 0},
+    {3, 6, "12/1999", 537},  {3, 6, "03/2000", 538},  {6, 10, "-5", 0},      {2, 7, "a long text", 0},
+};
+
 TEST_F(FormValueChecks, Limits)
 {
-    struct Case {
-        uint16_t field;
-        uint8_t type;
-        const char* text;
-        Error_t_t result;
-    } cases[] = {
-        {1, 7, "abcde", 0},      {1, 7, "abcdef", 536},   {2, 10, "10", 0},      {2, 10, "100", 0},
-        {2, 10, "9", 537},       {2, 10, "101", 538},     {3, 6, "01/2000", 0},  {3, 6, "02/2000", 0},
-        {3, 6, "12/1999", 537},  {3, 6, "03/2000", 538},  {6, 10, "-5", 0},      {2, 7, "a long text", 0},
-    };
-    for (const Case& c : cases) {
+    for (const LimitCase& c : kLimitCases) {
         zccFormValue v;
         Make(v, c.field, c.type, c.text);
         EXPECT_EQ(Limits(v), c.result) << c.field << " " << c.text;
     }
+}
+
+// A run that keeps the limits it read answers every check as the template does: on the first
+// read, from what it kept, after the template's attribute cache was purged, in a nested run.
+TEST_F(FormValueChecks, LimitsKeptForARunAnswerAsTheTemplate)
+{
+    EXPECT_EQ(zccFieldLimitsMemo::Current(), nullptr);
+    {
+        const zccFieldLimitsMemo memo;
+        ASSERT_EQ(zccFieldLimitsMemo::Current(), &memo);
+        for (int pass = 0; pass < 3; ++pass) {
+            if (pass == 2)
+                mForm->Purge();
+            for (const LimitCase& c : kLimitCases) {
+                zccFormValue v;
+                Make(v, c.field, c.type, c.text);
+                EXPECT_EQ(Limits(v), c.result) << "pass " << pass << ": " << c.field << " " << c.text;
+            }
+            // Fields 1, 2, 3 with limits and 6 without: one answer each.
+            EXPECT_EQ(memo.GetCount(), 4u);
+        }
+        {
+            const zccFieldLimitsMemo inner;
+            EXPECT_EQ(zccFieldLimitsMemo::Current(), &memo);
+            zccFormValue v;
+            Make(v, 2, 10, "101");
+            EXPECT_EQ(Limits(v), 538);
+            Make(v, 4, 7, "S");
+            EXPECT_EQ(Limits(v), 0);
+            EXPECT_EQ(memo.GetCount(), 5u);
+        }
+        EXPECT_EQ(zccFieldLimitsMemo::Current(), &memo);
+        // No template is an error, and nothing is kept for it.
+        zccFormValue v;
+        Make(v, 2, 10, "5");
+        zpError e(0), result(0);
+        v.CheckLimits(e, result, nullptr);
+        EXPECT_EQ(e.GetCode(), 103);
+        EXPECT_EQ(memo.GetCount(), 5u);
+    }
+    EXPECT_EQ(zccFieldLimitsMemo::Current(), nullptr);
 }
 
 TEST_F(FormValueChecks, PickLists)

@@ -377,3 +377,46 @@ TEST(FormSetBaseTest, FormsLeaveBothListsInAnyOrder)
         EXPECT_EQ(fs.GetFormCount(), 0);
     }
 }
+
+// Finding a form by id and copy answers as a walk over every form does, while forms are added
+// out of order, renumbered (a replaced copy takes another's number) and deleted.
+TEST(FormSetBaseTest, FindingByIdAndCopyAnswersAsAWalk)
+{
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "AB");
+    std::vector<TestForm*> forms;
+    for (uint16_t copy : {7, 1, 30, 2, 15, 9, 22, 3, 40, 11})
+        forms.push_back(fs.Add("W2", copy));
+    for (const char* id : {"W3", "A", "ZZ", "W2X", "w"})
+        forms.push_back(fs.Add(id, 0));
+    auto walk = [&](const zctFormID& id, uint16_t copy) -> zccFormBase* {
+        for (uint16_t i = 0; i < fs.GetFormCount(); ++i) {
+            zccFormBase* form = fs.GetFormAt(i);
+            if (form->GetFormID() == id && form->GetCopyNumber() == copy)
+                return form;
+        }
+        return nullptr;
+    };
+    auto agree = [&](const char* step) {
+        for (const char* text : {"W2", "W3", "A", "ZZ", "W2X", "W", "B", "ZZZ"})
+            for (uint16_t copy = 0; copy <= 45; ++copy) {
+                const zctFormID id(text);
+                EXPECT_EQ(fs.FindForm(id.GetChars(), copy), walk(id, copy)) << step << ": " << text << " " << copy;
+            }
+    };
+    agree("added");
+    zpError err(0);
+    fs.RenumberForm(err, forms[2], 5);   // 30 -> 5
+    fs.RenumberForm(err, forms[0], 45);  // 7 -> 45, past the last
+    fs.RenumberForm(err, forms[3], 7);   // 2 -> 7, the number the first gave up
+    ASSERT_EQ(err.GetCode(), 0);
+    agree("renumbered");
+    for (size_t k : {size_t(1), size_t(8), size_t(10), size_t(4)}) {
+        forms[k]->Delete(err);
+        ASSERT_EQ(err.GetCode(), 0);
+        agree("deleted");
+    }
+    fs.Add("W2", 30);
+    fs.Add("W2", 1);
+    agree("added again");
+}

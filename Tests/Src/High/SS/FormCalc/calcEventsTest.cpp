@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -301,6 +303,39 @@ TEST_F(CalcEvents, RecordingTheSameChangeTwiceKeepsOne)
     EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 1u);
     EXPECT_EQ(set->GetFlags() & 4, 0);  // only the first recording sets it
     zCalcQueue::DropPendingFieldChanges(set, nullptr);
+}
+
+// Changes recorded in any order, again, and after some were dropped, are each kept once.
+TEST_F(CalcEvents, ChangesRecordedInAnyOrderAreKeptOnceEach)
+{
+    AddEmployer();
+    Calculate();
+    std::set<std::pair<int, uint16_t>> expected;
+    zpError error(0);
+    auto add = [&](int form, uint16_t field) {
+        zCalcQueue::AddPendingFieldChange(error, set, w2s[form], field);
+        expected.insert({form, field});
+        EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), expected.size()) << form << " " << field;
+    };
+    for (uint16_t field = 1; field <= 6; ++field)
+        add(0, field);                       // one after the other
+    for (uint16_t field = 12; field >= 7; --field)
+        add(1, field);                       // each before the last
+    for (uint16_t field : {5, 1, 9, 6, 2, 20, 3})
+        add(2, field);                       // anywhere
+    for (uint16_t field : {6, 1, 12, 3})
+        add(field % 3, field);               // some again
+    zCalcQueue::DropPendingFieldChanges(set, w2s[1]);
+    for (auto it = expected.begin(); it != expected.end();)
+        it = it->first == 1 ? expected.erase(it) : std::next(it);
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), expected.size());
+    for (uint16_t field : {7, 8, 12, 7})
+        add(1, field);                       // the dropped form again
+    add(0, 7);
+    add(0, 6);
+    EXPECT_TRUE(error.IsOK());
+    zCalcQueue::DropPendingFieldChanges(set, nullptr);
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
 }
 
 // The recorded changes are class-wide: a queue going takes those of its form sets with it.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "Src/High/SS/Importables/imUTag.h"
 #include "Tests/Src/High/SS/Importables/ImportablesFixture.h"
@@ -109,6 +110,26 @@ TEST_F(Instances, DescriptionsSplitAtTheLastUnescapedCaret)
     auto d2 = Root("D2");
     d2->GetDisplayText(e, display);
     EXPECT_STREQ(display.GetText(), "W-2 A");
+}
+
+// A value's display text is its declaration's description; a declaration without one gives an
+// empty text, every time it is asked.
+TEST_F(Instances, ValueDisplayTextsAreTheirDescriptions)
+{
+    Typed();
+    auto root = Root("T");
+    ASSERT_NE(root, nullptr);
+    zpError e(0);
+    for (const auto& [name, text] : {std::pair{"CB", "Retirement plan"}, std::pair{"AMT", ""}, std::pair{"TXT", ""}}) {
+        zimImportableValue* value = root->GetOrAddValue(e, name, nullptr);
+        ASSERT_NE(value, nullptr) << name;
+        for (int pass = 0; pass < 2; ++pass) {
+            zpString display("left over");
+            value->GetDisplayText(e, display);
+            ASSERT_TRUE(e.IsOK()) << Printed(e);
+            EXPECT_STREQ(display.GetText(), text) << name << " " << pass;
+        }
+    }
 }
 
 TEST_F(Instances, DescriptionsFollowTheValuesAndTheirConditions)

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Src/High/CC/CoreIO/ccValue.h"
@@ -82,12 +83,25 @@ TEST_F(ExtractorTest, PathsOccurrencesAndConversions)
     }
 }
 
+const char kRecordsText[] = "<r><e><a>1</a><b>2</b><g><a>n</a></g><a>3</a></e>"
+                            "<e><b>5</b><a>4</a><g><a>m</a></g></e><e/></r>";
+struct RecordStep {
+    uint16_t record;
+    std::vector<const char*> path;
+    uint16_t occurrence;
+    const char* value;
+};
+const RecordStep kRecordSteps[] = {
+    {0, {"a"}, 1, "1"},      {0, {"b"}, 1, "2"},      {0, {"a"}, 2, "<none>"}, {0, {"g", "a"}, 1, "n"},
+    {0, {"b"}, 1, "2"},      {1, {"a"}, 1, "4"},      {1, {"b"}, 1, "5"},      {1, {"g", "a"}, 1, "m"},
+    {1, {"a"}, 2, "<none>"}, {2, {"a"}, 1, "<none>"}, {0, {"a"}, 1, "1"},
+};
+
 // One extractor over the records of one document, as the payroll parser runs it: each record's
 // reads (and those of a group in it) answer from that record, never from the one read before.
 TEST_F(ExtractorTest, EachRecordAnswersFromItsOwnElements)
 {
-    auto parser = piptest::ParseText("<r><e><a>1</a><b>2</b><g><a>n</a></g><a>3</a></e>"
-                                     "<e><b>5</b><a>4</a><g><a>m</a></g></e><e/></r>");
+    auto parser = piptest::ParseText(kRecordsText);
     ASSERT_NE(parser, nullptr);
     zpipXMLDataExtractor extractor;
     extractor.SetXMLParser(parser.get());
@@ -103,20 +117,34 @@ TEST_F(ExtractorTest, EachRecordAnswersFromItsOwnElements)
         EXPECT_TRUE(e.IsOK()) << fvtest::Printed(e);
         return Holds(value.get());
     };
-    struct Step {
-        uint16_t record;
-        std::vector<const char*> path;
-        uint16_t occurrence;
-        const char* value;
-    };
-    const Step steps[] = {
-        {0, {"a"}, 1, "1"},      {0, {"b"}, 1, "2"},      {0, {"a"}, 2, "<none>"}, {0, {"g", "a"}, 1, "n"},
-        {0, {"b"}, 1, "2"},      {1, {"a"}, 1, "4"},      {1, {"b"}, 1, "5"},      {1, {"g", "a"}, 1, "m"},
-        {1, {"a"}, 2, "<none>"}, {2, {"a"}, 1, "<none>"}, {0, {"a"}, 1, "1"},
-    };
-    for (const Step& step : steps) {
+    for (const RecordStep& step : kRecordSteps) {
         parser->SelectRecord(step.record);
         EXPECT_EQ(read(step.path, step.occurrence), step.value) << "record " << step.record << " " << step.path[0];
+    }
+}
+
+// The same reads through one path whose texts are written over for every read (as the payroll
+// evaluator keeps them): the same answers, and the path is left as it was given.
+TEST_F(ExtractorTest, AKeptPathAnswersAsAFreshOne)
+{
+    auto parser = piptest::ParseText(kRecordsText);
+    ASSERT_NE(parser, nullptr);
+    zpipXMLDataExtractor extractor;
+    extractor.SetXMLParser(parser.get());
+    std::vector<zpString> kept;
+    for (const RecordStep& step : kRecordSteps) {
+        parser->SelectRecord(step.record);
+        kept.resize(step.path.size());
+        for (size_t i = 0; i < step.path.size(); ++i)
+            kept[i].Assign(step.path[i]);
+        extractor.SetOccurrence(step.occurrence);
+        zpError e(0);
+        std::unique_ptr<zccValue> value(extractor.GetValue(e, std::as_const(kept), 16, 0));
+        EXPECT_TRUE(e.IsOK()) << fvtest::Printed(e);
+        EXPECT_EQ(Holds(value.get()), step.value) << "record " << step.record << " " << step.path[0];
+        ASSERT_EQ(kept.size(), step.path.size());
+        for (size_t i = 0; i < step.path.size(); ++i)
+            EXPECT_STREQ(kept[i].GetText(), step.path[i]);
     }
 }
 
