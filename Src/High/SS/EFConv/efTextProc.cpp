@@ -136,6 +136,7 @@ std::unique_ptr<zefTextProcedure> zefTextProcedure::Read(zcpAttCodeSection& sect
             if (!LiteralText(ops[i].operands, step.text))
                 return nullptr;
             step.kind = ops[i + 1].opcode == kJoin ? Step::kJoin : Step::kStrip;
+            step.plain = IsPlain(step.text);
             plan->mDepth = std::max<uint16_t>(plan->mDepth, 2);
             i += 2;
         } else if (i + 2 < last && whole(i, step.first) && whole(i + 1, step.second) &&
@@ -218,45 +219,40 @@ bool zefTextProcedure::Run(const zcpOperand* const* arguments, char (&out)[256],
         n = numbers[w.parameter];
         return hasNumber[w.parameter];
     };
-    // The text so far in one of two buffers (a step reads one and writes the other); none: no value.
-    char buffers[2][256];
-    int at = 0;
+    // The text so far, made in place in out; none: no value. Every text in it is plain, so a
+    // join is plain when its literal is.
     bool has = true;
     size_t size = 0;
     if (mSource >= 0) {
         has = hasText[mSource];
         size = texts[mSource].size();
-        std::memcpy(buffers[0], texts[mSource].data(), size);
+        std::memcpy(out, texts[mSource].data(), size);
     } else {
         size = mLiteral.size();
         if (size >= sizeof out)
             return false;
-        std::memcpy(buffers[0], mLiteral.data(), size);
+        std::memcpy(out, mLiteral.data(), size);
     }
     for (const Step& step : mSteps) {
-        const char* s = buffers[at];
-        char* r = buffers[1 - at];
-        size_t made = 0;
         switch (step.kind) {
         case Step::kJoin:
             // Joined to nothing a value without one is the literal.
             if (!has)
                 size = 0;
             has = true;
-            if (size + step.text.size() >= sizeof out)
+            if (size + step.text.size() >= sizeof out || !step.plain)
                 return false;
-            std::memcpy(r, s, size);
-            std::memcpy(r + size, step.text.data(), step.text.size());
-            made = size + step.text.size();
-            if (!IsPlain(std::string_view(r, made)))
-                return false;
+            std::memcpy(out + size, step.text.data(), step.text.size());
+            size += step.text.size();
             break;
         case Step::kStrip: {
             if (!has)
-                continue;
+                break;
+            size_t kept = 0;
             for (size_t k = 0; k < size; ++k)
-                if (step.text.find(s[k]) == std::string::npos)
-                    r[made++] = s[k];
+                if (step.text.find(out[k]) == std::string::npos)
+                    out[kept++] = out[k];
+            size = kept;
             break;
         }
         case Step::kPart: {
@@ -264,11 +260,15 @@ bool zefTextProcedure::Run(const zcpOperand* const* arguments, char (&out)[256],
             if (!number(step.first, start) || !number(step.second, count))
                 return false;
             if (!has)
-                continue;
+                break;
             const size_t from = start > 0 ? size_t(start - 1) : 0;
             if (count > 0 && from < size) {
-                made = std::min(size - from, size_t(count));
-                std::memcpy(r, s + from, made);
+                const size_t made = std::min(size - from, size_t(count));
+                if (from != 0)
+                    std::memmove(out, out + from, made);
+                size = made;
+            } else {
+                size = 0;
             }
             break;
         }
@@ -277,26 +277,21 @@ bool zefTextProcedure::Run(const zcpOperand* const* arguments, char (&out)[256],
             int32_t width = 0;
             if (!number(step.first, width))
                 return false;
-            if (!has)
-                continue;
-            made = std::max(size_t(width), size);
-            const size_t fill = made - size;
-            const char pad = step.text[0];
+            if (!has || size_t(width) <= size)
+                break;
+            const size_t fill = size_t(width) - size;
             if (step.kind == Step::kPadLeft) {
-                std::memset(r, pad, fill);
-                std::memcpy(r + fill, s, size);
+                std::memmove(out + fill, out, size);
+                std::memset(out, step.text[0], fill);
             } else {
-                std::memcpy(r, s, size);
-                std::memset(r + size, pad, fill);
+                std::memset(out + size, step.text[0], fill);
             }
+            size = size_t(width);
             break;
         }
         }
-        at = 1 - at;
-        size = made;
     }
     written = has;
     length = uint16_t(size);
-    std::memcpy(out, buffers[at], size);
     return true;
 }

@@ -49,6 +49,7 @@ private:
     struct Step {
         enum Kind : uint8_t { kJoin, kStrip, kPart, kPadLeft, kPadRight } kind;
         std::string text;  // the literal joined, the characters stripped, the pad's
+        bool plain = true;  // the text is plain printable ASCII
         Whole first, second;  // substring start and count; the pad's width in first
     };
 
