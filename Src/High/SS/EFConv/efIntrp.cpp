@@ -407,8 +407,18 @@ bool zefCodeInterpreter::RunTextProcedure(zpError& rError, const zefTextProcedur
     if (!procedure.Run(arguments, text, length, written))
         return false;
     SpendSteps(procedure.GetOpcodeCount());
-    for (uint16_t i = 0; i < p; ++i)
-        DropTop();
+    // The arguments go as the parameters' values would take them: a borrowed one (a kept
+    // literal, a held field's value) leaves nothing to free.
+    for (uint16_t i = 0; i < p; ++i) {
+        zcpOperand& x = *stack.GetEntry(stack.GetTop());
+        if (x.mOwns) {
+            DropTop();
+            continue;
+        }
+        x.mAddress = 0;
+        x.mPayload.value = nullptr;
+        stack.SetTop(int16_t(stack.GetTop() - 1));
+    }
     if (written)
         mOwner->WritePlainText(text, length);
     ++mTextTaken;
