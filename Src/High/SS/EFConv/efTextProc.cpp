@@ -164,10 +164,12 @@ bool zefTextProcedure::Run(const zcpOperand* const* arguments, char (&out)[256],
                            bool& written) const
 {
     // What each argument becomes as its parameter: a text (none without value) or a whole number.
-    std::string_view texts[8];
-    bool hasText[8] = {};
-    int32_t numbers[8] = {};
-    bool hasNumber[8] = {};
+    // Left unset but for the parameters' own entries (bits of the two masks say which are set):
+    // clearing them cost more than the steps.
+    const char* textAt[8];
+    uint32_t textSize[8];
+    int32_t numbers[8];
+    uint8_t hasText = 0, hasNumber = 0;
     char formatted[8][48];
     const uint16_t p = GetParameterCount();
     for (uint16_t i = 0; i < p; ++i) {
@@ -184,7 +186,7 @@ bool zefTextProcedure::Run(const zcpOperand* const* arguments, char (&out)[256],
             if (type != zccValue::kNumber || data < 0 || data > kMostWidth)
                 return false;
             numbers[i] = data;
-            hasNumber[i] = true;
+            hasNumber = uint8_t(hasNumber | (1u << i));
             continue;
         }
         if (zcpCalcCodeOperator::IsTextType(type)) {
@@ -195,7 +197,8 @@ bool zefTextProcedure::Run(const zcpOperand* const* arguments, char (&out)[256],
             v->GetHandleStringView(error, stored, n);
             if (error.IsError() || n >= sizeof out)
                 return false;
-            texts[i] = std::string_view(stored ? stored : "", n);
+            textAt[i] = stored ? stored : "";
+            textSize[i] = n;
         } else if (!v->IsHandleType() && type > zccValue::kNumber && type <= zccValue::kNumber8 && data != INT32_MIN) {
             // An amount into a text: the operators' own formatting.
             const size_t n = zccValue::FormatFixedInto(formatted[i], sizeof formatted[i], data,
@@ -203,13 +206,14 @@ bool zefTextProcedure::Run(const zcpOperand* const* arguments, char (&out)[256],
                                                        false, true, false);
             if (n == 0 || n >= sizeof formatted[i])
                 return false;
-            texts[i] = std::string_view(formatted[i], n);
+            textAt[i] = formatted[i];
+            textSize[i] = uint32_t(n);
         } else {
             return false;
         }
-        if (!IsPlain(texts[i]))
+        if (!IsPlain(std::string_view(textAt[i], textSize[i])))
             return false;
-        hasText[i] = true;
+        hasText = uint8_t(hasText | (1u << i));
     }
     auto number = [&](const Whole& w, int32_t& n) {
         if (w.parameter < 0) {
@@ -217,16 +221,17 @@ bool zefTextProcedure::Run(const zcpOperand* const* arguments, char (&out)[256],
             return n >= 0 && n <= kMostWidth;
         }
         n = numbers[w.parameter];
-        return hasNumber[w.parameter];
+        return ((hasNumber >> w.parameter) & 1) != 0;
     };
     // The text so far, made in place in out; none: no value. Every text in it is plain, so a
     // join is plain when its literal is.
     bool has = true;
     size_t size = 0;
     if (mSource >= 0) {
-        has = hasText[mSource];
-        size = texts[mSource].size();
-        std::memcpy(out, texts[mSource].data(), size);
+        has = ((hasText >> mSource) & 1) != 0;
+        size = has ? textSize[mSource] : 0;
+        if (has)
+            std::memcpy(out, textAt[mSource], size);
     } else {
         size = mLiteral.size();
         if (size >= sizeof out)
