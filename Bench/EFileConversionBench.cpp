@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -138,10 +139,27 @@ bool RecordsAreTheSnprintfOnes(const std::vector<uint8_t>& file, uint32_t copies
            efile.compare(efile.size() - 514, 2, "RF") == 0;
 }
 
+// With FV_BENCH_EFILE_OUT naming a folder, the e-file of each size is written there as
+// "efile-<copies>" (to compare the bytes of two builds).
+void KeepEFile(const std::vector<uint8_t>& file, uint32_t copies)
+{
+    const char* folder = std::getenv("FV_BENCH_EFILE_OUT");
+    if (!folder || !*folder)
+        return;
+    std::string efile;
+    Convert(file, &efile);
+    const std::string path = std::string(folder) + "/efile-" + std::to_string(copies);
+    if (FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(efile.data(), 1, efile.size(), out);
+        std::fclose(out);
+    }
+}
+
 void BM_FacadeConversion(benchmark::State& state)
 {
     const uint16_t copies = uint16_t(state.range(0));
     const std::vector<uint8_t>& file = Shared().DataFile(copies);
+    KeepEFile(file, copies);
     if (!RecordsAreTheSnprintfOnes(file, copies)) {
         state.SkipWithError("the e-file's RW records are not the W-2s' records");
         return;

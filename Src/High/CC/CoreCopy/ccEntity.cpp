@@ -339,12 +339,23 @@ uint32_t zccEntity::GetStoredFormSetRecordWord(zpError& rError, const zpString& 
 
 std::string zccEntity::MakeRandomUUIDText()
 {
-    boost::uuids::uuid id{};
-    if (!fvplatform::GetRandomIdentifierBytes(id.data, sizeof id.data))
+    uint8_t id[16];
+    if (!fvplatform::GetRandomIdentifierBytes(id, sizeof id))
         return std::string();
-    id.data[6] = static_cast<uint8_t>((id.data[6] & 0x0F) | 0x40);
-    id.data[8] = static_cast<uint8_t>((id.data[8] & 0x3F) | 0x80);
-    return boost::uuids::to_string(id);
+    id[6] = static_cast<uint8_t>((id[6] & 0x0F) | 0x40);
+    id[8] = static_cast<uint8_t>((id[8] & 0x3F) | 0x80);
+    // The parser's own form, written at once (every loaded form makes one): lowercase
+    // digits, a dash after the 4th, 6th, 8th and 10th byte.
+    static const char kHex[] = "0123456789abcdef";
+    std::string text(36, '-');
+    size_t at = 0;
+    for (size_t i = 0; i < sizeof id; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            ++at;
+        text[at++] = kHex[id[i] >> 4];
+        text[at++] = kHex[id[i] & 15];
+    }
+    return text;
 }
 
 bool zccEntity::NormaliseUUIDText(const std::string& text, std::string& out, std::string& message)

@@ -116,20 +116,30 @@ namespace {
 // The form the parser gives back: 36 characters, lowercase hexadecimal
 // digits with dashes after the 8th, 12th, 16th and 20th. Every stored UUID
 // was written so, and needs no parse.
+// Each character's class by position, looked up: every form loaded checks its UUID twice.
+struct UUIDClasses {
+    bool digit[256] = {};
+    constexpr UUIDClasses()
+    {
+        for (int c = '0'; c <= '9'; ++c)
+            digit[c] = true;
+        for (int c = 'a'; c <= 'f'; ++c)
+            digit[c] = true;
+    }
+};
+constexpr UUIDClasses kUUIDClasses;
+
 bool IsCanonicalUUIDText(const std::string& text)
 {
     if (text.size() != 36)
         return false;
-    for (size_t i = 0; i < 36; ++i) {
-        const char c = text[i];
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != '-')
-                return false;
-        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
-            return false;
-        }
-    }
-    return true;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    if (p[8] != '-' || p[13] != '-' || p[18] != '-' || p[23] != '-')
+        return false;
+    bool digits = true;
+    for (size_t i = 0; i < 36; ++i)
+        digits &= kUUIDClasses.digit[p[i]] || i == 8 || i == 13 || i == 18 || i == 23;
+    return digits;
 }
 
 } // namespace

@@ -998,10 +998,11 @@ zccValue* zefCodeSection::ReadFieldValue(zpError& rError, const zctFormID& field
             return nullptr;
         entry->verdicts.Load(entry->limits, entry->found);
     }
-    // A held form's values stay where they are until it is let go. A text is not
-    // lent: what takes one copies it at more cost than a copy handed over. A copy
-    // would drop the alias flag.
-    if (held && !text && (stored.GetFlags() & zccValue::kFlagAlias) == 0) {
+    // A held form's values stay where they are until it is let go. A text is lent
+    // only when its field's limits keep it as it is (the field procedures read it
+    // in place); one they change is a copy. A copy would drop the alias flag.
+    const bool keptText = text && entry && entry->verdicts.Keep(stored);
+    if (held && (!text || keptText) && (stored.GetFlags() & zccValue::kFlagAlias) == 0) {
         if (mLent.size() == mLent.capacity())
             UnlendValues();
         // Within the room made at the start: never a reallocation.

@@ -69,6 +69,12 @@ public:
     void CountRecordProcedure(uint16_t n);
     void WriteTaggedField(zpError& rError, const zccValue* label, const zccValue* value, uint16_t braces);
     void WriteValueText(zpError& rError, const zccValue* value);
+    // What WriteValueText writes for a plain text of fewer than 256 characters outside record mode.
+    void WritePlainText(const char* text, uint16_t length)
+    {
+        if (mOption.WantsRecords() && mStream)
+            mStream->PutText(text, length);
+    }
     void WriteRecordIdText(zpError& rError, const zccValue* value);
     void WriteOverride1(zpError& rError, const zccValue* value);
     void WriteOverride2(zpError& rError, const zccValue* value);

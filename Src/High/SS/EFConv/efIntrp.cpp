@@ -308,9 +308,14 @@ void zefCodeInterpreter::CallProcedure(zpError& rError, uint16_t number)
                 Known(const Known&) = delete;
                 Known& operator=(const Known&) = delete;
             } known(*this, procedure);
-            rError = RunUserFunction(procedure);
-            if (rError.IsOK() && isRecord)
-                mOwner->EndRecordProcedure(rError);
+            if (!isRecord && !raw && kept && kept->text && mTextWhole && RunTextProcedure(rError, *kept->text)) {
+                // As the caller's section set again after a call leaves it.
+                mCounter = 0;
+            } else {
+                rError = RunUserFunction(procedure);
+                if (rError.IsOK() && isRecord)
+                    mOwner->EndRecordProcedure(rError);
+            }
             if (rError.IsOK() && mCancel) {
                 if (mCancel() != 0)
                     rError = Raise(kefErrCancelled, __LINE__, "the conversion was cancelled");
@@ -370,6 +375,8 @@ zefCodeInterpreter::KeptProcedure* zefCodeInterpreter::KeepProcedure(zpError& rE
         return nullptr;
     }
     kept->section = std::move(procedure);
+    if (!kept->section->IsRecordProcedure())
+        kept->text = zefTextProcedure::Read(*kept->section);
     kept->formSet = formSet;
     kept->number = number;
     kept->level = GetRunLevel();
@@ -377,6 +384,46 @@ zefCodeInterpreter::KeptProcedure* zefCodeInterpreter::KeepProcedure(zpError& rE
     mProcedures.push_back(std::move(kept));
     mRecent[number % kRecentSlots] = mProcedures.back().get();
     return mProcedures.back().get();
+}
+
+bool zefCodeInterpreter::RunTextProcedure(zpError& rError, const zefTextProcedure& procedure)
+{
+    // Where the operators' road would do more than make the text: a record mode write (which may
+    // run a page header's procedure), a cancel check at the write, the stack, nesting or budget
+    // running out on the way.
+    zcpOperandStack& stack = GetStack();
+    const int top = stack.GetTop();
+    const uint16_t p = procedure.GetParameterCount();
+    const zefOFStream* stream = mOwner->GetStream();
+    if ((stream && stream->IsBuffering()) || (mCancel && procedure.AsksAtTheWrite()) || top + 1 < p ||
+        top - p + procedure.GetDepth() >= stack.GetCapacity() || !NestedCallFits(procedure.GetOpcodeCount()))
+        return false;
+    const zcpOperand* arguments[8] = {};
+    for (uint16_t i = 0; i < p; ++i)
+        arguments[i] = stack.GetEntry(int16_t(top - p + 1 + i));
+    char text[256];
+    uint16_t length = 0;
+    bool written = false;
+    if (!procedure.Run(arguments, text, length, written))
+        return false;
+    SpendSteps(procedure.GetOpcodeCount());
+    // The arguments go as the parameters' values would take them: a borrowed one (a kept
+    // literal, a held field's value) leaves nothing to free.
+    for (uint16_t i = 0; i < p; ++i) {
+        zcpOperand& x = *stack.GetEntry(stack.GetTop());
+        if (x.mOwns) {
+            DropTop();
+            continue;
+        }
+        x.mAddress = 0;
+        x.mPayload.value = nullptr;
+        stack.SetTop(int16_t(stack.GetTop() - 1));
+    }
+    if (written)
+        mOwner->WritePlainText(text, length);
+    ++mTextTaken;
+    rError = 0;
+    return true;
 }
 
 void zefCodeInterpreter::RunEnded(uint16_t level)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Src/High/SS/EFConv/efStream.h"
+#include "Src/High/SS/EFConv/efTextProc.h"
 #include "Src/High/SS/PCodCalc/cpIntrp.h"
 #include "Src/Low/AT/EFConv/efAtRec.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
@@ -81,6 +82,10 @@ public:
     int16_t GetStackDepth() { return int16_t(GetStack().GetTop() + 1); }
     // Procedure sections kept loaded for the runs going on (tests).
     size_t GetKeptProcedureCount() const noexcept { return mProcedures.size(); }
+    // Off: every procedure runs through the operators, also one that only writes a text (tests).
+    void TakeTextProceduresWhole(bool on) noexcept { mTextWhole = on; }
+    // Calls of such procedures that did not go through the operators (tests).
+    uint32_t GetTextProceduresTaken() const noexcept { return mTextTaken; }
 
 protected:
     // Drops the procedures kept for the run that ended and those nested in it.
@@ -95,6 +100,8 @@ private:
         uint16_t number = 0;
         uint16_t level = 0;
         bool busy = false;  // running (a recursive call takes a section of its own)
+        // The procedure read as one that only writes a text (null: it is none).
+        std::unique_ptr<zefTextProcedure> text;
     };
     static constexpr size_t kMaxKeptProcedures = 64;
     // The kept section of the procedure, loaded and marked busy; null (rError set) when it cannot load.
@@ -129,6 +136,9 @@ private:
     void PopArray(zpError& rError, std::vector<std::unique_ptr<zccValue>>& out, uint32_t line);
 
     void CallMainFormSet(zpError& rError, const uint8_t* operands);
+    // The call of a procedure that only writes a text, on its arguments on the stack: what the
+    // operators would do, without them. False, with nothing changed, where they might differ.
+    bool RunTextProcedure(zpError& rError, const zefTextProcedure& procedure);
 
     // A section of a call going on and its e-file kind: set again when the call starts and ends,
     // it needs no type test.
@@ -147,6 +157,8 @@ private:
     zefAttCodeSection* mSection = nullptr;
     zefCancelCallback mCancel = nullptr;
     uint16_t mCounter = 0;
+    bool mTextWhole = true;
+    uint32_t mTextTaken = 0;
     zpString mFailureText;
 };
 

@@ -122,6 +122,11 @@ protected:
     zpError RunUserFunction(zcpAttCodeSection* section);
     // How many runs Execute started are going on (a nested form set's run counts again).
     uint16_t GetRunLevel() const { return mRunLevel; }
+    // Whether a procedure of steps opcodes that calls nothing would run to its end from here:
+    // the nesting has room for one call more and the budget for its opcodes.
+    bool NestedCallFits(uint64_t steps) const { return mDepth < kMaxNesting && mStepsLeft >= steps; }
+    // The budget such a procedure spends (after NestedCallFits said it fits).
+    void SpendSteps(uint64_t steps) { mStepsLeft -= steps; }
     // Called as the run Execute started at level ends, also when it is left by an exception.
     virtual void RunEnded(uint16_t level) { (void)level; }
     // An interpreter whose AfterOpcode does nothing (and is final) spares the loop the call.

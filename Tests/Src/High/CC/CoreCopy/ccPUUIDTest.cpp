@@ -46,6 +46,16 @@ TEST(UUIDTextTest, NormalisingTexts)
     // An error already set passes the text through.
     EXPECT_EQ(NormalizeUUIDText(err, "keep"), "keep");
     EXPECT_NE(MakeRandomUUIDText(), MakeRandomUUIDText());
+    // Fresh texts are in the parser's own form, version 4 and the standard variant.
+    for (int i = 0; i < 64; ++i) {
+        const std::string text = MakeRandomUUIDText();
+        std::string parsed;
+        std::string message;
+        ASSERT_TRUE(zccEntity::NormaliseUUIDText(text, parsed, message)) << text;
+        EXPECT_EQ(parsed, text);
+        EXPECT_EQ(text[14], '4') << text;
+        EXPECT_NE(std::string("89ab").find(text[19]), std::string::npos) << text;
+    }
 }
 
 // A text already in the parser's own form is taken as it is; every text gives
