@@ -1,6 +1,8 @@
 // The run-time and kernel file services over POSIX: paths, shared opens, find, errors.
 #include "Platform/Win32/Win32File.h"
 
+#include "Platform/Win32/StampedFindings.h"
+
 #include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -148,6 +150,15 @@ bool MapText(const char* path, std::string& host)
     return true;
 }
 
+// The finding that a folder holds no name equal to part but for case.
+std::string NoMatchFinding(const std::string& part)
+{
+    std::string key = "no name like ";
+    for (char c : part)
+        key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return key;
+}
+
 // Each component that does not exist is looked up again without regard to
 // case; from the first that has no match on, the rest stays as given.
 std::string CaseFallback(const std::string& host)
@@ -155,26 +166,50 @@ std::string CaseFallback(const std::string& host)
     struct stat st;
     if (host.empty() || ::lstat(host.c_str(), &st) == 0)
         return host;
-    bool absolute = host[0] == '/';
-    std::string prefix = absolute ? "/" : "";
-    bool missing = false;
-    size_t pos = 0;
-    while (pos <= host.size()) {
+    const bool absolute = host[0] == '/';
+    std::vector<std::string> parts;
+    for (size_t pos = 0; pos <= host.size();) {
         size_t next = host.find('/', pos);
         if (next == std::string::npos)
             next = host.size();
-        std::string part = host.substr(pos, next - pos);
+        if (next > pos)
+            parts.push_back(host.substr(pos, next - pos));
         pos = next + 1;
-        if (part.empty())
-            continue;
+    }
+    // prefixes[i] is the path through parts[i], joined as the walk joins them.
+    std::vector<std::string> prefixes;
+    prefixes.reserve(parts.size());
+    std::string prefix = absolute ? "/" : "";
+    for (const std::string& part : parts) {
+        std::string joined = prefix;
+        if (!joined.empty() && joined.back() != '/')
+            joined += '/';
+        prefix = joined + part;
+        prefixes.push_back(prefix);
+    }
+    // A path resolves through each of its prefixes, so the first component
+    // that does not exist follows the longest prefix that does: a missing
+    // file in an existing folder costs one look more, not one per folder.
+    size_t first = parts.size();
+    while (first > 0 && ::lstat(prefixes[first - 1].c_str(), &st) != 0)
+        --first;
+    prefix = first == 0 ? (absolute ? "/" : "") : prefixes[first - 1];
+    bool missing = false;
+    for (size_t i = first; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
         std::string joined = prefix;
         if (!joined.empty() && joined.back() != '/')
             joined += '/';
         std::string candidate = joined + part;
-        if (!missing && ::lstat(candidate.c_str(), &st) != 0) {
+        if (!missing && (i == first || ::lstat(candidate.c_str(), &st) != 0)) {
             missing = true;
-            if (part != "." && part != "..") {
-                DIR* dir = ::opendir(prefix.empty() ? "." : prefix.c_str());
+            // A folder listed before without a match, unchanged since, has none now.
+            const std::string folder = prefix.empty() ? "." : prefix;
+            const std::string finding = NoMatchFinding(part);
+            if (part != "." && part != ".." && !fvplatform::StampedFindings::Holds(finding, folder)) {
+                fvplatform::FindingStamp before;
+                const bool stamped = fvplatform::StampedFindings::Stamp(folder, before);
+                DIR* dir = ::opendir(folder.c_str());
                 if (dir != nullptr) {
                     while (dirent* entry = ::readdir(dir)) {
                         if (EqualNoCase(entry->d_name, part.c_str())) {
@@ -184,6 +219,8 @@ std::string CaseFallback(const std::string& host)
                         }
                     }
                     ::closedir(dir);
+                    if (missing && stamped)
+                        fvplatform::StampedFindings::Remember(finding, folder, before);
                 }
             }
         }
@@ -529,14 +566,27 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
         fvplatform::SetCrtError(EINVAL, fvplatform::kErrorInvalidParameter);
         return 0;
     }
-    char host[4096];
-    ssize_t length = ::readlink("/proc/self/exe", host, sizeof host - 1);
-    if (length < 0) {
-        fvplatform::SetErrorFromErrno(errno);
+    // The program's file is the one it was started from, as a module's name is
+    // the one it was loaded under: asked of the kernel once a process.
+    struct Program {
+        std::string host;
+        int error = 0;
+    };
+    static const Program program = [] {
+        Program found;
+        char text[4096];
+        const ssize_t length = ::readlink("/proc/self/exe", text, sizeof text - 1);
+        if (length < 0)
+            found.error = errno;
+        else
+            found.host.assign(text, static_cast<size_t>(length));
+        return found;
+    }();
+    if (program.error != 0) {
+        fvplatform::SetErrorFromErrno(program.error);
         return 0;
     }
-    host[length] = '\0';
-    std::string name = fvplatform::ToFrameworkPath(host);
+    std::string name = fvplatform::ToFrameworkPath(program.host);
     if (name.size() + 1 > size) {
         std::memcpy(buffer, name.c_str(), size - 1);
         buffer[size - 1] = '\0';

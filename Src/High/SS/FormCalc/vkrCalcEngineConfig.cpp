@@ -172,7 +172,8 @@ std::string vkrSharedLibFilenameProvider::GetFilename()
         const std::string folder = GetInstallationFolder();
         if (!folder.empty()) {
             const std::string candidate = AppendGistLibraryRelativePath(folder);
-            if (IsTrustedGistLibraryFile(candidate, reason))
+            // Its refusal is not reported, so a file that cannot be opened is not walked to.
+            if (FileExists(candidate) && IsTrustedGistLibraryFile(candidate, reason))
                 path = candidate;
         }
     }
