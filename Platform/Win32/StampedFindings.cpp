@@ -13,6 +13,7 @@ namespace {
 
 // Files changed within these seconds may change again unseen in the same tick.
 int gSettleSeconds = 2;
+constexpr size_t kMostFindings = 4096;
 
 std::mutex& FindingsMutex()
 {
@@ -20,10 +21,16 @@ std::mutex& FindingsMutex()
     return mutex;
 }
 
-// Keyed by (finding, host path); the map stays small: a few cache files a form set.
-std::map<std::pair<std::string, std::string>, FindingStamp>& Findings()
+struct Finding {
+    std::string path;
+    FindingStamp stamp;
+    std::string answer;
+};
+
+// The map stays small: a few cache files a form set and the names a start looks for.
+std::map<std::string, Finding>& Findings()
 {
-    static std::map<std::pair<std::string, std::string>, FindingStamp> findings;
+    static std::map<std::string, Finding> findings;
     return findings;
 }
 
@@ -65,7 +72,8 @@ bool StampedFindings::Stamp(const std::string& hostPath, FindingStamp& stamp)
     return GetFindingStamp(hostPath, stamp);
 }
 
-void StampedFindings::Remember(const std::string& key, const std::string& hostPath, const FindingStamp& before)
+void StampedFindings::Remember(const std::string& key, const std::string& hostPath, const FindingStamp& before,
+                               const std::string& answer)
 {
     if (!IsSettled(before))
         return;
@@ -74,7 +82,10 @@ void StampedFindings::Remember(const std::string& key, const std::string& hostPa
     if (!GetFindingStamp(hostPath, now) || !(now == before))
         return;
     std::lock_guard<std::mutex> lock(FindingsMutex());
-    Findings()[{key, hostPath}] = before;
+    // A process that looks for ever new names keeps only the latest of them.
+    if (Findings().size() >= kMostFindings && Findings().count(key) == 0)
+        Findings().clear();
+    Findings()[key] = Finding{hostPath, before, answer};
 }
 
 bool StampedFindings::Holds(const std::string& key, const std::string& hostPath)
@@ -82,19 +93,36 @@ bool StampedFindings::Holds(const std::string& key, const std::string& hostPath)
     FindingStamp stamp;
     {
         std::lock_guard<std::mutex> lock(FindingsMutex());
-        const auto found = Findings().find({key, hostPath});
-        if (found == Findings().end())
+        const auto found = Findings().find(key);
+        if (found == Findings().end() || found->second.path != hostPath)
             return false;
-        stamp = found->second;
+        stamp = found->second.stamp;
     }
     FindingStamp now;
     return GetFindingStamp(hostPath, now) && now == stamp;
 }
 
-void StampedFindings::Forget(const std::string& key, const std::string& hostPath)
+bool StampedFindings::Recall(const std::string& key, std::string& answer)
+{
+    Finding finding;
+    {
+        std::lock_guard<std::mutex> lock(FindingsMutex());
+        const auto found = Findings().find(key);
+        if (found == Findings().end())
+            return false;
+        finding = found->second;
+    }
+    FindingStamp now;
+    if (!GetFindingStamp(finding.path, now) || !(now == finding.stamp))
+        return false;
+    answer = std::move(finding.answer);
+    return true;
+}
+
+void StampedFindings::Forget(const std::string& key)
 {
     std::lock_guard<std::mutex> lock(FindingsMutex());
-    Findings().erase({key, hostPath});
+    Findings().erase(key);
 }
 
 void StampedFindings::ForgetAll()

@@ -31,16 +31,20 @@ bool IsSettled(const FindingStamp& stamp);
 int SetStampSettleSeconds(int seconds);
 
 // A finding (named by the caller's key, which says what was found for what)
-// about a host file. Before reading the file, take its stamp with Stamp();
-// after the reading found what the key says, Remember() it with that stamp.
-// Holds() answers whether the file still has the stamp a finding was kept
-// with. Process-wide, behind a lock.
+// about a host file or folder. Before reading it, take its stamp with Stamp();
+// after the reading found what the key says, Remember() it with that stamp,
+// and with an answer when the finding has one (a text, bytes). Holds() tells
+// whether the file still has the stamp the finding was kept with; Recall()
+// gives the answer of a finding whose file still has it. One finding a key.
+// Process-wide, behind a lock.
 class StampedFindings {
 public:
     static bool Stamp(const std::string& hostPath, FindingStamp& stamp);
-    static void Remember(const std::string& key, const std::string& hostPath, const FindingStamp& before);
+    static void Remember(const std::string& key, const std::string& hostPath, const FindingStamp& before,
+                         const std::string& answer = std::string());
     static bool Holds(const std::string& key, const std::string& hostPath);
-    static void Forget(const std::string& key, const std::string& hostPath);
+    static bool Recall(const std::string& key, std::string& answer);
+    static void Forget(const std::string& key);
     static void ForgetAll();
 };
 

@@ -150,21 +150,20 @@ bool MapText(const char* path, std::string& host)
     return true;
 }
 
-// The finding that a folder holds no name equal to part but for case.
-std::string NoMatchFinding(const std::string& part)
-{
-    std::string key = "no name like ";
-    for (char c : part)
-        key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    return key;
-}
-
 // Each component that does not exist is looked up again without regard to
 // case; from the first that has no match on, the rest stays as given.
 std::string CaseFallback(const std::string& host)
 {
     struct stat st;
-    if (host.empty() || ::lstat(host.c_str(), &st) == 0)
+    if (host.empty())
+        return host;
+    // A path that did not resolve below a folder that has not changed since
+    // resolves as it did: every name after the folder is still missing.
+    const std::string finding = "host path of " + host;
+    std::string known;
+    if (fvplatform::StampedFindings::Recall(finding, known))
+        return known;
+    if (::lstat(host.c_str(), &st) == 0)
         return host;
     const bool absolute = host[0] == '/';
     std::vector<std::string> parts;
@@ -195,6 +194,11 @@ std::string CaseFallback(const std::string& host)
         --first;
     prefix = first == 0 ? (absolute ? "/" : "") : prefixes[first - 1];
     bool missing = false;
+    // The folder the first missing name was looked for in, before it was listed.
+    fvplatform::FindingStamp before;
+    std::string listed;
+    bool stamped = false;
+    bool matched = false;
     for (size_t i = first; i < parts.size(); ++i) {
         const std::string& part = parts[i];
         std::string joined = prefix;
@@ -203,24 +207,23 @@ std::string CaseFallback(const std::string& host)
         std::string candidate = joined + part;
         if (!missing && (i == first || ::lstat(candidate.c_str(), &st) != 0)) {
             missing = true;
-            // A folder listed before without a match, unchanged since, has none now.
             const std::string folder = prefix.empty() ? "." : prefix;
-            const std::string finding = NoMatchFinding(part);
-            if (part != "." && part != ".." && !fvplatform::StampedFindings::Holds(finding, folder)) {
-                fvplatform::FindingStamp before;
-                const bool stamped = fvplatform::StampedFindings::Stamp(folder, before);
+            if (i == first) {
+                listed = folder;
+                stamped = fvplatform::StampedFindings::Stamp(folder, before);
+            }
+            if (part != "." && part != "..") {
                 DIR* dir = ::opendir(folder.c_str());
                 if (dir != nullptr) {
                     while (dirent* entry = ::readdir(dir)) {
                         if (EqualNoCase(entry->d_name, part.c_str())) {
                             candidate = joined + entry->d_name;
                             missing = false;
+                            matched = true;
                             break;
                         }
                     }
                     ::closedir(dir);
-                    if (missing && stamped)
-                        fvplatform::StampedFindings::Remember(finding, folder, before);
                 }
             }
         }
@@ -228,6 +231,10 @@ std::string CaseFallback(const std::string& host)
     }
     if (host.back() == '/' && !prefix.empty() && prefix.back() != '/')
         prefix += '/';
+    // Kept only when no name was matched but for case: the answer then
+    // depends on the one folder listed alone.
+    if (stamped && !matched)
+        fvplatform::StampedFindings::Remember(finding, listed, before, prefix);
     return prefix;
 }
 

@@ -71,8 +71,25 @@ TEST_F(StampedFile, AFindingHoldsUntilTheFileChanges)
 
     ASSERT_TRUE(StampedFindings::Stamp(mFile, before));
     StampedFindings::Remember("sound", mFile, before);
-    StampedFindings::Forget("sound", mFile);
+    StampedFindings::Forget("sound");
     EXPECT_FALSE(StampedFindings::Holds("sound", mFile));
+}
+
+TEST_F(StampedFile, AnAnswerIsGivenBackWhileTheFileIsAsItWas)
+{
+    SetStampSettleSeconds(0);
+    FindingStamp before;
+    ASSERT_TRUE(StampedFindings::Stamp(mFile, before));
+    StampedFindings::Remember("bytes", mFile, before, "first");
+    std::string answer;
+    ASSERT_TRUE(StampedFindings::Recall("bytes", answer));
+    EXPECT_EQ(answer, "first");
+    EXPECT_FALSE(StampedFindings::Recall("other", answer));
+    Write("later");
+    Retimed(100);
+    answer = "unchanged";
+    EXPECT_FALSE(StampedFindings::Recall("bytes", answer));
+    EXPECT_EQ(answer, "unchanged");
 }
 
 TEST_F(StampedFile, AFileJustWrittenKeepsNoFinding)

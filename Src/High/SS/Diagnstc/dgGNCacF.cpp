@@ -226,7 +226,7 @@ void zdgGroupNameCacheFile::UpdateAll(zpError& rError, const zosPath& folder, zc
         // A file found current for this sum before, untouched since, is current again.
         zpError located(0);
         const std::string host = file.HostPath(located);
-        const std::string finding = "diagnostics cache current for " + std::to_string(formSet->GetCheckSum());
+        const std::string finding = "diagnostics cache current for " + std::to_string(formSet->GetCheckSum()) + " in " + host;
         if (located.IsOK() && fvplatform::StampedFindings::Holds(finding, host))
             continue;
         fvplatform::FindingStamp before;

@@ -123,7 +123,7 @@ void zhhFormSetCache::UpdateCache(zpError& rError, const zosPath& folder, zctFor
     cache.Open(rError);
     // A file found sound for this template before, untouched since, is sound again.
     const std::string host = rError.IsOK() ? cache.GetHostPath() : std::string();
-    const std::string finding = SoundFinding(formSet);
+    const std::string finding = SoundFinding(formSet) + " in " + host;
     if (rError.IsOK() && fvplatform::StampedFindings::Holds(finding, host))
         return;
     fvplatform::FindingStamp before;
