@@ -105,8 +105,9 @@ int main(int argc, char** argv)
                                benchratio::PerUnitRatio(runs, "BM_EngineInitializeTerminate/1", 1,
                                                         "BM_FormSetListCreateDestroy", 1),
                                1.2,
-                               "beyond the scan the engine starts the calc engine over every form set's calc "
-                               "content (graphs, MeF types, gist library lookup), checks the scan-directory file "
-                               "and updates the help and diagnostics caches");
+                               "beyond the scan the engine builds the calc engine over every form set's calc "
+                               "content while the calculation queue is made (derived gists parsed, graphs "
+                               "checked, the gist library looked for, its failure logged), reads the form select "
+                               "list and builds the topic-tree cache");
     });
 }

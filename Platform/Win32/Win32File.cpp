@@ -1,6 +1,8 @@
 // The run-time and kernel file services over POSIX: paths, shared opens, find, errors.
 #include "Platform/Win32/Win32File.h"
 
+#include "Platform/Win32/StampedFindings.h"
+
 #include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -153,33 +155,71 @@ bool MapText(const char* path, std::string& host)
 std::string CaseFallback(const std::string& host)
 {
     struct stat st;
-    if (host.empty() || ::lstat(host.c_str(), &st) == 0)
+    if (host.empty())
         return host;
-    bool absolute = host[0] == '/';
-    std::string prefix = absolute ? "/" : "";
-    bool missing = false;
-    size_t pos = 0;
-    while (pos <= host.size()) {
+    // A path that did not resolve below a folder that has not changed since
+    // resolves as it did: every name after the folder is still missing.
+    const std::string finding = "host path of " + host;
+    std::string known;
+    if (fvplatform::StampedFindings::Recall(finding, known))
+        return known;
+    if (::lstat(host.c_str(), &st) == 0)
+        return host;
+    const bool absolute = host[0] == '/';
+    std::vector<std::string> parts;
+    for (size_t pos = 0; pos <= host.size();) {
         size_t next = host.find('/', pos);
         if (next == std::string::npos)
             next = host.size();
-        std::string part = host.substr(pos, next - pos);
+        if (next > pos)
+            parts.push_back(host.substr(pos, next - pos));
         pos = next + 1;
-        if (part.empty())
-            continue;
+    }
+    // prefixes[i] is the path through parts[i], joined as the walk joins them.
+    std::vector<std::string> prefixes;
+    prefixes.reserve(parts.size());
+    std::string prefix = absolute ? "/" : "";
+    for (const std::string& part : parts) {
+        std::string joined = prefix;
+        if (!joined.empty() && joined.back() != '/')
+            joined += '/';
+        prefix = joined + part;
+        prefixes.push_back(prefix);
+    }
+    // A path resolves through each of its prefixes, so the first component
+    // that does not exist follows the longest prefix that does: a missing
+    // file in an existing folder costs one look more, not one per folder.
+    size_t first = parts.size();
+    while (first > 0 && ::lstat(prefixes[first - 1].c_str(), &st) != 0)
+        --first;
+    prefix = first == 0 ? (absolute ? "/" : "") : prefixes[first - 1];
+    bool missing = false;
+    // The folder the first missing name was looked for in, before it was listed.
+    fvplatform::FindingStamp before;
+    std::string listed;
+    bool stamped = false;
+    bool matched = false;
+    for (size_t i = first; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
         std::string joined = prefix;
         if (!joined.empty() && joined.back() != '/')
             joined += '/';
         std::string candidate = joined + part;
-        if (!missing && ::lstat(candidate.c_str(), &st) != 0) {
+        if (!missing && (i == first || ::lstat(candidate.c_str(), &st) != 0)) {
             missing = true;
+            const std::string folder = prefix.empty() ? "." : prefix;
+            if (i == first) {
+                listed = folder;
+                stamped = fvplatform::StampedFindings::Stamp(folder, before);
+            }
             if (part != "." && part != "..") {
-                DIR* dir = ::opendir(prefix.empty() ? "." : prefix.c_str());
+                DIR* dir = ::opendir(folder.c_str());
                 if (dir != nullptr) {
                     while (dirent* entry = ::readdir(dir)) {
                         if (EqualNoCase(entry->d_name, part.c_str())) {
                             candidate = joined + entry->d_name;
                             missing = false;
+                            matched = true;
                             break;
                         }
                     }
@@ -191,6 +231,10 @@ std::string CaseFallback(const std::string& host)
     }
     if (host.back() == '/' && !prefix.empty() && prefix.back() != '/')
         prefix += '/';
+    // Kept only when no name was matched but for case: the answer then
+    // depends on the one folder listed alone.
+    if (stamped && !matched)
+        fvplatform::StampedFindings::Remember(finding, listed, before, prefix);
     return prefix;
 }
 
@@ -529,14 +573,27 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
         fvplatform::SetCrtError(EINVAL, fvplatform::kErrorInvalidParameter);
         return 0;
     }
-    char host[4096];
-    ssize_t length = ::readlink("/proc/self/exe", host, sizeof host - 1);
-    if (length < 0) {
-        fvplatform::SetErrorFromErrno(errno);
+    // The program's file is the one it was started from, as a module's name is
+    // the one it was loaded under: asked of the kernel once a process.
+    struct Program {
+        std::string host;
+        int error = 0;
+    };
+    static const Program program = [] {
+        Program found;
+        char text[4096];
+        const ssize_t length = ::readlink("/proc/self/exe", text, sizeof text - 1);
+        if (length < 0)
+            found.error = errno;
+        else
+            found.host.assign(text, static_cast<size_t>(length));
+        return found;
+    }();
+    if (program.error != 0) {
+        fvplatform::SetErrorFromErrno(program.error);
         return 0;
     }
-    host[length] = '\0';
-    std::string name = fvplatform::ToFrameworkPath(host);
+    std::string name = fvplatform::ToFrameworkPath(program.host);
     if (name.size() + 1 > size) {
         std::memcpy(buffer, name.c_str(), size - 1);
         buffer[size - 1] = '\0';

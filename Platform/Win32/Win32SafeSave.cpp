@@ -356,10 +356,15 @@ bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents, File
 
 FileStamp ReadFileStamp(const std::string& path)
 {
-    FileStamp stamp;
     struct stat info {};
     if (path.empty() || ::stat(path.c_str(), &info) != 0)
-        return stamp;
+        return FileStamp();
+    return FileStampOf(info);
+}
+
+FileStamp FileStampOf(const struct stat& info)
+{
+    FileStamp stamp;
     stamp.present = true;
     stamp.device = info.st_dev;
     stamp.inode = info.st_ino;

@@ -27,6 +27,8 @@
 #include <functional>
 #include <string>
 
+struct stat;
+
 namespace fvplatform {
 
 // What tells one version of a file from another on disk: a save renames a new
@@ -76,6 +78,8 @@ private:
 
 // The stamp of the file at path as it is now (not present when there is none).
 FileStamp ReadFileStamp(const std::string& path);
+// The stamp of what stat found.
+FileStamp FileStampOf(const struct stat& info);
 
 // Writes the contents under a lock already held. False on any failure, with
 // the old file left as it was and no temporary file left behind. stamp,

@@ -1,4 +1,5 @@
 #include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/StampedFindings.h"
 #include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +126,51 @@ TEST(Win32FilePaths, ExistingNamesAreFoundWithoutRegardToCase)
     CrtStatData data;
     EXPECT_EQ(CrtStat((folder.path + "\\forms\\W2.tmpl").c_str(), data), 0);
     EXPECT_EQ(data.size, 1);
+}
+
+// Exact names, case variants at every depth, missing names at every depth and
+// trailing separators: each host path is the one a walk from the root gives.
+TEST(Win32FilePaths, MissingNamesKeepTheFoldersFoundBeforeThem)
+{
+    Folder folder;
+    ASSERT_EQ(::mkdir((folder.host + "/Forms").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((folder.host + "/Forms/Prior").c_str(), 0700), 0);
+    folder.Put("Forms/Prior/w2.tmpl", "x");
+    folder.Put("plain.txt", "x");
+    const std::string& h = folder.host;
+    struct Case {
+        const char* path;
+        std::string host;
+    } cases[] = {
+        {"\\Forms\\Prior\\w2.tmpl", h + "/Forms/Prior/w2.tmpl"},
+        {"\\FORMS\\PRIOR\\W2.TMPL", h + "/Forms/Prior/w2.tmpl"},
+        {"\\Forms\\PRIOR\\SCANDIRS.TXT", h + "/Forms/Prior/SCANDIRS.TXT"},
+        {"\\Forms\\Prior\\SCANDIRS.TXT", h + "/Forms/Prior/SCANDIRS.TXT"},
+        {"\\forms\\Gone\\Deeper\\Gist.dll", h + "/Forms/Gone/Deeper/Gist.dll"},
+        {"\\Gone\\FORMS\\x", h + "/Gone/FORMS/x"},
+        {"\\FORMS\\PRIOR\\", h + "/Forms/Prior/"},
+        {"\\forms\\gone\\", h + "/Forms/gone/"},
+        {"\\PLAIN.TXT\\below", h + "/plain.txt/below"},
+        {"\\Forms\\.\\PRIOR\\w2.TMPL", h + "/Forms/Prior/w2.tmpl"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToHostPath((folder.path + c.path).c_str()), c.host) << c.path;
+}
+
+// A folder once listed without a match is listed again once it has changed:
+// a name made since in any case is found.
+TEST(Win32FilePaths, ANameMadeAfterAMissIsFound)
+{
+    Folder folder;
+    const int settle = SetStampSettleSeconds(0);
+    EXPECT_EQ(ToHostPath((folder.path + "\\SCANDIRS.TXT").c_str()), folder.host + "/SCANDIRS.TXT");
+    EXPECT_EQ(ToHostPath((folder.path + "\\SCANDIRS.TXT").c_str()), folder.host + "/SCANDIRS.TXT");
+    folder.Put("ScanDirs.txt", "x");
+    // The folder's times stand for a later tick of the file system's clock.
+    struct timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 10, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.host.c_str(), later, 0), 0);
+    EXPECT_EQ(ToHostPath((folder.path + "\\SCANDIRS.TXT").c_str()), folder.host + "/ScanDirs.txt");
+    SetStampSettleSeconds(settle);
 }
 
 TEST(Win32FilePaths, FullPathResolution)

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <new>
 
+#include "Platform/Win32/StampedFindings.h"
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32WinDir.h"
 #include "Src/High/SS/Diagnstc/dgGNCach.h"
@@ -222,6 +223,14 @@ void zdgGroupNameCacheFile::UpdateAll(zpError& rError, const zosPath& folder, zc
         zpString full;
         where = path->GetFullPath(full).IsOK() ? full.GetText() : "";
         zdgGroupNameCacheFile file(*path, formSet);
+        // A file found current for this sum before, untouched since, is current again.
+        zpError located(0);
+        const std::string host = file.HostPath(located);
+        const std::string finding = "diagnostics cache current for " + std::to_string(formSet->GetCheckSum()) + " in " + host;
+        if (located.IsOK() && fvplatform::StampedFindings::Holds(finding, host))
+            continue;
+        fvplatform::FindingStamp before;
+        const bool stamped = located.IsOK() && fvplatform::StampedFindings::Stamp(host, before);
         zpError read(0);
         file.ReadFile(read);
         if (file.GetStoredCheckSum() == formSet->GetCheckSum()) {
@@ -232,8 +241,11 @@ void zdgGroupNameCacheFile::UpdateAll(zpError& rError, const zosPath& folder, zc
             zdgReadNumberLine(file.GetContents(), at, 0xFFFFFFFFu, sum);
             zpError entries(0);
             check.ReadFromText(entries, file.GetContents(), at);
-            if (entries.IsOK() || formSet->GetCheckSum() == 0)
+            if (entries.IsOK() || formSet->GetCheckSum() == 0) {
+                if (stamped && read.IsOK())
+                    fvplatform::StampedFindings::Remember(finding, host, before);
                 continue;
+            }
         }
         zdgGroupNameCacheFile fresh(*path, formSet);
         fresh.Build(rError);

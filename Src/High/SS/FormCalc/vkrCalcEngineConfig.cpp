@@ -59,16 +59,27 @@ void vkrCalcEngineConfig::CalcContent::Load()
     text.clear();
     if (configLoaded && config.GetText(text).IsOK())
         mCalcConfig = text;
-    for (auto& list : mLists)
-        (void)list->Load();
     if (configLoaded)
         config.Unload();
     if (typesLoaded)
         types.Unload();
 }
 
+zctAttCompressedStringList& vkrCalcEngineConfig::CalcContent::List(int n)
+{
+    // Load errors are not reported: a list that does not load is empty.
+    if (mLoaded && !mListsAsked[n]) {
+        mListsAsked[n] = true;
+        (void)mLists[n]->Load();
+    }
+    return *mLists[n];
+}
+
 void vkrCalcEngineConfig::CalcContent::Unload()
 {
+    // A content passed is not read again.
+    for (bool& asked : mListsAsked)
+        asked = true;
     for (auto& list : mLists)
         if (list->IsLoaded())
             list->Unload();
@@ -172,7 +183,8 @@ std::string vkrSharedLibFilenameProvider::GetFilename()
         const std::string folder = GetInstallationFolder();
         if (!folder.empty()) {
             const std::string candidate = AppendGistLibraryRelativePath(folder);
-            if (IsTrustedGistLibraryFile(candidate, reason))
+            // Its refusal is not reported, so a file that cannot be opened is not walked to.
+            if (FileExists(candidate) && IsTrustedGistLibraryFile(candidate, reason))
                 path = candidate;
         }
     }

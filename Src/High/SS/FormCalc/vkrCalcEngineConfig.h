@@ -42,8 +42,10 @@ public:
         void Unload();
 
         // The six lists: calc graphs, MeF constants, explanation templates,
-        // friendly names, derived gist definitions, group nodes.
-        zctAttCompressedStringList& List(int n) { return *mLists[n]; }
+        // friendly names, derived gist definitions, group nodes. A list of a
+        // loaded content is read from its attribute when first asked for: an
+        // engine that stops early reads no more than it used.
+        zctAttCompressedStringList& List(int n);
         uint16_t mPositions[6] = {0, 0, 0, 0, 0, 0};
         zctFormSet* mFormSet;
         std::string mMefDataTypes;
@@ -55,6 +57,7 @@ public:
 
     private:
         std::unique_ptr<zctAttCompressedStringList> mLists[6];
+        bool mListsAsked[6] = {false, false, false, false, false, false};
     };
 
     explicit vkrCalcEngineConfig(zctFormSetList* templates);

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <new>
 
+#include "Platform/Win32/StampedFindings.h"
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32SafeSave.h"
 #include "Src/High/SS/FormDisp/fdBytes.h"
@@ -20,6 +21,8 @@ static const char kThisFile[] = "Src/High/SS/FormDisp/fdFICach";
 namespace {
 
 uint16_t gEditionCode = 3;
+// A display cache up to this size is kept in memory while its file is untouched.
+constexpr size_t kKeptBytes = 256 * 1024;
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text) { return zpCodedError(code, kThisFile, line, text); }
 
@@ -65,7 +68,14 @@ void zfdFormInfoCache::ResetHeader()
 
 bool zfdFormInfoCache::ReadBytes(zpError& rError, std::string& out) const
 {
-    std::ifstream in(fvplatform::ToHostPath(mFullName.GetText()), std::ios::binary);
+    // The bytes of a file read before and untouched since are those bytes again.
+    const std::string host = fvplatform::ToHostPath(mFullName.GetText());
+    const std::string finding = "bytes of " + host;
+    if (fvplatform::StampedFindings::Recall(finding, out))
+        return true;
+    fvplatform::FindingStamp before;
+    const bool stamped = fvplatform::StampedFindings::Stamp(host, before);
+    std::ifstream in(host, std::ios::binary);
     if (!in) {
         rError = Coded(117, __LINE__, "the display cache file cannot be opened");
         return false;
@@ -84,6 +94,8 @@ bool zfdFormInfoCache::ReadBytes(zpError& rError, std::string& out) const
         rError = Coded(kfdErrShortRead, __LINE__, "the display cache file cannot be read");
         return false;
     }
+    if (stamped && out.size() <= kKeptBytes)
+        fvplatform::StampedFindings::Remember(finding, host, before, out);
     return true;
 }
 

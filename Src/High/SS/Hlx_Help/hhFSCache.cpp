@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "Platform/Win32/StampedFindings.h"
 #include "Src/High/SS/Hlx_Help/hhCache.h"
 #include "Src/High/SS/Hlx_Help/hhConSrv.h"
 #include "Src/High/SS/Hlx_Help/hhMenu.h"
@@ -18,6 +19,12 @@ namespace {
 
 const char kThisFile[] = "Src/High/SS/Hlx_Help/hhFSCache";
 uint32_t gHelpCacheGeneration = 0;
+
+// What a sound help cache was found for: the template's id and sum, which the file's header carries.
+std::string SoundFinding(zctFormSet* formSet)
+{
+    return std::string("help cache sound for ") + formSet->GetIDText() + " " + std::to_string(formSet->GetCheckSum());
+}
 
 bool SameId(zctFormSet* a, zctFormSet* b)
 {
@@ -114,6 +121,13 @@ void zhhFormSetCache::UpdateCache(zpError& rError, const zosPath& folder, zctFor
     }
     zhhHelpCache cache(rError, folder, formSet);
     cache.Open(rError);
+    // A file found sound for this template before, untouched since, is sound again.
+    const std::string host = rError.IsOK() ? cache.GetHostPath() : std::string();
+    const std::string finding = SoundFinding(formSet) + " in " + host;
+    if (rError.IsOK() && fvplatform::StampedFindings::Holds(finding, host))
+        return;
+    fvplatform::FindingStamp before;
+    const bool stamped = rError.IsOK() && fvplatform::StampedFindings::Stamp(host, before);
     cache.OpenStream(rError, zhhHelpCache::kRead);
     if (rError.GetCode() == 117 || rError.GetCode() == 146 || rError.GetCode() == khhErrMalformedRecord)
         rError = 0;
@@ -122,8 +136,11 @@ void zhhFormSetCache::UpdateCache(zpError& rError, const zosPath& folder, zctFor
     const bool sound = IsSound(cache, formSet);
     zpError ignored(0);
     cache.Close(ignored);
-    if (sound)
+    if (sound) {
+        if (stamped)
+            fvplatform::StampedFindings::Remember(finding, host, before);
         return;
+    }
     RebuildCache(rError, cache, formSet);
     if (rError.GetCode() == khhErrFormSetWithoutHelp)
         rError = 0;

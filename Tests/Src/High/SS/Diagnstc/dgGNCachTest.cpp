@@ -1,7 +1,10 @@
 // The group-name table and its ".dggn" file: order, look-ups, the check sum
 // that makes a file stale, the reader's tolerance and limits, safe names.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "Platform/Win32/StampedFindings.h"
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Diagnstc/dgGNCacF.h"
 #include "Src/High/SS/Diagnstc/dgGNCach.h"
@@ -116,6 +120,31 @@ TEST_F(GroupNameCache, AStaleFileIsIgnoredAndThenRewritten)
     EXPECT_NE(ReadFile(FilePath()).find("STALE"), std::string::npos) << "LoadCache never writes";
     zdgGroupNameCacheFile::UpdateAll(e, *mFolder, f.Template()->GetFormSetList());
     EXPECT_EQ(ReadFile(FilePath()), Image("99 [CheckSum]\n2 [Version]\n1\nA\n0\n"));
+}
+
+// A file found current is taken as current again only while it is untouched:
+// one changed since (same sum, entries that no longer read) is rewritten.
+TEST_F(GroupNameCache, AFileChangedAfterItWasFoundCurrentIsRewritten)
+{
+    DiagnosticsFixture f(DiagnosticsTemplateXml({Block("A")}));
+    f.Template()->SetCheckSum(99);
+    const int settle = fvplatform::SetStampSettleSeconds(0);
+    const std::string current = Image("99 [CheckSum]\n2 [Version]\n1\nA\n0\n");
+    WriteFile(current);
+    zpError e(0);
+    zdgGroupNameCacheFile::UpdateAll(e, *mFolder, f.Template()->GetFormSetList());
+    zdgGroupNameCacheFile::UpdateAll(e, *mFolder, f.Template()->GetFormSetList());
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    EXPECT_EQ(ReadFile(FilePath()), current);
+    WriteFile(Image("99 [CheckSum]\n2 [Version]\n1\n"));
+    // Its times stand for a later tick of the file system's clock.
+    struct timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 10, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, FilePath().c_str(), later, 0), 0);
+    zdgGroupNameCacheFile::UpdateAll(e, *mFolder, f.Template()->GetFormSetList());
+    EXPECT_TRUE(e.IsOK()) << e.GetCode();
+    EXPECT_EQ(ReadFile(FilePath()), current);
+    fvplatform::SetStampSettleSeconds(settle);
+    fvplatform::StampedFindings::ForgetAll();
 }
 
 TEST_F(GroupNameCache, ACurrentFileIsReadWhateverItsLineEnds)

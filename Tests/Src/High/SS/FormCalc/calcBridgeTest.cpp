@@ -705,6 +705,76 @@ TEST_F(CalcBridgeSuite, ConfigurationOffersOneContentPerEngineFormSetInListOrder
         EXPECT_EQ(configs[i], years[i] == "2017" ? "config one" : "") << years[i];
 }
 
+// Each list is read from its attribute when first asked for: asked in any
+// order, or some not at all, the lists give what the content holds, and a
+// list the form set does not have is empty.
+TEST_F(CalcBridgeSuite, ListsReadWhenFirstAskedForGiveWhatTheContentHolds)
+{
+    using C = vkrCalcEngineConfig;
+    using Walk = std::vector<std::string> (*)(C&, int);
+    static const Walk walk = [](C& c, int list) {
+        std::vector<std::string> texts;
+        switch (list) {
+        case 0:
+            for (c.FirstCalcGraph(); !c.CalcGraphsDone(); c.NextCalcGraph())
+                texts.push_back(c.GetCalcGraph());
+            break;
+        case 1:
+            for (c.FirstMefConstants(); !c.MefConstantsDone(); c.NextMefConstants())
+                texts.push_back(c.GetMefConstants());
+            break;
+        case 2:
+            for (c.FirstExplanationTemplate(); !c.ExplanationTemplatesDone(); c.NextExplanationTemplate())
+                texts.push_back(c.GetExplanationTemplate());
+            break;
+        case 3:
+            for (c.FirstFriendlyNames(); !c.FriendlyNamesDone(); c.NextFriendlyNames())
+                texts.push_back(c.GetFriendlyNames());
+            break;
+        case 4:
+            for (c.FirstDerivedGistDefinition(); !c.DerivedGistDefinitionsDone(); c.NextDerivedGistDefinition())
+                texts.push_back(c.GetDerivedGistDefinition());
+            break;
+        default:
+            for (c.FirstGroupNodes(); !c.GroupNodesDone(); c.NextGroupNodes())
+                texts.push_back(c.GetGroupNodes());
+        }
+        return texts;
+    };
+    zctFormSetList* templates = world->GetList()->GetFormSetTemplateList();
+    std::vector<std::vector<std::string>> inOrder, backwards;
+    std::vector<std::vector<std::string>> graphsAlone;
+    {
+        C config(templates);
+        for (config.FirstContent(); !config.ContentsDone(); config.NextContent())
+            for (int list = 0; list < 6; ++list)
+                inOrder.push_back(walk(config, list));
+    }
+    {
+        C config(templates);
+        for (config.FirstContent(); !config.ContentsDone(); config.NextContent()) {
+            std::vector<std::vector<std::string>> lists(6);
+            for (int list = 5; list >= 0; --list)
+                lists[list] = walk(config, list);
+            backwards.insert(backwards.end(), lists.begin(), lists.end());
+        }
+    }
+    {
+        C config(templates);
+        for (config.FirstContent(); !config.ContentsDone(); config.NextContent())
+            graphsAlone.push_back(walk(config, 0));
+    }
+    ASSERT_EQ(inOrder.size(), 18u);
+    EXPECT_EQ(backwards, inOrder);
+    ASSERT_EQ(graphsAlone.size(), 3u);
+    size_t graphs = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(graphsAlone[i], inOrder[6 * i]) << i;
+        graphs += graphsAlone[i].size();
+    }
+    EXPECT_EQ(graphs, 2u) << "one content holds the two graphs, the others have no such list";
+}
+
 TEST_F(CalcBridgeSuite, TheLibraryProviderAnswersOnlyAnAbsoluteTrustedFile)
 {
     const char* saved = std::getenv("GISTDLLPATH");

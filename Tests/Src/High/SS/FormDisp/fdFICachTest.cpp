@@ -1,7 +1,9 @@
 // The display cache file: its layout, its rebuild and its damaged forms.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Win32/StampedFindings.h"
 #include "Platform/Win32/Win32SafeSave.h"
 #include "Src/High/SS/FormDisp/fdBytes.h"
 #include "Tests/Src/High/SS/FormDisp/fdFixture.h"
@@ -201,6 +204,32 @@ TEST_F(DisplayCacheTest, AnyChangedByteMakesTheFileAfresh)
         auto cache = Open();
         EXPECT_EQ(cache->GetEntryCount(), 0) << "byte " << at;
     }
+}
+
+// A file read before is known by its stamp only while it is untouched: one
+// changed in place since is read again, and judged on its new bytes.
+TEST_F(DisplayCacheTest, AFileChangedSinceItWasReadIsReadAgain)
+{
+    const int settle = fvplatform::SetStampSettleSeconds(0);
+    WriteSets();
+    Update(5);
+    const std::string good = CacheBytes();
+    const int entries = Open()->GetEntryCount();
+    EXPECT_GT(entries, 0);
+    EXPECT_EQ(Open()->GetEntryCount(), entries);
+    std::string changed = good;
+    changed[good.size() / 2] = char(changed[good.size() / 2] ^ 0x01);
+    PutCacheBytes(changed);
+    // Its times stand for another tick of the file system's clock.
+    struct timespec earlier[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 100, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, CachePath().c_str(), earlier, 0), 0);
+    EXPECT_EQ(Open()->GetEntryCount(), 0);
+    PutCacheBytes(good);
+    earlier[1].tv_sec -= 100;
+    ASSERT_EQ(::utimensat(AT_FDCWD, CachePath().c_str(), earlier, 0), 0);
+    EXPECT_EQ(Open()->GetEntryCount(), entries);
+    fvplatform::SetStampSettleSeconds(settle);
+    fvplatform::StampedFindings::ForgetAll();
 }
 
 // Another process may put a cache of its own in the file's place (another edition, say) while

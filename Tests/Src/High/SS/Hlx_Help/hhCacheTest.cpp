@@ -1,5 +1,8 @@
 // The help cache files and the registry of content servers.
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include <cstring>
 #include <fstream>
@@ -7,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Win32/StampedFindings.h"
 #include "Platform/Win32/Win32SafeSave.h"
 #include "Src/High/SS/Hlx_Help/hhCache.h"
 #include "Src/High/SS/Hlx_Help/hhConSrv.h"
@@ -190,6 +194,27 @@ TEST_F(HelpCacheFiles, UpdateAllCoversEveryTemplate)
     EXPECT_EQ(zhhHelpCacheGeneration(), runs + 1);
     EXPECT_EQ(Valid("HT"), 1);
     EXPECT_EQ(Valid("NH"), 1);
+}
+
+// A file found sound is taken as sound again only while it is untouched: one
+// changed since is read again and, no longer sound, built again.
+TEST_F(HelpCacheFiles, ACacheChangedAfterItWasFoundSoundIsBuiltAgain)
+{
+    const int settle = fvplatform::SetStampSettleSeconds(0);
+    ASSERT_EQ(Update("HT"), 0);
+    ASSERT_EQ(Update("HT"), 0);
+    const std::string built = FileBytes(CacheFile("HT"));
+    std::string bytes = built;
+    bytes[52] = static_cast<char>(0xFF);
+    Overwrite("HT", bytes);
+    // Its times stand for a later tick of the file system's clock.
+    struct timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 10, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, CacheFile("HT").c_str(), later, 0), 0);
+    EXPECT_EQ(Update("HT"), 0);
+    EXPECT_EQ(FileBytes(CacheFile("HT")), built);
+    EXPECT_EQ(Valid("HT"), 1);
+    fvplatform::SetStampSettleSeconds(settle);
+    fvplatform::StampedFindings::ForgetAll();
 }
 
 TEST_F(HelpCacheFiles, ServersAreCountedAndReleased)

@@ -1,0 +1,134 @@
+#include "Platform/Win32/StampedFindings.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace fvplatform {
+
+namespace {
+
+// Files changed within these seconds may change again unseen in the same tick.
+int gSettleSeconds = 2;
+constexpr size_t kMostFindings = 4096;
+
+std::mutex& FindingsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+struct Finding {
+    std::string path;
+    FindingStamp stamp;
+    std::string answer;
+};
+
+// The map stays small: a few cache files a form set and the names a start looks for.
+std::map<std::string, Finding>& Findings()
+{
+    static std::map<std::string, Finding> findings;
+    return findings;
+}
+
+long long Nanoseconds(const struct timespec& t)
+{
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+} // namespace
+
+bool GetFindingStamp(const std::string& hostPath, FindingStamp& out)
+{
+    struct stat st {};
+    if (hostPath.empty() || ::stat(hostPath.c_str(), &st) != 0)
+        return false;
+    out.file = FileStampOf(st);
+    out.changedNs = Nanoseconds(st.st_ctim);
+    return true;
+}
+
+bool IsSettled(const FindingStamp& stamp)
+{
+    struct timespec now {};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return false;
+    const long long limit = Nanoseconds(now) - static_cast<long long>(gSettleSeconds) * 1000000000LL;
+    return stamp.file.modifiedNs < limit && stamp.changedNs < limit;
+}
+
+int SetStampSettleSeconds(int seconds)
+{
+    const int previous = gSettleSeconds;
+    gSettleSeconds = seconds < 0 ? 0 : seconds;
+    return previous;
+}
+
+bool StampedFindings::Stamp(const std::string& hostPath, FindingStamp& stamp)
+{
+    return GetFindingStamp(hostPath, stamp);
+}
+
+void StampedFindings::Remember(const std::string& key, const std::string& hostPath, const FindingStamp& before,
+                               const std::string& answer)
+{
+    if (!IsSettled(before))
+        return;
+    FindingStamp now;
+    // Changed while it was read: what was found may be the new bytes' or the old.
+    if (!GetFindingStamp(hostPath, now) || !(now == before))
+        return;
+    std::lock_guard<std::mutex> lock(FindingsMutex());
+    // A process that looks for ever new names keeps only the latest of them.
+    if (Findings().size() >= kMostFindings && Findings().count(key) == 0)
+        Findings().clear();
+    Findings()[key] = Finding{hostPath, before, answer};
+}
+
+bool StampedFindings::Holds(const std::string& key, const std::string& hostPath)
+{
+    FindingStamp stamp;
+    {
+        std::lock_guard<std::mutex> lock(FindingsMutex());
+        const auto found = Findings().find(key);
+        if (found == Findings().end() || found->second.path != hostPath)
+            return false;
+        stamp = found->second.stamp;
+    }
+    FindingStamp now;
+    return GetFindingStamp(hostPath, now) && now == stamp;
+}
+
+bool StampedFindings::Recall(const std::string& key, std::string& answer)
+{
+    Finding finding;
+    {
+        std::lock_guard<std::mutex> lock(FindingsMutex());
+        const auto found = Findings().find(key);
+        if (found == Findings().end())
+            return false;
+        finding = found->second;
+    }
+    FindingStamp now;
+    if (!GetFindingStamp(finding.path, now) || !(now == finding.stamp))
+        return false;
+    answer = std::move(finding.answer);
+    return true;
+}
+
+void StampedFindings::Forget(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(FindingsMutex());
+    Findings().erase(key);
+}
+
+void StampedFindings::ForgetAll()
+{
+    std::lock_guard<std::mutex> lock(FindingsMutex());
+    Findings().clear();
+}
+
+} // namespace fvplatform

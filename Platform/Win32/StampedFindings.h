@@ -1,0 +1,51 @@
+// Findings about files kept by the files' stamps.
+//
+// Some checks read a whole file to learn what its bytes have not stopped
+// saying since the last time (a cache that is current for its template). A
+// finding kept here holds while the file keeps the stamp (device, inode, size,
+// modification and change times) it had before it was read. A file changed
+// twice within one tick of the file system's clock could keep its stamp, so
+// only stamps older than a few seconds are kept at all.
+#pragma once
+
+#include <string>
+
+#include "Platform/Win32/Win32SafeSave.h"
+
+namespace fvplatform {
+
+// A file's stamp with its change time, which also moves when the bytes are
+// written back with the old modification time.
+struct FindingStamp {
+    FileStamp file;
+    long long changedNs = 0;
+    bool operator==(const FindingStamp&) const = default;
+};
+
+// The stamp of a host file or folder (links followed); false when it cannot be looked at.
+bool GetFindingStamp(const std::string& hostPath, FindingStamp& out);
+// Whether the stamp is old enough to stand for the file's bytes.
+bool IsSettled(const FindingStamp& stamp);
+// The age in seconds a stamp must have to be kept; returns the previous age.
+// Tests set 0 to keep the stamps of files they have just written.
+int SetStampSettleSeconds(int seconds);
+
+// A finding (named by the caller's key, which says what was found for what)
+// about a host file or folder. Before reading it, take its stamp with Stamp();
+// after the reading found what the key says, Remember() it with that stamp,
+// and with an answer when the finding has one (a text, bytes). Holds() tells
+// whether the file still has the stamp the finding was kept with; Recall()
+// gives the answer of a finding whose file still has it. One finding a key.
+// Process-wide, behind a lock.
+class StampedFindings {
+public:
+    static bool Stamp(const std::string& hostPath, FindingStamp& stamp);
+    static void Remember(const std::string& key, const std::string& hostPath, const FindingStamp& before,
+                         const std::string& answer = std::string());
+    static bool Holds(const std::string& key, const std::string& hostPath);
+    static bool Recall(const std::string& key, std::string& answer);
+    static void Forget(const std::string& key);
+    static void ForgetAll();
+};
+
+} // namespace fvplatform
