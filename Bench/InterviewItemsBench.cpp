@@ -82,10 +82,10 @@ int main(int argc, char** argv)
                                benchratio::PerUnitRatio(runs, "BM_BuildItemTree/20000", 20000, "BM_BuildItemTree/2000",
                                                         2000),
                                1.2,
-                               "the build alone is about 1.15x a copy; what grows is the tree's teardown (about 2.5x "
-                               "a copy): 20,000 items' memory no longer fits the caches, and freeing it sets the C "
-                               "library's fast-bin consolidation off (a quarter of the teardown at 20,000, none at "
-                               "2,000)");
+                               "the build alone is 1.1-1.2x a copy, the teardown 2.2-2.5x: 20,000 items, their "
+                               "receiver entries and the forms they follow no longer fit the caches, and freeing them "
+                               "sets the C library's fast-bin consolidation and heap trimming off (with both turned "
+                               "off it stays 1.26-1.28)");
         benchratio::PrintRatio("item of the last copy's field, 20,000 over 2,000",
                                benchratio::PerUnitRatio(runs, "BM_ItemForFieldOfLastCopy/20000", 1,
                                                         "BM_ItemForFieldOfLastCopy/2000", 1),

@@ -50,7 +50,11 @@ void* zccEventNodePool::Take(size_t size)
     if (block != nullptr) {
         mFree = *static_cast<void**>(block);
     } else {
-        if (mFreshLeft == 0) {
+        if (mFreshLeft == 0 && !mInlineTaken && mBlockSize <= kInlineBytes) {
+            mInlineTaken = true;
+            mFresh = reinterpret_cast<char*>(mInline);
+            mFreshLeft = 1;
+        } else if (mFreshLeft == 0) {
             // The chunk's header is padded to the blocks' alignment.
             constexpr size_t kHeader = (sizeof(Chunk) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
                                        alignof(std::max_align_t);
@@ -83,7 +87,7 @@ void zccEventNodePool::Give(void* block, size_t size) noexcept
 
 void zccEventNodePool::ReleaseWhenUnused() noexcept
 {
-    if (mOut != 0 || mChunks == nullptr)
+    if (mOut != 0 || (mChunks == nullptr && !mInlineTaken))
         return;
     while (mChunks != nullptr) {
         Chunk* next = mChunks->next;
@@ -93,12 +97,24 @@ void zccEventNodePool::ReleaseWhenUnused() noexcept
     mFree = nullptr;
     mFresh = nullptr;
     mFreshLeft = 0;
-    mNextChunkBlocks = 1;
+    mNextChunkBlocks = 2;
+    mInlineTaken = false;
+}
+
+size_t zccEventNodePool::GetChunkCount() const noexcept
+{
+    size_t count = 0;
+    for (const Chunk* chunk = mChunks; chunk != nullptr; chunk = chunk->next)
+        ++count;
+    return count;
 }
 
 // ---------------------------------------------------------------- groups
 
-zccEventReceiverGroup::zccEventReceiverGroup() : mEntries(zccEventNodeAllocator<Value>(&mPool)) {}
+zccEventReceiverGroup::zccEventReceiverGroup()
+    : mEntries(zccEventNodeAllocator<Value>(&mPool)), mRecent(mEntries.end())
+{
+}
 
 // The trees go first, giving their nodes back to the pool.
 zccEventReceiverGroup::~zccEventReceiverGroup()
@@ -115,13 +131,13 @@ zccEventReceiverPlusUseCount* zccEventReceiverGroup::Lookup(const Entries& entri
 }
 
 zpError zccEventReceiverGroup::Insert(Entries& entries, zccEventTargetBase* receiver,
-                                      zccEventReceiverPlusUseCount*& made)
+                                      zccEventReceiverPlusUseCount*& made, Entries::iterator& at)
 {
     made = nullptr;
     try {
-        const auto placed = entries.emplace(std::piecewise_construct, std::forward_as_tuple(KeyOf(receiver)),
-                                            std::forward_as_tuple(receiver));
-        made = &placed.first->second;
+        at = entries.emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(KeyOf(receiver)),
+                                  std::forward_as_tuple(receiver));
+        made = &at->second;
     } catch (const std::bad_alloc&) {
         made = nullptr;
         return Coded(3, __LINE__, "no memory for an event receiver");
@@ -135,6 +151,22 @@ void zccEventReceiverGroup::ReleaseNodesWhenEmpty() noexcept
         mPool.ReleaseWhenUnused();
 }
 
+zccEventReceiverGroup::Entries::iterator zccEventReceiverGroup::Locate(const zccEventTargetBase* receiver,
+                                                                      bool& found)
+{
+    const uintptr_t key = KeyOf(receiver);
+    if (mRecent != mEntries.end() && mRecent->first == key) {
+        found = true;
+        return mRecent;
+    }
+    // Items register and go mostly in ascending address order: past the last entry, no search.
+    const auto at = mEntries.empty() || mEntries.rbegin()->first < key ? mEntries.end() : mEntries.lower_bound(key);
+    found = at != mEntries.end() && at->first == key;
+    if (found)
+        mRecent = at;
+    return at;
+}
+
 uint16_t zccEventReceiverGroup::GetUseCount(const zccEventTargetBase* receiver) const
 {
     const zccEventReceiverPlusUseCount* entry = Lookup(mEntries, receiver);
@@ -145,7 +177,9 @@ uint16_t zccEventReceiverGroup::GetUseCount(const zccEventTargetBase* receiver) 
 
 zpError zccEventReceiverGroup::Add(zccEventTargetBase* receiver)
 {
-    zccEventReceiverPlusUseCount* entry = Lookup(mEntries, receiver);
+    bool present = false;
+    const auto place = Locate(receiver, present);
+    zccEventReceiverPlusUseCount* entry = present ? &place->second : nullptr;
     if (entry == nullptr && mDispatching != 0 && mAddedDuringDispatch != nullptr)
         entry = Lookup(*mAddedDuringDispatch, receiver);
     if (entry != nullptr) {
@@ -161,23 +195,28 @@ zpError zccEventReceiverGroup::Add(zccEventTargetBase* receiver)
         }
         into = mAddedDuringDispatch.get();
     }
-    zpError result = Insert(*into, receiver, entry);
+    Entries::iterator at = into == &mEntries ? place : into->end();
+    zpError result = Insert(*into, receiver, entry, at);
     if (result.IsError())
         return result;
+    if (into == &mEntries)
+        mRecent = at;
     entry->AddUse();
     return 0;
 }
 
 zpError zccEventReceiverGroup::Remove(zccEventTargetBase* receiver)
 {
-    const auto found = mEntries.find(KeyOf(receiver));
-    if (found != mEntries.end() && found->second.GetUseCount() != 0) {
+    bool present = false;
+    const auto found = Locate(receiver, present);
+    if (present && found->second.GetUseCount() != 0) {
         found->second.ReleaseUse();
         if (found->second.GetUseCount() == 0) {
             if (mDispatching != 0) {
                 mPurgePending = 1;
             } else {
-                mEntries.erase(found);
+                // The next one up is the likeliest to go next.
+                mRecent = mEntries.erase(found);
                 ReleaseNodesWhenEmpty();
             }
         }
@@ -222,6 +261,7 @@ zpError zccEventReceiverGroup::Notify(zccEvent& event)
 zpError zccEventReceiverGroup::Purge()
 {
     if (mPurgePending != 0) {
+        mRecent = mEntries.end();
         for (auto it = mEntries.begin(); it != mEntries.end();)
             it = it->second.GetUseCount() == 0 ? mEntries.erase(it) : std::next(it);
         mPurgePending = 0;

@@ -69,19 +69,28 @@ public:
     void Give(void* block, size_t size) noexcept;
     // Frees every chunk once no block is out.
     void ReleaseWhenUnused() noexcept;
+    // Heap chunks held (the first node's room inside the pool is none).
+    size_t GetChunkCount() const noexcept;
     size_t GetBlocksOut() const noexcept { return mOut; }
 
 private:
     struct Chunk {
         Chunk* next;
     };
+    // A group's first node lives here: most of a form's groups hold one entry, and taking and
+    // freeing a heap chunk for it with every item tree built over the form set adds tens of
+    // thousands of small pieces for the allocator to sort.
+    static constexpr size_t kInlineBytes = 64;
+
     size_t mBlockSize = 0;  // fixed by the first request; other sizes go to the heap
     void* mFree = nullptr;  // freed blocks, linked through their first word
     Chunk* mChunks = nullptr;
     char* mFresh = nullptr;  // untouched blocks of the newest chunk
     size_t mFreshLeft = 0;
-    size_t mNextChunkBlocks = 1;  // doubles with each chunk: a form's groups hold one or two entries
+    size_t mNextChunkBlocks = 2;  // doubles with each chunk: a form's groups hold one or two entries
     size_t mOut = 0;
+    bool mInlineTaken = false;
+    alignas(std::max_align_t) unsigned char mInline[kInlineBytes];
 };
 
 template <typename T>
@@ -139,6 +148,8 @@ public:
     bool IsDispatching() const noexcept { return mDispatching != 0; }
     // Tree nodes taken from the group's blocks and not yet given back.
     size_t GetNodesInUse() const noexcept { return mPool.GetBlocksOut(); }
+    // Heap chunks the group's nodes come from (0 once it is empty, and while it holds one).
+    size_t GetNodeChunkCount() const noexcept { return mPool.GetChunkCount(); }
 
 private:
     // By receiver address, unsigned; the entries sit in the tree's nodes.
@@ -146,12 +157,20 @@ private:
     using Entries = std::map<uintptr_t, zccEventReceiverPlusUseCount, std::less<uintptr_t>,
                              zccEventNodeAllocator<Value>>;
     static zccEventReceiverPlusUseCount* Lookup(const Entries& entries, const zccEventTargetBase* receiver);
-    static zpError Insert(Entries& entries, zccEventTargetBase* receiver, zccEventReceiverPlusUseCount*& made);
+    // The entry of receiver among mEntries (found), else where it would go; remembers what it found.
+    Entries::iterator Locate(const zccEventTargetBase* receiver, bool& found);
+    // at: the place to insert before (a hint; end of entries when unknown), then the new entry.
+    static zpError Insert(Entries& entries, zccEventTargetBase* receiver, zccEventReceiverPlusUseCount*& made,
+                          Entries::iterator& at);
     void ReleaseNodesWhenEmpty() noexcept;
 
     // Before the trees: their nodes live in its blocks.
     zccEventNodePool mPool;
     Entries mEntries;
+    // The entry last found or made in mEntries (end when none): an item registers two or three
+    // events of its form, each also registering the form set's deletion, so the form set's group
+    // is asked for one receiver several times running among tens of thousands.
+    Entries::iterator mRecent;
     // Nesting depth of Notify; the entry list changes only at depth 0.
     uint16_t mDispatching = 0;
     uint16_t mPurgePending = 0;

@@ -232,10 +232,24 @@ void zinInterviewItemEventHandler::Attach(zpError& rError, zinInterviewItem* ite
 void zinInterviewItemEventHandler::Detach(zpError& rError)
 {
     (void)rError;
-    while (!mRegistrations.empty()) {
-        const Registration last = mRegistrations.back();
-        Unregister(last.form, last.formSet, last.type);
+    // Last first, as one Unregister each would; an item registers two or three events of its own
+    // form, and the form set is asked once a form whether it still lists it.
+    const Registration* asked = nullptr;
+    bool live = false;
+    for (auto it = mRegistrations.rbegin(); it != mRegistrations.rend(); ++it) {
+        zpError ignored(0);
+        if (!it->form) {
+            it->formSet->RemoveEventReceiver(ignored, this, it->type);
+            continue;
+        }
+        if (!asked || asked->form != it->form || asked->listed != it->listed || !(asked->formID == it->formID)) {
+            live = IsFormLive(*it);
+            asked = &*it;
+        }
+        if (live)
+            it->form->RemoveEventReceiver(ignored, it->type, this);
     }
+    mRegistrations.clear();
     mItem = nullptr;
     mForm = nullptr;
     mTable = 0;

@@ -167,7 +167,7 @@ zinInterviewItem::~zinInterviewItem()
     mEventHandler.Detach(ignored);
     if (mManager)
         for (uint16_t i = 0; i < HandledFormCount(); ++i)
-            mManager->UnregisterHandledForm((*mHandled)[i]->mForm, this);
+            mManager->UnregisterHandledForm(mHandled[i].mForm, this);
     // Top-level items held for the outline are owned here only once out of it.
     DeleteTopItems();
 }
@@ -781,22 +781,9 @@ void zinInterviewItem::AddHandledForm(zpError& rError, zccForm* form, uint16_t c
     if (rError.IsError())
         return;
     try {
-        if (!mHandled)
-            mHandled = std::make_unique<std::vector<std::unique_ptr<zinHandlesForm>>>();
+        mHandled.emplace_back(form, count);
     } catch (const std::bad_alloc&) {
-        rError = NoMemory(1752);
-        return;
-    }
-    auto* entry = new (std::nothrow) zinHandlesForm(form, count);
-    if (!entry) {
-        rError = NoMemory(1761);
-        return;
-    }
-    try {
-        mHandled->emplace_back(entry);
-    } catch (const std::bad_alloc&) {
-        delete entry;
-        rError = NoMemory(1761);
+        rError = NoMemory(mHandled.empty() ? 1752 : 1761);
         return;
     }
     if (mManager)
@@ -818,11 +805,11 @@ void zinInterviewItem::AddUnmatchedFormId(zpError& rError, const zctFormID& id)
 
 void zinInterviewItem::RemoveHandledFormAt(uint16_t index)
 {
-    if (!mHandled || index >= mHandled->size())
+    if (index >= mHandled.size())
         return;
     if (mManager)
-        mManager->UnregisterHandledForm((*mHandled)[index]->mForm, this);
-    mHandled->erase(mHandled->begin() + index);
+        mManager->UnregisterHandledForm(mHandled[index].mForm, this);
+    mHandled.erase(mHandled.begin() + index);
 }
 
 void zinInterviewItem::RemoveUnmatchedFormIdAt(uint16_t index)
@@ -834,7 +821,7 @@ void zinInterviewItem::RemoveUnmatchedFormIdAt(uint16_t index)
 uint16_t zinInterviewItem::FindHandledForm(const zccForm* form) const
 {
     for (uint16_t i = 0; i < HandledFormCount(); ++i)
-        if ((*mHandled)[i]->mForm == form)
+        if (mHandled[i].mForm == form)
             return i;
     return kNone;
 }
@@ -851,18 +838,18 @@ bool zinInterviewItem::FindUnmatchedFormId(const zctFormID& id, uint16_t& index)
 
 zccForm* zinInterviewItem::GetHandledFormAt(uint16_t index) const
 {
-    return index < HandledFormCount() ? (*mHandled)[index]->mForm : nullptr;
+    return index < HandledFormCount() ? mHandled[index].mForm : nullptr;
 }
 
 uint16_t zinInterviewItem::GetHandledFormCountAt(uint16_t index) const
 {
-    return index < HandledFormCount() ? (*mHandled)[index]->mCount : 0;
+    return index < HandledFormCount() ? mHandled[index].mCount : 0;
 }
 
 void zinInterviewItem::SetHandledFormCountAt(uint16_t index, uint16_t count)
 {
     if (index < HandledFormCount())
-        (*mHandled)[index]->mCount = count;
+        mHandled[index].mCount = count;
 }
 
 void zinInterviewItem::AdjustHandledFormCount(const zccForm* form, uint16_t up)
@@ -870,7 +857,7 @@ void zinInterviewItem::AdjustHandledFormCount(const zccForm* form, uint16_t up)
     const uint16_t index = FindHandledForm(form);
     if (index == kNone)
         return;
-    uint16_t& count = (*mHandled)[index]->mCount;
+    uint16_t& count = mHandled[index].mCount;
     if (up)
         count = uint16_t(count + 1);
     else if (count > 0)
@@ -886,7 +873,7 @@ uint16_t zinInterviewItem::SumHandledFormCounts() const
 {
     uint16_t sum = 0;
     for (uint16_t i = 0; i < HandledFormCount(); ++i)
-        sum = uint16_t(sum + (*mHandled)[i]->mCount);
+        sum = uint16_t(sum + mHandled[i].mCount);
     return sum;
 }
 

@@ -108,7 +108,7 @@ public:
     uint16_t GetHandledFormCountAt(uint16_t index) const;
     void SetHandledFormCountAt(uint16_t index, uint16_t count);
     void AdjustHandledFormCount(const zccForm* form, uint16_t up);
-    uint16_t HandledFormCount() const { return uint16_t(mHandled ? mHandled->size() : 0); }
+    uint16_t HandledFormCount() const { return uint16_t(mHandled.size()); }
     uint16_t UnmatchedFormIdCount() const { return uint16_t(mUnmatched ? mUnmatched->size() : 0); }
     uint16_t TitleDependencyCount() const { return uint16_t(mTitleDeps ? mTitleDeps->size() : 0); }
     const zpcFormAndFields* GetTitleDependencyAt(uint16_t index) const;
@@ -211,7 +211,8 @@ private:
 
     zinInterviewItemManager* mManager = nullptr;
     std::unique_ptr<zpcFormRecordContext> mContext;
-    std::unique_ptr<std::vector<std::unique_ptr<zinHandlesForm>>> mHandled;
+    // By value: an employer's tree holds one item per copy, each with a form or two.
+    std::vector<zinHandlesForm> mHandled;
     std::unique_ptr<std::vector<zctFormID>> mUnmatched;
     uint16_t mOrder = kNone;
     uint16_t mTreeNumber = kNone;

@@ -1,6 +1,7 @@
 // Event dispatch: level rules, fan-out order, use counts, and changes made while dispatching.
 #include "Src/High/CC/CCEns/ccEvDisp.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -378,4 +379,94 @@ TEST(EventDispatchTest, ManyReceiversChangedDuringDispatchKeepOrderAndGiveTheirN
     log.clear();
     ch.formSet.NotifyGroup(15, ev);
     EXPECT_EQ(log, Log{"5:15"});
+}
+
+// A group remembers the entry it found last and where the next one up lies; whatever order
+// receivers come and go in (ascending as an item tree's, descending, scattered, each one twice
+// running as an item's events of one form), every use is counted, every receiver is called once
+// in address order, and a receiver taken out and put back at once is a fresh entry. A group of one
+// receiver takes no heap chunk; an emptied group holds none.
+TEST(EventDispatchTest, RemembersEntriesInEveryOrderAndHoldsNoChunkForOne)
+{
+    constexpr int kCount = 200;
+    using Order = std::function<int(int)>;
+    const struct Case {
+        const char* name;
+        Order add, remove;
+    } cases[] = {
+        {"ascending", [](int i) { return i; }, [](int i) { return i; }},
+        {"descending", [](int i) { return kCount - 1 - i; }, [](int i) { return kCount - 1 - i; }},
+        {"ascending in, descending out", [](int i) { return i; }, [](int i) { return kCount - 1 - i; }},
+        {"scattered", [](int i) { return (i * 37) % kCount; }, [](int i) { return (i * 71 + 13) % kCount; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Chain ch;
+        Log log;
+        std::vector<Recorder> receivers;
+        receivers.reserve(kCount);
+        for (int i = 0; i < kCount; ++i)
+            receivers.emplace_back(std::to_string(i).c_str(), log);
+        auto at = [&](int i) { return &receivers[size_t(i)]; };
+        for (int i = 0; i < kCount; ++i) {
+            ASSERT_EQ(ch.form.AddReceiver(at(c.add(i)), 16).GetCode(), 0);
+            ASSERT_EQ(ch.form.AddReceiver(at(c.add(i)), 24).GetCode(), 0);
+        }
+        zccEventReceiverGroup* climbed = ch.formSet.GetGroup(14);
+        ASSERT_NE(climbed, nullptr);
+        EXPECT_EQ(climbed->GetEntryCount(), uint32_t(kCount));
+        for (int i = 0; i < kCount; ++i)
+            ASSERT_EQ(climbed->GetUseCount(at(i)), 2) << i;
+        EXPECT_GT(climbed->GetNodeChunkCount(), 0u);
+
+        // Taken out and put back before the next one: the entry that follows must not stand in.
+        const int probe = c.remove(0);
+        ASSERT_EQ(ch.form.RemoveReceiver(at(probe), 16).GetCode(), 0);
+        ASSERT_EQ(ch.form.RemoveReceiver(at(probe), 24).GetCode(), 0);
+        EXPECT_EQ(climbed->GetUseCount(at(probe)), 0);
+        ASSERT_EQ(ch.form.AddReceiver(at(probe), 16).GetCode(), 0);
+        EXPECT_EQ(climbed->GetUseCount(at(probe)), 1);
+        EXPECT_EQ(climbed->GetEntryCount(), uint32_t(kCount));
+        ASSERT_EQ(ch.form.AddReceiver(at(probe), 24).GetCode(), 0);
+
+        zccDeleteFormSetEvent gone(nullptr, nullptr);
+        ASSERT_EQ(ch.formSet.Dispatch(gone).GetCode(), 0);
+        Log wanted;
+        std::vector<const Recorder*> byAddress;
+        for (const Recorder& r : receivers)
+            byAddress.push_back(&r);
+        std::sort(byAddress.begin(), byAddress.end(), std::less<const Recorder*>());
+        for (const Recorder* r : byAddress)
+            wanted.push_back(r->mName + ":14");
+        EXPECT_EQ(log, wanted);
+
+        for (int i = 0; i < kCount; ++i) {
+            ASSERT_EQ(ch.form.RemoveReceiver(at(c.remove(i)), 24).GetCode(), 0);
+            ASSERT_EQ(climbed->GetUseCount(at(c.remove(i))), 1) << c.remove(i);
+            ASSERT_EQ(ch.form.RemoveReceiver(at(c.remove(i)), 16).GetCode(), 0);
+            ASSERT_EQ(climbed->GetUseCount(at(c.remove(i))), 0) << c.remove(i);
+            if (i + 1 < kCount) {
+                ASSERT_EQ(climbed->GetUseCount(at(c.remove(i + 1))), 2) << "the next one is untouched";
+            }
+        }
+        EXPECT_EQ(climbed->GetEntryCount(), 0u);
+        EXPECT_EQ(climbed->GetNodesInUse(), 0u);
+        EXPECT_EQ(climbed->GetNodeChunkCount(), 0u);
+        EXPECT_EQ(ch.form.RemoveReceiver(at(0), 16).GetCode(), kccErrNoReceiver);
+
+        // One receiver lives in the group itself; a second takes the first chunk.
+        ASSERT_EQ(ch.form.AddReceiver(at(7), 16).GetCode(), 0);
+        EXPECT_EQ(ch.form.GetGroup(16)->GetNodesInUse(), 1u);
+        EXPECT_EQ(ch.form.GetGroup(16)->GetNodeChunkCount(), 0u);
+        ASSERT_EQ(ch.form.AddReceiver(at(8), 16).GetCode(), 0);
+        EXPECT_EQ(ch.form.GetGroup(16)->GetNodeChunkCount(), 1u);
+        ASSERT_EQ(ch.form.RemoveReceiver(at(7), 16).GetCode(), 0);
+        ASSERT_EQ(ch.form.RemoveReceiver(at(8), 16).GetCode(), 0);
+        EXPECT_EQ(ch.form.GetGroup(16)->GetNodeChunkCount(), 0u);
+        log.clear();
+        ASSERT_EQ(ch.form.AddReceiver(at(9), 16).GetCode(), 0);
+        ASSERT_EQ(ch.formSet.Dispatch(gone).GetCode(), 0);
+        EXPECT_EQ(log, Log{"9:14"});
+        ASSERT_EQ(ch.form.RemoveReceiver(at(9), 16).GetCode(), 0);
+    }
 }

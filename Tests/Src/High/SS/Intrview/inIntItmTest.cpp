@@ -879,3 +879,72 @@ TEST_F(ItemTreeTest, LettingTheTreeGoLeavesNoReceiverBehind)
     EXPECT_EQ(receivers(entity->GetDispatcher()), entityBefore);
     SetText(b, "ROWA", 1, "Lee");
 }
+
+// An item deleted while its tree lives takes its own receivers (and those of the items below it)
+// off its form and the form set and gives their nodes back; the other copies' items keep theirs
+// and still hear their forms; letting the tree go then leaves the forms as they were before it.
+TEST_F(ItemTreeTest, AnItemDeletedWhileTheTreeLivesTakesOnlyItsOwnReceivers)
+{
+    zccForm* a = AddW2(1);
+    zccForm* b = AddW2(2);
+    zccForm* c = AddW2(3);
+    SetText(b, "ROWA", 2, "Dana");
+    struct Count {
+        size_t entries = 0, nodes = 0, chunks = 0;
+        bool operator==(const Count& o) const
+        {
+            return entries == o.entries && nodes == o.nodes && chunks == o.chunks;
+        }
+    };
+    auto receivers = [](zccEventDispatcher& dispatcher) {
+        Count count;
+        for (uint16_t type = kccEventFirstType; type <= kccEventLastType; ++type)
+            if (const zccEventReceiverGroup* group = dispatcher.GetGroup(type)) {
+                count.entries += group->GetEntryCount();
+                count.nodes += group->GetNodesInUse();
+                count.chunks += group->GetNodeChunkCount();
+            }
+        return count;
+    };
+    const Count setBefore = receivers(set->GetDispatcher());
+    const Count formBefore = receivers(b->GetDispatcher());
+    zinInterviewItemManager& m = Build();
+    zpError e(0);
+    zinInterviewItem* gone = nullptr;
+    zinInterviewItem* kept = nullptr;
+    for (zinInterviewItem* item : Items("Employees")) {
+        if (item->GetForm(e) == b)
+            gone = item;
+        if (item->GetForm(e) == c)
+            kept = item;
+    }
+    ASSERT_NE(gone, nullptr);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_FALSE(m.ItemsHandling(b).empty());
+    const Count aWith = receivers(a->GetDispatcher());
+    const Count cWith = receivers(c->GetDispatcher());
+    const Count setWith = receivers(set->GetDispatcher());
+    EXPECT_GT(receivers(b->GetDispatcher()).entries, formBefore.entries);
+
+    m.DeleteItem(e, gone, 0, 0);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(Items("Employees").size(), 2u);
+    EXPECT_TRUE(m.ItemsHandling(b).empty()) << "its items below went with it";
+    EXPECT_EQ(receivers(b->GetDispatcher()), formBefore);
+    EXPECT_EQ(receivers(a->GetDispatcher()), aWith);
+    EXPECT_EQ(receivers(c->GetDispatcher()), cWith);
+    EXPECT_LT(receivers(set->GetDispatcher()).entries, setWith.entries);
+    EXPECT_TRUE(kept->GetEventHandler().IsRegistered(c, kccEventFormCopyNumChange));
+    EXPECT_FALSE(m.ItemsHandling(c).empty());
+    const uint32_t heard = kept->GetEventHandler().GetEventsTaken();
+    SetText(c, "SSN", 0, "123");
+    EXPECT_GT(kept->GetEventHandler().GetEventsTaken(), heard);
+    SetText(b, "SSN", 0, "456");
+
+    manager.reset();
+    EXPECT_EQ(receivers(b->GetDispatcher()), formBefore);
+    EXPECT_EQ(receivers(a->GetDispatcher()), formBefore);
+    EXPECT_EQ(receivers(c->GetDispatcher()), formBefore);
+    EXPECT_EQ(receivers(set->GetDispatcher()), setBefore);
+    SetText(c, "SSN", 0, "789");
+}
