@@ -64,6 +64,8 @@ public:
     void SetStepLimit(uint64_t steps) { mStepLimit = steps; }
     // The budget the next run starts with.
     uint64_t GetStepLimit() const;
+    // What the last run left of its budget (fuzz targets compare runs by it).
+    uint64_t GetStepsLeft() const { return mStepsLeft; }
 
     // Runs the current section from its start; the result is the error that ended it.
     zpError Execute();
