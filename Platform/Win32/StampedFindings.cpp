@@ -104,6 +104,13 @@ bool StampedFindings::Holds(const std::string& key, const std::string& hostPath)
 
 bool StampedFindings::Recall(const std::string& key, std::string& answer)
 {
+    FindingStamp stamp;
+    std::string hostPath;
+    return Recall(key, answer, stamp, hostPath);
+}
+
+bool StampedFindings::Recall(const std::string& key, std::string& answer, FindingStamp& stamp, std::string& hostPath)
+{
     Finding finding;
     {
         std::lock_guard<std::mutex> lock(FindingsMutex());
@@ -116,6 +123,8 @@ bool StampedFindings::Recall(const std::string& key, std::string& answer)
     if (!GetFindingStamp(finding.path, now) || !(now == finding.stamp))
         return false;
     answer = std::move(finding.answer);
+    stamp = now;
+    hostPath = std::move(finding.path);
     return true;
 }
 

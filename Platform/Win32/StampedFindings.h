@@ -44,6 +44,8 @@ public:
                          const std::string& answer = std::string());
     static bool Holds(const std::string& key, const std::string& hostPath);
     static bool Recall(const std::string& key, std::string& answer);
+    // The same, giving the stamp the file still has and the path it was kept for.
+    static bool Recall(const std::string& key, std::string& answer, FindingStamp& stamp, std::string& hostPath);
     static void Forget(const std::string& key);
     static void ForgetAll();
 };

@@ -152,7 +152,9 @@ bool MapText(const char* path, std::string& host)
 
 // Each component that does not exist is looked up again without regard to
 // case; from the first that has no match on, the rest stays as given.
-std::string CaseFallback(const std::string& host)
+// knownMissing, when given, tells a path known missing below a folder
+// unchanged since; listed then names that folder.
+std::string CaseFallback(const std::string& host, bool* knownMissing = nullptr, std::string* listed = nullptr)
 {
     struct stat st;
     if (host.empty())
@@ -161,8 +163,15 @@ std::string CaseFallback(const std::string& host)
     // resolves as it did: every name after the folder is still missing.
     const std::string finding = "host path of " + host;
     std::string known;
-    if (fvplatform::StampedFindings::Recall(finding, known))
+    fvplatform::FindingStamp folderStamp;
+    std::string folder;
+    if (fvplatform::StampedFindings::Recall(finding, known, folderStamp, folder)) {
+        if (knownMissing != nullptr)
+            *knownMissing = true;
+        if (listed != nullptr)
+            *listed = folder;
         return known;
+    }
     if (::lstat(host.c_str(), &st) == 0)
         return host;
     const bool absolute = host[0] == '/';
@@ -196,7 +205,7 @@ std::string CaseFallback(const std::string& host)
     bool missing = false;
     // The folder the first missing name was looked for in, before it was listed.
     fvplatform::FindingStamp before;
-    std::string listed;
+    std::string listedFolder;
     bool stamped = false;
     bool matched = false;
     for (size_t i = first; i < parts.size(); ++i) {
@@ -209,7 +218,7 @@ std::string CaseFallback(const std::string& host)
             missing = true;
             const std::string folder = prefix.empty() ? "." : prefix;
             if (i == first) {
-                listed = folder;
+                listedFolder = folder;
                 stamped = fvplatform::StampedFindings::Stamp(folder, before);
             }
             if (part != "." && part != "..") {
@@ -234,7 +243,7 @@ std::string CaseFallback(const std::string& host)
     // Kept only when no name was matched but for case: the answer then
     // depends on the one folder listed alone.
     if (stamped && !matched)
-        fvplatform::StampedFindings::Remember(finding, listed, before, prefix);
+        fvplatform::StampedFindings::Remember(finding, listedFolder, before, prefix);
     return prefix;
 }
 
@@ -722,6 +731,21 @@ std::string ToHostPath(const char* path)
     return CaseFallback(host);
 }
 
+std::string ToHostPathAsGiven(const char* path)
+{
+    std::string host;
+    return MapText(path, host) ? host : std::string();
+}
+
+std::string ToHostPath(const char* path, bool& knownMissing)
+{
+    knownMissing = false;
+    std::string host;
+    if (!MapText(path, host))
+        return std::string();
+    return CaseFallback(host, &knownMissing);
+}
+
 std::string ToFrameworkPath(const std::string& hostPath)
 {
     const std::string& root = DriveRoot();
@@ -853,9 +877,21 @@ int CrtStat(const char* path, CrtStatData& out)
         SetErrorFromErrno(ENOENT);
         return -1;
     }
-    std::string host;
-    if (!MapHost(path, host))
+    std::string mapped;
+    if (!MapText(path, mapped) || mapped.empty()) {
+        fvplatform::SetCrtError(EACCES, fvplatform::kErrorAccessDenied);
         return -1;
+    }
+    bool missing = false;
+    std::string listed;
+    const std::string host = CaseFallback(mapped, &missing, &listed);
+    // Known missing in a folder unchanged since: the file is not there, and its folder is.
+    const size_t slash = host.find_last_of('/');
+    if (missing && slash != std::string::npos && slash > 0 && slash + 1 < host.size() &&
+        host.compare(0, slash, listed) == 0 && listed.size() == slash) {
+        fvplatform::SetErrorFromErrno(ENOENT);
+        return -1;
+    }
     struct stat st;
     if (::stat(host.c_str(), &st) != 0) {
         SetErrorForPath(errno, host);

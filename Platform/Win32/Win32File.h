@@ -84,6 +84,12 @@ const std::string& GetDriveRoot();
 // The host path for a framework path: drive to root, backslash to slash, and
 // each component that does not exist matched without regard to case.
 std::string ToHostPath(const char* path);
+// The host path with every name as given (no look for another case): where a
+// file found there is the file ToHostPath names.
+std::string ToHostPathAsGiven(const char* path);
+// The same as ToHostPath; knownMissing tells that the path was found missing below a folder
+// unchanged since, so that the file need not be looked for again.
+std::string ToHostPath(const char* path, bool& knownMissing);
 // The framework form of a host path under the root ("/a/b" is "C:\a\b");
 // a path outside the root keeps its text with backslashes.
 std::string ToFrameworkPath(const std::string& hostPath);

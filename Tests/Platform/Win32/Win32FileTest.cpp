@@ -173,6 +173,65 @@ TEST(Win32FilePaths, ANameMadeAfterAMissIsFound)
     SetStampSettleSeconds(settle);
 }
 
+// The path as given names only the file of that exact case; the full mapping
+// still finds the other; a miss below an unchanged folder is known as one.
+TEST(Win32FilePaths, APathAsGivenMatchesNoOtherCase)
+{
+    Folder folder;
+    const int settle = SetStampSettleSeconds(0);
+    folder.Put("cache.hefs", "x");
+    EXPECT_EQ(ToHostPathAsGiven((folder.path + "\\cache.hefs").c_str()), folder.host + "/cache.hefs");
+    EXPECT_EQ(ToHostPathAsGiven((folder.path + "\\CACHE.HEFS").c_str()), folder.host + "/CACHE.HEFS");
+    EXPECT_EQ(ToHostPath((folder.path + "\\CACHE.HEFS").c_str()), folder.host + "/cache.hefs");
+    EXPECT_EQ(ToHostPathAsGiven("C:\\..\\x"), "");
+    bool missing = true;
+    EXPECT_EQ(ToHostPath((folder.path + "\\CACHE.HEFS").c_str(), missing), folder.host + "/cache.hefs");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(ToHostPath((folder.path + "\\Gist.dll").c_str(), missing), folder.host + "/Gist.dll");
+    EXPECT_FALSE(missing) << "the first miss looks";
+    EXPECT_EQ(ToHostPath((folder.path + "\\Gist.dll").c_str(), missing), folder.host + "/Gist.dll");
+    EXPECT_TRUE(missing) << "the folder is as it was";
+    folder.Put("gist.DLL", "x");
+    struct timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 10, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.host.c_str(), later, 0), 0);
+    EXPECT_EQ(ToHostPath((folder.path + "\\Gist.dll").c_str(), missing), folder.host + "/gist.DLL");
+    EXPECT_FALSE(missing);
+    SetStampSettleSeconds(settle);
+}
+
+// A stat of a missing name tells a missing file from a missing folder the
+// same way at every look, and finds the file once it is made.
+TEST(Win32FilePaths, AMissingNameStatsTheSameAtEveryLook)
+{
+    Folder folder;
+    const int settle = SetStampSettleSeconds(0);
+    ASSERT_EQ(::mkdir((folder.host + "/Forms").c_str(), 0700), 0);
+    struct Case {
+        const char* path;
+        DWORD error;
+    } cases[] = {
+        {"\\SCANDIRS.TXT", kErrorFileNotFound},
+        {"\\forms\\SCANDIRS.TXT", kErrorFileNotFound},
+        {"\\Gone\\SCANDIRS.TXT", kErrorPathNotFound},
+        {"\\Forms\\Gone\\Deeper\\x", kErrorPathNotFound},
+        {"\\Forms\\Gone\\", kErrorPathNotFound},
+    };
+    for (int look = 0; look < 3; ++look)
+        for (const Case& c : cases) {
+            CrtStatData data;
+            SetLastError(0);
+            EXPECT_EQ(CrtStat((folder.path + c.path).c_str(), data), -1) << c.path << " look " << look;
+            EXPECT_EQ(GetLastError(), c.error) << c.path << " look " << look;
+        }
+    folder.Put("Forms/scandirs.txt", "xy");
+    struct timespec later[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 10, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (folder.host + "/Forms").c_str(), later, 0), 0);
+    CrtStatData data;
+    EXPECT_EQ(CrtStat((folder.path + "\\forms\\SCANDIRS.TXT").c_str(), data), 0);
+    EXPECT_EQ(data.size, 2);
+    SetStampSettleSeconds(settle);
+}
+
 TEST(Win32FilePaths, FullPathResolution)
 {
     char buffer[512];

@@ -224,11 +224,13 @@ void zdgGroupNameCacheFile::UpdateAll(zpError& rError, const zosPath& folder, zc
         where = path->GetFullPath(full).IsOK() ? full.GetText() : "";
         zdgGroupNameCacheFile file(*path, formSet);
         // A file found current for this sum before, untouched since, is current again.
+        const std::string current = "diagnostics cache current for " + std::to_string(formSet->GetCheckSum()) + " in ";
+        const std::string asGiven = where.empty() ? std::string() : fvplatform::ToHostPathAsGiven(where.c_str());
+        if (!asGiven.empty() && fvplatform::StampedFindings::Holds(current + asGiven, asGiven))
+            continue;
         zpError located(0);
         const std::string host = file.HostPath(located);
-        const std::string finding = "diagnostics cache current for " + std::to_string(formSet->GetCheckSum()) + " in " + host;
-        if (located.IsOK() && fvplatform::StampedFindings::Holds(finding, host))
-            continue;
+        const std::string finding = current + host;
         fvplatform::FindingStamp before;
         const bool stamped = located.IsOK() && fvplatform::StampedFindings::Stamp(host, before);
         zpError read(0);

@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <map>
 
+#include "Platform/Win32/Win32File.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctGistLib.h"
@@ -25,7 +27,96 @@ bool HasEngineContent(zctFormSet* formSet)
     return loaded;
 }
 
+// A kept content larger than this is read from its file at every start.
+constexpr size_t kMostKeptBytes = size_t(8) << 20;
+
 } // namespace
+
+// What a content's attributes gave when read: its texts, each list's length
+// and the texts of it the engine asked for.
+struct vkrCalcEngineConfig::CalcContent::Kept {
+    struct List {
+        bool counted = false;
+        uint16_t count = 0;
+        std::map<uint16_t, std::string> texts;
+    };
+    // A form set whose MeF data types do not load has no engine content.
+    bool none = false;
+    std::string types;
+    std::string config;
+    List lists[6];
+
+    std::string Write() const
+    {
+        std::string out(1, none ? 'N' : 'C');
+        if (none)
+            return out;
+        auto put = [&out](uint64_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        };
+        auto text = [&](const std::string& t) {
+            put(t.size(), 8);
+            out += t;
+        };
+        text(types);
+        text(config);
+        for (const List& list : lists) {
+            put(list.counted ? 1 : 0, 1);
+            put(list.count, 2);
+            put(list.texts.size(), 4);
+            for (const auto& [index, t] : list.texts) {
+                put(index, 2);
+                text(t);
+            }
+        }
+        return out;
+    }
+
+    bool Read(const std::string& in)
+    {
+        if (in.empty() || (in[0] != 'N' && in[0] != 'C'))
+            return false;
+        none = in[0] == 'N';
+        if (none)
+            return in.size() == 1;
+        size_t at = 1;
+        auto get = [&](int bytes, uint64_t& value) {
+            if (in.size() - at < size_t(bytes))
+                return false;
+            value = 0;
+            for (int i = 0; i < bytes; ++i)
+                value |= uint64_t(static_cast<unsigned char>(in[at + size_t(i)])) << (8 * i);
+            at += size_t(bytes);
+            return true;
+        };
+        auto text = [&](std::string& t) {
+            uint64_t size = 0;
+            if (!get(8, size) || in.size() - at < size)
+                return false;
+            t.assign(in, at, size);
+            at += size;
+            return true;
+        };
+        if (!text(types) || !text(config))
+            return false;
+        for (List& list : lists) {
+            uint64_t counted = 0, count = 0, entries = 0;
+            if (!get(1, counted) || !get(2, count) || !get(4, entries))
+                return false;
+            list.counted = counted != 0;
+            list.count = static_cast<uint16_t>(count);
+            for (uint64_t e = 0; e < entries; ++e) {
+                uint64_t index = 0;
+                std::string t;
+                if (!get(2, index) || !text(t))
+                    return false;
+                list.texts[static_cast<uint16_t>(index)] = std::move(t);
+            }
+        }
+        return at == in.size();
+    }
+};
 
 vkrCalcEngineConfig::CalcContent::CalcContent(zctFormSet* formSet)
     : mFormSet(formSet), mAgency(zAttQknMeFDataTypes::ReadAgency(formSet))
@@ -36,6 +127,19 @@ vkrCalcEngineConfig::CalcContent::CalcContent(zctFormSet* formSet)
     mLists[3] = MakeList<zAttQknFriendlyNames>(formSet);
     mLists[4] = MakeList<zAttQknDerivedGistDefinitions>(formSet);
     mLists[5] = MakeList<zAttQknGroupNodes>(formSet);
+}
+
+vkrCalcEngineConfig::CalcContent::CalcContent(zctFormSet* formSet, std::shared_ptr<Kept> kept,
+                                             const std::string& finding, const std::string& host,
+                                             const fvplatform::FindingStamp& before)
+    : CalcContent(formSet)
+{
+    mKeptAtStart = kept != nullptr;
+    mKept = kept ? std::move(kept) : std::make_shared<Kept>();
+    mFinding = finding;
+    mHost = host;
+    mBefore = before;
+    mStamped = true;
 }
 
 vkrCalcEngineConfig::CalcContent::~CalcContent() { Unload(); }
@@ -49,6 +153,11 @@ void vkrCalcEngineConfig::CalcContent::Load()
     if (mLoaded || mFormSet == nullptr)
         return;
     mLoaded = true;
+    if (mKeptAtStart) {
+        mMefDataTypes = mKept->types;
+        mCalcConfig = mKept->config;
+        return;
+    }
     zAttQknMeFDataTypes types(mFormSet);
     const bool typesLoaded = types.Load().IsOK();
     std::string text;
@@ -63,6 +172,54 @@ void vkrCalcEngineConfig::CalcContent::Load()
         config.Unload();
     if (typesLoaded)
         types.Unload();
+    if (mKept) {
+        mKept->types = mMefDataTypes;
+        mKept->config = mCalcConfig;
+        mReadMore = true;
+    }
+}
+
+bool vkrCalcEngineConfig::CalcContent::FromFile(int) const { return !mLoaded || mPassed || !mKept; }
+
+uint16_t vkrCalcEngineConfig::CalcContent::Count(int n)
+{
+    if (FromFile(n))
+        return List(n).GetCount();
+    Kept::List& kept = mKept->lists[n];
+    if (!kept.counted) {
+        kept.count = List(n).GetCount();
+        kept.counted = true;
+        mReadMore = true;
+    }
+    return kept.count;
+}
+
+std::string vkrCalcEngineConfig::CalcContent::TextAt(int n, uint16_t i)
+{
+    auto read = [this, n, i] {
+        std::string text;
+        if (List(n).GetTextAt(i, text).IsError())
+            text.clear();
+        return text;
+    };
+    if (FromFile(n))
+        return read();
+    auto& texts = mKept->lists[n].texts;
+    const auto found = texts.find(i);
+    if (found != texts.end())
+        return found->second;
+    mReadMore = true;
+    return texts[i] = read();
+}
+
+void vkrCalcEngineConfig::CalcContent::Keep()
+{
+    if (!mStamped || !mReadMore || !mKept)
+        return;
+    mReadMore = false;
+    std::string written = mKept->Write();
+    if (written.size() <= kMostKeptBytes)
+        fvplatform::StampedFindings::Remember(mFinding, mHost, mBefore, written);
 }
 
 zctAttCompressedStringList& vkrCalcEngineConfig::CalcContent::List(int n)
@@ -77,6 +234,9 @@ zctAttCompressedStringList& vkrCalcEngineConfig::CalcContent::List(int n)
 
 void vkrCalcEngineConfig::CalcContent::Unload()
 {
+    if (mLoaded && !mPassed)
+        Keep();
+    mPassed = mLoaded;
     // A content passed is not read again.
     for (bool& asked : mListsAsked)
         asked = true;
@@ -88,11 +248,38 @@ void vkrCalcEngineConfig::CalcContent::Unload()
 vkrCalcEngineConfig::vkrCalcEngineConfig(zctFormSetList* templates) : mTemplates(templates)
 {
     if (templates != nullptr)
-        for (zctFormSet* formSet : templates->GetFormSets())
-            if (formSet != nullptr && HasEngineContent(formSet)) {
-                mHasContent = true;
-                mContents.push_back(std::make_shared<CalcContent>(formSet));
+        for (zctFormSet* formSet : templates->GetFormSets()) {
+            if (formSet == nullptr)
+                continue;
+            // A template file untouched since an earlier start holds what that start read of it.
+            std::string finding, path, host, answer;
+            fvplatform::FindingStamp before;
+            const bool named = formSet->NameSoleFileFinding("calc content", finding, path);
+            std::shared_ptr<CalcContent::Kept> kept;
+            if (named && fvplatform::StampedFindings::Recall(finding, answer, before, host)) {
+                kept = std::make_shared<CalcContent::Kept>();
+                if (!kept->Read(answer))
+                    kept.reset();
             }
+            bool stamped = kept != nullptr;
+            if (named && !kept) {
+                host = fvplatform::ToHostPath(path.c_str());
+                stamped = !host.empty() && fvplatform::StampedFindings::Stamp(host, before);
+            }
+            if (kept && kept->none)
+                continue;
+            if (!kept && !HasEngineContent(formSet)) {
+                if (stamped) {
+                    CalcContent::Kept none;
+                    none.none = true;
+                    fvplatform::StampedFindings::Remember(finding, host, before, none.Write());
+                }
+                continue;
+            }
+            mHasContent = true;
+            mContents.push_back(stamped ? std::make_shared<CalcContent>(formSet, kept, finding, host, before)
+                                        : std::make_shared<CalcContent>(formSet));
+        }
     mCursor = mContents.size();
 }
 
@@ -138,21 +325,12 @@ vkrCalcEngineConfig::CalcContent& vkrCalcEngineConfig::Current()
 bool vkrCalcEngineConfig::NextOf(CalcContent& content, int n)
 {
     ++content.mPositions[n];
-    return content.mPositions[n] < content.List(n).GetCount();
+    return content.mPositions[n] < content.Count(n);
 }
 
-bool vkrCalcEngineConfig::DoneOf(CalcContent& content, int n)
-{
-    return content.mPositions[n] >= content.List(n).GetCount();
-}
+bool vkrCalcEngineConfig::DoneOf(CalcContent& content, int n) { return content.mPositions[n] >= content.Count(n); }
 
-std::string vkrCalcEngineConfig::GetOf(CalcContent& content, int n)
-{
-    std::string text;
-    if (content.List(n).GetTextAt(content.mPositions[n], text).IsError())
-        text.clear();
-    return text;
-}
+std::string vkrCalcEngineConfig::GetOf(CalcContent& content, int n) { return content.TextAt(n, content.mPositions[n]); }
 
 std::string vkrSharedLibFilenameProvider::GetInstallationFolder()
 {

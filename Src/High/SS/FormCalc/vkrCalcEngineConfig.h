@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/StampedFindings.h"
 #include "Src/Low/AT/MisAttrb/zAttQknContent.h"
 #include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
 #include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
@@ -27,7 +28,10 @@ class vkrCalcEngineConfig : public qkn::CalcEngineConfig {
 public:
     class CalcContent {
     public:
+        struct Kept;
         explicit CalcContent(zctFormSet* formSet);
+        CalcContent(zctFormSet* formSet, std::shared_ptr<Kept> kept, const std::string& finding,
+                    const std::string& host, const fvplatform::FindingStamp& before);
         virtual ~CalcContent();
         virtual void FirstCalcConfig() { mCalcConfigPending = true; }
         virtual bool NextCalcConfig() { return mCalcConfigPending = false; }
@@ -40,6 +44,10 @@ public:
 
         void Load();
         void Unload();
+        // List n's length and text i as the engine reads them: from what an earlier
+        // start found in the same untouched template file, else from the attribute.
+        uint16_t Count(int n);
+        std::string TextAt(int n, uint16_t i);
 
         // The six lists: calc graphs, MeF constants, explanation templates,
         // friendly names, derived gist definitions, group nodes. A list of a
@@ -56,8 +64,20 @@ public:
         bool mCalcConfigPending = true;
 
     private:
+        bool FromFile(int n) const;
+        void Keep();
+
         std::unique_ptr<zctAttCompressedStringList> mLists[6];
         bool mListsAsked[6] = {false, false, false, false, false, false};
+        bool mPassed = false;
+        // What this start read (and what an earlier one kept) of the content, by the file's stamp.
+        std::shared_ptr<Kept> mKept;
+        bool mKeptAtStart = false;
+        bool mReadMore = false;
+        std::string mFinding;
+        std::string mHost;
+        fvplatform::FindingStamp mBefore;
+        bool mStamped = false;
     };
 
     explicit vkrCalcEngineConfig(zctFormSetList* templates);

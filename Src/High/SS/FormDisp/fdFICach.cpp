@@ -69,10 +69,11 @@ void zfdFormInfoCache::ResetHeader()
 bool zfdFormInfoCache::ReadBytes(zpError& rError, std::string& out) const
 {
     // The bytes of a file read before and untouched since are those bytes again.
+    const std::string asGiven = fvplatform::ToHostPathAsGiven(mFullName.GetText());
+    if (!asGiven.empty() && fvplatform::StampedFindings::Recall("bytes of " + asGiven, out))
+        return true;
     const std::string host = fvplatform::ToHostPath(mFullName.GetText());
     const std::string finding = "bytes of " + host;
-    if (fvplatform::StampedFindings::Recall(finding, out))
-        return true;
     fvplatform::FindingStamp before;
     const bool stamped = fvplatform::StampedFindings::Stamp(host, before);
     std::ifstream in(host, std::ios::binary);

@@ -150,6 +150,13 @@ std::string zhhHelpCache::GetHostPath() const
     return fvplatform::ToHostPath(full.GetText());
 }
 
+std::string zhhHelpCache::GetHostPathAsGiven() const
+{
+    zpString full;
+    mFilePath.GetFullPath(full);
+    return fvplatform::ToHostPathAsGiven(full.GetText());
+}
+
 uint32_t zhhHelpCache::GetOffset(Section section, bool end) const
 {
     return Get32(mHeader + kSectionsOffset + 8 * section + (end ? 4 : 0));

@@ -67,6 +67,8 @@ public:
 
     const zosPath& GetFilePath() const noexcept { return mFilePath; }
     std::string GetHostPath() const;
+    // The same with every name as given: where a file found there is the one GetHostPath names.
+    std::string GetHostPathAsGiven() const;
     const uint8_t* GetHeader() const noexcept { return mHeader; }
     uint32_t GetOffset(Section section, bool end) const;
 

@@ -122,10 +122,13 @@ void zhhFormSetCache::UpdateCache(zpError& rError, const zosPath& folder, zctFor
     zhhHelpCache cache(rError, folder, formSet);
     cache.Open(rError);
     // A file found sound for this template before, untouched since, is sound again.
+    if (rError.IsOK()) {
+        const std::string asGiven = cache.GetHostPathAsGiven();
+        if (fvplatform::StampedFindings::Holds(SoundFinding(formSet) + " in " + asGiven, asGiven))
+            return;
+    }
     const std::string host = rError.IsOK() ? cache.GetHostPath() : std::string();
     const std::string finding = SoundFinding(formSet) + " in " + host;
-    if (rError.IsOK() && fvplatform::StampedFindings::Holds(finding, host))
-        return;
     fvplatform::FindingStamp before;
     const bool stamped = rError.IsOK() && fvplatform::StampedFindings::Stamp(host, before);
     cache.OpenStream(rError, zhhHelpCache::kRead);

@@ -3,8 +3,12 @@
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 #include <new>
 
+#include "Platform/Win32/StampedFindings.h"
+#include "Platform/Win32/Win32File.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/Primary/pExcept.h"
@@ -379,6 +383,53 @@ int zinTopicTreeInfo::Compare(const zpBase& other) const
     return mName == o->mName && mFormSet == o->mFormSet && mID == o->mID ? 0 : -1;
 }
 
+namespace {
+
+// Each name as its length in four bytes and its text.
+std::string WriteNames(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (const std::string& name : names) {
+        const uint32_t size = static_cast<uint32_t>(name.size());
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((size >> (8 * i)) & 0xFF);
+        out += name;
+    }
+    return out;
+}
+
+bool ReadNames(const std::string& in, std::vector<std::string>& names)
+{
+    names.clear();
+    for (size_t at = 0; at < in.size();) {
+        if (in.size() - at < 4)
+            return false;
+        uint32_t size = 0;
+        for (int i = 0; i < 4; ++i)
+            size |= uint32_t(static_cast<unsigned char>(in[at + size_t(i)])) << (8 * i);
+        at += 4;
+        if (in.size() - at < size)
+            return false;
+        names.emplace_back(in, at, size);
+        at += size;
+    }
+    return names.size() < 0xFFFF;
+}
+
+bool AddTopicTreeInfo(zpError& rError, const std::string& name, zctFormSet* set, uint16_t index)
+{
+    auto info = std::unique_ptr<zinTopicTreeInfo>(
+        new (std::nothrow) zinTopicTreeInfo(name.c_str(), set, kinTopicTreeID, index));
+    if (!info) {
+        rError = Fail(3, __LINE__);
+        return false;
+    }
+    fpTopicTreeCache->push_back(std::move(info));
+    return true;
+}
+
+} // namespace
+
 void BuildTopicTreeCache(zpError& rError, zctFormSetList* templates)
 {
     if (rError.IsError() || fpTopicTreeCache)
@@ -391,6 +442,20 @@ void BuildTopicTreeCache(zpError& rError, zctFormSetList* templates)
     if (!templates)
         return;
     for (zctFormSet* set : templates->GetFormSets()) {
+        // The names a template file untouched since an earlier start held then.
+        std::string finding, path, host, kept;
+        fvplatform::FindingStamp before;
+        const bool named = set->NameSoleFileFinding("topic tree names", finding, path);
+        std::vector<std::string> names;
+        if (named && fvplatform::StampedFindings::Recall(finding, kept, before, host) && ReadNames(kept, names)) {
+            for (size_t index = 0; index < names.size(); ++index)
+                if (!AddTopicTreeInfo(rError, names[index], set, uint16_t(index)))
+                    return;
+            continue;
+        }
+        names.clear();
+        const bool stamped = named && !(host = fvplatform::ToHostPath(path.c_str())).empty() &&
+                             fvplatform::StampedFindings::Stamp(host, before);
         for (uint32_t index = 0; index < 0xFFFF; ++index) {
             zinAttTopicTree tree(set, kinTopicTreeID, uint16_t(index));
             zpError e = tree.Load();
@@ -402,15 +467,13 @@ void BuildTopicTreeCache(zpError& rError, zctFormSetList* templates)
             }
             zpString name;
             tree.GetName(name);
-            auto info = std::unique_ptr<zinTopicTreeInfo>(
-                new (std::nothrow) zinTopicTreeInfo(name.GetText(), set, kinTopicTreeID, uint16_t(index)));
-            if (!info) {
-                rError = Fail(3, __LINE__);
+            names.emplace_back(name.GetText());
+            if (!AddTopicTreeInfo(rError, names.back(), set, uint16_t(index)))
                 return;
-            }
-            fpTopicTreeCache->push_back(std::move(info));
             tree.Unload();
         }
+        if (stamped)
+            fvplatform::StampedFindings::Remember(finding, host, before, WriteNames(names));
     }
 }
 

@@ -27,7 +27,7 @@ std::string zAttQknMeFDataTypes::ReadTaxYear(const zctFormSet* formSet)
 
 std::string GetMeFFormFamily(const std::string& formSetID)
 {
-    const std::map<std::string, std::string> families = {
+    static const std::map<std::string, std::string> families = {
         {"CALLCALC", "IRS1040"},        {"COMPLETE", "IRS1040"},        {"S2013US1040PER", "IRS1040"},
         {"S2013US1040PRO", "IRS1040"},  {"S2013OHRITAPER", "OHRITA"},   {"S2013OHRITAPRO", "OHRITA"},
         {"S2014US1040PER", "IRS1040"},  {"S2014US1040PRO", "IRS1040"},  {"S2014OTI", "OHRITA"},

@@ -49,6 +49,8 @@ public:
     void ExpectHeader(const zctCachedHeader& header, const zosPath& cacheFile);
     // 0 once the file agrees with (or was not made from) a cache; 120 after it disagreed.
     zpError VerifyCachedHeaders();
+    // Whether the file was found to agree with its cache (or was not made from one).
+    bool IsChecked() const { return mExpected.empty() && mDisagrees == 0; }
 
     zosPath mPath;
     uint32_t mDate = 0;   // modification time

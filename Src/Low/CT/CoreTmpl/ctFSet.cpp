@@ -377,3 +377,22 @@ void zctFormSet::UnlockAllForms()
     for (zctForm* f : mForms)
         f->UnlockFields();
 }
+
+bool zctFormSet::NameSoleFileFinding(const char* what, std::string& finding, std::string& path) const
+{
+    if (GetDataHomes().empty() || GetDataHomes().front() == nullptr)
+        return false;
+    zctFormFileName* file = GetDataHomes().front()->GetFileName();
+    std::string groups;
+    for (const zctDataHome* home : GetDataHomes()) {
+        if (home == nullptr || home->GetFileName() != file)
+            return false;
+        groups += (groups.empty() ? "" : ",") + std::to_string(home->GetGroup());
+    }
+    zpString text;
+    if (file == nullptr || !file->IsChecked() || file->GetPath().GetFullPath(text).IsError() || text.IsEmpty())
+        return false;
+    path = text.GetText();
+    finding = std::string(what) + " of " + mID + " groups " + groups + " in " + path;
+    return true;
+}

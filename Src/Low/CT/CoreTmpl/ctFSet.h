@@ -56,6 +56,10 @@ public:
     const std::vector<zctForm*>& GetFormList() const { return mForms; }
     zctFormSetList* GetFormSetList() const { return mList; }
     uint32_t GetCheckSum() const { return mCheckSum; }
+    // A name for what is found in this template's attributes, kept by its file's
+    // stamp: "<what> of <id> groups <g,...> in <file>". Only for a template whose
+    // data homes all lie in one file that agrees with its cache; false otherwise.
+    bool NameSoleFileFinding(const char* what, std::string& finding, std::string& path) const;
     bool HasReferencedFormSet() const { return (GetFlags() & kFormSetReferences) != 0; }
     uint16_t GetKind() const;
     void GetReferencedFormSet(zpError& rError, zctFormSet*& out);

@@ -64,7 +64,11 @@ bool FileExists(const std::string& path)
 {
     if (path.empty())
         return false;
-    std::ifstream in(Host(path), std::ios::in | std::ios::binary);
+    bool missing = false;
+    const std::string host = fvplatform::ToHostPath(path.c_str(), missing);
+    if (missing)
+        return false;
+    std::ifstream in(host, std::ios::in | std::ios::binary);
     return in.is_open();
 }
 

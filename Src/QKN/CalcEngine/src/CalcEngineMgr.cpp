@@ -9,6 +9,8 @@
 
 #include <pugixml.hpp>
 
+#include <mutex>
+#include <set>
 #include <utility>
 
 namespace qkn {
@@ -37,14 +39,50 @@ void EachText(CalcEngineConfig& config, First first, Done done, Get get, Next ne
     }
 }
 
+// Graph texts found well formed: each start reads the same ones from its templates.
+class SoundGraphs {
+public:
+    bool Holds(const std::string& xml)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mTexts.count(xml) != 0;
+    }
+    void Add(const std::string& xml)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mBytes + xml.size() > kMostBytes) {
+            mTexts.clear();
+            mBytes = 0;
+        }
+        if (xml.size() <= kMostBytes && mTexts.insert(xml).second)
+            mBytes += xml.size();
+    }
+
+private:
+    static constexpr size_t kMostBytes = size_t(8) << 20;
+    std::mutex mMutex;
+    std::set<std::string> mTexts;
+    size_t mBytes = 0;
+};
+
+SoundGraphs& Sound()
+{
+    static SoundGraphs sound;
+    return sound;
+}
+
 void CheckGraphParses(const std::string& xml)
 {
+    if (Sound().Holds(xml))
+        return;
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
     if (parsed && XmlNestsTooDeep(document))
         throw InvalidCalcNodeXMLException(std::string("Error parsing input Graph XML\n") + kXmlTooDeepText + "\n");
-    if (parsed)
+    if (parsed) {
+        Sound().Add(xml);
         return;
+    }
     throw InvalidCalcNodeXMLException(std::string("Error parsing input Graph XML\n") + "Error_description=\"" +
                                       parsed.description() + "\n" + "Error_offset=\"" +
                                       std::to_string(parsed.offset) + "\n");

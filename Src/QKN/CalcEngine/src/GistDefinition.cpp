@@ -450,4 +450,13 @@ void GistDefinition::ValidateDerivedGist(const std::map<std::string, std::unique
                        " does not have subexplanations");
 }
 
+std::unique_ptr<GistDefinition> GistDefinition::Clone() const
+{
+    std::unique_ptr<GistDefinition> copy(new GistDefinition(*this));
+    for (DerivedGistMapping::ConstantInput& constant : copy->mMapping.constantInputs)
+        if (constant.value)
+            constant.value = constant.value->Clone();
+    return copy;
+}
+
 } // namespace qkn

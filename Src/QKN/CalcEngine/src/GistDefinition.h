@@ -104,8 +104,9 @@ ValuePtr CreateGistConstantValue(int32_t type, const std::string& text, PostProc
 class GistDefinition {
 public:
     GistDefinition() = default;
-    GistDefinition(const GistDefinition&) = delete;
     GistDefinition& operator=(const GistDefinition&) = delete;
+    // A copy that shares nothing with this one (its constants' values cloned).
+    std::unique_ptr<GistDefinition> Clone() const;
 
     void SetName(const std::string& name) { mName = name; }
     const std::string& GetName() const { return mName; }
@@ -150,6 +151,8 @@ public:
     void ValidateDerivedGist(const std::map<std::string, std::unique_ptr<GistDefinition>>& definitions) const;
 
 private:
+    GistDefinition(const GistDefinition&) = default;
+
     std::string mName;
     std::vector<GistInputRole> mRoles;
     std::vector<GistConfiguration> mConfigurations;

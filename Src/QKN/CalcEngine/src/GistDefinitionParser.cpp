@@ -5,6 +5,8 @@
 
 #include <pugixml.hpp>
 
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -309,10 +311,52 @@ void LoadBaseGistDefinition(const std::string& text, const GistDefinitionParser&
     registry.AddBaseDefinition(definition->GetName(), definition);
 }
 
+namespace {
+
+// The derived definitions texts gave when parsed: each start reads the same
+// texts from its templates again. Failures are not kept, so each throws anew.
+class ParsedDefinitions {
+public:
+    std::unique_ptr<GistDefinition> Parse(const std::string& text, const GistDefinitionParser& parser)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            const auto found = mParsed.find(text);
+            if (found != mParsed.end())
+                return found->second->Clone();
+        }
+        std::unique_ptr<GistDefinition> definition = parser.Parse(text);
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mBytes + text.size() > kMostBytes) {
+            mParsed.clear();
+            mBytes = 0;
+        }
+        if (text.size() <= kMostBytes && mParsed.emplace(text, definition->Clone()).second)
+            mBytes += text.size();
+        return definition;
+    }
+
+private:
+    static constexpr size_t kMostBytes = size_t(4) << 20;
+    std::mutex mMutex;
+    std::map<std::string, std::unique_ptr<GistDefinition>> mParsed;
+    size_t mBytes = 0;
+};
+
+ParsedDefinitions& Parsed()
+{
+    static ParsedDefinitions parsed;
+    return parsed;
+}
+
+} // namespace
+
 void LoadDerivedGistDefinition(const std::string& text, const GistDefinitionParser& parser,
                                GistDefinitionRegistry& registry)
 {
-    std::unique_ptr<GistDefinition> definition = parser.Parse(text);
+    // Only the process's own parser's results are kept.
+    std::unique_ptr<GistDefinition> definition =
+        &parser == &GistDefinitionParser::GetInstance() ? Parsed().Parse(text, parser) : parser.Parse(text);
     registry.AddDerivedDefinition(definition->GetName(), definition);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Interface/ILogger.h"
+#include "Platform/Win32/StampedFindings.h"
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/High/SS/FormCalc/calcBridge.h"
 #include "Src/High/SS/FormCalc/calcIntr.h"
@@ -773,6 +774,82 @@ TEST_F(CalcBridgeSuite, ListsReadWhenFirstAskedForGiveWhatTheContentHolds)
         graphs += graphsAlone[i].size();
     }
     EXPECT_EQ(graphs, 2u) << "one content holds the two graphs, the others have no such list";
+}
+
+// What a start read of a template's engine content is kept by the file's
+// stamp: the next start over the untouched file reads none of it from the
+// file, and the first start after the file changed reads the file again.
+TEST(CalcContentKept, ATemplateChangedBetweenStartsIsReadAgain)
+{
+    const int settle = fvplatform::SetStampSettleSeconds(0);
+    fvplatform::StampedFindings::ForgetAll();
+    const auto describe = [](const std::string& graph, const std::string& derived) {
+        return FormSetTemplate("S2017US1040PER", 41,
+                               Strings("PER17") + R"(<compressed id="5014">types</compressed>
+              <compressed id="5025">config</compressed>
+              <compressedList id="5016"><text>)" + graph + R"(</text><text>second</text></compressedList>
+              <compressedList id="5021"><text>)" + derived + R"(</text></compressedList>)",
+                               false);
+    };
+    // Walks every content as the engine does: the data types, the config, the graphs, the derived gists.
+    const auto read = [](zccEntityList& list) {
+        vkrCalcEngineConfig config(list.GetFormSetTemplateList());
+        std::vector<std::string> texts;
+        for (config.FirstContent(); !config.ContentsDone(); config.NextContent()) {
+            texts.push_back(config.GetMefDataTypes());
+            texts.push_back(config.GetCalcConfig());
+            for (config.FirstCalcGraph(); !config.CalcGraphsDone(); config.NextCalcGraph())
+                texts.push_back(config.GetCalcGraph());
+            for (config.FirstDerivedGistDefinition(); !config.DerivedGistDefinitionsDone();
+                 config.NextDerivedGistDefinition())
+                texts.push_back(config.GetDerivedGistDefinition());
+        }
+        return texts;
+    };
+    FormMLWorld world({describe("graph one", "derived one")});
+    const std::string folder = FormMLWorld::Framework(world.GetFolder());
+    const auto start = [&folder] {
+        zpError error(0);
+        std::vector<zosPath> directories;
+        directories.emplace_back(error, folder.c_str());
+        zosPath cache(error, folder.c_str());
+        zpString pattern;
+        pattern.Assign("TPL");
+        auto list = std::make_unique<zccEntityList>(error, pattern, directories, 0, cache, nullptr, 0);
+        EXPECT_TRUE(error.IsOK()) << error.GetCode();
+        return list;
+    };
+    const std::vector<std::string> first = {"types", "config", "graph one", "second", "derived one"};
+    EXPECT_EQ(read(*world.GetList()), first);
+    {
+        auto list = start();
+        const uint32_t accesses = zctDataHome::GetFileAccessCount();
+        EXPECT_EQ(read(*list), first);
+        EXPECT_EQ(zctDataHome::GetFileAccessCount(), accesses) << "the untouched file was not read again";
+    }
+    zctDataHome::CloseSharedResourceFile();
+    zosXPResFile::CloseUnusedCacheEntries();
+    // Other bytes of the same size, in another second, as the template list's own check needs
+    // (an earlier one: a time still to come is not kept).
+    const std::string file = world.GetFolder() + "/set1.tpl";
+    const auto written = std::filesystem::last_write_time(file);
+    TemplateBuilder builder;
+    std::string message;
+    ASSERT_TRUE(builder.LoadXml(describe("graph 1st", "derived 1st"), message)) << message;
+    ASSERT_TRUE(builder.WriteFile(file).IsOK());
+    std::filesystem::last_write_time(file, written - std::chrono::seconds(3));
+    {
+        auto list = start();
+        EXPECT_EQ(read(*list), (std::vector<std::string>{"types", "config", "graph 1st", "second", "derived 1st"}));
+    }
+    {
+        auto list = start();
+        const uint32_t accesses = zctDataHome::GetFileAccessCount();
+        EXPECT_EQ(read(*list), (std::vector<std::string>{"types", "config", "graph 1st", "second", "derived 1st"}));
+        EXPECT_EQ(zctDataHome::GetFileAccessCount(), accesses);
+    }
+    fvplatform::StampedFindings::ForgetAll();
+    fvplatform::SetStampSettleSeconds(settle);
 }
 
 TEST_F(CalcBridgeSuite, TheLibraryProviderAnswersOnlyAnAbsoluteTrustedFile)

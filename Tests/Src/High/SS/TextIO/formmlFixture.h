@@ -113,6 +113,7 @@ public:
     }
     zctFormSet* Template(const char* id) const { return mList->GetFormSetTemplateList()->FindFormSet(id); }
     zccEntityList* GetList() const noexcept { return mList.get(); }
+    const std::string& GetFolder() const noexcept { return mFolder; }
 
     zccValueFormSet* AddFormSet(zccEntity& entity, const char* id) const
     {

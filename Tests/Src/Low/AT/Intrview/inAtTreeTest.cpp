@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Platform/Win32/StampedFindings.h"
+#include "Src/Low/CT/CoreTmpl/ctDataHm.h"
 
 #include "Tests/Src/Low/AT/Intrview/inTreeFixture.h"
 
@@ -120,6 +127,49 @@ TEST_F(TopicTreeTest, CacheRecordsEveryTreeOfEveryTemplate)
     FindTopicTrees(e, trees, "planner", kinTopicTreeID, set);
     EXPECT_EQ(e.GetCode(), 202);
     EXPECT_NE(Printed(e).find("Could not find topic tree named planner in fpTopicTreeCache."), std::string::npos);
+}
+
+// The names read at one start are kept by the template file's stamp: a later
+// start over the untouched file gives them without reading it, and a start
+// over the changed file reads it again.
+TEST_F(TopicTreeTest, TheTreesOfAChangedTemplateAreReadAgain)
+{
+    const int settle = fvplatform::SetStampSettleSeconds(0);
+    fvplatform::StampedFindings::ForgetAll();
+    const auto names = [this] {
+        ClearTopicTreeCache();
+        zpError e(0);
+        BuildTopicTreeCache(e, mList);
+        EXPECT_TRUE(e.IsOK()) << Printed(e);
+        std::vector<std::string> out;
+        for (const auto& info : *fpTopicTreeCache) {
+            out.push_back(std::string(info->GetName().GetText()) + "/" + std::to_string(info->GetIndex()));
+            EXPECT_EQ(info->GetFormSet(), mList->FindFormSet(kInterviewSet));
+        }
+        return out;
+    };
+    ASSERT_NE(StartWith({Tree("INTERVIEW", "<topic name=\"A\"/>"), Tree("REVIEW", "<topic name=\"R\"/>")}), nullptr);
+    const std::vector<std::string> first = {"INTERVIEW/0", "REVIEW/1"};
+    EXPECT_EQ(names(), first);
+    zpError e(0);
+    ASSERT_NE(Start(e, {mFolder}), nullptr);
+    // A start made from the template cache checks the file at its first reading, as the engine's does.
+    zinAttTopicTree check(mList->FindFormSet(kInterviewSet), kinTopicTreeID, 0);
+    ASSERT_TRUE(check.Load().IsOK());
+    check.Unload();
+    const uint32_t accesses = zctDataHome::GetFileAccessCount();
+    EXPECT_EQ(names(), first);
+    EXPECT_EQ(zctDataHome::GetFileAccessCount(), accesses) << "the untouched file was not read again";
+
+    ASSERT_NE(StartWith({Tree("PLANNER", "<topic name=\"P\"/>"), Tree("INTERVIEW", "<topic name=\"A\"/>"),
+                         Tree("REVIEW", "<topic name=\"S\"/>")}),
+              nullptr);
+    const std::string file = mFolder + "/int.tpl";
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::seconds(3));
+    ASSERT_NE(Start(e, {mFolder}), nullptr);
+    EXPECT_EQ(names(), (std::vector<std::string>{"PLANNER/0", "INTERVIEW/1", "REVIEW/2"}));
+    fvplatform::StampedFindings::ForgetAll();
+    fvplatform::SetStampSettleSeconds(settle);
 }
 
 TEST_F(TopicTreeTest, TemplateWithoutTreesGivesNoRecords)

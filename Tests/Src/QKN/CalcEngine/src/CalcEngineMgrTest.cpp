@@ -286,6 +286,21 @@ TEST_F(CalcEngineMgrTest, MalformedGraphLeavesNoManagerAndIsLogged)
     EXPECT_NE(qkn::CalcEngineMgr::GetInstance(empty, nullptr, uuids), nullptr);
 }
 
+// Graph texts found sound are known as sound at later starts; a broken one
+// fails at every start, whatever sound texts came before it.
+TEST_F(CalcEngineMgrTest, AMalformedGraphFailsAtEveryStart)
+{
+    AddTotals("2026");
+    ASSERT_NE(Make(), nullptr);
+    ASSERT_NE(Make(), nullptr);
+    config.contents[0].lists[ListConfig::GRAPHS].push_back("<Nodes><Unclosed></Nodes>");
+    for (int start = 0; start < 2; ++start) {
+        const std::string text = Failure([&] { qkn::CalcEngineMgr::GetInstance(config, nullptr, uuids); });
+        EXPECT_EQ(text.rfind("Error parsing input Graph XML\nError_description=\"", 0), 0u) << start << text;
+        EXPECT_EQ(qkn::CalcEngineMgr::Instance(), nullptr);
+    }
+}
+
 TEST_F(CalcEngineMgrTest, SecondContentOfACompletedEngineFails)
 {
     AddTotals("2026");

@@ -539,6 +539,49 @@ TEST(DerivedGists, ConstantInputsAreReadPostProcessedAndNumbered)
         << text;
 }
 
+// Each start loads the same derived texts again: every load gives a
+// definition of its own equal to the first, and a broken text fails each time.
+TEST(DerivedGists, ATextLoadedAgainGivesAnEqualDefinitionOfItsOwn)
+{
+    DerivedParts parts;
+    parts.inputMappings =
+        "<Input><MappedRole>One</MappedRole><Constant><Value baseType=\"xsd:decimal\" id=\"c\">2.345</Value>"
+        "<ConstantPostProcessing><RoundTo><Cents/></RoundTo></ConstantPostProcessing></Constant></Input>";
+    const GistDefinitionParser& parser = GistDefinitionParser::GetInstance();
+    qkn::GistDefinitionRegistry registries[3];
+    for (qkn::GistDefinitionRegistry& registry : registries) {
+        qkn::LoadBaseGistDefinition(Base(), parser, registry);
+        qkn::LoadDerivedGistDefinition(parts.Text(), parser, registry);
+    }
+    const qkn::GistDefinition& first = registries[0].GetDefinition("D");
+    for (const qkn::GistDefinitionRegistry& registry : registries) {
+        const qkn::GistDefinition& again = registry.GetDefinition("D");
+        EXPECT_EQ(again.GetOutputType(), first.GetOutputType());
+        EXPECT_EQ(again.GetInputRoles().size(), first.GetInputRoles().size());
+        EXPECT_EQ(again.GetScenarios(), first.GetScenarios());
+        EXPECT_EQ(again.GetDerivedGistMapping().baseGist, "B");
+        EXPECT_EQ(again.GetDerivedGistMapping().scenarioMappings, first.GetDerivedGistMapping().scenarioMappings);
+        ASSERT_EQ(again.GetDerivedGistMapping().constantInputs.size(), 1u);
+        EXPECT_EQ(again.GetDerivedGistMapping().constantInputs[0].GetValue()->ToString(), "2.35");
+        if (&registry != &registries[0]) {
+            EXPECT_NE(&again, &first);
+        }
+    }
+    parts.inputMappings =
+        "<Input><MappedRole>One</MappedRole><Constant><Value baseType=\"xsd:decimal\">lots</Value></Constant></Input>";
+    for (int i = 0; i < 2; ++i) {
+        qkn::GistDefinitionRegistry registry;
+        std::string message = "(loaded)";
+        try {
+            qkn::LoadDerivedGistDefinition(parts.Text(), parser, registry);
+        } catch (const std::exception& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message.rfind("Could not create value for constant input mapping in derived gist D", 0), 0u) << message;
+        EXPECT_EQ(registry.Size(), 0u);
+    }
+}
+
 TEST(GistRecords, FieldReadersAndHandles)
 {
     char name[] = "Rate";
