@@ -105,9 +105,10 @@ int main(int argc, char** argv)
                                benchratio::PerUnitRatio(runs, "BM_EngineInitializeTerminate/1", 1,
                                                         "BM_FormSetListCreateDestroy", 1),
                                1.2,
-                               "beyond the scan the engine builds the calc engine over every form set's calc "
-                               "content while the calculation queue is made (derived gists parsed, graphs "
-                               "checked, the gist library looked for, its failure logged), reads the form select "
-                               "list and builds the topic-tree cache");
+                               "beyond the scan the engine builds the calc engine while the calculation queue is "
+                               "made (the gist library looked for at the first graph, its absence logged and "
+                               "thrown through the manager's constructor), checks every kept cache file's stamp, "
+                               "reads the form select list and shuts down; what the template files held is "
+                               "known from earlier starts only once they are a few seconds old");
     });
 }
