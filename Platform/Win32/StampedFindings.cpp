@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -132,6 +133,28 @@ void StampedFindings::Forget(const std::string& key)
 {
     std::lock_guard<std::mutex> lock(FindingsMutex());
     Findings().erase(key);
+}
+
+void AppendAnswerPart(std::string& answer, const std::string& part)
+{
+    const uint64_t size = part.size();
+    for (int i = 0; i < 8; ++i)
+        answer += static_cast<char>((size >> (8 * i)) & 0xFF);
+    answer += part;
+}
+
+bool ReadAnswerPart(const std::string& answer, size_t& at, std::string& part)
+{
+    if (at > answer.size() || answer.size() - at < 8)
+        return false;
+    uint64_t size = 0;
+    for (int i = 0; i < 8; ++i)
+        size |= uint64_t(static_cast<unsigned char>(answer[at + size_t(i)])) << (8 * i);
+    if (answer.size() - at - 8 < size)
+        return false;
+    part.assign(answer, at + 8, size);
+    at += 8 + size;
+    return true;
 }
 
 void StampedFindings::ForgetAll()

@@ -50,4 +50,9 @@ public:
     static void ForgetAll();
 };
 
+// An answer of several texts: each part as its length in eight bytes, then its bytes.
+void AppendAnswerPart(std::string& answer, const std::string& part);
+// The part at at, which moves past it; false for an answer cut short.
+bool ReadAnswerPart(const std::string& answer, size_t& at, std::string& part);
+
 } // namespace fvplatform

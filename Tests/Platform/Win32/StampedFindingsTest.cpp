@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -115,4 +116,32 @@ TEST_F(StampedFile, AFileChangedWhileItWasReadKeepsNoFinding)
     EXPECT_FALSE(StampedFindings::Stamp(mFolder + "/missing", none));
     StampedFindings::Remember("sound", mFolder + "/missing", none);
     EXPECT_FALSE(StampedFindings::Holds("sound", mFolder + "/missing"));
+}
+
+// An answer of parts reads back part by part, empty and binary parts too, and
+// every cut of it fails at the part it cuts.
+TEST(AnswerParts, ReadBackAsWrittenAndFailWhereCut)
+{
+    const std::vector<std::string> parts = {"graph one", "", std::string("a\0b", 3), std::string(300, 'x')};
+    std::string answer;
+    for (const std::string& part : parts)
+        AppendAnswerPart(answer, part);
+    std::vector<std::string> read;
+    std::string part;
+    for (size_t at = 0; at < answer.size();) {
+        ASSERT_TRUE(ReadAnswerPart(answer, at, part));
+        read.push_back(part);
+    }
+    EXPECT_EQ(read, parts);
+    for (size_t cut = 0; cut < answer.size(); ++cut) {
+        const std::string shorter = answer.substr(0, cut);
+        size_t at = 0;
+        size_t whole = 0;
+        while (ReadAnswerPart(shorter, at, part))
+            ++whole;
+        size_t expected = 0;
+        for (size_t end = 0; expected < parts.size() && (end += 8 + parts[expected].size()) <= cut;)
+            ++expected;
+        EXPECT_EQ(whole, expected) << cut;
+    }
 }

@@ -55,10 +55,7 @@ struct vkrCalcEngineConfig::CalcContent::Kept {
             for (int i = 0; i < bytes; ++i)
                 out += static_cast<char>((value >> (8 * i)) & 0xFF);
         };
-        auto text = [&](const std::string& t) {
-            put(t.size(), 8);
-            out += t;
-        };
+        auto text = [&out](const std::string& t) { fvplatform::AppendAnswerPart(out, t); };
         text(types);
         text(config);
         for (const List& list : lists) {
@@ -90,14 +87,7 @@ struct vkrCalcEngineConfig::CalcContent::Kept {
             at += size_t(bytes);
             return true;
         };
-        auto text = [&](std::string& t) {
-            uint64_t size = 0;
-            if (!get(8, size) || in.size() - at < size)
-                return false;
-            t.assign(in, at, size);
-            at += size;
-            return true;
-        };
+        auto text = [&](std::string& t) { return fvplatform::ReadAnswerPart(in, at, t); };
         if (!text(types) || !text(config))
             return false;
         for (List& list : lists) {

@@ -5,6 +5,8 @@
 // order; a content's attributes are loaded when the cursor reaches it and its
 // lists unloaded when the cursor leaves it. Nothing here reports an error: a
 // list that does not load is empty, an element that cannot be read is empty.
+// What one start read of a template file untouched since (by its stamp) is
+// given to the next start without reading the file again.
 //
 // vkrSharedLibFilenameProvider answers only the absolute path of a regular
 // file that group and others cannot write: the configured library folder, an

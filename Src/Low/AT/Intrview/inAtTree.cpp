@@ -385,33 +385,22 @@ int zinTopicTreeInfo::Compare(const zpBase& other) const
 
 namespace {
 
-// Each name as its length in four bytes and its text.
 std::string WriteNames(const std::vector<std::string>& names)
 {
     std::string out;
-    for (const std::string& name : names) {
-        const uint32_t size = static_cast<uint32_t>(name.size());
-        for (int i = 0; i < 4; ++i)
-            out += static_cast<char>((size >> (8 * i)) & 0xFF);
-        out += name;
-    }
+    for (const std::string& name : names)
+        fvplatform::AppendAnswerPart(out, name);
     return out;
 }
 
 bool ReadNames(const std::string& in, std::vector<std::string>& names)
 {
     names.clear();
+    std::string name;
     for (size_t at = 0; at < in.size();) {
-        if (in.size() - at < 4)
+        if (!fvplatform::ReadAnswerPart(in, at, name))
             return false;
-        uint32_t size = 0;
-        for (int i = 0; i < 4; ++i)
-            size |= uint32_t(static_cast<unsigned char>(in[at + size_t(i)])) << (8 * i);
-        at += 4;
-        if (in.size() - at < size)
-            return false;
-        names.emplace_back(in, at, size);
-        at += size;
+        names.push_back(name);
     }
     return names.size() < 0xFFFF;
 }
