@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <istream>
+#include <mutex>
 #include <ostream>
 #include <string>
 
@@ -483,7 +484,25 @@ zosExePath::zosExePath(zpError& rError)
         rError = MakeOSError(4);
         return;
     }
+    // The name is parsed once for each name the program was started under.
+    struct Parsed {
+        std::string name;
+        zosPath path;
+    };
+    static std::mutex mutex;
+    static Parsed parsed;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!parsed.name.empty() && parsed.name == name) {
+            static_cast<zosPath&>(*this) = parsed.path;
+            return;
+        }
+    }
     rError = Set(name);
+    if (rError.IsOK()) {
+        std::lock_guard<std::mutex> lock(mutex);
+        parsed = Parsed{name, *this};
+    }
 }
 
 char* zosSplitToken(char** cursor, const char* delimiters)
