@@ -82,10 +82,10 @@ int main(int argc, char** argv)
                                benchratio::PerUnitRatio(runs, "BM_BuildItemTree/20000", 20000, "BM_BuildItemTree/2000",
                                                         2000),
                                1.2,
-                               "the build alone is 1.1-1.2x a copy, the teardown 2.2-2.5x: 20,000 items, their "
-                               "receiver entries and the forms they follow no longer fit the caches, and freeing them "
-                               "sets the C library's fast-bin consolidation and heap trimming off (with both turned "
-                               "off it stays 1.26-1.28)");
+                               "by profile shares the build is about 1.2x a copy and the teardown about 1.9x; what "
+                               "grows is memory-bound: each item's form found by a binary search over 20,000 cold "
+                               "forms, the topic index's name look-ups and casts of cold objects, then the C library's "
+                               "fast-bin consolidation over the items' small pieces and each form's own receivers");
         benchratio::PrintRatio("item of the last copy's field, 20,000 over 2,000",
                                benchratio::PerUnitRatio(runs, "BM_ItemForFieldOfLastCopy/20000", 1,
                                                         "BM_ItemForFieldOfLastCopy/2000", 1),

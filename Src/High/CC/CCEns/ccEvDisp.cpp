@@ -1,10 +1,8 @@
 #include "Src/High/CC/CCEns/ccEvDisp.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <new>
-#include <tuple>
-#include <utility>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreIO/ccFSBase.h"
@@ -27,207 +25,234 @@ uintptr_t KeyOf(const zccEventTargetBase* receiver)
 
 } // namespace
 
-zccEventReceiverPlusUseCount::~zccEventReceiverPlusUseCount() = default;
+// ---------------------------------------------------------------- flat entry list
 
-// ---------------------------------------------------------------- node blocks
-
-zccEventNodePool::~zccEventNodePool()
+zccEventReceiverList::~zccEventReceiverList()
 {
-    while (mChunks != nullptr) {
-        Chunk* next = mChunks->next;
-        ::operator delete(mChunks);
-        mChunks = next;
-    }
+    Free();
 }
 
-void* zccEventNodePool::Take(size_t size)
+void zccEventReceiverList::Free() noexcept
 {
-    if (mBlockSize == 0)
-        mBlockSize = size;
-    if (size != mBlockSize)
-        return ::operator new(size);
-    void* block = mFree;
-    if (block != nullptr) {
-        mFree = *static_cast<void**>(block);
-    } else {
-        if (mFreshLeft == 0 && !mInlineTaken && mBlockSize <= kInlineBytes) {
-            mInlineTaken = true;
-            mFresh = reinterpret_cast<char*>(mInline);
-            mFreshLeft = 1;
-        } else if (mFreshLeft == 0) {
-            // The chunk's header is padded to the blocks' alignment.
-            constexpr size_t kHeader = (sizeof(Chunk) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-                                       alignof(std::max_align_t);
-            auto* chunk = static_cast<Chunk*>(::operator new(kHeader + mNextChunkBlocks * mBlockSize));
-            chunk->next = mChunks;
-            mChunks = chunk;
-            mFresh = reinterpret_cast<char*>(chunk) + kHeader;
-            mFreshLeft = mNextChunkBlocks;
-            if (mNextChunkBlocks < 256)
-                mNextChunkBlocks *= 2;
+    if (mData != &mInline)
+        ::operator delete(mData);
+    mData = &mInline;
+    mInline = Entry{nullptr, 0};
+    mSlots = nullptr;
+    mSlotMask = 0;
+    mSlotShift = 64;
+    mSize = 0;
+    mCapacity = 1;
+    mSorted = 0;
+    mSpent = 0;
+    mRecent = 0;
+}
+
+uint32_t zccEventReceiverList::SlotOf(const zccEventTargetBase* receiver) const noexcept
+{
+    return static_cast<uint32_t>((uint64_t(KeyOf(receiver)) * 0x9E3779B97F4A7C15ull) >> mSlotShift);
+}
+
+void zccEventReceiverList::IndexAt(uint32_t place) noexcept
+{
+    uint32_t slot = SlotOf(mData[place].receiver);
+    while (mSlots[slot] != kNoPlace)
+        slot = (slot + 1) & mSlotMask;
+    mSlots[slot] = place;
+}
+
+void zccEventReceiverList::Reindex() noexcept
+{
+    mRecent = 0;
+    if (mSlots == nullptr)
+        return;
+    for (uint32_t slot = 0; slot <= mSlotMask; ++slot)
+        mSlots[slot] = kNoPlace;
+    for (uint32_t place = 0; place < mSize; ++place)
+        IndexAt(place);
+}
+
+bool zccEventReceiverList::Grow() noexcept
+{
+    const uint64_t capacity = mCapacity < 4 ? 4 : uint64_t(mCapacity) * 2;
+    const uint64_t slots = capacity > kWalkLimit ? capacity * 2 : 0;  // at most half full
+    if (slots > (uint64_t(1) << 31))
+        return false;
+    void* block = ::operator new(size_t(capacity * sizeof(Entry) + slots * sizeof(uint32_t)), std::nothrow);
+    if (block == nullptr)
+        return false;
+    auto* entries = static_cast<Entry*>(block);
+    for (uint32_t i = 0; i < mSize; ++i)
+        entries[i] = mData[i];
+    if (mData != &mInline)
+        ::operator delete(mData);
+    mData = entries;
+    mCapacity = uint32_t(capacity);
+    if (slots != 0) {
+        mSlots = reinterpret_cast<uint32_t*>(entries + capacity);
+        mSlotMask = uint32_t(slots - 1);
+        uint32_t bits = 0;
+        while ((uint64_t(1) << bits) < slots)
+            ++bits;
+        mSlotShift = 64 - bits;
+    }
+    Reindex();
+    return true;
+}
+
+zccEventReceiverList::Entry* zccEventReceiverList::Find(const zccEventTargetBase* receiver) const noexcept
+{
+    if (mRecent < mSize && mData[mRecent].receiver == receiver)
+        return &mData[mRecent];
+    // A tree's items go in the order they came: the next one is likeliest to be asked for next.
+    if (mRecent + 1 < mSize && mData[mRecent + 1].receiver == receiver)
+        return &mData[++mRecent];
+    if (mSlots == nullptr) {
+        for (uint32_t place = 0; place < mSize; ++place)
+            if (mData[place].receiver == receiver) {
+                mRecent = place;
+                return &mData[place];
+            }
+        return nullptr;
+    }
+    for (uint32_t slot = SlotOf(receiver);; slot = (slot + 1) & mSlotMask) {
+        const uint32_t place = mSlots[slot];
+        if (place == kNoPlace)
+            return nullptr;
+        if (mData[place].receiver == receiver) {
+            mRecent = place;
+            return &mData[place];
         }
-        block = mFresh;
-        mFresh += mBlockSize;
-        --mFreshLeft;
     }
-    ++mOut;
-    return block;
 }
 
-void zccEventNodePool::Give(void* block, size_t size) noexcept
+zccEventReceiverList::Entry* zccEventReceiverList::Append(zccEventTargetBase* receiver) noexcept
 {
-    if (size != mBlockSize) {
-        ::operator delete(block);
+    if (mSize == mCapacity && !Grow())
+        return nullptr;
+    const uint32_t place = mSize++;
+    mData[place] = Entry{receiver, 0};
+    if (mSorted == place && (place == 0 || KeyOf(mData[place - 1].receiver) < KeyOf(receiver)))
+        ++mSorted;
+    if (mSlots != nullptr)
+        IndexAt(place);
+    mRecent = place;
+    return &mData[place];
+}
+
+void zccEventReceiverList::Spent() noexcept
+{
+    ++mSpent;
+    // A tree going takes its receivers out one after another: the list is closed up only when
+    // three in four are spent (each closing builds the index again) or one is left.
+    const uint32_t live = mSize - mSpent;
+    if (live <= 1 || mSpent / 3 > live)
+        DropSpent();
+}
+
+void zccEventReceiverList::DropSpent() noexcept
+{
+    uint32_t kept = 0;
+    uint32_t sortedKept = 0;
+    for (uint32_t place = 0; place < mSize; ++place) {
+        if (mData[place].uses == 0)
+            continue;
+        if (place < mSorted)
+            ++sortedKept;
+        mData[kept++] = mData[place];
+    }
+    if (kept == 0) {
+        Free();
         return;
     }
-    *static_cast<void**>(block) = mFree;
-    mFree = block;
-    --mOut;
-}
-
-void zccEventNodePool::ReleaseWhenUnused() noexcept
-{
-    if (mOut != 0 || (mChunks == nullptr && !mInlineTaken))
+    if (kept == 1 && mData != &mInline) {
+        const Entry only = mData[0];
+        Free();
+        mInline = only;
+        mSize = 1;
+        mSorted = 1;
         return;
-    while (mChunks != nullptr) {
-        Chunk* next = mChunks->next;
-        ::operator delete(mChunks);
-        mChunks = next;
     }
-    mFree = nullptr;
-    mFresh = nullptr;
-    mFreshLeft = 0;
-    mNextChunkBlocks = 2;
-    mInlineTaken = false;
+    mSize = kept;
+    mSorted = sortedKept;
+    mSpent = 0;
+    Reindex();
 }
 
-size_t zccEventNodePool::GetChunkCount() const noexcept
+void zccEventReceiverList::SortByAddress() noexcept
 {
-    size_t count = 0;
-    for (const Chunk* chunk = mChunks; chunk != nullptr; chunk = chunk->next)
-        ++count;
-    return count;
+    if (mSorted == mSize)
+        return;
+    auto byAddress = [](const Entry& a, const Entry& b) { return KeyOf(a.receiver) < KeyOf(b.receiver); };
+    std::sort(mData + mSorted, mData + mSize, byAddress);
+    std::inplace_merge(mData, mData + mSorted, mData + mSize, byAddress);
+    mSorted = mSize;
+    Reindex();
 }
 
 // ---------------------------------------------------------------- groups
 
-zccEventReceiverGroup::zccEventReceiverGroup()
-    : mEntries(zccEventNodeAllocator<Value>(&mPool)), mRecent(mEntries.end())
-{
-}
+zccEventReceiverGroup::zccEventReceiverGroup() = default;
 
-// The trees go first, giving their nodes back to the pool.
-zccEventReceiverGroup::~zccEventReceiverGroup()
-{
-    mAddedDuringDispatch.reset();
-    mEntries.clear();
-}
-
-zccEventReceiverPlusUseCount* zccEventReceiverGroup::Lookup(const Entries& entries,
-                                                             const zccEventTargetBase* receiver)
-{
-    const auto found = entries.find(KeyOf(receiver));
-    return found != entries.end() ? const_cast<zccEventReceiverPlusUseCount*>(&found->second) : nullptr;
-}
-
-zpError zccEventReceiverGroup::Insert(Entries& entries, zccEventTargetBase* receiver,
-                                      zccEventReceiverPlusUseCount*& made, Entries::iterator& at)
-{
-    made = nullptr;
-    try {
-        at = entries.emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(KeyOf(receiver)),
-                                  std::forward_as_tuple(receiver));
-        made = &at->second;
-    } catch (const std::bad_alloc&) {
-        made = nullptr;
-        return Coded(3, __LINE__, "no memory for an event receiver");
-    }
-    return 0;
-}
-
-void zccEventReceiverGroup::ReleaseNodesWhenEmpty() noexcept
-{
-    if (mEntries.empty() && (mAddedDuringDispatch == nullptr || mAddedDuringDispatch->empty()))
-        mPool.ReleaseWhenUnused();
-}
-
-zccEventReceiverGroup::Entries::iterator zccEventReceiverGroup::Locate(const zccEventTargetBase* receiver,
-                                                                      bool& found)
-{
-    const uintptr_t key = KeyOf(receiver);
-    if (mRecent != mEntries.end() && mRecent->first == key) {
-        found = true;
-        return mRecent;
-    }
-    // Items register and go mostly in ascending address order: past the last entry, no search.
-    const auto at = mEntries.empty() || mEntries.rbegin()->first < key ? mEntries.end() : mEntries.lower_bound(key);
-    found = at != mEntries.end() && at->first == key;
-    if (found)
-        mRecent = at;
-    return at;
-}
+zccEventReceiverGroup::~zccEventReceiverGroup() = default;
 
 uint16_t zccEventReceiverGroup::GetUseCount(const zccEventTargetBase* receiver) const
 {
-    const zccEventReceiverPlusUseCount* entry = Lookup(mEntries, receiver);
+    const zccEventReceiverList::Entry* entry = mEntries.Find(receiver);
     if (entry == nullptr && mAddedDuringDispatch != nullptr)
-        entry = Lookup(*mAddedDuringDispatch, receiver);
-    return entry != nullptr ? entry->GetUseCount() : 0;
+        entry = mAddedDuringDispatch->Find(receiver);
+    return entry != nullptr ? entry->uses : 0;
 }
 
 zpError zccEventReceiverGroup::Add(zccEventTargetBase* receiver)
 {
-    bool present = false;
-    const auto place = Locate(receiver, present);
-    zccEventReceiverPlusUseCount* entry = present ? &place->second : nullptr;
-    if (entry == nullptr && mDispatching != 0 && mAddedDuringDispatch != nullptr)
-        entry = Lookup(*mAddedDuringDispatch, receiver);
-    if (entry != nullptr) {
-        entry->AddUse();
+    if (zccEventReceiverList::Entry* entry = mEntries.Find(receiver)) {
+        // Outside a dispatch an entry without uses is a spent one taken up again; during one it
+        // was emptied by that dispatch and is dropped after it unless taken up again.
+        if (entry->uses == 0 && mDispatching == 0)
+            mEntries.Revived();
+        ++entry->uses;
         return 0;
     }
-    Entries* into = &mEntries;
-    if (mDispatching != 0) {
-        if (mAddedDuringDispatch == nullptr) {
-            mAddedDuringDispatch.reset(new (std::nothrow) Entries(zccEventNodeAllocator<Value>(&mPool)));
-            if (mAddedDuringDispatch == nullptr)
-                return Coded(3, __LINE__, "no memory for the receivers added while dispatching");
-        }
-        into = mAddedDuringDispatch.get();
+    if (mDispatching == 0) {
+        zccEventReceiverList::Entry* made = mEntries.Append(receiver);
+        if (made == nullptr)
+            return Coded(3, __LINE__, "no memory for an event receiver");
+        ++made->uses;
+        return 0;
     }
-    Entries::iterator at = into == &mEntries ? place : into->end();
-    zpError result = Insert(*into, receiver, entry, at);
-    if (result.IsError())
-        return result;
-    if (into == &mEntries)
-        mRecent = at;
-    entry->AddUse();
+    if (mAddedDuringDispatch == nullptr) {
+        mAddedDuringDispatch.reset(new (std::nothrow) zccEventReceiverList());
+        if (mAddedDuringDispatch == nullptr)
+            return Coded(3, __LINE__, "no memory for the receivers added while dispatching");
+    }
+    zccEventReceiverList::Entry* entry = mAddedDuringDispatch->Find(receiver);
+    if (entry != nullptr && entry->uses == 0)
+        mAddedDuringDispatch->Revived();
+    if (entry == nullptr)
+        entry = mAddedDuringDispatch->Append(receiver);
+    if (entry == nullptr)
+        return Coded(3, __LINE__, "no memory for an event receiver");
+    ++entry->uses;
     return 0;
 }
 
 zpError zccEventReceiverGroup::Remove(zccEventTargetBase* receiver)
 {
-    bool present = false;
-    const auto found = Locate(receiver, present);
-    if (present && found->second.GetUseCount() != 0) {
-        found->second.ReleaseUse();
-        if (found->second.GetUseCount() == 0) {
-            if (mDispatching != 0) {
+    if (zccEventReceiverList::Entry* entry = mEntries.Find(receiver); entry != nullptr && entry->uses != 0) {
+        if (--entry->uses == 0) {
+            if (mDispatching != 0)
                 mPurgePending = 1;
-            } else {
-                // The next one up is the likeliest to go next.
-                mRecent = mEntries.erase(found);
-                ReleaseNodesWhenEmpty();
-            }
+            else
+                mEntries.Spent();
         }
         return 0;
     }
     if (mDispatching != 0 && mAddedDuringDispatch != nullptr) {
-        const auto added = mAddedDuringDispatch->find(KeyOf(receiver));
-        if (added != mAddedDuringDispatch->end()) {
-            added->second.ReleaseUse();
-            if (added->second.GetUseCount() == 0)
-                mAddedDuringDispatch->erase(added);
+        zccEventReceiverList::Entry* added = mAddedDuringDispatch->Find(receiver);
+        if (added != nullptr && added->uses != 0) {
+            if (--added->uses == 0)
+                mAddedDuringDispatch->Spent();
             return 0;
         }
     }
@@ -236,13 +261,21 @@ zpError zccEventReceiverGroup::Remove(zccEventTargetBase* receiver)
 
 zpError zccEventReceiverGroup::Notify(zccEvent& event)
 {
+    if (mDispatching == 0) {
+        // A receiver removed before this dispatch and added during it waits for the next one.
+        if (mEntries.GetSpentCount() != 0)
+            mEntries.DropSpent();
+        mEntries.SortByAddress();
+    }
     ++mDispatching;
     zpError result(0);
     zccEventTargetBase* sender = event.GetContext().GetSender();
-    // The entries do not change while any Notify of this group runs, so the walk
-    // stays valid: removals only zero a use count, additions wait aside.
-    for (const auto& [key, entry] : mEntries) {
-        zccEventTargetBase* receiver = entry.GetReceiver();
+    // The entries do not move while any Notify of this group runs: removals only zero a use
+    // count, additions wait aside.
+    const uint32_t count = mEntries.GetSize();
+    for (uint32_t i = 0; i < count; ++i) {
+        const zccEventReceiverList::Entry& entry = mEntries.At(i);
+        zccEventTargetBase* receiver = entry.uses != 0 ? entry.receiver : nullptr;
         if (receiver == nullptr || receiver == sender)
             continue;
         zpError answer = receiver->HandleEvent(event);
@@ -261,30 +294,27 @@ zpError zccEventReceiverGroup::Notify(zccEvent& event)
 zpError zccEventReceiverGroup::Purge()
 {
     if (mPurgePending != 0) {
-        mRecent = mEntries.end();
-        for (auto it = mEntries.begin(); it != mEntries.end();)
-            it = it->second.GetUseCount() == 0 ? mEntries.erase(it) : std::next(it);
+        mEntries.DropSpent();
         mPurgePending = 0;
     }
     if (mAddedDuringDispatch != nullptr) {
-        while (!mAddedDuringDispatch->empty()) {
-            auto first = mAddedDuringDispatch->begin();
-            // A receiver removed and added again meanwhile has an entry already.
-            if (zccEventReceiverPlusUseCount* existing = Lookup(mEntries, first->second.GetTarget())) {
-                for (uint16_t u = 0; u < first->second.GetUseCount(); ++u)
-                    existing->AddUse();
-                mAddedDuringDispatch->erase(first);
+        for (uint32_t i = 0; i < mAddedDuringDispatch->GetSize(); ++i) {
+            zccEventReceiverList::Entry& added = mAddedDuringDispatch->At(i);
+            if (added.uses == 0)
                 continue;
-            }
-            try {
-                mEntries.insert(mAddedDuringDispatch->extract(first));
-            } catch (const std::bad_alloc&) {
+            // A receiver removed and added again meanwhile has an entry already.
+            zccEventReceiverList::Entry* entry = mEntries.Find(added.receiver);
+            if (entry != nullptr && entry->uses == 0 && mDispatching == 0)
+                mEntries.Revived();
+            if (entry == nullptr)
+                entry = mEntries.Append(added.receiver);
+            if (entry == nullptr)
                 return Coded(3, __LINE__, "no memory for an event receiver");
-            }
+            entry->uses = uint16_t(entry->uses + added.uses);
+            added.uses = 0;
         }
         mAddedDuringDispatch.reset();
     }
-    ReleaseNodesWhenEmpty();
     return 0;
 }
 

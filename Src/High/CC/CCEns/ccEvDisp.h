@@ -16,7 +16,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 
 #include "Src/High/CC/CoreCopy/ccEvent.h"
@@ -31,104 +30,75 @@ inline constexpr Error_t_t kccErrNoReceiver = 571;
 // The one receiver error that comes back to the raiser.
 inline constexpr Error_t_t kccErrEventAbort = 10004;
 
-// One receiver of one type at one node, with the number of its live registrations.
-class zccEventReceiverPlusUseCount : public zpBase {
+// The receivers of one type at one node with their use counts, in one flat block: the entries
+// in an array (the first one inside the list itself) and, once there are more than a few, an
+// open-addressing index of their places behind them. An employer's form set holds a receiver
+// for every item of every copy; a tree of 20,000 nodes cost a cache miss per level for each one
+// registered or removed, and as many small frees when the tree went.
+//
+// Entries whose count drops to 0 stay where they are (a receiver put back takes its old place)
+// until three in four are spent; the order by address is made only when a dispatch needs it.
+class zccEventReceiverList {
 public:
-    explicit zccEventReceiverPlusUseCount(zccEventTargetBase* receiver) noexcept : mReceiver(receiver) {}
-    ~zccEventReceiverPlusUseCount() override;
-
-    // Null while the use count is 0.
-    zccEventTargetBase* GetReceiver() const noexcept { return mUseCount != 0 ? mReceiver : nullptr; }
-    zccEventTargetBase* GetTarget() const noexcept { return mReceiver; }
-    uint16_t GetUseCount() const noexcept { return mUseCount; }
-    void AddUse() noexcept { ++mUseCount; }
-    void ReleaseUse() noexcept
-    {
-        if (mUseCount != 0)
-            --mUseCount;
-    }
-
-private:
-    uint16_t mUseCount = 0;
-    zccEventTargetBase* mReceiver;
-};
-
-// Blocks of one size for the tree nodes of one receiver group, freed all together when the group
-// holds no entry any more. An employer's item tree registers and removes tens of thousands of
-// receivers in a few groups; taking each node from the heap and giving it back one by one left
-// the allocator sorting tens of thousands of small freed pieces of a large heap.
-class zccEventNodePool {
-public:
-    zccEventNodePool() = default;
-    ~zccEventNodePool();
-    zccEventNodePool(const zccEventNodePool&) = delete;
-    zccEventNodePool& operator=(const zccEventNodePool&) = delete;
-
-    // Throws std::bad_alloc like operator new.
-    void* Take(size_t size);
-    void Give(void* block, size_t size) noexcept;
-    // Frees every chunk once no block is out.
-    void ReleaseWhenUnused() noexcept;
-    // Heap chunks held (the first node's room inside the pool is none).
-    size_t GetChunkCount() const noexcept;
-    size_t GetBlocksOut() const noexcept { return mOut; }
-
-private:
-    struct Chunk {
-        Chunk* next;
+    struct Entry {
+        zccEventTargetBase* receiver;
+        uint16_t uses;
     };
-    // A group's first node lives here: most of a form's groups hold one entry, and taking and
-    // freeing a heap chunk for it with every item tree built over the form set adds tens of
-    // thousands of small pieces for the allocator to sort.
-    static constexpr size_t kInlineBytes = 64;
 
-    size_t mBlockSize = 0;  // fixed by the first request; other sizes go to the heap
-    void* mFree = nullptr;  // freed blocks, linked through their first word
-    Chunk* mChunks = nullptr;
-    char* mFresh = nullptr;  // untouched blocks of the newest chunk
-    size_t mFreshLeft = 0;
-    size_t mNextChunkBlocks = 2;  // doubles with each chunk: a form's groups hold one or two entries
-    size_t mOut = 0;
-    bool mInlineTaken = false;
-    alignas(std::max_align_t) unsigned char mInline[kInlineBytes];
-};
+    zccEventReceiverList() = default;
+    ~zccEventReceiverList();
+    zccEventReceiverList(const zccEventReceiverList&) = delete;
+    zccEventReceiverList& operator=(const zccEventReceiverList&) = delete;
 
-template <typename T>
-class zccEventNodeAllocator {
-public:
-    using value_type = T;
-    explicit zccEventNodeAllocator(zccEventNodePool* pool) noexcept : mPool(pool) {}
-    template <typename U>
-    zccEventNodeAllocator(const zccEventNodeAllocator<U>& other) noexcept : mPool(other.GetPool())
+    // The entry of receiver, spent ones too (null when it has none).
+    Entry* Find(const zccEventTargetBase* receiver) const noexcept;
+    // A new entry with no use; null when there is no memory. receiver must have no entry.
+    Entry* Append(zccEventTargetBase* receiver) noexcept;
+    // An entry's count went to 0: it is dropped once three in four are spent.
+    void Spent() noexcept;
+    // A spent entry's count rose again.
+    void Revived() noexcept
     {
+        if (mSpent != 0)
+            --mSpent;
     }
-    T* allocate(size_t n)
-    {
-        if (n != 1)
-            return static_cast<T*>(::operator new(n * sizeof(T)));
-        return static_cast<T*>(mPool->Take(sizeof(T)));
-    }
-    void deallocate(T* p, size_t n) noexcept
-    {
-        if (n != 1)
-            ::operator delete(p);
-        else
-            mPool->Give(p, sizeof(T));
-    }
-    zccEventNodePool* GetPool() const noexcept { return mPool; }
-    template <typename U>
-    bool operator==(const zccEventNodeAllocator<U>& other) const noexcept
-    {
-        return mPool == other.GetPool();
-    }
+    // Drops every entry with no use left, keeping the others' order.
+    void DropSpent() noexcept;
+    // The entries in ascending address order (spent ones kept where they stand).
+    void SortByAddress() noexcept;
+    bool IsSorted() const noexcept { return mSorted == mSize; }
+
+    uint32_t GetSize() const noexcept { return mSize; }
+    uint32_t GetLiveCount() const noexcept { return mSize - mSpent; }
+    uint32_t GetSpentCount() const noexcept { return mSpent; }
+    Entry& At(uint32_t index) noexcept { return mData[index]; }
+    // 1 while the entries live in a heap block, 0 while they fit inside the list.
+    size_t GetHeapBlockCount() const noexcept { return mData != &mInline && mData != nullptr ? 1 : 0; }
 
 private:
-    zccEventNodePool* mPool;
+    // Lists up to this size are searched by a walk and keep no index.
+    static constexpr uint32_t kWalkLimit = 8;
+    static constexpr uint32_t kNoPlace = 0xFFFFFFFFu;
+
+    bool Grow() noexcept;
+    void Free() noexcept;
+    void Reindex() noexcept;
+    void IndexAt(uint32_t place) noexcept;
+    uint32_t SlotOf(const zccEventTargetBase* receiver) const noexcept;
+
+    Entry* mData = &mInline;
+    uint32_t* mSlots = nullptr;  // in mData's block, after the entries; null up to the walk limit
+    uint32_t mSlotMask = 0;
+    uint32_t mSlotShift = 64;
+    uint32_t mSize = 0;
+    uint32_t mCapacity = 1;
+    uint32_t mSorted = 0;  // entries before this place are in ascending address order
+    uint32_t mSpent = 0;   // entries with no use left
+    mutable uint32_t mRecent = 0;  // the place last found or made: an item asks for itself two or three times running
+    Entry mInline{nullptr, 0};
 };
 
-// The receivers of one type at one node, in ascending address order. Kept in an ordered
-// tree rather than one sorted array: an employer's form set holds a receiver for every item
-// of every copy, and an array shifts the entries above each one added or removed.
+// The receivers of one type at one node, called in ascending address order.
 class zccEventReceiverGroup : public zpBase {
 public:
     zccEventReceiverGroup();
@@ -144,37 +114,26 @@ public:
 
     // Registrations of receiver in this group (0 when it has none).
     uint16_t GetUseCount(const zccEventTargetBase* receiver) const;
-    uint32_t GetEntryCount() const noexcept { return static_cast<uint32_t>(mEntries.size()); }
+    uint32_t GetEntryCount() const noexcept { return mEntries.GetLiveCount(); }
     bool IsDispatching() const noexcept { return mDispatching != 0; }
-    // Tree nodes taken from the group's blocks and not yet given back.
-    size_t GetNodesInUse() const noexcept { return mPool.GetBlocksOut(); }
-    // Heap chunks the group's nodes come from (0 once it is empty, and while it holds one).
-    size_t GetNodeChunkCount() const noexcept { return mPool.GetChunkCount(); }
+    // Entries held, with those added during a dispatch.
+    size_t GetNodesInUse() const noexcept
+    {
+        return GetEntryCount() + (mAddedDuringDispatch != nullptr ? mAddedDuringDispatch->GetLiveCount() : 0);
+    }
+    // Heap blocks of the entries (0 while the group holds one receiver and once it is empty).
+    size_t GetNodeChunkCount() const noexcept
+    {
+        return mEntries.GetHeapBlockCount() +
+               (mAddedDuringDispatch != nullptr ? mAddedDuringDispatch->GetHeapBlockCount() : 0);
+    }
 
 private:
-    // By receiver address, unsigned; the entries sit in the tree's nodes.
-    using Value = std::pair<const uintptr_t, zccEventReceiverPlusUseCount>;
-    using Entries = std::map<uintptr_t, zccEventReceiverPlusUseCount, std::less<uintptr_t>,
-                             zccEventNodeAllocator<Value>>;
-    static zccEventReceiverPlusUseCount* Lookup(const Entries& entries, const zccEventTargetBase* receiver);
-    // The entry of receiver among mEntries (found), else where it would go; remembers what it found.
-    Entries::iterator Locate(const zccEventTargetBase* receiver, bool& found);
-    // at: the place to insert before (a hint; end of entries when unknown), then the new entry.
-    static zpError Insert(Entries& entries, zccEventTargetBase* receiver, zccEventReceiverPlusUseCount*& made,
-                          Entries::iterator& at);
-    void ReleaseNodesWhenEmpty() noexcept;
-
-    // Before the trees: their nodes live in its blocks.
-    zccEventNodePool mPool;
-    Entries mEntries;
-    // The entry last found or made in mEntries (end when none): an item registers two or three
-    // events of its form, each also registering the form set's deletion, so the form set's group
-    // is asked for one receiver several times running among tens of thousands.
-    Entries::iterator mRecent;
+    zccEventReceiverList mEntries;
     // Nesting depth of Notify; the entry list changes only at depth 0.
     uint16_t mDispatching = 0;
     uint16_t mPurgePending = 0;
-    std::unique_ptr<Entries> mAddedDuringDispatch;
+    std::unique_ptr<zccEventReceiverList> mAddedDuringDispatch;
 };
 
 class zccEventDispatcher : private zpBase {

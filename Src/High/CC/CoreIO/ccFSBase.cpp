@@ -245,9 +245,7 @@ void zccFormSetBase::AddForm(zpError& rError, zccFormBase* form)
 {
     if (rError.IsError())
         return;
-    try {
-        mListed.insert(form);
-    } catch (...) {
+    if (!mListed.Contains(form) && !mListed.Insert(form, 0)) {
         rError = Coded(3, __LINE__, "no memory to list a form");
         return;
     }
@@ -258,14 +256,14 @@ void zccFormSetBase::AddForm(zpError& rError, zccFormBase* form)
             mForms.RemoveItem(form);
     }
     if (rError.IsError())
-        mListed.erase(form);
+        UnlistForm(form);
     else if (form != nullptr && form->GetLinkList().GetCount() != 0)
         NoteLinkOwner(form);
 }
 
 void zccFormSetBase::NoteLinkOwner(zccFormBase* form)
 {
-    if (!mLinkOwnersKnown || mListed.count(form) == 0)
+    if (!mLinkOwnersKnown || !mListed.Contains(form))
         return;
     try {
         mLinkOwners.insert(form);
@@ -278,7 +276,7 @@ void zccFormSetBase::NoteLinkOwner(zccFormBase* form)
 void zccFormSetBase::RemoveForm(zpError&, zccFormBase* form)
 {
     // A form takes itself out more than once on its way out: the later calls cost nothing.
-    if (mListed.erase(form) == 0)
+    if (!UnlistForm(form))
         return;
     mLinkOwners.erase(form);
     if (form == nullptr) {
@@ -340,7 +338,7 @@ void zccFormSetBase::RenumberForm(zpError& rError, zccFormBase* form, uint16_t c
 {
     if (form == nullptr || form->GetCopyNumber() == copyNumber)
         return;
-    if (mListed.count(form) == 0 || !mForms.GetSortedFlag()) {
+    if (!mListed.Contains(form) || !mForms.GetSortedFlag()) {
         form->SetCopyNumber(copyNumber);
         return;
     }
@@ -360,7 +358,7 @@ void zccFormSetBase::RenumberForm(zpError& rError, zccFormBase* form, uint16_t c
         mForms.InsertAt(IdLowerBound(mForms, form->GetFormID().GetChars(), copyNumber), form);
     if (inserted.IsError()) {
         // The list had the room a moment ago; should it fail, the form leaves both lists.
-        mListed.erase(form);
+        UnlistForm(form);
         mFormsByNumber.RemoveItem(form);
         if (rError.IsOK())
             rError = inserted;
@@ -391,7 +389,7 @@ zccFormBase* zccFormSetBase::FindFormByUUIDText(const zctFormID& formID, const s
         return std::string(id.GetChars(), 8) + text;
     };
     const auto valid = [&](zccFormBase* form) {
-        return mListed.count(form) != 0 && form->GetUUIDText() == uuidText && form->GetFormID() == formID;
+        return mListed.Contains(form) && form->GetUUIDText() == uuidText && form->GetFormID() == formID;
     };
     const std::string key = keyOf(formID, uuidText);
     if (auto it = mByUUIDText.find(key); it != mByUUIDText.end() && valid(it->second))

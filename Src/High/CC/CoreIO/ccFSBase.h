@@ -17,6 +17,7 @@
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pMovALst.h"
+#include "Src/Low/P/Primary/pPtrTab.h"
 #include "Src/Low/P/Primary/pString.h"
 
 class zosStream;
@@ -111,7 +112,7 @@ public:
     void RemoveForm(zpError& rError, zccFormBase* form);
     zccFormBase* FindForm(const char formID[8], uint16_t copyNumber) const;
     // Whether the form is in the lists now: a pointer kept from earlier may name a form that went.
-    bool IsFormListed(const zccFormBase* form) const { return mListed.count(form) != 0; }
+    bool IsFormListed(const zccFormBase* form) const { return mListed.Contains(form); }
     // The run of forms with the id in the id-and-copy list (by copy number):
     // first inclusive, last exclusive. False (and an empty run) while the
     // list is not sorted: the caller walks it then.
@@ -162,8 +163,13 @@ private:
     uint16_t mChanged1 = 0;
     uint32_t mLastFormNumber = 0;
     zpMoveableArrayList mFormsByNumber;
-    // The forms in the lists: a form that is not in them is passed over at once.
-    std::unordered_set<const zccFormBase*> mListed;
+    // The forms in the lists: a form that is not in them is passed over at once. Flat, one
+    // probe a question: item trees ask it about tens of thousands of forms that may have gone.
+    zpPointerTable<char> mListed;
+    bool UnlistForm(const zccFormBase* form) noexcept
+    {
+        return mListed.Erase(form, [](char) { return true; });
+    }
     std::unordered_set<zccFormBase*> mLinkOwners;
     // Form id and UUID text to the first such form, made on a miss and checked on each hit.
     mutable std::unordered_map<std::string, zccFormBase*> mByUUIDText;

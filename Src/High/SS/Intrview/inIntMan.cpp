@@ -268,7 +268,7 @@ zinInterviewItemManager::~zinInterviewItemManager()
     // Each item detaches its own handler as it goes; no event is raised while the tree is
     // deleted, so a separate walk detaching them all first would only read the tree twice.
     mTearingDown = true;
-    mHandledIndex.clear();
+    mHandledIndex.Clear();
     TakeTopItemsOutOfOutline();
     mRoot.reset();
     mIndex.reset();
@@ -683,32 +683,22 @@ void zinInterviewItemManager::ReadState(zpError& rError, zosStream& in)
 
 void zinInterviewItemManager::RegisterHandledForm(const zccForm* form, zinInterviewItem* item)
 {
-    try {
-        mHandledIndex.emplace(form, item);
-    } catch (const std::bad_alloc&) {
-        // The index only speeds look-ups up; a missing entry falls back to the walk.
+    // The index only speeds look-ups up; a missing entry falls back to the walk.
+    if (!mHandledIndex.Insert(form, item))
         mHandledIndexComplete = false;
-    }
 }
 
 void zinInterviewItemManager::UnregisterHandledForm(const zccForm* form, const zinInterviewItem* item)
 {
     if (mTearingDown)
         return;
-    auto range = mHandledIndex.equal_range(form);
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second == item) {
-            mHandledIndex.erase(it);
-            return;
-        }
+    mHandledIndex.Erase(form, [item](const zinInterviewItem* held) { return held == item; });
 }
 
 std::vector<zinInterviewItem*> zinInterviewItemManager::ItemsHandling(const zccForm* form) const
 {
     std::vector<zinInterviewItem*> out;
-    auto range = mHandledIndex.equal_range(form);
-    for (auto it = range.first; it != range.second; ++it)
-        out.push_back(it->second);
+    mHandledIndex.ForEach(form, [&out](zinInterviewItem* item) { out.push_back(item); });
     return out;
 }
 

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "Src/High/SS/Intrview/inActFrm.h"
 #include "Src/High/SS/Intrview/inIIMSt.h"
 #include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pPtrTab.h"
 #include "Src/Low/P/Primary/pString.h"
 
 class zccCopyPath;
@@ -164,7 +164,8 @@ private:
     zinItemManagerListener* mPCM = nullptr;
     uint32_t mStateKey;
     std::string mName;
-    std::unordered_multimap<const zccForm*, zinInterviewItem*> mHandledIndex;
+    // By form: a tree adds one pair or two for every copy.
+    zpPointerTable<zinInterviewItem*> mHandledIndex;
     bool mHandledIndexComplete = true;
     // Set while the tree goes as a whole: its items leave the index all at once.
     bool mTearingDown = false;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -468,5 +470,91 @@ TEST(EventDispatchTest, RemembersEntriesInEveryOrderAndHoldsNoChunkForOne)
         ASSERT_EQ(ch.formSet.Dispatch(gone).GetCode(), 0);
         EXPECT_EQ(log, Log{"9:14"});
         ASSERT_EQ(ch.form.RemoveReceiver(at(9), 16).GetCode(), 0);
+    }
+}
+
+// A group answers as a model map from receiver to use count after adds, removes (also of what it
+// does not hold) and re-adds in random orders, at sizes from one receiver past the walked lists
+// to thousands; every dispatch calls exactly the counted receivers in address order. In some
+// dispatches the first receiver called changes the group: those removed before their turn are
+// not called, those put back before it are, those new to the group wait for the next dispatch.
+TEST(EventDispatchTest, AGroupAnswersAsAModelMapAcrossAddsRemovesAndDispatches)
+{
+    const struct Case {
+        int receivers, steps;
+        unsigned seed;
+    } cases[] = {{3, 400, 1}, {12, 2000, 2}, {40, 4000, 3}, {3000, 30000, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.receivers);
+        Chain ch;
+        Log log;
+        std::vector<Recorder> receivers;
+        receivers.reserve(size_t(c.receivers));
+        for (int i = 0; i < c.receivers; ++i)
+            receivers.emplace_back(std::to_string(i).c_str(), log);
+        std::map<const Recorder*, int> model;  // by address, as the group calls them
+        std::mt19937 random(c.seed);
+        auto pick = [&] { return &receivers[random() % receivers.size()]; };
+        auto change = [&](Recorder* r, bool add) {
+            if (add) {
+                ASSERT_EQ(ch.formSet.AddReceiver(r, 15).GetCode(), 0);
+                ++model[r];
+                return;
+            }
+            const int held = model.count(r) ? model[r] : 0;
+            ASSERT_EQ(ch.formSet.RemoveReceiver(r, 15).GetCode(), held > 0 ? 0 : kccErrNoReceiver);
+            if (held > 1)
+                --model[r];
+            else
+                model.erase(r);
+        };
+        auto dispatch = [&](bool changing) {
+            std::vector<const Recorder*> atStart;
+            for (const auto& [r, uses] : model)
+                atStart.push_back(r);
+            std::vector<std::pair<Recorder*, bool>> batch;
+            if (changing && !atStart.empty()) {
+                for (int i = 0; i < 1 + int(random() % 30); ++i)
+                    batch.emplace_back(pick(), random() % 2 == 0);
+                receivers[size_t(atStart.front() - receivers.data())].mOnCall = [&] {
+                    for (auto& [r, add] : batch)
+                        change(r, add);
+                };
+            }
+            log.clear();
+            zccNewFormEvent ev(nullptr, nullptr, nullptr);
+            ASSERT_EQ(ch.formSet.NotifyGroup(15, ev).GetCode(), 0);
+            for (Recorder& r : receivers)
+                r.mOnCall = nullptr;
+            Log wanted;
+            for (size_t i = 0; i < atStart.size(); ++i)
+                if (i == 0 || model.count(atStart[i]))
+                    wanted.push_back(atStart[i]->mName + ":15");
+            ASSERT_EQ(log, wanted);
+        };
+        for (int step = 0; step < c.steps; ++step) {
+            const unsigned what = random() % 100;
+            if (what < 2)
+                dispatch(what == 0);
+            else
+                change(pick(), what < 52 || (what < 60 && model.size() < 2));
+            if (step % 97 == 0 || what < 2) {
+                zccEventReceiverGroup* group = ch.formSet.GetGroup(15);
+                if (group == nullptr) {
+                    ASSERT_TRUE(model.empty()) << "a group is made with its first receiver";
+                    continue;
+                }
+                ASSERT_EQ(group->GetEntryCount(), model.size());
+                for (const Recorder& r : receivers)
+                    ASSERT_EQ(group->GetUseCount(&r), model.count(&r) ? model[&r] : 0) << r.mName;
+            }
+        }
+        dispatch(false);
+        // Emptied in the order of a tree going, every entry's heap block goes with the last.
+        for (auto it = model.begin(); it != model.end(); it = model.erase(it))
+            for (int u = 0; u < it->second; ++u)
+                ASSERT_EQ(ch.formSet.RemoveReceiver(const_cast<Recorder*>(it->first), 15).GetCode(), 0);
+        EXPECT_EQ(ch.formSet.GetGroup(15)->GetEntryCount(), 0u);
+        EXPECT_EQ(ch.formSet.GetGroup(15)->GetNodeChunkCount(), 0u);
     }
 }

@@ -447,6 +447,65 @@ TEST_F(ItemEventTest, ItemsLetGoOfTheirLiveCopiesAfterOthersWereDeleted)
     EXPECT_TRUE(set->IsFormListed(fresh));
 }
 
+// Past a handful of copies the form set's receivers and the handled-form index are looked up
+// rather than walked: copies deleted in a scattered order take their items along while the
+// deletion is dispatched, every copy left is still listed, indexed and heard, a deleted one is
+// neither, and the tree going leaves the form set's receivers as they were before it.
+TEST_F(ItemEventTest, ManyCopiesDeletedInAnyOrderLeaveTheOthersIndexedAndHeard)
+{
+    constexpr uint16_t kCopies = 60;
+    std::vector<zccForm*> copies;
+    for (uint16_t c = 1; c <= kCopies; ++c) {
+        copies.push_back(fvtest::FormMLWorld::AddForm(set, "W2", c));
+        ASSERT_NE(copies.back(), nullptr);
+    }
+    auto receivers = [&] {
+        size_t entries = 0;
+        for (uint16_t type = kccEventFirstType; type <= kccEventLastType; ++type)
+            if (const zccEventReceiverGroup* group = set->GetDispatcher().GetGroup(type))
+                entries += group->GetEntryCount();
+        return entries;
+    };
+    zpError e(0);
+    manager.reset();
+    const size_t before = receivers();
+    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(Count("Employees"), size_t(kCopies));
+    const std::vector<const zccFormBase*> listed(copies.begin(), copies.end());
+    std::vector<bool> gone(kCopies, false);
+    size_t left = kCopies;
+    for (uint16_t step = 0; step < 45; ++step) {
+        const uint16_t at = uint16_t((step * 37 + 11) % kCopies);
+        if (gone[at])
+            continue;
+        copies[at]->Delete(e);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        gone[at] = true;
+        --left;
+        if (step % 9 != 0)
+            continue;
+        ASSERT_EQ(Count("Employees"), left);
+        for (uint16_t i = 0; i < kCopies; ++i) {
+            EXPECT_EQ(set->IsFormListed(listed[i]), !gone[i]) << "copy " << i + 1;
+            const std::vector<zinInterviewItem*> items = manager->ItemsHandling(copies[i]);
+            EXPECT_EQ(items.empty(), gone[i]) << "copy " << i + 1;
+            if (gone[i])
+                continue;
+            for (zinInterviewItem* item : items) {
+                const uint32_t heard = item->GetEventHandler().GetEventsTaken();
+                SetRow(copies[i], "SSN", 0, std::to_string(100000000 + step * 100 + i).c_str());
+                EXPECT_GT(item->GetEventHandler().GetEventsTaken(), heard) << "copy " << i + 1;
+            }
+        }
+    }
+    manager.reset();
+    EXPECT_EQ(receivers(), before);
+    for (uint16_t i = 0; i < kCopies; ++i)
+        if (!gone[i])
+            SetRow(copies[i], "SSN", 0, "987654321");
+}
+
 TEST_F(ItemEventTest, ATitleChangeOfAFormTheItemDoesNotTakeItsTitleFromNeverArrives)
 {
     zccForm* w3 = fvtest::FormMLWorld::AddForm(set, "W3", 0);
