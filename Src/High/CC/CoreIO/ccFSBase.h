@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Src/High/CC/CoreIO/ccPtrSet.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pMovALst.h"
@@ -163,7 +164,7 @@ private:
     uint32_t mLastFormNumber = 0;
     zpMoveableArrayList mFormsByNumber;
     // The forms in the lists: a form that is not in them is passed over at once.
-    std::unordered_set<const zccFormBase*> mListed;
+    zccPointerSet mListed;
     std::unordered_set<zccFormBase*> mLinkOwners;
     // Form id and UUID text to the first such form, made on a miss and checked on each hit.
     mutable std::unordered_map<std::string, zccFormBase*> mByUUIDText;
