@@ -367,6 +367,31 @@ void zccFormSetBase::RenumberForm(zpError& rError, zccFormBase* form, uint16_t c
 
 zccFormBase* zccFormSetBase::FindFormByNumber(uint32_t number) const
 {
+    // A load asks for each new form's own number, past the last one listed: no search for that.
+    // Otherwise the list's own bisection, in line.
+    if (mFormsByNumber.GetSortedFlag()) {
+        const uint16_t count = mFormsByNumber.GetCount();
+        const zccFormBase* last = count != 0 ? AsForm(mFormsByNumber.GetAt(static_cast<uint16_t>(count - 1))) : nullptr;
+        if (last != nullptr && last->GetFormNumber() < number)
+            return nullptr;
+        int32_t low = 0;
+        int32_t high = int32_t(count) - 1;
+        while (low <= high) {
+            const int32_t middle = (low + high) / 2;
+            zccFormBase* form = AsForm(mFormsByNumber.GetAt(static_cast<uint16_t>(middle)));
+            if (form == nullptr)
+                break;  // not a list this search knows: the list's own search below
+            const uint32_t at = form->GetFormNumber();
+            if (at == number)
+                return form;
+            if (at < number)
+                low = middle + 1;
+            else
+                high = middle - 1;
+        }
+        if (low > high)
+            return nullptr;
+    }
     return AsForm(mFormsByNumber.Find(&number, &zccFormBase::CompareByNumberKey));
 }
 

@@ -979,6 +979,15 @@ __attribute__((noinline)) uint16_t ExpandUniversalFast(const uint8_t* in, uint32
             return kCxErrCorrupt;
         const uint8_t* from = op - offset;
         if (reinterpret_cast<uintptr_t>(op) + length + 15 <= reinterpret_cast<uintptr_t>(outEnd)) {
+            // Most matches are short and near: a wide load over bytes just
+            // stored byte by byte waits for the stores, single bytes do not.
+            if (length <= 3) {
+                op[0] = from[0];
+                op[1] = from[1];
+                op[2] = from[2];
+                op += length;
+                continue;
+            }
             // Source and target are offset >= length apart: whole 16-byte
             // moves give the length's bytes right, whatever they write past it.
             Copy16(op, from);

@@ -8,9 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 template <typename T>
 class zpPointerTable {
+    // Slots are raw memory, copied as bytes when the table grows.
+    static_assert(std::is_trivially_copyable_v<T>);
+
 public:
     zpPointerTable() = default;
     ~zpPointerTable() { Clear(); }

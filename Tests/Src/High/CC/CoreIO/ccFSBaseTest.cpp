@@ -420,3 +420,44 @@ TEST(FormSetBaseTest, FindingByIdAndCopyAnswersAsAWalk)
     fs.Add("W2", 1);
     agree("added again");
 }
+
+// Finding a form by its number answers as a walk does: forms added out of number order, numbers
+// past the last, before the first and in the gaps, after deletes, and in a list left unsorted.
+TEST(FormSetBaseTest, FindingByNumberAnswersAsAWalk)
+{
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "AB");
+    std::vector<TestForm*> forms;
+    for (uint32_t number : {5u, 1u, 9u, 3u, 12u, 7u, 20u, 13u}) {
+        auto* form = new TestForm(&fs);
+        form->SetFormID(zctFormID("W2"));
+        form->SetCopyNumber(static_cast<uint16_t>(forms.size() + 1));
+        form->SetFormNumber(number);
+        zpError err(0);
+        fs.AddForm(err, form);
+        ASSERT_EQ(err.GetCode(), 0);
+        forms.push_back(form);
+    }
+    auto walk = [&](uint32_t number) -> zccFormBase* {
+        for (uint16_t i = 0; i < fs.GetFormCount(); ++i)
+            if (fs.GetFormAt(i)->GetFormNumber() == number)
+                return fs.GetFormAt(i);
+        return nullptr;
+    };
+    auto agree = [&](const char* step) {
+        for (uint32_t number = 0; number <= 25; ++number)
+            EXPECT_EQ(fs.FindFormByNumber(number), walk(number)) << step << ": " << number;
+        EXPECT_EQ(fs.FindFormByNumber(0xFFFFFFFFu), nullptr) << step;
+    };
+    agree("added");
+    zpError err(0);
+    for (size_t k : {size_t(6), size_t(1), size_t(4)}) {  // the last, the first, one between
+        forms[k]->Delete(err);
+        ASSERT_EQ(err.GetCode(), 0);
+        agree("deleted");
+    }
+    fs.MarkFormListsUnsorted(false, true);
+    agree("unsorted");
+    ASSERT_EQ(fs.ResortFormLists().GetCode(), 0);
+    agree("sorted again");
+}

@@ -878,3 +878,35 @@ TEST(CxExpand, LongMatchTokensMatchTheBitwiseReading)
         }
     }
 }
+
+// Chains of the shortest matches (lengths 2 and 3) from right behind, the source ending where the
+// match starts or overlapping bytes the match before made, between single literals, with the output
+// ending on every byte near the end: the reader copies these byte by byte.
+TEST(CxExpand, ShortNearMatchesMatchTheBitwiseReading)
+{
+    for (unsigned length : {2u, 3u}) {
+        for (unsigned offset : {length, length + 1, 4u, 5u, 7u}) {
+            for (unsigned literalsBetween : {0u, 1u, 2u}) {
+                Bits b;
+                b.Put(4, 3);
+                for (unsigned k = 0; k < 8; ++k)
+                    b.Bit(0).Put(0x61 + k, 8);
+                uint32_t total = 8;
+                for (int round = 0; round < 40; ++round) {
+                    for (unsigned k = 0; k < literalsBetween; ++k)
+                        b.Bit(0).Put(0x30 + round + k, 8);
+                    b.Bit(1).Universal(length - 2);
+                    if (length > 2)
+                        b.Universal(0);
+                    b.Put(offset, 8);
+                    total += literalsBetween + length;
+                }
+                const std::string what = "length " + std::to_string(length) + " offset " + std::to_string(offset) +
+                                         " literals " + std::to_string(literalsBetween);
+                const Bytes bytes = FinishAndCompare(b, what);
+                for (uint32_t room = total - 20; room <= total + 2; ++room)
+                    ExpectSameAsReference(bytes, static_cast<uint16_t>(room), what + " room " + std::to_string(room));
+            }
+        }
+    }
+}
