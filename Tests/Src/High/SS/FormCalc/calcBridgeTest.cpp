@@ -3,6 +3,9 @@
 // configuration from the templates and the library look-up.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +37,32 @@
 #include "System/src/ApiBus.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+
+// Every throw in the process is counted, so a test can tell an answer given
+// without one. Sanitizer runtimes hook the same function: no count there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FV_NO_THROW_COUNT 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define FV_NO_THROW_COUNT 1
+#endif
+
+namespace {
+std::atomic<int> gThrows{0};
+}
+
+#ifndef FV_NO_THROW_COUNT
+extern "C" [[noreturn]] void __cxa_throw(void* thrown, void* type, void (*destroy)(void*))
+{
+    using Throw = void (*)(void*, void*, void (*)(void*));
+    static const Throw real = reinterpret_cast<Throw>(::dlsym(RTLD_NEXT, "__cxa_throw"));
+    ++gThrows;
+    real(thrown, type, destroy);
+    __builtin_unreachable();
+}
+#endif
 
 namespace {
 
@@ -901,6 +930,79 @@ TEST_F(CalcBridgeSuite, TheConfiguredFolderComesFirstAndNoCandidateAnswersEmpty)
         setenv("GISTDLLPATH", keep.c_str(), 1);
     EXPECT_EQ(configured.rfind(folder.string(), 0), 0u) << configured;
     EXPECT_EQ(none, "");
+}
+
+// A start without the gist library is common and logs its absence each time;
+// it is told through answers, with no exception thrown on the way, while a
+// start with a library that cannot be used still fails by exception.
+TEST(CalcEngineStart, WithoutTheGistLibraryLogsTheAbsenceAndThrowsNothing)
+{
+    const char* saved = std::getenv("GISTDLLPATH");
+    const std::string keep = saved ? saved : "";
+    unsetenv("GISTDLLPATH");
+    std::string& option = zctGetGlobalOptions()->mLibraryFolder;
+    const std::string previous = option;
+    option.clear();
+    FormMLWorld world({FormSetTemplate("S2017OTI", 41,
+                                       Strings("OTIQKN") + R"(<compressed id="5014">types one</compressed>
+              <compressedList id="5016"><text>&lt;Nodes/&gt;</text></compressedList>)",
+                                       true)});
+    ILogger* before = Vmo::ApiBus::Unregister<ILogger>();
+    Logger logger;
+    Vmo::ApiBus::Register<ILogger>(&logger);
+    const auto start = [&] {
+        logger.lines.clear();
+        zpError error(0);
+        zCalcErrorList errors(1, 0, 0);
+        const int throws = gThrows;
+        {
+            zCalcQueue queue(error, world.GetList(), &errors);
+            EXPECT_TRUE(error.IsOK()) << error.GetCode();
+            EXPECT_EQ(queue.GetCalcBridge()->GetEngine(), nullptr);
+        }
+        return gThrows - throws;
+    };
+    const std::string absent = "ERROR QKN.Calc.SharedLib Error trying to use Gists from shared library: No shared "
+                               "library found.";
+    const std::vector<std::string> expected = {
+        "DEBUG  Initing Calcs using SharedMemory.", absent, absent,
+        "ERROR  Calc engine not created, code 12000: Error trying to use Gists from shared library: No shared "
+        "library found."};
+    for (int turn = 0; turn < 2; ++turn) {
+        const int throws = start();
+        EXPECT_EQ(Matching(logger.lines, "SharedMemory"), std::vector<std::string>{expected[0]}) << turn;
+        EXPECT_EQ(Matching(logger.lines, "ERROR"), std::vector<std::string>(expected.begin() + 1, expected.end()))
+            << turn;
+#ifndef FV_NO_THROW_COUNT
+        EXPECT_EQ(throws, 0) << turn;
+#endif
+    }
+    // A library file that cannot be loaded is a fault, not an absence: thrown, and told as before.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("fv-gist-bad-" + std::to_string(::getpid()));
+    const std::filesystem::path file = folder / "Gist_libs" / "win-x86" / "Gist.dll";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "not a library";
+    ::chmod(file.c_str(), 0600);
+    setenv("GISTDLLPATH", folder.c_str(), 1);
+    const int throws = start();
+    std::filesystem::remove_all(folder);
+    if (saved)
+        setenv("GISTDLLPATH", keep.c_str(), 1);
+    else
+        unsetenv("GISTDLLPATH");
+    option = previous;
+    const std::vector<std::string> failed = Matching(logger.lines, "Calc engine not created, code 12000: Cannot load");
+    EXPECT_EQ(failed.size(), 1u);
+    EXPECT_TRUE(Matching(logger.lines, "No shared library found").empty());
+#ifndef FV_NO_THROW_COUNT
+    EXPECT_GT(throws, 0);
+#else
+    (void)throws;
+#endif
+    Vmo::ApiBus::Unregister<ILogger>();
+    if (before != nullptr)
+        Vmo::ApiBus::Register<ILogger>(before);
 }
 
 TEST(CalcEngineIds, GeneratedIdentifiersAreVersion4Texts)
