@@ -300,6 +300,18 @@ std::string ErrorText(const zpError& error)
     return out.str();
 }
 
+// A trusted library file (0600) of those bytes where the provider looks below
+// the folder it makes; gives the folder.
+std::filesystem::path LibraryFolder(const std::string& name, const std::string& bytes)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()));
+    const std::filesystem::path file = folder / "Gist_libs" / "win-x86" / "Gist.dll";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << bytes;
+    ::chmod(file.c_str(), 0600);
+    return folder;
+}
+
 class CalcBridgeSuite : public fvtest::FormMLSuite {
 protected:
     static void SetUpTestSuite()
@@ -888,12 +900,7 @@ TEST_F(CalcBridgeSuite, TheLibraryProviderAnswersOnlyAnAbsoluteTrustedFile)
     vkrSharedLibFilenameProvider provider;
     setenv("GISTDLLPATH", "relative/folder", 1);
     const std::string relative = provider.GetFilename();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("fv-gist-" + std::to_string(::getpid()));
-    const std::filesystem::path file = folder / "Gist_libs" / "win-x86" / "Gist.dll";
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << "x";
-    ::chmod(file.c_str(), 0600);
+    const std::filesystem::path folder = LibraryFolder("fv-gist-", "x");
     setenv("GISTDLLPATH", folder.c_str(), 1);
     const std::string found = provider.GetFilename();
     std::filesystem::remove_all(folder);
@@ -911,12 +918,7 @@ TEST_F(CalcBridgeSuite, TheConfiguredFolderComesFirstAndNoCandidateAnswersEmpty)
     const char* saved = std::getenv("GISTDLLPATH");
     const std::string keep = saved ? saved : "";
     unsetenv("GISTDLLPATH");
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("fv-gist-options-" + std::to_string(::getpid()));
-    const std::filesystem::path file = folder / "Gist_libs" / "win-x86" / "Gist.dll";
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << "x";
-    ::chmod(file.c_str(), 0600);
+    const std::filesystem::path folder = LibraryFolder("fv-gist-options-", "x");
     std::string& option = zctGetGlobalOptions()->mLibraryFolder;
     const std::string previous = option;
     vkrSharedLibFilenameProvider provider;
@@ -970,20 +972,16 @@ TEST(CalcEngineStart, WithoutTheGistLibraryLogsTheAbsenceAndThrowsNothing)
         "library found."};
     for (int turn = 0; turn < 2; ++turn) {
         const int throws = start();
-        EXPECT_EQ(Matching(logger.lines, "SharedMemory"), std::vector<std::string>{expected[0]}) << turn;
-        EXPECT_EQ(Matching(logger.lines, "ERROR"), std::vector<std::string>(expected.begin() + 1, expected.end()))
-            << turn;
+        // The whole log of the start, as it was when the absence was thrown.
+        EXPECT_EQ(logger.lines, expected) << turn;
 #ifndef FV_NO_THROW_COUNT
         EXPECT_EQ(throws, 0) << turn;
+#else
+        (void)throws;
 #endif
     }
     // A library file that cannot be loaded is a fault, not an absence: thrown, and told as before.
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("fv-gist-bad-" + std::to_string(::getpid()));
-    const std::filesystem::path file = folder / "Gist_libs" / "win-x86" / "Gist.dll";
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << "not a library";
-    ::chmod(file.c_str(), 0600);
+    const std::filesystem::path folder = LibraryFolder("fv-gist-bad-", "not a library");
     setenv("GISTDLLPATH", folder.c_str(), 1);
     const int throws = start();
     std::filesystem::remove_all(folder);
