@@ -313,7 +313,12 @@ CalcBridge::CalcBridge(zccEntityList* entityList)
 {
     mLogger = FindLogger();
     try {
-        InitCalcEngine();
+        // No gist library is an answer, not an exception: every start without one meets it.
+        const std::string absence = InitCalcEngine();
+        if (!absence.empty()) {
+            LogError(std::string("Calc engine not created, code 12000: ") + absence);
+            mEngine = nullptr;
+        }
     } catch (const Vmo::ComponentFrameworkException& e) {
         LogError("Calc engine not created, code " + std::to_string(e.GetErrorCode()) + ": " + e.Describe());
         mEngine = nullptr;
@@ -345,7 +350,7 @@ void CalcBridge::LogError(const std::string& message) const
         mLogger->Error(message, std::string());
 }
 
-void CalcBridge::InitCalcEngine()
+std::string CalcBridge::InitCalcEngine()
 {
     qkn::CalcEngineMgr::DestroyInstance();
     if (Vmo::ApiBus::TryResolve<qkn::SharedLibFilenameProvider>() == nullptr) {
@@ -364,10 +369,14 @@ void CalcBridge::InitCalcEngine()
     if (say)
         mLogger->Debug("Initing Calcs using SharedMemory.", std::string());
     // Templates with engine content get the engine (or the installed stand-in); others only a stand-in.
-    mEngine = config.HasContent() ? qkn::CalcEngineMgr::GetInstance(config, mEngineLogger.get(), uuids)
+    std::string absence;
+    mEngine = config.HasContent() ? qkn::CalcEngineMgr::GetInstance(config, mEngineLogger.get(), uuids, absence)
                                   : qkn::CalcEngineMgr::CreateInstance(config, mEngineLogger.get(), uuids);
+    if (!absence.empty())
+        return absence;
     if (say)
         mLogger->Debug("Finished Initing Calcs using SharedMemory.", std::string());
+    return absence;
 }
 
 void CalcBridge::AddExternalCodeRead(const std::string& key) { mReads.insert(key); }

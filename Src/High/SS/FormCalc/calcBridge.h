@@ -143,7 +143,8 @@ public:
     static IterationIndexes BuildIterationIndexes();
 
 private:
-    void InitCalcEngine();
+    // Empty once made; else why the gist library is absent (no engine then).
+    std::string InitCalcEngine();
     void LogError(const std::string& message) const;
 
     bool mRequested = false;

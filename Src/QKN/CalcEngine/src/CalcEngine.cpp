@@ -65,17 +65,20 @@ void CalcEngine::AddDerivedGistDefinition(const std::string& text)
     LoadDerivedGistDefinition(text, GistDefinitionParser::GetInstance(), mHandle->GetGistDefinitions());
 }
 
-void CalcEngine::LoadGraph(const std::string& xml)
+bool CalcEngine::LoadGraph(const std::string& xml, std::string& absence)
 {
     if (!mLibraryGists) {
-        GistMgr& gists = GistMgr::GetInstance();
-        const int32_t count = gists.GetNumberOfGists();
+        GistMgr* gists = GistMgr::TryGetInstance(absence);
+        if (gists == nullptr)
+            return false;
+        const int32_t count = gists->GetNumberOfGists();
         for (int32_t i = 0; i < count; ++i)
-            LoadBaseGistDefinition(gists.GetGistDefinition(i), GistDefinitionParser::GetInstance(),
+            LoadBaseGistDefinition(gists->GetGistDefinition(i), GistDefinitionParser::GetInstance(),
                                    mHandle->GetGistDefinitions());
         mLibraryGists = true;
     }
     mHandle->LoadFrom(xml);
+    return true;
 }
 
 std::set<std::string> CalcEngine::CalculationIds(const IdSet& outputs) const

@@ -30,7 +30,9 @@ public:
 
     // Loading, before CompleteSetup.
     void AddDerivedGistDefinition(const std::string& text);
-    void LoadGraph(const std::string& xml);
+    // False, nothing loaded and the reason in absence, when no gist library
+    // was found (an answer each start without one meets); other faults throw.
+    [[nodiscard]] bool LoadGraph(const std::string& xml, std::string& absence);
     void LoadCalcConfiguration(const std::string& xml) { mHandle->LoadCalcConfiguration(xml); }
     void LoadOutputElementTypes(const std::string& xml) { mHandle->LoadOutputElementTypes(xml); }
     void LoadElementTypes(const std::string& xml) { mHandle->LoadElementTypes(xml); }

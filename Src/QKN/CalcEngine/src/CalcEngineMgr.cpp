@@ -182,9 +182,26 @@ CalcEngineMgr::CalcEngineMgr(CalcEngineConfig& config, qknLogging::IQKNLogger* l
                              std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids)
     : mUuids(std::move(uuids))
 {
+    std::string absence;
+    Start(config, logger, absence);
+    if (!absence.empty())
+        throw SharedLibLoader::CannotLoadSharedLibException(absence);
+}
+
+CalcEngineMgr::CalcEngineMgr(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
+                             std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids, std::string& absence)
+    : mUuids(std::move(uuids))
+{
+    absence.clear();
+    Start(config, logger, absence);
+}
+
+void CalcEngineMgr::Start(CalcEngineConfig& config, qknLogging::IQKNLogger* logger, std::string& absence)
+{
     // Every failure is logged before it passes on, so a dead engine leaves a trace.
+    bool read = false;
     try {
-        ReadConfiguration(config, logger);
+        read = ReadConfiguration(config, logger, absence);
     } catch (const std::exception& e) {
         mEngines.clear();
         SharedLibLoader::LogError(e.what());
@@ -194,11 +211,16 @@ CalcEngineMgr::CalcEngineMgr(CalcEngineConfig& config, qknLogging::IQKNLogger* l
         SharedLibLoader::LogError("Non CalcEngine exception caught while intializing CalcEngine");
         throw;
     }
+    if (read)
+        return;
+    mEngines.clear();
+    SharedLibLoader::LogError(absence);
 }
 
 CalcEngineMgr::~CalcEngineMgr() = default;
 
-void CalcEngineMgr::ReadConfiguration(CalcEngineConfig& config, qknLogging::IQKNLogger* logger)
+bool CalcEngineMgr::ReadConfiguration(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
+                                      std::string& absence)
 {
     using C = CalcEngineConfig;
     config.FirstContent();
@@ -215,11 +237,12 @@ void CalcEngineMgr::ReadConfiguration(CalcEngineConfig& config, qknLogging::IQKN
         CalcEngine& engine = *slot;
         EachText(config, &C::FirstDerivedGistDefinition, &C::DerivedGistDefinitionsDone, &C::GetDerivedGistDefinition,
                  &C::NextDerivedGistDefinition, [&](const std::string& text) { engine.AddDerivedGistDefinition(text); });
-        EachText(config, &C::FirstCalcGraph, &C::CalcGraphsDone, &C::GetCalcGraph, &C::NextCalcGraph,
-                 [&](const std::string& text) {
-                     CheckGraphParses(text);
-                     engine.LoadGraph(text);
-                 });
+        for (config.FirstCalcGraph(); !config.CalcGraphsDone(); config.NextCalcGraph()) {
+            const std::string text = config.GetCalcGraph();
+            CheckGraphParses(text);
+            if (!engine.LoadGraph(text, absence))
+                return false;
+        }
         EachText(config, &C::FirstCalcConfig, &C::CalcConfigsDone, &C::GetCalcConfig, &C::NextCalcConfig,
                  [&](const std::string& text) { engine.LoadCalcConfiguration(text); });
         // The MeF data types are the output element types; the MeF constants type the inputs and constants.
@@ -236,12 +259,15 @@ void CalcEngineMgr::ReadConfiguration(CalcEngineConfig& config, qknLogging::IQKN
         engine.CompleteSetup();
         config.NextContent();
     }
+    return true;
 }
 
 void CalcEngineMgr::Reload(CalcEngineConfig& config, qknLogging::IQKNLogger* logger)
 {
     mEngines.clear();
-    ReadConfiguration(config, logger);
+    std::string absence;
+    if (!ReadConfiguration(config, logger, absence))
+        throw SharedLibLoader::CannotLoadSharedLibException(absence);
 }
 
 std::string CalcEngineMgr::RequestKey(const std::string& agency, const std::string& taxYear) const
@@ -325,6 +351,20 @@ CalcEngineMgr* CalcEngineMgr::GetInstance(CalcEngineConfig& config, qknLogging::
     if (!gInstance)
         gInstance = gFactory ? gFactory(config, logger, std::move(uuids))
                              : std::make_unique<CalcEngineMgr>(config, logger, std::move(uuids));
+    return gInstance.get();
+}
+
+CalcEngineMgr* CalcEngineMgr::GetInstance(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
+                                          std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids, std::string& absence)
+{
+    absence.clear();
+    if (!gInstance && gFactory)
+        gInstance = gFactory(config, logger, std::move(uuids));
+    if (!gInstance) {
+        auto made = std::make_unique<CalcEngineMgr>(config, logger, std::move(uuids), absence);
+        if (absence.empty())
+            gInstance = std::move(made);
+    }
     return gInstance.get();
 }
 

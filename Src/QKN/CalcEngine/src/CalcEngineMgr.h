@@ -92,6 +92,10 @@ public:
     // logged and passes on, and no engine stays.
     CalcEngineMgr(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
                   std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids);
+    // As above, but a start without the gist library is an answer, logged the
+    // same: the text the other throws in absence, and no engines.
+    CalcEngineMgr(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
+                  std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids, std::string& absence);
     virtual ~CalcEngineMgr();
     CalcEngineMgr(const CalcEngineMgr&) = delete;
     CalcEngineMgr& operator=(const CalcEngineMgr&) = delete;
@@ -121,6 +125,10 @@ public:
     // The existing manager, else one made by the installed factory or, without one, here.
     static CalcEngineMgr* GetInstance(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
                                       std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids);
+    // As above, but a manager made here without the gist library is no
+    // manager: null, the reason in absence; the factory's exceptions pass.
+    static CalcEngineMgr* GetInstance(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
+                                      std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids, std::string& absence);
     static void DestroyInstance();
     // The existing manager or null.
     static CalcEngineMgr* GetInstance();
@@ -136,7 +144,10 @@ protected:
 
 private:
     std::string RequestKey(const std::string& agency, const std::string& taxYear) const;
-    void ReadConfiguration(CalcEngineConfig& config, qknLogging::IQKNLogger* logger);
+    // False, the reason in absence, when the gist library is not there.
+    bool ReadConfiguration(CalcEngineConfig& config, qknLogging::IQKNLogger* logger, std::string& absence);
+    // ReadConfiguration with every failure logged; a throw leaves no engines.
+    void Start(CalcEngineConfig& config, qknLogging::IQKNLogger* logger, std::string& absence);
 
     std::map<std::string, std::unique_ptr<CalcEngine>> mEngines;
     std::set<std::string> mTaxYears;

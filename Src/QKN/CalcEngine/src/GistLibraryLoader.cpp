@@ -59,6 +59,13 @@ bool IsGistLibraryLoaded()
 
 void LoadGistLibrary()
 {
+    std::string absence;
+    if (!TryLoadGistLibrary(absence))
+        throw SharedLibLoader::CannotLoadSharedLibException(absence);
+}
+
+bool TryLoadGistLibrary(std::string& absence)
+{
     ClearGistLibraryTable();
     std::string path;
     if (SharedLibFilenameProvider* registered = GetRegisteredSharedLibFilenameProvider()) {
@@ -77,7 +84,8 @@ void LoadGistLibrary()
     }
     if (path.empty()) {
         SharedLibLoader::LogError(NO_LIBRARY);
-        throw SharedLibLoader::CannotLoadSharedLibException(NO_LIBRARY);
+        absence = NO_LIBRARY;
+        return false;
     }
     EntryTable table;
     SharedLibLoader::Handle module = nullptr;
@@ -125,6 +133,7 @@ void LoadGistLibrary()
     text << "Using Gists from shared library. filename=" << path << ", interface version=" << interfaceVersion
          << ", shared library Gist version=" << gistVersion << ", application VKR version=2017.2.1.";
     SharedLibLoader::LogInfo(text.str());
+    return true;
 }
 
 int32_t Gist_InitializeGistLibrary()

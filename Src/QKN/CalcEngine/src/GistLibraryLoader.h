@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace qkn {
 
@@ -18,6 +19,10 @@ class SharedLibFilenameProvider;
 
 // Throws the loader's and the version check's exceptions.
 void LoadGistLibrary();
+// As LoadGistLibrary, but no library file found is an answer: false, with
+// the text LoadGistLibrary throws in absence (logged all the same). A start
+// without the library meets this every time, so it builds no exception.
+bool TryLoadGistLibrary(std::string& absence);
 // Whether every entry point is resolved.
 bool IsGistLibraryLoaded();
 // Empties the table (tests, and every failed load).

@@ -2,6 +2,7 @@
 
 #include "Src/QKN/CalcEngine/src/GistLibraryLoader.h"
 #include "Src/QKN/CalcEngine/src/GistValueRecords.h"
+#include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
 
 #include <cstdlib>
 #include <memory>
@@ -93,20 +94,30 @@ std::string TextOf(const char* text)
 
 } // namespace
 
-GistMgr::GistMgr()
-{
-    Gist_InitializeGistLibrary();
-    qkn::LoadGistLibrary();
-}
+// Made only once the library has loaded.
+GistMgr::GistMgr() = default;
 
 GistMgr::~GistMgr() = default;
 
 GistMgr& GistMgr::GetInstance()
 {
-    static std::unique_ptr<GistMgr> instance;
-    if (!instance)
-        instance.reset(new GistMgr());
+    std::string absence;
+    GistMgr* instance = TryGetInstance(absence);
+    if (instance == nullptr)
+        throw SharedLibLoader::CannotLoadSharedLibException(absence);
     return *instance;
+}
+
+GistMgr* GistMgr::TryGetInstance(std::string& absence)
+{
+    static std::unique_ptr<GistMgr> instance;
+    if (!instance) {
+        Gist_InitializeGistLibrary();
+        if (!qkn::TryLoadGistLibrary(absence))
+            return nullptr;
+        instance.reset(new GistMgr());
+    }
+    return instance.get();
 }
 
 int32_t GistMgr::GetNumberOfGists()

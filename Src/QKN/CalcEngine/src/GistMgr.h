@@ -66,6 +66,9 @@ public:
 
     // Created (and the library loaded) on first use; a failing load keeps no instance.
     static GistMgr& GetInstance();
+    // As GetInstance, but no library file found is an answer: null, with the
+    // text GetInstance throws in absence; other failures throw as there.
+    static GistMgr* TryGetInstance(std::string& absence);
 
     int32_t GetNumberOfGists();
     std::string GetGistDefinition(int32_t index);

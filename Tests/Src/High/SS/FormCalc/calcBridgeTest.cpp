@@ -3,6 +3,9 @@
 // configuration from the templates and the library look-up.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +37,32 @@
 #include "System/src/ApiBus.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+
+// Every throw in the process is counted, so a test can tell an answer given
+// without one. Sanitizer runtimes hook the same function: no count there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FV_NO_THROW_COUNT 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define FV_NO_THROW_COUNT 1
+#endif
+
+namespace {
+std::atomic<int> gThrows{0};
+}
+
+#ifndef FV_NO_THROW_COUNT
+extern "C" [[noreturn]] void __cxa_throw(void* thrown, void* type, void (*destroy)(void*))
+{
+    using Throw = void (*)(void*, void*, void (*)(void*));
+    static const Throw real = reinterpret_cast<Throw>(::dlsym(RTLD_NEXT, "__cxa_throw"));
+    ++gThrows;
+    real(thrown, type, destroy);
+    __builtin_unreachable();
+}
+#endif
 
 namespace {
 
@@ -269,6 +298,18 @@ std::string ErrorText(const zpError& error)
     std::ostringstream out;
     error.Print(out, "\n");
     return out.str();
+}
+
+// A trusted library file (0600) of those bytes where the provider looks below
+// the folder it makes; gives the folder.
+std::filesystem::path LibraryFolder(const std::string& name, const std::string& bytes)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()));
+    const std::filesystem::path file = folder / "Gist_libs" / "win-x86" / "Gist.dll";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << bytes;
+    ::chmod(file.c_str(), 0600);
+    return folder;
 }
 
 class CalcBridgeSuite : public fvtest::FormMLSuite {
@@ -859,12 +900,7 @@ TEST_F(CalcBridgeSuite, TheLibraryProviderAnswersOnlyAnAbsoluteTrustedFile)
     vkrSharedLibFilenameProvider provider;
     setenv("GISTDLLPATH", "relative/folder", 1);
     const std::string relative = provider.GetFilename();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("fv-gist-" + std::to_string(::getpid()));
-    const std::filesystem::path file = folder / "Gist_libs" / "win-x86" / "Gist.dll";
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << "x";
-    ::chmod(file.c_str(), 0600);
+    const std::filesystem::path folder = LibraryFolder("fv-gist-", "x");
     setenv("GISTDLLPATH", folder.c_str(), 1);
     const std::string found = provider.GetFilename();
     std::filesystem::remove_all(folder);
@@ -882,12 +918,7 @@ TEST_F(CalcBridgeSuite, TheConfiguredFolderComesFirstAndNoCandidateAnswersEmpty)
     const char* saved = std::getenv("GISTDLLPATH");
     const std::string keep = saved ? saved : "";
     unsetenv("GISTDLLPATH");
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("fv-gist-options-" + std::to_string(::getpid()));
-    const std::filesystem::path file = folder / "Gist_libs" / "win-x86" / "Gist.dll";
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << "x";
-    ::chmod(file.c_str(), 0600);
+    const std::filesystem::path folder = LibraryFolder("fv-gist-options-", "x");
     std::string& option = zctGetGlobalOptions()->mLibraryFolder;
     const std::string previous = option;
     vkrSharedLibFilenameProvider provider;
@@ -901,6 +932,75 @@ TEST_F(CalcBridgeSuite, TheConfiguredFolderComesFirstAndNoCandidateAnswersEmpty)
         setenv("GISTDLLPATH", keep.c_str(), 1);
     EXPECT_EQ(configured.rfind(folder.string(), 0), 0u) << configured;
     EXPECT_EQ(none, "");
+}
+
+// A start without the gist library is common and logs its absence each time;
+// it is told through answers, with no exception thrown on the way, while a
+// start with a library that cannot be used still fails by exception.
+TEST(CalcEngineStart, WithoutTheGistLibraryLogsTheAbsenceAndThrowsNothing)
+{
+    const char* saved = std::getenv("GISTDLLPATH");
+    const std::string keep = saved ? saved : "";
+    unsetenv("GISTDLLPATH");
+    std::string& option = zctGetGlobalOptions()->mLibraryFolder;
+    const std::string previous = option;
+    option.clear();
+    FormMLWorld world({FormSetTemplate("S2017OTI", 41,
+                                       Strings("OTIQKN") + R"(<compressed id="5014">types one</compressed>
+              <compressedList id="5016"><text>&lt;Nodes/&gt;</text></compressedList>)",
+                                       true)});
+    ILogger* before = Vmo::ApiBus::Unregister<ILogger>();
+    Logger logger;
+    Vmo::ApiBus::Register<ILogger>(&logger);
+    const auto start = [&] {
+        logger.lines.clear();
+        zpError error(0);
+        zCalcErrorList errors(1, 0, 0);
+        const int throws = gThrows;
+        {
+            zCalcQueue queue(error, world.GetList(), &errors);
+            EXPECT_TRUE(error.IsOK()) << error.GetCode();
+            EXPECT_EQ(queue.GetCalcBridge()->GetEngine(), nullptr);
+        }
+        return gThrows - throws;
+    };
+    const std::string absent = "ERROR QKN.Calc.SharedLib Error trying to use Gists from shared library: No shared "
+                               "library found.";
+    const std::vector<std::string> expected = {
+        "DEBUG  Initing Calcs using SharedMemory.", absent, absent,
+        "ERROR  Calc engine not created, code 12000: Error trying to use Gists from shared library: No shared "
+        "library found."};
+    for (int turn = 0; turn < 2; ++turn) {
+        const int throws = start();
+        // The whole log of the start, as it was when the absence was thrown.
+        EXPECT_EQ(logger.lines, expected) << turn;
+#ifndef FV_NO_THROW_COUNT
+        EXPECT_EQ(throws, 0) << turn;
+#else
+        (void)throws;
+#endif
+    }
+    // A library file that cannot be loaded is a fault, not an absence: thrown, and told as before.
+    const std::filesystem::path folder = LibraryFolder("fv-gist-bad-", "not a library");
+    setenv("GISTDLLPATH", folder.c_str(), 1);
+    const int throws = start();
+    std::filesystem::remove_all(folder);
+    if (saved)
+        setenv("GISTDLLPATH", keep.c_str(), 1);
+    else
+        unsetenv("GISTDLLPATH");
+    option = previous;
+    const std::vector<std::string> failed = Matching(logger.lines, "Calc engine not created, code 12000: Cannot load");
+    EXPECT_EQ(failed.size(), 1u);
+    EXPECT_TRUE(Matching(logger.lines, "No shared library found").empty());
+#ifndef FV_NO_THROW_COUNT
+    EXPECT_GT(throws, 0);
+#else
+    (void)throws;
+#endif
+    Vmo::ApiBus::Unregister<ILogger>();
+    if (before != nullptr)
+        Vmo::ApiBus::Register<ILogger>(before);
 }
 
 TEST(CalcEngineIds, GeneratedIdentifiersAreVersion4Texts)

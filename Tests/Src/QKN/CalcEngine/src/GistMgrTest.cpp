@@ -91,6 +91,16 @@ TEST(GistLibraryLoader, NoPathOrRelativePathIsNoLibrary)
                   std::string::npos)
             << scope.logger.lines.back();
         EXPECT_FALSE(qkn::IsGistLibraryLoaded());
+        // Asked for an answer, the same absence comes back, logged the same, with nothing thrown.
+        const std::vector<std::string> thrown = scope.logger.lines;
+        scope.logger.lines.clear();
+        std::string absence;
+        EXPECT_FALSE(qkn::TryLoadGistLibrary(absence));
+        EXPECT_EQ(absence, NO_LIBRARY);
+        // The two throwing calls above logged the same lines each.
+        ASSERT_EQ(thrown.size() % 2, 0u);
+        EXPECT_EQ(scope.logger.lines, std::vector<std::string>(thrown.begin() + thrown.size() / 2, thrown.end()));
+        EXPECT_FALSE(qkn::IsGistLibraryLoaded());
     }
 }
 
