@@ -173,5 +173,7 @@ private:
     std::unordered_set<zccFormBase*> mLinkOwners;
     // Form id and UUID text to the first such form, made on a miss and checked on each hit.
     mutable std::unordered_map<std::string, zccFormBase*> mByUUIDText;
+    // Where FindForm last found a form in the id-and-copy list; only a first place to look.
+    mutable uint32_t mLastFoundPlace = 0;
     bool mLinkOwnersKnown = true;
 };
