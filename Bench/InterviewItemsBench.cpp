@@ -82,10 +82,9 @@ int main(int argc, char** argv)
                                benchratio::PerUnitRatio(runs, "BM_BuildItemTree/20000", 20000, "BM_BuildItemTree/2000",
                                                         2000),
                                1.2,
-                               "by profile shares the build is about 1.2x a copy and the teardown about 1.9x; what "
-                               "grows is memory-bound: each item's form found by a binary search over 20,000 cold "
-                               "forms, the topic index's name look-ups and casts of cold objects, then the C library's "
-                               "fast-bin consolidation over the items' small pieces and each form's own receivers");
+                               "what still grows is memory-bound: the look-ups in each form's own receivers, the C library's "
+                               "fast-bin consolidation over the items' small pieces, two passes over the tree that touch "
+                               "every cold item once more, the casts of address expansion and the listed-forms check");
         benchratio::PrintRatio("item of the last copy's field, 20,000 over 2,000",
                                benchratio::PerUnitRatio(runs, "BM_ItemForFieldOfLastCopy/20000", 1,
                                                         "BM_ItemForFieldOfLastCopy/2000", 1),

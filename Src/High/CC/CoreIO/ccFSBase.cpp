@@ -301,16 +301,31 @@ zccFormBase* zccFormSetBase::FindForm(const char formID[8], uint16_t copyNumber)
     // Every field write finds its form: the sorted list is searched here in line, in the list's
     // own order (id bytes, then copy number; the list holds each pair once).
     if (mForms.GetSortedFlag()) {
+        const uint32_t count = mForms.GetCount();
+        // Callers walking the copies of a form ask for the same copy again or for the next one:
+        // the place last found and the one after it are tried before a search over cold forms.
+        // The list holds each pair once, so a match there is the form a search would find.
+        const uint32_t last = mLastFoundPlace.load(std::memory_order_relaxed);
+        for (uint32_t at = last; at < count && at <= last + 1u; ++at) {
+            const zccFormBase* form = AsForm(mForms.GetAt(static_cast<uint16_t>(at)));
+            if (form != nullptr && form->GetCopyNumber() == copyNumber &&
+                std::memcmp(form->GetFormID().GetChars(), formID, 8) == 0) {
+                mLastFoundPlace.store(at, std::memory_order_relaxed);
+                return AsForm(mForms.GetAt(static_cast<uint16_t>(at)));
+            }
+        }
         uint32_t low = 0;
-        uint32_t high = mForms.GetCount();
+        uint32_t high = count;
         while (low < high) {
             const uint32_t middle = (low + high) / 2;
             const zccFormBase* form = AsForm(mForms.GetAt(static_cast<uint16_t>(middle)));
             if (form == nullptr)
                 break;  // not a list this search knows: the list's own search below
             const int r = std::memcmp(form->GetFormID().GetChars(), formID, 8);
-            if (r == 0 && form->GetCopyNumber() == copyNumber)
+            if (r == 0 && form->GetCopyNumber() == copyNumber) {
+                mLastFoundPlace.store(middle, std::memory_order_relaxed);
                 return AsForm(mForms.GetAt(static_cast<uint16_t>(middle)));
+            }
             if (r < 0 || (r == 0 && form->GetCopyNumber() < copyNumber))
                 low = middle + 1;
             else

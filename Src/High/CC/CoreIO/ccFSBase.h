@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <atomic>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -173,5 +174,7 @@ private:
     std::unordered_set<zccFormBase*> mLinkOwners;
     // Form id and UUID text to the first such form, made on a miss and checked on each hit.
     mutable std::unordered_map<std::string, zccFormBase*> mByUUIDText;
+    // Where FindForm last found a form in the id-and-copy list; only a first place to look.
+    mutable std::atomic<uint32_t> mLastFoundPlace{0};
     bool mLinkOwnersKnown = true;
 };

@@ -85,7 +85,7 @@ zinInterviewItem::zinInterviewItem(zpError& rError, zinInterviewItem* parent, co
         return;
     }
     const uint32_t kindCode = mManager->GetKindCode();
-    rError = header.GetName(mTopic);
+    rError = mManager->ShareTopicName(header.GetNameText(), mTopic);
     UpdateSignature(rError);
     if (rError.IsError())
         return;

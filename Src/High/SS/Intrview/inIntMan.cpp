@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <string_view>
 
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
@@ -700,6 +701,23 @@ std::vector<zinInterviewItem*> zinInterviewItemManager::ItemsHandling(const zccF
     std::vector<zinInterviewItem*> out;
     mHandledIndex.ForEach(form, [&out](zinInterviewItem* item) { out.push_back(item); });
     return out;
+}
+
+zpError zinInterviewItemManager::ShareTopicName(const char* text, zpString& out)
+{
+    auto at = mTopicNames.find(std::string_view(text));
+    if (at == mTopicNames.end()) {
+        zpString fresh;
+        if (zpError assigned = fresh.Assign(text); assigned.IsError())
+            return assigned;
+        try {
+            at = mTopicNames.emplace(text, std::move(fresh)).first;
+        } catch (const std::bad_alloc&) {
+            return out.Assign(text);  // a private copy does as well
+        }
+    }
+    out = at->second;
+    return zpError(0);
 }
 
 // ---- what frames need of the tree

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,9 @@ public:
     void RegisterHandledForm(const zccForm* form, zinInterviewItem* item);
     void UnregisterHandledForm(const zccForm* form, const zinInterviewItem* item);
     std::vector<zinInterviewItem*> ItemsHandling(const zccForm* form) const;
+    // Gives out the manager's one block for a topic name's text: the items of a topic share it,
+    // so walks comparing names read one warm text instead of one string per item.
+    zpError ShareTopicName(const char* text, zpString& out);
 
     // What frames and positions need of the tree.
     void GetItemName(const zouOutlineItem* item, zpString& out) const override;
@@ -167,6 +171,8 @@ private:
     // By form: a tree adds one pair or two for every copy.
     zpPointerTable<zinInterviewItem*> mHandledIndex;
     bool mHandledIndexComplete = true;
+    // Topic name texts handed to items, by text.
+    std::map<std::string, zpString, std::less<>> mTopicNames;
     // Set while the tree goes as a whole: its items leave the index all at once.
     bool mTearingDown = false;
 };

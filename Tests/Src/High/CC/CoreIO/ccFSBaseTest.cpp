@@ -461,3 +461,64 @@ TEST(FormSetBaseTest, FindingByNumberAnswersAsAWalk)
     ASSERT_EQ(fs.ResortFormLists().GetCode(), 0);
     agree("sorted again");
 }
+
+// The place of the last form found is tried first; whatever happened to the list since, the
+// answer is the one a walk gives: the same copy again, the next, one before, one missing, after
+// the form found was deleted or renumbered, after forms before it went, and with the place
+// past the end of a list that shrank.
+TEST(FormSetBaseTest, ARememberedPlaceAnswersAsAFreshSearch)
+{
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "AB");
+    std::vector<TestForm*> copies;
+    fs.Add("A", 0);
+    for (uint16_t copy = 1; copy <= 12; ++copy)
+        copies.push_back(fs.Add("W2", copy));
+    fs.Add("ZZ", 0);
+    auto walk = [&](const char* text, uint16_t copy) -> zccFormBase* {
+        for (uint16_t i = 0; i < fs.GetFormCount(); ++i) {
+            zccFormBase* form = fs.GetFormAt(i);
+            if (form->GetFormID() == zctFormID(text) && form->GetCopyNumber() == copy)
+                return form;
+        }
+        return nullptr;
+    };
+    auto ask = [&](const char* step, const char* text, uint16_t copy) {
+        EXPECT_EQ(fs.FindForm(zctFormID(text).GetChars(), copy), walk(text, copy)) << step << ": " << text << " "
+                                                                                     << copy;
+    };
+    // Around copy: itself twice, the next, the one before, then the neighbours of the list.
+    auto around = [&](const char* step, uint16_t copy) {
+        for (uint16_t c : {copy, copy, uint16_t(copy + 1), uint16_t(copy - 1), uint16_t(copy + 2)})
+            ask(step, "W2", c);
+        ask(step, "ZZ", 0);
+        ask(step, "A", 0);
+        ask(step, "W2", 0);
+        ask(step, "W2", copy);
+    };
+    zpError err(0);
+    for (uint16_t c = 1; c <= 13; ++c)
+        ask("in order", "W2", c);
+    ask("the place before a deletion", "W2", 6);
+    copies[5]->Delete(err);  // the copy just found
+    ASSERT_EQ(err.GetCode(), 0);
+    around("the form found deleted", 6);
+    ask("the place before a deletion before it", "W2", 9);
+    copies[1]->Delete(err);  // copy 2: every place after it moves back
+    ASSERT_EQ(err.GetCode(), 0);
+    around("a form before it deleted", 9);
+    fs.RenumberForm(err, copies[8], 6);  // 9 takes the number 6 gave up
+    ASSERT_EQ(err.GetCode(), 0);
+    around("the form found renumbered", 9);
+    around("its new number", 6);
+    fs.Add("W2", 9);
+    fs.Add("W2", 2);
+    around("copies added again", 9);
+    around("copies added again", 2);
+    ask("the place at the end", "W2", 12);
+    for (size_t k : {size_t(11), size_t(10), size_t(9)})
+        copies[k]->Delete(err);
+    ASSERT_EQ(err.GetCode(), 0);
+    around("the place past the end", 12);
+    around("the last copy left", 9);
+}

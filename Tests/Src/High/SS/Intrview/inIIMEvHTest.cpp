@@ -506,6 +506,50 @@ TEST_F(ItemEventTest, ManyCopiesDeletedInAnyOrderLeaveTheOthersIndexedAndHeard)
             SetRow(copies[i], "SSN", 0, "987654321");
 }
 
+// The items of one topic read one text for its name: made with the tree or for a new copy
+// later, it stays whole while items of it go, and a topic seen first after the tree was built
+// gets its own.
+TEST_F(ItemEventTest, ItemsOfATopicShareOneNameThatOutlivesAnyOfThem)
+{
+    std::vector<zccForm*> copies;
+    for (uint16_t c = 1; c <= 3; ++c)
+        copies.push_back(fvtest::FormMLWorld::AddForm(set, "W2", c));
+    zpError e(0);
+    manager.reset();
+    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    auto items = [&](const char* topic) {
+        std::vector<zinInterviewItem*> out;
+        zpError collected(0);
+        manager->CollectItemsByTopicAddress(collected, topic, out);
+        EXPECT_TRUE(collected.IsOK()) << Printed(collected);
+        return out;
+    };
+    std::vector<zinInterviewItem*> employees = items("Employees");
+    ASSERT_EQ(employees.size(), 3u);
+    const char* shared = employees.front()->GetTopicAddress().GetText();
+    for (zinInterviewItem* item : employees)
+        EXPECT_EQ(item->GetTopicAddress().GetText(), shared);
+    copies[0]->Delete(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(items("Employees").size(), 2u);
+    copies.push_back(fvtest::FormMLWorld::AddForm(set, "W2", 4));
+    employees = items("Employees");
+    bool newCopysItem = false;
+    for (zinInterviewItem* item : employees) {
+        EXPECT_STREQ(item->GetTopicAddress().GetText(), "Employees");
+        EXPECT_EQ(item->GetTopicAddress().GetText(), shared) << "the new copy's item too";
+        newCopysItem = newCopysItem || item->GetForm(e) == copies.back();
+    }
+    EXPECT_TRUE(newCopysItem);
+    ASSERT_TRUE(items("Rows").empty());
+    SetRow(copies[1], "ROWA", 2, "Dana");
+    const std::vector<zinInterviewItem*> rows = items("Rows");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_STREQ(rows.front()->GetTopicAddress().GetText(), "Rows");
+    EXPECT_STREQ(employees.back()->GetTopicAddress().GetText(), "Employees");
+}
+
 TEST_F(ItemEventTest, ATitleChangeOfAFormTheItemDoesNotTakeItsTitleFromNeverArrives)
 {
     zccForm* w3 = fvtest::FormMLWorld::AddForm(set, "W3", 0);
