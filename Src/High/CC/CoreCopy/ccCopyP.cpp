@@ -26,9 +26,26 @@ zccCopyPath::~zccCopyPath()
 
 void zccCopyPath::Clear() noexcept
 {
-    delete[] mNumbers;
+    if (mNumbers != mInline)
+        delete[] mNumbers;
     mNumbers = nullptr;
     mCount = 0;
+}
+
+uint16_t* zccCopyPath::Take(uint32_t count) noexcept
+{
+    // Inline room is free only when the path does not hold its numbers there.
+    if (count <= kInline && mNumbers != mInline)
+        return mInline;
+    return new (std::nothrow) uint16_t[count];
+}
+
+void zccCopyPath::Adopt(uint16_t* numbers, uint16_t count) noexcept
+{
+    if (mNumbers != numbers)
+        Clear();
+    mNumbers = numbers;
+    mCount = count;
 }
 
 uint16_t zccCopyPath::GetAt(uint16_t index) const noexcept
@@ -40,15 +57,17 @@ zpError zccCopyPath::Append(uint16_t number)
 {
     if (mCount == 0xFFFF)
         return Coded(6, __LINE__, "a copy path cannot grow further");
-    auto* numbers = new (std::nothrow) uint16_t[mCount + 1u];
+    if (mNumbers == mInline && mCount < kInline) {
+        mInline[mCount++] = number;
+        return 0;
+    }
+    uint16_t* numbers = Take(mCount + 1u);
     if (numbers == nullptr)
         return Coded(3, __LINE__, "no memory for a copy path");
     for (uint16_t i = 0; i < mCount; ++i)
         numbers[i] = mNumbers[i];
     numbers[mCount] = number;
-    delete[] mNumbers;
-    mNumbers = numbers;
-    ++mCount;
+    Adopt(numbers, static_cast<uint16_t>(mCount + 1u));
     return 0;
 }
 
@@ -72,15 +91,14 @@ zpError zccCopyPath::Assign(const zccCopyPath& other, uint16_t extra)
         return 0;
     if (count > 0xFFFF)
         return Coded(6, __LINE__, "a copy path cannot grow further");
-    auto* numbers = new (std::nothrow) uint16_t[count];
+    uint16_t* numbers = Take(count);
     if (numbers == nullptr)
         return Coded(3, __LINE__, "no memory for a copy path");
     for (uint16_t i = 0; i < other.mCount; ++i)
         numbers[i] = other.mNumbers[i];
     if (extra != 0)
         numbers[count - 1] = extra;
-    mNumbers = numbers;
-    mCount = static_cast<uint16_t>(count);
+    Adopt(numbers, static_cast<uint16_t>(count));
     return 0;
 }
 
@@ -116,13 +134,12 @@ zpError zccCopyPath::BuildFromForm(const zccFormBase* form)
     }
     if (collected == 0)
         return 0;
-    auto* numbers = new (std::nothrow) uint16_t[collected];
+    uint16_t* numbers = Take(collected);
     if (numbers == nullptr)
         return Coded(3, __LINE__, "no memory for a copy path");
     for (uint16_t i = 0; i < collected; ++i)
         numbers[i] = innermostFirst[collected - 1 - i];
-    mNumbers = numbers;
-    mCount = collected;
+    Adopt(numbers, collected);
     return 0;
 }
 
@@ -186,7 +203,7 @@ void zccCopyPath::Read(zpError& rError, zosStream& in)
     }
     if (count == 0)
         return;
-    auto* numbers = new (std::nothrow) uint16_t[count];
+    uint16_t* numbers = Take(count);
     if (numbers == nullptr) {
         rError = Coded(3, __LINE__, "no memory for a copy path");
         return;
@@ -198,9 +215,9 @@ void zccCopyPath::Read(zpError& rError, zosStream& in)
     }
     rError = in.GetStatus();
     if (rError.IsError()) {
-        delete[] numbers;
+        if (numbers != mInline)
+            delete[] numbers;
         return;
     }
-    mNumbers = numbers;
-    mCount = count;
+    Adopt(numbers, count);
 }

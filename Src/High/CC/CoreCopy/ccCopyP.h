@@ -53,7 +53,17 @@ public:
 private:
     void Clear() noexcept;
     int Order(const zccCopyPath& other) const noexcept;
+    // Room for count numbers: the inline ones when they fit, else a new block
+    // (null without memory). The path's own numbers are not copied.
+    uint16_t* Take(uint32_t count) noexcept;
+    // The numbers into place: a block from Take becomes the path's own.
+    void Adopt(uint16_t* numbers, uint16_t count) noexcept;
+
+    // Every loaded form builds one: paths of up to three numbers (nearly all)
+    // live in the path itself, beside the count.
+    static constexpr uint16_t kInline = 3;
 
     uint16_t mCount = 0;
-    uint16_t* mNumbers = nullptr;
+    uint16_t mInline[kInline] = {};
+    uint16_t* mNumbers = nullptr;  // mInline, a block of its own, or null when empty
 };

@@ -258,13 +258,21 @@ void zccFieldMap::Skip(zpError& rError, zosStreamProcessor& in)
     uint16_t n = 0;
     if (!ReadHead(rError, in, n) || n == 0)
         return;
-    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[kEntrySize * n]);
-    if (!bytes) {
-        rError = Coded(3, __LINE__, "no memory to skip the field id map");
-        return;
+    // Only a map stored plain lands in the buffer: every loaded form skips one,
+    // so a map of usual size goes through the stack.
+    uint8_t local[4096];
+    std::unique_ptr<uint8_t[]> bytes;
+    uint8_t* into = local;
+    if (kEntrySize * n > sizeof local) {
+        bytes.reset(new (std::nothrow) uint8_t[kEntrySize * n]);
+        if (!bytes) {
+            rError = Coded(3, __LINE__, "no memory to skip the field id map");
+            return;
+        }
+        into = bytes.get();
     }
     // The entries are dropped: a compressed block is passed over unexpanded.
-    zosCompressedBlock block(kEntrySize * n, bytes.get());
+    zosCompressedBlock block(kEntrySize * n, into);
     rError = block.GetStatus();
     if (rError.IsOK())
         rError = block.Skip(in);

@@ -31,15 +31,16 @@ zpError WriteText(zosStream& out, const std::string& text)
     return out.GetStatus();
 }
 
-zpError ReadText(zosStream& in, std::string& text)
+// The stored characters into buffer (room for 255); length 0 for none.
+zpError ReadChars(zosStream& in, char* buffer, uint8_t& length)
 {
-    text.clear();
-    uint8_t length = 0;
+    length = 0;
     in >> length;
     zpError error = in.GetStatus();
-    if (error.IsError() || length == 0)
+    if (error.IsError() || length == 0) {
+        length = 0;
         return error;
-    char buffer[256];
+    }
     zosRawBlock block;
     block.length = length;
     block.data = buffer;
@@ -47,6 +48,15 @@ zpError ReadText(zosStream& in, std::string& text)
     error = in.GetStatus();
     if (error.IsOK() && block.length != length)
         error = Coded(zosStream::kTruncatedValue, __LINE__, "a UUID text is cut short");
+    return error;
+}
+
+zpError ReadText(zosStream& in, std::string& text)
+{
+    text.clear();
+    char buffer[256];
+    uint8_t length = 0;
+    zpError error = ReadChars(in, buffer, length);
     if (error.IsOK())
         text.assign(buffer, length);
     return error;
@@ -129,11 +139,11 @@ struct UUIDClasses {
 };
 constexpr UUIDClasses kUUIDClasses;
 
-bool IsCanonicalUUIDText(const std::string& text)
+bool IsCanonicalUUIDText(const char* chars, size_t size)
 {
-    if (text.size() != 36)
+    if (size != 36)
         return false;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(chars);
     if (p[8] != '-' || p[13] != '-' || p[18] != '-' || p[23] != '-')
         return false;
     bool digits = true;
@@ -141,6 +151,8 @@ bool IsCanonicalUUIDText(const std::string& text)
         digits &= kUUIDClasses.digit[p[i]] || i == 8 || i == 13 || i == 18 || i == 23;
     return digits;
 }
+
+bool IsCanonicalUUIDText(const std::string& text) { return IsCanonicalUUIDText(text.data(), text.size()); }
 
 } // namespace
 
@@ -187,15 +199,17 @@ zpError zccPersistentUUIDBase::Store(zosStream& out)
 zpError zccPersistentUUIDBase::Load(zosStream& in, uint16_t& keep)
 {
     keep = 0;
-    std::string stored;
-    zpError error = ReadText(in, stored);
+    char chars[256];
+    uint8_t length = 0;
+    zpError error = ReadChars(in, chars, length);
     if (error.IsError())
         return error;
-    // Every stored text was written canonical: it is taken as it is, without a copy.
-    if (IsCanonicalUUIDText(stored)) {
-        mText = std::move(stored);
+    // Every stored text was written canonical: it goes over the text held (a form's
+    // own fresh one, of the same length), with no text made on the way.
+    if (IsCanonicalUUIDText(chars, length)) {
+        mText.assign(chars, length);
     } else {
-        std::string text = NormalizeUUIDText(error, stored);
+        std::string text = NormalizeUUIDText(error, std::string(chars, length));
         if (error.IsError())
             return error;
         mText = std::move(text);
@@ -231,6 +245,12 @@ zccPersistentFormUUID::zccPersistentFormUUID(zpError& rError, zccFormBase* form,
     : zccPersistentUUIDBase(rError, form)
 {
     SetText(text);
+}
+
+zccPersistentFormUUID::zccPersistentFormUUID(zpError& rError, zccFormBase* form, std::string&& text)
+    : zccPersistentUUIDBase(rError, form)
+{
+    SetText(std::move(text));
 }
 
 const zccPersistentClassRecord* zccPersistentFormUUID::GetClassRecord() const

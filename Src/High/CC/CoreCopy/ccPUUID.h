@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 
@@ -35,6 +36,7 @@ public:
     const std::string& GetText() const noexcept { return mText; }
     // Stored unchecked.
     void SetText(const std::string& text) { mText = text; }
+    void SetText(std::string&& text) { mText = std::move(text); }
 
 private:
     std::string mText;
@@ -66,6 +68,8 @@ public:
     zccPersistentFormUUID() = default;
     zccPersistentFormUUID(zpError& rError, zccFormBase* form) : zccPersistentUUIDBase(rError, form) {}
     zccPersistentFormUUID(zpError& rError, zccFormBase* form, const std::string& text);
+    // Takes the text over.
+    zccPersistentFormUUID(zpError& rError, zccFormBase* form, std::string&& text);
     uint16_t GetClassID() const override { return kClassID; }
     const zccPersistentClassRecord* GetClassRecord() const override;
 };

@@ -821,7 +821,7 @@ void zccValueForm::SetFormUUID(zpError& rError, const std::string& text)
 {
     if (rError.IsError())
         return;
-    const std::string normal = NormalizeUUIDText(rError, text);
+    std::string normal = NormalizeUUIDText(rError, text);
     if (rError.IsError())
         return;
     SetUUIDText(normal);
@@ -829,7 +829,8 @@ void zccValueForm::SetFormUUID(zpError& rError, const std::string& text)
         object->SetText(normal);
         return;
     }
-    auto* object = new (std::nothrow) zccPersistentFormUUID(rError, this, normal);
+    // The object takes the text itself: the form holds its own copy already.
+    auto* object = new (std::nothrow) zccPersistentFormUUID(rError, this, std::move(normal));
     if (object == nullptr)
         rError = Coded(3, __LINE__, "no memory for a form UUID");
     else if (rError.IsError())

@@ -14,6 +14,7 @@
 #include <new>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32LogFile.h"
@@ -178,6 +179,47 @@ zosPath FolderPath(const std::string& text, unsigned line)
     return path;
 }
 
+// A malloc block of the expansions and its size. Freeing a data file's plain bytes
+// after a conversion had freed its forms made the allocator merge every small
+// block the forms left: the block an expansion made is kept for the next one
+// instead (until Terminate or Reset), unless it is very large.
+struct KeptBlock {
+    uint8_t* block = nullptr;
+    size_t capacity = 0;
+};
+constexpr size_t kKeptBlockLimit = size_t(64) << 20;
+KeptBlock gSpareBlock;  // free for the next expansion
+KeptBlock gLentBlock;   // out in the plain bytes of a run
+
+// The spare block when it holds capacity bytes; null when a new one is wanted.
+KeptBlock TakeSpareBlock(size_t capacity)
+{
+    if (gSpareBlock.block == nullptr || gSpareBlock.capacity < capacity)
+        return {};
+    return std::exchange(gSpareBlock, KeptBlock{});
+}
+
+// A lent block back from its plain bytes: the larger of it and the spare stays.
+void ReturnLentBlock(void* owner)
+{
+    if (owner != gLentBlock.block) {
+        std::free(owner);
+        return;
+    }
+    KeptBlock back = std::exchange(gLentBlock, KeptBlock{});
+    if (back.capacity > kKeptBlockLimit || (gSpareBlock.block != nullptr && gSpareBlock.capacity >= back.capacity)) {
+        std::free(back.block);
+        return;
+    }
+    std::free(gSpareBlock.block);
+    gSpareBlock = back;
+}
+
+void FreeKeptBlocks()
+{
+    std::free(std::exchange(gSpareBlock, KeptBlock{}).block);
+}
+
 // The bytes of the run's input in one block, with whatever owns them.
 class PlainBytes {
 public:
@@ -186,6 +228,15 @@ public:
     static PlainBytes Adopted(uint8_t* block, size_t size)
     {
         return PlainBytes(block, [](void* owner) { std::free(owner); }, block, size);
+    }
+    // A block of the expansions (capacity bytes from malloc): kept for the next
+    // one when it is given back, freed when another is out already.
+    static PlainBytes Lent(uint8_t* block, size_t capacity, size_t size)
+    {
+        if (gLentBlock.block != nullptr)
+            return Adopted(block, size);
+        gLentBlock = {block, capacity};
+        return PlainBytes(block, ReturnLentBlock, block, size);
     }
     // The data of a stored return's buffer, which goes with it.
     static PlainBytes Of(std::unique_ptr<zosExpandableBuffer> buffer)
@@ -263,7 +314,11 @@ PlainBytes Expand(uint32_t length, const uint8_t* bytes)
     constexpr size_t kHintLimit = size_t(1) << 28;
     const size_t hint = ExpandedLengthHint(length, bytes, std::min<size_t>(kHintLimit, 256 * size_t(length)));
     size_t capacity = hint + kStep;
-    std::unique_ptr<uint8_t, void (*)(void*)> block(static_cast<uint8_t*>(std::malloc(capacity)), std::free);
+    const KeptBlock spare = TakeSpareBlock(capacity);
+    if (spare.block != nullptr)
+        capacity = spare.capacity;
+    std::unique_ptr<uint8_t, void (*)(void*)> block(
+        spare.block != nullptr ? spare.block : static_cast<uint8_t*>(std::malloc(capacity)), std::free);
     if (!block)
         throw std::bad_alloc();
     size_t size = 0;
@@ -289,7 +344,7 @@ PlainBytes Expand(uint32_t length, const uint8_t* bytes)
         zpError failed = status.IsError() ? status : zpError(zpExceptionBase(119, kThisFile, __LINE__, true));
         Facade::Raise(failed, __LINE__);
     }
-    return PlainBytes::Adopted(block.release(), size);
+    return PlainBytes::Lent(block.release(), capacity, size);
 }
 
 // A new input memory stream (the caller's) over the decrypted data; null for no bytes.
@@ -805,6 +860,7 @@ uint16_t zfeEFConversionFacade::Terminate()
                 delete engine;
             }
             zosCompressedBlock::EndSession();
+            FreeKeptBlocks();
             stopped = zfeFormEngine::TerminateXMLPlatform();
             zfeFormEngine::ResetValueGlobals();
         } catch (...) {
@@ -822,6 +878,7 @@ void zfeEFConversionFacade::Reset()
 {
     const bool hadGenerator = gGenerator != nullptr;
     ReleaseGenerator();
+    FreeKeptBlocks();
     zfeFormEngine::ResetValueGlobals();
     if (hadGenerator)
         gGenerator = std::make_unique<zfeXMLPDFGenerator>(gFormEngine);

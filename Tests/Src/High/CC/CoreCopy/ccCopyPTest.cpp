@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,12 @@
 namespace {
 
 void Fill(zccCopyPath& path, std::initializer_list<uint16_t> numbers)
+{
+    for (uint16_t n : numbers)
+        ASSERT_TRUE(path.Append(n).IsOK());
+}
+
+void Fill(zccCopyPath& path, const std::vector<uint16_t>& numbers)
 {
     for (uint16_t n : numbers)
         ASSERT_TRUE(path.Append(n).IsOK());
@@ -162,3 +169,67 @@ TEST(CopyPathTest, BinaryRoundTrip)
 }
 
 } // namespace
+
+// Short paths keep their numbers inside the path, longer ones in a block: every
+// step across that line keeps the numbers, whichever storage they come from.
+TEST(CopyPathTest, NumbersSurviveMovesBetweenInlineAndBlock)
+{
+    zccCopyPath path;
+    for (uint16_t n = 1; n <= 6; ++n) {
+        ASSERT_TRUE(path.Append(uint16_t(10 * n)).IsOK());
+        ASSERT_EQ(path.GetCount(), n);
+        for (uint16_t i = 0; i < n; ++i)
+            EXPECT_EQ(path.GetAt(i), 10 * (i + 1)) << "after " << n << " appended";
+    }
+    // Onto itself with one more, then shorter sources over a long path and back.
+    ASSERT_TRUE(path.Assign(path, 70).IsOK());
+    EXPECT_EQ(path.GetCount(), 7);
+    EXPECT_EQ(path.GetAt(6), 70);
+    struct Case {
+        std::vector<uint16_t> source;
+        uint16_t extra;
+    };
+    const Case cases[] = {{{1, 2}, 3}, {{1, 2, 3}, 0}, {{1, 2, 3}, 4}, {{}, 5}, {{1, 2, 3, 4, 5}, 0}, {{8}, 0}};
+    for (const Case& c : cases) {
+        zccCopyPath source;
+        Fill(source, c.source);
+        ASSERT_TRUE(path.Assign(source, c.extra).IsOK());
+        std::vector<uint16_t> expected = c.source;
+        if (c.extra != 0)
+            expected.push_back(c.extra);
+        ASSERT_EQ(path.GetCount(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(path.GetAt(uint16_t(i)), expected[i]);
+    }
+    // An inline path grown by Append past its room, then cut back below it.
+    zccCopyPath grown;
+    Fill(grown, {4, 5, 6});
+    ASSERT_TRUE(grown.Append(7).IsOK());
+    grown.RemoveLast();
+    grown.RemoveLast();
+    ASSERT_EQ(grown.GetCount(), 2);
+    EXPECT_EQ(grown.GetAt(1), 5);
+    ASSERT_TRUE(grown.Append(9).IsOK());
+    EXPECT_EQ(grown.GetAt(2), 9);
+    zccCopyPath same;
+    Fill(same, {4, 5, 9});
+    EXPECT_TRUE(grown == same);
+}
+
+TEST(CopyPathTest, ReadsOverAHeldPath)
+{
+    for (const char* text : {"3\n1\n2\n3\n", "4\n1\n2\n3\n4\n", "1\n9\n"}) {
+        for (const std::vector<uint16_t>& held : {std::vector<uint16_t>{7, 7}, std::vector<uint16_t>{7, 7, 7, 7, 7}}) {
+            zccCopyPath path;
+            Fill(path, held);
+            std::string stored = text;
+            zosIMStream in(stored.data(), static_cast<uint32_t>(stored.size()), zosStream::kText | zosStream::kInput);
+            zpError err(0);
+            path.Read(err, in);
+            ASSERT_TRUE(err.IsOK()) << text;
+            ASSERT_EQ(path.GetCount(), uint16_t(text[0] - '0')) << text;
+            for (uint16_t i = 0; i < path.GetCount(); ++i)
+                EXPECT_EQ(path.GetAt(i), path.GetCount() == 1 ? 9 : i + 1) << text;
+        }
+    }
+}

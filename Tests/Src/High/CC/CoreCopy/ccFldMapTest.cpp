@@ -250,4 +250,30 @@ TEST(FieldMapTest, BadRecordsFailWithCodes)
     EXPECT_EQ(skip.GetCode(), 510);
 }
 
+// A skipped map stored plain is read through a buffer that lives on the stack up to
+// a size and on the heap past it: either way the skip ends behind the map.
+TEST(FieldMapTest, SkipEndsBehindPlainAndCompressedMapsOfEverySize)
+{
+    for (const bool session : {false, true}) {
+        for (const uint16_t count : {1, 300, 409, 410, 600}) {
+            if (session) {
+                ASSERT_TRUE(zosCompressedBlock::BeginSession().IsOK());
+            }
+            zccFieldMap map;
+            zpError err(0);
+            for (uint16_t n = 1; n <= count; ++n)
+                map.Add(err, Id(("F" + std::to_string(n)).c_str()).c_str(), n);
+            Bytes bytes = Stored(map);
+            const bool compressed = bytes.size() > 3 && bytes[3] == zosCompressedBlock::kCompressedMarker;
+            if (!session) {
+                EXPECT_FALSE(compressed) << count;
+            }
+            bytes.push_back(77);
+            EXPECT_EQ(SkippedTo(bytes), 77) << count << (session ? " compressed" : " plain");
+            if (session)
+                zosCompressedBlock::EndSession();
+        }
+    }
+}
+
 } // namespace

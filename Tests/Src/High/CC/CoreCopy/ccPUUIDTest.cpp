@@ -128,6 +128,42 @@ TEST(UUIDObjectTest, LoadingAnEmptyOrBadText)
     }
 }
 
+// A form's object holds the fresh text it was made with when its stored one is
+// read: the stored text replaces it, canonical as it is or parsed, and a text
+// that fails leaves the held one.
+TEST(UUIDObjectTest, LoadingOverAHeldText)
+{
+    const std::string held = "11111111-2222-4333-8444-555555555555";
+    struct Case {
+        const char* name;
+        Bytes stored;
+        bool ok;
+        std::string text;  // empty: any fresh text
+    };
+    const Case cases[] = {
+        {"canonical", Stored("0e4a5c6b-1d2f-4a3b-9c8d-7e6f5a4b3c2d"), true, "0e4a5c6b-1d2f-4a3b-9c8d-7e6f5a4b3c2d"},
+        {"capitals", Stored("0E4A5C6B-1D2F-4A3B-9C8D-7E6F5A4B3C2D"), true, "0e4a5c6b-1d2f-4a3b-9c8d-7e6f5a4b3c2d"},
+        {"braces", Stored("{0e4a5c6b-1d2f-4a3b-9c8d-7e6f5a4b3c2d}"), true, "0e4a5c6b-1d2f-4a3b-9c8d-7e6f5a4b3c2d"},
+        {"empty", Stored(""), true, ""},
+        {"garbage", Stored("garbage"), false, held},
+        {"cut short", Bytes{36, 'a', 'b'}, false, held},
+    };
+    for (const Case& c : cases) {
+        zccPersistentFormUUID object;
+        object.SetText(held);
+        InStream in(c.stored);
+        uint16_t keep = 7;
+        EXPECT_EQ(object.Load(in.stream, keep).IsOK(), c.ok) << c.name;
+        EXPECT_EQ(keep, c.ok ? 1 : 0) << c.name;
+        if (c.text.empty()) {
+            EXPECT_EQ(object.GetText().size(), 36u) << c.name;
+            EXPECT_NE(object.GetText(), held) << c.name;
+        } else {
+            EXPECT_EQ(object.GetText(), c.text) << c.name;
+        }
+    }
+}
+
 TEST(UUIDObjectTest, AlternateFormsAreRefused)
 {
     zpError err(0);

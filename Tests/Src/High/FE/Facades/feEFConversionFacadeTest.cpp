@@ -351,6 +351,38 @@ TEST_F(EFileFacade, DecompressGivesWhatTheStreamGivesAndItsErrors)
     }
 }
 
+// The block one run expands into is kept for the next: runs of larger and smaller
+// inputs in turn, conversions among them, and a restart each give their own bytes.
+TEST_F(EFileFacade, RunsInTurnGiveTheirOwnPlainBytesWhateverCameBefore)
+{
+    ASSERT_EQ(Start(), 0) << mText;
+    const std::vector<uint8_t> sets = ThreeSets();
+    Results converted;
+    ASSERT_EQ(Run(sets, {{"ConvertAll", "yes"}}, converted), 0);
+    std::vector<std::string> first;
+    for (size_t i = 0; i < converted.Count(); ++i)
+        first.push_back(converted.Bytes(i));
+    converted.Free();
+    for (const size_t n : {size_t(400000), size_t(3), size_t(1300017), size_t(130001), size_t(1300017), size_t(0)}) {
+        if (n == 0) {
+            ASSERT_EQ(Facade::Terminate(), 0);
+            ASSERT_EQ(Start(), 0) << mText;
+            continue;
+        }
+        const std::string packed = Packed(Varied(n));
+        Results r;
+        ASSERT_EQ(Run(std::vector<uint8_t>(packed.begin(), packed.end()), {{"DecompressOnly", "yes"}}, r), 0) << n;
+        ASSERT_EQ(r.Count(), 1u);
+        EXPECT_EQ(r.Bytes(0), Varied(n)) << n;
+        r.Free();
+        ASSERT_EQ(Run(sets, {{"ConvertAll", "yes"}}, converted), 0) << n;
+        ASSERT_EQ(converted.Count(), first.size());
+        for (size_t i = 0; i < first.size(); ++i)
+            EXPECT_EQ(converted.Bytes(i), first[i]) << n;
+        converted.Free();
+    }
+}
+
 // The stored return enciphered as a data file is, with the key in its header.
 std::vector<uint8_t> Enciphered(const std::vector<uint8_t>& packed, const std::string& file)
 {
