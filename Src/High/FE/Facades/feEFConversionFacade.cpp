@@ -11,6 +11,7 @@
 #include <iterator>
 #include <exception>
 #include <iostream>
+#include <mutex>
 #include <new>
 #include <set>
 #include <sstream>
@@ -190,10 +191,13 @@ struct KeptBlock {
 constexpr size_t kKeptBlockLimit = size_t(64) << 20;
 KeptBlock gSpareBlock;  // free for the next expansion
 KeptBlock gLentBlock;   // out in the plain bytes of a run
+// Decompress is open to any thread of a host: the two blocks are shared.
+std::mutex gKeptBlocksMutex;
 
 // The spare block when it holds capacity bytes; null when a new one is wanted.
 KeptBlock TakeSpareBlock(size_t capacity)
 {
+    std::lock_guard<std::mutex> lock(gKeptBlocksMutex);
     if (gSpareBlock.block == nullptr || gSpareBlock.capacity < capacity)
         return {};
     return std::exchange(gSpareBlock, KeptBlock{});
@@ -202,22 +206,28 @@ KeptBlock TakeSpareBlock(size_t capacity)
 // A lent block back from its plain bytes: the larger of it and the spare stays.
 void ReturnLentBlock(void* owner)
 {
-    if (owner != gLentBlock.block) {
-        std::free(owner);
-        return;
+    void* unkept = owner;
+    {
+        std::lock_guard<std::mutex> lock(gKeptBlocksMutex);
+        if (owner == gLentBlock.block) {
+            KeptBlock back = std::exchange(gLentBlock, KeptBlock{});
+            if (back.capacity <= kKeptBlockLimit &&
+                (gSpareBlock.block == nullptr || gSpareBlock.capacity < back.capacity)) {
+                unkept = std::exchange(gSpareBlock, back).block;
+            }
+        }
     }
-    KeptBlock back = std::exchange(gLentBlock, KeptBlock{});
-    if (back.capacity > kKeptBlockLimit || (gSpareBlock.block != nullptr && gSpareBlock.capacity >= back.capacity)) {
-        std::free(back.block);
-        return;
-    }
-    std::free(gSpareBlock.block);
-    gSpareBlock = back;
+    std::free(unkept);
 }
 
 void FreeKeptBlocks()
 {
-    std::free(std::exchange(gSpareBlock, KeptBlock{}).block);
+    KeptBlock spare;
+    {
+        std::lock_guard<std::mutex> lock(gKeptBlocksMutex);
+        spare = std::exchange(gSpareBlock, KeptBlock{});
+    }
+    std::free(spare.block);
 }
 
 // The bytes of the run's input in one block, with whatever owns them.
@@ -233,10 +243,14 @@ public:
     // one when it is given back, freed when another is out already.
     static PlainBytes Lent(uint8_t* block, size_t capacity, size_t size)
     {
-        if (gLentBlock.block != nullptr)
-            return Adopted(block, size);
-        gLentBlock = {block, capacity};
-        return PlainBytes(block, ReturnLentBlock, block, size);
+        {
+            std::lock_guard<std::mutex> lock(gKeptBlocksMutex);
+            if (gLentBlock.block == nullptr) {
+                gLentBlock = {block, capacity};
+                return PlainBytes(block, ReturnLentBlock, block, size);
+            }
+        }
+        return Adopted(block, size);
     }
     // The data of a stored return's buffer, which goes with it.
     static PlainBytes Of(std::unique_ptr<zosExpandableBuffer> buffer)
