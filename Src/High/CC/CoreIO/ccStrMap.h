@@ -63,8 +63,10 @@ private:
     bool TakeEntries(zpError& rError, uint16_t n);
 
     // Nearly every map of a form has a few sections: those keep their offsets in
-    // the map itself, so that reading one allocates nothing.
-    static constexpr uint16_t kInlineEntries = 8;
+    // the map itself, so that reading one allocates nothing. A form's object map
+    // has room for two per attached object, the record UUIDs it leaves out
+    // counted too (a W-2 of the sample employer writes twelve).
+    static constexpr uint16_t kInlineEntries = 16;
 
     uint8_t mMarker;
     uint32_t* mOffsets = nullptr;  // mInline or mHeap's block, null without entries

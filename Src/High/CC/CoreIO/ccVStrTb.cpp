@@ -183,6 +183,56 @@ void zccValueStringTable::ClearBuffers(zpError& rError, uint16_t numberToKeep)
     IndexByNumber();
 }
 
+// ---- the buffer list ----
+
+void zccValueStringTable::BufferList::Reset(StringBuffer& b) noexcept
+{
+    while (b.storage.IsLocked())
+        b.storage.Unlock();
+    b.storage.Free();
+    b.size = 0;
+    b.used = 0;
+    b.data = nullptr;
+    b.freed = 0;
+    b.packedUpTo = 0xFFFFFFFFu;
+    b.lastStart = kUnknownRecord;
+}
+
+zccValueStringTable::StringBuffer* zccValueStringTable::BufferList::Fresh()
+{
+    if (!mHasFirst) {
+        Reset(mFirst);
+        return &mFirst;
+    }
+    mPending.reset(new (std::nothrow) StringBuffer);
+    return mPending.get();
+}
+
+bool zccValueStringTable::BufferList::Append(StringBuffer* fresh)
+{
+    if (fresh == &mFirst && !mHasFirst) {
+        mHasFirst = true;
+        return true;
+    }
+    if (fresh == nullptr || fresh != mPending.get())
+        return false;
+    try {
+        mMore.push_back(std::move(mPending));
+    } catch (...) {
+        mPending.reset();
+        return false;
+    }
+    return true;
+}
+
+void zccValueStringTable::BufferList::clear()
+{
+    mMore.clear();
+    mPending.reset();
+    Reset(mFirst);
+    mHasFirst = false;
+}
+
 // ---- the table ----
 
 zccValueStringTable::zccValueStringTable(uint32_t initialBufferSize, uint32_t bufferGrowth, uint32_t initialSlots,
@@ -200,7 +250,7 @@ zccValueStringTable::~zccValueStringTable()
 void zccValueStringTable::PinAll()
 {
     mPinnedNow = true;
-    for (auto& b : mStrings)
+    for (StringBuffer* b : mStrings)
         if (!b->storage.IsLocked())
             b->data = b->storage.Lock();
     for (HandleBuffer& h : mHandles)
@@ -211,7 +261,7 @@ void zccValueStringTable::PinAll()
 void zccValueStringTable::UnpinAll()
 {
     mPinnedNow = false;
-    for (auto& b : mStrings) {
+    for (StringBuffer* b : mStrings) {
         while (b->storage.IsLocked())
             b->storage.Unlock();
         b->data = nullptr;
@@ -363,16 +413,14 @@ uint16_t zccValueStringTable::AddCountedString(zpError& rError, const char* text
             if (fresh && mStrings.size() >= 65535)
                 break;
             StringBuffer* b = nullptr;
-            std::unique_ptr<StringBuffer> created;
             uint64_t wanted;
             if (fresh) {
-                created.reset(new (std::nothrow) StringBuffer);
-                if (!created)
+                b = mStrings.Fresh();
+                if (b == nullptr)
                     break;
-                b = created.get();
                 wanted = std::max<uint64_t>(mInitialBufferSize, need);
             } else {
-                b = mStrings[i].get();
+                b = mStrings[i];
                 wanted = std::max<uint64_t>(uint64_t(b->size) + mBufferGrowth - std::min(b->freed, b->size + mBufferGrowth),
                                             uint64_t(b->used) - b->freed + need);
             }
@@ -383,15 +431,10 @@ uint16_t zccValueStringTable::AddCountedString(zpError& rError, const char* text
             zpError error(0);
             Reallocate(error, b->storage, static_cast<uint32_t>(wanted), b->data);
             if (error.IsError() || b->data == nullptr)
-                continue;  // skipped; a new one is deleted with created
+                continue;  // skipped; a new one is dropped by the list
             b->size = static_cast<uint32_t>(wanted);
-            if (fresh) {
-                try {
-                    mStrings.push_back(std::move(created));
-                } catch (...) {
-                    break;
-                }
-            }
+            if (fresh && !mStrings.Append(b))
+                break;
             target = b;
             targetNumber = static_cast<uint16_t>(i + 1);
         }
@@ -491,7 +534,7 @@ void zccValueStringTable::CompactAll()
 {
     if (!mPinnedNow)
         PinAll();
-    for (auto& b : mStrings)
+    for (StringBuffer* b : mStrings)
         Compact(*b);
 }
 
@@ -536,7 +579,7 @@ void zccValueStringTable::Store(zpError& rError, zosStream& stream, bool foreign
             error = stream.GetStatus();
             break;
         }
-        for (auto& b : mStrings) {
+        for (StringBuffer* b : mStrings) {
             if (!w32(b->used) || !w32(b->size) || !w32(b->freed)) {
                 error = stream.GetStatus();
                 break;
@@ -630,8 +673,8 @@ void zccValueStringTable::LoadBody(zpError& rError, zosStreamProcessor& processo
     mSlotGrowth = slotGrowth;
     const bool swap = processor.IsSwapping();
     for (uint32_t i = 0; i < bufferCount; ++i) {
-        std::unique_ptr<StringBuffer> b(new (std::nothrow) StringBuffer);
-        if (!b) {
+        StringBuffer* b = mStrings.Fresh();
+        if (b == nullptr) {
             rError = Raise(3, __LINE__);
             return;
         }
@@ -680,9 +723,7 @@ void zccValueStringTable::LoadBody(zpError& rError, zosStreamProcessor& processo
                 pos += static_cast<uint32_t>(strnlen(reinterpret_cast<const char*>(b->data + pos + 2), used - pos - 2)) + 3;
             }
         }
-        try {
-            mStrings.push_back(std::move(b));
-        } catch (...) {
+        if (!mStrings.Append(b)) {
             rError = Raise(3, __LINE__);
             return;
         }

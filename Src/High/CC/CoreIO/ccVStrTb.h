@@ -194,7 +194,7 @@ public:
     uint16_t GetStringBufferCount() const noexcept { return static_cast<uint16_t>(mStrings.size()); }
     const StringBuffer* GetStringBuffer(uint16_t index) const
     {
-        return index < mStrings.size() ? mStrings[index].get() : nullptr;
+        return index < mStrings.size() ? mStrings[index] : nullptr;
     }
 
 private:
@@ -267,8 +267,59 @@ private:
     // sByNumber again from the directory's entries.
     static void IndexByNumber();
 
+    // The text buffers by number less one. Nearly every table (one a form) has a
+    // single buffer: that one lives in the table, with no block for it or its list.
+    class BufferList {
+    public:
+        BufferList() = default;
+        BufferList(const BufferList&) = delete;
+        BufferList& operator=(const BufferList&) = delete;
+
+        size_t size() const noexcept { return mHasFirst ? 1 + mMore.size() : 0; }
+        bool empty() const noexcept { return !mHasFirst; }
+        StringBuffer* operator[](size_t i) const noexcept
+        {
+            return i == 0 ? const_cast<StringBuffer*>(&mFirst) : mMore[i - 1].get();
+        }
+        StringBuffer* back() const noexcept { return (*this)[size() - 1]; }
+        // A buffer without data for the next number, not in the list yet (null
+        // without memory); Append puts it there, a buffer not appended is
+        // dropped at the next Fresh or clear.
+        StringBuffer* Fresh();
+        // Appends what Fresh gave last: false without memory (nothing appended).
+        bool Append(StringBuffer* fresh);
+        // Every buffer goes, its data freed.
+        void clear();
+
+        class Iterator {
+        public:
+            Iterator(const BufferList* list, size_t at) : mList(list), mAt(at) {}
+            StringBuffer* operator*() const noexcept { return (*mList)[mAt]; }
+            Iterator& operator++() noexcept
+            {
+                ++mAt;
+                return *this;
+            }
+            bool operator!=(const Iterator& other) const noexcept { return mAt != other.mAt; }
+
+        private:
+            const BufferList* mList;
+            size_t mAt;
+        };
+        Iterator begin() const noexcept { return Iterator(this, 0); }
+        Iterator end() const noexcept { return Iterator(this, size()); }
+
+    private:
+        static void Reset(StringBuffer& b) noexcept;
+
+        StringBuffer mFirst;
+        bool mHasFirst = false;
+        std::vector<std::unique_ptr<StringBuffer>> mMore;
+        std::unique_ptr<StringBuffer> mPending;  // Fresh's block past the first
+    };
+
     uint32_t mLiveCount = 0;
-    std::vector<std::unique_ptr<StringBuffer>> mStrings;
+    BufferList mStrings;
     uint32_t mInitialBufferSize;
     uint32_t mBufferGrowth;
     HandleBuffer mHandles[kHandleBufferCount];

@@ -66,6 +66,19 @@ zefDataList::Chunk zefDataList::FindOrMake(zpError& rError, uint16_t number, uin
 {
     if (Chunk found = Find(number))
         return found;
+    // A chunk removed before and held by nobody else is made new again: every
+    // record opens a length field and writes it, which would cost a block each.
+    if (mSpare && mSpare.use_count() == 1) {
+        Chunk made = std::move(mSpare);
+        *made = zefDataChunk(number);
+        try {
+            Insert(mChunks, made);
+        } catch (const std::bad_alloc&) {
+            rError = zpError(zpExceptionBase(3, kThisFile, line, false));
+            return nullptr;
+        }
+        return made;
+    }
     try {
         Chunk made = std::make_shared<zefDataChunk>(number);
         Insert(mChunks, made);
@@ -79,6 +92,7 @@ zefDataList::Chunk zefDataList::FindOrMake(zpError& rError, uint16_t number, uin
 void zefDataList::Remove(const Chunk& chunk)
 {
     mChunks.erase(std::remove(mChunks.begin(), mChunks.end(), chunk), mChunks.end());
+    mSpare = chunk;
 }
 
 void zefDataList::WriteIfComplete(zpError& rError, const Chunk& chunk)

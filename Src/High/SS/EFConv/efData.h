@@ -96,4 +96,6 @@ private:
     std::vector<Chunk> mChunks;
     std::vector<Chunk> mWaiting;
     Chunk mRecordChunk;
+    // The chunk removed last; FindOrMake takes it again once nobody else holds it.
+    Chunk mSpare;
 };

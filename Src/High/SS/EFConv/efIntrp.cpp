@@ -52,7 +52,41 @@ zccValue* ValueOf(const zcpOperand& operand)
     return operand.mKind >= kefOperandFormSetIndex ? nullptr : operand.GetValue();
 }
 
+// The block of the address given back last on this thread, freed with the thread.
+struct SpareAddressBlock {
+    void* block = nullptr;
+    ~SpareAddressBlock() { ::operator delete(block); }
+};
+thread_local SpareAddressBlock tSpareAddress;
+
 }  // namespace
+
+void* zefFormAddress::operator new(size_t size)
+{
+    if (size == sizeof(zefFormAddress) && tSpareAddress.block != nullptr)
+        return std::exchange(tSpareAddress.block, nullptr);
+    return ::operator new(size);
+}
+
+void* zefFormAddress::operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void zefFormAddress::operator delete(void* block) noexcept
+{
+    if (block == nullptr)
+        return;
+    if (tSpareAddress.block == nullptr) {
+        tSpareAddress.block = block;
+        return;
+    }
+    ::operator delete(block);
+}
 
 
 zefCodeInterpreter::zefCodeInterpreter(zpError& rError, zefCodeSection* owner)

@@ -11,8 +11,11 @@
 // the object and is checked: an overflow or underflow ends the run.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -39,11 +42,68 @@ enum : uint16_t {
     kefOperandFormAddress = 7,   // payload: an owned zefFormAddress
 };
 
+// The steps of a form address, (form index, copy number) each. Nearly every
+// address has one or two: up to kInline live in the object, more in a block.
+class zefFormSteps {
+public:
+    using Step = std::pair<uint16_t, uint16_t>;
+    static constexpr uint16_t kInline = 4;
+
+    zefFormSteps() = default;
+    zefFormSteps(const zefFormSteps& other) { *this = other; }
+    zefFormSteps& operator=(const zefFormSteps& other)
+    {
+        if (this != &other) {
+            resize(other.mSize);
+            std::copy(other.data(), other.data() + other.mSize, data());
+        }
+        return *this;
+    }
+
+    // n steps, the new ones (0, 0), the kept ones as they were; throws
+    // std::bad_alloc without memory, with nothing changed.
+    void resize(uint16_t n)
+    {
+        if (n > Capacity()) {
+            std::unique_ptr<Step[]> grown(new Step[n]);
+            std::copy(data(), data() + mSize, grown.get());
+            mHeap = std::move(grown);
+            mHeapCapacity = n;
+        }
+        Step* steps = data();
+        for (uint16_t k = mSize; k < n; ++k)
+            steps[k] = Step();
+        mSize = n;
+    }
+    uint16_t size() const noexcept { return mSize; }
+    bool empty() const noexcept { return mSize == 0; }
+    Step& operator[](uint16_t k) noexcept { return data()[k]; }
+    const Step& operator[](uint16_t k) const noexcept { return data()[k]; }
+    const Step& back() const noexcept { return data()[mSize - 1]; }
+    void pop_back() noexcept { --mSize; }
+
+private:
+    uint16_t Capacity() const noexcept { return mHeap ? mHeapCapacity : kInline; }
+    Step* data() noexcept { return mHeap ? mHeap.get() : mInline; }
+    const Step* data() const noexcept { return mHeap ? mHeap.get() : mInline; }
+
+    Step mInline[kInline];
+    std::unique_ptr<Step[]> mHeap;
+    uint16_t mHeapCapacity = 0;
+    uint16_t mSize = 0;
+};
+
 // A form set (the current one unless hasFormSet) and the steps to a form in it.
 struct zefFormAddress {
     uint16_t hasFormSet = 0;
     uint16_t formSetIndex = 0;
-    std::vector<std::pair<uint16_t, uint16_t>> pairs;  // (form index, copy number)
+    zefFormSteps pairs;
+
+    // A program makes and drops an address for nearly every field it reads on
+    // another form: each thread keeps the last block given back for the next.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block) noexcept;
 };
 
 class zefCodeInterpreter : private zcpStackStorage, public zcpCodeInterpreter, public zefProcedureRunner {

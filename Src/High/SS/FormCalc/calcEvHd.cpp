@@ -1,5 +1,7 @@
 #include "Src/High/SS/FormCalc/calcEvHd.h"
 
+#include <algorithm>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -88,7 +90,7 @@ void zCalcEventHandler::NoteRelevancyForm(zccForm* form)
 {
     zctForm* t = form != nullptr && form->GetFormSet() != nullptr ? form->GetFormTemplate() : nullptr;
     if (t != nullptr && !t->GetRelevancyControlledFields().empty())
-        mRelevancyForms.insert(form);
+        mRelevancyForms.push_back(form);
 }
 
 bool zCalcEventHandler::EnqueueRelevancyInBatch()
@@ -116,6 +118,9 @@ void zCalcEventHandler::FixUpRelevancy(zccEntity* entity)
 {
     if (entity == nullptr)
         return;
+    // Each form once, in address order, as a set would give them.
+    std::sort(mRelevancyForms.begin(), mRelevancyForms.end(), std::less<zccForm*>());
+    mRelevancyForms.erase(std::unique(mRelevancyForms.begin(), mRelevancyForms.end()), mRelevancyForms.end());
     for (zccForm* form : mRelevancyForms) {
         zccFormSet* set = form->GetFormSet();
         zctForm* t = form->GetFormTemplate();

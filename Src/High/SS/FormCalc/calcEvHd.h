@@ -12,7 +12,7 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
+#include <vector>
 
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 
@@ -38,7 +38,8 @@ public:
 
     zccEntity* GetLoadingEntity() const noexcept { return mLoadingEntity; }
     zccFormSet* GetBatchFormSet() const noexcept { return mBatchFormSet; }
-    const std::set<zccForm*>& GetRelevancyForms() const noexcept { return mRelevancyForms; }
+    // The forms noted during the load under way, in the order noted (a form may come twice).
+    const std::vector<zccForm*>& GetRelevancyForms() const noexcept { return mRelevancyForms; }
 
 private:
     zpError NewForm(zccFormSet* formSet, zccForm* form);
@@ -58,5 +59,7 @@ private:
     zccEntity* mLoadingEntity = nullptr;
     zccFormSet* mBatchFormSet = nullptr;
     uint16_t mLoadedWithPending = 0;
-    std::set<zccForm*> mRelevancyForms;
+    // A list, not a set: every loaded form is noted, and the list keeps its room from
+    // load to load; FixUpRelevancy puts it in order and drops repeats.
+    std::vector<zccForm*> mRelevancyForms;
 };

@@ -186,7 +186,7 @@ TEST(StreamMapTest, TruncatedTablesFailWithACode)
 TEST(StreamMapTest, SmallAndLargeMapsReadBackAlike)
 {
     zccStreamMap map(199);
-    for (uint16_t sections : {1, 7, 8, 9, 40, 2, 0}) {
+    for (uint16_t sections : {1, 7, 8, 9, 11, 15, 16, 17, 40, 2, 0}) {
         SCOPED_TRACE(sections);
         zpError err(0);
         zosOMStream out(err, 64, zosStream::kBinary | zosStream::kOutput);
@@ -217,7 +217,7 @@ TEST(StreamMapTest, SmallAndLargeMapsReadBackAlike)
 // kept in the map or on the heap.
 TEST(StreamMapTest, CutTablesLeaveNoSections)
 {
-    for (uint16_t capacity : {3, 12}) {
+    for (uint16_t capacity : {3, 12, 16, 17, 30}) {
         Bytes cut{199, 0, static_cast<uint8_t>(capacity), 0, static_cast<uint8_t>(capacity)};
         for (uint16_t i = 0; i + 1 < capacity; ++i)
             cut.insert(cut.end(), {static_cast<uint8_t>(4 * i + 5), 0, 0, 0});

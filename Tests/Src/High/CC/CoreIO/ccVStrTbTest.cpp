@@ -743,3 +743,98 @@ TEST(ValueStringTable, ReplacingInOneStepMatchesFreeingAndAdding)
         EXPECT_EQ(TextOf(oneStep, a), "free");
     }
 }
+
+// The first text buffer lives in the table, the others apart: tables of no, one
+// and several buffers read, store, load, clear and fail alike.
+TEST(ValueStringTable, TablesOfOneOrManyBuffersAnswerAlike)
+{
+    // Records of about 305 bytes: some 210 fill a buffer of 65,000.
+    const std::string filler(300, 'q');
+    for (int texts : {0, 1, 200, 230, 700}) {
+        SCOPED_TRACE(texts);
+        zccValueStringTable t;
+        zpError e(0);
+        std::vector<std::string> expected;
+        for (int i = 0; i < texts; ++i) {
+            expected.push_back(std::to_string(i) + filler);
+            ASSERT_EQ(t.AddString(e, expected.back().c_str()), i);
+        }
+        ASSERT_TRUE(e.IsOK());
+        const uint16_t buffers = t.GetStringBufferCount();
+        if (texts <= 200) {
+            EXPECT_EQ(buffers, texts == 0 ? 0 : 1);
+        } else {
+            EXPECT_GE(buffers, texts / 210);
+        }
+        for (uint16_t i = 0; i < buffers; ++i)
+            EXPECT_NE(t.GetStringBuffer(i), nullptr);
+        EXPECT_EQ(t.GetStringBuffer(buffers), nullptr);
+        for (int i = 0; i < texts; ++i)
+            EXPECT_EQ(TextOf(t, static_cast<uint16_t>(i)), expected[size_t(i)]) << i;
+
+        // Stored and loaded, into a fresh table and over one that holds other texts.
+        const std::vector<uint8_t> bytes = StoreBytes(t, false);
+        zccValueStringTable fresh;
+        zccValueStringTable held;
+        for (int i = 0; i < 300; ++i)
+            held.AddString(e, ("held " + std::to_string(i) + filler).c_str());
+        for (zccValueStringTable* back : {&fresh, &held}) {
+            ASSERT_TRUE(LoadBytes(*back, bytes, false).IsOK());
+            EXPECT_EQ(back->GetStringBufferCount(), buffers);
+            EXPECT_EQ(back->GetLiveCount(), uint32_t(texts));
+            for (int i = 0; i < texts; ++i)
+                EXPECT_EQ(TextOf(*back, static_cast<uint16_t>(i)), expected[size_t(i)]) << i;
+            EXPECT_EQ(StoreBytes(*back, false), bytes);
+        }
+
+        // Cleared, the table starts again with one buffer.
+        t.Clear();
+        EXPECT_EQ(t.GetStringBufferCount(), 0);
+        EXPECT_EQ(t.AddString(e, "after"), 0);
+        EXPECT_EQ(t.GetStringBufferCount(), 1);
+        EXPECT_EQ(TextOf(t, 0), "after");
+
+        // A load cut in its last block leaves the table empty and fit for the next load.
+        if (buffers != 0) {
+            std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 8);
+            zccValueStringTable damaged;
+            EXPECT_TRUE(LoadBytes(damaged, cut, false).IsError());
+            EXPECT_EQ(damaged.GetStringBufferCount(), 0);
+            EXPECT_EQ(damaged.GetSlotCount(), 0);
+            ASSERT_TRUE(LoadBytes(damaged, bytes, false).IsOK());
+            EXPECT_EQ(TextOf(damaged, static_cast<uint16_t>(texts - 1)), expected.back());
+        }
+    }
+}
+
+// A new buffer whose block cannot be had is not kept, the first one as any
+// other: the add fails with 3, and the next add makes it.
+TEST(ValueStringTable, ANewBufferWithoutMemoryIsNotKept)
+{
+    const std::string big(40000, 'b');
+    for (uint16_t held : {0, 1}) {
+        SCOPED_TRACE(held);
+        zccValueStringTable t;
+        zpError e(0);
+        if (held == 1) {
+            ASSERT_EQ(t.AddString(e, big.c_str()), 0);
+        }
+        // An empty table makes its slots first, then the buffer; one buffer's
+        // 40,000 bytes leave no room for another such text: a new buffer is made.
+        zosBufferDetail::gFailAllocationCountdown = held == 0 ? 2 : 1;
+        zpError failed(0);
+        EXPECT_EQ(t.AddString(failed, big.c_str()), zccValueStringTable::kNoSlot);
+        zosBufferDetail::gFailAllocationCountdown = 0;
+        EXPECT_EQ(failed.GetCode(), 3);
+        EXPECT_EQ(t.GetStringBufferCount(), held);
+        EXPECT_EQ(t.GetLiveCount(), held);
+
+        zpError again(0);
+        EXPECT_EQ(t.AddString(again, big.c_str()), held);
+        EXPECT_EQ(t.GetStringBufferCount(), held + 1);
+        EXPECT_EQ(TextOf(t, held), big);
+        if (held == 1) {
+            EXPECT_EQ(TextOf(t, 0), big);
+        }
+    }
+}

@@ -1,6 +1,10 @@
 // The e-file interpreter keeps each procedure's section loaded for the run: what it keeps, and when it lets go.
 #include "Src/High/SS/EFConv/efIntrp.h"
 
+#include <memory>
+#include <new>
+#include <vector>
+
 #include "Src/High/SS/EFConv/efCdSctn.h"
 #include "Tests/Src/High/SS/EFConv/efCodeWorld.h"
 #include "Tests/Support/StepBudget.h"
@@ -205,6 +209,97 @@ TEST_F(EndlessEFileCode, ASelfJumpEndsWithTheStepBudgetsError)
         EXPECT_NE(text.find(kpStepBudgetText), std::string::npos) << text;
         EXPECT_NE(text.find("formset: FED"), std::string::npos) << text;
         CloseEntity();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Steps for n: (k, 100 + k) each.
+void Fill(zefFormSteps& steps, uint16_t n)
+{
+    steps.resize(n);
+    for (uint16_t k = 0; k < n; ++k)
+        steps[k] = {k, uint16_t(100 + k)};
+}
+
+void ExpectSteps(const zefFormSteps& steps, uint16_t n)
+{
+    ASSERT_EQ(steps.size(), n);
+    EXPECT_EQ(steps.empty(), n == 0);
+    for (uint16_t k = 0; k < n; ++k)
+        EXPECT_EQ(steps[k], zefFormSteps::Step(k, uint16_t(100 + k))) << k;
+    if (n != 0) {
+        EXPECT_EQ(steps.back(), zefFormSteps::Step(uint16_t(n - 1), uint16_t(99 + n)));
+    }
+}
+
+// An address's steps live in it up to kInline and in a block past that: every
+// size reads, grows, shrinks and copies the same either way.
+TEST(FormAddressSteps, EverySizeReadsGrowsAndCopiesAlike)
+{
+    const uint16_t sizes[] = {0, 1, 2, zefFormSteps::kInline - 1, zefFormSteps::kInline, zefFormSteps::kInline + 1,
+                              17, 300};
+    for (uint16_t n : sizes) {
+        SCOPED_TRACE(n);
+        zefFormSteps steps;
+        Fill(steps, n);
+        ExpectSteps(steps, n);
+
+        // Grown by resize: the kept steps stay, the new ones are (0, 0).
+        zefFormSteps grown = steps;
+        grown.resize(uint16_t(n + 6));
+        for (uint16_t k = 0; k < n; ++k)
+            EXPECT_EQ(grown[k], steps[k]);
+        for (uint16_t k = n; k < n + 6; ++k)
+            EXPECT_EQ(grown[k], zefFormSteps::Step(0, 0));
+        ExpectSteps(steps, n);  // the copy was its own
+
+        // Shrunk and grown again, the new ones come back as (0, 0).
+        if (n != 0) {
+            zefFormSteps parent = steps;
+            parent.pop_back();
+            ExpectSteps(parent, uint16_t(n - 1));
+            parent.resize(n);
+            EXPECT_EQ(parent[uint16_t(n - 1)], zefFormSteps::Step(0, 0));
+        }
+
+        // Assigned over steps of every other size, and over themselves.
+        for (uint16_t m : sizes) {
+            zefFormSteps other;
+            Fill(other, m);
+            other = steps;
+            ExpectSteps(other, n);
+        }
+        zefFormSteps& same = steps;
+        steps = same;
+        ExpectSteps(steps, n);
+    }
+}
+
+// Addresses made and dropped in any order each start with no form set and no steps.
+TEST(FormAddressSteps, AddressesMadeAfterOthersWereDroppedStartEmpty)
+{
+    std::vector<std::unique_ptr<zefFormAddress>> held;
+    for (int round = 0; round < 3; ++round) {
+        for (uint16_t n : {0, 3, 9}) {
+            std::unique_ptr<zefFormAddress> address(new (std::nothrow) zefFormAddress());
+            ASSERT_NE(address, nullptr);
+            EXPECT_EQ(address->hasFormSet, 0);
+            EXPECT_EQ(address->formSetIndex, 0);
+            EXPECT_TRUE(address->pairs.empty());
+            address->hasFormSet = 1;
+            address->formSetIndex = 7;
+            Fill(address->pairs, n);
+            held.push_back(std::move(address));
+        }
+        // The first dropped goes back to be taken again, the others are freed.
+        while (!held.empty())
+            held.erase(held.begin());
+        auto plain = std::make_unique<zefFormAddress>();
+        EXPECT_TRUE(plain->pairs.empty());
+        EXPECT_EQ(plain->hasFormSet, 0);
     }
 }
 

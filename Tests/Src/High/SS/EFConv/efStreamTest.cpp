@@ -290,6 +290,54 @@ TEST(EFileLengthFields, FilledInAfterTheFactInAnyOrder)
     }
 }
 
+// Length fields one after another, each record's inside the next one's and
+// beside one still open: every field gets its own stretch's length, whichever
+// of them were written and dropped before.
+TEST(EFileLengthFields, FieldsInTurnAndNestedGiveTheirOwnLengths)
+{
+    zpError err(0);
+    zefOFStream out(err);
+    zefDataList list;
+    list.SetStream(&out);
+    std::string expected;
+    auto put = [&](const std::string& text) {
+        out.PutText(text.c_str());
+        expected += text;
+    };
+    auto number = [](size_t value, size_t width) {
+        const std::string digits = std::to_string(value);
+        return std::string(width - digits.size(), '0') + digits;
+    };
+    for (size_t r = 0; r < 40; ++r) {
+        SCOPED_TRACE(r);
+        // Field 1 (width 3) counts the record's body; in odd records field 2
+        // (width 2) counts a stretch inside it, placed after it opens.
+        const size_t outerAt = expected.size();
+        list.PlaceLengthField(err, 1, 3);
+        expected += "000";
+        list.OpenChunk(err, 1);
+        const size_t bodyStart = expected.size();
+        put(std::string(r, 'a'));
+        if (r % 2 == 1) {
+            list.OpenChunk(err, 2);
+            const size_t innerStart = expected.size();
+            put("<");
+            const size_t innerAt = expected.size();
+            list.PlaceLengthField(err, 2, 2);
+            expected += "00";
+            put(std::string(r % 7, 'b'));
+            list.CloseChunk(err, 2);
+            expected.replace(innerAt, 2, number(expected.size() - innerStart, 2));
+        }
+        put("z");
+        list.CloseChunk(err, 1);
+        expected.replace(outerAt, 3, number(expected.size() - bodyStart, 3));
+        ASSERT_TRUE(err.IsOK()) << err.GetCode();
+        EXPECT_TRUE(list.GetChunks().empty());
+    }
+    EXPECT_EQ(Output(out), expected);
+}
+
 TEST(EFileLengthFields, WidthLimitRecordLevelAndOverflow)
 {
     zefDataChunk chunk(3);
