@@ -55,7 +55,8 @@ zccValue* ValueOf(const zcpOperand& operand)
 // The block of the address given back last on this thread, freed with the thread.
 struct SpareAddressBlock {
     void* block = nullptr;
-    ~SpareAddressBlock() { ::operator delete(block); }
+    // Null after: an address dropped later in the thread's end is freed, not kept.
+    ~SpareAddressBlock() { ::operator delete(std::exchange(block, nullptr)); }
 };
 thread_local SpareAddressBlock tSpareAddress;
 
