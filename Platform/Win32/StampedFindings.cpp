@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace fvplatform {
 
@@ -40,16 +41,98 @@ long long Nanoseconds(const struct timespec& t)
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
+FindingStamp StampOf(const struct stat& st)
+{
+    FindingStamp stamp;
+    stamp.file = FileStampOf(st);
+    stamp.changedNs = Nanoseconds(st.st_ctim);
+    return stamp;
+}
+
+// The looks of the thread's start: a few dozen files, searched in a row.
+struct Looks {
+    int depth = 0;
+    std::vector<std::pair<std::string, FindingStamp>> seen;
+};
+thread_local Looks tLooks;
+
+FindingStamp* LookOf(const std::string& hostPath)
+{
+    for (auto& [path, stamp] : tLooks.seen)
+        if (path == hostPath)
+            return &stamp;
+    return nullptr;
+}
+
+// A fresh look inside a start replaces what the start saw before.
+void Renoted(const std::string& hostPath, const FindingStamp* now)
+{
+    if (tLooks.depth == 0)
+        return;
+    for (auto it = tLooks.seen.begin(); it != tLooks.seen.end(); ++it) {
+        if (it->first != hostPath)
+            continue;
+        if (now != nullptr)
+            it->second = *now;
+        else
+            tLooks.seen.erase(it);
+        return;
+    }
+}
+
+// A check of a kept finding: the start's look when it has one.
+bool CheckStamp(const std::string& hostPath, FindingStamp& out)
+{
+    return StartLooks::Answer(hostPath, out) || GetFindingStamp(hostPath, out);
+}
+
 } // namespace
 
 bool GetFindingStamp(const std::string& hostPath, FindingStamp& out)
 {
     struct stat st {};
-    if (hostPath.empty() || ::stat(hostPath.c_str(), &st) != 0)
+    if (hostPath.empty() || ::stat(hostPath.c_str(), &st) != 0) {
+        Renoted(hostPath, nullptr);
         return false;
-    out.file = FileStampOf(st);
-    out.changedNs = Nanoseconds(st.st_ctim);
+    }
+    out = StampOf(st);
+    Renoted(hostPath, &out);
     return true;
+}
+
+StartLooks::StartLooks() { ++tLooks.depth; }
+
+StartLooks::~StartLooks()
+{
+    if (--tLooks.depth == 0)
+        tLooks.seen.clear();
+}
+
+void StartLooks::Note(const std::string& hostPath, const struct stat& info)
+{
+    if (tLooks.depth == 0 || !S_ISREG(info.st_mode) || hostPath.empty())
+        return;
+    const FindingStamp stamp = StampOf(info);
+    if (FindingStamp* seen = LookOf(hostPath))
+        *seen = stamp;
+    else
+        tLooks.seen.emplace_back(hostPath, stamp);
+}
+
+bool StartLooks::Answer(const std::string& hostPath, FindingStamp& out)
+{
+    if (tLooks.depth == 0)
+        return false;
+    const FindingStamp* seen = LookOf(hostPath);
+    if (seen == nullptr)
+        return false;
+    out = *seen;
+    return true;
+}
+
+void StartLooks::Forget()
+{
+    tLooks.seen.clear();
 }
 
 bool IsSettled(const FindingStamp& stamp)
@@ -100,7 +183,7 @@ bool StampedFindings::Holds(const std::string& key, const std::string& hostPath)
         stamp = found->second.stamp;
     }
     FindingStamp now;
-    return GetFindingStamp(hostPath, now) && now == stamp;
+    return CheckStamp(hostPath, now) && now == stamp;
 }
 
 bool StampedFindings::Recall(const std::string& key, std::string& answer)
@@ -121,7 +204,7 @@ bool StampedFindings::Recall(const std::string& key, std::string& answer, Findin
         finding = found->second;
     }
     FindingStamp now;
-    if (!GetFindingStamp(finding.path, now) || !(now == finding.stamp))
+    if (!CheckStamp(finding.path, now) || !(now == finding.stamp))
         return false;
     answer = std::move(finding.answer);
     stamp = now;
