@@ -6,8 +6,8 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace fvplatform {
 
@@ -49,35 +49,25 @@ FindingStamp StampOf(const struct stat& st)
     return stamp;
 }
 
-// The looks of the thread's start: a few dozen files, searched in a row.
+// The looks of the thread's start, by host path: a start over a large folder lists many files.
 struct Looks {
     int depth = 0;
-    std::vector<std::pair<std::string, FindingStamp>> seen;
+    std::unordered_map<std::string, FindingStamp> seen;
 };
 thread_local Looks tLooks;
-
-FindingStamp* LookOf(const std::string& hostPath)
-{
-    for (auto& [path, stamp] : tLooks.seen)
-        if (path == hostPath)
-            return &stamp;
-    return nullptr;
-}
 
 // A fresh look inside a start replaces what the start saw before.
 void Renoted(const std::string& hostPath, const FindingStamp* now)
 {
-    if (tLooks.depth == 0)
+    if (tLooks.depth == 0 || tLooks.seen.empty())
         return;
-    for (auto it = tLooks.seen.begin(); it != tLooks.seen.end(); ++it) {
-        if (it->first != hostPath)
-            continue;
-        if (now != nullptr)
-            it->second = *now;
-        else
-            tLooks.seen.erase(it);
+    const auto found = tLooks.seen.find(hostPath);
+    if (found == tLooks.seen.end())
         return;
-    }
+    if (now != nullptr)
+        found->second = *now;
+    else
+        tLooks.seen.erase(found);
 }
 
 // A check of a kept finding: the start's look when it has one.
@@ -112,27 +102,25 @@ void StartLooks::Note(const std::string& hostPath, const struct stat& info)
 {
     if (tLooks.depth == 0 || !S_ISREG(info.st_mode) || hostPath.empty())
         return;
-    const FindingStamp stamp = StampOf(info);
-    if (FindingStamp* seen = LookOf(hostPath))
-        *seen = stamp;
-    else
-        tLooks.seen.emplace_back(hostPath, stamp);
+    tLooks.seen[hostPath] = StampOf(info);
 }
 
 bool StartLooks::Answer(const std::string& hostPath, FindingStamp& out)
 {
-    if (tLooks.depth == 0)
+    if (tLooks.depth == 0 || tLooks.seen.empty())
         return false;
-    const FindingStamp* seen = LookOf(hostPath);
-    if (seen == nullptr)
+    const auto found = tLooks.seen.find(hostPath);
+    if (found == tLooks.seen.end())
         return false;
-    out = *seen;
+    out = found->second;
     return true;
 }
 
 void StartLooks::Forget()
 {
-    tLooks.seen.clear();
+    // Every write of the process comes by: most find nothing to forget.
+    if (!tLooks.seen.empty())
+        tLooks.seen.clear();
 }
 
 bool IsSettled(const FindingStamp& stamp)
