@@ -49,12 +49,21 @@ FindingStamp StampOf(const struct stat& st)
     return stamp;
 }
 
-// The looks of the thread's start, by host path: a start over a large folder lists many files.
+// The looks of the thread's starts by host path. A look counts only in the
+// generation it was taken in: each start and each write begins a new one, so
+// forgetting costs nothing and the entries of the same files are reused from
+// one start to the next.
+struct Look {
+    FindingStamp stamp;
+    uint64_t generation = 0;
+};
 struct Looks {
     int depth = 0;
-    std::unordered_map<std::string, FindingStamp> seen;
+    uint64_t generation = 1;
+    std::unordered_map<std::string, Look> seen;
 };
 thread_local Looks tLooks;
+constexpr size_t kMostLooks = 4096;
 
 // A fresh look inside a start replaces what the start saw before.
 void Renoted(const std::string& hostPath, const FindingStamp* now)
@@ -62,12 +71,12 @@ void Renoted(const std::string& hostPath, const FindingStamp* now)
     if (tLooks.depth == 0 || tLooks.seen.empty())
         return;
     const auto found = tLooks.seen.find(hostPath);
-    if (found == tLooks.seen.end())
+    if (found == tLooks.seen.end() || found->second.generation != tLooks.generation)
         return;
     if (now != nullptr)
-        found->second = *now;
+        found->second.stamp = *now;
     else
-        tLooks.seen.erase(found);
+        found->second.generation = 0;
 }
 
 // A check of a kept finding: the start's look when it has one.
@@ -90,19 +99,28 @@ bool GetFindingStamp(const std::string& hostPath, FindingStamp& out)
     return true;
 }
 
-StartLooks::StartLooks() { ++tLooks.depth; }
+StartLooks::StartLooks()
+{
+    if (tLooks.depth++ == 0)
+        ++tLooks.generation;
+}
 
 StartLooks::~StartLooks()
 {
     if (--tLooks.depth == 0)
-        tLooks.seen.clear();
+        ++tLooks.generation;
 }
 
 void StartLooks::Note(const std::string& hostPath, const struct stat& info)
 {
     if (tLooks.depth == 0 || !S_ISREG(info.st_mode) || hostPath.empty())
         return;
-    tLooks.seen[hostPath] = StampOf(info);
+    // A thread that starts over ever new folders keeps only the latest.
+    if (tLooks.seen.size() >= kMostLooks && tLooks.seen.count(hostPath) == 0)
+        tLooks.seen.clear();
+    Look& look = tLooks.seen[hostPath];
+    look.stamp = StampOf(info);
+    look.generation = tLooks.generation;
 }
 
 bool StartLooks::Answer(const std::string& hostPath, FindingStamp& out)
@@ -110,17 +128,15 @@ bool StartLooks::Answer(const std::string& hostPath, FindingStamp& out)
     if (tLooks.depth == 0 || tLooks.seen.empty())
         return false;
     const auto found = tLooks.seen.find(hostPath);
-    if (found == tLooks.seen.end())
+    if (found == tLooks.seen.end() || found->second.generation != tLooks.generation)
         return false;
-    out = found->second;
+    out = found->second.stamp;
     return true;
 }
 
 void StartLooks::Forget()
 {
-    // Every write of the process comes by: most find nothing to forget.
-    if (!tLooks.seen.empty())
-        tLooks.seen.clear();
+    ++tLooks.generation;
 }
 
 bool IsSettled(const FindingStamp& stamp)

@@ -200,6 +200,11 @@ TEST_F(StartLooksTest, ListedStampsAnswerTheStartsChecksAndTheNextStartLooksAgai
         EXPECT_FALSE(other) << "another thread looks for itself";
     }
     EXPECT_FALSE(StampedFindings::Holds("sound", mFile));
+    {
+        // The next start has not listed yet: the last start's looks do not count.
+        StartLooks next;
+        EXPECT_FALSE(StampedFindings::Holds("sound", mFile));
+    }
 
     // Outside a start a listing keeps nothing.
     FindingStamp before;
