@@ -107,8 +107,9 @@ int main(int argc, char** argv)
                                1.2,
                                "beyond the scan the engine builds the calc engine while the calculation queue is "
                                "made (the gist library looked for at the first graph, its absence logged and "
-                               "answered back to the queue without an exception), checks every kept cache file's stamp, "
-                               "reads the form select list and shuts down; what the template files held is "
+                               "answered back to the queue without an exception), checks every kept cache file "
+                               "against the stamp the scan's listing took of it, reads the form select list and "
+                               "shuts down; what the template files held is "
                                "known from earlier starts only once they are a few seconds old");
     });
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace fvplatform {
@@ -40,16 +41,102 @@ long long Nanoseconds(const struct timespec& t)
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
+FindingStamp StampOf(const struct stat& st)
+{
+    FindingStamp stamp;
+    stamp.file = FileStampOf(st);
+    stamp.changedNs = Nanoseconds(st.st_ctim);
+    return stamp;
+}
+
+// The looks of the thread's starts by host path. A look counts only in the
+// generation it was taken in: each start and each write begins a new one, so
+// forgetting costs nothing and the entries of the same files are reused from
+// one start to the next.
+struct Look {
+    FindingStamp stamp;
+    uint64_t generation = 0;
+};
+struct Looks {
+    int depth = 0;
+    uint64_t generation = 1;
+    std::unordered_map<std::string, Look> seen;
+};
+thread_local Looks tLooks;
+constexpr size_t kMostLooks = 4096;
+
+// A fresh look inside a start replaces what the start saw before.
+void Renoted(const std::string& hostPath, const FindingStamp* now)
+{
+    if (tLooks.depth == 0 || tLooks.seen.empty())
+        return;
+    const auto found = tLooks.seen.find(hostPath);
+    if (found == tLooks.seen.end() || found->second.generation != tLooks.generation)
+        return;
+    if (now != nullptr)
+        found->second.stamp = *now;
+    else
+        found->second.generation = 0;
+}
+
+// A check of a kept finding: the start's look when it has one.
+bool CheckStamp(const std::string& hostPath, FindingStamp& out)
+{
+    return StartLooks::Answer(hostPath, out) || GetFindingStamp(hostPath, out);
+}
+
 } // namespace
 
 bool GetFindingStamp(const std::string& hostPath, FindingStamp& out)
 {
     struct stat st {};
-    if (hostPath.empty() || ::stat(hostPath.c_str(), &st) != 0)
+    if (hostPath.empty() || ::stat(hostPath.c_str(), &st) != 0) {
+        Renoted(hostPath, nullptr);
         return false;
-    out.file = FileStampOf(st);
-    out.changedNs = Nanoseconds(st.st_ctim);
+    }
+    out = StampOf(st);
+    Renoted(hostPath, &out);
     return true;
+}
+
+StartLooks::StartLooks()
+{
+    if (tLooks.depth++ == 0)
+        ++tLooks.generation;
+}
+
+StartLooks::~StartLooks()
+{
+    if (--tLooks.depth == 0)
+        ++tLooks.generation;
+}
+
+void StartLooks::Note(const std::string& hostPath, const struct stat& info)
+{
+    if (tLooks.depth == 0 || !S_ISREG(info.st_mode) || hostPath.empty())
+        return;
+    // A thread that starts over ever new folders keeps only the latest.
+    if (tLooks.seen.size() >= kMostLooks && tLooks.seen.count(hostPath) == 0)
+        tLooks.seen.clear();
+    Look& look = tLooks.seen[hostPath];
+    look.stamp = StampOf(info);
+    look.generation = tLooks.generation;
+}
+
+bool StartLooks::Answer(const std::string& hostPath, FindingStamp& out)
+{
+    if (tLooks.depth == 0 || tLooks.seen.empty())
+        return false;
+    const auto found = tLooks.seen.find(hostPath);
+    if (found == tLooks.seen.end() || found->second.generation != tLooks.generation)
+        return false;
+    out = found->second.stamp;
+    return true;
+}
+
+void StartLooks::Forget()
+{
+    ++tLooks.generation;
 }
 
 bool IsSettled(const FindingStamp& stamp)
@@ -100,7 +187,7 @@ bool StampedFindings::Holds(const std::string& key, const std::string& hostPath)
         stamp = found->second.stamp;
     }
     FindingStamp now;
-    return GetFindingStamp(hostPath, now) && now == stamp;
+    return CheckStamp(hostPath, now) && now == stamp;
 }
 
 bool StampedFindings::Recall(const std::string& key, std::string& answer)
@@ -121,7 +208,7 @@ bool StampedFindings::Recall(const std::string& key, std::string& answer, Findin
         finding = found->second;
     }
     FindingStamp now;
-    if (!GetFindingStamp(finding.path, now) || !(now == finding.stamp))
+    if (!CheckStamp(finding.path, now) || !(now == finding.stamp))
         return false;
     answer = std::move(finding.answer);
     stamp = now;

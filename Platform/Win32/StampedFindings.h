@@ -50,6 +50,28 @@ public:
     static void ForgetAll();
 };
 
+// One look at a file within a start. While a StartLooks lives, the stamps that
+// the folder listings of its thread took of regular files answer the thread's
+// later checks of kept findings about those files (Holds, Recall), as if the
+// check had been made at the listing. Stamp and Remember always look again
+// (and the looks they take replace the listed ones); a write, rename, removal
+// or retiming through this layer forgets every look. Scopes nest: the looks go
+// with the outermost.
+class StartLooks {
+public:
+    StartLooks();
+    ~StartLooks();
+    StartLooks(const StartLooks&) = delete;
+    StartLooks& operator=(const StartLooks&) = delete;
+
+    // A listing's look at a host path (links followed); kept only inside a scope.
+    static void Note(const std::string& hostPath, const struct stat& info);
+    // The stamp the thread's start last saw for the path; false when it has none.
+    static bool Answer(const std::string& hostPath, FindingStamp& out);
+    // After a write: every look of the thread's start may be out of date.
+    static void Forget();
+};
+
 // An answer of several texts: each part as its length in eight bytes, then its bytes.
 void AppendAnswerPart(std::string& answer, const std::string& part);
 // The part at at, which moves past it; false for an answer cut short.

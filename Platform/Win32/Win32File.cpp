@@ -84,34 +84,35 @@ void SetErrorForPath(int error, const std::string& host)
 // first, as Windows does; false when ".." would climb out of the root.
 bool FoldBelowRoot(const std::string& rest, std::string& out)
 {
-    std::vector<std::string> parts;
+    // Built in one pass: each part kept adds "/part", and ".." takes the last one back.
+    const std::string& root = DriveRoot();
+    std::string folded = root != "/" ? root : std::string();
+    const size_t base = folded.size();
+    folded.reserve(base + rest.size() + 1);
     size_t pos = 0;
     while (pos <= rest.size()) {
         size_t next = pos;
         while (next < rest.size() && !IsSeparator(rest[next]))
             ++next;
-        std::string part = rest.substr(pos, next - pos);
+        const char* part = rest.data() + pos;
+        const size_t length = next - pos;
         pos = next + 1;
-        if (part.empty() || part == ".")
+        if (length == 0 || (length == 1 && part[0] == '.'))
             continue;
-        if (part == "..") {
-            if (parts.empty())
+        if (length == 2 && part[0] == '.' && part[1] == '.') {
+            if (folded.size() == base)
                 return false;
-            parts.pop_back();
+            folded.resize(folded.rfind('/'));
             continue;
         }
-        parts.push_back(part);
+        folded += '/';
+        folded.append(part, length);
     }
-    out.clear();
-    for (const std::string& part : parts)
-        out += "/" + part;
     if (!rest.empty() && IsSeparator(rest.back()))
-        out += '/';
-    const std::string& root = DriveRoot();
-    if (root != "/")
-        out = root + out;
-    else if (out.empty())
-        out = "/";
+        folded += '/';
+    else if (folded.empty())
+        folded = "/";
+    out = std::move(folded);
     return true;
 }
 
@@ -341,6 +342,8 @@ FILE* OpenWithShare(const char* path, const char* mode, int shareFlag)
     OpenRecord record{};
     record.read = base == 'r' || plus;
     record.write = base != 'r' || plus;
+    if (record.write)
+        fvplatform::StartLooks::Forget();
     switch (shareFlag) {
     case -1:
     case fvplatform::kShareDenyNone: break;
@@ -781,6 +784,8 @@ int CrtClose(FILE* file)
         SetErrorFromErrno(EINVAL);
         return EOF;
     }
+    // Buffered bytes reach the file now.
+    StartLooks::Forget();
     int lockFd = -1;
     {
         std::lock_guard<std::mutex> lock(RegistryMutex());
@@ -820,6 +825,7 @@ size_t CrtWrite(const void* buffer, size_t size, size_t count, FILE* file)
         SetErrorFromErrno(ENOSPC);
         return 0;
     }
+    StartLooks::Forget();
     size_t put = std::fwrite(buffer, size, count, file);
     if (put < count)
         SetErrorFromErrno(errno != 0 ? errno : EIO);
@@ -828,6 +834,7 @@ size_t CrtWrite(const void* buffer, size_t size, size_t count, FILE* file)
 
 int CrtPrintf(FILE* file, const char* format, va_list arguments)
 {
+    StartLooks::Forget();
     int result = std::vfprintf(file, format, arguments);
     if (result < 0)
         SetErrorFromErrno(errno != 0 ? errno : EIO);
@@ -852,6 +859,7 @@ long CrtTell(FILE* file)
 
 int CrtFlush(FILE* file)
 {
+    StartLooks::Forget();
     int result = std::fflush(file);
     if (result != 0)
         SetErrorFromErrno(errno);
@@ -864,6 +872,7 @@ int CrtChangeSize(FILE* file, long size)
         SetErrorFromErrno(EINVAL);
         return -1;
     }
+    StartLooks::Forget();
     if (std::fflush(file) != 0 || ::ftruncate(fileno(file), size) != 0) {
         SetErrorFromErrno(errno);
         return -1;
@@ -926,6 +935,7 @@ int CrtRemove(const char* path)
     std::string host;
     if (!MapHost(path, host))
         return -1;
+    StartLooks::Forget();
     struct stat st;
     if (::stat(host.c_str(), &st) == 0) {
         // Windows refuses to delete a directory this way, or a file that is open.
@@ -948,6 +958,7 @@ int CrtRename(const char* oldPath, const char* newPath)
     std::string from, to;
     if (!MapHost(oldPath, from) || !MapHost(newPath, to))
         return -1;
+    StartLooks::Forget();
     struct stat st;
     if (::stat(from.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && IsOpenInProcess(st.st_dev, st.st_ino)) {
         SetCrtError(EACCES, kErrorSharingViolation);
@@ -1084,7 +1095,9 @@ intptr_t CrtFindFirst(const char* pattern, CrtFindData& out)
         CrtFindData data;
         std::snprintf(data.name, sizeof data.name, "%s", entry->d_name);
         struct stat st;
-        if (::stat((base + entry->d_name).c_str(), &st) == 0) {
+        const std::string found = base + entry->d_name;
+        if (::stat(found.c_str(), &st) == 0) {
+            StartLooks::Note(found, st);
             data.attrib = S_ISDIR(st.st_mode) ? kFindSubdir : kFindArchive;
             if ((st.st_mode & 0222) == 0)
                 data.attrib |= kFindReadOnly;
@@ -1149,6 +1162,7 @@ int CrtSetModifiedTime(const char* path, int64_t modified)
         return -1;
     }
     const std::string host = ToHostPath(path);
+    StartLooks::Forget();
     struct timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;  // the access time stays

@@ -1,6 +1,8 @@
 // The safe save: save locks, the exclusive temporary, the rename and the flushes.
 #include "Platform/Win32/Win32SafeSave.h"
 
+#include "Platform/Win32/StampedFindings.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -242,6 +244,7 @@ bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents, File
         SetCrtError(EINVAL, kErrorInvalidParameter);
         return false;
     }
+    StartLooks::Forget();
     std::string folder, base;
     SplitPath(lock.mPath, folder, base);
     if (base.empty()) {

@@ -91,6 +91,12 @@ TEST(Win32FilePaths, DotDotIsFoldedAndNeverLeavesTheDriveRoot)
         {"C:\\.\\a\\.\\b.txt", "/a/b.txt"},
         {"C:\\a\\b\\..\\..\\c", "/c"},
         {"\\x\\..\\y\\", "/y/"},
+        {"C:\\", "/"},
+        {"C:\\a\\..", ""},
+        {"C:\\a\\..\\", "/"},
+        {"C:\\a\\\\b\\.", "/a/b"},
+        {"C:/a//b/./c/../", "/a/b/"},
+        {"\\\\srv\\a\\..\\..", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/StampedFindings.h"
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32UserFolders.h"
 #include "Src/High/CC/CCEns/ccEvDisp.h"
@@ -251,6 +252,8 @@ zpError zfeFormEngine::StartUp(const zpTArrayList<zosPath>* scanDirectories, uin
                      "You must call zfeFormEngine::Terminate() before calling zfeFormEngine::Initialize() a second "
                      "time.");
     mInitialized = true;
+    // The checks after the scan take the stamps its listings saw of the same files.
+    fvplatform::StartLooks looks;
     zpError result = zccEntityList::EnsureValueStringBuffer();
     if (result.IsError())
         return result;

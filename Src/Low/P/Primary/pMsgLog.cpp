@@ -89,6 +89,9 @@ uint16_t zpShowMessageResult(const char* text, const char* title, uint16_t kind,
 
 void zpShowError(const char* text, zpError error, const char* title, uint16_t kind, uint16_t defaultAnswer)
 {
+    // Nothing is shown while quiet, so the text is not made (a start without the gist library says so twice).
+    if (gQuiet)
+        return;
     bool messageOnly = error.GetCode() == 24 && error.GetException() == nullptr;
     std::string shown = WithError(text, error, messageOnly);
     zpError status(0);

@@ -3,11 +3,13 @@
 #include "Src/High/FE/FormEng/feFEng.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
 
 #include "Interface/IPiiLogger.h"
+#include "Platform/Win32/StampedFindings.h"
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/CC/CCEns/ccEvDisp.h"
 #include "Src/High/FE/FormEng/feShared.h"
@@ -443,4 +445,45 @@ TEST_F(FormEngineTest, WithoutSharedFormsNoSharedDataFileIsMade)
     EXPECT_NE(engine.GetEntityList()->GetSharedDataPath(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(mFolder + "/XJSHRFRM"));
     engine.Terminate();
+}
+
+// The checks after the scan take the stamps its listing saw: a cache file changed
+// between two starts is still seen at the next start and written again.
+TEST_F(FormEngineTest, ACacheFileChangedBetweenStartsIsWrittenAgain)
+{
+    WriteFormSet("a.1PT", "X");
+    const int settle = fvplatform::SetStampSettleSeconds(0);
+    auto start = [&] {
+        zfeFormEngine engine;
+        engine.SetProgramOptions(QuietOptions());
+        engine.SetErrorList(new zCalcErrorList(1, 0, 0));
+        zpError err = engine.Initialize(nullptr, 1, nullptr, nullptr, nullptr);
+        ASSERT_EQ(err.GetCode(), 0) << Text(err);
+        EXPECT_EQ(engine.Terminate().GetCode(), 0);
+    };
+    // The caches the start keeps beside the templates, as the first start writes them.
+    auto caches = [&] {
+        std::vector<std::pair<std::string, std::string>> found;
+        for (const auto& entry : std::filesystem::directory_iterator(mFolder)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension == ".dggn" || extension == ".hefs" || extension == ".fdfi")
+                found.emplace_back(entry.path().string(), ReadFile(entry.path().string()));
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    start();
+    const auto written = caches();
+    ASSERT_FALSE(written.empty());
+    start();
+    EXPECT_EQ(caches(), written);
+    for (const auto& [path, bytes] : written) {
+        SCOPED_TRACE(path);
+        // Same size, other bytes, an older time: only the stamp tells.
+        WriteFile(path, std::string(bytes.size(), '#'));
+        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+        start();
+        EXPECT_EQ(ReadFile(path), bytes);
+    }
+    fvplatform::SetStampSettleSeconds(settle);
 }
