@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -610,5 +611,17 @@ TEST(EventDispatchTest, AGroupEmptiedWhileDispatchingStaysUntilTheDispatchEnds)
     ASSERT_EQ(ch.form.RemoveReceiver(&a, 24).GetCode(), 0);
     EXPECT_EQ(ch.form.GetGroup(16), nullptr);
     EXPECT_EQ(ch.formSet.GetGroup(14), nullptr);
-    EXPECT_EQ(ch.form.RemoveReceiver(&a, 24).GetCode(), kccErrNoReceiver);
+    // A type whose group went answers a removal as its emptied group did, not as a type never held.
+    // Its text and place, past the back trace (which differs by caller).
+    auto printed = [](const zpError& error) {
+        std::ostringstream out;
+        error.Print(out, "|");
+        const std::string text = out.str();
+        const size_t context = text.find("zpCStringContext");
+        return context == std::string::npos ? text : text.substr(context);
+    };
+    const std::string emptied = printed(ch.form.RemoveReceiver(&a, 24));
+    EXPECT_EQ(emptied, printed(zccEventReceiverGroup().Remove(&a)));
+    EXPECT_NE(emptied, printed(ch.form.RemoveReceiver(&a, 17)));
+    EXPECT_EQ(ch.form.RemoveReceiver(&a, 17).GetCode(), kccErrNoReceiver);
 }
