@@ -82,9 +82,10 @@ int main(int argc, char** argv)
                                benchratio::PerUnitRatio(runs, "BM_BuildItemTree/20000", 20000, "BM_BuildItemTree/2000",
                                                         2000),
                                1.2,
-                               "what still grows is memory-bound: the look-ups in each form's own receivers, the C library's "
-                               "fast-bin consolidation over the items' small pieces, two passes over the tree that touch "
-                               "every cold item once more, the casts of address expansion and the listed-forms check");
+                               "what still grows is memory-bound: the C library's fast-bin consolidation over the items' "
+                               "small pieces at teardown, the listed-forms check (a probe per form into a table of every "
+                               "form), the handled-form index and the two passes over the tree that touch every cold "
+                               "item once more; a loaded machine's shared cache moves single turns by 0.05 or more");
         benchratio::PrintRatio("item of the last copy's field, 20,000 over 2,000",
                                benchratio::PerUnitRatio(runs, "BM_ItemForFieldOfLastCopy/20000", 1,
                                                         "BM_ItemForFieldOfLastCopy/2000", 1),

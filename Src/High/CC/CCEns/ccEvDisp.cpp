@@ -394,9 +394,18 @@ zpError zccEventDispatcher::RemoveReceiver(zccEventTargetBase* receiver, uint16_
     if (result.IsError())
         return result;
     zccEventReceiverGroup* group = GetGroup(type);
+    if (group == nullptr && type >= kccEventFirstType && type - kccEventFirstType < kGroupCount &&
+        (mEmptiedTypes & (uint32_t(1) << (type - kccEventFirstType))) != 0)
+        return zccEventReceiverGroup().Remove(receiver);
     if (group == nullptr)
         return Coded(kccErrNoReceiver, __LINE__, "no receivers of this event type here");
     result = group->Remove(receiver);
+    // A group left empty goes (never one that is dispatching): a tree of 20,000 items left as
+    // many groups behind, each a cold block to find again when the next tree came.
+    if (result.IsOK() && !group->IsDispatching() && group->GetNodesInUse() == 0) {
+        mGroups[type - kccEventFirstType].reset();
+        mEmptiedTypes |= uint32_t(1) << (type - kccEventFirstType);
+    }
     if (result.IsOK() && parentType != 0 && mParent != nullptr)
         result = mParent->RemoveReceiver(receiver, parentType);
     return result;

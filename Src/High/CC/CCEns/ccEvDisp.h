@@ -162,6 +162,8 @@ public:
 private:
     zccEventDispatcher* mParent;
     uint16_t mLevel;
+    // Types whose group went when emptied: they answer a removal as their empty group did.
+    uint32_t mEmptiedTypes = 0;
     // Made when a type gets its first receiver: every form of a large return has a dispatcher,
     // and most of them never get one.
     std::array<std::unique_ptr<zccEventReceiverGroup>, kGroupCount> mGroups;

@@ -392,6 +392,9 @@ void zpcFieldInfoCache::Clear()
 namespace {
 
 // The nearest of form and its parents with the id; null when none has it.
+// How many forms ahead a walk over all copies asks for.
+constexpr size_t kLookAhead = 4;
+
 zccForm* NearestWithID(zccForm* form, const zctFormID& id)
 {
     for (zccForm* f = form; f; f = f->GetParentForm())
@@ -465,7 +468,13 @@ void zpcExpandFormAddresses(zpError& rError, zpcExpnEvaluator& evaluator, const 
     }
     if (expand < owned.size()) {
         const zctFormID id = owned[expand]->formID;
-        for (zccFormBase* base : formSet->GetFormsByFormID(id)) {
+        const std::vector<zccFormBase*> forms = formSet->GetFormsByFormID(id);
+        for (size_t at = 0; at < forms.size(); ++at) {
+            // Every copy of an employer's W-2 is read here, each a cold object past the cache:
+            // asking for a few ahead lets their loads overlap instead of waiting one by one.
+            if (at + kLookAhead < forms.size())
+                __builtin_prefetch(forms[at + kLookAhead]);
+            zccFormBase* base = forms[at];
             auto* form = dynamic_cast<zccForm*>(base);
             if (!form)
                 continue;

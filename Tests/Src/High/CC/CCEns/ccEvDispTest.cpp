@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,13 @@ struct Chain {
 zccDeleteFormEvent DeleteForm(zccEventTargetBase* sender = nullptr)
 {
     return zccDeleteFormEvent(sender, nullptr, nullptr);
+}
+
+// The receiver's registrations at a node for a type; 0 also where the type has no group.
+uint16_t UsesAt(const zccEventDispatcher& node, uint16_t type, const zccEventTargetBase* receiver)
+{
+    const zccEventReceiverGroup* group = node.GetGroup(type);
+    return group != nullptr ? group->GetUseCount(receiver) : 0;
 }
 
 } // namespace
@@ -104,9 +112,11 @@ TEST(EventDispatchTest, FormRegistrationClimbsToFormSetAndEntity)
     EXPECT_EQ(ch.entity.Dispatch(en).GetCode(), 0);
     EXPECT_EQ(log, (Log{"r:14", "r:12"}));
 
+    // The groups it emptied go with it, at every level.
     ASSERT_EQ(ch.form.RemoveReceiver(&r, 16).GetCode(), 0);
-    EXPECT_EQ(ch.formSet.GetGroup(14)->GetUseCount(&r), 0);
-    EXPECT_EQ(ch.entity.GetGroup(12)->GetUseCount(&r), 0);
+    EXPECT_EQ(ch.form.GetGroup(16), nullptr);
+    EXPECT_EQ(ch.formSet.GetGroup(14), nullptr);
+    EXPECT_EQ(ch.entity.GetGroup(12), nullptr);
 }
 
 TEST(EventDispatchTest, UseCountsKeepOneCallPerEvent)
@@ -425,9 +435,10 @@ TEST(EventDispatchTest, RemembersEntriesInEveryOrderAndHoldsNoChunkForOne)
         const int probe = c.remove(0);
         ASSERT_EQ(ch.form.RemoveReceiver(at(probe), 16).GetCode(), 0);
         ASSERT_EQ(ch.form.RemoveReceiver(at(probe), 24).GetCode(), 0);
-        EXPECT_EQ(climbed->GetUseCount(at(probe)), 0);
+        EXPECT_EQ(UsesAt(ch.formSet, 14, at(probe)), 0);
         ASSERT_EQ(ch.form.AddReceiver(at(probe), 16).GetCode(), 0);
-        EXPECT_EQ(climbed->GetUseCount(at(probe)), 1);
+        EXPECT_EQ(UsesAt(ch.formSet, 14, at(probe)), 1);
+        EXPECT_EQ(ch.formSet.GetGroup(14), climbed) << "a group that still holds receivers stays";
         EXPECT_EQ(climbed->GetEntryCount(), uint32_t(kCount));
         ASSERT_EQ(ch.form.AddReceiver(at(probe), 24).GetCode(), 0);
 
@@ -444,16 +455,17 @@ TEST(EventDispatchTest, RemembersEntriesInEveryOrderAndHoldsNoChunkForOne)
 
         for (int i = 0; i < kCount; ++i) {
             ASSERT_EQ(ch.form.RemoveReceiver(at(c.remove(i)), 24).GetCode(), 0);
-            ASSERT_EQ(climbed->GetUseCount(at(c.remove(i))), 1) << c.remove(i);
+            ASSERT_EQ(UsesAt(ch.formSet, 14, at(c.remove(i))), 1) << c.remove(i);
             ASSERT_EQ(ch.form.RemoveReceiver(at(c.remove(i)), 16).GetCode(), 0);
-            ASSERT_EQ(climbed->GetUseCount(at(c.remove(i))), 0) << c.remove(i);
+            ASSERT_EQ(UsesAt(ch.formSet, 14, at(c.remove(i))), 0) << c.remove(i);
             if (i + 1 < kCount) {
-                ASSERT_EQ(climbed->GetUseCount(at(c.remove(i + 1))), 2) << "the next one is untouched";
+                ASSERT_EQ(UsesAt(ch.formSet, 14, at(c.remove(i + 1))), 2) << "the next one is untouched";
             }
         }
-        EXPECT_EQ(climbed->GetEntryCount(), 0u);
-        EXPECT_EQ(climbed->GetNodesInUse(), 0u);
-        EXPECT_EQ(climbed->GetNodeChunkCount(), 0u);
+        // The last receiver out takes the group and its heap block along.
+        EXPECT_EQ(ch.formSet.GetGroup(14), nullptr);
+        EXPECT_EQ(ch.form.GetGroup(16), nullptr);
+        EXPECT_EQ(ch.form.GetGroup(24), nullptr);
         EXPECT_EQ(ch.form.RemoveReceiver(at(0), 16).GetCode(), kccErrNoReceiver);
 
         // One receiver lives in the group itself; a second takes the first chunk.
@@ -464,7 +476,7 @@ TEST(EventDispatchTest, RemembersEntriesInEveryOrderAndHoldsNoChunkForOne)
         EXPECT_EQ(ch.form.GetGroup(16)->GetNodeChunkCount(), 1u);
         ASSERT_EQ(ch.form.RemoveReceiver(at(7), 16).GetCode(), 0);
         ASSERT_EQ(ch.form.RemoveReceiver(at(8), 16).GetCode(), 0);
-        EXPECT_EQ(ch.form.GetGroup(16)->GetNodeChunkCount(), 0u);
+        EXPECT_EQ(ch.form.GetGroup(16), nullptr);
         log.clear();
         ASSERT_EQ(ch.form.AddReceiver(at(9), 16).GetCode(), 0);
         ASSERT_EQ(ch.formSet.Dispatch(gone).GetCode(), 0);
@@ -541,7 +553,7 @@ TEST(EventDispatchTest, AGroupAnswersAsAModelMapAcrossAddsRemovesAndDispatches)
             if (step % 97 == 0 || what < 2) {
                 zccEventReceiverGroup* group = ch.formSet.GetGroup(15);
                 if (group == nullptr) {
-                    ASSERT_TRUE(model.empty()) << "a group is made with its first receiver";
+                    ASSERT_TRUE(model.empty()) << "a group stands while it holds a receiver";
                     continue;
                 }
                 ASSERT_EQ(group->GetEntryCount(), model.size());
@@ -554,7 +566,62 @@ TEST(EventDispatchTest, AGroupAnswersAsAModelMapAcrossAddsRemovesAndDispatches)
         for (auto it = model.begin(); it != model.end(); it = model.erase(it))
             for (int u = 0; u < it->second; ++u)
                 ASSERT_EQ(ch.formSet.RemoveReceiver(const_cast<Recorder*>(it->first), 15).GetCode(), 0);
-        EXPECT_EQ(ch.formSet.GetGroup(15)->GetEntryCount(), 0u);
-        EXPECT_EQ(ch.formSet.GetGroup(15)->GetNodeChunkCount(), 0u);
+        EXPECT_EQ(ch.formSet.GetGroup(15), nullptr);
     }
+}
+
+// A group emptied by its own dispatch stays until that dispatch is over (its entries are being
+// walked); one emptied from inside another group's dispatch goes at once. Either way the next
+// registration finds a working group and later dispatches call exactly who is registered.
+TEST(EventDispatchTest, AGroupEmptiedWhileDispatchingStaysUntilTheDispatchEnds)
+{
+    Chain ch;
+    Log log;
+    Recorder a("a", log), b("b", log), other("other", log);
+    ASSERT_EQ(ch.form.AddReceiver(&a, 16).GetCode(), 0);
+    ASSERT_EQ(ch.form.AddReceiver(&b, 16).GetCode(), 0);
+    ASSERT_EQ(ch.form.AddReceiver(&other, 24).GetCode(), 0);
+    auto takeAllOut = [&] {
+        EXPECT_EQ(ch.form.RemoveReceiver(&a, 16).GetCode(), 0);
+        EXPECT_EQ(ch.form.RemoveReceiver(&b, 16).GetCode(), 0);
+        EXPECT_NE(ch.form.GetGroup(16), nullptr) << "the dispatching group stays";
+        EXPECT_EQ(ch.form.RemoveReceiver(&other, 24).GetCode(), 0);
+        EXPECT_EQ(ch.form.GetGroup(24), nullptr) << "an idle group goes";
+    };
+    Recorder& first = &a < &b ? a : b;
+    first.mOnCall = takeAllOut;
+    zccEventReceiverGroup* dispatching = ch.form.GetGroup(16);
+    zccDeleteFormEvent first16 = DeleteForm();
+    ASSERT_EQ(ch.form.NotifyGroup(16, first16).GetCode(), 0);
+    first.mOnCall = nullptr;
+    EXPECT_EQ(log, Log{first.mName + ":16"});
+    EXPECT_EQ(ch.form.GetGroup(16), dispatching);
+    EXPECT_EQ(dispatching->GetEntryCount(), 0u);
+    // Both emptied groups take new receivers.
+    ASSERT_EQ(ch.form.AddReceiver(&b, 16).GetCode(), 0);
+    ASSERT_EQ(ch.form.AddReceiver(&a, 24).GetCode(), 0);
+    log.clear();
+    zccDeleteFormEvent again = DeleteForm();
+    ASSERT_EQ(ch.form.Dispatch(again).GetCode(), 0);
+    EXPECT_EQ(log, (Log{"b:16", "a:16"})) << "the deletion reaches the value receivers after its own";
+    EXPECT_EQ(UsesAt(ch.formSet, 14, &a), 1);
+    EXPECT_EQ(UsesAt(ch.formSet, 14, &b), 1);
+    EXPECT_EQ(UsesAt(ch.formSet, 14, &other), 0);
+    ASSERT_EQ(ch.form.RemoveReceiver(&b, 16).GetCode(), 0);
+    ASSERT_EQ(ch.form.RemoveReceiver(&a, 24).GetCode(), 0);
+    EXPECT_EQ(ch.form.GetGroup(16), nullptr);
+    EXPECT_EQ(ch.formSet.GetGroup(14), nullptr);
+    // A type whose group went answers a removal as its emptied group did, not as a type never held.
+    // Its text and place, past the back trace (which differs by caller).
+    auto printed = [](const zpError& error) {
+        std::ostringstream out;
+        error.Print(out, "|");
+        const std::string text = out.str();
+        const size_t context = text.find("zpCStringContext");
+        return context == std::string::npos ? text : text.substr(context);
+    };
+    const std::string emptied = printed(ch.form.RemoveReceiver(&a, 24));
+    EXPECT_EQ(emptied, printed(zccEventReceiverGroup().Remove(&a)));
+    EXPECT_NE(emptied, printed(ch.form.RemoveReceiver(&a, 17)));
+    EXPECT_EQ(ch.form.RemoveReceiver(&a, 17).GetCode(), kccErrNoReceiver);
 }
