@@ -391,10 +391,10 @@ void zpcFieldInfoCache::Clear()
 
 namespace {
 
-// The nearest of form and its parents with the id; null when none has it.
 // How many forms ahead a walk over all copies asks for.
 constexpr size_t kLookAhead = 4;
 
+// The nearest of form and its parents with the id; null when none has it.
 zccForm* NearestWithID(zccForm* form, const zctFormID& id)
 {
     for (zccForm* f = form; f; f = f->GetParentForm())
