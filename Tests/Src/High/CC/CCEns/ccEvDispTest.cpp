@@ -384,8 +384,8 @@ TEST(EventDispatchTest, ManyReceiversChangedDuringDispatchKeepOrderAndGiveTheirN
             ASSERT_EQ(ch.formSet.RemoveReceiver(&receivers[size_t(i)], 15).GetCode(), 0);
         }
     }
-    EXPECT_EQ(group->GetEntryCount(), 0u);
-    EXPECT_EQ(group->GetNodesInUse(), 0u);
+    // The emptied group went with its last receiver.
+    EXPECT_EQ(ch.formSet.GetGroup(15), nullptr);
     EXPECT_EQ(ch.formSet.RemoveReceiver(&receivers[0], 15).GetCode(), kccErrNoReceiver);
     ASSERT_EQ(ch.formSet.AddReceiver(&receivers[5], 15).GetCode(), 0);
     log.clear();
