@@ -309,9 +309,9 @@ void zafVersionFile::Load(zpError& rError, const std::vector<const char*>* names
         if (line.size() > 1023)
             line.resize(1023);
         line = TrimLine(line);
-        // Blank lines are skipped: the lines after one are still components.
+        // An empty line ends the list: what follows it is not read.
         if (line.empty())
-            return true;
+            return false;
         zafVersion entry;
         zpError e = entry.Parse(line.c_str());
         if (e.IsError()) {
@@ -332,6 +332,9 @@ void zafVersionFile::Load(zpError& rError, const std::vector<const char*>* names
     };
     while (in.get(c)) {
         if (c == '\n' || c == '\r') {
+            // CR LF is one line end, not a line end and an empty line.
+            if (c == '\r' && in.peek() == '\n')
+                in.get();
             if (!handle(raw))
                 return;
             raw.clear();

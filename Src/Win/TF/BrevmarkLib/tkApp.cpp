@@ -259,6 +259,11 @@ zpError taxKernelApp::SetEntityActive(zpError& rError, zccEntity* entity, uint16
 {
     if (rError.IsError())
         return rError;
+    // No entity leaves the engine's current one as it is.
+    if (entity == nullptr) {
+        rError = zpError(0);
+        return rError;
+    }
     rError = activate != 0 ? mEngine.ActivateEntity(entity) : mEngine.DeactivateEntity(entity);
     return rError;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "Platform/Win32/Win32File.h"
@@ -10,6 +11,8 @@
 #include "Src/Low/P/OSFS/osXPResF.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/afResCtx.h"
+#include "Src/Win/Af/AppFrame/afSysInfo.h"
+#include "Src/Win/Af/AppFrame/afWaitDlg.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
@@ -422,4 +425,154 @@ zpError ztfApplication::RunHook0(zpError& rError)
 {
     rError = zpError(0);
     return rError;
+}
+
+// ---- installation, save folder, wait dialog and cursors ----
+
+namespace {
+
+const char* ProfileFileOfApplication()
+{
+    ztfApplication* app = ztfGetApplication();
+    return app != nullptr ? app->GetProfileFile() : "";
+}
+
+bool FolderExists(const std::string& folder)
+{
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool FileExists(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The dialog clears this when its window goes (it deletes itself then).
+zafDialog* gWaitDialog = nullptr;
+
+constexpr uint32_t kWaitStripBitmap = 8002;
+constexpr uint8_t kWaitStripFrames = 5;
+constexpr uint32_t kWaitStepDelay = 200;
+
+void DestroyWaitDialog()
+{
+    zafDialog* dialog = gWaitDialog;
+    if (dialog == nullptr)
+        return;
+    if (dialog->m_hWnd != nullptr && ::GetCapture() == dialog->m_hWnd)
+        ::ReleaseCapture();
+    if (dialog->m_hWnd != nullptr && ::IsWindow(dialog->m_hWnd))
+        dialog->DestroyWindow();
+    if (gWaitDialog != nullptr) { // never had a window
+        delete gWaitDialog;
+        gWaitDialog = nullptr;
+    }
+}
+
+void WaitCursor(int code)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->DoWaitCursor(code);
+}
+
+} // namespace
+
+zpString& ztfGetInstallDirectory(zpString& folder)
+{
+    const std::string installed = ReadProfile(ProfileFileOfApplication(), "UninstallInfo", "InstDir", "");
+    if (!installed.empty() && FolderExists(installed))
+        folder.Assign(installed.c_str());
+    else
+        folder = zafGetProgramDirectory();
+    return folder;
+}
+
+std::string ztfGetInstallDirectoryText()
+{
+    zpString folder;
+    ztfGetInstallDirectory(folder);
+    return folder.GetText() != nullptr ? folder.GetText() : "";
+}
+
+uint16_t ztfFindInstalledFile(zpString& path, const char* fileName)
+{
+    if (fileName == nullptr)
+        return 0;
+    const std::string installed = ReadProfile(ProfileFileOfApplication(), "UninstallInfo", "InstDir", "");
+    const char* program = zafGetProgramDirectory().GetText();
+    std::string candidates[2];
+    int count = 0;
+    if (!installed.empty())
+        candidates[count++] = installed + "\\" + fileName;
+    candidates[count++] = std::string(program != nullptr ? program : "") + "\\" + fileName;
+    for (int i = 0; i < count; ++i)
+        if (FileExists(candidates[i])) {
+            path.Assign(candidates[i].c_str());
+            return 1;
+        }
+    return 0;
+}
+
+zpString& ztfGetSaveDirectory(zpString& folder)
+{
+    const std::string saved = ReadProfile(ProfileFileOfApplication(), "Preferences", "SaveDirectory", "");
+    if (!saved.empty())
+        folder.Assign(saved.c_str());
+    else
+        folder = zafGetProgramDirectory();
+    return folder;
+}
+
+void ztfShowWaitDialog(CWnd* parent, uint32_t templateId)
+{
+    WaitCursor(1);
+    if (gWaitDialog != nullptr) {
+        DestroyWaitDialog();
+        WaitCursor(-1);
+    }
+    auto* dialog = new (std::nothrow) zafWaitDlg(templateId, kWaitStripBitmap, kWaitStripFrames, parent, 0);
+    if (dialog == nullptr)
+        return;
+    if (!dialog->RunModeless(&gWaitDialog, parent)) {
+        gWaitDialog = nullptr;
+        delete dialog;
+        return;
+    }
+    dialog->Animate(kWaitStepDelay, FALSE);
+    if (dialog->m_hWnd != nullptr)
+        ::SetCapture(dialog->m_hWnd);
+}
+
+void ztfStepWaitDialog()
+{
+    if (auto* dialog = static_cast<zafWaitDlg*>(gWaitDialog))
+        dialog->Animate(kWaitStepDelay, FALSE);
+}
+
+void ztfCloseWaitDialog()
+{
+    DestroyWaitDialog();
+    WaitCursor(-1);
+}
+
+bool ztfIsWaitDialogOpen()
+{
+    return gWaitDialog != nullptr;
+}
+
+void ztfSetPointerCursor(int hand)
+{
+    if (hand == 0) {
+        ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
+        return;
+    }
+    if (HCURSOR cursor = zafGetHandCursor())
+        ::SetCursor(cursor);
+}
+
+HCURSOR ztfLoadSystemCursor(LPCSTR name)
+{
+    return ::LoadCursorA(nullptr, name);
 }

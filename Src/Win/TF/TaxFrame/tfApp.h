@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
@@ -130,3 +131,23 @@ private:
 ztfApplication* ztfGetApplication();
 // Registers the tax frame's resources (strings, dialogs) once.
 void ztfEnsureFrameResources();
+
+// ---- installation, save folder, wait dialog and cursors ----
+// "InstDir" of section "UninstallInfo" in the profile file when it names a
+// folder that exists, else the program directory.
+zpString& ztfGetInstallDirectory(zpString& folder);
+std::string ztfGetInstallDirectoryText();
+// The file under the installation folder, else under the program directory;
+// 0 and the out string untouched when neither has it.
+uint16_t ztfFindInstalledFile(zpString& path, const char* fileName);
+// "SaveDirectory" of section "Preferences" when set, else the program directory.
+zpString& ztfGetSaveDirectory(zpString& folder);
+// The one process-wide wait dialog: showing one closes any other first.
+void ztfShowWaitDialog(CWnd* parent, uint32_t templateId);
+void ztfStepWaitDialog();
+void ztfCloseWaitDialog();
+// Whether a wait dialog is showing.
+bool ztfIsWaitDialogOpen();
+// 0: the arrow; else the hand cursor when it can be loaded (else the cursor stays).
+void ztfSetPointerCursor(int hand);
+HCURSOR ztfLoadSystemCursor(LPCSTR name);

@@ -104,12 +104,14 @@ protected:
 
 TEST_F(VersionFile, ReadsUpdatesAndWritesBack)
 {
-    std::ofstream(dir / "group.ver") << kCoreLine << "\r\n\nForms:06-0\tf.tpl\t\t0\tdata\t\n";
+    // CR LF ends one line; the empty line after the second ends the list.
+    std::ofstream(dir / "group.ver") << kCoreLine << "\r\nForms:06-0\tf.tpl\t\t0\tdata\t\r\n\r\n"
+                                     << "Late:01-0\tl.dll\t\t0\tdata\t\n";
     zpError e(kNoError);
     zafVersionFile file(e, path.c_str());
     ASSERT_TRUE(e.IsOK());
-    // A blank line in the middle keeps the lines after it.
     ASSERT_EQ(file.GetEntryCount(), 2u);
+    EXPECT_EQ(file.FindEntry("late"), nullptr);
     EXPECT_TRUE(file.HasVersion("core:05-3"));
     EXPECT_TRUE(file.IsUpToDate("Forms:05-9"));
     EXPECT_FALSE(file.IsUpToDate("None:01-0"));

@@ -23,6 +23,7 @@
 #include "Platform/Win32/Win32Profile.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/Win/Af/AppFrame/afString.h"
+#include "Src/Win/Af/AppFrame/afSysInfo.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
 #include "Src/Win/TF/TaxFrame/tfErrLst.h"
 #include "Src/Win/TF/TaxFrame/tfWaitBox.h"
@@ -374,6 +375,71 @@ TEST_F(StartupTest, ExitTakesEverythingDown)
     app.reset();
 }
 
+TEST_F(StartupTest, InstallAndSaveFoldersComeFromTheProfileOrTheProgramDirectory)
+{
+    const std::string installed = mFolder + "/installed";
+    std::filesystem::create_directories(installed);
+    WriteFile(installed + "/group.ver", "1\n");
+    const std::string program = zafGetProgramDirectory().GetText();
+    MakeApp();
+
+    WriteIni("Build=No\n", "[UninstallInfo]\nInstDir=" + fvtest::FrameworkPath(installed) +
+                               "\n[Preferences]\nSaveDirectory=C:\\Returns\n");
+    zpString folder;
+    EXPECT_EQ(std::string(ztfGetInstallDirectory(folder).GetText()), fvtest::FrameworkPath(installed));
+    EXPECT_EQ(ztfGetInstallDirectoryText(), fvtest::FrameworkPath(installed));
+    EXPECT_EQ(std::string(ztfGetSaveDirectory(folder).GetText()), "C:\\Returns");
+    zpString found("unchanged");
+    EXPECT_EQ(ztfFindInstalledFile(found, "group.ver"), 1);
+    EXPECT_EQ(std::string(found.GetText()), fvtest::FrameworkPath(installed) + "\\group.ver");
+    zpString missing("unchanged");
+    EXPECT_EQ(ztfFindInstalledFile(missing, "none.ver"), 0);
+    EXPECT_EQ(std::string(missing.GetText()), "unchanged");
+
+    // A folder that is gone, or no setting at all, gives the program directory.
+    WriteIni("Build=No\n", "[UninstallInfo]\nInstDir=" + fvtest::FrameworkPath(mFolder + "/gone") + "\n");
+    EXPECT_EQ(std::string(ztfGetInstallDirectory(folder).GetText()), program);
+    EXPECT_EQ(std::string(ztfGetSaveDirectory(folder).GetText()), program);
+}
+
+TEST_F(StartupTest, TheWaitDialogIsOneProcessWideWindowHoldingTheMouse)
+{
+    KernelApp& kernel = MakeApp();
+    ztfStepWaitDialog(); // none open: nothing happens
+    EXPECT_FALSE(ztfIsWaitDialogOpen());
+
+    ztfShowWaitDialog(nullptr, 10010);
+    ASSERT_TRUE(ztfIsWaitDialogOpen());
+    HWND first = ::GetCapture();
+    ASSERT_NE(first, nullptr);
+    ztfStepWaitDialog();
+
+    // A second one closes the first.
+    ztfShowWaitDialog(nullptr, 10010);
+    ASSERT_TRUE(ztfIsWaitDialogOpen());
+    EXPECT_FALSE(::IsWindow(first));
+    EXPECT_NE(::GetCapture(), nullptr);
+
+    ztfCloseWaitDialog();
+    EXPECT_FALSE(ztfIsWaitDialogOpen());
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(kernel.waitCursorCalls, (std::vector<int>{1, 1, -1, -1}));
+    ztfCloseWaitDialog(); // again: only the wait cursor
+    EXPECT_EQ(kernel.waitCursorCalls.back(), -1);
+}
+
+TEST_F(StartupTest, PointerCursorsAreTheArrowOrTheHand)
+{
+    MakeApp();
+    ztfSetPointerCursor(0);
+    EXPECT_EQ(::GetCursor(), ztfLoadSystemCursor(IDC_ARROW));
+    ztfSetPointerCursor(1);
+    if (HCURSOR hand = zafGetHandCursor()) {
+        EXPECT_EQ(::GetCursor(), hand);
+    }
+    EXPECT_NE(ztfLoadSystemCursor(IDC_ARROW), nullptr);
+}
+
 // A started kernel whose one form set "X" is installed.
 class KernelDocuments : public StartupTest {
 protected:
@@ -422,6 +488,27 @@ TEST_F(KernelDocuments, AFileThatCannotBeOpenedStartsANewDocumentOfAKnownFormSet
     EXPECT_EQ(Keep(app->OpenTaxFile(noName, "X", nullptr)), nullptr);
     EXPECT_EQ(noName.GetCode(), 10250);
     EXPECT_EQ(app->fileIO->opens, 2) << "a null name never reaches the file target";
+}
+
+TEST_F(KernelDocuments, ANullEntityLeavesTheEnginesCurrentEntity)
+{
+    const std::string missing = fvtest::FrameworkPath(mFolder + "/none/employer.dat");
+    zpError err(0);
+    auto* document = dynamic_cast<taxKernelDoc*>(Keep(app->OpenTaxFile(err, "X", missing.c_str())));
+    ASSERT_NE(document, nullptr) << fvtest::ErrorText(err);
+    zccEntity* entity = document->GetEntity();
+    zpError activated(0);
+    ASSERT_EQ(app->SetEntityActive(activated, entity, 1).GetCode(), 0);
+    ASSERT_EQ(app->GetCalcQueue()->GetCurrentEntity(), entity);
+
+    for (uint16_t activate : {uint16_t(1), uint16_t(0)}) {
+        zpError none(0);
+        EXPECT_EQ(app->SetEntityActive(none, nullptr, activate).GetCode(), 0);
+        EXPECT_EQ(app->GetCalcQueue()->GetCurrentEntity(), entity) << "activate " << activate;
+    }
+    zpError deactivated(0);
+    EXPECT_EQ(app->SetEntityActive(deactivated, entity, 0).GetCode(), 0);
+    EXPECT_EQ(app->GetCalcQueue()->GetCurrentEntity(), nullptr);
 }
 
 TEST_F(KernelDocuments, TheHostsMemoryImageOpensThroughTheApplication)
