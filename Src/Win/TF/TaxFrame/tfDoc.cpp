@@ -194,6 +194,13 @@ zpError ztfDocument::InitializeNew(zpError& rError, const char* name, zctFormSet
         } else if (rError.IsError()) {
             delete formSet;
         } else {
+            // Data the entity shares across form sets comes in for the new one.
+            if (formSetTemplate != nullptr) {
+                zpString id;
+                formSetTemplate->GetIDString(id);
+                zpError ignored(0);
+                mEntity->LoadSharedData(ignored, id, nullptr);
+            }
             mActiveFormSet = formSet;
         }
     }
@@ -308,8 +315,17 @@ zpError ztfDocument::ReportLoadProblems(zpError& rError, zpError loadError, zpAr
     if (show == 0 || problems == nullptr || problems->GetCount() == 0)
         return rError = loadError;
     std::string text;
-    if (loadError.IsOK() && GetOmittedDataMessageId() == ktfOmittedDataMessageId)
-        text = kOmittedData;
+    if (loadError.IsOK()) {
+        const uint16_t omittedId = GetOmittedDataMessageId();
+        if (omittedId == ktfOmittedDataMessageId) {
+            text = kOmittedData;
+        } else {
+            zpError loaded(0);
+            zafString omitted(loaded, omittedId);
+            if (loaded.IsOK() && omitted.GetText() != nullptr)
+                text = omitted.GetText();
+        }
+    }
     bool showIt = false;
     for (uint16_t i = 0; i < problems->GetCount(); ++i) {
         auto* problem = dynamic_cast<zccLoadError*>(static_cast<zpBase*>(problems->GetAt(i)));
@@ -323,11 +339,17 @@ zpError ztfDocument::ReportLoadProblems(zpError& rError, zpError loadError, zpAr
             if (!problem->GetText().IsEmpty())
                 text += std::string(problem->GetText().GetText()) + "\n";
             break;
-        default:
+        default: {
             showIt = true;
+            std::string line;
+            if (FormatLoadProblem(*problem, line) != 0) {
+                text += line;
+                break;
+            }
             text += ztfFormatLoadErrorLine(problem->GetError().GetCode(), problem->GetContextText().GetText(),
                                            problem->GetText().GetText());
             break;
+        }
         }
     }
     if (showIt) {
@@ -336,6 +358,11 @@ zpError ztfDocument::ReportLoadProblems(zpError& rError, zpError loadError, zpAr
         ShowLoadAlert(message);
     }
     return rError = loadError;
+}
+
+int ztfDocument::FormatLoadProblem(const zccLoadError&, std::string&)
+{
+    return 0;
 }
 
 void ztfDocument::ShowLoadAlert(const zpString& text)

@@ -70,6 +70,8 @@ public:
 inline constexpr uint16_t ktfOmittedDataMessageId = 10542;
 inline constexpr uint16_t ktfLoadErrorLineId = 10543;
 
+class zccLoadError;
+
 class ztfDocument : public zafDocument {
 public:
     // Copies between an object and the process-wide credentials: first text,
@@ -129,6 +131,11 @@ public:
     virtual uint16_t GetOmittedDataMessageId() { return ktfOmittedDataMessageId; }
     // The text of the load alert is shown here (a modal alert).
     virtual void ShowLoadAlert(const zpString& text);
+    // A derived document may word the line of a failed form set itself:
+    // nonzero when it filled the text, 0 for the standard load-error line.
+    virtual int FormatLoadProblem(const zccLoadError& problem, std::string& text);
+    // Does nothing; a derived document may hook in here.
+    virtual void EmptyHook() {}
 
     // ---- forms ----
     // Moves to the field in the form's view when one shows it, else makes a

@@ -115,6 +115,33 @@ TEST_F(DocumentWorld, AFatalLoadProblemShowsOneAlert)
     problems.DeleteAll();
 }
 
+// A document that words the lines of damaged form sets itself and has no omitted-data text.
+class WordingDocument : public TestDocument {
+public:
+    int FormatLoadProblem(const zccLoadError& problem, std::string& text) override
+    {
+        if (problem.GetError().GetCode() != 512)
+            return 0;
+        text = "own line\n";
+        return 1;
+    }
+    uint16_t GetOmittedDataMessageId() override { return 65535; }
+};
+
+TEST_F(DocumentWorld, ADerivedDocumentMayWordALoadProblemItself)
+{
+    WordingDocument document;
+    zpArrayList problems(true);
+    zpError made(0);
+    problems.Add(new zccLoadError(made, zpError(512), 2, zpString("EMP"), "W3      ", "bad record", 0));
+    problems.Add(new zccLoadError(made, zpError(575), 3, zpString("STA"), "W3      ", "bad block", 0));
+    zpError result(0);
+    EXPECT_EQ(document.ReportLoadProblems(result, zpError(0), &problems, 1).GetCode(), 0);
+    ASSERT_EQ(document.alerts.size(), 1u);
+    EXPECT_EQ(document.alerts[0], "own line\nFatal Error Loading Data File; Load Error 575 in STA; bad block\n");
+    problems.DeleteAll();
+}
+
 TEST_F(DocumentWorld, ChoosingTheFormSetToActivate)
 {
     const struct {
