@@ -4,6 +4,7 @@
 
 #include "Src/High/SS/Navig/nvEdItm.h"
 #include "Src/High/SS/Navig/nvSelFld.h"
+#include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 #include "Src/Win/TF/TaxFrame/tfFldTgt.h"
 
 // The edit-itemization target takes the current form of the entity when the
@@ -40,5 +41,5 @@ zafCommandTarget* znvMakeDynamicLinkTarget(ztfClassicFormView* view, ztfDocument
 
 zafCommandTarget* znvMakeMultipleCopyTarget(ztfClassicFormView* view, ztfDocument*, zccForm*)
 {
-    return new (std::nothrow) znvFastAccessMultipleCopyForm(view, nullptr);
+    return new (std::nothrow) znvFastAccessMultipleCopyForm(view, ztfApplicationServices::GetFormSelectList());
 }

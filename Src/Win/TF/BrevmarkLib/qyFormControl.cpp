@@ -53,10 +53,6 @@ ztfClassicFormView* zqyFormControl::CreateFormView(zpError& rError, ztfDocument*
             rError = OutOfMemory(kTargetLines[i]);
             return view;
         }
-        // The copy target hands the locator the application's form select list.
-        if (auto* copies = dynamic_cast<znvFastAccessMultipleCopyForm*>(target))
-            if (auto* application = dynamic_cast<taxKernelApp*>(zafGetApplication()))
-                copies->SetFormSelectList(application->GetFormEngine().GetFormSelectList());
         zpError ignored(kNoError);
         view->GetCommandTargets().Add(ignored, target);
     }

@@ -124,6 +124,7 @@ void taxKernelApp::StartTaxKernel(zpError& rError)
 
     // The documents reach the engine's entities through the services.
     ztfApplicationServices::SetEntityList(mEngine.GetEntityList());
+    ztfApplicationServices::SetFormSelectList(mEngine.GetFormSelectList());
     ztfApplicationServices::SetActivation([this](zccFormSetBase* formSet, bool activate) {
         zpError result(0);
         SetEntityActive(result, formSet != nullptr ? formSet->GetEntity() : nullptr, activate ? 1 : 0);
@@ -160,6 +161,9 @@ int taxKernelApp::ExitInstance()
     if (ztfApplicationServices::GetEntityList() == mEngine.GetEntityList()) {
         ztfApplicationServices::SetEntityList(nullptr);
         ztfApplicationServices::SetActivation(nullptr);
+    }
+    if (ztfApplicationServices::GetFormSelectList() == mEngine.GetFormSelectList()) {
+        ztfApplicationServices::SetFormSelectList(nullptr);
     }
     (void)mEngine.Terminate();
     if (mStartedXmlPlatform) {

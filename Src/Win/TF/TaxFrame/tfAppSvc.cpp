@@ -8,6 +8,7 @@
 namespace {
 
 zccEntityList* gEntityList = nullptr;
+zfdFormSelectList* gFormSelectList = nullptr;
 int32_t gSuspensions = 1;
 ztfApplicationServices::Activation gActivation;
 
@@ -16,6 +17,16 @@ ztfApplicationServices::Activation gActivation;
 zccEntityList* ztfApplicationServices::GetEntityList()
 {
     return gEntityList;
+}
+
+zfdFormSelectList* ztfApplicationServices::GetFormSelectList()
+{
+    return gFormSelectList;
+}
+
+void ztfApplicationServices::SetFormSelectList(zfdFormSelectList* list)
+{
+    gFormSelectList = list;
 }
 
 void ztfApplicationServices::SetEntityList(zccEntityList* list)

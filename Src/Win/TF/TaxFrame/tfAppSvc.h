@@ -12,6 +12,7 @@
 #include "Src/Win/Af/AppFrame/afCmdTgt.h"
 
 class zccEntityList;
+class zfdFormSelectList;
 class zccFormSetBase;
 class ztfDocument;
 
@@ -30,6 +31,10 @@ public:
     // The entity list the form engine was started with (null before start-up).
     static zccEntityList* GetEntityList();
     static void SetEntityList(zccEntityList* list);
+    // The form engine's form select list (null before start-up); the links
+    // and copy commands of the views hand it to their locators.
+    static zfdFormSelectList* GetFormSelectList();
+    static void SetFormSelectList(zfdFormSelectList* list);
 
     // Starts at 1 until start-up reads the preference; callers pair these.
     static void SuspendIdleCalculations();

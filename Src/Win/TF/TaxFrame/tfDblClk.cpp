@@ -19,6 +19,7 @@
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
 #include "Src/Win/TF/TaxFrame/tfDoc.h"
 #include "Src/Win/TF/TaxFrame/tfApp.h"
+#include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ uint16_t ztfFieldDblClkRules::OnDoubleClick()
     zccForm* found = nullptr;
     uint16_t targetField = 0, targetRow = index;
     {
-        zfdLinkForm link(locator.get(), mForm, field, nullptr, index);
+        zfdLinkForm link(locator.get(), mForm, field, ztfApplicationServices::GetFormSelectList(), index);
         if (childOnly)
             found = link.GetItemizationForm(e);
         else

@@ -11,6 +11,7 @@
 #include "Src/High/SS/FormDisp/fdLocate.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
+#include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
 #include "Src/Win/TF/TaxFrame/tfDblClk.h"
 #include "Src/Win/TF/TaxFrame/tfDoc.h"
@@ -113,7 +114,7 @@ void ztfItemizeTarget::OnItemize()
             return;
         std::unique_ptr<zfdFormLocator> locator(document->CreateFormLocator());
         if (locator) {
-            zfdLinkForm link(locator.get(), form, field, nullptr, index);
+            zfdLinkForm link(locator.get(), form, field, ztfApplicationServices::GetFormSelectList(), index);
             child = link.GetItemizationForm(e);
             locator.reset();
             if (e.IsError() || !child)
@@ -204,7 +205,7 @@ zpError ztfSkarvelTarget::DoSkarvel()
     uint16_t targetField = 0, targetRow = 0;
     zccForm* found = nullptr;
     {
-        zfdLinkForm link(locator.get(), form, field, nullptr, index);
+        zfdLinkForm link(locator.get(), form, field, ztfApplicationServices::GetFormSelectList(), index);
         found = link.GetLinkedForm(e, targetField, targetRow, zfdLinkForm::kTemplateLink);
     }
     locator.reset();
@@ -255,7 +256,7 @@ void ztfDynamicLinkTarget::OnDynamicLink()
     uint16_t targetField = 0, targetRow = 0;
     zccForm* found = nullptr;
     {
-        zfdLinkForm link(locator.get(), form, field, nullptr, index);
+        zfdLinkForm link(locator.get(), form, field, ztfApplicationServices::GetFormSelectList(), index);
         found = link.GetLinkedForm(e, targetField, targetRow, zfdLinkForm::kDynamicLink);
     }
     locator.reset();

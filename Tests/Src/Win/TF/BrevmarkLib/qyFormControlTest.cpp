@@ -175,8 +175,8 @@ TEST_F(FormControlKernelTest, ChoosingACopyInTheControlsViewOffersTheFormWithIts
         {"second form of a group", &control, x2, {4}, 1},
         {"first form of a group", &control, x1, {4}, 0},
         {"a form of no group", &control, s1, {}, 0},
-        // The tax frame's own viewer knows no select list: the form is offered alone.
-        {"group seen without the list", &plainViewer, x2, {}, 0},
+        // The tax frame's own viewer hands its copy command the same list.
+        {"second form of a group in the plain viewer", &plainViewer, x2, {4}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,7 +187,7 @@ TEST_F(FormControlKernelTest, ChoosingACopyInTheControlsViewOffersTheFormWithIts
         zafCommandTarget* target = view->GetCommandTargets().Find("znvFastAccessMultipleCopyForm");
         auto* copies = dynamic_cast<znvFastAccessMultipleCopyForm*>(target);
         ASSERT_NE(copies, nullptr);
-        EXPECT_EQ(copies->GetFormSelectList(), c.viewer == &control ? selectList : nullptr);
+        EXPECT_EQ(copies->GetFormSelectList(), selectList);
         document->log = LocatorLog{};
         // The command comes to the view as the menu sends it.
         view->OnCmdMsg(knvCmdChooseCopy, 0, nullptr, nullptr);

@@ -511,6 +511,14 @@ TEST_F(KernelDocuments, ANullEntityLeavesTheEnginesCurrentEntity)
     EXPECT_EQ(app->GetCalcQueue()->GetCurrentEntity(), nullptr);
 }
 
+TEST_F(KernelDocuments, TheViewsReachTheEnginesFormSelectListUntilExit)
+{
+    ASSERT_NE(app->GetFormEngine().GetFormSelectList(), nullptr);
+    EXPECT_EQ(ztfApplicationServices::GetFormSelectList(), app->GetFormEngine().GetFormSelectList());
+    TearDownApp();
+    EXPECT_EQ(ztfApplicationServices::GetFormSelectList(), nullptr);
+}
+
 TEST_F(KernelDocuments, TheHostsMemoryImageOpensThroughTheApplication)
 {
     const std::string missing = fvtest::FrameworkPath(mFolder + "/employer.dat");
