@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "Src/Low/CT/CoreTmpl/ctFBase.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -54,9 +55,14 @@ void zclAttInsertCode::SetData(const uint8_t* data, uint32_t avail)
 }
 
 zclAttInsertCodeList::zclAttInsertCodeList(zctFormSet* owner, uint16_t index)
-    : zctAttVarListBase(owner, kclInsertCodeAttribute, 0, 0, 0)
+    : zctAttVarListBase(owner, kclInsertCodeAttribute, 0, 0, 0), mOwnerTemplate(owner)
 {
     SetIndex(index);
+}
+
+uint16_t zclAttInsertCodeList::InstanceCount() const
+{
+    return mOwnerTemplate != nullptr ? mOwnerTemplate->QueryAttribute(kclInsertCodeAttribute, 0xFFFF) : 0;
 }
 
 // ---------------------------------------------------------------- letter text

@@ -54,6 +54,11 @@ private:
 class zclAttInsertCodeList : public zctAttVarListBase {
 public:
     explicit zclAttInsertCodeList(zctFormSet* owner, uint16_t index = 0);
+    // How many instances of attribute 4315 the owner template holds; 0 without an owner.
+    uint16_t InstanceCount() const;
+
+private:
+    zctFormSet* mOwnerTemplate;
 };
 
 // One cell of an array value.

@@ -193,6 +193,14 @@ protected:
     }
 };
 
+TEST_F(InsertCodeCacheTest, TheListCountsTheTemplatesInstancesOfItsAttribute)
+{
+    zctFormSet* withCodes = mEntities->GetFormSetTemplateList()->FindFormSet("V");
+    ASSERT_NE(withCodes, nullptr);
+    EXPECT_EQ(zclAttInsertCodeList(withCodes).InstanceCount(), 1);
+    EXPECT_EQ(zclAttInsertCodeList(nullptr).InstanceCount(), 0);
+}
+
 TEST_F(InsertCodeCacheTest, BuildsOneSortedListAndOnePrefixFromEveryTemplate)
 {
     zclPersistentInsertCodeCache* cache = Ensure();
