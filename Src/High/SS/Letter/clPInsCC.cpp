@@ -138,7 +138,8 @@ void zclPersistentInsertCodeCache::Insert(std::unique_ptr<zclInsertCode> code)
 }
 
 template <class Visit>
-void zclPersistentInsertCodeCache::ForEachDeclaration(zpError& rError, zctFormSet* formSetTemplate, Visit&& visit)
+void zclPersistentInsertCodeCache::ForEachDeclaration(zpError& rError, zctFormSet* formSetTemplate, Visit&& visit,
+                                                      bool counted)
 {
     if (rError.IsError())
         return;
@@ -146,11 +147,17 @@ void zclPersistentInsertCodeCache::ForEachDeclaration(zpError& rError, zctFormSe
         rError = zpCodedError(103, kThisFile, __LINE__, "an empty entry in the template list");
         return;
     }
+    const uint16_t count = counted ? zclAttInsertCodeList(formSetTemplate).InstanceCount() : 0;
     for (uint16_t index = 0; rError.IsOK(); ++index) {
+        if (counted && index >= count)
+            return;
         zclAttInsertCodeList list(formSetTemplate, index);
         zpError loaded = list.Load();
-        if (loaded.GetCode() == kNoAttribute)
+        if (loaded.GetCode() == kNoAttribute) {
+            if (counted)
+                continue;
             return;
+        }
         if (loaded.IsError()) {
             rError = loaded;
             return;
@@ -195,7 +202,7 @@ void zclPersistentInsertCodeCache::Rebuild(zpError& rError, const zctFormSetList
                 code->SetName(element.GetName());
                 code->SetAuxText(element.GetAuxText());
                 Insert(std::move(code));
-            });
+            }, false);
             if (rError.IsError())
                 break;
         }

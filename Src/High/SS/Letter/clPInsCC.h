@@ -62,8 +62,10 @@ public:
 
 private:
     // Each declaration of the template in index order; the visitor's error stops the walk.
+    // Counted, the walk takes as many instances as the template reports; otherwise it
+    // reads instances until one is not there.
     template <class Visit>
-    void ForEachDeclaration(zpError& rError, zctFormSet* formSetTemplate, Visit&& visit);
+    void ForEachDeclaration(zpError& rError, zctFormSet* formSetTemplate, Visit&& visit, bool counted = true);
     void Insert(std::unique_ptr<zclInsertCode> code);
     void FindPrefix();
 
