@@ -9,6 +9,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/SS/FormDisp/fdFSList.h"
+#include "Src/High/SS/FormDisp/fdLink.h"
 #include "Src/High/SS/FormDisp/fdUIView.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -622,6 +623,34 @@ bool zfdFormLocator::DescendsFrom(const zctForm* formTemplate, const zctForm* fr
             return true;
     }
     return false;
+}
+
+zctForm* zfdFormLocator::GetCurrentRequestedTemplate() const
+{
+    if (mCurrentType >= 0 && size_t(mCurrentType) < mRequested.size())
+        return mRequested[size_t(mCurrentType)];
+    zccForm* copy = mNodes && !mNodes->empty() ? mNodes->front()->GetSelectedCopy() : nullptr;
+    if (copy == nullptr)
+        return nullptr;
+    for (zctForm* requested : mRequested)
+        if (IsFormOf(copy, requested))
+            return requested;
+    return nullptr;
+}
+
+bool zfdFormLocator::IsFieldLinkSubForm(zccForm* form, uint16_t field)
+{
+    if (form == nullptr)
+        return false;
+    zpError error(0);
+    uint16_t targetField = 0;
+    zctForm* target = zfdLinkForm::GetFieldLinkTemplate(error, form, field, targetField);
+    return error.IsOK() && target != nullptr && target->GetString11() == form->GetFormID();
+}
+
+bool zfdFormLocator::IsSubFormKind(const zctForm* formTemplate)
+{
+    return KindOf(formTemplate) == 4;
 }
 
 zctForm* zfdFormLocator::TemplateOf(const zctFormID& id) const

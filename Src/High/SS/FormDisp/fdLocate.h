@@ -174,6 +174,13 @@ public:
     const zctForm* GetNearestNonSubForm(const zctForm* formTemplate) const;
     // Whether a sub-form hangs under from, directly or through sub-form parents.
     bool DescendsFrom(const zctForm* formTemplate, const zctForm* from) const;
+    // The requested template at the current type index; without one, the requested
+    // template of the first node's selected copy; null when neither gives one.
+    zctForm* GetCurrentRequestedTemplate() const;
+    // Whether the field's template link leads to a sub-form of the field's own form.
+    static bool IsFieldLinkSubForm(zccForm* form, uint16_t field);
+    // Whether the template's kind is 4 (a sub-form).
+    static bool IsSubFormKind(const zctForm* formTemplate);
 
 private:
     friend class zfdFormLocatorNode;

@@ -31,10 +31,11 @@ protected:
         fvtest::ValueWorld::SetUp();
         const std::string source =
             R"(<fields id="1900"><field id="AMT" kind="11" flags="0x80"/><field id="LNK" kind="7"/>
-               <field id="LNK2" kind="7"/><field id="BAD" kind="7"/><field id="NONE" kind="7"/></fields>)"
+               <field id="LNK2" kind="7"/><field id="BAD" kind="7"/><field id="NONE" kind="7"/>
+               <field id="SUBL" kind="7"/></fields>)"
             "<fieldRecords id=\"2150\"><entry field=\"2\">" + Record("T", "TF") + "</entry><entry field=\"3\">" +
             Record("T", "TT") + "</entry><entry field=\"4\">" + Record("NOPE", "X") + "</entry><entry field=\"5\">" +
-            Record("", "") + "</entry></fieldRecords>";
+            Record("", "") + "</entry><entry field=\"6\">" + Record("SUBT", "SF") + "</entry></fieldRecords>";
         const std::string target = R"(<fields id="1900"><field id="TF" kind="7"/><field id="TT" kind="7" flags="0x40"/>
             </fields><tables id="2000"><table id="TB" first="2" last="2" rows="4" label="1"/></tables>)";
         Write("v.tpl", fvtest::Template(
@@ -43,7 +44,9 @@ protected:
                                             R"(<fields id="1900"><field id="D" kind="7"/><field id="A" kind="11"/></fields>)",
                                             "copyType=\"8\"") +
                            fvtest::FormHome(3, "T", "V", 2, 1, target, "copyType=\"1\"") +
-                           fvtest::FormHome(4, "W", "V", 3, 1, source, "copyType=\"1\"")));
+                           fvtest::FormHome(4, "W", "V", 3, 1, source, "copyType=\"1\"") +
+                           fvtest::FormHome(5, "SUBT", "V", 4, 1, R"(<fields id="1900"><field id="SF" kind="7"/></fields>)",
+                                            "copyType=\"4\" string11=\"W\"")));
         Open("V");
         mSource = Top("W");
     }
@@ -68,6 +71,14 @@ TEST_F(LinkFormTest, AnItemizationIsMadeOnceAndFoundAfter)
     uint16_t exists = 0;
     EXPECT_EQ(zfdLinkForm::GetTargetTemplate(err, exists, mSource, 1, 0), child->GetFormTemplate());
     EXPECT_EQ(exists, 1);
+}
+
+TEST_F(LinkFormTest, OnlyALinkToAFormHangingUnderTheFieldsOwnFormIsASubFormLink)
+{
+    EXPECT_TRUE(zfdFormLocator::IsFieldLinkSubForm(mSource, 6));
+    EXPECT_FALSE(zfdFormLocator::IsFieldLinkSubForm(mSource, 2)) << "T hangs under no form";
+    EXPECT_FALSE(zfdFormLocator::IsFieldLinkSubForm(mSource, 4)) << "the target is missing";
+    EXPECT_FALSE(zfdFormLocator::IsFieldLinkSubForm(mSource, 5)) << "an empty record";
 }
 
 TEST_F(LinkFormTest, LinkRecordsAndTheRowsTheyLandOn)

@@ -114,6 +114,28 @@ TEST_F(LocatorTest, AnEntryOfTwoFormsAsksForTheFormType)
     EXPECT_EQ(form->GetFormID(), zctFormID("X2"));
 }
 
+TEST_F(LocatorTest, TheRequestedTemplateFollowsTheTypeIndexAndKindFourIsASubForm)
+{
+    zfdFormLocator locator;
+    zpError err(0);
+    locator.LocateForms(err, mSet.get(), {zctFormID("X1"), zctFormID("X2")});
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    EXPECT_EQ(locator.GetCurrentTypeIndex(), -1);
+    EXPECT_EQ(locator.GetCurrentRequestedTemplate(), nullptr) << "no type chosen and no copy selected";
+    locator.SetCurrentTypeIndex(1);
+    EXPECT_EQ(locator.GetCurrentRequestedTemplate(), Tmpl("X2"));
+    locator.SetCurrentTypeIndex(2);
+    EXPECT_EQ(locator.GetCurrentRequestedTemplate(), nullptr);
+
+    EXPECT_TRUE(zfdFormLocator::IsSubFormKind(Tmpl("SUB")));
+    EXPECT_TRUE(zfdFormLocator::IsSubFormKind(Tmpl("ONE")));
+    EXPECT_FALSE(zfdFormLocator::IsSubFormKind(Tmpl("M")));
+    EXPECT_FALSE(zfdFormLocator::IsSubFormKind(nullptr));
+    // A field without a link record leads to no sub-form.
+    EXPECT_FALSE(zfdFormLocator::IsFieldLinkSubForm(Top("M", 1), 1));
+    EXPECT_FALSE(zfdFormLocator::IsFieldLinkSubForm(nullptr, 1));
+}
+
 TEST_F(LocatorTest, ADynamicLinkToASingleFormIsRefused)
 {
     zfdFormLocator locator;
