@@ -149,6 +149,20 @@ TEST_F(StatusManager, ARowIteratorAtIndexZeroReachesTableRowOne)
     EXPECT_EQ(*first, "CAQKN");
     zccTableRowAccessor::RowIterator none;
     EXPECT_THROW((void)*none, zpExceptionBase);
+    // The cells of the iterator's row: index 0 is table row 1.
+    zpError err(0);
+    first.SetCell(err, zctFormID("STAT10"), zpString("2"));
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(Cell("STAT10"), "2");
+    zpString text;
+    first.GetCell(err, zctFormID("KEY"), text);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_STREQ(text.GetText(), "CAQKN");
+    none.GetCell(err, zctFormID("KEY"), text);
+    EXPECT_EQ(err.GetCode(), 6);
+    zpError set(0);
+    none.SetCell(set, zctFormID("KEY"), zpString("X"));
+    EXPECT_EQ(set.GetCode(), 6);
 }
 
 TEST_F(StatusManager, UsageCounterAndMarkingTransmitted)
