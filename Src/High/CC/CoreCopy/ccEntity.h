@@ -151,6 +151,8 @@ public:
     // --- identity ---
     std::string GetName() const { return mName; }
     std::string GetUUIDText() const { return mUUIDText; }
+    // Made new for each entity object, never stored.
+    std::string GetRuntimeUUIDText() const { return mName; }
     // Error 606 (and an empty UUID text) when the text is no UUID.
     void SetUUIDFromText(zpError& rError, const std::string& text);
 

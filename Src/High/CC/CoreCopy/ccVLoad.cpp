@@ -407,6 +407,26 @@ zpString zccTableRowAccessor::RowIterator::operator*() const
     return text;
 }
 
+void zccTableRowAccessor::RowIterator::GetCell(zpError& rError, const zctFormID& columnID, zpString& out) const
+{
+    if (mAccessor == nullptr) {
+        rError = zpError(kErrRow);
+        rError.AddContext(zpCStringContext(kAccessorSource, __LINE__, "a row iterator without its accessor"));
+        return;
+    }
+    mAccessor->GetCellTextInRow(rError, static_cast<uint16_t>(mPosition + 1), columnID, out);
+}
+
+void zccTableRowAccessor::RowIterator::SetCell(zpError& rError, const zctFormID& columnID, const zpString& text) const
+{
+    if (mAccessor == nullptr) {
+        rError = zpError(kErrRow);
+        rError.AddContext(zpCStringContext(kAccessorSource, __LINE__, "a row iterator without its accessor"));
+        return;
+    }
+    mAccessor->SetCellInRow(rError, static_cast<uint16_t>(mPosition + 1), columnID, text);
+}
+
 zccTableRowAccessor::zccTableRowAccessor(zccForm* form, const zctFormID& tableID)
 {
     Bind(form, TableOf(form, [&](zctForm& formTemplate) { return formTemplate.FindTable(tableID); }));

@@ -108,6 +108,9 @@ public:
         RowIterator(uint16_t position, uint16_t count, zccTableRowAccessor* accessor);
         // The key text of row position + 1; error 6 (thrown) without an accessor.
         zpString operator*() const;
+        // The column's cell in row position + 1; error 6 without an accessor.
+        void GetCell(zpError& rError, const zctFormID& columnID, zpString& out) const;
+        void SetCell(zpError& rError, const zctFormID& columnID, const zpString& text) const;
         RowIterator& operator++()
         {
             ++mPosition;

@@ -157,6 +157,12 @@ void zefConversion::AddStatus(const zpString& name, zctFormSet* formSetTemplate,
     statuses.push_back(std::move(status));
 }
 
+void zefConversion::AddStatusNoText(const zpString& name, zctFormSet* formSetTemplate, uint32_t kind,
+                                    StatusList& statuses, const zpError& error)
+{
+    AddStatus(name, formSetTemplate, kind, zpString(), statuses, error);
+}
+
 bool zefConversion::HasErrors(const StatusList& statuses)
 {
     return std::any_of(statuses.begin(), statuses.end(), [](const auto& s) { return s->IsError(); });
@@ -565,6 +571,15 @@ zpError zefConversion::ConvertForEFile(StatusList& statuses, uint16_t& hasErrors
                                        const zpString& codeText, uint32_t codeA, uint32_t codeB)
 {
     zpError err = ConvertSelection(statuses, entries, encode, codeText, codeA, codeB);
+    hasErrors = HasErrors(statuses) ? 1 : 0;
+    return err;
+}
+
+zpError zefConversion::ConvertEntriesReportErrors(StatusList& statuses, uint16_t& hasErrors, EntryList& entries,
+                                                  uint16_t encode, const zpString& codeText, uint32_t codeA,
+                                                  uint32_t codeB)
+{
+    zpError err = ConvertEntries(statuses, entries, encode, codeText, codeA, codeB);
     hasErrors = HasErrors(statuses) ? 1 : 0;
     return err;
 }

@@ -64,6 +64,9 @@ public:
     // One status per entry in list order (a cancel ends the list early).
     zpError ConvertEntries(StatusList& statuses, EntryList& entries, uint16_t encode, const zpString& codeText,
                            uint32_t codeA, uint32_t codeB);
+    // ConvertEntries, then hasErrors: whether any status is an error.
+    zpError ConvertEntriesReportErrors(StatusList& statuses, uint16_t& hasErrors, EntryList& entries, uint16_t encode,
+                                       const zpString& codeText, uint32_t codeA, uint32_t codeB);
     // xml may be null: XML-selected form sets then go with the others.
     zpError ClassifyEntries(EntryList& entries, EntryList& linked, EntryList& plain, EntryList* xml);
     // --- the check pass: the e-file review of each form set; only error statuses are kept ---
@@ -95,6 +98,8 @@ public:
                               EntryList& processed);
     static void AddStatus(const zpString& name, zctFormSet* formSetTemplate, uint32_t kind, const zpString& text,
                           StatusList& statuses, const zpError& error);
+    static void AddStatusNoText(const zpString& name, zctFormSet* formSetTemplate, uint32_t kind,
+                                StatusList& statuses, const zpError& error);
     static bool HasErrors(const StatusList& statuses);
     // The status kind of a code the conversion code stopped with (21 for any other).
     static uint32_t KindOfStopCode(Error_t_t code);

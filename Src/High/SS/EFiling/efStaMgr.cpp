@@ -204,8 +204,6 @@ bool CellSet(zefStateTableRowAccessor& table, uint16_t column)
     return read.IsOK() && !text.IsEmpty();
 }
 
-bool HasAmend1AcceptDate(zefStateTableRowAccessor& table) { return CellSet(table, 33); }
-bool HasAmend2TransmitDate(zefStateTableRowAccessor& table) { return HasAmend1AcceptDate(table) && CellSet(table, 36); }
 
 uint16_t ClassOf(zpError& rError, zccEntity* entity, const zpString& id)
 {
@@ -510,6 +508,13 @@ zpError zefStatusMgr::AdjustUsageCount(zpError& rError, uint16_t increment, uint
 }
 
 // ---- statuses and dates in the forms ----
+
+bool zefStatusMgr::HasAmend1AcceptDate(zefStateTableRowAccessor& table) { return CellSet(table, 33); }
+
+bool zefStatusMgr::HasAmend2TransmitDate(zefStateTableRowAccessor& table)
+{
+    return HasAmend1AcceptDate(table) && CellSet(table, 36);
+}
 
 zpError zefStatusMgr::SetFilingStatus(zpError& rError, zccEntity* entity, const zpString& id, uint32_t status,
                                       uint16_t classID)

@@ -13,6 +13,7 @@
 
 class zccEntity;
 class zccFormSet;
+class zefStateTableRowAccessor;
 class zosPath;
 
 class zefStatusMgr {
@@ -91,6 +92,10 @@ public:
                                 const zctFormID& field);
     static zpError SetFieldDate(zpError& rError, zccFormSet* formSet, const zpDate& date, const zctFormID& form,
                                 const zctFormID& field);
+    // A state's row of the state assignment table (the accessor's current row): the first amendment's
+    // acceptance date (column 33) is set; that and the second amendment's transmission date (column 36).
+    static bool HasAmend1AcceptDate(zefStateTableRowAccessor& table);
+    static bool HasAmend2TransmitDate(zefStateTableRowAccessor& table);
 
     // ---- refreshing the forms ----
     static zpError RefreshFormSet(zpError& rError, zccEntity* entity, zccFormSet* formSet);

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "zAutoTableFieldCheckBoxChecker";
@@ -26,8 +27,10 @@ zAutoTableFieldCheckBoxChecker::zAutoTableFieldCheckBoxChecker(zccForm* form, co
         zpCodedError(5, kThisFile, __LINE__, ("no such row for column " + ColumnText(columnID)).c_str()).Throw();
     zpError e(0);
     mAccessor.SetCellInRow(e, row, columnID, text);
-    if (e.IsError())
+    if (e.IsError()) {
+        e.AddContext(zpCStringContext(kThisFile, __LINE__, ("writing column " + ColumnText(columnID)).c_str()));
         e.Throw();
+    }
     mWritten = true;
 }
 
@@ -37,6 +40,8 @@ zAutoTableFieldCheckBoxChecker::~zAutoTableFieldCheckBoxChecker() noexcept(false
         return;
     zpError e(0);
     mAccessor.ClearCellInRow(e, mRow, mColumnID);
-    if (e.IsError() && std::uncaught_exceptions() == 0)
+    if (e.IsError() && std::uncaught_exceptions() == 0) {
+        e.AddContext(zpCStringContext(kThisFile, __LINE__, ("clearing column " + ColumnText(mColumnID)).c_str()));
         e.Throw();
+    }
 }

@@ -61,8 +61,7 @@ void zefTaxSummaryComparison::NoteUUIDs(UUIDs& pair, zccEntity* entity)
     if (entity == nullptr)
         return;
     pair.persistent = entity->GetUUIDText();
-    // Entities carry no per-object id: the runtime text stays empty.
-    pair.runtime.clear();
+    pair.runtime = entity->GetRuntimeUUIDText();
 }
 
 void zefTaxSummaryComparison::ReadReturn(zccEntity* entity)

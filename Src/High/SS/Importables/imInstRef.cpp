@@ -32,6 +32,12 @@ zimImportableInstanceRef::zimImportableInstanceRef(zccFormSet* formSet, const zp
 
 zimImportableInstanceRef::~zimImportableInstanceRef() = default;
 
+const zpString& zimImportableInstanceRef::GetImportableName() const
+{
+    static const zpString kNone;
+    return mBinding ? mBinding->GetImportableName() : kNone;
+}
+
 int zimImportableInstanceRef::Compare(const zpBase& other) const
 {
     const auto* that = dynamic_cast<const zimImportableInstanceRef*>(&other);

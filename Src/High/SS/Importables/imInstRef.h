@@ -37,6 +37,8 @@ public:
     const zpString& GetFormSetID() const { return mFormSetID; }
     const zpString& GetDescription() const { return mDescription; }
     const zimSourceBinding* GetBinding() const { return mBinding.get(); }
+    // The binding's importable name; empty without a binding.
+    const zpString& GetImportableName() const;
 
     // The form-set id and the description as stored texts, then the binding.
     void Store(zpError& rError, zosStream& out) const;

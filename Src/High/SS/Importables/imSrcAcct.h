@@ -57,6 +57,7 @@ public:
 
     uint16_t GetVersion() const { return mVersion; }
     const zpString& GetSourceName() const { return mSourceName; }
+    void SetSourceName(const zpString& name) { mSourceName = name; }
     void AddIdentification(zpError& rError, const char* text, uint16_t key);
     uint16_t GetIdentificationCount() const { return uint16_t(mTexts.size()); }
     // Empty past the list.

@@ -83,6 +83,27 @@ public:
     uint16_t GetOFXVersion() const { return mDetails.ofxVersion; }
     uint16_t GetTaxYear() const { return mDetails.taxYear; }
     const std::string& GetProviderID() const { return mDetails.providerId; }
+    const std::string& GetTestAddress() const { return mDetails.testAddress; }
+    const std::string& GetHelpAddress() const { return mDetails.helpAddress; }
+    const std::string& GetHelpAddressText() const { return mDetails.helpAddressText; }
+    const std::string& GetHelpExplanation() const { return mDetails.helpExplanation; }
+    void GetHelpTexts(std::string& address, std::string& addressText, std::string& explanation) const
+    {
+        address = mDetails.helpAddress;
+        addressText = mDetails.helpAddressText;
+        explanation = mDetails.helpExplanation;
+    }
+    const std::string& GetLogoFileName() const { return mDetails.logoFileName; }
+    uint16_t GetLogoHeight() const { return mDetails.logoHeight; }
+    uint16_t GetLogoWidth() const { return mDetails.logoWidth; }
+    void GetLogoSize(uint16_t& height, uint16_t& width) const
+    {
+        height = mDetails.logoHeight;
+        width = mDetails.logoWidth;
+    }
+    const std::string& GetAcquisitionTitle() const { return mDetails.acquisitionTitle; }
+    const std::string& GetAcquisitionText() const { return mDetails.acquisitionText; }
+    const std::string& GetPasswordText() const { return mDetails.passwordText; }
     const AuthenticationMapping* GetPasswordMapping() const { return mPasswordMapping.get(); }
     uint16_t GetAuthenticationMappingCount() const { return uint16_t(mMappings.size()); }
     const AuthenticationMapping* GetAuthenticationMapping(uint16_t index) const

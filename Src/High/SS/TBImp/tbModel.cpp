@@ -22,8 +22,6 @@ static const char kThisFile[] = "tbModel";
 
 namespace {
 
-constexpr Error_t_t kMissingString = 200;
-
 std::string IdText(const zctFormID& id)
 {
     char text[9];
@@ -108,17 +106,13 @@ std::string ztbFieldString(zpError& rError, zccForm* form, uint16_t field, uint1
 {
     if (rError.IsError() || form == nullptr || form->GetFormTemplate() == nullptr)
         return std::string();
-    zctForm* tmpl = form->GetFormTemplate();
-    zipTBIFieldAttr attr(tmpl);
+    zipTBIFieldAttr attr(form->GetFormTemplate());
     if (attr.Load().IsError())
         return std::string();
     zpString text;
-    const zpError error = attr.GetString(field, index, text);
-    if (error.IsError()) {
-        if (error.GetCode() != kMissingString)
-            rError = error;
-        return std::string();
-    }
+    const zpError error = attr.GetFieldString(field, index, text);
+    if (error.IsError())
+        rError = error;
     return text.GetText();
 }
 
@@ -267,7 +261,7 @@ void ztbTaxLine::AcceptsAmount(zpError& rError, bool& flag) const
         return;
     zctForm* tmpl = mForm->GetFormTemplate();
     tmpl->LockFields();
-    flag = !ztbFieldString(rError, mForm, mField, 2).empty();
+    flag = !ztbFieldString(rError, mForm, mField, zipTBIFieldAttr::kAccepting).empty();
     tmpl->UnlockFields();
 }
 
@@ -280,7 +274,7 @@ void ztbTaxLine::GetDescription(zpError& rError, std::string& title, std::string
     zpString full;
     mForm->GetFullTitle(rError, full, false, false);
     title = full.GetText();
-    text = ztbFieldString(rError, mForm, mField, 0);
+    text = ztbFieldString(rError, mForm, mField, zipTBIFieldAttr::kLineName);
     if (rError.IsError())
         return;
     if (text.empty()) {
@@ -288,7 +282,7 @@ void ztbTaxLine::GetDescription(zpError& rError, std::string& title, std::string
         mForm->GetFormTemplate()->GetFieldName(mField, name);
         text = name.GetText();
     }
-    const std::string descID = ztbFieldString(rError, mForm, mField, 3);
+    const std::string descID = ztbFieldString(rError, mForm, mField, zipTBIFieldAttr::kDescriptionField);
     if (rError.IsError() || descID.empty())
         return;
     zpError local(0);
@@ -484,7 +478,7 @@ void ztbLinkTaxLine::GetTexts(zpError& rError, std::string& title, std::string& 
     uint16_t field = mTaxLine.GetField();
     if (field == 0)
         field = tmpl->FindField(mFieldID);
-    text = form != nullptr ? ztbFieldString(rError, form, field, 0) : std::string();
+    text = form != nullptr ? ztbFieldString(rError, form, field, zipTBIFieldAttr::kLineName) : std::string();
     if (text.empty()) {
         zpString name;
         tmpl->GetFieldName(field, name);
@@ -502,7 +496,7 @@ void ztbLinkTaxLine::GetDescriptionFieldID(zpError& rError, zctFormID& fieldID) 
     fieldID = zctFormID();
     if (rError.IsError() || !mTaxLine.IsValid())
         return;
-    std::string id = ztbFieldString(rError, mTaxLine.GetForm(), mTaxLine.GetField(), 3);
+    std::string id = ztbFieldString(rError, mTaxLine.GetForm(), mTaxLine.GetField(), zipTBIFieldAttr::kDescriptionField);
     std::transform(id.begin(), id.end(), id.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     fieldID = zctFormID(id.c_str());
@@ -513,7 +507,7 @@ void ztbLinkTaxLine::GetSignReversalDefault(zpError& rError, bool& flag) const
     flag = false;
     if (rError.IsError() || !mTaxLine.IsValid())
         return;
-    flag = !ztbFieldString(rError, mTaxLine.GetForm(), mTaxLine.GetField(), 1).empty();
+    flag = !ztbFieldString(rError, mTaxLine.GetForm(), mTaxLine.GetField(), zipTBIFieldAttr::kSignReversed).empty();
 }
 
 void ztbLinkTaxLine::Store(zpError& rError, zosStream& out) const

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform/Win32/MessageBox.h"
+#include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/Win32User.h"
 #include "Src/High/SS/Update/upICModule.h"
 #include "Src/High/SS/Update/upUpdateProgress.h"
@@ -427,6 +428,13 @@ void zInternetServices::DeleteFileQuietly(const char* path)
 {
     if (path && *path)
         std::remove(path);
+}
+
+CFrameWnd* zInternetServices::FindOtherServiceWindow(const char* className, const char* title)
+{
+    HWND window = FindWindowA(className, title);
+    // Only a window the class library made has a frame object; a bare handle is no service window.
+    return window != nullptr ? dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(window)) : nullptr;
 }
 
 zpError zInternetServices::ToError(uint32_t code)

@@ -15,6 +15,7 @@
 #include "Src/Low/P/Primary/pString.h"
 #include "Src/Win/Af/AppFrame/afString.h"
 
+class CFrameWnd;
 class zICTModule;
 class zicUpdDirType;
 class zafUpdateFile;
@@ -93,6 +94,8 @@ public:
 
     zpError GetTempFolder(zpError& rError, zpString& folder);
     static void DeleteFileQuietly(const char* path);
+    // The frame of the top-level window with this class and title (either may be null: any); null when none.
+    static CFrameWnd* FindOtherServiceWindow(const char* className, const char* title);
 
     // Requests.
     // With a tracker, the bytes received so far are reported to it while the
@@ -125,6 +128,10 @@ public:
     static void BuildDownloadRecord(uint32_t kind, const char* fileName, uint32_t patch, uint16_t version,
                                     upDownloadRecord& record);
     static void InitRequestHeader(upRequestHeader& header, uint32_t product);
+    // The update record's readers of numbered keys (a version file's detail lines and file list).
+    static bool ReadVersionLines(const char* section, const char* keyPrefix, const char* filePath, std::string& out);
+    static bool ReadVersionFileList(const char* section, const char* keyPrefix, const char* filePath,
+                                    std::vector<std::string>& out);
     // Asks the data-download server (or a local folder) for newer versions of
     // the pending records; each answer becomes a copy of its pending record.
     zpError CheckForUpdates(zpError& rError, zafUpdateFile& file, uint32_t product, uint32_t pass);

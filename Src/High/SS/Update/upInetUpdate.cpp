@@ -81,6 +81,18 @@ uint16_t zInternetServices::GetVersionNumber(const char* versionText)
     return static_cast<uint16_t>(value);
 }
 
+bool zInternetServices::ReadVersionLines(const char* section, const char* keyPrefix, const char* filePath,
+                                         std::string& out)
+{
+    return zafUpdate::ReadLines(section, keyPrefix, filePath, out);
+}
+
+bool zInternetServices::ReadVersionFileList(const char* section, const char* keyPrefix, const char* filePath,
+                                            std::vector<std::string>& out)
+{
+    return zafUpdate::ReadFileList(section, keyPrefix, filePath, out);
+}
+
 void zInternetServices::BuildDownloadRecord(uint32_t kind, const char* fileName, uint32_t patch, uint16_t version,
                                             upDownloadRecord& record)
 {
@@ -407,7 +419,7 @@ zpError zInternetServices::CheckForUpdates(zpError& rError, zafUpdateFile& file,
             record.SetUpdateVersion(set, version.c_str());
             record.SetComponentGroupDescription(set, ReadProfile("General", "Description", path).c_str());
             std::string details;
-            zafUpdate::ReadLines("General", "Details", path.c_str(), details);
+            ReadVersionLines("General", "Details", path.c_str(), details);
             record.SetDetails(set, details.c_str());
         }
         return rError = static_cast<Error_t_t>(status);
@@ -484,12 +496,12 @@ zpError zInternetServices::CheckForUpdates(zpError& rError, zafUpdateFile& file,
             copy.SetUpdateVersion(set, ReadProfile("General", "Version", path).c_str());
             copy.SetComponentGroupDescription(set, ReadProfile("General", "Description", path).c_str());
             std::string details;
-            zafUpdate::ReadLines("General", "Details", path.c_str(), details);
+            ReadVersionLines("General", "Details", path.c_str(), details);
             copy.SetDetails(set, details.c_str());
             copy.SetBytes(static_cast<uint32_t>(std::strtoul(ReadProfile("General", "Bytes", path).c_str(), nullptr, 10)));
             copy.SetHistory(set, ReadProfile("General", "History", path).c_str());
             std::vector<std::string> files;
-            zafUpdate::ReadFileList("FilesInPatch", "File", path.c_str(), files);
+            ReadVersionFileList("FilesInPatch", "File", path.c_str(), files);
             copy.SetFileList(files);
             if (saveCopy) {
                 std::string kept = upJoinInside(folder, std::string(entry.name) + "." + std::to_string(entry.number), 64);

@@ -134,6 +134,34 @@ TEST_F(EFileConversion, OneStatusPerEntryInEntryOrder)
     EXPECT_EQ(Text(federal), "F|Pat");
 }
 
+TEST_F(EFileConversion, ConvertingOneListReportsWhetherAnyStatusIsAnError)
+{
+    // ST is not e-filed (no error); a name without a template is kind 3 (an error).
+    Build(kFederalCode, std::string(eftest::kFormSetList) + kFederalIds, kStateCode);
+    zefConversion conversion(mEntities.get(), mEntity.get(), 0, 0, 1);
+    struct Case {
+        std::vector<const char*> names;
+        uint16_t hasErrors;
+    } cases[] = {{{"ST", "FED"}, 0}, {{"FED", "NOSUCH"}, 1}};
+    for (const Case& c : cases) {
+        std::vector<zefConversionListEntry*> entries;
+        for (const char* name : c.names)
+            entries.push_back(Entry(name));
+        zefConversion::StatusList statuses;
+        uint16_t hasErrors = 9;
+        zpError err = conversion.ConvertEntriesReportErrors(statuses, hasErrors, entries, 0, zpString(""), 0, 0);
+        EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        ASSERT_EQ(statuses.size(), c.names.size());
+        EXPECT_EQ(hasErrors, c.hasErrors) << c.names[1];
+    }
+    zefConversion::StatusList statuses;
+    zefConversion::AddStatusNoText(zpString("FED"), nullptr, 9, statuses, zpError(0));
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0]->mMessage, std::string(""));
+    EXPECT_EQ(statuses[0]->mStatus, 9u);
+    EXPECT_TRUE(statuses[0]->IsError());
+}
+
 TEST_F(EFileConversion, TheDualPayloadStepReportsThroughTheEntry)
 {
     // FED's check box field says "F...": its payload is dual, but no tax-data component is registered.

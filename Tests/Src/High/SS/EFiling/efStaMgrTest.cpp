@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "Src/High/SS/EFConv/efStaTbl.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/Src/High/SS/EFiling/efStatusWorld.h"
@@ -64,6 +65,27 @@ TEST_F(StatusManager, FilingStatusesGoToTheOwnFieldOrTheStateRow)
     // A form set the entity does not hold still gets its status.
     SetFiling("NY", 1, 0);
     EXPECT_EQ(Code("NY"), 1u);
+}
+
+TEST_F(StatusManager, TheAmendmentTestsReadTheStatesRow)
+{
+    struct Case {
+        const char* accepted;
+        const char* transmitted;
+        bool amend1Accepted;
+        bool amend2Transmitted;
+    } cases[] = {{"", "", false, false},
+                 {"01/02/2026", "", true, false},
+                 {"", "02/03/2026", false, false},
+                 {"01/02/2026", "02/03/2026", true, true}};
+    for (const Case& c : cases) {
+        Put(mFed, "STATES", "A1AC33", c.accepted, 1);
+        Put(mFed, "STATES", "A2XM36", c.transmitted, 1);
+        zefStateTableRowAccessor table(mFed);
+        ASSERT_TRUE(table.FindState("ST"));
+        EXPECT_EQ(zefStatusMgr::HasAmend1AcceptDate(table), c.amend1Accepted) << c.accepted;
+        EXPECT_EQ(zefStatusMgr::HasAmend2TransmitDate(table), c.amend2Transmitted) << c.transmitted;
+    }
 }
 
 TEST_F(StatusManager, DatesAndPostmarks)
@@ -127,6 +149,20 @@ TEST_F(StatusManager, ARowIteratorAtIndexZeroReachesTableRowOne)
     EXPECT_EQ(*first, "CAQKN");
     zccTableRowAccessor::RowIterator none;
     EXPECT_THROW((void)*none, zpExceptionBase);
+    // The cells of the iterator's row: index 0 is table row 1.
+    zpError err(0);
+    first.SetCell(err, zctFormID("STAT10"), zpString("2"));
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(Cell("STAT10"), "2");
+    zpString text;
+    first.GetCell(err, zctFormID("KEY"), text);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_STREQ(text.GetText(), "CAQKN");
+    none.GetCell(err, zctFormID("KEY"), text);
+    EXPECT_EQ(err.GetCode(), 6);
+    zpError set(0);
+    none.SetCell(set, zctFormID("KEY"), zpString("X"));
+    EXPECT_EQ(set.GetCode(), 6);
 }
 
 TEST_F(StatusManager, UsageCounterAndMarkingTransmitted)

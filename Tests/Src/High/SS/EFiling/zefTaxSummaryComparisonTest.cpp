@@ -102,6 +102,10 @@ TEST_F(TaxSummary, AgreeingFiguresLogOneInfoLineWithoutAmounts)
               std::string::npos)
         << logger.lines[1];
     EXPECT_NE(logger.lines[1].find("persistent: " + mEntity->GetUUIDText()), std::string::npos);
+    // The second group names the e-file copy's runtime id under the same label.
+    const std::string runtime = "Return: runtime:" + mEntity->GetRuntimeUUIDText() + " persistent: ";
+    EXPECT_FALSE(mEntity->GetRuntimeUUIDText().empty());
+    EXPECT_NE(logger.lines[1].find(" ; " + runtime), std::string::npos) << logger.lines[1];
 }
 
 TEST_F(TaxSummary, ADifferentBalanceDueIsOneDiffAtErrorLevel)
@@ -135,7 +139,9 @@ TEST_F(TaxSummary, AnUnreadReturnIsLoggedAndItsUUIDsStayEmpty)
     ASSERT_EQ(logger.lines.size(), 1u);
     EXPECT_EQ(logger.lines[0].rfind("INFO EFile.Diagnostics Error getting tax summary for entity in return.\n", 0), 0u);
     EXPECT_TRUE(comparison.mReturnUUIDs.persistent.empty());
+    EXPECT_TRUE(comparison.mReturnUUIDs.runtime.empty());
     EXPECT_EQ(comparison.mEFileUUIDs.persistent, mEntity->GetUUIDText());
+    EXPECT_EQ(comparison.mEFileUUIDs.runtime, mEntity->GetRuntimeUUIDText());
 }
 
 TEST_F(TaxSummary, WithoutALoggerNothingIsWritten)

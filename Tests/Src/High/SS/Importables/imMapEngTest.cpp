@@ -1031,6 +1031,8 @@ TEST_F(Engine, AReferenceIsStoredAndKnowsWhenItsFormSetIsGone)
     ASSERT_EQ(mAccount->GetInstanceRefCount(), 1);
     const zimImportableInstanceRef& ref = *mAccount->GetInstanceRefAt(0);
     EXPECT_STREQ(ref.GetDescription().GetText(), "W-2 $1,234.5");
+    EXPECT_STREQ(ref.GetImportableName().GetText(), "EMP");
+    EXPECT_STREQ(zimImportableInstanceRef().GetImportableName().GetText(), "");
 
     zosOMStream out(e, 64, zosStream::kBinary | zosStream::kOutput);
     ref.Store(e, out);

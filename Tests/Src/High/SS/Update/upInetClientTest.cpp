@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Mfc/AfxWin.h"
 #include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Win32Shell.h"
 #include "Platform/Win32/Win32User.h"
@@ -25,6 +26,16 @@
 #include "Tests/Support/TempFolder.h"
 
 namespace {
+
+TEST(UpServiceWindow, FindsTheFrameOfTheNamedTopLevelWindowOnly)
+{
+    auto* frame = new CFrameWnd;  // a frame deletes itself when its window goes
+    ASSERT_TRUE(frame->Create(nullptr, "Update service 4711", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100)));
+    EXPECT_EQ(zInternetServices::FindOtherServiceWindow(nullptr, "Update service 4711"), frame);
+    EXPECT_EQ(zInternetServices::FindOtherServiceWindow(nullptr, "Update service 4712"), nullptr);
+    frame->DestroyWindow();
+    EXPECT_EQ(zInternetServices::FindOtherServiceWindow(nullptr, "Update service 4711"), nullptr);
+}
 
 TEST(UpModuleTest, MissingEntriesGiveTheirFailureValues)
 {

@@ -207,6 +207,20 @@ TEST_F(BuiltImages, EveryElementReadsBack)
     zpString s;
     ASSERT_TRUE(tb.GetString(2, 3, s).IsOK());
     EXPECT_STREQ(s.GetText(), "acct");
+    ASSERT_TRUE(tb.GetLineName(2, s).IsOK());
+    EXPECT_STREQ(s.GetText(), "TB");
+    ASSERT_TRUE(tb.GetDescriptionFieldID(2, s).IsOK());
+    EXPECT_STREQ(s.GetText(), "acct");
+    bool reversed = false, accepting = false;
+    ASSERT_TRUE(tb.IsSignReversedField(2, reversed).IsOK());
+    ASSERT_TRUE(tb.IsAcceptingField(2, accepting).IsOK());
+    EXPECT_TRUE(reversed);
+    EXPECT_TRUE(accepting);
+    // A field without a list answers empty and no error.
+    ASSERT_TRUE(tb.GetLineName(1, s).IsOK());
+    EXPECT_STREQ(s.GetText(), "");
+    ASSERT_TRUE(tb.IsAcceptingField(1, accepting).IsOK());
+    EXPECT_FALSE(accepting);
     zAttIfZeroStringList ifZero(form);
     ASSERT_TRUE(ifZero.Load().IsOK());
     zctAttString zero;
