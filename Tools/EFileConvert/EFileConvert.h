@@ -13,7 +13,10 @@
 // result that failed (a form set the e-file program refused), 0 only when
 // every result succeeded (codes above 255 exit 255).
 // "xml" imports payroll XML into the form set (on top of the prior data file)
-// and writes the tax data file (0600); "mapping-version" prints the import
+// and writes the tax data file (0600). Of two runs into one file, the one
+// that would replace what another saved after it began refuses, naming the
+// file, and exits 32; with --prior naming the output it waits its turn and
+// imports into what the other wrote. "mapping-version" prints the import
 // mapping version the mapping file names for the XML, or nothing.
 #pragma once
 
