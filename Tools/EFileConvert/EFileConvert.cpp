@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,10 @@
 #include "Platform/Win32/Win32SafeSave.h"
 #include "Platform/Win32/Win32WinDir.h"
 #include "Src/High/FE/Facades/feEFConversionFacade.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pMaskText.h"
+#include "Src/Low/P/Primary/pStepBdg.h"
 
 namespace efconvert {
 
@@ -38,6 +42,8 @@ enum class Command { kConvert, kXml, kMappingVersion };
 struct Arguments {
     Command command = Command::kConvert;
     Facade::Options options;
+    // The engine's option "CodeStepBudget", for this run (0: none given).
+    uint64_t stepBudget = 0;
     std::string dataFile;
     std::string outputFolder;
     // The XML commands.
@@ -46,6 +52,16 @@ struct Arguments {
     std::string prior;
     std::string mapping;
 };
+
+// The text of a coded error: its first message.
+std::string MessageOf(const zpError& error)
+{
+    if (const zpExceptionBase* e = error.GetException())
+        for (const zpErrorContextBase* c = e->GetContexts(); c; c = c->GetNext())
+            if (const auto* text = dynamic_cast<const zpCStringContext*>(c); text && text->GetText())
+                return text->GetText();
+    return "error " + std::to_string(error.GetCode());
+}
 
 bool Parse(const std::vector<std::string>& args, Arguments& parsed, std::string& problem)
 {
@@ -95,7 +111,16 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed, std::string&
                 problem = "--option needs <name>=<value>: " + *v;
                 return false;
             }
-            parsed.options.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+            const std::string name = v->substr(0, eq);
+            if (name == "CodeStepBudget") {
+                const zpError refused = zpReadStepBudget(name.c_str(), v->c_str() + eq + 1, parsed.stepBudget);
+                if (refused.IsError()) {
+                    problem = MessageOf(refused);
+                    return false;
+                }
+                continue;
+            }
+            parsed.options.emplace_back(name, v->substr(eq + 1));
         } else if (arg.size() > 1 && arg[0] == '-') {
             problem = "unknown option " + arg;
             return false;
@@ -310,6 +335,19 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "EFileConvert: " << problem << "\n" << kUsage;
         return kUsageError;
     }
+    // The budget given spends for this run only; the one before comes back however it ends.
+    struct Budget {
+        bool given;
+        uint64_t before;
+        explicit Budget(uint64_t steps) : given(steps != 0), before(given ? zpSetStepBudget(steps) : 0) {}
+        ~Budget()
+        {
+            if (given)
+                zpSetStepBudget(before);
+        }
+        Budget(const Budget&) = delete;
+        Budget& operator=(const Budget&) = delete;
+    } budget(parsed.stepBudget);
     // The output as this run found it: what another run saves after this is not replaced.
     const fvplatform::FileStamp began =
         parsed.command == Command::kXml ? fvplatform::ReadFileStamp(parsed.outputFolder) : fvplatform::FileStamp();

@@ -121,10 +121,37 @@ TEST_F(EFileConvertTool, EndlessEFileCodeEndsWithTheStepBudgetsErrorAndANonZeroE
     const std::string printed = mPrinted.str();
     EXPECT_EQ(printed.substr(0, 7), "B\t21\t0\t") << printed;
     EXPECT_NE(printed.find("error code =  " + std::to_string(kpErrStepBudget)), std::string::npos) << printed;
-    EXPECT_NE(printed.find("Error Context:: formset: B"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Error Context:: formset: B in e-file code main section"), std::string::npos) << printed;
     EXPECT_FALSE(std::filesystem::exists(mOut + "/B.efile"));
     EXPECT_NE(ReadFile(mLog).find("\tCode:    " + std::to_string(kpErrStepBudget) + "\n"), std::string::npos)
         << ReadFile(mLog);
+}
+
+// "--option CodeStepBudget" is the engine's option: it sets the budget the run spends, and only for
+// the run. One that is no budget is refused by name.
+TEST_F(EFileConvertTool, TheStepBudgetOptionSetsTheRunsBudget)
+{
+    // Two thousand steps before the record is written.
+    std::string steps;
+    for (int i = 0; i < 1000; ++i)
+        steps += "OpTypeIntegerLiteral 1\nOpCodeJumpIfFalse s" + std::to_string(i) + "\ns" + std::to_string(i) + ":\n";
+    std::string slow = eftest::EFileSet(3, "B", 2);
+    slow.replace(slow.find("<efCode><section>\n"), 18, "<efCode><section>\n" + steps);
+    Write("forms/ef.1PT", fvtest::Template(eftest::EFileSet(1, "A", 1, "flags=\"65536\"") + slow +
+                                           eftest::EFileSet(5, "C", 3)));
+    WriteReturn({{"B", "Ben"}});
+    EXPECT_NE(Convert({"--option", "ConvertAll=yes", "--option", "CodeStepBudget=1000"}), 0) << mPrinted.str();
+    EXPECT_NE(mPrinted.str().find("error code =  " + std::to_string(kpErrStepBudget)), std::string::npos)
+        << mPrinted.str();
+    EXPECT_EQ(zpGetStepBudget(), fvtest::UnsetStepBudget());
+    ASSERT_EQ(Convert({"--option", "ConvertAll=yes", "--option", "CodeStepBudget=100000"}), 0) << mPrinted.str();
+    EXPECT_EQ(ReadFile(mOut + "/B.efile"), "B|Ben");
+    for (const char* bad : {"CodeStepBudget=many", "CodeStepBudget=18446744073709551616", "CodeStepBudget=0"}) {
+        EXPECT_EQ(Convert({"--option", "ConvertAll=yes", "--option", bad}), 2) << bad;
+        EXPECT_NE(mErrors.str().find("EFileConvert: the step budget CodeStepBudget is not a whole number"),
+                  std::string::npos)
+            << mErrors.str();
+    }
 }
 
 // The log named by --log is a link planted to another file: the file is left as it was and the
