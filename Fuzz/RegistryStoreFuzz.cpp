@@ -1,6 +1,7 @@
 // Feeds the bytes, as a registry store file, to the registry: a store that is
 // not whole (its check line missing or wrong, a line cut or malformed) is
-// refused as damaged, and what does load reads back within its buffers.
+// refused as damaged, and what does load reads back within its buffers (a name
+// or value too long for them is answered ERROR_MORE_DATA).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const LONG rc = RegEnumValueA(key, i, name, &nameSize, nullptr, &type, value, &valueSize);
         if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA && rc != ERROR_BADDB)
             break;
-        if (nameSize >= sizeof name || (rc == ERROR_SUCCESS && valueSize > sizeof value))
+        // Only a call that succeeded says what it wrote: one that answered ERROR_MORE_DATA
+        // leaves the sizes as they were.
+        if (rc == ERROR_SUCCESS && (nameSize >= sizeof name || valueSize > sizeof value))
             std::abort();
     }
     RegCloseKey(key);

@@ -1,4 +1,4 @@
-// Log files: no link followed, no pipe waited on, owner-only.
+// Log files: no link followed, no file of two names, no pipe waited on, owner-only.
 #include "Platform/Win32/Win32LogFile.h"
 
 #include <cerrno>
@@ -20,7 +20,8 @@ int OpenLogFile(const char* path, bool append)
     if (fd < 0)
         return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // A second name is a hard link someone planted: its other file is never cut or changed.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
         ::close(fd);
         errno = EINVAL;
         return -1;

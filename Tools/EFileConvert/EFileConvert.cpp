@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -12,7 +14,10 @@
 #include "Platform/Win32/Win32SafeSave.h"
 #include "Platform/Win32/Win32WinDir.h"
 #include "Src/High/FE/Facades/feEFConversionFacade.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pMaskText.h"
+#include "Src/Low/P/Primary/pStepBdg.h"
 
 namespace efconvert {
 
@@ -29,12 +34,16 @@ const char kUsage[] =
 
 constexpr int kUsageError = 2;
 constexpr int kWriteError = 1;
+// The output of "xml" was saved by another run meanwhile (a sharing violation).
+constexpr int kChangedMeanwhile = 32;
 
 enum class Command { kConvert, kXml, kMappingVersion };
 
 struct Arguments {
     Command command = Command::kConvert;
     Facade::Options options;
+    // The engine's option "CodeStepBudget", for this run (0: none given).
+    uint64_t stepBudget = 0;
     std::string dataFile;
     std::string outputFolder;
     // The XML commands.
@@ -43,6 +52,16 @@ struct Arguments {
     std::string prior;
     std::string mapping;
 };
+
+// The text of a coded error: its first message.
+std::string MessageOf(const zpError& error)
+{
+    if (const zpExceptionBase* e = error.GetException())
+        for (const zpErrorContextBase* c = e->GetContexts(); c; c = c->GetNext())
+            if (const auto* text = dynamic_cast<const zpCStringContext*>(c); text && text->GetText())
+                return text->GetText();
+    return "error " + std::to_string(error.GetCode());
+}
 
 bool Parse(const std::vector<std::string>& args, Arguments& parsed, std::string& problem)
 {
@@ -92,7 +111,16 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed, std::string&
                 problem = "--option needs <name>=<value>: " + *v;
                 return false;
             }
-            parsed.options.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+            const std::string name = v->substr(0, eq);
+            if (name == "CodeStepBudget") {
+                const zpError refused = zpReadStepBudget(name.c_str(), v->c_str() + eq + 1, parsed.stepBudget);
+                if (refused.IsError()) {
+                    problem = MessageOf(refused);
+                    return false;
+                }
+                continue;
+            }
+            parsed.options.emplace_back(name, v->substr(eq + 1));
         } else if (arg.size() > 1 && arg[0] == '-') {
             problem = "unknown option " + arg;
             return false;
@@ -204,18 +232,40 @@ private:
     std::streambuf* mOld;
 };
 
+// Whether two paths name one file: the same file on disk, or the same path.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error))
+        return true;
+    const auto normal = [](const std::string& path) {
+        std::error_code ignored;
+        return std::filesystem::absolute(path, ignored).lexically_normal();
+    };
+    return normal(a) == normal(b);
+}
+
 // The XML imported into the form set, written as a private tax data file.
 // The data file's save lock is held from the read of the prior file to the
-// rename: two runs into one file take turns, and the second imports into what
-// the first wrote instead of losing it.
-int RunXml(const Arguments& parsed, const std::vector<uint8_t>& xmlBytes, std::ostream& err)
+// rename, so two runs into one file take turns. The second one refuses when
+// the file was made or changed after it began (began: the file as it was
+// then), since it would replace what the first one saved; with --prior naming
+// the file it imports into what the first one wrote, read under the lock.
+int RunXml(const Arguments& parsed, const std::vector<uint8_t>& xmlBytes, const fvplatform::FileStamp& began,
+           std::ostream& err)
 {
     const std::string& file = parsed.outputFolder;
+    const bool onTop = !parsed.prior.empty() && SameFile(parsed.prior, file);
     for (;;) {
         fvplatform::SaveLock lock;
         if (!lock.Acquire(file, fvplatform::SaveLock::Wait::kYes)) {
             err << "EFileConvert: cannot write " << file << "\n";
             return kWriteError;
+        }
+        if (!onTop && fvplatform::ReadFileStamp(file) != began) {
+            err << "EFileConvert: " << file << " was made or changed by another run after this one began;"
+                << " nothing is written (" << kChangedMeanwhile << ")\n";
+            return kChangedMeanwhile;
         }
         std::vector<uint8_t> prior;
         if (!parsed.prior.empty() && !ReadFile(parsed.prior, prior)) {
@@ -240,7 +290,7 @@ int RunXml(const Arguments& parsed, const std::vector<uint8_t>& xmlBytes, std::o
         const std::string bytes(taxFile.begin(), taxFile.end());
         if (!bytes.empty() && fvplatform::ReplaceLockedFileContents(lock, bytes) && ::chmod(file.c_str(), 0600) == 0)
             return 0;
-        // Another run made the file after this one found none: this one runs again.
+        // Another run made the file after this one found none: the check above refuses.
         if (bytes.empty() || !lock.LostCreation()) {
             err << "EFileConvert: cannot write " << file << "\n";
             return kWriteError;
@@ -285,6 +335,22 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "EFileConvert: " << problem << "\n" << kUsage;
         return kUsageError;
     }
+    // The budget given spends for this run only; the one before comes back however it ends.
+    struct Budget {
+        bool given;
+        uint64_t before;
+        explicit Budget(uint64_t steps) : given(steps != 0), before(given ? zpSetStepBudget(steps) : 0) {}
+        ~Budget()
+        {
+            if (given)
+                zpSetStepBudget(before);
+        }
+        Budget(const Budget&) = delete;
+        Budget& operator=(const Budget&) = delete;
+    } budget(parsed.stepBudget);
+    // The output as this run found it: what another run saves after this is not replaced.
+    const fvplatform::FileStamp began =
+        parsed.command == Command::kXml ? fvplatform::ReadFileStamp(parsed.outputFolder) : fvplatform::FileStamp();
     std::vector<uint8_t> input;
     if (!ReadFile(parsed.dataFile, input)) {
         err << "EFileConvert: cannot read " << parsed.dataFile << ": " << std::strerror(errno) << "\n";
@@ -304,7 +370,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     delete[] text;
     if (parsed.command != Command::kConvert) {
-        const int code = parsed.command == Command::kXml ? RunXml(parsed, input, err)
+        const int code = parsed.command == Command::kXml ? RunXml(parsed, input, began, err)
                                                          : RunMappingVersion(parsed, input, out, err);
         Facade::Terminate();
         return code;

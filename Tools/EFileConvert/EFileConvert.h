@@ -9,11 +9,16 @@
 // It starts the conversion facade, converts the file's bytes with the options
 // given, writes each result as "<name>.efile" ("FORMML.xml" for the FormML)
 // into the output folder, prints one line per result and shuts the facade
-// down again. The exit status is the run's code, else the code of the first
+// down again. "--option CodeStepBudget=<steps>" sets the step budget of the
+// template code the run spends (one that is no budget is a usage error). The
+// exit status is the run's code, else the code of the first
 // result that failed (a form set the e-file program refused), 0 only when
 // every result succeeded (codes above 255 exit 255).
 // "xml" imports payroll XML into the form set (on top of the prior data file)
-// and writes the tax data file (0600); "mapping-version" prints the import
+// and writes the tax data file (0600). Of two runs into one file, the one
+// that would replace what another saved after it began refuses, naming the
+// file, and exits 32; with --prior naming the output it waits its turn and
+// imports into what the other wrote. "mapping-version" prints the import
 // mapping version the mapping file names for the XML, or nothing.
 #pragma once
 

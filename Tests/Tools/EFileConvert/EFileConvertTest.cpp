@@ -1,16 +1,23 @@
 // The batch e-file converter: arguments, the files it writes and what it prints.
 #include "Tools/EFileConvert/EFileConvert.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "System/XML/src/XmlDepth.h"
 #include "Tests/Src/High/FE/Facades/efConversionFixture.h"
@@ -114,10 +121,37 @@ TEST_F(EFileConvertTool, EndlessEFileCodeEndsWithTheStepBudgetsErrorAndANonZeroE
     const std::string printed = mPrinted.str();
     EXPECT_EQ(printed.substr(0, 7), "B\t21\t0\t") << printed;
     EXPECT_NE(printed.find("error code =  " + std::to_string(kpErrStepBudget)), std::string::npos) << printed;
-    EXPECT_NE(printed.find("Error Context:: formset: B"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Error Context:: formset: B in e-file code main section"), std::string::npos) << printed;
     EXPECT_FALSE(std::filesystem::exists(mOut + "/B.efile"));
     EXPECT_NE(ReadFile(mLog).find("\tCode:    " + std::to_string(kpErrStepBudget) + "\n"), std::string::npos)
         << ReadFile(mLog);
+}
+
+// "--option CodeStepBudget" is the engine's option: it sets the budget the run spends, and only for
+// the run. One that is no budget is refused by name.
+TEST_F(EFileConvertTool, TheStepBudgetOptionSetsTheRunsBudget)
+{
+    // Two thousand steps before the record is written.
+    std::string steps;
+    for (int i = 0; i < 1000; ++i)
+        steps += "OpTypeIntegerLiteral 1\nOpCodeJumpIfFalse s" + std::to_string(i) + "\ns" + std::to_string(i) + ":\n";
+    std::string slow = eftest::EFileSet(3, "B", 2);
+    slow.replace(slow.find("<efCode><section>\n"), 18, "<efCode><section>\n" + steps);
+    Write("forms/ef.1PT", fvtest::Template(eftest::EFileSet(1, "A", 1, "flags=\"65536\"") + slow +
+                                           eftest::EFileSet(5, "C", 3)));
+    WriteReturn({{"B", "Ben"}});
+    EXPECT_NE(Convert({"--option", "ConvertAll=yes", "--option", "CodeStepBudget=1000"}), 0) << mPrinted.str();
+    EXPECT_NE(mPrinted.str().find("error code =  " + std::to_string(kpErrStepBudget)), std::string::npos)
+        << mPrinted.str();
+    EXPECT_EQ(zpGetStepBudget(), fvtest::UnsetStepBudget());
+    ASSERT_EQ(Convert({"--option", "ConvertAll=yes", "--option", "CodeStepBudget=100000"}), 0) << mPrinted.str();
+    EXPECT_EQ(ReadFile(mOut + "/B.efile"), "B|Ben");
+    for (const char* bad : {"CodeStepBudget=many", "CodeStepBudget=18446744073709551616", "CodeStepBudget=0"}) {
+        EXPECT_EQ(Convert({"--option", "ConvertAll=yes", "--option", bad}), 2) << bad;
+        EXPECT_NE(mErrors.str().find("EFileConvert: the step budget CodeStepBudget is not a whole number"),
+                  std::string::npos)
+            << mErrors.str();
+    }
 }
 
 // The log named by --log is a link planted to another file: the file is left as it was and the
@@ -140,6 +174,26 @@ TEST_F(EFileConvertTool, TheLogFollowsNoLinkAndIsTheOwnersOnly)
     ASSERT_EQ(Convert({"--option", "ConvertAll=yes", "--log", mLog}), 0) << mErrors.str();
     EXPECT_EQ(Mode(mLog), 0600u);
     EXPECT_EQ(ReadFile(mLog).find("old entries"), std::string::npos) << "the log starts again";
+}
+
+// A hard link planted at the log's path names another file: it is refused as the symbolic link
+// is, before anything is cut or changed.
+TEST_F(EFileConvertTool, TheLogIsRefusedWhenItsFileHasAnotherName)
+{
+    WriteReturn({{"A", "Ann"}});
+    const std::string target = mFolder + "/victim.txt";
+    WriteFile(target, "keep me");
+    ::chmod(target.c_str(), 0644);
+    ASSERT_EQ(::link(target.c_str(), mLog.c_str()), 0);
+    for (const char* append : {"no", "yes"}) {
+        SCOPED_TRACE(append);
+        EXPECT_NE(Convert({"--option", "ConvertAll=yes", "--option", std::string("AppendToLogFile=") + append,
+                           "--log", mLog}),
+                  0);
+        EXPECT_EQ(ReadFile(target), "keep me");
+        EXPECT_EQ(Mode(target), 0644u);
+        EXPECT_FALSE(std::filesystem::exists(mOut + "/A.efile"));
+    }
 }
 
 TEST_F(EFileConvertTool, RefusesBadArguments)
@@ -458,6 +512,180 @@ TEST_F(SampleXml, TheSampleMappingFileNamesThePayrollImporter)
     WriteFile(mXml, ReadFile(FV_SAMPLE_PAYROLL_XML));
     EXPECT_EQ(Command({"mapping-version", "--formset", "S2026USW2PAY", "--map", map, mXml}), 0);
     EXPECT_EQ(mPrinted.str(), "");
+}
+
+// Two runs of the command itself into one data file, started at one signal. The test holds the
+// output folder's lock, which every save takes before its rename, until both runs wait on a lock:
+// the two then meet where a save of one and the start or save of the other cross.
+class TwoXmlRuns : public SampleXml {
+protected:
+    struct Outcome {
+        int status = -1;
+        std::string errors;
+    };
+    void SetUp() override
+    {
+        SampleXml::SetUp();
+        mShared = Sub("shared");
+        mMade = mShared + "/employer.dat";
+    }
+    // The runs' exit statuses and error streams, in the order given. Together: all start at one
+    // signal. Staged: each starts once the one before waits on a lock (the first on the folder's,
+    // holding the file's and with the prior file read).
+    std::vector<Outcome> RunTogether(const std::vector<std::vector<std::string>>& runs, bool staged = false)
+    {
+        std::vector<std::vector<std::string>> args;
+        std::vector<std::string> logs;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            args.push_back({FV_EFILECONVERT_TOOL, "--forms", mForms});
+            args.back().insert(args.back().end(), runs[i].begin(), runs[i].end());
+            logs.push_back(mFolder + "/run" + std::to_string(i) + ".err");
+        }
+        std::vector<std::vector<char*>> argv(args.size());
+        for (size_t i = 0; i < args.size(); ++i) {
+            for (std::string& a : args[i])
+                argv[i].push_back(a.data());
+            argv[i].push_back(nullptr);
+        }
+        const int folder = ::open(mShared.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_GE(folder, 0);
+        EXPECT_EQ(::flock(folder, LOCK_EX), 0);
+        std::vector<std::array<int, 2>> starts(runs.size());
+        for (auto& start : starts)
+            EXPECT_EQ(::pipe(start.data()), 0);
+        std::vector<pid_t> children;
+        for (size_t i = 0; i < args.size(); ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                // Only calls that are safe after a fork until the exec.
+                for (const auto& start : starts)
+                    ::close(start[1]);
+                char signal;
+                while (::read(starts[i][0], &signal, 1) < 0 && errno == EINTR) {
+                }
+                const int log = ::open(logs[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                ::dup2(log, 1);
+                ::dup2(log, 2);
+                ::execv(argv[i][0], argv[i].data());
+                ::_exit(127);
+            }
+            children.push_back(pid);
+        }
+        for (size_t i = 0; i < starts.size(); ++i) {
+            ::close(starts[i][0]);
+            ::close(starts[i][1]);
+            if (staged || i + 1 == starts.size()) {
+                EXPECT_TRUE(WaitForLockWaiters(staged ? int(i + 1) : int(starts.size())))
+                    << "the runs never came to the lock";
+            }
+        }
+        ::close(folder);
+        std::vector<Outcome> outcomes;
+        for (size_t i = 0; i < children.size(); ++i) {
+            Outcome o;
+            int status = 0;
+            if (::waitpid(children[i], &status, 0) == children[i] && WIFEXITED(status))
+                o.status = WEXITSTATUS(status);
+            o.errors = ReadFile(logs[i]);
+            outcomes.push_back(o);
+        }
+        return outcomes;
+    }
+    // Until n processes wait on the lock of the shared folder or of the file in it (a minute at most).
+    bool WaitForLockWaiters(int n)
+    {
+        for (int tries = 0; tries < 6000; ++tries) {
+            std::vector<std::string> inodes;
+            for (const std::string& path : {mShared, mMade}) {
+                struct stat st {};
+                if (::stat(path.c_str(), &st) == 0)
+                    inodes.push_back(":" + std::to_string(st.st_ino) + " ");
+            }
+            std::ifstream locks("/proc/locks");
+            int waiting = 0;
+            for (std::string line; std::getline(locks, line);)
+                if (line.find("->") != std::string::npos)
+                    for (const std::string& inode : inodes)
+                        if (line.find(inode) != std::string::npos)
+                            ++waiting;
+            if (waiting >= n)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    // The W-2s of a data file, counted by the RW records of its e-file.
+    size_t W2Count(const std::string& file)
+    {
+        mData = file;
+        EXPECT_EQ(Convert({"--option", "ConvertAll=yes"}), 0) << mErrors.str() << mPrinted.str();
+        const size_t records = Records().size();
+        return records >= 4 ? records - 4 : 0;
+    }
+    std::vector<std::string> Import(const std::string& xml, bool onTop = false)
+    {
+        std::vector<std::string> args{"xml", "--formset", "S2026USW2PAY", "--importer", "2026"};
+        if (onTop)
+            args.insert(args.end(), {"--prior", mMade});
+        args.insert(args.end(), {xml, mMade});
+        return args;
+    }
+    std::string mShared;
+    std::string mMade;
+};
+
+// Of two runs into one file, whether it is there at the start or not, one saves and the other
+// refuses, naming the file, and exits non-zero: no run is told it saved what the other replaced.
+// A run that starts after another has ended replaces the file.
+TEST_F(TwoXmlRuns, TheSecondRunIntoOneFileRefusesAndSaysSo)
+{
+    for (const bool there : {false, true}) {
+        SCOPED_TRACE(there ? "the file there" : "no file yet");
+        if (there)
+            ASSERT_EQ(Command(Import(mXml)), 0) << mErrors.str();
+        else
+            std::filesystem::remove(mMade);
+        const std::vector<Outcome> outcomes = RunTogether({Import(mXml), Import(mXml)});
+        ASSERT_EQ(outcomes.size(), 2u);
+        const int saved = outcomes[0].status == 0 ? 0 : 1;
+        const Outcome& refused = outcomes[1 - saved];
+        EXPECT_EQ(outcomes[saved].status, 0) << outcomes[saved].errors;
+        EXPECT_EQ(refused.status, 32) << refused.errors;
+        EXPECT_NE(refused.errors.find(mMade + " was made or changed by another run"), std::string::npos)
+            << refused.errors;
+        EXPECT_EQ(Mode(mMade), 0600u);
+        EXPECT_EQ(W2Count(mMade), 3u);
+    }
+    ASSERT_EQ(Command(Import(mXml)), 0) << mErrors.str();
+}
+
+// On top of the output itself: a run that starts while the first one imports reads the file only
+// once it holds the lock, and imports into what the first one wrote.
+TEST_F(TwoXmlRuns, RunsOnTopOfTheOutputTakeTurnsAndKeepBothImports)
+{
+    ASSERT_EQ(Command(Import(mXml)), 0) << mErrors.str();
+    // Forty employees first, then three others: an import takes the W-2s in order, so the
+    // others take the first three and the forty's stay from the fourth on.
+    fvpayrollxml::Options options;
+    options.employees = 40;
+    options.amountFactor = 0.1;
+    const std::string forty = mFolder + "/forty.xml";
+    WriteFile(forty, fvpayrollxml::Generate(options));
+    std::string others = ReadFile(mXml);
+    others = std::regex_replace(others, std::regex("<SSN>[0-9]"), "<SSN>7");
+    const std::string three = mFolder + "/others.xml";
+    WriteFile(three, others);
+    const std::vector<Outcome> outcomes = RunTogether({Import(forty, true), Import(three, true)}, true);
+    ASSERT_EQ(outcomes.size(), 2u);
+    for (const Outcome& o : outcomes)
+        EXPECT_EQ(o.status, 0) << o.errors;
+    ASSERT_EQ(W2Count(mMade), 40u);
+    const std::vector<std::string> records = Records();
+    for (size_t n = 0; n < 3; ++n)
+        EXPECT_EQ(records[2 + n].substr(0, 3), "RW7") << n;
+    std::string ssn = fvpayrollxml::EmployeeAt(options, 3).ssn;
+    ssn.erase(std::remove(ssn.begin(), ssn.end(), '-'), ssn.end());
+    EXPECT_EQ(records[5].substr(0, 11), "RW" + ssn);
 }
 
 TEST(EFileConvertNames, OnlyBareNamesBecomeFiles)

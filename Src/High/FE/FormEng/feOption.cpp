@@ -358,10 +358,14 @@ zpError zfeProgramOptions::SetOption(const zpString& rawKey, const zpString& val
         return 0;
     }
     const char* text = value.GetText() != nullptr ? value.GetText() : "";
-    // Process-wide: every interpreter of template code reads it at a run's start.
+    // Process-wide: every interpreter of template code reads it at a run's start. A text that is
+    // no budget is refused and leaves the budget as it was; an empty one goes back to the default.
     if (std::strcmp(name, "CodeStepBudget") == 0) {
-        zpSetStepBudget(zpParseStepBudget(text));
-        return 0;
+        uint64_t steps = 0;
+        zpError error = zpReadStepBudget("CodeStepBudget", text, steps);
+        if (error.IsOK())
+            zpSetStepBudget(steps);
+        return error;
     }
     auto parse = [&](zosPath& into) -> zpError {
         zosPath parsed;

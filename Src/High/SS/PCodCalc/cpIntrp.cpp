@@ -351,6 +351,10 @@ void zcpCodeInterpreter::FreeLocals(zcpRun& run, LocalFrame& frame)
 
 zpError zcpCodeInterpreter::Execute()
 {
+    // An outermost run on the process's budget: never on a setting that is no budget.
+    if (mRunLevel == 0 && !mStepLimit)
+        if (zpError refused = zpCheckStepBudgetSetting(); refused.IsError())
+            return refused;
     // The level ends however the run is left.
     struct Level {
         zcpCodeInterpreter& self;
@@ -881,12 +885,16 @@ zpError zcpCodeInterpreter::RunSection(bool nested)
     } else {
         mSection->Rewind();
         // A procedure called outside any run has a budget of its own.
-        if (mRunLevel == 0 && mDepth <= 1)
+        if (mRunLevel == 0 && mDepth <= 1) {
             mStepsLeft = GetStepLimit();
+            if (!mStepLimit)
+                error = zpCheckStepBudgetSetting();
+        }
         // No hooks at all while both are the base's (they do nothing) and nothing polls.
-        if (mPollCounter || !(mBaseBefore && (mBaseAfter || !mAfterOpcode)))
+        const bool hooked = mPollCounter || !(mBaseBefore && (mBaseAfter || !mAfterOpcode));
+        if (error.IsOK() && hooked)
             RunLoop<true>(error, run);
-        else
+        else if (error.IsOK())
             RunLoop<false>(error, run);
         failed = error.IsError();
     }

@@ -143,6 +143,12 @@ int zpcEngine::Run(zpError& rError, uint8_t& kind)
         Depth(const Depth&) = delete;
         Depth& operator=(const Depth&) = delete;
     } depth(mRunDepth);
+    // An outermost run never goes on a setting that is no budget.
+    if (mRunDepth == 1)
+        if (zpError refused = zpCheckStepBudgetSetting(); refused.IsError()) {
+            rError = refused;
+            return kFailed;
+        }
     for (;;) {
         if (mStepsLeft == 0) {
             rError = zpCodedError(kpErrStepBudget, kThisFile, __LINE__, kpStepBudgetText);

@@ -140,6 +140,15 @@ uint16_t zefAttRecordList::FindProcedure(zpError& rError, const zpString& name) 
     return 0;
 }
 
+std::string zefAttRecordList::GetProcedureName(uint16_t number) const
+{
+    zefAttRecordMap element;
+    zpError error(0);
+    if (!FindElement(*this, error, element, [&](const zefAttRecordMap& e) { return e.GetNumber() == number; }))
+        return std::string();
+    return std::string(element.GetName().GetText(), element.GetName().GetLength());
+}
+
 uint16_t zefAttRecordList::IsPORProcedure(zpError& rError, uint16_t number) const
 {
     if (rError.IsError())

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Src/Low/AT/PCodCalc/cpAtCode.h"
 #include "Src/Low/CT/BaseAttr/ctAtElem.h"
@@ -89,4 +90,6 @@ public:
     uint16_t FindProcedure(zpError& rError, const zpString& name) const;
     // 1 when the procedure's name ends in its first "EFPOR__" (8 characters at least).
     uint16_t IsPORProcedure(zpError& rError, uint16_t number) const;
+    // The name of the first procedure of that number; empty when none (or the list is damaged).
+    std::string GetProcedureName(uint16_t number) const;
 };

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <system_error>
 #include <vector>
@@ -145,6 +147,17 @@ bool TrustedStep(const struct stat& st, bool sticky, const std::string& what, co
 
 struct Descriptor {
     int fd = -1;
+    Descriptor() = default;
+    Descriptor(Descriptor&& other) noexcept : fd(other.Release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        if (this != &other) {
+            if (fd >= 0)
+                ::close(fd);
+            fd = other.Release();
+        }
+        return *this;
+    }
     ~Descriptor()
     {
         if (fd >= 0)
@@ -157,6 +170,24 @@ struct Descriptor {
         return out;
     }
 };
+
+// The links followed on one path at most, as the system's own limit.
+constexpr int kMaxLinks = 40;
+
+// Root's, and writable by no one else: what a link, the folder holding it and
+// what it names must be for the link to be followed.
+bool RootsAlone(const struct stat& st) { return st.st_uid == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0; }
+
+// The text of the link name in the folder.
+bool ReadLink(int folder, const std::string& name, std::string& text)
+{
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t length = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
+    if (length <= 0 || size_t(length) >= buffer.size())
+        return false;
+    text.assign(buffer.data(), size_t(length));
+    return true;
+}
 
 } // namespace
 
@@ -189,37 +220,95 @@ int OpenTrustedGistLibraryFile(const std::string& path, std::string& reason)
         reason = "not a regular file: " + path;
         return -1;
     }
-    // Walked from the root one opened folder at a time, no link followed:
-    // each step is checked on what was opened, and the file loaded is the
-    // file checked.
-    Descriptor folder;
-    folder.fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // Walked from the root one opened folder at a time: each step is checked
+    // on what was opened, and the file loaded is the file checked. A symbolic
+    // link is followed only as the system's loader trusts one (root's own
+    // /lib, say): its steps take its place on the way.
+    struct Step {
+        std::string name;
+        bool linkTarget = false; // what a followed link names
+    };
+    std::deque<Step> pending;
+    for (std::string& step : steps)
+        pending.push_back(Step{std::move(step)});
+    std::vector<Descriptor> folders;
+    std::vector<std::string> names; // the folders' names below the root
+    folders.emplace_back();
+    folders.back().fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat st {};
-    if (folder.fd < 0 || ::fstat(folder.fd, &st) != 0) {
+    if (folders.back().fd < 0 || ::fstat(folders.back().fd, &st) != 0) {
         reason = "no such file: " + path;
         return -1;
     }
     if (!TrustedStep(st, false, "folder", "/", reason))
         return -1;
-    std::string walked;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        walked += "/" + steps[i];
-        const bool last = i + 1 == steps.size();
+    auto walkedTo = [&](const std::string& last) {
+        std::string text;
+        for (const std::string& name : names)
+            text += "/" + name;
+        return text + "/" + last;
+    };
+    int linksFollowed = 0;
+    while (!pending.empty()) {
+        Step step = std::move(pending.front());
+        pending.pop_front();
+        const int folder = folders.back().fd;
+        if (step.name == "." || step.name == "..") {
+            // Only a followed link's own text steps back up.
+            if (step.name == ".." && folders.size() > 1) {
+                folders.pop_back();
+                names.pop_back();
+            }
+            if (step.linkTarget && (::fstat(folders.back().fd, &st) != 0 || !RootsAlone(st))) {
+                reason = "a symbolic link on the way to the library names what is not root's alone: " + path;
+                return -1;
+            }
+            continue;
+        }
+        const std::string walked = walkedTo(step.name);
         struct stat named {};
-        if (::fstatat(folder.fd, steps[i].c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::fstatat(folder, step.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
             reason = "no such file: " + path;
             return -1;
         }
         if (S_ISLNK(named.st_mode)) {
-            reason = "a symbolic link on the way to the library: " + walked;
-            return -1;
+            struct stat holder {};
+            std::string text;
+            if (++linksFollowed > kMaxLinks || named.st_uid != 0 || ::fstat(folder, &holder) != 0 ||
+                !RootsAlone(holder) || !ReadLink(folder, step.name, text)) {
+                reason = "a symbolic link on the way to the library: " + walked;
+                return -1;
+            }
+            std::vector<Step> target;
+            for (size_t at = 0; at < text.size();) {
+                size_t end = text.find('/', at);
+                if (end == std::string::npos)
+                    end = text.size();
+                if (end > at)
+                    target.push_back(Step{text.substr(at, end - at)});
+                at = end + 1;
+            }
+            if (target.empty())
+                target.push_back(Step{"."});
+            target.back().linkTarget = true;
+            pending.insert(pending.begin(), target.begin(), target.end());
+            if (text[0] == '/') {
+                folders.resize(1);
+                names.clear();
+            }
+            continue;
         }
+        const bool last = pending.empty();
         Descriptor next;
-        next.fd = last ? ::openat(folder.fd, steps[i].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
-                       : ::openat(folder.fd, steps[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        next.fd = last ? ::openat(folder, step.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                       : ::openat(folder, step.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next.fd < 0 || ::fstat(next.fd, &st) != 0) {
             reason = errno == ELOOP ? "a symbolic link on the way to the library: " + walked
                                     : (last ? "not a regular file: " : "no such file: ") + path;
+            return -1;
+        }
+        if (step.linkTarget && !RootsAlone(st)) {
+            reason = "a symbolic link on the way to the library names what is not root's alone: " + walked;
             return -1;
         }
         if (last) {
@@ -232,10 +321,12 @@ int OpenTrustedGistLibraryFile(const std::string& path, std::string& reason)
             return next.Release();
         }
         // A sticky folder is taken only above the library's own folder.
-        if (!TrustedStep(st, i + 2 < steps.size(), "folder", walked, reason))
+        if (!TrustedStep(st, pending.size() >= 2, "folder", walked, reason))
             return -1;
-        std::swap(folder.fd, next.fd);
+        folders.push_back(std::move(next));
+        names.push_back(step.name);
     }
+    reason = "not a regular file: " + path;
     return -1;
 }
 

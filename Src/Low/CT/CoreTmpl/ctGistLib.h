@@ -37,10 +37,13 @@ std::string GetDevRootCandidate();
 // folder, a separator unless it ends with one ("\" or "/"), the relative name.
 std::string AppendGistLibraryRelativePath(const std::string& folder);
 
-// Opens the library for loading: an absolute path with no symbolic link on
-// the way, the file regular, and it and every folder from the root down owned
-// by root or the running user and closed to writing by group and others (a
-// sticky folder such as /tmp only above the library's own folder). The
+// Opens the library for loading: an absolute path, the file regular, and it
+// and every folder from the root down owned by root or the running user and
+// closed to writing by group and others (a sticky folder such as /tmp only
+// above the library's own folder). A symbolic link on the way is followed only
+// as the system's loader trusts one: the link, the folder holding it and what
+// it names root's and writable by no one else (/lib on a merged /usr, say);
+// any other link is refused. The
 // descriptor (close-on-exec), or -1 with the reason. Load the opened file
 // (GetGistLibraryDescriptorPath), so that the file checked is the one loaded.
 int OpenTrustedGistLibraryFile(const std::string& path, std::string& reason);

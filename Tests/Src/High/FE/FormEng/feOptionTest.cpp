@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <sstream>
+
 #include "Platform/Win32/Win32Profile.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Tests/Src/High/FE/FormEng/feEngineFixture.h"
@@ -250,8 +252,9 @@ TEST_F(ProgramOptionsTest, ABrokenSectionFailsStartUpAndNothingIsWrittenBack)
     EXPECT_EQ(ReadFile(OptionsFile()), broken);
 }
 
-// The step budget of template code is an option of the file, for the whole process; a value that
-// is no positive whole number gives the budget of no setting back. It is never written.
+// The step budget of template code is an option of the file, for the whole process. A value that
+// is no budget (no number, 0, past the counter's range) is refused, naming the option, and leaves
+// the budget as it was; an empty one gives the budget of no setting back. It is never written.
 TEST_F(ProgramOptionsTest, CodeStepBudgetSetsTheProcesssBudget)
 {
     fvtest::StepBudgetScope restored(0);
@@ -260,6 +263,18 @@ TEST_F(ProgramOptionsTest, CodeStepBudgetSetsTheProcesssBudget)
     ASSERT_EQ(options.Read().GetCode(), 0);
     EXPECT_EQ(zpGetStepBudget(), 250000u);
     EXPECT_EQ(Written(options).find("CodeStepBudget"), std::string::npos);
-    ASSERT_EQ(options.SetOption(zpString("CodeStepBudget"), zpString("many")).GetCode(), 0);
+    for (const char* bad : {"many", "18446744073709551616", "0", "12x"}) {
+        const zpError error = options.SetOption(zpString("CodeStepBudget"), zpString(bad));
+        EXPECT_EQ(error.GetCode(), kpErrStepBudgetSetting) << bad;
+        std::ostringstream text;
+        error.Print(text, "|");
+        EXPECT_NE(text.str().find("CodeStepBudget is not a whole number of steps"), std::string::npos) << text.str();
+        EXPECT_EQ(zpGetStepBudget(), 250000u) << bad;
+    }
+    ASSERT_EQ(options.SetOption(zpString("CodeStepBudget"), zpString("")).GetCode(), 0);
+    EXPECT_EQ(zpGetStepBudget(), fvtest::UnsetStepBudget());
+    // In the file, the read stops at it with its error.
+    WriteFile(OptionsFile(), "[EngineOptions]\nCodeStepBudget=lots\n");
+    EXPECT_EQ(options.Read().GetCode(), kpErrStepBudgetSetting);
     EXPECT_EQ(zpGetStepBudget(), fvtest::UnsetStepBudget());
 }

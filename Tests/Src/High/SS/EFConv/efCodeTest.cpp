@@ -7,6 +7,7 @@
 #include "Src/High/SS/EFConv/efIntrp.h"
 #include "Src/Low/AT/EFConv/efAtRec.h"
 #include "Tests/Src/High/SS/EFConv/efCodeWorld.h"
+#include "Tests/Support/StepBudget.h"
 
 namespace {
 
@@ -110,6 +111,35 @@ TEST_F(EFileProgram, RecordSelectionLeavesOutOrKeepsTheListedProcedures)
         EXPECT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
         // A skipped procedure still takes its argument: Run checks the stack is empty.
         EXPECT_EQ(run.text, c.text) << c.mode;
+    }
+}
+
+// The step budget's error of e-file code says it was e-file code and where it ran: the main
+// section, or the procedure, by the name the record list gives it, else by its number.
+TEST_F(EFileProgram, TheStepBudgetsErrorNamesTheEFileCodeAndItsProcedure)
+{
+    const std::string spin = "spin:\nOpCodeJump spin\n";
+    const std::string call = "<section>\nEfCallProcedure 4\n</section><procedure name=\"SPIN\" number=\"4\">\n" +
+                             spin + "</procedure>";
+    const std::string named = std::string(eftest::kFormSetList) +
+                              R"(<efRecords id="3503"><proc number="4" name="SPIN"/></efRecords>)";
+    struct Case {
+        std::string code;
+        std::string blocks;
+        const char* where;
+    } cases[] = {
+        {"<section>\n" + spin + "</section>", eftest::kFormSetList, "formset: FED in e-file code main section"},
+        {call, named, "formset: FED inside e-file code procedure named: SPIN"},
+        {call, eftest::kFormSetList, "formset: FED in e-file code procedure number: 4"},
+    };
+    fvtest::StepBudgetScope budget(1000);
+    for (const Case& c : cases) {
+        Build(c.code, c.blocks);
+        auto run = Run();
+        EXPECT_EQ(run.error.GetCode(), kpErrStepBudget) << c.where;
+        EXPECT_NE(fvtest::ErrorText(run.error).find(std::string("Error Context:: ") + c.where), std::string::npos)
+            << fvtest::ErrorText(run.error);
+        CloseEntity();
     }
 }
 

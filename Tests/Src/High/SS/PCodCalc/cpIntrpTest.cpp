@@ -1065,6 +1065,51 @@ TEST(PcodeInterpreter, EveryRunHasTheDefaultBudgetUnlessOneIsSet)
     EXPECT_EQ(h.mInterpreter.GetStepLimit(), 12345u);
 }
 
+// The environment's setting is read once a process: each case runs in a process of its own. One
+// that is no budget ends every run on the process's budget before its first step, with an error
+// that names it; a budget set for the process, or the interpreter's own, goes before it.
+TEST(StepBudgetDeathTest, AnEnvironmentsSettingThatIsNoBudgetEndsEveryRun)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* text : {"many", "18446744073709551616", "0"}) {
+        EXPECT_EXIT(
+            {
+                ::setenv(kpStepBudgetVariable, text, 1);
+                PcodeHarness h;
+                if (!h.Build("OpTypeIntegerLiteral 1\n"))
+                    std::_Exit(1);
+                const zpError error = h.Run();
+                if (error.GetCode() != kpErrStepBudgetSetting ||
+                    ContextOf(error).find(std::string("step budget ") + kpStepBudgetVariable + " is not") ==
+                        std::string::npos)
+                    std::_Exit(2);
+                h.mInterpreter.SetStepLimit(10);
+                if (!h.Run().IsOK())
+                    std::_Exit(3);
+                h.mInterpreter.SetStepLimit(0);
+                fvtest::StepBudgetScope set(10);
+                std::_Exit(h.Run().IsOK() ? 0 : 4);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << text;
+    }
+}
+
+TEST(StepBudget, ASettingsTextIsABudgetOrRefusedByName)
+{
+    uint64_t steps = 1;
+    EXPECT_TRUE(zpReadStepBudget("S", "  \n", steps).IsOK());
+    EXPECT_EQ(steps, 0u);
+    EXPECT_TRUE(zpReadStepBudget("S", nullptr, steps).IsOK());
+    EXPECT_TRUE(zpReadStepBudget("S", "2500", steps).IsOK());
+    EXPECT_EQ(steps, 2500u);
+    const zpError error = zpReadStepBudget("SETTING", "123-45-6789", steps);
+    EXPECT_EQ(error.GetCode(), kpErrStepBudgetSetting);
+    EXPECT_EQ(steps, 0u);
+    EXPECT_NE(ContextOf(error).find("SETTING is not a whole number of steps"), std::string::npos) << ContextOf(error);
+    EXPECT_EQ(ContextOf(error).find("123"), std::string::npos) << "the text is not repeated";
+}
+
 TEST(StepBudget, ItsTextIsAPositiveWholeNumber)
 {
     struct Case {

@@ -349,6 +349,27 @@ TEST_F(ScriptEngine, WithoutAFormSetTheContextTextIsEmpty)
 
 // ---- the sample ----
 
+// The environment's setting is read once a process: the case runs in a process of its own. One
+// that is no budget ends the routine before its first statement, naming it.
+using ScriptEngineDeathTest = ScriptEngine;
+TEST_F(ScriptEngineDeathTest, AnEnvironmentsSettingThatIsNoBudgetEndsTheRoutine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Script script(R"(<routine name="Short" returns="none" temporaries="0">
+      local n Integer 1
+      assign local n = const 1
+      end</routine>)");
+    EXPECT_EXIT(
+        {
+            ::setenv(kpStepBudgetVariable, "lots", 1);
+            zpError err(0);
+            const int result = Run(script, "Short", err);
+            const bool named = pctest::Printed(err).find(kpStepBudgetVariable) != std::string::npos;
+            std::_Exit(result == 3 && err.GetCode() == kpErrStepBudgetSetting && named ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 class SampleScript : public fvtest::FormMLSuite {
 protected:
     static void SetUpTestSuite()

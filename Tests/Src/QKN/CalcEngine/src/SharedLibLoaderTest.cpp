@@ -189,6 +189,11 @@ TEST_F(SharedLibLoaderTest, ALibraryOthersCouldChangeOrSwapIsRefused)
         bool needsRoot = false;
     };
     const auto libs = [](const std::string& folder) { return folder + "/Gist_libs/win-x86"; };
+    // A link of a user's own: root's links in root's folders are followed, so root gives it away.
+    const auto usersLink = [&](const std::string& link) {
+        if (root)
+            (void)::lchown(link.c_str(), other, other);
+    };
     const std::vector<Case> cases = {
         {"the plain 0755 place", false, nullptr, [](const std::string& f) { return f; }},
         {"the same through GISTDLLPATH", true, nullptr, [](const std::string& f) { return f; }},
@@ -205,11 +210,13 @@ TEST_F(SharedLibLoaderTest, ALibraryOthersCouldChangeOrSwapIsRefused)
         {"a symbolic link to a trusted folder", false, "symbolic link",
          [&](const std::string& f) {
              fs::create_directory_symlink(f, f + "-link");
+             usersLink(f + "-link");
              return f + "-link";
          }},
         {"GISTDLLPATH through a symbolic link", true, "symbolic link",
          [&](const std::string& f) {
              fs::create_directory_symlink(f, f + "-link");
+             usersLink(f + "-link");
              return f + "-link";
          }},
         {"the library a symbolic link to a trusted file", false, "symbolic link",
@@ -217,6 +224,7 @@ TEST_F(SharedLibLoaderTest, ALibraryOthersCouldChangeOrSwapIsRefused)
              const std::string file = libs(f) + "/Gist.dll";
              fs::rename(file, f + "/real.dll");
              fs::create_symlink(f + "/real.dll", file);
+             usersLink(file);
              return f;
          }},
         {"a library of another user", false, "belongs to another user",
@@ -270,6 +278,79 @@ TEST_F(SharedLibLoaderTest, ALibraryOthersCouldChangeOrSwapIsRefused)
             EXPECT_NE(reason.find(c.logged), std::string::npos) << reason;
         }
     }
+}
+
+// Root's own links are followed as the system's loader follows them: a library under /lib (a
+// link to usr/lib on a merged /usr) is the file its target names. A link of a user, or one in a
+// folder others can write, is refused, whoever runs the test.
+TEST_F(SharedLibLoaderTest, RootsOwnLinksAreFollowedAndNoOtherLink)
+{
+    std::string system;
+    for (const char* candidate : {"/lib/x86_64-linux-gnu/libz.so.1", "/lib/x86_64-linux-gnu/libc.so.6",
+                                  "/lib64/ld-linux-x86-64.so.2"}) {
+        struct stat st {};
+        if (::stat(candidate, &st) == 0 && S_ISREG(st.st_mode)) {
+            system = candidate;
+            break;
+        }
+    }
+    if (system.empty())
+        GTEST_SKIP() << "no system library under /lib";
+    std::string reason;
+    const int fd = OpenTrustedGistLibraryFile(system, reason);
+    ASSERT_GE(fd, 0) << system << ": " << reason;
+    struct stat opened {}, named {};
+    ASSERT_EQ(::fstat(fd, &opened), 0);
+    ::close(fd);
+    ASSERT_EQ(::stat(system.c_str(), &named), 0);
+    EXPECT_EQ(opened.st_ino, named.st_ino) << "the file the links name";
+    EXPECT_EQ(opened.st_dev, named.st_dev);
+
+    const bool root = ::geteuid() == 0;
+    const uid_t other = 65534;
+    const std::string folder = Folder("links");
+    ::chmod(folder.c_str(), 0755);
+    const std::string link = folder + "/system.so";
+    ASSERT_EQ(::symlink(system.c_str(), link.c_str()), 0);
+    // A link of a user who is not root.
+    if (root) {
+        ASSERT_EQ(::lchown(link.c_str(), other, other), 0);
+    }
+    EXPECT_LT(OpenTrustedGistLibraryFile(link, reason), 0);
+    EXPECT_NE(reason.find("symbolic link"), std::string::npos) << reason;
+    if (!root) {
+        std::cout << "[ SKIPPED  ] root's links elsewhere: only root can give a link to root\n";
+        return;
+    }
+    // Root's link to root's folder: followed from a folder only root can write, refused from one
+    // others can write too (a sticky one such as /tmp).
+    const std::string real = Folder("real");
+    ::chmod(real.c_str(), 0755);
+    fs::copy_file(system, real + "/lib.so");
+    ::chmod((real + "/lib.so").c_str(), 0755);
+    for (const mode_t mode : {mode_t(0755), mode_t(01777)}) {
+        SCOPED_TRACE(mode);
+        const std::string holder = Folder("holder" + std::to_string(mode));
+        ::chmod(holder.c_str(), mode);
+        ASSERT_EQ(::symlink(real.c_str(), (holder + "/dir").c_str()), 0);
+        reason.clear();
+        const int opened = OpenTrustedGistLibraryFile(holder + "/dir/lib.so", reason);
+        if (mode == 0755) {
+            EXPECT_GE(opened, 0) << reason;
+        } else {
+            EXPECT_LT(opened, 0);
+            EXPECT_NE(reason.find("symbolic link"), std::string::npos) << reason;
+        }
+        if (opened >= 0)
+            ::close(opened);
+    }
+    // Root's link in root's own folder, naming a file others can write.
+    ::chmod((real + "/lib.so").c_str(), 0666);
+    ASSERT_EQ(::unlink(link.c_str()), 0);
+    ASSERT_EQ(::symlink((real + "/lib.so").c_str(), link.c_str()), 0);
+    reason.clear();
+    EXPECT_LT(OpenTrustedGistLibraryFile(link, reason), 0);
+    EXPECT_NE(reason.find("not root's alone"), std::string::npos) << reason;
 }
 
 TEST_F(SharedLibLoaderTest, AFoundLibraryLoadsAndItsEntryPointRuns)
