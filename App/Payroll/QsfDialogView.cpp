@@ -194,6 +194,11 @@ void zQsfDialogView::SetStep(uint32_t controlId)
         ShowControl(this, link, step && !current);
         ShowControl(this, link + 4, current);
     }
+    if (step != mStepLineShown) {
+        mStepLineShown = step;
+        if (mLaidOut.cx > 0 && mLaidOut.cy > 0)
+            Layout(mLaidOut.cx, mLaidOut.cy);
+    }
 }
 
 void zQsfDialogView::OnFormChanged(zccForm* form)
@@ -303,13 +308,31 @@ void zQsfDialogView::Layout(int width, int height)
                        SWP_NOZORDER | SWP_NOACTIVATE | (newWidth == w ? SWP_NOSIZE : 0));
     }
     if (mFormControl.m_hWnd != nullptr && selectTop - kFormControlGap >= 0) {
+        // The form control sits under the step line; without the step line it takes that band too,
+        // so no empty strip stands between the window's top and the form.
         RECT r{};
         ::GetWindowRect(mFormControl.m_hWnd, &r);
         POINT origin{r.left, r.top};
         ::ScreenToClient(m_hWnd, &origin);
-        ::SetWindowPos(mFormControl.m_hWnd, nullptr, 0, 0, width, selectTop - kFormControlGap,
-                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        const int stepTop = FormControlTop();
+        const int top = mStepLineShown ? stepTop : 0;
+        ::SetWindowPos(mFormControl.m_hWnd, nullptr, origin.x, top, width, selectTop - kFormControlGap + stepTop - top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    mLaidOut = {width, height};
+}
+
+int zQsfDialogView::FormControlTop()
+{
+    for (uint16_t i = 0; i < GetControlInfoCount(); ++i)
+        if (zafControlInfo* info = GetControlInfo(i);
+            info != nullptr && info->window != nullptr && ::GetDlgCtrlID(info->window) == kQsfIdFormControl)
+            return info->top;
+    RECT r{};
+    ::GetWindowRect(mFormControl.m_hWnd, &r);
+    POINT origin{r.left, r.top};
+    ::ScreenToClient(m_hWnd, &origin);
+    return origin.y;
 }
 
 void zQsfDialogView::OnSizeMessage(UINT type, int cx, int cy)

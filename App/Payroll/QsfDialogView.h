@@ -124,6 +124,8 @@ protected:
 
 private:
     void SaveAndClose();
+    // The form control's top as the template placed it (under the step line).
+    int FormControlTop();
 
     zQsfFormControl mFormControl;
     zQsfFilingInstLink mFilingLink;
@@ -133,6 +135,8 @@ private:
     zW2ProgressLink2 mProgress2;
     zW2ProgressLink3 mProgress3;
     zW2ProgressLink4 mProgress4;
+    bool mStepLineShown = true;  // the template shows the step line until a step says otherwise
+    SIZE mLaidOut{0, 0};         // the client size of the last layout
     CFont mSubmittedFont;
     uint32_t mSubmitRequests = 0;
     std::vector<std::unique_ptr<zafTransparentTextWnd>> mTransparentTexts;

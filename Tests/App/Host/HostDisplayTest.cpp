@@ -39,7 +39,7 @@ constexpr int kTimeoutMs = 30000;
 // the form copy chooser's "Select" button, and box 1 of the W-2 and the File
 // menu's "Save and Close" in the payroll window's X window (its menu bar on top).
 constexpr POINT kSelectButton{258, 379};
-constexpr POINT kBox1{521, 101};
+constexpr POINT kBox1{521, 69};
 constexpr POINT kFileMenu{17, 9};
 constexpr POINT kSaveAndCloseItem{41, 81};
 

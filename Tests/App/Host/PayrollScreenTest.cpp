@@ -173,6 +173,27 @@ TEST_F(PayrollScreen, TheStatusBarIsPaintedAlongTheBottomOfThePayrollWindow)
     })) << "the status bar is not painted";
 }
 
+// No empty band under the menu bar: outside the W-2 interviews the step line is
+// hidden, and the form control takes its place at the top of the payroll view.
+TEST_F(PayrollScreen, TheFormStartsRightUnderTheMenuBarWhenTheStepLineIsHidden)
+{
+    zQsfFormView* view = ShowW2();
+    ASSERT_NE(view, nullptr);
+    HWND control = ::GetParent(view->m_hWnd);
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(::GetDlgCtrlID(control), 1007);
+    HWND pane = ::GetParent(control);
+    const RECT place = In(control, pane);
+    EXPECT_EQ(place.top, 0) << "an empty band of " << place.top << " pixels above the form";
+    RECT client{};
+    ::GetClientRect(pane, &client);
+    EXPECT_EQ(place.right, client.right);
+    // The form control still ends above the links under it.
+    HWND link = ::GetDlgItem(pane, 1001);
+    ASSERT_NE(link, nullptr);
+    EXPECT_LT(place.bottom, In(link, pane).top);
+}
+
 // The tip of a calculated field: every line of its wrapped text is drawn inside
 // its box.
 TEST_F(PayrollScreen, TheCalculatedFieldsTipShowsItsLastLineInsideItsBox)

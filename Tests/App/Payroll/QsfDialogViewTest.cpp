@@ -132,6 +132,7 @@ TEST_F(DialogViewTest, ResizingMovesEachGroupByItsRule)
     const RECT next = Place(document, kQsfIdNext);
     const RECT save = Place(document, kQsfIdSaveAndClose);
     const RECT step = Place(document, 1042);
+    const RECT formBefore = Place(document, kQsfIdFormControl);
     RECT client{};
     ::GetClientRect(view->m_hWnd, &client);
     const int w = client.right;
@@ -144,10 +145,22 @@ TEST_F(DialogViewTest, ResizingMovesEachGroupByItsRule)
     EXPECT_EQ(Place(document, kQsfIdSaveAndClose).top, save.top + 60);
     EXPECT_EQ(Place(document, 1042).top, step.top);
     EXPECT_EQ(Place(document, kQsfIdSeparator).right - Place(document, kQsfIdSeparator).left, w + 100);
-    // The form control: the client width, down to 47 above "Select Employees...".
+    // The form control: the client width, its bottom 47 above "Select Employees..." less the
+    // step line's band; with the step line hidden (outside the W-2 interviews) it starts at the top.
     const RECT form = Place(document, kQsfIdFormControl);
+    const int select = Place(document, kQsfIdSelectEmployees).top;
     EXPECT_EQ(form.right - form.left, w + 100);
-    EXPECT_EQ(form.bottom - form.top, Place(document, kQsfIdSelectEmployees).top - 47);
+    EXPECT_EQ(form.top, 0);
+    EXPECT_EQ(formBefore.top, 0) << "the view opened with an empty band above its form";
+    // A step shown: the form control sits under the step line again, as the template places it.
+    view->SetStep(1042);
+    const RECT under = Place(document, kQsfIdFormControl);
+    EXPECT_GE(under.top, step.bottom);
+    EXPECT_EQ(under.bottom - under.top, select - 47);
+    // Either way the form ends at the same place.
+    EXPECT_EQ(form.bottom, under.bottom);
+    view->SetStep(static_cast<uint32_t>(-1));
+    EXPECT_EQ(Place(document, kQsfIdFormControl).top, 0);
 }
 
 TEST_F(DialogViewTest, SaveAndCloseHandsTheEntityToTheHostBeforeTheClose)
