@@ -1,5 +1,6 @@
 #include "App/Payroll/QsfFldEd.h"
 
+#include <cctype>
 #include <new>
 
 #include "App/Payroll/QsfApp.h"
@@ -25,7 +26,56 @@ void zQsfFormEditor::OnUpdateOverride(CCmdUI* ui)
     ui->Enable(enabled ? TRUE : FALSE);
 }
 
+BEGIN_MESSAGE_MAP(zQsfNonEditableFieldWnd, zweNonEditableFieldWnd)
+ON_WM_LBUTTONDOWN()
+ON_WM_CHAR()
+END_MESSAGE_MAP()
+
+zQsfNonEditableFieldWnd::~zQsfNonEditableFieldWnd() = default;
+
+uint16_t zQsfNonEditableFieldWnd::TipText()
+{
+    return zafIsCommandEnabled(kweOverrideCommand) ? kQsfIdsCalculatedTip : kQsfCannotEditTip;
+}
+
+void zQsfNonEditableFieldWnd::OnLButtonDown(UINT flags, CPoint point)
+{
+    zQsfEnsureResources();
+    ShowFieldTip(TipText(), nullptr);
+    zweNonEditableFieldWnd::OnLButtonDown(flags, point);
+}
+
+void zQsfNonEditableFieldWnd::OnChar(UINT ch, UINT, UINT)
+{
+    if (!std::isprint(static_cast<unsigned char>(ch & 0xFF)))
+        return;
+    zweNonEditableFieldEditor* editor = GetNonEditableEditor();
+    zfvFieldEditControl* control = editor != nullptr ? editor->GetEditControl() : nullptr;
+    if (control != nullptr && control->IsItemized()) {
+        if (zafApplication* app = zafGetApplication())
+            app->PostCommand(kweItemizeTypedCommand, 0, 0);
+        return;
+    }
+    zQsfEnsureResources();
+    ShowFieldTip(TipText(), nullptr);
+}
+
 zQsfNonEditableFieldEditor::~zQsfNonEditableFieldEditor() = default;
+
+zpError zQsfNonEditableFieldEditor::CreatePayrollWnd(zpError& rError, CWnd* parent)
+{
+    mPayrollWnd = true;
+    CreateWnd(rError, parent, nullptr);
+    mPayrollWnd = false;
+    return rError;
+}
+
+zweNonEditableFieldWnd* zQsfNonEditableFieldEditor::NewWndObject()
+{
+    if (!mPayrollWnd)
+        return zweNonEditableFieldEditor::NewWndObject();
+    return new (std::nothrow) zQsfNonEditableFieldWnd(this);
+}
 
 zQsfStandardFormEditorFactory::~zQsfStandardFormEditorFactory() = default;
 

@@ -14,6 +14,8 @@
 // The Override item's texts.
 inline constexpr uint16_t kQsfOverrideText = 30021;
 inline constexpr uint16_t kQsfCancelOverrideText = 30022;
+// The tip of a field that cannot be overridden either.
+inline constexpr uint16_t kQsfCannotEditTip = 30020;
 
 class zQsfFormEditor : public zweFormEditor {
 public:
@@ -28,8 +30,24 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// The payroll window's editor of a field the user cannot type in; its
-// window is the framework's.
+// The payroll window of a field the user cannot type in: a click or a typed
+// character says why (overriding or not editable at all) in the field's tip.
+class zQsfNonEditableFieldWnd : public zweNonEditableFieldWnd {
+public:
+    using zweNonEditableFieldWnd::zweNonEditableFieldWnd;
+    ~zQsfNonEditableFieldWnd() override;
+
+    // 10612 while Override is enabled in the application, else 30020.
+    static uint16_t TipText();
+
+protected:
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnChar(UINT ch, UINT repeat, UINT flags);
+    DECLARE_MESSAGE_MAP()
+};
+
+// The payroll window's editor of a field the user cannot type in; the
+// factory gives it the framework's window.
 class zQsfNonEditableFieldEditor : public zweNonEditableFieldEditor {
 public:
     zQsfNonEditableFieldEditor(zweFormEditor* formEditor, uint16_t editorNumber)
@@ -37,6 +55,14 @@ public:
     {
     }
     ~zQsfNonEditableFieldEditor() override;
+
+    // The framework's window and buttons, but the window is the payroll one;
+    // 4 when any of them exists already.
+    zpError CreatePayrollWnd(zpError& rError, CWnd* parent);
+    zweNonEditableFieldWnd* NewWndObject() override;
+
+private:
+    bool mPayrollWnd = false;
 };
 
 class zQsfStandardFormEditorFactory : public zqyFormEditorFactory {

@@ -147,9 +147,10 @@ void VKRFormSet::Recalculate(uint32_t* rError)
         zCalcQueue* queue = app != nullptr ? app->GetCalcQueue() : nullptr;
         if (queue == nullptr)
             zpError(kQsfErrMissingObject).Throw();
-        // The values set since the last run were recorded as they changed: the queue finds their readers.
-        (void)formSet;
+        // Every form of the set, not only the readers of values set since the last run.
         zpError error(0);
+        queue->EnqueueFormSet(error, formSet);
+        Raise(error);
         uint32_t count = 0;
         queue->CalculateAll(error, 1, 0, count);
         Raise(error);

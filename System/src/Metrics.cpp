@@ -12,8 +12,10 @@ void BoostTimer::Restart() { fStart = GetTickCount64(); }
 GenericValue BoostTimer::GetElapsed()
 {
     const uint64_t now = GetTickCount64();
-    const unsigned long long elapsed = now >= fStart ? now - fStart : 0;
-    return GenericValue(GenericValue::kInteger50, elapsed);
+    const uint64_t difference = now >= fStart ? now - fStart : 0;
+    // Through seconds and back, as reporters have always been given it: 1001 ms reads 1000.
+    const double milliseconds = double(difference) / 1000.0 * 1000.0;
+    return GenericValue(GenericValue::kInteger50, static_cast<unsigned long long>(milliseconds));
 }
 
 MetricScope::MetricScope(std::string name) : fName(std::move(name)), fTimer(std::make_unique<BoostTimer>()) {}

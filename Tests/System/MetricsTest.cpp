@@ -53,7 +53,7 @@ TEST_F(MetricScopeTest, TheElapsedTimeTakesThePlaceOfACallersValueUnderTheMilest
     fvplatform::AdvanceVirtualClock(1001);
     scope.Report("step", properties);
     ASSERT_EQ(reporter.events.size(), 1u);
-    EXPECT_EQ(reporter.events[0].Properties.at("step").ToString(), "1001");
+    EXPECT_EQ(reporter.events[0].Properties.at("step").ToString(), "1000");
     EXPECT_EQ(reporter.events[0].Properties.at("other").ToString(), "kept");
     EXPECT_EQ(properties.at("step").ToString(), "caller");
 }
@@ -68,6 +68,23 @@ TEST_F(MetricScopeTest, WithoutAReporterNothingHappensAndTheTimerRunsOn)
     scope.Report("heard");
     ASSERT_EQ(reporter.events.size(), 1u);
     EXPECT_EQ(reporter.events[0].Properties.at("heard").ToString(), "500");
+}
+
+TEST(BoostTimerTest, TheElapsedTimeGoesThroughSecondsAndTruncates)
+{
+    struct Case {
+        uint32_t advance;
+        const char* reported;
+    };
+    // 1001 / 1000.0 * 1000.0 falls just short of 1001.
+    const Case cases[] = {{1000, "1000"}, {1001, "1000"}, {500, "500"}, {2, "2"}};
+    for (const Case& c : cases) {
+        Metrics::BoostTimer timer;
+        fvplatform::AdvanceVirtualClock(c.advance);
+        const GenericValue elapsed = timer.GetElapsed();
+        EXPECT_EQ(elapsed.GetType(), GenericValue::kInteger50);
+        EXPECT_EQ(elapsed.ToString(), c.reported) << c.advance;
+    }
 }
 
 TEST(BoostTimerTest, ReportsZeroOfTheUnsignedKindAtOnce)

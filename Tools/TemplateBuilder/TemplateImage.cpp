@@ -59,10 +59,23 @@ private:
              const char* what, uint16_t& number)
     {
         std::string id = node.attribute(name).value();
+        if (RawNumber(id, number))
+            return true;
         auto it = index.find(id);
         if (it == index.end())
             return Fail(node, std::string("no ") + what + " \"" + id + "\"");
         number = it->second;
+        return true;
+    }
+    // "#n" names number n as it stands, so that a test can author a reference to nothing.
+    static bool RawNumber(const std::string& id, uint16_t& number)
+    {
+        if (id.size() < 2 || id[0] != '#' || id.find_first_not_of("0123456789", 1) != std::string::npos || id.size() > 6)
+            return false;
+        const unsigned long n = std::stoul(id.substr(1));
+        if (n > 0xFFFF)
+            return false;
+        number = uint16_t(n);
         return true;
     }
 
@@ -309,8 +322,12 @@ bool ImageCompiler::Compile(const pugi::xml_node& image, std::vector<tbImage::Bl
     Bytes texts, subPageInfo;
     uint16_t subPageCount = 0;
     for (pugi::xml_node b : image.children("block")) {
-        auto it = mTables.find(b.attribute("table").value());
-        mBlocks.emplace_back(it == mTables.end() ? 0 : it->second, b.attribute("subPage").as_uint(0));
+        uint16_t number = 0;
+        if (!RawNumber(b.attribute("table").value(), number)) {
+            auto it = mTables.find(b.attribute("table").value());
+            number = it == mTables.end() ? 0 : it->second;
+        }
+        mBlocks.emplace_back(number, b.attribute("subPage").as_uint(0));
     }
     for (pugi::xml_node s : image.children("subPage")) {
         mSubPageIndex = subPageCount;

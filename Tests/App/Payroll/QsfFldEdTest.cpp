@@ -162,6 +162,38 @@ TEST_F(PayrollEditing, ACalculatedFieldGetsThePayrollEditorInTheFrameworksWindow
     EXPECT_EQ(view->GetEditorFactory()->GetEditor(kweNonEditableKind), payroll);
 }
 
+TEST_F(PayrollEditing, ThePayrollWindowCreationMakesThePayrollWindowOnce)
+{
+    zQsfFormView* view = Show();
+    ASSERT_NE(view, nullptr);
+    zQsfNonEditableFieldEditor own(view->GetFormEditor(), 0);
+    zpError err(kNoError);
+    ASSERT_TRUE(own.CreatePayrollWnd(err, view).IsOK()) << err.GetCode();
+    auto* wnd = dynamic_cast<zQsfNonEditableFieldWnd*>(own.GetNonEditableWnd());
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_EQ(::GetDlgCtrlID(wnd->m_hWnd), int(kweNonEditableWndId));
+    EXPECT_EQ(::GetParent(wnd->m_hWnd), view->m_hWnd);
+    EXPECT_EQ(DWORD(::GetWindowLongA(wnd->m_hWnd, GWL_STYLE)) & 0x40800007u, 0x40800007u);
+    ASSERT_NE(own.GetItemizeButton(), nullptr);
+    ASSERT_NE(own.GetSourceButton(), nullptr);
+    ASSERT_NE(own.GetAllocationButton(), nullptr);
+    EXPECT_EQ(::GetDlgCtrlID(own.GetItemizeButton()->m_hWnd), 10013);
+    EXPECT_EQ(::GetDlgCtrlID(own.GetSourceButton()->m_hWnd), 10011);
+    EXPECT_EQ(::GetDlgCtrlID(own.GetAllocationButton()->m_hWnd), 10042);
+    // Without an application window Override is not enabled: the field cannot be edited at all.
+    EXPECT_EQ(zQsfNonEditableFieldWnd::TipText(), kQsfCannotEditTip);
+    EXPECT_EQ(std::string(zQsfLoadString(kQsfCannotEditTip).GetText()),
+              "You cannot edit this field.  Click Help for more information.");
+    // A second creation finds the windows there.
+    zpError again(kNoError);
+    EXPECT_EQ(own.CreatePayrollWnd(again, view).GetCode(), 4);
+    // The factory's creation keeps the framework's window.
+    zQsfNonEditableFieldEditor framework(view->GetFormEditor(), 0);
+    zpError made(kNoError);
+    ASSERT_TRUE(framework.CreateWnd(made, view, nullptr).IsOK());
+    EXPECT_EQ(dynamic_cast<zQsfNonEditableFieldWnd*>(framework.GetNonEditableWnd()), nullptr);
+}
+
 TEST_F(PayrollEditing, AnOverriddenValuePaintsDarkGreen)
 {
     zQsfFormView* view = Show(kedStateHasValue | kedStateOverride);

@@ -94,6 +94,15 @@ TEST_F(VKRRecalculate, TheW3TotalsTheW2sAndFollowsAChange)
     EXPECT_EQ(Box("FEDWH"), 1868500u);
 }
 
+TEST_F(VKRRecalculate, EveryFormOfTheSetIsCalculatedAgain)
+{
+    Recalculate();
+    // A total put into the W-3 by hand, with no W-2 changed since: the next run puts it right.
+    Set(w3, "WAGES", "1.00");
+    Recalculate();
+    EXPECT_EQ(Box("WAGES"), 15542150u);
+}
+
 TEST_F(VKRRecalculate, ADeletedW2LeavesTheTotals)
 {
     Recalculate();

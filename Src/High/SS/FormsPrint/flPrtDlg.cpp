@@ -408,6 +408,9 @@ void zflPrintPayrollDialog::OnOK()
     if (mSettings->mode == kflModeRecords) {
         mSettings->keyWorksheetsFlag = Checked(kflIdKeyWorksheets) ? 1 : 0;
         mSettings->supportFlag = mSettings->allSupportFlag = Checked(kflIdAllWorksheets) ? 1 : 0;
+    } else if (mSettings->mode == kflModeSpecificForms) {
+        // As the framework's dialog: a template with the statements choice asks for them.
+        mSettings->supportFlag = Checked(kflIdFormAndStatements) ? 1 : 0;
     }
     ReadCommon();
     EndDialog(IDOK);

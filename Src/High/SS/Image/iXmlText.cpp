@@ -1,6 +1,8 @@
 #include "Src/High/SS/Image/iXmlText.h"
 
 #include "Platform/Win32/Win32CodePage.h"
+#include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32SafeSave.h"
 
 #include <cstring>
 #include <vector>
@@ -92,3 +94,126 @@ std::string zpRecodeText(const char* text, unsigned sourceCodePage, unsigned tar
     ConvertCodePage(out, text, sourceCodePage, targetCodePage);
     return out;
 }
+
+// ---- zXmlStreamWriter ----
+
+zXmlStreamWriter::zXmlStreamWriter(const char* path)
+    : mPath(path != nullptr ? fvplatform::ToHostPath(path) : std::string())
+{
+    mFailed = mPath.empty();
+    mOut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+}
+
+zXmlStreamWriter::~zXmlStreamWriter() { Close(); }
+
+bool zXmlStreamWriter::Close()
+{
+    if (mClosed)
+        return false;
+    mClosed = true;
+    if (!mFailed && !fvplatform::ReplaceFileContents(mPath, mOut))
+        mFailed = true;
+    return !mFailed;
+}
+
+void zXmlStreamWriter::ClosePendingStartTag()
+{
+    if (mOpen.empty())
+        return;
+    Element& inner = mOpen.back();
+    if (inner.startTagOpen) {
+        mOut += ">";
+        inner.startTagOpen = false;
+    }
+    if (!inner.text.empty()) {
+        if (inner.hasChildren)
+            mOut += "\n";
+        mOut += EscapeXmlText(inner.text);
+        if (inner.hasChildren)
+            mOut += "\n";
+        inner.text.clear();
+    }
+}
+
+void zXmlStreamWriter::StartElement(const std::string& name, const std::string& text)
+{
+    if (mClosed)
+        return;
+    ClosePendingStartTag();
+    if (!mOpen.empty())
+        mOpen.back().hasChildren = true;
+    mOpen.push_back(Element{name, text});
+    mOut += "<" + name;
+}
+
+void zXmlStreamWriter::EndElement()
+{
+    if (mClosed || mOpen.empty())
+        return;
+    ClosePendingStartTag();
+    mOut += "</" + mOpen.back().name + ">\n";
+    mOpen.pop_back();
+}
+
+void zXmlStreamWriter::WriteElement(const std::string& name, const std::string& text)
+{
+    if (mClosed)
+        return;
+    ClosePendingStartTag();
+    StartElement(name, text);
+    EndElement();
+}
+
+void zXmlStreamWriter::WriteElement(const std::string& name, uint32_t number)
+{
+    WriteElement(name, std::to_string(number));
+}
+
+void zXmlStreamWriter::WriteElementIfPresent(const std::string& name, const std::string& text)
+{
+    if (!text.empty())
+        WriteElement(name, text);
+}
+
+void zXmlStreamWriter::WriteElementIfPresent(const std::string& name, uint32_t number)
+{
+    if (number != 0)
+        WriteElement(name, number);
+}
+
+void zXmlStreamWriter::WriteAttribute(const std::string& name, const std::string& value)
+{
+    if (mClosed || !IsStartTagOpen())
+        return;
+    mOut += " " + name + "=\"" + EscapeXmlText(value) + "\"";
+}
+
+void zXmlStreamWriter::WriteAttribute(const std::string& name, uint32_t number)
+{
+    WriteAttribute(name, std::to_string(number));
+}
+
+void zXmlStreamWriter::WriteAttributeIfPresent(const std::string& name, const std::string& value)
+{
+    if (!value.empty())
+        WriteAttribute(name, value);
+}
+
+void zXmlStreamWriter::WriteAttributeIfPresent(const std::string& name, uint32_t number)
+{
+    if (number != 0)
+        WriteAttribute(name, number);
+}
+
+void zXmlStreamWriter::WriteComment(const std::string& text)
+{
+    if (mClosed)
+        return;
+    // A comment inside a start tag would break the document.
+    ClosePendingStartTag();
+    mOut += "<!--" + text + "-->\n";
+}
+
+bool zXmlStreamWriter::IsStartTagOpen() const { return !mOpen.empty() && mOpen.back().startTagOpen; }
+
+bool zXmlStreamWriter::HasPendingText() const { return !mOpen.empty() && !mOpen.back().text.empty(); }

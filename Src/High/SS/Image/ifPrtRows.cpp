@@ -76,14 +76,14 @@ zpError zFormPrintImage::PrintTableRows(zpError& rError, const zImageSubPage& su
                 if ((rError = lists.entries.GetAt(e, entry)).IsError() ||
                     (rError = lists.blocks.GetAt(entry.GetFieldArrayNumber(), block)).IsError())
                     break;
-                // Only the blocks of the table asked for matter.
-                if (block.GetFieldArrayNumber() != table)
-                    continue;
+                // Every block must name a table of the template; only the table asked for is printed.
                 zctTable* record = formTemplate->GetTable(block.GetFieldArrayNumber());
                 if (!record) {
                     rError = zpRaisedError(10256, kThisFile, 1067, false);
                     break;
                 }
+                if (block.GetFieldArrayNumber() != table)
+                    continue;
                 PrintBlockRows(rError, block, *record, lists.images, subPage, yOffset, painter, labelArgument, labelKind, firstRow,
                                rowCount, totalsStart, labelRow);
             }
@@ -152,6 +152,9 @@ zpError zFormPrintImage::PrintBlockRows(zpError& rError, const zFieldArrayImageD
             item.fieldNumber = onLabelRow ? 0 : uint16_t(f);
             item.row = onLabelRow ? 0 : uint16_t(r);
             item.arrayNumber = onLabelRow ? 0 : table;
+            item.secondFieldNumber = uint16_t(f);
+            item.secondRow = r;
+            item.secondArrayNumber = table;
             if (field) {
                 item.kind = field->GetKind();
                 item.format = field->GetFormat();
@@ -220,7 +223,7 @@ zpError zFormPrintImage::PrintBlockRows(zpError& rError, const zFieldArrayImageD
         if (titled.IsOK())
             label.Assign(zifReplaceAll(label.GetText(), "%t", title.GetText()).c_str());
     }
-    uint8_t alignment = 1;
+    uint8_t alignment = 0;
     if (linkFound) {
         labelLeft = linkX;
         labelTop = linkY;

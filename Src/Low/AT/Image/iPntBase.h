@@ -40,6 +40,10 @@ struct zTextImageRecord {
     uint16_t fieldNumber = 0;
     uint16_t row = 0;
     uint16_t arrayNumber = 0;
+    // The cell the value came from, kept where the address above is cleared (a totals row).
+    uint16_t secondFieldNumber = 0;
+    uint16_t secondRow = 0;
+    uint16_t secondArrayNumber = 0;
     int32_t x = 0, y = 0, width = 0, height = 0;  // image units
     uint16_t lineCount = 0;   // wrapped lines, the painter's own part
 };

@@ -2,8 +2,13 @@
 #include "Src/High/SS/Image/iXmlText.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+
+#include "Tests/Support/TempFolder.h"
 
 TEST(XmlText, EscapesTheFiveCharactersInOrder)
 {
@@ -70,3 +75,80 @@ TEST(XmlText, RecodesThroughUtf16)
     ConvertCodePage(out, "abc", 437, 65001);  // a code page we do not know gives nothing
     EXPECT_EQ(out, "");
 }
+
+namespace {
+
+// A private folder for the writer's file, removed with what is in it.
+class XmlWriterFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = fvtest::TempPattern("xmlwriter");
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        mFolder = pattern;
+        mPath = mFolder + "/out.xml";
+    }
+    void TearDown() override
+    {
+        ::unlink(mPath.c_str());
+        ::rmdir(mFolder.c_str());
+    }
+    std::string mFolder, mPath;
+};
+
+TEST_F(XmlWriterFile, WritesElementsAttributesTextsAndCommentsInOrder)
+{
+    {
+        zXmlStreamWriter w(mPath.c_str());
+        w.StartElement("list");
+        EXPECT_TRUE(w.IsStartTagOpen());
+        w.WriteAttribute("name", "a<b");
+        w.WriteAttribute("count", 3u);
+        w.WriteAttributeIfPresent("skip", "");
+        w.WriteAttributeIfPresent("zero", 0u);
+        w.WriteElement("item", "x & y");
+        EXPECT_FALSE(w.IsStartTagOpen());
+        w.WriteElement("empty", "");
+        w.WriteElementIfPresent("none", "");
+        w.WriteElementIfPresent("nil", 0u);
+        w.WriteElement("n", 42u);
+        w.WriteComment("done");
+        w.EndElement();
+    }
+    EXPECT_EQ(fvtest::ReadAll(mPath), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                      "<list name=\"a&lt;b\" count=\"3\"><item>x &amp; y</item>\n"
+                                      "<empty></empty>\n"
+                                      "<n>42</n>\n"
+                                      "<!--done-->\n"
+                                      "</list>\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(mPath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(XmlWriterFile, AnElementsOwnTextStandsOnItsLineBesideChildren)
+{
+    zXmlStreamWriter w(mPath.c_str());
+    w.StartElement("a", "t");
+    EXPECT_TRUE(w.HasPendingText());
+    w.StartElement("b");
+    // The parent's start tag closed before it had children: its text follows inline.
+    EXPECT_FALSE(w.IsStartTagOpen() && w.HasPendingText());
+    w.EndElement();
+    w.EndElement();
+    // Left open: not closed by the save.
+    w.StartElement("c");
+    EXPECT_TRUE(w.Close());
+    EXPECT_FALSE(w.Close());
+    EXPECT_EQ(fvtest::ReadAll(mPath), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>t<b></b>\n</a>\n<c");
+}
+
+TEST_F(XmlWriterFile, AFileThatCannotBeWrittenFailsAtClose)
+{
+    zXmlStreamWriter w((mFolder + "/missing/out.xml").c_str());
+    w.WriteElement("x", "1");
+    EXPECT_FALSE(w.Close());
+    EXPECT_TRUE(w.IsFailed());
+}
+
+}  // namespace

@@ -30,7 +30,7 @@ protected:
     {
         PrintWorld::SetUp();
         mPainter.resX = mPainter.resY = 100;
-        WriteForms({Form(2, "F", 1, std::string(kRowFields) + Image({}, {{}}, kRowImage))});
+        WriteForms({Form(2, "F", 1, Fields() + Image({}, {{}}, ImageText()))});
         mForm = Top("F");
         for (uint16_t r = 1; r <= 10; ++r) {
             EXPECT_EQ(Set(mForm, kDesc, r, Text(("r" + std::to_string(r)).c_str())), 0);
@@ -74,6 +74,9 @@ protected:
         return out;
     }
 
+    virtual std::string Fields() const { return kRowFields; }
+    virtual std::string ImageText() const { return kRowImage; }
+
     zccValueForm* mForm = nullptr;
 };
 
@@ -114,6 +117,84 @@ TEST_F(PrintRowsTest, TotalsStartWhereTheCallerSays)
     // Rows 8 to 10 of 10, totalled from row 8: 80 + 90 + 100.
     const auto out = Print(8, 3, 8, 10);
     EXPECT_NE(std::find(out.begin(), out.end(), "270@541"), out.end());
+}
+
+TEST_F(PrintRowsTest, AnUnlinkedLabelIsLeftAligned)
+{
+    Print(3, 2, 1, 4);
+    ASSERT_FALSE(mPainter.fieldTextAlignments.empty());
+    EXPECT_EQ(mPainter.fieldTextAlignments.back(), 0);
+}
+
+TEST_F(PrintRowsTest, TheTotalsCellKeepsTheCellItCameFrom)
+{
+    mPainter.records.clear();
+    Print(3, 2, 1, 4);
+    const zTextImageRecord* total = nullptr;
+    for (const zTextImageRecord& r : mPainter.records) {
+        if (r.fieldNumber != 0) {
+            // A value cell: both addresses name it.
+            EXPECT_EQ(r.secondFieldNumber, r.fieldNumber);
+            EXPECT_EQ(r.secondRow, r.row);
+            EXPECT_EQ(r.secondArrayNumber, r.arrayNumber);
+        } else {
+            total = &r;
+        }
+    }
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->row, 0);
+    EXPECT_EQ(total->arrayNumber, 0);
+    EXPECT_EQ(total->secondFieldNumber, kAmt);
+    EXPECT_EQ(total->secondRow, 4);
+    EXPECT_EQ(total->secondArrayNumber, 1);
+}
+
+// The label placed over the link field, aligned as that field's image says.
+class PrintLinkedRowsTest : public PrintRowsTest {
+protected:
+    std::string Fields() const override
+    {
+        std::string f = kRowFields;
+        const std::string blank = "link=\"\"";
+        f.replace(f.find(blank), blank.size(), "link=\"DESC\"");
+        return f;
+    }
+    std::string ImageText() const override
+    {
+        std::string i = kRowImage;
+        const std::string desc = "height=\"20\" style=\"1\"/>";
+        i.replace(i.find(desc), desc.size(), "height=\"20\" style=\"1\" align=\"2\"/>");
+        return i;
+    }
+};
+
+TEST_F(PrintLinkedRowsTest, TheLabelTakesTheLinkFieldsBoxAndAlignment)
+{
+    const auto out = Print(3, 2, 1, 4);
+    ASSERT_FALSE(out.empty());
+    // The link field's cell on row 4: x 0, one unit below y 520, its width.
+    EXPECT_EQ(out.back(), "label:Total Untitled@0,521,200");
+    ASSERT_FALSE(mPainter.fieldTextAlignments.empty());
+    EXPECT_EQ(mPainter.fieldTextAlignments.back(), 2);
+}
+
+// A block on the sub-page naming a table the template lacks.
+class PrintRowsMissingTableTest : public PrintRowsTest {
+protected:
+    std::string ImageText() const override
+    {
+        std::string i = kRowImage;
+        const std::string list = "<fieldArray ref=\"T1\"/>";
+        i.replace(i.find(list), list.size(), "<fieldArray ref=\"#9\"/>" + list);
+        return i + R"(<block table="#9" x="20" y="300" width="500" height="80" first="1" last="4" stacked="1"/>)";
+    }
+};
+
+TEST_F(PrintRowsMissingTableTest, ABlockOfAnotherTableMissingFromTheTemplateFails)
+{
+    // Printing table 1 still fails on the listed block of table 9, before table 1 is reached.
+    const auto out = Print(3, 2, 1, 4, 10256);
+    EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

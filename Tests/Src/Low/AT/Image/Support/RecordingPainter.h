@@ -19,6 +19,9 @@ public:
     int16_t charWidth = 0;  // MeasureText: 0 keeps the base measure
     std::vector<std::string> log;
     std::vector<uint16_t> releases;
+    // The text data of every field box drawn and the alignment of every text image, in order.
+    std::vector<zTextImageRecord> records;
+    std::vector<uint8_t> fieldTextAlignments;
     // Band script: the bands of every page (device left, top, right, bottom);
     // empty: one band over the whole page. Each page starts the script again.
     struct Band {
@@ -102,8 +105,16 @@ public:
     {
         return Log(e, Format("Bitmap %d %d %u %ux%u", x, y, dpi, w, h));
     }
+    zpError DrawTextRecord(zpError& e, const zTextDrawRecord& record) override
+    {
+        if (e.IsOK() && record.data)
+            records.push_back(*record.data);
+        return zPainterBase::DrawTextRecord(e, record);
+    }
     zpError DrawFieldText(zpError& e, int16_t x, int16_t y, int16_t w, int16_t h, const zFieldTextRuns& runs) override
     {
+        if (e.IsOK())
+            fieldTextAlignments.push_back(runs.alignment);
         std::string text;
         for (uint16_t i = 0; i < runs.runCount; ++i)
             text += (i ? "|" : "") + std::string(runs.runTexts[i], runs.runLengths[i]);
