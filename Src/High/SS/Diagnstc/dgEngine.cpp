@@ -186,18 +186,13 @@ void zdgEngine::StartReview(zpError& rError, zdgReviewItem* review)
     zdlAttReviewRoutine* attribute = mCodeManager.GetReviewRoutine(rError, review->GetReviewIndex());
     if (!attribute)
         return;
-    const zpcAttRoutine& part = attribute->GetRoutine();
-    const uint32_t size = part.GetSize();
-    auto bytes = std::make_shared<std::vector<uint8_t>>(part.GetData(), part.GetData() + size);
-    zpcAttRoutine copy;
-    copy.SetData(bytes->data(), uint32_t(bytes->size()));
     auto* frame = new (std::nothrow) zdgReviewFrame(&mCodeManager);
     if (!frame) {
         rError = NoMemory(__LINE__, "no memory for a review frame");
         return;
     }
     frame->GetRoutineIP().SetReview(review->GetReviewIndex());
-    frame->InitFromBytes(rError, copy, bytes, zpcParamList());
+    frame->InitFromReviewRoutine(rError, *attribute, zpcParamList());
     if (!Enter(rError, frame)) {
         zpError ignored(0);
         Stop(ignored);
