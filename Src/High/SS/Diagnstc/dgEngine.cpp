@@ -458,10 +458,17 @@ int zdgEngine::ExecuteAction(zpError& rError, const zpcAttStatementBase& stateme
         declaration->Rewind();
         zpcAttValue value;
         if (declaration->GetNextValue(value)) {
-            zpString text;
-            mEvaluator.EvaluateText(rError, value, text);
-            if (rError.IsOK())
-                help = zpcGenericValue::MakeHelpTextBlock(rError, text.GetText());
+            // A help text keeps its runs and links; any other value becomes its text.
+            zpcGenericValue evaluated;
+            mEvaluator.Evaluate(rError, value, evaluated);
+            if (rError.IsOK() && evaluated.IsHelpText())
+                help = evaluated.TakeHelpTextBlock(1);
+            if (rError.IsOK() && !help) {
+                zpString text;
+                evaluated.GetText(rError, text, 1);
+                if (rError.IsOK())
+                    help = zpcGenericValue::MakeHelpTextBlock(rError, text.GetText());
+            }
             if (help) {
                 help->SetFormSet(mFormSet);
                 if (form)
