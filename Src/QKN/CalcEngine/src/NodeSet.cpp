@@ -450,6 +450,14 @@ std::vector<std::pair<std::string, std::string>> NodeSet::GetErrorCheckNodes() c
     return nodes;
 }
 
+std::map<std::string, std::string> NodeSet::GetFriendlyNames(const std::vector<std::string>& ids)
+{
+    std::map<std::string, std::string> names;
+    for (const std::string& id : ids)
+        names[id] = mExplanationGenerator.GetFriendlyName(id);
+    return names;
+}
+
 std::vector<std::string> NodeSet::ExpandAlternatives(const std::string& id) { return AlternativeParser(id).Parse(); }
 
 std::vector<std::string> NodeSet::GetExplainedNodeIDs(const DataModel& model, const ExplanationNodeFilter& filter) const
