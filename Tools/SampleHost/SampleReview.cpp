@@ -6,6 +6,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccVLoad.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Diagnstc/dgRvwItm.h"
 #include "Src/High/SS/Diagnstc/dgRvwMgr.h"
@@ -99,6 +100,15 @@ bool PrepareSampleReview(zccFormSet* formSet, std::string& why)
         delete longSuffix;
     if (suffix == 0 || error.IsError()) {
         why = suffix == 0 ? "the W-2 has no suffix field" : Because("entering the second W-2's suffix", error);
+        return false;
+    }
+    // The e-file limits are checked for a return marked for e-filing only.
+    {
+        zccValueLoader loader(formSet);
+        loader.SetFieldTextForCopy(error, zctFormID("SUMWKSER"), 0, zctFormID("EFILE"), zpString("X"), 0, 1, 0);
+    }
+    if (error.IsError()) {
+        why = Because("marking the return for e-filing", error);
         return false;
     }
     return true;

@@ -13,7 +13,8 @@ class zdgDiagnosticCacheManager;
 inline constexpr const char* kSampleReviewTitle = "Before you file";
 
 // Makes the employer the review has something to say about: the second W-2
-// loses the employee's SSN, and the W-3's box 1 is overridden (its amount kept).
+// loses the employee's SSN and gets a suffix too long for e-filing, the W-3's
+// box 1 is overridden (its amount kept), and the return is marked for e-filing.
 bool PrepareSampleReview(zccFormSet* formSet, std::string& why);
 
 // Runs the review to its end and walks its outline depth first: "category:

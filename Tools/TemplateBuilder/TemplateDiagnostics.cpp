@@ -10,6 +10,7 @@
 #include "Src/Low/AT/Diagnstc/dlAtMult.h"
 #include "Src/Low/P/Primary/pString.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
+#include "Tools/TemplateBuilder/TemplateHelp.h"
 #include "Tools/TemplateBuilder/TemplateScript.h"
 
 namespace tbDiagnostics {
@@ -192,8 +193,14 @@ bool Diagnostic(const pugi::xml_node& node, Bytes& out, std::string& message)
     if (!ValueList(node.attribute("message").value(), true, names, messageList, m))
         return fail("message: " + m);
     out.insert(out.end(), messageList.begin(), messageList.end());
-    // help reference: the FAQ list's bytes as given
-    if (node.attribute("helpReference")) {
+    // help reference: a FAQ list written out, or its bytes as given
+    if (pugi::xml_node faqs = node.child("faqList")) {
+        Bytes faq;
+        if (!tbHelp::EncodeFAQList(faqs, faq, m))
+            return fail("faqList: " + m);
+        Put16(out, 1);
+        out.insert(out.end(), faq.begin(), faq.end());
+    } else if (node.attribute("helpReference")) {
         bool ok = false;
         Bytes faq = tbEncode::FromHex(node.attribute("helpReference").value(), ok);
         if (!ok)

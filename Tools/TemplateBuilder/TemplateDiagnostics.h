@@ -7,6 +7,7 @@
 //                 [help='lit 0 "help"'] [field="{W2}.SSN"] [fieldFlag="1"]
 //                 [call='0 0 "" "Topic" (const 1)'] [helpReference="hex"] [returns temporaries]>
 //       script source
+//       [<faqList title=".."><faq><question>..</question><answer>..</answer></faq>...</faqList>]
 //     </diagnostic>
 //   </diagnosticCode>
 // writes the code block index (3401) and the code (3402) into the home; give
@@ -25,6 +26,7 @@
 //   endcategory
 //   multiaction KIND [option N] [forms <formaddr>, ...]
 // Declarations given as attributes may name the routine's parameters and locals.
+// A <faqList> child is the help reference (in place of helpReference's bytes).
 #pragma once
 
 #include <cstdint>

@@ -70,6 +70,9 @@ void LastAttributesToVkrBits(const data::InstanceValue& value, uint16_t& word, u
     } catch (const std::exception& e) {
         Fail(__FILE__, __LINE__,
              "Error converting to QKN bits from " + value.GetXPath() + " (" + text + ")." + e.what() + "\n");
+    } catch (...) {
+        Fail(__FILE__, __LINE__,
+             "Unknown exception while converting to QKN bits from " + value.GetXPath() + " (" + text + ").\n");
     }
 }
 

@@ -87,6 +87,12 @@ zcvForm* zcvFormSet::FindMapForm(uint16_t number, uint16_t copy) const
     return form && form->GetParent() == nullptr ? static_cast<zcvForm*>(form) : nullptr;
 }
 
+zcvForm* zcvFormSet::FindFormByID(const zctFormID& formID, uint16_t copy) const
+{
+    uint16_t number = 0;
+    return mMaps.FindFormIndex(formID, number) ? FindMapForm(number, copy) : nullptr;
+}
+
 uint16_t zcvFormSet::HighestCopyNumber(uint16_t number) const
 {
     uint16_t highest = 0;
@@ -123,6 +129,13 @@ zccFormSetBase* zcvEntity::CreateFormSet(zpError& rError)
     return set;
 }
 
+zccFormSetBase* zcvEntity::LoadFormSet(zpError& rError, zccFormSetInfo* entry)
+{
+    if (rError.IsError() || !entry)
+        return nullptr;
+    return LoadFormSets(rError, entry, nullptr, 0, 0, 1);
+}
+
 zcvFormSet* zcvEntity::LoadFormSetByID(zpError& rError, const zpString& id)
 {
     if (rError.IsError())
@@ -132,7 +145,7 @@ zcvFormSet* zcvEntity::LoadFormSetByID(zpError& rError, const zpString& id)
     zccFormSetInfo* entry = rError.IsOK() ? directory.FindByName(id) : nullptr;
     if (rError.IsOK() && !entry)
         rError = zpError(zpExceptionBase(520, kThisFile, __LINE__, true));
-    zccFormSetBase* set = rError.IsOK() ? LoadFormSets(rError, entry, nullptr, 0, 0, 1) : nullptr;
+    zccFormSetBase* set = rError.IsOK() ? LoadFormSet(rError, entry) : nullptr;
     if (rError.IsOK() && !set)
         rError = zpError(zpExceptionBase(520, kThisFile, __LINE__, true));
     return rError.IsOK() ? static_cast<zcvFormSet*>(set) : nullptr;

@@ -39,6 +39,13 @@ public:
     zcvForm* FindMapForm(uint16_t number, uint16_t copy) const;
     // The highest copy number among the top-level forms of a form number (0 when none).
     uint16_t HighestCopyNumber(uint16_t number) const;
+    uint16_t GetHighestCopy(uint16_t number) const { return HighestCopyNumber(number); }
+    zcvForm* FindFormByPosition(uint16_t number, uint16_t copy) const { return FindMapForm(number, copy); }
+    // The top-level form of the form id's map and copy; null when the maps do not know the id.
+    zcvForm* FindFormByID(const zctFormID& formID, uint16_t copy) const;
+    bool FindFormIndex(const zctFormID& formID, uint16_t& number) const { return mMaps.FindFormIndex(formID, number); }
+    bool FindFormMap(const zctFormID& formID, zcvAttFormMap& out) const { return mMaps.FindFormMap(formID, out); }
+    zpError GetFormMapAt(uint16_t number, zcvAttFormMap& out) const { return mMaps.GetFormMapAt(number, out); }
 
 private:
     zctFormSet* mCarrier;
@@ -58,6 +65,10 @@ public:
     // The stored form set named exactly id, read from the attached stream: 520 when
     // the stream's directory lacks it; the stream's own error when it does not read.
     zcvFormSet* LoadFormSetByID(zpError& rError, const zpString& id);
+    // The attached stream's form-set directory (543 without a stream).
+    void ReadFormSetDirectory(zpError& rError, zccFormSetInfoList& list) { ReadFormSetInfoList(rError, list); }
+    // The form set of one directory entry, read from the attached stream; null on failure.
+    zccFormSetBase* LoadFormSet(zpError& rError, zccFormSetInfo* entry);
 
 private:
     zctFormSet* mCarrier;

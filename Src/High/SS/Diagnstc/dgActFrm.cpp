@@ -1,7 +1,9 @@
 #include "Src/High/SS/Diagnstc/dgActFrm.h"
 
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/SS/Diagnstc/dgCodMgr.h"
@@ -108,4 +110,16 @@ void zdgDiagnosticFrame::InitFromRoutine(zpError& rError, zdlAttDiagnosticRoutin
     mCode1 = routine.GetFirstCodeWord();
     mCode2 = routine.GetSecondCodeWord();
     InitFromBytes(rError, routine, routine.GetBytes(), arguments);
+}
+
+void zdgReviewFrame::InitFromReviewRoutine(zpError& rError, const zdlAttReviewRoutine& routine,
+                                           const zpcParamList& arguments)
+{
+    if (rError.IsError())
+        return;
+    const zpcAttRoutine& part = routine.GetRoutine();
+    auto bytes = std::make_shared<std::vector<uint8_t>>(part.GetData(), part.GetData() + part.GetSize());
+    zpcAttRoutine copy;
+    copy.SetData(bytes->data(), uint32_t(bytes->size()));
+    InitFromBytes(rError, copy, bytes, arguments);
 }

@@ -24,6 +24,15 @@ public:
     void SetRoutine(uint32_t kind, const char* group, const char* name);
     void SetReview(uint16_t index);
     uint32_t GetKind() const { return mKind; }
+    // The kind, group and name (texts empty for a review).
+    uint32_t GetRoutine(zpString& group, zpString& name) const
+    {
+        group = mGroup;
+        name = mName;
+        return mKind;
+    }
+    // Takes all five fields of other.
+    void Assign(const zdgRoutineIP& other) { *this = other; }
     const zpString& GetGroup() const { return mGroup; }
     const zpString& GetName() const { return mName; }
     uint16_t GetReviewIndex() const { return mReviewIndex; }
@@ -105,4 +114,6 @@ public:
     static constexpr uint16_t kClassID = 2608;
     explicit zdgReviewFrame(zdgCodeManager* manager) : zdgActivationFrame(manager) {}
     uint16_t GetClassID() const override { return kClassID; }
+    // Initialises from a copy of the review routine's routine part (the code manager keeps the routine).
+    void InitFromReviewRoutine(zpError& rError, const zdlAttReviewRoutine& routine, const zpcParamList& arguments);
 };

@@ -61,15 +61,21 @@ zdgActionBase* zdgDiagnosticAction::Clone(zpError& rError) const
             return nullptr;
         }
     }
+    zdgHelpReference* reference = CloneHelpReference(rError);
+    if (rError.IsError()) {
+        delete help;
+        delete call;
+        return nullptr;
+    }
     uint16_t second = 0;
     const uint16_t code = GetCodeWords(second);
-    // The help reference stays with the original: its copy belongs to the help.
     auto* copy = new (std::nothrow)
         zdgDiagnosticAction(rError, GetReviewIndex(), GetReviewKind(), GetSeverity(), GetFormSet(), GetFormNumber(),
                             GetFieldNumber(), GetFieldIndex(), HasField(), IsPromoted(), GetTitle(), code, second,
-                            help, nullptr, call, mCallValues, mCallWord1, mCallWord2);
+                            help, reference, call, mCallValues, mCallWord1, mCallWord2);
     if (!copy) {
         delete help;
+        delete reference;
         delete call;
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a copy of an action");
         return nullptr;

@@ -10,6 +10,7 @@
 #include "Src/High/SS/Diagnstc/dgDgActn.h"
 #include "Src/High/SS/Diagnstc/dgServrs.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/Low/AT/Help/hhAtFAQs.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -104,7 +105,20 @@ void zdgEngine::GetResult(zpcGenericValue& out) const
         out = zpcGenericValue();
 }
 
-void zdgEngine::PushFrame(zdgActivationFrame* frame) { mFrames.emplace_back(frame); }
+void zdgEngine::PushFrame(zdgActivationFrame* frame)
+{
+    if (frame)
+        mFrames.emplace_back(frame);
+}
+
+zdgActivationFrame* zdgEngine::PopFrame()
+{
+    if (mFrames.empty())
+        return nullptr;
+    zdgActivationFrame* frame = mFrames.back().release();
+    mFrames.pop_back();
+    return frame;
+}
 
 void zdgEngine::BindStatements(zpError& rError)
 {
@@ -172,18 +186,13 @@ void zdgEngine::StartReview(zpError& rError, zdgReviewItem* review)
     zdlAttReviewRoutine* attribute = mCodeManager.GetReviewRoutine(rError, review->GetReviewIndex());
     if (!attribute)
         return;
-    const zpcAttRoutine& part = attribute->GetRoutine();
-    const uint32_t size = part.GetSize();
-    auto bytes = std::make_shared<std::vector<uint8_t>>(part.GetData(), part.GetData() + size);
-    zpcAttRoutine copy;
-    copy.SetData(bytes->data(), uint32_t(bytes->size()));
     auto* frame = new (std::nothrow) zdgReviewFrame(&mCodeManager);
     if (!frame) {
         rError = NoMemory(__LINE__, "no memory for a review frame");
         return;
     }
     frame->GetRoutineIP().SetReview(review->GetReviewIndex());
-    frame->InitFromBytes(rError, copy, bytes, zpcParamList());
+    frame->InitFromReviewRoutine(rError, *attribute, zpcParamList());
     if (!Enter(rError, frame)) {
         zpError ignored(0);
         Stop(ignored);
@@ -307,6 +316,10 @@ zpcAttStatementBase* zdgEngine::CreateStatement(uint8_t kind)
 
 int zdgEngine::ExecuteStatement(zpError& rError, zpcAttStatementBase& statement)
 {
+    // An action not taken is the engine's to delete unless a review's outline holds it.
+    if (mPending && !mReview)
+        delete mPending;
+    mPending = nullptr;
     switch (statement.GetKind()) {
     case 3:
         return ExecuteEnd(rError);
@@ -372,8 +385,7 @@ int zdgEngine::ExecuteCall(zpError& rError, const zpcAttStatementBase& statement
 int zdgEngine::ExecuteEnd(zpError& rError)
 {
     if (mFrames.size() >= 2) {
-        std::unique_ptr<zdgActivationFrame> callee = std::move(mFrames.back());
-        mFrames.pop_back();
+        std::unique_ptr<zdgActivationFrame> callee(PopFrame());
         zpcGenericValue value;
         uint16_t type = 0;
         const bool hasValue = callee->GetLocalValue(0, value, type, 0) != nullptr;
@@ -446,16 +458,29 @@ int zdgEngine::ExecuteAction(zpError& rError, const zpcAttStatementBase& stateme
         declaration->Rewind();
         zpcAttValue value;
         if (declaration->GetNextValue(value)) {
-            zpString text;
-            mEvaluator.EvaluateText(rError, value, text);
-            if (rError.IsOK())
-                help = zpcGenericValue::MakeHelpTextBlock(rError, text.GetText());
+            // A help text keeps its runs and links; any other value becomes its text.
+            zpcGenericValue evaluated;
+            mEvaluator.Evaluate(rError, value, evaluated);
+            if (rError.IsOK() && evaluated.IsHelpText())
+                help = evaluated.TakeHelpTextBlock(1);
+            if (rError.IsOK() && !help) {
+                zpString text;
+                evaluated.GetText(rError, text, 1);
+                if (rError.IsOK())
+                    help = zpcGenericValue::MakeHelpTextBlock(rError, text.GetText());
+            }
             if (help) {
                 help->SetFormSet(mFormSet);
                 if (form)
                     help->SetForm(form);
             }
         }
+    }
+    // The help reference: the declared FAQ list with what its texts show from this frame.
+    zdgHelpReference* reference = nullptr;
+    if (const zhhAttFAQList* declared = frame->GetHelpReferenceDeclaration(); declared && rError.IsOK()) {
+        zpcFAQListContent content(*declared);
+        reference = mEvaluator.ResolveFAQList(rError, content, nullptr);
     }
     zpString* callText = nullptr;
     std::vector<uint16_t> callValues;
@@ -481,15 +506,17 @@ int zdgEngine::ExecuteAction(zpError& rError, const zpcAttStatementBase& stateme
         rError = titleText.Assign(title.c_str());
     if (rError.IsError()) {
         delete help;
+        delete reference;
         delete callText;
         return kdgStopped;
     }
     auto* made = new (std::nothrow) zdgDiagnosticAction(rError, reviewIndex, reviewKind, severity, mFormSet,
                                                         formNumber, fieldNumber, fieldIndex, hasField, promotion,
-                                                        titleText, code, second, help, nullptr, callText,
+                                                        titleText, code, second, help, reference, callText,
                                                         std::move(callValues), callWord1, callWord2);
     if (!made) {
         delete help;
+        delete reference;
         delete callText;
         rError = NoMemory(__LINE__, "no memory for an action");
         return kdgStopped;

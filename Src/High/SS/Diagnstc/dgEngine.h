@@ -62,6 +62,11 @@ public:
     // (the caller owns it). Null at the end, with no error when nothing of
     // that name exists in the group (1105 for a missing group).
     zdgActionBase* RunDiagnostic(zpError& rError, const char* group, const char* name, const zpcParamList* arguments);
+    // The same as RunDiagnostic, for callers that name the run by routine.
+    zdgActionBase* RunRoutine(zpError& rError, const char* group, const char* name, const zpcParamList* arguments)
+    {
+        return RunDiagnostic(rError, group, name, arguments);
+    }
     zdgActionBase* GetNextAction(zpError& rError) { return RunDiagnostic(rError, nullptr, nullptr, nullptr); }
 
     // Starts the review routine of review; its actions go into its outline.
@@ -88,6 +93,9 @@ public:
     zhhInformation* GetHelpInformation() const { return mHelp; }
     zdgActivationFrame* GetCurrentFrame() const { return mFrames.empty() ? nullptr : mFrames.back().get(); }
     uint16_t GetFrameCount() const { return uint16_t(mFrames.size()); }
+    // The stack owns a pushed frame; a popped one (the top, null when none) is the caller's.
+    void PushFrame(zdgActivationFrame* frame);
+    zdgActivationFrame* PopFrame();
 
     zpcExpnEvaluator& GetEvaluator() override { return mEvaluator; }
     int ExecuteStatement(zpError& rError, zpcAttStatementBase& statement) override;
@@ -102,7 +110,6 @@ public:
     static zdgServerFactory GetServerFactory();
 
 private:
-    void PushFrame(zdgActivationFrame* frame);
     // Pushes frame (deleted on an error) and starts its statements.
     bool Enter(zpError& rError, zdgActivationFrame* frame);
     // Starts the base loop on the statements of the frame on top.

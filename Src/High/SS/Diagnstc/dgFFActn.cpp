@@ -40,11 +40,17 @@ zdgActionBase* zdgFormFieldAction::Clone(zpError& rError) const
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a copy of a help text");
         return nullptr;
     }
+    zdgHelpReference* reference = CloneHelpReference(rError);
+    if (rError.IsError()) {
+        delete help;
+        return nullptr;
+    }
     auto* copy = new (std::nothrow) zdgFormFieldAction(rError, GetReviewIndex(), GetReviewKind(), GetSeverity(),
                                                        GetFormSet(), GetFormNumber(), GetFieldNumber(), GetFieldIndex(),
-                                                       IsPromoted(), help, nullptr, mNoEdit);
+                                                       IsPromoted(), help, reference, mNoEdit);
     if (!copy) {
         delete help;
+        delete reference;
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a copy of an action");
         return nullptr;
     }

@@ -44,6 +44,22 @@ zdgActionBase::~zdgActionBase() = default;
 
 void zdgActionBase::SetFAQList(zhbFAQList* list) { mFAQList.reset(list); }
 
+zhbFAQList* zdgActionBase::GetFAQList() const
+{
+    return mFAQList ? mFAQList.get() : dynamic_cast<zhbFAQList*>(mHelpReference.get());
+}
+
+zdgHelpReference* zdgActionBase::CloneHelpReference(zpError& rError) const
+{
+    if (rError.IsError() || !mHelpReference)
+        return nullptr;
+    if (const auto* field = dynamic_cast<const zhbFormFieldFAQList*>(mHelpReference.get()))
+        return field->Clone(rError);
+    if (const auto* list = dynamic_cast<const zhbFAQList*>(mHelpReference.get()))
+        return list->Clone(rError);
+    return nullptr;
+}
+
 void zdgActionBase::CopyShownPartsTo(zpError& rError, zdgActionBase& copy) const
 {
     if (rError.IsError())

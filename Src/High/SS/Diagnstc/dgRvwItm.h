@@ -91,9 +91,12 @@ public:
     uint16_t GetPicturePlacement() const { return mPicturePlacement; }
     // Takes list over (null: none).
     void SetFAQList(zhbFAQList* list);
-    zhbFAQList* GetFAQList() const { return mFAQList.get(); }
+    // The list set, else the help reference when it is a FAQ list.
+    zhbFAQList* GetFAQList() const;
 
 protected:
+    // A copy of the help reference (null without one; 3 when it cannot be copied).
+    zdgHelpReference* CloneHelpReference(zpError& rError) const;
     // The picture and a copy of the FAQ list into copy (3 when the list cannot be copied).
     void CopyShownPartsTo(zpError& rError, zdgActionBase& copy) const;
 
@@ -240,6 +243,7 @@ public:
     void QueueAction(zdgActionBase* action) { Queue(action); }
     uint16_t GetReviewIndexForQueue() const { return mReviewIndex; }
     uint32_t GetReviewKindForQueue() const { return mReviewKind; }
+    zhhInformation* GetHelpInformationForQueue() const { return mHelp; }
 
 protected:
     virtual void ProcessForm(zpError& rError, zccForm* form) = 0;

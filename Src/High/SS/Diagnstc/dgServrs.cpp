@@ -11,11 +11,16 @@
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Diagnstc/dgFFActn.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/High/SS/Hlx_Help/hbFAQs.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/High/SS/Hlx_Help/hhMenu.h"
+#include "Src/High/SS/Hlx_Help/hhUtil.h"
 #include "Src/High/SS/Note/nNoteMgr.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
+#include "Src/Low/AT/EFConv/efAtAddr.h"
 #include "Src/Low/CT/CoreAttr/ctFsLbls.h"
 #include "Src/Low/CT/CoreTmpl/ctField.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -58,6 +63,55 @@ std::string Fill(const std::string& format, const std::string& title, const std:
 
 }  // namespace
 
+zhbFAQList* zdgGetFieldHelpReference(zpError& rError, zhhInformation* help, zccForm* form, uint16_t field)
+{
+    if (rError.IsError() || !help || !form)
+        return nullptr;
+    zctForm* formTemplate = form->GetFormTemplate();
+    if (!formTemplate)
+        return nullptr;
+    rError = formTemplate->LockFields();
+    if (rError.IsError())
+        return nullptr;
+    const zctFieldRecord* record = formTemplate->GetField(field);
+    const zctFormID fieldID = record ? record->GetFieldID() : zctFormID();
+    (void)formTemplate->UnlockFields();
+    if (!record)
+        return nullptr;
+    zhbFAQList* list = help->GetFormFAQs(rError, form->GetFormID().GetChars(), fieldID.GetChars());
+    // A field without help of its own has no reference.
+    if (rError.GetCode() == khhErrNoHelp)
+        rError = zpError(0);
+    if (rError.IsError()) {
+        delete list;
+        return nullptr;
+    }
+    return list;
+}
+
+bool zdgFieldHoldsValue(zpError& rError, zccFormSet* formSet, const zctFormID& formID, const zctFormID& fieldID)
+{
+    if (rError.IsError() || !formSet)
+        return false;
+    zccForm* found = nullptr;
+    for (zccFormBase* candidate : formSet->GetFormsByFormID(formID))
+        if (auto* form = dynamic_cast<zccForm*>(candidate); form && form->GetCopyNumber() == 0) {
+            found = form;
+            break;
+        }
+    if (!found)
+        return false;
+    const uint16_t number = found->GetFieldNumber(rError, fieldID);
+    if (rError.IsError())
+        return false;
+    found->LockValues(rError);
+    if (rError.IsError())
+        return false;
+    const bool holds = found->GetValue(rError, number, 0, false) != nullptr;
+    found->UnlockValues();
+    return rError.IsOK() && holds;
+}
+
 void zdgQueueFieldAction(zpError& rError, zdgMultiActionServerBase& server, zccForm* form, uint16_t field,
                          uint16_t index, const std::string& text, uint32_t severity, uint16_t promotion, uint8_t noEdit)
 {
@@ -72,12 +126,18 @@ void zdgQueueFieldAction(zpError& rError, zdgMultiActionServerBase& server, zccF
     }
     help->SetFormSet(form->GetFormSet());
     help->SetForm(form);
+    zhbFAQList* reference = zdgGetFieldHelpReference(rError, server.GetHelpInformationForQueue(), form, field);
+    if (rError.IsError()) {
+        delete help;
+        return;
+    }
     auto* action = new (std::nothrow) zdgFormFieldAction(rError, server.GetReviewIndexForQueue(),
                                                          server.GetReviewKindForQueue(), severity, form->GetFormSet(),
-                                                         form->GetFormNumber(), field, index, promotion, help, nullptr,
-                                                         noEdit);
+                                                         form->GetFormNumber(), field, index, promotion, help,
+                                                         reference, noEdit);
     if (!action) {
         delete help;
+        delete reference;
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an action");
         return;
     }
@@ -221,16 +281,9 @@ void zdgTSJErrorServer::ProcessForm(zpError& rError, zccForm* form)
             zctFormID formID, fieldID;
             status.GetAddress(formID, fieldID);
             status.Unload();
-            auto* statusForm = dynamic_cast<zccForm*>(formSet->FindFormByFormID(formID));
-            if (statusForm) {
-                const uint16_t number = statusForm->GetFieldNumber(rError, fieldID);
-                bool jointly = false;
-                EachValue(rError, statusForm, kHasValue, [&](uint16_t field, uint16_t, uint16_t) {
-                    jointly = jointly || field == number;
-                });
-                if (jointly)
-                    return;
-            }
+            // A value in the filing-status field (copy 0, index 0) means filed jointly.
+            if (zdgFieldHoldsValue(rError, formSet, formID, fieldID) || rError.IsError())
+                return;
         } else if (loaded.GetCode() != 202) {
             rError = loaded;
             return;
@@ -293,9 +346,22 @@ zdgMultiActionServerBase* zdgMakeServer(zpError& rError, const zdgServerRequest&
     case 4:
         server = new (std::nothrow) zdgNoteServer(rError, request.help, zdgEngineOptions::GetNoteServer());
         break;
-    case 3:
+    case 3: {
+        // Only a form set that is e-filed: its e-file id form holds the id field's value.
+        zctFormSet* formSetTemplate = request.formSet ? request.formSet->GetFormSetTemplate() : nullptr;
+        if (!formSetTemplate)
+            return nullptr;
+        zattElfIDs ids(formSetTemplate);
+        zctFormID formID, fieldID;
+        const zpError loaded = ids.Load();
+        if (loaded.IsOK())
+            ids.GetIDs(formID, fieldID);
+        ids.Unload();
+        if (loaded.IsError() || !zdgFieldHoldsValue(rError, request.formSet, formID, fieldID))
+            return nullptr;
         server = new (std::nothrow) zdgEFErrorServer(rError, request.help);
         break;
+    }
     case 5:
         server = new (std::nothrow) zdgTSJErrorServer(rError, request.help, zdgEngineOptions::GetTSJErrorServer());
         break;

@@ -23,7 +23,16 @@
 class zCalcErrorList;
 class zefTestResults;
 
-// Queues a form-field action with the text as its help (split at line feeds).
+class zctFormID;
+class zhbFAQList;
+
+// The FAQs the help information holds for the form's field (the caller owns them);
+// null without help information or FAQs of that field.
+zhbFAQList* zdgGetFieldHelpReference(zpError& rError, zhhInformation* help, zccForm* form, uint16_t field);
+// Whether copy 0 of the form with formID holds a value at index 0 of the field.
+bool zdgFieldHoldsValue(zpError& rError, zccFormSet* formSet, const zctFormID& formID, const zctFormID& fieldID);
+// Queues a form-field action with the text as its help (split at line feeds) and
+// the field's FAQs from the server's help information.
 void zdgQueueFieldAction(zpError& rError, zdgMultiActionServerBase& server, zccForm* form, uint16_t field,
                          uint16_t index, const std::string& text, uint32_t severity, uint16_t promotion,
                          uint8_t noEdit);

@@ -56,43 +56,6 @@ void EvaluateText(zpError& rError, zpcExpnEvaluator& evaluator, const zpcAttValu
         result.GetText(rError, out, 1);
 }
 
-// A dialog's stored FAQ list behind the evaluator's help interface. A script
-// stores the texts as they are, so what they refer to reads straight off them.
-class StoredFAQList : public zpcHelpContent {
-public:
-    explicit StoredFAQList(const zhhAttFAQList& list) : mList(list) {}
-    void Prepare(zpError&) override {}
-    void GetLocalReferences(zpError& rError, std::vector<LocalReference>& out) const override
-    {
-        out.clear();
-        std::vector<zhhExternalKey> all, keys;
-        mList.CollectExternalReferences(rError, all);
-        for (const zhhExternalKey& key : all)
-            zhhAddExternalKey(keys, key);
-        AppendLocalReferences(keys, out);
-    }
-    void GetFieldReferences(zpError& rError, std::vector<uint16_t>& out) const override
-    {
-        mList.CollectExternalAddresses(rError, out);
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
-    }
-    void BuildTextBlock(zpError&, zhbTextBlock&, zhhExtRefList&, zhhExtAddrList&) override {}
-    zpBase* BuildFAQList(zpError& rError, zhhExtRefList& refs, zhhExtAddrList& addrs, zccFormSet* formSet) override
-    {
-        auto* list = new (std::nothrow) zhbFAQList(rError, mList, &refs, &addrs, nullptr);
-        if (!list) {
-            rError = zpCodedError(3, kThisFile, 1088, "no memory for the dialog's FAQ list");
-            return nullptr;
-        }
-        list->SetContext(formSet);
-        return list;
-    }
-
-private:
-    const zhhAttFAQList& mList;
-};
-
 // The description class of a kind: containers read their children, an if its else-branch as well.
 template <class Element>
 class DescriptionBuilder : public zinAttDialogControlBuilder {
@@ -689,7 +652,7 @@ void zinDialogInfo::Load(zpError& rError, const zinAttDialogStatement& statement
     zccFormSet* formSet = evaluator.GetFormSet();
     stored.SetFormSet(formSet ? formSet->GetFormSetTemplate() : nullptr);
     if (statement.GetFAQList(stored)) {
-        StoredFAQList content(stored);
+        zpcFAQListContent content(stored);
         mFAQ.reset(evaluator.ResolveFAQList(rError, content, nullptr));
         if (rError.IsError())
             return;

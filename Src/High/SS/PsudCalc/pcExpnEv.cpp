@@ -14,6 +14,7 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/Hlx_Help/hbFAQs.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hhExtRef.h"
 #include "Src/High/SS/PCodCalc/cpEval.h"
@@ -21,6 +22,7 @@
 #include "Src/High/SS/PsudCalc/pcFRCont.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/AT/Help/hhAtCont.h"
+#include "Src/Low/AT/Help/hhAtFAQs.h"
 #include "Src/Low/AT/Help/hhAtTagS.h"
 #include "Src/Low/AT/PsudCalc/pcAtScpt.h"
 #include "Src/Low/CT/BaseAttr/ctAtElem.h"
@@ -1097,4 +1099,36 @@ void zpcAttHelpContent::BuildTextBlock(zpError& rError, zhbTextBlock& block, zhh
                                        zhhExtAddrList& addrs)
 {
     block.AddAttributeElements(rError, mContent, &refs, &addrs, 1);
+}
+
+// ---- a stored FAQ list behind the interface ----
+
+void zpcFAQListContent::GetLocalReferences(zpError& rError, std::vector<LocalReference>& out) const
+{
+    out.clear();
+    std::vector<zhhExternalKey> all, keys;
+    mList.CollectExternalReferences(rError, all);
+    for (const zhhExternalKey& key : all)
+        zhhAddExternalKey(keys, key);
+    AppendLocalReferences(keys, out);
+}
+
+void zpcFAQListContent::GetFieldReferences(zpError& rError, std::vector<uint16_t>& out) const
+{
+    out.clear();
+    mList.CollectExternalAddresses(rError, out);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+zpBase* zpcFAQListContent::BuildFAQList(zpError& rError, zhhExtRefList& refs, zhhExtAddrList& addrs,
+                                        zccFormSet* formSet)
+{
+    auto* list = new (std::nothrow) zhbFAQList(rError, mList, &refs, &addrs, nullptr);
+    if (!list) {
+        rError = NoMemory(__LINE__, "no memory for a FAQ list");
+        return nullptr;
+    }
+    list->SetContext(formSet);
+    return list;
 }

@@ -27,6 +27,7 @@ class zccEntity;
 class zccFormSet;
 class zhbTextBlock;
 class zhhExtAddrList;
+class zhhAttFAQList;
 class zhhExtRefList;
 struct zhhExternalKey;
 class zpcActivationFrame;
@@ -188,4 +189,22 @@ public:
 
 private:
     zhhAttContent& mContent;
+};
+
+// A stored FAQ list (a dialog's or a diagnostic routine's help reference) behind
+// the evaluator's interface. Scripts store its texts uncoded, so what they refer
+// to reads straight off them.
+class zpcFAQListContent : public zpcHelpContent {
+public:
+    explicit zpcFAQListContent(const zhhAttFAQList& list) : mList(list) {}
+    void Prepare(zpError&) override {}
+    void GetLocalReferences(zpError& rError, std::vector<LocalReference>& out) const override;
+    // Sorted, each once.
+    void GetFieldReferences(zpError& rError, std::vector<uint16_t>& out) const override;
+    void BuildTextBlock(zpError&, zhbTextBlock&, zhhExtRefList&, zhhExtAddrList&) override {}
+    // A zhbFAQList with formSet as its context.
+    zpBase* BuildFAQList(zpError& rError, zhhExtRefList& refs, zhhExtAddrList& addrs, zccFormSet* formSet) override;
+
+private:
+    const zhhAttFAQList& mList;
 };

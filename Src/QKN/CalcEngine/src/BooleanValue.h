@@ -41,6 +41,8 @@ public:
     bool GetValue() const noexcept { return mFlag; }
     bool GetBool() const { return !IsBlank() && mFlag; }
     bool IsFalse() const { return !IsBlank() && !mFlag; }
+    // The conditions' name for IsFalse.
+    bool IsFalseNotBlank() const { return IsFalse(); }
     bool IsFalseOrBlank() const { return IsBlank() || !mFlag; }
     // Blank only when both are; a blank side gives way to the other.
     BooleanValue operator||(const BooleanValue& other) const;

@@ -392,13 +392,34 @@ std::vector<std::string> NodeSet::GetNodeIDsOfKind(int32_t kind) const
     return ids;
 }
 
+namespace {
+
+// The lists' casts, checked: a node of a calculated kind that is of another class is refused.
+const CalculatedNode& AsCalculatedForList(const std::string& id, const Node& node)
+{
+    const auto* calculated = dynamic_cast<const CalculatedNode*>(&node);
+    if (calculated == nullptr)
+        throw CannotExplainNodeException("The node ID [" + id + "] cannot be cast as a Calculated Node");
+    return *calculated;
+}
+
+const ErrorCheckNode& AsErrorCheckForList(const std::string& id, const Node& node)
+{
+    const auto* check = dynamic_cast<const ErrorCheckNode*>(&node);
+    if (check == nullptr)
+        throw CannotExplainNodeException("The node ID [" + id + "] cannot be cast as a Error Check Node");
+    return *check;
+}
+
+}  // namespace
+
 std::vector<std::string> NodeSet::GetCalculatedNodeIDs(bool withExplanationOnly, bool withTemporary) const
 {
     std::vector<std::string> ids;
     for (const auto& [id, node] : mNodes) {
         if (node->GetNodeKind() != CALCULATED_NODE)
             continue;
-        if (!withExplanationOnly && static_cast<const CalculatedNode&>(*node).IsExplanationOnly())
+        if (!withExplanationOnly && AsCalculatedForList(id, *node).IsExplanationOnly())
             continue;
         if (!withTemporary && IsTemporaryNodeId(id))
             continue;
@@ -413,7 +434,7 @@ std::vector<std::string> NodeSet::GetCalculatedNodeIDsWithAliases() const
     for (const auto& [id, node] : mNodes) {
         if (!IsCalculatedKind(node->GetNodeKind()))
             continue;
-        for (const std::string& alias : static_cast<const CalculatedNode&>(*node).GetAliases())
+        for (const std::string& alias : AsCalculatedForList(id, *node).GetAliases())
             ids.push_back(alias);
         ids.push_back(id);
     }
@@ -425,8 +446,16 @@ std::vector<std::pair<std::string, std::string>> NodeSet::GetErrorCheckNodes() c
     std::vector<std::pair<std::string, std::string>> nodes;
     for (const auto& [id, node] : mNodes)
         if (node->GetNodeKind() == ERROR_CHECK_NODE)
-            nodes.emplace_back(id, static_cast<const ErrorCheckNode&>(*node).GetFieldToReportErrorOn());
+            nodes.emplace_back(id, AsErrorCheckForList(id, *node).GetFieldToReportErrorOn());
     return nodes;
+}
+
+std::map<std::string, std::string> NodeSet::GetFriendlyNames(const std::vector<std::string>& ids)
+{
+    std::map<std::string, std::string> names;
+    for (const std::string& id : ids)
+        names[id] = mExplanationGenerator.GetFriendlyName(id);
+    return names;
 }
 
 std::vector<std::string> NodeSet::ExpandAlternatives(const std::string& id) { return AlternativeParser(id).Parse(); }

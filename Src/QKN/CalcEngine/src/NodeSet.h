@@ -136,6 +136,8 @@ public:
     std::vector<std::string> GetCalculatedNodeIDs(bool withExplanationOnly, bool withTemporary) const;
     std::vector<std::string> GetCalculatedNodeIDsWithAliases() const;
     std::vector<std::pair<std::string, std::string>> GetErrorCheckNodes() const;
+    // The explanation generator's friendly name of each id, by id.
+    std::map<std::string, std::string> GetFriendlyNames(const std::vector<std::string>& ids);
     // The ids of the explanations the run recorded that the filter accepts
     // (by value and by whether a template of their own exists), in id order.
     std::vector<std::string> GetExplainedNodeIDs(const DataModel& model, const ExplanationNodeFilter& filter) const;

@@ -66,7 +66,7 @@ bool BlankCondition::Applies(const CalcInputData& inputs) const
     const BooleanValue& value = inputs.GetBooleanInputForRole(KindName(mKind));
     switch (mKind) {
     case BLANK_IF_TRUE: return value.GetBool();
-    case BLANK_IF_FALSE_NOT_BLANK: return !value.IsBlank() && !value.GetBool();
+    case BLANK_IF_FALSE_NOT_BLANK: return value.IsFalseNotBlank();
     case BLANK_IF_FALSE_OR_BLANK: return value.IsFalseOrBlank();
     default: return false;
     }
@@ -136,7 +136,7 @@ bool ErrorCondition::Holds(const ErrorCheckCondition& condition, const CalcInput
     const BooleanValue blank;
     const BooleanValue& flag = value ? value->AsBoolean() : blank;
     switch (condition.kind) {
-    case ERROR_CHECK_IF_FALSE_NOT_BLANK: return !flag.IsBlank() && !flag.GetBool();
+    case ERROR_CHECK_IF_FALSE_NOT_BLANK: return flag.IsFalseNotBlank();
     case ERROR_CHECK_IF_FALSE_OR_BLANK: return flag.IsFalseOrBlank();
     default: return flag.GetBool();
     }

@@ -31,6 +31,9 @@ TEST_F(ConvForm, PlacementFollowsTheFormKind)
     EXPECT_EQ(s1->GetMapNumber(), 0);
     EXPECT_EQ(mSource->FindMapForm(1, 3)->GetFormType(), 2);
     EXPECT_EQ(mSource->HighestCopyNumber(1), 3);
+    EXPECT_EQ(mSource->FindFormByID(zctFormID("S2"), 3), mSource->FindMapForm(1, 3));
+    EXPECT_EQ(mSource->FindFormByID(zctFormID("S2"), 2), nullptr) << "no such copy";
+    EXPECT_EQ(mSource->FindFormByID(zctFormID("NOPE"), 0), nullptr) << "an id the maps do not know";
 
     // Under a parent only kinds 4 and 8 may live.
     zpError err(0);

@@ -162,4 +162,21 @@ TEST(DiagnosticsCodeManager, FrameContextTexts)
     EXPECT_EQ(frame.GetClassID(), 2606);
 }
 
+TEST(DiagnosticsCodeManager, ARoutineIdentityCopiesAllItsFields)
+{
+    zdgRoutineIP ip;
+    ip.SetRoutine(zdgRoutineIP::kProcedure, "W2CHECKS", "Proc");
+    ip.SetPosition(7);
+    zdgRoutineIP copy;
+    copy.Assign(ip);
+    EXPECT_TRUE(copy.IsEqual(ip));
+    zpString group, name;
+    EXPECT_EQ(copy.GetRoutine(group, name), zdgRoutineIP::kProcedure);
+    EXPECT_STREQ(group.GetText(), "W2CHECKS");
+    EXPECT_STREQ(name.GetText(), "Proc");
+    EXPECT_EQ(copy.GetReviewIndex(), 65535);
+    copy.SetPosition(8);
+    EXPECT_FALSE(copy.IsEqual(ip)) << "the position takes part";
+}
+
 }  // namespace

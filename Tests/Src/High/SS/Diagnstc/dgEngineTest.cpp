@@ -11,6 +11,7 @@
 #include "Src/High/SS/Diagnstc/dgDgActn.h"
 #include "Src/High/SS/Diagnstc/dgEngine.h"
 #include "Src/High/SS/Diagnstc/dgServrs.h"
+#include "Src/High/SS/Hlx_Help/hbFAQs.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Tests/Src/High/SS/Diagnstc/Support/DiagnosticsWorld.h"
 #include "Tests/Support/StepBudget.h"
@@ -57,6 +58,12 @@ branch top
 end</diagnostic>
   <diagnostic name="Overrides">multiaction 2
 end</diagnostic>
+  <diagnostic name="Helped" message='lit 2 "helped"'>local who AlphanumericText 1
+assign local who = lit 2 "Dana"
+action info
+end
+<faqList title="About the employee"><faq><question>Who is <var n="1" index="1"/>?</question>
+<answer>The employee.</answer></faq></faqList></diagnostic>
   <diagnostic name="Writes" message='field {W2 copy const 1}.NAME'>assign field {W2 copy const 1}.NAME = lit 2 "written"
 action info
 end</diagnostic>
@@ -188,6 +195,45 @@ TEST_F(DiagnosticsEngine, AnActionNamesItsFieldHelpAndCall)
     EXPECT_STREQ(diagnostic->GetCallText()->GetText(), "FixSSN");
     EXPECT_EQ(diagnostic->GetCallValueCount(), 2);
     EXPECT_EQ(diagnostic->GetCallValue(1), 4);
+}
+
+TEST_F(DiagnosticsEngine, AnActionsHelpReferenceShowsTheRoutinesValues)
+{
+    auto engine = Engine();
+    zpError e(0);
+    std::unique_ptr<zdgActionBase> action(engine->RunDiagnostic(e, "W2CHECKS", "Helped", &none));
+    ASSERT_TRUE(action) << Printed(e);
+    zhbFAQList* faqs = action->GetFAQList();
+    ASSERT_NE(faqs, nullptr);
+    EXPECT_EQ(action->GetHelpReference(), faqs);
+    EXPECT_STREQ(faqs->GetTitle().GetText(), "About the employee");
+    ASSERT_EQ(faqs->GetCount(), 1);
+    zpString question;
+    faqs->GetFAQ(0)->GetQuestion()->GetBlock()->GetPlainText(e, question);
+    EXPECT_STREQ(question.GetText(), "Who is Dana?");
+    std::unique_ptr<zdgActionBase> copy(action->Clone(e));
+    ASSERT_TRUE(copy && copy->GetFAQList());
+    EXPECT_EQ(copy->GetFAQList()->GetCount(), 1);
+    std::unique_ptr<zdgActionBase> plain(engine->RunDiagnostic(e, "W2CHECKS", "Two", &none));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->GetHelpReference(), nullptr) << "a routine without a declaration has none";
+}
+
+TEST_F(DiagnosticsEngine, FramesPushAndPopOnTheStack)
+{
+    auto engine = Engine();
+    EXPECT_EQ(engine->PopFrame(), nullptr);
+    auto* first = new zdgActivationFrame(&engine->GetCodeManager());
+    auto* second = new zdgActivationFrame(&engine->GetCodeManager());
+    engine->PushFrame(first);
+    engine->PushFrame(second);
+    EXPECT_EQ(engine->GetFrameCount(), 2);
+    EXPECT_EQ(engine->GetCurrentFrame(), second);
+    std::unique_ptr<zdgActivationFrame> popped(engine->PopFrame());
+    EXPECT_EQ(popped.get(), second);
+    EXPECT_EQ(engine->GetCurrentFrame(), first);
+    engine->Clear();
+    EXPECT_EQ(engine->GetFrameCount(), 0) << "the stack deletes what it holds";
 }
 
 TEST_F(DiagnosticsEngine, CategoriesDoNothingOutsideAReview)

@@ -2,6 +2,7 @@
 // run by their own items: run-all, marks kept over a reset, the iterator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,10 @@
 #include "Src/High/SS/Diagnstc/dgServrs.h"
 #include "Src/High/SS/EFConv/efValTst.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/High/SS/Hlx_Help/hbFAQs.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/High/SS/Hlx_Help/hhMenu.h"
+#include "Src/High/SS/Hlx_Help/hhUtil.h"
 #include "Src/High/SS/Note/nNoteMgr.h"
 #include "Tests/Src/High/SS/Diagnstc/Support/DiagnosticsWorld.h"
 
@@ -163,6 +167,123 @@ TEST_F(DiagnosticsServers, SpouseAndJointAmountsWithoutAFilingStatus)
     EXPECT_EQ(actions[0]->GetFieldNumber(), 1) << "spouse amounts first";
     EXPECT_EQ(actions[1]->GetFieldNumber(), 3);
     EXPECT_EQ(actions[0]->GetSeverity(), 1u);
+}
+
+TEST(DiagnosticsServersTSJ, OnlyAValueAtIndexZeroOfCopyZeroMeansFiledJointly)
+{
+    // The filing status is W3's BOX1; the W-2's amounts are spouse amounts.
+    struct Case {
+        const char* what;
+        const char* statusForm;
+        bool value;
+        size_t actions;
+    } cases[] = {
+        {"a value in copy 0", "W3", true, 0},
+        {"an empty status field", "W3", false, 1},
+        {"a value in the status form's copy 1 only", "W2", true, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string status = std::string("<address id=\"4510\" form=\"") + c.statusForm + "\" field=\"" +
+                                   (std::string(c.statusForm) == "W3" ? "BOX1" : "NAME") + "\"/>";
+        DiagnosticsFixture world(DiagnosticsTemplateXml({}, status));
+        zccValueForm* w2 = world.AddForm("W2", 1);
+        FormMLWorld::Set(w2, 1, 0, FormMLWorld::Text(7, "1"), 0x2001);
+        zccValueForm* statusForm = std::string(c.statusForm) == "W3" ? world.AddForm("W3", 0) : w2;
+        if (c.value)
+            FormMLWorld::Set(statusForm, std::string(c.statusForm) == "W3" ? 1 : 2, 0, FormMLWorld::Text(7, "X"),
+                             0x0001);
+        zpError e(0);
+        zdgTSJErrorServer server(e, nullptr, 1);
+        server.Run(e, world.formSet, kdgNoReview, 0, 0, Forms(world.formSet, {"W2[1]"}));
+        ASSERT_TRUE(e.IsOK()) << c.what << ": " << e.GetCode();
+        EXPECT_EQ(Drain(server).size(), c.actions) << c.what;
+    }
+}
+
+// Help that holds one FAQ for W2's BOX1 and none for any other field.
+class FieldHelp : public zhhInformation {
+public:
+    void GetMenu(zpError&, zhhMenu&) override {}
+    void GetTopicList(zpError&, zhhTopicList&) override {}
+    void GetTopicContent(zpError&, const zpString&, zhbTextBlock&, uint16_t&) override {}
+    zhbFAQList* GetFAQByName(zpError&, const zpString&) override { return nullptr; }
+    zhbFAQList* GetFormFAQs(zpError& rError, const char* formId, const char* fieldId) override
+    {
+        asked.push_back(std::string(formId, 8) + "/" + (fieldId ? std::string(fieldId, 8) : "-"));
+        if (!fieldId || std::string(fieldId, 8) != "BOX1    ") {
+            rError = khhErrNoHelp;
+            return nullptr;
+        }
+        auto* list = new zhbFAQList;
+        list->AddFAQ(rError, zpString("What goes in box 1?"), zpString("Wages."));
+        return list;
+    }
+    std::vector<std::string> asked;
+};
+
+TEST_F(DiagnosticsServers, AFieldsFindingCarriesTheFieldsFAQsFromTheHelp)
+{
+    zccValueForm* form = f.AddForm("W2", 1);
+    FormMLWorld::Set(form, 3, 0, FormMLWorld::Text(7, "5"), 0x0009);
+    FormMLWorld::Set(form, 2, 0, FormMLWorld::Text(7, "Pat"), 0x0009);
+    FieldHelp help;
+    zpError e(0);
+    zdgOverrideServer server(e, &help, nullptr);
+    server.Run(e, f.formSet, kdgNoReview, 0, 0, {});
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    auto actions = Drain(server);
+    ASSERT_EQ(actions.size(), 2u);
+    std::sort(help.asked.begin(), help.asked.end());
+    EXPECT_EQ(help.asked, (std::vector<std::string>{"W2      /BOX1    ", "W2      /NAME    "}));
+    zdgActionBase* name = actions[0]->GetFieldNumber() == 2 ? actions[0].get() : actions[1].get();
+    zdgActionBase* box1 = actions[0]->GetFieldNumber() == 3 ? actions[0].get() : actions[1].get();
+    EXPECT_EQ(name->GetHelpReference(), nullptr) << "a field without FAQs has none";
+    ASSERT_NE(box1->GetFAQList(), nullptr);
+    EXPECT_EQ(box1->GetFAQList()->GetCount(), 1);
+    std::unique_ptr<zdgActionBase> copy(box1->Clone(e));
+    ASSERT_TRUE(copy);
+    ASSERT_NE(copy->GetFAQList(), nullptr) << "a copy has a copy of the FAQs";
+    EXPECT_NE(copy->GetFAQList(), box1->GetFAQList());
+    EXPECT_EQ(copy->GetFAQList()->GetCount(), 1);
+    zdgOverrideServer without(e, nullptr, nullptr);
+    without.Run(e, f.formSet, kdgNoReview, 0, 0, {});
+    for (const auto& a : Drain(without))
+        EXPECT_EQ(a->GetHelpReference(), nullptr) << "no help, no reference";
+}
+
+TEST(DiagnosticsServerFactory, TheEFileServerOnlyForAFormSetThatIsEFiled)
+{
+    const char kIds[] = R"(<elfIds id="4180" form="W3" field="BOX1"/>)";
+    struct Case {
+        const char* what;
+        bool ids;
+        bool form;
+        bool value;
+        bool made;
+    } cases[] = {
+        {"no e-file ids", false, true, true, false},
+        {"no e-file id form", true, false, false, false},
+        {"the id field is empty", true, true, false, false},
+        {"the id field holds a value", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        DiagnosticsFixture world(DiagnosticsTemplateXml({}, c.ids ? kIds : ""));
+        if (c.form) {
+            zccValueForm* w3 = world.AddForm("W3", 0);
+            if (c.value)
+                FormMLWorld::Set(w3, 1, 0, FormMLWorld::Text(7, "1"), 0x0001);
+        }
+        zdgServerRequest request;
+        request.kind = 3;
+        request.formSet = world.formSet;
+        zpError e(0);
+        std::unique_ptr<zdgMultiActionServerBase> server(zdgMakeServer(e, request));
+        EXPECT_TRUE(e.IsOK()) << c.what << ": " << e.GetCode();
+        EXPECT_EQ(server != nullptr, c.made) << c.what;
+        if (server) {
+            EXPECT_NE(dynamic_cast<zdgEFErrorServer*>(server.get()), nullptr);
+        }
+    }
 }
 
 TEST_F(DiagnosticsServers, ANoteGivesItsHeadingAndOneLineAPieceOfNote)

@@ -158,6 +158,15 @@ TEST_F(NodeSetTest, NodeGroups)
     EXPECT_EQ(set.GetGroups().size(), 2u);
 }
 
+TEST_F(NodeSetTest, FriendlyNamesOfIdsComeFromTheGenerator)
+{
+    set.LoadFriendlyNames("<FriendlyNames><Versions/><NameDefinition><ID>/R/A</ID><Name>box a</Name>"
+                          "</NameDefinition></FriendlyNames>");
+    const auto names = set.GetFriendlyNames({"/R/A", "/R/Other", "/R/A"});
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{"/R/A", "box a"}, {"/R/Other", "Other"}}));
+    EXPECT_TRUE(set.GetFriendlyNames({}).empty());
+}
+
 TEST_F(NodeSetTest, InferredNamesFollowTheDocuments)
 {
     Graph graph;

@@ -147,7 +147,10 @@ TEST(BooleanValueTest, ABlankTruthValue)
     const BooleanValue blank;
     EXPECT_FALSE(blank.GetBool());
     EXPECT_FALSE(blank.IsFalse());
+    EXPECT_FALSE(blank.IsFalseNotBlank());
     EXPECT_TRUE(blank.IsFalseOrBlank());
+    EXPECT_TRUE(BooleanValue(false).IsFalseNotBlank());
+    EXPECT_FALSE(BooleanValue(true).IsFalseNotBlank());
     EXPECT_EQ(blank.ToString(), "");
     EXPECT_TRUE((blank || BooleanValue(true)).GetBool());
     EXPECT_FALSE((blank || BooleanValue(true)).IsBlank());
