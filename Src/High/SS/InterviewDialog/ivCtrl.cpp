@@ -399,8 +399,9 @@ GraphicButtonControlImpl::GraphicButtonControlImpl(Facade::zinGraphicButtonContr
 
 GraphicButtonControlImpl::~GraphicButtonControlImpl() { delete mGraphic; }
 
-int32_t GraphicButtonControlImpl::GetKind() const { return static_cast<ButtonControlImpl&>(*mCommon).GetKind(); }
-bool GraphicButtonControlImpl::Push() { return static_cast<ButtonControlImpl&>(*mCommon).Push(); }
+ButtonControlImpl& GraphicButtonControlImpl::GetButton() const { return static_cast<ButtonControlImpl&>(*mCommon); }
+int32_t GraphicButtonControlImpl::GetKind() const { return GetButton().GetKind(); }
+bool GraphicButtonControlImpl::Push() { return GetButton().Push(); }
 
 std::string GraphicButtonControlImpl::GetGraphicName() const
 {

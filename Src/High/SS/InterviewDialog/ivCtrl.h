@@ -75,11 +75,9 @@ public:
     int32_t GetKind() const override { return mKind; }
     bool Push() override;
     // The index of the title's key among the style names; 0 without one.
-    int32_t GetType() const;
-    std::string GetTitle() const;
-    int32_t GetStyle() const;
-    bool IsBack() const { return GetKind() == 1; }
-    bool IsEnginePlaced() const { return mKind != 0; }
+    int32_t GetType() const override;
+    std::string GetTitle() const override;
+    int32_t GetStyle() const override;
 
     static const std::vector<zpString>& StyleNames();
 
@@ -213,12 +211,14 @@ public:
     ~GenericButtonControlImpl() override;
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitGenericButtonControl(*this); }
+    int32_t GetType() const override { return GetButton().GetType(); }
+    std::string GetTitle() const override { return GetButton().GetTitle(); }
+    int32_t GetStyle() const override { return GetButton().GetStyle(); }
     int32_t GetKind() const override;
     bool Push() override;
     std::string GetTextValue() override;
     // Changes nothing.
     std::string SetTextValue(const std::string&) override { return {}; }
-    bool IsBack() const { return GetKind() == 1; }
     ButtonControlImpl& GetButton() const;
 
 private:
@@ -236,9 +236,12 @@ public:
     ~GraphicButtonControlImpl() override;
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitGraphicButtonControl(*this); }
+    int32_t GetType() const override { return GetButton().GetType(); }
+    std::string GetTitle() const override { return GetButton().GetTitle(); }
+    int32_t GetStyle() const override { return GetButton().GetStyle(); }
     int32_t GetKind() const override;
     bool Push() override;
-    bool IsBack() const { return GetKind() == 1; }
+    ButtonControlImpl& GetButton() const;
     // Lower case, without an extension added.
     std::string GetGraphicName() const;
 
