@@ -10,6 +10,7 @@
 
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Resource.h"
+#include "Platform/Win32/Win32User.h"
 #include "Platform/Win32/Win32WindowIcon.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
@@ -650,6 +651,21 @@ TEST_F(TopicsWindow, MakesASubTopicChooserForATopic)
     harness->ScriptModal([](HWND modal) { ::SendMessageA(modal, WM_COMMAND, IDOK, 0); });
     EXPECT_EQ(dialog->DoModal(), IDOK);
     EXPECT_FALSE(dialog->GetChosenContent().IsEmpty()) << "the first sub-topic is chosen";
+}
+
+TEST_F(TopicsWindow, ARightClickOffersDisplayPrintAndClose)
+{
+    zhpTopicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    std::vector<UINT> ids;
+    auto previous = fvplatform::SetPopupMenuHook([&ids](HMENU menu, HWND) -> UINT {
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+            ids.push_back(::GetMenuItemID(menu, i));
+        return 0;
+    });
+    view->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    fvplatform::SetPopupMenuHook(previous);
+    EXPECT_EQ(ids, (std::vector<UINT>{khpTopicDisplay, khpTopicPrint, UINT(0), khpTopicClose}));
 }
 
 TEST_F(TopicsWindow, ANameInBothListsIsListedTwice)
