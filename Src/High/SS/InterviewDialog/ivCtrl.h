@@ -41,6 +41,8 @@ class zinTogglePanelControl;
 
 namespace Interview {
 
+class TextRun;
+
 // Forwards the common properties to the held common part: a control's own, or the button a
 // generic or graphic button wraps. Takes it over.
 class ForwardingControl : public Control {
@@ -166,6 +168,14 @@ public:
     uint16_t GetHeight() const;
     // Radio groups only.
     bool IsVertical() const;
+    // Radio groups: one new formatted text per button, appended (the caller owns the texts and
+    // their runs); formatted items keep their formatting, other items are one plain run each.
+    void GetButtonTitles(Facade::zccFormSetFacade* formSet, std::vector<std::vector<TextRun*>*>& out) const;
+    // Radio groups: selects the button, storing what it stands for; errors are dropped.
+    void SetSelectedItem(int32_t index);
+    // Popups and lists: the runtime control's reader text (empty without one) and binding.
+    std::string GetReaderText() const;
+    bool IsTiedToField() const;
 
 private:
     Facade::zinListItemsFacade* mItems;
