@@ -326,6 +326,22 @@ void zccFormAddress::GetLevel(zpError& rError, uint16_t level, zctFormID& formID
     number = levels[level].number;
 }
 
+void zccFormAddress::GetLevel(zpError& rError, uint16_t level, zctFormID& formID, uint16_t& number) const
+{
+    uint32_t wide = number;
+    zctFormID id;
+    GetLevel(rError, level, id, wide);
+    if (rError.IsError())
+        return;
+    if (wide > 0xFFFF) {
+        rError = zpError(6);
+        rError.AddContext(zpCStringContext(kThisFile, __LINE__, "copy number too large for 16 bits"));
+        return;
+    }
+    formID = id;
+    number = uint16_t(wide);
+}
+
 void zccFormAddress::GetLastLevel(zctFormID& formID, uint32_t& number) const
 {
     formID.SetText("");

@@ -90,6 +90,8 @@ public:
     // --- levels ---
     // Error 6 for a level at or past the count.
     void GetLevel(zpError& rError, uint16_t level, zctFormID& formID, uint32_t& number) const;
+    // The same for a 16-bit copy number; on an error the id and number stay as they were.
+    void GetLevel(zpError& rError, uint16_t level, zctFormID& formID, uint16_t& number) const;
     // Blanks and 0 for an empty address.
     void GetLastLevel(zctFormID& formID, uint32_t& number) const;
     void GetFormID(zctFormID& formID, uint32_t& number) const { GetLastLevel(formID, number); }

@@ -180,6 +180,12 @@ public:
     const char* GetFormId() const noexcept { return mFormId; }
     // Null without a field.
     const char* GetFieldId() const noexcept { return mHasField ? mFieldId : nullptr; }
+    // Both ids as SetAddress stored them; fieldId8 is null without a field.
+    void GetAddress(const char*& formId, const char*& fieldId8) const noexcept
+    {
+        formId = GetFormId();
+        fieldId8 = GetFieldId();
+    }
 
 private:
     char mFormId[8];

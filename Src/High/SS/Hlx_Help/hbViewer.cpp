@@ -593,6 +593,40 @@ const zhbTextElement* zhbViewerBase::FindLineStart(uint16_t line) const
     return FindElementByKey(static_cast<uint32_t>(line) * 1000 + 1, true, index);
 }
 
+bool zhbViewerBase::GetLineAndColumn(int32_t x, int32_t y, uint16_t& line, uint16_t& column)
+{
+    uint16_t index = 0;
+    if (!HitTest(x, y, 0, index))
+        return false;
+    const zhbTextElement& hit = mElements[index];
+    const uint32_t numbered = hit.key / 1000;
+    uint32_t before = 0;
+    for (uint16_t i = index; i > 0 && mElements[i - 1].key / 1000 == numbered; --i)
+        before += mElements[i - 1].length;
+    uint16_t inside = 0;
+    GetFitCount(hit, x - hit.x, inside);
+    line = static_cast<uint16_t>(numbered);
+    column = static_cast<uint16_t>(std::min<uint32_t>(before + std::min(inside, hit.length), 0xFFFF));
+    return true;
+}
+
+const zhbTextElement* zhbViewerBase::FindElementAtColumn(uint16_t line, uint16_t column, uint16_t& offset) const
+{
+    uint16_t index = 0;
+    if (FindElementByKey(static_cast<uint32_t>(line) * 1000 + 1, true, index) == nullptr)
+        return nullptr;
+    uint32_t at = 0;
+    for (size_t i = index; i < mElements.size() && mElements[i].key / 1000 == line; ++i) {
+        const zhbTextElement& e = mElements[i];
+        if (column < at + e.length) {
+            offset = static_cast<uint16_t>(column - at);
+            return &e;
+        }
+        at += e.length;
+    }
+    return nullptr;
+}
+
 bool zhbViewerBase::HitTest(int32_t x, int32_t y, int mode, uint16_t& index) const
 {
     if (x < 0 || x >= mWidth || y < 0 || y >= mHeight)

@@ -87,6 +87,12 @@ public:
     // element follows the search position (index is then that position).
     bool HitTest(int32_t x, int32_t y, int mode, uint16_t& index) const;
     zhbJumpPhrase* GetPhraseAt(int32_t x, int32_t y) const;
+    // The numbered line under the point and the character column in it, counted from the line's start;
+    // false when no element is there.
+    bool GetLineAndColumn(int32_t x, int32_t y, uint16_t& line, uint16_t& column);
+    // The element of numbered line line that holds character column column, with the column's offset in it;
+    // null past the line's end.
+    const zhbTextElement* FindElementAtColumn(uint16_t line, uint16_t column, uint16_t& offset) const;
     // The next element meeting the region, or null at the end.
     const zhbTextElement* NextVisibleElement(zhbElementCursor& cursor, int32_t top, int32_t bottom, int32_t left,
                                              int32_t right) const;

@@ -94,8 +94,7 @@ void zhhItemParticularMenuItem::AppendContent(zpError& rError, zccForm* form, co
         NoOwner(rError);
 }
 
-void zhhGenericMenuItem::AppendContentByFormID(zpError& rError, const char*, const char*, zhbTextBlock& block,
-                                               uint16_t& startLine)
+void zhhGenericMenuItem::AppendTopic(zpError& rError, zhbTextBlock& block, uint16_t& startLine)
 {
     if (rError.IsError())
         return;
@@ -105,10 +104,23 @@ void zhhGenericMenuItem::AppendContentByFormID(zpError& rError, const char*, con
         NoOwner(rError);
 }
 
+void zhhGenericMenuItem::AppendContentByFormID(zpError& rError, const char*, const char*, zhbTextBlock& block,
+                                               uint16_t& startLine)
+{
+    AppendTopic(rError, block, startLine);
+}
+
 void zhhGenericMenuItem::AppendContent(zpError& rError, zccForm*, const char*, zhbTextBlock& block,
                                        uint16_t& startLine)
 {
     AppendContentByFormID(rError, nullptr, nullptr, block, startLine);
+}
+
+zhbFAQList* zhhFAQMenuItem::GetFAQList(zpError& rError)
+{
+    if (rError.IsError() || mOwner == nullptr)
+        return nullptr;
+    return mOwner->GetFAQByName(rError, mText);
 }
 
 void zhhFAQMenuItem::AppendContentByFormID(zpError& rError, const char*, const char*, zhbTextBlock& block,
@@ -120,7 +132,7 @@ void zhhFAQMenuItem::AppendContentByFormID(zpError& rError, const char*, const c
         NoOwner(rError);
         return;
     }
-    std::unique_ptr<zhbFAQList> list(mOwner->GetFAQByName(rError, mText));
+    std::unique_ptr<zhbFAQList> list(GetFAQList(rError));
     if (rError.IsOK() && list)
         AppendList(rError, *list, 0, block, startLine);
 }

@@ -126,6 +126,8 @@ public:
     using zhhTextMenuItem::zhhTextMenuItem;
     uint16_t GetClassID() const override { return khhGenericMenuItemID; }
     const zpString& GetTopicName() const noexcept { return mText; }
+    // The named topic's help text appended to block; error 1 without an owner.
+    void AppendTopic(zpError& rError, zhbTextBlock& block, uint16_t& startLine);
     void AppendContentByFormID(zpError& rError, const char* formId, const char* fieldId, zhbTextBlock& block,
                                uint16_t& startLine) override;
     void AppendContent(zpError& rError, zccForm* form, const char* fieldId, zhbTextBlock& block,
@@ -149,6 +151,8 @@ class zhhFAQMenuItem : public zhhTextMenuItem {
 public:
     using zhhTextMenuItem::zhhTextMenuItem;
     uint16_t GetClassID() const override { return khhFAQMenuItemID; }
+    // The named FAQ list, which the caller owns; null without an owner or such a list.
+    zhbFAQList* GetFAQList(zpError& rError);
     void AppendContentByFormID(zpError& rError, const char* formId, const char* fieldId, zhbTextBlock& block,
                                uint16_t& startLine) override;
     void AppendContent(zpError& rError, zccForm* form, const char* fieldId, zhbTextBlock& block,

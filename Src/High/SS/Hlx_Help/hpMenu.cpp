@@ -19,6 +19,8 @@
 #include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/P/OSFS/osDir.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 namespace {
 
@@ -59,6 +61,20 @@ std::string Stripped(const zpString& text)
 }
 
 } // namespace
+
+zpError zhpSetEngineFolder(zpError& rError, zosDirectory& directory)
+{
+    if (rError.IsError())
+        return rError;
+    zosPath folder;
+    if (gFormEngine == nullptr)
+        rError = zpRaisedError(103, "Src/High/SS/Hlx_Help/hpMenu", __LINE__, false);
+    else
+        rError = gFormEngine->GetCachePath(folder);
+    if (rError.IsOK())
+        directory.SetPath(rError, folder);
+    return rError;
+}
 
 zhpMenu::zhpMenu(zafDocument* document, int32_t formMode, zhhFormSetCache* cache)
     : mDocument(document), mFormMode(formMode != 0 ? 1 : 0),

@@ -17,6 +17,7 @@ class zhhFormSetCache;
 class zhhFormSetInformation;
 class zhhMenu;
 class zhpTopicView;
+class zosDirectory;
 
 // Help kinds: the page kinds and, past them, the FAQ.
 inline constexpr int32_t khpFAQKind = 5;
@@ -38,6 +39,9 @@ enum : UINT {
     khpCmdHelp = 11220,
     khpCmdTopics = 11221,
 };
+
+// Points directory at the form engine's cache folder, where the help caches live; 103 without an engine.
+zpError zhpSetEngineFolder(zpError& rError, zosDirectory& directory);
 
 class zhpMenu : public ztfHelpMenuTarget, public zhpHelpInformationSource, public zhpHelpWindowSource {
 public:

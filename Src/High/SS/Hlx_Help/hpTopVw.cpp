@@ -1,6 +1,7 @@
 #include "Src/High/SS/Hlx_Help/hpTopVw.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "Platform/Win32/Win32WindowIcon.h"
@@ -242,7 +243,7 @@ zhhMainTopic* zhpTopicView::GetSelectedTopic(uint16_t& tag) const
 
 zpError zhpTopicView::ChooseSubTopic(zpError& rError, zhhMainTopic* topic, uint16_t tag, zhpHelpContentName& name)
 {
-    zhpSubTopicDlg dialog(topic, this, 11204);
+    zhpSubTopicDlg dialog(topic, this, khpSubTopicDialog);
     if (dialog.DoModal() != IDOK)
         return rError = khpErrSubTopicCancelled;
     name = dialog.GetChosenContent();
@@ -251,6 +252,11 @@ zpError zhpTopicView::ChooseSubTopic(zpError& rError, zhhMainTopic* topic, uint1
     else
         name.SetCurrentFormSet();
     return rError;
+}
+
+zhpSubTopicDlg* zhpTopicView::CreateSubTopicDialog(zhhMainTopic* topic)
+{
+    return new (std::nothrow) zhpSubTopicDlg(topic, this, khpSubTopicDialog);
 }
 
 zpError zhpTopicView::GetSelectedName(zpError& rError, zhpHelpContentName& name)

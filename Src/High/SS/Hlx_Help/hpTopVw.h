@@ -15,6 +15,7 @@ class zafControlInfo;
 class zhhInformation;
 class zhhMainTopic;
 class zhpHelpInformationSource;
+class zhpSubTopicDlg;
 
 inline constexpr uint32_t khpTopicsTemplate = 11203;
 inline constexpr uint32_t khpTopicsContextMenu = 11200;
@@ -49,6 +50,8 @@ public:
     zhhMainTopic* GetSelectedTopic(uint16_t& tag) const;
     zpError GetSelectedName(zpError& rError, zhpHelpContentName& name);
     zpError ChooseSubTopic(zpError& rError, zhhMainTopic* topic, uint16_t tag, zhpHelpContentName& name);
+    // A sub-topic chooser over this view, which the caller owns and runs; null without memory.
+    zhpSubTopicDlg* CreateSubTopicDialog(zhhMainTopic* topic);
     zpError FindAndDisplay(zpError& rError, const char* text);
     void DisplaySelected();
     void Display();

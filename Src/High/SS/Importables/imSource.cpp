@@ -155,6 +155,16 @@ void zimSourceDatabase::DeleteAll()
         mSources.pop_back();
 }
 
+zimSource* zimSourceDatabase::RemoveAt(uint16_t index)
+{
+    if (index >= mSources.size())
+        return nullptr;
+    zimSource* source = mSources[index].release();
+    mSources.erase(mSources.begin() + std::ptrdiff_t(index));
+    source->SetDatabase(nullptr);
+    return source;
+}
+
 zimSource* zimSourceDatabase::FindByName(const char* name) const
 {
     for (const auto& source : mSources)

@@ -140,6 +140,8 @@ public:
     zimSource* FindFinancialInstitution(const char* id) const;
     uint16_t GetCount() const { return uint16_t(mSources.size()); }
     zimSource* GetAt(uint16_t index) const { return index < mSources.size() ? mSources[index].get() : nullptr; }
+    // Takes the entry out of the list and hands it to the caller; null for an index past the end.
+    zimSource* RemoveAt(uint16_t index);
     // A new database of clones in order, each in the new database; null and 3 without memory.
     zimSourceDatabase* Clone(zpError& rError) const;
 

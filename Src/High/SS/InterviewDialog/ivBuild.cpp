@@ -71,6 +71,20 @@ public:
     {
         return VisitButtonControl(control);
     }
+    int VisitGraphicButtonControl(zinGraphicButtonControl& control) override
+    {
+        if (control.GetButtonType() != 0)
+            return 0;
+        const std::string id = mRegistry.MakeComputedId(P::kButton);
+        Add(id, CreateGraphicButtonControl(&control, id, CreateButtonControl(&control, id, 0)));
+        return 0;
+    }
+    int VisitToggleButtonControl(zinToggleButtonControl& control) override
+    {
+        const std::string id = mRegistry.MakeComputedId(P::kButton);
+        Add(id, CreateToggleButtonControl(&control, id));
+        return 0;
+    }
     int VisitCCEditControl(zinCCEditControl& control) override
     {
         const std::string id = mRegistry.MakeComputedId(P::kEdit);

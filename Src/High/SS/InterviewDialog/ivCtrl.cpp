@@ -6,6 +6,7 @@
 #include "Src/High/SS/Edit/edEdCtl.h"
 #include "Src/High/SS/Edit/edFECFac.h"
 #include "Src/High/SS/InterviewDialog/ivFacade.h"
+#include "Src/High/SS/InterviewDialog/ivText.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
 #include "Src/High/SS/Intrview/inCntCtrl.h"
@@ -261,6 +262,42 @@ ChoiceControlImpl* CreateChoiceControl(zinListControlBase* list, const std::stri
     return new ChoiceControlImpl(MakeCommon(list, computedId, true), items, kind);
 }
 
+void ChoiceControlImpl::GetButtonTitles(Facade::zccFormSetFacade* formSet,
+                                        std::vector<std::vector<TextRun*>*>& out) const
+{
+    auto* radio = mKind == kRadio ? dynamic_cast<Facade::zinRadioButtonControlFacade*>(mItems) : nullptr;
+    if (radio == nullptr)
+        return;
+    const std::vector<std::string> items = GetItems();
+    const bool formatted = radio->GetItemKind() == 6;
+    for (uint16_t i = 0; i < items.size(); ++i) {
+        auto title = std::make_unique<std::vector<TextRun*>>();
+        zhbTextBlock* block = formatted ? radio->GetItemBlock(i) : nullptr;
+        if (block != nullptr)
+            TextBlockToTextFormatterVisitorImpl().Convert(block, formSet, title.get());
+        else
+            title->push_back(new TextRunImpl(items[i], {}, 0, false));
+        out.push_back(title.release());
+    }
+}
+
+void ChoiceControlImpl::SetSelectedItem(int32_t index)
+{
+    if (mItems == nullptr || index < 0 || index > 0xFFFF)
+        return;
+    zpError e(0);
+    mItems->SelectString(e, static_cast<uint16_t>(index));
+}
+
+std::string ChoiceControlImpl::GetReaderText() const
+{
+    zpError e(0);
+    zpString text;
+    return mItems != nullptr && mItems->GetReaderText(e, text) ? std::string(text.GetText()) : std::string();
+}
+
+bool ChoiceControlImpl::IsTiedToField() const { return mItems != nullptr && mItems->IsTiedToField() != 0; }
+
 std::string ChoiceControlImpl::GetBoundControlId() const
 {
     zpError e(0);
@@ -399,8 +436,9 @@ GraphicButtonControlImpl::GraphicButtonControlImpl(Facade::zinGraphicButtonContr
 
 GraphicButtonControlImpl::~GraphicButtonControlImpl() { delete mGraphic; }
 
-int32_t GraphicButtonControlImpl::GetKind() const { return static_cast<ButtonControlImpl&>(*mCommon).GetKind(); }
-bool GraphicButtonControlImpl::Push() { return static_cast<ButtonControlImpl&>(*mCommon).Push(); }
+ButtonControlImpl& GraphicButtonControlImpl::GetButton() const { return static_cast<ButtonControlImpl&>(*mCommon); }
+int32_t GraphicButtonControlImpl::GetKind() const { return GetButton().GetKind(); }
+bool GraphicButtonControlImpl::Push() { return GetButton().Push(); }
 
 std::string GraphicButtonControlImpl::GetGraphicName() const
 {

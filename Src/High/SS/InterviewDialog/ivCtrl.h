@@ -41,6 +41,8 @@ class zinTogglePanelControl;
 
 namespace Interview {
 
+class TextRun;
+
 // Forwards the common properties to the held common part: a control's own, or the button a
 // generic or graphic button wraps. Takes it over.
 class ForwardingControl : public Control {
@@ -75,11 +77,9 @@ public:
     int32_t GetKind() const override { return mKind; }
     bool Push() override;
     // The index of the title's key among the style names; 0 without one.
-    int32_t GetType() const;
-    std::string GetTitle() const;
-    int32_t GetStyle() const;
-    bool IsBack() const { return GetKind() == 1; }
-    bool IsEnginePlaced() const { return mKind != 0; }
+    int32_t GetType() const override;
+    std::string GetTitle() const override;
+    int32_t GetStyle() const override;
 
     static const std::vector<zpString>& StyleNames();
 
@@ -168,6 +168,14 @@ public:
     uint16_t GetHeight() const;
     // Radio groups only.
     bool IsVertical() const;
+    // Radio groups: one new formatted text per button, appended (the caller owns the texts and
+    // their runs); formatted items keep their formatting, other items are one plain run each.
+    void GetButtonTitles(Facade::zccFormSetFacade* formSet, std::vector<std::vector<TextRun*>*>& out) const;
+    // Radio groups: selects the button, storing what it stands for; errors are dropped.
+    void SetSelectedItem(int32_t index);
+    // Popups and lists: the runtime control's reader text (empty without one) and binding.
+    std::string GetReaderText() const;
+    bool IsTiedToField() const;
 
 private:
     Facade::zinListItemsFacade* mItems;
@@ -213,12 +221,14 @@ public:
     ~GenericButtonControlImpl() override;
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitGenericButtonControl(*this); }
+    int32_t GetType() const override { return GetButton().GetType(); }
+    std::string GetTitle() const override { return GetButton().GetTitle(); }
+    int32_t GetStyle() const override { return GetButton().GetStyle(); }
     int32_t GetKind() const override;
     bool Push() override;
     std::string GetTextValue() override;
     // Changes nothing.
     std::string SetTextValue(const std::string&) override { return {}; }
-    bool IsBack() const { return GetKind() == 1; }
     ButtonControlImpl& GetButton() const;
 
 private:
@@ -236,9 +246,12 @@ public:
     ~GraphicButtonControlImpl() override;
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitGraphicButtonControl(*this); }
+    int32_t GetType() const override { return GetButton().GetType(); }
+    std::string GetTitle() const override { return GetButton().GetTitle(); }
+    int32_t GetStyle() const override { return GetButton().GetStyle(); }
     int32_t GetKind() const override;
     bool Push() override;
-    bool IsBack() const { return GetKind() == 1; }
+    ButtonControlImpl& GetButton() const;
     // Lower case, without an extension added.
     std::string GetGraphicName() const;
 

@@ -280,8 +280,14 @@ public:
 class ButtonControl {
 public:
     virtual ~ButtonControl();
+    // The style index of the title's key; 0 without one.
+    virtual int32_t GetType() const = 0;
+    virtual std::string GetTitle() const = 0;
+    virtual int32_t GetStyle() const = 0;
+    bool IsBack() const { return GetKind() == 1; }
     // 1 Back, 5 Continue.
     virtual int32_t GetKind() const = 0;
+    bool IsEnginePlaced() const { return GetKind() != 0; }
 };
 
 class DialogException : public std::exception {

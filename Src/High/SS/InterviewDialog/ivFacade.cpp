@@ -270,6 +270,10 @@ zinRadioButtonControlFacadeImpl::zinRadioButtonControlFacadeImpl(zinRadioButtonC
 zinRadioButtonControlFacadeImpl::~zinRadioButtonControlFacadeImpl() = default;
 uint16_t zinRadioButtonControlFacadeImpl::IsVertical() const { return mControl->GetVerticalLayout(); }
 uint32_t zinRadioButtonControlFacadeImpl::GetItemKind() const { return mControl->GetListKind(); }
+zhbTextBlock* zinRadioButtonControlFacadeImpl::GetItemBlock(uint16_t index) const
+{
+    return mControl->GetItemBlock(index);
+}
 
 // --- the card edit, toggles, single radio buttons and generic buttons ---
 

@@ -383,6 +383,8 @@ public:
     virtual uint16_t IsVertical() const = 0;
     // 6 when the items are formatted text blocks.
     virtual uint32_t GetItemKind() const = 0;
+    // Kind 6: the item's text block (the control's), else null.
+    virtual zhbTextBlock* GetItemBlock(uint16_t index) const = 0;
 };
 
 class zinRadioButtonControlFacadeImpl : public zinRadioButtonControlFacade, public zinListItemsFacadeImpl {
@@ -391,6 +393,7 @@ public:
     ~zinRadioButtonControlFacadeImpl() override;
     uint16_t IsVertical() const override;
     uint32_t GetItemKind() const override;
+    zhbTextBlock* GetItemBlock(uint16_t index) const override;
 
 private:
     zinRadioButtonControl* mControl;

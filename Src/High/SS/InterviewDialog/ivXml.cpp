@@ -191,17 +191,6 @@ void DialogToXmlVisitorImpl::AppendFormattedText(xercesc::DOMElement* parent, co
         delete run;
 }
 
-void DialogToXmlVisitorImpl::AppendPlainFormattedText(xercesc::DOMElement* parent, const char* name,
-                                                      const std::string& text)
-{
-    TextRunImpl run(text, {}, 0, false);
-    std::vector<TextRun*> runs{&run};
-    xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh(name));
-    TextFormatterToXmlVisitorImpl formatter(mDocument);
-    element->appendChild(formatter.WriteFormattedText(runs, mDialog->NewTextBlockId()));
-    parent->appendChild(element);
-}
-
 void DialogToXmlVisitorImpl::AppendFormFieldContext(xercesc::DOMElement* parent, Control& control)
 {
     FormFieldContext context;
@@ -370,8 +359,18 @@ void DialogToXmlVisitorImpl::VisitChoiceControl(ChoiceControlImpl& control)
         AppendTextElement(element, "SelectedItem", int32_t(control.GetSelectedItem()));
         AppendBoolElement(element, "IsVertical", control.IsVertical());
         xercesc::DOMElement* titles = mDocument->createElement(zpXercesToXMLCh("ButtonTitles"));
-        for (const std::string& item : control.GetItems())
-            AppendPlainFormattedText(titles, "Title", item);
+        auto* dialog = dynamic_cast<DialogImpl*>(mDialog);
+        std::vector<std::vector<TextRun*>*> runs;
+        control.GetButtonTitles(dialog != nullptr ? dialog->GetFormSet() : nullptr, runs);
+        TextFormatterToXmlVisitorImpl formatter(mDocument);
+        for (std::vector<TextRun*>* title : runs) {
+            xercesc::DOMElement* one = mDocument->createElement(zpXercesToXMLCh("Title"));
+            one->appendChild(formatter.WriteFormattedText(*title, mDialog->NewTextBlockId()));
+            titles->appendChild(one);
+            for (TextRun* run : *title)
+                delete run;
+            delete title;
+        }
         element->appendChild(titles);
         AppendFormFieldContext(element, control);
         FinishControl(element);

@@ -63,7 +63,6 @@ private:
     // Replaces the text of the one descendant of the current parent so named; none or several: nothing.
     void ReplaceOnlyDescendantText(const char* name, int32_t value);
     void AppendFormattedText(xercesc::DOMElement* parent, const char* name, zhbTextBlock* block);
-    void AppendPlainFormattedText(xercesc::DOMElement* parent, const char* name, const std::string& text);
     void AppendFormFieldContext(xercesc::DOMElement* parent, Control& control);
     // What edit texts and card edits write alike, from ControlId to ReaderText; Style only when given.
     void AppendEditChildren(xercesc::DOMElement* element, Control& control, const EditAttributes& attributes,

@@ -31,6 +31,12 @@ public:
     virtual zouOutlineItem* FindItem(zpError& rError, const zinTopicAddress& address) const = 0;
     // The copy numbers of the item's path.
     virtual std::vector<uint16_t> GetItemPath(const zouOutlineItem* item) const = 0;
+    // The interview's current position as its process control tells it; text untouched without one.
+    virtual zpError GetIPString(zpString& text) const
+    {
+        (void)text;
+        return zpError(0);
+    }
 };
 
 class zinRoutineIP : public zpBase {
@@ -95,6 +101,10 @@ public:
     ~zinActivationFrame() override;
     uint16_t GetClassID() const override { return kClassID; }
 
+    // Local 11 carries the marker a list box leaves for a record's topic; local 19 receives it.
+    zpcLocalNode* GetLocal11(zpcGenericValue& out, uint16_t& type) const { return GetLocalValue(11, out, type, 0); }
+    void SetLocal19(const zpcGenericValue& value) { SetLocalValue(19, value, 0); }
+
     // Drops the topic references, the dialog position and the routine position first.
     void Initialize(zpError& rError, const zpcAttRoutine& routine, const zpcParamList& arguments, uint16_t level,
                     zccCopyPath* path) override;
@@ -102,6 +112,8 @@ public:
     zccFormFieldAddress* GetFieldAddress(zpError& rError, uint16_t number) override;
     // "Topic: name[1,2]", the routine kind and name, then ".".
     void GetDescription(zpError& rError, zpString& out) const override;
+    // The process control's position text through the item manager; no error and text untouched without one.
+    zpError GetIPString(zpString& text) const { return mManager ? mManager->GetIPString(text) : zpError(0); }
 
     const zinRoutineIP& GetRoutineIP() const noexcept { return mRoutine; }
     void SetRoutineIP(const zinRoutineIP& position) { mRoutine = position; }

@@ -195,3 +195,8 @@ zpError zinPrintButtonControl::Pushed()
         return zpCodedError(103, "inPBCtrl", 99, "no print handler");
     return mHandler->Print(error, forms);
 }
+
+int zinControlBaseVisitor::VisitGraphicButtonControl(zinGraphicButtonControl& control)
+{
+    return VisitOtherControl(control);
+}

@@ -193,6 +193,11 @@ constexpr uint8_t kRadioLabelPart = 17, kRadioGroupPart = 18, kRadioTitlePart = 
 
 }  // namespace
 
+int zinControlBaseVisitor::VisitToggleButtonControl(zinToggleButtonControl& control)
+{
+    return VisitOtherControl(control);
+}
+
 int zinControlBaseVisitor::VisitSingleRadioButtonControl(zinSingleRadioButtonControl& control)
 {
     return VisitOtherControl(control);

@@ -48,6 +48,8 @@ class zinSeparatorControl;
 class zinSingleRadioButtonControl;
 class zinSpacerControl;
 class zinTableControl;
+class zinToggleButtonControl;
+class zinGraphicButtonControl;
 class zinTextControl;
 class zpcExpnEvaluator;
 
@@ -86,6 +88,10 @@ public:
     virtual int VisitChartControl(zinChartControl& control);
     virtual int VisitLegendControl(zinLegendControl& control);
     virtual int VisitSingleRadioButtonControl(zinSingleRadioButtonControl& control);
+    // No runtime control visits these two: toggle buttons visit as check boxes and graphic
+    // buttons as buttons. A visitor may still be handed one directly.
+    virtual int VisitToggleButtonControl(zinToggleButtonControl& control);
+    virtual int VisitGraphicButtonControl(zinGraphicButtonControl& control);
     // Kinds a visitor does not know come here.
     virtual int VisitOtherControl(zinControlBase& control)
     {

@@ -673,3 +673,157 @@ void zinDialogInfo::Load(zpError& rError, const zinAttDialogStatement& statement
             AddControl(rError, *description, evaluator, nullptr);
     }
 }
+
+// ---- button titles, the start field and help questions ----
+
+namespace {
+
+zpString* NewTitle(zpError& rError, const char* text, int line)
+{
+    if (rError.IsError())
+        return nullptr;
+    auto* title = new (std::nothrow) zpString(text);
+    if (!title)
+        rError = zpCodedError(3, kThisFile, line, "no memory for a button title");
+    return title;
+}
+
+bool IsFieldCollection(const zinControlBase& control)
+{
+    return control.GetClassID() == zinGridControl::kClassID || control.GetClassID() == zinTableControl::kClassID;
+}
+
+} // namespace
+
+zpString* zinDialogInfo::MakeBackTitle(zpError& rError) const { return NewTitle(rError, "Back", 2608); }
+zpString* zinDialogInfo::MakeSkipReviewTitle(zpError& rError) const
+{
+    return NewTitle(rError, "Skip the rest of this review", 2624);
+}
+zpString* zinDialogInfo::MakePrintTitle(zpError& rError) const { return NewTitle(rError, "Print", 2818); }
+zpString* zinDialogInfo::MakeDownloadStateTitle(zpError& rError) const
+{
+    return NewTitle(rError, "Download State", 2834);
+}
+
+bool zinDialogInfo::GetStartFieldId(zctFormID& fieldID, uint16_t& index) const
+{
+    if (!mStartField)
+        return false;
+    fieldID = mStartField->GetFieldID();
+    index = mStartField->GetIndex();
+    return !fieldID.IsBlank();
+}
+
+zccForm* zinDialogInfo::GetStartFieldForm(zpError& rError, uint16_t* created)
+{
+    if (created)
+        *created = 0;
+    if (rError.IsError() || !mStartField)
+        return nullptr;
+    zccForm* form = mStartField->FindForm(rError);
+    if (rError.IsError())
+        return nullptr;
+    if (!form && mPCM && mPCM->GetFormCreationFlag()) {
+        form = mStartField->FindOrCreateForm(rError, true);
+        if (rError.IsOK() && form) {
+            mPCM->AddAutoCreatedForm(rError, *mStartField);
+            if (created)
+                *created = 1;
+        }
+    }
+    return rError.IsError() ? nullptr : form;
+}
+
+uint16_t zinDialogInfo::GetCurrentItemNumber() const
+{
+    zinInterviewItem* item = mPCM ? mPCM->GetStageContext() : nullptr;
+    if (!item)
+        return 0;
+    for (zouOutlineItem* at = item; at; at = at->GetParentItem()) {
+        auto* interview = dynamic_cast<zinInterviewItem*>(at);
+        if (interview && interview->GetDialogNumber() != zinInterviewItem::kNone)
+            return static_cast<uint16_t>(interview->GetDialogNumber());
+    }
+    return zinInterviewItem::kNone;
+}
+
+void zinDialogInfo::CollectFieldIds(zpError& rError, const std::vector<zinControlBase*>& controls,
+                                    std::vector<zctFormID>& formIDs, std::vector<zctFormID>& fieldIDs) const
+{
+    if (rError.IsError())
+        return;
+    formIDs.reserve(formIDs.size() + controls.size());
+    fieldIDs.reserve(fieldIDs.size() + controls.size());
+    for (zinControlBase* control : controls) {
+        if (!control)
+            continue;
+        if (IsFieldCollection(*control)) {
+            auto* collection = static_cast<zinControlCollectionBase*>(control);
+            std::vector<zinControlBase*> children;
+            for (uint16_t i = 0; i < collection->GetControlCount(); ++i)
+                children.push_back(collection->GetControlAt(i));
+            CollectFieldIds(rError, children, formIDs, fieldIDs);
+            if (rError.IsError())
+                return;
+            continue;
+        }
+        const zccFormFieldAddress* field = control->GetFieldAddress();
+        if (!field || field->GetFieldID().IsBlank())
+            continue;
+        zctFormID form;
+        uint32_t copy = 0;
+        field->GetLastLevel(form, copy);
+        formIDs.push_back(form);
+        fieldIDs.push_back(field->GetFieldID());
+    }
+}
+
+zhbFAQList* zinDialogInfo::CollectHelpQuestions(zpError& rError, bool ownOnly) const
+{
+    if (rError.IsError())
+        return nullptr;
+    std::unique_ptr<zhbFAQList> questions;
+    if (auto* own = dynamic_cast<const zhbFAQList*>(mFAQ.get())) {
+        questions.reset(own->Clone(rError));
+        if (rError.IsError())
+            return nullptr;
+    }
+    zinFieldHelpSource* source = mPCM ? mPCM->GetFieldHelpSource() : nullptr;
+    if (ownOnly || !source)
+        return questions.release();
+
+    std::vector<zinControlBase*> controls;
+    for (const auto& control : mControls)
+        controls.push_back(control.get());
+    std::vector<zctFormID> boundForms, boundFields;
+    CollectFieldIds(rError, controls, boundForms, boundFields);
+    if (rError.IsError())
+        return nullptr;
+    std::vector<zctFormID> formIDs, fieldIDs;
+    if (mStartField) {
+        zctFormID form;
+        uint32_t copy = 0;
+        mStartField->GetLastLevel(form, copy);
+        const zctFormID& field = mStartField->GetFieldID();
+        bool bound = false;
+        for (size_t i = 0; i < boundForms.size() && !bound; ++i)
+            bound = boundForms[i] == form && boundFields[i] == field;
+        if (!form.IsBlank() && !bound) {
+            formIDs.push_back(form);
+            fieldIDs.push_back(field);
+        }
+    }
+    formIDs.insert(formIDs.end(), boundForms.begin(), boundForms.end());
+    fieldIDs.insert(fieldIDs.end(), boundFields.begin(), boundFields.end());
+
+    std::unique_ptr<zhbFAQList> found(source->GetFieldQuestions(rError, formIDs, fieldIDs));
+    if (rError.IsError())
+        return nullptr;
+    if (!found)
+        return questions.release();
+    if (!questions)
+        return found.release();
+    questions->AddFAQs(rError, *found, 1);
+    return rError.IsOK() ? questions.release() : nullptr;
+}

@@ -11,11 +11,14 @@
 #include <memory>
 #include <vector>
 
+#include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
 
+class zccForm;
 class zccFormFieldAddress;
+class zhbFAQList;
 class zinAttDialogControlBase;
 class zinAttDialogStatement;
 class zinAttDlgControlCollectionBase;
@@ -152,6 +155,26 @@ public:
     uint16_t GetSkipStateCheck() const { return mSkipStateCheck; }
     uint16_t GetDownloadStateFlag() const { return mDownload; }
     uint16_t GetSeventhFlag() const { return mSeventh; }
+
+    // New button titles the caller owns ("Back", "Skip the rest of this review", "Print",
+    // "Download State"); null and error 3 without memory.
+    zpString* MakeBackTitle(zpError& rError) const;
+    zpString* MakeSkipReviewTitle(zpError& rError) const;
+    zpString* MakePrintTitle(zpError& rError) const;
+    zpString* MakeDownloadStateTitle(zpError& rError) const;
+    // False without a start field; else whether its field id is not all blanks.
+    bool GetStartFieldId(zctFormID& fieldID, uint16_t& index) const;
+    // The start field's form; a missing one is made only when the process control allows it
+    // (created is then set).
+    zccForm* GetStartFieldForm(zpError& rError, uint16_t* created);
+    // The topic number of the current item, or of the nearest item above it that has one.
+    uint16_t GetCurrentItemNumber() const;
+    // A new list the caller owns, or null: the dialog's own questions and, unless ownOnly, those
+    // the process control's help source has for the start field and the bound fields.
+    zhbFAQList* CollectHelpQuestions(zpError& rError, bool ownOnly) const;
+    // The form and field ids of the controls bound to a field, grids and tables searched through.
+    void CollectFieldIds(zpError& rError, const std::vector<zinControlBase*>& controls, std::vector<zctFormID>& formIDs,
+                         std::vector<zctFormID>& fieldIDs) const;
 
 private:
     void RegisterDescriptionBuilders();

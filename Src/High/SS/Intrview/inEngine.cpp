@@ -1603,7 +1603,7 @@ void zinEngine::SetTopFrameLocal19(zpError& rError, const zpcGenericValue& value
         rError = zpCodedError(6, kThisFile, __LINE__, "no frame");
         return;
     }
-    top->SetLocalValue(19, value, 0);
+    top->SetLocal19(value);
 }
 
 static void SetTextLocal(zinActivationFrame* frame, uint8_t local, const zpString& text)

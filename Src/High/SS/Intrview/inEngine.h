@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Src/High/SS/Intrview/inActFrm.h"
@@ -44,6 +45,20 @@ public:
     ~zinEngine() override;
 
     zpcExpnEvaluator& GetEvaluator() override { return mEvaluator; }
+    // The host's callbacks for the evaluator's built-in functions.
+    void SetHasImportSourceCallback(zinExpnEvaluator::HasImportSourceHook hook)
+    {
+        mEvaluator.SetHasImportSourceHook(std::move(hook));
+    }
+    void SetGetImportAggregatorIdCallback(zinExpnEvaluator::TextToTextHook hook)
+    {
+        mEvaluator.SetGetImportAggregatorIdHook(std::move(hook));
+    }
+    void SetOpIsQuorrelinCallback(zinExpnEvaluator::TextToNumberHook hook)
+    {
+        mEvaluator.SetOpIsQuorrelinHook(std::move(hook));
+    }
+    void SetHasOffersCallback(zinExpnEvaluator::NumberHook hook) { mEvaluator.SetHasOffersHook(std::move(hook)); }
     zpError Start(zpError& rError, zpcAttStatementList* statements, zpcActivationFrame* frame) override;
     zpError Stop(zpError& rError) override;
     void GetPosition(uint32_t& statements, uint32_t& dialogs) override;

@@ -38,6 +38,11 @@ public:
     virtual void OnManagerGone(class zinInterviewItemManager* manager) = 0;
     // The innermost current topic item while the interview runs; null when it is not active.
     virtual zinInterviewItem* GetActiveCurrentItem() { return nullptr; }
+    virtual zpError GetIPString(zpString& text)
+    {
+        (void)text;
+        return zpError(0);
+    }
     // The item the current topic stage's engine deletes once the interview leaves it.
     virtual zinInterviewItem* GetItemPendingDeletion() { return nullptr; }
     // False, doing nothing, without a current topic stage.
@@ -108,6 +113,7 @@ public:
     uint16_t GetStateKey() const noexcept { return uint16_t(mStateKey); }
     const std::string& GetName() const noexcept { return mName; }
     zinItemManagerListener* GetPCM() const noexcept { return mPCM; }
+    zpError GetIPString(zpString& text) const override { return mPCM ? mPCM->GetIPString(text) : zpError(0); }
     // A different listener set before is told first that the manager is gone.
     void SetPCM(zinItemManagerListener* pcm);
     uint16_t CountTopItems() const;

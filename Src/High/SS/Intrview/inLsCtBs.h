@@ -43,6 +43,7 @@ public:
     {
         return index < mBlocks.size() ? mBlocks[index].get() : nullptr;
     }
+    zhbTextBlock* GetItemBlock(uint16_t index) { return index < mBlocks.size() ? mBlocks[index].get() : nullptr; }
     bool HasSelectedValue(zpError& rError);
     // Null when every item is its own value.
     const std::vector<zpString>* GetValueList() const { return mValues.get(); }

@@ -358,6 +358,30 @@ zpcFormRecordContext* zinMCListBoxControl::GetRecordContext(zpError& rError, uin
     return rError.IsOK() ? out.release() : nullptr;
 }
 
+zccForm* zinMCListBoxControl::GetRecordTable(zpError& rError, uint16_t record, zctFormID& tableID, uint16_t& row,
+                                             uint16_t& isRow)
+{
+    tableID = zctFormID("");
+    row = 0;
+    isRow = 0;
+    if (rError.IsError())
+        return nullptr;
+    std::unique_ptr<zpcFormRecordContext> context(GetRecordContext(rError, record));
+    if (!context || rError.IsError())
+        return nullptr;
+    if (context->GetCount() > 1)
+        return nullptr;
+    zccForm* form = context->FindForm(rError);
+    if (rError.IsError())
+        return nullptr;
+    if (context->GetCount() == 1) {
+        tableID = ArrayID(*context->GetAt(0));
+        row = context->GetRecordNumber();
+        isRow = 1;
+    }
+    return form;
+}
+
 uint16_t zinMCListBoxControl::ValueIndex(const zinColumnSpecification& column, uint16_t row) const
 {
     return mTableMode ? row : column.GetFieldIndex();

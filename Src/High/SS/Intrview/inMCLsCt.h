@@ -72,6 +72,9 @@ public:
     void GetColumnTotal(zpError& rError, uint16_t column, zpString& out);
     // The field's type in record 0's template; 12 without records.
     void GetColumnInfo(zpError& rError, uint16_t column, uint8_t& type, uint16_t& width, uint16_t& total);
+    // The record's form with its table and row: is-row 1 for a record of one table; with no table
+    // a blank id and row 0; with several tables also no form.
+    zccForm* GetRecordTable(zpError& rError, uint16_t record, zctFormID& tableID, uint16_t& row, uint16_t& isRow);
     uint16_t GetRemainingWidth() const;
 
     // Clears the error first, then answers the add answer.

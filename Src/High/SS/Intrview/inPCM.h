@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pError.h"
 
 class zccForm;
@@ -22,6 +23,16 @@ class zctFormSetList;
 class zinInterviewItem;
 class zinInterviewItemManager;
 class zpString;
+class zhbFAQList;
+
+// Where the help questions of form fields come from (the host's help).
+class zinFieldHelpSource {
+public:
+    virtual ~zinFieldHelpSource() = default;
+    // A new list the caller owns, or null: the questions of the fields named by the parallel id lists.
+    virtual zhbFAQList* GetFieldQuestions(zpError& rError, const std::vector<zctFormID>& formIDs,
+                                          const std::vector<zctFormID>& fieldIDs) = 0;
+};
 
 namespace Interview {
 class Dialog;
@@ -103,6 +114,9 @@ public:
         (void)which;
         (void)text;
     }
+    // Set when the interview may make the form a dialog starts on.
+    virtual uint16_t GetFormCreationFlag() const { return 0; }
+    virtual zinFieldHelpSource* GetFieldHelpSource() const { return nullptr; }
     // The item manager of the innermost topic stage (null outside one).
     virtual zinInterviewItemManager* GetTopicStageItemManager() { return nullptr; }
     // The interview item the current stage stands at (null without one).

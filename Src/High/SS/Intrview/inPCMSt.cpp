@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/InterviewDialog/ivBuild.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
@@ -200,6 +201,19 @@ zinStage* zinProcessControl::CurrentStage(zpError& rError)
                        ". The current stage index that results in a NULL stage return is: " + std::to_string(mIndex) +
                        ". The current statement type is: " + std::to_string(mKind) +
                        ". The current step type is: " + std::to_string(mStepType);
+    if (mFormSet && mFormSet->GetFormSetTemplate())
+        text += std::string(". The formset ID is: ") + mFormSet->GetFormSetID().GetText();
+    if (zccForm* form = mFormSet ? mFormSet->GetCurrentForm() : nullptr) {
+        char id[9];
+        form->GetFormID().GetText(id);
+        text += std::string(". The current formID is: ") + id;
+        if (form->GetCopyNumber() != 0)
+            text += ". The current form copynum is: " + std::to_string(form->GetCopyNumber());
+        zpError titled(0);
+        zpString title;
+        form->GetFullTitle(titled, title, false, false);
+        text += std::string(". The current form copy name is: ") + title.GetText();
+    }
     text += mNested && mMiniReview ? ". MiniReview is running" : ". MiniReview is not running";
     if (!mStages.empty() && mStages.back()->GetClassID() == zinTopicStage::kClassID) {
         auto* last = static_cast<zinTopicStage*>(mStages.back().get());
@@ -214,6 +228,16 @@ zinStage* zinProcessControl::CurrentStage(zpError& rError)
             last->GetLastAnswer(answer);
             if (!answer.IsEmpty())
                 text += std::string(". The last user answer for the last stage in the list is: ") + answer.GetText();
+        }
+        zinDialogInfo* dialog = mKind == 52 ? last->CurrentDialog() : nullptr;
+        if (dialog) {
+            zpString title, tag;
+            dialog->GetTitle(title);
+            dialog->GetTag(tag);
+            if (!title.IsEmpty())
+                text += std::string(". The current dialog title for the last stage in the list is: ") + title.GetText();
+            if (!tag.IsEmpty())
+                text += std::string(". The current dialog tag for the last stage in the list is: ") + tag.GetText();
         }
     }
     if (!mLastTopicID.empty())
@@ -239,15 +263,16 @@ void zinProcessControl::HandOnCallbacks(zinStage* stage)
 {
     if (!stage || stage->GetClassID() != zinTopicStage::kClassID)
         return;
-    auto& evaluator = static_cast<zinExpnEvaluator&>(static_cast<zinTopicStage*>(stage)->GetEngine().GetEvaluator());
+    zinEngine& engine = static_cast<zinTopicStage*>(stage)->GetEngine();
+    auto& evaluator = static_cast<zinExpnEvaluator&>(engine.GetEvaluator());
     if (hasImportSourceCallback)
-        evaluator.SetHasImportSourceHook(hasImportSourceCallback);
+        engine.SetHasImportSourceCallback(hasImportSourceCallback);
     if (getImportAggregatorIdCallback)
-        evaluator.SetGetImportAggregatorIdHook(getImportAggregatorIdCallback);
+        engine.SetGetImportAggregatorIdCallback(getImportAggregatorIdCallback);
     if (opIsQuorrelinCallback)
-        evaluator.SetOpIsQuorrelinHook(opIsQuorrelinCallback);
+        engine.SetOpIsQuorrelinCallback(opIsQuorrelinCallback);
     if (hasOffersCallback)
-        evaluator.SetHasOffersHook(hasOffersCallback);
+        engine.SetHasOffersCallback(hasOffersCallback);
     if (featureAllowedCallback)
         evaluator.SetFeatureAllowedHook(featureAllowedCallback);
     if (prepareForIDECallback)
@@ -699,6 +724,7 @@ void zinProcessControl::AskDeletionConfirmation(zpError& rError, const zpString&
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the confirmation");
         return;
     }
+    nested->SetFieldHelpSource(mFieldHelp);
     sequence->AddDeleteConfirmation(rError, text, kind, field);
     if (rError.IsError())
         return;
@@ -738,6 +764,7 @@ zpError zinProcessControl::StartMiniReview(const std::vector<const zdgActionBase
         error = zpCodedError(3, kThisFile, __LINE__, "no memory for the review");
         return error;
     }
+    nested->SetFieldHelpSource(mFieldHelp);
     // The fix topics run over the same item trees; they come back when the review ends.
     nested->TakeItemManagersFrom(*this, false);
     error = nested->StartQASequence(sequence.release());

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
@@ -74,12 +75,16 @@ public:
     // Nothing runs without findings.
     zpError StartMiniReview(const std::vector<const zdgActionBase*>& findings, bool markRunning = true) override;
     bool IsMiniReviewRunning() const { return mNested && mMiniReview; }
-    virtual zpError GetIPString(zpString& text);
+    zpError GetIPString(zpString& text) override;
     zinStage* CurrentStage(zpError& rError);
     zinStage* CurrentStage() const { return mIndex < mStages.size() ? mStages[mIndex].get() : nullptr; }
     zinDialogInfo* CurrentDialog(zpError& rError);
     zinDialogInfo* CurrentDialog() override;
     Interview::Dialog* GetInterviewDialog(zpError& rError) override;
+    uint16_t GetFormCreationFlag() const override { return mInherited; }
+    zinFieldHelpSource* GetFieldHelpSource() const override { return mFieldHelp; }
+    // Not owned; handed on to nested process controls.
+    void SetFieldHelpSource(zinFieldHelpSource* source) { mFieldHelp = source; }
     void RebuildCurrentDialog(zpError& rError);
     void CheckDialogStateSequence(zpError& rError);
     void ClearFollowingDialogStates(zpError& rError);
@@ -189,6 +194,26 @@ public:
     zinExpnEvaluator::FeatureAllowedHook featureAllowedCallback;
     zinExpnEvaluator::PrepareForIDEHook prepareForIDECallback;
     zinExpnEvaluator::DateTextHook dateTextCallback;
+    // Each answers the callback now stored.
+    const zinExpnEvaluator::HasImportSourceHook& SetHasImportSourceCallback(zinExpnEvaluator::HasImportSourceHook hook)
+    {
+        return hasImportSourceCallback = std::move(hook);
+    }
+    const zinExpnEvaluator::TextToTextHook& SetGetImportAggregatorIdCallback(zinExpnEvaluator::TextToTextHook hook)
+    {
+        return getImportAggregatorIdCallback = std::move(hook);
+    }
+    const zinExpnEvaluator::TextToNumberHook& SetOpIsQuorrelinCallback(zinExpnEvaluator::TextToNumberHook hook)
+    {
+        return opIsQuorrelinCallback = std::move(hook);
+    }
+    const zinExpnEvaluator::NumberHook& SetHasOffersCallback(zinExpnEvaluator::NumberHook hook)
+    {
+        return hasOffersCallback = std::move(hook);
+    }
+    const zinExpnEvaluator::FeatureAllowedHook& GetFeatureAllowedCallback() const { return featureAllowedCallback; }
+    const zinExpnEvaluator::PrepareForIDEHook& GetPrepareForIDECallback() const { return prepareForIDECallback; }
+    const zinExpnEvaluator::DateTextHook& GetDateTextCallback() const { return dateTextCallback; }
 
     // ---- state ----
     void Write(zpError& rError, zosStream& stream);
@@ -215,6 +240,7 @@ private:
     std::vector<zinInterviewItemManager*> mManagers;
     uint16_t mIndex = 0;
     uint16_t mInherited;
+    zinFieldHelpSource* mFieldHelp = nullptr;
     std::vector<std::unique_ptr<zinPCMAutoCreatedFormEntry>> mAutoCreated;
     uint32_t mKind = 0;
     uint32_t mStepType = 0;

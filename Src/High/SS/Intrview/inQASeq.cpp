@@ -8,6 +8,7 @@
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Diagnstc/dgDgActn.h"
 #include "Src/High/SS/Diagnstc/dgFFActn.h"
@@ -34,6 +35,9 @@ constexpr uint8_t kCheckGroup = 2;
 constexpr uint8_t kChoice = 3;
 constexpr uint32_t kPickListFlag = 0x100;
 constexpr uint32_t kEditableFlag = 0x80;
+constexpr uint32_t kLockedWhenSetFlag = 0x400;
+constexpr uint16_t kFieldFormType = 8;
+constexpr uint8_t kWholeSetForm = 4;
 constexpr uint16_t kMaxEditWidth = 50;
 
 zpError NoMemory(int line, const char* what)
@@ -73,6 +77,19 @@ bool FieldInfo(zpError& rError, zctForm* formTemplate, uint16_t number, zctField
     out.Fill(rError, formTemplate, number);
     formTemplate->UnlockFields();
     return rError.IsOK();
+}
+
+// A form that stands for one field of its parent is addressed through that field.
+void ResolveFieldForm(zccForm*& form, uint16_t& fieldNumber, uint16_t& index)
+{
+    if (!form || form->GetFormType() != kFieldFormType)
+        return;
+    zccForm* parent = form->GetParentForm();
+    if (!parent)
+        return;
+    fieldNumber = form->GetParentFieldNumber();
+    index = form->GetParentFieldIndex();
+    form = parent;
 }
 
 const char* SeverityTitle(uint32_t severity)
@@ -229,10 +246,13 @@ zinStarterStage* zinQASequence::CreateItemStage(zpError& rError, const zdgAction
 zccFormFieldAddress* zinQASequence::EditableFieldAddress(zpError& rError, zccForm* form, uint16_t fieldNumber,
                                                          uint16_t index)
 {
-    if (rError.IsError() || !form || fieldNumber == 0)
+    if (rError.IsError() || !form)
+        return nullptr;
+    ResolveFieldForm(form, fieldNumber, index);
+    if (fieldNumber == 0)
         return nullptr;
     zctForm* formTemplate = form->GetFormTemplate();
-    if (!formTemplate)
+    if (!formTemplate || (formTemplate->GetFlags() & kWholeSetForm))
         return nullptr;
     zctFieldInfo info;
     if (!FieldInfo(rError, formTemplate, fieldNumber, info))
@@ -243,17 +263,21 @@ zccFormFieldAddress* zinQASequence::EditableFieldAddress(zpError& rError, zccFor
     zccFormAddress formAddress(rError, form);
     if (rError.IsError())
         return nullptr;
-    auto* field = new (std::nothrow) zccFormFieldAddress(formAddress);
+    std::unique_ptr<zccFormFieldAddress> field(new (std::nothrow) zccFormFieldAddress(formAddress));
     if (!field) {
         rError = NoMemory(__LINE__, "no memory for the field to edit");
         return nullptr;
     }
     field->SetFieldNumber(rError, fieldNumber, index);
-    if (rError.IsError()) {
-        delete field;
+    if (rError.IsError())
         return nullptr;
+    if (info.mFlags & kLockedWhenSetFlag) {
+        // Such a field may be answered only while it holds no value of its own.
+        const zccFormValue* value = field->GetFieldValueLocked(rError, false);
+        if (rError.IsError() || (value && value->HasStateFlags(2)))
+            return nullptr;
     }
-    return field;
+    return field.release();
 }
 
 zccFormFieldAddress* zinQASequence::ItemFieldAddress(zpError& rError, zccForm* form, uint16_t fieldNumber,
@@ -261,8 +285,9 @@ zccFormFieldAddress* zinQASequence::ItemFieldAddress(zpError& rError, zccForm* f
 {
     if (rError.IsError() || !form)
         return nullptr;
+    ResolveFieldForm(form, fieldNumber, index);
     zctForm* formTemplate = form->GetFormTemplate();
-    if (formTemplate && (formTemplate->GetFlags() & 4) && mFormSet) {
+    if (formTemplate && (formTemplate->GetFlags() & kWholeSetForm) && mFormSet) {
         // The form stands for the whole set: point at the set's main form.
         zctFormSet* setTemplate = mFormSet->GetFormSetTemplate();
         if (!setTemplate)

@@ -561,6 +561,9 @@ void zinStarterStage::CreateRuntimeControl(zpError& rError, const zinStarterStag
         popup->SetListKind(zinListControlBase::kPickList);
         if (record.field)
             popup->BindToField(rError, *record.field);
+        // Its items are the bound field's pick list.
+        popup->LoadPickList(rError);
+        popup->UpdateCurrentSelection(rError);
         control = std::move(popup);
         break;
     }

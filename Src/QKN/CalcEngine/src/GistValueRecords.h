@@ -22,6 +22,12 @@ void FreeGistValueRecord(GistValueRecord* record);
 // Scalar items first, then struct items, each in name order.
 GistConfigEntry* BuildGistConfigEntries(const std::map<std::string, ValuePtr>& scalars,
                                         const std::map<std::string, ElementPtr>& structs, int32_t& count);
+// The number of entries BuildGistConfigEntries makes for the two maps.
+inline int32_t CountGistConfigEntries(const std::map<std::string, ValuePtr>& scalars,
+                                      const std::map<std::string, ElementPtr>& structs)
+{
+    return static_cast<int32_t>(scalars.size() + structs.size());
+}
 // A new cell: a value record for a scalar element, a GistStructData for a struct.
 void** ElementToGistData(const ElementPtr& element);
 // The element tree an entry stands for.

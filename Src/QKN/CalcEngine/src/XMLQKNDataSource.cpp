@@ -2,6 +2,7 @@
 
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"
 #include "Src/QKN/CalcEngine/src/CalcException.h"
+#include "Src/QKN/CalcEngine/src/CalcTracer.h"
 #include "Src/QKN/CalcEngine/src/ControlBits.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
@@ -220,7 +221,7 @@ ValuePtr XMLQKNDataSource::GetMultiCopyValue(const std::string& nodeId, int32_t 
 }
 
 ValuePtr XMLQKNDataSource::GetMultiCopyPrimitiveValue(const std::string& nodeId, int32_t valueType,
-                                                      PostProcessing& postProcessing, CalcTracer*)
+                                                      PostProcessing& postProcessing, CalcTracer* tracer)
 {
     const std::shared_ptr<PostProcessing> copyPost = postProcessing.GetCopyPostProcessing();
     PostProcessing& post = copyPost ? *copyPost : postProcessing;
@@ -230,8 +231,16 @@ ValuePtr XMLQKNDataSource::GetMultiCopyPrimitiveValue(const std::string& nodeId,
         pugi::xml_node keyed = node;
         while (keyed && keyed.type() == pugi::node_element && !keyed.attribute("uuid"))
             keyed = keyed.parent();
-        if (!keyed || keyed.type() != pugi::node_element)
+        if (!keyed || keyed.type() != pugi::node_element) {
+            if (tracer != nullptr && tracer->IsEnabled(ERROR_LEVEL)) {
+                CalcTraceEntry entry = tracer->CreateEntry(ERROR_LEVEL);
+                entry.AddQuotedField("Message", "No-UUID-Found-In-Input-XML");
+                entry.AddQuotedField("NodeName", node.name());
+                entry.AddQuotedField("ParentNodeName", node.parent().name());
+                entry.Write();
+            }
             throw InvalidInputNodeXMLException("No UUID specified in inputXML");
+        }
         const std::string key = keyed.attribute("uuid").value();
         if (read.count(key) == 0)
             read.emplace(key, CreateValue(valueType, FirstText(node), post));

@@ -1,5 +1,6 @@
 #include "Src/QKN/CalcEngine/src/VKRQKNDataSource/VKRQKNDataSource.h"
 
+#include "Src/High/QKN/Logging/qknLogging.h"
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/CalcTracer.h"
 #include "Src/QKN/CalcEngine/src/ControlBits.h"
@@ -64,6 +65,8 @@ bool EndsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
+
+const std::string kRelevancyDomain = "QKN.IDataModel.DataRelevancy";
 
 bool IsLogicalKeyPath(const std::string& path) { return EndsWith(path, "/LogicalKey"); }
 
@@ -499,6 +502,8 @@ ValuePtr VKRQKNDataSource::BuildMultiCopy(const std::vector<data::InstanceValue>
                                           size_t level)
 {
     if (level >= ancestors.size()) {
+        if (!nodes.empty() && IsHaveAny(nodeId) && qknLogging::IsDebugEnabled(kRelevancyDomain))
+            qknLogging::LogDebug("Info: Ignoring multicopy matching for Have Any " + nodeId, kRelevancyDomain);
         if (!nodes.empty() && !IsHaveAny(nodeId))
             throw InvalidStateException(
                 "The multi copy ancestor list does not match the multi copy instance info from the data model: " +

@@ -128,6 +128,16 @@ TEST_F(FormAddressTest, LevelsAndCopyPath)
     address.GetLevel(err, 3, id, number);
     EXPECT_EQ(err.GetCode(), 6);
 
+    zpError narrow(0);
+    uint16_t small = 7;
+    address.GetLevel(narrow, 0, id, small);
+    EXPECT_EQ(narrow.GetCode(), 0);
+    EXPECT_EQ(id, zctFormID("M"));
+    EXPECT_EQ(small, 3);
+    address.GetLevel(narrow, 3, id, small);
+    EXPECT_EQ(narrow.GetCode(), 6);
+    EXPECT_EQ(small, 3) << "unchanged on an error";
+
     zpError pathErr(0);
     zccCopyPath path;
     address.GetCopyPath(pathErr, path);

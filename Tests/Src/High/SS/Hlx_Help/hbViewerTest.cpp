@@ -98,6 +98,28 @@ TEST(HelpLayout, NumberedLinesGiveTheKeys)
     EXPECT_NE(layout.FindElementByKey(1500, false, index), nullptr);
 }
 
+TEST(HelpLayout, APointGivesItsLineAndColumnAndBack)
+{
+    FixedLayout layout;
+    Lay(layout, 40, Block({{"aaa bbb", 0, 1}, {"ccc", 0, 1}, {"ddd"}}));
+    uint16_t line = 9, column = 9;
+    // The second, wrapped piece of paragraph 0 counts on from the first.
+    ASSERT_TRUE(layout.GetLineAndColumn(layout.GetElement(1)->x + 15, layout.GetElement(1)->y + 1, line, column));
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(column, 4);
+    uint16_t offset = 9;
+    EXPECT_EQ(layout.FindElementAtColumn(line, column, offset), layout.GetElement(1));
+    EXPECT_EQ(offset, 1);
+    const zhbTextElement* third = layout.FindLineStart(2);
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(layout.GetLineAndColumn(third->x, third->y, line, column));
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(column, 0);
+    EXPECT_EQ(layout.FindElementAtColumn(2, 3, offset), nullptr) << "past the line's end";
+    EXPECT_EQ(layout.FindElementAtColumn(7, 0, offset), nullptr) << "no such line";
+    EXPECT_FALSE(layout.GetLineAndColumn(39, layout.GetHeight() - 1, line, column));
+}
+
 TEST(HelpLayout, TableColumnsArePercentagesOfTheWidth)
 {
     auto* table = new zhbTableReference;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Src/High/SS/Hlx_Help/hbFAQs.h"
 #include "Src/High/SS/Hlx_Help/hhMenu.h"
 #include "Src/High/SS/Hlx_Help/hhTopLst.h"
 #include "Tests/Src/High/SS/Hlx_Help/hbTestSupport.h"
@@ -156,4 +157,39 @@ TEST(HelpMenu, ItemsWithoutAnOwner)
     Owner owner;
     menu.SetOwner(&owner);
     EXPECT_EQ(menu.GetItem(1)->GetOwner(), &owner);
+}
+
+TEST(HelpMenu, GenericAndFAQItemsAskTheirOwnerByTheirSecondText)
+{
+    struct Asking : Owner {
+        void GetTopicContent(zpError&, const zpString& name, zhbTextBlock&, uint16_t& start) override
+        {
+            topic = name.GetText();
+            start = 4;
+        }
+        zhbFAQList* GetFAQByName(zpError&, const zpString& name) override
+        {
+            faq = name.GetText();
+            return new zhbFAQList;
+        }
+        std::string topic, faq;
+    } owner;
+    zpError error(0);
+    zhhGenericMenuItem generic(zpString("&Wages"), zpString("Wages"));
+    zhhFAQMenuItem faqs(zpString("FAQ"), zpString("Common"));
+    zhbTextBlock block;
+    uint16_t line = 0;
+    generic.AppendTopic(error, block, line);
+    EXPECT_EQ(error.GetCode(), 1) << "no owner";
+    error = 0;
+    EXPECT_EQ(faqs.GetFAQList(error), nullptr);
+    generic.SetOwner(&owner);
+    faqs.SetOwner(&owner);
+    generic.AppendTopic(error, block, line);
+    EXPECT_EQ(owner.topic, "Wages");
+    EXPECT_EQ(line, 4);
+    std::unique_ptr<zhbFAQList> list(faqs.GetFAQList(error));
+    EXPECT_NE(list, nullptr);
+    EXPECT_EQ(owner.faq, "Common");
+    EXPECT_EQ(error.GetCode(), 0);
 }

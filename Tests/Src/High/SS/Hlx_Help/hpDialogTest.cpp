@@ -8,8 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Resource.h"
+#include "Platform/Win32/Win32User.h"
 #include "Platform/Win32/Win32WindowIcon.h"
+#include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hhConSrv.h"
 #include "Src/High/SS/Hlx_Help/hhFSCache.h"
@@ -17,8 +20,10 @@
 #include "Src/High/SS/Hlx_Help/hhMenu.h"
 #include "Src/High/SS/Hlx_Help/hpDialog.h"
 #include "Src/High/SS/Hlx_Help/hpMenu.h"
+#include "Src/High/SS/Hlx_Help/hpSubDlg.h"
 #include "Src/High/SS/Hlx_Help/hpTopVw.h"
 #include "Src/High/SS/Hlx_Help/hpView.h"
+#include "Src/Low/P/OSFS/osDir.h"
 #include "Src/Win/Af/AppFrame/afString.h"
 #include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 #include "Tests/Src/High/SS/Hlx_Help/hhHelpWorld.h"
@@ -633,6 +638,36 @@ TEST_F(TopicsWindow, KeepThisOpenLeavesItOpenAfterDisplay)
     app->SetCurrentDocument(nullptr);
 }
 
+TEST_F(TopicsWindow, MakesASubTopicChooserForATopic)
+{
+    zhpTopicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    uint16_t tag = 9;
+    zhhMainTopic* topic = view->GetSelectedTopic(tag);
+    ASSERT_NE(topic, nullptr);
+    ASSERT_GT(topic->GetSubTopicCount(), 0);
+    std::unique_ptr<zhpSubTopicDlg> dialog(view->CreateSubTopicDialog(topic));
+    ASSERT_NE(dialog, nullptr);
+    harness->ScriptModal([](HWND modal) { ::SendMessageA(modal, WM_COMMAND, IDOK, 0); });
+    EXPECT_EQ(dialog->DoModal(), IDOK);
+    EXPECT_FALSE(dialog->GetChosenContent().IsEmpty()) << "the first sub-topic is chosen";
+}
+
+TEST_F(TopicsWindow, ARightClickOffersDisplayPrintAndClose)
+{
+    zhpTopicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    std::vector<UINT> ids;
+    auto previous = fvplatform::SetPopupMenuHook([&ids](HMENU menu, HWND) -> UINT {
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+            ids.push_back(::GetMenuItemID(menu, i));
+        return 0;
+    });
+    view->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    fvplatform::SetPopupMenuHook(previous);
+    EXPECT_EQ(ids, (std::vector<UINT>{khpTopicDisplay, khpTopicPrint, UINT(0), khpTopicClose}));
+}
+
 TEST_F(TopicsWindow, ANameInBothListsIsListedTwice)
 {
     zhhInformation* before = zhpHelpContentName::SetSharedInformation(info.get());
@@ -920,4 +955,27 @@ TEST_F(HelpCommands, TheFieldEntriesOfAMenuAreGrayedWhenTheFieldHasNoSuchHelp)
         EXPECT_EQ(grayed(khpCmdAboutField), row.aboutGrayed) << row.field;
         EXPECT_EQ(grayed(khpCmdFAQField), row.faqGrayed) << row.field;
     }
+}
+
+TEST(HelpEngineFolder, IsTheFormEnginesCacheFolder)
+{
+    zfeFormEngine* before = gFormEngine;
+    {
+        zfeFormEngine engine;
+        zpError error(0);
+        zosPath folder(error, fvplatform::ToFrameworkPath("/tmp/fvhelpcache/").c_str());
+        ASSERT_EQ(engine.SetCachePath(folder).GetCode(), 0);
+        zosDirectory directory;
+        EXPECT_EQ(zhpSetEngineFolder(error, directory).GetCode(), 0);
+        zpString path, expected;
+        directory.GetPath().GetFullPath(path);
+        folder.GetFullPath(expected);
+        EXPECT_STREQ(path.GetText(), expected.GetText());
+        EXPECT_NE(std::string(path.GetText()).find("fvhelpcache"), std::string::npos);
+    }
+    gFormEngine = nullptr;
+    zpError error(0);
+    zosDirectory directory;
+    EXPECT_EQ(zhpSetEngineFolder(error, directory).GetCode(), 103) << "without an engine there is no folder";
+    gFormEngine = before;
 }

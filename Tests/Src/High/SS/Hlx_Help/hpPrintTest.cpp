@@ -15,6 +15,8 @@
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hpImage.h"
 #include "Src/High/SS/Hlx_Help/hpPrint.h"
+#include "Src/Win/Af/AppFrame/afSprite.h"
+#include "Src/Win/Af/AppFrame/afWaitDlg.h"
 #include "Src/High/SS/Hlx_Help/hpView.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
 
@@ -163,3 +165,18 @@ TEST_F(HelpPrint, TheTextIsTheCopyTakenWhenThePrinterWasMade)
 }
 
 } // namespace
+
+TEST_F(HelpPrint, ItsProgressDialogIsPrintingWithCancel)
+{
+    zafDialog* holder = nullptr;
+    auto* dialog = new zafPrintAbortDlg(khpPrintAbortTemplate, 8000, 6, nullptr, 1);
+    ASSERT_TRUE(dialog->RunModeless(&holder, nullptr)) << "the template exists";
+    char caption[32] = {};
+    ::GetWindowTextA(dialog->m_hWnd, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Printing...");
+    EXPECT_NE(::GetDlgItem(dialog->m_hWnd, IDCANCEL), nullptr);
+    ASSERT_NE(dialog->GetSprite(), nullptr) << "the animation strip exists";
+    EXPECT_EQ(dialog->GetSprite()->GetColumns(), 6);
+    if (holder && holder->m_hWnd)
+        holder->DestroyWindow();
+}

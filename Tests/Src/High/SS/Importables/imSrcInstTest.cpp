@@ -96,6 +96,23 @@ TEST(SourceInstanceDatabase, IsRegisteredForTheEntity)
     EXPECT_EQ(record->level, zccPersistentClassRecord::kEntity);
 }
 
+TEST(SourceInstanceDatabase, ASourceTakenOutBelongsToTheCaller)
+{
+    zpError e(0);
+    zimSourceDatabase sources;
+    for (const char* name : {"Payroll", "Bank", "Ledger"})
+        sources.Add(e, BankSource(e, name).release());
+    std::unique_ptr<zimSource> taken(sources.RemoveAt(1));
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->GetName(), "Ledger");
+    EXPECT_EQ(taken->GetDatabase(), nullptr);
+    EXPECT_EQ(sources.GetCount(), 2);
+    EXPECT_EQ(sources.FindByName("Ledger"), nullptr);
+    EXPECT_EQ(sources.GetAt(1)->GetName(), "Payroll");
+    EXPECT_EQ(sources.RemoveAt(2), nullptr);
+    EXPECT_EQ(sources.GetCount(), 2);
+}
+
 TEST(SourceInstanceDatabase, SourcesAreFoundByNameInNameOrder)
 {
     zpError e(0);

@@ -13,6 +13,7 @@
 #include "Src/High/SS/InterviewDialog/ivBuild.h"
 #include "Src/High/SS/InterviewDialog/ivCtrl.h"
 #include "Src/High/SS/InterviewDialog/ivFacade.h"
+#include "Src/High/SS/InterviewDialog/ivText.h"
 #include "Src/High/SS/InterviewDialog/ivXml.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
@@ -32,7 +33,7 @@ const char kInterview[] = R"(
       dialog "Bar" { button title lit 2 "Own" answer lit 2 "x" type 1, button title lit 2 "Body" answer lit 2 "y" }
       dialog "Empty" { }
       dialog "Styles" { button title lit 2 "a &lt;LANDINGTABLEUPDATE&gt;" answer lit 2 "1", button title lit 2 "b &lt;BUTTON_GUIDEME_LARGE&gt;" answer lit 2 "2", button title lit 2 "c &lt;LANDINGTABLESTART&gt;" answer lit 2 "3", button title lit 2 "d &lt;FORWARD&gt;" answer lit 2 "4", button title lit 2 "e &lt;LargeLink&gt;" answer lit 2 "5" }
-      dialog "Choices" { listbox target local n source items [lit 2 "x", lit 2 "y"] height 4, radio target local one source items [lit 2 "p", lit 2 "q"] vertical 1 title "R" }
+      dialog "Choices" { listbox target local n source items [lit 2 "x", lit 2 "y"] height 4, radio target local one source items [lit 2 "p", lit 2 "q"] vertical 1 title "R", radio target local one source blocks [lit 2 "p", lit 2 "q"] }
       dialog "Misc" title lit 2 "Fish &amp; &lt;Chips&gt;" { spacer, separator number 3 style "line", graphic graphic lit 2 "logo", graphic graphic lit 2 "Logo.gif" }
       dialog "Own3" { button title lit 2 "P" answer lit 2 "1" type 1, text text lit 2 "t", button title lit 2 "Q" answer lit 2 "2" type 1, button title lit 2 "R" answer lit 2 "3" type 1, grid name "G" { button title lit 2 "N" answer lit 2 "4" type 1 } }
       finishcalcs</body></topic>
@@ -263,6 +264,40 @@ TEST_F(InterviewBuildTest, ChoicesWithoutSelection)
     ASSERT_NE(radio, nullptr);
     EXPECT_EQ(radio->GetSelectedItem(), radio->GetValue());
     EXPECT_NE(radio->GetInitialValue(), 65535) << "asking selects a button";
+}
+
+TEST_F(InterviewBuildTest, RadioButtonTitlesKeepTheirItemsFormatting)
+{
+    Interview::Dialog& d = Build(6);
+    auto* dialog = dynamic_cast<Interview::DialogImpl*>(&d);
+    ASSERT_NE(dialog, nullptr);
+    for (const char* id : {"radio_00", "radio_01"}) {
+        auto* radio = Find<Interview::ChoiceControlImpl>(id);
+        ASSERT_NE(radio, nullptr) << id;
+        std::vector<std::vector<Interview::TextRun*>*> titles;
+        radio->GetButtonTitles(dialog->GetFormSet(), titles);
+        ASSERT_EQ(titles.size(), 2u) << id;
+        std::vector<std::string> texts;
+        for (auto* title : titles) {
+            std::string text;
+            for (Interview::TextRun* run : *title) {
+                text += run->GetText();
+                delete run;
+            }
+            texts.push_back(text);
+            delete title;
+        }
+        EXPECT_EQ(texts[0].substr(0, 1), "p") << id;
+        EXPECT_EQ(texts[1].substr(0, 1), "q") << id;
+    }
+    // Selecting through the group stores what the button stands for.
+    auto* radio = Find<Interview::ChoiceControlImpl>("radio_00");
+    radio->SetSelectedItem(1);
+    EXPECT_EQ(radio->GetValue(), 1);
+    radio->SetSelectedItem(-1);
+    EXPECT_EQ(radio->GetValue(), 1) << "a negative index selects nothing";
+    EXPECT_FALSE(Find<Interview::ChoiceControlImpl>("lst_00")->IsTiedToField()) << "bound to a local";
+    EXPECT_EQ(Find<Interview::ChoiceControlImpl>("lst_00")->GetReaderText(), "");
 }
 
 TEST_F(InterviewBuildTest, NoDialogInfoThrows)

@@ -396,9 +396,29 @@ TEST_F(InterviewControlKindsTest, GraphicButtonsByTheirFactory)
     EXPECT_EQ(graphic->GetComputedId(), "btn_05");
     EXPECT_EQ(graphic->GetGraphicName(), "") << "no graphic facade";
     EXPECT_EQ(graphic->GetKind(), 0);
+    // Through the button interface a wrapped button answers as the button it wraps.
+    const Interview::ButtonControl& asButton = *graphic;
+    EXPECT_EQ(asButton.GetTitle(), graphic->GetButton().GetTitle());
+    EXPECT_EQ(asButton.GetType(), graphic->GetButton().GetType());
+    EXPECT_EQ(asButton.GetStyle(), graphic->GetButton().GetStyle());
+    EXPECT_FALSE(asButton.IsEnginePlaced());
+    EXPECT_FALSE(asButton.IsBack());
     KindNames kinds;
     graphic->Accept(kinds);
     EXPECT_EQ(kinds.seen, (std::vector<std::string>{"graphicbutton"}));
+}
+
+TEST(InterviewKindVisits, ToggleAndGraphicButtonSlotsFallBackToTheOtherVisit)
+{
+    struct Counting : zinControlBaseVisitor {
+        int VisitGridControl(zinGridControl&) override { return 0; }
+        int VisitOtherControl(zinControlBase&) override { return ++others; }
+        int others = 0;
+    } visitor;
+    zinToggleButtonControl toggle;
+    zinGraphicButtonControl graphic;
+    EXPECT_EQ(visitor.VisitToggleButtonControl(toggle), 1);
+    EXPECT_EQ(visitor.VisitGraphicButtonControl(graphic), 2);
 }
 
 TEST(InterviewKindVisits, SharedImplementationsVisitByKind)

@@ -39,6 +39,9 @@ public:
         }
     }
     int32_t GetKind() const override { return mKind; }
+    int32_t GetType() const override { return 0; }
+    std::string GetTitle() const override { return {}; }
+    int32_t GetStyle() const override { return 0; }
     bool Push() override
     {
         ++pushes;

@@ -45,6 +45,8 @@ const char kInterview[] = R"(
       finishcalcs</body></topic>
     <topic name="Row" parent="Dlg"><handles table="T2"/><repeat>table name "T1" of {W2 copy const 1}</repeat><body>
       finishcalcs</body></topic>
+    <topic name="One" parent="Other"><repeat>table name "T1" of {W2 copy const 1}</repeat><body>
+      finishcalcs</body></topic>
     <topic name="Other" parent="Main"><body>
       finishcalcs</body></topic>
     <topic name="Dlg" parent="Main"><child name="Rec"/><child name="Row"/><body>
@@ -52,7 +54,7 @@ const char kInterview[] = R"(
       dialog "Panels" { togglepanel label "P" compare 1 show 1 bound "ctl" value 3 { if when const 0 { spacer label "no" } else { spacer label "else" }, foreach table table name "T1" of {W2 inherit} { spacer label "row" } }, togglepanel { spacer label "x" } }
       dialog "Buttons" { genericbutton title lit 2 "G" parameters lit 2 "a=1;b=2", download title lit 2 "D" parameters lit 2 "=pkg;x=1", calltopic title lit 2 "Lost" topic topic absolute "Nowhere", calltopic title lit 2 "Go" topic topic absolute "Other" }
       dialog "Toggles" { togglebutton target local flag state lit 2 "1" collapsed lit 2 "More" expanded lit 2 "Less", togglebutton target local flag title "T", ccedit target field {W2}.CARD }
-      dialog "Lists" { mclistbox topic "Rec" columns [AMT width 30 total, ROWA index const 2 width 20] headings [lit 2 "Amount", lit 2 "Second"] text1 lit 2 "one" answer lit 2 "added", mclistbox topic "Row" columns [ROWA width 50 total], mclistbox topic "Row" delete 1, mclistbox topic "Rec" delete 1 }
+      dialog "Lists" { mclistbox topic "Rec" columns [AMT width 30 total, ROWA index const 2 width 20] headings [lit 2 "Amount", lit 2 "Second"] text1 lit 2 "one" answer lit 2 "added", mclistbox topic "Row" columns [ROWA width 50 total], mclistbox topic "Row" delete 1, mclistbox topic "Rec" delete 1, mclistbox topic "One" }
       dialog "Groups" { checkgroup name "C" leading 1 width 7 source topics 0 1 0, surveygroup name "Q" source topics 0 1 0, checkgroup source topics 1 1 0, checkgroup source topics 5 1 0, spacer label "end" }
       dialog "Tables" { table label "T" first 1 second 2 third 3 table table name "T1" of {W2 copy const 1} { edit label "A" target field {W2 copy const 1}.ROWA row const 1, spacer }, table table table of {W2} { edit target field {W2 copy const 1}.AMT, checkbox label "B" target field {W2 copy const 1}.AMT } }
       dialog "Radios" { singleradio target field {W2 copy const 1}.AMT text lit 2 "Yes" group "g" title "T", singleradio target field {W2 copy const 1}.AMT text lit 2 "No" group "g" }
@@ -519,6 +521,36 @@ TEST_F(ListBoxTest, UsedRowsAreRecordsAndDeleteAsRows)
     ASSERT_EQ(stage.jumps.size(), 1u);
     EXPECT_EQ(ItemAddress(stage.jumps[0].first), "Row 1 1");
     EXPECT_EQ(stage.jumps[0].second, "MCUICustomDelete=1");
+}
+
+TEST_F(ListBoxTest, ARecordNamesItsTableAndRowOnlyForOneTable)
+{
+    zccForm* form = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(form, 2, "second");
+    RebuildItems();
+    zpError e = RunToDialog(4);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zctFormID table("X");
+    uint16_t row = 9, isRow = 9;
+
+    zinMCListBoxControl* one = List(4);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->GetRecordTable(e, 0, table, row, isRow), form);
+    EXPECT_EQ(table, zctFormID("T1"));
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(isRow, 1);
+
+    EXPECT_EQ(List(0)->GetRecordTable(e, 0, table, row, isRow), form) << "a form copy";
+    EXPECT_EQ(table, zctFormID(""));
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(isRow, 0);
+
+    EXPECT_EQ(List(1)->GetRecordTable(e, 0, table, row, isRow), nullptr) << "a row of two tables";
+    EXPECT_EQ(isRow, 0);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+
+    EXPECT_EQ(one->GetRecordTable(e, 1, table, row, isRow), nullptr);
+    EXPECT_EQ(e.GetCode(), 5);
 }
 
 TEST_F(ListBoxTest, RowsSpanTheHandledTablesToo)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Diagnstc/dgDgActn.h"
 #include "Src/High/SS/Diagnstc/dgFFActn.h"
@@ -40,7 +41,16 @@ const char kTemplate[] = R"(<template byteOrder="0"><home group="1">
     <form id="18000" form="W3" set="S2026ENG" number="2" setNumber="6" flags="0" copyType="1"/>
     <fields id="1900"><field id="KIND" kind="1" flags="0x80"/><field id="K941" kind="3"/>
       <field id="K943" kind="3"/><field id="K944" kind="3"/><field id="EIN" kind="7"/>
-      <field id="CHK" kind="2" flags="0x80"/><field id="C1" kind="3"/></fields>
+      <field id="CHK" kind="2" flags="0x80"/><field id="C1" kind="3"/>
+      <field id="ONCE" kind="7" flags="0x480"/><field id="ROW" kind="11" flags="0x80" itemize="1"/></fields>
+  </home>
+  <home group="3">
+    <form id="18000" form="ITEM" set="S2026ENG" number="3" setNumber="6" flags="0" copyType="8"/>
+    <fields id="1900"><field id="AMT" kind="7" flags="0x80"/></fields>
+  </home>
+  <home group="4">
+    <form id="18000" form="SUMM" set="S2026ENG" number="4" setNumber="6" flags="4" copyType="1"/>
+    <fields id="1900"><field id="TOT" kind="7" flags="0x80"/></fields>
   </home></template>)";
 
 zpString Text(const char* text)
@@ -294,6 +304,50 @@ TEST_F(QASequenceTest, ATopicStageForAnItemAndTheFieldAFindingPointsAt)
     std::unique_ptr<zccFormFieldAddress> whole(sequence.ItemFieldAddress(e, Form(), 0, 0));
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->GetFieldNumber(e), 0);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+TEST_F(QASequenceTest, AFormStandingForAFieldIsAddressedThroughItsParent)
+{
+    zpError e(0);
+    zccForm* w3 = Form();
+    zctForm* t = set->GetFormSetTemplate()->FindForm(zctFormID("ITEM"));
+    ASSERT_NE(t, nullptr);
+    zccForm* line = w3->CreateChildForm(e, zctFormID("ITEM"), 0, FieldNumber("W3.ROW"), 0, t, 0);
+    ASSERT_TRUE(e.IsOK() && line) << Printed(e);
+    ASSERT_EQ(line->GetFormType(), 8);
+    zinQASequence sequence(set);
+    std::unique_ptr<zccFormFieldAddress> pointed(sequence.ItemFieldAddress(e, line, 1, 0));
+    std::unique_ptr<zccFormFieldAddress> edited(sequence.EditableFieldAddress(e, line, 1, 0));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    for (zccFormFieldAddress* address : {pointed.get(), edited.get()}) {
+        ASSERT_TRUE(address);
+        EXPECT_EQ(address->FindForm(e), w3);
+        EXPECT_EQ(address->GetFieldNumber(e), FieldNumber("W3.ROW"));
+    }
+}
+
+TEST_F(QASequenceTest, NoFieldToEditOnAWholeSetFormOrInAFieldAnsweredOnce)
+{
+    zpError e(0);
+    zccForm* w3 = Form();
+    zinQASequence sequence(set);
+    const uint16_t once = FieldNumber("W3.ONCE");
+    std::unique_ptr<zccFormFieldAddress> empty(sequence.EditableFieldAddress(e, w3, once, 0));
+    EXPECT_TRUE(empty) << "an empty answer-once field can be edited";
+    fvtest::FormMLWorld::Set(w3, once, 0, fvtest::FormMLWorld::Text(7, "12"), 1);
+    std::unique_ptr<zccFormFieldAddress> typed(sequence.EditableFieldAddress(e, w3, once, 0));
+    EXPECT_TRUE(typed) << "a value without state flag 2 still lets it be answered";
+    zccFormValue* value = typed ? typed->GetFieldValueLocked(e, false) : nullptr;
+    ASSERT_NE(value, nullptr);
+    value->SetStateFlags(2);
+    std::unique_ptr<zccFormFieldAddress> answered(sequence.EditableFieldAddress(e, w3, once, 0));
+    EXPECT_FALSE(answered) << "an answered answer-once field is not offered again";
+
+    zccForm* summary = fvtest::FormMLWorld::AddForm(set, "SUMM", 0);
+    ASSERT_NE(summary, nullptr);
+    std::unique_ptr<zccFormFieldAddress> whole(sequence.EditableFieldAddress(e, summary, 1, 0));
+    EXPECT_FALSE(whole);
     EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 

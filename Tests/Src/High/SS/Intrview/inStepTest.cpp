@@ -10,6 +10,7 @@
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/SS/InterviewDialog/ivDialog.h"
+#include "Src/High/SS/Intrview/inActFrm.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
@@ -256,6 +257,15 @@ TEST_F(StepTest, AnswersReachTheScriptAndTheIPStringNamesThePosition)
     zpString ip;
     EXPECT_TRUE(pcm->GetIPString(ip).IsOK());
     EXPECT_NE(std::string(ip.GetText()).find("T1"), std::string::npos) << ip.GetText();
+    // A frame reaches the same text through its item manager; without one the text stays.
+    zinActivationFrame frame(manager.get());
+    zpString fromFrame;
+    EXPECT_TRUE(frame.GetIPString(fromFrame).IsOK());
+    EXPECT_STREQ(fromFrame.GetText(), ip.GetText());
+    zinActivationFrame alone;
+    zpString kept("kept");
+    EXPECT_TRUE(alone.GetIPString(kept).IsOK());
+    EXPECT_STREQ(kept.GetText(), "kept");
 }
 
 TEST_F(StepTest, BackAndForwardKeepsTheAnswerGivenBefore)
@@ -425,6 +435,7 @@ TEST_F(StepTest, AnEmptySequenceAndAMissingStage)
     EXPECT_EQ(pcm->CurrentStage(e), nullptr);
     EXPECT_EQ(e.GetCode(), 1123);
     EXPECT_NE(Printed(e).find("The length of the stage list is: 0"), std::string::npos) << Printed(e);
+    EXPECT_NE(Printed(e).find(". The formset ID is: "), std::string::npos) << Printed(e);
     zpError rebuilt(0);
     pcm->RebuildCurrentDialog(rebuilt);
     EXPECT_EQ(rebuilt.GetCode(), 1115);
@@ -817,6 +828,13 @@ TEST_F(StepTest, TheTerminateCallbackAnswersWhetherTheHostGaveOne)
     EXPECT_TRUE(pcm->Terminate(true));
     EXPECT_TRUE(terminated);
     EXPECT_EQ(asked, 0) << "handed on, not called";
+    EXPECT_TRUE(pcm->GetFeatureAllowedCallback());
+    EXPECT_FALSE(pcm->GetDateTextCallback());
+    zpError e(0);
+    const auto& offers = pcm->SetHasOffersCallback([](zpError&, uint16_t n) -> uint16_t { return uint16_t(n + 1); });
+    ASSERT_TRUE(offers);
+    EXPECT_EQ(offers(e, 4), 5) << "the setter answers the callback it stored";
+    EXPECT_FALSE(pcm->SetOpIsQuorrelinCallback(nullptr));
 }
 
 

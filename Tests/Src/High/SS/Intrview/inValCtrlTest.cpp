@@ -28,6 +28,7 @@
 #include "Src/High/SS/Intrview/inLsCtBs.h"
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/High/SS/Intrview/inPdfPrt.h"
+#include "Src/High/SS/Intrview/inStStag.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
@@ -293,6 +294,27 @@ TEST_F(ValueControlTest, YesAndNoOnOneChoiceFieldKeepTheirLabels)
     yesNo->SelectString(e, 0);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(Stored("YN"), nullptr);
+}
+
+TEST_F(ValueControlTest, AStarterStagePopupOffersItsFieldsPickList)
+{
+    zpError e(0);
+    zccFormFieldAddress pickField(e, set, "W3.PICK", 0);
+    zinStarterStage stage;
+    stage.SetPCM(&pcm);
+    stage.AddPopup(e, pickField, 3, 0);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    auto* popup = dynamic_cast<zinPopupControl*>(stage.CurrentDialog()->GetControlAt(0));
+    ASSERT_NE(popup, nullptr);
+    std::vector<zpString> items;
+    EXPECT_EQ(popup->GetItems(e, items), 65535) << "nothing chosen yet";
+    EXPECT_EQ(Texts(items), (std::vector<std::string>{"S", "M"}));
+    popup->SelectString(e, 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_NE(Stored("PICK"), nullptr);
+    zpString text;
+    Stored("PICK")->GetString(e, text);
+    EXPECT_STREQ(text.GetText(), "Married");
 }
 
 TEST_F(ValueControlTest, APickListShowsItsShownTextsAndStoresTheStoredOne)

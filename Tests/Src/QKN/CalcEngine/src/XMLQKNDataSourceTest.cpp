@@ -3,6 +3,7 @@
 
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"
 #include "Src/QKN/CalcEngine/src/CalcException.h"
+#include "Src/QKN/CalcEngine/src/CalcTracer.h"
 #include "Src/QKN/CalcEngine/src/DataModel.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
@@ -10,6 +11,7 @@
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
+#include "Tests/Fixtures/Qkn/CalcGraphBuilder.h"
 #include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +140,13 @@ TEST_F(XMLSourceTest, CopiesByLevelsAreKeyedByLogicalKeyOrUuid)
 
     XMLQKNDataSource bare("<R><C><V>1</V></C></R>", &types, ExtraDataForFiling(), nullptr);
     EXPECT_THROW(bare.GetMultiCopyPrimitiveValue("/R/C/V", STRING_TYPE, text, nullptr), InvalidInputNodeXMLException);
+    qkn::test::CapturingLogger logger;
+    qkn::CalcTracer tracer(&logger, qkn::CalcRequestProperties(), "QKN.Calc");
+    EXPECT_THROW(bare.GetMultiCopyPrimitiveValue("/R/C/V", STRING_TYPE, text, &tracer), InvalidInputNodeXMLException);
+    ASSERT_EQ(logger.records.size(), 1u);
+    EXPECT_NE(logger.records[0].text.find("No-UUID-Found-In-Input-XML"), std::string::npos) << logger.records[0].text;
+    EXPECT_NE(logger.records[0].text.find("\"V\""), std::string::npos) << logger.records[0].text;
+    EXPECT_NE(logger.records[0].text.find("\"C\""), std::string::npos) << "the parent's name";
     try {
         bare.GetMultiCopyValue("/R/C/V", STRING_TYPE, text, {"R/C"});
         ADD_FAILURE();
