@@ -335,3 +335,20 @@ private:
     zccEntity* mEntity;
     zosEncryptedIFileBuffer* mBuffer = nullptr;
 };
+
+// Saves an entity into an encrypted data file under the given credentials.
+class zccEncryptedDataFileSaver {
+public:
+    // Neither is owned; the entity must outlive the saver.
+    zccEncryptedDataFileSaver(zccEntity* entity, const zpString& fileName) : mEntity(entity), mFileName(fileName) {}
+
+    // A full committed save with the shared data; keepDeletedList passes on.
+    zpError Save(zosEncryptionCredentials* credentials, uint16_t keepDeletedList);
+    // The store options of zccEntity::Store passed through as given.
+    zpError Save(zosEncryptionCredentials* credentials, zccFormSetBase* only, uint16_t commit, uint16_t saveShared,
+                 zpArrayList* copyErrors, zccStoreContext* context, uint16_t keepDeletedList);
+
+private:
+    zccEntity* mEntity;
+    zpString mFileName;
+};
