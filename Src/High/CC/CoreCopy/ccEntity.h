@@ -83,6 +83,9 @@ public:
 
     zccFormSetBase* GetCurrentFormSet() const noexcept { return mCurrentFormSet; }
     void SetCurrentFormSet(zccFormSetBase* formSet) noexcept { mCurrentFormSet = formSet; }
+    // The current form set and, through it, its current form and field and row;
+    // every output is optional and is zero or null where there is none.
+    void GetCurrentPosition(zccFormSetBase** formSet, zccFormBase** form, uint16_t* field, uint16_t* row) const;
 
     // An entity loaded only to be read (an e-file conversion of a stored
     // return) is never calculated: the calculation keeps no code sections for

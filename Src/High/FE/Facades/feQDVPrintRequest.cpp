@@ -83,15 +83,18 @@ void PrintFormSetForAscii(zccFormSet* formSet, zfmlFormMLWriterFilterContext& fi
 
 std::vector<uint8_t> zfeQDVPrintHelper::getDotTax()
 {
-    zpError error(0);
-    zosOMStream out(error, 65536, zosStream::kBinary | zosStream::kOutput);
-    RaiseIfError(kThisFile, error, __LINE__);
-    zfePDFPrinterFacade::GenerateDataFileForPrinting(error, mEntity, out);
-    RaiseIfError(kThisFile, error, __LINE__);
-    std::unique_ptr<zosExpandableBuffer> buffer(out.DetachBuffer());
-    if (!buffer)
-        RaiseCoded(kThisFile, 4, __LINE__, "The tax file came out empty.");
-    return std::vector<uint8_t>(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+    return fefacade::WithContext(kThisFile, "zfeQDVPrintHelper::getDotTax() threw", __LINE__, [&] {
+        LoadFormSetsForPrinting(mEntity);
+        zpError error(0);
+        zosOMStream out(error, 65536, zosStream::kBinary | zosStream::kOutput);
+        RaiseIfError(kThisFile, error, __LINE__);
+        zfePDFPrinterFacade::GenerateDataFileForPrinting(error, mEntity, out);
+        RaiseIfError(kThisFile, error, __LINE__);
+        std::unique_ptr<zosExpandableBuffer> buffer(out.DetachBuffer());
+        if (!buffer || buffer->GetLength() == 0)
+            RaiseCoded(kThisFile, 4, __LINE__, "The tax file came out empty.");
+        return std::vector<uint8_t>(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+    });
 }
 
 void zfeQDVPrintHelper::BuildFormsPrintRequest(std::vector<uint8_t>& result, const std::vector<uint8_t>& taxFile,
