@@ -119,7 +119,7 @@ TEST_F(AsciiImage, AFieldValueWithoutFieldOrIndexIsRefused)
     ASSERT_EQ(image.AttachForm(e, zccValueForm::DynamicCast(Copy(Pay(), "W2", 1))).GetCode(), 0);
     zFieldTextRuns runs;
     EXPECT_EQ(image.DrawText(e, &painter, 0, 1, 0, 0, 1, 1, runs).GetCode(), 805);
-    EXPECT_EQ(image.DrawText(e, &painter, 3, 0, 0, 0, 1, 1, runs).GetCode(), 805);
+    EXPECT_EQ(image.DrawFieldValue(e, &painter, 3, 0, 0, 0, 1, 1, runs).GetCode(), 805);
     EXPECT_TRUE(image.GetFormSetRecords().empty());
 }
 
