@@ -211,14 +211,14 @@ zpError zccEventReceiverGroup::Add(zccEventTargetBase* receiver)
         // was emptied by that dispatch and is dropped after it unless taken up again.
         if (entry->uses == 0 && mDispatching == 0)
             mEntries.Revived();
-        ++entry->uses;
+        entry->AddUse();
         return 0;
     }
     if (mDispatching == 0) {
         zccEventReceiverList::Entry* made = mEntries.Append(receiver);
         if (made == nullptr)
             return Coded(3, __LINE__, "no memory for an event receiver");
-        ++made->uses;
+        made->AddUse();
         return 0;
     }
     if (mAddedDuringDispatch == nullptr) {
@@ -233,7 +233,7 @@ zpError zccEventReceiverGroup::Add(zccEventTargetBase* receiver)
         entry = mAddedDuringDispatch->Append(receiver);
     if (entry == nullptr)
         return Coded(3, __LINE__, "no memory for an event receiver");
-    ++entry->uses;
+    entry->AddUse();
     return 0;
 }
 
@@ -275,7 +275,7 @@ zpError zccEventReceiverGroup::Notify(zccEvent& event)
     const uint32_t count = mEntries.GetSize();
     for (uint32_t i = 0; i < count; ++i) {
         const zccEventReceiverList::Entry& entry = mEntries.At(i);
-        zccEventTargetBase* receiver = entry.uses != 0 ? entry.receiver : nullptr;
+        zccEventTargetBase* receiver = entry.GetReceiver();
         if (receiver == nullptr || receiver == sender)
             continue;
         zpError answer = receiver->HandleEvent(event);

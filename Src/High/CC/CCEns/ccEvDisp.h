@@ -43,6 +43,16 @@ public:
     struct Entry {
         zccEventTargetBase* receiver;
         uint16_t uses;
+
+        // The receiver while a registration of it is live, else null.
+        zccEventTargetBase* GetReceiver() const noexcept { return uses != 0 ? receiver : nullptr; }
+        uint16_t GetUseCount() const noexcept { return uses; }
+        void AddUse() noexcept { ++uses; }
+        void ReleaseUse() noexcept
+        {
+            if (uses != 0)
+                --uses;
+        }
     };
 
     zccEventReceiverList() = default;
@@ -97,6 +107,9 @@ private:
     mutable uint32_t mRecent = 0;  // the place last found or made: an item asks for itself two or three times running
     Entry mInline{nullptr, 0};
 };
+
+// One receiver of a group with the count of its live registrations.
+using zccEventReceiverPlusUseCount = zccEventReceiverList::Entry;
 
 // The receivers of one type at one node, called in ascending address order.
 class zccEventReceiverGroup : public zpBase {

@@ -24,6 +24,7 @@
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/OSFS/zosEncryptedIFileBuffer.h"
+#include "Src/Low/P/OSFS/zosEncryptedOFileBuffer.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
@@ -777,4 +778,38 @@ void zccEncryptedDataFileLoader::Load(zpError& rError, zosEncryptionCredentials*
     } catch (const zpExceptionBase& e) {
         rError = zpError(e);
     }
+}
+
+zpError zccEncryptedDataFileSaver::Save(zosEncryptionCredentials* credentials, uint16_t keepDeletedList)
+{
+    return Save(credentials, nullptr, 1, 1, nullptr, nullptr, keepDeletedList);
+}
+
+zpError zccEncryptedDataFileSaver::Save(zosEncryptionCredentials* credentials, zccFormSetBase* only, uint16_t commit,
+                                        uint16_t saveShared, zpArrayList* copyErrors, zccStoreContext* context,
+                                        uint16_t keepDeletedList)
+{
+    zpError result(0);
+    try {
+        if (mEntity == nullptr || credentials == nullptr)
+            return Coded(6, __LINE__, "no entity or no credentials to save with");
+        zosEncryptedOFileBuffer buffer(result, credentials, zosEncryptedOFileBuffer::kDefaultSize);
+        if (result.IsError())
+            return result;
+        {
+            zosOMStream out(result, &buffer, zosStream::kBinary | zosStream::kOutput);
+            if (result.IsError())
+                return result;
+            mEntity->Store(result, out, only, commit, saveShared, copyErrors, context, keepDeletedList);
+            if (result.IsError())
+                return result;
+            out.Flush();
+            if (out.GetStatus().IsError())
+                return out.GetStatus();
+        }
+        result = buffer.SaveToFile(mFileName);
+    } catch (const zpExceptionBase& e) {
+        result = zpError(e);
+    }
+    return result;
 }

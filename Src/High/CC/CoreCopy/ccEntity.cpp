@@ -10,6 +10,8 @@
 
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Random.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccPUUID.h"
 #include "Src/High/CC/CoreCopy/ccShData.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
@@ -172,6 +174,32 @@ uint32_t zccEntity::GetTemplateChecksum(const zpString& formSetID) const
 zccFormSetBase* zccEntity::GetFormSetAt(uint16_t index) const
 {
     return AsFormSet(GetFormSetList().GetAt(index));
+}
+
+void zccEntity::GetCurrentPosition(zccFormSetBase** formSet, zccFormBase** form, uint16_t* field,
+                                   uint16_t* row) const
+{
+    if (formSet != nullptr)
+        *formSet = nullptr;
+    if (form != nullptr)
+        *form = nullptr;
+    if (field != nullptr)
+        *field = 0;
+    if (row != nullptr)
+        *row = 0;
+    if (mCurrentFormSet == nullptr)
+        return;
+    if (formSet != nullptr)
+        *formSet = mCurrentFormSet;
+    const auto* bound = dynamic_cast<const zccFormSet*>(mCurrentFormSet);
+    if (bound == nullptr)
+        return;
+    // A form set without a current form leaves the rest at zero.
+    zpError error(0);
+    zccForm* current = nullptr;
+    bound->GetCurrentPosition(error, &current, field, row);
+    if (form != nullptr)
+        *form = current;
 }
 
 zccFormSetBase* zccEntity::FindFormSetByID(const zpString& id) const

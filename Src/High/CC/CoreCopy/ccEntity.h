@@ -83,6 +83,9 @@ public:
 
     zccFormSetBase* GetCurrentFormSet() const noexcept { return mCurrentFormSet; }
     void SetCurrentFormSet(zccFormSetBase* formSet) noexcept { mCurrentFormSet = formSet; }
+    // The current form set and, through it, its current form and field and row;
+    // every output is optional and is zero or null where there is none.
+    void GetCurrentPosition(zccFormSetBase** formSet, zccFormBase** form, uint16_t* field, uint16_t* row) const;
 
     // An entity loaded only to be read (an e-file conversion of a stored
     // return) is never calculated: the calculation keeps no code sections for
@@ -336,4 +339,21 @@ public:
 private:
     zccEntity* mEntity;
     zosEncryptedIFileBuffer* mBuffer = nullptr;
+};
+
+// Saves an entity into an encrypted data file under the given credentials.
+class zccEncryptedDataFileSaver {
+public:
+    // Neither is owned; the entity must outlive the saver.
+    zccEncryptedDataFileSaver(zccEntity* entity, const zpString& fileName) : mEntity(entity), mFileName(fileName) {}
+
+    // A full committed save with the shared data; keepDeletedList passes on.
+    zpError Save(zosEncryptionCredentials* credentials, uint16_t keepDeletedList);
+    // The store options of zccEntity::Store passed through as given.
+    zpError Save(zosEncryptionCredentials* credentials, zccFormSetBase* only, uint16_t commit, uint16_t saveShared,
+                 zpArrayList* copyErrors, zccStoreContext* context, uint16_t keepDeletedList);
+
+private:
+    zccEntity* mEntity;
+    zpString mFileName;
 };

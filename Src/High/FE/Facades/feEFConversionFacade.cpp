@@ -540,32 +540,6 @@ void AddFormMLResult(const Facade::Options& options, const PlainBytes& plain,
     messages.insert(messages.begin(), nullptr);
 }
 
-void FillResults(const Facade::EntryList& entries, const Facade::StatusList& statuses,
-                 std::vector<uint32_t>& lengths, std::vector<uint8_t*>& data, std::vector<char*>& names,
-                 std::vector<int32_t>& codes, std::vector<char*>& messages)
-{
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const zefConversionListEntry& entry = *entries[i];
-        const zefStatus* status = i < statuses.size() ? statuses[i].get() : nullptr;
-        zosExpandableBuffer* output = entry.mMemoryResult.get();
-        const uint32_t length = output ? output->GetLength() : 0;
-        if (i == 0 && entries.size() > 1 && (!status || status->mStatus == 0) && length == 0)
-            continue;
-        names.push_back(entry.mFormSetID.IsEmpty() ? nullptr : CopyText(entry.mFormSetID.GetText()));
-        codes.push_back(status ? int32_t(status->mStatus) : 0);
-        std::string message = status ? std::string(status->mMessage.GetText()) : std::string();
-        if (message.empty())
-            message = Facade::GetStatusMessage(status);
-        messages.push_back(message.empty() ? nullptr : CopyText(message));
-        lengths.push_back(length);
-        data.push_back(nullptr);
-        // The output's own block is handed over: the entry is done with it.
-        if (length > 0) {
-            zpError fresh(0);
-            data.back() = output->Detach(fresh);
-        }
-    }
-}
 
 // The field lists of the converted form sets' templates kept loaded for the
 // run: each form's read and each value the e-file program asks for would
@@ -636,7 +610,7 @@ void ConvertEntity(const Facade::Options& options, const PlainBytes& plain,
         converted.insert(first.GetText());
     for (const auto& entry : entries)
         converted.insert(entry->mFormSetID.GetText());
-    FillResults(entries, statuses, lengths, data, names, codes, messages);
+    Facade::FillResults(entries, statuses, lengths, data, names, codes, messages);
     RaiseIfError(result, __LINE__);
     RaiseIfError(logged, __LINE__);
     if (Facade::GetBoolOption(options, "IncludeFormML"))
@@ -915,6 +889,40 @@ void zfeEFConversionFacade::FreeResults(std::vector<uint32_t>& lengths, std::vec
     ClearResults(lengths, data, names, codes, messages);
 }
 
+void zfeEFConversionFacade::CheckInputData(const uint8_t* bytes, uint32_t length)
+{
+    if (length == 0 || bytes == nullptr)
+        throw Exception(kErrEmptyInput, "Error: empty input data for conversion.\n");
+}
+
+void zfeEFConversionFacade::FillResults(const EntryList& entries, const StatusList& statuses,
+                                        std::vector<uint32_t>& lengths, std::vector<uint8_t*>& data,
+                                        std::vector<char*>& names, std::vector<int32_t>& codes,
+                                        std::vector<char*>& messages)
+{
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const zefConversionListEntry& entry = *entries[i];
+        const zefStatus* status = i < statuses.size() ? statuses[i].get() : nullptr;
+        zosExpandableBuffer* output = entry.mMemoryResult.get();
+        const uint32_t length = output ? output->GetLength() : 0;
+        if (i == 0 && entries.size() > 1 && (!status || status->mStatus == 0) && length == 0)
+            continue;
+        names.push_back(entry.mFormSetID.IsEmpty() ? nullptr : CopyText(entry.mFormSetID.GetText()));
+        codes.push_back(status ? int32_t(status->mStatus) : 0);
+        std::string message = status ? std::string(status->mMessage.GetText()) : std::string();
+        if (message.empty())
+            message = GetStatusMessage(status);
+        messages.push_back(message.empty() ? nullptr : CopyText(message));
+        lengths.push_back(length);
+        data.push_back(nullptr);
+        // The output's own block is handed over: the entry is done with it.
+        if (length > 0) {
+            zpError fresh(0);
+            data.back() = output->Detach(fresh);
+        }
+    }
+}
+
 void zfeEFConversionFacade::LoadEntity(zpError& rError, const Options&, zccEntity* entity, zosStream* stream)
 {
     rError = zpError(0);
@@ -951,8 +959,7 @@ uint16_t zfeEFConversionFacade::PerformConversion(uint32_t length, const uint8_t
     const zpError result = Guarded(text, [&] {
         if (!gInitialized)
             throw Exception(kErrNotInitialized, NotInitializedText("zfeEFConversionFacade::PerformConversion"));
-        if (length == 0 || bytes == nullptr)
-            throw Exception(kErrEmptyInput, "Error: empty input data for conversion.\n");
+        CheckInputData(bytes, length);
         PrepareLogFile(options);
         // Stored returns hold compressed blocks (an engine started elsewhere may not have begun a session).
         fefacade::BlockSession session(kThisFile);

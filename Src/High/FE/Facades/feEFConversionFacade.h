@@ -113,6 +113,12 @@ public:
                             std::vector<int32_t>& codes, std::vector<char*>& messages);
     // Attaches the stream (the caller's) and loads every stored form set and the entity's records.
     static void LoadEntity(zpError& rError, const Options& options, zccEntity* entity, zosStream* stream);
+    // Throws code 6 for input without bytes.
+    static void CheckInputData(const uint8_t* bytes, uint32_t length);
+    // Appends one result per converted form set (its output, name, status code and text) to the five lists.
+    static void FillResults(const EntryList& entries, const StatusList& statuses, std::vector<uint32_t>& lengths,
+                            std::vector<uint8_t*>& data, std::vector<char*>& names, std::vector<int32_t>& codes,
+                            std::vector<char*>& messages);
 
     // --- XML to a tax data file ---
     // The XML imported into one form set of a fresh temporary entity (on top

@@ -24,6 +24,18 @@ inline void RaiseIfError(const char* file, zpError& error, unsigned line)
     error.Throw();
 }
 
+// Runs work; a zpExceptionBase on its way out gets the message as a context and goes on.
+template <typename F>
+auto WithContext(const char* file, const char* message, unsigned line, F&& work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (zpExceptionBase& e) {
+        e.AddContext(zpCStringContext(file, line, "%s", message));
+        throw;
+    }
+}
+
 // The printed form of an error, its parts separated by line breaks.
 std::string PrintedError(const zpError& error);
 

@@ -44,6 +44,11 @@ public:
     // A field's text runs: recorded under field and index (805 when either is 0).
     zpError DrawText(zpError& rError, zPainterBase* painter, uint16_t field, uint16_t row, int32_t x, int32_t y,
                      int32_t width, int32_t height, const zFieldTextRuns& runs) override;
+    zpError DrawFieldValue(zpError& rError, zPainterBase* painter, uint16_t field, uint16_t row, int32_t x, int32_t y,
+                           int32_t width, int32_t height, const zFieldTextRuns& runs)
+    {
+        return DrawText(rError, painter, field, row, x, y, width, height, runs);
+    }
     // Throws 10279 when told to stop at overflows and the overflow counts.
     void OnTableOverflow(zccValueForm* form, uint16_t subPage, const zFieldArrayImageData& table) override;
     void PrintOverflow(zccValueForm* form, uint16_t subPage, const zFieldArrayImageData& table)

@@ -98,12 +98,6 @@ void WriteResult(zpdfCLibDocument& document, zfeFormPrintAsciiImage* image, std:
     RaiseIfError(kThisFile, error = out->GetStatus(), __LINE__);
 }
 
-struct SelectedFormGroup {
-    std::string formSetId;
-    std::string title;
-    std::vector<zpBase*> forms;
-};
-
 } // namespace
 
 void zfePDFPrinterFacade::SetExceptionStrategy(zfeFormPrintAsciiImage* image, const std::string& value)

@@ -27,6 +27,7 @@ class zipCWFP;
 class zosOMStream;
 class zosStream;
 class zpMoveableArrayList;
+class zpBase;
 class zPainterBase;
 class zpdfCLibDocumentOptions;
 class zfeFormPrintAsciiImage;
@@ -52,6 +53,14 @@ public:
     static constexpr Error_t_t kErrOverflow = 10279;
     static constexpr Error_t_t kErrFormSetMissing = 539;
     static constexpr Error_t_t kErrFormMissing = 501;
+
+    // One group of the selected-forms pass: a form set's forms (form instances
+    // with data, form templates for blank forms) under one bookmark title.
+    struct SelectedFormGroup {
+        std::string formSetId;
+        std::string title;
+        std::vector<zpBase*> forms;
+    };
 
     class Exception {
     public:

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "Interface/IMappingContent.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
@@ -14,6 +15,7 @@
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/FE/Facades/feCustomPrintOptions.h"
+#include "Src/High/FE/Facades/feFacadeRaise.h"
 #include "Src/High/SS/Image/ipEFPrintFormIterator.h"
 #include "Src/High/SS/Image/ipPrintAttach.h"
 #include "Src/High/FE/Facades/feFormMLFilters.h"
@@ -58,12 +60,7 @@ void RaiseIfError(zpError& error, unsigned line)
 template <typename F>
 auto WithContext(const char* message, unsigned line, F&& work) -> decltype(work())
 {
-    try {
-        return work();
-    } catch (zpExceptionBase& e) {
-        e.AddContext(zpCStringContext(kThisFile, line, "%s", message));
-        throw;
-    }
+    return fefacade::WithContext(kThisFile, message, line, std::forward<F>(work));
 }
 
 std::string Upper(const char* text)

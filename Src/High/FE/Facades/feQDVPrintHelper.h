@@ -23,6 +23,9 @@ class zctForm;
 class zctFormSet;
 class zipCWFP;
 class zfmlFormMLWriterFilterContext;
+class zFormPrintImage;
+class zPainterBase;
+class zPrintFormsOptions;
 
 class zfeQDVPrintHelper {
 public:
@@ -116,6 +119,13 @@ public:
     // printing at itemizations and at overflows.
     void GetPrintedFormML(std::string& result, bool stopAtItemizations, bool stopAtOverflows);
     void GetPrintedFormMLForForms(const std::vector<zccForm*>& forms, std::string& result);
+    // The forms of the form set that the filter includes, then its e-file print
+    // attachments, each list printed through the painter into the image.
+    static void PrintFormSetForAscii(zccFormSet* formSet, zfmlFormMLWriterFilterContext& filter,
+                                     zPainterBase* painter, zFormPrintImage* image, zPrintFormsOptions* options);
+    // One forms print job over the forms; no options is error 15.
+    static void RunFormsPrintJob(const std::vector<zccForm*>& forms, zPainterBase* painter, zFormPrintImage* image,
+                                 zPrintFormsOptions* options);
 
     // --- FormML ---
     std::string getFormML(zfmlFormMLWriterFilterContext* filter);

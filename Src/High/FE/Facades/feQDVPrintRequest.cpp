@@ -47,7 +47,10 @@ struct AsciiRun {
     zPrintFormsOptions printOptions;
 };
 
-void RunFormsPrintJob(const std::vector<zccForm*>& forms, AsciiRun& run)
+} // namespace
+
+void zfeQDVPrintHelper::RunFormsPrintJob(const std::vector<zccForm*>& forms, zPainterBase* painter,
+                                         zFormPrintImage* image, zPrintFormsOptions* options)
 {
     zpMoveableArrayList list(16, 16);
     zpError error(0);
@@ -56,12 +59,16 @@ void RunFormsPrintJob(const std::vector<zccForm*>& forms, AsciiRun& run)
         RaiseIfError(kThisFile, error, __LINE__);
     }
     zFormsPrintJob job(&list);
-    job.PrintWithOptions(error, &run.painter, kVersionText, &run.image, &run.printOptions);
+    job.PrintWithOptions(error, painter, kVersionText, image, options);
     RaiseIfError(kThisFile, error, __LINE__);
 }
 
-void PrintFormSetForAscii(zccFormSet* formSet, zfmlFormMLWriterFilterContext& filter, AsciiRun& run)
+void zfeQDVPrintHelper::PrintFormSetForAscii(zccFormSet* formSet, zfmlFormMLWriterFilterContext& filter,
+                                             zPainterBase* painter, zFormPrintImage* image,
+                                             zPrintFormsOptions* options)
 {
+    if (formSet == nullptr)
+        RaiseCoded(kThisFile, 15, __LINE__, "No form set to print.");
     std::vector<zccForm*> chosen;
     const zpMoveableArrayList& forms = formSet->GetFormList();
     for (uint16_t i = 0; i < forms.GetCount(); ++i) {
@@ -70,28 +77,29 @@ void PrintFormSetForAscii(zccFormSet* formSet, zfmlFormMLWriterFilterContext& fi
             chosen.push_back(form);
     }
     if (!chosen.empty())
-        RunFormsPrintJob(chosen, run);
+        RunFormsPrintJob(chosen, painter, image, options);
     std::vector<zccForm*> attachments;
     zpError error(0);
     zfeCollectEFPrintAttachments(error, formSet->GetEntity(), formSet, attachments);
     RaiseIfError(kThisFile, error, __LINE__);
     if (!attachments.empty())
-        RunFormsPrintJob(attachments, run);
+        RunFormsPrintJob(attachments, painter, image, options);
 }
-
-} // namespace
 
 std::vector<uint8_t> zfeQDVPrintHelper::getDotTax()
 {
-    zpError error(0);
-    zosOMStream out(error, 65536, zosStream::kBinary | zosStream::kOutput);
-    RaiseIfError(kThisFile, error, __LINE__);
-    zfePDFPrinterFacade::GenerateDataFileForPrinting(error, mEntity, out);
-    RaiseIfError(kThisFile, error, __LINE__);
-    std::unique_ptr<zosExpandableBuffer> buffer(out.DetachBuffer());
-    if (!buffer)
-        RaiseCoded(kThisFile, 4, __LINE__, "The tax file came out empty.");
-    return std::vector<uint8_t>(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+    return fefacade::WithContext(kThisFile, "zfeQDVPrintHelper::getDotTax() threw", __LINE__, [&] {
+        LoadFormSetsForPrinting(mEntity);
+        zpError error(0);
+        zosOMStream out(error, 65536, zosStream::kBinary | zosStream::kOutput);
+        RaiseIfError(kThisFile, error, __LINE__);
+        zfePDFPrinterFacade::GenerateDataFileForPrinting(error, mEntity, out);
+        RaiseIfError(kThisFile, error, __LINE__);
+        std::unique_ptr<zosExpandableBuffer> buffer(out.DetachBuffer());
+        if (!buffer || buffer->GetLength() == 0)
+            RaiseCoded(kThisFile, 4, __LINE__, "The tax file came out empty.");
+        return std::vector<uint8_t>(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+    });
 }
 
 void zfeQDVPrintHelper::BuildFormsPrintRequest(std::vector<uint8_t>& result, const std::vector<uint8_t>& taxFile,
@@ -172,7 +180,7 @@ void zfeQDVPrintHelper::GetPrintedFormML(std::string& result, bool stopAtItemiza
             if (formSet == nullptr)
                 continue;
             mEntity->SetCurrentFormSet(formSet);
-            PrintFormSetForAscii(formSet, filter, run);
+            PrintFormSetForAscii(formSet, filter, &run.painter, &run.image, &run.printOptions);
         }
     }
     std::string text;
@@ -185,7 +193,7 @@ void zfeQDVPrintHelper::GetPrintedFormMLForForms(const std::vector<zccForm*>& fo
 {
     zpError error(0);
     AsciiRun run(error);
-    RunFormsPrintJob(forms, run);
+    RunFormsPrintJob(forms, &run.painter, &run.image, &run.printOptions);
     std::string text;
     run.image.GetFormML(error, text);
     RaiseIfError(kThisFile, error, __LINE__);

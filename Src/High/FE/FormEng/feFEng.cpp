@@ -35,6 +35,7 @@
 #include "Src/Low/P/OSFS/osDir.h"
 #include "Src/Low/P/OSFS/osFStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pMsgLog.h"
 #include "System/src/ComponentFrameworkException.h"
 
@@ -134,9 +135,11 @@ zpError Guarded(const char* operation, bool outOfMemoryCase, Body&& body)
         return body();
     } catch (const std::bad_alloc& e) {
         if (outOfMemoryCase) {
-            // The size of the failed request is not carried by a plain bad_alloc.
+            // A plain bad_alloc does not carry the size of the failed request; zpBadAlloc does.
+            const auto* sized = dynamic_cast<const zpBadAlloc*>(&e);
+            const unsigned long size = sized != nullptr ? static_cast<unsigned long>(sized->GetRequestSize()) : 0ul;
             char text[128];
-            std::snprintf(text, sizeof text, "Memory request of %lu bytes failed in zfeFormEngine::%s().", 0ul,
+            std::snprintf(text, sizeof text, "Memory request of %lu bytes failed in zfeFormEngine::%s().", size,
                           operation);
             escaped = {3, text};
         } else {

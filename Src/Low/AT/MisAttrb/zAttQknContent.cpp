@@ -3,6 +3,8 @@
 
 #include <map>
 
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 
 zAttQknMeFDataTypes::~zAttQknMeFDataTypes() = default;
@@ -63,4 +65,10 @@ std::string ExtractFilingYear(const std::string& formSetID)
     if (IsDecimalDigit(taken[0]) && IsDecimalDigit(taken[1]))
         return "20" + taken.substr(0, 2);
     return "2017";
+}
+
+zctFormSetList* GetFormSetTemplateList()
+{
+    zccEntityList* entities = gFormEngine != nullptr ? gFormEngine->GetEntityList() : nullptr;
+    return entities != nullptr ? entities->GetFormSetTemplateList() : nullptr;
 }

@@ -15,6 +15,7 @@
 #include "Src/Low/CT/BaseAttr/zctAttCompressedStringPart.h"
 
 class zctFormSet;
+class zctFormSetList;
 
 class zAttQknMeFDataTypes : public zctAttCompressedString {
 public:
@@ -85,3 +86,5 @@ std::string GetFilingYearOfFormSet(const zctFormSet& formSet);
 // "20yy", anything else of four characters "2017"; fewer than four: empty.
 std::string ExtractFilingYear(const std::string& formSetID);
 bool IsDecimalDigit(char c);
+// The form-set templates of the running form engine; null without an engine or an entity list.
+zctFormSetList* GetFormSetTemplateList();

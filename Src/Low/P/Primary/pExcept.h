@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <iosfwd>
+#include <new>
 #include <string>
 #include <typeinfo>
 
@@ -95,4 +97,16 @@ private:
     const std::type_info* mType;
     std::string mTypeName;
     std::string mWhat;
+};
+
+// The framework's out-of-memory exception: a bad_alloc that names the size of
+// the request that failed, so that a guard can say how much was asked for.
+class zpBadAlloc : public std::bad_alloc {
+public:
+    explicit zpBadAlloc(size_t requestSize) noexcept : mRequestSize(requestSize) {}
+    size_t GetRequestSize() const noexcept { return mRequestSize; }
+    const char* what() const noexcept override { return "zpBadAlloc"; }
+
+private:
+    size_t mRequestSize;
 };

@@ -6,7 +6,6 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosEncryptedIFileBuffer.h"
-#include "Src/Low/P/OSFS/zosEncryptedOFileBuffer.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Win/TF/TaxFrame/tfDoc.h"
@@ -147,17 +146,8 @@ zpError zccEncryptedDataFileHelper::StoreEntity(zpError& rError, zccEntity* enti
         zpError result(0);
         if (entity == nullptr)
             Raise(zpCodedError(6, kThisFile, __LINE__, "no entity to store"));
-        zosEncryptedOFileBuffer buffer(result, &ztfGetProcessCredentials(), zosEncryptedOFileBuffer::kDefaultSize);
-        Raise(result);
-        {
-            zosOMStream out(result, &buffer, zosStream::kBinary | zosStream::kOutput);
-            Raise(result);
-            entity->Store(result, out, nullptr, 1, 0, nullptr, nullptr, 0);
-            Raise(result);
-            out.Flush();
-            Raise(out.GetStatus());
-        }
-        Raise(buffer.SaveToFile(path));
+        Raise(zccEncryptedDataFileSaver(entity, path)
+                  .Save(&ztfGetProcessCredentials(), nullptr, 1, 0, nullptr, nullptr, 0));
         rError = result;
     } catch (const zpExceptionBase& e) {
         rError = zpError(e);

@@ -625,3 +625,20 @@ TEST(EventDispatchTest, AGroupEmptiedWhileDispatchingStaysUntilTheDispatchEnds)
     EXPECT_NE(emptied, printed(ch.form.RemoveReceiver(&a, 17)));
     EXPECT_EQ(ch.form.RemoveReceiver(&a, 17).GetCode(), kccErrNoReceiver);
 }
+
+TEST(EventDispatchTest, AnEntryWithoutUsesNamesNoReceiver)
+{
+    Log log;
+    Recorder r("r", log);
+    zccEventReceiverPlusUseCount entry{&r, 0};
+    EXPECT_EQ(entry.GetReceiver(), nullptr);
+    entry.AddUse();
+    entry.AddUse();
+    EXPECT_EQ(entry.GetReceiver(), &r);
+    entry.ReleaseUse();
+    EXPECT_EQ(entry.GetUseCount(), 1);
+    entry.ReleaseUse();
+    entry.ReleaseUse();
+    EXPECT_EQ(entry.GetUseCount(), 0);
+    EXPECT_EQ(entry.GetReceiver(), nullptr);
+}

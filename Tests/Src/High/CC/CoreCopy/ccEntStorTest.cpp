@@ -731,6 +731,34 @@ TEST(EntityFileTest, EncryptedDataFilesLoad)
     EXPECT_NE(err.GetCode(), 0);
 }
 
+TEST(EntityFileTest, TheEncryptedSaverWritesAFileTheLoaderOpens)
+{
+    World w;
+    Folder folder;
+    Filled f(w);
+    const std::string name = folder.dir + "saved.dat";
+    zosEncryptionCredentials credentials;
+    credentials.SetPrimaryPassword(zpString("tax year"));
+    EXPECT_EQ(zccEncryptedDataFileSaver(f.entity.get(), Text(name.c_str())).Save(&credentials, 0).GetCode(), 0);
+    // The file is enciphered: its header is a credentials block, not an entity.
+    EXPECT_EQ(ReadFileText(name).find("AAA"), std::string::npos);
+
+    auto e = w.NewEntity();
+    zpError err(0);
+    zccEncryptedDataFileLoader loader(err, e.get(), Text(name.c_str()));
+    zosEncryptionCredentials reading;
+    loader.Begin(err, &reading);
+    reading.SetPrimaryPassword(zpString("tax year"));
+    loader.Load(err, &reading);
+    e->LoadFormSets(err, nullptr, nullptr, 0, 0, 0);
+    e->LoadPersistentObjects(err, nullptr);
+    ASSERT_EQ(err.GetCode(), 0);
+    EXPECT_EQ(Describe(*e), Describe(*f.entity));
+
+    EXPECT_EQ(zccEncryptedDataFileSaver(f.entity.get(), Text(name.c_str())).Save(nullptr, 0).GetCode(), 6);
+    EXPECT_EQ(zccEncryptedDataFileSaver(nullptr, Text(name.c_str())).Save(&credentials, 0).GetCode(), 6);
+}
+
 // The cipher works in 8-byte blocks and the file keeps no length: a cut file
 // deciphers to a shorter stream whose last block may be noise. Either way the
 // load fails with a recorded error, and the entity's UUID is its own or the file's.

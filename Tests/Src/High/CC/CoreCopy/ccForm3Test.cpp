@@ -134,6 +134,37 @@ TEST_F(FormFieldTest, CurrentFieldAndPosition)
     EXPECT_EQ(err.GetCode(), 0);
 }
 
+TEST_F(FormFieldTest, TheEntityAnswersItsCurrentFormSetsPosition)
+{
+    zccFormSetBase* formSet = mSet.get();
+    zccFormBase* form = main;
+    uint16_t field = 9;
+    uint16_t row = 9;
+    mEntity->SetCurrentFormSet(nullptr);
+    mEntity->GetCurrentPosition(&formSet, &form, &field, &row);
+    EXPECT_EQ(formSet, nullptr);
+    EXPECT_EQ(form, nullptr);
+    EXPECT_EQ(field, 0);
+    EXPECT_EQ(row, 0);
+
+    // A current form set without a current form.
+    mEntity->SetCurrentFormSet(mSet.get());
+    mEntity->GetCurrentPosition(&formSet, &form, &field, &row);
+    EXPECT_EQ(formSet, mSet.get());
+    EXPECT_EQ(form, nullptr);
+    EXPECT_EQ(field, 0);
+
+    main->SetCurrentField(3, 2);
+    mSet->SetCurrentForm(main);
+    mEntity->GetCurrentPosition(&formSet, &form, &field, &row);
+    EXPECT_EQ(formSet, mSet.get());
+    EXPECT_EQ(form, main);
+    EXPECT_EQ(field, 3);
+    EXPECT_EQ(row, 2);
+    mEntity->GetCurrentPosition(nullptr, nullptr, nullptr, nullptr);
+    mEntity->SetCurrentFormSet(nullptr);
+}
+
 TEST_F(FormFieldTest, ValueCopies)
 {
     zpError err(0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "Src/High/FE/Facades/feFormMLFilters.h"
 #include "Src/High/FE/Facades/feQDVPrintHelper.h"
 #include "Src/High/SS/Image/ipFrmJob.h"
 #include "Src/High/SS/Image/ipPrintR.h"
@@ -118,7 +119,7 @@ TEST_F(AsciiImage, AFieldValueWithoutFieldOrIndexIsRefused)
     ASSERT_EQ(image.AttachForm(e, zccValueForm::DynamicCast(Copy(Pay(), "W2", 1))).GetCode(), 0);
     zFieldTextRuns runs;
     EXPECT_EQ(image.DrawText(e, &painter, 0, 1, 0, 0, 1, 1, runs).GetCode(), 805);
-    EXPECT_EQ(image.DrawText(e, &painter, 3, 0, 0, 0, 1, 1, runs).GetCode(), 805);
+    EXPECT_EQ(image.DrawFieldValue(e, &painter, 3, 0, 0, 0, 1, 1, runs).GetCode(), 805);
     EXPECT_TRUE(image.GetFormSetRecords().empty());
 }
 
@@ -165,6 +166,32 @@ TEST_F(AsciiImage, PrintedValuesFormMLHoldsWhatTheW2sPrint)
     helper.GetPrintedFormMLForForms({Copy(Pay(), "W2", 2)}, one);
     EXPECT_NE(one.find(">Bob<"), std::string::npos);
     EXPECT_EQ(one.find(">Alice<"), std::string::npos);
+}
+
+TEST_F(AsciiImage, TheHelpersPrintStepsRecordIntoACallersImage)
+{
+    MakeEmployer();
+    zpError e(0);
+    zpdfCLibDocumentOptions options;
+    zpdfCLibDocument document(e, options);
+    zflPDFPainter painter(e, &document);
+    zfeFormPrintAsciiImage image(e, &painter);
+    zPrintFormsOptions printOptions;
+    ASSERT_EQ(e.GetCode(), 0);
+    zfeQDVPrintHelper::RunFormsPrintJob({Copy(Pay(), "W2", 2)}, &painter, &image, &printOptions);
+    ASSERT_EQ(image.GetFormSetRecords().size(), 1u);
+    EXPECT_EQ(image.GetFormSetRecords()[0].forms.size(), 1u);
+
+    zfeFormPrintAsciiImage whole(e, &painter);
+    zfmlFormValueMLSelectableFormsFilterContext filter;
+    zfeQDVPrintHelper::PrintFormSetForAscii(Pay(), filter, &painter, &whole, &printOptions);
+    ASSERT_EQ(whole.GetFormSetRecords().size(), 1u);
+    EXPECT_GE(whole.GetFormSetRecords()[0].forms.size(), 3u);
+
+    // A job without print options is refused.
+    const Thrown refused =
+        CatchCode([&] { zfeQDVPrintHelper::RunFormsPrintJob({Copy(Pay(), "W2", 1)}, &painter, &image, nullptr); });
+    EXPECT_EQ(refused.code, 15);
 }
 
 // ---- the forms-print request ----

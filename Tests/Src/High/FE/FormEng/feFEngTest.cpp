@@ -19,6 +19,8 @@
 #include "Src/High/SS/Edit/edOption.h"
 #include "Src/High/SS/Image/iFrmImg.h"
 #include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/Low/AT/MisAttrb/zAttQknContent.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "System/src/ApiBus.h"
 #include "System/src/ComponentFrameworkException.h"
 #include "Tests/Src/High/FE/FormEng/feEngineFixture.h"
@@ -244,6 +246,8 @@ public:
             throw std::runtime_error("a standard failure");
         case 4:
             throw "a thrown text";
+        case 6:
+            throw zpBadAlloc(65536);
         default:
             throw 42;
         }
@@ -270,6 +274,7 @@ TEST_F(FormEngineTest, TheGuardTurnsWhatEscapesIntoACodeAndAMessage)
         {3, 30, "zfeFormEngine::Initialize() failed: a standard failure"},
         {4, 30, "zfeFormEngine::Initialize() failed: a thrown text"},
         {5, 22, "Unknown exception encountered in zfeFormEngine::Initialize()."},
+        {6, 3, "Memory request of 65536 bytes failed in zfeFormEngine::Initialize()."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -325,6 +330,21 @@ TEST_F(FormEngineTest, TheEngineWorksAsAMemberAndGlobalPointerFollowsTheLatest)
     EXPECT_EQ(gFormEngine, nullptr);
     first.reset();
     EXPECT_EQ(gFormEngine, nullptr);
+}
+
+TEST_F(FormEngineTest, TheTemplateListOfTheRunningEngineIsFoundWithoutAnEntity)
+{
+    WriteFormSet("a.1PT", "X");
+    EXPECT_EQ(GetFormSetTemplateList(), nullptr);
+    zfeFormEngine engine;
+    EXPECT_EQ(GetFormSetTemplateList(), nullptr);
+    engine.SetProgramOptions(QuietOptions());
+    ASSERT_EQ(engine.Initialize(nullptr, 1, nullptr, nullptr, nullptr).GetCode(), 0);
+    ASSERT_NE(engine.GetEntityList(), nullptr);
+    EXPECT_NE(GetFormSetTemplateList(), nullptr);
+    EXPECT_EQ(GetFormSetTemplateList(), engine.GetEntityList()->GetFormSetTemplateList());
+    EXPECT_EQ(engine.Terminate().GetCode(), 0);
+    EXPECT_EQ(GetFormSetTemplateList(), nullptr);
 }
 
 TEST_F(FormEngineTest, TheXmlPlatformStartsOncePerProcess)
