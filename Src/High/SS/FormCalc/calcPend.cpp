@@ -125,6 +125,15 @@ void zCalcQueue::GetPendingResume(uint32_t& form, uint32_t& copy) noexcept
     copy = gResumeCopy;
 }
 
+uint32_t zCalcQueue::PendingFieldChangeCount(const zccFormSet* formSet) noexcept
+{
+    uint32_t count = 0;
+    for (auto it = gPending.lower_bound(PendingChange{const_cast<zccFormSet*>(formSet), nullptr, 0});
+         it != gPending.end() && it->formSet == formSet; ++it)
+        ++count;
+    return count;
+}
+
 bool zCalcQueue::HasPendingFieldChanges(const zccFormSet* formSet) noexcept
 {
     for (const PendingChange& c : gPending)
@@ -137,6 +146,14 @@ void zCalcQueue::DropPendingFieldChanges(const zccFormSet* formSet, const zccFor
 {
     DropPendingWhere(
         [&](const PendingChange& c) { return c.formSet == formSet && (form == nullptr || c.form == form); });
+}
+
+void zCalcQueue::ClearPendingFieldChanges()
+{
+    for (const PendingChange& c : gPending)
+        if (c.formSet != nullptr)
+            c.formSet->ClearFlags(kCalcPending);
+    DropPendingWhere([](const PendingChange&) { return true; });
 }
 
 void zCalcQueue::DropPendingFieldChangesOfEntity(const zccEntity* entity)

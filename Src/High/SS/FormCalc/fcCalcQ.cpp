@@ -593,7 +593,8 @@ std::vector<zCalcCodeSectionCopy*> zCalcQueue::GetQueuedCopies(const zccFormSet*
     return it == mFormSetQueues.end() ? std::vector<zCalcCodeSectionCopy*>{} : it->second.entries;
 }
 
-bool zCalcQueue::IsEmpty() const { return GetQueuedCopyCount() == 0; }
+// Recorded field changes are work still to do: their readers are not queued yet.
+bool zCalcQueue::IsEmpty() const { return GetPendingFieldChangeCount() == 0 && GetQueuedCopyCount() == 0; }
 
 // The queued copies in GetQueuedCopies' order, looked at in place: the run asks
 // after each step whether a form set is still queued, and a copy of the whole
@@ -611,6 +612,8 @@ bool zCalcQueue::AnyQueuedCopy(const Visit& visit) const
 
 bool zCalcQueue::IsFormSetQueued(const zccFormSet* formSet) const
 {
+    if (HasPendingFieldChanges(formSet))
+        return true;
     return AnyQueuedCopy([formSet](const zCalcCodeSectionCopy* c) { return FormSetOf(c) == formSet; });
 }
 
@@ -925,6 +928,7 @@ void zCalcQueue::ClearAll(zpError& rError)
     mCurrentList->clear();
     for (auto& q : mFormSetQueues)
         q.second.entries.clear();
+    ClearPendingFieldChanges();
 }
 
 void zCalcQueue::UnqueueCopy(zpError& rError, zCalcCodeSectionCopy* copy)
@@ -1070,13 +1074,17 @@ void zCalcQueue::CalculateFormSet(zpError& rError, zccFormSet* formSet)
 
 uint32_t zCalcQueue::GetQueuedCount(const zccFormSet* formSet) const
 {
+    // Recorded changes and external requests count: each still has to become queued code.
+    const uint32_t external = mPendingExternal + GetExternalRequestCount();
     if (formSet == nullptr)
-        return mPendingExternal + GetQueuedCopyCount();
-    uint32_t count = 0;
-    AnyQueuedCopy([formSet, &count](const zCalcCodeSectionCopy* c) {
+        return GetPendingFieldChangeCount() + GetQueuedCopyCount() + external;
+    uint32_t count = PendingFieldChangeCount(formSet) + external;
+    if (mDoneCallback != nullptr) {
+        auto it = mFormSetQueues.find(const_cast<zccFormSet*>(formSet));
+        return count + (it == mFormSetQueues.end() ? 0u : uint32_t(it->second.entries.size()));
+    }
+    for (const zCalcCodeSectionCopy* c : *mCurrentList)
         count += FormSetOf(c) == formSet;
-        return false;
-    });
     return count;
 }
 

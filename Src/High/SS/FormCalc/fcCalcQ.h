@@ -256,7 +256,8 @@ public:
     void CalculateFormSet(zpError& rError, zccFormSet* formSet);
     // Asked by the run's user-interrupt poll; true stops the run with the rest still queued.
     using InterruptCheck = bool (*)();
-    // Copies of one form set, or of all plus the pending external ones for null.
+    // Work still to do: queued copies, recorded field changes and external enqueue requests, of
+    // one form set or (null) of all.
     uint32_t GetQueuedCount(const zccFormSet* formSet = nullptr) const;
     bool HasPendingCalcs(const zccFormSet* formSet) const;
     void QueuePendingEntries(zpError& rError);
@@ -282,6 +283,9 @@ public:
     static void ResetPendingResume() noexcept;
     static uint32_t GetPendingFieldChangeCount() noexcept;
     static bool HasPendingFieldChanges(const zccFormSet* formSet) noexcept;
+    static uint32_t PendingFieldChangeCount(const zccFormSet* formSet) noexcept;
+    // Forgets every recorded change, clearing calculation pending from its form set.
+    static void ClearPendingFieldChanges();
     // Forgets the changes of a form (or, for a null form, of the whole form set).
     static void DropPendingFieldChanges(const zccFormSet* formSet, const zccForm* form);
     // Forgets the changes of every form set of an entity, or of an entity list.

@@ -197,6 +197,10 @@ TEST_F(CalcAcaCycle, TheTwentySixthRequestIsRefusedAndTheCountReset)
     std::vector<bool> started;
     for (int pass = 1; pass <= 26; ++pass) {
         Row(e.have, 1, "T.AMT", std::to_string(pass).c_str());
+        // The recorded changes are work still queued: a pass starts only once they are gone.
+        EXPECT_FALSE(queue->StartAcaCycles()) << pass;
+        zpError cleared(0);
+        queue->ClearAll(cleared);
         started.push_back(queue->StartAcaCycles());
     }
     EXPECT_EQ(std::vector<bool>(started.begin(), started.end() - 1), std::vector<bool>(25, true));

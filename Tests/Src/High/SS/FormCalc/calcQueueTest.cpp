@@ -417,6 +417,23 @@ TEST_F(CalcQueue, ReadersAndTheComputerOfAFieldAreQueued)
     EXPECT_EQ(list->GetCopy(2)->GetForcedRun(), 1);
 }
 
+TEST_F(CalcQueue, ClearingTheQueueForgetsRecordedChangesAndTheirPendingMark)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    Add(form);
+    zpError error(0);
+    zCalcQueue::AddPendingFieldChange(error, set, form, kA);
+    queue->EnqueueFieldReaders(error, form, form, kA);
+    ASSERT_FALSE(queue->IsEmpty());
+    ASSERT_NE(set->GetFlags() & 4, 0);
+    queue->ClearAll(error);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_TRUE(queue->IsEmpty());
+    EXPECT_EQ(queue->GetQueuedCount(), 0u);
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+    EXPECT_EQ(set->GetFlags() & 4, 0);
+}
+
 TEST_F(CalcQueue, SumCarriesTheComputedBitFollowsItsInputsAndSparesAnOverride)
 {
     zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
