@@ -380,6 +380,32 @@ std::string zCalcQueue::DumpPriorityMap() const
     return out.str();
 }
 
+void zCalcQueue::EnqueueResidentExternalValues(bool atEnd)
+{
+    auto bucket = mPriorities.find(3);
+    if (bucket == mPriorities.end())
+        return;
+    const bool logging = qknLogging::IsInfoEnabled(kLogDomain);
+    std::ostringstream text;
+    if (logging)
+        text << (atEnd ? "zCalcQueue::PrivEntriesExecute(): fCalcDoneWithFormsetCB and Length()==0: "
+                         "EnqueueExternalValueCSCs"
+                       : "zCalcQueue::PrivEntriesExecute(): calcQueueEntryCount==0 EnqueueExternalValueCSCs")
+             << "\n";
+    // A copy: enqueuing may register form sets in the map.
+    const std::vector<zccFormSet*> resident(bucket->second.begin(), bucket->second.end());
+    for (zccFormSet* r : resident) {
+        if (mResidentCallback != nullptr && r != nullptr)
+            (void)mResidentCallback->CalculatingFormSet(r);
+        if (logging)
+            text << "  EnqueueExternalValueCSCs for resident formset: " << static_cast<const void*>(r) << "\n";
+        zpError dropped(0);
+        EnqueueExternalValueCSCs(dropped, r);
+    }
+    if (logging && !resident.empty())
+        qknLogging::LogInfo(text.str(), kLogDomain);
+}
+
 void zCalcQueue::EnqueueExternalValueCSCs(zpError& rError, zccFormSet* formSet)
 {
     rError = 0;

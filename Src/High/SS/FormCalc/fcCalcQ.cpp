@@ -272,6 +272,35 @@ void zCalcQueue::EnqueueFormReaders(zpError& rError, zccForm* form, zccForm* cha
     }
 }
 
+void zCalcQueue::EnqueueFormSetReaders(zpError& rError, zccFormSet* formSet, zccForm* changed)
+{
+    if (formSet == nullptr)
+        return;
+    for (uint16_t i = 0; i < formSet->GetFormCount() && rError.IsOK(); ++i)
+        EnqueueFormReaders(rError, static_cast<zccForm*>(formSet->GetFormAt(i)), changed);
+}
+
+void zCalcQueue::EnqueueAllReaders(zpError& rError, zccForm* changed)
+{
+    for (const auto& c : mCodeSections)
+        if (rError.IsOK())
+            EnqueueFormSetReaders(rError, c->GetFormSet(), changed);
+}
+
+void zCalcQueue::EnqueueAllFieldReaders(zpError& rError, zccForm* changed, uint16_t field)
+{
+    for (const auto& c : mCodeSections)
+        if (rError.IsOK())
+            EnqueueFormSetFieldReaders(rError, c->GetFormSet(), changed, field);
+}
+
+void zCalcQueue::ReenqueueCallback(zpError& rError, zCalcCodeSectionCopy* copy, uint32_t value)
+{
+    (void)value;
+    if (gCurrentQueue != nullptr)
+        gCurrentQueue->EnqueueInOrder(rError, copy);
+}
+
 void zCalcQueue::EnqueueFieldReaders(zpError& rError, zccForm* form, zccForm* changed, uint16_t field)
 {
     zCalcCodeSectionCopyList* list = FindCopyList(form);
@@ -662,6 +691,9 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
     completed = nullptr;
     mLastContext = Context{};
     std::vector<zccFormSet*> toReport;
+    // Form-set mode with nothing queued: what reads the resident form sets' values may be due.
+    if (GetQueuedCopyCount() == 0 && ResidentsMayBeDue())
+        EnqueueResidentExternalValues(false);
     if (GetQueuedCopyCount() == 0)
         return;
     mUninterruptible = (complete || uninterruptible) ? 1 : 0;
@@ -782,10 +814,21 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
             if (rError.IsOK())
                 rError = told;
         }
+    if (rError.IsOK() && GetQueuedCopyCount() == 0 && ResidentsMayBeDue())
+        EnqueueResidentExternalValues(true);
     ClearPendingUnlessQueued(mRunningFormSet);
     if (mErrorList && GetQueuedCopyCount() == 0)
         mErrorList->Sort();
     mUninterruptible = 0;
+}
+
+bool zCalcQueue::ResidentsMayBeDue() const
+{
+    if (mDoneCallback == nullptr)
+        return false;
+    const zccFormSet* current = mQueueFormSet != nullptr ? mQueueFormSet : mCurrentFormSet;
+    const uint16_t status = current != nullptr ? current->GetStatus() : 0;
+    return status != 1 && status != 3;
 }
 
 void zCalcQueue::CalculateAll(zpError& rError, zccForm*& completed, uint16_t complete, uint16_t uninterruptible)

@@ -100,9 +100,14 @@ public:
     void EnqueueFormReaders(zpError& rError, zccForm* form, zccForm* changed);
     void EnqueueFieldReaders(zpError& rError, zccForm* form, zccForm* changed, uint16_t field);
     void EnqueueFormSetFieldReaders(zpError& rError, zccFormSet* formSet, zccForm* changed, uint16_t field);
+    void EnqueueFormSetReaders(zpError& rError, zccFormSet* formSet, zccForm* changed);
+    void EnqueueAllReaders(zpError& rError, zccForm* changed);
+    void EnqueueAllFieldReaders(zpError& rError, zccForm* changed, uint16_t field);
     void EnqueueFieldComputer(zpError& rError, zccForm* form, uint16_t field);
     // Files copy and every unqueued copy depending on it, so that copy runs first.
     void EnqueueInOrder(zpError& rError, zCalcCodeSectionCopy* copy);
+    // Per-copy callback of the entry lists: the ordered enqueue on the current queue (value unused).
+    static void ReenqueueCallback(zpError& rError, zCalcCodeSectionCopy* copy, uint32_t value);
 
     // --- running ---
     // Runs queued copies (one without complete); completed gets the form whose last queued copy was taken.
@@ -268,6 +273,15 @@ public:
     InterruptCheck SetInterruptCheck(InterruptCheck check) noexcept;
     InterruptCheck GetInterruptCheck() const noexcept { return mInterruptCheck; }
     InterruptCheck SetInterruptPoll(InterruptCheck check) noexcept { return SetInterruptCheck(check); }
+    InterruptCheck GetInterruptPoll() const noexcept { return mInterruptCheck; }
+    // Told of each resident form set before its external values are enqueued; not owned.
+    void SetResidentFormSetCallback(zCalcQCalculatingFormSetCallback* callback) noexcept { mResidentCallback = callback; }
+    zCalcQCalculatingFormSetCallback* GetResidentFormSetCallback() const noexcept { return mResidentCallback; }
+    // Form-set mode with nothing queued: the code reading the external values of every form set
+    // of status 3 is enqueued (atEnd picks the log text of the run's end).
+    void EnqueueResidentExternalValues(bool atEnd);
+    // Form-set mode, and the current form set's status is neither 1 nor 3.
+    bool ResidentsMayBeDue() const;
 
     // --- pending field changes (class-wide: one calculation runs at a time) ---
     // Records that a field changed; the first recording marks the form set calculation-pending.
@@ -318,6 +332,7 @@ public:
     static void DumpEntryList(const std::vector<zCalcCodeSectionCopy*>& list, std::ostream& stream);
 
     zCalcEventHandler* GetEventHandler() const noexcept { return mEventHandler.get(); }
+    zCalcEventHandler* GetCalcEventHandler() const noexcept { return mEventHandler.get(); }
 
     // Runs the current queue with the complete flag (nothing without one): what every road
     // that needs final values (printing, FormML, storing) does first.
@@ -342,6 +357,7 @@ private:
     uint32_t mPendingExternal = 0;
     uint32_t mCopiesRun = 0;
     InterruptCheck mInterruptCheck = nullptr;
+    zCalcQCalculatingFormSetCallback* mResidentCallback = nullptr;
 
     // A form set's own stack in form-set mode.
     struct FormSetQueue {

@@ -410,6 +410,16 @@ TEST_F(CalcQueue, ReadersAndTheComputerOfAFieldAreQueued)
     for (zCalcCodeSectionCopy* c : queue->GetQueuedCopies())
         queued.push_back(c->GetSectionNumber());
     EXPECT_EQ(queued, (std::vector<uint16_t>{1, 3}));
+    // The same readers when every form set with code is asked.
+    queue->ClearAll(error);
+    queue->EnqueueAllFieldReaders(error, form, kA);
+    queued.clear();
+    for (zCalcCodeSectionCopy* c : queue->GetQueuedCopies())
+        queued.push_back(c->GetSectionNumber());
+    EXPECT_EQ(queued, (std::vector<uint16_t>{1, 3}));
+    queue->ClearAll(error);
+    queue->EnqueueAllReaders(error, form);
+    EXPECT_EQ(queue->GetQueuedCopies().size(), list->GetCopies().size());
     queue->ClearAll(error);
     queue->EnqueueFieldComputer(error, form, kDouble);
     ASSERT_EQ(queue->GetQueuedCopies().size(), 1u);
