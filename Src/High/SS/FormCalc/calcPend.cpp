@@ -168,6 +168,15 @@ void zCalcQueue::DropPendingFieldChangesOfList(const zccEntityList* entityList)
         DropPendingWhere([&](const PendingChange& c) { return c.entityList == entityList; });
 }
 
+void zCalcQueue::EnqueueIfReadsField(zpError& rError, zCalcCodeSectionCopy* copy, zccForm* changed, uint16_t field,
+                                     bool& notRead)
+{
+    if (copy->ReadsField(rError, changed, field))
+        Enqueue(rError, copy, 1);
+    else if (rError.IsOK())
+        notRead = true;
+}
+
 void zCalcQueue::ProcessPendingFieldChange(zpError& rError, uint16_t noInterrupt, std::set<zccFormSet*>& done)
 {
     rError = 0;
@@ -193,10 +202,7 @@ void zCalcQueue::ProcessPendingFieldChange(zpError& rError, uint16_t noInterrupt
             bool notRead = false;
             while (gResumeCopy < copies.size()) {
                 zCalcCodeSectionCopy* copy = copies[gResumeCopy];
-                if (copy->ReadsField(rError, changed, change.field))
-                    Enqueue(rError, copy, 1);
-                else if (rError.IsOK())
-                    notRead = true;
+                EnqueueIfReadsField(rError, copy, changed, change.field, notRead);
                 if (rError.IsError()) {
                     stopped = true;
                     break;
@@ -395,8 +401,8 @@ void zCalcQueue::EnqueueResidentExternalValues(bool atEnd)
     // A copy: enqueuing may register form sets in the map.
     const std::vector<zccFormSet*> resident(bucket->second.begin(), bucket->second.end());
     for (zccFormSet* r : resident) {
-        if (mResidentCallback != nullptr && r != nullptr)
-            (void)mResidentCallback->CalculatingFormSet(r);
+        if (mResidentCallback != nullptr)
+            mResidentCallback->NotifyFormSet(r);
         if (logging)
             text << "  EnqueueExternalValueCSCs for resident formset: " << static_cast<const void*>(r) << "\n";
         zpError dropped(0);

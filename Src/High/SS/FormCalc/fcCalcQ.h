@@ -50,6 +50,12 @@ class zCalcQCalculatingFormSetCallback : public zpBase {
 public:
     ~zCalcQCalculatingFormSetCallback() override;
     virtual zpError CalculatingFormSet(zccFormSet* formSet) = 0;
+    // Tells the form set when there is one; the answer is not wanted.
+    void NotifyFormSet(zccFormSet* formSet)
+    {
+        if (formSet != nullptr)
+            (void)CalculatingFormSet(formSet);
+    }
 };
 
 // Told when the queue has worked off a form set; installing one makes the queue work per form set.
@@ -160,6 +166,8 @@ public:
     // --- the engine's extra passes ("SECYCLE" rows of "QKNHAVE") ---
     static constexpr uint16_t kMaxAcaCycles = 26;
     static zccFormSet* GetMainFormSet(zccEntity* entity);
+    // The name of the entity's main form set (its form-set information with kind bit 0); empty without one.
+    static void GetMainFormSetName(zpError& rError, zccEntity* entity, zpString& name);
     static zccForm* FindQKNHAVEForm(zccFormSet* formSet);
     static zccTable* GetSECYCLETable(zccForm* form);
     static uint16_t GetSECOUNTFieldNumber(zctForm* formTemplate);
@@ -292,6 +300,9 @@ public:
     void ProcessPendingFieldChange(zpError& rError, uint16_t noInterrupt, std::set<zccFormSet*>& done);
     // Works every change (stops at an interrupt, with the rest kept).
     void ProcessPendingFieldChanges(zpError& rError, uint16_t noInterrupt);
+    // Enqueues the copy when it reads the field, else sets notRead.
+    void EnqueueIfReadsField(zpError& rError, zCalcCodeSectionCopy* copy, zccForm* changed, uint16_t field,
+                             bool& notRead);
     // Every change of the form set in one walk (no interruption).
     void ProcessFormSetChanges(zpError& rError, zccFormSet* formSet);
     static void ResetPendingResume() noexcept;

@@ -147,6 +147,19 @@ protected:
     std::unique_ptr<zCalcQueue> queue;
 };
 
+TEST_F(CalcAcaCycle, TheMainFormSetIsFoundByItsName)
+{
+    Return e = AddEntity();
+    zpError error(0);
+    zpString name;
+    zCalcQueue::GetMainFormSetName(error, entities.back().get(), name);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_STREQ(name.GetText(), "S2026ACA");
+    EXPECT_EQ(zCalcQueue::GetMainFormSet(entities.back().get()), e.set);
+    zCalcQueue::GetMainFormSetName(error, nullptr, name);
+    EXPECT_TRUE(name.IsEmpty());
+}
+
 TEST_F(CalcAcaCycle, AnEntityWithoutRowsOrWithoutTheFormNeverCycles)
 {
     AddEntity(false);
