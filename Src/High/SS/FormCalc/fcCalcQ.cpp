@@ -696,6 +696,13 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
         EnqueueResidentExternalValues(false);
     if (GetQueuedCopyCount() == 0)
         return;
+    if (mDoneCallback != nullptr) {
+        // A form set whose status moved since it was filed is filed again under its new one.
+        if (const uint16_t status = mQueueFormSet != nullptr ? mQueueFormSet->GetStatus() : 0;
+            status == 2 || status == 3)
+            RegisterFormSetPriority(mQueueFormSet);
+        PruneResidentPriorities();
+    }
     mUninterruptible = (complete || uninterruptible) ? 1 : 0;
     // The running forms' field lists stay loaded until the run ends: every value a section sets
     // locks its template's fields, and the last unlock freed them, so each set loaded them again.
@@ -795,6 +802,7 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
                     zpError told = mDoneCallback->DoneWithFormSet(mQueueFormSet);
                     if (rError.IsOK())
                         rError = told;
+                    PruneResidentPriorities();
                     toReport.erase(std::remove(toReport.begin(), toReport.end(), mQueueFormSet), toReport.end());
                 }
                 if (rError.IsOK())

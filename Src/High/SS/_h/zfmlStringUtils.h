@@ -18,8 +18,8 @@ std::string FormatNumberText(const std::string& text);
 
 // Nine digits get a dash after the third and the fifth digit (an SSN) or after
 // the second (an EIN); anything else stays.
-void FormatSsnText(zpError& rError, zpString& text);
-void FormatEinText(zpError& rError, zpString& text);
+void FormatSsnTin(zpError& rError, zpString& text);
+void FormatEinTin(zpError& rError, zpString& text);
 
 // True for the bytes above 127 that the code page defines (and the filter keeps).
 bool IsFormMLLatinChar(int c);
