@@ -240,9 +240,8 @@ zpError zCalcEventHandler::LoadEnd(zccEntity* entity, zccFormSet* formSet)
                 if (form == nullptr || form->GetChangeKind() == 0)
                     continue;
                 queue->EnqueueForm(result, form);
-                for (uint16_t j = 0; j < formSet->GetFormCount() && result.IsOK(); ++j)
-                    if (auto* reader = dynamic_cast<zccForm*>(formSet->GetFormAt(j)))
-                        queue->EnqueueFormReaders(result, reader, form);
+                if (result.IsOK())
+                    queue->EnqueueFormSetReaders(result, formSet, form);
             }
         } else {
             zpError ignored(0);
