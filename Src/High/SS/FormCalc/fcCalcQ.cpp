@@ -260,16 +260,11 @@ void zCalcQueue::EnqueueAll(zpError& rError)
 void zCalcQueue::EnqueueFormReaders(zpError& rError, zccForm* form, zccForm* changed)
 {
     zCalcCodeSectionCopyList* list = FindCopyList(form);
-    zCalcCodeSectionCopyList* changedList = FindCopyList(changed);
-    if (list == nullptr || rError.IsError() || (form != changed && !list->IsLinkedTo(changed)))
+    if (list == nullptr || changed == nullptr || rError.IsError() || (form != changed && !list->IsLinkedTo(changed)))
         return;
-    for (zCalcCodeSectionCopy* c : list->GetCopies()) {
-        bool reads = changedList == nullptr || changedList->GetCopies().empty()
-                         ? form->GetFormID() == changed->GetFormID()
-                         : c->ReadsForm(rError, changedList->GetCopies().front());
-        if (reads && rError.IsOK())
+    for (zCalcCodeSectionCopy* c : list->GetCopies())
+        if (c->ReadsFormID(rError, changed->GetFormID()) && rError.IsOK())
             Enqueue(rError, c, 1);
-    }
 }
 
 void zCalcQueue::EnqueueFormSetReaders(zpError& rError, zccFormSet* formSet, zccForm* changed)
