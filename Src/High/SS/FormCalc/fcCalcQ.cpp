@@ -1,6 +1,8 @@
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -18,6 +20,7 @@
 #include "Src/High/SS/FormCalc/calcStrt.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "calcQ";
@@ -61,11 +64,26 @@ zCalcQueue::zCalcQueue(zpError& rError, zccEntityList* entityList, zCalcErrorLis
         return;
     gCurrentQueue = this;
     if (entityList != nullptr) {
-        mEventHandler.reset(new (std::nothrow) zCalcEventHandler(rError, entityList));
-        if (!mEventHandler)
-            rError = Raise(3, 310);
-        else if (rError.IsOK())
-            mChangeOrigin = mEventHandler.get();
+        // Whatever the handler's registration throws leaves the queue without a handler.
+        try {
+            mEventHandler.reset(new (std::nothrow) zCalcEventHandler(rError, entityList));
+            if (!mEventHandler)
+                rError = Raise(3, 310);
+            else if (rError.IsOK())
+                mChangeOrigin = mEventHandler.get();
+        } catch (const zpExceptionBase& e) {
+            mEventHandler.reset();
+            rError = zpError(e);
+            rError.AddContext(zpCStringContext(kThisFile, 311, "Error initializing calcQ."));
+        } catch (const std::exception& e) {
+            mEventHandler.reset();
+            rError = Raise(12000, 319);
+            rError.AddContext(zpCStringContext(kThisFile, 319, (std::string("Invalid QKN content: ") + e.what()).c_str()));
+        } catch (...) {
+            mEventHandler.reset();
+            rError = Raise(4, 327);
+            rError.AddContext(zpCStringContext(kThisFile, 327, "Unknown exception encountered."));
+        }
     }
 }
 
