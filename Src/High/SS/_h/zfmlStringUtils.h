@@ -20,6 +20,9 @@ std::string FormatNumberText(const std::string& text);
 // the second (an EIN); anything else stays.
 void FormatSsnTin(zpError& rError, zpString& text);
 void FormatEinTin(zpError& rError, zpString& text);
+// The older writer's names for the same two rules.
+inline void FormatSsnText(zpError& rError, zpString& text) { FormatSsnTin(rError, text); }
+inline void FormatEinText(zpError& rError, zpString& text) { FormatEinTin(rError, text); }
 
 // True for the bytes above 127 that the code page defines (and the filter keeps).
 bool IsFormMLLatinChar(int c);
