@@ -141,10 +141,16 @@ zccFormSet* zfeCalcFacade::FindMainFormSet(zccEntity* entity)
 void zfeCalcFacade::CalculateUntilDone()
 {
     zCalcQueue* queue = gFormEngine != nullptr ? gFormEngine->GetCalcQueue() : nullptr;
-    while (queue != nullptr && queue->GetQueuedCount() != 0) {
+    uint32_t left = queue != nullptr ? queue->GetQueuedCount() : 0;
+    while (left != 0) {
         zpError error(0);
         gFormEngine->CalculateAll(error, 0, 1);
         fefacade::RaiseIfError(kThisFile, error, __LINE__);
+        // Work no run takes (requests an external engine announced) would loop for ever.
+        const uint32_t now = queue->GetQueuedCount();
+        if (now >= left)
+            break;
+        left = now;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Src/High/SS/EditWnd/weDLTHnd.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -189,7 +190,8 @@ uint32_t zweFieldEditor::IsAllocationEnabled()
         if (document != nullptr)
             mAllocationTarget = document->GetCommandTargets().Find("ztfAllocationCmdTarget");
     }
-    return mAllocationTarget != nullptr ? 1 : 0;
+    auto* target = dynamic_cast<ztfAllocationCmdTarget*>(mAllocationTarget);
+    return target != nullptr ? target->IsAllocationOn() : 0;
 }
 
 void zweFieldEditor::GetButtonRect(RECT& rect, CWnd* window)
@@ -212,6 +214,12 @@ void zweFieldEditor::GetButtonRect(RECT& rect, CWnd* window)
     LONG limit = p.right;
     if (parent->GetStyle() & WS_VSCROLL)
         limit -= ::GetSystemMetrics(SM_CXVSCROLL);
+    // A table's own scroll bar stands right of its fields: the button must not cover it.
+    if (CScrollBar* bar = TableScrollBar()) {
+        RECT b{};
+        bar->GetWindowRect(&b);
+        limit = std::min(limit, LONG(b.left));
+    }
     RECT r{};
     if (w.right + 3 + h > limit)
         r = RECT{w.left + border + 1 - h, w.top, w.left + border + 1, w.bottom};
@@ -219,6 +227,17 @@ void zweFieldEditor::GetButtonRect(RECT& rect, CWnd* window)
         r = RECT{w.right - border - 1, w.top, w.right - border - 1 + h, w.bottom};
     parent->ScreenToClient(&r);
     rect = r;
+}
+
+CScrollBar* zweFieldEditor::TableScrollBar()
+{
+    zweFormEditorFactory* factory = mFormEditor != nullptr ? mFormEditor->GetFactory() : nullptr;
+    if (GetTable() == nullptr || factory == nullptr)
+        return nullptr;
+    auto* handler = dynamic_cast<zweStandardDLTHandler*>(factory->GetDLTHandler());
+    CScrollBar* bar = handler != nullptr ? handler->GetScrollBar() : nullptr;
+    // Shown only while the current table has more rows than the form has lines.
+    return bar != nullptr && bar->m_hWnd != nullptr && bar->IsWindowVisible() ? bar : nullptr;
 }
 
 uint16_t zweFieldEditor::IsInLinkedTable()

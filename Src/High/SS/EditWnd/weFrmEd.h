@@ -146,6 +146,9 @@ protected:
     void Place(uint16_t field, uint16_t index) noexcept { mField = field, mIndex = index; }
 
 private:
+    // The scroll bar the table handler shows beside the edited table field, or null.
+    CScrollBar* TableScrollBar();
+
     zweFormEditor* mFormEditor;
     uint16_t mField = 0;
     uint16_t mIndex = 0;

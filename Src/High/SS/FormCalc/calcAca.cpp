@@ -60,27 +60,37 @@ std::string TextOf(zccFormValue* value)
 
 } // namespace
 
-zccFormSet* zCalcQueue::GetMainFormSet(zccEntity* entity)
+void zCalcQueue::GetMainFormSetName(zpError& rError, zccEntity* entity, zpString& name)
 {
+    rError = 0;
+    name = zpString();
     if (entity == nullptr)
-        return nullptr;
-    zpError error(0);
+        return;
     zccFormSetInfoList infos;
-    entity->BuildFormSetInfoList(error, infos);
-    if (error.IsError())
-        return nullptr;
+    entity->BuildFormSetInfoList(rError, infos);
+    if (rError.IsError())
+        return;
     for (uint16_t i = 0; i < infos.GetCount(); ++i) {
         zccFormSetInfo* info = infos.GetAt(i);
-        if (info == nullptr || !info->HasKindBit0())
-            continue;
-        for (uint16_t s = 0; s < entity->GetFormSetCount(); ++s) {
-            auto* formSet = dynamic_cast<zccFormSet*>(entity->GetFormSetAt(s));
-            zctFormSet* t = formSet ? formSet->GetFormSetTemplate() : nullptr;
-            if (t != nullptr && info->GetName().GetText() &&
-                std::string(t->GetIDText()) == info->GetName().GetText())
-                return formSet;
+        if (info != nullptr && info->HasKindBit0()) {
+            name = info->GetName();
+            return;
         }
+    }
+}
+
+zccFormSet* zCalcQueue::GetMainFormSet(zccEntity* entity)
+{
+    zpError error(0);
+    zpString name;
+    GetMainFormSetName(error, entity, name);
+    if (error.IsError() || name.GetText() == nullptr || name.IsEmpty())
         return nullptr;
+    for (uint16_t s = 0; s < entity->GetFormSetCount(); ++s) {
+        auto* formSet = dynamic_cast<zccFormSet*>(entity->GetFormSetAt(s));
+        zctFormSet* t = formSet ? formSet->GetFormSetTemplate() : nullptr;
+        if (t != nullptr && std::string(t->GetIDText()) == name.GetText())
+            return formSet;
     }
     return nullptr;
 }

@@ -8,11 +8,13 @@
 #include <stdexcept>
 
 #include "Interface/ILogger.h"
+#include "Interface/IPropertyMap.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
+#include "Src/High/QKN/DataModel/qknShMem.h"
 #include "Src/High/QKN/Mapping/qknInstanceMaps.h"
 #include "Src/High/QKN/Mapping/qknMappingIds.h"
 #include "Src/High/QKN/Mapping/qknMappingMgr.h"
@@ -363,15 +365,22 @@ std::string CalcBridge::InitCalcEngine()
     if (mLogger != nullptr)
         mEngineLogger = std::make_unique<qknLogging::BridgeIQKNLoggerToILogger>(mLogger);
     auto uuids = std::make_shared<UUIDGenerator::GenerateUUUID>();
-    // The only shared-memory manager initialises here and does nothing around the creation.
+    // The host's shared-memory settings choose the manager the engine is built under.
+    std::unique_ptr<qkn::ISharedMemoryMgr> memory = qkn::CreateSharedMemoryMgr(
+        qkn::ReadSharedMemorySettings(Vmo::ApiBus::TryResolve<qkn::IPropertyMap>("CalcEngineSharedMemProperties")));
+    const bool initializes = memory->MustInitialize();
     // Templates without engine content say nothing here.
-    const bool say = mLogger != nullptr && config.HasContent();
+    const bool say = initializes && mLogger != nullptr && config.HasContent();
     if (say)
         mLogger->Debug("Initing Calcs using SharedMemory.", std::string());
+    if (initializes)
+        memory->BeginUpdate();
     // Templates with engine content get the engine (or the installed stand-in); others only a stand-in.
     std::string absence;
     mEngine = config.HasContent() ? qkn::CalcEngineMgr::GetInstance(config, mEngineLogger.get(), uuids, absence)
                                   : qkn::CalcEngineMgr::CreateInstance(config, mEngineLogger.get(), uuids);
+    if (initializes)
+        memory->EndInitialization();
     if (!absence.empty())
         return absence;
     if (say)

@@ -208,7 +208,13 @@ bool zCalcCodeSectionCopy::ReadsForm(zpError& rError, zCalcCodeSectionCopy* othe
 {
     if (rError.IsError() || other == nullptr || other->GetForm() == nullptr)
         return false;
-    const zctFormID& id = other->GetForm()->GetFormID();
+    return ReadsFormID(rError, other->GetForm()->GetFormID());
+}
+
+bool zCalcCodeSectionCopy::ReadsFormID(zpError& rError, const zctFormID& id)
+{
+    if (rError.IsError())
+        return false;
     if (mForm->GetFormID() == id)
         return true;
     zcaAttExternalFieldList reads;

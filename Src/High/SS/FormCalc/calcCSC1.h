@@ -52,6 +52,8 @@ public:
     // the pair (parent form id, the child's template id) among its external reads.
     bool ReadsChildForm(zpError& rError, zCalcCodeSectionCopyList* own, zccForm* child);
     bool ReadsForm(zpError& rError, zCalcCodeSectionCopy* other);
+    // The same test by form id: a form without code of its own has no copy to ask with.
+    bool ReadsFormID(zpError& rError, const zctFormID& id);
     // Whether the section reads field number of form (its own form: local reads; else external
     // reads); a child form of this copy's form is read whole when the section reads the child.
     bool ReadsField(zpError& rError, zccForm* form, uint16_t field);

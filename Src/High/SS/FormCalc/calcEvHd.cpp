@@ -199,10 +199,7 @@ zpError zCalcEventHandler::DeleteForm(zccFormSet* formSet, zccForm* form)
     if (!formSet->IsClosing() && formSet != mBatchFormSet) {
         // The code of other forms that reads the one going runs again without it.
         zpError ignored(0);
-        for (uint16_t i = 0; i < formSet->GetFormCount() && ignored.IsOK(); ++i)
-            if (auto* reader = dynamic_cast<zccForm*>(formSet->GetFormAt(i)); reader != nullptr && reader != form)
-                if (zCalcCodeSectionCopyList* list = queue->FindCopyList(reader); list && list->IsLinkedTo(form))
-                    queue->EnqueueForm(ignored, reader);
+        queue->EnqueueFormSetReaders(ignored, formSet, form);
     }
     zpError removed(0);
     queue->RemoveForm(removed, form, sections->GetLists().FindList(form));
@@ -240,9 +237,8 @@ zpError zCalcEventHandler::LoadEnd(zccEntity* entity, zccFormSet* formSet)
                 if (form == nullptr || form->GetChangeKind() == 0)
                     continue;
                 queue->EnqueueForm(result, form);
-                for (uint16_t j = 0; j < formSet->GetFormCount() && result.IsOK(); ++j)
-                    if (auto* reader = dynamic_cast<zccForm*>(formSet->GetFormAt(j)))
-                        queue->EnqueueFormReaders(result, reader, form);
+                if (result.IsOK())
+                    queue->EnqueueFormSetReaders(result, formSet, form);
             }
         } else {
             zpError ignored(0);

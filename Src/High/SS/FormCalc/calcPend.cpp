@@ -125,6 +125,15 @@ void zCalcQueue::GetPendingResume(uint32_t& form, uint32_t& copy) noexcept
     copy = gResumeCopy;
 }
 
+uint32_t zCalcQueue::PendingFieldChangeCount(const zccFormSet* formSet) noexcept
+{
+    uint32_t count = 0;
+    for (auto it = gPending.lower_bound(PendingChange{const_cast<zccFormSet*>(formSet), nullptr, 0});
+         it != gPending.end() && it->formSet == formSet; ++it)
+        ++count;
+    return count;
+}
+
 bool zCalcQueue::HasPendingFieldChanges(const zccFormSet* formSet) noexcept
 {
     for (const PendingChange& c : gPending)
@@ -139,6 +148,14 @@ void zCalcQueue::DropPendingFieldChanges(const zccFormSet* formSet, const zccFor
         [&](const PendingChange& c) { return c.formSet == formSet && (form == nullptr || c.form == form); });
 }
 
+void zCalcQueue::ClearPendingFieldChanges()
+{
+    for (const PendingChange& c : gPending)
+        if (c.formSet != nullptr)
+            c.formSet->ClearFlags(kCalcPending);
+    DropPendingWhere([](const PendingChange&) { return true; });
+}
+
 void zCalcQueue::DropPendingFieldChangesOfEntity(const zccEntity* entity)
 {
     if (entity != nullptr)
@@ -149,6 +166,15 @@ void zCalcQueue::DropPendingFieldChangesOfList(const zccEntityList* entityList)
 {
     if (entityList != nullptr)
         DropPendingWhere([&](const PendingChange& c) { return c.entityList == entityList; });
+}
+
+void zCalcQueue::EnqueueIfReadsField(zpError& rError, zCalcCodeSectionCopy* copy, zccForm* changed, uint16_t field,
+                                     bool& notRead)
+{
+    if (copy->ReadsField(rError, changed, field))
+        Enqueue(rError, copy, 1);
+    else if (rError.IsOK())
+        notRead = true;
 }
 
 void zCalcQueue::ProcessPendingFieldChange(zpError& rError, uint16_t noInterrupt, std::set<zccFormSet*>& done)
@@ -176,10 +202,7 @@ void zCalcQueue::ProcessPendingFieldChange(zpError& rError, uint16_t noInterrupt
             bool notRead = false;
             while (gResumeCopy < copies.size()) {
                 zCalcCodeSectionCopy* copy = copies[gResumeCopy];
-                if (copy->ReadsField(rError, changed, change.field))
-                    Enqueue(rError, copy, 1);
-                else if (rError.IsOK())
-                    notRead = true;
+                EnqueueIfReadsField(rError, copy, changed, change.field, notRead);
                 if (rError.IsError()) {
                     stopped = true;
                     break;
@@ -361,6 +384,32 @@ std::string zCalcQueue::DumpPriorityMap() const
         }
     }
     return out.str();
+}
+
+void zCalcQueue::EnqueueResidentExternalValues(bool atEnd)
+{
+    auto bucket = mPriorities.find(3);
+    if (bucket == mPriorities.end())
+        return;
+    const bool logging = qknLogging::IsInfoEnabled(kLogDomain);
+    std::ostringstream text;
+    if (logging)
+        text << (atEnd ? "zCalcQueue::PrivEntriesExecute(): fCalcDoneWithFormsetCB and Length()==0: "
+                         "EnqueueExternalValueCSCs"
+                       : "zCalcQueue::PrivEntriesExecute(): calcQueueEntryCount==0 EnqueueExternalValueCSCs")
+             << "\n";
+    // A copy: enqueuing may register form sets in the map.
+    const std::vector<zccFormSet*> resident(bucket->second.begin(), bucket->second.end());
+    for (zccFormSet* r : resident) {
+        if (mResidentCallback != nullptr)
+            mResidentCallback->NotifyFormSet(r);
+        if (logging)
+            text << "  EnqueueExternalValueCSCs for resident formset: " << static_cast<const void*>(r) << "\n";
+        zpError dropped(0);
+        EnqueueExternalValueCSCs(dropped, r);
+    }
+    if (logging && !resident.empty())
+        qknLogging::LogInfo(text.str(), kLogDomain);
 }
 
 void zCalcQueue::EnqueueExternalValueCSCs(zpError& rError, zccFormSet* formSet)

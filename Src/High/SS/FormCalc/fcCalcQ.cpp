@@ -1,6 +1,8 @@
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -18,6 +20,7 @@
 #include "Src/High/SS/FormCalc/calcStrt.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "calcQ";
@@ -61,11 +64,26 @@ zCalcQueue::zCalcQueue(zpError& rError, zccEntityList* entityList, zCalcErrorLis
         return;
     gCurrentQueue = this;
     if (entityList != nullptr) {
-        mEventHandler.reset(new (std::nothrow) zCalcEventHandler(rError, entityList));
-        if (!mEventHandler)
-            rError = Raise(3, 310);
-        else if (rError.IsOK())
-            mChangeOrigin = mEventHandler.get();
+        // Whatever the handler's registration throws leaves the queue without a handler.
+        try {
+            mEventHandler.reset(new (std::nothrow) zCalcEventHandler(rError, entityList));
+            if (!mEventHandler)
+                rError = Raise(3, 310);
+            else if (rError.IsOK())
+                mChangeOrigin = mEventHandler.get();
+        } catch (const zpExceptionBase& e) {
+            mEventHandler.reset();
+            rError = zpError(e);
+            rError.AddContext(zpCStringContext(kThisFile, 311, "Error initializing calcQ."));
+        } catch (const std::exception& e) {
+            mEventHandler.reset();
+            rError = Raise(12000, 319);
+            rError.AddContext(zpCStringContext(kThisFile, 319, (std::string("Invalid QKN content: ") + e.what()).c_str()));
+        } catch (...) {
+            mEventHandler.reset();
+            rError = Raise(4, 327);
+            rError.AddContext(zpCStringContext(kThisFile, 327, "Unknown exception encountered."));
+        }
     }
 }
 
@@ -260,16 +278,40 @@ void zCalcQueue::EnqueueAll(zpError& rError)
 void zCalcQueue::EnqueueFormReaders(zpError& rError, zccForm* form, zccForm* changed)
 {
     zCalcCodeSectionCopyList* list = FindCopyList(form);
-    zCalcCodeSectionCopyList* changedList = FindCopyList(changed);
-    if (list == nullptr || rError.IsError() || (form != changed && !list->IsLinkedTo(changed)))
+    if (list == nullptr || changed == nullptr || rError.IsError() || (form != changed && !list->IsLinkedTo(changed)))
         return;
-    for (zCalcCodeSectionCopy* c : list->GetCopies()) {
-        bool reads = changedList == nullptr || changedList->GetCopies().empty()
-                         ? form->GetFormID() == changed->GetFormID()
-                         : c->ReadsForm(rError, changedList->GetCopies().front());
-        if (reads && rError.IsOK())
+    for (zCalcCodeSectionCopy* c : list->GetCopies())
+        if (c->ReadsFormID(rError, changed->GetFormID()) && rError.IsOK())
             Enqueue(rError, c, 1);
-    }
+}
+
+void zCalcQueue::EnqueueFormSetReaders(zpError& rError, zccFormSet* formSet, zccForm* changed)
+{
+    if (formSet == nullptr)
+        return;
+    for (uint16_t i = 0; i < formSet->GetFormCount() && rError.IsOK(); ++i)
+        EnqueueFormReaders(rError, static_cast<zccForm*>(formSet->GetFormAt(i)), changed);
+}
+
+void zCalcQueue::EnqueueAllReaders(zpError& rError, zccForm* changed)
+{
+    for (const auto& c : mCodeSections)
+        if (rError.IsOK())
+            EnqueueFormSetReaders(rError, c->GetFormSet(), changed);
+}
+
+void zCalcQueue::EnqueueAllFieldReaders(zpError& rError, zccForm* changed, uint16_t field)
+{
+    for (const auto& c : mCodeSections)
+        if (rError.IsOK())
+            EnqueueFormSetFieldReaders(rError, c->GetFormSet(), changed, field);
+}
+
+void zCalcQueue::ReenqueueCallback(zpError& rError, zCalcCodeSectionCopy* copy, uint32_t value)
+{
+    (void)value;
+    if (gCurrentQueue != nullptr)
+        gCurrentQueue->EnqueueInOrder(rError, copy);
 }
 
 void zCalcQueue::EnqueueFieldReaders(zpError& rError, zccForm* form, zccForm* changed, uint16_t field)
@@ -593,7 +635,8 @@ std::vector<zCalcCodeSectionCopy*> zCalcQueue::GetQueuedCopies(const zccFormSet*
     return it == mFormSetQueues.end() ? std::vector<zCalcCodeSectionCopy*>{} : it->second.entries;
 }
 
-bool zCalcQueue::IsEmpty() const { return GetQueuedCopyCount() == 0; }
+// Recorded field changes are work still to do: their readers are not queued yet.
+bool zCalcQueue::IsEmpty() const { return GetPendingFieldChangeCount() == 0 && GetQueuedCopyCount() == 0; }
 
 // The queued copies in GetQueuedCopies' order, looked at in place: the run asks
 // after each step whether a form set is still queued, and a copy of the whole
@@ -611,6 +654,8 @@ bool zCalcQueue::AnyQueuedCopy(const Visit& visit) const
 
 bool zCalcQueue::IsFormSetQueued(const zccFormSet* formSet) const
 {
+    if (HasPendingFieldChanges(formSet))
+        return true;
     return AnyQueuedCopy([formSet](const zCalcCodeSectionCopy* c) { return FormSetOf(c) == formSet; });
 }
 
@@ -659,8 +704,18 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
     completed = nullptr;
     mLastContext = Context{};
     std::vector<zccFormSet*> toReport;
+    // Form-set mode with nothing queued: what reads the resident form sets' values may be due.
+    if (GetQueuedCopyCount() == 0 && ResidentsMayBeDue())
+        EnqueueResidentExternalValues(false);
     if (GetQueuedCopyCount() == 0)
         return;
+    if (mDoneCallback != nullptr) {
+        // A form set whose status moved since it was filed is filed again under its new one.
+        if (const uint16_t status = mQueueFormSet != nullptr ? mQueueFormSet->GetStatus() : 0;
+            status == 2 || status == 3)
+            RegisterFormSetPriority(mQueueFormSet);
+        PruneResidentPriorities();
+    }
     mUninterruptible = (complete || uninterruptible) ? 1 : 0;
     // The running forms' field lists stay loaded until the run ends: every value a section sets
     // locks its template's fields, and the last unlock freed them, so each set loaded them again.
@@ -760,6 +815,7 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
                     zpError told = mDoneCallback->DoneWithFormSet(mQueueFormSet);
                     if (rError.IsOK())
                         rError = told;
+                    PruneResidentPriorities();
                     toReport.erase(std::remove(toReport.begin(), toReport.end(), mQueueFormSet), toReport.end());
                 }
                 if (rError.IsOK())
@@ -779,10 +835,21 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
             if (rError.IsOK())
                 rError = told;
         }
+    if (rError.IsOK() && GetQueuedCopyCount() == 0 && ResidentsMayBeDue())
+        EnqueueResidentExternalValues(true);
     ClearPendingUnlessQueued(mRunningFormSet);
     if (mErrorList && GetQueuedCopyCount() == 0)
         mErrorList->Sort();
     mUninterruptible = 0;
+}
+
+bool zCalcQueue::ResidentsMayBeDue() const
+{
+    if (mDoneCallback == nullptr)
+        return false;
+    const zccFormSet* current = mQueueFormSet != nullptr ? mQueueFormSet : mCurrentFormSet;
+    const uint16_t status = current != nullptr ? current->GetStatus() : 0;
+    return status != 1 && status != 3;
 }
 
 void zCalcQueue::CalculateAll(zpError& rError, zccForm*& completed, uint16_t complete, uint16_t uninterruptible)
@@ -925,6 +992,7 @@ void zCalcQueue::ClearAll(zpError& rError)
     mCurrentList->clear();
     for (auto& q : mFormSetQueues)
         q.second.entries.clear();
+    ClearPendingFieldChanges();
 }
 
 void zCalcQueue::UnqueueCopy(zpError& rError, zCalcCodeSectionCopy* copy)
@@ -1070,13 +1138,17 @@ void zCalcQueue::CalculateFormSet(zpError& rError, zccFormSet* formSet)
 
 uint32_t zCalcQueue::GetQueuedCount(const zccFormSet* formSet) const
 {
+    // Recorded changes and external requests count: each still has to become queued code.
+    const uint32_t external = mPendingExternal + GetExternalRequestCount();
     if (formSet == nullptr)
-        return mPendingExternal + GetQueuedCopyCount();
-    uint32_t count = 0;
-    AnyQueuedCopy([formSet, &count](const zCalcCodeSectionCopy* c) {
+        return GetPendingFieldChangeCount() + GetQueuedCopyCount() + external;
+    uint32_t count = PendingFieldChangeCount(formSet) + external;
+    if (mDoneCallback != nullptr) {
+        auto it = mFormSetQueues.find(const_cast<zccFormSet*>(formSet));
+        return count + (it == mFormSetQueues.end() ? 0u : uint32_t(it->second.entries.size()));
+    }
+    for (const zCalcCodeSectionCopy* c : *mCurrentList)
         count += FormSetOf(c) == formSet;
-        return false;
-    });
     return count;
 }
 

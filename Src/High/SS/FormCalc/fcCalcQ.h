@@ -50,6 +50,12 @@ class zCalcQCalculatingFormSetCallback : public zpBase {
 public:
     ~zCalcQCalculatingFormSetCallback() override;
     virtual zpError CalculatingFormSet(zccFormSet* formSet) = 0;
+    // Tells the form set when there is one; the answer is not wanted.
+    void NotifyFormSet(zccFormSet* formSet)
+    {
+        if (formSet != nullptr)
+            (void)CalculatingFormSet(formSet);
+    }
 };
 
 // Told when the queue has worked off a form set; installing one makes the queue work per form set.
@@ -100,9 +106,14 @@ public:
     void EnqueueFormReaders(zpError& rError, zccForm* form, zccForm* changed);
     void EnqueueFieldReaders(zpError& rError, zccForm* form, zccForm* changed, uint16_t field);
     void EnqueueFormSetFieldReaders(zpError& rError, zccFormSet* formSet, zccForm* changed, uint16_t field);
+    void EnqueueFormSetReaders(zpError& rError, zccFormSet* formSet, zccForm* changed);
+    void EnqueueAllReaders(zpError& rError, zccForm* changed);
+    void EnqueueAllFieldReaders(zpError& rError, zccForm* changed, uint16_t field);
     void EnqueueFieldComputer(zpError& rError, zccForm* form, uint16_t field);
     // Files copy and every unqueued copy depending on it, so that copy runs first.
     void EnqueueInOrder(zpError& rError, zCalcCodeSectionCopy* copy);
+    // Per-copy callback of the entry lists: the ordered enqueue on the current queue (value unused).
+    static void ReenqueueCallback(zpError& rError, zCalcCodeSectionCopy* copy, uint32_t value);
 
     // --- running ---
     // Runs queued copies (one without complete); completed gets the form whose last queued copy was taken.
@@ -155,6 +166,8 @@ public:
     // --- the engine's extra passes ("SECYCLE" rows of "QKNHAVE") ---
     static constexpr uint16_t kMaxAcaCycles = 26;
     static zccFormSet* GetMainFormSet(zccEntity* entity);
+    // The name of the entity's main form set (its form-set information with kind bit 0); empty without one.
+    static void GetMainFormSetName(zpError& rError, zccEntity* entity, zpString& name);
     static zccForm* FindQKNHAVEForm(zccFormSet* formSet);
     static zccTable* GetSECYCLETable(zccForm* form);
     static uint16_t GetSECOUNTFieldNumber(zctForm* formTemplate);
@@ -256,7 +269,8 @@ public:
     void CalculateFormSet(zpError& rError, zccFormSet* formSet);
     // Asked by the run's user-interrupt poll; true stops the run with the rest still queued.
     using InterruptCheck = bool (*)();
-    // Copies of one form set, or of all plus the pending external ones for null.
+    // Work still to do: queued copies, recorded field changes and external enqueue requests, of
+    // one form set or (null) of all.
     uint32_t GetQueuedCount(const zccFormSet* formSet = nullptr) const;
     bool HasPendingCalcs(const zccFormSet* formSet) const;
     void QueuePendingEntries(zpError& rError);
@@ -267,6 +281,15 @@ public:
     InterruptCheck SetInterruptCheck(InterruptCheck check) noexcept;
     InterruptCheck GetInterruptCheck() const noexcept { return mInterruptCheck; }
     InterruptCheck SetInterruptPoll(InterruptCheck check) noexcept { return SetInterruptCheck(check); }
+    InterruptCheck GetInterruptPoll() const noexcept { return mInterruptCheck; }
+    // Told of each resident form set before its external values are enqueued; not owned.
+    void SetResidentFormSetCallback(zCalcQCalculatingFormSetCallback* callback) noexcept { mResidentCallback = callback; }
+    zCalcQCalculatingFormSetCallback* GetResidentFormSetCallback() const noexcept { return mResidentCallback; }
+    // Form-set mode with nothing queued: the code reading the external values of every form set
+    // of status 3 is enqueued (atEnd picks the log text of the run's end).
+    void EnqueueResidentExternalValues(bool atEnd);
+    // Form-set mode, and the current form set's status is neither 1 nor 3.
+    bool ResidentsMayBeDue() const;
 
     // --- pending field changes (class-wide: one calculation runs at a time) ---
     // Records that a field changed; the first recording marks the form set calculation-pending.
@@ -277,11 +300,17 @@ public:
     void ProcessPendingFieldChange(zpError& rError, uint16_t noInterrupt, std::set<zccFormSet*>& done);
     // Works every change (stops at an interrupt, with the rest kept).
     void ProcessPendingFieldChanges(zpError& rError, uint16_t noInterrupt);
+    // Enqueues the copy when it reads the field, else sets notRead.
+    void EnqueueIfReadsField(zpError& rError, zCalcCodeSectionCopy* copy, zccForm* changed, uint16_t field,
+                             bool& notRead);
     // Every change of the form set in one walk (no interruption).
     void ProcessFormSetChanges(zpError& rError, zccFormSet* formSet);
     static void ResetPendingResume() noexcept;
     static uint32_t GetPendingFieldChangeCount() noexcept;
     static bool HasPendingFieldChanges(const zccFormSet* formSet) noexcept;
+    static uint32_t PendingFieldChangeCount(const zccFormSet* formSet) noexcept;
+    // Forgets every recorded change, clearing calculation pending from its form set.
+    static void ClearPendingFieldChanges();
     // Forgets the changes of a form (or, for a null form, of the whole form set).
     static void DropPendingFieldChanges(const zccFormSet* formSet, const zccForm* form);
     // Forgets the changes of every form set of an entity, or of an entity list.
@@ -314,6 +343,7 @@ public:
     static void DumpEntryList(const std::vector<zCalcCodeSectionCopy*>& list, std::ostream& stream);
 
     zCalcEventHandler* GetEventHandler() const noexcept { return mEventHandler.get(); }
+    zCalcEventHandler* GetCalcEventHandler() const noexcept { return mEventHandler.get(); }
 
     // Runs the current queue with the complete flag (nothing without one): what every road
     // that needs final values (printing, FormML, storing) does first.
@@ -338,6 +368,7 @@ private:
     uint32_t mPendingExternal = 0;
     uint32_t mCopiesRun = 0;
     InterruptCheck mInterruptCheck = nullptr;
+    zCalcQCalculatingFormSetCallback* mResidentCallback = nullptr;
 
     // A form set's own stack in form-set mode.
     struct FormSetQueue {

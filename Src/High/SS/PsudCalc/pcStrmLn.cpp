@@ -1,6 +1,7 @@
 #include "Src/High/SS/PsudCalc/pcStrmLn.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Src/Low/P/OSFS/osStream.h"
@@ -29,10 +30,7 @@ void zpcStreamReadLine::ReadLine(zpError& rError, zosStream& stream, zpString& o
         rError = status;
         return;
     }
-    if (length > mBufferSize) {
-        rError = zpCodedError(zosStream::kTruncatedValue, kThisFile, __LINE__, "a stored line is longer than its buffer");
-        return;
-    }
+    // Read byte by byte: a counted line is bounded by its 16-bit length, not by the buffer.
     stream.SkipLine();
     status = stream.GetStatus();
     if (status.IsError()) {
@@ -43,20 +41,22 @@ void zpcStreamReadLine::ReadLine(zpError& rError, zosStream& stream, zpString& o
             out.Clear();
         return;
     }
-    std::vector<char> buffer(size_t(length) + 1, '\0');
+    std::string text;
+    text.reserve(length);
     for (unsigned i = 0; i < length; ++i) {
         unsigned char c = 0;
         if (!zpcReadByte(stream, c)) {
             rError = zpCodedError(zosStream::kTruncatedValue, kThisFile, __LINE__, "a stored line is cut short");
             return;
         }
-        buffer[i] = static_cast<char>(c);
+        if (c != 0)  // a NUL byte adds nothing
+            text.push_back(static_cast<char>(c));
     }
-    if (length == 0) {
+    if (text.empty()) {
         out.Clear();
         return;
     }
-    rError = out.Assign(buffer.data(), length);
+    rError = out.Assign(text.data(), text.size());
 }
 
 void zpcStreamReadLine::ReadTextLine(zpError& rError, zosStream& stream, zpString& out) const
@@ -83,8 +83,8 @@ void zpcStreamReadLine::WriteLine(zpError& rError, zosStream& stream, const char
         return;
     }
     const size_t length = std::strlen(text);
-    if (length > mBufferSize) {
-        rError = zpCodedError(zosStream::kTruncatedValue, kThisFile, __LINE__, "a line is longer than its buffer");
+    if (length > 0xFFFF) {
+        rError = zpCodedError(zosStream::kTruncatedValue, kThisFile, __LINE__, "a line is longer than its length can say");
         return;
     }
     stream << static_cast<unsigned short>(length) << static_cast<unsigned char>('\n') << text;

@@ -129,11 +129,11 @@ void zssCalculateFormSet(zpError& rError, zccFormSet* formSet)
     }
     if (rError.IsError())
         return;
-    uint64_t left = uint64_t(queue->GetQueuedCount(nullptr)) + zCalcQueue::GetPendingFieldChangeCount();
+    uint32_t left = queue->GetQueuedCount(nullptr);
     while (rError.IsOK() && left != 0) {
         zccForm* completed = nullptr;
         queue->CalculateAll(rError, completed, 1, 0);
-        const uint64_t now = uint64_t(queue->GetQueuedCount(nullptr)) + zCalcQueue::GetPendingFieldChangeCount();
+        const uint32_t now = queue->GetQueuedCount(nullptr);
         // What no run takes (entries an external engine announced) ends the loop.
         if (now >= left)
             break;

@@ -136,5 +136,7 @@ void WriteSelectedFormsFormML(std::ostream& out, zccEntity* entity, const std::v
 // The forms to file in each form set, by form-set id.
 using FilingFormSetMap = std::unordered_map<std::string, std::unordered_set<std::string>>;
 void WriteFilingFormML(std::ostream& out, zccEntity* entity, const FilingFormSetMap& formSets);
+// The part of the return (with each form set's primary form) only.
+void WritePORFormML(std::ostream& out, zccEntity* entity, bool unmapped);
 
 }  // namespace formml

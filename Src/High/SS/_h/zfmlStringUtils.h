@@ -18,8 +18,11 @@ std::string FormatNumberText(const std::string& text);
 
 // Nine digits get a dash after the third and the fifth digit (an SSN) or after
 // the second (an EIN); anything else stays.
-void FormatSsnText(zpError& rError, zpString& text);
-void FormatEinText(zpError& rError, zpString& text);
+void FormatSsnTin(zpError& rError, zpString& text);
+void FormatEinTin(zpError& rError, zpString& text);
+// The older writer's names for the same two rules.
+inline void FormatSsnText(zpError& rError, zpString& text) { FormatSsnTin(rError, text); }
+inline void FormatEinText(zpError& rError, zpString& text) { FormatEinTin(rError, text); }
 
 // True for the bytes above 127 that the code page defines (and the filter keeps).
 bool IsFormMLLatinChar(int c);

@@ -95,16 +95,25 @@ bool ztfRunCalculationStep(zpError& rError, uint32_t maximum)
     zccForm* form = nullptr;
     // Up to maximum code-section copies a step (0: all); the user may stop a
     // long step, never its first copy.
-    for (uint32_t run = 0; queue->GetQueuedCopyCount() != 0 && (maximum == 0 || run < maximum); ++run) {
+    // Recorded field changes are work too: a step turns them into queued copies.
+    bool stuck = false;
+    for (uint32_t run = 0; queue->GetQueuedCount(nullptr) != 0 && (maximum == 0 || run < maximum); ++run) {
         zCalcQueue::InterruptCheck check = queue->GetInterruptCheck();
         if (run != 0 && check != nullptr && check())
             break;
+        const uint32_t before = queue->GetQueuedCount(nullptr);
+        const uint32_t copiesBefore = queue->GetQueuedCopyCount();
         zccForm* completed = nullptr;
         queue->CalculateAll(rError, completed, 0, 0);
         if (completed != nullptr)
             form = completed;
         if (rError.IsError())
             break;
+        // No copy to run and nothing moved: what is left no step takes (an engine's announcement).
+        if (copiesBefore == 0 && queue->GetQueuedCopyCount() == 0 && queue->GetQueuedCount(nullptr) == before) {
+            stuck = true;
+            break;
+        }
     }
     gCalculating = 0;
 
@@ -113,7 +122,7 @@ bool ztfRunCalculationStep(zpError& rError, uint32_t maximum)
         if (form->GetFormType() == zccForm::kTypeItemization)
             Broadcast(ktfFormDataChanged, reinterpret_cast<LPARAM>(form->GetParentForm()));
     }
-    if (queue->GetQueuedCount(nullptr) != 0) {
+    if (!stuck && queue->GetQueuedCount(nullptr) != 0) {
         ztfSetCalculationInterruptAllowed(1);
         return rError.IsOK();
     }

@@ -61,6 +61,8 @@ private:
 class ztfAllocationCmdTarget : public zafCommandTarget {
 public:
     explicit ztfAllocationCmdTarget(const char* name = "ztfAllocationCmdTarget") : zafCommandTarget(name) {}
+    // The enabled query: whether allocation applies; a target that cannot tell answers no.
+    virtual uint16_t IsAllocationOn() { return 0; }
 };
 
 class ztfAllocation : public ztfAllocationCmdTarget {
@@ -69,7 +71,7 @@ public:
     ~ztfAllocation() override;
 
     // Whether allocation applies to the document's active form set.
-    virtual uint16_t IsAllocationOn();
+    uint16_t IsAllocationOn() override;
     // Non-zero when the target handled the field double-click.
     virtual uint16_t HandleDoubleClick() = 0;
 

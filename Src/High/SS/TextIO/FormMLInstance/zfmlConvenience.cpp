@@ -1,5 +1,6 @@
 // The whole FormML sequence in one call, for the callers that need nothing more.
 #include "Component/TaxData/src/zfmlTaxDataFilterContexts.h"
+#include "Src/High/FE/Facades/feFormMLFilters.h"
 #include "Src/High/SS/_h/zfmlFormMLWriter.h"
 
 namespace formml {
@@ -28,6 +29,16 @@ void WriteFilingFormML(std::ostream& out, zccEntity* entity, const FilingFormSet
     zfmlFormMLWriterTaxDataFilingFilterContext filter(&formSets);
     zfmlWriteOptions options(&filter);
     zfmlFormMLWriter writer(true);
+    writer.WriteFormSets(entity, options);
+    writer.Save(out);
+}
+
+void WritePORFormML(std::ostream& out, zccEntity* entity, bool unmapped)
+{
+    zfmlFormMLWriterPORFilterContext filter;
+    zfmlWriteOptions options(&filter);
+    options.SetUnmapped(unmapped);
+    zfmlFormMLWriter writer(!unmapped);
     writer.WriteFormSets(entity, options);
     writer.Save(out);
 }

@@ -258,6 +258,8 @@ pugi::xml_node zfmlFormMLWriter::WriteFormElement(zccForm* form, pugi::xml_node 
         node.append_attribute("copy") = copy;
     if (!status.empty())
         node.append_attribute("status") = status.c_str();
+    if (formTemplate != nullptr && formTemplate->GetTemplateNumber() != 0)
+        node.append_attribute("version") = unsigned(formTemplate->GetTemplateNumber());
     return node;
 }
 

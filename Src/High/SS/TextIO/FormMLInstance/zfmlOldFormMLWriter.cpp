@@ -478,7 +478,8 @@ xercesc::DOMElement* zfmlOldFormMLWriter::WriteFormElement(zpError& status, zccF
         AppendWord(words, "AppSpecific");
 
     SetAttribute(element, "status", words.c_str());
-    // Form templates carry no version number of their own: "version" stays out.
+    if (formTemplate != nullptr && formTemplate->GetTemplateNumber() != 0)
+        SetAttribute(element, "version", std::to_string(formTemplate->GetTemplateNumber()).c_str());
     const unsigned copy = copyNumber >= 0 ? unsigned(copyNumber) : form->GetCopyNumber();
     if (copy != 0)
         SetAttribute(element, "copy", std::to_string(copy).c_str());

@@ -95,9 +95,9 @@ void FormatNumber(zpString& text)
     }
 }
 
-void FormatSsnText(zpError& rError, zpString& text) { InsertDashes(rError, text, {3, 6}); }
+void FormatSsnTin(zpError& rError, zpString& text) { InsertDashes(rError, text, {3, 6}); }
 
-void FormatEinText(zpError& rError, zpString& text) { InsertDashes(rError, text, {2}); }
+void FormatEinTin(zpError& rError, zpString& text) { InsertDashes(rError, text, {2}); }
 
 bool IsFormMLLatinChar(int c)
 {

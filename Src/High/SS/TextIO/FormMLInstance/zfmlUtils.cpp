@@ -92,9 +92,9 @@ void DashMappedTin(zpError& rError, zpString& text, uint8_t type, const zpString
     if (text.GetLength() != 9 || mappedType != "TIN")
         return;
     if (type == 8)
-        FormatSsnText(rError, text);
+        FormatSsnTin(rError, text);
     else
-        FormatEinText(rError, text);
+        FormatEinTin(rError, text);
 }
 
 std::string IdText(const zctFormID& id)

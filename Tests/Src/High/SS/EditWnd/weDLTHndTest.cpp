@@ -472,3 +472,50 @@ TEST_F(DLTHandlerTest, TopAndBottomGoToTheFirstAndLastCellOfTheCurrentTable)
 }
 
 }  // namespace
+
+namespace {
+
+// A field editor on a cell of the given table.
+class TableCellEditor : public zweFieldEditor {
+public:
+    TableCellEditor(zweFormEditor* owner, zedTable* table) : zweFieldEditor(owner), table_(table) {}
+    zedTable* GetTable() override { return table_; }
+
+private:
+    zedTable* table_;
+};
+
+TEST_F(DLTHandlerTest, AnIconButtonBesideAScrolledTableCellStaysLeftOfTheScrollBar)
+{
+    auto factory = std::make_unique<zweStandardFormEditorFactory>(nullptr);
+    zweFormEditor owner(factory.get(), image.get());
+    zpError e(kNoError);
+    ASSERT_TRUE(factory->CreateDLTHandler(e, &owner, &window).IsOK()) << e.GetCode();
+    auto* standard = dynamic_cast<zweStandardDLTHandler*>(factory->GetDLTHandler());
+    ASSERT_NE(standard, nullptr);
+    auto table = std::make_unique<zfvTable>(e, &standard->GetFormModel(), kOpenTable);
+    ASSERT_TRUE(standard->SetCurrentField(e, table.get(), kOpen, 1).IsOK()) << e.GetCode();
+    CScrollBar* bar = standard->GetScrollBar();
+    ASSERT_TRUE(bar != nullptr && bar->IsWindowVisible());
+    CRect barRect;
+    bar->GetWindowRect(&barRect);
+    window.ScreenToClient(&barRect);
+    // A cell window ending just left of the bar: a button on its right would cover the bar.
+    CWnd cell;
+    ASSERT_TRUE(cell.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE,
+                              CRect(barRect.left - 80, barRect.top + 4, barRect.left - 4, barRect.top + 22), &window, 7));
+    TableCellEditor inTable(&owner, table.get());
+    RECT r{};
+    inTable.GetButtonRect(r, &cell);
+    EXPECT_LE(r.right, barRect.left);
+    EXPECT_EQ(r.right - r.left, 18);
+    // Outside a table the bar is no limit: the button goes right, over the bar's place.
+    TableCellEditor outside(&owner, nullptr);
+    outside.GetButtonRect(r, &cell);
+    EXPECT_GT(r.right, barRect.left);
+    cell.DestroyWindow();
+    table.reset();
+    factory.reset();
+}
+
+} // namespace

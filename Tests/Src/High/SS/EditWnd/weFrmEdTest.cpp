@@ -5,6 +5,7 @@
 #include "Src/High/SS/EditWnd/weEdFld.h"
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 #include "Src/High/SS/EditWnd/weNoFld.h"
+#include "Src/Win/TF/TaxFrame/tfDblClk.h"
 #include "Src/Win/TF/TaxFrame/tfTxImg.h"
 #include "Tests/Src/Win/TF/TaxFrame/tfFormWorld.h"
 
@@ -154,6 +155,29 @@ TEST_F(FormEditorTest, TheBaseEditorRefusesFieldsAndHasNoButtonRectWithoutAParen
     base.GetButtonRect(r, &orphan);
     EXPECT_TRUE(r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0);
     EXPECT_EQ(base.IsAllocationEnabled(), 0u);
+}
+
+// An allocation target that says what it is told.
+class SwitchedAllocation : public ztfAllocationCmdTarget {
+public:
+    uint16_t IsAllocationOn() override { return on; }
+    uint16_t on = 0;
+};
+
+class AllocationEditorTest : public DocumentFormWorld {};
+
+TEST_F(AllocationEditorTest, AllocationIsEnabledAsTheTargetsOwnQueryAnswers)
+{
+    zweFieldEditor editor(nullptr);
+    EXPECT_EQ(editor.IsAllocationEnabled(), 0u);  // nothing registered yet
+    auto* target = new SwitchedAllocation;
+    zpError e(kNoError);
+    document_.GetCommandTargets().Add(e, target);
+    ASSERT_TRUE(e.IsOK());
+    EXPECT_EQ(editor.IsAllocationEnabled(), 0u);  // found, and off
+    target->on = 1;
+    EXPECT_EQ(editor.IsAllocationEnabled(), 1u);
+    document_.GetCommandTargets().Remove("ztfAllocationCmdTarget");
 }
 
 } // namespace

@@ -147,6 +147,19 @@ protected:
     std::unique_ptr<zCalcQueue> queue;
 };
 
+TEST_F(CalcAcaCycle, TheMainFormSetIsFoundByItsName)
+{
+    Return e = AddEntity();
+    zpError error(0);
+    zpString name;
+    zCalcQueue::GetMainFormSetName(error, entities.back().get(), name);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_STREQ(name.GetText(), "S2026ACA");
+    EXPECT_EQ(zCalcQueue::GetMainFormSet(entities.back().get()), e.set);
+    zCalcQueue::GetMainFormSetName(error, nullptr, name);
+    EXPECT_TRUE(name.IsEmpty());
+}
+
 TEST_F(CalcAcaCycle, AnEntityWithoutRowsOrWithoutTheFormNeverCycles)
 {
     AddEntity(false);
@@ -197,6 +210,10 @@ TEST_F(CalcAcaCycle, TheTwentySixthRequestIsRefusedAndTheCountReset)
     std::vector<bool> started;
     for (int pass = 1; pass <= 26; ++pass) {
         Row(e.have, 1, "T.AMT", std::to_string(pass).c_str());
+        // The recorded changes are work still queued: a pass starts only once they are gone.
+        EXPECT_FALSE(queue->StartAcaCycles()) << pass;
+        zpError cleared(0);
+        queue->ClearAll(cleared);
         started.push_back(queue->StartAcaCycles());
     }
     EXPECT_EQ(std::vector<bool>(started.begin(), started.end() - 1), std::vector<bool>(25, true));

@@ -113,4 +113,29 @@ TEST_F(ChildForms, AChildsValueChangeQueuesTheParentTotalWithoutAnAnchorWrite)
     EXPECT_EQ(Data(parent, "TOT"), 5000u);
 }
 
+// A host calculates one step at a time while the queue reports work: a recorded change not yet
+// turned into queued code is work, or the loop stops before the parent is totalled.
+TEST_F(ChildForms, AHostCalculatingWhileWorkIsQueuedTotalsTheParent)
+{
+    Money(first, "AMT", 1000);
+    Money(second, "AMT", 2500);
+    Run(1);
+    ASSERT_EQ(Data(parent, "TOT"), 3500u);
+
+    Money(second, "AMT", 4000);
+    ASSERT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 1u);
+    EXPECT_EQ(queue->GetQueuedCopyCount(), 0u);
+    EXPECT_EQ(queue->GetQueuedCount(), 1u);
+    EXPECT_EQ(queue->GetQueuedCount(set), 1u);
+    EXPECT_FALSE(queue->IsEmpty());
+    EXPECT_TRUE(queue->IsFormSetQueued(set));
+
+    for (int steps = 0; queue->GetQueuedCount() != 0 && steps < 50; ++steps)
+        Run(0);
+    EXPECT_EQ(queue->GetQueuedCount(), 0u);
+    EXPECT_TRUE(queue->IsEmpty());
+    EXPECT_FALSE(queue->IsFormSetQueued(set));
+    EXPECT_EQ(Data(parent, "TOT"), 5000u);
+}
+
 }  // namespace

@@ -79,6 +79,14 @@ public:
         }
     }
     void QueueFailing() { Queue(1, "FAIL"); }
+    // A form whose first field changed: the change is recorded, no copy is queued yet.
+    void RecordChange()
+    {
+        zccForm* form = FormMLWorld::AddForm(mSet, "TICK", ++mCopy);
+        zpError error(0);
+        mSections->GetLists().AddList(error, form, 0, 1);
+        zCalcQueue::AddPendingFieldChange(error, mSet, form, 1);
+    }
 
     zpError CalculatingFormSet(zccFormSet*) override
     {

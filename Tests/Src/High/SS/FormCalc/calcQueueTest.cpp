@@ -410,11 +410,38 @@ TEST_F(CalcQueue, ReadersAndTheComputerOfAFieldAreQueued)
     for (zCalcCodeSectionCopy* c : queue->GetQueuedCopies())
         queued.push_back(c->GetSectionNumber());
     EXPECT_EQ(queued, (std::vector<uint16_t>{1, 3}));
+    // The same readers when every form set with code is asked.
+    queue->ClearAll(error);
+    queue->EnqueueAllFieldReaders(error, form, kA);
+    queued.clear();
+    for (zCalcCodeSectionCopy* c : queue->GetQueuedCopies())
+        queued.push_back(c->GetSectionNumber());
+    EXPECT_EQ(queued, (std::vector<uint16_t>{1, 3}));
+    queue->ClearAll(error);
+    queue->EnqueueAllReaders(error, form);
+    EXPECT_EQ(queue->GetQueuedCopies().size(), list->GetCopies().size());
     queue->ClearAll(error);
     queue->EnqueueFieldComputer(error, form, kDouble);
     ASSERT_EQ(queue->GetQueuedCopies().size(), 1u);
     EXPECT_EQ(queue->GetQueuedCopies()[0], list->GetCopy(2));
     EXPECT_EQ(list->GetCopy(2)->GetForcedRun(), 1);
+}
+
+TEST_F(CalcQueue, ClearingTheQueueForgetsRecordedChangesAndTheirPendingMark)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    Add(form);
+    zpError error(0);
+    zCalcQueue::AddPendingFieldChange(error, set, form, kA);
+    queue->EnqueueFieldReaders(error, form, form, kA);
+    ASSERT_FALSE(queue->IsEmpty());
+    ASSERT_NE(set->GetFlags() & 4, 0);
+    queue->ClearAll(error);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_TRUE(queue->IsEmpty());
+    EXPECT_EQ(queue->GetQueuedCount(), 0u);
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+    EXPECT_EQ(set->GetFlags() & 4, 0);
 }
 
 TEST_F(CalcQueue, SumCarriesTheComputedBitFollowsItsInputsAndSparesAnOverride)

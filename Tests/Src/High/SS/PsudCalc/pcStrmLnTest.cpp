@@ -33,7 +33,7 @@ TEST(StreamReadLine, LinesKeepLineFeedsAndEmptyLinesRoundTrip)
     EXPECT_EQ(c.GetLength(), 2000u);
 }
 
-TEST(StreamReadLine, LinesBeyondTheBufferAreRefusedOnBothSides)
+TEST(StreamReadLine, CountedLinesAreBoundedByTheirLengthNotByTheBuffer)
 {
     zouMemFile file;
     zpError err(0);
@@ -41,30 +41,44 @@ TEST(StreamReadLine, LinesBeyondTheBufferAreRefusedOnBothSides)
     {
         zouMemFileOStream out(err, file, zosStream::kText);
         lines.WriteLine(err, out, std::string(2001, 'x').c_str());
-        EXPECT_EQ(err.GetCode(), 120);
-        out.Flush();
-    }
-    EXPECT_EQ(file.GetLength(), 0u) << "nothing was written";
-
-    // A stored length of 2001 with its characters, as a damaged file would hold it.
-    {
-        zpError ok(0);
-        zouMemFileOStream out(ok, file, zosStream::kText);
-        zpcStreamReadLine(3000).WriteLine(ok, out, std::string(2001, 'y').c_str());
+        EXPECT_TRUE(err.IsOK()) << err.GetCode();
         out.Flush();
     }
     zpError readErr(0);
     zouMemFileIStream in(readErr, file, zosStream::kText);
     zpString text;
-    text.Assign("before");
     lines.ReadLine(readErr, in, text);
-    EXPECT_EQ(readErr.GetCode(), 120);
-    EXPECT_EQ(std::string(text.GetText()), "before");
+    EXPECT_TRUE(readErr.IsOK()) << readErr.GetCode();
+    EXPECT_EQ(text.GetLength(), 2001u);
+
+    // More than a 16-bit length can say is refused and writes nothing.
+    zouMemFile big;
+    zpError tooLong(0);
+    {
+        zouMemFileOStream out(tooLong, big, zosStream::kText);
+        lines.WriteLine(tooLong, out, std::string(70000, 'y').c_str());
+        out.Flush();
+    }
+    EXPECT_EQ(tooLong.GetCode(), 120);
+    EXPECT_EQ(big.GetLength(), 0u);
 
     zpError nullText(0);
     zouMemFileOStream out(nullText, file, zosStream::kText);
     lines.WriteLine(nullText, out, nullptr);
     EXPECT_EQ(nullText.GetCode(), 6);
+}
+
+TEST(StreamReadLine, ANulByteOfACountedLineAddsNothing)
+{
+    zouMemFile file;
+    zpError err(0);
+    const char stored[] = "3\na\0b";
+    file.Write(err, stored, 6);
+    zouMemFileIStream in(err, file, zosStream::kText);
+    zpString text;
+    zpcStreamReadLine(2000).ReadLine(err, in, text);
+    EXPECT_TRUE(err.IsOK()) << err.GetCode();
+    EXPECT_STREQ(text.GetText(), "ab");
 }
 
 TEST(StreamReadLine, CutLinesAreErrors)

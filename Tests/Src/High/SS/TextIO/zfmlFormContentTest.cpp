@@ -52,6 +52,41 @@ std::vector<std::string> Elements(const std::string& text, const char* id)
     return out;
 }
 
+// The part of the return: forms marked for it and the form set's primary form (CMP), nothing else.
+TEST_F(FormContent, PartOfReturnDocumentHoldsMarkedFormsAndThePrimaryForm)
+{
+    FormMLWorld::Set(FormMLWorld::AddForm(set, "CMP", 0), 1, 0, FormMLWorld::Text(7, "plain"));
+    zccValueForm* marked = FormMLWorld::AddForm(set, "SRC", 0);
+    FormMLWorld::Set(marked, 1, 0, FormMLWorld::Number(3, 1));
+    FormMLWorld::Set(marked, 2, 1, FormMLWorld::Text(7, "kept"));
+    FormMLWorld::Set(FormMLWorld::AddForm(set, "PAR", 0), 1, 0, FormMLWorld::Text(7, "left out"));
+    for (bool unmapped : {false, true}) {
+        std::ostringstream out;
+        formml::WritePORFormML(out, entity.get(), unmapped);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(out.str().c_str()));
+        std::vector<std::string> ids;
+        for (pugi::xml_node form : doc.child("FormML").child("formset").children("form"))
+            if (ids.empty() || ids.back() != form.attribute("id").value())
+                ids.push_back(form.attribute("id").value());  // a form's components come one after another
+        EXPECT_EQ(ids, (std::vector<std::string>{"CMP", "SRC"})) << unmapped;
+        EXPECT_EQ(out.str().find("left out"), std::string::npos);
+        EXPECT_EQ(std::string(doc.child("FormML").attribute("compatibilityVersion").value()),
+                  unmapped ? "" : "3.0");
+    }
+}
+
+// A form element names its template's version number.
+TEST_F(FormContent, FormElementCarriesTheTemplateVersion)
+{
+    FormMLWorld::Set(FormMLWorld::AddForm(set, "SRC", 0), 2, 1, FormMLWorld::Text(7, "line"));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(Write().c_str()));
+    pugi::xml_node form = doc.child("FormML").child("formset").child("form");
+    ASSERT_TRUE(form);
+    EXPECT_STREQ(form.attribute("version").value(), "5");
+}
+
 TEST_F(FormContent, ComponentsMetAsBACGoBeforeTheFormsOwnElement)
 {
     zccValueForm* cmp = FormMLWorld::AddForm(set, "CMP", 0);
@@ -69,11 +104,11 @@ TEST_F(FormContent, ComponentsMetAsBACGoBeforeTheFormsOwnElement)
         R"(<table id="PT"><row copy="1"/><row copy="2"><field id="TC" xsi:type="Text"><value>row two</value>)"
         R"(</field></row></table>)";
     EXPECT_EQ(Forms(text),
-              R"(<form cid="A" id="CMP" status="hasData">)" + unmappedPart +
+              R"(<form cid="A" id="CMP" status="hasData" version="1">)" + unmappedPart +
                   R"(<field id="TxtA" status="mapped" vkrid="FB" xsi:type="Text"><value>text a</value></field></form>)"
-                  R"(<form cid="C" id="CMP" status="hasData">)" + unmappedPart +
+                  R"(<form cid="C" id="CMP" status="hasData" version="1">)" + unmappedPart +
                   R"(<field id="SsnC" status="mapped" vkrid="FC" xsi:type="TIN"><value>123-45-6789</value></field>)"
-                  R"(</form><form cid="B" id="CMP" status="hasData">)" + unmappedPart +
+                  R"(</form><form cid="B" id="CMP" status="hasData" version="1">)" + unmappedPart +
                   R"(<field id="AmtB" status="mapped" vkrid="FA" xsi:type="Money"><value>123.45</value></field>)"
                   R"(</form>)");
 }
@@ -83,7 +118,7 @@ TEST_F(FormContent, UnmappedWritesEveryFieldUnderItsOwnId)
     zccValueForm* cmp = FormMLWorld::AddForm(set, "CMP", 0);
     FormMLWorld::Set(cmp, 2, 0, FormMLWorld::Number(11, 12345));
     FormMLWorld::Set(cmp, 3, 0, FormMLWorld::Text(7, "text a"));
-    EXPECT_EQ(Forms(Write(true)), R"(<form id="CMP" status="hasData"><field id="FA" xsi:type="Money">)"
+    EXPECT_EQ(Forms(Write(true)), R"(<form id="CMP" status="hasData" version="1"><field id="FA" xsi:type="Money">)"
                                   R"(<value>123.45</value></field><field id="FB" xsi:type="Text"><value>text a)"
                                   R"(</value></field></form>)");
 }
@@ -95,7 +130,7 @@ TEST_F(FormContent, MappedFieldsOnlyInTablesLeaveTheOwnElementWithoutCid)
     FormMLWorld::Set(tbl, 2, 1, FormMLWorld::Number(11, 500));
     const std::string text = Write();
     EXPECT_EQ(Elements(text, "TBL"), (std::vector<std::string>{"X/", "Y/", "-/"}));
-    EXPECT_NE(text.find(R"(<form cid="X" id="TBL" status="hasData"><table id="TabX" status="mapped" vkrid="TT">)"
+    EXPECT_NE(text.find(R"(<form cid="X" id="TBL" status="hasData" version="2"><table id="TabX" status="mapped" vkrid="TT">)"
                         R"(<row copy="1"><field id="Col1" status="mapped" vkrid="T1" xsi:type="Text"><value>x1)"
                         R"(</value></field><field id="Col2" status="mapped" vkrid="T2" xsi:type="Money"><value>5.00)"),
               std::string::npos)
@@ -117,11 +152,11 @@ TEST_F(FormContent, RowFormsAreNumberedPerTemplateAcrossTheDocument)
     // Two rows give copies 1 and 2; the second form's tables of 2 and 5 rows give five more.
     EXPECT_EQ(Elements(text, "ROW"),
               (std::vector<std::string>{"R/1", "R/1", "-/2", "R/2", "R/3", "-/4", "-/5", "-/6", "-/7"}));
-    EXPECT_NE(text.find(R"(<form cid="R" id="ROW" copy="1" status="hasData"><field id="R1" xsi:type="Text">)"
+    EXPECT_NE(text.find(R"(<form cid="R" id="ROW" copy="1" status="hasData" version="3"><field id="R1" xsi:type="Text">)"
                         R"(<value>r1</value></field><table id="Amounts" status="mapped" vkrid="RT"><row copy="1">)"
                         R"(<field id="Amount" status="mapped" vkrid="R2" xsi:type="Money"><value>1.00</value>)"),
               std::string::npos);
-    EXPECT_NE(text.find(R"(<form id="ROW" copy="7" status="hasData"><field id="R3" xsi:type="Text"><value>u5)"),
+    EXPECT_NE(text.find(R"(<form id="ROW" copy="7" status="hasData" version="3"><field id="R3" xsi:type="Text"><value>u5)"),
               std::string::npos);
 }
 
@@ -337,7 +372,7 @@ TEST_F(ValueForm, FieldSelectionWritesTheGivenFieldsUnderTheirIds)
     ASSERT_TRUE(error.IsOK()) << error.GetCode();
     std::ostringstream out;
     writer.Save(out);
-    EXPECT_NE(out.str().find(R"(<form id="VAL" status="hasData AppSpecific"><field id="Amount" status="mapped" )"
+    EXPECT_NE(out.str().find(R"(<form id="VAL" status="hasData AppSpecific" version="10"><field id="Amount" status="mapped" )"
                              R"(vkrid="AMT" xsi:type="Money"><value>42.00</value></field></form>)"),
               std::string::npos)
         << out.str();

@@ -53,7 +53,7 @@ TEST_F(Itemized, AppSpecificFilterSkipsHiddenFormsAndOtherFormSets)
     zfmlWriteOptions options(&filter);
     const std::string text = fvtest::WriteFormML(entity.get(), true, options);
     // VAL has capability 0; ITM is hidden (its itemization child never qualifies it); CMP has no capability.
-    EXPECT_NE(text.find(R"(<form id="VAL" status="AppSpecific"/>)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(<form id="VAL" status="AppSpecific" version="10"/>)"), std::string::npos) << text;
     EXPECT_EQ(text.find(R"(id="ITM")"), std::string::npos);
     EXPECT_EQ(text.find(R"(id="CMP")"), std::string::npos);
     zfmlFormMLWriterTaxDataAppSpecificNoHiddenFilterContext other({"S2026RT2"});

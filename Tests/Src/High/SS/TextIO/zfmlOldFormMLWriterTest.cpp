@@ -141,9 +141,9 @@ TEST_F(OldFormML, ComponentsSpreadTheLastIntoTheOwnElementAndCopiesTheOthers)
     FormMLWorld::Set(form, 3, 0, FormMLWorld::Number(11, 12345));
     const std::string body = Body(Write());
     const std::string unmapped = R"(<field xsi:type="Text" id="U1"><value>plain</value></field>)";
-    EXPECT_EQ(body, R"(<form status="hasData" id="OLDA" cid="B">)" + unmapped +
+    EXPECT_EQ(body, R"(<form status="hasData" version="1" id="OLDA" cid="B">)" + unmapped +
                         R"(<field xsi:type="Text" vkrid="FB" status="mapped " id="TxtB"><value>for b</value></field>)"
-                        R"(</form><form status="hasData" id="OLDA" cid="A">)" + unmapped +
+                        R"(</form><form status="hasData" version="1" id="OLDA" cid="A">)" + unmapped +
                         R"(<field xsi:type="Money" vkrid="FA" status="mapped " id="AmtA"><value>123.45</value>)"
                         R"(</field></form>)");
     // Without mapping: every field under its own id, one element, no "cid".
@@ -157,7 +157,7 @@ TEST_F(OldFormML, TablesSplitIntoPlainAndMappedWithEmptyMappedRows)
     FormMLWorld::Set(form, 5, 1, FormMLWorld::Text(7, "u1"));
     FormMLWorld::Set(form, 5, 2, FormMLWorld::Text(7, "u2"));
     EXPECT_EQ(Body(Write()),
-              R"(<form status="hasData" id="OLDA" cid="A"><table id="MT"><row copy="1">)"
+              R"(<form status="hasData" version="1" id="OLDA" cid="A"><table id="MT"><row copy="1">)"
               R"(<field xsi:type="Text" id="T2"><value>u1</value></field></row><row copy="2">)"
               R"(<field xsi:type="Text" id="T2"><value>u2</value></field></row></table>)"
               R"(<table id="MTab" vkrid="MT" status="mapped "><row copy="1">)"
@@ -176,9 +176,9 @@ TEST_F(OldFormML, RowFormsContinueTheirTemplatesCounterOverTheDocument)
     const std::string text = Write();
     // The template's maps: field 3 is mapped (in "Amounts", a percentage), field 2 is not.
     for (const char* expected :
-         {R"(<form status="hasData" copy="1" id="ROW" cid="R"><table id="Amounts" vkrid="RT" status="mapped ">)"
+         {R"(<form status="hasData" version="3" copy="1" id="ROW" cid="R"><table id="Amounts" vkrid="RT" status="mapped ">)"
           R"(<row copy="1"><field xsi:type="Money" vkrid="R2" status="mapped " id="Amount"><value>0.01</value>)",
-          R"(<form status="hasData" copy="3" id="ROW" cid="R">)", R"(<form status="hasData" copy="4" id="ROW">)"
+          R"(<form status="hasData" version="3" copy="3" id="ROW" cid="R">)", R"(<form status="hasData" version="3" copy="4" id="ROW">)"
           R"(<field xsi:type="Text" id="R1"><value>only</value></field></form>)"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find(R"(copy="5" id="ROW")"), std::string::npos) << text;
@@ -313,7 +313,7 @@ TEST_F(OldFormML, ChildFormsNestUnlessFlattened)
     zccForm* child = parent->CreateChildForm(error, zctFormID("CHD"), 1, 0, 0, childTemplate, 0);
     ASSERT_TRUE(error.IsOK()) << error.GetCode();
     FormMLWorld::Set(child, 1, 0, FormMLWorld::Text(7, "c"));
-    EXPECT_NE(Body(Write()).find(R"(<form id="PAR"><form status="hasData" copy="1" id="CHD">)"), std::string::npos)
+    EXPECT_NE(Body(Write()).find(R"(<form version="8" id="PAR"><form status="hasData" version="9" copy="1" id="CHD">)"), std::string::npos)
         << Write();
     std::ostringstream out;
     {
@@ -324,7 +324,7 @@ TEST_F(OldFormML, ChildFormsNestUnlessFlattened)
         writer.WriteFormSets(status, entity.get(), options);
         writer.Serialize(status);
     }
-    EXPECT_NE(out.str().find(R"(<form id="PAR"/><form status="hasData" copy="1" id="CHD">)"), std::string::npos)
+    EXPECT_NE(out.str().find(R"(<form version="8" id="PAR"/><form status="hasData" version="9" copy="1" id="CHD">)"), std::string::npos)
         << out.str();
 }
 
@@ -341,7 +341,7 @@ TEST_F(OldFormML, AListNamingAFormTwiceWritesItTwice)
         writer.Serialize(status);
         EXPECT_TRUE(status.IsOK());
     }
-    EXPECT_NE(out.str().find(R"(<form id="OLDA"/><form id="OLDA"/></formset>)"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(R"(<form version="1" id="OLDA"/><form version="1" id="OLDA"/></formset>)"), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find("DTS"), std::string::npos);
     EXPECT_NE(out.str().find(R"(compatibilityVersion="2.10")"), std::string::npos) << out.str();
 }
@@ -402,7 +402,7 @@ TEST_F(OldFormML, SerializeToAFileReplacesItWholeAndPrivate)
         EXPECT_TRUE(status.IsOK()) << status.GetCode();
     }
     const std::string text = fvtest::ReadTextFile(path);
-    EXPECT_NE(text.find(R"(<form id="OLDA"/>)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(<form version="1" id="OLDA"/>)"), std::string::npos) << text;
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -519,7 +519,7 @@ TEST_F(FormValueML, PrintTextsAreWrittenAsGivenUnderInternalIds)
     EXPECT_NE(text.find(R"(<FormValueML xmlns="http://www.formovar.example/formml/services/filing")"),
               std::string::npos);
     EXPECT_NE(text.find(R"(<formset interfaceVersion="2.10" cidImplementationVersion="1.5" vkrid="S2026OLD" )"
-                        R"(id="S2026OLD"><form status="hasData" id="DTS"><field xsi:type="Date" id="MD">)"
+                        R"(id="S2026OLD"><form status="hasData" version="3" id="DTS"><field xsi:type="Date" id="MD">)"
                         R"(<value>03 05 2017</value></field><field xsi:type="Text" id="BC">)"
                         R"(<value status="barcode">A&#xD;B</value></field><field xsi:type="Text" id="AMP">)"
                         R"(<value>R&amp;D</value></field></form></formset>)"),

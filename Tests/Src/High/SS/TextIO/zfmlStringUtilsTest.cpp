@@ -40,8 +40,8 @@ TEST(FormMLNumber, IdentificationNumbers)
         zpString ssn, ein;
         ssn.Assign(c.text);
         ein.Assign(c.text);
-        formml::FormatSsnText(error, ssn);
-        formml::FormatEinText(error, ein);
+        formml::FormatSsnTin(error, ssn);
+        formml::FormatEinTin(error, ein);
         EXPECT_TRUE(error.IsOK());
         EXPECT_STREQ(ssn.GetText(), c.ssn);
         EXPECT_STREQ(ein.GetText(), c.ein);

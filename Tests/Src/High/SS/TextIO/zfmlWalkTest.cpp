@@ -103,18 +103,18 @@ TEST_F(Walk, ActiveFormsAndCompatibilityVersion)
     zfmlWriteOptions options(nullptr);
     options.SetActiveForms({w2});
     const std::string text = fvtest::WriteFormML(entity.get(), true, options);
-    EXPECT_NE(text.find(R"(<form id="W2" copy="1" status="hasData active AppSpecific">)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(<form id="W2" copy="1" status="hasData active AppSpecific" version="1">)"), std::string::npos) << text;
     // Byte order, not numeric order: "3.0" is greater than "2.1".
     EXPECT_NE(text.find(R"(compatibilityVersion="3.0")"), std::string::npos);
     // The parent's long name begins with "Slip sheet".
-    EXPECT_NE(text.find(R"(<form id="PAR" status="hasData forceNoWatermark">)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(<form id="PAR" status="hasData forceNoWatermark" version="8">)"), std::string::npos) << text;
 
     test->SetCurrentForm(parent);
     entity->SetCurrentFormSet(test);
     zfmlWriteOptions current(nullptr);
     const std::string second = fvtest::WriteFormML(entity.get(), true, current);
-    EXPECT_NE(second.find(R"(<form id="PAR" status="hasData forceNoWatermark active">)"), std::string::npos);
-    EXPECT_NE(second.find(R"(<form id="W2" copy="1" status="hasData AppSpecific">)"), std::string::npos);
+    EXPECT_NE(second.find(R"(<form id="PAR" status="hasData forceNoWatermark active" version="8">)"), std::string::npos);
+    EXPECT_NE(second.find(R"(<form id="W2" copy="1" status="hasData AppSpecific" version="1">)"), std::string::npos);
 }
 
 TEST_F(Walk, AnEntityWithoutFormSets)

@@ -53,6 +53,27 @@ TEST_F(CalculationWaitTest, IsMetOnlyWhenNothingIsQueued)
     EXPECT_TRUE(done.IsMet());
 }
 
+TEST_F(CalculationWaitTest, ARecordedChangeIsWorkedOffByTheSteps)
+{
+    copies->RecordChange();
+    ASSERT_EQ(app->GetCalcQueue()->GetQueuedCopyCount(), 0u);
+    ASSERT_EQ(app->GetCalcQueue()->GetQueuedCount(), 1u);
+    zpError err(0);
+    Wait(err);
+    EXPECT_EQ(err.GetCode(), 0);
+    EXPECT_EQ(app->GetCalcQueue()->GetQueuedCount(), 0u);
+}
+
+TEST_F(CalculationWaitTest, WorkNoStepTakesEndsTheSteps)
+{
+    app->GetCalcQueue()->SetPendingExternalCount(2);
+    zpError err(0);
+    EXPECT_FALSE(ztfRunCalculationStep(err, 1));
+    Wait(err);
+    EXPECT_EQ(err.GetCode(), 0);
+    app->GetCalcQueue()->SetPendingExternalCount(0);
+}
+
 TEST_F(CalculationWaitTest, ShortQueuesOpenNoBox)
 {
     struct Case {
