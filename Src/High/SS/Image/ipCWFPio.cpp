@@ -148,7 +148,7 @@ void zipCWFPDataList::Read(zpError& rError, const uint8_t* data, size_t size, bo
     mFlags = uint16_t(flags);
     mMode = mode;
     mRecordVersion = recordVersion;
-    if (mode < 1 || mode > 5 || recordVersion != 1 || uint64_t(count) * kRecordSize > in.left) {
+    if (mode < 1 || mode > 5 || recordVersion != 1) {
         rError = kCWFPErrInvalid;
         return;
     }
@@ -157,6 +157,11 @@ void zipCWFPDataList::Read(zpError& rError, const uint8_t* data, size_t size, bo
         return;
     const bool checkIDs = strict && expectedCheckSum == checkSum;
     for (uint32_t i = 0; i < count; ++i) {
+        // A file cut inside its records ends the read there; what was read stays.
+        if (in.left < kRecordSize) {
+            rError = kCWFPErrEnd;
+            return;
+        }
         auto r = std::make_unique<zipCWFPData>();
         r->mFormID.SetRaw(reinterpret_cast<const char*>(in.p));
         in.p += 8;

@@ -141,9 +141,9 @@ zpError zpdfCLibCache::AddResource(zpError& rError, const char* name, zpdfCLibRe
     return rError;
 }
 
-zpError zpdfCLibCache::IsStampCurrent(zpError& rError, uint16_t& current, const char* path, uint32_t checkSum)
+zpError zpdfCLibCache::IsStampCurrent(zpError& rError, uint16_t& stale, const char* path, uint32_t checkSum)
 {
-    current = 0;
+    stale = 1;
     if (rError.IsError())
         return rError;
     // A missing or short stamp: build.
@@ -152,7 +152,7 @@ zpError zpdfCLibCache::IsStampCurrent(zpError& rError, uint16_t& current, const 
     if (!in || !in.read(reinterpret_cast<char*>(bytes), sizeof bytes))
         return rError;
     const uint32_t stored = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-    current = stored == checkSum ? 1 : 0;
+    stale = stored == checkSum ? 0 : 1;
     return rError;
 }
 
@@ -262,14 +262,15 @@ zpError zpdfCLibCache::BuildFormSets(zpError& rError, const std::vector<zctFormS
         zpString stamp;
         if (MakeFilePath(rError, stamp, formSet->GetIDText(), mExtension.GetText()).IsError())
             break;
-        uint16_t current = 0;
-        if (!mForceRebuild && IsStampCurrent(rError, current, stamp.GetText(), checkSum).IsError())
+        uint16_t stale = 1;
+        if (!mForceRebuild && IsStampCurrent(rError, stale, stamp.GetText(), checkSum).IsError())
             break;
+        bool current = stale == 0;
         // The image files must still be the ones the stamp was written over: a changed one is drawn
         // as it lies, so it is rendered again.
         if (!mForceRebuild && current && mWriteFiles &&
             !StampCoversImages(stamp.GetText(), ImageDigest(rError, formSet)))
-            current = 0;
+            current = false;
         if (rError.IsError())
             break;
         if (!mForceRebuild && current)

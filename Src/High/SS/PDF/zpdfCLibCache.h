@@ -44,8 +44,8 @@ public:
     // 11 outside shared-memory mode. A name already added this run keeps its
     // first block (the same bitmap), and the new one is freed.
     virtual zpError AddResource(zpError& rError, const char* name, zpdfCLibResource*& resource);
-    // current: the file holds checkSum (a missing or short file is not current, not an error).
-    virtual zpError IsStampCurrent(zpError& rError, uint16_t& current, const char* path, uint32_t checkSum);
+    // stale: 1 unless the file holds checkSum (a missing or short file is stale, not an error).
+    virtual zpError IsStampCurrent(zpError& rError, uint16_t& stale, const char* path, uint32_t checkSum);
     // Four bytes, big-endian, written whole or not at all.
     virtual zpError WriteStamp(zpError& rError, const char* path, uint32_t checkSum);
     // forms: form templates, printed blank with every bitmap captured or written.

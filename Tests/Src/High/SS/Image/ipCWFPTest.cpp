@@ -248,7 +248,7 @@ TEST_F(CWFPFile, DamagedFilesAreRejected)
         {"magic", 0, "X", kCWFPErrInvalid},
         {"version", 7, "\2", kCWFPErrInvalid},
         {"mode 6", 31, "\6", kCWFPErrInvalid},
-        {"count beyond the bytes", 32, std::string("\0\1\0\0", 4), kCWFPErrInvalid},
+        {"count beyond the bytes", 32, std::string("\0\1\0\0", 4), kCWFPErrEnd},
         {"trailer", good.size() - 1, "x", kCWFPErrInvalid},
     };
     for (const Case& c : cases) {
@@ -261,6 +261,11 @@ TEST_F(CWFPFile, DamagedFilesAreRejected)
     zipCWFPDataList shortList(Set());
     shortList.Read(err, Bytes(good), 20, false, 0, false);
     EXPECT_EQ(err.GetCode(), kCWFPErrEnd);
+    // Cut inside the second record: the first record stays read.
+    zipCWFPDataList cut(Set());
+    cut.Read(err, Bytes(good), 40 + 16 + 5, false, 0, false);
+    EXPECT_EQ(err.GetCode(), kCWFPErrEnd);
+    EXPECT_EQ(cut.GetPrintOrder().size(), 1u);
 }
 
 TEST_F(CWFPFile, CheckOnlyReadStopsAfterTheHeaderForTheStoredCheckSum)

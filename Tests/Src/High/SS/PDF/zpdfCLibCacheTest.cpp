@@ -169,15 +169,16 @@ TEST_F(PdfCacheTest, StampChecks)
 {
     zpError error(0);
     zpdfCLibCache cache(error, mCacheDir.c_str());
-    uint16_t current = 9;
-    cache.IsStampCurrent(error, current, (mCacheDir + "/missing.che").c_str(), 7);
+    // The flag answers whether the form set must be built again.
+    uint16_t stale = 9;
+    cache.IsStampCurrent(error, stale, (mCacheDir + "/missing.che").c_str(), 7);
     EXPECT_TRUE(error.IsOK());
-    EXPECT_EQ(current, 0);
+    EXPECT_EQ(stale, 1);
     cache.WriteStamp(error, Stamp().c_str(), 0x01020304);
-    cache.IsStampCurrent(error, current, Stamp().c_str(), 0x01020304);
-    EXPECT_EQ(current, 1);
-    cache.IsStampCurrent(error, current, Stamp().c_str(), 0x01020305);
-    EXPECT_EQ(current, 0);
+    cache.IsStampCurrent(error, stale, Stamp().c_str(), 0x01020304);
+    EXPECT_EQ(stale, 0);
+    cache.IsStampCurrent(error, stale, Stamp().c_str(), 0x01020305);
+    EXPECT_EQ(stale, 1);
     EXPECT_TRUE(error.IsOK());
     EXPECT_EQ(ReadAll(Stamp()), std::string("\1\2\3\4"));
 }
