@@ -30,8 +30,10 @@ using fvplatform::net::HttpsOptions;
 using fvplatform::net::HttpsResult;
 using fvplatform::net::HttpsTransfer;
 
-// The keys downloads are signed with by default; the private halves are kept offline.
-// "TrustedKeys" in the client configuration's [Signatures] section names a file of others.
+// The key a download's signature verifies with by default. Its private half is in no part of
+// this project and nothing here signs with it (the tests add throwaway keys of their own), so
+// a release names its own keys: "TrustedKeys" in the client configuration's [Signatures]
+// section names a file of others.
 const uint8_t kPinnedKeys[][kupPublicKeyBytes] = {
     {0x67, 0x17, 0x70, 0xd9, 0xb2, 0xa2, 0x7e, 0xfa, 0x6e, 0x73, 0xae, 0xa5, 0xc3, 0xe2, 0xc2, 0x4a,
      0x2e, 0x80, 0x8c, 0x87, 0x19, 0xea, 0x47, 0xab, 0x2e, 0xba, 0x68, 0xd7, 0x2c, 0xd2, 0x34, 0x5b},
