@@ -25,6 +25,7 @@
 #include "Platform/Print/Win32Print.h"
 #include "Tests/App/FormsPrint/formsPrintFixture.h"
 #include "Tests/App/Payroll/payrollFixture.h"
+#include "Tests/Support/PageClearance.h"
 #include "Tools/PayrollXml/PayrollXml.h"
 
 namespace {
@@ -196,65 +197,6 @@ TEST_F(AutomationPdfTest, TheImportedPayrollFileIsPrintedInBothModes)
         EXPECT_NE(transmittal.find(text), std::string::npos) << text;
 }
 
-// One page of a PDF rendered by Ghostscript into grey pixels, whole or with its text left out.
-struct Grey {
-    int width = 0, height = 0;
-    std::string pixels;
-    bool Dark(int x, int y) const { return static_cast<unsigned char>(pixels[size_t(y) * width + x]) < 128; }
-};
-
-bool Render(const std::string& pdf, int page, bool withoutText, const std::string& out, Grey& grey)
-{
-    const std::string command = "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pgmraw -r200 -dTextAlphaBits=1 "
-                                "-dGraphicsAlphaBits=1 -dFirstPage=" +
-                                std::to_string(page) + " -dLastPage=" + std::to_string(page) +
-                                (withoutText ? " -dFILTERTEXT" : "") + " -sOutputFile=" + out + " " + pdf;
-    if (std::system(command.c_str()) != 0)
-        return false;
-    std::FILE* f = std::fopen(out.c_str(), "rb");
-    if (f == nullptr)
-        return false;
-    // "P5", the width, the height and the largest value, with comment lines ("# ...") between them.
-    int fields[3] = {0, 0, 0};
-    bool header = std::fgetc(f) == 'P' && std::fgetc(f) == '5';
-    for (int& field : fields) {
-        int c = std::fgetc(f);
-        while (header && (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '#')) {
-            if (c == '#')
-                while (c != '\n' && c != EOF)
-                    c = std::fgetc(f);
-            c = std::fgetc(f);
-        }
-        header = header && c >= '0' && c <= '9';
-        for (; header && c >= '0' && c <= '9'; c = std::fgetc(f))
-            field = field * 10 + (c - '0');
-    }
-    grey.width = fields[0];
-    grey.height = fields[1];
-    header = header && fields[2] == 255;
-    grey.pixels.assign(size_t(std::max(grey.width, 0)) * size_t(std::max(grey.height, 0)), '\0');
-    const bool read = header && std::fread(grey.pixels.data(), 1, grey.pixels.size(), f) == grey.pixels.size();
-    std::fclose(f);
-    return read && grey.width > 0 && grey.height > 0;
-}
-
-// Text pixels (dark on the whole page, not on the page without its text) that touch a pixel of a rule or box.
-int TextPixelsOnRules(const Grey& whole, const Grey& rules)
-{
-    int touching = 0;
-    for (int y = 1; y + 1 < whole.height; ++y)
-        for (int x = 1; x + 1 < whole.width; ++x) {
-            if (!whole.Dark(x, y) || rules.Dark(x, y))
-                continue;
-            bool near = false;
-            for (int dy = -1; dy <= 1 && !near; ++dy)
-                for (int dx = -1; dx <= 1 && !near; ++dx)
-                    near = rules.Dark(x + dx, y + dy);
-            touching += near ? 1 : 0;
-        }
-    return touching;
-}
-
 // Every caption and value of the printed W-2 copies and W-3 stands clear of the form's rules and boxes: the
 // imported payroll file's values (descenders, long names) and the sample's captions, on every page.
 TEST_F(AutomationPdfTest, EveryPrintedCaptionAndValueStandsClearOfTheRules)
@@ -274,19 +216,10 @@ TEST_F(AutomationPdfTest, EveryPrintedCaptionAndValueStandsClearOfTheRules)
         ASSERT_NE(f, nullptr);
         std::fwrite(host.lastPdf.data(), 1, host.lastPdf.size(), f);
         std::fclose(f);
-        std::FILE* pages = ::popen(("qpdf --show-npages " + pdf).c_str(), "r");
-        ASSERT_NE(pages, nullptr);
-        int count = 0;
-        EXPECT_EQ(std::fscanf(pages, "%d", &count), 1);
-        ::pclose(pages);
-        ASSERT_GT(count, 0) << mode;
-        for (int page = 1; page <= count; ++page) {
-            Grey whole, rules;
-            ASSERT_TRUE(Render(pdf, page, false, folder + "/whole.pgm", whole)) << page;
-            ASSERT_TRUE(Render(pdf, page, true, folder + "/rules.pgm", rules)) << page;
-            ASSERT_EQ(whole.pixels.size(), rules.pixels.size());
-            EXPECT_EQ(TextPixelsOnRules(whole, rules), 0) << "print mode " << mode << ", page " << page;
-        }
+        const std::vector<int> touching = fvtest::TextPixelsOnRulesByPage(pdf, folder);
+        ASSERT_FALSE(touching.empty()) << "print mode " << mode << ": no page rendered";
+        for (size_t page = 0; page < touching.size(); ++page)
+            EXPECT_EQ(touching[page], 0) << "print mode " << mode << ", page " << page + 1;
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "Tests/Src/High/FE/Facades/XmlToPdfFixture.h"
 #include "Tests/Src/High/SS/PDF/Support/PdfTestSupport.h"
+#include "Tests/Support/PageClearance.h"
 #include "Tools/PayrollXml/PayrollXml.h"
 #include "Tools/SampleHost/SampleXmlToPdf.h"
 
@@ -121,6 +122,14 @@ TEST_F(SampleFolderXmlToPdf, PrintsTheSamplePayrollFile)
     // Neither the worksheet nor last year's forms reach the print.
     EXPECT_EQ(text.find("SUMWKSER"), std::string::npos);
     EXPECT_EQ(text.find("S2025"), std::string::npos);
+    // Every caption, value and check mark stands clear of the rules and boxes (the sample file
+    // ticks a check box), on every page.
+    if (fvtest::HaveTool("gs")) {
+        const std::vector<int> touching = fvtest::TextPixelsOnRulesByPage(out + "/W2-from-xml.pdf", mFolder);
+        ASSERT_FALSE(touching.empty()) << "no page rendered";
+        for (size_t page = 0; page < touching.size(); ++page)
+            EXPECT_EQ(touching[page], 0) << "page " << page + 1;
+    }
 }
 
 // An item the import refuses (here an amount that is no number) fails the run as it fails the
