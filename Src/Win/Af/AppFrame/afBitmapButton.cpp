@@ -142,7 +142,6 @@ zpError zafBitmapButton::SizeToImage(zpError& status)
         CRect client;
         GetClientRect(&client);
         width = std::max<int>(width, client.Width());
-        height = std::max<int>(height, client.Height());
     }
     if (!SetWindowPos(nullptr, 0, 0, width, height,
                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE))
