@@ -321,6 +321,23 @@ TEST_F(ButtonTest, AnimationsPlayForwardOnPressAndBackOnReleaseTenMillisecondsAp
     EXPECT_EQ(button->frames, (std::vector<int>{3, 2, 1, 0}));
 }
 
+TEST_F(ButtonTest, AWindowTakesTheFrameSizeButACaptionedCheckBoxKeepsItsWidth)
+{
+    // Two images of the five-frame strip: frames of 50 x 20.
+    struct Case {
+        DWORD style;
+        int width, height;
+    } cases[] = {{BS_PUSHBUTTON | 0x20, 50, 20}, {BS_AUTOCHECKBOX | 0x20, 100, 20}, {BS_AUTOCHECKBOX, 50, 20}};
+    UINT id = 720;
+    for (const Case& c : cases) {
+        auto button = Make(c.style, 0, kFive, id++, RECT{0, 0, 100, 40});
+        CRect client;
+        button->GetClientRect(&client);
+        EXPECT_EQ(client.Width(), c.width) << std::hex << c.style;
+        EXPECT_EQ(client.Height(), c.height) << std::hex << c.style;
+    }
+}
+
 TEST_F(ButtonTest, CaptionsAreLaidOutWithTheFont)
 {
     HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
