@@ -1394,7 +1394,8 @@ zpError zefWrapperMgr::BuildCombinedWrapper(zpError& rError, zccEntity* entity, 
             if (AddBankProducts(rError, entity, *federal, sums, stateOnly.empty() && others.empty(), 0).IsError())
                 return rError;
         }
-        bool firstUsed = federal != nullptr || !stateOnly.empty();
+        // Without a federal return the first other return opens the first transaction.
+        bool firstUsed = federal != nullptr;
         for (auto& [request, bit22] : others) {
             if (!shortKind) {
                 if (WriteTaxReturnRecord(rError, entity, *request, *first, nullptr).IsError())

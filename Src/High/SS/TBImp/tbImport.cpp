@@ -8,6 +8,7 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFIter.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccPRemov.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
@@ -160,7 +161,10 @@ bool ztbIsRemovableForm(zpError& rError, zccForm* form)
 {
     if (rError.IsError() || form == nullptr || form->GetFormTemplate() == nullptr)
         return false;
-    if ((form->GetFormTemplate()->GetFlags() & 8) != 0 || form->HasChildForms())
+    // The lead form (state flag 8) stays, and so does one with child forms.
+    if ((form->GetStateFlags() & zccFormBase::kLeadFormFlag) != 0 || form->HasChildForms())
+        return false;
+    if (!zccCanRemovePersistentObjects(*form))
         return false;
     if (!ztbIsRepeatingForm(form) && !IsItemizationForm(form))
         return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "Src/Win/Af/AppFrame/afDIB.h"
 #include "Src/Win/Af/AppFrame/afMemDC.h"
@@ -141,7 +142,6 @@ zpError zafBitmapButton::SizeToImage(zpError& status)
         CRect client;
         GetClientRect(&client);
         width = std::max<int>(width, client.Width());
-        height = std::max<int>(height, client.Height());
     }
     if (!SetWindowPos(nullptr, 0, 0, width, height,
                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE))
@@ -595,22 +595,39 @@ void zafBitmapButton::TabOutOfGroup(bool backward)
     HWND parent = ::GetParent(m_hWnd);
     if (!parent)
         return;
-    std::vector<HWND> group{m_hWnd};
-    for (HWND h = ::GetNextDlgGroupItem(parent, m_hWnd, FALSE); h && h != m_hWnd;
-         h = ::GetNextDlgGroupItem(parent, h, FALSE))
-        group.push_back(h);
-    auto inGroup = [&](HWND h) { return std::find(group.begin(), group.end(), h) != group.end(); };
+    auto groupOf = [parent](HWND member) {
+        std::vector<HWND> group{member};
+        for (HWND h = ::GetNextDlgGroupItem(parent, member, FALSE); h && h != member && group.size() < 1000;
+             h = ::GetNextDlgGroupItem(parent, h, FALSE))
+            group.push_back(h);
+        return group;
+    };
+    auto holds = [](const std::vector<HWND>& group, HWND h) {
+        return std::find(group.begin(), group.end(), h) != group.end();
+    };
+    const std::vector<HWND> mine = groupOf(m_hWnd);
     // The first tab stop outside the group; never round to this button again.
     HWND h = m_hWnd;
     for (size_t guard = 0; guard < 1000; ++guard) {
         h = ::GetNextDlgTabItem(parent, h, backward ? TRUE : FALSE);
         if (!h || h == m_hWnd)
             return;
-        if (!inGroup(h))
+        if (!holds(mine, h))
             break;
     }
-    if (h && h != m_hWnd && !inGroup(h))
-        ::SetFocus(h);
+    if (!h || h == m_hWnd || holds(mine, h))
+        return;
+    if (backward) {
+        // Backward the focus goes to the first tab stop of the group before.
+        const std::vector<HWND> before = groupOf(h);
+        for (size_t guard = 0; guard < 1000; ++guard) {
+            HWND earlier = ::GetNextDlgTabItem(parent, h, TRUE);
+            if (!earlier || earlier == h || !holds(before, earlier) || holds(mine, earlier))
+                break;
+            h = earlier;
+        }
+    }
+    ::SetFocus(h);
 }
 
 BOOL zafBitmapButton::PreTranslateMessage(MSG* msg)

@@ -612,10 +612,12 @@ protected:
                    FormHome(uint16_t(group + 1), form, set, 1, number, eftest::TextFields({"KEY", "CLS"}),
                             "copyType=\"1\"");
         };
-        Write("pay.tpl", fvtest::Template(home(1, "FED", 1, 0x10000) + home(3, "S1", 2, 0) + home(5, "S2", 3, 0)));
+        // S3 is a state-only return's form set (flag bit 14).
+        Write("pay.tpl", fvtest::Template(home(1, "FED", 1, 0x10000) + home(3, "S1", 2, 0) + home(5, "S2", 3, 0) +
+                                          home(7, "S3", 4, 0x4000)));
         OpenEntity(err);
         ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
-        for (const char* set : {"FED", "S1", "S2"}) {
+        for (const char* set : {"FED", "S1", "S2", "S3"}) {
             auto* formSet =
                 new zccValueFormSet(err, mEntity.get(), mEntities->GetFormSetTemplateList()->FindFormSet(set));
             zccValueLoader loader(formSet);
@@ -760,6 +762,25 @@ TEST_F(PayloadAssembly, CombinedPutsTheReturnsInOneTransactionWithTheOrdersAfter
     const std::string wrapper = Written(manager);
     EXPECT_LT(wrapper.find("|RT|"), wrapper.find("|US|"));
     EXPECT_LT(wrapper.find("|US|"), wrapper.find("|GC|"));
+}
+
+TEST_F(PayloadAssembly, CombinedWithoutAFederalReturnOpensTheFirstTransactionForTheFirstOtherReturn)
+{
+    // Kind 7 gives each other return a transaction of its own, but with no
+    // federal return the first one goes into the first transaction.
+    Add("S3", 22);
+    Add("S1", 30);
+    Add("S2", 31);
+    zefWrapperMgr manager(7, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    ASSERT_TRUE(manager.BuildCombinedWrapper(err, mEntity.get(), mRequests).IsOK()) << fvtest::ErrorText(err);
+    ASSERT_EQ(manager.GetTransactionCount(), 2);
+    auto* first = dynamic_cast<zefTaxReturnTransactionInfo*>(manager.GetTransactionAt(0));
+    auto* second = dynamic_cast<zefTaxReturnTransactionInfo*>(manager.GetTransactionAt(1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetWrapperCount(), 2) << "the state-only return and the first other return";
+    EXPECT_EQ(second->GetWrapperCount(), 1);
 }
 
 TEST_F(PayloadAssembly, CombinedWithoutRequestsAddsNothing)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccPRemov.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/TBImp/tbImport.h"
@@ -656,6 +657,36 @@ TEST_F(TrialBalanceImport, FormFunctionsAnswerForTablesAndRows)
     EXPECT_FALSE(ztbFindFreeRow(err, mMain, zctFormID("AMT1"), row)) << "no table";
     EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
     EXPECT_FALSE(ztbIsRepeatingForm(mMain));
+}
+
+// An object that keeps the form it hangs on.
+class KeepsItsForm : public zccPersistentBase, public zccRemovalGuard {
+public:
+    KeepsItsForm(zpError& rError, zccFormBase* form) : zccPersistentBase(rError, form) {}
+    bool AllowsRemoval() const override { return false; }
+};
+
+TEST_F(TrialBalanceImport, AnEmptyItemizationFormIsRemovableUnlessTheLeadOrKeptByAnObject)
+{
+    zpError err(0);
+    zctForm* itemTemplate = mSet->GetFormSetTemplate()->FindForm(zctFormID("ITEM"));
+    ASSERT_NE(itemTemplate, nullptr);
+    zccForm* items =
+        mMain->CreateChildForm(err, zctFormID("ITEM"), 0, FieldOf(mMain, "ITEMZ"), 0, itemTemplate, 0);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    ASSERT_NE(items, nullptr);
+    EXPECT_TRUE(ztbIsRemovableForm(err, items));
+    EXPECT_FALSE(ztbIsRemovableForm(err, mMain)) << "neither repeating nor an itemization, and it has a child";
+
+    auto* keeper = new KeepsItsForm(err, items);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_FALSE(ztbIsRemovableForm(err, items)) << "an object on the form keeps it";
+    delete keeper;
+    EXPECT_TRUE(ztbIsRemovableForm(err, items));
+
+    items->OrStateFlags(zccFormBase::kLeadFormFlag);
+    EXPECT_FALSE(ztbIsRemovableForm(err, items)) << "the lead form stays";
+    EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
 }
 
 }  // namespace

@@ -259,6 +259,24 @@ TEST_F(ButtonTest, CheckingARadioButtonUnchecksTheOthersOfItsGroup)
     EXPECT_EQ(GetFocus(), b->m_hWnd);
 }
 
+TEST_F(ButtonTest, TabLeavesARadioGroupForwardToTheNextTabStopAndBackToThePreviousGroupsFirst)
+{
+    auto e1 = Make(BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 0, kFive, 501, RECT{0, 0, 20, 20});
+    auto e2 = Make(BS_PUSHBUTTON | WS_TABSTOP, 0, kFive, 502, RECT{30, 0, 50, 20});
+    auto r1 = Make(BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0, kFive, 503, RECT{60, 0, 80, 20});
+    auto r2 = Make(BS_AUTORADIOBUTTON, 0, kFive, 504, RECT{90, 0, 110, 20});
+    auto x = Make(BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 0, kFive, 505, RECT{120, 0, 140, 20});
+    r2->SetCheck(true);
+    r2->SetFocus();
+    ASSERT_TRUE(Key(*r2, VK_TAB));
+    EXPECT_EQ(GetFocus(), x->m_hWnd);
+    r2->SetFocus();
+    fvplatform::SetKeyDown(VK_SHIFT, true);
+    EXPECT_TRUE(Key(*r2, VK_TAB));
+    fvplatform::SetKeyDown(VK_SHIFT, false);
+    EXPECT_EQ(GetFocus(), e1->m_hWnd) << "the previous group's first tab stop, not its last";
+}
+
 TEST_F(ButtonTest, ClicksOnTransparentPixelsOfAShapedButtonReachTheSiblingUnderneath)
 {
     auto* under = new Underneath;
@@ -301,6 +319,23 @@ TEST_F(ButtonTest, AnimationsPlayForwardOnPressAndBackOnReleaseTenMillisecondsAp
     button->frames.clear();
     SendMessageA(button->m_hWnd, WM_LBUTTONUP, 0, At(5, 5));
     EXPECT_EQ(button->frames, (std::vector<int>{3, 2, 1, 0}));
+}
+
+TEST_F(ButtonTest, AWindowTakesTheFrameSizeButACaptionedCheckBoxKeepsItsWidth)
+{
+    // Two images of the five-frame strip: frames of 50 x 20.
+    struct Case {
+        DWORD style;
+        int width, height;
+    } cases[] = {{BS_PUSHBUTTON | 0x20, 50, 20}, {BS_AUTOCHECKBOX | 0x20, 100, 20}, {BS_AUTOCHECKBOX, 50, 20}};
+    UINT id = 720;
+    for (const Case& c : cases) {
+        auto button = Make(c.style, 0, kFive, id++, RECT{0, 0, 100, 40});
+        CRect client;
+        button->GetClientRect(&client);
+        EXPECT_EQ(client.Width(), c.width) << std::hex << c.style;
+        EXPECT_EQ(client.Height(), c.height) << std::hex << c.style;
+    }
 }
 
 TEST_F(ButtonTest, CaptionsAreLaidOutWithTheFont)
