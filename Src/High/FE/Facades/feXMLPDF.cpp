@@ -639,10 +639,8 @@ void zfeXMLPDFGenerator::Print(zpMoveableArrayList* printList, zosStream& out, z
     document.Close(error);
     Raise(error, __LINE__);
     if (lines != nullptr) {
-        std::vector<std::string> sorted = lines->GetLines();
-        std::sort(sorted.begin(), sorted.end());
-        for (const std::string& line : sorted)
-            out << line.c_str() << "\n";
+        lines->WriteSortedLines(error, out);
+        Raise(error, __LINE__);
     } else {
         document.WriteTo(error, out);
         Raise(error, __LINE__);
