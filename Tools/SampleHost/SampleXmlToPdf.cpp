@@ -175,7 +175,7 @@ int Run(const std::string& templates, const std::string& payroll, const std::str
         std::fprintf(stderr, "SampleHost: cannot read the payroll file %s\n", payroll.c_str());
         return 1;
     }
-    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The generator's caches stay in the private output folder.
     const std::string cache = output + "/FormovarXmlToPdfCache";
     zfeXMLPDFGenerator generator;
@@ -187,6 +187,7 @@ int Run(const std::string& templates, const std::string& payroll, const std::str
     }
     generator.CreateEntity();
     generator.ImportXML(version.c_str(), xml.c_str(), 1);
+    std::string().swap(xml);
     // A refused item fails the run as it fails the batch converter's import: no PDF
     // goes out that silently lacks what the payroll file holds.
     zimErrorLog* log = generator.GetImportErrorLog();
