@@ -526,6 +526,9 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
             whole.reset();
         else if (read.IsError())
             Fail(why, "", "", __LINE__);
+        // The forms hold all the parsed FormML held: it goes before the pages are laid out.
+        if (whole != nullptr)
+            document.reset();
     }
     if (whole == nullptr) {
         parts = std::make_unique<FormMLParts>(*document);
@@ -677,13 +680,17 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
     }
     if (pdf.GetPageCount() == 0)
         Fail("laying out : no page to print", "", "", __LINE__);
+    // The pages are written: the forms and the parsed FormML go before the PDF is finished.
+    whole.reset();
+    parts.reset();
+    document.reset();
     if (pdf.Close(error).IsError() || pdf.HasWriterFailed())
         Fail("finishing the PDF (code " + std::to_string(error.GetCode()) + ")", "", "", __LINE__);
     uint32_t size = 0;
     const char* bytes = pdf.GetBuffer(size);
     if (bytes == nullptr || size == 0)
         Fail("finishing the PDF : no bytes", "", "", __LINE__);
-    // 4. the scratch entity and the parsed FormML go with this scope; only the bytes stay.
+    // 4. only the bytes stay.
     mPdf.assign(bytes, bytes + size);
 }
 

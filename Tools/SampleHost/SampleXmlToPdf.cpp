@@ -1,9 +1,11 @@
 // The sample host's XML-to-PDF road (the framework linked in).
 #include "Tools/SampleHost/SampleXmlToPdf.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -20,7 +22,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
-#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pMaskText.h"
 #include "Src/Low/P/Primary/pMovALst.h"
@@ -34,12 +36,79 @@ namespace {
 // The batch converter's code for an import that refused items.
 constexpr int kImportRefused = 22;
 
-std::string Bytes(const zosOMStream& stream)
-{
-    const zosExpandableBuffer* buffer = stream.GetTarget();
-    return buffer != nullptr ? std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength())
-                             : std::string();
-}
+// A private file written as the print goes (a large employer's PDF and values do not
+// wait whole in memory): a temporary beside the file, renamed over it by Commit.
+class FileOut : public zosStream {
+public:
+    FileOut(zpError& rError, std::string path)
+        : zosStream(rError, zosStream::kBinary | zosStream::kOutput), mPath(std::move(path)), mTemp(mPath + ".XXXXXX")
+    {
+        if (rError.IsError())
+            return;
+        mFd = ::mkostemp(mTemp.data(), O_CLOEXEC);
+        if (mFd < 0)
+            rError = zpError(107);
+    }
+    ~FileOut() override
+    {
+        if (mFd >= 0) {
+            ::close(mFd);
+            ::unlink(mTemp.c_str());
+        }
+    }
+
+    zpError SetPosition(uint32_t position) override
+    {
+        zosStream::Flush();
+        if (mFd < 0 || ::lseek(mFd, off_t(position), SEEK_SET) < 0)
+            return zpError(107);
+        mAt = position;
+        return zpError(0);
+    }
+    uint32_t GetPosition() override
+    {
+        zosStream::Flush();
+        return mAt;
+    }
+    uint32_t RawRead(void*, uint32_t) override { return 0; }
+    zpError RawWrite(const void* src, uint32_t count) override
+    {
+        const char* at = static_cast<const char*>(src);
+        for (uint32_t left = count; left > 0;) {
+            const ssize_t n = mFd >= 0 ? ::write(mFd, at, left) : -1;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return zpError(107);
+            at += n;
+            left -= uint32_t(n);
+            mAt += uint32_t(n);
+        }
+        return zpError(0);
+    }
+
+    // Everything written, synced and in place under the file's name.
+    bool Commit()
+    {
+        zosStream::Flush();
+        if (mFd < 0 || GetStatus().IsError())
+            return false;
+        const bool synced = ::fsync(mFd) == 0;
+        const bool closed = ::close(mFd) == 0;
+        mFd = -1;
+        if (!synced || !closed || ::rename(mTemp.c_str(), mPath.c_str()) != 0) {
+            ::unlink(mTemp.c_str());
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::string mPath;
+    std::string mTemp;
+    int mFd = -1;
+    uint32_t mAt = 0;
+};
 
 // The form set that took the payroll's W-2 copies: the first with a W-2 form.
 zccFormSet* PayrollFormSet(zfeXMLPDFGenerator& generator)
@@ -106,7 +175,7 @@ int Run(const std::string& templates, const std::string& payroll, const std::str
         std::fprintf(stderr, "SampleHost: cannot read the payroll file %s\n", payroll.c_str());
         return 1;
     }
-    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The generator's caches stay in the private output folder.
     const std::string cache = output + "/FormovarXmlToPdfCache";
     zfeXMLPDFGenerator generator;
@@ -118,6 +187,7 @@ int Run(const std::string& templates, const std::string& payroll, const std::str
     }
     generator.CreateEntity();
     generator.ImportXML(version.c_str(), xml.c_str(), 1);
+    std::string().swap(xml);
     // A refused item fails the run as it fails the batch converter's import: no PDF
     // goes out that silently lacks what the payroll file holds.
     zimErrorLog* log = generator.GetImportErrorLog();
@@ -149,16 +219,16 @@ int Run(const std::string& templates, const std::string& payroll, const std::str
         return written;
     }
     zpError error(0);
-    zosOMStream pdf(error, 65536, zosStream::kBinary | zosStream::kOutput);
-    zosOMStream text(error, 4096, zosStream::kBinary | zosStream::kOutput);
-    if (error.IsError())
-        error.Throw();
+    const std::string pdfPath = output + "/W2-from-xml.pdf", textPath = output + "/W2-from-xml.txt";
+    FileOut pdf(error, pdfPath);
+    FileOut text(error, textPath);
+    if (error.IsError()) {
+        std::fprintf(stderr, "SampleHost: cannot write into %s\n", output.c_str());
+        return 1;
+    }
     generator.Print(&list, pdf, nullptr, false);
     generator.Print(&list, text, nullptr, true);
-    const std::string pdfBytes = Bytes(pdf), textBytes = Bytes(text);
-    const std::string pdfPath = output + "/W2-from-xml.pdf", textPath = output + "/W2-from-xml.txt";
-    if (!ReplaceFile(pdfPath, pdfBytes.data(), uint32_t(pdfBytes.size())) ||
-        !ReplaceFile(textPath, textBytes.data(), uint32_t(textBytes.size()))) {
+    if (!pdf.Commit() || !text.Commit()) {
         std::fprintf(stderr, "SampleHost: cannot write into %s\n", output.c_str());
         return 1;
     }

@@ -384,8 +384,11 @@ void zfeXMLPDFGenerator::Import(const char* importerName, const char* versionTex
         zimImportableFactory* factory;
         ~Deferred() { factory->SetDeferCalculations(false); }
     } deferred{mFactory.get()};
-    for (const auto& owned : instances) {
-        zimImportableInstance* instance = owned.get();
+    // An instance goes once its data is in the form set: a large employer's parsed
+    // file is not held beside its forms.
+    for (auto& owned : instances) {
+        const std::unique_ptr<zimImportableInstance> done = std::move(owned);
+        zimImportableInstance* instance = done.get();
         instance->SetSourceAccount(mAccount.get());
         if (flag != 0)
             instance->SetReplaceFlag(1);
@@ -635,15 +638,15 @@ void zfeXMLPDFGenerator::Print(zpMoveableArrayList* printList, zosStream& out, z
     zPrintJob job;
     job.Run(request, &painter, image.get());
     Raise(request->GetOutcome().GetStatus(), __LINE__);
-    // 4. The result into the caller's stream.
+    // 4. The result into the caller's stream: the values before the document that
+    // drew nothing closes, so that they are gone before it writes its pages.
+    if (lines != nullptr) {
+        lines->WriteSortedLines(error, out);
+        Raise(error, __LINE__);
+    }
     document.Close(error);
     Raise(error, __LINE__);
-    if (lines != nullptr) {
-        std::vector<std::string> sorted = lines->GetLines();
-        std::sort(sorted.begin(), sorted.end());
-        for (const std::string& line : sorted)
-            out << line.c_str() << "\n";
-    } else {
+    if (lines == nullptr) {
         document.WriteTo(error, out);
         Raise(error, __LINE__);
     }

@@ -1,9 +1,13 @@
 // The PDF form print images.
 #include "Src/High/SS/PDF/zpdfCLibFormPrintImage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <queue>
+
+#include <zlib.h>
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
@@ -15,6 +19,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctField.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
 namespace {
@@ -158,6 +163,125 @@ void zpdfCLibFormPrintImage::PlaceBitmap(zpError& rError, const zBitmapImage& pl
 
 // --- the printed-values image ---
 
+namespace {
+
+// A run: each line as its length (7 bits a byte, low first) and its bytes, deflated.
+bool DeflateRun(const std::vector<std::string>& lines, std::string& run)
+{
+    z_stream z{};
+    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK)
+        return false;
+    std::string plain;
+    unsigned char chunk[65536];
+    bool ok = true;
+    auto pump = [&](int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(plain.data());
+        z.avail_in = uInt(plain.size());
+        int status = Z_OK;
+        do {
+            z.next_out = chunk;
+            z.avail_out = sizeof chunk;
+            status = deflate(&z, flush);
+            if (status == Z_STREAM_ERROR) {
+                ok = false;
+                return;
+            }
+            run.append(reinterpret_cast<const char*>(chunk), sizeof chunk - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+        plain.clear();
+    };
+    for (const std::string& line : lines) {
+        for (size_t n = line.size(); ; n >>= 7) {
+            plain.push_back(char((n & 0x7F) | (n >= 0x80 ? 0x80 : 0)));
+            if (n < 0x80)
+                break;
+        }
+        plain += line;
+        if (plain.size() >= sizeof chunk && ok)
+            pump(Z_NO_FLUSH);
+    }
+    if (ok)
+        pump(Z_FINISH);
+    deflateEnd(&z);
+    return ok;
+}
+
+}  // namespace
+
+// Reads a run's lines back in order, a window at a time.
+class zpdfCLibFormPrintAsciiImage::RunReader {
+public:
+    explicit RunReader(const std::string& run)
+    {
+        mOpen = inflateInit(&mZ) == Z_OK;
+        mZ.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(run.data()));
+        mZ.avail_in = uInt(run.size());
+    }
+    ~RunReader()
+    {
+        if (mOpen)
+            inflateEnd(&mZ);
+    }
+    RunReader(const RunReader&) = delete;
+    RunReader& operator=(const RunReader&) = delete;
+
+    // The next line into Line(); false at the end (or on a damaged run: Failed()).
+    bool Next()
+    {
+        size_t length = 0;
+        for (int shift = 0;; shift += 7) {
+            if (!Have(1) || shift > 56)
+                return false;
+            const auto byte = static_cast<unsigned char>(mWindow[mAt++]);
+            length |= size_t(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0)
+                break;
+        }
+        if (!Have(length)) {
+            mFailed = true;
+            return false;
+        }
+        mLine.assign(mWindow, mAt, length);
+        mAt += length;
+        return true;
+    }
+    const std::string& Line() const { return mLine; }
+    bool Failed() const { return mFailed || !mOpen; }
+
+private:
+    // At least count bytes unread in the window, inflating more as needed.
+    bool Have(size_t count)
+    {
+        while (mWindow.size() - mAt < count) {
+            if (!mOpen || mEnded)
+                return false;
+            mWindow.erase(0, mAt);
+            mAt = 0;
+            const size_t had = mWindow.size();
+            mWindow.resize(had + 65536);
+            mZ.next_out = reinterpret_cast<Bytef*>(mWindow.data() + had);
+            mZ.avail_out = 65536;
+            const int status = inflate(&mZ, Z_NO_FLUSH);
+            mWindow.resize(had + (65536 - mZ.avail_out));
+            if (status == Z_STREAM_END) {
+                mEnded = true;
+            } else if (status != Z_OK) {
+                mFailed = true;
+                mEnded = true;
+            }
+        }
+        return true;
+    }
+
+    z_stream mZ{};
+    bool mOpen = false;
+    bool mEnded = false;
+    bool mFailed = false;
+    std::string mWindow;
+    size_t mAt = 0;
+    std::string mLine;
+};
+
 zpdfCLibFormPrintAsciiImage::zpdfCLibFormPrintAsciiImage(zpError& rError, zpdfCLibPainter* painter,
                                                          zpdfCLibSharedMemory* memory)
     : zpdfCLibFormPrintImage(rError, painter, memory)
@@ -194,9 +318,73 @@ zpError zpdfCLibFormPrintAsciiImage::DrawField(zpError& rError, zPainterBase*, z
     line += "=";
     line += record.text != nullptr ? record.text : "<NULL VALUE>";
     try {
-        mLines.push_back(std::move(line));
+        mPendingBytes += line.size();
+        mPending.push_back(std::move(line));
+        if (mPendingBytes >= mRunBytes)
+            CloseRun(rError);
     } catch (const std::bad_alloc&) {
         rError = zpCodedError(3, kThisFile, __LINE__, nullptr);
     }
     return rError;
+}
+
+void zpdfCLibFormPrintAsciiImage::CloseRun(zpError& rError)
+{
+    if (mPending.empty() || rError.IsError())
+        return;
+    std::sort(mPending.begin(), mPending.end());
+    std::string run;
+    if (!DeflateRun(mPending, run))
+        rError = zpCodedError(3, kThisFile, __LINE__, nullptr);
+    else
+        mRuns.push_back(std::move(run));
+    mPending.clear();
+    mPendingBytes = 0;
+}
+
+std::vector<std::string> zpdfCLibFormPrintAsciiImage::GetLines() const
+{
+    std::vector<std::string> lines;
+    for (const std::string& run : mRuns) {
+        RunReader reader(run);
+        while (reader.Next())
+            lines.push_back(reader.Line());
+    }
+    lines.insert(lines.end(), mPending.begin(), mPending.end());
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+void zpdfCLibFormPrintAsciiImage::WriteSortedLines(zpError& rError, zosStream& out)
+{
+    if (rError.IsError())
+        return;
+    try {
+        CloseRun(rError);
+        if (rError.IsError())
+            return;
+        // A merge of the sorted runs: the smallest current line goes out next.
+        std::vector<std::unique_ptr<RunReader>> readers;
+        for (const std::string& run : mRuns)
+            readers.push_back(std::make_unique<RunReader>(run));
+        auto later = [](const RunReader* a, const RunReader* b) { return b->Line() < a->Line(); };
+        std::priority_queue<RunReader*, std::vector<RunReader*>, decltype(later)> next(later);
+        for (const auto& reader : readers)
+            if (reader->Next())
+                next.push(reader.get());
+        while (!next.empty()) {
+            RunReader* reader = next.top();
+            next.pop();
+            out << reader->Line().c_str() << "\n";
+            if (reader->Next())
+                next.push(reader);
+        }
+        for (const auto& reader : readers)
+            if (reader->Failed())
+                rError = zpCodedError(3, kThisFile, __LINE__, nullptr);
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, nullptr);
+    }
+    mRuns.clear();
+    mRuns.shrink_to_fit();
 }

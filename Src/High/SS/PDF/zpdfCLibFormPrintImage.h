@@ -11,6 +11,8 @@
 
 #include "Src/High/SS/Image/ifPrtImg.h"
 
+class zosStream;
+
 class zctForm;
 class zctFormSet;
 class zpdfCLibCache;
@@ -61,8 +63,23 @@ public:
     // "set$address.field[row]=value", "<NULL VALUE>" without a value; nothing drawn.
     zpError DrawField(zpError& rError, zPainterBase* painter, zTextImageRecord& record) override;
 
-    const std::vector<std::string>& GetLines() const { return mLines; }
+    // How much text waits before it is sorted into a run (8 MiB; small runs for a check).
+    void SetRunBytes(size_t bytes) { mRunBytes = bytes; }
+    // Every line so far, sorted (a copy: for a check of a few forms).
+    std::vector<std::string> GetLines() const;
+    // Every line, sorted, each ended by "\n", into out; the image holds none afterwards.
+    void WriteSortedLines(zpError& rError, zosStream& out);
 
 private:
-    std::vector<std::string> mLines;
+    class RunReader;
+
+    // Sorts the pending lines into a new compressed run.
+    void CloseRun(zpError& rError);
+
+    // A large print's values are far more than its forms: they wait as sorted runs,
+    // deflated, and are merged when written.
+    std::vector<std::string> mPending;
+    size_t mPendingBytes = 0;
+    size_t mRunBytes = size_t(8) << 20;
+    std::vector<std::string> mRuns;
 };

@@ -13,6 +13,7 @@
 #include "Src/High/SS/PDF/zpdfCLibFormPrintImage.h"
 #include "Src/High/SS/PDF/zpdfCLibPainter.h"
 #include "Src/High/SS/PDF/zpdfCLibSharedMemory.h"
+#include "Src/Low/P/OSFS/osMStream.h"
 #include "Platform/Win32/Win32File.h"
 #include "Src/Win/Af/AppFrame/afPrintAbort.h"
 #include "Tests/Src/High/SS/PDF/Support/SampleFormsPrint.h"
@@ -362,6 +363,30 @@ TEST_F(PrintedValuesTest, OneLinePerFieldWithRowsAndEmptyValues)
     for (const std::string& line : lines)
         EXPECT_EQ(line.rfind("S2026USW2PAY$", 0), 0u) << line;
 
+    // Written out, the lines come sorted whether they waited in one run or were
+    // deflated into many along the way (every line a run; a few lines a run).
+    std::string expected;
+    for (const std::string& line : lines)
+        expected += line + "\n";
+    for (const size_t runBytes : {size_t(8) << 20, size_t(1), size_t(300)}) {
+        zpdfCLibDocument again(error, options);
+        zpdfCLibPainter onto(error, &again);
+        zpdfCLibFormPrintAsciiImage values(error, &onto, &memory);
+        values.SetRunBytes(runBytes);
+        zFormsPrintJob twice(&forms);
+        twice.PrintForms(error, &onto, 1, 1, 1, 1, "values", 0, 0, 1, 1, 1, &values, 1, nullptr, 0);
+        again.Close(error);
+        ASSERT_EQ(values.GetLines(), lines) << runBytes;
+        zosOMStream out(error, 4096, zosStream::kBinary | zosStream::kOutput);
+        values.WriteSortedLines(error, out);
+        out.Flush();
+        ASSERT_TRUE(error.IsOK()) << fvtest::ErrorText(error);
+        const zosExpandableBuffer* written = out.GetTarget();
+        ASSERT_NE(written, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(written->GetData()), written->GetLength()), expected)
+            << runBytes;
+        EXPECT_TRUE(values.GetLines().empty()) << "the lines stay after they are written";
+    }
 }
 
 }  // namespace
