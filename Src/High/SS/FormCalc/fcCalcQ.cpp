@@ -967,6 +967,9 @@ void zCalcQueue::RemoveFormSet(zpError& rError, zccFormSet* formSet)
         mQueueFormSet = nullptr;
         mChangedInFormSet = 0;
     }
+    // A form set that goes is no one's current form set any more.
+    if (mCurrentFormSet == formSet)
+        mCurrentFormSet = nullptr;
     for (size_t i = mCurrentList->size(); i-- > 0;)
         if (FormSetOf((*mCurrentList)[i]) == formSet) {
             zCalcCodeSectionCopy* c = (*mCurrentList)[i];
