@@ -362,7 +362,8 @@ FILE* OpenWithShare(const char* path, const char* mode, int shareFlag)
     if (exclusive)
         flags |= O_EXCL | O_NOFOLLOW;
     // Opened without truncation: a refused open must leave the file as it was.
-    int fd = ::open(host.c_str(), flags | O_CLOEXEC, exclusive ? 0600 : 0666);
+    // A file this opens into being is private: data files hold SSNs and EINs.
+    int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0600);
     if (fd < 0) {
         SetErrorForPath(errno, host);
         return nullptr;
@@ -993,7 +994,8 @@ int CrtMakeDir(const char* path)
     std::string host;
     if (!MapHost(path, host))
         return -1;
-    if (::mkdir(host.c_str(), 0777) == 0)
+    // Private, as the files made in it.
+    if (::mkdir(host.c_str(), 0700) == 0)
         return 0;
     if (errno != EEXIST)
         return PathFailure(errno, host);

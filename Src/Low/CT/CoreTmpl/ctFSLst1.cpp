@@ -136,8 +136,15 @@ void zctFormSetList::LoadAll(zpError& rError)
 
 void zctFormSetList::LoadAllSideData(zpError& rError)
 {
-    for (zctFormSet* set : mFormSets)
-        set->LoadSideData(rError);
+    // Each set loads on its own: one set's broken side data must not leave the
+    // sets after it without their masking rules and properties. The first
+    // failure is the result.
+    for (zctFormSet* set : mFormSets) {
+        zpError own(0);
+        set->LoadSideData(own);
+        if (own.IsError() && rError.IsOK())
+            rError = own;
+    }
 }
 
 void zctFormSetList::UnlockAll()

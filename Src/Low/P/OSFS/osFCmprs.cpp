@@ -9,6 +9,10 @@
 #include "Src/Low/P/OSFS/osError.h"
 #include "Src/Low/P/OSFS/osFStream.h"
 #include "Src/Low/P/OSFS/osFile.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
+#include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32SafeSave.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "Src/Low/P/OSFS/osFCmprs";
@@ -73,6 +77,27 @@ zpError WithStaging(Copy copy)
     }
 }
 
+// The target file gets the collected bytes whole, through a temporary file and
+// a rename: a source that fails half-way leaves the target as it was.
+zpError SaveWhole(zosOMStream& collected, const char* targetName)
+{
+    collected.Flush();
+    zpError e = collected.GetStatus();
+    if (e.IsError())
+        return e;
+    const zosExpandableBuffer* buffer = collected.GetTarget();
+    std::string bytes;
+    if (buffer != nullptr && buffer->GetLength() > 0)
+        bytes.assign(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength());
+    // The safe save leaves its reason in the platform's last error.
+    if (targetName == nullptr || !fvplatform::ReplaceFileContents(fvplatform::ToHostPath(targetName), bytes)) {
+        zpError result = MakeOSError(107);
+        result.AddContext(zpCStringContext(kThisFile, __LINE__, "Saving %s", targetName != nullptr ? targetName : ""));
+        return result;
+    }
+    return 0;
+}
+
 } // namespace
 
 zpError zosCompressStreamToBuffer(zosStream& source, zosStream& target)
@@ -96,12 +121,19 @@ zpError zosCompressFile(const char* sourceName, const char* targetName)
         if (e.IsError() && e.GetCode() != 146)
             return e;
         zpError t(0);
-        zosCompressedOFStream target(t, targetName);
+        zosOMStream collected(t, kStaging, zosStream::kBinary);
         if (t.IsError())
             return t;
-        e = CopyBlocks(source, target, staging, true);
-        const zpError closed = target.Close();
-        return e.IsError() ? e : closed;
+        {
+            zosCompressionStream target(t, collected);
+            if (t.IsError())
+                return t;
+            e = CopyBlocks(source, target, staging, true);
+            const zpError closed = target.Close();
+            if (e.IsOK())
+                e = closed;
+        }
+        return e.IsError() ? e : SaveWhole(collected, targetName);
     });
 }
 
@@ -127,11 +159,10 @@ zpError zosDecompressFile(const char* sourceName, const char* targetName)
         if (e.IsError() && e.GetCode() != 146)
             return e;
         zpError t(0);
-        zosOFStream target(t, targetName, zosStream::kBinary, zosFile::kAccessWrite, zosFile::kShareNotRequested);
+        zosOMStream target(t, kStaging, zosStream::kBinary);
         if (t.IsError())
             return t;
         e = CopyBlocks(source, target, staging, false);
-        const zpError closed = target.Close();
-        return e.IsError() ? e : Settled(closed);
+        return e.IsError() ? e : SaveWhole(target, targetName);
     });
 }

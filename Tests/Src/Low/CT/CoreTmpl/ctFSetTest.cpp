@@ -218,6 +218,30 @@ TEST_F(SideData, BrokenRelevancyGives12000AndOneLogLine)
     }
 }
 
+TEST_F(SideData, ASetWithBrokenSideDataLeavesTheOthersWhole)
+{
+    const std::string strings = R"(<strings id="7000"><s>W2</s><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/>
+        <s/><s/><s/><s/><s/><s/><s>QKNX</s></strings>)";
+    const std::string fields = R"(<fields id="1900"><field id="SSN" kind="8"/></fields>)";
+    Write("a.tpl", Template(HeaderHome(1, "BROKEN", 1, strings + R"(<compressed id="5023"><![CDATA[<R>
+        <DataRelevancyControlledFields><E><Form>W2</Form></E></DataRelevancyControlledFields></R>]]></compressed>)") +
+                            FormHome(2, "W2", "BROKEN", 1, 1, fields)));
+    Write("b.tpl", Template(HeaderHome(1, "WHOLE", 1, strings + R"(<compressedList id="5022"><text><![CDATA[
+        <PiiMaskingInfo><FieldMask form="W2" field="SSN" maskType="SSNMASK"/></PiiMaskingInfo>]]></text>
+        </compressedList>)") + FormHome(2, "W2", "WHOLE", 1, 1, fields)));
+    zpError e(0);
+    Start(e, {mFolder});
+    ASSERT_NE(mList, nullptr);
+    EXPECT_EQ(e.GetCode(), 12000) << "the first failure is the start-up's result";
+    ASSERT_EQ(mList->GetFormSets().front(), mList->FindFormSet("BROKEN")) << "the broken set is loaded first";
+    zctFormSet* whole = mList->FindFormSet("WHOLE");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_TRUE(whole->IsSideDataLoaded());
+    zpString mask;
+    whole->GetFieldMaskType(mask, "W2", "SSN");
+    EXPECT_EQ(mask, "SSNMASK");
+}
+
 }  // namespace
 
 namespace {

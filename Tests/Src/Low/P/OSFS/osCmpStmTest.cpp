@@ -297,6 +297,25 @@ TEST_F(CompressedStreamTest, FilesCompressAndExpandBackExactly)
     EXPECT_EQ(zosDecompressFile(dir.Name("junk").c_str(), dir.Name("out").c_str()).GetCode(), 120);
 }
 
+TEST_F(CompressedStreamTest, ADamagedSourceLeavesTheTargetAsItWas)
+{
+    // Two records: the second is cut short, after the first expanded fine.
+    const std::string plain = Noise(70000, 3);
+    dir.Write("plain", plain);
+    ASSERT_TRUE(zosCompressFile(dir.Name("plain").c_str(), dir.Name("packed").c_str()).IsOK());
+    const std::string packed = dir.Read("packed");
+    dir.Write("cut", packed.substr(0, packed.size() - 10));
+    dir.Write("back", "earlier contents");
+    const zpError e = zosDecompressFile(dir.Name("cut").c_str(), dir.Name("back").c_str());
+    EXPECT_EQ(e.GetCode(), 120);
+    EXPECT_EQ(dir.Read("back"), "earlier contents");
+    EXPECT_TRUE(zosDecompressFile(dir.Name("cut").c_str(), dir.Name("never").c_str()).IsError());
+    EXPECT_FALSE(dir.Exists("never")) << "nothing is made for a source that fails";
+    // A good source replaces the target whole.
+    ASSERT_TRUE(zosDecompressFile(dir.Name("packed").c_str(), dir.Name("back").c_str()).IsOK());
+    EXPECT_EQ(dir.Read("back"), plain);
+}
+
 TEST_F(CompressedStreamTest, StreamsCompressAndExpandBackExactly)
 {
     for (size_t n : {size_t{0}, size_t{65000}, size_t{130001}}) {

@@ -391,3 +391,33 @@ TEST(ZosFileRules, AccessAndShareTables)
     EXPECT_TRUE(zosFile::NeedsExistingFile(4));
     EXPECT_FALSE(zosFile::NeedsExistingFile(0));
 }
+
+TEST(ZosFileCreate, NewFilesAndFoldersArePrivate)
+{
+    ScratchDir scratch;
+    auto mode = [&](const std::string& leaf) {
+        struct stat st {};
+        return ::stat(scratch.HostName(leaf).c_str(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
+    };
+    zosFile created = FileIn(scratch, "created.dat");
+    ASSERT_TRUE(created.Create().IsOK());
+    EXPECT_EQ(mode("created.dat"), 0600u);
+    for (uint32_t access : {0u, 3u}) {
+        SCOPED_TRACE(access);
+        const std::string leaf = "opened" + std::to_string(access) + ".dat";
+        zosFile opened = FileIn(scratch, leaf);
+        ASSERT_TRUE(OpenWith(opened, access, 4).IsOK());
+        ASSERT_TRUE(opened.Close().IsOK());
+        EXPECT_EQ(mode(leaf), 0600u);
+    }
+    // A file that is there keeps the mode its owner gave it.
+    scratch.Write("shared.dat", "x");
+    ASSERT_EQ(::chmod(scratch.HostName("shared.dat").c_str(), 0644), 0);
+    zosFile shared = FileIn(scratch, "shared.dat");
+    ASSERT_TRUE(OpenWith(shared, 3, 4).IsOK());
+    ASSERT_TRUE(shared.Close().IsOK());
+    EXPECT_EQ(mode("shared.dat"), 0644u);
+
+    ASSERT_TRUE(zosDirectory::MakeDirectory(zpString(scratch.Name("sub").c_str())).IsOK());
+    EXPECT_EQ(mode("sub"), 0700u);
+}
