@@ -236,7 +236,10 @@ private:
     zinInterviewItem* FindItemAt(zpError& rError, const zinTopicAddress& address);
     zinInterviewItem* FindNextTopicInTree(zinInterviewItem* item, uint8_t filter) const;
     bool InScope(zpError& rError, zinInterviewItem* item) const;
-    void EvaluateArguments(zpError& rError, zpcAttCallStatement& call, zpcParamList& arguments);
+    // A by-reference parameter of routine gets a reference to the caller's
+    // local when its argument names one; without routine every argument is a value.
+    void EvaluateArguments(zpError& rError, zpcAttCallStatement& call, zpcParamList& arguments,
+                           const zpcAttRoutine* routine = nullptr);
     // Each topic-reference parameter of routine gets a copy of the caller's reference its argument
     // numbers (1124 when the argument numbers none).
     void BindTopicRefArguments(zpError& rError, const zpcAttRoutine& routine, const zinActivationFrame* caller,
@@ -246,6 +249,8 @@ private:
     void RunCompositeStatements(zpError& rError, const zpcAttRoutine& routine, zpcActivationFrame* frame);
     zinActivationFrame* CreateRoutineFrame(zpError& rError, const zpcAttRoutine& routine,
                                            const zpcParamList& arguments, uint16_t mode, const zpString& name);
+    void TopicArguments(zpError& rError, zinInterviewItem& item, const zpcAttRoutine& routine,
+                        std::unique_ptr<zccCopyPath>& path, zpcParamList& arguments);
     zinActivationFrame* CreateTopicFrame(zpError& rError, zinInterviewItem* item, bool withScope,
                                          zpcAttRoutine& routine);
     zpcAttStatementList* LoadTopicBody(zpError& rError, zinInterviewItem* item);
