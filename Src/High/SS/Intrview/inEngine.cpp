@@ -788,23 +788,42 @@ zpcAttStatementList* zinEngine::LoadFrameStatements(zpError& rError, const zinRo
     return ListOf(rError, routine);
 }
 
+namespace {
+uint16_t ModeOf(const zinRoutineIP& ip)
+{
+    return ip.IsFlow() ? zinEngine::kFlow : ip.IsDialogDefinition() ? zinEngine::kDialogDefinition : zinEngine::kRoutine;
+}
+}  // namespace
+
 void zinEngine::ReleaseRoutineBlock(zpError& rError, const zinRoutineIP& ip)
 {
+    if (!ip.IsTopic())
+        ReleaseRoutineBlock(rError, ModeOf(ip));
+}
+
+void zinEngine::ReleaseRoutineBlock(zpError& rError, uint16_t mode)
+{
     zinTopicIndex* index = mManager ? mManager->GetTopicIndex() : nullptr;
-    if (rError.IsError() || !index || ip.IsTopic())
+    if (rError.IsError() || !index)
         return;
-    auto modeOf = [](const zinRoutineIP& r) {
-        return r.IsFlow() ? kFlow : r.IsDialogDefinition() ? kDialogDefinition : kRoutine;
-    };
-    const uint16_t mode = modeOf(ip);
     for (const auto& frame : mFrames)
-        if (!frame->GetRoutineIP().IsTopic() && modeOf(frame->GetRoutineIP()) == mode)
+        if (!frame->GetRoutineIP().IsTopic() && ModeOf(frame->GetRoutineIP()) == mode)
             return;
     switch (mode) {
     case kFlow: index->ReleaseFlow(rError); break;
     case kDialogDefinition: index->ReleaseDialogDefinition(rError); break;
     default: index->ReleaseFunction(rError); break;
     }
+}
+
+void zinEngine::ReleaseTopicIndexCaches()
+{
+    zpError ignored(0);
+    // A running list reads the body's bytes: the body goes only with the last frame.
+    if (mFrames.empty())
+        ReleaseTopicBody(ignored);
+    for (uint16_t mode : {kRoutine, kFlow, kDialogDefinition})
+        ReleaseRoutineBlock(ignored, mode);
 }
 
 void zinEngine::ResumeTopFrame(zpError& rError)

@@ -113,6 +113,9 @@ public:
     // Replaces the running topic by item.
     void StartTopicItem(zpError& rError, zinInterviewItem* item);
     void ReleaseTopicBody(zpError& rError);
+    // Hands the topic index back what no frame runs: the routine blocks of kinds no frame
+    // is in, and the topic body once no frame is left.
+    void ReleaseTopicIndexCaches();
     // After gone was deleted: starts the topic to continue with by the saved statement's rule.
     bool FindTopicAfterReturn(zpError& rError, zinInterviewItem* gone, zinInterviewItem* under);
     // Takes ownership; the copy of the statement being carried out.
@@ -260,6 +263,7 @@ private:
     void CopyLocalsBack();
     // Lets the topic index unload the routines of ip's kind once no frame runs one.
     void ReleaseRoutineBlock(zpError& rError, const zinRoutineIP& ip);
+    void ReleaseRoutineBlock(zpError& rError, uint16_t mode);
     void SelectManagerOf(zpError& rError, const zinInterviewItem* item);
     void Evaluate(zpError& rError, const zpcAttValue& value, zpcGenericValue& out);
     // Evaluates a value statement's value into out; false when the statement holds none.

@@ -370,6 +370,12 @@ TEST_F(EngineTest, AByReferenceParameterWritesThroughToTheCallersLocal)
     read.GetFrame(0)->GetLocalValue(1, value, type, 0);
     EXPECT_EQ(pctest::Text(value, 1), "again");
 
+    // The running function keeps its block through a release of the caches.
+    zinTopicIndex* index = manager->GetTopicIndex();
+    ASSERT_NE(index, nullptr);
+    engine->ReleaseTopicIndexCaches();
+    EXPECT_TRUE(index->IsRoutineBlockInUse(0, zinAttTopicTree::kFunctions));
+
     EXPECT_EQ(engine->Run(e, kind), 1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(engine->GetFrameCount(), 1);
