@@ -32,6 +32,7 @@ constexpr uint8_t kDone = 56;
 constexpr uint8_t kJumpUp = 57;
 constexpr uint8_t kJumpDown = 58;
 constexpr uint8_t kCallDialogDefinition = 75;
+constexpr uint8_t kLocalValueKind = 4;  // a value element naming a local of the frame
 constexpr uint16_t kVisited = 2;
 constexpr uint16_t kActivePath = 256;
 
@@ -298,10 +299,30 @@ void zinEngine::GetDialogDefinitionStackText(zpError& rError, std::string& text)
 
 bool zinEngine::RebuildFromPosition(zpError& rError, bool reloadTopic, bool keepKind, bool rebuildDialog)
 {
-    (void)reloadTopic;  // a topic frame's copy path already follows its item
     zinActivationFrame* top = TopFrame();
     if (rError.IsError() || !top || !mStatements)
         return false;
+    // Records may have moved since the frame was made: its parameters follow the item again.
+    if (reloadTopic && top->GetRoutineIP().IsTopic() && mBody)
+        if (zinInterviewItem* item = CurrentTopicItem()) {
+            zpcAttRoutine routine;
+            rError = mBody->GetRoutine(routine);
+            std::unique_ptr<zccCopyPath> path;
+            zpcParamList arguments;
+            TopicArguments(rError, *item, routine, path, arguments);
+            zpcAttLocalList parameters;
+            if (rError.IsOK())
+                rError = routine.GetParameterList(parameters);
+            zpcAttLocal declaration;
+            for (uint16_t i = 0; rError.IsOK() && i < arguments.GetCount() && parameters.GetNext(declaration); ++i) {
+                zpcGenericValue number;
+                arguments.GetAt(i, number);
+                top->SetLocalValue(declaration.GetNumber(), number, 0);
+            }
+            if (rError.IsError())
+                return false;
+            top->SetCopyPath(path.release());
+        }
     const uint32_t cursor = mStatements->GetOffset();
     mStatements->SeekTo(top->GetDialogPosition());
     uint8_t kind = 0;
@@ -484,10 +505,21 @@ bool zinEngine::FindRoutine(zpError& rError, const char* name, uint16_t mode, zp
     return found;
 }
 
-void zinEngine::EvaluateArguments(zpError& rError, zpcAttCallStatement& call, zpcParamList& arguments)
+void zinEngine::EvaluateArguments(zpError& rError, zpcAttCallStatement& call, zpcParamList& arguments,
+                                  const zpcAttRoutine* routine)
 {
     if (rError.IsError())
         return;
+    std::vector<bool> byReference;
+    if (routine) {
+        zpcAttLocalList list;
+        rError = routine->GetParameterList(list);
+        zpcAttLocal declaration;
+        while (rError.IsOK() && list.GetNext(declaration))
+            byReference.push_back(declaration.GetByReference() != 0);
+        if (rError.IsError())
+            return;
+    }
     arguments.SetCount(call.GetArgumentCount());
     call.RewindArguments();
     zpcAttValue argument;
@@ -496,7 +528,9 @@ void zinEngine::EvaluateArguments(zpError& rError, zpcAttCallStatement& call, zp
             rError = zpCodedError(4, kThisFile, __LINE__, "an argument passes its statement");
             return;
         }
-        zpcGenericValue value;
+        // Only a local can be referred to; any other argument passes its value.
+        const bool reference = i < byReference.size() && byReference[i] && argument.GetKind() == kLocalValueKind;
+        zpcGenericValue value(reference ? 1 : 0);
         Evaluate(rError, argument, value);
         if (rError.IsOK())
             arguments.SetAt(i, value);
@@ -626,7 +660,7 @@ int zinEngine::CallRoutine(zpError& rError, zpcAttCallStatement& call, uint16_t 
     if (!FindRoutine(rError, name.GetText(), mode, routine))
         return kFailed;
     zpcParamList arguments;
-    EvaluateArguments(rError, call, arguments);
+    EvaluateArguments(rError, call, arguments, &routine);
     std::unique_ptr<zinActivationFrame> frame(CreateRoutineFrame(rError, routine, arguments, mode, name));
     if (frame)
         BindTopicRefArguments(rError, routine, TopFrame(), *frame);
@@ -664,7 +698,7 @@ void zinEngine::RunControlCompositeRoutine(zpError& rError, const zpcAttCallStat
     if (rError.IsError() || !FindRoutine(rError, name.GetText(), kControlComposite, routine))
         return;
     zpcParamList arguments;
-    EvaluateArguments(rError, call, arguments);
+    EvaluateArguments(rError, call, arguments, &routine);
     std::unique_ptr<zinActivationFrame> frame(CreateRoutineFrame(rError, routine, arguments, kRoutine, name));
     zpcActivationFrame* below = zpcEngine::GetFrame();
     if (frame)
@@ -754,23 +788,42 @@ zpcAttStatementList* zinEngine::LoadFrameStatements(zpError& rError, const zinRo
     return ListOf(rError, routine);
 }
 
+namespace {
+uint16_t ModeOf(const zinRoutineIP& ip)
+{
+    return ip.IsFlow() ? zinEngine::kFlow : ip.IsDialogDefinition() ? zinEngine::kDialogDefinition : zinEngine::kRoutine;
+}
+}  // namespace
+
 void zinEngine::ReleaseRoutineBlock(zpError& rError, const zinRoutineIP& ip)
 {
+    if (!ip.IsTopic())
+        ReleaseRoutineBlock(rError, ModeOf(ip));
+}
+
+void zinEngine::ReleaseRoutineBlock(zpError& rError, uint16_t mode)
+{
     zinTopicIndex* index = mManager ? mManager->GetTopicIndex() : nullptr;
-    if (rError.IsError() || !index || ip.IsTopic())
+    if (rError.IsError() || !index)
         return;
-    auto modeOf = [](const zinRoutineIP& r) {
-        return r.IsFlow() ? kFlow : r.IsDialogDefinition() ? kDialogDefinition : kRoutine;
-    };
-    const uint16_t mode = modeOf(ip);
     for (const auto& frame : mFrames)
-        if (!frame->GetRoutineIP().IsTopic() && modeOf(frame->GetRoutineIP()) == mode)
+        if (!frame->GetRoutineIP().IsTopic() && ModeOf(frame->GetRoutineIP()) == mode)
             return;
     switch (mode) {
     case kFlow: index->ReleaseFlow(rError); break;
     case kDialogDefinition: index->ReleaseDialogDefinition(rError); break;
     default: index->ReleaseFunction(rError); break;
     }
+}
+
+void zinEngine::ReleaseTopicIndexCaches()
+{
+    zpError ignored(0);
+    // A running list reads the body's bytes: the body goes only with the last frame.
+    if (mFrames.empty())
+        ReleaseTopicBody(ignored);
+    for (uint16_t mode : {kRoutine, kFlow, kDialogDefinition})
+        ReleaseRoutineBlock(ignored, mode);
 }
 
 void zinEngine::ResumeTopFrame(zpError& rError)
@@ -999,6 +1052,31 @@ void zinEngine::DeletePendingItem(zpError& rError)
         mManager->DeleteItem(rError, item, 1, 0);
 }
 
+// The copy numbers of the item's context and its record number, as far as the topic takes parameters.
+void zinEngine::TopicArguments(zpError& rError, zinInterviewItem& item, const zpcAttRoutine& routine,
+                               std::unique_ptr<zccCopyPath>& path, zpcParamList& arguments)
+{
+    if (rError.IsError())
+        return;
+    path.reset(item.BuildCopyPath(rError));
+    zpcAttLocalList parameters;
+    if (rError.IsError() || routine.GetParameterList(parameters).IsError())
+        return;
+    std::vector<uint16_t> numbers;
+    for (uint16_t i = 0; path && i < path->GetCount(); ++i)
+        numbers.push_back(path->GetAt(i));
+    if (item.GetRecordNumber())
+        numbers.push_back(item.GetRecordNumber());
+    const uint16_t count = uint16_t(std::min<size_t>(numbers.size(), parameters.GetCount()));
+    arguments.SetCount(count);
+    for (uint16_t i = 0; i < count && rError.IsOK(); ++i) {
+        zpcGenericValue number;
+        number.Create(rError, 1, 0);
+        number.SetShort(rError, numbers[i], 1);
+        arguments.SetAt(i, number);
+    }
+}
+
 zinActivationFrame* zinEngine::CreateTopicFrame(zpError& rError, zinInterviewItem* item, bool withScope,
                                                 zpcAttRoutine& routine)
 {
@@ -1015,25 +1093,9 @@ zinActivationFrame* zinEngine::CreateTopicFrame(zpError& rError, zinInterviewIte
     auto frame = std::unique_ptr<zinActivationFrame>(new (std::nothrow) zinActivationFrame(mManager));
     if (rError.IsOK() && !frame)
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a frame");
-    // The copy numbers of the item's context and its record number, as far as the topic takes parameters.
-    std::unique_ptr<zccCopyPath> path(rError.IsOK() ? item->BuildCopyPath(rError) : nullptr);
+    std::unique_ptr<zccCopyPath> path;
     zpcParamList arguments;
-    zpcAttLocalList parameters;
-    if (rError.IsOK() && routine.GetParameterList(parameters).IsOK()) {
-        std::vector<uint16_t> numbers;
-        for (uint16_t i = 0; path && i < path->GetCount(); ++i)
-            numbers.push_back(path->GetAt(i));
-        if (item->GetRecordNumber())
-            numbers.push_back(item->GetRecordNumber());
-        const uint16_t count = uint16_t(std::min<size_t>(numbers.size(), parameters.GetCount()));
-        arguments.SetCount(count);
-        for (uint16_t i = 0; i < count && rError.IsOK(); ++i) {
-            zpcGenericValue number;
-            number.Create(rError, 1, 0);
-            number.SetShort(rError, numbers[i], 1);
-            arguments.SetAt(i, number);
-        }
-    }
+    TopicArguments(rError, *item, routine, path, arguments);
     if (rError.IsOK())
         frame->Initialize(rError, routine, arguments, GetFrameCount(), path.release());
     index->ReleaseTopicBody(rError, body);
@@ -1733,5 +1795,8 @@ bool zinEngine::ReadState(zpError& rError, zccFormSet* formSet, zosStream& strea
     }
     RestoreState(rError, stream, list, top);
     mCallTopics.Load(rError, mManager ? mManager->GetRootItem() : nullptr, stream);
+    // A stopped engine shows its dialog again from the statement.
+    if (rError.IsOK() && mResult != kFinished)
+        RebuildFromPosition(rError, false, false, true);
     return rError.IsOK();
 }

@@ -113,6 +113,9 @@ public:
     // Replaces the running topic by item.
     void StartTopicItem(zpError& rError, zinInterviewItem* item);
     void ReleaseTopicBody(zpError& rError);
+    // Hands the topic index back what no frame runs: the routine blocks of kinds no frame
+    // is in, and the topic body once no frame is left.
+    void ReleaseTopicIndexCaches();
     // After gone was deleted: starts the topic to continue with by the saved statement's rule.
     bool FindTopicAfterReturn(zpError& rError, zinInterviewItem* gone, zinInterviewItem* under);
     // Takes ownership; the copy of the statement being carried out.
@@ -236,7 +239,10 @@ private:
     zinInterviewItem* FindItemAt(zpError& rError, const zinTopicAddress& address);
     zinInterviewItem* FindNextTopicInTree(zinInterviewItem* item, uint8_t filter) const;
     bool InScope(zpError& rError, zinInterviewItem* item) const;
-    void EvaluateArguments(zpError& rError, zpcAttCallStatement& call, zpcParamList& arguments);
+    // A by-reference parameter of routine gets a reference to the caller's
+    // local when its argument names one; without routine every argument is a value.
+    void EvaluateArguments(zpError& rError, zpcAttCallStatement& call, zpcParamList& arguments,
+                           const zpcAttRoutine* routine = nullptr);
     // Each topic-reference parameter of routine gets a copy of the caller's reference its argument
     // numbers (1124 when the argument numbers none).
     void BindTopicRefArguments(zpError& rError, const zpcAttRoutine& routine, const zinActivationFrame* caller,
@@ -246,6 +252,8 @@ private:
     void RunCompositeStatements(zpError& rError, const zpcAttRoutine& routine, zpcActivationFrame* frame);
     zinActivationFrame* CreateRoutineFrame(zpError& rError, const zpcAttRoutine& routine,
                                            const zpcParamList& arguments, uint16_t mode, const zpString& name);
+    void TopicArguments(zpError& rError, zinInterviewItem& item, const zpcAttRoutine& routine,
+                        std::unique_ptr<zccCopyPath>& path, zpcParamList& arguments);
     zinActivationFrame* CreateTopicFrame(zpError& rError, zinInterviewItem* item, bool withScope,
                                          zpcAttRoutine& routine);
     zpcAttStatementList* LoadTopicBody(zpError& rError, zinInterviewItem* item);
@@ -255,6 +263,7 @@ private:
     void CopyLocalsBack();
     // Lets the topic index unload the routines of ip's kind once no frame runs one.
     void ReleaseRoutineBlock(zpError& rError, const zinRoutineIP& ip);
+    void ReleaseRoutineBlock(zpError& rError, uint16_t mode);
     void SelectManagerOf(zpError& rError, const zinInterviewItem* item);
     void Evaluate(zpError& rError, const zpcAttValue& value, zpcGenericValue& out);
     // Evaluates a value statement's value into out; false when the statement holds none.

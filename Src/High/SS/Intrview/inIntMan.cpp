@@ -9,7 +9,9 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Src/High/SS/Intrview/inExpnEv.h"
 #include "Src/High/SS/Intrview/inIIMEvH.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
@@ -18,6 +20,7 @@
 #include "Src/High/SS/Intrview/inVisSt.h"
 #include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/Low/AT/Intrview/inAtTpc.h"
+#include "Src/Low/CT/CoreTmpl/ctField.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -145,6 +148,7 @@ std::string zinInterviewItemManager::MakeManagerName(const std::string& formSetI
 namespace {
 
 const char kThisFile[] = "Src/High/SS/Intrview/inIntMan";
+constexpr uint8_t kDynamicLinkType = 22;  // the field type of a dynamic link
 
 void ReleaseHeader(zpError& rError, zinTopicIndex* index, const zinAttTopicHeader& header)
 {
@@ -442,12 +446,28 @@ bool zinInterviewItemManager::FormHasTopic(zpError& rError, uint32_t kind, zctFo
     if (rError.IsError())
         return false;
     const std::string formID = IdText(formTemplate->GetFormID());
-    zinAttTopicHeader header;
-    if (index.FindHandlingTopic(rError, formID.c_str(), field, header, 1)) {
+    auto handled = [&](uint16_t number) {
+        zinAttTopicHeader header;
+        if (!index.FindHandlingTopic(rError, formID.c_str(), number, header, 1))
+            return false;
         ReleaseHeader(rError, &index, header);
         return rError.IsOK();
+    };
+    if (handled(field) || rError.IsError())
+        return rError.IsOK();
+    // A table field is handled where the choice box that anchors it is.
+    bool inTable = false;
+    if (formTemplate->LockFields(rError).IsOK()) {
+        const zctFieldRecord* record = formTemplate->GetField(field);
+        inTable = record && record->IsInTable();
+        formTemplate->UnlockFields(rError);
     }
-    return false;
+    if (!inTable || rError.IsError())
+        return false;
+    uint16_t anchor = 0;
+    uint8_t anchorKind = 0;
+    formTemplate->FindAnchorField(rError, field, anchor, anchorKind);
+    return rError.IsOK() && anchor != 0 && anchor != field && handled(anchor);
 }
 
 // ---- deleting and clearing
@@ -513,6 +533,33 @@ void zinInterviewItemManager::ClearItemData(zpError& rError, zinInterviewItem* i
         mPCM->SetActive(1);
 }
 
+namespace {
+
+// An itemized value takes its itemization form with it; a dynamic link is cut, not blanked.
+void ClearFieldValue(zpError& rError, zccForm& form, uint16_t field, uint16_t row)
+{
+    if (rError.IsError())
+        return;
+    bool itemized = false;
+    {
+        zccValueLockScope lock(rError, form);
+        const zccFormValue* value = lock.IsLocked() ? form.GetValue(rError, field, row, false) : nullptr;
+        itemized = value && value->HasStateFlags(zccFormValue::kStateItemized);
+    }
+    if (itemized && rError.IsOK())
+        if (zccForm* itemization = form.FindItemization(field, row, rError); itemization && rError.IsOK())
+            itemization->Delete(rError);
+    const uint8_t type = rError.IsOK() ? form.GetFieldType(rError, field) : 0;
+    if (rError.IsError())
+        return;
+    if (type == kDynamicLinkType)
+        form.SetLink(rError, field, row, nullptr);
+    else
+        form.SetValue(rError, field, row, nullptr, 0, nullptr, 0, 0xFFFF, 0xFF);
+}
+
+}  // namespace
+
 void zinInterviewItemManager::ClearItemDataOf(zpError& rError, zinInterviewItem* item)
 {
     for (zinInterviewItem* child : item->SnapshotChildren()) {
@@ -548,12 +595,12 @@ void zinInterviewItemManager::ClearItemDataOf(zpError& rError, zinInterviewItem*
                     element.GetField(f, field);
                     const uint16_t rows = form->GetTableRowCountOfField(rError, field);
                     if (rows == 0) {
-                        form->SetValue(rError, field, 0, nullptr, 0, nullptr, 0, 0xFFFF, 0xFF);
+                        ClearFieldValue(rError, *form, field, 0);
                         continue;
                     }
                     for (uint16_t r = 1; r <= rows && rError.IsOK(); ++r)
                         if (record == 0 || form != own || r == record)
-                            form->SetValue(rError, field, r, nullptr, 0, nullptr, 0, 0xFFFF, 0xFF);
+                            ClearFieldValue(rError, *form, field, r);
                 }
             }
         }

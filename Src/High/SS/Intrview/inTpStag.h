@@ -58,6 +58,7 @@ public:
     zinInterviewItem* FindTopicItem(zpError& rError);
     // The user's answer to a deletion question; true when a deletion was pending.
     bool ConfirmDeletion(zpError& rError, bool yes);
+    void ReleaseTopicIndexCaches() { mEngine.ReleaseTopicIndexCaches(); }
     // Goes on with the top frame after a nested run; the status becomes the kind stopped at.
     void RestorePreviousTopic(zpError& rError);
     // Takes over the other stage's form set, scope and topic and starts that topic.

@@ -57,9 +57,8 @@ void zinTopicDialogState::Restore(zpError& rError, zinTopicStage& stage)
         rError = zpCodedError(1106, kThisFile, __LINE__, "the recorded dialog no longer applies");
         return;
     }
+    // The engine's read built the dialog again from its statement.
     stage.SetStatus(52);
-    // The dialog is shown again from its statement.
-    stage.GetEngine().RebuildFromPosition(rError, false, false, true);
     std::string text;
     stage.GetEngine().GetDialogDefinitionStackText(rError, text);
     if (rError.IsOK())

@@ -98,9 +98,10 @@ zpcActivationFrame::~zpcActivationFrame() { Clear(); }
 
 void zpcActivationFrame::Clear()
 {
-    // References among the locals point at nodes: drop the values first.
+    // References among the locals point at nodes: drop the values first, writing
+    // nothing through a by-reference parameter into the caller's local.
     for (auto& n : mLocals)
-        n->value = zpcGenericValue();
+        n->value.Forget();
     mLocals.clear();
     mTemporaries.clear();
     returnDescriptor = 0;

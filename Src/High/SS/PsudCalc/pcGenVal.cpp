@@ -860,6 +860,12 @@ void zpcGenericValue::Release()
     mImpl = nullptr;
 }
 
+void zpcGenericValue::Forget()
+{
+    Release();
+    mIsReference = 0;
+}
+
 void zpcGenericValue::Unshare()
 {
     if (!mImpl || mImpl->GetReferenceCount() < 2)

@@ -183,6 +183,8 @@ public:
     void Write(zpError& rError, zosStream& stream) const;
 
     zpcGenericValueImpl* GetImpl() const { return mImpl; }
+    // Lets go of the value; unlike assigning a blank, a reference writes nothing through.
+    void Forget();
 
 private:
     void Release();

@@ -76,7 +76,7 @@ std::shared_ptr<CalcInputData> CalcContextImpl::SetManipulatedValues(const std::
     return mManipulatedInputData;
 }
 
-CalcTraceEntry CalcContextImpl::CreateTraceEntry(int32_t level) const { return mModel->GetTracer().CreateEntry(level); }
+CalcTraceEntry CalcContextImpl::CreateTraceEntry(int32_t level) const { return mModel->CreateTraceEntry(level); }
 
 CalcTracer CalcContextImpl::GetTracer() const { return mModel->GetTracer(); }
 

@@ -403,6 +403,10 @@ void WriteStoredValues(const StoredValues& values, CalcXMLWriter& writer)
         if (internal(nodeId) || !value || value->IsBlank())
             continue;
         if (value->IsMultiCopy()) {
+            // The copies' uuids are taken before anything of them is removed, so that they stay.
+            const std::string element = GetMultiCopyWritePath(nodeId, writer.GetTypes());
+            if (writer.GetTypes().HasLogicalKey(RemoveAllPredicates(element)))
+                writer.CollectLogicalKeyUUIDs(element);
             writer.RemoveNodes(nodeId);
             writer.WriteValue(nodeId, *value);
         } else {

@@ -64,6 +64,7 @@ public:
     // Records of this run's engine calls; disabled until a tracer with a logger is set.
     void SetTracer(const CalcTracer& tracer) { mTracer = tracer; }
     const CalcTracer& GetTracer() const noexcept { return mTracer; }
+    CalcTraceEntry CreateTraceEntry(int32_t level) const { return mTracer.CreateEntry(level); }
 
     bool IsSuppliedAsInput(const std::string& nodeId);
     // The source's value when the node is supplied, or when it is

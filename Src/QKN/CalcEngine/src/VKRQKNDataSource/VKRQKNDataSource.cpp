@@ -721,6 +721,25 @@ bool VKRQKNDataSource::ConvertSingle(const std::string& path, const Value& value
     return true;
 }
 
+void VKRQKNDataSource::ConvertKeyedParentCopies(const std::string& path, const Value& value, Lists& lists,
+                                                bool restoring)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        throw InvalidXPathException("Invalid xpath [" + path + "]");
+    const std::string parent = path.substr(0, slash);
+    const std::string leaf = path.substr(slash + 1);
+    for (const auto& [key, copy] : value.AsMultiCopy().GetCopies()) {
+        if (!copy)
+            continue;
+        const std::string copyPath = parent + "[" + key + "]/" + leaf;
+        if (copy->IsMultiCopy())
+            ConvertKeyedParentCopies(copyPath, *copy, lists, restoring);
+        else
+            ConvertSingle(copyPath, *copy, true, lists, restoring);
+    }
+}
+
 void VKRQKNDataSource::ConvertMultiCopy(const std::string& path, const Value& value, Lists& lists, bool restoring)
 {
     const size_t slash = path.rfind('/');
@@ -771,7 +790,10 @@ void VKRQKNDataSource::ConvertMap(const std::map<std::string, ValuePtr>& values,
     for (const auto& [id, value] : values) {
         if (IsInternal(id) || !value)
             continue;
-        if (value->IsMultiCopy())
+        if (value->IsMultiCopy() && mTypes != nullptr && IsSpecialMultiCopyFormPath(id) &&
+            HasKeysWithoutLogicalKeyElement(id, value->AsMultiCopy(), *mTypes))
+            ConvertKeyedParentCopies(id, *value, lists, restoring);
+        else if (value->IsMultiCopy())
             ConvertMultiCopy(id, *value, lists, restoring);
         else
             ConvertSingle(id, *value, false, lists, restoring);

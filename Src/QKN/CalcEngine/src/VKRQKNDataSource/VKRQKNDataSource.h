@@ -119,6 +119,8 @@ private:
                          const std::map<std::string, int32_t>& memberTypes, StructRounder& rounder, size_t level);
     bool ConvertSingle(const std::string& path, const Value& value, bool forced, Lists& lists, bool restoring);
     void ConvertMultiCopy(const std::string& path, const Value& value, Lists& lists, bool restoring);
+    // The copies of a form written level by level: each copy's key stands on the parent step.
+    void ConvertKeyedParentCopies(const std::string& path, const Value& value, Lists& lists, bool restoring);
     void ConvertMap(const std::map<std::string, ValuePtr>& values, Lists& lists, bool restoring);
     void ReadMultiCopyInfo(const std::string& element);
     std::vector<data::ErrorInstance> ConvertErrors() const;

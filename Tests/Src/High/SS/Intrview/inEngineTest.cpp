@@ -60,7 +60,14 @@ const char kInterview[] = R"(
     <topic name="Last" parent="Main"><body>savefile</body></topic>
     <topic name="Side" parent="Main"><child name="Lost"/><child name="OddCall"/><child name="Flows"/>
       <child name="CallsOut"/><child name="Callee"/><child name="Host"/><child name="Dialogs"/><child name="Looks"/><child name="Skipper"/><body>jumpup</body></topic>
-    <topic name="Lost" parent="Side"><body>call 0 0 "Nowhere" "" ()</body></topic>
+    <topic name="Lost" parent="Side"><child name="ByRef"/><body>call 0 0 "Nowhere" "" ()</body></topic>
+    <topic name="ByRef" parent="Lost"><body>
+      local a Text 1
+      local b Text 1
+      assign local a = lit 2 "before"
+      assign local b = lit 2 "kept"
+      call 0 0 "Fill" "" (local a, local b, lit 2 "given")
+      finishcalcs</body></topic>
     <topic name="OddCall" parent="Side"><body>call 7 0 "Pair" "" ()</body></topic>
     <topic name="Flows" parent="Side"><body>
       local r Text 1 number 12
@@ -107,6 +114,15 @@ const char kInterview[] = R"(
       local x Text 1 number 12
       local y Text 1 number 13
       call 3 0 "R" "" (local s, lit 2 "z")
+    </function>
+    <function name="Fill" returns="none">
+      param into Text 1 byref
+      param copy Text 1
+      param literal Text 1 byref
+      assign local into = lit 2 "filled"
+      assign local copy = lit 2 "changed"
+      assign local literal = lit 2 "changed"
+      finishcalcs
     </function>
     <function name="Leave" returns="none">
       param n Text 1
@@ -221,6 +237,19 @@ protected:
         }
         return stops;
     }
+    // The engine's state written and read back into fresh.
+    void ReadBackInto(zinEngine& fresh)
+    {
+        zpError e(0);
+        zosOMStream file(e, 256, zosStream::kText | zosStream::kOutput);
+        engine->WriteState(e, file);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        Bytes written = BytesOf(file);
+        zosIMStream in(written.data(), uint32_t(written.size()), zosStream::kText | zosStream::kInput);
+        fresh.SetPCM(&pcm);
+        EXPECT_TRUE(fresh.ReadState(e, set, in));
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+    }
     std::string LocalText(uint8_t number, uint16_t frame = 65535)
     {
         zinActivationFrame* f = frame == 65535 ? engine->TopFrame() : engine->GetFrame(frame);
@@ -316,6 +345,41 @@ TEST_F(EngineTest, AFunctionReturnsItsValuesIntoTheCallersLocals)
     zinTopicIndex* index = manager->GetTopicIndex();
     ASSERT_NE(index, nullptr);
     EXPECT_FALSE(index->IsRoutineBlockInUse(0, zinAttTopicTree::kFunctions)) << "the functions are released";
+}
+
+TEST_F(EngineTest, AByReferenceParameterWritesThroughToTheCallersLocal)
+{
+    ASSERT_TRUE(Begin("ByRef"));
+    zpError e(0);
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(engine->GetFrameCount(), 2) << "stopped inside the function";
+    EXPECT_EQ(LocalText(1, 0), "filled");
+    EXPECT_EQ(LocalText(2, 0), "kept") << "a value parameter is a copy";
+    EXPECT_EQ(LocalText(3), "changed") << "a literal passed by reference is a value of its own";
+
+    // The reference survives the engine state: the read frame points at the caller's local again.
+    zinEngine read;
+    ReadBackInto(read);
+    ASSERT_EQ(read.GetFrameCount(), 2);
+    zpcGenericValue again, value;
+    again.SetText(e, "again", 1);
+    uint16_t type = 0;
+    read.TopFrame()->SetLocalValue(1, again, 0);
+    read.GetFrame(0)->GetLocalValue(1, value, type, 0);
+    EXPECT_EQ(pctest::Text(value, 1), "again");
+
+    // The running function keeps its block through a release of the caches.
+    zinTopicIndex* index = manager->GetTopicIndex();
+    ASSERT_NE(index, nullptr);
+    engine->ReleaseTopicIndexCaches();
+    EXPECT_TRUE(index->IsRoutineBlockInUse(0, zinAttTopicTree::kFunctions));
+
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(engine->GetFrameCount(), 1);
+    EXPECT_EQ(LocalText(1), "filled") << "the value stays after the function returned";
 }
 
 TEST_F(EngineTest, AnExitRoutineRunsBeforeTheDoneThatTriggeredIt)
@@ -667,20 +731,28 @@ TEST_F(EngineTest, StateWithoutManagerAndAResumedTopic)
     EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_EQ(kind, 55);
-    zosOMStream file(e, 256, zosStream::kText | zosStream::kOutput);
-    engine->WriteState(e, file);
-    ASSERT_TRUE(e.IsOK()) << Printed(e);
-    Bytes written = BytesOf(file);
-    zosIMStream in(written.data(), uint32_t(written.size()), zosStream::kText | zosStream::kInput);
     zinEngine fresh;
-    fresh.SetPCM(&pcm);
-    EXPECT_TRUE(fresh.ReadState(e, set, in));
-    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ReadBackInto(fresh);
     ASSERT_EQ(fresh.GetFrameCount(), 1);
     EXPECT_EQ(fresh.CurrentTopicItem(), Item("Stops"));
     EXPECT_EQ(fresh.Run(e, kind), 1);
     EXPECT_EQ(kind, 70) << "it goes on after the statement it stopped at";
     EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+TEST_F(EngineTest, AStateReadBackAtADialogHasTheDialogBuiltAgain)
+{
+    ASSERT_TRUE(Begin("Dialogs"));
+    zpError e(0);
+    uint8_t kind = 0;
+    ASSERT_EQ(engine->Run(e, kind), 1);
+    ASSERT_EQ(kind, 52);
+    zinEngine fresh;
+    ReadBackInto(fresh);
+    zpString title;
+    fresh.GetDialogInfo().GetTitle(title);
+    EXPECT_STREQ(title.GetText(), "Who");
+    EXPECT_TRUE(fresh.GetDialogInfo().HasRoutineName());
 }
 
 // An interview whose one topic branches to itself.

@@ -39,13 +39,15 @@
 
 namespace {
 
-// W2 (multi copy): SSN, F2, F3 (texts) and the table T1 over ROWA (5 rows); W3 (single): EIN.
+// W2 (multi copy): SSN, F2, F3 (texts), the table T1 over ROWA (5 rows) and LNK, a link to
+// another W2; W3 (single): EIN.
 const char kForms[] = R"(
   <home group="2">
     <form id="18000" form="W2" set="S2026ITM" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
     <fields id="1900"><field id="SSN" kind="7"/><field id="F2" kind="7"/><field id="F3" kind="7"/>
-      <field id="ROWA" kind="7" flags="0x40"/></fields>
+      <field id="ROWA" kind="7" flags="0x40"/><field id="LNK" kind="22"/></fields>
     <tables id="2000"><table id="T1" first="4" last="4" rows="5" label="1"/></tables>
+    <fieldLinks id="2150"><entry field="5" form="W2" set="S2026ITM"/></fieldLinks>
   </home>
   <home group="3">
     <form id="18000" form="W3" set="S2026ITM" number="2" setNumber="6" flags="0" copyType="1"/>
@@ -59,7 +61,7 @@ const char kInterview[] = R"(
     <topic name="Employees" kind="2" parent="Main">
       <title><part text="Employee "/><part level="0"/></title>
       <child name="Rows"/><child name="Detail"/>
-      <handles form="W2" fields="SSN F2"/>
+      <handles form="W2" fields="SSN F2 LNK"/>
       <repeat>table of {W2}</repeat>
     </topic>
     <topic name="Rows" parent="Employees">
@@ -846,6 +848,38 @@ TEST_F(ItemTreeTest, ClearingAnItemEmptiesTheFieldsItsTopicHandles)
     EXPECT_FALSE(has("ROWA", 3));
     EXPECT_FALSE(has("F3", 0)) << "DetailKid handles F3";
     a->UnlockValues();
+}
+
+TEST_F(ItemTreeTest, AKindHasATopicForAFieldOnlyWithATopicTree)
+{
+    zccForm* a = AddW2(1);
+    zpError e(0);
+    zctFormSet* setTemplate = set->GetFormSetTemplate();
+    zctForm* w2 = a->GetFormTemplate();
+    ASSERT_NE(w2, nullptr);
+    const uint16_t rowField = a->GetFieldNumber(e, zctFormID("ROWA"));
+    EXPECT_TRUE(zinInterviewItemManager::FormHasTopic(e, 1, setTemplate, w2, rowField));
+    EXPECT_TRUE(zinInterviewItemManager::FormHasTopic(e, 1, setTemplate, w2, 1));
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    zpError planner(0);
+    EXPECT_FALSE(zinInterviewItemManager::FormHasTopic(planner, 2, setTemplate, w2, rowField)) << "no planner here";
+}
+
+TEST_F(ItemTreeTest, ClearingAnItemCutsTheDynamicLinksItsTopicHandles)
+{
+    zccForm* a = AddW2(1);
+    zccForm* target = AddW2(2);
+    ASSERT_NE(target, nullptr);
+    zpError e(0);
+    const uint16_t link = a->GetFieldNumber(e, zctFormID("LNK"));
+    a->SetLink(e, link, 0, target);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(a->GetLinkedForm(e, link, 0), target);
+    zinInterviewItemManager& m = Build();
+    m.ClearItemData(e, Items("Employees")[0]);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(a->GetLinkedForm(e, link, 0), nullptr);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 
 }  // namespace

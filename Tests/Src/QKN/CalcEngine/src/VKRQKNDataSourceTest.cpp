@@ -285,4 +285,42 @@ TEST_F(VKRSourceTest, RepeatingResultsAreWrittenPerCopy)
     EXPECT_TRUE(untouched.calls.empty());
 }
 
+TEST_F(VKRSourceTest, CopiesOfTheLevelByLevelFormsTakeTheirKeyOnTheParentStep)
+{
+    const std::string allocation = "/Return/ReturnData/IRS8962/Month/Amt";
+    OutputElementTypes forms("Return", "urn:test");
+    auto node = [](int64_t sequence, uint32_t type, bool multiCopy) {
+        OutputElementTypes::NodeRecord record;
+        record.sequence = sequence;
+        record.nodeType = type;
+        record.multiCopy = multiCopy;
+        return record;
+    };
+    forms.SetNode("/Return", node(0, OutputElementTypes::NODE_NONE, false));
+    forms.SetNode("/Return/ReturnData", node(1, OutputElementTypes::NODE_GROUP, false));
+    forms.SetNode("/Return/ReturnData/IRS8962", node(2, OutputElementTypes::NODE_FORM, true));
+    forms.SetNode("/Return/ReturnData/IRS8962/Month", node(3, OutputElementTypes::NODE_GROUP, false));
+    forms.SetNode(allocation, node(4, OutputElementTypes::NODE_FIELD, false));
+    forms.SetNode("/Return/ReturnData/W2", node(5, OutputElementTypes::NODE_FORM, true));
+    forms.SetNode("/Return/ReturnData/W2/Month", node(6, OutputElementTypes::NODE_GROUP, false));
+    forms.SetNode("/Return/ReturnData/W2/Month/Amt", node(7, OutputElementTypes::NODE_FIELD, false));
+    VKRQKNDataSource source(&model, &forms, nullptr, {}, {allocation}, {}, {}, ExtraDataForFiling());
+    ValuePtr kept = Calculated(4);
+    kept->SetCalculated(false);
+    MultiCopyValue::Copies copies{{"k1", kept}, {"k2", std::make_shared<NumericValue>()}};
+    source.SetCalculatedValue(allocation, std::make_shared<MultiCopyValue>(copies));
+    source.WriteValuesToDataModel();
+    ASSERT_EQ(PathsOf(model.set), std::vector<std::string>{"/Return/ReturnData/IRS8962/Month[k1]/Amt"});
+    EXPECT_TRUE(model.set[0].GetValueAttributes().IsComputed()) << "written as forced";
+    EXPECT_EQ(model.deleted, std::vector<std::string>{"/Return/ReturnData/IRS8962/Month[k2]/Amt"});
+
+    // Under another form the copy key stands on the repeated element as usual.
+    FakeModel other;
+    VKRQKNDataSource plain(&other, &forms, nullptr, {}, {"/Return/ReturnData/W2/Month/Amt"}, {}, {},
+                           ExtraDataForFiling());
+    plain.SetCalculatedValue("/Return/ReturnData/W2/Month/Amt", std::make_shared<MultiCopyValue>(copies));
+    plain.WriteValuesToDataModel();
+    EXPECT_EQ(PathsOf(other.set), std::vector<std::string>{"/Return/ReturnData/W2[k1]/Month/Amt"});
+}
+
 } // namespace
