@@ -23,9 +23,11 @@ namespace qkn {
 
 namespace {
 
-// A constraint definition's texts apply on whole steps or parts only.
-const char kMefBoundaries[] = "/[";
-const char kVkrBoundaries[] = "$:.![";
+// A definition covers a mapping whose path or address begins with its text, also within a step.
+bool Leads(std::string_view text, std::string_view whole)
+{
+    return whole.substr(0, text.size()) == text;
+}
 
 std::string Attr(const pugi::xml_node& node, const char* name) { return node.attribute(name).value(); }
 
@@ -71,6 +73,19 @@ void CheckInstanceInformation(const std::string& text, std::string_view separato
         if (missing)
             QKN_THROW(MissingInstanceInfoDataModelException, msg::MissingInstanceInfoMessage(text));
     }
+}
+
+// Whether the fixed indexes at positions within the address's parts name its brackets there.
+bool FixedIndexesWithinAgree(IndexList fixed, const BracketIndexes& given, size_t partCount)
+{
+    for (const auto& [position, text] : fixed) {
+        if (position < 0 || static_cast<size_t>(position) > partCount)
+            continue;
+        for (const auto& [at, index] : given)
+            if (at == position && index != text)
+                return false;
+    }
+    return true;
 }
 
 // The prefix keys of a path or an address, built in one text (each key a prefix of the next).
@@ -447,7 +462,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
         for (MultiCopyToSingleCopyMapping* candidate : candidates) {
             const bool constrained =
                 std::any_of(constraintDefinitions.begin(), constraintDefinitions.end(), [&](const auto& d) {
-                    return IsBoundaryPrefix(d->GetMef(), candidate->GetMef(), kMefBoundaries);
+                    return Leads(d->GetMef(), candidate->GetMef());
                 });
             const std::vector<std::string> groups = candidate->GetGroups();
             if (!constrained || std::find(groups.begin(), groups.end(), group) != groups.end()) {
@@ -487,7 +502,7 @@ void MappingMgr::AttachConstraints(ConcreteMappingBase& mapping, std::vector<std
     // The addresses are joined only for a mapping some definition's path covers.
     bool joined = false;
     for (const std::unique_ptr<MappingConstraint>& definition : constraintDefinitions) {
-        if (!IsBoundaryPrefix(definition->GetMef(), mef, kMefBoundaries))
+        if (!Leads(definition->GetMef(), mef))
             continue;
         if (!joined) {
             addresses.clear();
@@ -496,7 +511,7 @@ void MappingMgr::AttachConstraints(ConcreteMappingBase& mapping, std::vector<std
             joined = true;
         }
         const bool onAddress = std::any_of(addresses.begin(), addresses.end(), [&](const std::string& a) {
-            return IsBoundaryPrefix(definition->GetVkr(), a, kVkrBoundaries);
+            return Leads(definition->GetVkr(), a);
         });
         if (!onAddress)
             continue;
@@ -732,10 +747,12 @@ MappedInstanceValues MappingMgr::ForAddress(const std::string& address, IVkrCont
     if (found.empty())
         QKN_THROW(NoMappingsForInstanceMappingException, msg::NO_MAPPINGS_FOR_ADDRESS + address + "\n");
     const std::string rewritten = vkr != nullptr ? vkr->ToVkrAddress(address) : address;
+    const std::vector<std::string> parts = SplitAtAnyOf(rewritten, VKR_SEPARATORS);
+    const BracketIndexes given = ExtractBracketIndexes(parts);
     MappedInstanceValues out;
     for (const ConcreteMappingBase* mapping : found) {
-        // A mapping fixing another copy or row than the address names does not serve it.
-        if (mapping->HasFixedIndexes() && !mapping->MatchesFixedIndexes(rewritten))
+        // A mapping whose own address fixes another copy or row than the address names does not serve it.
+        if (mapping->HasFixedIndexes() && !FixedIndexesWithinAgree(mapping->GetFixedVkrIndexes(), given, parts.size()))
             continue;
         out.Add(ask(*mapping));
     }
