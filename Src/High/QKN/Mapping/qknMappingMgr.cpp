@@ -75,19 +75,6 @@ void CheckInstanceInformation(const std::string& text, std::string_view separato
     }
 }
 
-// Whether the fixed indexes at positions within the address's parts name its brackets there.
-bool FixedIndexesWithinAgree(IndexList fixed, const BracketIndexes& given, size_t partCount)
-{
-    for (const auto& [position, text] : fixed) {
-        if (position < 0 || static_cast<size_t>(position) > partCount)
-            continue;
-        for (const auto& [at, index] : given)
-            if (at == position && index != text)
-                return false;
-    }
-    return true;
-}
-
 // The prefix keys of a path or an address, built in one text (each key a prefix of the next).
 struct KeyChain {
     std::string text;
@@ -747,12 +734,11 @@ MappedInstanceValues MappingMgr::ForAddress(const std::string& address, IVkrCont
     if (found.empty())
         QKN_THROW(NoMappingsForInstanceMappingException, msg::NO_MAPPINGS_FOR_ADDRESS + address + "\n");
     const std::string rewritten = vkr != nullptr ? vkr->ToVkrAddress(address) : address;
-    const std::vector<std::string> parts = SplitAtAnyOf(rewritten, VKR_SEPARATORS);
-    const BracketIndexes given = ExtractBracketIndexes(parts);
     MappedInstanceValues out;
     for (const ConcreteMappingBase* mapping : found) {
-        // A mapping whose own address fixes another copy or row than the address names does not serve it.
-        if (mapping->HasFixedIndexes() && !FixedIndexesWithinAgree(mapping->GetFixedVkrIndexes(), given, parts.size()))
+        // A mapping (or, for the kinds with items, every item of it) fixing another copy or row than the
+        // address names does not serve it: its items match addresses without their predicates.
+        if (mapping->HasFixedIndexes() && !mapping->MatchesFixedIndexes(rewritten))
             continue;
         out.Add(ask(*mapping));
     }
