@@ -355,6 +355,8 @@ void zfeFormEngine::RegisterProviders()
         std::unique_ptr<qkn::ISharedMemoryMgr> manager = SharedMemoryManager("ElementTypesSharedMemoryProperties");
         if (manager->MustInitialize())
             qkn::CreateRegistry(*manager);
+        else
+            qkn::AttachRegistry(*manager);
     }
     {
         auto provider = std::make_unique<qkn::data::VkrIDataModelProvider>();

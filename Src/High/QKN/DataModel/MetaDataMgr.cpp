@@ -3,6 +3,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/QKN/MetaData/qknHandlers.h"
 #include "Src/QKN/DataModel/src/QknException.h"
+#include "Src/QKN/MetaData/src/MetaData.h"
 #include "System/src/ApiBus.h"
 
 namespace qkn {
@@ -16,14 +17,13 @@ void MetaDataHandler::ProcessPendingValues() {}
 MetaDataMgr::MetaDataMgr(zccEntity* owner) : entity(owner)
 {
     if (entity == nullptr)
-        QKN_THROW(DataModelException, "Error: Cannot register metadata interfaces with a NULL entity");
+        QKN_THROW(MetaDataException, "Error: Cannot register metadata interfaces with a NULL entity");
 }
 
 MetaDataMgr::~MetaDataMgr()
 {
     eventReceiver.reset();
-    keyValueHandlers.clear();
-    otherHandlers.clear();
+    handlers.clear();
     if (keyValueMgrRegistered)
         (void)Velanor::Osk::Vmo::ApiBus::Unregister<IKeyValueMgr>(entityKey);
 }
@@ -56,15 +56,14 @@ void MetaDataMgr::AddHandler(std::unique_ptr<MetaDataHandler> handler)
 {
     if (handler == nullptr)
         return;
-    (handler->IsKeyValueHandler() ? keyValueHandlers : otherHandlers).push_back(std::move(handler));
+    (handler->IsKeyValueHandler() ? keyValueHandlerIds : otherHandlerIds).push_back(handler->GetId());
+    handlers.push_back(std::move(handler));
 }
 
 std::vector<MetaDataHandler*> MetaDataMgr::All() const
 {
     std::vector<MetaDataHandler*> out;
-    for (const auto& h : keyValueHandlers)
-        out.push_back(h.get());
-    for (const auto& h : otherHandlers)
+    for (const auto& h : handlers)
         out.push_back(h.get());
     return out;
 }
@@ -79,10 +78,7 @@ HandlerIds MetaDataMgr::GetHandlerIds() const
 
 HandlerIds MetaDataMgr::GetNonKeyValueHandlerIds() const
 {
-    HandlerIds ids;
-    for (const auto& h : otherHandlers)
-        ids.insert(h->GetId());
-    return ids;
+    return HandlerIds(otherHandlerIds.begin(), otherHandlerIds.end());
 }
 
 void MetaDataMgr::GetMetaData(std::vector<InstanceValue>& result, const std::string& path,

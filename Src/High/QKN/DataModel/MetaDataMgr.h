@@ -2,9 +2,9 @@
 // knows about a value besides the value (relevance, last value, MeF input
 // value, field attributes and the like), asked by the data model.
 //
-// The manager only dispatches: each handler says which metadata paths are its
-// own and answers for them. A handler that is a key-value handler is listed
-// apart from the others, as the reads consult the other list.
+// The manager only dispatches, to its handlers in the order it made them:
+// each handler says which metadata paths are its own and answers for them.
+// The ids of the key-value handlers are kept apart from the others'.
 #pragma once
 
 #include <memory>
@@ -42,7 +42,7 @@ public:
 
 class MetaDataMgr {
 public:
-    // Throws qkn::DataModelException for a null entity.
+    // Throws qkn::MetaDataException for a null entity.
     explicit MetaDataMgr(zccEntity* entity);
     MetaDataMgr(const MetaDataMgr&) = delete;
     MetaDataMgr& operator=(const MetaDataMgr&) = delete;
@@ -84,8 +84,10 @@ private:
     std::unique_ptr<IKeyValueMgr> ownedKeyValueMgr;
     bool keyValueMgrRegistered = false;
     std::unique_ptr<KeyValueEventReceiver> eventReceiver;
-    std::vector<std::unique_ptr<MetaDataHandler>> keyValueHandlers;
-    std::vector<std::unique_ptr<MetaDataHandler>> otherHandlers;
+    // In creation order, which is the order of every fan-out.
+    std::vector<std::unique_ptr<MetaDataHandler>> handlers;
+    std::vector<std::string> keyValueHandlerIds;
+    std::vector<std::string> otherHandlerIds;
 };
 
 } // namespace data

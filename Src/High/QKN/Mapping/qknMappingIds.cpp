@@ -177,7 +177,8 @@ std::vector<std::string> get_mef_parts_for_vkr_instance(const std::string& vkrIn
                 break;
             }
             if (vkrIds.size() == instanceIds.size() &&
-                (is_copy_number(vkrIds[k].second) || is_copy_number(instanceIds[k].second)))
+                (is_copy_number(vkrIds[k].second) ||
+                 (vkrIds[k].second == instanceIds[k].second && is_copy_number(instanceIds[k].second))))
                 alternative = vkrIds[k].first;
         }
         std::string uuid;

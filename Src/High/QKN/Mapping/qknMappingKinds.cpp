@@ -456,7 +456,9 @@ data::InstanceValue ValueMapping::GetVkrInstanceValue(const data::InstanceValue&
         if (boost::algorithm::iequals(std::string(item.GetValue()), v)) {
             out = ValueOn(ResolveWithItem(*this, std::string(item.GetVkr()), vkr, mefValue.GetXPath()));
             out.SetValue("X");
-            return out;
+            if (!out.GetXPath().empty())
+                return out;
+            break;
         }
     }
     std::string message = "Cannot determine Vkr instance value for ValueMapping: " + mefValue.GetXPath() + ":";

@@ -23,9 +23,11 @@ namespace qkn {
 
 namespace {
 
-// A constraint definition's texts apply on whole steps or parts only.
-const char kMefBoundaries[] = "/[";
-const char kVkrBoundaries[] = "$:.![";
+// A definition covers a mapping whose path or address begins with its text, also within a step.
+bool Leads(std::string_view text, std::string_view whole)
+{
+    return whole.substr(0, text.size()) == text;
+}
 
 std::string Attr(const pugi::xml_node& node, const char* name) { return node.attribute(name).value(); }
 
@@ -447,7 +449,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
         for (MultiCopyToSingleCopyMapping* candidate : candidates) {
             const bool constrained =
                 std::any_of(constraintDefinitions.begin(), constraintDefinitions.end(), [&](const auto& d) {
-                    return IsBoundaryPrefix(d->GetMef(), candidate->GetMef(), kMefBoundaries);
+                    return Leads(d->GetMef(), candidate->GetMef());
                 });
             const std::vector<std::string> groups = candidate->GetGroups();
             if (!constrained || std::find(groups.begin(), groups.end(), group) != groups.end()) {
@@ -487,7 +489,7 @@ void MappingMgr::AttachConstraints(ConcreteMappingBase& mapping, std::vector<std
     // The addresses are joined only for a mapping some definition's path covers.
     bool joined = false;
     for (const std::unique_ptr<MappingConstraint>& definition : constraintDefinitions) {
-        if (!IsBoundaryPrefix(definition->GetMef(), mef, kMefBoundaries))
+        if (!Leads(definition->GetMef(), mef))
             continue;
         if (!joined) {
             addresses.clear();
@@ -496,7 +498,7 @@ void MappingMgr::AttachConstraints(ConcreteMappingBase& mapping, std::vector<std
             joined = true;
         }
         const bool onAddress = std::any_of(addresses.begin(), addresses.end(), [&](const std::string& a) {
-            return IsBoundaryPrefix(definition->GetVkr(), a, kVkrBoundaries);
+            return Leads(definition->GetVkr(), a);
         });
         if (!onAddress)
             continue;
@@ -734,7 +736,8 @@ MappedInstanceValues MappingMgr::ForAddress(const std::string& address, IVkrCont
     const std::string rewritten = vkr != nullptr ? vkr->ToVkrAddress(address) : address;
     MappedInstanceValues out;
     for (const ConcreteMappingBase* mapping : found) {
-        // A mapping fixing another copy or row than the address names does not serve it.
+        // A mapping (or, for the kinds with items, every item of it) fixing another copy or row than the
+        // address names does not serve it: its items match addresses without their predicates.
         if (mapping->HasFixedIndexes() && !mapping->MatchesFixedIndexes(rewritten))
             continue;
         out.Add(ask(*mapping));

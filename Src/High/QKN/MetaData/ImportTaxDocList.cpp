@@ -87,15 +87,18 @@ bool ImportTaxDocList::RemoveDocument(const std::string& formName, const std::st
 {
     for (size_t s = 0; s < sources.size();) {
         ImportedSource& source = *sources[s];
+        bool removed = false;
         for (size_t d = 0; d < source.GetDocumentCount(); ++d) {
             const ImportedRecord* document = source.GetDocumentAt(d);
             if (ImportTextsEqualNoCase(document->GetAttribute("FormName"), formName) &&
                 ImportTextsEqualNoCase(document->GetName(), documentName)) {
                 source.RemoveDocumentAt(d);
+                removed = true;
                 break;
             }
         }
-        if (source.GetDocumentCount() == 0)
+        // Only the source this removal emptied goes; one that had no documents stays.
+        if (removed && source.GetDocumentCount() == 0)
             RemoveSourceAt(s);
         else
             ++s;
@@ -114,13 +117,14 @@ bool ImportTaxDocList::RemoveMatchingDocuments(const ImportQuery& query)
     bool removed = false;
     for (size_t s = 0; s < sources.size(); ++s) {
         ImportedSource& source = *sources[s];
+        bool here = false;
         for (size_t d = 0; d < source.GetDocumentCount(); ++d)
             if (source.GetDocumentAt(d)->Matches(query)) {
                 source.RemoveDocumentAt(d);
-                removed = true;
+                removed = here = true;
                 break;
             }
-        if (removed && source.GetDocumentCount() == 0) {
+        if (here && source.GetDocumentCount() == 0) {
             RemoveSourceAt(s);
             break;
         }

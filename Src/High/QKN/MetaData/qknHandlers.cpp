@@ -18,6 +18,7 @@
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
 #include "Src/QKN/DataModel/src/QknException.h"
+#include "Src/QKN/MefElementTypes/src/MefElementTypesFactory.h"
 #include "Src/QKN/MetaData/src/MetaData.h"
 #include "System/src/ApiBus.h"
 
@@ -425,6 +426,13 @@ void ValueAttributeHandler::Handle_PUT()
     if (pending.empty() || model == nullptr || model->GetMappingMgr() == nullptr)
         return;
     MappingMgr* mapping = model->GetMappingMgr();
+    // Without element types for the form set nothing is known to be a group, so no value is refused as one.
+    const MefElementMgr* elements = nullptr;
+    try {
+        elements = GetElementTypes(mapping->GetFormSetName());
+    } catch (...) {
+        elements = nullptr;
+    }
     for (const InstanceValue& value : pending) {
         try {
             const MetaDataAttribute attribute(value.GetXPath());
@@ -432,7 +440,8 @@ void ValueAttributeHandler::Handle_PUT()
             if (name.empty())
                 continue;
             const std::string owner = ValueAttributePath::GetOwnerXPath(attribute);
-            if (!VkrBackedDataModel::IsLeafElement(mapping->GetFormSetName(), RemovePredicates(owner)))
+            const MefElement* element = elements != nullptr ? elements->GetElement(RemovePredicates(owner)) : nullptr;
+            if (element != nullptr && !element->children.empty())
                 QKN_THROW(NonLeafXPathDataModelException,
                           "ERROR: Trying to set ValueAttributes(ValueSource) metadata on a non leaf xpath: " +
                               value.GetXPath() + ".");

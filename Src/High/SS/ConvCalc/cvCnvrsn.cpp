@@ -17,6 +17,9 @@
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/SS/ConvCalc/cvCdSctn.h"
 #include "Src/High/SS/ConvCalc/cvFrmSet.h"
+#include "Src/High/SS/ConvCalc/cvIntFile.h"
+#include "Src/High/SS/ConvX/cxIntRdr.h"
+#include "Src/High/SS/FormCalc/calcErrPers.h"
 #include "Src/Low/CT/CoreTmpl/ctPickLs.h"
 #include "Src/High/SS/ConvCalc/cvPOrder.h"
 #include "Src/High/SS/ConvCalc/cvSaved.h"
@@ -64,6 +67,9 @@ zcvConversion::~zcvConversion()
     delete mInterpreter;
     ReleaseReader();
     ReleaseTargetEntity();
+    if (mSource == mIntermediate)
+        mSource = nullptr;
+    delete mIntermediate;
 }
 
 uint16_t zcvConversion::SetSkipUnchanged(uint16_t on)
@@ -149,6 +155,26 @@ void zcvConversion::LoadSourceFromStream(zpError& rError, zccEntityList* entitie
     mSource = set;
 }
 
+void zcvConversion::LoadIntermediateFile(zpError& rError, zcvStopCallback stop, std::vector<std::string>* messages)
+{
+    if (rError.IsError())
+        return;
+    if (!mSourceStream) {
+        rError = Raise(6, __LINE__);
+        return;
+    }
+    zcxIntermediateFileReader reader;
+    zcvFormSet* set = zcvReadIntermediateFile(rError, reader, *mSourceStream, mTargetTemplate,
+                                              mConverter.GetConversionNumber(), mConverter.GetFromState() ? 1 : 0,
+                                              mConverter.GetSourceID(), messages, stop);
+    if (rError.IsError()) {
+        delete set;
+        return;
+    }
+    mIntermediate = set;
+    mSource = set;
+}
+
 void zcvConversion::ReleaseReader()
 {
     if (!mReader)
@@ -218,7 +244,7 @@ void zcvConversion::StoreTargetEntity(zpError& rError, zCalcQueue* queue, zcvSto
 {
     if (rError.IsError())
         return;
-    if (!mNewEntity) {
+    if (!mNewEntity && !mIntermediate) {
         rError = Raise(6, __LINE__);
         return;
     }
@@ -240,6 +266,8 @@ void zcvConversion::StoreTargetEntity(zpError& rError, zCalcQueue* queue, zcvSto
         AddToYearToYearTotal(mSection->GetWrittenCount());
         mTotalAdded = true;
     }
+    if (!mNewEntity || !mTargetStream)
+        return;
     mNewEntity->Store(rError, *mTargetStream, nullptr, 1, 1, nullptr, nullptr, 0);
     if (rError.IsOK()) {
         mTargetStream->Flush();
@@ -476,23 +504,27 @@ void zcvConversion::AddToYearToYearTotal(uint32_t count)
     }
 }
 
-void zcvConversion::Run(zpError& rError, zccEntityList* entities, zCalcErrorList* errorLists, zCalcQueue* queue,
+void zcvConversion::Run(zpError& rError, zccEntityList* entities, zCalcErrorList* /*errorLists*/, zCalcQueue* queue,
                         zcvStopCallback stop, uint16_t clearTarget, uint16_t intermediateFile,
                         std::vector<std::string>* messages)
 {
     rError = 0;
     ActiveRun active;
     bool endOwed = false;
+    bool reachedSection = false;
     uint32_t version = 0;
     const uint32_t kind = mConverter.GetKind();
     mTotalAdded = false;
     do {
-        // Intermediate files are not read by the run yet; a file converter needs a stream.
-        if (intermediateFile || (kind == 3 && !mSource && !mSourceStream)) {
+        if (intermediateFile) {
+            LoadIntermediateFile(rError, stop, messages);
+            if (rError.IsError())
+                break;
+        } else if (kind == 3 && !mSource && !mSourceStream) {
             rError = Raise(6, __LINE__);
             break;
         }
-        if (mSourceStream && !mSource) {
+        if (!intermediateFile && mSourceStream && !mSource) {
             LoadSourceFromStream(rError, entities);
             if (rError.IsError())
                 break;
@@ -526,8 +558,9 @@ void zcvConversion::Run(zpError& rError, zccEntityList* entities, zCalcErrorList
             rError = Raise(520, __LINE__);
             break;
         }
-        if (errorLists && mTarget) {
-            errorLists->AttachErrorList(rError, mTarget);
+        // The target carries its calculation errors whoever runs it.
+        if (mTarget) {
+            zCalcPersistentErrorList::FindOrCreate(rError, mTarget);
             if (rError.IsError())
                 break;
         }
@@ -551,16 +584,17 @@ void zcvConversion::Run(zpError& rError, zccEntityList* entities, zCalcErrorList
             mTarget->RaiseUpdateEndEvent(ignored);
             endOwed = false;
         }
-        if (rError.IsOK() && mTargetStream)
+        reachedSection = true;
+        if (rError.IsOK() && (mTargetStream || mIntermediate))
             StoreTargetEntity(rError, queue, stop);
         if (rError.IsOK() && !mTargetStream && mConverter.GetRecalculateAfter() == 1 && kind == 0 && queue) {
             uint32_t count = 0;
             queue->CalculateAll(rError, uint16_t(1), uint16_t(0), count);
         }
-        // An update run that failed records nothing: the next run tries again.
-        if (rError.IsOK() && !mDirect && !mNewEntity)
-            RecordVersion(version);
     } while (false);
+    // Also after a failed run: a converter that fails does not run again until its source changes.
+    if (reachedSection && !mDirect && !mNewEntity)
+        RecordVersion(version);
     if (endOwed) {
         zpError ignored(0);
         mTarget->RaiseUpdateEndEvent(ignored);
@@ -578,6 +612,12 @@ void zcvConversion::Run(zpError& rError, zccEntityList* entities, zCalcErrorList
     mInterpreter = nullptr;
     ReleaseReader();
     ReleaseTargetEntity();
+    if (mIntermediate) {
+        if (mSource == mIntermediate)
+            mSource = nullptr;
+        delete mIntermediate;
+        mIntermediate = nullptr;
+    }
     if (rError.GetCode() == 10003)
         rError = Raise(10108, __LINE__);
 }

@@ -30,6 +30,7 @@ class zosStream;
 class zctFormSet;
 class zctAttFieldPickListList;
 class zcvEntity;
+class zcvFormSet;
 
 class zcvConversion : public zpBase {
 public:
@@ -60,7 +61,7 @@ public:
     // Both: the source read from one stream, the new entity stored into the other.
     void InitToStream(zpError& rError, const zcvClientConvInfo& converter, zosStream* source, zosStream* target,
                       uint16_t mode);
-    // One run. errorLists makes the target carry a calculation error list; queue runs the
+    // One run; the target is given a calculation error list when it has none. queue runs the
     // calculations a year-to-year run asks for. An interruption (10003) comes back as 10108.
     void Run(zpError& rError, zccEntityList* entities, zCalcErrorList* errorLists, zCalcQueue* queue,
              zcvStopCallback stop, uint16_t clearTarget, uint16_t intermediateFile,
@@ -104,6 +105,9 @@ private:
     // Reads the source form set out of the source stream into a reading entity.
     void LoadSourceFromStream(zpError& rError, zccEntityList* entities);
     void ReleaseReader();
+    // The source of a run with the intermediate-file flag: the source stream read as an
+    // intermediate conversion file through the converter's maps (6 without a stream).
+    void LoadIntermediateFile(zpError& rError, zcvStopCallback stop, std::vector<std::string>* messages);
     // The new entity of a run to a target stream, with its one form set as the target.
     void CreateTargetEntity(zpError& rError, zccEntityList* entities);
     // Runs the queued calculations to the end and stores the new entity into the target stream.
@@ -117,6 +121,7 @@ private:
     zosStream* mSourceStream = nullptr;
     zosStream* mTargetStream = nullptr;
     zcvEntity* mReader = nullptr;  // owned: holds a source read from a stream
+    zcvFormSet* mIntermediate = nullptr;  // owned: the source read from an intermediate file
     zccEntity* mNewEntity = nullptr;  // owned: the entity a run to a target stream creates
     zccEntity* mPreviousCurrent = nullptr;
     bool mTotalAdded = false;

@@ -198,10 +198,13 @@ CalcEngineMgr::CalcEngineMgr(CalcEngineConfig& config, qknLogging::IQKNLogger* l
 
 void CalcEngineMgr::Start(CalcEngineConfig& config, qknLogging::IQKNLogger* logger, std::string& absence)
 {
-    // Every failure is logged before it passes on, so a dead engine leaves a trace.
+    // A failure of another kind than the engine's own is logged before it passes on.
     bool read = false;
     try {
         read = ReadConfiguration(config, logger, absence);
+    } catch (const CalcException&) {
+        mEngines.clear();
+        throw;
     } catch (const std::exception& e) {
         mEngines.clear();
         SharedLibLoader::LogError(e.what());

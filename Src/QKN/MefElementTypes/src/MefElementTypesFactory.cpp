@@ -13,7 +13,7 @@ namespace qkn {
 
 namespace {
 
-using Registry = std::map<std::string, std::unique_ptr<MefElementMgr>>;
+using Registry = ElementTypesRegistry;
 
 std::unique_ptr<Registry>& TheRegistry()
 {
@@ -21,22 +21,71 @@ std::unique_ptr<Registry>& TheRegistry()
     return registry;
 }
 
+// A registry another process built, in memory this one does not own.
+Registry*& AttachedRegistry()
+{
+    static Registry* attached = nullptr;
+    return attached;
+}
+
+Registry* CurrentRegistry()
+{
+    return TheRegistry() != nullptr ? TheRegistry().get() : AttachedRegistry();
+}
+
 } // namespace
 
 void CreateRegistry(ISharedMemoryMgr& manager)
 {
     manager.BeginUpdate();
+    AttachedRegistry() = nullptr;
     TheRegistry() = std::make_unique<Registry>();
     manager.EndUpdate();
 }
 
-void ClearRegistry() { TheRegistry().reset(); }
+void AttachRegistry(ISharedMemoryMgr& manager)
+{
+    auto* registry = static_cast<Registry*>(manager.BaseAddress());
+    if (registry == nullptr)
+        throw std::logic_error("BaseAddress is not the correct type");
+    TheRegistry().reset();
+    AttachedRegistry() = registry;
+}
 
-bool HasRegistry() noexcept { return TheRegistry() != nullptr; }
+void InitializeElementTypes(const std::string& mctCode, ISharedMemoryMgr& manager)
+{
+    Registry* registry = CurrentRegistry();
+    if (registry == nullptr)
+        throw std::logic_error("The MeF element-types registry has not been created");
+    if (registry->count(mctCode) != 0)
+        throw std::logic_error("mct code already initialized: " + mctCode);
+    Velanor::Osk::Vmo::QKN::IMefElementTypesProvider* provider = GetRegisteredProvider();
+    if (!provider->HasElementTypes(mctCode))
+        return;
+    std::string xml;
+    provider->GetElementTypesXml(xml, mctCode);
+    manager.BeginUpdate();
+    try {
+        auto elements = std::make_unique<MefElementMgr>(xml);
+        registry->emplace(mctCode, std::move(elements));
+    } catch (...) {
+        manager.EndUpdate();
+        throw;
+    }
+    manager.EndUpdate();
+}
+
+void ClearRegistry()
+{
+    TheRegistry().reset();
+    AttachedRegistry() = nullptr;
+}
+
+bool HasRegistry() noexcept { return CurrentRegistry() != nullptr; }
 
 const MefElementMgr* GetElementTypes(const std::string& mctCode)
 {
-    Registry* registry = TheRegistry().get();
+    Registry* registry = CurrentRegistry();
     if (registry == nullptr)
         throw std::logic_error("The MeF element-types registry has not been created");
     auto hit = registry->find(mctCode);

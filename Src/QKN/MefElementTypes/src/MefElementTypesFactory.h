@@ -6,6 +6,8 @@
 // does it). A failed load leaves nothing behind, so the next call tries again.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 
 #include "Src/QKN/MefElementTypes/src/MefElementMgr.h"
@@ -18,10 +20,20 @@ namespace qkn {
 
 class ISharedMemoryMgr;
 
+// What the registry holds, and what a shared manager's BaseAddress points at.
+using ElementTypesRegistry = std::map<std::string, std::unique_ptr<MefElementMgr>>;
+
 // A new empty registry between the manager's BeginUpdate and EndUpdate;
 // one that exists already is dropped first.
 void CreateRegistry(ISharedMemoryMgr& manager);
-// Deletes every manager and the registry itself.
+// The registry another process built at the manager's BaseAddress (std::logic_error
+// "BaseAddress is not the correct type" for none); it is used, never deleted, here.
+void AttachRegistry(ISharedMemoryMgr& manager);
+// Loads the element types of one code now, between the manager's BeginUpdate and
+// EndUpdate; nothing when the provider has none. std::logic_error
+// "mct code already initialized: <code>" for a code the registry holds.
+void InitializeElementTypes(const std::string& mctCode, ISharedMemoryMgr& manager);
+// Deletes every manager and the registry itself (an attached one is only let go).
 void ClearRegistry();
 bool HasRegistry() noexcept;
 // The registry keeps ownership. Throws schema::EmptyMefElementTypesException

@@ -11,6 +11,7 @@
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/QKN/DataModel/qknProvid.h"
+#include "Src/QKN/MetaData/src/MetaData.h"
 #include "Src/High/QKN/Mapping/qknMappingMgr.h"
 #include "Src/High/QKN/Mapping/qknMefCtx.h"
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
@@ -343,7 +344,52 @@ TEST_F(DataModelOverFormData, FormMappingsAreKnownByPath)
 
 TEST(MetaDataManager, ANullEntityIsRefused)
 {
-    EXPECT_THROW(qkn::data::MetaDataMgr(nullptr), qkn::DataModelException);
+    try {
+        qkn::data::MetaDataMgr refused(nullptr);
+        FAIL() << "no exception";
+    } catch (const qkn::MetaDataException& e) {
+        EXPECT_NE(std::string(e.what()).find("Error: Cannot register metadata interfaces with a NULL entity"),
+                  std::string::npos);
+    }
+}
+
+// Claims every path and answers with its own id.
+class ClaimingHandler : public qkn::data::MetaDataHandler {
+public:
+    ClaimingHandler(std::string id, bool keyValue) : mId(std::move(id)), mKeyValue(keyValue) {}
+    std::string GetId() const override { return mId; }
+    bool IsKeyValueHandler() const override { return mKeyValue; }
+    bool ClaimsPath(const std::string&) const override { return true; }
+    std::vector<qkn::data::InstanceValue> GetMetaData(const std::string& path,
+                                                      const std::vector<qkn::data::InstanceValue>&, bool,
+                                                      qkn::data::MetaDataRequestOptions&) override
+    {
+        qkn::data::InstanceValue answer(path);
+        answer.SetValue(mId);
+        return {answer};
+    }
+
+private:
+    std::string mId;
+    bool mKeyValue;
+};
+
+TEST_F(DataModelOverFormData, HandlersAnswerInTheOrderTheyWereMadeWhateverTheirKind)
+{
+    qkn::data::MetaDataMgr manager(mEntity.get());
+    manager.AddHandler(std::make_unique<ClaimingHandler>("Other", false));
+    manager.AddHandler(std::make_unique<ClaimingHandler>("KeyValued", true));
+    std::vector<qkn::data::InstanceValue> result;
+    qkn::data::MetaDataRequestOptions options;
+    bool firstMatch = true;
+    manager.GetMetaData(result, "/R/QKNMetaData/A/IsRelevant", {}, {}, &firstMatch, options);
+    ASSERT_EQ(result.size(), 1u);
+    EXPECT_EQ(result[0].GetValue(), "Other");
+    bool all = false;
+    manager.GetMetaData(result, "/R/A", {}, {"KeyValued", "Other"}, &all, options);
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_EQ(result[0].GetValue(), "Other");
+    EXPECT_EQ(manager.GetNonKeyValueHandlerIds(), qkn::data::HandlerIds{"Other"});
 }
 
 // ------------------------------------------------------------------ registry and provider

@@ -119,7 +119,7 @@ TEST(MappingArtifact, ConditionsTakeTheirDefaultLogicAndTheirValue)
     EXPECT_EQ(c.GetMatchValuesConditions()[0].GetLogic(), "and");
 }
 
-TEST(MappingArtifact, ConstraintsAttachOnWholeStepsAndByType)
+TEST(MappingArtifact, ConstraintsAttachOnLeadingTextAlsoWithinAStepAndByType)
 {
     const auto manager = Read(R"(
         <Mapping mef="/R/Wage" vkr="S$F.WAGE"/>
@@ -130,7 +130,8 @@ TEST(MappingArtifact, ConstraintsAttachOnWholeStepsAndByType)
                                  <ConstraintDefinition mef="/R/Wage" vkr="S$F" type="Read"/>)");
     const auto plain = Of<qkn::Mapping>(*manager);
     ASSERT_EQ(plain.size(), 4u);
-    const Texts expected{"1", "1", "0", "0"};
+    // "/R/Wage" leads "/R/WagesAmt" too: the test is on text, not on whole steps.
+    const Texts expected{"1", "1", "1", "0"};
     for (size_t i = 0; i < plain.size(); ++i) {
         EXPECT_EQ(std::to_string(plain[i]->GetReadConstraints().size()), expected[i]) << plain[i]->GetMef();
         // "Read" with a capital is no read constraint.

@@ -187,11 +187,14 @@ TEST(ImportTaxDocList, RemoveDocumentReachesEverySourceAndDropsEmptiedOnes)
     list.AddSource(Source("FI1", "U1", Docs(Document("k", "IRSW2"))));
     list.AddSource(Source("FI2", "U2", Docs(Document("k", "IRSW2"), Document("j", "IRSW2"))));
     list.AddSource(Source("FI3", "U3", Docs(Document("k", "IRSW2"))));
+    // A source without documents is no source this removal empties: it stays.
+    list.AddSource(Source("FI4", "U4", std::vector<std::unique_ptr<ImportedRecord>>()));
     EXPECT_TRUE(list.RemoveDocument("irsw2", "K"));
-    ASSERT_EQ(list.GetSourceCount(), 1u);
+    ASSERT_EQ(list.GetSourceCount(), 2u);
     EXPECT_EQ(list.GetSourceAt(0)->GetName(), "FI2");
     ASSERT_EQ(list.GetSourceAt(0)->GetDocumentCount(), 1u);
     EXPECT_EQ(list.GetSourceAt(0)->GetDocumentAt(0)->GetName(), "j");
+    EXPECT_EQ(list.GetSourceAt(1)->GetName(), "FI4");
 }
 
 TEST(ImportTaxDocList, RemoveMatchingDocumentsNeedsAQueryAndStopsAtAnEmptiedSource)
@@ -204,6 +207,12 @@ TEST(ImportTaxDocList, RemoveMatchingDocumentsNeedsAQueryAndStopsAtAnEmptiedSour
     EXPECT_TRUE(list.RemoveMatchingDocuments({{"FormName", "IRSW2"}}));
     ASSERT_EQ(list.GetSourceCount(), 1u);
     EXPECT_EQ(list.GetSourceAt(0)->GetName(), "FI2");
+    // A removal in one source does not drop a later source that was empty already.
+    ImportTaxDocList other;
+    other.AddSource(Source("FI1", "U1", Docs(Document("k", "IRSW2"), Document("j", "IRSW2"))));
+    other.AddSource(Source("FI2", "U2", std::vector<std::unique_ptr<ImportedRecord>>()));
+    EXPECT_TRUE(other.RemoveMatchingDocuments({{"FormName", "IRSW2"}}));
+    EXPECT_EQ(other.GetSourceCount(), 2u);
     EXPECT_FALSE(ImportTaxDocList().RemoveMatchingDocuments({{"FormName", "IRSW2"}}));
 }
 

@@ -130,13 +130,49 @@ TEST_F(ConvRun, InAnItemizationAnAmountStaysWhileItsDescriptionIsTheUsers)
     EXPECT_EQ(At(item, 2, nullptr, 3), "<none>");
 }
 
-TEST_F(ConvRun, AFailedUpdateRecordsNoVersion)
+TEST_F(ConvRun, AFailedUpdateStillRecordsItsVersionSoItIsNotRetriedUntilTheSourceChanges)
 {
     // The code pops an empty stack: the run fails inside the code section.
     Open("CvSetEnabled");
     EXPECT_TRUE(Run(mConverter).IsError());
-    EXPECT_EQ(Version(), nullptr);
+    ASSERT_NE(Version(), nullptr);
+    EXPECT_EQ(Version()->GetDataVersion(), mSource->GetChangeCount(0));
     EXPECT_EQ(zcvConversion::GetActiveCount(), 0);
+    zcvConversion::SetSkipUnchanged(1);
+    EXPECT_TRUE(Run(mConverter).IsOK());
+    Put(Form(mSource, "S1"), 1, Text("changed"), 1);
+    EXPECT_TRUE(Run(mConverter).IsError());
+}
+
+TEST_F(ConvRun, ASourceReadFromAnIntermediateFileIsCarriedAndDropped)
+{
+    Open(kCarryName);
+    auto field = [](const std::string& id, const std::string& value) {
+        std::string out = id;
+        out.resize(8, ' ');
+        return "D" + out + "  000" + value + "\n";
+    };
+    std::string text = "HS1        000          000          000\n" + field("NAME", "Filed") +
+                       "HNOPE      000          000          000\n";
+    zpError err(0);
+    zosIMStream stream(text.data(), uint32_t(text.size()), zosStream::kBinary | zosStream::kInput);
+    std::vector<std::string> messages;
+    zcvConversion conversion;
+    conversion.InitFromStream(err, mConverter, &stream, mTarget, 4);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    conversion.Run(err, mEntities.get(), nullptr, nullptr, nullptr, 1, 1, &messages);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    EXPECT_EQ(At(Form(mTarget, "T"), 1), "Filed");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Couldn't find Form Template for form  [NOPE]");
+    // The target now carries a calculation error list, though no error-list owner was given.
+    EXPECT_NE(mTarget->FindPersistentObject(1506), nullptr);
+
+    // Without a stream there is nothing to read.
+    zcvConversion none;
+    none.Init(err, mConverter, mSource, mTarget, 4);
+    none.Run(err, mEntities.get(), nullptr, nullptr, nullptr, 1, 1, nullptr);
+    EXPECT_EQ(err.GetCode(), 6);
 }
 
 TEST_F(ConvRun, AConverterForAnotherSourceFailsWith520AndEndsItsUpdate)

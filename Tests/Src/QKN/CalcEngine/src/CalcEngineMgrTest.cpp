@@ -269,18 +269,19 @@ TEST_F(CalcEngineMgrTest, ErrorInputIdsAreEscaped)
               "\t<ErrorInputID>/R/B&lt;&amp;C</ErrorInputID>\n</ErrorInputIDs>");
 }
 
-TEST_F(CalcEngineMgrTest, MalformedGraphLeavesNoManagerAndIsLogged)
+TEST_F(CalcEngineMgrTest, MalformedGraphLeavesNoManagerAndPassesOnUnlogged)
 {
     config.Add("IRSW2", "2026").lists[ListConfig::GRAPHS].push_back("<Nodes><Unclosed></Nodes>");
     const std::string text = Failure([&] { qkn::CalcEngineMgr::GetInstance(config, nullptr, uuids); });
     EXPECT_EQ(text.rfind("Error parsing input Graph XML\nError_description=\"", 0), 0u) << text;
     EXPECT_NE(text.find("\"Start-end tags mismatch\nError_offset=\"19\n"), std::string::npos) << text;
     EXPECT_EQ(qkn::CalcEngineMgr::Instance(), nullptr);
+    // The engine's own exception needs no log: whoever catches it has its text.
     bool logged = false;
     for (const std::string& line : logger.lines)
         logged = logged || (line.find("QKN.Calc.SharedLib") != std::string::npos &&
                             line.find("Error parsing input Graph XML") != std::string::npos);
-    EXPECT_TRUE(logged);
+    EXPECT_FALSE(logged);
     // The next call tries again with its own arguments.
     ListConfig empty;
     EXPECT_NE(qkn::CalcEngineMgr::GetInstance(empty, nullptr, uuids), nullptr);

@@ -121,4 +121,53 @@ TEST_F(Registry, ClearingDropsEveryManagerAndACreatedRegistryStartsEmpty)
     EXPECT_EQ(provider.asked["W2MCT"], 2);
 }
 
+TEST_F(Registry, InitializingACodeLoadsItNowOnceAndOnlyWhenTheProviderHasIt)
+{
+    CountingManager manager;
+    qkn::InitializeElementTypes("W2MCT", manager);
+    EXPECT_EQ(manager.calls, "BE");
+    EXPECT_EQ(provider.asked["W2MCT"], 1);
+    EXPECT_NE(qkn::GetElementTypes("W2MCT"), nullptr);
+    EXPECT_EQ(provider.asked["W2MCT"], 1);
+    try {
+        qkn::InitializeElementTypes("W2MCT", manager);
+        FAIL() << "no exception";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "mct code already initialized: W2MCT");
+    }
+    // A code the provider does not have is passed over without a text asked or an update made.
+    qkn::InitializeElementTypes("NOSUCH", manager);
+    EXPECT_EQ(provider.asked.count("NOSUCH"), 0u);
+    EXPECT_EQ(manager.calls, "BE");
+}
+
+// A manager that shares: another process built the registry at its base address.
+class AttachingManager : public qkn::NoSharedMemoryMgr {
+public:
+    bool MustInitialize() override { return false; }
+    void* BaseAddress() override { return base; }
+    void* base = nullptr;
+};
+
+TEST_F(Registry, AnAttachedRegistryIsUsedAndNeverDeleted)
+{
+    AttachingManager manager;
+    try {
+        qkn::AttachRegistry(manager);
+        FAIL() << "no exception";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "BaseAddress is not the correct type");
+    }
+    qkn::ElementTypesRegistry built;
+    built.emplace("OTHER", std::make_unique<qkn::MefElementMgr>("<Return><X structure=\"field\"/></Return>"));
+    manager.base = &built;
+    qkn::AttachRegistry(manager);
+    EXPECT_TRUE(qkn::HasRegistry());
+    EXPECT_EQ(qkn::GetElementTypes("OTHER"), built["OTHER"].get());
+    EXPECT_EQ(provider.asked.count("OTHER"), 0u);
+    qkn::ClearRegistry();
+    EXPECT_FALSE(qkn::HasRegistry());
+    EXPECT_EQ(built.size(), 1u);
+}
+
 } // namespace
