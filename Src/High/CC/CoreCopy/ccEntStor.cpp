@@ -152,10 +152,16 @@ void zccEntity::AttachFile(zpError& rError, const zosPath& path)
 
 void zccEntity::ReadFormSetInfoListFromStream(zpError& rError, zosStream& stream, zccFormSetInfoList& list)
 {
+    ReadFormSetInfoListFrom(rError, stream, list, false);
+}
+
+void zccEntity::ReadFormSetInfoListFrom(zpError& rError, zosStream& stream, zccFormSetInfoList& list,
+                                        bool includeDeleted)
+{
     if (rError.IsError())
         return;
     ReadStreamDirectory(rError, this, stream, list);
-    if (rError.IsError())
+    if (rError.IsError() || includeDeleted)
         return;
     const zccFormSetInfoList& deleted = GetDeletedFormSets();
     for (uint16_t i = 0; i < deleted.GetCount(); ++i) {

@@ -111,6 +111,9 @@ public:
     void AttachOwnedStream(zpError& rError, zosStream* stream);
     // The directory of another stream, deleted form sets hidden.
     void ReadFormSetInfoListFromStream(zpError& rError, zosStream& stream, zccFormSetInfoList& list);
+    // The directory of a stream; without includeDeleted the form sets of the
+    // deleted-form-set list are left out.
+    void ReadFormSetInfoListFrom(zpError& rError, zosStream& stream, zccFormSetInfoList& list, bool includeDeleted);
     // Loads every stored form set (only null) or the one of the directory
     // record; the first one added, null when none or on error (what the
     // call added is deleted again then). purpose bit 0: quiet.

@@ -197,9 +197,21 @@ void zccFormLink::Store(zpError& rError, zosStream& out)
     zctFormID fieldID;
     uint32_t formNumber = 0;
     uint16_t index = 0;
-    GetLinkData(rError, formID, formNumber, fieldID, index);
-    if (rError.IsError())
-        return;
+    zpError resolved(0);
+    Resolve(resolved);
+    if (resolved.IsError() && mPending != nullptr) {
+        // A target that is not there (a damaged or older file) must not stop
+        // the whole save: the link is written back as it was read.
+        formID = mPending->formID;
+        formNumber = mPending->formNumber;
+        fieldID = mPending->fieldID;
+        index = mPending->index;
+    } else {
+        rError = resolved;
+        GetLinkData(rError, formID, formNumber, fieldID, index);
+        if (rError.IsError())
+            return;
+    }
     zccWriteStoredId(out, formID);
     out << formNumber;
     zccWriteStoredId(out, fieldID);

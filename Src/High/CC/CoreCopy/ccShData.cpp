@@ -225,7 +225,7 @@ void zccEntity::StoreSharedData(zpError& rError, zosStream& out, zccProcessStrea
     zccFormSetInfoList directory;
     zccFormSetInfoList carried;
     if (rError.IsOK() && old.GetStream() != nullptr) {
-        zccEntity::ReadStreamDirectory(rError, this, *old.GetStream(), directory);
+        ReadFormSetInfoListFrom(rError, *old.GetStream(), directory, true);
         for (uint16_t i = 0; rError.IsOK() && i < directory.GetCount();) {
             zccFormSetInfo* record = directory.GetAt(i);
             if (record == nullptr || record->GetName() == formSet->GetFormSetID() ||
@@ -273,7 +273,7 @@ void zccEntity::LoadSharedData(zpError& rError, zccProcessStream& shared, const 
     if (rError.IsError())
         return;
     zccFormSetInfoList directory;
-    zccEntity::ReadStreamDirectory(rError, this, *stream, directory);
+    ReadFormSetInfoListFrom(rError, *stream, directory, true);
     if (rError.IsError())
         return;
     zccEntityHeader header;

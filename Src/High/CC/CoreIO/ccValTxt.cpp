@@ -725,14 +725,7 @@ void zccValue::SetFromText(zpError& rError, uint8_t type, const char* text, uint
     case 8:
     case 9: ParseSsnEin(error, copy, table); break;
     case 10:
-    case 22: {
-        zpFixPoint number;
-        uint8_t ignored = 0;
-        ParseNumber(error, copy, number, ignored, kNumber);
-        if (error.IsOK())
-            StoreData(static_cast<uint32_t>(number.GetScaledValue(0)));
-        break;
-    }
+    case 22: ParseInteger(error, copy); break;
     case 21: ParseMaskedNumeric(error, copy, table); break;
     case 24: ParseCardNumber(error, copy, table); break;
     default:
@@ -783,18 +776,25 @@ void zccValue::ParseChoice(zpError& rError, const zpString& text)
         StoreData(1);
         return;
     }
+    ParseInteger(rError, copy);
+}
+
+void zccValue::ParseInteger(zpError& rError, const zpString& text)
+{
+    // Estimation letters are read but not kept.
     zpFixPoint number;
     uint8_t ignored = 0;
-    ParseNumber(rError, copy, number, ignored, kNumber);
+    ParseNumber(rError, text, number, ignored, kNumber);
     if (rError.IsOK())
         StoreData(static_cast<uint32_t>(number.GetScaledValue(0)));
 }
 
 void zccValue::ParseDateText(zpError& rError, const zpString& text, uint16_t table)
 {
-    InputFormat_t layout = kPunctMDY;
-    zpError check(0);
-    if (!IsDateText(check, text, 0, layout, mType == kDay ? 1 : 0)) {
+    zpString normal;
+    bool isDate = false;
+    const zpError reformatted = ReformatDateText(text, mType, mType == kMonth ? 7 : 1, normal, isDate);
+    if (!isDate) {
         SetString(rError, text, table);
         if (rError.IsError())
             return;
@@ -804,14 +804,7 @@ void zccValue::ParseDateText(zpError& rError, const zpString& text, uint16_t tab
             rError = Raise(1, __LINE__);
         return;
     }
-    if (IsMonthDayLayout(layout))
-        zpDefaultDateYear = 1984;
-    zpDate date(0);
-    rError = date.Parse(text.GetText(), layout);
-    if (rError.IsError())
-        return;
-    zpString normal;
-    rError = FormatTemplateDate(date, normal, mType, mType == kMonth ? 7 : 1);
+    rError = reformatted;
     if (rError.IsOK())
         SetString(rError, normal, table);
 }
@@ -1028,29 +1021,35 @@ void zccValue::FormatInteger(zpError& rError, zpString& out, bool grouping) cons
 void zccValue::FormatTextStyle(zpError& rError, zpString& out, uint16_t style) const
 {
     ReadText(rError, out);
-    if (rError.IsError())
-        return;
+    if (rError.IsOK())
+        rError = ApplyTextStyle(out, style);
+}
+
+zpError zccValue::ApplyTextStyle(zpString& text, uint16_t style)
+{
+    zpError error(0);
     switch (style) {
-    case 1: rError = out.StripNonAlpha(true); break;
-    case 2: rError = out.MakeUpper(); break;
+    case 1: error = text.StripNonAlpha(true); break;
+    case 2: error = text.MakeUpper(); break;
     case 3:
-        rError = out.StripNonAlpha(true);
-        if (rError.IsOK())
-            rError = out.MakeUpper();
+        error = text.StripNonAlpha(true);
+        if (error.IsOK())
+            error = text.MakeUpper();
         break;
     case 4:
-        rError = out.StripNonAlnum(true);
-        if (rError.IsOK())
-            rError = out.MakeUpper();
+        error = text.StripNonAlnum(true);
+        if (error.IsOK())
+            error = text.MakeUpper();
         break;
-    case 5: rError = out.StripNonAlpha(false); break;
+    case 5: error = text.StripNonAlpha(false); break;
     case 6:
-        rError = out.StripNonAlpha(false);
-        if (rError.IsOK())
-            rError = out.MakeUpper();
+        error = text.StripNonAlpha(false);
+        if (error.IsOK())
+            error = text.MakeUpper();
         break;
     default: break;
     }
+    return error;
 }
 
 void zccValue::FormatDate(zpError& rError, zpString& out, uint16_t style) const
@@ -1071,17 +1070,30 @@ void zccValue::FormatDate(zpError& rError, zpString& out, uint16_t style) const
         out = text;
         return;
     }
-    zpError again(0);
-    if (!IsDateText(again, text, 0, layout, mType == kDay ? 1 : 0)) {
+    bool isDate = false;
+    const zpError reformatted = ReformatDateText(text, mType, static_cast<int8_t>(style), out, isDate);
+    if (!isDate) {
         out = text;
         return;
     }
+    rError = reformatted;
+}
+
+zpError zccValue::ReformatDateText(const zpString& text, uint8_t type, int8_t style, zpString& out, bool& isDate)
+{
+    isDate = false;
+    InputFormat_t layout = kPunctMDY;
+    zpError error(0);
+    if (!IsDateText(error, text, 0, layout, type == kDay ? 1 : 0))
+        return error;
+    isDate = true;
     if (IsMonthDayLayout(layout))
         zpDefaultDateYear = 1984;
     zpDate date(0);
-    rError = date.Parse(text.GetText(), layout);
-    if (rError.IsOK())
-        rError = FormatTemplateDate(date, out, mType, static_cast<int8_t>(style));
+    error = date.Parse(text.GetText(), layout);
+    if (error.IsOK())
+        error = FormatTemplateDate(date, out, type, style);
+    return error;
 }
 
 void zccValue::FormatSsn(zpError& rError, zpString& out, uint16_t style) const

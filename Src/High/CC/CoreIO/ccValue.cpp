@@ -558,15 +558,9 @@ void zccValue::GetDate(zpError& rError, zpDate& out) const
         GetHandleText(rError, text);
         if (rError.IsError())
             return;
-        InputFormat_t layout = kPunctMDY;
-        if (!IsDateText(rError, text, 0, layout, 0))
-            return;
-        zpDate date(0);
-        rError = date.Parse(text.GetText(), layout);
-        if (rError.IsError())
-            return;
         zpString normal;
-        rError = FormatTemplateDate(date, normal, kDateFieldKind, 1);
+        bool isDate = false;
+        rError = ReformatDateText(text, kDateFieldKind, 1, normal, isDate);
         if (rError.IsError())
             return;
         zpDate parsed(0);

@@ -262,6 +262,7 @@ protected:
 
     // Pieces of the text rules (ccValTxt.cpp).
     void ParseChoice(zpError& rError, const zpString& text);
+    void ParseInteger(zpError& rError, const zpString& text);
     void ParseDateText(zpError& rError, const zpString& text, uint16_t table);
     void ParseSsnEin(zpError& rError, zpString& text, uint16_t table);
     void ParseMaskedNumeric(zpError& rError, zpString& text, uint16_t table);
@@ -270,6 +271,10 @@ protected:
     void FormatWholeMoney(zpError& rError, zpString& out, bool grouping, bool keepPoint) const;
     void FormatInteger(zpError& rError, zpString& out, bool grouping) const;
     void FormatTextStyle(zpError& rError, zpString& out, uint16_t style) const;
+    static zpError ApplyTextStyle(zpString& text, uint16_t style);
+    // A date text of any layout written again in date style style of the field
+    // kind type; isDate false (and the parse error) when no layout reads it.
+    static zpError ReformatDateText(const zpString& text, uint8_t type, int8_t style, zpString& out, bool& isDate);
     void FormatDate(zpError& rError, zpString& out, uint16_t style) const;
     void FormatSsn(zpError& rError, zpString& out, uint16_t style) const;
     void FormatEin(zpError& rError, zpString& out, uint16_t style) const;

@@ -146,21 +146,31 @@ void PrintListBuilder::AddForm(zccForm* form, const std::string& attach)
     std::vector<zccForm*> chain;
     for (zccForm* walk = form; walk != nullptr; walk = walk->GetParentForm())
         chain.insert(chain.begin(), walk);
-    std::map<uint32_t, PrintListEntry>* level = &mEntries;
-    for (size_t i = 0; i < chain.size(); ++i) {
+    const uint32_t key = KeyOf(chain.front(), mEntries);
+    auto it = mEntries.find(key);
+    if (it == mEntries.end()) {
+        PrintListEntry entry;
+        // The top element shows the ancestor with what the added form says of itself.
+        Fill(entry, chain.front(), form, attach);
+        it = mEntries.emplace(key, std::move(entry)).first;
+    }
+    AddChildChain(chain, 1, it->second.mChildren);
+}
+
+void PrintListBuilder::AddChildChain(const std::vector<zccForm*>& chain, size_t first,
+                                     std::map<uint32_t, PrintListEntry>& level)
+{
+    std::map<uint32_t, PrintListEntry>* at = &level;
+    for (size_t i = first; i < chain.size(); ++i) {
         zccForm* link = chain[i];
-        const uint32_t key = KeyOf(link, *level);
-        auto it = level->find(key);
-        if (it == level->end()) {
+        const uint32_t key = KeyOf(link, *at);
+        auto it = at->find(key);
+        if (it == at->end()) {
             PrintListEntry entry;
-            // The top element shows the ancestor with what the added form says of itself.
-            if (i == 0)
-                Fill(entry, link, form, attach);
-            else
-                Fill(entry, link, link, std::string());
-            it = level->emplace(key, std::move(entry)).first;
+            Fill(entry, link, link, std::string());
+            it = at->emplace(key, std::move(entry)).first;
         }
-        level = &it->second.mChildren;
+        at = &it->second.mChildren;
     }
 }
 
@@ -336,6 +346,29 @@ std::string zfeQDVPrintHelper::WriteTemplateForm(zctForm* formTemplate, bool ski
     return out;
 }
 
+std::vector<zctForm*> zfeQDVPrintHelper::CollectCwfpTemplateForms(zipCWFP* custom, zctFormSet* formSetTemplate)
+{
+    std::vector<zctForm*> forms;
+    if (custom == nullptr || formSetTemplate == nullptr)
+        return forms;
+    zpError error(0);
+    zctFormSet* customSet = nullptr;
+    custom->GetFormSetTemplate(error, customSet);
+    // The print data speaks of one form set only.
+    if (error.IsError() || customSet == nullptr || std::string(customSet->GetIDText()) != formSetTemplate->GetIDText())
+        return forms;
+    uint16_t count = 0;
+    custom->GetCount(error, count);
+    for (uint16_t i = 0; error.IsOK() && i < count; ++i) {
+        zipCWFPInfo info;
+        custom->GetEntryInfo(error, info, i);
+        if (error.IsOK())
+            if (zctForm* form = formSetTemplate->FindForm(info.mFormID))
+                forms.push_back(form);
+    }
+    return forms;
+}
+
 std::string zfeQDVPrintHelper::WriteTemplateFormSet(zctFormSet* formSetTemplate, bool useMappedId)
 {
     if (formSetTemplate == nullptr)
@@ -352,21 +385,7 @@ std::string zfeQDVPrintHelper::WriteTemplateFormSet(zctFormSet* formSetTemplate,
             error.AddContext(zpCStringContext(kThisFile, __LINE__, "custom print options without CWFP print data"));
             error.Throw();
         }
-        zpError error(0);
-        zctFormSet* customSet = nullptr;
-        custom->GetFormSetTemplate(error, customSet);
-        if (error.IsOK() && customSet != nullptr &&
-            std::string(customSet->GetIDText()) == formSetTemplate->GetIDText()) {
-            uint16_t count = 0;
-            custom->GetCount(error, count);
-            for (uint16_t i = 0; error.IsOK() && i < count; ++i) {
-                zipCWFPInfo info;
-                custom->GetEntryInfo(error, info, i);
-                if (error.IsOK())
-                    if (zctForm* form = formSetTemplate->FindForm(info.mFormID))
-                        forms.push_back(form);
-            }
-        }
+        forms = CollectCwfpTemplateForms(custom, formSetTemplate);
     } else {
         forms = formSetTemplate->GetFormList();
     }

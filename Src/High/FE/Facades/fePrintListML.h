@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class zccForm;
 
@@ -39,6 +40,9 @@ public:
     // Places the form under the chain of its ancestors (attach: the attachment
     // text, empty for a form that is no attachment).
     void AddForm(zccForm* form, const std::string& attach = std::string());
+    // Places chain[first..] under level, each form nested in the one before;
+    // every element takes its values from its own form.
+    void AddChildChain(const std::vector<zccForm*>& chain, size_t first, std::map<uint32_t, PrintListEntry>& level);
     // Appends the formset element; nothing while the id is empty.
     void Write(std::string& out) const;
     void Clear() { mEntries.clear(); }

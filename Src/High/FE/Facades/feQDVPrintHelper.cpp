@@ -214,8 +214,16 @@ zccFormSet* zfeQDVPrintHelper::FindOrCreateFormSet(zccEntity* entity, const char
     }
     if (result == nullptr)
         RaiseCoded(kFormSetIdError, __LINE__, std::string("Invalid FormSet ID: ") + formSetId);
-    entity->SetCurrentFormSet(result);
+    AddFormSetToEntity(entity, result);
     return result;
+}
+
+void zfeQDVPrintHelper::AddFormSetToEntity(zccEntity* entity, zccFormSet* formSet)
+{
+    // The constructor registered the form set; an alias made for a printing
+    // pass stays out of the list on purpose.
+    if (entity != nullptr && formSet != nullptr)
+        entity->SetCurrentFormSet(formSet);
 }
 
 zccFormSet* zfeQDVPrintHelper::FindOrLoadFormSet(zccEntity* entity, const std::string& formSetId)

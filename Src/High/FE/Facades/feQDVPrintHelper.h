@@ -99,6 +99,9 @@ public:
     static void RemoveReferenceAliases(zccEntity* entity);
     // The form of string 0 of the form-set strings, located (made) when missing.
     static void EnsurePrimaryForm(zccFormSet* formSet);
+    // A form set made for the entity (its constructor put it in the entity's
+    // list) becomes the entity's current one.
+    static void AddFormSetToEntity(zccEntity* entity, zccFormSet* formSet);
 
     // --- the tax file ---
     // The entity's data file prepared for printing (written by the PDF printer facade).
@@ -177,6 +180,9 @@ public:
                         const std::vector<zccForm*>* attachments, bool leafFormsOnly, bool showCopy,
                         const char* mappedId);
     static std::string WriteTemplateFormSet(zctFormSet* formSetTemplate, bool useMappedId);
+    // The form templates of formSetTemplate that the custom print data lists,
+    // in its order; none when the data is of another form set.
+    static std::vector<zctForm*> CollectCwfpTemplateForms(zipCWFP* custom, zctFormSet* formSetTemplate);
     static std::string WriteTemplateForm(zctForm* formTemplate, bool skipCompliance);
 
     // --- pieces the print lists share ---

@@ -149,6 +149,22 @@ TEST_F(FormLinkTest, APendingLinkResolvesOnceItsTargetExists)
     EXPECT_FALSE(Present(q, 1));
 }
 
+// A link to a form that is not in the file does not stop the owner's save: it
+// is written back as it was read, and is looked for again the next time.
+TEST_F(FormLinkTest, ALinkWhoseTargetIsMissingIsStoredAsItWasRead)
+{
+    zpError err(0);
+    const Bytes record = Record("GONE", 987654, "GL", 3);
+    auto link = Load(record, c1, err);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    ASSERT_TRUE(link->IsPending());
+    zosOMStream out(err, 64, zosStream::kBinary | zosStream::kOutput);
+    link->Store(err, out);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_EQ(BytesOf(out), record);
+    EXPECT_TRUE(link->IsPending());
+}
+
 TEST_F(FormLinkTest, DeletingTheTargetDropsTheLinksThatPointAtIt)
 {
     zccValueForm* q = Top("Q");
