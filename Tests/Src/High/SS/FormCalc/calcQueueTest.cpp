@@ -673,6 +673,25 @@ TEST_F(CalcQueue, InterruptiblePollsEveryHundredOpcodesAndAYesRefilesTheCopy)
     queue->SetInterruptCheck(nullptr);
 }
 
+TEST_F(CalcQueue, ARequestToStopEndsOnlyTheRunThatHeardIt)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "LONG", 0);
+    zCalcCodeSectionCopyList* list = Add(form);
+    queue->SetInterruptCheck(&RecordingPoll);
+    bool changed = false;
+    zpError error(0);
+    gYesAt = 1;
+    list->GetCopy(1)->Execute(error, 1, &changed);
+    EXPECT_EQ(error.GetCode(), 10003);
+    // The next run starts afresh: the earlier answer is not heard again.
+    gPolls = 0;
+    gYesAt = 0;
+    list->GetCopy(1)->Execute(error, 1, &changed);
+    EXPECT_TRUE(error.IsOK()) << error.GetCode();
+    EXPECT_EQ(gPolls, 3);
+    queue->SetInterruptCheck(nullptr);
+}
+
 TEST_F(CalcQueue, FormSetModeDrainsOneFormSetThenTheNext)
 {
     zccValueFormSet* second = world->AddFormSet(*entity, "S2026CALC");
