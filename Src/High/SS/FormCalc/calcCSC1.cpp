@@ -302,7 +302,8 @@ void zCalcCodeSectionCopy::ClearAssignedFields(zpError& rError, bool& rowsCleare
         if (v == nullptr)
             return;
         uint16_t state = v->GetStateFlags();
-        if ((state & 2) != 0 && (state & 8) == 0 && (state & zccFormValue::kStateItemized) == 0)
+        if (((state & 2) != 0 && (state & 8) == 0 && (state & zccFormValue::kStateItemized) == 0) ||
+            formTemplate->IsCalcClearedField(field))
             clear.emplace_back(field, index);
     };
     auto visitStored = [&](const std::vector<uint16_t>& wanted) {
@@ -333,6 +334,14 @@ void zCalcCodeSectionCopy::ClearAssignedFields(zpError& rError, bool& rowsCleare
     }
     zCalcQueue* queue = zCalcQueue::GetCurrent();
     for (const auto& [field, index] : clear) {
+        // An itemized value's form loses what fed it: its sections run again.
+        zpError ignored(0);
+        zccFormValue* v = mForm->GetValue(ignored, field, index, false);
+        if (queue && v && (v->GetStateFlags() & zccFormValue::kStateItemized) != 0)
+            if (zccForm* items = mForm->FindItemization(field, index, ignored))
+                queue->EnqueueForm(rError, items);
+        if (rError.IsError())
+            break;
         mForm->SetValue(rError, field, index, nullptr, 0, queue ? queue->GetChangeOrigin() : nullptr, 0, 0xFFFF,
                         0xFF);
         if (rError.IsError())
@@ -398,6 +407,8 @@ zpError zCalcCodeSectionCopy::Execute(zpError& rError, uint16_t interruptible, b
         zCalcCodeInterpreter& interpreter = zCalcCodeInterpreter::Shared();
         interpreter.SetCalcCodeSection(&section, nullptr, interruptible);
         zCalcSetErrorLimitReached(false);
+        zCalcQueue::SetInterrupted(0);
+        zCalcQueue::SetNoInterrupt(0);
         zctFormSet* setTemplate = formTemplate->GetFormSet();
         const std::string agency = zAttQknMeFDataTypes::ReadAgency(setTemplate);
         const std::string taxYear = agency.empty() ? std::string() : zAttQknMeFDataTypes::ReadTaxYear(setTemplate);

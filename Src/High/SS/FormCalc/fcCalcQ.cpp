@@ -110,10 +110,11 @@ zCalcQueue* zCalcQueue::GetCurrent() noexcept { return gCurrentQueue; }
 bool zCalcQueue::PollUserInterrupt()
 {
     zCalcQueue* queue = gCurrentQueue;
-    if (gInterrupted)
-        return true;
+    // An uninterruptible calculation is never stopped, not even by a request latched earlier.
     if (queue == nullptr || queue->mUninterruptible || gNoInterrupt || queue->mInterruptCheck == nullptr)
         return false;
+    if (gInterrupted)
+        return true;
     if (queue->mInterruptCheck())
         gInterrupted = 1;
     return gInterrupted != 0;

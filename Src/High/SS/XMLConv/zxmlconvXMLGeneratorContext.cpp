@@ -1,6 +1,7 @@
 #include "Src/High/SS/XMLConv/zxmlconvXMLGeneratorContext.h"
 
 #include <array>
+#include <string>
 
 #include "Src/Low/P/OSFS/osStream.h"
 
@@ -9,6 +10,19 @@ namespace {
 const char* Text(const char* text) noexcept
 {
     return text != nullptr ? text : "";
+}
+
+// A comment may not hold "--": its text (which may come from the return's data) would close
+// the comment early and reach the document as markup. The blank before "-->" guards its end.
+std::string CommentText(const char* text)
+{
+    std::string out;
+    for (const char* c = Text(text); *c; ++c) {
+        if (*c == '-' && !out.empty() && out.back() == '-')
+            out.push_back(' ');
+        out.push_back(*c);
+    }
+    return out;
 }
 
 std::array<uint16_t, 256> gClasses{};
@@ -104,7 +118,7 @@ void zxmlconvXMLGeneratorContext::WriteQueuedComments(Element& element)
 {
     for (const std::string& comment : element.comments) {
         Put("<!-- ");
-        Put(comment.c_str());
+        Put(CommentText(comment.c_str()).c_str());
         Put(" -->");
     }
     element.comments.clear();
@@ -259,7 +273,7 @@ void zxmlconvXMLGeneratorContext::WriteComment(const char* text)
     }
     CloseStartTag();
     Put("<!-- ");
-    Put(Text(text));
+    Put(CommentText(text).c_str());
     Put(" -->");
     TakeStatus();
 }

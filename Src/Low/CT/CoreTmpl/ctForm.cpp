@@ -112,6 +112,17 @@ bool zctForm::IsRelevancyControlledField(uint16_t index) const
     return std::binary_search(mRelevancyFields.begin(), mRelevancyFields.end(), index);
 }
 
+void zctForm::SetCalcClearedFields(const std::vector<uint16_t>& fields)
+{
+    mCalcClearedFields = fields;
+    std::sort(mCalcClearedFields.begin(), mCalcClearedFields.end());
+}
+
+bool zctForm::IsCalcClearedField(uint16_t field) const
+{
+    return std::binary_search(mCalcClearedFields.begin(), mCalcClearedFields.end(), field);
+}
+
 zpError zctForm::LockFields() { return mFields.Lock(this, mSwapFields != 0); }
 
 zpError zctForm::LockFields(zpError& rError)

@@ -45,6 +45,9 @@ public:
     void SetRelevancyControlledFields(const std::vector<uint16_t>& indexes);
     bool IsRelevancyControlledField(uint16_t index) const;
     const std::vector<uint16_t>& GetRelevancyControlledFields() const { return mRelevancyFields; }
+    // Fields whose values a calculation run clears before it assigns them, whatever their state.
+    void SetCalcClearedFields(const std::vector<uint16_t>& fields);
+    bool IsCalcClearedField(uint16_t field) const;
 
     // --- fields and tables (indexes from 1) ---
     zpError LockFields();
@@ -111,6 +114,7 @@ private:
     zctFieldList mFields;
     zctTableList mTables;
     std::vector<uint16_t> mRelevancyFields;  // sorted ascending
+    std::vector<uint16_t> mCalcClearedFields;  // sorted ascending
     zctFormSet* mFormSet = nullptr;
     uint8_t mSwapFields = 0;
 };

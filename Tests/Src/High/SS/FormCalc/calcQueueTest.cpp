@@ -504,6 +504,26 @@ TEST_F(CalcQueue, WriteRuleTable)
     }
 }
 
+TEST_F(CalcQueue, AFieldTheTemplateClearsBeforeARunLosesAnEnteredValue)
+{
+    // An entered value normally stops the default; on the template's cleared list it goes first.
+    for (bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "listed" : "not listed");
+        Fresh();
+        zccForm* form = FormMLWorld::AddForm(set, "RULES", 0);
+        zctForm* rules = form->GetFormTemplate();
+        rules->SetCalcClearedFields(listed ? std::vector<uint16_t>{kDrop, kDflt} : std::vector<uint16_t>{});
+        EXPECT_EQ(rules->IsCalcClearedField(kDflt), listed);
+        FormMLWorld::Set(form, kE, 0, FormMLWorld::Number(11, 42));
+        FormMLWorld::Set(form, kDflt, 0, FormMLWorld::Number(11, 7));
+        zCalcCodeSectionCopyList* list = Add(form);
+        EXPECT_TRUE(RunOne(list, 3).IsOK());
+        EXPECT_EQ(Data(form, kDflt), listed ? 42u : 7u);
+        EXPECT_EQ(Data(form, kE), 42u);
+        rules->SetCalcClearedFields({});
+    }
+}
+
 TEST_F(CalcQueue, ComparisonResultsAreStoredByTheFieldsType)
 {
     zccForm* form = FormMLWorld::AddForm(set, "RULES", 0);
@@ -650,6 +670,25 @@ TEST_F(CalcQueue, InterruptiblePollsEveryHundredOpcodesAndAYesRefilesTheCopy)
     EXPECT_TRUE(error.IsOK());
     EXPECT_EQ(gPolls, 2);
     EXPECT_EQ(queue->GetQueuedCopyCount(), 1u);
+    queue->SetInterruptCheck(nullptr);
+}
+
+TEST_F(CalcQueue, ARequestToStopEndsOnlyTheRunThatHeardIt)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "LONG", 0);
+    zCalcCodeSectionCopyList* list = Add(form);
+    queue->SetInterruptCheck(&RecordingPoll);
+    bool changed = false;
+    zpError error(0);
+    gYesAt = 1;
+    list->GetCopy(1)->Execute(error, 1, &changed);
+    EXPECT_EQ(error.GetCode(), 10003);
+    // The next run starts afresh: the earlier answer is not heard again.
+    gPolls = 0;
+    gYesAt = 0;
+    list->GetCopy(1)->Execute(error, 1, &changed);
+    EXPECT_TRUE(error.IsOK()) << error.GetCode();
+    EXPECT_EQ(gPolls, 3);
     queue->SetInterruptCheck(nullptr);
 }
 

@@ -127,6 +127,17 @@ const Case kCases[] = {
      },
      "<a>x<!-- c --></a>"},
     {"CommentOutsideAnyElementAtOnce", [](Gen& g) { g.WriteComment("top"); }, "<!-- top -->"},
+    // A text that would close the comment early stays inside it, at once or queued.
+    {"CommentCannotCloseItselfEarly", [](Gen& g) { g.WriteComment("a-->b<x/>--"); },
+     "<!-- a- ->b<x/>- - -->"},
+    {"QueuedCommentCannotCloseItselfEarly",
+     [](Gen& g) {
+         g.StartElement("a");
+         g.WriteComment("x--y-");
+         g.WriteText("t");
+         g.EndElement();
+     },
+     "<a><!-- x- -y- -->t</a>"},
     {"NameKeepsNameCharacters", [](Gen& g) { g.WriteElement("1abc-d?e", "v"); }, "<abc-de>v</abc-de>"},
     {"ContentEscapesAmpersandAndLessThan", [](Gen& g) { g.WriteElement("a", "a<b&c>d"); },
      "<a>a&#0060;b&#0038;c>d</a>"},
