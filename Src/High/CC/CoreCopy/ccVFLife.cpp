@@ -533,6 +533,9 @@ void zccValueForm::RenumberFieldObjects(zpError& rError, uint16_t fieldNumber, c
 {
     if (RefusedUnderAlias(rError, this, __LINE__, "field objects of an aliased form set cannot be renumbered"))
         return;
+    // Every pair's objects are found before any moves: with a chain (1 to 3, 3 to 4) or a swap,
+    // taking the pairs one at a time would move an object twice and merge two rows' objects.
+    std::vector<std::pair<zccPersistentBase*, uint16_t>> moves;
     for (uint16_t i = 0; i < pairs.GetCount() && rError.IsOK(); ++i) {
         const ElementIndexPair* pair = pairs.GetAt(i);
         if (pair == nullptr || pair->oldIndex == 0)
@@ -540,10 +543,13 @@ void zccValueForm::RenumberFieldObjects(zpError& rError, uint16_t fieldNumber, c
         zpMoveableArrayList found(1, 4);
         const zccPersistentBase::ValueMatcher key(fieldNumber, pair->oldIndex, 0);
         CollectAttachedObjects(rError, GetFieldAttachmentList(), key, found, false);
-        for (uint16_t k = 0; k < found.GetCount() && rError.IsOK(); ++k) {
-            auto* object = static_cast<zccPersistentBase*>(found.GetAt(k));
-            object->Reattach(rError, nullptr, nullptr, this, fieldNumber, pair->newIndex, 0, 0);
-        }
+        for (uint16_t k = 0; k < found.GetCount() && rError.IsOK(); ++k)
+            moves.emplace_back(static_cast<zccPersistentBase*>(found.GetAt(k)), pair->newIndex);
+    }
+    for (const auto& [object, newIndex] : moves) {
+        if (rError.IsError())
+            return;
+        object->Reattach(rError, nullptr, nullptr, this, fieldNumber, newIndex, 0, 0);
     }
 }
 

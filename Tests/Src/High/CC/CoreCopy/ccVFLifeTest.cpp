@@ -346,7 +346,7 @@ TEST_F(AttachedTest, FieldObjectsMoveAndSwap)
     EXPECT_EQ(err.GetCode(), 0);
 }
 
-TEST_F(AttachedTest, RenumberFieldObjectsTakesThePairsInOrder)
+TEST_F(AttachedTest, RenumberFieldObjectsMovesEachObjectByItsOwnPairOnce)
 {
     Note* one = Attach(kAmount, 1, kField);
     Note* two = Attach(kAmount, 2, kField);
@@ -361,12 +361,19 @@ TEST_F(AttachedTest, RenumberFieldObjectsTakesThePairsInOrder)
     EXPECT_EQ(one->GetFieldIndex(), 3);
     EXPECT_EQ(two->GetFieldIndex(), 1);
     EXPECT_EQ(otherField->GetFieldIndex(), 1);
-    // One pair at a time: what moved to 3 moves on when a later pair names 3.
+    // A chain: what was at 1 goes to 3 and what was at 3 to 4; nothing moves twice, no two rows merge.
     ElementIndexPairList chain(0, 1);
     chain.Add(err, 1, 3, false);
     chain.Add(err, 3, 4, false);
     p->RenumberFieldObjects(err, kAmount, chain);
     EXPECT_EQ(one->GetFieldIndex(), 4);
+    EXPECT_EQ(two->GetFieldIndex(), 3);
+    // A swap keeps both rows' objects apart.
+    ElementIndexPairList swap(0, 1);
+    swap.Add(err, 3, 4, false);
+    swap.Add(err, 4, 3, false);
+    p->RenumberFieldObjects(err, kAmount, swap);
+    EXPECT_EQ(one->GetFieldIndex(), 3);
     EXPECT_EQ(two->GetFieldIndex(), 4);
     ElementIndexPairList none(0, 1);
     p->RenumberFieldObjects(err, kAmount, none);
