@@ -7,6 +7,26 @@
 #include <cstring>
 #include <vector>
 
+std::string BreakDoubleHyphens(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '-' && !out.empty() && out.back() == '-')
+            out.push_back(' ');
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string XmlCommentText(const std::string& text)
+{
+    std::string body = BreakDoubleHyphens(text);
+    if (!body.empty() && body.back() == '-')
+        body.push_back(' ');
+    return "<!--" + body + "-->";
+}
+
 std::string EscapeXmlText(const std::string& text)
 {
     std::string out;
@@ -211,7 +231,7 @@ void zXmlStreamWriter::WriteComment(const std::string& text)
         return;
     // A comment inside a start tag would break the document.
     ClosePendingStartTag();
-    mOut += "<!--" + text + "-->\n";
+    mOut += XmlCommentText(text) + "\n";
 }
 
 bool zXmlStreamWriter::IsStartTagOpen() const { return !mOpen.empty() && mOpen.back().startTagOpen; }

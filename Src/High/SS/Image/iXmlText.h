@@ -16,6 +16,12 @@ std::string EscapeXmlText(const std::string& text);
 // The five entities back to their characters, scanning left to right from each
 // ampersand; an ampersand that starts none of them stays.
 std::string UnescapeXmlText(const std::string& text);
+// The text with a blank between any two hyphens in a row: "--" may not stand in
+// a comment, and text from outside would otherwise close the comment early.
+std::string BreakDoubleHyphens(const std::string& text);
+// "<!--" + the text + "-->", its hyphens broken and a blank after a last "-",
+// so that nothing in the text ends the comment.
+std::string XmlCommentText(const std::string& text);
 // The NUL-terminated source text recoded; out is replaced (empty for null).
 void ConvertCodePage(std::string& out, const char* source, unsigned sourceCodePage,
                      unsigned targetCodePage);

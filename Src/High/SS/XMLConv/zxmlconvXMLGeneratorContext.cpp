@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "Src/High/SS/Image/iXmlText.h"
 #include "Src/Low/P/OSFS/osStream.h"
 
 namespace {
@@ -12,18 +13,9 @@ const char* Text(const char* text) noexcept
     return text != nullptr ? text : "";
 }
 
-// A comment may not hold "--": its text (which may come from the return's data) would close
-// the comment early and reach the document as markup. The blank before "-->" guards its end.
-std::string CommentText(const char* text)
-{
-    std::string out;
-    for (const char* c = Text(text); *c; ++c) {
-        if (*c == '-' && !out.empty() && out.back() == '-')
-            out.push_back(' ');
-        out.push_back(*c);
-    }
-    return out;
-}
+// A comment's text may come from the return's data: its hyphens are broken so that it cannot
+// close the comment early. The blank before "-->" guards its end.
+std::string CommentText(const char* text) { return BreakDoubleHyphens(Text(text)); }
 
 std::array<uint16_t, 256> gClasses{};
 

@@ -46,20 +46,6 @@ std::string EscapeAttribute(const zpString& value)
     return out;
 }
 
-// A comment may not hold "--" nor end with "-".
-std::string CommentText(const zpString& value)
-{
-    std::string body;
-    for (char c : Str(value)) {
-        if (c == '-' && !body.empty() && body.back() == '-')
-            body.push_back(' ');
-        body.push_back(c);
-    }
-    if (!body.empty() && body.back() == '-')
-        body.push_back(' ');
-    return "<!--" + body + "-->";
-}
-
 // Processing-instruction data may not hold "?>".
 std::string ProcInstructionText(const zpString& target, const zpString& data)
 {
@@ -179,7 +165,7 @@ void zpXMLDOMWriter::WriteNode(zpError& rError, const zpXMLDOMNode& root, uint32
             stack.pop_back();
             break;
         case kXMLDOMComment:
-            WriteLine(indent(depth) + CommentText(node.GetValue()), out);
+            WriteLine(indent(depth) + XmlCommentText(Str(node.GetValue())), out);
             out.WriteLineEnd();
             stack.pop_back();
             break;

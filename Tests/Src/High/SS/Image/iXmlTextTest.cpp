@@ -126,6 +126,19 @@ TEST_F(XmlWriterFile, WritesElementsAttributesTextsAndCommentsInOrder)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// A comment's text cannot end the comment: "--" is broken, and a last "-" kept off the "-->".
+TEST_F(XmlWriterFile, ACommentsTextCannotCloseItEarly)
+{
+    {
+        zXmlStreamWriter w(mPath.c_str());
+        w.WriteComment("a-->b<x/>--");
+        w.WriteComment("end-");
+    }
+    EXPECT_EQ(fvtest::ReadAll(mPath), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                      "<!--a- ->b<x/>- - -->\n"
+                                      "<!--end- -->\n");
+}
+
 TEST_F(XmlWriterFile, AnElementsOwnTextStandsOnItsLineBesideChildren)
 {
     zXmlStreamWriter w(mPath.c_str());
