@@ -37,6 +37,32 @@ ProfileWriteFault& WriteFault()
     return fault;
 }
 
+// The contents into the temporary in chunks, the test hook asked before each and
+// at the end; 0, or the errno that failed the write (ENOSPC where the hook said no).
+int WriteAll(int fd, const char* data, size_t size)
+{
+    ProfileWriteFault fault;
+    {
+        std::lock_guard<std::mutex> guard(FaultLock());
+        fault = WriteFault();
+    }
+    const size_t kChunk = 4096;
+    size_t written = 0;
+    while (written < size) {
+        if (fault && !fault(written))
+            return ENOSPC;
+        const size_t n = std::min(kChunk, size - written);
+        const ssize_t w = ::write(fd, data + written, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        written += static_cast<size_t>(w);
+    }
+    return fault && !fault(written) ? ENOSPC : 0;
+}
+
 bool LockRange(int fd, off_t start, off_t length, bool wait)
 {
     struct flock lock {};
@@ -240,6 +266,12 @@ void RemoveStaleSaveTemporaries(const std::string& path)
 
 bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents, FileStamp* stamp)
 {
+    return ReplaceLockedFileWith(
+        lock, [&contents](int fd) { return WriteAll(fd, contents.data(), contents.size()); }, stamp);
+}
+
+bool ReplaceLockedFileWith(SaveLock& lock, const std::function<int(int fd)>& write, FileStamp* stamp)
+{
     if (!lock.mHeld) {
         SetCrtError(EINVAL, kErrorInvalidParameter);
         return false;
@@ -287,30 +319,10 @@ bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents, File
     // mkstemp made it 0600; only a file of ours passes its own mode on.
     if (lock.mOwnRegular && lock.mMode != 0600 && ::fchmod(fd, lock.mMode) != 0)
         fail(errno, WindowsErrorFromErrno(errno));
-    ProfileWriteFault fault;
-    {
-        std::lock_guard<std::mutex> guard(FaultLock());
-        fault = WriteFault();
+    if (error == 0) {
+        if (int e = write(fd); e != 0)
+            fail(e, e == ENOSPC ? kErrorDiskFull : WindowsErrorFromErrno(e));
     }
-    const size_t kChunk = 4096;
-    size_t written = 0;
-    while (error == 0 && written < contents.size()) {
-        if (fault && !fault(written)) {
-            fail(ENOSPC, kErrorDiskFull);
-            break;
-        }
-        size_t n = std::min(kChunk, contents.size() - written);
-        ssize_t w = ::write(fd, contents.data() + written, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno, WindowsErrorFromErrno(errno));
-            break;
-        }
-        written += static_cast<size_t>(w);
-    }
-    if (error == 0 && fault && !fault(written))
-        fail(ENOSPC, kErrorDiskFull);
     if (error == 0 && ::fsync(fd) != 0)
         fail(errno, WindowsErrorFromErrno(errno));
     // A rename keeps the inode, size and time: this is the stamp of the file in place.
@@ -380,6 +392,12 @@ bool ReplaceFileContents(const std::string& path, const std::string& contents)
 {
     SaveLock lock;
     return lock.Acquire(path, SaveLock::Wait::kNo) && ReplaceLockedFileContents(lock, contents);
+}
+
+bool ReplaceFileWith(const std::string& path, const std::function<int(int fd)>& write)
+{
+    SaveLock lock;
+    return lock.Acquire(path, SaveLock::Wait::kNo) && ReplaceLockedFileWith(lock, write);
 }
 
 bool ReplaceSharedFileContents(const std::string& path, const std::string& contents)

@@ -65,7 +65,7 @@ public:
     bool LostCreation() const { return mLostCreation; }
 
 private:
-    friend bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents, FileStamp* stamp);
+    friend bool ReplaceLockedFileWith(SaveLock& lock, const std::function<int(int fd)>& write, FileStamp* stamp);
 
     std::string mPath;
     int mFd = -1;
@@ -87,6 +87,11 @@ FileStamp FileStampOf(const struct stat& info);
 // before its rename, so no later save's file is mistaken for it).
 bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents, FileStamp* stamp = nullptr);
 
+// The same with the contents written by write into the temporary's descriptor, for
+// contents too large to hold whole first (a large employer's PDF). write answers 0,
+// or the errno that fails the save; the old file then stays as it was.
+bool ReplaceLockedFileWith(SaveLock& lock, const std::function<int(int fd)>& write, FileStamp* stamp = nullptr);
+
 // Removes the temporaries of the file at path (host path) that saves killed
 // half-way left beside it: only those of this layer's naming, of ours, and
 // locked by no live save. Opening a file to read it calls this, so a killed
@@ -95,6 +100,9 @@ void RemoveStaleSaveTemporaries(const std::string& path);
 
 // Takes the save lock without waiting and writes the contents.
 bool ReplaceFileContents(const std::string& path, const std::string& contents);
+
+// Takes the save lock without waiting and writes the contents through write.
+bool ReplaceFileWith(const std::string& path, const std::function<int(int fd)>& write);
 
 // Takes the save lock, waiting out a save of another process, and writes the
 // contents; a file another process made first is replaced. For files that many

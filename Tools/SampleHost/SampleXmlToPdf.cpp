@@ -27,6 +27,7 @@
 #include "Src/Low/P/Primary/pMaskText.h"
 #include "Src/Low/P/Primary/pMovALst.h"
 #include "Platform/Win32/Win32MaskText.h"
+#include "Platform/Win32/Win32SafeSave.h"
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/QKN/DataModel/src/MefUtilities.h"
 #include "Tools/SampleHost/SampleEmployer.h"
@@ -36,31 +37,17 @@ namespace {
 // The batch converter's code for an import that refused items.
 constexpr int kImportRefused = 22;
 
-// A private file written as the print goes (a large employer's PDF and values do not
-// wait whole in memory): a temporary beside the file, renamed over it by Commit.
-class FileOut : public zosStream {
+// A stream into a save's temporary file: a large employer's PDF and values go out as
+// the print goes instead of waiting whole in memory, and the safe save puts the file
+// in place once the print is done.
+class FdOut : public zosStream {
 public:
-    FileOut(zpError& rError, std::string path)
-        : zosStream(rError, zosStream::kBinary | zosStream::kOutput), mPath(std::move(path)), mTemp(mPath + ".XXXXXX")
-    {
-        if (rError.IsError())
-            return;
-        mFd = ::mkostemp(mTemp.data(), O_CLOEXEC);
-        if (mFd < 0)
-            rError = zpError(107);
-    }
-    ~FileOut() override
-    {
-        if (mFd >= 0) {
-            ::close(mFd);
-            ::unlink(mTemp.c_str());
-        }
-    }
+    FdOut(zpError& rError, int fd) : zosStream(rError, zosStream::kBinary | zosStream::kOutput), mFd(fd) {}
 
     zpError SetPosition(uint32_t position) override
     {
         zosStream::Flush();
-        if (mFd < 0 || ::lseek(mFd, off_t(position), SEEK_SET) < 0)
+        if (::lseek(mFd, off_t(position), SEEK_SET) < 0)
             return zpError(107);
         mAt = position;
         return zpError(0);
@@ -75,7 +62,7 @@ public:
     {
         const char* at = static_cast<const char*>(src);
         for (uint32_t left = count; left > 0;) {
-            const ssize_t n = mFd >= 0 ? ::write(mFd, at, left) : -1;
+            const ssize_t n = ::write(mFd, at, left);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -87,26 +74,8 @@ public:
         return zpError(0);
     }
 
-    // Everything written, synced and in place under the file's name.
-    bool Commit()
-    {
-        zosStream::Flush();
-        if (mFd < 0 || GetStatus().IsError())
-            return false;
-        const bool synced = ::fsync(mFd) == 0;
-        const bool closed = ::close(mFd) == 0;
-        mFd = -1;
-        if (!synced || !closed || ::rename(mTemp.c_str(), mPath.c_str()) != 0) {
-            ::unlink(mTemp.c_str());
-            return false;
-        }
-        return true;
-    }
-
 private:
-    std::string mPath;
-    std::string mTemp;
-    int mFd = -1;
+    int mFd;
     uint32_t mAt = 0;
 };
 
@@ -218,17 +187,23 @@ int Run(const std::string& templates, const std::string& payroll, const std::str
         generator.Terminate();
         return written;
     }
-    zpError error(0);
     const std::string pdfPath = output + "/W2-from-xml.pdf", textPath = output + "/W2-from-xml.txt";
-    FileOut pdf(error, pdfPath);
-    FileOut text(error, textPath);
-    if (error.IsError()) {
-        std::fprintf(stderr, "SampleHost: cannot write into %s\n", output.c_str());
-        return 1;
-    }
-    generator.Print(&list, pdf, nullptr, false);
-    generator.Print(&list, text, nullptr, true);
-    if (!pdf.Commit() || !text.Commit()) {
+    // The print into the save's temporary file: 0, or EIO when the stream failed.
+    const auto printed = [&](bool values) {
+        return [&, values](int fd) {
+            // The print holds SSNs: private, whatever mode the file it replaces had.
+            if (::fchmod(fd, 0600) != 0)
+                return errno;
+            zpError opened(0);
+            FdOut out(opened, fd);
+            if (opened.IsError())
+                return EIO;
+            generator.Print(&list, out, nullptr, values);
+            out.Flush();
+            return out.GetStatus().IsError() ? EIO : 0;
+        };
+    };
+    if (!fvplatform::ReplaceFileWith(pdfPath, printed(false)) || !fvplatform::ReplaceFileWith(textPath, printed(true))) {
         std::fprintf(stderr, "SampleHost: cannot write into %s\n", output.c_str());
         return 1;
     }
