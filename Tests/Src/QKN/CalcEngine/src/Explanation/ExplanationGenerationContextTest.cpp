@@ -153,6 +153,12 @@ TEST_F(GenerationContextTest, ABlankDependentIsNamedByTheFallBackTable)
     EXPECT_EQ(context.GetDependentText(FirstName, "0f8fad5b-d9cb-469f-a165-70867728950e", false), "your dependent");
     EXPECT_EQ(context.GetDependentText(FirstName, "0f8fad5b-d9cb-469f-a165-70867728950e", true), "this dependent");
     EXPECT_FALSE(source->asked.empty());
+    // Every form the UUID parser takes is read from the form data.
+    for (const char* uuid : {"0f8fad5bd9cb469fa16570867728950e", "{0f8fad5b-d9cb-469f-a165-70867728950e}"}) {
+        source->asked.clear();
+        EXPECT_EQ(context.GetDependentText(FirstName, uuid, false), "your dependent");
+        EXPECT_FALSE(source->asked.empty()) << uuid;
+    }
     source->asked.clear();
     EXPECT_EQ(context.GetDependentText(HeShe, "not a uuid", false), "your dependent");
     EXPECT_TRUE(source->asked.empty());
