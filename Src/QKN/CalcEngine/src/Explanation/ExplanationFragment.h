@@ -91,9 +91,9 @@ public:
 };
 
 // Stands for a template with nothing to say: writes nothing at all.
-class BlankExplanationFragment : public ExplanationFragment {
+class BlankExplanationFragment : public SimpleTextFragment {
 public:
-    BlankExplanationFragment() : ExplanationFragment(std::string()) {}
+    BlankExplanationFragment() : SimpleTextFragment(std::string()) {}
     const char* GetElementName() const override { return "Blank"; }
     void WriteXML(pugi::xml_node&) const override {}
     bool IsBlank() const override { return true; }

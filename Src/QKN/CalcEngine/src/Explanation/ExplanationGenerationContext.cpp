@@ -8,6 +8,7 @@
 #include "Src/QKN/CalcEngine/src/QKNDataSource.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
+#include "System/src/URI.h"
 
 #include <algorithm>
 #include <cctype>
@@ -49,25 +50,6 @@ bool ShowAllLinks()
 {
     const char* setting = std::getenv("EXPLANATION_SHOW_ALL_LINKS");
     return setting != nullptr && Lower(setting) == "true";
-}
-
-// 8-4-4-4-12 hexadecimal digits, optionally in braces.
-bool IsUuidText(const std::string& text)
-{
-    std::string body = text;
-    if (body.size() >= 2 && body.front() == '{' && body.back() == '}') {
-        body = body.substr(1, body.size() - 2);
-    }
-    if (body.size() != 36) {
-        return false;
-    }
-    for (size_t i = 0; i < body.size(); ++i) {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? body[i] != '-' : !std::isxdigit(static_cast<unsigned char>(body[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool IsBlank(const ValuePtr& value)
@@ -329,7 +311,7 @@ ValuePtr ExplanationGenerationContextImpl::ReadDependentDatum(const std::string&
         }
         throw InvalidStateException("Invalid Node ID used to look up dependent name. NodeID used is : " + dependent);
     }
-    if (IsUuidText(dependent)) {
+    if (Velanor::Osk::Vmo::ServiceCommon::URI::IsUuid(dependent)) {
         ValuePtr value = ReadFamilyMemberDatum("XPATH_TO_DEPENDENT_DETAIL", dependent, detailSuffix);
         if (IsBlank(value)) {
             value = ReadFamilyMemberDatum("XPATH_TO_DEPENDENT_WORKSHEET", dependent, worksheetSuffix);

@@ -93,6 +93,9 @@ public:
                                                                      int32_t level) override;
     int32_t GetLevel() override { return mLevel; }
     std::string GetRootNodeID() override { return mRootNodeId; }
+    // A friendly text's child context is made at level 1 for the node itself and
+    // 2 for an input: the level is the value fragment its "Value" gives.
+    int32_t GetValueFragmentKind() override { return mLevel; }
     // A string read from the form data through the explanation's data source.
     virtual ValuePtr ReadFormValue(const std::string& xpath);
 

@@ -280,10 +280,8 @@ void ExplanationGenerator::LoadFriendlyNames(const std::string& xml)
     if (child && std::strcmp(child.name(), "Versions") == 0) {
         child = child.next_sibling();
     }
+    // Stray text is a child too, and the definition refuses it.
     for (; child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) {
-            continue;
-        }
         auto definition = std::make_unique<FriendlyNameDefinition>(child);
         auto& table = definition->IsNameTemplate() ? mNameTemplates : mNameDefinitions;
         const std::string key = definition->IsNameTemplate() ? definition->GetTemplateName() : definition->GetId();

@@ -51,6 +51,7 @@ TEST(ExplanationFragment, ABlankFragmentWritesNothing)
     EXPECT_EQ(Print(root), "<NewLine/>");
     EXPECT_TRUE(list[0]->IsBlank());
     EXPECT_FALSE(list[1]->IsBlank());
+    EXPECT_NE(dynamic_cast<const SimpleTextFragment*>(list[0].get()), nullptr) << "a blank may stand in plain text";
 }
 
 TEST(ExplanationFragment, AnElementThatCannotBeAppendedIsACodedError)

@@ -153,6 +153,12 @@ TEST_F(GenerationContextTest, ABlankDependentIsNamedByTheFallBackTable)
     EXPECT_EQ(context.GetDependentText(FirstName, "0f8fad5b-d9cb-469f-a165-70867728950e", false), "your dependent");
     EXPECT_EQ(context.GetDependentText(FirstName, "0f8fad5b-d9cb-469f-a165-70867728950e", true), "this dependent");
     EXPECT_FALSE(source->asked.empty());
+    // Every form the UUID parser takes is read from the form data.
+    for (const char* uuid : {"0f8fad5bd9cb469fa16570867728950e", "{0f8fad5b-d9cb-469f-a165-70867728950e}"}) {
+        source->asked.clear();
+        EXPECT_EQ(context.GetDependentText(FirstName, uuid, false), "your dependent");
+        EXPECT_FALSE(source->asked.empty()) << uuid;
+    }
     source->asked.clear();
     EXPECT_EQ(context.GetDependentText(HeShe, "not a uuid", false), "your dependent");
     EXPECT_TRUE(source->asked.empty());
@@ -199,6 +205,37 @@ TEST_F(GenerationContextTest, FamilyMembersAreReadFromTheFormData)
     EXPECT_EQ(context.GetSpouseText(HisHer), "their");
     EXPECT_EQ(context.LookupTaxpayerPronoun(LastName), "you");
     EXPECT_EQ(context.LookupTaxpayerPronoun(42), "");
+}
+
+// A friendly phrase's "Value" shows the node's own value as a node value and an
+// input's as an input value, each the value of the node it names.
+TEST_F(GenerationContextTest, AFriendlyValueIsTheNodesOrTheInputs)
+{
+    ExplanationGenerator named;
+    named.LoadExplanationTemplates("<T/>");
+    const std::string phrases = "<Phrases><Standard><Text>worth </Text><Value/></Standard><Blank><Text>none</Text></Blank>"
+                                "</Phrases>";
+    named.LoadFriendlyNames("<FriendlyNames><NameDefinition><ID>/R/Total</ID>" + phrases +
+                            "</NameDefinition><NameDefinition><ID>/R/Plain</ID>" + phrases +
+                            "</NameDefinition></FriendlyNames>");
+    const auto total = RecordedExplanation(&named)
+                           .Id("/R/Total")
+                           .Value(Number(10))
+                           .Input("/R/Plain", "Addends", Number(4), qkn::CALCULATED_NODE_KIND)
+                           .Source(source)
+                           .Build();
+    ExplanationGenerationContextImpl context(&named, total.get(), &skipMap, &explanations, "/R/Total", tracer);
+    EXPECT_EQ(context.GetValueFragmentKind(), 0) << "the node set's own context words no friendly text";
+    const auto words = [&](const std::string& id) {
+        FragmentList fragments;
+        EXPECT_TRUE(context.GetFriendlyTextFragments(id, Phrase, fragments)) << id;
+        std::string xml;
+        for (const auto& fragment : fragments)
+            xml += qkn::test::WriteFragment(fragment);
+        return xml;
+    };
+    EXPECT_EQ(words("/R/Total"), "<Text>worth </Text><NodeValue><Number>10.00</Number></NodeValue>");
+    EXPECT_EQ(words("/R/Plain"), "<Text>worth </Text><InputValue><Number>4.00</Number></InputValue>");
 }
 
 } // namespace

@@ -147,6 +147,53 @@ TEST_F(ExplanationGeneratorTest, FriendlyNamesWithoutDefinitionsAreTheLastStep)
     EXPECT_EQ(static_cast<const TextFragment&>(*fragments[0]).GetText(), "Wages");
 }
 
+// Which friendly text a node gets, and whether the list given is replaced,
+// extended or left alone.
+TEST_F(ExplanationGeneratorTest, FriendlyTextByFormAndWording)
+{
+    generator.LoadFriendlyNames(
+        "<FriendlyNames><NameDefinition><ID>/R/Said</ID><Name>said</Name>"
+        "<Phrases><Standard><Text>the said amount</Text></Standard><Blank><Text>no amount</Text></Blank></Phrases>"
+        "</NameDefinition><NameDefinition><ID>/R/Quiet</ID><Name>quiet</Name></NameDefinition>"
+        "<NameDefinition><ID>/R/Lost</ID><Template>Gone</Template></NameDefinition></FriendlyNames>");
+    const auto caller = RecordedExplanation(&generator)
+                            .Id("/R/Total")
+                            .Input("/R/Said", "A", qkn::test::Number(1))
+                            .Input("/R/Quiet", "B", qkn::test::Number(2))
+                            .Input("/R/Lost", "C", qkn::test::Number(3))
+                            .Source(std::make_shared<qkn::test::MapSource>())
+                            .Build();
+    ExplanationGenerationContextImpl context(&generator, caller.get(), nullptr, nullptr, "/R/Total", tracer);
+    struct Case {
+        const char* id;
+        int32_t form;
+        bool answered;
+        const char* words; // the list's texts after the call, which starts it as "old"
+    } cases[] = {
+        {"/R/Said", Phrase, true, "old|the said amount"},
+        {"/R/Said", BaseName, true, "said"},
+        {"/R/Said", Question, false, "old"},
+        {"/R/Quiet", Phrase, true, "quiet"},
+        {"/R/Quiet", Question, false, "old"},
+        {"/R/Undefined", Question, true, "Undefined"},
+    };
+    for (const Case& c : cases) {
+        FragmentList fragments{std::make_shared<TextFragment>("", "old")};
+        EXPECT_EQ(generator.GetFriendlyText(c.id, *caller, context, c.form, fragments), c.answered) << c.id;
+        std::string words;
+        for (const auto& fragment : fragments)
+            words += (words.empty() ? "" : "|") + static_cast<const TextFragment&>(*fragment).GetText();
+        EXPECT_EQ(words, c.words) << c.id << " form " << c.form;
+    }
+    FragmentList fragments;
+    try {
+        generator.GetFriendlyText("/R/Lost", *caller, context, Phrase, fragments);
+        FAIL() << "a missing name template was used";
+    } catch (const qkn::InvalidStateException& e) {
+        EXPECT_STREQ(e.what(), "Unknown template Gone used by friendly name definition for /R/Lost");
+    }
+}
+
 TEST_F(ExplanationGeneratorTest, LookupTables)
 {
     EXPECT_THROW(generator.LookupString("FilingStatusNames", "1"), qkn::ExplanationNotPossibleException);

@@ -247,6 +247,12 @@ TEST(FriendlyNames, DocumentFailures)
     }
     EXPECT_THROW(generator.LoadFriendlyNames(FriendlyNames("<NameTemplate><Name>A</Name></NameTemplate><Versions/>")),
                  ExplanationInvalidConfigurationException);
+    try {
+        generator.LoadFriendlyNames(FriendlyNames("stray<NameTemplate><Name>B</Name></NameTemplate>"));
+        FAIL() << "stray text accepted";
+    } catch (const ExplanationInvalidConfigurationException& e) {
+        EXPECT_STREQ(e.what(), "Unexpected tag in the friendly name file: ");
+    }
 
     qkn::test::W3TotalsGraph graph;
     ExplanationGenerator unknown;
