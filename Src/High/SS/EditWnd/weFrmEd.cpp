@@ -660,7 +660,7 @@ uint16_t zweFormEditor::MoveToField(zpError& rError, uint16_t field, uint16_t in
     if (mCurrent != nullptr) {
         uint16_t atField = 0, atIndex = 0;
         mCurrent->GetFieldAddress(atField, atIndex);
-        if (atField == field && atIndex == index && force == 0 && field != 0) {
+        if (atField == field && atIndex == index && force == 0) {
             if (!mCurrent->IsVisible())
                 mCurrent->Show(true);
             if (setFocus)

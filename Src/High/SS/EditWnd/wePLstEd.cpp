@@ -53,7 +53,10 @@ ON_WM_RBUTTONUP()
 ON_WM_GETDLGCODE()
 END_MESSAGE_MAP()
 
-zweComboBox::zweComboBox(zwePickListFieldEditor* editor) : mEditor(editor) {}
+zweComboBox::zweComboBox(zwePickListFieldEditor* editor)
+    : mEditor(editor), mEnterClosesHere(zafGetPlatform() >= 3 ? 1 : 0)
+{
+}
 
 zweComboBox::~zweComboBox()
 {
@@ -203,7 +206,7 @@ bool zweComboBox::StoreText(zpError& rError, const zpString& text)
     zpError error = control->CommitText(text, status);
     if (error.IsError()) {
         rError = error;
-        return false;
+        return status == 0;
     }
     if (status != 0)
         return false;
@@ -238,11 +241,11 @@ bool zweComboBox::CommitSelection(zpError& rError, bool confirm)
     if (!control->CanEdit())
         return true;
     zpError error(0);
-    const bool stored = StoreText(error, choice);
+    const bool accepted = StoreText(error, choice);
     if (error.IsOK())
         return true;
     rError = error;
-    return stored;
+    return accepted;
 }
 
 void zweComboBox::ClearValue(bool closeList)
@@ -343,6 +346,17 @@ void zweComboBox::OnKeyDown(UINT key, UINT repeat, UINT flags)
         } else if (key == VK_DELETE) {
             ClearValue(true);
             return;
+        } else if (!EnterClosesHere() && key == VK_RETURN) {
+            // This platform leaves the choice to the owner: take it, close, then offer Enter.
+            if (Exists(mNotifyWnd))
+                mNotifyWnd->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), CBN_SELENDOK),
+                                        reinterpret_cast<LPARAM>(m_hWnd));
+            if (::IsWindow(self))
+                ShowDropDown(FALSE);
+            if (!::IsWindow(self) || view->SendMessage(ZWM_FIELDKEY, key, keyData) != 0)
+                return;
+        } else if (!EnterClosesHere() && key == VK_ESCAPE) {
+            ShowDropDown(FALSE);
         }
     } else {
         if (key == VK_DELETE) {
@@ -357,7 +371,7 @@ void zweComboBox::OnKeyDown(UINT key, UINT repeat, UINT flags)
         return;
     Default();
     // The view moves on only after the box has taken the choice.
-    if (dropped && key == VK_RETURN && ::IsWindow(view->m_hWnd))
+    if (EnterClosesHere() && dropped && key == VK_RETURN && ::IsWindow(view->m_hWnd))
         view->PostMessage(ZWM_FIELDKEY, key, keyData);
 }
 
@@ -604,6 +618,18 @@ zpError zwePickListFieldEditor::SetField(zpError& rError, zedTable* table, uint1
         return rError;
     if (!mEditControl->HasPickList() || !Exists(mWnd))
         return rError = Coded(4, __LINE__, "no pick list or no window");
+    if (zafGetPlatform() == 3) {
+        // That platform's list box needs a fresh window over the form each time.
+        CWnd* formWnd = GetFormEditor() != nullptr ? GetFormEditor()->GetFormWnd() : nullptr;
+        delete mWnd;
+        mWnd = nullptr;
+        if (!Exists(formWnd))
+            return rError = Coded(4, __LINE__, "no form window");
+        if (CreateWnd(rError, formWnd).IsError())
+            return rError;
+        ::SetWindowPos(mWnd->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE);
+        mLayoutPending = 1;
+    }
     zweComboBox* box = mWnd->GetComboBox();
     if (!Exists(box))
         return rError = Coded(4, __LINE__, "no list box");

@@ -50,9 +50,12 @@ public:
     // Empties the value (Delete); with closeList a dropped list takes the
     // empty choice and closes.
     void ClearValue(bool closeList);
-    // Pastes and commits text through the edit control; true when it was
-    // stored and accepted, which clears the control's modified mark.
+    // Pastes and commits text through the edit control; true when the text
+    // was not rejected. Stored without an error, it clears the control's
+    // modified mark.
     bool StoreText(zpError& rError, const zpString& text);
+    // Every platform but the oldest closes the dropped list itself on Enter.
+    bool EnterClosesHere() const noexcept { return mEnterClosesHere != 0; }
 
     HFONT GetFontHandle() const noexcept { return mFont; }
     const TEXTMETRIC& GetTextMetrics() const noexcept { return mMetrics; }
@@ -86,6 +89,7 @@ private:
     uint32_t mLastKeyTick = 0;
     uint32_t mTypeAheadTimeout = kweTypeAheadTimeout;
     int32_t mInitialSelection = -1;
+    uint32_t mEnterClosesHere = 1;
 };
 
 class zwePickListFieldWnd : public CWnd {

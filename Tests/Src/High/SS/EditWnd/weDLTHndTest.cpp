@@ -518,4 +518,23 @@ TEST_F(DLTHandlerTest, AnIconButtonBesideAScrolledTableCellStaysLeftOfTheScrollB
     factory.reset();
 }
 
+TEST_F(DLTHandlerTest, WithoutAHandlerTheFormEditorsTableModelStillFollowsTheCellsTable)
+{
+    zweStandardFormEditorFactory factory(nullptr);
+    ASSERT_EQ(factory.GetDLTHandler(), nullptr);
+    zweFormEditor own(&factory, image.get());
+    struct Case {
+        uint16_t field, table;
+    } cases[] = {{kOpen, kOpenTable}, {kKey, kSortTable}, {kOpen, kOpenTable}};
+    for (const Case& c : cases) {
+        zpError e(kNoError);
+        zedTable* table = nullptr;
+        zfvCheckBoxGroup* group = nullptr;
+        own.GetEditorKind(e, table, group, c.field, 1);
+        ASSERT_TRUE(e.IsOK()) << c.field << ": " << e.GetCode();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->GetTableIndex(), c.table) << c.field;
+    }
+}
+
 } // namespace

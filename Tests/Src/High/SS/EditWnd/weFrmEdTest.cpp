@@ -129,6 +129,25 @@ TEST_F(FormEditorTest, AFieldOfTheSecondGroupIsRefusedAndFieldZeroMakesTheFormCu
     EXPECT_EQ(field, 0);
 }
 
+TEST_F(FormEditorTest, MovingToWhatTheCurrentEditorShowsOnlyShowsItAlsoForNoField)
+{
+    RecordingView* view = Make(frame_);
+    ASSERT_NE(view, nullptr);
+    zpError e(kNoError);
+    ASSERT_TRUE(view->SetEditMode(e, 0).IsOK());
+    ASSERT_EQ(Editor(view)->MoveToField(e, kB, 0, 0, 0), 1);
+    ASSERT_EQ(Editor(view)->GetCurrentKind(), uint32_t(kweNoFieldKind));
+    zweFieldEditor* editor = Editor(view)->GetCurrentEditor();
+    // An editor left on no field, as the clear-client-entered command can meet it.
+    ASSERT_TRUE(editor->SetField(e, nullptr, 0, 0).IsOK());
+    EXPECT_EQ(Editor(view)->MoveToField(e, 0, 0, 0, 1), 1);
+    EXPECT_TRUE(e.IsOK());
+    EXPECT_EQ(Editor(view)->GetCurrentEditor(), editor);
+    // With force it lets go.
+    EXPECT_EQ(Editor(view)->MoveToField(e, 0, 0, 1, 1), 1);
+    EXPECT_EQ(Editor(view)->GetCurrentEditor(), nullptr);
+}
+
 TEST_F(FormEditorTest, NoFieldEditorTakesAFieldBeforeItHasAWindow)
 {
     zweNoFieldFieldEditor editor(nullptr);

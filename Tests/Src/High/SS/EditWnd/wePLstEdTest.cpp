@@ -8,12 +8,15 @@
 
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Win32/Win32Harness.h"
+#include "Platform/Win32/Win32Kernel.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 #include "Src/High/SS/EditWnd/wePLstEd.h"
 #include "Src/High/SS/EditWnd/weServ.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
+#include "Src/Win/Af/AppFrame/afApp.h"
+#include "Src/Win/Af/AppFrame/afSysInfo.h"
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
 #include "Src/Win/TF/TaxFrame/tfTxImg.h"
 #include "Tests/Src/Win/TF/TaxFrame/tfFormWorld.h"
@@ -544,6 +547,76 @@ TEST_F(PickListTest, WithoutAWindowOrAPickListBindingFails)
     e = zpError(kNoError);
     EXPECT_EQ(editor->CreateWnd(e, view_).GetCode(), 4);
     EXPECT_EQ(editor->IsModified(), 0);
+}
+
+// Reports another Windows family while it lives.
+class ScopedPlatform {
+public:
+    ScopedPlatform(DWORD platformId, DWORD build)
+    {
+        fvplatform::VersionInfo info;
+        info.platformId = platformId;
+        info.build = build;
+        saved_ = fvplatform::SetVersionInfo(info);
+        zafSysInfo::ResetCachedValues();
+    }
+    ~ScopedPlatform()
+    {
+        fvplatform::SetVersionInfo(saved_);
+        zafSysInfo::ResetCachedValues();
+    }
+
+private:
+    fvplatform::VersionInfo saved_;
+};
+
+TEST_F(PickListTest, OnTheOldWindowsFamilyEveryBindingMakesTheWindowAnewOverTheForm)
+{
+    ScopedPlatform old(VER_PLATFORM_WIN32_WINDOWS, 950);
+    ASSERT_EQ(zafGetPlatform(), 3);
+    Put(kStatus, "S");
+    Show();
+    zwePickListFieldEditor* editor = Go(kStatus);
+    ASSERT_NE(editor, nullptr);
+    const HWND first = editor->GetPickListWnd()->m_hWnd;
+    zpError e(kNoError);
+    ASSERT_EQ(view_->GetFormEditor()->MoveToField(e, kName, 0, 0, 1), 1);
+    ASSERT_EQ(Go(kPlan), editor);
+    const HWND second = editor->GetPickListWnd()->m_hWnd;
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(::IsWindow(first));
+    EXPECT_EQ(::GetParent(second), view_->m_hWnd);
+    zweComboBox* box = editor->GetComboBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetCount(), 3);
+    EXPECT_TRUE(box->IsWindowVisible());
+    EXPECT_NE(box->GetFontHandle(), nullptr);
+}
+
+TEST_F(PickListTest, OnTheOldestPlatformEnterInTheDroppedListTakesTheEntryClosesAndReachesTheViewAtOnce)
+{
+    ScopedPlatform oldest(VER_PLATFORM_WIN32s, 0);
+    ASSERT_EQ(zafGetPlatform(), 2);
+    Put(kStatus, "M");
+    Show();
+    zwePickListFieldEditor* editor = Go(kStatus);
+    ASSERT_NE(editor, nullptr);
+    zweComboBox* box = editor->GetComboBox();
+    EXPECT_FALSE(box->EnterClosesHere());
+    box->ShowDropDown(TRUE);
+    Key(box, VK_DOWN);
+    Key(box, VK_DOWN);
+    Key(box, VK_RETURN);
+    EXPECT_EQ(Stored(kStatus), "SI");
+    // Nothing waits in the queue: the view heard Enter while the box handled it.
+    MSG queued{};
+    EXPECT_FALSE(::PeekMessageA(&queued, view_->m_hWnd, ZWM_FIELDKEY, ZWM_FIELDKEY, PM_NOREMOVE));
+    box = editor->GetComboBox();
+    if (box != nullptr && box->m_hWnd != nullptr) {
+        box->ShowDropDown(TRUE);
+        Key(box, VK_ESCAPE);
+        EXPECT_FALSE(box->GetDroppedState());
+    }
 }
 
 } // namespace

@@ -444,6 +444,18 @@ TEST_F(CalcEvents, CalculatingAFormSetWithAnEmptyQueueOnlySwitchesAndBack)
     EXPECT_EQ(queue->GetCurrentFormSet(), before);
 }
 
+TEST_F(CalcEvents, CalculatingAFormSetEndsWhenARunTakesNothingOfWhatIsQueued)
+{
+    // Announced external requests that no run of this queue takes.
+    queue->SetPendingExternalCount(3);
+    ASSERT_EQ(queue->GetQueuedCount(nullptr), 3u);
+    zpError error(0);
+    zssCalculateFormSet(error, set);
+    EXPECT_TRUE(error.IsOK()) << error.GetCode();
+    EXPECT_EQ(queue->GetQueuedCount(nullptr), 3u);
+    queue->SetPendingExternalCount(0);
+}
+
 TEST(HighUtilities, MapBytesCompressAndExpand)
 {
     std::vector<uint8_t> packed, unpacked;

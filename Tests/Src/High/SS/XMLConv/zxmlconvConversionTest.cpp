@@ -167,6 +167,20 @@ TEST_F(XmlConvDriver, ASkippedPrimaryIsConvertedOnlyAsTheOthersCompanion)
     EXPECT_EQ(r->mMemoryResult, nullptr);
 }
 
+TEST_F(XmlConvDriver, APrimaryThatIsConvertedItselfIsNotItsOwnCompanion)
+{
+    zefConversionListEntry* p = Entry('P');
+    zefConversionListEntry* r = Entry('R');
+    p->mCompanionWanted = 1;
+    r->mCompanionWanted = 1;
+    r->mPrimary = 1;
+    ASSERT_TRUE(Convert().IsOK());
+    ASSERT_EQ(statuses.size(), 2u);
+    EXPECT_EQ(Memory(p), Doc('P', "Name P") + "<>OVTDELIMITER<>" + Doc('R', "Name R"));
+    // Once, not followed by a second copy of itself.
+    EXPECT_EQ(Memory(r), Doc('R', "Name R"));
+}
+
 TEST_F(XmlConvDriver, ACompanionInItsOwnFileOrBehindTheDelimiter)
 {
     struct Case {
