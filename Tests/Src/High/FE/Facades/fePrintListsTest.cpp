@@ -198,6 +198,7 @@ TEST_F(PrintLists, ZeroFormsMessages)
     const phtest::Thrown empty = Catch([&] { helper.getFormPrintList(3, 90, list, agencies); });
     EXPECT_EQ(empty.code, 10264);
     EXPECT_TRUE(empty.Has("Print list came back with Zero forms to print for CWFP=3 FormSet=S2026PHB"));
+    EXPECT_TRUE(empty.Has("GetPrintListForFormSet() threw for CWFP=3 FormSet=S2026PHB"));
 }
 
 TEST_F(PrintLists, TheFilterVariantWritesEmptyFormSetsAndSkipsUnknownNames)
