@@ -59,6 +59,10 @@ zpError zfeFormPrintAsciiImage::DrawField(zpError& rError, zPainterBase* painter
         return rError;
     if (record.text == nullptr || record.text[0] == '\0')
         return rError;
+    // A totals cell clears its own address and keeps the cell it came from as the second one.
+    if (record.fieldNumber == 0)
+        return RecordFieldValue(rError, painter, record.x, record.y, record.text, record.secondFieldNumber,
+                                record.secondRow);
     return RecordFieldValue(rError, painter, record.x, record.y, record.text, record.fieldNumber, record.row);
 }
 
