@@ -111,6 +111,16 @@ TEST_F(PrintListFilters, WhatEachFilterCollects)
     EXPECT_EQ(active.find("HIDE"), std::string::npos) << active;
 }
 
+TEST_F(PrintListFilters, ACwfpFilterWithChildrenAsksThePrintDataForThem)
+{
+    MarkPartOfReturn(kid);
+    zCwfpPrintListFilter withChildren(1, true, true);
+    const std::string listed = Collected(withChildren, ph);
+    EXPECT_NE(listed.find("KID"), std::string::npos) << listed;
+    zCwfpPrintListFilter without(1, false, true);
+    EXPECT_EQ(Collected(without, ph).find("KID"), std::string::npos);
+}
+
 TEST_F(PrintListFilters, EFilePaperworkFromTheDetailListAndNothingWithoutOne)
 {
     zEFPaperworkPrintListFilter paperwork(false);
