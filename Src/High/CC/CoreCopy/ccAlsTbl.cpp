@@ -134,8 +134,7 @@ uint16_t zccAliasTable::GetLastUsedRow(bool)
 {
     EnsureBound();
     if (mMapped != 0) {
-        const uint16_t row = mTargetTable != nullptr ? mTargetTable->GetLastUsedRow(false) : 0;
-        return row < mRowLimit ? row : mRowLimit;
+        return mTargetTable != nullptr ? mTargetTable->GetLastUsedRow(false) : 0;
     }
     uint16_t highest = 0;
     ForEachRowForm([&](zccForm* form) {

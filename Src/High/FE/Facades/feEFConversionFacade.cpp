@@ -757,7 +757,10 @@ void CheckRequiredProperties(const Facade::Options& options)
 
 void InitConversionSystem(const Facade::Options& options)
 {
-    zpError error = zfeFormEngine::InitializeXMLPlatform();
+    zpError error = zccEntityList::EnsureValueStringBuffer();
+    if (error.IsError())
+        throw Facade::Exception(int32_t(error.GetCode()), std::string(kInitFailed) + "(vkr).");
+    error = zfeFormEngine::InitializeXMLPlatform();
     if (error.IsError()) {
         error.Print(std::cerr, "\n");
         throw Facade::Exception(int32_t(error.GetCode()), std::string(kInitFailed) + "(vkr).");
@@ -868,6 +871,8 @@ void zfeEFConversionFacade::Reset()
     ReleaseGenerator();
     FreeKeptBlocks();
     zfeFormEngine::ResetValueGlobals();
+    // The engine keeps running: its start-up will not set them up again.
+    (void)zccEntityList::EnsureValueStringBuffer();
     if (hadGenerator)
         gGenerator = std::make_unique<zfeXMLPDFGenerator>(gFormEngine);
     if (gFormEngine)

@@ -96,19 +96,18 @@ void zfeCollectCwfpForms(zpError& rError, zipCWFP* customData, uint32_t category
     if (rError.IsError())
         return;
     zpMoveableArrayList gathered(16, 16);
+    const uint16_t children = includeChildren ? 1 : 0;
     if (customData != nullptr) {
-        customData->GetForms(rError, gathered, formSet, 0);
+        customData->GetForms(rError, gathered, formSet, children);
     } else {
         zipCWFPnc own;
-        own.GetFormsForMode(rError, gathered, formSet, category, 0);
+        own.GetFormsForMode(rError, gathered, formSet, category, children);
     }
     if (rError.IsError())
         return;
-    for (uint16_t i = 0; i < gathered.GetCount(); ++i) {
-        auto* form = dynamic_cast<zccForm*>(gathered.GetAt(i));
-        if (form != nullptr && (includeChildren || !zfeIsChildForm(form)))
+    for (uint16_t i = 0; i < gathered.GetCount(); ++i)
+        if (auto* form = dynamic_cast<zccForm*>(gathered.GetAt(i)))
             out.push_back(form);
-    }
 }
 
 // ---- selectable forms ----

@@ -138,7 +138,7 @@ private:
 // through the context as given, so the rule applies all the way down).
 bool zfmlIsChildIncluded(zfmlFormMLWriterFilterContext& context, zccForm* form);
 // Appends the forms the CWFP print data gives for the form set: customData
-// when given, else the program's own print data set to the category; child
-// forms only with includeChildren.
+// when given, else the program's own print data set to the category;
+// includeChildren has it gather the printed forms' statement child forms too.
 void zfeCollectCwfpForms(zpError& rError, zipCWFP* customData, uint32_t category, zccFormSet* formSet,
                          bool includeChildren, std::vector<zccForm*>& out);

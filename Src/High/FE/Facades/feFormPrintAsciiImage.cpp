@@ -33,6 +33,17 @@ std::string FormIdOf(const zccForm* form)
     throw e;
 }
 
+// The template table's id; its number when the template has no such table.
+std::string TableIdOf(zctForm* formTemplate, const zFieldArrayImageData& table)
+{
+    const zctTable* record = formTemplate != nullptr ? formTemplate->GetTable(table.GetFieldArrayNumber()) : nullptr;
+    if (record == nullptr)
+        return std::to_string(table.GetFieldArrayNumber());
+    char id[9];
+    record->GetTableID().GetText(id);
+    return id;
+}
+
 std::string RunsText(const zFieldTextRuns& runs)
 {
     std::string text;
@@ -59,6 +70,10 @@ zpError zfeFormPrintAsciiImage::DrawField(zpError& rError, zPainterBase* painter
         return rError;
     if (record.text == nullptr || record.text[0] == '\0')
         return rError;
+    // A totals cell clears its own address and keeps the cell it came from as the second one.
+    if (record.fieldNumber == 0)
+        return RecordFieldValue(rError, painter, record.x, record.y, record.text, record.secondFieldNumber,
+                                record.secondRow);
     return RecordFieldValue(rError, painter, record.x, record.y, record.text, record.fieldNumber, record.row);
 }
 
@@ -87,7 +102,7 @@ void zfeFormPrintAsciiImage::OnTableOverflow(zccValueForm* form, uint16_t, const
         return;
     zccForm* printed = form != nullptr ? form : GetForm();
     Throw(kErrOverflow, __LINE__,
-          "Printing overflow has occurred. Form: " + FormIdOf(printed) + " Table: " + std::to_string(table.GetFieldArrayNumber()));
+          "Printing overflow has occurred. Form: " + FormIdOf(printed) + " Table: " + TableIdOf(GetFormTemplate(), table));
 }
 
 zpError zfeFormPrintAsciiImage::RecordFieldValue(zpError& rError, zPainterBase* painter, int32_t x, int32_t y,

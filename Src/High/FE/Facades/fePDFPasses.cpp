@@ -145,9 +145,9 @@ void zfePDFPrinterFacade::BuildFormSetPrintList(zpError& rError, uint32_t catego
             entity->SetCurrentFormSet(formSet);
         zipCWFP* builder = GetPrintListBuilder(category);
         if (auto* own = dynamic_cast<zipCWFPnc*>(builder))
-            own->GetFormsForMode(rError, forms, formSet, category, 0);
+            own->GetFormsForMode(rError, forms, formSet, category, 1);
         else
-            builder->GetForms(rError, forms, formSet, 0);
+            builder->GetForms(rError, forms, formSet, 1);
         RaiseIfError(kThisFile, rError, __LINE__);
         if (withAttachments) {
             std::vector<zccForm*> attachments;

@@ -259,12 +259,11 @@ void zfeQDVPrintHelper::GetPrintListForFormSet(zpError& rError, uint32_t categor
         zfeCollectCwfpForms(rError, GetCustomCWFP(), category, formSet, true, forms);
         if (rError.IsError())
             return;
-        if (forms.empty()) {
-            rError = Coded(kZeroForms, __LINE__,
-                           "Print list came back with Zero forms to print for CWFP=" + std::to_string(category) +
-                               " FormSet=" + id);
-            return;
-        }
+        // Raised here so that it reaches the caller with the context below.
+        if (forms.empty())
+            RaiseIfError(Coded(kZeroForms, __LINE__,
+                               "Print list came back with Zero forms to print for CWFP=" + std::to_string(category) +
+                                   " FormSet=" + id));
         std::vector<zccForm*> kept;
         for (zccForm* form : forms) {
             zctForm* formTemplate = form->GetFormTemplate();

@@ -368,7 +368,12 @@ void zfeFormEngine::RegisterProviders()
         {
             std::unique_ptr<qkn::ISharedMemoryMgr> manager = SharedMemoryManager("MappingSharedMemoryProperties");
             manager->BeginUpdate();
-            provider = std::make_unique<qkn::MappingProvider>();
+            try {
+                provider = std::make_unique<qkn::MappingProvider>();
+            } catch (...) {
+                manager->EndInitialization();  // unlocked before the failure travels on
+                throw;
+            }
             manager->EndInitialization();
         }
         ApiBus::Register<qkn::MappingProvider>(provider.get(), any);

@@ -173,6 +173,41 @@ TEST_F(AliasWalk, AttachingATargetMakesTablesBindAgain)
     EXPECT_EQ(table->GetLastUsedRow(false), 1);
 }
 
+TEST_F(AliasWalk, FormKindTableCountsRowFormsAndDeletesARange)
+{
+    MakeAlias();
+    zccForm* at = Make(mSet->GetAlias(), "AT", 0);
+    for (uint16_t copy = 1; copy <= 3; ++copy)
+        Set(Make(mSet, "W", copy), 1, 0, copy);
+    zpError err(0);
+    auto* table = dynamic_cast<zccAliasTable*>(at->GetTableOfArray(err, 1));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetLastUsedRow(false), 3);
+    EXPECT_EQ(table->CountUsedRecords(false), 3);
+    EXPECT_EQ(table->GetFirstFreeRow(false), 4);
+    EXPECT_TRUE(table->IsRecordUsed(err, 2));
+    EXPECT_FALSE(table->IsRecordUsed(err, 4));
+    EXPECT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_FALSE(table->IsRecordUsed(err, 6));  // the row limit is 5
+    EXPECT_EQ(err.GetCode(), 6);
+    err = zpError(0);
+    EXPECT_EQ(table->GetRecord(err, 1), nullptr);
+    EXPECT_EQ(err.GetCode(), 554);
+    err = zpError(0);
+    table->DeleteRecords(err, 2, 3);
+    EXPECT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_FALSE(table->IsBound());
+    EXPECT_NE(Find(mSet, "W", 1), nullptr);
+    EXPECT_EQ(Find(mSet, "W", 2), nullptr);
+    EXPECT_EQ(table->CountUsedRecords(false), 1);
+    // Row forms beyond the row limit are not counted.
+    Set(Make(mSet, "W", 6), 1, 0, 6);
+    EXPECT_EQ(Find(mSet, "W", 6) != nullptr, true);
+    EXPECT_EQ(table->GetLastUsedRow(false), 5);
+    EXPECT_EQ(table->CountUsedRecords(false), 5);
+    EXPECT_EQ(table->GetFirstFreeRow(false), 0);
+}
+
 TEST_F(AliasWalk, StartPositionOfTheAliasMapsToTheTarget)
 {
     zccFormSetAlias* alias = MakeAlias();

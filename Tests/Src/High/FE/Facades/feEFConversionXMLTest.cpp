@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/FE/Facades/feEFConversionFacade.h"
 #include "Src/High/FE/Facades/feXMLPDF.h"
 #include "Src/Low/P/OSFS/osFCmprs.h"
@@ -205,6 +206,8 @@ TEST_F(EFileXml, ResetReplacesTheGeneratorWithAFreshOne)
     const zfeXMLPDFGenerator* before = Facade::GetXMLGenerator();
     ASSERT_NE(before, nullptr);
     Facade::Reset();
+    // The value globals are set up again for the next run on the same engine.
+    EXPECT_NE(zccValue::GetDefaultTableNumber(), zccValue::kDefaultTable);
     ASSERT_NE(Facade::GetXMLGenerator(), nullptr);
     EXPECT_FALSE(Facade::GetXMLGenerator()->IsLoaded());
     EXPECT_EQ(Facade::GetXMLGenerator()->GetEntity(), nullptr);

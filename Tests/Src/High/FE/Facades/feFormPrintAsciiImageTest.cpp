@@ -123,6 +123,29 @@ TEST_F(AsciiImage, AFieldValueWithoutFieldOrIndexIsRefused)
     EXPECT_TRUE(image.GetFormSetRecords().empty());
 }
 
+TEST_F(AsciiImage, ATextPrimitiveWithoutItsOwnFieldIsRecordedUnderItsSecond)
+{
+    MakeEmployer();
+    zpError e(0);
+    zpdfCLibDocumentOptions options;
+    zpdfCLibDocument document(e, options);
+    zflPDFPainter painter(e, &document);
+    zfeFormPrintAsciiImage image(e, &painter);
+    auto* w2 = zccValueForm::DynamicCast(Copy(Pay(), "W2", 1));
+    ASSERT_EQ(image.AttachForm(e, w2).GetCode(), 0);
+    const uint16_t field = FieldNumber(w2, "EEFNAME");
+    zTextImageRecord record;
+    record.text = "total";
+    record.secondFieldNumber = field;
+    image.DrawTextPrimitive(e, &painter, record);
+    ASSERT_EQ(e.GetCode(), 0) << Text(e);
+    ASSERT_EQ(image.GetFormSetRecords().size(), 1u);
+    const auto& fields = image.GetFormSetRecords()[0].forms[0].fields;
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_NE(std::string(fields[0].address.GetText().GetText()).find("EEFNAME"), std::string::npos);
+    EXPECT_EQ(std::string(fields[0].printText.GetText()), "total");
+}
+
 TEST_F(AsciiImage, AnItemizationStopsTheJobOnlyWhenAsked)
 {
     std::unique_ptr<zccEntity> entity(NewEntity());

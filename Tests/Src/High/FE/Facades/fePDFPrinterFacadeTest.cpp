@@ -325,7 +325,7 @@ TEST_F(OverflowRequest, AnOverflowStopIsThrownOnAfterTheListsAreFilled)
         Print(file, {{"PDFFormat", "filing"}, {"ASCIIPDF", "FormML"}, {"ExceptionStrategy", "overflow"}}, stopped);
     });
     EXPECT_EQ(thrown.code, 10279);
-    EXPECT_TRUE(thrown.Has("Printing overflow has occurred. Form: W2")) << thrown.All();
+    EXPECT_TRUE(thrown.Has("Printing overflow has occurred. Form: W2 Table: B12")) << thrown.All();
     ExpectFailedEntry(stopped, 10279, "Printing overflow has occurred.");
     EXPECT_EQ(list->GetCurrentEntity(), entity);
     EXPECT_EQ(list->GetEntityCount(), 1);

@@ -111,6 +111,16 @@ TEST_F(PrintListFilters, WhatEachFilterCollects)
     EXPECT_EQ(active.find("HIDE"), std::string::npos) << active;
 }
 
+TEST_F(PrintListFilters, ACwfpFilterWithChildrenAsksThePrintDataForThem)
+{
+    MarkPartOfReturn(kid);
+    zCwfpPrintListFilter withChildren(1, true, true);
+    const std::string listed = Collected(withChildren, ph);
+    EXPECT_NE(listed.find("KID"), std::string::npos) << listed;
+    zCwfpPrintListFilter without(1, false, true);
+    EXPECT_EQ(Collected(without, ph).find("KID"), std::string::npos);
+}
+
 TEST_F(PrintListFilters, EFilePaperworkFromTheDetailListAndNothingWithoutOne)
 {
     zEFPaperworkPrintListFilter paperwork(false);
@@ -198,6 +208,7 @@ TEST_F(PrintLists, ZeroFormsMessages)
     const phtest::Thrown empty = Catch([&] { helper.getFormPrintList(3, 90, list, agencies); });
     EXPECT_EQ(empty.code, 10264);
     EXPECT_TRUE(empty.Has("Print list came back with Zero forms to print for CWFP=3 FormSet=S2026PHB"));
+    EXPECT_TRUE(empty.Has("GetPrintListForFormSet() threw for CWFP=3 FormSet=S2026PHB"));
 }
 
 TEST_F(PrintLists, TheFilterVariantWritesEmptyFormSetsAndSkipsUnknownNames)
