@@ -39,7 +39,7 @@ const char kInterview[] = R"(
       dialog "Buttons" { genericbutton title lit 2 "G" parameters lit 2 "id=7;Buy now", download title lit 2 "D" parameters lit 2 "x=1", calltopic title lit 2 "Go" topic topic absolute "Other", genericbutton title lit 2 "N" parameters lit 2 "id=7" }
       dialog "Toggles" { togglebutton target local flag state lit 2 "1" collapsed lit 2 "More" expanded lit 2 "Less", ccedit target field {W2 copy const 1}.CARD }
       dialog "Radios" { singleradio target field {W2 copy const 1}.AMT text lit 2 "Yes" group "g" title "T", singleradio target field {W2 copy const 1}.AMT text lit 2 "No" group "g" }
-      dialog "Tables" { text text lit 2 "before", table table table name "T1" of {W2 copy const 1} { edit target field {W2 copy const 1}.ROWA row const 1 }, chart setting 2 series 1 number 7 chart "Pay", text text lit 2 "after" }
+      dialog "Tables" { text text lit 2 "before", table table table name "T1" of {W2 copy const 1} { edit target field {W2 copy const 1}.ROWA row const 1 }, chart setting 2 series 1 number 7 chart "Pay" table table name "T9" of {W2 copy const 9}, text text lit 2 "after" }
       dialog "Nested" { togglepanel bound "x" compare 7 value 65535 { togglepanel bound "y" { spacer } } }
       finishcalcs</body></topic>
   </interview>)";

@@ -26,10 +26,11 @@ const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
     <topic name="Main"><child name="Dlg"/></topic>
     <topic name="Dlg" parent="Main"><body>
-      dialog "Columns" { chart series 1 chart "By columns" table table name "T1" of {W2 copy const 1} columns ["NAME", "B"] }
+      dialog "Columns" { chart series 1 chart "By columns" table table name "T1" of {W2 copy const 1} columns [NAME, B] }
       dialog "Fields" { chart series 1 table table name "T1" of {W2 copy const 1} }
-      dialog "Specified" { chart series 0 names [lit 2 "Pay", lit 2 "Tax", lit 2 "None"] points [field {W2 copy const 1}.A row const 1, const 5, field {W2 copy const 1}.TOTAL, field {W2 copy const 1}.B row const 2] counts ["2", "2", "0"] }
-      dialog "Missing" { chart series 1 table table name "T1" of {W2 copy const 2} columns ["NAME", "A"], chart series 0 names [lit 2 "One"] points [const 1] }
+      dialog "Specified" { chart series 0 specs [lit 2 "Pay" [field {W2 copy const 1}.A row const 1, const 5], lit 2 "Tax" [field {W2 copy const 1}.TOTAL, field {W2 copy const 1}.B row const 2], lit 2 "None" []] }
+      dialog "Missing" { chart series 1 table table name "T1" of {W2 copy const 2} columns [NAME, A], chart series 0 specs [lit 2 "One" [const 1]] }
+      dialog "Other" { chart series 2 chart "Nothing" }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -117,7 +118,7 @@ TEST_F(ChartSeriesTest, ByFieldsTheKeyFieldNamesAndIsSkipped)
     EXPECT_EQ(series[2].points, (std::vector<std::string>{"A[5]", "B[5]"}));
 }
 
-TEST_F(ChartSeriesTest, SpecifiedSeriesTakeTheirCountsOfItemsAndANumberGivesNoPoint)
+TEST_F(ChartSeriesTest, SpecifiedSeriesTakeTheirOwnItemsAndANumberGivesNoPoint)
 {
     const std::vector<Seen> series = Series(3);
     ASSERT_EQ(series.size(), 3u);
@@ -138,5 +139,7 @@ TEST_F(ChartSeriesTest, ASeriesOfNumbersOnlyHasNoPoints)
     EXPECT_EQ(numbers[0].name, "One");
     EXPECT_TRUE(numbers[0].points.empty());
 }
+
+TEST_F(ChartSeriesTest, AnotherSourceHasNoSeriesData) { EXPECT_TRUE(Series(5).empty()); }
 
 }  // namespace
