@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
@@ -59,13 +60,16 @@ std::unique_ptr<zccFormFieldAddress> PointOf(zpError& rError, zpcExpnEvaluator& 
     return std::unique_ptr<zccFormFieldAddress>(result.GetFormFieldAddressCopy(1));
 }
 
-// A field's value in row as the form shows it; empty when it holds none.
+// A field's value in row as the form shows it (a link by the linked form's title); empty when it holds none.
 void RowText(zpError& rError, zccForm& form, const zctFormID& field, uint16_t row, zpString& out)
 {
     out.Clear();
-    std::unique_ptr<zccValue> value(form.CreateValueCopyByID(rError, field, row, false));
-    if (value && rError.IsOK())
-        value->GetText(rError, out, 1);
+    form.LockValues(rError);
+    if (rError.IsError())
+        return;
+    if (zccFormValue* value = form.GetFieldValue(rError, field, row, false); value && rError.IsOK())
+        value->GetText(rError, &form, out, 1);
+    form.UnlockValues();
 }
 
 }  // namespace
