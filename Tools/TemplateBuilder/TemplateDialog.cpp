@@ -12,6 +12,8 @@
 // list part: source items [ <value>, ... ] [values [ ... ]] | source blocks ... |
 // source picklist | source topics MIN RANGE MODE | source rows <table value> |
 // source forms [absolute] <formaddr>; columns [ FIELD [index <value>] [width n] [total], ... ];
+// a chart's series: specs [ <name value> [ <point value>, ... ], ... ] with series 0, or
+// table <table value> [columns [ FIELD [index <value>], ... ]] with series 1;
 // call KIND FLAG "name" "" (arguments) for a control-composite call.
 // faqs names a <faqList name=".."> of the interview being compiled (FAQListScope).
 #include "Tools/TemplateBuilder/TemplateDialog.h"

@@ -354,6 +354,18 @@ zhbTextBlock* DisplayControlImpl::GetTextBlock() const
     return nullptr;
 }
 
+void DisplayControlImpl::GetTextValue(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const
+{
+    if (mKind == kText)
+        FormatTextBlock(GetTextBlock(), formSet, runs);
+}
+
+void DisplayControlImpl::GetHelpText(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const
+{
+    if (mKind == kHelpSummary)
+        FormatTextBlock(GetTextBlock(), formSet, runs);
+}
+
 std::string DisplayControlImpl::GetGraphicName() const
 {
     if (mKind != kGraphic)
@@ -619,6 +631,16 @@ zhbTextBlock* ToggleButtonControlImpl::GetCollapsedTitleTextBlock() const
 zhbTextBlock* ToggleButtonControlImpl::GetExpandedTitleTextBlock() const
 {
     return mToggle != nullptr ? mToggle->GetExpandedTitleTextBlock() : nullptr;
+}
+
+void ToggleButtonControlImpl::GetCollapsedTitle(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const
+{
+    FormatTextBlock(GetCollapsedTitleTextBlock(), formSet, runs);
+}
+
+void ToggleButtonControlImpl::GetExpandedTitle(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const
+{
+    FormatTextBlock(GetExpandedTitleTextBlock(), formSet, runs);
 }
 
 ToggleButtonControlImpl* CreateToggleButtonControl(zinToggleButtonControl* toggle, const std::string& computedId)

@@ -184,8 +184,7 @@ void DialogToXmlVisitorImpl::AppendFormattedText(xercesc::DOMElement* parent, co
 {
     std::vector<TextRun*> runs;
     auto* dialog = dynamic_cast<DialogImpl*>(mDialog);
-    if (block != nullptr && dialog != nullptr && dialog->GetFormSet() != nullptr)
-        TextBlockToTextFormatterVisitorImpl().Convert(block, dialog->GetFormSet(), &runs);
+    FormatTextBlock(block, dialog != nullptr ? dialog->GetFormSet() : nullptr, runs);
     xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh(name));
     TextFormatterToXmlVisitorImpl formatter(mDocument);
     element->appendChild(formatter.WriteFormattedText(runs, mDialog->NewTextBlockId()));

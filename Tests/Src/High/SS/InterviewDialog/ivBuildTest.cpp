@@ -163,6 +163,18 @@ TEST_F(InterviewBuildTest, ATextAndAnEditGoIntoTheRootGrid)
     EXPECT_FALSE(edit->IsTiedToField());
     EXPECT_EQ(edit->GetType(), 7) << "a local has no field editor";
     EXPECT_EQ(edit->GetStyle(), "");
+
+    // The text's value as formatted text; it has no help text.
+    auto* text = Find<Interview::DisplayControlImpl>("txt_00");
+    ASSERT_NE(text, nullptr);
+    Facade::zccFormSetFacade* formSet = static_cast<Interview::DialogImpl&>(d).GetFormSet();
+    std::vector<Interview::TextRun*> runs, help;
+    text->GetTextValue(formSet, runs);
+    text->GetHelpText(formSet, help);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]->GetText(), "Hi");
+    EXPECT_TRUE(help.empty());
+    Interview::DeleteTextRuns(runs);
 }
 
 TEST_F(InterviewBuildTest, ANestedGridTakesItsIdBeforeItsChildren)

@@ -11,6 +11,7 @@
 #include "Src/High/SS/InterviewDialog/ivBuild.h"
 #include "Src/High/SS/InterviewDialog/ivCtrl.h"
 #include "Src/High/SS/InterviewDialog/ivFacade.h"
+#include "Src/High/SS/InterviewDialog/ivText.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
 #include "Src/High/SS/Intrview/inCntCtrl.h"
@@ -352,6 +353,18 @@ TEST_F(InterviewControlKindsTest, ToggleButtonsByTheirFactory)
     EXPECT_EQ(toggle->GetComputedId(), "btn_09");
     EXPECT_EQ(toggle->GetCollapsedTitleTextBlock(), runtime->GetCollapsedTitle());
     EXPECT_EQ(toggle->GetExpandedTitleTextBlock(), runtime->GetExpandedTitle());
+    // As formatted text over the dialog's form set.
+    Facade::zccFormSetFacade* formSet = static_cast<Interview::DialogImpl*>(dialog.get())->GetFormSet();
+    ASSERT_NE(formSet, nullptr);
+    std::vector<Interview::TextRun*> collapsed, expanded;
+    toggle->GetCollapsedTitle(formSet, collapsed);
+    toggle->GetExpandedTitle(formSet, expanded);
+    ASSERT_EQ(collapsed.size(), 1u);
+    ASSERT_EQ(expanded.size(), 1u);
+    EXPECT_EQ(collapsed[0]->GetText(), "More");
+    EXPECT_EQ(expanded[0]->GetText(), "Less");
+    Interview::DeleteTextRuns(collapsed);
+    Interview::DeleteTextRuns(expanded);
     KindNames kinds;
     toggle->Accept(kinds);
     EXPECT_EQ(kinds.seen, (std::vector<std::string>{"toggle"}));
