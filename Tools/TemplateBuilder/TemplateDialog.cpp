@@ -12,6 +12,8 @@
 // list part: source items [ <value>, ... ] [values [ ... ]] | source blocks ... |
 // source picklist | source topics MIN RANGE MODE | source rows <table value> |
 // source forms [absolute] <formaddr>; columns [ FIELD [index <value>] [width n] [total], ... ];
+// a chart's series: specs [ <name value> [ <point value>, ... ], ... ] with series 0, or
+// table <table value> [columns [ FIELD [index <value>], ... ]] with series 1;
 // call KIND FLAG "name" "" (arguments) for a control-composite call.
 // faqs names a <faqList name=".."> of the interview being compiled (FAQListScope).
 #include "Tools/TemplateBuilder/TemplateDialog.h"
@@ -24,6 +26,7 @@
 
 #include "Src/Low/AT/Help/hhAtFAQs.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
+#include "Src/Low/AT/Intrview/inAtTpAd.h"
 #include "Src/Low/P/Primary/pString.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 #include "Tools/TemplateBuilder/TemplateHelp.h"
@@ -164,6 +167,57 @@ bool ListSource(Cursor& c, RoutineScope& scope, Bytes& out)
     return c.Fail("a list source (items, blocks, forms, rows, picklist, topics) expected");
 }
 
+// FIELD [index <value>]: a field address by its id.
+bool FieldAddress(Cursor& c, RoutineScope& scope, Bytes& field)
+{
+    std::string id = c.Next();
+    if (id.empty() || id.size() > 8 || id.front() == '"')
+        return c.Fail("a column's field id of at most 8 characters expected");
+    id.resize(8, ' ');
+    field = {0, 0};
+    field.insert(field.end(), id.begin(), id.end());
+    Bytes index;
+    const bool indexed = c.Accept("index");
+    if (indexed && !tbScript::EncodeValue(c, scope, index))
+        return false;
+    field.push_back(indexed ? 1 : 0);
+    field.insert(field.end(), index.begin(), index.end());
+    return true;
+}
+
+bool TableAddress(Cursor& c, RoutineScope& scope, Bytes& out)
+{
+    Bytes v;
+    if (!tbScript::EncodeValue(c, scope, v) || v.size() < 2)
+        return c.Fail("a table value expected");
+    out.insert(out.end(), v.begin() + 1, v.end());
+    return true;
+}
+
+// [ <name value> [ <point value>, ... ], ... ]: the chart's series one by one.
+bool SeriesSpecs(Cursor& c, RoutineScope& scope, Bytes& out)
+{
+    return List(c, out, [&](Bytes& b) {
+        return tbScript::EncodeValue(c, scope, b) &&
+               List(c, b, [&](Bytes& v) { return tbScript::EncodeValue(c, scope, v); });
+    });
+}
+
+// <table value> [columns [ FIELD, ... ]]: the chart's series from a table's rows.
+bool TableSeries(Cursor& c, RoutineScope& scope, Bytes& out)
+{
+    Bytes table, fields;
+    if (!TableAddress(c, scope, table))
+        return false;
+    const bool columns = c.Accept("columns");
+    if (columns && !List(c, fields, [&](Bytes& f) { return FieldAddress(c, scope, f); }))
+        return false;
+    out.push_back(columns ? 1 : 0);
+    out.insert(out.end(), table.begin(), table.end());
+    out.insert(out.end(), fields.begin(), fields.end());
+    return true;
+}
+
 // [ FIELD [index <value>] [width n] [total], ... ]: the field addresses as a kind-0 list, then a
 // 16-bit width and a total byte per field.
 bool Columns(Cursor& c, RoutineScope& scope, Bytes& out)
@@ -175,18 +229,9 @@ bool Columns(Cursor& c, RoutineScope& scope, Bytes& out)
     while (!c.Accept("]")) {
         if (!fields.empty() && !c.Expect(","))
             return false;
-        std::string id = c.Next();
-        if (id.empty() || id.size() > 8 || id.front() == '"')
-            return c.Fail("a column's field id of at most 8 characters expected");
-        id.resize(8, ' ');
-        Bytes field{0, 0};
-        field.insert(field.end(), id.begin(), id.end());
-        Bytes index;
-        const bool indexed = c.Accept("index");
-        if (indexed && !tbScript::EncodeValue(c, scope, index))
+        Bytes field;
+        if (!FieldAddress(c, scope, field))
             return false;
-        field.push_back(indexed ? 1 : 0);
-        field.insert(field.end(), index.begin(), index.end());
         uint32_t width = 0;
         if (c.Accept("width") && !Number(c, 65535, width))
             return false;
@@ -246,13 +291,19 @@ bool Part(Cursor& c, RoutineScope& scope, const zinDlgPartInfo& info, Bytes& out
         return List(c, out, [&](Bytes& v) { return tbScript::EncodeFormAddress(c, scope, v); });
     case P::kFormAddr:
         return tbScript::EncodeFormAddress(c, scope, out);
-    case P::kTableAddr: {
+    case P::kTableAddr:
+        return TableAddress(c, scope, out);
+    case P::kTopicAddr: {
         Bytes v;
-        if (!tbScript::EncodeValue(c, scope, v) || v.size() < 2)
-            return c.Fail("a table value expected");
+        if (!tbScript::EncodeValue(c, scope, v) || v.size() < 2 || v[0] != kinTopicAddressValueKind)
+            return c.Fail("a topic address expected");
         out.insert(out.end(), v.begin() + 1, v.end());
         return true;
     }
+    case P::kSeriesSpecs:
+        return SeriesSpecs(c, scope, out);
+    case P::kTableSeries:
+        return TableSeries(c, scope, out);
     case P::kListSource:
         return ListSource(c, scope, out);
     case P::kRegion:
@@ -325,6 +376,20 @@ bool Control(Cursor& c, RoutineScope& scope, Bytes& out)
             out.push_back(flagged ? 1 : 0);
             continue;
         }
+        if (info.part == P::kSeriesSpecs || info.part == P::kTableSeries) {
+            // The series data that the source byte selects, and no other.
+            const uint8_t source = have[size_t(info.flag)] ? given[size_t(info.flag)][0] : 0;
+            const bool wanted = source == (info.part == P::kSeriesSpecs ? 0 : 1);
+            if (have[i] && !wanted)
+                return c.Fail(std::string("'") + info.name + "' does not go with series " + std::to_string(source));
+            if (wanted && !have[i] && info.part == P::kTableSeries)
+                return c.Fail(std::string("'") + kindName + "' needs its '" + info.name + "'");
+            if (wanted && !have[i])
+                Put16(out, 0);
+            else if (have[i])
+                out.insert(out.end(), given[i].begin(), given[i].end());
+            continue;
+        }
         if (info.flag > 0 && !have[i])
             continue;
         if (have[i]) {
@@ -371,6 +436,19 @@ bool Control(Cursor& c, RoutineScope& scope, Bytes& out)
     return true;
 }
 
+// FIELD [index <value>], as FieldAddress reads it.
+std::string ListFieldAddress(const zpcAttFieldAddress& field)
+{
+    char id[9] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0};
+    field.GetFieldID(id);
+    std::string out(id);
+    out.erase(out.find_last_not_of(' ') + 1);
+    zpcAttValue index;
+    if (field.GetIndexValue(index))
+        out += " index " + tbScript::ListValue(index.GetData(), index.GetSize());
+    return out;
+}
+
 // The columns part as the builder reads it.
 std::string ListColumns(const uint8_t* at, uint32_t avail)
 {
@@ -386,14 +464,7 @@ std::string ListColumns(const uint8_t* at, uint32_t avail)
         zpcAttFieldAddress field;
         if (list.GetAt(i, field).IsError())
             break;
-        char id[9] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0};
-        field.GetFieldID(id);
-        std::string name(id);
-        name.erase(name.find_last_not_of(' ') + 1);
-        out += (i ? ", " : "") + name;
-        zpcAttValue index;
-        if (field.GetIndexValue(index))
-            out += " index " + tbScript::ListValue(index.GetData(), index.GetSize());
+        out += (i ? ", " : "") + ListFieldAddress(field);
         const uint8_t* extra = at + size + 3u * i;
         out += " width " + std::to_string(extra[0] | extra[1] << 8);
         if (extra[2])
@@ -624,6 +695,53 @@ std::string ListControl(const zinAttDialogControlBase& control)
         case P::kColumns:
             out += " columns " + ListColumns(at, avail);
             break;
+        case P::kTopicAddr: {
+            zinAttTopicAddress topic;
+            topic.SetData(at, avail);
+            Bytes value{kinTopicAddressValueKind};
+            value.insert(value.end(), at, at + std::min(topic.GetSize(), avail));
+            out += " " + name + " " + tbScript::ListValue(value.data(), uint32_t(value.size()));
+            break;
+        }
+        case P::kSeriesSpecs: {
+            zinAttChartSeriesSpecification specs;
+            specs.SetData(at, avail);
+            out += " specs [";
+            for (uint16_t s = 0; s < specs.GetCount(); ++s) {
+                zinAttChartSeriesSpecifier one;
+                zpcAttValue name;
+                zctAttVarListPartBase points(0, 0, 0);
+                if (specs.GetAt(s, one).IsError() || !one.GetName(name) || !one.GetPoints(points))
+                    break;
+                out += (s ? ", " : " ") + tbScript::ListValue(name.GetData(), name.GetAvail()) + " " +
+                       ListValues(points.GetDataAddress(), points.GetDataSize());
+            }
+            out += " ]";
+            break;
+        }
+        case P::kTableSeries: {
+            zinAttChartTableSeriesSpecification spec;
+            spec.SetData(at, avail);
+            zpcAttTableAddress table;
+            zctAttVarListPartBase fields(0, 0, 0);
+            if (!spec.GetTableAddress(table))
+                break;
+            // The table address as the value it was written from (kind 8).
+            Bytes value{8};
+            value.insert(value.end(), table.GetData(), table.GetData() + table.GetSize());
+            out += " table " + tbScript::ListValue(value.data(), uint32_t(value.size()));
+            if (spec.GetFields(fields)) {
+                out += " columns [";
+                for (uint16_t f = 0; f < fields.GetCount(); ++f) {
+                    zpcAttFieldAddress field;
+                    if (fields.GetAt(f, field).IsError())
+                        break;
+                    out += (f ? ", " : " ") + ListFieldAddress(field);
+                }
+                out += " ]";
+            }
+            break;
+        }
         case P::kCall: {
             // The call statement's listing without its mnemonic.
             const std::string call = tbScript::ListCallStatement(at, avail);

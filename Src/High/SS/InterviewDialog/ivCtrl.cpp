@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <memory>
+#include <type_traits>
 
 #include "Src/High/SS/Edit/edEdCtl.h"
 #include "Src/High/SS/Edit/edFECFac.h"
@@ -109,12 +110,14 @@ ButtonControlImpl* CreateButtonControl(zinButtonControl* button, const std::stri
 namespace {
 
 // The attributes of the field edit model as it stands: a store that makes the field's form
-// builds the model anew, so no model is kept between calls.
+// builds the model anew, so no model is kept between calls. A credit-card edit takes its model
+// whatever it is bound to; an edit text only when it is tied to a field.
 template <class Edit, class R>
 R AskAttributes(const Edit& edit, R (EditAttributes::*op)() const)
 {
     zpError e(0);
-    zedFieldEditControl* model = edit.IsTiedToField() ? edit.GetFieldEditControl(e) : nullptr;
+    constexpr bool kAnyBinding = std::is_same_v<Edit, Facade::zinCCEditControlFacade>;
+    zedFieldEditControl* model = kAnyBinding || edit.IsTiedToField() ? edit.GetFieldEditControl(e) : nullptr;
     std::unique_ptr<Facade::zedFieldEditControlFacade> field(
         model != nullptr ? new Facade::zedFieldEditControlFacadeImpl(model) : nullptr);
     const EditAttributesImpl attributes(field.get(), true);
@@ -351,6 +354,18 @@ zhbTextBlock* DisplayControlImpl::GetTextBlock() const
     return nullptr;
 }
 
+void DisplayControlImpl::GetTextValue(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const
+{
+    if (mKind == kText)
+        FormatTextBlock(GetTextBlock(), formSet, runs);
+}
+
+void DisplayControlImpl::GetHelpText(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const
+{
+    if (mKind == kHelpSummary)
+        FormatTextBlock(GetTextBlock(), formSet, runs);
+}
+
 std::string DisplayControlImpl::GetGraphicName() const
 {
     if (mKind != kGraphic)
@@ -395,7 +410,9 @@ std::string DisplayControlImpl::GetTitle() const
 DisplayControlImpl* CreateDisplayControl(zinControlBase* control, const std::string& computedId,
                                          DisplayControlImpl::Kind kind)
 {
-    return new DisplayControlImpl(MakeCommon(control, computedId, false), control, kind);
+    // Of the display kinds only the help summary asks for the form it stands on.
+    return new DisplayControlImpl(MakeCommon(control, computedId, kind == DisplayControlImpl::kHelpSummary), control,
+                                  kind);
 }
 
 // --- generic and graphic buttons ---
@@ -614,6 +631,16 @@ zhbTextBlock* ToggleButtonControlImpl::GetCollapsedTitleTextBlock() const
 zhbTextBlock* ToggleButtonControlImpl::GetExpandedTitleTextBlock() const
 {
     return mToggle != nullptr ? mToggle->GetExpandedTitleTextBlock() : nullptr;
+}
+
+void ToggleButtonControlImpl::GetCollapsedTitle(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const
+{
+    FormatTextBlock(GetCollapsedTitleTextBlock(), formSet, runs);
+}
+
+void ToggleButtonControlImpl::GetExpandedTitle(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const
+{
+    FormatTextBlock(GetExpandedTitleTextBlock(), formSet, runs);
 }
 
 ToggleButtonControlImpl* CreateToggleButtonControl(zinToggleButtonControl* toggle, const std::string& computedId)

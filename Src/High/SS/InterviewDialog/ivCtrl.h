@@ -197,6 +197,10 @@ public:
     Kind GetKind() const noexcept { return mKind; }
     // The text's or help summary's formatted block; null for the other kinds.
     zhbTextBlock* GetTextBlock() const;
+    // That block as formatted text over the dialog's form set, appended to runs (the caller owns them):
+    // the text's value, the help summary's help text.
+    void GetTextValue(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const;
+    void GetHelpText(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const;
     // A graphic by number as "12.png", by name with ".png" unless it has an extension.
     std::string GetGraphicName() const;
     // Separators and help summaries.
@@ -365,6 +369,9 @@ public:
     // Either may be null.
     zhbTextBlock* GetCollapsedTitleTextBlock() const;
     zhbTextBlock* GetExpandedTitleTextBlock() const;
+    // The titles as formatted text over the dialog's form set, appended to runs (the caller owns them).
+    void GetCollapsedTitle(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const;
+    void GetExpandedTitle(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const;
 
 private:
     Facade::zinToggleButtonControlFacade* mToggle;

@@ -25,6 +25,12 @@ void DeleteTextRuns(std::vector<TextRun*>& runs)
 
 // --- from a text block ---
 
+void FormatTextBlock(zhbTextBlock* block, Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs)
+{
+    if (block != nullptr && formSet != nullptr)
+        TextBlockToTextFormatterVisitorImpl().Convert(block, formSet, &runs);
+}
+
 void TextBlockToTextFormatterVisitorImpl::Convert(zhbTextBlock* pBlock, Facade::zccFormSetFacade* pFormSet,
                                                   std::vector<TextRun*>* pRuns)
 {

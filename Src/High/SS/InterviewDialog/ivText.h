@@ -146,6 +146,8 @@ private:
 
 // Deletes the runs and empties the vector.
 void DeleteTextRuns(std::vector<TextRun*>& runs);
+// Appends the block's runs; nothing without a block or a form set.
+void FormatTextBlock(zhbTextBlock* block, Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs);
 
 class TextBlockToTextFormatterVisitor : public zhbContentUnitVisitor {
 public:

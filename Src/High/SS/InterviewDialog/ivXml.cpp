@@ -26,7 +26,7 @@ void SetIfPossible(xercesc::DOMConfiguration* config, const XMLCh* name, bool va
 DialogToXmlVisitorImpl::DialogToXmlVisitorImpl(Dialog* dialog, bool pretty) : mDialog(dialog), mPretty(pretty)
 {
     // The library counts initialisations; the destructor ends this one.
-    xercesc::XMLPlatformUtils::Initialize();
+    xercesc::XMLPlatformUtils::Initialize("en_US");
     mImplementation = xercesc::DOMImplementationRegistry::getDOMImplementation(zpXercesToXMLCh("Range"));
 }
 
@@ -107,6 +107,9 @@ void DialogToXmlVisitorImpl::VisitGrid(Grid& grid)
     for (size_t i = 0; i < grid.GetRowCount(); ++i)
         grid.GetRow(i)->Accept(*this);
     mGridElement = saved;
+    // A grid inside a cell may bring alignments of its own into it.
+    if (mParent != nullptr && mParent == mCell.element)
+        mCell.nested = true;
 }
 
 void DialogToXmlVisitorImpl::VisitRow(Row& row)
@@ -181,8 +184,7 @@ void DialogToXmlVisitorImpl::AppendFormattedText(xercesc::DOMElement* parent, co
 {
     std::vector<TextRun*> runs;
     auto* dialog = dynamic_cast<DialogImpl*>(mDialog);
-    if (block != nullptr && dialog != nullptr && dialog->GetFormSet() != nullptr)
-        TextBlockToTextFormatterVisitorImpl().Convert(block, dialog->GetFormSet(), &runs);
+    FormatTextBlock(block, dialog != nullptr ? dialog->GetFormSet() : nullptr, runs);
     xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh(name));
     TextFormatterToXmlVisitorImpl formatter(mDocument);
     element->appendChild(formatter.WriteFormattedText(runs, mDialog->NewTextBlockId()));

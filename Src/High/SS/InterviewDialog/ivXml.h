@@ -77,7 +77,7 @@ private:
     xercesc::DOMElement* mGridElement = nullptr;
     xercesc::DOMElement* mRowElement = nullptr;
     xercesc::DOMElement* mParent = nullptr;
-    // The cell being written and its alignment elements; nested once it holds a toggle panel.
+    // The cell being written and its alignment elements; nested once it holds a grid or toggle panel.
     struct CellState {
         xercesc::DOMElement* element = nullptr;
         xercesc::DOMElement* hA = nullptr;

@@ -1,12 +1,12 @@
 // The chart and legend controls.
 #include "Src/High/SS/Intrview/inChtCtrl.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
@@ -25,20 +25,10 @@ namespace {
 
 // The chart's parts after the header, and the legend's.
 constexpr uint8_t kSettingPart = 11, kSourcePart = 12, kNumberPart = 13, kChartNamePart = 14;
-constexpr uint8_t kNamesPart = 16, kPointsPart = 18, kCountsPart = 20, kTablePart = 22, kColumnsPart = 24;
+constexpr uint8_t kSpecsPart = 15, kTableSeriesPart = 16;
 constexpr uint8_t kLegendNamePart = 11, kEntriesPart = 12;
 // A data item that names a field.
 constexpr uint8_t kFieldValue = 7;
-
-bool ListPart(const zinAttDialogControlBase& description, uint8_t part, zctAttVarListPartBase& list)
-{
-    const uint8_t* at = nullptr;
-    uint32_t avail = 0;
-    if (!description.GetPartData(part, at, avail))
-        return false;
-    list.SetData(at, avail);
-    return true;
-}
 
 void EvaluateText(zpError& rError, zpcExpnEvaluator& evaluator, const zpcAttValue& value, zpString& out)
 {
@@ -70,13 +60,16 @@ std::unique_ptr<zccFormFieldAddress> PointOf(zpError& rError, zpcExpnEvaluator& 
     return std::unique_ptr<zccFormFieldAddress>(result.GetFormFieldAddressCopy(1));
 }
 
-// A field's value in row as the form shows it; empty when it holds none.
+// A field's value in row as the form shows it (a link by the linked form's title); empty when it holds none.
 void RowText(zpError& rError, zccForm& form, const zctFormID& field, uint16_t row, zpString& out)
 {
     out.Clear();
-    std::unique_ptr<zccValue> value(form.CreateValueCopyByID(rError, field, row, false));
-    if (value && rError.IsOK())
-        value->GetText(rError, out, 1);
+    form.LockValues(rError);
+    if (rError.IsError())
+        return;
+    if (zccFormValue* value = form.GetFieldValue(rError, field, row, false); value && rError.IsOK())
+        value->GetText(rError, &form, out, 1);
+    form.UnlockValues();
 }
 
 }  // namespace
@@ -126,32 +119,22 @@ void zinChartControl::InitFromDescription(zpError& rError, const zinAttDialogCon
 void zinChartControl::BuildSpecifiedSeries(zpError& rError, const zinAttDialogControlBase& description,
                                            zpcExpnEvaluator& evaluator)
 {
-    zctAttVarListPartBase names(0, 0, 0), points(0, 0, 0), counts(0, 0, 0);
-    if (!ListPart(description, kNamesPart, names))
+    zinAttChartSeriesSpecification specs;
+    if (!description.BindAt(kSpecsPart, specs))
         return;
-    const bool hasPoints = ListPart(description, kPointsPart, points);
-    const bool hasCounts = ListPart(description, kCountsPart, counts);
-    uint16_t next = 0;
-    for (uint16_t i = 0; rError.IsOK() && i < names.GetCount(); ++i) {
+    for (uint16_t i = 0; rError.IsOK() && i < specs.GetCount(); ++i) {
+        zinAttChartSeriesSpecifier specifier;
+        rError = specs.GetAt(i, specifier);
         zpcAttValue nameValue;
-        rError = names.GetAt(i, nameValue);
         zpString name;
-        if (rError.IsOK())
+        if (rError.IsOK() && specifier.GetName(nameValue))
             EvaluateText(rError, evaluator, nameValue, name);
-        uint16_t take = 1;
-        if (rError.IsOK() && hasCounts) {
-            take = 0;
-            if (i < counts.GetCount()) {
-                zctAttString count;
-                rError = counts.GetAt(i, count);
-                if (rError.IsOK())
-                    take = uint16_t(std::strtoul(std::string(count.GetText(), count.GetLength()).c_str(), nullptr, 10));
-            }
-        }
+        zctAttVarListPartBase points(0, 0, 0);
+        const bool hasPoints = rError.IsOK() && specifier.GetPoints(points);
         std::vector<std::unique_ptr<zccFormFieldAddress>> found;
-        for (uint16_t j = 0; rError.IsOK() && hasPoints && j < take && next < points.GetCount(); ++j, ++next) {
+        for (uint16_t j = 0; rError.IsOK() && hasPoints && j < points.GetCount(); ++j) {
             zpcAttValue item;
-            rError = points.GetAt(next, item);
+            rError = points.GetAt(j, item);
             std::unique_ptr<zccFormFieldAddress> point;
             if (rError.IsOK())
                 point = PointOf(rError, evaluator, item);
@@ -174,9 +157,11 @@ void zinChartControl::BuildSpecifiedSeries(zpError& rError, const zinAttDialogCo
 void zinChartControl::BuildTableSeries(zpError& rError, const zinAttDialogControlBase& description,
                                        zpcExpnEvaluator& evaluator)
 {
+    zinAttChartTableSeriesSpecification spec;
     zpcAttTableAddress table;
     zpcAttFormAddress formElement;
-    if (!description.BindAt(kTablePart, table) || !table.GetFormAddress(formElement))
+    if (!description.BindAt(kTableSeriesPart, spec) || !spec.GetTableAddress(table) ||
+        !table.GetFormAddress(formElement))
         return;
     char id[8];
     std::memset(id, ' ', sizeof id);
@@ -205,13 +190,19 @@ void zinChartControl::BuildTableSeries(zpError& rError, const zinAttDialogContro
     std::vector<zctFormID> fields;
     int key = -1;
     zctAttVarListPartBase columns(0, 0, 0);
-    if (ListPart(description, kColumnsPart, columns) && columns.GetCount() > 0) {
+    if (spec.GetFields(columns) && columns.GetCount() > 0) {
         // By columns: the first names the series.
         for (uint16_t c = 0; rError.IsOK() && c < columns.GetCount(); ++c) {
-            zctAttString text;
-            rError = columns.GetAt(c, text);
+            zpcAttFieldAddress column;
+            rError = columns.GetAt(c, column);
+            char raw[8];
+            std::memset(raw, ' ', sizeof raw);
             if (rError.IsOK())
-                fields.emplace_back(std::string(text.GetText(), text.GetLength()).c_str());
+                column.GetFieldID(raw);
+            zctFormID fieldID;
+            fieldID.SetRaw(raw);
+            if (rError.IsOK())
+                fields.push_back(fieldID);
         }
         key = 0;
     } else if (zctForm* tmpl = form->GetFormTemplate()) {

@@ -403,7 +403,7 @@ void zinDialogInfo::EvaluateControlCompositeFunctionCall(zpError& rError, const 
 namespace {
 
 // The group's list part: source 5, then the depth minimum, the depth range and the filter mode.
-constexpr uint8_t kGroupSourcePart = 16, kTopicsSource = 5;
+constexpr uint8_t kGroupExtraPart = 15, kGroupSourcePart = 16, kTopicsSource = 5;
 
 // Name + suffix when the description is named.
 void NameGenerated(zpError& rError, zinControlBase& control, const zpString& name, const std::string& suffix)
@@ -494,6 +494,7 @@ void zinDialogInfo::AddGroupCheckBox(zpError& rError, zinGridControl* grid, zhbT
         return;
     box->SetLayout(row == 0 ? 1 : 3, 3, 0, description.GetWidth(), 1,
                    row == 0 && description.GetLeadingFlag() ? 1 : 0);
+    box->SetExtraByte(uint16_t(description.GetNumber(kGroupExtraPart)));
     zpString name;
     rError = name.Assign(DescriptionName(description));
     NameGenerated(rError, *box, name, std::to_string(row));
@@ -543,6 +544,7 @@ void zinDialogInfo::AddSurveyRow(zpError& rError, zinGridControl* grid, zhbTextB
     before->SetWidth(30);
     NameGenerated(rError, *before, name, number + "0");
     choice->SetLayout(4, 3, 0, 0, 1, row == 0 && description.GetLeadingFlag() ? 1 : 0);
+    choice->SetExtraByte(uint16_t(description.GetNumber(kGroupExtraPart)));
     NameGenerated(rError, *choice, name, number + "1");
     choice->SetProcessControl(pcm);
     inner->SetProcessControl(pcm);

@@ -52,6 +52,8 @@ public:
     uint16_t GetLocalNumber() const { return mLocalNumber; }
     uint16_t GetElementIndex() const { return mElement; }
     uint16_t GetExtraByte() const { return mExtra; }
+    // For controls made without a description of their own (a group's rows).
+    void SetExtraByte(uint16_t extra) { mExtra = extra; }
     // False when there is none.
     bool GetReaderText(zpError& rError, zpString& out) const;
     // What the control is bound to: the field address text or the local's name.

@@ -82,13 +82,8 @@ void zinCallTopicButtonControl::InitFromDescription(zpError& rError, const zinAt
     zinPCM* pcm = GetProcessControl();
     auto* interview = dynamic_cast<zinExpnEvaluator*>(&evaluator);
     zinInterviewItemManager* manager = pcm ? pcm->GetTopicStageItemManager() : nullptr;
-    zpcAttValue value;
-    if (!interview || !manager || !description.BindAt(kTopicPart, value) ||
-        value.GetKind() != kinTopicAddressValueKind)
-        return;
     zinAttTopicAddress attribute;
-    rError = value.GetElement(attribute);
-    if (rError.IsError())
+    if (!interview || !manager || !description.BindAt(kTopicPart, attribute))
         return;
     std::unique_ptr<zinTopicAddress> address(interview->EvaluateTopicAddress(rError, attribute));
     if (rError.IsOK() && address)

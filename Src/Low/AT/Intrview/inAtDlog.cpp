@@ -5,6 +5,7 @@
 
 #include "Src/Low/AT/Help/hhAtFAQs.h"
 #include "Src/Low/AT/Intrview/inAtStmt.h"
+#include "Src/Low/AT/Intrview/inAtTpAd.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pString.h"
 
@@ -70,19 +71,15 @@ const zinDlgPartInfo kToggleButton[] = {EDIT, {P::kU8, -1, nullptr}, {P::kValue,
                                         {P::kValue, -1, "expanded"}, {P::kText, 16, "title"}};
 const zinDlgPartInfo kCCEdit[] = {EDIT};
 const zinDlgPartInfo kSeparator[] = {HEADER, {P::kU8, -1, "number"}, {P::kText, -1, "style"}};
-// Series from specifications: their names, their data items in order and how many items each
-// takes (decimal texts; without them one item each). Series from a table: the table and the
-// field ids of its columns (the first names the series; without columns, by the table's fields).
+// The series data follows the chart name and depends on the series source: 0 specifiers, 1 a table.
 const zinDlgPartInfo kChart[] = {HEADER, {P::kU8, -1, "setting"}, {P::kU8, -1, "series"}, {P::kU16, -1, "number"},
-                                 {P::kText, -1, "chart"}, {P::kU8, -1, nullptr}, {P::kValueList, 15, "names"},
-                                 {P::kU8, -1, nullptr}, {P::kValueList, 17, "points"}, {P::kU8, -1, nullptr},
-                                 {P::kTextList, 19, "counts"}, {P::kU8, -1, nullptr}, {P::kTableAddr, 21, "table"},
-                                 {P::kU8, -1, nullptr}, {P::kTextList, 23, "columns"}};
+                                 {P::kText, -1, "chart"}, {P::kSeriesSpecs, 12, "specs"},
+                                 {P::kTableSeries, 12, "table"}};
 const zinDlgPartInfo kLegend[] = {HEADER, {P::kText, -1, "legend"}, {P::kValueList, -1, "entries"}};
 const zinDlgPartInfo kIf[] = {CONTAINER, {P::kValue, -1, "when"}, {P::kRegion, -1, "else"}};
 const zinDlgPartInfo kForEach[] = {CONTAINER, {P::kTableAddr, -1, "table"}};
 const zinDlgPartInfo kComposite[] = {CONTAINER, {P::kCall, -1, "call"}};
-const zinDlgPartInfo kCallTopic[] = {BUTTON, {P::kValue, -1, "topic"}};
+const zinDlgPartInfo kCallTopic[] = {BUTTON, {P::kTopicAddr, -1, "topic"}};
 
 #define KIND(n, name, table) {n, name, table, uint8_t(sizeof(table) / sizeof(table[0]))}
 const zinDlgKindInfo kKinds[] = {
@@ -232,6 +229,18 @@ uint32_t MeasurePart(zinDlgPart part, const uint8_t* data, uint32_t avail)
         uint32_t total = n + 3u * LE16(data);
         return total > avail ? kBad : total;
     }
+    case P::kTopicAddr: {
+        zinAttTopicAddress topic;
+        return Measure(topic, data, avail);
+    }
+    case P::kSeriesSpecs: {
+        zinAttChartSeriesSpecification specs;
+        return Measure(specs, data, avail);
+    }
+    case P::kTableSeries: {
+        zinAttChartTableSeriesSpecification table;
+        return Measure(table, data, avail);
+    }
     }
     return kBad;
 }
@@ -243,8 +252,16 @@ uint32_t Walk(const zinDlgPartInfo* parts, uint8_t count, const uint8_t* data, u
     for (uint8_t i = 0; i < count; ++i) {
         at[i] = 0;
         const int8_t flag = parts[i].flag;
-        if (flag > 0 && (!at[flag] || data[at[flag]] == 0))
-            continue;
+        if (flag > 0) {
+            // The series data is chosen by the value of its source byte, the rest by a non-zero byte.
+            const bool set = at[flag] != 0;
+            const uint8_t byte = set ? data[at[flag]] : 0;
+            const bool present = parts[i].part == P::kSeriesSpecs  ? set && byte == 0
+                                 : parts[i].part == P::kTableSeries ? set && byte == 1
+                                                                    : set && byte != 0;
+            if (!present)
+                continue;
+        }
         if (offset >= avail)
             return 0;
         uint32_t n = MeasurePart(parts[i].part, data + offset, avail - offset);
@@ -411,6 +428,98 @@ bool zinAttDlgIfControl::GetCondition(zpcAttValue& value) const
     return false;
 }
 
+// ---- chart series ----
+
+uint32_t zinAttChartSeriesSpecifier::GetSize() const
+{
+    if (!mData)
+        return 0;
+    zpcAttValue value;
+    const uint32_t name = Measure(value, mData, mAvail);
+    if (name == kBad || name >= mAvail)
+        return kBad;
+    const uint32_t points = MeasureList(value, mData + name, mAvail - name);
+    return points == kBad ? kBad : name + points;
+}
+
+bool zinAttChartSeriesSpecifier::GetName(zpcAttValue& value) const
+{
+    if (!mData || GetSize() == kBad) {
+        value.SetData(nullptr, 0);
+        return false;
+    }
+    value.SetData(mData, mAvail);
+    return true;
+}
+
+bool zinAttChartSeriesSpecifier::GetPoints(zctAttVarListPartBase& list) const
+{
+    zpcAttValue value;
+    const uint32_t name = mData && GetSize() != kBad ? Measure(value, mData, mAvail) : kBad;
+    if (name == kBad) {
+        list.SetData(nullptr, 0);
+        return false;
+    }
+    list.SetData(mData + name, mAvail - name);
+    return true;
+}
+
+uint32_t zinAttChartSeriesSpecification::GetSize() const
+{
+    if (!mData)
+        return 0;
+    zinAttChartSeriesSpecifier specifier;
+    return MeasureList(specifier, mData, mAvail);
+}
+
+uint16_t zinAttChartSeriesSpecification::GetCount() const { return mData && mAvail >= 2 ? LE16(mData) : 0; }
+
+zpError zinAttChartSeriesSpecification::GetAt(uint16_t index, zinAttChartSeriesSpecifier& specifier) const
+{
+    zctAttVarListPartBase list(0, 0, 0);
+    list.SetData(mData, mData ? mAvail : 0);
+    return list.GetAt(index, specifier);
+}
+
+uint32_t zinAttChartTableSeriesSpecification::GetSize() const
+{
+    if (!mData)
+        return 0;
+    if (mAvail < 2)
+        return kBad;
+    zpcAttTableAddress table;
+    const uint32_t n = Measure(table, mData + 1, mAvail - 1);
+    if (n == kBad)
+        return kBad;
+    if (!mData[0])
+        return 1 + n;
+    zpcAttFieldAddress field;
+    const uint32_t fields = 1 + n < mAvail ? MeasureList(field, mData + 1 + n, mAvail - 1 - n) : kBad;
+    return fields == kBad ? kBad : 1 + n + fields;
+}
+
+bool zinAttChartTableSeriesSpecification::GetTableAddress(zpcAttTableAddress& table) const
+{
+    if (!mData || GetSize() == kBad) {
+        table.SetData(nullptr, 0);
+        return false;
+    }
+    table.SetData(mData + 1, mAvail - 1);
+    return true;
+}
+
+bool zinAttChartTableSeriesSpecification::GetFields(zctAttVarListPartBase& list) const
+{
+    zpcAttTableAddress table;
+    const uint32_t n = mData && mData[0] && GetSize() != kBad ? Measure(table, mData + 1, mAvail - 1) : kBad;
+    if (n == kBad) {
+        list.SetData(nullptr, 0);
+        return false;
+    }
+    list.SetData(mData + 1 + n, mAvail - 1 - n);
+    return true;
+}
+
 // ---- the statement ----
 
 zinAttDialogStatement::zinAttDialogStatement() : zpcAttStatementBase(52) { zinRegisterInterviewStatements(); }
@@ -558,7 +667,11 @@ bool zinAttDialogStatement::GetStartFieldAddressAt(zpError& rError, uint16_t ind
     if (rError.IsError() || !List(kFields, list))
         return false;
     rError = list.GetAt(index, address);
-    return rError.IsOK();
+    if (rError.IsError())
+        return false;
+    zpcAttFormAddress form;
+    zpcAttFieldAddress field;
+    return address.GetFormAddress(form) || address.GetFieldAddress(field);
 }
 
 bool zinAttDialogStatement::GetStartFieldConditionAt(zpError& rError, uint16_t index, zpcAttValue& value) const

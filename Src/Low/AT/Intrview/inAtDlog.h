@@ -27,6 +27,9 @@ enum class zinDlgPart : uint8_t {
     kRegion,         // 32-bit length, indexed control list
     kListSource,     // the list part's source byte and its data
     kColumns,        // field addresses, then a 16-bit width and an 8-bit total flag per address
+    kTopicAddr,      // an interview topic address
+    kSeriesSpecs,    // a kind-0 list of series specifiers; present when the flagged byte is 0
+    kTableSeries,    // the table-series specification; present when the flagged byte is 1
 };
 
 struct zinDlgPartInfo {
@@ -114,6 +117,31 @@ public:
     uint16_t GetElseCount() const { return RegionCount(1); }
     uint8_t GetElseKindAt(uint16_t index) const { return RegionKindAt(1, index); }
     bool GetElseAt(zinAttDialogControlBase& child, uint16_t index) const { return RegionAt(1, child, index); }
+};
+
+// One series of a chart: a name value and a list of point values.
+class zinAttChartSeriesSpecifier : public zpcAttElem {
+public:
+    uint32_t GetSize() const override;
+    bool GetName(zpcAttValue& value) const;
+    bool GetPoints(zctAttVarListPartBase& list) const;
+};
+
+// The chart's series given one by one: a kind-0 list of specifiers.
+class zinAttChartSeriesSpecification : public zpcAttElem {
+public:
+    uint32_t GetSize() const override;
+    uint16_t GetCount() const;
+    zpError GetAt(uint16_t index, zinAttChartSeriesSpecifier& specifier) const;
+};
+
+// The chart's series from a table: presence byte of the field list, table address, field addresses.
+class zinAttChartTableSeriesSpecification : public zpcAttElem {
+public:
+    uint32_t GetSize() const override;
+    bool GetTableAddress(zpcAttTableAddress& table) const;
+    // False when the specification names no fields.
+    bool GetFields(zctAttVarListPartBase& list) const;
 };
 
 class zinAttDialogStatement : public zpcAttStatementBase {

@@ -163,6 +163,18 @@ TEST_F(InterviewBuildTest, ATextAndAnEditGoIntoTheRootGrid)
     EXPECT_FALSE(edit->IsTiedToField());
     EXPECT_EQ(edit->GetType(), 7) << "a local has no field editor";
     EXPECT_EQ(edit->GetStyle(), "");
+
+    // The text's value as formatted text; it has no help text.
+    auto* text = Find<Interview::DisplayControlImpl>("txt_00");
+    ASSERT_NE(text, nullptr);
+    Facade::zccFormSetFacade* formSet = static_cast<Interview::DialogImpl&>(d).GetFormSet();
+    std::vector<Interview::TextRun*> runs, help;
+    text->GetTextValue(formSet, runs);
+    text->GetHelpText(formSet, help);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]->GetText(), "Hi");
+    EXPECT_TRUE(help.empty());
+    Interview::DeleteTextRuns(runs);
 }
 
 TEST_F(InterviewBuildTest, ANestedGridTakesItsIdBeforeItsChildren)
@@ -397,16 +409,28 @@ TEST(InterviewXmlFrame, CellAlignmentRule)
         std::vector<std::pair<uint32_t, uint32_t>> cell;  // the controls' alignments
         bool button;
         const char* want;
+        int nested = 0;  // before the controls: 1 a grid with a cell of its own, 2 a grid without rows
     };
     const Case cases[] = {
         {"empty cell", {}, false, "<hA>0</hA><vA>3</vA>"},
         {"two controls: the second's", {{1, 2}, {4, 5}}, false, "<hA>4</hA><vA>5</vA>"},
         {"one cell: the button bar's", {{1, 2}}, true, "<hA>7</hA><vA>8</vA>"},
+        {"after a nested grid's cells: unchanged", {{4, 5}}, false, "<hA>0</hA><vA>3</vA>", 1},
+        {"after a nested grid without cells: the control's", {{4, 5}}, false, "<hA>4</hA><vA>5</vA>", 2},
     };
     for (const Case& c : cases) {
         auto* root = new Interview::GridImpl("grd_00");
         auto* row = new Interview::RowImpl;
         Interview::Cell* cell = row->AddCell();
+        if (c.nested != 0) {
+            auto* inner = new Interview::GridImpl("grd_01");
+            if (c.nested == 1) {
+                auto* innerRow = new Interview::RowImpl;
+                innerRow->AddCell()->AddControl(Spacer("sp_i", 1, 2));
+                inner->AppendRow(innerRow);
+            }
+            cell->AddControl(inner);
+        }
         for (const auto& [h, v] : c.cell)
             cell->AddControl(Spacer("sp", h, v));
         root->AppendRow(row);

@@ -11,6 +11,7 @@
 #include "Src/High/SS/InterviewDialog/ivBuild.h"
 #include "Src/High/SS/InterviewDialog/ivCtrl.h"
 #include "Src/High/SS/InterviewDialog/ivFacade.h"
+#include "Src/High/SS/InterviewDialog/ivText.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
 #include "Src/High/SS/Intrview/inCntCtrl.h"
@@ -39,7 +40,7 @@ const char kInterview[] = R"(
       dialog "Buttons" { genericbutton title lit 2 "G" parameters lit 2 "id=7;Buy now", download title lit 2 "D" parameters lit 2 "x=1", calltopic title lit 2 "Go" topic topic absolute "Other", genericbutton title lit 2 "N" parameters lit 2 "id=7" }
       dialog "Toggles" { togglebutton target local flag state lit 2 "1" collapsed lit 2 "More" expanded lit 2 "Less", ccedit target field {W2 copy const 1}.CARD }
       dialog "Radios" { singleradio target field {W2 copy const 1}.AMT text lit 2 "Yes" group "g" title "T", singleradio target field {W2 copy const 1}.AMT text lit 2 "No" group "g" }
-      dialog "Tables" { text text lit 2 "before", table table table name "T1" of {W2 copy const 1} { edit target field {W2 copy const 1}.ROWA row const 1 }, chart setting 2 series 1 number 7 chart "Pay", text text lit 2 "after" }
+      dialog "Tables" { text text lit 2 "before", table table table name "T1" of {W2 copy const 1} { edit target field {W2 copy const 1}.ROWA row const 1 }, chart setting 2 series 1 number 7 chart "Pay" table table name "T9" of {W2 copy const 9}, text text lit 2 "after" }
       dialog "Nested" { togglepanel bound "x" compare 7 value 65535 { togglepanel bound "y" { spacer } } }
       finishcalcs</body></topic>
   </interview>)";
@@ -352,6 +353,18 @@ TEST_F(InterviewControlKindsTest, ToggleButtonsByTheirFactory)
     EXPECT_EQ(toggle->GetComputedId(), "btn_09");
     EXPECT_EQ(toggle->GetCollapsedTitleTextBlock(), runtime->GetCollapsedTitle());
     EXPECT_EQ(toggle->GetExpandedTitleTextBlock(), runtime->GetExpandedTitle());
+    // As formatted text over the dialog's form set.
+    Facade::zccFormSetFacade* formSet = static_cast<Interview::DialogImpl*>(dialog.get())->GetFormSet();
+    ASSERT_NE(formSet, nullptr);
+    std::vector<Interview::TextRun*> collapsed, expanded;
+    toggle->GetCollapsedTitle(formSet, collapsed);
+    toggle->GetExpandedTitle(formSet, expanded);
+    ASSERT_EQ(collapsed.size(), 1u);
+    ASSERT_EQ(expanded.size(), 1u);
+    EXPECT_EQ(collapsed[0]->GetText(), "More");
+    EXPECT_EQ(expanded[0]->GetText(), "Less");
+    Interview::DeleteTextRuns(collapsed);
+    Interview::DeleteTextRuns(expanded);
     KindNames kinds;
     toggle->Accept(kinds);
     EXPECT_EQ(kinds.seen, (std::vector<std::string>{"toggle"}));

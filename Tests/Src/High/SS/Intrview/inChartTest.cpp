@@ -17,8 +17,10 @@ namespace {
 const char kForms[] = R"(
   <home group="2">
     <form id="18000" form="W2" set="S2026CHT" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
-    <fields id="1900"><field id="NAME" kind="7" flags="0x40"/><field id="A" kind="7" flags="0x40"/><field id="B" kind="7" flags="0x40"/><field id="TOTAL" kind="10"/></fields>
-    <tables id="2000"><table id="T1" first="1" last="3" rows="6" label="1"/></tables>
+    <fields id="1900"><field id="NAME" kind="7" flags="0x40"/><field id="A" kind="7" flags="0x40"/><field id="B" kind="7" flags="0x40"/><field id="TOTAL" kind="10"/>
+      <field id="LNK" kind="22" flags="0x40"/><field id="C" kind="7" flags="0x40"/></fields>
+    <tables id="2000"><table id="T1" first="1" last="3" rows="6" label="1"/><table id="T2" first="5" last="6" rows="3" label="1"/></tables>
+    <fieldLinks id="2150"><entry field="5" form="W2" set="S2026CHT"/></fieldLinks>
     <words id="1510">1 1</words>
   </home>)";
 
@@ -26,10 +28,12 @@ const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
     <topic name="Main"><child name="Dlg"/></topic>
     <topic name="Dlg" parent="Main"><body>
-      dialog "Columns" { chart series 1 chart "By columns" table table name "T1" of {W2 copy const 1} columns ["NAME", "B"] }
+      dialog "Columns" { chart series 1 chart "By columns" table table name "T1" of {W2 copy const 1} columns [NAME, B] }
       dialog "Fields" { chart series 1 table table name "T1" of {W2 copy const 1} }
-      dialog "Specified" { chart series 0 names [lit 2 "Pay", lit 2 "Tax", lit 2 "None"] points [field {W2 copy const 1}.A row const 1, const 5, field {W2 copy const 1}.TOTAL, field {W2 copy const 1}.B row const 2] counts ["2", "2", "0"] }
-      dialog "Missing" { chart series 1 table table name "T1" of {W2 copy const 2} columns ["NAME", "A"], chart series 0 names [lit 2 "One"] points [const 1] }
+      dialog "Specified" { chart series 0 specs [lit 2 "Pay" [field {W2 copy const 1}.A row const 1, const 5], lit 2 "Tax" [field {W2 copy const 1}.TOTAL, field {W2 copy const 1}.B row const 2], lit 2 "None" []] }
+      dialog "Missing" { chart series 1 table table name "T1" of {W2 copy const 2} columns [NAME, A], chart series 0 specs [lit 2 "One" [const 1]] }
+      dialog "Other" { chart series 2 chart "Nothing" }
+      dialog "Links" { chart series 1 table table name "T2" of {W2 copy const 1} columns [LNK, C] }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -117,7 +121,7 @@ TEST_F(ChartSeriesTest, ByFieldsTheKeyFieldNamesAndIsSkipped)
     EXPECT_EQ(series[2].points, (std::vector<std::string>{"A[5]", "B[5]"}));
 }
 
-TEST_F(ChartSeriesTest, SpecifiedSeriesTakeTheirCountsOfItemsAndANumberGivesNoPoint)
+TEST_F(ChartSeriesTest, SpecifiedSeriesTakeTheirOwnItemsAndANumberGivesNoPoint)
 {
     const std::vector<Seen> series = Series(3);
     ASSERT_EQ(series.size(), 3u);
@@ -137,6 +141,25 @@ TEST_F(ChartSeriesTest, ASeriesOfNumbersOnlyHasNoPoints)
     ASSERT_EQ(numbers.size(), 1u);
     EXPECT_EQ(numbers[0].name, "One");
     EXPECT_TRUE(numbers[0].points.empty());
+}
+
+TEST_F(ChartSeriesTest, AnotherSourceHasNoSeriesData) { EXPECT_TRUE(Series(5).empty()); }
+
+TEST_F(ChartSeriesTest, ALinkInTheNamingColumnNamesTheSeriesByTheLinkedFormsTitle)
+{
+    zccForm* form = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zccForm* linked = fvtest::FormMLWorld::AddForm(set, "W2", 2);
+    ASSERT_NE(linked, nullptr);
+    zpError e(0);
+    form->SetLink(e, form->GetFieldNumber(e, zctFormID("LNK")), 1, linked);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zpString title;
+    linked->GetTitle(e, title);
+    ASSERT_FALSE(title.IsEmpty());
+    const std::vector<Seen> series = Series(6);
+    ASSERT_EQ(series.size(), 1u);
+    EXPECT_EQ(series[0].name, title.GetText());
+    EXPECT_EQ(series[0].points, (std::vector<std::string>{"C[1]"}));
 }
 
 }  // namespace

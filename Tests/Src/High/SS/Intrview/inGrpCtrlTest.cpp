@@ -55,10 +55,10 @@ const char kInterview[] = R"(
       dialog "Buttons" { genericbutton title lit 2 "G" parameters lit 2 "a=1;b=2", download title lit 2 "D" parameters lit 2 "=pkg;x=1", calltopic title lit 2 "Lost" topic topic absolute "Nowhere", calltopic title lit 2 "Go" topic topic absolute "Other" }
       dialog "Toggles" { togglebutton target local flag state lit 2 "1" collapsed lit 2 "More" expanded lit 2 "Less", togglebutton target local flag title "T", ccedit target field {W2}.CARD }
       dialog "Lists" { mclistbox topic "Rec" columns [AMT width 30 total, ROWA index const 2 width 20] headings [lit 2 "Amount", lit 2 "Second"] text1 lit 2 "one" answer lit 2 "added", mclistbox topic "Row" columns [ROWA width 50 total], mclistbox topic "Row" delete 1, mclistbox topic "Rec" delete 1, mclistbox topic "One" }
-      dialog "Groups" { checkgroup name "C" leading 1 width 7 source topics 0 1 0, surveygroup name "Q" source topics 0 1 0, checkgroup source topics 1 1 0, checkgroup source topics 5 1 0, spacer label "end" }
+      dialog "Groups" { checkgroup name "C" leading 1 width 7 extra 9 source topics 0 1 0, surveygroup name "Q" extra 4 source topics 0 1 0, checkgroup source topics 1 1 0, checkgroup source topics 5 1 0, spacer label "end" }
       dialog "Tables" { table label "T" first 1 second 2 third 3 table table name "T1" of {W2 copy const 1} { edit label "A" target field {W2 copy const 1}.ROWA row const 1, spacer }, table table table of {W2} { edit target field {W2 copy const 1}.AMT, checkbox label "B" target field {W2 copy const 1}.AMT } }
       dialog "Radios" { singleradio target field {W2 copy const 1}.AMT text lit 2 "Yes" group "g" title "T", singleradio target field {W2 copy const 1}.AMT text lit 2 "No" group "g" }
-      dialog "Charts" { chart setting 2 series 1 number 7 chart "Pay", legend legend "Key" entries [lit 2 "Wages", lit 2 "Tax"] }
+      dialog "Charts" { chart setting 2 series 1 number 7 chart "Pay" table table name "T9" of {W2 copy const 9}, legend legend "Key" entries [lit 2 "Wages", lit 2 "Tax"] }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -727,6 +727,7 @@ TEST_F(GroupsTest, GroupsListTheTopicsBetweenTheirDepthsAsRows)
         EXPECT_EQ(box->GetLeadingFlag(), i == 0 ? 1 : 0) << "the leading flag on the first row only";
         EXPECT_EQ(NameOf(box), "C" + std::to_string(i));
         EXPECT_EQ(box->GetProcessControl(), &stage);
+        EXPECT_EQ(box->GetExtraByte(), 9) << "the group's extra byte";
     }
 
     // A survey named Q over two topics.
@@ -740,6 +741,9 @@ TEST_F(GroupsTest, GroupsListTheTopicsBetweenTheirDepthsAsRows)
             ASSERT_EQ(inner->GetControlCount(), 3);
             EXPECT_EQ(inner->GetControlAt(0)->GetWidth(), 30);
             EXPECT_EQ(inner->GetControlAt(1)->GetPlacement(), 4u);
+            auto* choice = dynamic_cast<zinRadioButtonControl*>(inner->GetControlAt(1));
+            ASSERT_NE(choice, nullptr);
+            EXPECT_EQ(choice->GetExtraByte(), 4);
             for (uint16_t j = 0; j < 3; ++j)
                 names.push_back(NameOf(inner->GetControlAt(j)));
         }

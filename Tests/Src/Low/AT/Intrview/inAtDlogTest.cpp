@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Src/Low/AT/Help/hhAtFAQs.h"
+#include "Src/Low/AT/Intrview/inAtTpAd.h"
 #include "Tools/TemplateBuilder/TemplateDialog.h"
 #include "Tools/TemplateBuilder/TemplateHelp.h"
 #include "Tools/TemplateBuilder/TemplateScript.h"
@@ -35,6 +36,18 @@ struct Dialog {
         EXPECT_TRUE(e.IsOK());
     }
 };
+
+// The builder refuses the line with a message.
+bool Refused(const char* line)
+{
+    tbDialog::Register();
+    pugi::xml_document doc;
+    pugi::xml_node r = doc.append_child("routine");
+    r.append_child(pugi::node_pcdata).set_value(line);
+    tbScript::Bytes bytes;
+    std::string message;
+    return !tbScript::AssembleRoutine(r, bytes, message) && !message.empty();
+}
 
 TEST(DialogStatementTest, NothingPresentIsHeaderTagRegionAndTwoLists)
 {
@@ -170,6 +183,56 @@ TEST(DialogStatementTest, ContainersAndListParts)
     EXPECT_EQ(mc.GetNumber(26), 1);
 }
 
+// The series data behind the chart name is chosen by the series source; a call-topic button
+// holds a topic address itself.
+TEST(DialogStatementTest, ChartSeriesFollowTheirSource)
+{
+    Dialog d(R"(dialog "C" { chart series 0 chart "Pay" specs [ lit 2 "A" [ const 1, const 2 ], lit 2 "B" [ ] ], )"
+             R"(chart series 1 table table name "T1" of {W2} columns [ NAME, B ], chart series 1 table table name "T1" of {W2}, )"
+             R"(chart series 2 chart "None", calltopic title lit 2 "Go" topic topic absolute "Other" })");
+    const zinAttDialogStatement& s = d.statement;
+    ASSERT_EQ(s.GetControlCount(), 5);
+    zinAttDialogControlBase specified, columns, fields, other, call;
+    ASSERT_TRUE(s.GetControlAt(specified, 0) && s.GetControlAt(columns, 1) && s.GetControlAt(fields, 2) &&
+                s.GetControlAt(other, 3) && s.GetControlAt(call, 4));
+
+    zinAttChartSeriesSpecification specs;
+    ASSERT_TRUE(specified.BindAt(15, specs));
+    EXPECT_FALSE(specified.HasPart(16));
+    ASSERT_EQ(specs.GetCount(), 2);
+    zinAttChartSeriesSpecifier one;
+    ASSERT_TRUE(specs.GetAt(0, one).IsOK());
+    zctAttVarListPartBase points(0, 0, 0);
+    ASSERT_TRUE(one.GetPoints(points));
+    EXPECT_EQ(points.GetCount(), 2);
+    ASSERT_TRUE(specs.GetAt(1, one).IsOK());
+    ASSERT_TRUE(one.GetPoints(points));
+    EXPECT_EQ(points.GetCount(), 0);
+    EXPECT_EQ(specs.GetAt(2, one).GetCode(), 5);
+
+    zinAttChartTableSeriesSpecification table;
+    EXPECT_FALSE(columns.HasPart(15));
+    ASSERT_TRUE(columns.BindAt(16, table));
+    zpcAttTableAddress address;
+    EXPECT_TRUE(table.GetTableAddress(address));
+    zctAttVarListPartBase list(0, 0, 0);
+    ASSERT_TRUE(table.GetFields(list));
+    EXPECT_EQ(list.GetCount(), 2);
+    ASSERT_TRUE(fields.BindAt(16, table));
+    EXPECT_TRUE(table.GetTableAddress(address));
+    EXPECT_FALSE(table.GetFields(list)) << "no field list: series by the table's fields";
+    EXPECT_FALSE(other.HasPart(15) || other.HasPart(16)) << "another source has no series data";
+
+    zinAttTopicAddress topic;
+    ASSERT_TRUE(call.BindAt(15, topic));
+    EXPECT_EQ(topic.GetKind(), zinAttTopicAddress::kAbsolute);
+
+    // The builder writes only the series data that the source selects.
+    for (const char* line : {R"(dialog "T" { chart series 1 })", R"(dialog "T" { chart series 1 specs [ ] })",
+                             R"(dialog "T" { chart series 0 table table name "T1" of {W2} })"})
+        EXPECT_TRUE(Refused(line)) << line;
+}
+
 TEST(DialogStatementTest, CutStatementsAreUnreadable)
 {
     Dialog d(R"(dialog "T" title lit 2 "x" { edit target field {W3}.EIN, if when const 1 else { spacer } })");
@@ -184,16 +247,8 @@ TEST(DialogStatementTest, CutStatementsAreUnreadable)
 
 TEST(DialogStatementTest, BuilderRefusesUnknownKindsAndParts)
 {
-    tbDialog::Register();
-    for (const char* line : {"dialog \"T\" { wheel }", "dialog \"T\" { edit colour 3 }", "dialog \"T\" { spacer { spacer } }"}) {
-        pugi::xml_document doc;
-        pugi::xml_node r = doc.append_child("routine");
-        r.append_child(pugi::node_pcdata).set_value(line);
-        tbScript::Bytes bytes;
-        std::string message;
-        EXPECT_FALSE(tbScript::AssembleRoutine(r, bytes, message)) << line;
-        EXPECT_FALSE(message.empty());
-    }
+    for (const char* line : {"dialog \"T\" { wheel }", "dialog \"T\" { edit colour 3 }", "dialog \"T\" { spacer { spacer } }"})
+        EXPECT_TRUE(Refused(line)) << line;
 }
 
 }  // namespace
@@ -228,6 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
         R"(popup source items [ lit 2 "A", lit 2 "B" ] values [ const 1, const 2 ], if when const 1 else { spacer }, )"
         R"(listbox source topics 1 2 3 height 4, button type 1 title lit 2 "Done" answer const 2 })",
         R"(dialog "List" { mclistbox topic "Employee" columns [WAGES width 30 total, NAME index const 2 width 10] )"
-        R"(headings [lit 2 "W", lit 2 "N"] answer lit 2 "added" delete 0 })"));
+        R"(headings [lit 2 "W", lit 2 "N"] answer lit 2 "added" delete 0 })",
+        R"(dialog "Charts" { chart series 0 chart "C" specs [ lit 2 "Pay" [ const 1, const 2 ], lit 2 "None" [ ] ], )"
+        R"(chart series 1 table table name "T1" of {W2 copy const 1} columns [ NAME, B index const 2 ], )"
+        R"(chart series 1 table table name "T1" of {W2}, calltopic title lit 2 "Go" topic topic absolute "Other" })"));
 
 }  // namespace
