@@ -456,8 +456,14 @@ int zinEngine::OpenRecord(zpError& rError, zpcAttStatementBase& base)
     const uint16_t count = rows->GetLastUsedRow(true);
     if (index > count)
         rows->InsertRecords(rError, uint16_t(count + 1), uint16_t(index - count), nullptr);
-    if (rError.IsOK())
-        rows->GetRecord(rError, index);
+    zccRecord* record = rError.IsOK() ? rows->GetRecord(rError, index) : nullptr;
+    // An empty record the interview opened gets its items now, as a pending record of the manager.
+    zinInterviewItemManagerEventHandler* handler = mManager ? mManager->GetEventHandler() : nullptr;
+    if (record && handler && rError.IsOK() && !form->IsRowUsedByArrayID(rError, arrayID, index) && rError.IsOK()) {
+        const std::vector<zccRecord*> pending = handler->GetPendingRecords();
+        if (std::find(pending.begin(), pending.end(), record) == pending.end())
+            rError = handler->AddPendingRecord(record);
+    }
     return rError.IsError() ? kFailed : kContinue;
 }
 

@@ -44,7 +44,13 @@ const char kForms[] = R"(
 
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Employees"/><child name="Totals"/><child name="Summary"/></topic>
+    <topic name="Main"><child name="Employees"/><child name="Totals"/><child name="Summary"/><child name="Opener"/></topic>
+    <topic name="Opener" parent="Main"><body>
+      openrecord table name "T1" row const 4 of {W2 copy const 1}
+      dialog "Opened" title lit 2 "Opened"
+      openrecord table name "T1" row const 4 of {W2 copy const 1}
+      dialog "Again" title lit 2 "Again"
+      done 0</body></topic>
     <topic name="Summary" parent="Main">
       <title if="field {W3}.EIN"><part text="With EIN"/></title><title><part text="No EIN"/></title></topic>
     <topic name="Totals" parent="Main"><handles form="W3" fields="EIN"/></topic>
@@ -763,6 +769,32 @@ TEST_F(ItemEventTest, TheInterviewsOwnDeletionTakesTheCurrentRecordsItemAtOnce)
     EXPECT_EQ(Count("Rows"), 0u) << "deleted while the interview deleted, not left waiting";
     EXPECT_EQ(pcm->GetItemPendingDeletion(), nullptr);
     EXPECT_EQ(pcm->GetActive(), 1) << "set again after the deletion";
+    pcm.reset();
+}
+
+// A record the interview opens while it is empty is listed as pending with the manager, once.
+TEST_F(ItemEventTest, AnEmptyRecordTheInterviewOpensIsPendingWithTheManager)
+{
+    fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    ASSERT_EQ(Count("Rows"), 0u);
+    zpError e(0);
+    auto pcm = std::make_unique<zinProcessControl>(e, set);
+    pcm->AddItemManager(manager.get());
+    zinTopicAddress* address = manager->MakeAddress(e, FirstItem(*manager, "Opener"));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    auto* sequence = new zinQASequence;
+    sequence->AddStage(new zinTopicStage(e, set, address, 1));
+    ASSERT_TRUE(pcm->StartQASequence(sequence).IsOK());
+    uint32_t type = 0;
+    uint16_t finished = 0;
+    e = pcm->DoNext(type, finished);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(type, 1u) << "the dialog after the opening";
+    ASSERT_EQ(handler->GetPendingRecords().size(), 1u);
+    EXPECT_EQ(handler->GetPendingRecords()[0]->GetRow(), 4);
+    e = pcm->DoNext(type, finished);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(handler->GetPendingRecords().size(), 1u) << "opened again, listed once";
     pcm.reset();
 }
 
