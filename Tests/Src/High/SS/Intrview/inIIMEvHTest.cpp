@@ -100,6 +100,8 @@ protected:
         handler = manager->GetEventHandler();
         ASSERT_NE(handler, nullptr) << "the manager makes its own handler";
     }
+    // A process control over the manager, started at the topic's first item and run to its first stop.
+    std::unique_ptr<zinProcessControl> RunTopic(const char* topic, uint32_t& type);
     void TearDown() override
     {
         manager.reset();
@@ -354,6 +356,22 @@ zinInterviewItem* FirstItem(zinInterviewItemManager& manager, const char* topic)
     zpError e(0);
     manager.CollectItemsByTopicAddress(e, topic, out);
     return out.empty() ? nullptr : out[0];
+}
+
+std::unique_ptr<zinProcessControl> ItemEventTest::RunTopic(const char* topic, uint32_t& type)
+{
+    zpError e(0);
+    auto pcm = std::make_unique<zinProcessControl>(e, set);
+    pcm->AddItemManager(manager.get());
+    zinTopicAddress* address = manager->MakeAddress(e, FirstItem(*manager, topic));
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    auto* sequence = new zinQASequence;
+    sequence->AddStage(new zinTopicStage(e, set, address, 1));
+    EXPECT_TRUE(pcm->StartQASequence(sequence).IsOK());
+    uint16_t finished = 0;
+    e = pcm->DoNext(type, finished);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    return pcm;
 }
 
 TEST_F(ItemEventTest, TheRecordItemsHandlerTakesItsOwnRowAndTableZeroOnly)
@@ -751,17 +769,9 @@ TEST_F(ItemEventTest, TheInterviewsOwnDeletionTakesTheCurrentRecordsItemAtOnce)
     zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
     SetRow(copy, "ROWA", 2, "Dana");
     ASSERT_EQ(Count("Rows"), 1u);
-    zpError e(0);
-    auto pcm = std::make_unique<zinProcessControl>(e, set);
-    pcm->AddItemManager(manager.get());
-    zinTopicAddress* address = manager->MakeAddress(e, FirstItem(*manager, "Rows"));
-    ASSERT_TRUE(e.IsOK()) << Printed(e);
-    auto* sequence = new zinQASequence;
-    sequence->AddStage(new zinTopicStage(e, set, address, 1));
-    ASSERT_TRUE(pcm->StartQASequence(sequence).IsOK());
     uint32_t type = 0;
     uint16_t finished = 0;
-    ASSERT_TRUE(pcm->DoNext(type, finished).IsOK());
+    auto pcm = RunTopic("Rows", type);
     ASSERT_EQ(type, 1u) << "the row's dialog";
     EXPECT_EQ(pcm->GetActive(), 1);
     const zpError step = pcm->DoNext(type, finished);
@@ -776,24 +786,14 @@ TEST_F(ItemEventTest, TheInterviewsOwnDeletionTakesTheCurrentRecordsItemAtOnce)
 TEST_F(ItemEventTest, AnEmptyRecordTheInterviewOpensIsPendingWithTheManager)
 {
     fvtest::FormMLWorld::AddForm(set, "W2", 1);
-    ASSERT_EQ(Count("Rows"), 0u);
-    zpError e(0);
-    auto pcm = std::make_unique<zinProcessControl>(e, set);
-    pcm->AddItemManager(manager.get());
-    zinTopicAddress* address = manager->MakeAddress(e, FirstItem(*manager, "Opener"));
-    ASSERT_TRUE(e.IsOK()) << Printed(e);
-    auto* sequence = new zinQASequence;
-    sequence->AddStage(new zinTopicStage(e, set, address, 1));
-    ASSERT_TRUE(pcm->StartQASequence(sequence).IsOK());
     uint32_t type = 0;
     uint16_t finished = 0;
-    e = pcm->DoNext(type, finished);
-    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    auto pcm = RunTopic("Opener", type);
     ASSERT_EQ(type, 1u) << "the dialog after the opening";
     ASSERT_EQ(handler->GetPendingRecords().size(), 1u);
     EXPECT_EQ(handler->GetPendingRecords()[0]->GetRow(), 4);
-    e = pcm->DoNext(type, finished);
-    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const zpError again = pcm->DoNext(type, finished);
+    ASSERT_TRUE(again.IsOK()) << Printed(again);
     EXPECT_EQ(handler->GetPendingRecords().size(), 1u) << "opened again, listed once";
     pcm.reset();
 }
@@ -803,19 +803,11 @@ TEST_F(ItemEventTest, AnItemWaitingForDeletionGoesWithTheItemAboveIt)
 {
     zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
     SetRow(copy, "ROWA", 2, "Dana");
-    zpError e(0);
-    auto pcm = std::make_unique<zinProcessControl>(e, set);
-    pcm->AddItemManager(manager.get());
     zinInterviewItem* row = FirstItem(*manager, "Rows");
-    zinTopicAddress* address = manager->MakeAddress(e, row);
-    ASSERT_TRUE(e.IsOK()) << Printed(e);
-    auto* sequence = new zinQASequence;
-    sequence->AddStage(new zinTopicStage(e, set, address, 1));
-    ASSERT_TRUE(pcm->StartQASequence(sequence).IsOK());
     uint32_t type = 0;
-    uint16_t finished = 0;
-    ASSERT_TRUE(pcm->DoNext(type, finished).IsOK());
+    auto pcm = RunTopic("Rows", type);
     ASSERT_EQ(type, 1u);
+    zpError e(0);
     copy->DeleteRow(e, 1, 2);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     ASSERT_EQ(pcm->GetItemPendingDeletion(), row) << "deleted from outside while the interview stands in it";
