@@ -398,7 +398,8 @@ bool EncodeElement(tbScript::Cursor& c, tbScript::RoutineScope& scope, Bytes& ou
 }
 
 // The statement's parts after its kind byte, by a layout:
-//   B byte, T topic, F form, X table, V value, L (value, ...) list, D delete header (ask byte, no embedded statement),
+//   B byte, T topic, F form, X table, V value, L (value, ...) list, D delete header (ask byte, then a carried
+//   statement in [ ] when one is written),
 //   t has-target byte and a topic when one is written, 3 a topic when the byte before was 3,
 //   v present byte and a value, or "-" for none, A a form (byte before not 0) or a table.
 bool EncodeLaidOut(tbScript::Cursor& c, tbScript::RoutineScope& scope, Bytes& out, const std::string& layout)
@@ -408,10 +409,20 @@ bool EncodeLaidOut(tbScript::Cursor& c, tbScript::RoutineScope& scope, Bytes& ou
         bool ok = true;
         switch (part) {
         case 'B': ok = EncodeNumber(c, out, last); break;
-        case 'D':
+        case 'D': {
             ok = EncodeNumber(c, out, last);
-            tbEncode::Put32(out, 0);  // no embedded statement
+            // [statement]: the statement the deletion carries, for where to go should it take the running topic.
+            Bytes carried;
+            if (ok && c.Accept("[")) {
+                const size_t branches = scope.fixups.size();
+                ok = tbScript::EncodeStatement(c, scope, carried) && c.Expect("]");
+                if (ok && scope.fixups.size() != branches)
+                    ok = c.Fail("a carried statement cannot branch");
+            }
+            tbEncode::Put32(out, uint32_t(carried.size()));
+            out.insert(out.end(), carried.begin(), carried.end());
             break;
+        }
         case 'T': ok = EncodeElement(c, scope, out, 51); break;
         case 'F': ok = EncodeElement(c, scope, out, 6); break;
         case 'X': ok = EncodeElement(c, scope, out, 8); break;

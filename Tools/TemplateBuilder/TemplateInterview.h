@@ -45,7 +45,8 @@ using Bytes = std::vector<uint8_t>;
 //   topic current|ancestor "Name" | topic below|absolute "Name" (<value>, ...) | topic ref LOCAL[index]
 // and the interview's statements (N a number 0-255, T a topic address, F form, X table, V a value):
 //   markdone T | finishcalcs | savefile | done N | jumpup [T] | jumpdown N [T when N is 3]
-//   deleterecord ASK X | deleteform ASK F | deletetopicdata ASK T | calltopic KIND FLAGS T | settopicref T T
+//   deleterecord ASK [S] X | deleteform ASK [S] F | deletetopicdata ASK [S] T (S: an optional carried statement,
+//   such as done 0, in brackets) | calltopic KIND FLAGS T | settopicref T T
 //   clearskip [T] | skip [T] | openform F | deleteemptyforms N F | openrecord X | deleteemptyrecords N X
 //   import (V, ...) (V, ...) CODE V|- OPTION | importtotarget FLAG F|X V CODE V|- x6 OPTION
 //   upgrade V | terminate V | keyvalues V

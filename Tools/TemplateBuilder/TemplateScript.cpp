@@ -783,6 +783,19 @@ std::vector<std::string> Tokenise(const std::string& line)
     return out;
 }
 
+bool EncodeStatement(Cursor& c, RoutineScope& scope, Bytes& out)
+{
+    const std::string mnemonic = c.Next();
+    const StatementInfo* info = nullptr;
+    for (const StatementInfo& s : Statements())
+        if (strcasecmp(s.mnemonic.c_str(), mnemonic.c_str()) == 0)
+            info = &s;
+    if (!info)
+        return c.Fail("unknown statement " + mnemonic);
+    out.push_back(info->kind);
+    return info->encode(c, scope, out);
+}
+
 bool EncodeValue(Cursor& c, RoutineScope& scope, Bytes& out)
 {
     const std::string keyword = c.Next();
@@ -988,16 +1001,9 @@ bool AssembleRoutine(const pugi::xml_node& node, Bytes& out, std::string& messag
                 return fail("unexpected '" + c.Peek() + "'");
             continue;
         }
-        const std::string mnemonic = c.Next();
-        const StatementInfo* info = nullptr;
-        for (const StatementInfo& s : Statements())
-            if (strcasecmp(s.mnemonic.c_str(), mnemonic.c_str()) == 0)
-                info = &s;
-        if (!info)
-            return fail("unknown statement " + mnemonic);
-        Bytes body{info->kind};
+        Bytes body;
         scope.fixups.clear();
-        if (!info->encode(c, scope, body))
+        if (!EncodeStatement(c, scope, body))
             return fail(c.error);
         if (!c.Done())
             return fail("unexpected '" + c.Peek() + "'");

@@ -95,6 +95,8 @@ void AddStatement(const StatementInfo& info);
 void AddValueKind(const ValueInfo& info);
 
 // Pieces the encoders of other statement kinds use.
+// One statement, kind byte first, from its mnemonic and operands as a routine line has them.
+bool EncodeStatement(Cursor& c, RoutineScope& scope, Bytes& out);
 bool EncodeValue(Cursor& c, RoutineScope& scope, Bytes& out);
 std::string ListValue(const uint8_t* data, uint32_t avail);
 bool EncodeFormAddress(Cursor& c, RoutineScope& scope, Bytes& out);

@@ -203,6 +203,23 @@ void zinEngine::DeleteControlRecord(zpError& rError, const zpcFormRecordContext&
             rError = handler->HandleDeleteOfRecord(table, 0);
 }
 
+bool zinEngine::SaveStatementCopy(zpError& rError, const zinAttDeleteStatementBase& statement)
+{
+    mSaved.reset();
+    const uint8_t* carried = statement.GetEmbeddedStatement();
+    if (rError.IsError() || !carried)
+        return rError.IsOK();
+    mSavedBytes.assign(carried, carried + statement.GetEmbeddedLength());
+    std::unique_ptr<zpcAttStatementBase> made(CreateStatement(mSavedBytes[0]));
+    if (!made) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "the statement a deletion carries cannot be made");
+        return false;
+    }
+    made->SetData(mSavedBytes.data(), uint32_t(mSavedBytes.size()));
+    mSaved = std::move(made);
+    return true;
+}
+
 int zinEngine::AfterDeletion(zpError& rError)
 {
     mDeletionConfirmed = 0;
@@ -242,6 +259,8 @@ int zinEngine::DeleteForm(zpError& rError, zpcAttStatementBase& base)
         const zccFormFieldAddress field(*existing.front());
         return ShowConfirmation(rError, text, 60, &field, position);
     }
+    if (!SaveStatementCopy(rError, statement))
+        return kFailed;
     // Found again each time: a form listed after its parent goes with it.
     {
         const InactiveWhileDeleting inactive(mPCM, mManager);
@@ -291,6 +310,8 @@ int zinEngine::DeleteRecord(zpError& rError, zpcAttStatementBase& base)
         zccFormFieldAddress field(*rows.front().second->GetFormAddress());
         return ShowConfirmation(rError, FormatConfirmationRowList(names), 59, &field, position);
     }
+    if (!SaveStatementCopy(rError, statement))
+        return kFailed;
     {
         const InactiveWhileDeleting inactive(mPCM, mManager);
         std::vector<zccTable*> tables;
@@ -334,6 +355,8 @@ int zinEngine::DeleteTopicData(zpError& rError, zpcAttStatementBase& base)
         const uint32_t position = GetStatementPosition(rError);
         return ShowConfirmation(rError, target->GetTitle().GetText(), 62, nullptr, position);
     }
+    if (!SaveStatementCopy(rError, statement))
+        return kFailed;
     mManager->ClearItemData(rError, target);
     return AfterDeletion(rError);
 }
@@ -433,8 +456,14 @@ int zinEngine::OpenRecord(zpError& rError, zpcAttStatementBase& base)
     const uint16_t count = rows->GetLastUsedRow(true);
     if (index > count)
         rows->InsertRecords(rError, uint16_t(count + 1), uint16_t(index - count), nullptr);
-    if (rError.IsOK())
-        rows->GetRecord(rError, index);
+    zccRecord* record = rError.IsOK() ? rows->GetRecord(rError, index) : nullptr;
+    // An empty record the interview opened gets its items now, as a pending record of the manager.
+    zinInterviewItemManagerEventHandler* handler = mManager ? mManager->GetEventHandler() : nullptr;
+    if (record && handler && rError.IsOK() && !form->IsRowUsedByArrayID(rError, arrayID, index) && rError.IsOK()) {
+        const std::vector<zccRecord*> pending = handler->GetPendingRecords();
+        if (std::find(pending.begin(), pending.end(), record) == pending.end())
+            rError = handler->AddPendingRecord(record);
+    }
     return rError.IsError() ? kFailed : kContinue;
 }
 

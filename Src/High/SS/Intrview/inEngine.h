@@ -22,6 +22,7 @@
 class zccForm;
 class zccFormAddress;
 class zccFormFieldAddress;
+class zinAttDeleteStatementBase;
 class zinAttTopicBody;
 class zinInterviewItem;
 class zinInterviewItemManager;
@@ -226,6 +227,9 @@ protected:
     int ShowConfirmation(zpError& rError, const std::string& text, uint8_t kind, const zccFormFieldAddress* field,
                          uint32_t position);
     // Continue with a topic left, else finished.
+    // Makes the statement a deletion carries (what to do should it take the running topic away) the
+    // saved statement, or drops the one held when it carries none; false with error 3 when it cannot be made.
+    bool SaveStatementCopy(zpError& rError, const zinAttDeleteStatementBase& statement);
     int AfterDeletion(zpError& rError);
     // A Done made on the spot (the current kind becomes 56).
     int RunDone(zpError& rError);
@@ -277,6 +281,8 @@ private:
     std::vector<std::unique_ptr<zinActivationFrame>> mFrames;
     zinDialogInfo mDialog;
     std::unique_ptr<zinAttTopicBody> mBody;
+    // The bytes the saved statement reads: a copy, as the topic body may go while it is held.
+    std::vector<uint8_t> mSavedBytes;
     std::unique_ptr<zpcAttStatementBase> mSaved;
     std::unique_ptr<zinTopicAddress> mTopicToLoad;
     zinInterviewItem* mItemPendingDeletion = nullptr;

@@ -1,5 +1,6 @@
 #include "Src/High/SS/Intrview/inIntMan.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <new>
@@ -19,6 +20,7 @@
 #include "Src/High/SS/Intrview/inTpcIdx.h"
 #include "Src/High/SS/Intrview/inVisSt.h"
 #include "Src/High/SS/Outline/ouOutlin.h"
+#include "Src/High/SS/PsudCalc/pcMkAddr.h"
 #include "Src/Low/AT/Intrview/inAtTpc.h"
 #include "Src/Low/CT/CoreTmpl/ctField.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -522,13 +524,19 @@ void zinInterviewItemManager::DeleteItem(zpError& rError, zinInterviewItem* item
     delete item;
 }
 
+namespace {
+void DeleteEmptiedForms(zpError& rError, const std::vector<zccForm*>& cleared);
+}  // namespace
+
 void zinInterviewItemManager::ClearItemData(zpError& rError, zinInterviewItem* item)
 {
     if (rError.IsError() || !item)
         return;
     if (mPCM)
         mPCM->SetActive(0);
-    ClearItemDataOf(rError, item);
+    std::vector<zccForm*> cleared;
+    ClearItemDataOf(rError, item, cleared);
+    DeleteEmptiedForms(rError, cleared);
     if (mPCM)
         mPCM->SetActive(1);
 }
@@ -558,12 +566,38 @@ void ClearFieldValue(zpError& rError, zccForm& form, uint16_t field, uint16_t ro
         form.SetValue(rError, field, row, nullptr, 0, nullptr, 0, 0xFFFF, 0xFF);
 }
 
+// The cleared forms that the interview may make on its own and that hold nothing now go.
+// Only after all clearing, so that no item is cleared after its form (and with it the item)
+// went; a form below one already deleted went with it and is not touched.
+void DeleteEmptiedForms(zpError& rError, const std::vector<zccForm*>& cleared)
+{
+    std::vector<std::vector<const zccForm*>> ancestors;
+    for (const zccForm* form : cleared) {
+        ancestors.emplace_back();
+        for (const zccForm* up = form->GetParentForm(); up; up = up->GetParentForm())
+            ancestors.back().push_back(up);
+    }
+    std::vector<const zccForm*> deleted;
+    for (size_t i = cleared.size(); i-- > 0 && rError.IsOK();) {
+        const bool gone = std::any_of(ancestors[i].begin(), ancestors[i].end(), [&](const zccForm* up) {
+            return std::find(deleted.begin(), deleted.end(), up) != deleted.end();
+        });
+        zccForm* form = cleared[i];
+        if (gone || !zpcIsMultiCopyForm(form->GetFormTemplate()))
+            continue;
+        if (zpcIsFormTreeEmpty(rError, form, 1) && rError.IsOK()) {
+            deleted.push_back(form);
+            form->Delete(rError);
+        }
+    }
+}
+
 }  // namespace
 
-void zinInterviewItemManager::ClearItemDataOf(zpError& rError, zinInterviewItem* item)
+void zinInterviewItemManager::ClearItemDataOf(zpError& rError, zinInterviewItem* item, std::vector<zccForm*>& cleared)
 {
     for (zinInterviewItem* child : item->SnapshotChildren()) {
-        ClearItemDataOf(rError, child);
+        ClearItemDataOf(rError, child, cleared);
         if (rError.IsError())
             return;
     }
@@ -590,6 +624,8 @@ void zinInterviewItemManager::ClearItemDataOf(zpError& rError, zinInterviewItem*
                 zccForm* form = rError.IsOK() ? a->FindForm(rError) : nullptr;
                 if (!form)
                     continue;
+                if (std::find(cleared.begin(), cleared.end(), form) == cleared.end())
+                    cleared.push_back(form);
                 for (uint16_t f = 0; f < element.GetFieldCount() && rError.IsOK(); ++f) {
                     uint16_t field = 0;
                     element.GetField(f, field);

@@ -159,7 +159,8 @@ private:
                                uint16_t& flag);
     zinInterviewItemManagerState* GetStateEntry(zpError& rError);
     void RemoveVisitedRecords(zpError& rError, zinInterviewItem* item);
-    void ClearItemDataOf(zpError& rError, zinInterviewItem* item);
+    // Appends each form it cleared to cleared (once), for the removal of those left empty.
+    void ClearItemDataOf(zpError& rError, zinInterviewItem* item, std::vector<zccForm*>& cleared);
     void TakeTopItemsOutOfOutline();
 
     zccFormSet* mFormSet;

@@ -286,7 +286,9 @@ FragmentPtr VariableTextFragmentTemplate::GenerateFragment(const NodeExplanation
 FragmentPtr FriendlyNameNameFragmentTemplate::GenerateFragment(const NodeExplanation& explanation,
                                                                ExplanationGenerationContext& context) const
 {
-    return std::make_shared<TextFragment>(GetID(), mProcessor.Process(context.GetFriendlyName(explanation.GetID())));
+    // A linked copy keeps the id it is named by, not the id of the node that skipped to it.
+    const std::string named = explanation.GetSkippedToIDForExplanationData();
+    return std::make_shared<TextFragment>(GetID(), mProcessor.Process(context.GetFriendlyName(named)));
 }
 
 FragmentPtr FriendlyNameValueFragmentTemplate::GenerateFragment(const NodeExplanation& explanation,

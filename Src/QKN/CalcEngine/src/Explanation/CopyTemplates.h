@@ -91,7 +91,8 @@ private:
     std::map<int32_t, FragmentTemplateList> mAlternatives;
 };
 
-// The node's friendly name text; without one, the last step of its id.
+// The friendly name text of the node the explanation is named by; without one, the
+// last step of its id.
 class FriendlyNameNameFragmentTemplate : public SimpleTextFragmentTemplate {
 public:
     explicit FriendlyNameNameFragmentTemplate(const pugi::xml_node& element)

@@ -441,7 +441,11 @@ TEST_F(DialogControlTest, RecordsAreDeletedWithoutAskingWhenTheStatementSaysSo)
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(first->GetUsedRowCountOfArrayID(e, zctFormID("T1")), 0) << "both rows deleted, none asked about";
     EXPECT_EQ(pcm.asked.size(), 1u);
-    EXPECT_TRUE(manager->GetEventHandler()->GetPendingRecords().empty()) << "the table's pending records are let go";
+    // The table's pending records went with the deletion; the one listed is the empty row the
+    // statement after it opened.
+    const std::vector<zccRecord*> left = manager->GetEventHandler()->GetPendingRecords();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->GetRow(), 4);
 }
 
 // Kind 13 here: the edit-control base as it stands.

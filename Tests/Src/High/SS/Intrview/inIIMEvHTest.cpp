@@ -44,7 +44,13 @@ const char kForms[] = R"(
 
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Employees"/><child name="Totals"/><child name="Summary"/></topic>
+    <topic name="Main"><child name="Employees"/><child name="Totals"/><child name="Summary"/><child name="Opener"/></topic>
+    <topic name="Opener" parent="Main"><body>
+      openrecord table name "T1" row const 4 of {W2 copy const 1}
+      dialog "Opened" title lit 2 "Opened"
+      openrecord table name "T1" row const 4 of {W2 copy const 1}
+      dialog "Again" title lit 2 "Again"
+      done 0</body></topic>
     <topic name="Summary" parent="Main">
       <title if="field {W3}.EIN"><part text="With EIN"/></title><title><part text="No EIN"/></title></topic>
     <topic name="Totals" parent="Main"><handles form="W3" fields="EIN"/></topic>
@@ -94,6 +100,8 @@ protected:
         handler = manager->GetEventHandler();
         ASSERT_NE(handler, nullptr) << "the manager makes its own handler";
     }
+    // A process control over the manager, started at the topic's first item and run to its first stop.
+    std::unique_ptr<zinProcessControl> RunTopic(const char* topic, uint32_t& type);
     void TearDown() override
     {
         manager.reset();
@@ -348,6 +356,22 @@ zinInterviewItem* FirstItem(zinInterviewItemManager& manager, const char* topic)
     zpError e(0);
     manager.CollectItemsByTopicAddress(e, topic, out);
     return out.empty() ? nullptr : out[0];
+}
+
+std::unique_ptr<zinProcessControl> ItemEventTest::RunTopic(const char* topic, uint32_t& type)
+{
+    zpError e(0);
+    auto pcm = std::make_unique<zinProcessControl>(e, set);
+    pcm->AddItemManager(manager.get());
+    zinTopicAddress* address = manager->MakeAddress(e, FirstItem(*manager, topic));
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    auto* sequence = new zinQASequence;
+    sequence->AddStage(new zinTopicStage(e, set, address, 1));
+    EXPECT_TRUE(pcm->StartQASequence(sequence).IsOK());
+    uint16_t finished = 0;
+    e = pcm->DoNext(type, finished);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    return pcm;
 }
 
 TEST_F(ItemEventTest, TheRecordItemsHandlerTakesItsOwnRowAndTableZeroOnly)
@@ -745,17 +769,9 @@ TEST_F(ItemEventTest, TheInterviewsOwnDeletionTakesTheCurrentRecordsItemAtOnce)
     zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
     SetRow(copy, "ROWA", 2, "Dana");
     ASSERT_EQ(Count("Rows"), 1u);
-    zpError e(0);
-    auto pcm = std::make_unique<zinProcessControl>(e, set);
-    pcm->AddItemManager(manager.get());
-    zinTopicAddress* address = manager->MakeAddress(e, FirstItem(*manager, "Rows"));
-    ASSERT_TRUE(e.IsOK()) << Printed(e);
-    auto* sequence = new zinQASequence;
-    sequence->AddStage(new zinTopicStage(e, set, address, 1));
-    ASSERT_TRUE(pcm->StartQASequence(sequence).IsOK());
     uint32_t type = 0;
     uint16_t finished = 0;
-    ASSERT_TRUE(pcm->DoNext(type, finished).IsOK());
+    auto pcm = RunTopic("Rows", type);
     ASSERT_EQ(type, 1u) << "the row's dialog";
     EXPECT_EQ(pcm->GetActive(), 1);
     const zpError step = pcm->DoNext(type, finished);
@@ -766,24 +782,32 @@ TEST_F(ItemEventTest, TheInterviewsOwnDeletionTakesTheCurrentRecordsItemAtOnce)
     pcm.reset();
 }
 
+// A record the interview opens while it is empty is listed as pending with the manager, once.
+TEST_F(ItemEventTest, AnEmptyRecordTheInterviewOpensIsPendingWithTheManager)
+{
+    fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    uint32_t type = 0;
+    uint16_t finished = 0;
+    auto pcm = RunTopic("Opener", type);
+    ASSERT_EQ(type, 1u) << "the dialog after the opening";
+    ASSERT_EQ(handler->GetPendingRecords().size(), 1u);
+    EXPECT_EQ(handler->GetPendingRecords()[0]->GetRow(), 4);
+    const zpError again = pcm->DoNext(type, finished);
+    ASSERT_TRUE(again.IsOK()) << Printed(again);
+    EXPECT_EQ(handler->GetPendingRecords().size(), 1u) << "opened again, listed once";
+    pcm.reset();
+}
+
 // A record's item waiting for deletion goes with its parent's item: nothing keeps it.
 TEST_F(ItemEventTest, AnItemWaitingForDeletionGoesWithTheItemAboveIt)
 {
     zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
     SetRow(copy, "ROWA", 2, "Dana");
-    zpError e(0);
-    auto pcm = std::make_unique<zinProcessControl>(e, set);
-    pcm->AddItemManager(manager.get());
     zinInterviewItem* row = FirstItem(*manager, "Rows");
-    zinTopicAddress* address = manager->MakeAddress(e, row);
-    ASSERT_TRUE(e.IsOK()) << Printed(e);
-    auto* sequence = new zinQASequence;
-    sequence->AddStage(new zinTopicStage(e, set, address, 1));
-    ASSERT_TRUE(pcm->StartQASequence(sequence).IsOK());
     uint32_t type = 0;
-    uint16_t finished = 0;
-    ASSERT_TRUE(pcm->DoNext(type, finished).IsOK());
+    auto pcm = RunTopic("Rows", type);
     ASSERT_EQ(type, 1u);
+    zpError e(0);
     copy->DeleteRow(e, 1, 2);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     ASSERT_EQ(pcm->GetItemPendingDeletion(), row) << "deleted from outside while the interview stands in it";

@@ -39,13 +39,13 @@
 
 namespace {
 
-// W2 (multi copy): SSN, F2, F3 (texts), the table T1 over ROWA (5 rows) and LNK, a link to
-// another W2; W3 (single): EIN.
+// W2 (multi copy): SSN, F2, F3 (texts), the table T1 over ROWA (5 rows), LNK, a link to
+// another W2, and F4, which no topic handles; W3 (single): EIN.
 const char kForms[] = R"(
   <home group="2">
     <form id="18000" form="W2" set="S2026ITM" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
     <fields id="1900"><field id="SSN" kind="7"/><field id="F2" kind="7"/><field id="F3" kind="7"/>
-      <field id="ROWA" kind="7" flags="0x40"/><field id="LNK" kind="22"/></fields>
+      <field id="ROWA" kind="7" flags="0x40"/><field id="LNK" kind="22"/><field id="F4" kind="7"/></fields>
     <tables id="2000"><table id="T1" first="4" last="4" rows="5" label="1"/></tables>
     <fieldLinks id="2150"><entry field="5" form="W2" set="S2026ITM"/></fieldLinks>
   </home>
@@ -834,6 +834,7 @@ TEST_F(ItemTreeTest, ClearingAnItemEmptiesTheFieldsItsTopicHandles)
     SetText(a, "F3", 0, "x");
     SetText(a, "ROWA", 2, "Dana");
     SetText(a, "ROWA", 3, "Lee");
+    SetText(a, "F4", 0, "kept");  // keeps the copy
     zinInterviewItemManager& m = Build();
     zpError e(0);
     m.ClearItemData(e, Items("Employees")[0]);
@@ -847,7 +848,38 @@ TEST_F(ItemTreeTest, ClearingAnItemEmptiesTheFieldsItsTopicHandles)
     EXPECT_FALSE(has("ROWA", 2)) << "the child topics' fields go too";
     EXPECT_FALSE(has("ROWA", 3));
     EXPECT_FALSE(has("F3", 0)) << "DetailKid handles F3";
+    EXPECT_TRUE(has("F4", 0));
     a->UnlockValues();
+}
+
+TEST_F(ItemTreeTest, ClearingAnItemDeletesTheCopyItLeftEmpty)
+{
+    zccForm* a = AddW2(1);
+    SetText(a, "SSN", 0, "123");
+    SetText(a, "ROWA", 2, "Dana");
+    SetText(a, "ROWA", 3, "Lee");
+    zccForm* w3 = fvtest::FormMLWorld::AddForm(set, "W3", 0);
+    ASSERT_NE(w3, nullptr);
+    SetText(w3, "EIN", 0, "12-3456789");
+    zinInterviewItemManager& m = Build();
+    zpError e(0);
+    auto exists = [&](const char* text) {
+        zccFormAddress address(e, set, text, 0, 0);
+        return address.FindForm(e) != nullptr;
+    };
+    ASSERT_EQ(Items("Rows").size(), 2u);
+    m.ClearItemData(e, Items("Rows")[0]);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_TRUE(exists("W2[1]")) << "one row cleared: the copy still holds the rest";
+    m.ClearItemData(e, Items("Employees")[0]);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_FALSE(exists("W2[1]")) << "a copy the interview can make goes once it holds nothing";
+    for (zinInterviewItem* left : Items("Employees"))
+        EXPECT_EQ(left->HandledFormCount(), 0u) << "no item holds on to the deleted copy";
+    m.ClearItemData(e, Items("Totals")[0]);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_TRUE(exists("W3")) << "a single-copy form stays, empty";
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 
 TEST_F(ItemTreeTest, AKindHasATopicForAFieldOnlyWithATopicTree)
@@ -875,6 +907,7 @@ TEST_F(ItemTreeTest, ClearingAnItemCutsTheDynamicLinksItsTopicHandles)
     a->SetLink(e, link, 0, target);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     ASSERT_EQ(a->GetLinkedForm(e, link, 0), target);
+    SetText(a, "F4", 0, "kept");  // keeps the copy
     zinInterviewItemManager& m = Build();
     m.ClearItemData(e, Items("Employees")[0]);
     ASSERT_TRUE(e.IsOK()) << Printed(e);

@@ -135,6 +135,34 @@ TEST(InterviewStatementTest, DeletesWithoutEmbeddedStatementAndFormTableTargets)
     EXPECT_TRUE(table.GetRowValue(row));
 }
 
+TEST(InterviewStatementTest, ADeletionCarriesItsStatementBeforeItsAddress)
+{
+    Routine r("deleterecord 0 [done 2] table name \"T1\" of {W2}\ndeletetopicdata 1 [jumpup topic ancestor \"Up\"] "
+              "topic current \"X\"");
+    ASSERT_TRUE(r.ok);
+    zinAttDeleteRecordStatement record;
+    ASSERT_TRUE(r.Next(record));
+    ASSERT_EQ(record.GetEmbeddedLength(), 2u);
+    const uint8_t* carried = record.GetEmbeddedStatement();
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried[0], 56);
+    EXPECT_EQ(carried[1], 2);
+    zpcAttTableAddress table;
+    ASSERT_TRUE(record.GetTableAddress(table));
+    EXPECT_EQ(record.GetSize(), 6u + 2u + table.GetSize());
+    zinAttDeleteTopicDataStatement topic;
+    ASSERT_TRUE(r.Next(topic));
+    zinAttJumpUpStatement jump;
+    jump.SetData(topic.GetEmbeddedStatement(), topic.GetEmbeddedLength());
+    zinAttTopicAddress address;
+    ASSERT_TRUE(jump.HasTarget() && jump.GetTopicAddress(address));
+    EXPECT_EQ(NameOf(address), "Up");
+    EXPECT_EQ(jump.GetSize(), topic.GetEmbeddedLength());
+    zinAttTopicAddress current;
+    ASSERT_TRUE(topic.GetTopicAddress(current));
+    EXPECT_EQ(NameOf(current), "X");
+}
+
 TEST(InterviewStatementTest, ImportStatementsAndTheirOptionalValues)
 {
     Routine r("import (lit 2 \"A\", lit 2 \"B\") () 7 - 3\nimport () (lit 2 \"C\") 1 lit 2 \"x\" 0\n"

@@ -198,6 +198,13 @@ TEST_F(CopyTemplatesTest, FriendlyNameTemplates)
     } catch (const qkn::UnknownNodeValueFragmentType& e) {
         EXPECT_STREQ(e.what(), "Could not recognize node value type: 0");
     }
+    // A node that skips to the box is shown through a linked copy: the name stays the box's.
+    const auto skipping = qkn::test::RecordedExplanation(&generator).Id("/W3/Skipping").Value(Number(5)).Build();
+    const auto linked = box->CreateLinkedCopy(skipping);
+    ASSERT_EQ(linked->GetID(), "/W3/Skipping");
+    qkn::test::WordingContext linkedWording(&generator, *linked);
+    EXPECT_EQ(qkn::test::WriteFragment(templates[0]->GenerateFragment(*linked, linkedWording)),
+              "<Text id=\"n\">Box1Wages</Text>");
     DeleteTemplates(templates);
 }
 
