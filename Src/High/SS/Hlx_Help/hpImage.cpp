@@ -246,6 +246,11 @@ void zhpImage::Draw(CDC* dc, int32_t top, int32_t bottom, int32_t left, int32_t 
     mCurrentFont = nullptr;
 }
 
+COLORREF zhpImage::GetTextColor() const
+{
+    return mDC != nullptr ? ::GetTextColor(mDC->m_hDC) : RGB(0, 0, 0);
+}
+
 POINT zhpImage::GetLineOrigin(uint16_t line) const
 {
     POINT origin{0, 0};

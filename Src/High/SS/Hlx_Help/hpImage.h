@@ -48,6 +48,8 @@ public:
     // Weight, italic flag and size in points of a style.
     static void StyleFont(uint32_t style, int32_t& weight, bool& italic, int32_t& points);
     void DeleteFonts();
+    // The text colour of the context measured or drawn into; black without one.
+    COLORREF GetTextColor() const;
     // The (x, y) of the first element of numbered line n; (0, 0) for none.
     POINT GetLineOrigin(uint16_t line) const;
     uint16_t GetUnderlineLinks() const noexcept { return mUnderlineLinks; }
