@@ -11,6 +11,9 @@
 
 namespace {
 
+// The dialog style bit of a system-modal template.
+constexpr LONG kSystemModal = 0x02;
+
 class SubTopicDialog : public aftest::AppFixture {
 protected:
     void SetUp() override
@@ -62,7 +65,7 @@ TEST_F(SubTopicDialog, TitlesAreSortedAndTheChosenOneNamesItsOwnContent)
     EXPECT_EQ(entries, (std::vector<std::string>{"Bonus", "Tips", "Wages"}));
     EXPECT_EQ(firstSelected, 0);
     EXPECT_EQ(caption, "Topics Found: Pay");
-    EXPECT_NE(style & DS_SYSMODAL, 0) << "the choice holds the whole program";
+    EXPECT_NE(style & kSystemModal, 0) << "the choice holds the whole program";
     // The third sub-topic, not the second entry.
     EXPECT_STREQ(dialog.GetChosenContent().GetText(), "Scr-Tips");
 }
