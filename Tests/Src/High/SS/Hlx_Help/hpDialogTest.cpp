@@ -183,6 +183,7 @@ TEST_F(HelpWindow, FormModeHasFourTabsAndAnotherDocumentOnlyProgramHelp)
     EXPECT_EQ(titles, (std::vector<std::string>{" Tax Help ", "  Government Instructions  ", " Cross-Reference ",
                                                  " Program Help "}));
     EXPECT_EQ(window->GetTabStrip().GetCount(), 4);
+    EXPECT_NE(window->GetTabStrip().GetStyle() & zafTabControl::kMultiRow, 0u) << "tabs wrap into rows";
     EXPECT_EQ(target->references, 1);
     // Only the Tax Help item exists in the sample's menu.
     EXPECT_NE(window->FindPage(khpTaxHelpPage)->GetMenuItem(), nullptr);
