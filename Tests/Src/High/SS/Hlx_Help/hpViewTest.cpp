@@ -78,6 +78,16 @@ protected:
         view->SetContent(error, block, 0);
         ASSERT_TRUE(error.IsOK());
     }
+    // n lines "Line 0", "Line 1", ...
+    void ShowLines(int n)
+    {
+        auto* block = new zhbTextBlock;
+        zpError error(0);
+        for (int i = 0; i < n; ++i)
+            block->AddContentUnit(error, new zhbTextRun(zpString(("Line " + std::to_string(i)).c_str()), 0, 1));
+        view->SetContent(error, block, 0);
+        ASSERT_TRUE(error.IsOK());
+    }
     static zhbContentUnit* WebLink(const char* url)
     {
         auto* link = new zhbHyperToUrl;
@@ -265,11 +275,7 @@ TEST_F(HelpView, TheBrowserStartsWithTheFramesResourcesCurrent)
 
 TEST_F(HelpView, OnlyTheFinalThumbPositionScrolls)
 {
-    auto* block = new zhbTextBlock;
-    zpError error(0);
-    for (int i = 0; i < 60; ++i)
-        block->AddContentUnit(error, new zhbTextRun(zpString(("Line " + std::to_string(i)).c_str()), 0, 1));
-    view->SetContent(error, block, 0);
+    ShowLines(60);
     view->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
     int minimum = 0, maximum = 0;
     view->GetScrollRange(SB_VERT, &minimum, &maximum);
@@ -294,11 +300,7 @@ TEST_F(HelpView, OnlyTheFinalThumbPositionScrolls)
 
 TEST_F(HelpView, PagingInAViewLowerThanALineStaysPut)
 {
-    auto* block = new zhbTextBlock;
-    zpError error(0);
-    for (int i = 0; i < 20; ++i)
-        block->AddContentUnit(error, new zhbTextRun(zpString(("Line " + std::to_string(i)).c_str()), 0, 1));
-    view->SetContent(error, block, 0);
+    ShowLines(20);
     view->MoveWindow(0, 0, 300, 200);
     view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 3), 0);
     ASSERT_EQ(view->GetScrollPos(SB_VERT), 3);
