@@ -438,15 +438,19 @@ zhbFAQList* zhhContentServer::GetFAQByName(zpError& rError, const zpString& name
         return nullptr;
     }
     std::unique_ptr<zhhAttFAQList> stored = map.attribute.GetFAQList(rError, name.GetText());
-    if (rError.IsError() || !stored)
-        return nullptr;
-    stored->SetSubfileIndex(subfile);
-    stored->SetFormSet(mFormSet);
-    std::unique_ptr<zhbFAQList> list(new (std::nothrow) zhbFAQList(rError, *stored, nullptr, nullptr, mCompression.get()));
-    if (!list)
-        rError = zhhError(khhErrNoMemory, kThisFile, __LINE__);
+    std::unique_ptr<zhbFAQList> list;
+    if (rError.IsOK() && stored) {
+        stored->SetSubfileIndex(subfile);
+        stored->SetFormSet(mFormSet);
+        list.reset(new (std::nothrow) zhbFAQList(rError, *stored, nullptr, nullptr, mCompression.get()));
+        if (!list)
+            rError = zhhError(khhErrNoMemory, kThisFile, __LINE__);
+    }
+    // A missing attribute means no such list: no error, and nothing half-built.
+    if (rError.IsError())
+        list.reset();
     ClearIf(rError, 202);
-    return rError.IsOK() ? list.release() : nullptr;
+    return list.release();
 }
 
 zhbFAQList* zhhContentServer::GetFormFAQs(zpError& rError, const char* formId, const char* fieldId)

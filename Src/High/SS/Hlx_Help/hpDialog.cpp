@@ -22,7 +22,6 @@ constexpr int kTabTop = 5;
 constexpr int kTabHeight = 20;
 constexpr int kBottom = 40;
 constexpr int kBorder = 2;
-constexpr uint16_t kRowSwitching = 0x200;
 
 struct TabSpec {
     uint16_t searched; // 0: always added
@@ -165,9 +164,10 @@ BOOL zhpDialog::OnInitDialog()
     EnableItem(khpBackButton, FALSE);
     CRect client;
     GetClientRect(&client);
-    mTabs.Create(WS_CHILD | WS_GROUP | WS_TABSTOP,
+    // Tabs that do not fit go to further rows rather than behind scroll arrows.
+    mTabs.Create(WS_CHILD | WS_GROUP | WS_TABSTOP | zafTabControl::kMultiRow,
                  CRect(client.left + kSide, client.top + kTabTop, client.right - kSide, client.top + kTabTop + kTabHeight),
-                 this, this, khpTabStrip, kRowSwitching);
+                 this, this, khpTabStrip, 0);
     mTabs.ShowWindow(SW_SHOW);
     CRect tabClient;
     mTabs.GetClientRect(&tabClient);

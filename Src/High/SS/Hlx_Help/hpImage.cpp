@@ -6,6 +6,7 @@
 #include "Platform/Mfc/AfxGdi.h"
 #include "Platform/Win32/Win32User.h"
 #include "Src/High/SS/Hlx_Help/hpRes.h"
+#include "Src/Win/Af/AppFrame/afPalette.h"
 #include "Src/Win/Af/AppFrame/afString.h"
 
 namespace {
@@ -210,7 +211,11 @@ uint16_t zhpImage::GetAverageCharWidth()
 
 void zhpImage::Draw(CDC* dc, int32_t top, int32_t bottom, int32_t left, int32_t right)
 {
-    if (dc == nullptr || GetElementCount() == 0)
+    if (dc == nullptr)
+        return;
+    // The application's palette for the length of the drawing.
+    zafRealizePalette palette(dc->m_hDC);
+    if (GetElementCount() == 0)
         return;
     const int32_t height = GetHeight();
     if (bottom - top >= height)
@@ -239,6 +244,11 @@ void zhpImage::Draw(CDC* dc, int32_t top, int32_t bottom, int32_t left, int32_t 
         ::SelectObject(dc->m_hDC, previousFont);
     mDC = nullptr;
     mCurrentFont = nullptr;
+}
+
+COLORREF zhpImage::GetTextColor() const
+{
+    return mDC != nullptr ? ::GetTextColor(mDC->m_hDC) : RGB(0, 0, 0);
 }
 
 POINT zhpImage::GetLineOrigin(uint16_t line) const
@@ -294,8 +304,7 @@ void zhpScreenImage::DrawElement(CDC* dc, const zhbTextElement& element)
 
 // ------------------------------------------------------------- zhpPrintImage
 
-zhpPrintImage::zhpPrintImage(CDC* printer, uint16_t faceStringId)
-    : mFaceName(FaceFromString(faceStringId)), mPrinter(printer)
+zhpPrintImage::zhpPrintImage(CDC* printer) : mPrinter(printer)
 {
     if (printer != nullptr)
         mResolution = ::GetDeviceCaps(printer->m_hAttribDC != nullptr ? printer->m_hAttribDC : printer->m_hDC,
@@ -303,6 +312,16 @@ zhpPrintImage::zhpPrintImage(CDC* printer, uint16_t faceStringId)
 }
 
 zhpPrintImage::~zhpPrintImage() = default;
+
+void zhpPrintImage::GetFaceName(zpString& out)
+{
+    out.Clear();
+    if (mPrinter == nullptr)
+        return;
+    char face[20] = {};
+    ::GetTextFaceA(mPrinter->m_hAttribDC != nullptr ? mPrinter->m_hAttribDC : mPrinter->m_hDC, sizeof face, face);
+    out = zpString(face);
+}
 
 int32_t zhpPrintImage::GetFontHeight(uint32_t style)
 {

@@ -48,6 +48,8 @@ public:
     // Weight, italic flag and size in points of a style.
     static void StyleFont(uint32_t style, int32_t& weight, bool& italic, int32_t& points);
     void DeleteFonts();
+    // The text colour of the context measured or drawn into; black without one.
+    COLORREF GetTextColor() const;
     // The (x, y) of the first element of numbered line n; (0, 0) for none.
     POINT GetLineOrigin(uint16_t line) const;
     uint16_t GetUnderlineLinks() const noexcept { return mUnderlineLinks; }
@@ -86,10 +88,11 @@ private:
 class zhpPrintImage : public zhpImage {
 public:
     // The printer context must outlive the image.
-    explicit zhpPrintImage(CDC* printer, uint16_t faceStringId = khpFaceNameString);
+    explicit zhpPrintImage(CDC* printer);
     ~zhpPrintImage() override;
 
-    void GetFaceName(zpString& out) override { out = mFaceName; }
+    // The face of the font the printer context holds (at most 19 characters).
+    void GetFaceName(zpString& out) override;
     // dots per inch x points / 72, truncated
     int32_t GetFontHeight(uint32_t style) override;
     CDC* GetMeasureDC() override { return mPrinter; }
@@ -101,7 +104,6 @@ public:
     int32_t GetResolution() const noexcept { return mResolution; }
 
 private:
-    zpString mFaceName;
     CDC* mPrinter;
     int32_t mResolution = 0;
     int32_t mPageTop = 0;

@@ -218,6 +218,12 @@ zpError zhpPage::ShowContent(zpError& rError)
     zpError status(0);
     if (mRequested == 0)
         status = khhErrNoHelp;
+    // The wait cursor for the length of the lookup, whichever way it ends.
+    struct Waiting {
+        explicit Waiting(CCmdTarget& target) : target(target) { target.BeginWaitCursor(); }
+        ~Waiting() { target.EndWaitCursor(); }
+        CCmdTarget& target;
+    } waiting(*this);
     UpdateHeader();
     zhhInformation* information = mWindow != nullptr ? mWindow->GetInformation() : nullptr;
     zhbTextBlock* block = nullptr;
@@ -348,6 +354,13 @@ BOOL zhpPage::PreTranslateMessage(MSG* msg)
         if (shift && first != 0 && focus == GetDlgItem(first)->m_hWnd) {
             tabs.SetFocus();
             setDefault(first, false);
+            return TRUE;
+        }
+        // Backwards onto the tab strip passes through the page's last control first.
+        if (shift && last != 0 && focus != GetDlgItem(last)->m_hWnd && tabs.m_hWnd != nullptr &&
+            mWindow->m_hWnd != nullptr && ::GetNextDlgTabItem(mWindow->m_hWnd, focus, TRUE) == tabs.m_hWnd) {
+            GetDlgItem(last)->SetFocus();
+            setDefault(last, true);
             return TRUE;
         }
         if (!shift && last != 0 && focus == GetDlgItem(last)->m_hWnd) {

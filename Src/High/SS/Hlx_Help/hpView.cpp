@@ -362,6 +362,13 @@ void zhpView::FollowLinkAt(CPoint point)
 
 void zhpView::OnPaint()
 {
+    PaintText();
+    // Then the frame view's own handling.
+    zafView::OnPaint();
+}
+
+void zhpView::PaintText()
+{
     CPaintDC dc(this);
     CRect rect;
     GetClientRect(&rect);

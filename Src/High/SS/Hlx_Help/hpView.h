@@ -114,6 +114,7 @@ public:
     void FollowLinkAt(CPoint point);
 
     void OnPaint();
+    void PaintText();
     BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     void OnClose() { DestroyWindow(); }
     void OnSize(UINT type, int cx, int cy);

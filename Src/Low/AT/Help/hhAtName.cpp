@@ -86,6 +86,9 @@ void zhhAttSubfileNameMap::GetEntry(zpError& rError, uint16_t n, std::string& na
     if (rError.IsError())
         return;
     rError = Range(n, 177);
+    // No entry is read past the count.
+    if (rError.IsError())
+        return;
     std::string text;
     PoolString(rError, EntryWord(n, 0), text);
     if (rError.IsError())

@@ -250,6 +250,19 @@ TEST_F(HelpFormData, ValueReferences)
     EXPECT_EQ(err.GetCode(), khhErrNoLevels);
 }
 
+TEST_F(HelpFormData, ARowLetterCountsInTheTemplateOfACopiedForm)
+{
+    // W2 has copies 1 and up, none numbered 0; the row letter still counts in its template.
+    zccValueForm* w2 = Top("W2", 1);
+    Put(w2, kRowF, 3, Number(7));
+    zhbValueReference ref;
+    ref.SetAddress(Levels({zhbAddressLevel::Make(0, "W2", 1)}), zhbFieldSpec::Make(3, "ROWF", uint16_t('c')));
+    zpError err(0);
+    ref.Evaluate(err, mSet.get());
+    EXPECT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    EXPECT_EQ(ref.GetValueText(), "7");
+}
+
 TEST_F(HelpFormData, DataSourceReferences)
 {
     zccValueForm* w2 = Top("W2", 1);

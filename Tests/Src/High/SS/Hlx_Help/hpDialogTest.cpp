@@ -183,6 +183,7 @@ TEST_F(HelpWindow, FormModeHasFourTabsAndAnotherDocumentOnlyProgramHelp)
     EXPECT_EQ(titles, (std::vector<std::string>{" Tax Help ", "  Government Instructions  ", " Cross-Reference ",
                                                  " Program Help "}));
     EXPECT_EQ(window->GetTabStrip().GetCount(), 4);
+    EXPECT_NE(window->GetTabStrip().GetStyle() & zafTabControl::kMultiRow, 0u) << "tabs wrap into rows";
     EXPECT_EQ(target->references, 1);
     // Only the Tax Help item exists in the sample's menu.
     EXPECT_NE(window->FindPage(khpTaxHelpPage)->GetMenuItem(), nullptr);
@@ -240,6 +241,55 @@ TEST_F(HelpWindow, TaxHelpShowsTheFormsHelpAndAPageGivenNothingSaysSo)
     OpenOnTopic("Alpha");
     Tab(khpTaxHelpPage);
     EXPECT_EQ(Shown(Window()->GetCurrentPage()), "Requested help content not available.");
+}
+
+// A menu item that notes whether the wait cursor was on while it gave its content.
+class WaitWatchingItem : public zhhMenuItemBase {
+public:
+    void AppendContentByFormID(zpError&, const char*, const char*, zhbTextBlock&, uint16_t&) override {}
+    void AppendContent(zpError& rError, zccForm*, const char*, zhbTextBlock& block, uint16_t&) override
+    {
+        waitingWhileAsked = AfxGetApp()->GetWaitCursorCount();
+        block.AddTextLines(rError, zpString("Watched."), 0, 0);
+    }
+    int waitingWhileAsked = -1;
+};
+
+TEST_F(HelpWindow, APageLoadsUnderTheWaitCursor)
+{
+    OpenOnTopic("Alpha");
+    WaitWatchingItem item;
+    zhpPage* tax = Window()->FindPage(khpTaxHelpPage);
+    ASSERT_NE(tax, nullptr);
+    tax->SetMenuItem(&item);
+    tax->SetFormAddress(form, "A1");
+    Tab(khpTaxHelpPage);
+    EXPECT_EQ(Shown(tax), "Watched.");
+    EXPECT_EQ(item.waitingWhileAsked, 1);
+    EXPECT_EQ(AfxGetApp()->GetWaitCursorCount(), 0) << "and off again after";
+    Tab(khpProgramHelpPage);
+    tax->SetMenuItem(nullptr);
+}
+
+TEST_F(HelpWindow, ShiftTabOntoTheTabStripPassesThroughThePagesLastControl)
+{
+    OpenOnTopic("Alpha");
+    zhpPage* program = Window()->FindPage(khpProgramHelpPage);
+    ASSERT_EQ(Window()->GetCurrentPage(), program);
+    CWnd* contents = program->GetDlgItem(khpContentsButton);
+    CWnd* search = Window()->GetDlgItem(khpSearchButton);
+    ASSERT_NE(contents, nullptr);
+    ASSERT_NE(search, nullptr);
+    search->SetFocus();
+    if (::GetNextDlgTabItem(Window()->m_hWnd, search->m_hWnd, TRUE) != Window()->GetTabStrip().m_hWnd)
+        GTEST_SKIP() << "the tab strip is not the control before Search here";
+    fvplatform::SetKeyDown(VK_SHIFT, true);
+    MSG msg{search->m_hWnd, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+    const BOOL handled = Window()->PreTranslateMessage(&msg);
+    fvplatform::SetKeyDown(VK_SHIFT, false);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(::GetFocus(), contents->m_hWnd);
+    EXPECT_NE(::GetWindowLongA(contents->m_hWnd, GWL_STYLE) & BS_DEFPUSHBUTTON, 0);
 }
 
 TEST_F(HelpWindow, PagesAndNamesAndFormAddresses)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "Platform/Gdi/Win32Gdi.h"
@@ -70,6 +71,30 @@ TEST(HelpImage, PrinterFontsFollowItsResolution)
         EXPECT_EQ(image.GetFontHeight(8), 116);
     }
     dc.Detach();
+    ::DeleteDC(printer);
+}
+
+TEST(HelpImage, PrinterFontsTakeTheFaceThePrinterHolds)
+{
+    HDC printer = ::CreateDCA(nullptr, "PDF", nullptr, nullptr);
+    ASSERT_NE(printer, nullptr);
+    LOGFONTA held{};
+    held.lfHeight = 20;
+    std::strcpy(held.lfFaceName, "Courier New");
+    HFONT courier = ::CreateFontIndirectA(&held);
+    ASSERT_NE(courier, nullptr);
+    HGDIOBJ previous = ::SelectObject(printer, courier);
+    CDC dc(printer);
+    {
+        zhpPrintImage image(&dc);
+        zpString face;
+        image.GetFaceName(face);
+        EXPECT_STREQ(face.GetText(), "Courier New");
+        EXPECT_STREQ(FontOf(image.GetFont(0)).lfFaceName, "Courier New");
+        ::SelectObject(printer, previous);
+    }
+    dc.Detach();
+    ::DeleteObject(courier);
     ::DeleteDC(printer);
 }
 

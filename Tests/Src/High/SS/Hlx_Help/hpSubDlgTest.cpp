@@ -11,6 +11,9 @@
 
 namespace {
 
+// The dialog style bit of a system-modal template.
+constexpr LONG kSystemModal = 0x02;
+
 class SubTopicDialog : public aftest::AppFixture {
 protected:
     void SetUp() override
@@ -48,7 +51,9 @@ TEST_F(SubTopicDialog, TitlesAreSortedAndTheChosenOneNamesItsOwnContent)
     std::vector<std::string> entries;
     std::string caption;
     int firstSelected = -2;
+    LONG style = 0;
     harness->ScriptModal([&](HWND dialog) {
+        style = ::GetWindowLongA(dialog, GWL_STYLE);
         entries = Entries(dialog);
         caption = fvplatform::WindowText(dialog);
         firstSelected = static_cast<int>(::SendMessageA(::GetDlgItem(dialog, khpSubTopicList), LB_GETCURSEL, 0, 0));
@@ -60,6 +65,7 @@ TEST_F(SubTopicDialog, TitlesAreSortedAndTheChosenOneNamesItsOwnContent)
     EXPECT_EQ(entries, (std::vector<std::string>{"Bonus", "Tips", "Wages"}));
     EXPECT_EQ(firstSelected, 0);
     EXPECT_EQ(caption, "Topics Found: Pay");
+    EXPECT_NE(style & kSystemModal, 0) << "the choice holds the whole program";
     // The third sub-topic, not the second entry.
     EXPECT_STREQ(dialog.GetChosenContent().GetText(), "Scr-Tips");
 }

@@ -78,6 +78,16 @@ protected:
         view->SetContent(error, block, 0);
         ASSERT_TRUE(error.IsOK());
     }
+    // n lines "Line 0", "Line 1", ...
+    void ShowLines(int n)
+    {
+        auto* block = new zhbTextBlock;
+        zpError error(0);
+        for (int i = 0; i < n; ++i)
+            block->AddContentUnit(error, new zhbTextRun(zpString(("Line " + std::to_string(i)).c_str()), 0, 1));
+        view->SetContent(error, block, 0);
+        ASSERT_TRUE(error.IsOK());
+    }
     static zhbContentUnit* WebLink(const char* url)
     {
         auto* link = new zhbHyperToUrl;
@@ -265,11 +275,7 @@ TEST_F(HelpView, TheBrowserStartsWithTheFramesResourcesCurrent)
 
 TEST_F(HelpView, OnlyTheFinalThumbPositionScrolls)
 {
-    auto* block = new zhbTextBlock;
-    zpError error(0);
-    for (int i = 0; i < 60; ++i)
-        block->AddContentUnit(error, new zhbTextRun(zpString(("Line " + std::to_string(i)).c_str()), 0, 1));
-    view->SetContent(error, block, 0);
+    ShowLines(60);
     view->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
     int minimum = 0, maximum = 0;
     view->GetScrollRange(SB_VERT, &minimum, &maximum);
@@ -290,6 +296,24 @@ TEST_F(HelpView, OnlyTheFinalThumbPositionScrolls)
     EXPECT_EQ(view->GetImage()->GetWidth(), width);
     view->GetScrollRange(SB_VERT, &minimum, &maximum);
     EXPECT_EQ(maximum, 1);
+}
+
+TEST_F(HelpView, PagingInAViewLowerThanALineStaysPut)
+{
+    ShowLines(20);
+    view->MoveWindow(0, 0, 300, 200);
+    view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 3), 0);
+    ASSERT_EQ(view->GetScrollPos(SB_VERT), 3);
+    // Less than one line fits: a page is no line, so neither way moves.
+    CRect client;
+    view->MoveWindow(0, 0, 300, 6);
+    view->GetClientRect(&client);
+    ASSERT_LT(client.Height(), view->GetLineHeight());
+    const int before = view->GetScrollPos(SB_VERT);
+    view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEUP, 0), 0);
+    EXPECT_EQ(view->GetScrollPos(SB_VERT), before) << "page up does not move down";
+    view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+    EXPECT_EQ(view->GetScrollPos(SB_VERT), before) << "page down does not move up";
 }
 
 TEST_F(HelpView, TheTitleNamesTheContentAndItsLines)

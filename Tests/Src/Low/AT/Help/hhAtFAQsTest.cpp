@@ -250,6 +250,18 @@ TEST(HelpSubfileMaps, NamesTopicsAndFAQLists)
     EXPECT_EQ(element, 1);
     nameMap.GetEntry(error, 2, name, list, element, fourth);
     EXPECT_EQ(error.GetCode(), 5);
+    // Past the count nothing is read: not an empty map's two bytes, not a map without data.
+    Block none;
+    W(none, 0);
+    zhhAttSubfileNameMap emptyMap(nullptr, 0), unbound(nullptr, 0);
+    ASSERT_EQ(emptyMap.Bind(none.data(), static_cast<uint32_t>(none.size())).GetCode(), 0);
+    for (zhhAttSubfileNameMap* map : {&emptyMap, &unbound}) {
+        error = zpError(0);
+        name = "kept";
+        map->GetEntry(error, 0, name, list, element, fourth);
+        EXPECT_EQ(error.GetCode(), 5);
+        EXPECT_EQ(name, "kept");
+    }
     // A name without its terminator is damaged.
     error = zpError(0);
     const Block cutNames(names.begin(), names.end() - 1);
