@@ -798,6 +798,28 @@ TEST_F(CalcQueue, FormSetModeTellsAFormSetDoneOnlyOnceItsQueueIsWorkedOff)
     queue->SetDoneWithFormsetCallback(nullptr);
 }
 
+TEST_F(CalcQueue, FormSetModeTellsAFormSetDoneWhoseFieldChangeNoCopyReads)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    Add(form);
+    DoneRecorder done;
+    queue->SetDoneWithFormsetCallback(&done);
+    // Nothing queues, but the change may matter to what listens for finished form sets.
+    for (const uint16_t complete : {1, 0}) {
+        SCOPED_TRACE(complete);
+        done.done.clear();
+        zpError error(0);
+        queue->SetCurrentFormSet(error, set);
+        zCalcQueue::AddPendingFieldChange(error, set, form, kTriple);
+        zccForm* completed = nullptr;
+        queue->CalculateAll(error, completed, complete, 0);
+        ASSERT_TRUE(error.IsOK());
+        EXPECT_EQ(queue->GetQueuedCopyCount(), 0u);
+        EXPECT_EQ(done.done, (std::vector<zccFormSet*>{set}));
+    }
+    queue->SetDoneWithFormsetCallback(nullptr);
+}
+
 TEST_F(CalcQueue, FormSetModeGoesOnByThePriorityBucketsWrappingRound)
 {
     zpError error(0);
