@@ -798,6 +798,27 @@ TEST_F(CalcQueue, FormSetModeTellsAFormSetDoneOnlyOnceItsQueueIsWorkedOff)
     queue->SetDoneWithFormsetCallback(nullptr);
 }
 
+TEST_F(CalcQueue, FormSetModeDequeuesNothingWithoutACurrentFormSet)
+{
+    zCalcCodeSectionCopyList* list = Add(FormMLWorld::AddForm(set, "THREE", 0));
+    DoneRecorder done;
+    queue->SetDoneWithFormsetCallback(&done);
+    zpError error(0);
+    queue->Enqueue(error, list->GetCopy(1), 0);
+    queue->SetCurrentFormSet(error, nullptr);
+    zCalcCodeSectionCopy* next = nullptr;
+    uint16_t anchor = 0;
+    queue->GetNextEntry(error, next, anchor);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_EQ(next, nullptr);
+    EXPECT_EQ(queue->GetQueuedCopyCount(), 1u);
+    // A run finds a form set to work on first.
+    ASSERT_TRUE(RunAll().IsOK());
+    EXPECT_EQ(queue->GetCurrentFormSet(), set);
+    EXPECT_EQ(queue->GetQueuedCopyCount(), 0u);
+    queue->SetDoneWithFormsetCallback(nullptr);
+}
+
 TEST_F(CalcQueue, FormSetModeTellsAFormSetDoneWhoseFieldChangeNoCopyReads)
 {
     zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
