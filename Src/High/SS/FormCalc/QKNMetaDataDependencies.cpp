@@ -224,6 +224,9 @@ void QKNMetaDataDependencies::CollectCodeSections(zCalcQueue& queue, const QKNMe
         if (form == nullptr)
             continue;
         zCalcCodeSectionCopyList* list = queue.FindCopyList(form);
+        // A form without copies has no writer, whatever its template holds.
+        if (list == nullptr)
+            Raise(12003, __LINE__, "CondeSection not found which writes field: " + where);
         zpError locked = formTemplate->LockFields();
         struct Unlock {
             zctForm* t;
@@ -252,15 +255,13 @@ void QKNMetaDataDependencies::CollectCodeSections(zCalcQueue& queue, const QKNMe
         }
         zpError searched(0);
         zCalcCodeSectionCopy* writer = nullptr;
-        if (list != nullptr) {
-            for (zCalcCodeSectionCopy* copy : list->GetCopies()) {
-                if (copy->AssignsField(searched, number)) {
-                    writer = copy;
-                    break;
-                }
-                if (searched.IsError())
-                    break;
+        for (zCalcCodeSectionCopy* copy : list->GetCopies()) {
+            if (copy->AssignsField(searched, number)) {
+                writer = copy;
+                break;
             }
+            if (searched.IsError())
+                break;
         }
         if (writer == nullptr) {
             zpError missing = Made(12003, __LINE__, "CondeSection not found which writes field: " + where);

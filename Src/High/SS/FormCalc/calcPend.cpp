@@ -263,9 +263,13 @@ void zCalcQueue::ProcessFormSetChanges(zpError& rError, zccFormSet* set)
                 for (zCalcCodeSectionCopy* copy : list->GetCopies()) {
                     if (rError.IsError())
                         return;
-                    if (queued.count(copy) == 0 && copy->ReadsField(rError, changed, field)) {
+                    if (queued.count(copy) != 0)
+                        continue;
+                    if (copy->ReadsField(rError, changed, field)) {
                         Enqueue(rError, copy, 1);
                         queued.insert(copy);
+                    } else if (rError.IsOK() && mDoneCallback != nullptr) {
+                        mDoneFormSets.insert(set);
                     }
                 }
         };
@@ -290,15 +294,12 @@ void zCalcQueue::ProcessPendingFieldChanges(zpError& rError, uint16_t noInterrup
         (void)mDoneCallback->FlushPending();
     if (noInterrupt != 0) {
         // A half-done first change finishes on its own first: its copies before the resume point are queued.
-        if (gResumeForm != 0 || gResumeCopy != 0) {
-            std::set<zccFormSet*> first;
-            ProcessPendingFieldChange(rError, noInterrupt, first);
-        }
+        if (gResumeForm != 0 || gResumeCopy != 0)
+            ProcessPendingFieldChange(rError, noInterrupt, mDoneFormSets);
         while (!gPending.empty() && rError.IsOK())
             ProcessFormSetChanges(rError, gPending.begin()->formSet);
         return;
     }
-    std::set<zccFormSet*> done;
     while (!gPending.empty() && rError.IsOK()) {
         // Without a change half done, a form set's changes are worked in one walk over its forms
         // (a walk per change is changes times forms: an import of many copies went quadratic);
@@ -310,7 +311,7 @@ void zCalcQueue::ProcessPendingFieldChanges(zpError& rError, uint16_t noInterrup
             continue;
         }
         const size_t before = gPending.size();
-        ProcessPendingFieldChange(rError, noInterrupt, done);
+        ProcessPendingFieldChange(rError, noInterrupt, mDoneFormSets);
         // An interrupt keeps the change: the next run resumes it.
         if (gPending.size() == before && rError.IsOK())
             break;

@@ -165,6 +165,8 @@ zCalcFormSetCodeSections* zCalcQueue::AddFormSetCodeSections(zpError& rError, zc
         return nullptr;
     }
     mCodeSections.push_back(std::move(made));
+    // In either mode: form-set mode is often switched on after the returns are loaded, and
+    // its resident form sets are found by their bucket.
     RegisterFormSetPriority(formSet);
     return mCodeSections.back().get();
 }
@@ -228,6 +230,8 @@ void zCalcQueue::EnqueueCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16
     if (rError.IsError() || copy == nullptr)
         return;
     zccFormSet* formSet = FormSetOf(copy);
+    if (mDoneCallback != nullptr)
+        RegisterFormSetPriority(formSet);
     uint32_t* order = nullptr;
     uint32_t* removals = nullptr;
     std::vector<zCalcCodeSectionCopy*>& list = ListOf(formSet, order, removals);
@@ -451,17 +455,20 @@ void zCalcQueue::GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uin
         }
         list = mCurrentList;
     } else {
-        auto it = mQueueFormSet ? mFormSetQueues.find(mQueueFormSet) : mFormSetQueues.end();
+        if (mCurrentFormSet == nullptr)
+            return;
+        auto it = mFormSetQueues.find(mCurrentFormSet);
         // The form set to be calculated last gives way as soon as another has copies queued.
-        const bool givesWay = it != mFormSetQueues.end() && mQueueFormSet == mPriorityLast &&
-                              NextFormSetWithEntries(nullptr) != mPriorityLast;
+        const bool givesWay = it != mFormSetQueues.end() && mCurrentFormSet == mPriorityLast &&
+                              FirstFormSetWithEntries() != mPriorityLast;
         if (it == mFormSetQueues.end() || it->second.entries.empty() || givesWay) {
-            zccFormSet* next = NextFormSetWithEntries(nullptr);
+            zccFormSet* next = FirstFormSetWithEntries();
             if (next == nullptr)
                 return;
+            SetCurrentFormSet(rError, next);
+            if (rError.IsError())
+                return;
             it = mFormSetQueues.find(next);
-            mQueueFormSet = next;
-            mChangedInFormSet = 0;
         }
         FormSetQueue& q = it->second;
         if (q.outOfOrder > 0 || q.removals != 0) {
@@ -470,7 +477,7 @@ void zCalcQueue::GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uin
             Resort(rError, old);
             if (rError.IsOK()) {
                 // Refiling may have made the queue anew.
-                FormSetQueue& again = mFormSetQueues[mQueueFormSet];
+                FormSetQueue& again = mFormSetQueues[mCurrentFormSet];
                 again.outOfOrder = 0;
                 again.removals = 0;
             }
@@ -480,10 +487,10 @@ void zCalcQueue::GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uin
         } else if (mReorderPending) {
             ReorderForCurrentForm();
         }
-        list = &mFormSetQueues[mQueueFormSet].entries;
+        list = &mFormSetQueues[mCurrentFormSet].entries;
     }
     if (list->empty()) {
-        rError = Raise(4, 1746);
+        rError = Raise(4, mDoneCallback == nullptr ? 1746 : 1865);
         return;
     }
     entry = list->back();
@@ -666,35 +673,52 @@ void zCalcQueue::ClearPendingUnlessQueued(zccFormSet* formSet)
         formSet->ClearFlags(kCalcPending);
 }
 
-zccFormSet* zCalcQueue::NextFormSetWithEntries(const zccFormSet* after) const
+zccFormSet* zCalcQueue::FirstFormSetWithEntries() const
 {
-    // Map order, wrapping round after the given form set; the one to be calculated last
-    // only when no other has copies queued.
-    auto start = after != nullptr ? mFormSetQueues.find(const_cast<zccFormSet*>(after)) : mFormSetQueues.end();
-    auto it = start == mFormSetQueues.end() ? mFormSetQueues.begin() : std::next(start);
+    // Map order; the one to be calculated last only when no other has copies queued.
     bool lastHasEntries = false;
-    for (size_t n = 0; n < mFormSetQueues.size(); ++n, ++it) {
-        if (it == mFormSetQueues.end())
-            it = mFormSetQueues.begin();
-        if (it->second.entries.empty())
+    for (const auto& [formSet, q] : mFormSetQueues) {
+        if (q.entries.empty())
             continue;
-        if (it->first == mPriorityLast) {
+        if (formSet == mPriorityLast) {
             lastHasEntries = true;
             continue;
         }
-        return it->first;
+        return formSet;
     }
     return lastHasEntries ? mPriorityLast : nullptr;
 }
 
-void zCalcQueue::ChooseNextFormSet()
+void zCalcQueue::ChooseNextFormSet(zpError& rError)
 {
-    if (mFormSetQueues.size() < 2 || mFormSetQueues.find(mQueueFormSet) == mFormSetQueues.end())
+    // The next form set of the current one's priority bucket, else the first of the next
+    // bucket, wrapping round; whether it has copies queued is the dequeue's question.
+    auto bucket = std::find_if(mPriorities.begin(), mPriorities.end(),
+                               [this](const auto& b) { return b.second.count(mCurrentFormSet) != 0; });
+    if (bucket == mPriorities.end())
         return;
-    zccFormSet* next = NextFormSetWithEntries(mQueueFormSet);
-    if (next != nullptr && next != mQueueFormSet) {
-        mQueueFormSet = next;
-        mChangedInFormSet = 0;
+    auto inBucket = std::next(bucket->second.find(mCurrentFormSet));
+    zccFormSet* next = nullptr;
+    if (inBucket != bucket->second.end()) {
+        next = *inBucket;
+    } else {
+        if (mCurrentFormSet->GetStatus() == 1 && GetQueuedCount(nullptr) == 0)
+            return;
+        auto following = std::next(bucket);
+        if (following == mPriorities.end())
+            following = mPriorities.begin();
+        next = *following->second.begin();
+    }
+    SetCurrentFormSet(rError, next);
+}
+
+void zCalcQueue::ReportDoneFormSets(zpError& rError)
+{
+    // Each leaves the set as it is told; an error stops the telling.
+    while (rError.IsOK() && !mDoneFormSets.empty()) {
+        zccFormSet* formSet = *mDoneFormSets.begin();
+        mDoneFormSets.erase(mDoneFormSets.begin());
+        rError = mDoneCallback->DoneWithFormSet(formSet);
     }
 }
 
@@ -704,17 +728,33 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
     rError = 0;
     completed = nullptr;
     mLastContext = Context{};
-    std::vector<zccFormSet*> toReport;
-    // Form-set mode with nothing queued: what reads the resident form sets' values may be due.
-    if (GetQueuedCopyCount() == 0 && ResidentsMayBeDue())
-        EnqueueResidentExternalValues(false);
-    if (GetQueuedCopyCount() == 0)
-        return;
+    if (mDoneCallback != nullptr && mCurrentFormSet == nullptr) {
+        zccEntity* entity = mEntityList != nullptr ? mEntityList->GetCurrentEntity() : nullptr;
+        auto* first = entity != nullptr ? dynamic_cast<zccFormSet*>(entity->GetCurrentFormSet()) : nullptr;
+        // Runs that no entity is shown for (imports, stores, the tax-data bus) still calculate.
+        if (first == nullptr)
+            first = FirstFormSetWithEntries();
+        if (first == nullptr)
+            return;
+        SetCurrentFormSet(rError, first);
+        if (rError.IsError())
+            return;
+    }
+    if (GetQueuedCopyCount() == 0) {
+        if (mDoneCallback == nullptr)
+            return;
+        ReportDoneFormSets(rError);
+        // What reads the resident form sets' values may be due.
+        if (rError.IsOK() && ResidentsMayBeDue())
+            EnqueueResidentExternalValues(false);
+        if (rError.IsError() || GetQueuedCount(nullptr) == 0)
+            return;
+    }
     if (mDoneCallback != nullptr) {
         // A form set whose status moved since it was filed is filed again under its new one.
-        if (const uint16_t status = mQueueFormSet != nullptr ? mQueueFormSet->GetStatus() : 0;
+        if (const uint16_t status = mCurrentFormSet != nullptr ? mCurrentFormSet->GetStatus() : 0;
             status == 2 || status == 3)
-            RegisterFormSetPriority(mQueueFormSet);
+            RegisterFormSetPriority(mCurrentFormSet);
         PruneResidentPriorities();
     }
     mUninterruptible = (complete || uninterruptible) ? 1 : 0;
@@ -744,9 +784,6 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
         mRunningForm = entry->GetForm();
         mRunningFormSet = FormSetOf(entry);
         mRunningList = entry->GetList();
-        if (mDoneCallback && mRunningFormSet &&
-            std::find(toReport.begin(), toReport.end(), mRunningFormSet) == toReport.end())
-            toReport.push_back(mRunningFormSet);
         if (entry->GetTriggers() == 0 && entry->GetForcedRun() == 0 && entry->IsDetached() == 0) {
             if (anchor)
                 completed = mRunningForm;
@@ -808,19 +845,19 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
         }
         SetContext(mLastContext, entry);
         mRunningEntry = nullptr;
-        if (mDoneCallback && mQueueFormSet) {
-            auto it = mFormSetQueues.find(mQueueFormSet);
+        if (mDoneCallback && mCurrentFormSet) {
+            auto it = mFormSetQueues.find(mCurrentFormSet);
             if (it != mFormSetQueues.end() && it->second.entries.empty()) {
-                ClearPendingUnlessQueued(mQueueFormSet);
+                ClearPendingUnlessQueued(mCurrentFormSet);
                 if (mChangedInFormSet) {
-                    zpError told = mDoneCallback->DoneWithFormSet(mQueueFormSet);
+                    zpError told = mDoneCallback->DoneWithFormSet(mCurrentFormSet);
                     if (rError.IsOK())
                         rError = told;
                     PruneResidentPriorities();
-                    toReport.erase(std::remove(toReport.begin(), toReport.end(), mQueueFormSet), toReport.end());
+                    mDoneFormSets.erase(mCurrentFormSet);
                 }
-                if (rError.IsOK())
-                    ChooseNextFormSet();
+                if (rError.IsOK() && mFormSetQueues.size() >= 2)
+                    ChooseNextFormSet(rError);
             }
         }
         if (rError.IsError())
@@ -830,12 +867,12 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
         else
             GetNextEntry(rError, entry, anchor);
     }
-    if (mDoneCallback)
-        for (zccFormSet* s : toReport) {
-            zpError told = mDoneCallback->DoneWithFormSet(s);
-            if (rError.IsOK())
-                rError = told;
-        }
+    if (mDoneCallback) {
+        zpError told(0);
+        ReportDoneFormSets(told);
+        if (rError.IsOK())
+            rError = told;
+    }
     if (rError.IsOK() && GetQueuedCopyCount() == 0 && ResidentsMayBeDue())
         EnqueueResidentExternalValues(true);
     ClearPendingUnlessQueued(mRunningFormSet);
@@ -848,8 +885,7 @@ bool zCalcQueue::ResidentsMayBeDue() const
 {
     if (mDoneCallback == nullptr)
         return false;
-    const zccFormSet* current = mQueueFormSet != nullptr ? mQueueFormSet : mCurrentFormSet;
-    const uint16_t status = current != nullptr ? current->GetStatus() : 0;
+    const uint16_t status = mCurrentFormSet != nullptr ? mCurrentFormSet->GetStatus() : 0;
     return status != 1 && status != 3;
 }
 
@@ -864,6 +900,8 @@ void zCalcQueue::CalculateAll(zpError& rError, zccForm*& completed, uint16_t com
     // A run that finds recorded changes only turns them into queued readers unless it is to be
     // complete: a host calculating one step per call gets one step. QKN changes count only when
     // they were worked (without the engine's metadata they stay recorded).
+    // Form sets the field changes find done are told once nothing is queued, or at the run's end.
+    mDoneFormSets.clear();
     const uint32_t pendingBefore = GetPendingFieldChangeCount();
     const uint32_t qknBefore = GetQKNValueChangeCount();
     ProcessPendingFieldChanges(rError, noInterrupt);
@@ -873,6 +911,12 @@ void zCalcQueue::CalculateAll(zpError& rError, zccForm*& completed, uint16_t com
         return;
     if (!complete && (pendingBefore != 0 || GetQKNValueChangeCount() != qknBefore)) {
         completed = nullptr;
+        if (mDoneCallback != nullptr && !mDoneFormSets.empty() && GetQueuedCopyCount() == 0) {
+            ReportDoneFormSets(rError);
+            if (rError.IsOK() && ResidentsMayBeDue())
+                EnqueueResidentExternalValues(false);
+        }
+        mDoneFormSets.clear();
         HandOverToExternalEngine();
         return;
     }
@@ -964,13 +1008,12 @@ void zCalcQueue::RemoveFormSet(zpError& rError, zccFormSet* formSet)
             UnqueueCopy(rError, c);
         mFormSetQueues.erase(it);
     }
-    if (mQueueFormSet == formSet) {
-        mQueueFormSet = nullptr;
+    // A form set that goes is no one's current form set any more.
+    if (mCurrentFormSet == formSet) {
+        mCurrentFormSet = nullptr;
         mChangedInFormSet = 0;
     }
-    // A form set that goes is no one's current form set any more.
-    if (mCurrentFormSet == formSet)
-        mCurrentFormSet = nullptr;
+    mDoneFormSets.erase(formSet);
     for (size_t i = mCurrentList->size(); i-- > 0;)
         if (FormSetOf((*mCurrentList)[i]) == formSet) {
             zCalcCodeSectionCopy* c = (*mCurrentList)[i];

@@ -226,7 +226,8 @@ public:
     zccEntityList* GetEntityList() const noexcept { return mEntityList; }
     zCalcErrorList* GetErrorList() const noexcept { return mErrorList; }
 
-    // Each returns the previous form set.
+    // Each returns the previous form set. In form-set mode the current form set is the one
+    // whose copies are worked off.
     zccFormSet* SetCurrentFormSet(zpError& rError, zccFormSet* formSet);
     zccFormSet* GetCurrentFormSet() const noexcept { return mCurrentFormSet; }
     // Tells the callback first (a form set only); its failure keeps the previous one.
@@ -389,9 +390,12 @@ private:
     bool AnyQueuedCopy(const Visit& visit) const;
     void SetContext(Context& context, zCalcCodeSectionCopy* copy);
     zCalcCodeSectionCopyList* ListOfCopy(const zCalcCodeSectionCopy* copy) const;
-    void ChooseNextFormSet();
-    // The next form set whose queue has copies (null: none).
-    zccFormSet* NextFormSetWithEntries(const zccFormSet* after) const;
+    // Form-set mode, the current form set worked off: the next by the priority buckets.
+    void ChooseNextFormSet(zpError& rError);
+    // The first form set in map order whose queue has copies (null: none).
+    zccFormSet* FirstFormSetWithEntries() const;
+    // Tells the done-with-form-set callback of each form set of the run's done set.
+    void ReportDoneFormSets(zpError& rError);
 
     std::unique_ptr<CalcBridge> mBridge;
     std::unique_ptr<QKNMetaDataDependencies> mMetaDataDependencies;
@@ -412,7 +416,8 @@ private:
     zCalcCodeSectionCopyList* mRunningList = nullptr;
     zCalcCodeSectionCopy* mRunningEntry = nullptr;
     uint16_t mRunningSection = 0;
-    zccFormSet* mQueueFormSet = nullptr;  // form-set mode: the form set being worked off
+    // Form sets the run's field changes found done, to be reported (form-set mode).
+    std::set<zccFormSet*> mDoneFormSets;
     uint16_t mChangedInFormSet = 0;
     zccEventTargetBase* mChangeOrigin = nullptr;
     uint32_t mCopyRunWrites = 0;

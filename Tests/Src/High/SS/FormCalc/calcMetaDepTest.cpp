@@ -228,6 +228,21 @@ TEST_F(CalcMetaDataEnqueue, AFailingFieldKeepsTheOthersCopiesAndIsReturned)
     EXPECT_EQ(Queued(), (std::vector<std::string>{"WX/1", "WX/2", "WZ/1", "WZ/2"}));
 }
 
+TEST_F(CalcMetaDataEnqueue, AFormWithoutCopiesHasNoWriterBeforeItsFieldIsLookedFor)
+{
+    zccValueFormSet* bare = world->AddFormSet(*entity, "S2026MDP");
+    FormMLWorld::AddForm(bare, "D", 0);
+    zpError dropped(0);
+    queue->DeleteFormSetCodeSections(dropped, bare);
+    QKNMetaDataDependencies table;
+    table.Parse(Document(Entry("/R/Gone", {{"D", "NOPE"}})));
+    const zpError result = table.EnqueueDependentCodeSections(*queue, {"/R/Gone", entity.get(), bare});
+    EXPECT_EQ(result.GetCode(), 12003);
+    const std::string text = ErrorText(result);
+    EXPECT_NE(text.find("CondeSection not found which writes field: D.NOPE"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Field not found"), std::string::npos) << text;
+}
+
 TEST_F(CalcMetaDataEnqueue, AnAbsentKeyIs12003AndAnEmptyListSucceeds)
 {
     const QKNMetaDataDependencies* table = queue->GetMetaDataDependencies();

@@ -2,6 +2,7 @@
 // clearing, interruption, run errors, modes and links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -723,6 +724,165 @@ TEST_F(CalcQueue, FormSetModeDrainsOneFormSetThenTheNext)
     queue->Enqueue(error, la->GetCopy(1), 0);
     queue->SetDoneWithFormsetCallback(nullptr);
     EXPECT_EQ(queue->GetQueuedCopies().size(), 1u);
+}
+
+// The form sets in the order each first ran, one entry a form set worked off.
+std::vector<zccFormSet*> Drains(const std::vector<zccFormSet*>& runs)
+{
+    std::vector<zccFormSet*> order;
+    for (zccFormSet* s : runs)
+        if (order.empty() || order.back() != s)
+            order.push_back(s);
+    return order;
+}
+
+TEST_F(CalcQueue, FormSetModeStartsWithTheFormSetOfTheShownEntity)
+{
+    zpError error(0);
+    queue.reset();
+    queue = std::make_unique<zCalcQueue>(error, entity->GetEntityList(), nullptr);
+    sections = queue->AddFormSetCodeSections(error, set);
+    zccValueFormSet* second = world->AddFormSet(*entity, "S2026CALC");
+    zCalcFormSetCodeSections* secondSections = queue->AddFormSetCodeSections(error, second);
+    zCalcCodeSectionCopyList* la = Add(FormMLWorld::AddForm(set, "THREE", 0));
+    zCalcCodeSectionCopyList* lb = secondSections->GetLists().AddList(error, FormMLWorld::AddForm(second, "THREE", 0), 0, 1);
+    DoneRecorder done;
+    queue->SetDoneWithFormsetCallback(&done);
+    RunRecorder recorder(*queue);
+    queue->SetCalculatingFormSetCallback(&recorder);
+    entity->GetEntityList()->SetCurrentEntity(entity.get());
+    // Whichever the map holds first: the shown one is drained first.
+    for (zccFormSet* shown : {static_cast<zccFormSet*>(second), static_cast<zccFormSet*>(set)}) {
+        SCOPED_TRACE(shown == set ? "first form set shown" : "second form set shown");
+        queue->SetCurrentFormSet(error, nullptr);
+        entity->SetCurrentFormSet(shown);
+        for (uint16_t n = 1; n <= 3; ++n) {
+            queue->Enqueue(error, la->GetCopy(n), 0);
+            queue->Enqueue(error, lb->GetCopy(n), 0);
+        }
+        recorder.sets.clear();
+        ASSERT_TRUE(RunAll().IsOK());
+        ASSERT_FALSE(recorder.sets.empty());
+        EXPECT_EQ(recorder.sets.front(), shown);
+        EXPECT_EQ(Drains(recorder.sets).size(), 2u);
+    }
+    entity->SetCurrentFormSet(nullptr);
+    entity->GetEntityList()->SetCurrentEntity(nullptr);
+    queue->SetCalculatingFormSetCallback(nullptr);
+    queue->SetDoneWithFormsetCallback(nullptr);
+}
+
+TEST_F(CalcQueue, FormSetModeTellsAFormSetDoneOnlyOnceItsQueueIsWorkedOff)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    FormMLWorld::Set(form, kA, 0, FormMLWorld::Number(11, 2));
+    zCalcCodeSectionCopyList* list = Add(form);
+    DoneRecorder done;
+    queue->SetDoneWithFormsetCallback(&done);
+    zpError error(0);
+    queue->SetCurrentFormSet(error, set);
+    queue->EnqueueForm(error, form);
+    ASSERT_EQ(queue->GetQueuedCopyCount(), 3u);
+    // One copy a run: the form set is told when its last copy has run, not after each.
+    std::vector<size_t> told;
+    for (int run = 0; run < 3; ++run) {
+        zccForm* completed = nullptr;
+        queue->CalculateAll(error, completed, 0, 0);
+        ASSERT_TRUE(error.IsOK());
+        told.push_back(done.done.size());
+    }
+    EXPECT_EQ(told, (std::vector<size_t>{0, 0, 1}));
+    EXPECT_EQ(done.done.front(), set);
+    EXPECT_EQ(Data(form, kTriple), 6u);
+    (void)list;
+    queue->SetDoneWithFormsetCallback(nullptr);
+}
+
+TEST_F(CalcQueue, FormSetModeDequeuesNothingWithoutACurrentFormSet)
+{
+    zCalcCodeSectionCopyList* list = Add(FormMLWorld::AddForm(set, "THREE", 0));
+    DoneRecorder done;
+    queue->SetDoneWithFormsetCallback(&done);
+    zpError error(0);
+    queue->Enqueue(error, list->GetCopy(1), 0);
+    queue->SetCurrentFormSet(error, nullptr);
+    zCalcCodeSectionCopy* next = nullptr;
+    uint16_t anchor = 0;
+    queue->GetNextEntry(error, next, anchor);
+    EXPECT_TRUE(error.IsOK());
+    EXPECT_EQ(next, nullptr);
+    EXPECT_EQ(queue->GetQueuedCopyCount(), 1u);
+    // A run finds a form set to work on first.
+    ASSERT_TRUE(RunAll().IsOK());
+    EXPECT_EQ(queue->GetCurrentFormSet(), set);
+    EXPECT_EQ(queue->GetQueuedCopyCount(), 0u);
+    queue->SetDoneWithFormsetCallback(nullptr);
+}
+
+TEST_F(CalcQueue, FormSetModeTellsAFormSetDoneWhoseFieldChangeNoCopyReads)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    Add(form);
+    DoneRecorder done;
+    queue->SetDoneWithFormsetCallback(&done);
+    // Nothing queues, but the change may matter to what listens for finished form sets.
+    for (const uint16_t complete : {1, 0}) {
+        SCOPED_TRACE(complete);
+        done.done.clear();
+        zpError error(0);
+        queue->SetCurrentFormSet(error, set);
+        zCalcQueue::AddPendingFieldChange(error, set, form, kTriple);
+        zccForm* completed = nullptr;
+        queue->CalculateAll(error, completed, complete, 0);
+        ASSERT_TRUE(error.IsOK());
+        EXPECT_EQ(queue->GetQueuedCopyCount(), 0u);
+        EXPECT_EQ(done.done, (std::vector<zccFormSet*>{set}));
+    }
+    queue->SetDoneWithFormsetCallback(nullptr);
+}
+
+TEST_F(CalcQueue, FormSetModeGoesOnByThePriorityBucketsWrappingRound)
+{
+    zpError error(0);
+    std::vector<zccFormSet*> sets{set, world->AddFormSet(*entity, "S2026CALC"), world->AddFormSet(*entity, "S2026CALC")};
+    std::sort(sets.begin(), sets.end());
+    // Statuses against the map's own order: lowest address status 4, then 1, then 0.
+    sets[0]->SetFlags(0x8);
+    sets[1]->SetFlags(0x1);
+    std::map<zccFormSet*, zCalcCodeSectionCopyList*> lists;
+    for (zccFormSet* s : sets) {
+        zCalcFormSetCodeSections* own = s == set ? sections : queue->AddFormSetCodeSections(error, s);
+        lists[s] = own->GetLists().AddList(error, FormMLWorld::AddForm(static_cast<zccValueFormSet*>(s), "THREE", 0), 0, 1);
+    }
+    queue->PrunePriorityMap(0);  // the fixture's form set was filed before its status changed
+    ASSERT_TRUE(error.IsOK());
+    DoneRecorder done;
+    queue->SetDoneWithFormsetCallback(&done);
+    RunRecorder recorder(*queue);
+    queue->SetCalculatingFormSetCallback(&recorder);
+    const auto run = [&](zccFormSet* start, const std::vector<zccFormSet*>& queued) {
+        queue->SetCurrentFormSet(error, start);
+        for (zccFormSet* s : queued)
+            for (uint16_t n = 1; n <= 3; ++n)
+                queue->Enqueue(error, lists[s]->GetCopy(n), 0);
+        recorder.sets.clear();
+        EXPECT_TRUE(RunAll().IsOK());
+        return Drains(recorder.sets);
+    };
+    // Buckets 0, 1, 4 hold sets[2], sets[1], sets[0].
+    EXPECT_EQ(run(sets[2], sets), (std::vector<zccFormSet*>{sets[2], sets[1], sets[0]}));
+    EXPECT_EQ(run(sets[0], sets), (std::vector<zccFormSet*>{sets[0], sets[2], sets[1]}));
+    EXPECT_EQ(run(sets[1], sets), (std::vector<zccFormSet*>{sets[1], sets[0], sets[2]}));
+    // Worked off with nothing left: past the last bucket the next is the first bucket's, but
+    // a form set of status 1 stays current.
+    run(sets[0], {sets[0]});
+    EXPECT_EQ(queue->GetCurrentFormSet(), sets[2]);
+    run(sets[1], {sets[1]});
+    EXPECT_EQ(queue->GetCurrentFormSet(), sets[1]);
+    queue->SetCalculatingFormSetCallback(nullptr);
+    queue->SetDoneWithFormsetCallback(nullptr);
+    sets[0]->ClearFlags(0x8);
+    sets[1]->ClearFlags(0x1);
 }
 
 TEST_F(CalcQueue, TheFormSetToBeCalculatedLastWaitsForEveryOther)
