@@ -140,9 +140,11 @@ zpError znvErrorSummary::GoToError(int index)
         }
         return result;
     }
-    // The error went away since the snapshot: show the list as it is now.
-    if (mView != nullptr)
+    // The error went away since the snapshot, or could not be read: show the list as it is now.
+    if (mView != nullptr) {
+        result = 0;
         mView->Refresh(result);
+    }
     return result;
 }
 
@@ -175,7 +177,8 @@ zpError znvErrorSummary::ShowErrorSummary(zpError& rResult)
 {
     rResult = 0;
     if (IsViewOpen()) {
-        if (CWnd* frame = mView->GetParent())
+        // Docked, the nearest frame is the main window; floating, the view's own popup.
+        if (CWnd* frame = mView->GetParentFrame())
             frame->BringWindowToTop();
         return rResult;
     }

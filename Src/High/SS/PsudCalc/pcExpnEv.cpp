@@ -504,7 +504,13 @@ void zpcExpnEvaluator::EvaluateGeneralBuiltIn(zpError& rError, uint16_t number, 
             rError = converted;
             break;
         }
-        auto* made = new zccValue(rError, 4, date, 0);
+        zccValue* made = nullptr;
+        try {
+            made = new zccValue(rError, 4, date, 0);
+        } catch (const std::bad_alloc&) {
+            rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the date value");
+            break;
+        }
         if (rError.IsError())
             delete made;
         else
@@ -553,7 +559,7 @@ void zpcExpnEvaluator::EvaluateGeneralBuiltIn(zpError& rError, uint16_t number, 
         zctForm* formTemplate = rError.IsOK() ? address->FindFormTemplate(rError) : nullptr;
         if (rError.IsError() || !formTemplate)
             break;
-        // A field without a name (or a form without a name list) is named by its id.
+        // A field without a name is named by its id; any other failure of the list leaves the text empty.
         zpString name;
         zctAttFieldNameList names(formTemplate);
         zpError listed = names.Load();
@@ -564,7 +570,7 @@ void zpcExpnEvaluator::EvaluateGeneralBuiltIn(zpError& rError, uint16_t number, 
             if (listed.IsOK())
                 name.Assign(entry.GetText(), entry.GetLength());
         }
-        if (listed.GetCode() == 200 || listed.GetCode() == 202) {
+        if (listed.GetCode() == 200) {
             char id[9];
             address->GetFieldID().GetText(id);
             name.Assign(id);

@@ -85,8 +85,9 @@ void zuccScriptWriter::WriteEntity(zpError& rError, zccEntity* entity, std::ostr
         return;
     if (mOptions->GetWritePersistentObjects() != 0)
         output->WritePersistentObjects(rError, &entity->GetPersistentObjectList());
+    // Every entity has its list of form sets, so the line end comes also when it is empty.
     const uint16_t count = entity->GetFormSetCount();
-    if (rError.IsOK() && count != 0) {
+    if (rError.IsOK()) {
         output->EndLine();
         for (uint16_t i = 0; i < count && rError.IsOK(); ++i)
             output->WriteFormSet(rError, entity->GetFormSetAt(i), mOptions->GetWithValues(),

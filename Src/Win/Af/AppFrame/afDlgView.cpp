@@ -188,7 +188,8 @@ BOOL zafDialogView::SetFirstFocus(RECT area)
     if (!m_hWnd)
         return FALSE;
     for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
-        if (IsButton(c) && (::GetWindowLongPtrA(c, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) {
+        // The whole low word: a default button with further button styles is passed over.
+        if (IsButton(c) && (::GetWindowLongPtrA(c, GWL_STYLE) & 0xFFFF) == BS_DEFPUSHBUTTON) {
             ::SetFocus(c);
             return TRUE;
         }

@@ -123,10 +123,18 @@ TEST_F(ErrorSummaryTest, TheViewDocksAtTheTopAndASecondShowOnlyBringsItForward)
     EXPECT_EQ(bar->GetDlgCtrlID(), static_cast<int>(knvSummaryBarId));
     EXPECT_EQ(::GetFocus(), focus);
 
+    // Another window above the main window: the second show brings the main window forward.
+    const HWND other = ::CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                         nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    ::BringWindowToTop(other);
+    ASSERT_EQ(::GetTopWindow(nullptr), other);
     const size_t windows = harness->AllWindows().size();
     EXPECT_EQ(ShowSummary(), view);
     EXPECT_EQ(harness->AllWindows().size(), windows);
     EXPECT_EQ(view->GetParent(), bar);
+    EXPECT_EQ(::GetTopWindow(nullptr), AfxGetMainWnd()->m_hWnd);
+    ::DestroyWindow(other);
 
     // Closing the view clears the summary's hold on it; the next show makes a new one.
     ::SendMessageA(view->m_hWnd, WM_COMMAND, IDCANCEL, 0);

@@ -174,6 +174,8 @@ TEST_F(ScriptBuiltIns, TheTableOfFunctions)
         {"expr 5.18(form {MC} in \"NOSUCH\")", 0, 539, "0"},
         {"expr 5.29(field {TOP}.TXT)", 0, 0, "TXT"},
         {"expr 5.29(field {TOP}.AMT)", 0, 0, "Amount"},
+        // A form without a field-name list: the name stays empty.
+        {"expr 5.29(field {MC}.VAL)", 0, 0, ""},
     };
     for (const Case& c : cases) {
         Flags(c.flags);

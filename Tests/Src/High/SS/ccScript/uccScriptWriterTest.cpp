@@ -284,6 +284,12 @@ TEST_F(ScriptWriter, WriteFormsRefusesFormsOfTwoSets)
     EXPECT_NE(single.str().find("@S2026USW2PAY"), std::string::npos);
 }
 
+TEST_F(ScriptWriter, AnEntityWithoutFormSetsGetsTheHeaderAndALineEnd)
+{
+    entity = world->NewEntity();
+    EXPECT_EQ(Text(), "#TaxScript\n\n!4\n");
+}
+
 TEST_F(ScriptWriter, TemplateListing)
 {
     NewSet();

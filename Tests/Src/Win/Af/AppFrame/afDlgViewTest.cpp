@@ -145,6 +145,19 @@ TEST_F(DialogViewTest, FirstFocusWithinAnArea)
     EXPECT_FALSE(view->SetFirstFocus(RECT{0, 40, 10, 45}));
 }
 
+TEST_F(DialogViewTest, FirstFocusGoesToAPlainDefaultButtonOnly)
+{
+    LoggingView* view = Floating();
+    ASSERT_NE(view, nullptr);
+    HWND ok = ::GetDlgItem(view->m_hWnd, 1);
+    EXPECT_TRUE(view->SetFirstFocus(RECT{0, 0, 0, 0}));
+    EXPECT_EQ(::GetFocus(), ok);
+    // Another button style (multi-line) in the low word: the first tab stop takes the focus instead.
+    ::SetWindowLongPtrA(ok, GWL_STYLE, (::GetWindowLongPtrA(ok, GWL_STYLE) | 0x2000) & ~WS_TABSTOP);
+    EXPECT_TRUE(view->SetFirstFocus(RECT{0, 0, 0, 0}));
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(view->m_hWnd, kEditId));
+}
+
 TEST_F(DialogViewTest, NeverSmallerThanTheTemplate)
 {
     LoggingView* view = Floating();
