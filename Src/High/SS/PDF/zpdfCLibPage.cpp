@@ -6,7 +6,7 @@
 
 #include "Platform/ClibPdf/cpdfContent.h"
 #include "Platform/ClibPdf/cpdfNumber.h"
-#include "Src/High/SS/EFConv/efFilClr.h"
+#include "Src/Low/ET/WinPntr/iwFilClr.h"
 #include "Src/High/SS/PDF/zpdfPrintServices.h"
 #include "Src/High/SS/PDF/zpdfWriter.h"
 #include "Src/Low/AT/Image/iTxtStyl.h"

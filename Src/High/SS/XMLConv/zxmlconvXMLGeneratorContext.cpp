@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "Src/High/SS/Image/iXmlText.h"
+#include "Src/Low/P/Primary/pXmlText.h"
 #include "Src/Low/P/OSFS/osStream.h"
 
 namespace {

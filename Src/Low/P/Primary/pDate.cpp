@@ -6,7 +6,7 @@
 #include <ctime>
 #include <new>
 
-#include "Src/High/CC/CoreIO/ccFmtPat.h"
+#include "Src/Low/P/Primary/pFmtPat.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 

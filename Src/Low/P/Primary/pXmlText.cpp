@@ -1,4 +1,4 @@
-#include "Src/High/SS/Image/iXmlText.h"
+#include "Src/Low/P/Primary/pXmlText.h"
 
 #include "Platform/Win32/Win32CodePage.h"
 #include "Platform/Win32/Win32File.h"

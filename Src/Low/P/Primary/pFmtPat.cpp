@@ -1,4 +1,4 @@
-#include "Src/High/CC/CoreIO/ccFmtPat.h"
+#include "Src/Low/P/Primary/pFmtPat.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Src/High/SS/EFConv/efFilClr.h"
+#include "Src/Low/ET/WinPntr/iwFilClr.h"
 
 namespace {
 const zFillRGB kColors[43] = {

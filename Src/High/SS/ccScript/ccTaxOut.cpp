@@ -1,4 +1,4 @@
-#include "Src/High/CC/CoreCopy/ccTaxOut.h"
+#include "Src/High/SS/ccScript/ccTaxOut.h"
 
 #include <new>
 #include <string>
