@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/CC/CoreIO/ccFSBase.h"
 #include "Src/High/QKN/Logging/qknLogging.h"
 #include "Src/Low/P/OSFS/osStream.h"
@@ -16,19 +17,8 @@ namespace {
 
 const char kLogDomain[] = "VKR.MOFS";
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) zccFormSetPriorityPO();
-}
-
-zccPersistentBase* MakeAtEntity(zpError& rError, zccEntity* entity)
-{
-    return new (std::nothrow) zccFormSetPriorityPO(rError, entity);
-}
-
-zccPersistentClassRecord gRecord = {"zccFormSetPriorityPO", zccFormSetPriorityPO::kClassID,
-                                    zccPersistentClassRecord::kEntity, MakeEmpty, MakeAtEntity, nullptr, nullptr,
-                                    nullptr, nullptr, nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<zccFormSetPriorityPO, zccPersistentClassRecord::kEntity>("zccFormSetPriorityPO");
 
 } // namespace
 

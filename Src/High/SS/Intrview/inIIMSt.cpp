@@ -4,6 +4,7 @@
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccPersFind.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -14,29 +15,11 @@ namespace {
 
 constexpr Error_t_t kEndOfStream = 146;
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) zinInterviewItemManagerStateList();
-}
+constexpr zccNoMemoryNote kNoMemory = {kThisFile, "no memory for an item-manager state list"};
 
-zccPersistentBase* MakeAtEntity(zpError& rError, zccEntity* entity)
-{
-    auto* list = new (std::nothrow) zinInterviewItemManagerStateList(rError, entity);
-    if (list == nullptr && rError.IsOK())
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an item-manager state list");
-    return list;
-}
-
-zccPersistentClassRecord gRecord = {"zinInterviewItemManagerStateList",
-                                    zinInterviewItemManagerStateList::kClassID,
-                                    zccPersistentClassRecord::kEntity,
-                                    MakeEmpty,
-                                    MakeAtEntity,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<zinInterviewItemManagerStateList, zccPersistentClassRecord::kEntity, &kNoMemory>(
+        "zinInterviewItemManagerStateList");
 
 bool Failed(const zosStream& stream)
 {

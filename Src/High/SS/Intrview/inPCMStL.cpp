@@ -4,6 +4,7 @@
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccPersFind.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/SS/Intrview/inPCMSt.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osStream.h"
@@ -16,21 +17,10 @@ namespace {
 constexpr Error_t_t kEndOfStream = 146;
 constexpr Error_t_t kStateDropped = 1106;
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) zinPCMStateList();
-}
+constexpr zccNoMemoryNote kNoMemory = {kThisFile, "no memory for a process-control state list"};
 
-zccPersistentBase* MakeAtFormSet(zpError& rError, zccFormSetBase* formSet)
-{
-    auto* list = new (std::nothrow) zinPCMStateList(rError, formSet);
-    if (list == nullptr && rError.IsOK())
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a process-control state list");
-    return list;
-}
-
-zccPersistentClassRecord gRecord = {"zinPCMStateList", zinPCMStateList::kClassID, zccPersistentClassRecord::kFormSet,
-                                    MakeEmpty, nullptr, MakeAtFormSet, nullptr, nullptr, nullptr, nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<zinPCMStateList, zccPersistentClassRecord::kFormSet, &kNoMemory>("zinPCMStateList");
 
 bool Failed(const zosStream& stream)
 {

@@ -4,6 +4,7 @@
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccPersFind.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -12,28 +13,10 @@ static const char kStateFile[] = "ouOutlSt";
 
 namespace {
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) zouOutlineStateList();
-}
+constexpr zccNoMemoryNote kNoMemory = {kThisFile, "no memory for an outline state list"};
 
-zccPersistentBase* MakeAtEntity(zpError& rError, zccEntity* entity)
-{
-    auto* list = new (std::nothrow) zouOutlineStateList(rError, entity);
-    if (list == nullptr && rError.IsOK())
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an outline state list");
-    return list;
-}
-
-zccPersistentClassRecord gRecord = {"zouOutlineStateList", zouOutlineStateList::kClassID,
-                                    zccPersistentClassRecord::kEntity,
-                                    MakeEmpty,
-                                    MakeAtEntity,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<zouOutlineStateList, zccPersistentClassRecord::kEntity, &kNoMemory>("zouOutlineStateList");
 
 bool Failed(const zosStream& stream)
 {

@@ -4,6 +4,7 @@
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
@@ -14,21 +15,8 @@ static const char kThisFile[] = "tfactfs";
 
 namespace {
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) ztfActiveFormSet();
-}
-
-zccPersistentBase* MakeAtEntity(zpError& rError, zccEntity* entity)
-{
-    return new (std::nothrow) ztfActiveFormSet(rError, entity);
-}
-
-zccPersistentClassRecord gRecord = {"ztfActiveFormSet", ztfActiveFormSet::kClassID,
-                                    zccPersistentClassRecord::kEntity, MakeEmpty,
-                                    MakeAtEntity,       nullptr,
-                                    nullptr,            nullptr,
-                                    nullptr,            nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<ztfActiveFormSet, zccPersistentClassRecord::kEntity>("ztfActiveFormSet");
 
 zpError EndOfStream(uint32_t line, const char* text)
 {
