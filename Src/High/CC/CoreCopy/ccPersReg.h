@@ -4,12 +4,14 @@
 // default constructor, the level's one with (rError, the holder and its
 // numbers), as the registry hands them over. A class that reports a failed
 // allocation names a zccNoMemoryNote: code 3 with its file and text when new
-// gives null and rError was clear.
+// gives null and rError was clear. zccFindOrAttachPersistent finds a holder's
+// object or attaches a new one.
 #pragma once
 
 #include <cstdint>
 #include <new>
 
+#include "Src/High/CC/CoreCopy/ccPersFind.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -87,4 +89,25 @@ constexpr zccPersistentClassRecord zccClassRecord(const char* name, uint16_t cla
     else if constexpr (Level == R::kField)
         record.createAtField = M::AtField<T, Note>;
     return record;
+}
+
+// The T that holder keeps, attached as a new T(rError, holder) when it keeps
+// none; null at an error or a null holder, code 3 with the note when no memory.
+template <class T, class Holder>
+T* zccFindOrAttachPersistent(zpError& rError, Holder* holder, const zccNoMemoryNote& note)
+{
+    if (rError.IsError() || holder == nullptr)
+        return nullptr;
+    if (T* found = zccFindPersistent<T>(holder))
+        return found;
+    T* made = new (std::nothrow) T(rError, holder);
+    if (made == nullptr) {
+        rError = zpCodedError(3, note.file, __LINE__, note.text);
+        return nullptr;
+    }
+    if (rError.IsError()) {
+        delete made;
+        return nullptr;
+    }
+    return made;
 }

@@ -66,13 +66,7 @@ void zinInterviewItemManagerState::Store(zpError& rError, zosStream& out)
         return;
     if (mManager != nullptr && mKind != 0)
         SaveFromManager(rError);
-    if (rError.IsError())
-        return;
-    out << kTag << kVersion << mKind << static_cast<unsigned char>(mHasData != 0 ? 1 : 0);
-    if (mHasData != 0)
-        mImage.SaveToStream(rError, out);
-    if (rError.IsOK() && Failed(out))
-        rError = out.GetStatus();
+    zouStoreImageRecord(rError, out, kTag, kVersion, mKind, mHasData != 0, mImage);
 }
 
 void zinInterviewItemManagerState::Load(zpError& rError, zosStream& in)
@@ -80,36 +74,11 @@ void zinInterviewItemManagerState::Load(zpError& rError, zosStream& in)
     if (rError.IsError())
         return;
     Clear();
-    uint16_t tag = 0;
-    in >> tag;
-    if (Failed(in)) {
-        rError = in.GetStatus();
-        return;
-    }
-    if (tag != kTag) {
-        rError = zpCodedError(kinErrBadStateTag, kStateFile, 150, "an item-manager state record has a wrong tag");
-        return;
-    }
-    uint16_t version = 0;
-    uint16_t kind = 0;
-    unsigned char hasData = 0;
-    in >> version >> kind >> hasData;
-    if (Failed(in)) {
-        rError = in.GetStatus();
-        return;
-    }
-    mKind = kind;
-    if (hasData != 0) {
-        mImage.LoadFromStream(rError, in);
-        if (rError.IsError()) {
-            Clear();
-            return;
-        }
-        mHasData = 1;
-    }
-    // Read through, but another version's image means nothing to us.
-    if (version != kVersion)
-        Clear();
+    bool hasImage = false;
+    zouLoadImageRecord(rError, in, kTag, kVersion,
+                       {kinErrBadStateTag, kStateFile, 150, "an item-manager state record has a wrong tag"}, mKind,
+                       hasImage, mImage);
+    mHasData = hasImage ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- the list
@@ -128,20 +97,7 @@ zinInterviewItemManagerStateList* zinInterviewItemManagerStateList::Find(zccEnti
 
 zinInterviewItemManagerStateList* zinInterviewItemManagerStateList::FindOrAttach(zpError& rError, zccEntity* entity)
 {
-    if (rError.IsError() || entity == nullptr)
-        return nullptr;
-    if (auto* found = Find(entity))
-        return found;
-    auto* list = new (std::nothrow) zinInterviewItemManagerStateList(rError, entity);
-    if (list == nullptr) {
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an item-manager state list");
-        return nullptr;
-    }
-    if (rError.IsError()) {
-        delete list;
-        return nullptr;
-    }
-    return list;
+    return zccFindOrAttachPersistent<zinInterviewItemManagerStateList>(rError, entity, kNoMemory);
 }
 
 zinInterviewItemManagerState* zinInterviewItemManagerStateList::FindState(uint16_t kind) const

@@ -201,20 +201,7 @@ zinPCMStateList* zinPCMStateList::Find(zccFormSet* formSet)
 
 zinPCMStateList* zinPCMStateList::FindOrAttach(zpError& rError, zccFormSet* formSet)
 {
-    if (rError.IsError() || formSet == nullptr)
-        return nullptr;
-    if (auto* found = Find(formSet))
-        return found;
-    auto* list = new (std::nothrow) zinPCMStateList(rError, formSet);
-    if (list == nullptr) {
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a process-control state list");
-        return nullptr;
-    }
-    if (rError.IsError()) {
-        delete list;
-        return nullptr;
-    }
-    return list;
+    return zccFindOrAttachPersistent<zinPCMStateList>(rError, formSet, kNoMemory);
 }
 
 zinPCMState* zinPCMStateList::FindState(uint16_t key) const

@@ -46,20 +46,7 @@ zinVisitedStateManager* zinVisitedStateManager::Find(zccEntity* entity)
 
 zinVisitedStateManager* zinVisitedStateManager::FindOrAttach(zpError& rError, zccEntity* entity)
 {
-    if (rError.IsError() || entity == nullptr)
-        return nullptr;
-    if (auto* found = Find(entity))
-        return found;
-    auto* manager = new (std::nothrow) zinVisitedStateManager(rError, entity);
-    if (manager == nullptr) {
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a visited-state manager");
-        return nullptr;
-    }
-    if (rError.IsError()) {
-        delete manager;
-        return nullptr;
-    }
-    return manager;
+    return zccFindOrAttachPersistent<zinVisitedStateManager>(rError, entity, kNoMemory);
 }
 
 void zinVisitedStateManager::MarkVisited(zpError& rError, const std::string& key)

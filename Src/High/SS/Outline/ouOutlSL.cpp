@@ -59,13 +59,7 @@ void zouOutlineState::Restore(zpError& rError)
 
 void zouOutlineState::Store(zpError& rError, zosStream& stream)
 {
-    if (rError.IsError())
-        return;
-    stream << kTag << kVersion << mKey << static_cast<unsigned char>(mHasData == 1 ? 1 : 0);
-    if (mHasData == 1)
-        mFile.SaveToStream(rError, stream);
-    if (rError.IsOK() && Failed(stream))
-        rError = stream.GetStatus();
+    zouStoreImageRecord(rError, stream, kTag, kVersion, mKey, mHasData == 1, mFile);
 }
 
 void zouOutlineState::Load(zpError& rError, zosStream& stream)
@@ -73,33 +67,11 @@ void zouOutlineState::Load(zpError& rError, zosStream& stream)
     if (rError.IsError())
         return;
     Clear();
-    uint16_t tag = 0;
-    stream >> tag;
-    if (Failed(stream)) {
-        rError = stream.GetStatus();
-        return;
-    }
-    if (tag != kTag) {
-        rError = zpCodedError(kouErrBadStateTag, kStateFile, __LINE__, "an outline state record has a wrong tag");
-        return;
-    }
-    uint16_t version = 0;
-    uint16_t key = 0;
-    unsigned char hasData = 0;
-    stream >> version >> key >> hasData;
-    if (Failed(stream)) {
-        rError = stream.GetStatus();
-        return;
-    }
-    mKey = key;
-    if (hasData == 1) {
-        mFile.LoadFromStream(rError, stream);
-        if (rError.IsError())
-            return;
-        mHasData = 1;
-    }
-    if (version != kVersion)
-        Clear();
+    bool hasImage = false;
+    zouLoadImageRecord(rError, stream, kTag, kVersion,
+                       {kouErrBadStateTag, kStateFile, __LINE__, "an outline state record has a wrong tag"}, mKey,
+                       hasImage, mFile);
+    mHasData = hasImage ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- list
