@@ -1,3 +1,5 @@
+// The whole of zccFormSetPriorityPO and zccFormSetOrderedList, and the priority class's registration.
+
 #include "Src/High/CC/CoreCopy/ccFSPrio.h"
 
 #include <new>

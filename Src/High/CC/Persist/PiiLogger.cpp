@@ -1,3 +1,5 @@
+// PiiLogger and its persistent log: settings, scrambled entries, storing and loading.
+
 #include "Src/High/CC/Persist/PiiLogger.h"
 
 #include <ctime>
