@@ -1,3 +1,5 @@
+// The whole of the two UUID maps an entity keeps, their stored form and their registration.
+
 #include "Src/High/QKN/Mapping/qknInstanceMaps.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of ImportTaxDocList: the entity's import sources, stored and loaded, and its registration.
+
 #include "Src/High/QKN/MetaData/ImportTaxDocList.h"
 
 #include <new>

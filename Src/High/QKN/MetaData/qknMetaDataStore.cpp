@@ -1,3 +1,5 @@
+// The whole of the entity's metadata store: values by owner path and handler, stored and loaded.
+
 #include "Src/High/QKN/MetaData/qknMetaDataStore.h"
 
 #include <boost/lexical_cast.hpp>

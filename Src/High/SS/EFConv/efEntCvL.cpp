@@ -1,3 +1,5 @@
+// The whole of zefEntityConversionList: stored, loaded, found and registered.
+
 #include "Src/High/SS/EFConv/efEntCvL.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of zefEntityStatus: history, archive and form-set status, stored and registered.
+
 #include "Src/High/SS/EFiling/efStaEnt.h"
 
 #include <strings.h>

@@ -1,3 +1,5 @@
+// zefWrapperRequestListFactory: form sets, class ids, registration, the conversion list and attachments.
+
 #include "Src/High/SS/EFiling/zefWrapperRequestListFactory.h"
 
 #include "Src/High/SS/EFConv/efUtils.h"
