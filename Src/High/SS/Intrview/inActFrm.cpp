@@ -1,3 +1,5 @@
+// The whole of zinRoutineIP, zinActivationFrame and zinCallTopicInfo, stored and loaded.
+
 #include "Src/High/SS/Intrview/inActFrm.h"
 
 #include <exception>

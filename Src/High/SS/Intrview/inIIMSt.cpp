@@ -1,3 +1,5 @@
+// The item-manager states and their list: captured, replayed, stored, loaded and registered.
+
 #include "Src/High/SS/Intrview/inIIMSt.h"
 
 #include <new>

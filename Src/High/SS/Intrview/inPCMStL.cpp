@@ -1,3 +1,5 @@
+// The whole of zinPCMState and zinPCMStateList: process-control states kept with the form set.
+
 #include "Src/High/SS/Intrview/inPCMStL.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// zinTopicTracker: the last two topics kept, stored, loaded and registered.
+
 #include "Src/High/SS/Intrview/inTpTrk.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The whole of zinVisitedStateManager: visited topic keys, stored, loaded and registered.
+
 #include "Src/High/SS/Intrview/inVisSt.h"
 
 #include <algorithm>
