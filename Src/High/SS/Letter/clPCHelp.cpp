@@ -1,3 +1,5 @@
+// The whole of zclPersistentCacheHelper: stored, loaded, made when missing and registered.
+
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"

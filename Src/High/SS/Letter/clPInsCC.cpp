@@ -1,3 +1,5 @@
+// The whole of zclPersistentInsertCodeCache: the insert codes' values found, rebuilt and registered.
+
 #include "Src/High/SS/Letter/clPInsCC.h"
 
 #include <algorithm>

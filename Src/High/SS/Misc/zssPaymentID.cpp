@@ -1,3 +1,5 @@
+// The whole of zssPaymentID: the payment id and entries captured, stored, loaded and registered.
+
 #include "Src/High/SS/Misc/zssPaymentID.h"
 
 #include <new>

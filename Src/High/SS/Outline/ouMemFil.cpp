@@ -1,3 +1,5 @@
+// The whole of zouMemFile, its pages and streams, and the saved states' image records.
+
 #include "Src/High/SS/Outline/ouMemFil.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of zouOutlineState and zouOutlineStateList: captured, replayed, stored and registered.
+
 #include "Src/High/SS/Outline/ouOutlSL.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of zpdfCLibPage and its watermark: the painter's requests as page content.
+
 #include "Src/High/SS/PDF/zpdfCLibPage.h"
 
 #include <cmath>

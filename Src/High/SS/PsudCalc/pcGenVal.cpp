@@ -1,3 +1,5 @@
+// The whole of zpcGenericValue and its kinds, and the stream items scripts are stored in.
+
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The whole of zxmlconvXMLGeneratorContext: elements, attributes, text and comments streamed.
+
 #include "Src/High/SS/XMLConv/zxmlconvXMLGeneratorContext.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The whole of zccTextOutput and zccXMLOutput: definitions and tokens as script lines or XML.
+
 #include "Src/High/SS/ccScript/ccTaxOut.h"
 
 #include <new>
