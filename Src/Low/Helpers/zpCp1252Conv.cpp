@@ -1,3 +1,5 @@
+// The UTF-8 and Windows-1252 conversions, and the undefined-byte checks and their options.
+
 #include "Src/Low/Helpers/zpCp1252Conv.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The fill-colour table and its grey levels.
+
 #include "Src/Low/ET/WinPntr/iwFilClr.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// zpDate: Julian days, today, month and year arithmetic, parsing and formatting.
+
 #include "Src/Low/P/Primary/pDate.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// zccFormatNumberPattern's directives expanded with fixed widths.
+
 #include "Src/Low/P/Primary/pFmtPat.h"
 
 #include <cstdio>

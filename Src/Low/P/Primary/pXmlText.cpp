@@ -1,3 +1,5 @@
+// The XML text escapes, code-page recoding and the whole of zXmlStreamWriter.
+
 #include "Src/Low/P/Primary/pXmlText.h"
 
 #include "Platform/Win32/Win32CodePage.h"

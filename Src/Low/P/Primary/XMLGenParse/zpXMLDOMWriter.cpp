@@ -1,3 +1,5 @@
+// The whole of zpXMLDOMWriter: a tree written as indented, escaped XML text.
+
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLDOMWriter.h"
 
 #include "Src/Low/P/Primary/pXmlText.h"
