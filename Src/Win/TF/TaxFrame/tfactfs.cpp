@@ -1,3 +1,5 @@
+// ztfActiveFormSet's stored form and registration, and the whole of ztfRemoveForm.
+
 #include "Src/Win/TF/TaxFrame/tfactfs.h"
 
 #include <new>
