@@ -7,6 +7,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccPersFind.h"
 #include "Src/High/CC/CoreCopy/ccPersReg.h"
+#include "Src/High/SS/Intrview/inStLst.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -15,18 +16,11 @@ static const char kStateFile[] = "inIIMSt";
 
 namespace {
 
-constexpr Error_t_t kEndOfStream = 146;
-
 constexpr zccNoMemoryNote kNoMemory = {kThisFile, "no memory for an item-manager state list"};
 
 zccPersistentClassRecord gRecord =
     zccClassRecord<zinInterviewItemManagerStateList, zccPersistentClassRecord::kEntity, &kNoMemory>(
         "zinInterviewItemManagerStateList");
-
-bool Failed(const zosStream& stream)
-{
-    return stream.GetStatus().IsError();
-}
 
 } // namespace
 
@@ -130,16 +124,8 @@ zpError zinInterviewItemManagerStateList::Store(zosStream& out)
     zpError result = zccPersistentBase::Store(out);
     if (result.IsError())
         return result;
-    out << kTag << kVersion << static_cast<uint16_t>(mStates.size());
-    if (Failed(out))
-        return out.GetStatus();
-    for (const auto& state : mStates) {
-        out << static_cast<unsigned char>(1);
-        state->Store(result, out);
-        if (result.IsError())
-            return result;
-    }
-    return out.GetStatus();
+    return zinStoreStateList(out, kTag, kVersion, static_cast<uint16_t>(mStates.size()),
+                             [this, &out](zpError& rError, uint16_t i) { mStates[i]->Store(rError, out); });
 }
 
 zpError zinInterviewItemManagerStateList::Load(zosStream& in, uint16_t& keep)
@@ -150,50 +136,23 @@ zpError zinInterviewItemManagerStateList::Load(zosStream& in, uint16_t& keep)
     zpError result = zccPersistentBase::Load(in, baseKeep);
     if (result.IsError())
         return result;
-    uint16_t tag = 0;
-    in >> tag;
-    if (Failed(in))
-        return in.GetStatus();
-    if (tag != kTag)
-        return zpCodedError(kinErrBadStateListTag, kThisFile, 157, "an item-manager state list has a wrong tag");
-    uint16_t version = 0;
-    in >> version;
-    if (Failed(in)) {
-        if (in.GetStatus().GetCode() != kEndOfStream)
-            return in.GetStatus();
-        keep = 1;  // a list that ends after its tag holds nothing
-        return 0;
-    }
-    uint16_t count = 0;
-    in >> count;
-    if (Failed(in))
-        return in.GetStatus();
-    if (version == 1 || version == 2) {
-        for (uint16_t i = 0; i < count; ++i) {
-            if (version == 2) {
-                unsigned char present = 0;
-                in >> present;
-                if (Failed(in))
-                    return in.GetStatus();
-                if (present == 0)
-                    continue;
-            }
-            auto state = std::unique_ptr<zinInterviewItemManagerState>(new (std::nothrow)
-                                                                           zinInterviewItemManagerState());
-            if (state == nullptr)
-                return zpCodedError(3, kThisFile, version == 2 ? 187 : 206, "no memory for an item-manager state");
-            state->Load(result, in);
-            if (result.IsError()) {
-                RemoveAll();
-                return result;
-            }
-            try {
-                mStates.push_back(std::move(state));
-            } catch (const std::bad_alloc&) {
-                return zpCodedError(3, kThisFile, __LINE__, "no memory for an item-manager state");
-            }
+    const zinStateListTagError wrongTag = {kinErrBadStateListTag, kThisFile, 157,
+                                           "an item-manager state list has a wrong tag"};
+    return zinLoadStateList(in, kTag, wrongTag, keep, [this, &in](uint16_t version) -> zpError {
+        auto state = std::unique_ptr<zinInterviewItemManagerState>(new (std::nothrow) zinInterviewItemManagerState());
+        if (state == nullptr)
+            return zpCodedError(3, kThisFile, version == 2 ? 187 : 206, "no memory for an item-manager state");
+        zpError read(0);
+        state->Load(read, in);
+        if (read.IsError()) {
+            RemoveAll();
+            return read;
         }
-    }
-    keep = 1;
-    return 0;
+        try {
+            mStates.push_back(std::move(state));
+        } catch (const std::bad_alloc&) {
+            return zpCodedError(3, kThisFile, __LINE__, "no memory for an item-manager state");
+        }
+        return 0;
+    });
 }
