@@ -10,7 +10,7 @@
 #include "Bench/EmployerFixture.h"
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Win32/Win32Harness.h"
-#include "Src/Win/TF/TaxFrame/tfFntTbl.h"
+#include "Src/Low/ET/WinPntr/iwFntTbl.h"
 #include "Src/Win/TF/TaxFrame/tfTxImg.h"
 #include "Src/Win/TF/TaxFrame/tfTxView.h"
 

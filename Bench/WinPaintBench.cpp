@@ -21,7 +21,7 @@
 #include "Bench/BuiltTemplate.h"
 #include "Bench/PeerRatio.h"
 #include "Platform/Gdi/GdiRender.h"
-#include "Src/Win/TF/TaxFrame/tfFntTbl.h"
+#include "Src/Low/ET/WinPntr/iwFntTbl.h"
 #include "Src/High/SS/Image/iFrmImg.h"
 #include "Src/Low/AT/Image/iImgPrim.h"
 #include "Src/Low/ET/WinPntr/iWinPntr.h"

@@ -1,3 +1,5 @@
+// IData: the byte block's proxy, swap and open, and its strings and vectors read and written.
+
 #include "Interface/IData.h"
 
 #include "System/src/ComponentFrameworkException.h"

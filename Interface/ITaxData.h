@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Component/TaxData/src/FormMLRequest.h"
+#include "Interface/FormMLRequest.h"
 
 namespace Velanor { namespace Osk { namespace Vmo { namespace TaxData {
 

@@ -1,3 +1,5 @@
+// The check of the custom print options a client registers.
+
 #include "Interface/Print/ICustomPrintOptions.h"
 
 #include "System/src/ComponentFrameworkException.h"

@@ -1,3 +1,5 @@
+// The constructors of the PDF print options and PDF print list options.
+
 #include "Interface/Print/PrintTypes.h"
 
 namespace Velanor { namespace Osk { namespace Vmo { namespace Print {

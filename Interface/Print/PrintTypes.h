@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Component/TaxData/src/FormMLRequest.h"
+#include "Interface/FormMLRequest.h"
 
 namespace Velanor { namespace Osk { namespace Vmo { namespace Print {
 

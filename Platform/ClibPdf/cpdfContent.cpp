@@ -1,3 +1,5 @@
+// Content-stream pieces: PDF literal strings, shown text and placed images.
+
 #include "Platform/ClibPdf/cpdfContent.h"
 
 #include "Platform/ClibPdf/cpdfNumber.h"

@@ -1,3 +1,5 @@
+// The kit's error reporting: the default handler, installing one and the global report.
+
 #include "Platform/ClibPdf/cpdfError.h"
 
 #include <cstdio>

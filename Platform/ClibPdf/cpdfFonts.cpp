@@ -1,3 +1,5 @@
+// The font readers: Type 1 programs, sfnt tables, the font map and external font files.
+
 #include <cstdio>
 #include <cstring>
 #include <string_view>

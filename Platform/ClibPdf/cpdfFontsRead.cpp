@@ -1,3 +1,5 @@
+// Reading a whole font file, refused beyond a byte limit.
+
 #include <cstdio>
 #include <sys/stat.h>
 

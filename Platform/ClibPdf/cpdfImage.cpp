@@ -1,3 +1,5 @@
+// Image import: the image header, the in-memory image block and the image file.
+
 #include "Platform/ClibPdf/cpdfImage.h"
 
 #include <cstdlib>

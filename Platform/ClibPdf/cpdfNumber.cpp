@@ -1,3 +1,5 @@
+// Numbers as PDF text whatever the locale: fixed, tenths, general, and the matrix product.
+
 #include "Platform/ClibPdf/cpdfNumber.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+// The whole of the outline (bookmark) tree: adding, walking, numbering and writing entries.
+
 #include "Platform/ClibPdf/cpdfOutline.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The WinAnsi code page: glyph names and Unicode values of its bytes.
+
 #include "Platform/ClibPdf/cpdfFontData.h"
 
 namespace {

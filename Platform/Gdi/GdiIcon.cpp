@@ -1,3 +1,5 @@
+// DrawIcon: an icon's opaque pixels drawn into a device context.
+
 #include "Platform/Gdi/Win32Gdi.h"
 #include "Platform/Win32/Win32User.h"
 

@@ -1,3 +1,5 @@
+// CFile and CArchive: the file object's operations, the buffered archive and their exceptions.
+
 #include "Platform/Mfc/AfxArch.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// AfxRegisterWndClass: one window class a style, cursor, brush and icon, made once.
+
 #include "Platform/Mfc/AfxColl.h"
 
 #include <cstdio>

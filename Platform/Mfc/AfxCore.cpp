@@ -1,3 +1,5 @@
+// Runtime classes, CObject and the exceptions of the class library, with their throw functions.
+
 #include "Platform/Mfc/AfxCore.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The library hooks that start and stop a shared library holding the application object.
+
 #include "Platform/Mfc/AfxDll.h"
 
 #include <pthread.h>

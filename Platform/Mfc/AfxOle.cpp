@@ -1,3 +1,5 @@
+// The OLE document classes: client items, documents and the object class factories.
+
 #include "Platform/Mfc/AfxOle.h"
 
 #include <algorithm>

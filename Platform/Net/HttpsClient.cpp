@@ -1,3 +1,5 @@
+// HttpsClient's GET and POST over libcurl: https only, no redirects followed.
+
 #include "Platform/Net/HttpsClient.h"
 
 #include <curl/curl.h>

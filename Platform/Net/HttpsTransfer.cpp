@@ -1,3 +1,5 @@
+// The whole of HttpsTransfer: one stepped HTTPS transfer over curl's multi interface.
+
 #include "Platform/Net/HttpsTransfer.h"
 
 #include <curl/curl.h>

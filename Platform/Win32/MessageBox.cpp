@@ -1,3 +1,5 @@
+// MessageBoxA and the replaceable message sink it answers through.
+
 #include "Platform/Win32/MessageBox.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Findings kept by the files' stamps: remembering, recalling and forgetting them.
+
 #include "Platform/Win32/StampedFindings.h"
 
 #include <sys/stat.h>

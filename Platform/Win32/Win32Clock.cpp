@@ -1,3 +1,5 @@
+// The local time and the performance and cycle counters, with the sources tests set.
+
 #include "Platform/Win32/Win32Clock.h"
 
 #include <chrono>

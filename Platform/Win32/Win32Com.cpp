@@ -1,3 +1,5 @@
+// The task allocator, GUID texts and the system strings (BSTR).
+
 #include "Platform/Win32/Win32Com.h"
 
 #include <cstdlib>

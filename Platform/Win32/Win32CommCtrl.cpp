@@ -1,3 +1,5 @@
+// The common controls: image lists, progress bars, tab strips, tree views and list views.
+
 #include "Platform/Win32/Win32CommCtrl.h"
 
 #include <algorithm>

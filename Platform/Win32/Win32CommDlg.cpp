@@ -1,3 +1,5 @@
+// The file open and save dialogs, their hooks and the script that answers them in tests.
+
 #include "Platform/Win32/Win32CommDlg.h"
 
 #include <sys/stat.h>

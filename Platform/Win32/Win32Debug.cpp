@@ -1,3 +1,5 @@
+// OutputDebugStringA over a replaceable sink, digit runs masked.
+
 #include "Platform/Win32/Win32Debug.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The event log calls, written as escaped lines to a private log file.
+
 #include "Platform/Win32/Win32EventLog.h"
 
 #include <fcntl.h>

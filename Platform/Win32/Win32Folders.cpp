@@ -1,3 +1,5 @@
+// The temporary and system folders, folder creation, existence and file attributes.
+
 #include "Platform/Win32/Win32Folders.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// The whole of the test harness of the headless window system: pumping, clicks and keys.
+
 #include "Platform/Win32/Win32Harness.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// HtmlHelpA: help topics shown through a replaceable viewer, with their paths checked.
+
 #include "Platform/Win32/Win32HtmlHelp.h"
 
 #include <dirent.h>

@@ -1,3 +1,5 @@
+// Loaded libraries, file attributes, the current drive and folder, version and processor facts.
+
 #include "Platform/Win32/Win32Kernel.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,5 @@
+// FormatMessageA over the message table of this layer's error codes.
+
 #include "Platform/Win32/Win32Message.h"
 
 #include <cstring>

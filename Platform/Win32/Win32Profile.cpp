@@ -1,3 +1,5 @@
+// The private-profile (INI file) functions over our own reader and writer.
+
 #include "Platform/Win32/Win32Profile.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Property sheets and wizards over the headless window system.
+
 #include "Platform/Win32/Win32PropSheet.h"
 
 #include <algorithm>

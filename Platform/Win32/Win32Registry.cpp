@@ -1,3 +1,5 @@
+// The registry calls over a file-backed store.
+
 #include "Platform/Win32/Win32Registry.h"
 
 

@@ -1,3 +1,5 @@
+// The program's resources: strings, dialog templates, menus, accelerators, bitmaps and icons.
+
 #include "Platform/Win32/Win32Resource.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The shell services: opening documents and URLs with their programs, and the special folders.
+
 #include "Platform/Win32/Win32Shell.h"
 
 #include <fcntl.h>

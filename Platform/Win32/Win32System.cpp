@@ -1,3 +1,5 @@
+// Memory status, drives, volumes, free space, the error mode and critical sections.
+
 #include "Platform/Win32/Win32System.h"
 
 #include <sys/statvfs.h>

@@ -1,3 +1,5 @@
+// The user services over the headless window system: windows, messages, timers, input and menus.
+
 #include "Platform/Win32/Win32User.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// GetWindowsDirectoryA and the folder of the program-wide settings files.
+
 #include "Platform/Win32/Win32WinDir.h"
 
 #include <fcntl.h>

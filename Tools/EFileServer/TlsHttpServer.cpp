@@ -1,3 +1,5 @@
+// The whole of TlsHttpServer: the test server's TLS or plain HTTP requests read and answered.
+
 #include "Tools/EFileServer/TlsHttpServer.h"
 
 #include <arpa/inet.h>

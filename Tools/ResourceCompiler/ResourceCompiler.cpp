@@ -1,3 +1,5 @@
+// The resource compiler: the .rc lexer and parser, and the C++ tables it generates.
+
 #include "Tools/ResourceCompiler/ResourceCompiler.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The engine road's W-2 comparison: two saved employers loaded and the changed boxes listed.
+
 #include "Tools/SampleHost/SampleChanges.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Building the sample employer and the empty one, with masked SSNs and the files they go to.
+
 #include "Tools/SampleHost/SampleEmployer.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The sample host's tax-knowledge step: W-2 boxes calculated and box 4's explanation written.
+
 #include "Tools/SampleHost/SampleQkn.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The sample review "Before you file" run over an employer's form set, one line a finding.
+
 #include "Tools/SampleHost/SampleReview.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The interactive road: the employer shown in the viewer inside the host's message loop.
+
 #include "Tools/SampleHost/SampleShow.h"
 
 #include <dlfcn.h>

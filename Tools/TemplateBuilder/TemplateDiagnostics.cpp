@@ -1,3 +1,5 @@
+// The builder's diagnostics code: code blocks, the review list and the review routines encoded.
+
 #include "Tools/TemplateBuilder/TemplateDiagnostics.h"
 
 #include <strings.h>

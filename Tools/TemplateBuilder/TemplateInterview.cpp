@@ -1,3 +1,5 @@
+// The interview compiler: topics, topic addresses, dialogs and laid-out statements encoded.
+
 #include "Tools/TemplateBuilder/TemplateInterview.h"
 
 #include <pugixml.hpp>

@@ -1,3 +1,5 @@
+// The script language's assembler: routines, values and statements parsed and encoded.
+
 #include "Tools/TemplateBuilder/TemplateScript.h"
 
 #include <strings.h>

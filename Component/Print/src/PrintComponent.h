@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "Component/TaxData/src/FormMLRequest.h"
+#include "Interface/FormMLRequest.h"
 #include "Interface/Print/IPrint.h"
 
 namespace Velanor { namespace Osk { namespace Vmo { namespace Print {

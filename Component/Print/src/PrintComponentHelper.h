@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Component/TaxData/src/FormMLRequest.h"
+#include "Interface/FormMLRequest.h"
 #include "Interface/Print/PrintList.h"
 #include "Interface/Print/PrintTypes.h"
 

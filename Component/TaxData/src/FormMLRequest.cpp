@@ -1,4 +1,4 @@
-#include "Component/TaxData/src/FormMLRequest.h"
+#include "Interface/FormMLRequest.h"
 
 #include "Interface/IExportMapping.h"
 #include "System/src/ApiBus.h"

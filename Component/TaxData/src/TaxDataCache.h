@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Component/TaxData/src/FormMLRequest.h"
+#include "Interface/FormMLRequest.h"
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 
 class zccEntityList;

@@ -1,17 +1,26 @@
+// The UTF-8 and Windows-1252 conversions, and the undefined-byte checks and their options.
+
 #include "Src/Low/Helpers/zpCp1252Conv.h"
 
 #include <algorithm>
 
-#include "Src/High/SS/Image/iXmlText.h"
-#include "Src/Low/CT/CoreTmpl/ctDate.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/pXmlText.h"
 
 static const char kThisFile[] = "Src/Low/Helpers/zpCp1252Conv";
 
 namespace {
 constexpr unsigned kCodePageAnsi = 0;
 constexpr unsigned kCodePageUtf8 = 65001;
+
+bool IsUndefined(unsigned char c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
+
+Cp1252OptionMap& Options()
+{
+    static Cp1252OptionMap options{{0, 0}};
+    return options;
+}
 } // namespace
 
 std::string zpCheckCp1252Text(const char* text, const char* sourceFile, unsigned exceptionLine,
@@ -105,3 +114,36 @@ std::string zpConvertToCp1252(const std::string& utf8)
     }
     return result;
 }
+
+bool HasInvalidCp1252Chars(const char* text)
+{
+    if (!text)
+        return false;
+    for (const char* p = text; *p; ++p)
+        if (IsUndefined(static_cast<unsigned char>(*p)))
+            return true;
+    return false;
+}
+
+std::string StripInvalidCp1252Chars(const char* text)
+{
+    std::string out;
+    if (!text)
+        return out;
+    for (const char* p = text; *p; ++p)
+        if (!IsUndefined(static_cast<unsigned char>(*p)))
+            out.push_back(*p);
+    return out;
+}
+
+Cp1252OptionMap GetCp1252Options() { return Options(); }
+
+void SetCp1252Options(const Cp1252OptionMap& options)
+{
+    if (&options != &Options())
+        Options() = options;
+}
+
+uint8_t GetCp1252Option(Cp1252OptionMap& options, int key) { return options[key]; }
+
+void SetCp1252Option(Cp1252OptionMap& options, int key, uint8_t value) { options[key] = value; }

@@ -8,6 +8,8 @@
 // string: '...'"), or stripped of those bytes when the Cp1252 option 0 is set.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 inline constexpr unsigned kInvalidCp1252Error = 1300;
@@ -27,3 +29,16 @@ std::string zpConvertToCp1252(const std::string& utf8);
 // returns the text, stripped when the option is on.
 std::string zpCheckCp1252Text(const char* text, const char* sourceFile, unsigned exceptionLine,
                               unsigned contextLine);
+
+using Cp1252OptionMap = std::map<int, uint8_t>;
+
+// Bytes 81, 8D, 8F, 90 and 9D (hexadecimal), which Windows-1252 leaves undefined.
+bool HasInvalidCp1252Chars(const char* text);
+std::string StripInvalidCp1252Chars(const char* text);
+
+// The process-wide options; created with key 0 (strip instead of fail) = 0.
+Cp1252OptionMap GetCp1252Options();
+void SetCp1252Options(const Cp1252OptionMap& options);
+// The key's value; an absent key is inserted with 0.
+uint8_t GetCp1252Option(Cp1252OptionMap& options, int key);
+void SetCp1252Option(Cp1252OptionMap& options, int key, uint8_t value);

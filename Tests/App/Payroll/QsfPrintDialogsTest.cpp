@@ -14,7 +14,7 @@
 #include "App/Payroll/QsfPrintPainter.h"
 #include "Platform/Gdi/GdiRender.h"
 #include "Src/Low/ET/WinPntr/iwPrnDC.h"
-#include "Src/Win/TF/TaxFrame/tfFntTbl.h"
+#include "Src/Low/ET/WinPntr/iwFntTbl.h"
 #include "Tests/App/Payroll/qsfPrintFixture.h"
 #include "Tests/Src/High/SS/FormCalc/calcCopiesFixture.h"
 

@@ -1,3 +1,5 @@
+// The event dispatcher with its receiver lists and groups, and the form-set deletion handler.
+
 #include "Src/High/CC/CCEns/ccEvDisp.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of the alias table and the value alias list: binding, row forms and value copies.
+
 #include "Src/High/CC/CoreCopy/ccAlsTbl.h"
 
 #include <new>

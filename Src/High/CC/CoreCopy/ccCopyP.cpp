@@ -1,3 +1,5 @@
+// zccCopyPath: building, copying and comparing the copy numbers of a form's chain.
+
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
 
 #include <new>

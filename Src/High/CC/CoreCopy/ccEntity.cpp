@@ -1,3 +1,5 @@
+// zccEntity's making, form sets and checksums, and zccEntityList's entities, templates and busy count.
+
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 
 #include <cstdio>

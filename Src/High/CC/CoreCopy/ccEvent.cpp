@@ -1,3 +1,5 @@
+// The event classes of the data model and their context.
+
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"

@@ -1,3 +1,5 @@
+// The whole of zccFormAddress and zccFormFieldAddress: parsing, text, comparing and streaming.
+
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The form, form-address, field-address and field exceptions: reasons, copies and printing.
+
 #include "Src/High/CC/CoreCopy/ccFAddrX.h"
 #include "Src/High/CC/CoreCopy/ccFormUt.h"
 

@@ -1,3 +1,5 @@
+// The whole of zccFormAlias: its targets, locks, loading and mapped fields and tables.
+
 #include "Src/High/CC/CoreCopy/ccFAlias.h"
 
 #include <new>

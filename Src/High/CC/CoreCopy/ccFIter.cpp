@@ -1,3 +1,5 @@
+// The whole of zccFormIterator and zccFormValueIterator: sorting, filtering and stepping.
+
 #include "Src/High/CC/CoreCopy/ccFIter.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// zccFormSetAlias: binding, forms, reading and writing, and the alias owner hooks.
+
 #include "Src/High/CC/CoreCopy/ccFSAlias.h"
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"

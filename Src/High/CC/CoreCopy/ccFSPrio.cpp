@@ -1,3 +1,5 @@
+// The whole of zccFormSetPriorityPO and zccFormSetOrderedList, and the priority class's registration.
+
 #include "Src/High/CC/CoreCopy/ccFSPrio.h"
 
 #include <new>
@@ -5,6 +7,7 @@
 #include <string>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/CC/CoreIO/ccFSBase.h"
 #include "Src/High/QKN/Logging/qknLogging.h"
 #include "Src/Low/P/OSFS/osStream.h"
@@ -16,19 +19,8 @@ namespace {
 
 const char kLogDomain[] = "VKR.MOFS";
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) zccFormSetPriorityPO();
-}
-
-zccPersistentBase* MakeAtEntity(zpError& rError, zccEntity* entity)
-{
-    return new (std::nothrow) zccFormSetPriorityPO(rError, entity);
-}
-
-zccPersistentClassRecord gRecord = {"zccFormSetPriorityPO", zccFormSetPriorityPO::kClassID,
-                                    zccPersistentClassRecord::kEntity, MakeEmpty, MakeAtEntity, nullptr, nullptr,
-                                    nullptr, nullptr, nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<zccFormSetPriorityPO, zccPersistentClassRecord::kEntity>("zccFormSetPriorityPO");
 
 } // namespace
 

@@ -1,3 +1,5 @@
+// zccGetFormSetTSJSetting: whether a form set splits amounts by taxpayer, spouse and joint.
+
 #include "Src/High/CC/CoreCopy/ccFSTSJ.h"
 
 #include <memory>

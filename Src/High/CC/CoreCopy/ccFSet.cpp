@@ -1,3 +1,5 @@
+// zccFormSet's binding to its template, status, and reading and writing with its objects.
+
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 
 #include <algorithm>

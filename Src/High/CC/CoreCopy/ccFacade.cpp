@@ -1,3 +1,5 @@
+// The destructors and few lookups of the data model's facades.
+
 #include "Src/High/CC/CoreCopy/ccFacade.h"
 
 #include <new>

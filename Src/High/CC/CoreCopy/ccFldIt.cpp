@@ -1,3 +1,5 @@
+// zccFieldIterator's tab-order walk over a form's fields, and the field matches.
+
 #include "Src/High/CC/CoreCopy/ccFldIt.h"
 
 #include "Src/High/CC/CoreCopy/ccFValue.h"

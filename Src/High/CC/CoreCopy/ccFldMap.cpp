@@ -1,3 +1,5 @@
+// zccFieldMap: adding, finding and reading the (field id, field number) pairs.
+
 #include "Src/High/CC/CoreCopy/ccFldMap.h"
 
 #include <algorithm>

@@ -1,26 +1,8 @@
-// The template and form lock guards.
+// The form and form-value lock guards.
 #include "Src/High/CC/CoreCopy/ccLockGd.h"
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
-
-zctAttLockGuard::zctAttLockGuard(zctAttBase& attribute) : mAttribute(attribute)
-{
-    zpError error = mAttribute.Load();
-    if (error.IsError())
-        error.Throw();
-}
-
-zctAttLockGuard::~zctAttLockGuard() { mAttribute.Unload(); }
-
-zctFormLockGuard::zctFormLockGuard(zctForm& form) : mForm(form)
-{
-    zpError error = mForm.LockFields();
-    if (error.IsError())
-        error.Throw();
-}
-
-zctFormLockGuard::~zctFormLockGuard() { mForm.UnlockFields(); }
 
 namespace {
 zctForm* TemplateOf(zccFormBase& form)

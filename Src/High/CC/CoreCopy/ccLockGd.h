@@ -1,4 +1,4 @@
-// Scope guards that keep template attributes, form templates and form values locked for a block.
+// Scope guards that keep a form (its template and values) or its values locked for a block.
 //
 // The constructor locks and throws the error of a failed lock (as the error's
 // exception); the destructor unlocks and ignores errors.
@@ -6,32 +6,9 @@
 
 #include <optional>
 
-#include "Src/Low/CT/BaseAttr/ctAtBase.h"
+#include "Src/Low/CT/BaseAttr/ctLockGd.h"
 
-class zctForm;
 class zccFormBase;
-
-class zctAttLockGuard {
-public:
-    explicit zctAttLockGuard(zctAttBase& attribute);
-    ~zctAttLockGuard();
-    zctAttLockGuard(const zctAttLockGuard&) = delete;
-    zctAttLockGuard& operator=(const zctAttLockGuard&) = delete;
-
-private:
-    zctAttBase& mAttribute;
-};
-
-class zctFormLockGuard {
-public:
-    explicit zctFormLockGuard(zctForm& form);
-    ~zctFormLockGuard();
-    zctFormLockGuard(const zctFormLockGuard&) = delete;
-    zctFormLockGuard& operator=(const zctFormLockGuard&) = delete;
-
-private:
-    zctForm& mForm;
-};
 
 // The form's template (when it has one), then its values; released in reverse order.
 class zccFormLockGuard {

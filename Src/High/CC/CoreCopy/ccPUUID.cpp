@@ -1,3 +1,5 @@
+// The UUID persistent objects of every level, their stored text and their registration.
+
 #include "Src/High/CC/CoreCopy/ccPUUID.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// zccPersistentBase: attaching to owners, the ordered lists, the class registry and creation by name.
+
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// zccFormSaveFilter's count of the forms a save keeps.
+
 #include "Src/High/CC/CoreCopy/ccSavFlt.h"
 
 #include "Src/High/CC/CoreIO/ccFBase.h"

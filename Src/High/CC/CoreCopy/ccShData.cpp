@@ -1,3 +1,5 @@
+// The shared-data file: storing, loading and replacing it safely through a backup.
+
 #include "Src/High/CC/CoreCopy/ccShData.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of zccTable and most of zccTableBase and zccRecord: rows, names and linked forms.
+
 #include "Src/High/CC/CoreCopy/ccTable.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of zccValueLoader and zccTableRowAccessor: field values and table rows by name.
+
 #include "Src/High/CC/CoreCopy/ccVLoad.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of zccValueTable: its records and every row operation, stored and loaded.
+
 #include "Src/High/CC/CoreCopy/ccVTable.h"
 
 #include <algorithm>

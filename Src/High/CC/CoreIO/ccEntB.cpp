@@ -1,3 +1,5 @@
+// The whole of zccEntityBase: checksums, form sets and the attached stream.
+
 #include "Src/High/CC/CoreIO/ccEntB.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The entity stream's header record, the compressed-start test and the image opener.
+
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// zccFormBase: building, parents and children, bands, comparing and the stored ids.
+
 #include "Src/High/CC/CoreIO/ccFBase.h"
 
 #include <cstring>

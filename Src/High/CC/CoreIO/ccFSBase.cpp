@@ -1,3 +1,5 @@
+// zccFormSetBase: its forms by id and number, the change count and comparing.
+
 #include "Src/High/CC/CoreIO/ccFSBase.h"
 
 #include <cstring>

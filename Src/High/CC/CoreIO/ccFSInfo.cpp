@@ -1,3 +1,5 @@
+// The whole of zccFormSetInfo and zccFormSetInfoList, the entity stream's form-set directory.
+
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreIO/ccFSInfo";

@@ -1,3 +1,5 @@
+// The whole of zccLoadError and zccLoadContext: a load pass's failures reported and aborted on.
+
 #include "Src/High/CC/CoreIO/ccLoadCx.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The default policy of zccStoreContext: what a store pass includes and rewrites.
+
 #include "Src/High/CC/CoreIO/ccStoreCx.h"
 
 #include "Src/Low/P/Primary/pMovALst.h"

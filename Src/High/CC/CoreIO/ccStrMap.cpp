@@ -1,3 +1,5 @@
+// The whole of zccStreamMap: sections and offsets, written and read little-endian.
+
 #include "Src/High/CC/CoreIO/ccStrMap.h"
 
 #include <bit>

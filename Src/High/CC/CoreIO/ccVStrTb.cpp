@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "Src/High/CC/CoreIO/ccFmtPat.h"
+#include "Src/Low/P/Primary/pFmtPat.h"
 #include "Src/Low/P/OSFS/osCmpBlk.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pErrMake.h"

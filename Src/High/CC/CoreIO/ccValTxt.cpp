@@ -9,6 +9,7 @@
 
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/CT/CoreTmpl/ctDate.h"
+#include "Src/Low/Helpers/zpCp1252Conv.h"
 #include "Src/Low/P/Primary/pDispMask.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pErrMake.h"

@@ -1,3 +1,5 @@
+// PiiLogger and its persistent log: settings, scrambled entries, storing and loading.
+
 #include "Src/High/CC/Persist/PiiLogger.h"
 
 #include <ctime>
@@ -12,6 +14,7 @@
 #include "Interface/IPropertyMap.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
@@ -130,18 +133,8 @@ private:
     std::deque<Entry> mEntries;
 };
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) PiiLoggerImpl();
-}
-
-zccPersistentBase* MakeAtEntity(zpError& rError, zccEntity* entity)
-{
-    return new (std::nothrow) PiiLoggerImpl(rError, entity);
-}
-
-zccPersistentClassRecord gRecord = {"PiiLoggerImpl", kLogClassID, zccPersistentClassRecord::kEntity, MakeEmpty,
-                                    MakeAtEntity, nullptr, nullptr, nullptr, nullptr, nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<PiiLoggerImpl, zccPersistentClassRecord::kEntity>("PiiLoggerImpl", kLogClassID);
 
 const zccPersistentClassRecord* PiiLoggerImpl::GetClassRecord() const
 {

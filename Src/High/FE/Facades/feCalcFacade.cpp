@@ -1,3 +1,5 @@
+// zfeCalcFacade: loading a return's zip or XML package, adding forms and calculating until done.
+
 #include "Src/High/FE/Facades/feCalcFacade.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// zfeEFConversionFacade: options, folders, loading entities, converting and the result blocks.
+
 #include "Src/High/FE/Facades/feEFConversionFacade.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The whole of zfeFieldAddr: parsing a field address line and giving back its parts.
+
 #include "Src/High/FE/Facades/feFieldAddr.h"
 
 #include <cctype>

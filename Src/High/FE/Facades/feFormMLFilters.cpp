@@ -1,3 +1,5 @@
+// The FormML filter contexts of the print helper and the child-form and print tests they use.
+
 #include "Src/High/FE/Facades/feFormMLFilters.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of zfeFormPrintAsciiImage: printed texts recorded and written as FormML.
+
 #include "Src/High/FE/Facades/feFormPrintAsciiImage.h"
 
 #include <cstring>

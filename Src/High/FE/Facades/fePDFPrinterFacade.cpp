@@ -1,3 +1,5 @@
+// zfePDFPrinterFacade's options, loading the data file and printing it into a PDF.
+
 #include "Src/High/FE/Facades/fePDFPrinterFacade.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The print-list filters: printable forms, active, category, selected and part-of-return.
+
 #include "Src/High/FE/Facades/fePrintListFilters.h"
 
 #include <string>

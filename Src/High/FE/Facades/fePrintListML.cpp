@@ -1,3 +1,5 @@
+// The print list as text: its entries, the builder and the print helper's list questions.
+
 #include "Src/High/FE/Facades/fePrintListML.h"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// zfeQDVPrintHelper: the entity's form sets found, loaded or made, and the e-file print forms.
+
 #include "Src/High/FE/Facades/feQDVPrintHelper.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// zfeFormEngine: start-up, shut-down, options and the hooks it installs.
+
 #include "Src/High/FE/FormEng/feFEng.h"
 
 #include <xercesc/util/PlatformUtils.hpp>

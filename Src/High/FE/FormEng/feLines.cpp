@@ -1,3 +1,5 @@
+// zfeReadTextLines: a text file as lines of any length.
+
 #include "Src/High/FE/FormEng/feLines.h"
 
 #include "Src/Low/P/OSFS/osStream.h"

@@ -1,3 +1,5 @@
+// The whole of zfeProgramOptions: defaults, form paths and the INI section read and written.
+
 #include "Src/High/FE/FormEng/feOption.h"
 
 #include <cstring>

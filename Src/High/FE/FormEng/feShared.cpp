@@ -1,3 +1,5 @@
+// The shared-forms check: the template walk and the check tests install.
+
 #include "Src/High/FE/FormEng/feShared.h"
 
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"

@@ -1,3 +1,5 @@
+// The whole of MetaDataMgr and the handler base: an entity's metadata handlers made, found and asked.
+
 #include "Src/High/QKN/DataModel/MetaDataMgr.h"
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"

@@ -1,3 +1,5 @@
+// VkrBackedDataModel's contexts, reads and writes of MeF instance values, and its error instances.
+
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 
 #include <optional>

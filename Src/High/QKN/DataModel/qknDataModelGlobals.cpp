@@ -1,3 +1,5 @@
+// The data model's process-wide objects: the namespace-attribute cache and the registry.
+
 #include "Src/High/QKN/DataModel/qknDataModelGlobals.h"
 
 namespace qkn {

@@ -1,3 +1,5 @@
+// The data-model provider on the API bus and the release of its registrations.
+
 #include "Src/High/QKN/DataModel/qknProvid.h"
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"

@@ -1,3 +1,5 @@
+// The shared-memory settings read and the manager made from them.
+
 #include "Src/High/QKN/DataModel/qknShMem.h"
 
 #include <sstream>

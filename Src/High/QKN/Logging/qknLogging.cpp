@@ -1,3 +1,5 @@
+// The tax-knowledge logging functions, each level written and asked through the logger.
+
 #include "Src/High/QKN/Logging/qknLogging.h"
 
 #include "Interface/ILogger.h"

@@ -1,3 +1,5 @@
+// The exists, match-values and required-field constraints, and resolving their field paths.
+
 #include "Src/High/QKN/Mapping/qknConstraints.h"
 
 #include <boost/algorithm/string/predicate.hpp>

@@ -1,3 +1,5 @@
+// The MeF and VKR date shapes of the value transformer.
+
 #include "Src/High/QKN/Mapping/qknDateFormats.h"
 
 namespace qkn {

@@ -1,3 +1,5 @@
+// The whole of the two UUID maps an entity keeps, their stored form and their registration.
+
 #include "Src/High/QKN/Mapping/qknInstanceMaps.h"
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <utility>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/QKN/DataModel/qknPairText.h"
 #include "Src/High/QKN/Logging/qknLogging.h"
 #include "Src/High/QKN/Mapping/qknMapping.h"
@@ -38,47 +41,11 @@ VkrInstanceToMefInstanceMapPO::CleanupHooks& Hooks()
     return hooks;
 }
 
-zccPersistentBase* MakeEmptyInstanceMap()
-{
-    return new (std::nothrow) VkrInstanceToMefInstanceMapPO();
-}
+zccPersistentClassRecord gInstanceMapRecord =
+    zccClassRecord<VkrInstanceToMefInstanceMapPO, zccPersistentClassRecord::kEntity>("VkrInstanceToMefInstanceMapPO");
 
-zccPersistentBase* MakeInstanceMapAtEntity(zpError& rError, zccEntity* entity)
-{
-    return new (std::nothrow) VkrInstanceToMefInstanceMapPO(rError, entity);
-}
-
-zccPersistentBase* MakeEmptyGroupMap()
-{
-    return new (std::nothrow) VkrToMefGroupUUIDMapPO();
-}
-
-zccPersistentBase* MakeGroupMapAtEntity(zpError& rError, zccEntity* entity)
-{
-    return new (std::nothrow) VkrToMefGroupUUIDMapPO(rError, entity);
-}
-
-zccPersistentClassRecord gInstanceMapRecord = {"VkrInstanceToMefInstanceMapPO",
-                                               VkrInstanceToMefInstanceMapPO::kClassID,
-                                               zccPersistentClassRecord::kEntity,
-                                               MakeEmptyInstanceMap,
-                                               MakeInstanceMapAtEntity,
-                                               nullptr,
-                                               nullptr,
-                                               nullptr,
-                                               nullptr,
-                                               nullptr};
-
-zccPersistentClassRecord gGroupMapRecord = {"VkrToMefGroupUUIDMapPO",
-                                            VkrToMefGroupUUIDMapPO::kClassID,
-                                            zccPersistentClassRecord::kEntity,
-                                            MakeEmptyGroupMap,
-                                            MakeGroupMapAtEntity,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr};
+zccPersistentClassRecord gGroupMapRecord =
+    zccClassRecord<VkrToMefGroupUUIDMapPO, zccPersistentClassRecord::kEntity>("VkrToMefGroupUUIDMapPO");
 
 const char kInstanceMapName[] = "VkrInstanceToMefInstanceMapPO";
 const char kGroupMapName[] = "VkrToMefGroupUUIDMapPO";

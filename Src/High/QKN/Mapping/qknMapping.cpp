@@ -1,3 +1,5 @@
+// The mapping objects and their constraints, and the VKR address and fixed-index helpers.
+
 #include "Src/High/QKN/Mapping/qknMapping.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Multi-copy ids, MeF UUIDs, instance resolution and the path operations of the mappings.
+
 #include "Src/High/QKN/Mapping/qknMappingIds.h"
 
 #include <algorithm>

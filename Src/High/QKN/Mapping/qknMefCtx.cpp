@@ -1,3 +1,5 @@
+// The whole of the MeF contexts: the instance-value list searched by element tails.
+
 #include "Src/High/QKN/Mapping/qknMefCtx.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Choosing the one VKR copy behind a MeF group, and releasing blank copies.
+
 #include "Src/High/QKN/Mapping/qknSingleCopy.h"
 
 #include <map>

@@ -1,3 +1,5 @@
+// The whole of ValueTransformer: value texts changed between VKR fields and MeF elements.
+
 #include "Src/High/QKN/Mapping/qknValueTransformer.h"
 
 #include <boost/algorithm/string/predicate.hpp>

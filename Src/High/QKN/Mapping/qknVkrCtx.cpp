@@ -1,3 +1,5 @@
+// EntityVkrContext: form sets, templates, forms and fields found by VKR address.
+
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
 
 #include <cctype>

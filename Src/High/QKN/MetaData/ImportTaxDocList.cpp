@@ -1,8 +1,11 @@
+// The whole of ImportTaxDocList: the entity's import sources, stored and loaded, and its registration.
+
 #include "Src/High/QKN/MetaData/ImportTaxDocList.h"
 
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 
@@ -13,23 +16,7 @@ namespace {
 const char kThisFile[] = "Src/High/QKN/MetaData/ImportTaxDocList";
 const char kClassName[] = "ImportTaxDocList";
 
-zccPersistentBase* MakeEmptyList() { return new (std::nothrow) ImportTaxDocList(); }
-
-zccPersistentBase* MakeListAtEntity(zpError& rError, zccEntity* entity)
-{
-    return new (std::nothrow) ImportTaxDocList(rError, entity);
-}
-
-zccPersistentClassRecord gListRecord = {kClassName,
-                                        ImportTaxDocList::kClassID,
-                                        zccPersistentClassRecord::kEntity,
-                                        MakeEmptyList,
-                                        MakeListAtEntity,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr};
+zccPersistentClassRecord gListRecord = zccClassRecord<ImportTaxDocList, zccPersistentClassRecord::kEntity>(kClassName);
 
 } // namespace
 

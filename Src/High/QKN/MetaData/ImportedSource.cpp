@@ -1,3 +1,5 @@
+// The whole of ImportedRecord and ImportedSource: attributes, matching, storing and loading.
+
 #include "Src/High/QKN/MetaData/ImportedSource.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The value-source flags, the LAST attributes text and the attribute paths of the metadata.
+
 #include "Src/High/QKN/MetaData/qknAttributes.h"
 
 #include <boost/lexical_cast.hpp>

@@ -1,3 +1,5 @@
+// The metadata handlers: the guarded protocol, the key-value handlers and the MeF input value.
+
 #include "Src/High/QKN/MetaData/qknHandlers.h"
 
 #include <optional>

@@ -1,3 +1,5 @@
+// The metadata unit's process-wide objects: the copied import attributes and the handler ids.
+
 #include "Src/High/QKN/MetaData/qknMetaDataGlobals.h"
 
 namespace qkn {

@@ -1,3 +1,5 @@
+// The whole of the entity's metadata store: values by owner path and handler, stored and loaded.
+
 #include "Src/High/QKN/MetaData/qknMetaDataStore.h"
 
 #include <boost/lexical_cast.hpp>
@@ -9,6 +11,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/High/QKN/DataModel/qknPairText.h"
 #include "Src/High/QKN/DataModel/qknProvid.h"
@@ -161,23 +164,8 @@ void ApplyLastAttributes(std::vector<data::InstanceValue>& list)
     list[value].SetValueAttributes(flags);
 }
 
-zccPersistentBase* MakeEmptyStore() { return new (std::nothrow) MetaDataKeyValuePersistentObject(); }
-
-zccPersistentBase* MakeStoreAtEntity(zpError& rError, zccEntity* entity)
-{
-    return new (std::nothrow) MetaDataKeyValuePersistentObject(rError, entity);
-}
-
-zccPersistentClassRecord gStoreRecord = {kClassName,
-                                         MetaDataKeyValuePersistentObject::kClassID,
-                                         zccPersistentClassRecord::kEntity,
-                                         MakeEmptyStore,
-                                         MakeStoreAtEntity,
-                                         nullptr,
-                                         nullptr,
-                                         nullptr,
-                                         nullptr,
-                                         nullptr};
+zccPersistentClassRecord gStoreRecord =
+    zccClassRecord<MetaDataKeyValuePersistentObject, zccPersistentClassRecord::kEntity>(kClassName);
 
 } // namespace
 

@@ -1,3 +1,5 @@
+// The whole of zcvConversionList: the converters of the loaded templates, built and found.
+
 #include "Src/High/SS/ConvCalc/cvConvList.h"
 
 #include <new>

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/SS/ConvCalc/cvSaved.h"
 #include "Src/Low/P/OSFS/osStream.h"
 
@@ -10,15 +11,8 @@ static const char kElementFile[] = "Src/High/SS/ConvCalc/cvPElem";
 
 namespace {
 
-zccPersistentBase* MakeElement() { return new (std::nothrow) zcvPersistentElement(); }
-zccPersistentBase* MakeElementAt(zpError& rError, zccFormBase* form, uint16_t table, uint16_t row)
-{
-    return new (std::nothrow) zcvPersistentElement(rError, form, table, row);
-}
-
-zccPersistentClassRecord gElementRecord = {"zcvPersistentElement", zcvPersistentElement::kClassID,
-                                           zccPersistentClassRecord::kRecord, MakeElement, nullptr, nullptr, nullptr,
-                                           MakeElementAt, nullptr, nullptr};
+zccPersistentClassRecord gElementRecord =
+    zccClassRecord<zcvPersistentElement, zccPersistentClassRecord::kRecord>("zcvPersistentElement");
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/SS/ConvCalc/cvSaved.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pExcept.h"
@@ -11,15 +12,8 @@ static const char kOrderFile[] = "Src/High/SS/ConvCalc/cvPOrder";
 
 namespace {
 
-zccPersistentBase* MakeOrder() { return new (std::nothrow) zcvPersistentRecordOrder(); }
-zccPersistentBase* MakeOrderAt(zpError& rError, zccFormBase* form, uint16_t table, uint16_t row)
-{
-    return new (std::nothrow) zcvPersistentRecordOrder(rError, form, table, row);
-}
-
-zccPersistentClassRecord gOrderRecord = {"zcvPersistentRecordOrder", zcvPersistentRecordOrder::kClassID,
-                                         zccPersistentClassRecord::kRecord, MakeOrder, nullptr, nullptr, nullptr,
-                                         MakeOrderAt, nullptr, nullptr};
+zccPersistentClassRecord gOrderRecord =
+    zccClassRecord<zcvPersistentRecordOrder, zccPersistentClassRecord::kRecord>("zcvPersistentRecordOrder");
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/CC/CoreIO/ccFSBase.h"
 #include "Src/High/SS/ConvCalc/cvPElem.h"
 #include "Src/High/SS/ConvCalc/cvPOrder.h"
@@ -15,19 +16,9 @@ static const char kThisFile[] = "Src/High/SS/ConvCalc/cvSaved";
 
 namespace {
 
-zccPersistentBase* MakeVersion() { return new (std::nothrow) zcvUpdateDataVersion(); }
-zccPersistentBase* MakeVersionAt(zpError& rError, zccFormSetBase* formSet)
-{
-    return new (std::nothrow) zcvUpdateDataVersion(rError, formSet);
-}
-zccPersistentBase* MakeSaved() { return new (std::nothrow) zcvSaved(); }
-zccPersistentBase* MakeSavedAt(zpError& rError, zccEntity* entity) { return new (std::nothrow) zcvSaved(rError, entity); }
-
-zccPersistentClassRecord gVersionRecord = {"zcvUpdateDataVersion", zcvUpdateDataVersion::kClassID,
-                                           zccPersistentClassRecord::kFormSet, MakeVersion, nullptr, MakeVersionAt,
-                                           nullptr, nullptr, nullptr, nullptr};
-zccPersistentClassRecord gSavedRecord = {"zcvSaved", zcvSaved::kClassID, zccPersistentClassRecord::kEntity, MakeSaved,
-                                         MakeSavedAt, nullptr, nullptr, nullptr, nullptr, nullptr};
+zccPersistentClassRecord gVersionRecord =
+    zccClassRecord<zcvUpdateDataVersion, zccPersistentClassRecord::kFormSet>("zcvUpdateDataVersion");
+zccPersistentClassRecord gSavedRecord = zccClassRecord<zcvSaved, zccPersistentClassRecord::kEntity>("zcvSaved");
 
 }  // namespace
 

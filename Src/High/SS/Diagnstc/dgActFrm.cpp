@@ -1,3 +1,5 @@
+// The whole of the diagnostics activation frames and the routine identity.
+
 #include "Src/High/SS/Diagnstc/dgActFrm.h"
 
 #include <memory>

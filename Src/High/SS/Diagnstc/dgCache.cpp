@@ -1,3 +1,5 @@
+// The diagnostics cache manager, the group-name cache rebuild and the two server options.
+
 #include "Src/High/SS/Diagnstc/dgCache.h"
 
 #include <new>

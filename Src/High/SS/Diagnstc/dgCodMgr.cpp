@@ -1,3 +1,5 @@
+// The whole of zdgCodeManager: routines, diagnostics, procedures and reviews of the code.
+
 #include "Src/High/SS/Diagnstc/dgCodMgr.h"
 
 #include <new>

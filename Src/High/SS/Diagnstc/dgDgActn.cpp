@@ -1,3 +1,5 @@
+// The whole of zdgDiagnosticAction: one action statement's finding, compared and cloned.
+
 #include "Src/High/SS/Diagnstc/dgDgActn.h"
 
 #include <new>

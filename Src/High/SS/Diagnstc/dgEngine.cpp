@@ -1,3 +1,5 @@
+// zdgEngine: server modes, running a form set's diagnostics code and handing out findings.
+
 #include "Src/High/SS/Diagnstc/dgEngine.h"
 
 #include <new>

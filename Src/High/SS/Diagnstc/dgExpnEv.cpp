@@ -1,3 +1,5 @@
+// The whole of zdgExpnEvaluator: the built-ins of the diagnostics scripts.
+
 #include "Src/High/SS/Diagnstc/dgExpnEv.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The whole of zdgFormFieldAction: a server's finding about one field value.
+
 #include "Src/High/SS/Diagnstc/dgFFActn.h"
 
 #include <new>

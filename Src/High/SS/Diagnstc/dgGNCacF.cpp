@@ -1,3 +1,5 @@
+// zdgGroupNameCacheFile: the ".dggn" file's path, reading, parsing, building and writing.
+
 #include "Src/High/SS/Diagnstc/dgGNCacF.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// The whole of zdgGroupNameCache: group names to code blocks, as text both ways.
+
 #include "Src/High/SS/Diagnstc/dgGNCach.h"
 
 #include <algorithm>

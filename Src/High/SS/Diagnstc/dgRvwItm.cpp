@@ -1,3 +1,5 @@
+// The diagnostics outline items: findings, categories, reviews and the review iterator.
+
 #include "Src/High/SS/Diagnstc/dgRvwItm.h"
 
 #include <chrono>

@@ -1,3 +1,5 @@
+// The whole of zdgReviewItemManager: reviews by title and the review items made for them.
+
 #include "Src/High/SS/Diagnstc/dgRvwMgr.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The error, value-state, override, client-entered and TSJ servers, and installing them.
+
 #include "Src/High/SS/Diagnstc/dgServrs.h"
 
 #include <cstdio>

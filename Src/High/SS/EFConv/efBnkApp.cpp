@@ -1,3 +1,5 @@
+// The application records of banks outside the tax-products group, written and read.
+
 #include "Src/High/SS/EFConv/efBnkApp.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Filling the bank-product records from the forms: entries, named values, R, O and WI records.
+
 #include "Src/High/SS/EFConv/efBnkFill.h"
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"

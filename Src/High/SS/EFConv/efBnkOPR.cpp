@@ -1,3 +1,5 @@
+// The O and PR bank-product records, written and read.
+
 #include "Src/High/SS/EFConv/efBnkOPR.h"
 
 #include <iterator>

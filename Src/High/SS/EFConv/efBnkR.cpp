@@ -1,3 +1,5 @@
+// The whole of the R bank-product record: its fields set, written and read.
+
 #include "Src/High/SS/EFConv/efBnkR.h"
 
 #include <cctype>

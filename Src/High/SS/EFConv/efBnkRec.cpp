@@ -1,3 +1,5 @@
+// The whole of zefBankRecord: fixed-width fields and fillers, and the record factory.
+
 #include "Src/High/SS/EFConv/efBnkRec.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The taxpayer header record and the S and P records, written and read.
+
 #include "Src/High/SS/EFConv/efBnkTP.h"
 
 #include "Src/Low/P/Primary/pErrMake.h"

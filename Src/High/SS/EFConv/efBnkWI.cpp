@@ -1,3 +1,5 @@
+// The WI and WH records, and the taxpayer header they write.
+
 #include "Src/High/SS/EFConv/efBnkWI.h"
 
 #include <iterator>

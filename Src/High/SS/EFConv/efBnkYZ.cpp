@@ -1,3 +1,5 @@
+// The Y and Z bank-product records, written and read.
+
 #include "Src/High/SS/EFConv/efBnkYZ.h"
 
 #include <cctype>

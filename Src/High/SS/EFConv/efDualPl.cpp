@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Component/TaxData/src/FormMLRequest.h"
+#include "Interface/FormMLRequest.h"
 #include "Interface/IExportMapping.h"
 #include "Interface/ILogger.h"
 #include "Interface/IMappingContent.h"

@@ -1,8 +1,11 @@
+// The whole of zefEntityConversionList: stored, loaded, found and registered.
+
 #include "Src/High/SS/EFConv/efEntCvL.h"
 
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/SS/EFiling/efStaEnt.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
@@ -11,21 +14,8 @@ static const char kThisFile[] = "efEntCvL";
 
 namespace {
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) zefEntityConversionList();
-}
-
-zccPersistentBase* MakeAtEntity(zpError& rError, zccEntity* entity)
-{
-    return new (std::nothrow) zefEntityConversionList(rError, entity);
-}
-
-zccPersistentClassRecord gRecord = {"zefEntityConversionList", zefEntityConversionList::kClassID,
-                                    zccPersistentClassRecord::kEntity, MakeEmpty,
-                                    MakeAtEntity,       nullptr,
-                                    nullptr,            nullptr,
-                                    nullptr,            nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<zefEntityConversionList, zccPersistentClassRecord::kEntity>("zefEntityConversionList");
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
-#include "Src/High/CC/CoreCopy/ccLockGd.h"
+#include "Src/Low/CT/BaseAttr/ctLockGd.h"
 #include "Src/High/CC/CoreCopy/ccVLoad.h"
 #include "Src/High/SS/EFConv/efFSInfo.h"
 #include "Src/Low/AT/EFiling/zefStateAssignmentTableInfo.h"

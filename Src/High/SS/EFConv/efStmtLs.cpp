@@ -1,3 +1,5 @@
+// The whole of zefStatementList: numbering, limits and the statements added.
+
 #include "Src/High/SS/EFConv/efStmtLs.h"
 
 #include <algorithm>

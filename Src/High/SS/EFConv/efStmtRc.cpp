@@ -1,3 +1,5 @@
+// The statement records: references, line headers and titles, explanations and overflow tables.
+
 #include "Src/High/SS/EFConv/efStmtRc.h"
 
 #include <algorithm>

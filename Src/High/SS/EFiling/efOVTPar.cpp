@@ -1,3 +1,5 @@
+// The whole of zefOVTResponseParser: reply headers, bodies and code lines read into records.
+
 #include "Src/High/SS/EFiling/efOVTPar.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The whole of zefOVTReply and its reply code descriptions: copies, lists, reading and writing.
+
 #include "Src/High/SS/EFiling/efOVTRec.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of zefOVTReject, and the counted texts it is written and read with.
+
 #include "Src/High/SS/EFiling/efOVTRej.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The whole of zefReplyConverter: status and CSM replies made into acknowledgement records.
+
 #include "Src/High/SS/EFiling/efRepCvt.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The whole of zefEntityStatus: history, archive and form-set status, stored and registered.
+
 #include "Src/High/SS/EFiling/efStaEnt.h"
 
 #include <strings.h>
@@ -8,6 +10,7 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/SS/EFiling/efStaMgr.h"
 #include "Src/Low/P/OSFS/osStream.h"
@@ -18,18 +21,8 @@ static const char kThisFile[] = "efStaEnt";
 
 namespace {
 
-zccPersistentBase* MakeEmpty() { return new (std::nothrow) zefEntityStatus(); }
-
-zccPersistentBase* MakeAtEntity(zpError& rError, zccEntity* entity)
-{
-    return new (std::nothrow) zefEntityStatus(rError, entity);
-}
-
-zccPersistentClassRecord gRecord = {"zefEntityStatus", zefEntityStatus::kClassID,
-                                    zccPersistentClassRecord::kEntity, MakeEmpty,
-                                    MakeAtEntity,      nullptr,
-                                    nullptr,           nullptr,
-                                    nullptr,           nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<zefEntityStatus, zccPersistentClassRecord::kEntity>("zefEntityStatus");
 
 zpError NoStatus(uint32_t line) { return zpCodedError(zefEntityStatus::kErrNoStatus, kThisFile, line, "no such form-set status"); }
 

@@ -1,3 +1,5 @@
+// The whole of zefFSTStatus: one form set's filing status, written and read.
+
 #include "Src/High/SS/EFiling/efStaFS.h"
 
 #include "Src/High/SS/EFiling/efOVTRej.h"

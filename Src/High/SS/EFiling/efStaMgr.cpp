@@ -1,3 +1,5 @@
+// zefStatusMgr: replies archived and applied to the forms, filing status and its dates kept in step.
+
 #include "Src/High/SS/EFiling/efStaMgr.h"
 
 #include <strings.h>

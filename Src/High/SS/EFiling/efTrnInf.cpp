@@ -1,3 +1,5 @@
+// The payload transactions: the tax return with its files and attachments, and bank products.
+
 #include "Src/High/SS/EFiling/efTrnInf.h"
 
 #include <fcntl.h>

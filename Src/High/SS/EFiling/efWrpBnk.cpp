@@ -9,7 +9,7 @@
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
-#include "Src/High/CC/CoreCopy/ccLockGd.h"
+#include "Src/Low/CT/BaseAttr/ctLockGd.h"
 #include "Src/High/SS/EFConv/efBnkApp.h"
 #include "Src/High/SS/EFConv/efBnkFill.h"
 #include "Src/High/SS/EFConv/efBnkYZ.h"

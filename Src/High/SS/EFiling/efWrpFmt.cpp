@@ -1,3 +1,5 @@
+// zefWrapperDataFormatter's fields, empty fields and record ends.
+
 #include "Src/High/SS/EFiling/efWrpFmt.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// zefWrapperMgr: transmission copies, transactions and headers, and the wrapper's field reads.
+
 #include "Src/High/SS/EFiling/efWrpMgr.h"
 
 #include <algorithm>

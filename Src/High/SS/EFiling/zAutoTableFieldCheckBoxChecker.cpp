@@ -1,3 +1,5 @@
+// The whole of zAutoTableFieldCheckBoxChecker: a table cell's text set for a scope.
+
 #include "Src/High/SS/EFiling/zAutoTableFieldCheckBoxChecker.h"
 
 #include <exception>

@@ -1,3 +1,5 @@
+// The whole of zOVTStatusParser: a status file's replies read in file order.
+
 #include "Src/High/SS/EFiling/zOVTStatusParser.h"
 
 #include "Src/High/SS/EFiling/efRepCvt.h"

@@ -1,3 +1,5 @@
+// The whole of zefAttachmentDescriptionInfo: the attachment descriptions read and written.
+
 #include "Src/High/SS/EFiling/zefAttachmentDescriptionInfo.h"
 
 #include <cstdio>

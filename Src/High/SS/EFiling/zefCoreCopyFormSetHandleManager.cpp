@@ -1,3 +1,5 @@
+// The whole of zefCoreCopyFormSetHandleManager: the filing copy of a form set found or loaded.
+
 #include "Src/High/SS/EFiling/zefCoreCopyFormSetHandleManager.h"
 
 #include <string>

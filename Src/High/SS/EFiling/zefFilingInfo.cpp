@@ -1,3 +1,5 @@
+// The whole of zefFilingInfo: the federal and state selection marks and fees.
+
 #include "Src/High/SS/EFiling/zefFilingInfo.h"
 
 #include <string>

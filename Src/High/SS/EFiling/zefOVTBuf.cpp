@@ -1,3 +1,5 @@
+// The whole of zefOVTBuf: reading a reply text held in memory.
+
 #include "Src/High/SS/EFiling/zefOVTBuf.h"
 
 #include <cstring>

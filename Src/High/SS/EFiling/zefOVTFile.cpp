@@ -1,3 +1,5 @@
+// The whole of zefOVTFile: a status file's channel opened, read, written and closed.
+
 #include "Src/High/SS/EFiling/zefOVTFile.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The whole of zefPaymentTable: the state estimated payments read, picked and marked.
+
 #include "Src/High/SS/EFiling/zefPaymentTable.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The constructors and destructors of the wrapper request records.
+
 #include "Src/High/SS/EFiling/zefWrapperRequest.h"
 
 #include <new>

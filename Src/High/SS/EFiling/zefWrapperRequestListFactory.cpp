@@ -1,3 +1,5 @@
+// zefWrapperRequestListFactory: form sets, class ids, registration, the conversion list and attachments.
+
 #include "Src/High/SS/EFiling/zefWrapperRequestListFactory.h"
 
 #include "Src/High/SS/EFConv/efUtils.h"
@@ -8,7 +10,7 @@
 #include "Src/High/SS/EFiling/zefWrapperRequest.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pExcept.h"
-#include "Src/High/CC/CoreCopy/ccLockGd.h"
+#include "Src/Low/CT/BaseAttr/ctLockGd.h"
 #include "Src/High/CC/CoreCopy/ccVLoad.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/SS/EFConv/efEntCvL.h"

@@ -1,3 +1,5 @@
+// The extended-information records, the tax-authority record and their factory.
+
 #include "Src/High/SS/EFiling/zovtExtendedInfo.h"
 
 #include <cstring>

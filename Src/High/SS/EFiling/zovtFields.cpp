@@ -1,3 +1,5 @@
+// The record-text pieces: fixed texts, numbers, counted texts, written and read.
+
 #include "Src/High/SS/EFiling/zovtFields.h"
 
 #include <cstdio>

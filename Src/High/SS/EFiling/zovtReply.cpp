@@ -1,3 +1,5 @@
+// The whole of zovtReply and zovtCSMReply: common fields and extended information, written and parsed.
+
 #include "Src/High/SS/EFiling/zovtReply.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// zovtReplyFactory: the header flags and the reply set read and written.
+
 #include "Src/High/SS/EFiling/zovtReplyFactory.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The whole of zovtRequest and its kinds: each written and read as a query and a fixed form.
+
 #include "Src/High/SS/EFiling/zovtRequest.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The whole of zovtStatusReply: defaults, the fixed layout written and parsed.
+
 #include "Src/High/SS/EFiling/zovtStatusReply.h"
 
 #include <cstring>

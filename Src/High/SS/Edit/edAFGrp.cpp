@@ -1,3 +1,5 @@
+// The auto-fill group and membership attributes: their sizes, data and members.
+
 #include "Src/High/SS/Edit/edAFGrp.h"
 
 zedAttAutoFillFieldGroupList::~zedAttAutoFillFieldGroupList() = default;

@@ -1,3 +1,5 @@
+// The whole of the field edit control facade: limits, length and type.
+
 #include "Src/High/SS/Edit/edFECFac.h"
 
 #include "Src/High/SS/Edit/edEdCtl.h"

@@ -1,3 +1,5 @@
+// zedEditOption's setter and getter.
+
 #include "Src/High/SS/Edit/edOption.h"
 
 namespace {

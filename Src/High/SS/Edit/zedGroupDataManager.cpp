@@ -1,3 +1,5 @@
+// The whole of zedGroupDataManager: auto-fill group members resolved, read and written.
+
 #include "Src/High/SS/Edit/zedGroupDataManager.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The whole of the allocation buttons: pictures, the allocation menu and the target found.
+
 #include "Src/High/SS/EditWnd/weAlcBtn.h"
 
 #include "Src/High/SS/EditWnd/weNonEd.h"

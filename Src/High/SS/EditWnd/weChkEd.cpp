@@ -1,3 +1,5 @@
+// The whole of zweCheckBoxFieldEditor and zweCheckBoxFieldWnd: check boxes toggled by key and mouse.
+
 #include "Src/High/SS/EditWnd/weChkEd.h"
 
 #include <new>

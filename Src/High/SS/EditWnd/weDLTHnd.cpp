@@ -1,3 +1,5 @@
+// The whole of zweStandardDLTHandler: a table scrolled in place and its table commands.
+
 #include "Src/High/SS/EditWnd/weDLTHnd.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of zweStandardDLTWnd: the table's framed scroll-bar window.
+
 #include "Src/High/SS/EditWnd/weDLTWnd.h"
 
 #include "Src/High/SS/EditWnd/weDLTHnd.h"

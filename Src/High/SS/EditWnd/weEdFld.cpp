@@ -1,3 +1,5 @@
+// The whole of zweEditableFieldEditor and zweEditableIconButton: typed values loaded and laid out.
+
 #include "Src/High/SS/EditWnd/weEdFld.h"
 
 #include "Src/High/SS/EditWnd/weAlcBtn.h"

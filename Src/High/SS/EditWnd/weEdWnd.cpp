@@ -1,3 +1,5 @@
+// The editable field windows: text, selection, keys, estimates and validation messages.
+
 #include "Src/High/SS/EditWnd/weEdWnd.h"
 
 #include <new>

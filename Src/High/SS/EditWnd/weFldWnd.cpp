@@ -1,3 +1,5 @@
+// The whole of zweEditableFieldWnd: font, position, keys and mouse of the field's edit window.
+
 #include "Src/High/SS/EditWnd/weFldWnd.h"
 
 #include "Src/High/SS/EditWnd/weEdFld.h"

@@ -1,3 +1,5 @@
+// The whole of zweFormEditor and zweFieldEditor: in-place editing of a classic form view.
+
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 
 #include "Src/High/SS/EditWnd/weDLTHnd.h"

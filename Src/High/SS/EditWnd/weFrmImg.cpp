@@ -1,3 +1,5 @@
+// zweFramedImageFieldEditor and its window: layout, painting, keys and mouse.
+
 #include "Src/High/SS/EditWnd/weFrmImg.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of zweIconButton: the owner-drawn button, its mouse states and picture.
+
 #include "Src/High/SS/EditWnd/weIconBt.h"
 
 #include "Src/Win/Af/AppFrame/afMemDC.h"

@@ -1,3 +1,5 @@
+// The whole of the no-field and highlight-field editors and their windows.
+
 #include "Src/High/SS/EditWnd/weNoFld.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// zweNonEditableFieldEditor and its window: layout, copy and split-statement commands.
+
 #include "Src/High/SS/EditWnd/weNonEd.h"
 
 #include <cctype>

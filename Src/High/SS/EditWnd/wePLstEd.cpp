@@ -1,3 +1,5 @@
+// The whole of the pick-list editor, its window and combo box: filling, choosing and storing.
+
 #include "Src/High/SS/EditWnd/wePLstEd.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The field services: input hints, error list, clipboard transfer and value formatting.
+
 #include "Src/High/SS/EditWnd/weServ.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The whole of the dynamic-link and Skarvel field editors and their windows.
+
 #include "Src/High/SS/EditWnd/weSkarv.h"
 
 #include <new>

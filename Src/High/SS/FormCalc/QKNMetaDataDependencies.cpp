@@ -1,3 +1,5 @@
+// The whole of QKNMetaDataDependencies: parsed, merged, and the dependent code sections queued.
+
 #include "Src/High/SS/FormCalc/QKNMetaDataDependencies.h"
 
 #include <pugixml.hpp>

@@ -1,3 +1,5 @@
+// The calculation bridge: the engine's logger, timing, data access and the form and field keys.
+
 #include "Src/High/SS/FormCalc/calcBridge.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of zCalcEventHandler: data changes turned into queued calculations and relevancy.
+
 #include "Src/High/SS/FormCalc/calcEvHd.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The registration of form calculation's persistent classes at load.
+
 #include "Src/High/SS/FormCalc/calcStrt.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// zCalcQueue's core: interrupts, choosing the next code-section copy and running it.
+
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// zCalcErrorList: the calculation errors, their messages, order and filters.
+
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 
 #include <algorithm>

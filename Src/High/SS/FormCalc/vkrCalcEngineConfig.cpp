@@ -1,3 +1,5 @@
+// The whole of vkrCalcEngineConfig and CalcContent: the engine's content and where its library lies.
+
 #include "Src/High/SS/FormCalc/vkrCalcEngineConfig.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,5 @@
+// The whole of zweDLTHandler, the base of the dynamic line table handlers.
+
 #include "Src/High/SS/FormView/fvDLT.h"
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"

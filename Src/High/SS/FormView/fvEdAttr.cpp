@@ -1,3 +1,5 @@
+// The whole of zfvEditorAttributes and the field adapters the editing layer asks.
+
 #include "Src/High/SS/FormView/fvEdAttr.h"
 
 #include "Src/High/SS/FormView/fvForm.h"

@@ -1,3 +1,5 @@
+// The whole of zfvForm, zfvFieldIterator and zfvImageNavigator over a form view's image.
+
 #include "Src/High/SS/FormView/fvForm.h"
 
 #include <algorithm>

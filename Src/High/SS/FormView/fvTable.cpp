@@ -1,3 +1,5 @@
+// The whole of zfvTable: the editing layer's table over the form image, scrolled and activated.
+
 #include "Src/High/SS/FormView/fvTable.h"
 
 #include "Src/High/SS/FormView/fvForm.h"

@@ -1,3 +1,5 @@
+// The whole of zflFactory and zflPrintSession: the print layer's parts made and a document spooled.
+
 #include "Src/High/SS/FormsPrint/flFactory.h"
 
 #include <new>

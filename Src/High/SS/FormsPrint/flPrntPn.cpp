@@ -1,3 +1,5 @@
+// zflPrintPainter: documents, abort checks and the lines, marks and grids printed on paper.
+
 #include "Src/High/SS/FormsPrint/flPrntPn.h"
 
 #include "Src/High/SS/FormsPrint/flFactory.h"

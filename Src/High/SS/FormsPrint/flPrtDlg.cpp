@@ -1,3 +1,5 @@
+// zflPrintDialog and zflPrintPayrollDialog: the choices of what, how many and where to print.
+
 #include "Src/High/SS/FormsPrint/flPrtDlg.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The whole of zflFormsPrintJob: printers, the current form, alerts and one print run.
+
 #include "Src/High/SS/FormsPrint/flPrtJob.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The whole of zflPrinterOptimizations: the "Printer Configuration" dialog.
+
 #include "Src/High/SS/FormsPrint/flPrtOpt.h"
 
 #include <vector>

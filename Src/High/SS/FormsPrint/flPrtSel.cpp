@@ -1,3 +1,5 @@
+// The whole of zflPrintSelection and its dialog: the forms to print picked in order.
+
 #include "Src/High/SS/FormsPrint/flPrtSel.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The help content units: styles, string content and text runs, stored and loaded.
+
 #include "Src/High/SS/Hlx_Help/hbContnt.h"
 
 #include <algorithm>

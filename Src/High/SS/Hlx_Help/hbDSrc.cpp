@@ -1,3 +1,5 @@
+// The whole of zhbDataSourceRef: how a field's value came about, as help text.
+
 #include "Src/High/SS/Hlx_Help/hbDSrc.h"
 
 #include <new>

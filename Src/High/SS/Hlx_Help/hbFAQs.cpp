@@ -1,3 +1,5 @@
+// The whole of the FAQ texts, questions, answers, FAQs and FAQ lists, saved and loaded.
+
 #include "Src/High/SS/Hlx_Help/hbFAQs.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The whole of zhbGotoLine: the fields an address leads to, one line per instance.
+
 #include "Src/High/SS/Hlx_Help/hbGoto.h"
 
 #include <new>

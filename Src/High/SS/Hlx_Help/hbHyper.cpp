@@ -1,3 +1,5 @@
+// The whole of the hyperlink units: to named help, web addresses, form and field help, questions.
+
 #include "Src/High/SS/Hlx_Help/hbHyper.h"
 
 #include <new>

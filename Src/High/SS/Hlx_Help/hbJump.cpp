@@ -1,3 +1,5 @@
+// The jump phrases of laid-out help text and the help-link phrase.
+
 #include "Src/High/SS/Hlx_Help/hbJump.h"
 
 #include <cstring>

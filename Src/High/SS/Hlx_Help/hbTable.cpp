@@ -1,3 +1,5 @@
+// The whole of zhbTableReference: the used rows of a form's table quoted in help.
+
 #include "Src/High/SS/Hlx_Help/hbTable.h"
 
 #include <cstring>

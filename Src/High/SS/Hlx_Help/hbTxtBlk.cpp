@@ -1,3 +1,5 @@
+// zhbTextBlock: content units appended, formatted and their line breaks normalized.
+
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of zhbValueReference: a field's current value quoted in help.
+
 #include "Src/High/SS/Hlx_Help/hbValue.h"
 
 #include <new>

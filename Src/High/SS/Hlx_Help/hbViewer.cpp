@@ -1,3 +1,5 @@
+// zhbViewerBase: a help text block laid out into text elements and jump phrases.
+
 #include "Src/High/SS/Hlx_Help/hbViewer.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of zhhHelpCache: the ".hefs" file's name, opening, offsets and reading.
+
 #include "Src/High/SS/Hlx_Help/hhCache.h"
 
 #include <fcntl.h>

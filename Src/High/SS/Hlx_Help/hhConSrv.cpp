@@ -1,3 +1,5 @@
+// zhhContentServer: the index over a template's help, its compression and subfiles.
+
 #include "Src/High/SS/Hlx_Help/hhConSrv.h"
 
 #include <cstring>

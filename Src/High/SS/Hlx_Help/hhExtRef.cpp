@@ -1,3 +1,5 @@
+// The whole of the external references and addresses a routine works out for help.
+
 #include "Src/High/SS/Hlx_Help/hhExtRef.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// zhhFormSetCache: the help content servers built, rebuilt, checked and found.
+
 #include "Src/High/SS/Hlx_Help/hhFSCache.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The whole of zhhFormSetInformation: one form set's help, bound and asked.
+
 #include "Src/High/SS/Hlx_Help/hhFSInfo.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The whole of zhhFormIDContentMap: form and field help and form FAQs by id and title.
+
 #include "Src/High/SS/Hlx_Help/hhFormMp.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of the help topics and the topic container kept in name order.
+
 #include "Src/High/SS/Hlx_Help/hhMainTp.h"
 
 #include <cctype>

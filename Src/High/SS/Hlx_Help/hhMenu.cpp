@@ -1,3 +1,5 @@
+// The help menu items: text, item-particular, generic and FAQ items, loaded and saved.
+
 #include "Src/High/SS/Hlx_Help/hhMenu.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of zhhNameContentMap: named topics and FAQ lists by name.
+
 #include "Src/High/SS/Hlx_Help/hhNameMp.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of zhhTopicList: the two-level topic index, merged, loaded and saved.
+
 #include "Src/High/SS/Hlx_Help/hhTopLst.h"
 
 #include <new>

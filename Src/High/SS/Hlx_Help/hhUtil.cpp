@@ -1,3 +1,5 @@
+// The help subsystem's errors, style names and the items of its stored records.
+
 #include "Src/High/SS/Hlx_Help/hhUtil.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// zhpHelpContentName: names, form sets, shared information and the stored name.
+
 #include "Src/High/SS/Hlx_Help/hpCntNm.h"
 
 #include <algorithm>

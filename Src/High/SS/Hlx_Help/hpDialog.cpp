@@ -1,3 +1,5 @@
+// zhpDialog's window: pages made and forgotten, history and the help it shows.
+
 #include "Src/High/SS/Hlx_Help/hpDialog.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The whole of zhpImage and its screen and print images: fonts by style and measured elements.
+
 #include "Src/High/SS/Hlx_Help/hpImage.h"
 
 #include <algorithm>

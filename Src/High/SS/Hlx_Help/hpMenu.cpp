@@ -1,3 +1,5 @@
+// The whole of zhpMenu: the help of the active form set, its menu and the help window's calls.
+
 #include "Src/High/SS/Hlx_Help/hpMenu.h"
 
 #include <cstring>

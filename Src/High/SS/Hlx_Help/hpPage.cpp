@@ -1,3 +1,5 @@
+// The whole of zhpPage: one help tab, its content and scrolling.
+
 #include "Src/High/SS/Hlx_Help/hpPage.h"
 
 #include <cstring>

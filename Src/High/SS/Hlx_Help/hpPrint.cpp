@@ -1,3 +1,5 @@
+// The whole of zhpPrint: help text laid out and printed page by page.
+
 #include "Src/High/SS/Hlx_Help/hpPrint.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The help windows' resources, registered once.
+
 #include "Src/High/SS/Hlx_Help/hpRes.h"
 
 #include <mutex>

@@ -1,3 +1,5 @@
+// The whole of zhpSubTopicDlg: the choice among a topic's sub-topics.
+
 #include "Src/High/SS/Hlx_Help/hpSubDlg.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The whole of zhpTopicView: the topics window, its list, typing and docking.
+
 #include "Src/High/SS/Hlx_Help/hpTopVw.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of zhpView and zhpGenericHelp: help text painted, scrolled and its links followed.
+
 #include "Src/High/SS/Hlx_Help/hpView.h"
 
 #include <algorithm>

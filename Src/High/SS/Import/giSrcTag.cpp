@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/OSFS/osStrmP.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -26,36 +27,19 @@ uint8_t* CopyOf(const std::vector<uint8_t>& bytes)
 
 zpError OutOfMemory(uint32_t line, const char* text) { return zpCodedError(3, kThisFile, line, text); }
 
-zccPersistentBase* MakeFormTag() { return new (std::nothrow) zgiFormSourceTag(); }
-zccPersistentBase* MakeFormTagAt(zpError& rError, zccFormBase* form)
-{
-    return new (std::nothrow) zgiFormSourceTag(rError, form);
-}
-zccPersistentBase* MakeRecordTag() { return new (std::nothrow) zgiRecordSourceTag(); }
-zccPersistentBase* MakeRecordTagAt(zpError& rError, zccFormBase* form, uint16_t table, uint16_t row)
-{
-    return new (std::nothrow) zgiRecordSourceTag(rError, form, table, row);
-}
-zccPersistentBase* MakeArrayedTag() { return new (std::nothrow) zgiArrayedFieldsSourceTag(); }
-zccPersistentBase* MakeArrayedTagAt(zpError& rError, zccFormBase* form)
-{
-    return new (std::nothrow) zgiArrayedFieldsSourceTag(rError, form);
-}
 zccPersistentBase* MakeTagRef() { return new (std::nothrow) zgiTagRef(); }
 zccPersistentBase* MakeTagRefAt(zpError& rError, zccFormBase* form, uint16_t field, uint16_t index)
 {
     return new (std::nothrow) zgiTagRef(rError, 0, 0, 0, form, field, index);
 }
 
-zccPersistentClassRecord gFormTagRecord = {"zgiFormSourceTag", zgiFormSourceTag::kClassID,
-                                           zccPersistentClassRecord::kForm, MakeFormTag, nullptr, nullptr,
-                                           MakeFormTagAt, nullptr, nullptr, nullptr};
-zccPersistentClassRecord gRecordTagRecord = {"zgiRecordSourceTag", zgiRecordSourceTag::kClassID,
-                                             zccPersistentClassRecord::kRecord, MakeRecordTag, nullptr, nullptr,
-                                             nullptr, MakeRecordTagAt, nullptr, nullptr};
-zccPersistentClassRecord gArrayedTagRecord = {"zgiArrayedFieldsSourceTag", zgiArrayedFieldsSourceTag::kClassID,
-                                              zccPersistentClassRecord::kForm, MakeArrayedTag, nullptr, nullptr,
-                                              MakeArrayedTagAt, nullptr, nullptr, nullptr};
+zccPersistentClassRecord gFormTagRecord =
+    zccClassRecord<zgiFormSourceTag, zccPersistentClassRecord::kForm>("zgiFormSourceTag");
+zccPersistentClassRecord gRecordTagRecord =
+    zccClassRecord<zgiRecordSourceTag, zccPersistentClassRecord::kRecord>("zgiRecordSourceTag");
+zccPersistentClassRecord gArrayedTagRecord =
+    zccClassRecord<zgiArrayedFieldsSourceTag, zccPersistentClassRecord::kForm>("zgiArrayedFieldsSourceTag");
+// A reference is made at a field without the tag's numbers.
 zccPersistentClassRecord gTagRefRecord = {"zgiTagRef", zgiTagRef::kClassID, zccPersistentClassRecord::kField,
                                           MakeTagRef, nullptr, nullptr, nullptr, nullptr, MakeTagRefAt, nullptr};
 

@@ -77,6 +77,24 @@ bool ListHolds(zpMoveableArrayList* list, uint16_t classId, const zccPersistentB
     return false;
 }
 
+// The tag found, or else the one make() gives; null, with code 3 at line and text when
+// make() gives none, at any error.
+template <class Make>
+zgiImportContextSourceTag* FoundOrMade(zpError& rError, zgiImportContextSourceTag* found, Make make, uint32_t line,
+                                       const char* text)
+{
+    if (found != nullptr)
+        return found;
+    zgiImportContextSourceTag* made = make();
+    if (made == nullptr)
+        rError = zpCodedError(3, kThisFile, line, text);
+    if (rError.IsError()) {
+        delete made;
+        return nullptr;
+    }
+    return made;
+}
+
 }  // namespace
 
 zpMoveableArrayList* zgiContextTagList(zccForm* form, uint16_t classId)
@@ -164,17 +182,10 @@ zgiImportContextSourceTag* zgiSourceTagManager::FindOrCreateFormTag(zpError& rEr
     return Guarded(rError, [&]() -> zgiImportContextSourceTag* {
         uint16_t next = 1;
         zgiImportContextSourceTag* found = FindTag(form, tag, {zgiFormSourceTag::kClassID, 0, 0, 0}, next);
-        if (found == nullptr) {
-            auto* made = new (std::nothrow) zgiFormSourceTag(rError, tag, next, form);
-            if (made == nullptr)
-                rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a form source tag");
-            if (rError.IsError()) {
-                delete made;
-                return nullptr;
-            }
-            found = made;
-        }
-        mCurrent = found;
+        const auto make = [&] { return new (std::nothrow) zgiFormSourceTag(rError, tag, next, form); };
+        found = FoundOrMade(rError, found, make, __LINE__, "no memory for a form source tag");
+        if (found != nullptr)
+            mCurrent = found;
         return found;
     });
 }
@@ -187,17 +198,12 @@ zgiImportContextSourceTag* zgiSourceTagManager::FindOrCreateRecordTag(zpError& r
         uint16_t next = 1;
         zgiImportContextSourceTag* found =
             FindTag(form, tag, {zgiRecordSourceTag::kClassID, arrayNumber, row, 0}, next);
-        if (found == nullptr) {
-            auto* made = new (std::nothrow) zgiRecordSourceTag(rError, tag, next, form, arrayNumber, row);
-            if (made == nullptr)
-                rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a record source tag");
-            if (rError.IsError()) {
-                delete made;
-                return nullptr;
-            }
-            found = made;
-        }
-        mCurrent = found;
+        const auto make = [&] {
+            return new (std::nothrow) zgiRecordSourceTag(rError, tag, next, form, arrayNumber, row);
+        };
+        found = FoundOrMade(rError, found, make, __LINE__, "no memory for a record source tag");
+        if (found != nullptr)
+            mCurrent = found;
         return found;
     });
 }
@@ -210,17 +216,12 @@ zgiImportContextSourceTag* zgiSourceTagManager::FindOrCreateArrayedFieldsTag(zpE
         uint16_t next = 1;
         zgiImportContextSourceTag* found =
             FindTag(form, tag, {zgiArrayedFieldsSourceTag::kClassID, 0, 0, index}, next);
-        if (found == nullptr) {
-            auto* made = new (std::nothrow) zgiArrayedFieldsSourceTag(rError, tag, next, ids, index, form);
-            if (made == nullptr)
-                rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an arrayed-fields source tag");
-            if (rError.IsError()) {
-                delete made;
-                return nullptr;
-            }
-            found = made;
-        }
-        mCurrent = found;
+        const auto make = [&] {
+            return new (std::nothrow) zgiArrayedFieldsSourceTag(rError, tag, next, ids, index, form);
+        };
+        found = FoundOrMade(rError, found, make, __LINE__, "no memory for an arrayed-fields source tag");
+        if (found != nullptr)
+            mCurrent = found;
         return found;
     });
 }

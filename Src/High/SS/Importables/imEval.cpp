@@ -94,9 +94,17 @@ std::unique_ptr<zimAttExpression> zimExpressionEvaluatorBase::CreateExpression(z
         rError = zpCodedError(3, kThisFile, __LINE__, "an expression kind this evaluator cannot make");
         return nullptr;
     }
-    std::unique_ptr<zimAttExpression> node = zimNewExpression(kind);
+    return NewBoundNode(rError, wrapper, kThisFile, __LINE__, "no memory for an expression node");
+}
+
+std::unique_ptr<zimAttExpression> zimExpressionEvaluatorBase::NewBoundNode(zpError& rError,
+                                                                           const zimAttExpressionWrapper& wrapper,
+                                                                           const char* file, uint32_t line,
+                                                                           const char* text)
+{
+    std::unique_ptr<zimAttExpression> node = zimNewExpression(wrapper.GetKind());
     if (node == nullptr || !wrapper.Bind(*node)) {
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an expression node");
+        rError = zpCodedError(3, file, line, text);
         return nullptr;
     }
     return node;
@@ -225,14 +233,8 @@ std::unique_ptr<zimAttExpression> zimExpressionEvaluator::CreateExpression(zpErr
     case kimExprDateInRange:
     case kimExprNumCopies:
     case kimExprProductTypeIs:
-    case kimExprUsesAccrualBasis: {
-        std::unique_ptr<zimAttExpression> node = zimNewExpression(wrapper.GetKind());
-        if (node == nullptr || !wrapper.Bind(*node)) {
-            rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an import expression node");
-            return nullptr;
-        }
-        return node;
-    }
+    case kimExprUsesAccrualBasis:
+        return NewBoundNode(rError, wrapper, kThisFile, __LINE__, "no memory for an import expression node");
     default: return zimExpressionEvaluatorBase::CreateExpression(rError, wrapper);
     }
 }

@@ -50,6 +50,10 @@ public:
     zimImportableFactory* GetFactory() const { return mFactory; }
 
 protected:
+    // A node of the wrapper's kind bound to its body; code 3 at file and line, with
+    // text, when none can be had.
+    static std::unique_ptr<zimAttExpression> NewBoundNode(zpError& rError, const zimAttExpressionWrapper& wrapper,
+                                                         const char* file, uint32_t line, const char* text);
     zccValue* EvaluateLiteral(zpError& rError, const zimAttLiteralExpression& node);
     zccValue* EvaluateUnary(zpError& rError, const zimAttUnaryExpression& node);
     zccValue* EvaluateBinary(zpError& rError, const zimAttBinaryExpression& node);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/SS/Import/giSrcTag.h"
 #include "Src/High/SS/Importables/imSource.h"
 #include "Src/High/SS/Importables/imSrcAcct.h"
@@ -31,16 +32,8 @@ int CompareNames(const zpString& a, const zpString& b)
 
 zpError NoMemory(uint32_t line, const char* what) { return zpCodedError(3, kThisFile, line, what); }
 
-zccPersistentBase* MakeEmpty() { return new (std::nothrow) zimSourceInstanceDatabase(); }
-
-zccPersistentBase* MakeAtEntity(zpError& rError, zccEntity* entity)
-{
-    return new (std::nothrow) zimSourceInstanceDatabase(rError, entity);
-}
-
-zccPersistentClassRecord gRecord = {"zimSourceInstanceDatabase", zimSourceInstanceDatabase::kClassID,
-                                    zccPersistentClassRecord::kEntity, MakeEmpty,
-                                    MakeAtEntity, nullptr, nullptr, nullptr, nullptr, nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<zimSourceInstanceDatabase, zccPersistentClassRecord::kEntity>("zimSourceInstanceDatabase");
 
 void WipeAll(std::vector<zpString>& texts)
 {

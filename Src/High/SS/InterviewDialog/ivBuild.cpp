@@ -1,3 +1,5 @@
+// Building the Interview dialog of a runtime dialog: controls in grids and the button bar.
+
 #include "Src/High/SS/InterviewDialog/ivBuild.h"
 
 #include <memory>

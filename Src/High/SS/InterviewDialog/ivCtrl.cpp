@@ -1,3 +1,5 @@
+// The Interview controls over the runtime ones: buttons, edit texts, check boxes, choices, displays.
+
 #include "Src/High/SS/InterviewDialog/ivCtrl.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The destructors of the Interview dialog's interfaces.
+
 #include "Src/High/SS/InterviewDialog/ivDialog.h"
 
 #include <stdexcept>

@@ -1,3 +1,5 @@
+// The form behind a control, the edit attributes of its field and the edit control's text value.
+
 #include "Src/High/SS/InterviewDialog/ivForm.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The grid layout: each control placed by its placement code, then the rows made even.
+
 #include "Src/High/SS/InterviewDialog/ivLayout.h"
 
 #include "Src/High/SS/InterviewDialog/ivDialog.h"

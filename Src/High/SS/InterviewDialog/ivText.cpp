@@ -1,3 +1,5 @@
+// Help text blocks made into text runs, and the runs written as the "TextFormatter" element.
+
 #include "Src/High/SS/InterviewDialog/ivText.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// Parsing the "id=value;id=value" control value lists.
+
 #include "Src/High/SS/InterviewDialog/ivValLst.h"
 
 #include <algorithm>

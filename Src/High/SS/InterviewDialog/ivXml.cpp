@@ -1,3 +1,5 @@
+// The dialog and control XML documents written from an Interview dialog.
+
 #include "Src/High/SS/InterviewDialog/ivXml.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The whole of zinRoutineIP, zinActivationFrame and zinCallTopicInfo, stored and loaded.
+
 #include "Src/High/SS/Intrview/inActFrm.h"
 
 #include <exception>
@@ -38,34 +40,6 @@ void ReadName(zpError& rError, zosStream& stream, zpString& name)
         return;
     if (flag != 0)
         kLines.ReadLine(rError, stream, name);
-}
-
-void WriteU32Item(zosStream& stream, uint32_t number)
-{
-    stream << number << static_cast<unsigned char>('\n');
-}
-
-bool ReadU32Item(zpError& rError, zosStream& stream, uint32_t& number)
-{
-    if (rError.IsError())
-        return false;
-    if (stream.GetStatus().IsError()) {
-        rError = stream.GetStatus();
-        return false;
-    }
-    unsigned int n = 0;
-    stream >> n;
-    if (stream.GetStatus().IsError()) {
-        rError = stream.GetStatus();
-        return false;
-    }
-    number = n;
-    stream.SkipLine();
-    if (stream.GetStatus().IsError() && stream.GetStatus().GetCode() != 146) {
-        rError = stream.GetStatus();
-        return false;
-    }
-    return true;
 }
 
 void CheckStream(zpError& rError, const zosStream& stream)
@@ -186,7 +160,7 @@ void zinRoutineIP::Store(zpError& rError, zosStream& stream) const
     if (rError.IsError())
         return;
     stream << static_cast<short>(mDirection) << static_cast<unsigned char>('\n');
-    WriteU32Item(stream, mCodePosition);
+    zpcWriteU32Item(stream, mCodePosition);
     CheckStream(rError, stream);
 }
 
@@ -218,7 +192,7 @@ void zinRoutineIP::Load(zpError& rError, zosStream& stream)
     if (!zpcReadU16Item(rError, stream, direction))
         return;
     uint32_t position = 0;
-    if (!ReadU32Item(rError, stream, position))
+    if (!zpcReadU32Item(rError, stream, position))
         return;
     mDirection = direction;
     mCodePosition = position;
@@ -341,7 +315,7 @@ void zinActivationFrame::Store(zpError& rError, zosStream& stream) const
     mRoutine.Store(rError, stream);
     if (rError.IsError())
         return;
-    WriteU32Item(stream, mDialogPosition);
+    zpcWriteU32Item(stream, mDialogPosition);
     WriteAddress(rError, stream, mTopicAddress.get());
     if (rError.IsError())
         return;
@@ -365,7 +339,7 @@ void zinActivationFrame::Load(zpError& rError, zccFormSet* formSet, const zinTop
     mRoutine.SetItemManager(manager);
     mRoutine.Load(rError, stream);
     uint32_t dialog = 0;
-    if (!ReadU32Item(rError, stream, dialog))
+    if (!zpcReadU32Item(rError, stream, dialog))
         return;
     mDialogPosition = dialog;
     mTopicAddress = ReadAddress(rError, stream, 385);
@@ -472,7 +446,7 @@ void zinCallTopicInfo::Store(zpError& rError, zosStream& stream) const
 {
     if (rError.IsError())
         return;
-    WriteU32Item(stream, static_cast<uint32_t>(mPairs.size()));
+    zpcWriteU32Item(stream, static_cast<uint32_t>(mPairs.size()));
     for (const Pair& pair : mPairs) {
         WriteSide(rError, stream, pair.first);
         WriteSide(rError, stream, pair.second);
@@ -486,7 +460,7 @@ void zinCallTopicInfo::Load(zpError& rError, const zouOutlineItem* tree, zosStre
         return;
     mPairs.clear();
     uint32_t count = 0;
-    if (!ReadU32Item(rError, stream, count))
+    if (!zpcReadU32Item(rError, stream, count))
         return;
     for (uint32_t i = 0; i < count; ++i) {
         zouOutlineItem* called = ReadSide(rError, stream, tree);

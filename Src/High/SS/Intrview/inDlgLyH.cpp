@@ -1,3 +1,5 @@
+// The whole of zinDialogLayoutHelper: engine-placed buttons gathered, sorted and laid out.
+
 #include "Src/High/SS/Intrview/inDlgLyH.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// zinDialogState: the dialog's answer kept, read and written.
+
 #include "Src/High/SS/Intrview/inDlgSt.h"
 
 #include <cstring>

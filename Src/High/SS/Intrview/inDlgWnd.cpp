@@ -1,3 +1,5 @@
+// The whole of zinInterviewDialogWnd: the current dialog's items made, measured and answered.
+
 #include "Src/High/SS/Intrview/inDlgWnd.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of zinExpnEvaluator: the interview built-ins and their topic and field functions.
+
 #include "Src/High/SS/Intrview/inExpnEv.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The whole of zinInterviewItemEventHandler: one item's registrations and the changes it hears.
+
 #include "Src/High/SS/Intrview/inIIEvH.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of zinInterviewItemManagerEventHandler: items made and deleted as forms and rows come and go.
+
 #include "Src/High/SS/Intrview/inIIMEvH.h"
 
 #include <algorithm>

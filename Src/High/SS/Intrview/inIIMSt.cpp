@@ -1,9 +1,13 @@
+// The item-manager states and their list: captured, replayed, stored, loaded and registered.
+
 #include "Src/High/SS/Intrview/inIIMSt.h"
 
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccPersFind.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
+#include "Src/High/SS/Intrview/inStLst.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -12,36 +16,11 @@ static const char kStateFile[] = "inIIMSt";
 
 namespace {
 
-constexpr Error_t_t kEndOfStream = 146;
+constexpr zccNoMemoryNote kNoMemory = {kThisFile, "no memory for an item-manager state list"};
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) zinInterviewItemManagerStateList();
-}
-
-zccPersistentBase* MakeAtEntity(zpError& rError, zccEntity* entity)
-{
-    auto* list = new (std::nothrow) zinInterviewItemManagerStateList(rError, entity);
-    if (list == nullptr && rError.IsOK())
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an item-manager state list");
-    return list;
-}
-
-zccPersistentClassRecord gRecord = {"zinInterviewItemManagerStateList",
-                                    zinInterviewItemManagerStateList::kClassID,
-                                    zccPersistentClassRecord::kEntity,
-                                    MakeEmpty,
-                                    MakeAtEntity,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr};
-
-bool Failed(const zosStream& stream)
-{
-    return stream.GetStatus().IsError();
-}
+zccPersistentClassRecord gRecord =
+    zccClassRecord<zinInterviewItemManagerStateList, zccPersistentClassRecord::kEntity, &kNoMemory>(
+        "zinInterviewItemManagerStateList");
 
 } // namespace
 
@@ -83,13 +62,7 @@ void zinInterviewItemManagerState::Store(zpError& rError, zosStream& out)
         return;
     if (mManager != nullptr && mKind != 0)
         SaveFromManager(rError);
-    if (rError.IsError())
-        return;
-    out << kTag << kVersion << mKind << static_cast<unsigned char>(mHasData != 0 ? 1 : 0);
-    if (mHasData != 0)
-        mImage.SaveToStream(rError, out);
-    if (rError.IsOK() && Failed(out))
-        rError = out.GetStatus();
+    zouStoreImageRecord(rError, out, kTag, kVersion, mKind, mHasData != 0, mImage);
 }
 
 void zinInterviewItemManagerState::Load(zpError& rError, zosStream& in)
@@ -97,36 +70,11 @@ void zinInterviewItemManagerState::Load(zpError& rError, zosStream& in)
     if (rError.IsError())
         return;
     Clear();
-    uint16_t tag = 0;
-    in >> tag;
-    if (Failed(in)) {
-        rError = in.GetStatus();
-        return;
-    }
-    if (tag != kTag) {
-        rError = zpCodedError(kinErrBadStateTag, kStateFile, 150, "an item-manager state record has a wrong tag");
-        return;
-    }
-    uint16_t version = 0;
-    uint16_t kind = 0;
-    unsigned char hasData = 0;
-    in >> version >> kind >> hasData;
-    if (Failed(in)) {
-        rError = in.GetStatus();
-        return;
-    }
-    mKind = kind;
-    if (hasData != 0) {
-        mImage.LoadFromStream(rError, in);
-        if (rError.IsError()) {
-            Clear();
-            return;
-        }
-        mHasData = 1;
-    }
-    // Read through, but another version's image means nothing to us.
-    if (version != kVersion)
-        Clear();
+    bool hasImage = false;
+    zouLoadImageRecord(rError, in, kTag, kVersion,
+                       {kinErrBadStateTag, kStateFile, 150, "an item-manager state record has a wrong tag"}, mKind,
+                       hasImage, mImage);
+    mHasData = hasImage ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- the list
@@ -145,20 +93,7 @@ zinInterviewItemManagerStateList* zinInterviewItemManagerStateList::Find(zccEnti
 
 zinInterviewItemManagerStateList* zinInterviewItemManagerStateList::FindOrAttach(zpError& rError, zccEntity* entity)
 {
-    if (rError.IsError() || entity == nullptr)
-        return nullptr;
-    if (auto* found = Find(entity))
-        return found;
-    auto* list = new (std::nothrow) zinInterviewItemManagerStateList(rError, entity);
-    if (list == nullptr) {
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an item-manager state list");
-        return nullptr;
-    }
-    if (rError.IsError()) {
-        delete list;
-        return nullptr;
-    }
-    return list;
+    return zccFindOrAttachPersistent<zinInterviewItemManagerStateList>(rError, entity, kNoMemory);
 }
 
 zinInterviewItemManagerState* zinInterviewItemManagerStateList::FindState(uint16_t kind) const
@@ -189,16 +124,8 @@ zpError zinInterviewItemManagerStateList::Store(zosStream& out)
     zpError result = zccPersistentBase::Store(out);
     if (result.IsError())
         return result;
-    out << kTag << kVersion << static_cast<uint16_t>(mStates.size());
-    if (Failed(out))
-        return out.GetStatus();
-    for (const auto& state : mStates) {
-        out << static_cast<unsigned char>(1);
-        state->Store(result, out);
-        if (result.IsError())
-            return result;
-    }
-    return out.GetStatus();
+    return zinStoreStateList(out, kTag, kVersion, static_cast<uint16_t>(mStates.size()),
+                             [this, &out](zpError& rError, uint16_t i) { mStates[i]->Store(rError, out); });
 }
 
 zpError zinInterviewItemManagerStateList::Load(zosStream& in, uint16_t& keep)
@@ -209,50 +136,23 @@ zpError zinInterviewItemManagerStateList::Load(zosStream& in, uint16_t& keep)
     zpError result = zccPersistentBase::Load(in, baseKeep);
     if (result.IsError())
         return result;
-    uint16_t tag = 0;
-    in >> tag;
-    if (Failed(in))
-        return in.GetStatus();
-    if (tag != kTag)
-        return zpCodedError(kinErrBadStateListTag, kThisFile, 157, "an item-manager state list has a wrong tag");
-    uint16_t version = 0;
-    in >> version;
-    if (Failed(in)) {
-        if (in.GetStatus().GetCode() != kEndOfStream)
-            return in.GetStatus();
-        keep = 1;  // a list that ends after its tag holds nothing
-        return 0;
-    }
-    uint16_t count = 0;
-    in >> count;
-    if (Failed(in))
-        return in.GetStatus();
-    if (version == 1 || version == 2) {
-        for (uint16_t i = 0; i < count; ++i) {
-            if (version == 2) {
-                unsigned char present = 0;
-                in >> present;
-                if (Failed(in))
-                    return in.GetStatus();
-                if (present == 0)
-                    continue;
-            }
-            auto state = std::unique_ptr<zinInterviewItemManagerState>(new (std::nothrow)
-                                                                           zinInterviewItemManagerState());
-            if (state == nullptr)
-                return zpCodedError(3, kThisFile, version == 2 ? 187 : 206, "no memory for an item-manager state");
-            state->Load(result, in);
-            if (result.IsError()) {
-                RemoveAll();
-                return result;
-            }
-            try {
-                mStates.push_back(std::move(state));
-            } catch (const std::bad_alloc&) {
-                return zpCodedError(3, kThisFile, __LINE__, "no memory for an item-manager state");
-            }
+    const zinStateListTagError wrongTag = {kinErrBadStateListTag, kThisFile, 157,
+                                           "an item-manager state list has a wrong tag"};
+    return zinLoadStateList(in, kTag, wrongTag, keep, [this, &in](uint16_t version) -> zpError {
+        auto state = std::unique_ptr<zinInterviewItemManagerState>(new (std::nothrow) zinInterviewItemManagerState());
+        if (state == nullptr)
+            return zpCodedError(3, kThisFile, version == 2 ? 187 : 206, "no memory for an item-manager state");
+        zpError read(0);
+        state->Load(read, in);
+        if (read.IsError()) {
+            RemoveAll();
+            return read;
         }
-    }
-    keep = 1;
-    return 0;
+        try {
+            mStates.push_back(std::move(state));
+        } catch (const std::bad_alloc&) {
+            return zpCodedError(3, kThisFile, __LINE__, "no memory for an item-manager state");
+        }
+        return 0;
+    });
 }

@@ -1,3 +1,5 @@
+// The interview's import helpers: source keys of bindings, unused and first empty rows.
+
 #include "Src/High/SS/Intrview/inImpUt.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// zinInterviewItem: the item tree's nodes, their event handlers, children and stored form.
+
 #include "Src/High/SS/Intrview/inIntItm.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of zinInterviewItemManager: kinds and names, the item tree and its saved state.
+
 #include "Src/High/SS/Intrview/inIntMan.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The pair-text look-up and the whole of zinTraceRecord.
+
 #include "Src/High/SS/Intrview/inKeyVal.h"
 
 #include <algorithm>

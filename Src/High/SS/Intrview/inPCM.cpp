@@ -1,3 +1,5 @@
+// The history limit and the topic-tree cache the form engine drives.
+
 #include "Src/High/SS/Intrview/inPCM.h"
 
 #include "Src/Low/AT/Intrview/inAtTree.h"

@@ -1,3 +1,5 @@
+// The whole of zinProcessControl: an interview run one host step at a time, its state saved.
+
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/High/SS/Intrview/inPCMSt.h"
 #include "Src/High/SS/Intrview/inPCMStL.h"

@@ -1,10 +1,14 @@
+// The whole of zinPCMState and zinPCMStateList: process-control states kept with the form set.
+
 #include "Src/High/SS/Intrview/inPCMStL.h"
 
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccPersFind.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/SS/Intrview/inPCMSt.h"
+#include "Src/High/SS/Intrview/inStLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -13,24 +17,12 @@ static const char kThisFile[] = "inPCMStL";
 
 namespace {
 
-constexpr Error_t_t kEndOfStream = 146;
 constexpr Error_t_t kStateDropped = 1106;
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) zinPCMStateList();
-}
+constexpr zccNoMemoryNote kNoMemory = {kThisFile, "no memory for a process-control state list"};
 
-zccPersistentBase* MakeAtFormSet(zpError& rError, zccFormSetBase* formSet)
-{
-    auto* list = new (std::nothrow) zinPCMStateList(rError, formSet);
-    if (list == nullptr && rError.IsOK())
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a process-control state list");
-    return list;
-}
-
-zccPersistentClassRecord gRecord = {"zinPCMStateList", zinPCMStateList::kClassID, zccPersistentClassRecord::kFormSet,
-                                    MakeEmpty, nullptr, MakeAtFormSet, nullptr, nullptr, nullptr, nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<zinPCMStateList, zccPersistentClassRecord::kFormSet, &kNoMemory>("zinPCMStateList");
 
 bool Failed(const zosStream& stream)
 {
@@ -211,20 +203,7 @@ zinPCMStateList* zinPCMStateList::Find(zccFormSet* formSet)
 
 zinPCMStateList* zinPCMStateList::FindOrAttach(zpError& rError, zccFormSet* formSet)
 {
-    if (rError.IsError() || formSet == nullptr)
-        return nullptr;
-    if (auto* found = Find(formSet))
-        return found;
-    auto* list = new (std::nothrow) zinPCMStateList(rError, formSet);
-    if (list == nullptr) {
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a process-control state list");
-        return nullptr;
-    }
-    if (rError.IsError()) {
-        delete list;
-        return nullptr;
-    }
-    return list;
+    return zccFindOrAttachPersistent<zinPCMStateList>(rError, formSet, kNoMemory);
 }
 
 zinPCMState* zinPCMStateList::FindState(uint16_t key) const
@@ -282,16 +261,10 @@ zpError zinPCMStateList::Store(zosStream& out)
     zpError result = zccPersistentBase::Store(out);
     if (result.IsError())
         return result;
-    out << kFormat << kVersion << static_cast<uint16_t>(mStates.size());
-    if (Failed(out))
-        return out.GetStatus();
-    for (const auto& state : mStates) {
-        out << static_cast<unsigned char>(1);
-        state->Write(result, out, OwningFormSet());
-        if (result.IsError())
-            return result;
-    }
-    return out.GetStatus();
+    return zinStoreStateList(out, kFormat, kVersion, static_cast<uint16_t>(mStates.size()),
+                             [this, &out](zpError& rError, uint16_t i) {
+                                 mStates[i]->Write(rError, out, OwningFormSet());
+                             });
 }
 
 zpError zinPCMStateList::Load(zosStream& in, uint16_t& keep)
@@ -302,48 +275,22 @@ zpError zinPCMStateList::Load(zosStream& in, uint16_t& keep)
     zpError result = zccPersistentBase::Load(in, baseKeep);
     if (result.IsError())
         return result;
-    uint16_t format = 0;
-    in >> format;
-    if (Failed(in))
-        return in.GetStatus();
-    if (format != kFormat)
-        return zpCodedError(kinErrBadStateListTag, kThisFile, __LINE__, "a process-control state list has a wrong format");
-    uint16_t version = 0;
-    in >> version;
-    if (Failed(in)) {
-        if (in.GetStatus().GetCode() != kEndOfStream)
-            return in.GetStatus();
-        keep = 1;
-        return 0;
-    }
-    uint16_t count = 0;
-    in >> count;
-    if (Failed(in))
-        return in.GetStatus();
-    for (uint16_t i = 0; i < count; ++i) {
-        unsigned char present = 1;
-        if (version == 2) {
-            in >> present;
-            if (Failed(in))
-                return in.GetStatus();
-        } else if (version != 1) {
-            continue;
-        }
-        if (!present)
-            continue;
+    const zinStateListTagError wrongTag = {kinErrBadStateListTag, kThisFile, __LINE__,
+                                           "a process-control state list has a wrong format"};
+    return zinLoadStateList(in, kFormat, wrongTag, keep, [this, &in](uint16_t) -> zpError {
+        zpError read(0);
         zinPCMState* state = nullptr;
         try {
-            mStates.push_back(std::make_unique<zinPCMState>(result, 0));
+            mStates.push_back(std::make_unique<zinPCMState>(read, 0));
             state = mStates.back().get();
         } catch (const std::bad_alloc&) {
             return zpCodedError(3, kThisFile, __LINE__, "no memory for a process-control state");
         }
-        state->Read(result, in, OwningFormSet());
-        if (result.IsError()) {
+        state->Read(read, in, OwningFormSet());
+        if (read.IsError()) {
             mStates.pop_back();
-            return result;
+            return read;
         }
-    }
-    keep = 1;
-    return 0;
+        return 0;
+    });
 }

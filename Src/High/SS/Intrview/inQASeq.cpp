@@ -1,3 +1,5 @@
+// The whole of zinQASequence: stages built in code for confirmations and diagnostics reviews.
+
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/High/SS/Intrview/inQASeq.h"

@@ -1,3 +1,5 @@
+// The whole of zinStarterStage and its controls: a dialog put together in code, stored and read.
+
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/High/SS/Intrview/inStStag.h"
 

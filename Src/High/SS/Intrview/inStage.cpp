@@ -1,3 +1,5 @@
+// zinStage: the stage's dialog history, its states saved and their invariants.
+
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/High/SS/Intrview/inStage.h"
 

@@ -1,3 +1,5 @@
+// The whole of zinTopicAddress: compared, cloned, stored and loaded.
+
 #include "Src/High/SS/Intrview/inTpAddr.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of zinTopicStage: one topic run through its engine, its call chain and states.
+
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/High/SS/Intrview/inTpStag.h"
 

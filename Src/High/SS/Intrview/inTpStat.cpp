@@ -1,3 +1,5 @@
+// The whole of zinTopicDialogState: a topic's dialog captured and shown again.
+
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/High/SS/Intrview/inTpStat.h"
 

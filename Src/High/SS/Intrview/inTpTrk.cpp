@@ -1,3 +1,5 @@
+// zinTopicTracker: the last two topics kept, stored, loaded and registered.
+
 #include "Src/High/SS/Intrview/inTpTrk.h"
 
 #include <cstring>
@@ -5,6 +7,7 @@
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccPersFind.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -12,23 +15,10 @@ static const char kThisFile[] = "zinTopicTracker";
 
 namespace {
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) zinTopicTracker();
-}
+constexpr zccNoMemoryNote kNoMemory = {kThisFile, "no memory for a topic tracker"};
 
-zccPersistentBase* MakeAtFormSet(zpError& rError, zccFormSetBase* formSet)
-{
-    auto* tracker = new (std::nothrow) zinTopicTracker(rError, formSet);
-    if (tracker == nullptr && rError.IsOK())
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a topic tracker");
-    return tracker;
-}
-
-zccPersistentClassRecord gRecord = {"zinTopicTracker", zinTopicTracker::kClassID, zccPersistentClassRecord::kFormSet,
-                                    MakeEmpty,         nullptr,                   MakeAtFormSet,
-                                    nullptr,           nullptr,                   nullptr,
-                                    nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<zinTopicTracker, zccPersistentClassRecord::kFormSet, &kNoMemory>("zinTopicTracker");
 
 // n = length + 1, then the length byte and the characters; the length byte
 // holds at most 254, so a longer name is cut there.

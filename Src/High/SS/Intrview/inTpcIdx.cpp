@@ -1,3 +1,5 @@
+// The whole of zinTopicIndex: topic trees found by name, by form and key.
+
 #include "Src/High/SS/Intrview/inTpcIdx.h"
 
 #include <algorithm>

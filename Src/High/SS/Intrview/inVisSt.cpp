@@ -1,3 +1,5 @@
+// The whole of zinVisitedStateManager: visited topic keys, stored, loaded and registered.
+
 #include "Src/High/SS/Intrview/inVisSt.h"
 
 #include <algorithm>
@@ -5,6 +7,7 @@
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccPersFind.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -14,29 +17,10 @@ namespace {
 
 constexpr Error_t_t kEndOfStream = 146;
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) zinVisitedStateManager();
-}
+constexpr zccNoMemoryNote kNoMemory = {kThisFile, "no memory for a visited-state manager"};
 
-zccPersistentBase* MakeAtEntity(zpError& rError, zccEntity* entity)
-{
-    auto* manager = new (std::nothrow) zinVisitedStateManager(rError, entity);
-    if (manager == nullptr && rError.IsOK())
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a visited-state manager");
-    return manager;
-}
-
-zccPersistentClassRecord gRecord = {"zinVisitedStateManager",
-                                    zinVisitedStateManager::kClassID,
-                                    zccPersistentClassRecord::kEntity,
-                                    MakeEmpty,
-                                    MakeAtEntity,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<zinVisitedStateManager, zccPersistentClassRecord::kEntity, &kNoMemory>("zinVisitedStateManager");
 
 bool Failed(const zosStream& stream)
 {
@@ -64,20 +48,7 @@ zinVisitedStateManager* zinVisitedStateManager::Find(zccEntity* entity)
 
 zinVisitedStateManager* zinVisitedStateManager::FindOrAttach(zpError& rError, zccEntity* entity)
 {
-    if (rError.IsError() || entity == nullptr)
-        return nullptr;
-    if (auto* found = Find(entity))
-        return found;
-    auto* manager = new (std::nothrow) zinVisitedStateManager(rError, entity);
-    if (manager == nullptr) {
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a visited-state manager");
-        return nullptr;
-    }
-    if (rError.IsError()) {
-        delete manager;
-        return nullptr;
-    }
-    return manager;
+    return zccFindOrAttachPersistent<zinVisitedStateManager>(rError, entity, kNoMemory);
 }
 
 void zinVisitedStateManager::MarkVisited(zpError& rError, const std::string& key)

@@ -1,3 +1,5 @@
+// The insert-code attributes, the codes' values and value arrays, and the letter text blocks.
+
 #include "Src/High/SS/Letter/clInsert.h"
 
 #include <algorithm>

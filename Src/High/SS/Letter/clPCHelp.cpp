@@ -1,6 +1,9 @@
+// The whole of zclPersistentCacheHelper: stored, loaded, made when missing and registered.
+
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/SS/Letter/clPInsCC.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -9,28 +12,11 @@ static const char kThisFile[] = "clPCHelp";
 
 namespace {
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) zclPersistentCacheHelper();
-}
+constexpr zccNoMemoryNote kNoMemory = {kThisFile, "no memory for an insert-code helper"};
 
-zccPersistentBase* MakeAtFormSet(zpError& rError, zccFormSetBase* formSet)
-{
-    auto* helper = new (std::nothrow) zclPersistentCacheHelper(rError, formSet);
-    if (helper == nullptr && rError.IsOK())
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an insert-code helper");
-    return helper;
-}
-
-zccPersistentClassRecord gRecord = {"zclPersistentCacheHelper", zclPersistentCacheHelper::kClassID,
-                                    zccPersistentClassRecord::kFormSet,
-                                    MakeEmpty,
-                                    nullptr,
-                                    MakeAtFormSet,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<zclPersistentCacheHelper, zccPersistentClassRecord::kFormSet, &kNoMemory>(
+        "zclPersistentCacheHelper");
 
 } // namespace
 

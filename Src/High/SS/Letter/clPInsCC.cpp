@@ -1,3 +1,5 @@
+// The whole of zclPersistentInsertCodeCache: the insert codes' values found, rebuilt and registered.
+
 #include "Src/High/SS/Letter/clPInsCC.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccPersFind.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctField.h"
@@ -23,28 +26,11 @@ namespace {
 constexpr char kPrefixName[] = "XX";
 constexpr uint16_t kNoAttribute = 202;
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) zclPersistentInsertCodeCache();
-}
+constexpr zccNoMemoryNote kNoMemory = {kThisFile, "no memory for an insert-code cache"};
 
-zccPersistentBase* MakeAtEntity(zpError& rError, zccEntity* entity)
-{
-    auto* cache = new (std::nothrow) zclPersistentInsertCodeCache(rError, entity);
-    if (cache == nullptr && rError.IsOK())
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an insert-code cache");
-    return cache;
-}
-
-zccPersistentClassRecord gRecord = {"zclPersistentInsertCodeCache", zclPersistentInsertCodeCache::kClassID,
-                                    zccPersistentClassRecord::kEntity,
-                                    MakeEmpty,
-                                    MakeAtEntity,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<zclPersistentInsertCodeCache, zccPersistentClassRecord::kEntity, &kNoMemory>(
+        "zclPersistentInsertCodeCache");
 
 bool Less(const std::unique_ptr<zclInsertCode>& a, const std::unique_ptr<zclInsertCode>& b)
 {

@@ -1,3 +1,5 @@
+// The conversion code sections' name controls, name lines, field sums and state tests.
+
 #include "Src/High/SS/Misc/zcconvCodeSection.h"
 
 #include <memory>

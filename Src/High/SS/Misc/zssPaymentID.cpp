@@ -1,3 +1,5 @@
+// The whole of zssPaymentID: the payment id and entries captured, stored, loaded and registered.
+
 #include "Src/High/SS/Misc/zssPaymentID.h"
 
 #include <new>
@@ -5,6 +7,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/CC/CoreCopy/ccVLoad.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/Low/AT/EFiling/zefAttPaymentIDInfo.h"
@@ -18,20 +21,7 @@ static const char kThisFile[] = "zssPaymentID.cpp";
 
 namespace {
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) zssPaymentID();
-}
-
-zccPersistentBase* MakeAtFormSet(zpError& rError, zccFormSetBase* formSet)
-{
-    return new (std::nothrow) zssPaymentID(rError, formSet);
-}
-
-zccPersistentClassRecord gRecord = {"zssPaymentID", zssPaymentID::kClassID, zccPersistentClassRecord::kFormSet,
-                                    MakeEmpty,      nullptr,                 MakeAtFormSet,
-                                    nullptr,        nullptr,                 nullptr,
-                                    nullptr};
+zccPersistentClassRecord gRecord = zccClassRecord<zssPaymentID, zccPersistentClassRecord::kFormSet>("zssPaymentID");
 
 [[noreturn]] void Fail(Error_t_t code, uint32_t line, const char* text)
 {

@@ -1,3 +1,5 @@
+// The whole of zfmEditItemization and znvFastAccessMultipleCopyForm, with the itemization dialog.
+
 #include "Src/High/SS/Navig/nvEdItm.h"
 
 #include <algorithm>

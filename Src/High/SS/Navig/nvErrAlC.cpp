@@ -1,3 +1,5 @@
+// The whole of znvErrorListAlertContext and znvCalcErrorAlert.
+
 #include "Src/High/SS/Navig/nvErrAlC.h"
 
 #include "Src/High/SS/Navig/nvErrSum.h"

@@ -1,3 +1,5 @@
+// znvErrorSummaryView: the "Form Errors" window's controls, layout and list.
+
 #include "Src/High/SS/Navig/nvErrSmV.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of znvErrorSummary and zqyErrorSummary: the errors' snapshot, its view and going to one.
+
 #include "Src/High/SS/Navig/nvErrSum.h"
 
 #include <new>

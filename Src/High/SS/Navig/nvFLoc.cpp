@@ -1,3 +1,5 @@
+// The whole of znvFormLocator: its wizard run once for the open choices, and the message inserts.
+
 #include "Src/High/SS/Navig/nvFLoc.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The whole of the form locator's wizard pages: the multiple-copy page and the form-type page.
+
 #include "Src/High/SS/Navig/nvMCopyPg.h"
 
 #include <vector>

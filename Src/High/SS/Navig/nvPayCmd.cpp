@@ -1,3 +1,5 @@
+// The calculation check, error count and error summary the payroll commands ask for.
+
 #include "Src/High/SS/Navig/nvPayCmd.h"
 
 #include "Platform/Mfc/AfxWin.h"

@@ -1,3 +1,5 @@
+// The whole of zfmRemoveForm and its dialogs: a form removed, with its descendants, after asking.
+
 #include "Src/High/SS/Navig/nvRemove.h"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// The navigation windows' resources, registered once.
+
 #include "Src/High/SS/Navig/nvRes.h"
 
 #include "Platform/Mfc/AfxWin.h"

@@ -1,3 +1,5 @@
+// The whole of zfmCmdSelectField, zfmCmdNextErrorField and the select-field dialog.
+
 #include "Src/High/SS/Navig/nvSelFld.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The makers of a hosted classic form view's field and form command targets.
+
 #include "Src/High/SS/Navig/nvViewTg.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of znFieldNote, the note index and the note class's registration.
+
 #include "Src/High/SS/Note/nFldNote.h"
 
 #include <new>

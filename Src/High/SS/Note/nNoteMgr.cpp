@@ -1,3 +1,5 @@
+// The note manager's operations: notes made, found, listed, deleted and imported.
+
 #include "Src/High/SS/Note/nNoteMgr.h"
 
 #include <algorithm>

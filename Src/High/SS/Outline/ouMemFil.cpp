@@ -1,3 +1,5 @@
+// The whole of zouMemFile, its pages and streams, and the saved states' image records.
+
 #include "Src/High/SS/Outline/ouMemFil.h"
 
 #include <algorithm>
@@ -343,4 +345,57 @@ uint32_t zouMemFileIStream::RawRead(void* dest, uint32_t count)
 zpError zouMemFileIStream::RawWrite(const void*, uint32_t)
 {
     return 0;
+}
+
+void zouStoreImageRecord(zpError& rError, zosStream& out, uint16_t tag, uint16_t version, uint16_t key,
+                         bool hasImage, zouMemFile& image)
+{
+    if (rError.IsError())
+        return;
+    out << tag << version << key << static_cast<unsigned char>(hasImage ? 1 : 0);
+    if (hasImage)
+        image.SaveToStream(rError, out);
+    if (rError.IsOK() && out.GetStatus().IsError())
+        rError = out.GetStatus();
+}
+
+bool zouLoadImageRecord(zpError& rError, zosStream& in, uint16_t tag, uint16_t version,
+                        const zouImageRecordTagError& wrongTag, uint16_t& key, bool& hasImage, zouMemFile& image)
+{
+    hasImage = false;
+    if (rError.IsError())
+        return false;
+    uint16_t readTag = 0;
+    in >> readTag;
+    if (in.GetStatus().IsError()) {
+        rError = in.GetStatus();
+        return false;
+    }
+    if (readTag != tag) {
+        rError = zpCodedError(wrongTag.code, wrongTag.file, wrongTag.line, wrongTag.text);
+        return false;
+    }
+    uint16_t readVersion = 0;
+    uint16_t readKey = 0;
+    unsigned char flag = 0;
+    in >> readVersion >> readKey >> flag;
+    if (in.GetStatus().IsError()) {
+        rError = in.GetStatus();
+        return false;
+    }
+    key = readKey;
+    if (flag != 0) {
+        image.LoadFromStream(rError, in);
+        if (rError.IsError()) {
+            image.Reset();
+            return false;
+        }
+        hasImage = true;
+    }
+    // Another version's image means nothing to us.
+    if (readVersion != version && hasImage) {
+        image.Reset();
+        hasImage = false;
+    }
+    return true;
 }

@@ -138,3 +138,19 @@ bool zouWriteTextImage(zpError& rError, zouMemFile& file, Write&& write)
     file.Reset();
     return false;
 }
+
+// A saved state's record: tag, version, key and a has-image byte, then the
+// image when the byte is set. The wrong-tag error is the record kind's own.
+struct zouImageRecordTagError {
+    Error_t_t code;
+    const char* file;
+    uint32_t line;
+    const char* text;
+};
+void zouStoreImageRecord(zpError& rError, zosStream& out, uint16_t tag, uint16_t version, uint16_t key,
+                         bool hasImage, zouMemFile& image);
+// False (rError set) at a stream error or a wrong tag; key is set once read.
+// A record of another version is read through and comes back without image;
+// an image that cannot be read leaves the file empty.
+bool zouLoadImageRecord(zpError& rError, zosStream& in, uint16_t tag, uint16_t version,
+                        const zouImageRecordTagError& wrongTag, uint16_t& key, bool& hasImage, zouMemFile& image);

@@ -1,3 +1,5 @@
+// zouItemSignature and zouOutlineItem: the outline tree's node, its titles, children and search.
+
 #include "Src/High/SS/Outline/ouOutItm.h"
 
 #include <algorithm>

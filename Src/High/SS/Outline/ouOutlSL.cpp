@@ -1,9 +1,12 @@
+// The whole of zouOutlineState and zouOutlineStateList: captured, replayed, stored and registered.
+
 #include "Src/High/SS/Outline/ouOutlSL.h"
 
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccPersFind.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -12,28 +15,10 @@ static const char kStateFile[] = "ouOutlSt";
 
 namespace {
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) zouOutlineStateList();
-}
+constexpr zccNoMemoryNote kNoMemory = {kThisFile, "no memory for an outline state list"};
 
-zccPersistentBase* MakeAtEntity(zpError& rError, zccEntity* entity)
-{
-    auto* list = new (std::nothrow) zouOutlineStateList(rError, entity);
-    if (list == nullptr && rError.IsOK())
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an outline state list");
-    return list;
-}
-
-zccPersistentClassRecord gRecord = {"zouOutlineStateList", zouOutlineStateList::kClassID,
-                                    zccPersistentClassRecord::kEntity,
-                                    MakeEmpty,
-                                    MakeAtEntity,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<zouOutlineStateList, zccPersistentClassRecord::kEntity, &kNoMemory>("zouOutlineStateList");
 
 bool Failed(const zosStream& stream)
 {
@@ -76,13 +61,7 @@ void zouOutlineState::Restore(zpError& rError)
 
 void zouOutlineState::Store(zpError& rError, zosStream& stream)
 {
-    if (rError.IsError())
-        return;
-    stream << kTag << kVersion << mKey << static_cast<unsigned char>(mHasData == 1 ? 1 : 0);
-    if (mHasData == 1)
-        mFile.SaveToStream(rError, stream);
-    if (rError.IsOK() && Failed(stream))
-        rError = stream.GetStatus();
+    zouStoreImageRecord(rError, stream, kTag, kVersion, mKey, mHasData == 1, mFile);
 }
 
 void zouOutlineState::Load(zpError& rError, zosStream& stream)
@@ -90,33 +69,11 @@ void zouOutlineState::Load(zpError& rError, zosStream& stream)
     if (rError.IsError())
         return;
     Clear();
-    uint16_t tag = 0;
-    stream >> tag;
-    if (Failed(stream)) {
-        rError = stream.GetStatus();
-        return;
-    }
-    if (tag != kTag) {
-        rError = zpCodedError(kouErrBadStateTag, kStateFile, __LINE__, "an outline state record has a wrong tag");
-        return;
-    }
-    uint16_t version = 0;
-    uint16_t key = 0;
-    unsigned char hasData = 0;
-    stream >> version >> key >> hasData;
-    if (Failed(stream)) {
-        rError = stream.GetStatus();
-        return;
-    }
-    mKey = key;
-    if (hasData == 1) {
-        mFile.LoadFromStream(rError, stream);
-        if (rError.IsError())
-            return;
-        mHasData = 1;
-    }
-    if (version != kVersion)
-        Clear();
+    bool hasImage = false;
+    zouLoadImageRecord(rError, stream, kTag, kVersion,
+                       {kouErrBadStateTag, kStateFile, __LINE__, "an outline state record has a wrong tag"}, mKey,
+                       hasImage, mFile);
+    mHasData = hasImage ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- list

@@ -1,3 +1,5 @@
+// The whole of zouOutline: the tree, its current item, observer, search and saved state.
+
 #include "Src/High/SS/Outline/ouOutlin.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// zcpEstimatedBitPropagation's switches.
+
 #include "Src/High/SS/PCodCalc/pcEstBit.h"
 
 namespace {

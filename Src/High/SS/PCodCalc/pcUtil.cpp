@@ -1,3 +1,5 @@
+// zcpNewValue, zcpCompressSeparators and the literal runs the interpreters keep per thread.
+
 #include "Src/High/SS/PCodCalc/pcUtil.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of zflPDFPainter: pages started with messages pumped, and the abort check.
+
 #include "Src/High/SS/PDF/zflPDFPainter.h"
 
 #include "Platform/Mfc/AfxWin.h"

@@ -1,3 +1,5 @@
+// The whole of zpdfCLibDocument: one PDF file opened, paged and closed over the writer.
+
 #include "Src/High/SS/PDF/zpdfCLibDocument.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The whole of the document options: information texts, do-not-file record, fonts and limits.
+
 #include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of zpdfCLibFontManager: the painters' font ids mapped to the writer's PDF fonts.
+
 #include "Src/High/SS/PDF/zpdfCLibFontManager.h"
 
 #include <cstring>

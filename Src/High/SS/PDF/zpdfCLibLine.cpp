@@ -1,3 +1,5 @@
+// The whole of the page's line manager: lines and boxes collected and written sorted.
+
 #include "Src/High/SS/PDF/zpdfCLibLine.h"
 
 #include <algorithm>

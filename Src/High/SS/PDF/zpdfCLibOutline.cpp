@@ -1,3 +1,5 @@
+// The whole of the outline manager: nested bookmark requests made into outline entries.
+
 #include "Src/High/SS/PDF/zpdfCLibOutline.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of zpdfCLibPage and its watermark: the painter's requests as page content.
+
 #include "Src/High/SS/PDF/zpdfCLibPage.h"
 
 #include <cmath>
@@ -6,7 +8,7 @@
 
 #include "Platform/ClibPdf/cpdfContent.h"
 #include "Platform/ClibPdf/cpdfNumber.h"
-#include "Src/High/SS/EFConv/efFilClr.h"
+#include "Src/Low/ET/WinPntr/iwFilClr.h"
 #include "Src/High/SS/PDF/zpdfPrintServices.h"
 #include "Src/High/SS/PDF/zpdfWriter.h"
 #include "Src/Low/AT/Image/iTxtStyl.h"

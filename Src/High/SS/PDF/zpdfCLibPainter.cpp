@@ -1,3 +1,5 @@
+// zpdfCLibPainter: pages, compression, the header and prepared images over the writer.
+
 #include "Src/High/SS/PDF/zpdfCLibPainter.h"
 
 #include <zlib.h>

@@ -1,3 +1,5 @@
+// The whole of zpdfCLibSharedMemory: the packed block of a run's prepared fonts and resources.
+
 #include "Src/High/SS/PDF/zpdfCLibSharedMemory.h"
 
 #include <cstring>

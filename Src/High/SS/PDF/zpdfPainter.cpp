@@ -1,3 +1,5 @@
+// zpdfPainter: documents and pages, and form images drawn into the PDF.
+
 #include "Src/High/SS/PDF/zpdfPainter.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The process-wide print-cancelled flag and its check.
+
 #include "Src/High/SS/PDF/zpdfPrintServices.h"
 
 namespace {

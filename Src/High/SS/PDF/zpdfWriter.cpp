@@ -1,3 +1,5 @@
+// The PDF object writer: pages, fonts, images and outline collected and written as one file.
+
 #include "Src/High/SS/PDF/zpdfWriter.h"
 
 #include <algorithm>

@@ -54,14 +54,8 @@ std::unique_ptr<zimAttExpression> zpipExpressionEvaluator::CreateExpression(zpEr
     switch (wrapper.GetKind()) {
     case kimExprOFXTagRef:
     case kimExprConcat:
-    case kimExprHasValue: {
-        std::unique_ptr<zimAttExpression> node = zimNewExpression(wrapper.GetKind());
-        if (node == nullptr || !wrapper.Bind(*node)) {
-            rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an import expression node");
-            return nullptr;
-        }
-        return node;
-    }
+    case kimExprHasValue:
+        return NewBoundNode(rError, wrapper, kThisFile, __LINE__, "no memory for an import expression node");
     default: return zimExpressionEvaluatorBase::CreateExpression(rError, wrapper);
     }
 }

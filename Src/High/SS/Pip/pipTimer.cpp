@@ -1,3 +1,5 @@
+// zosUTimer's clock: the time now and the clock tests set.
+
 #include "Src/High/SS/Pip/pipTimer.h"
 
 #include <chrono>

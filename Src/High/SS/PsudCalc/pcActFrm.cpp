@@ -1,3 +1,5 @@
+// The whole of the script locals and parameter lists, and zpcActivationFrame's run-time state.
+
 #include "Src/High/SS/PsudCalc/pcActFrm.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of zpcFormRecordContext: the form and record a script is about.
+
 #include "Src/High/SS/PsudCalc/pcFRCont.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The whole of zpcGenericValue and its kinds, and the stream items scripts are stored in.
+
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 
 #include <memory>
@@ -44,9 +46,10 @@ bool zpcReadByteItem(zpError& rError, zosStream& stream, uint8_t& byte)
     return true;
 }
 
-void zpcWriteU16Item(zosStream& stream, uint16_t number) { stream << number << static_cast<unsigned char>('\n'); }
+namespace {
 
-bool zpcReadU16Item(zpError& rError, zosStream& stream, uint16_t& number)
+template <class Number>
+bool ReadNumberItem(zpError& rError, zosStream& stream, Number& number)
 {
     if (rError.IsError())
         return false;
@@ -54,7 +57,7 @@ bool zpcReadU16Item(zpError& rError, zosStream& stream, uint16_t& number)
         rError = stream.GetStatus();
         return false;
     }
-    unsigned short n = 0;
+    Number n = 0;
     stream >> n;
     if (stream.GetStatus().IsError()) {
         rError = stream.GetStatus();
@@ -67,6 +70,22 @@ bool zpcReadU16Item(zpError& rError, zosStream& stream, uint16_t& number)
         return false;
     }
     return true;
+}
+
+} // namespace
+
+void zpcWriteU16Item(zosStream& stream, uint16_t number) { stream << number << static_cast<unsigned char>('\n'); }
+
+bool zpcReadU16Item(zpError& rError, zosStream& stream, uint16_t& number)
+{
+    return ReadNumberItem(rError, stream, number);
+}
+
+void zpcWriteU32Item(zosStream& stream, uint32_t number) { stream << number << static_cast<unsigned char>('\n'); }
+
+bool zpcReadU32Item(zpError& rError, zosStream& stream, uint32_t& number)
+{
+    return ReadNumberItem(rError, stream, number);
 }
 
 namespace {

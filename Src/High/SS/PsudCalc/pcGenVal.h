@@ -200,5 +200,8 @@ private:
 void zpcWriteByteItem(zosStream& stream, uint8_t byte);
 // A raw byte and the rest of its line; false (error set) at a stream error.
 bool zpcReadByteItem(zpError& rError, zosStream& stream, uint8_t& byte);
+// A number as its binary bytes and a line feed; read back with the rest of its line.
 void zpcWriteU16Item(zosStream& stream, uint16_t number);
 bool zpcReadU16Item(zpError& rError, zosStream& stream, uint16_t& number);
+void zpcWriteU32Item(zosStream& stream, uint32_t number);
+bool zpcReadU32Item(zpError& rError, zosStream& stream, uint32_t& number);

@@ -1,3 +1,5 @@
+// The names of field types, built-in functions, stages and statement kinds.
+
 #include "Src/High/SS/PsudCalc/pcNames.h"
 
 #include <iterator>

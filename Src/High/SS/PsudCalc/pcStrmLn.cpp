@@ -1,3 +1,5 @@
+// The whole of zpcStreamReadLine: length-prefixed text lines read and written.
+
 #include "Src/High/SS/PsudCalc/pcStrmLn.h"
 
 #include <cstring>

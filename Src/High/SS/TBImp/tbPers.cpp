@@ -5,6 +5,7 @@
 #include <ctime>
 #include <new>
 
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/SS/Import/giSrcTag.h"
 #include "Src/High/SS/TBImp/tbTags.h"
 #include "Src/Low/P/OSFS/osStream.h"
@@ -18,15 +19,8 @@ namespace {
 constexpr uint16_t kChartVersion = 10;
 constexpr uint16_t kDataVersion = 3333;
 
-zccPersistentBase* MakeData() { return new (std::nothrow) ztbPersistentData(); }
-zccPersistentBase* MakeDataAt(zpError& rError, zccFormSetBase* formSet)
-{
-    return new (std::nothrow) ztbPersistentData(rError, formSet);
-}
-
-zccPersistentClassRecord gDataRecord = {"ztbPersistentData", ztbPersistentData::kClassID,
-                                        zccPersistentClassRecord::kFormSet, MakeData, nullptr, MakeDataAt,
-                                        nullptr, nullptr, nullptr, nullptr};
+zccPersistentClassRecord gDataRecord =
+    zccClassRecord<ztbPersistentData, zccPersistentClassRecord::kFormSet>("ztbPersistentData");
 
 template <class T>
 bool Read(zpError& rError, zosStream& in, T& value)

@@ -8,6 +8,7 @@
 #include "Src/High/CC/CoreCopy/ccFIter.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/SS/Import/giSrcTag.h"
 #include "Src/High/SS/TBImp/tbModel.h"
 #include "Src/High/SS/TBImp/tbPers.h"
@@ -54,31 +55,12 @@ zpError LoadText(zosStream& in, std::string& text)
     return in.GetStatus();
 }
 
-zccPersistentBase* MakeFormTag() { return new (std::nothrow) ztbPersistentFormTag(); }
-zccPersistentBase* MakeFormTagAt(zpError& rError, zccFormBase* form)
-{
-    return new (std::nothrow) ztbPersistentFormTag(rError, form);
-}
-zccPersistentBase* MakeValueTag() { return new (std::nothrow) ztbPersistentValueTag(); }
-zccPersistentBase* MakeValueTagAt(zpError& rError, zccFormBase* form, uint16_t field, uint16_t row)
-{
-    return new (std::nothrow) ztbPersistentValueTag(rError, form, field, row);
-}
-zccPersistentBase* MakeMark() { return new (std::nothrow) ztbReverseSignPersistentData(); }
-zccPersistentBase* MakeMarkAt(zpError& rError, zccFormBase* form, uint16_t field, uint16_t row)
-{
-    return new (std::nothrow) ztbReverseSignPersistentData(rError, form, field, row);
-}
-
-zccPersistentClassRecord gFormTagRecord = {"ztbPersistentFormTag", ztbPersistentFormTag::kClassID,
-                                           zccPersistentClassRecord::kForm, MakeFormTag, nullptr, nullptr,
-                                           MakeFormTagAt, nullptr, nullptr, nullptr};
-zccPersistentClassRecord gValueTagRecord = {"ztbPersistentValueTag", ztbPersistentValueTag::kClassID,
-                                            zccPersistentClassRecord::kField, MakeValueTag, nullptr, nullptr,
-                                            nullptr, nullptr, MakeValueTagAt, nullptr};
-zccPersistentClassRecord gMarkRecord = {"ztbReverseSignPersistentData", ztbReverseSignPersistentData::kClassID,
-                                        zccPersistentClassRecord::kField, MakeMark, nullptr, nullptr,
-                                        nullptr, nullptr, MakeMarkAt, nullptr};
+zccPersistentClassRecord gFormTagRecord =
+    zccClassRecord<ztbPersistentFormTag, zccPersistentClassRecord::kForm>("ztbPersistentFormTag");
+zccPersistentClassRecord gValueTagRecord =
+    zccClassRecord<ztbPersistentValueTag, zccPersistentClassRecord::kField>("ztbPersistentValueTag");
+zccPersistentClassRecord gMarkRecord =
+    zccClassRecord<ztbReverseSignPersistentData, zccPersistentClassRecord::kField>("ztbReverseSignPersistentData");
 
 // The form-attached objects of one class, in list order.
 template <class T>

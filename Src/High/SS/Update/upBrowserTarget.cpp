@@ -1,3 +1,5 @@
+// The whole of zqcBrowserTarget: the online menu commands and their configuration paths.
+
 #include "Src/High/SS/Update/upBrowserTarget.h"
 
 #include <unistd.h>

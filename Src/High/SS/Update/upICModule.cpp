@@ -1,3 +1,5 @@
+// The whole of the internet-connection modules: setup, transfers and errors.
+
 #include "Src/High/SS/Update/upICModule.h"
 
 #include <cstring>

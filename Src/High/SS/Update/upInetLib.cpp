@@ -1,3 +1,5 @@
+// The built-in internet-connection library: its entry points, requests, keys and transfers.
+
 #include "Src/High/SS/Update/upInetLib.h"
 
 #include <fcntl.h>

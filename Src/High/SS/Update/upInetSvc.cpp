@@ -1,3 +1,5 @@
+// zInternetServices: the shared module, opening addresses, and fetching and posting.
+
 #include "Src/High/SS/Update/upInetSvc.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The whole of zicUpdDirType and zicUpdDirFile: content folders scanned and compared.
+
 #include "Src/High/SS/Update/upUpdDir.h"
 
 #include <dirent.h>

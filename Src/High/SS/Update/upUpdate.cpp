@@ -1,3 +1,5 @@
+// zafUpdate: one update read and written, its versions and files checked by sidecar.
+
 #include "Src/High/SS/Update/upUpdate.h"
 
 #include <openssl/evp.h>

@@ -1,3 +1,5 @@
+// The whole of zafUpdateFile: "Updates.dat", the downloads beside it and the matching update.
+
 #include "Src/High/SS/Update/upUpdateFile.h"
 
 #include <dirent.h>

@@ -1,3 +1,5 @@
+// The whole of zafUpdateProgress: bytes, percentages, pauses and the time left.
+
 #include "Src/High/SS/Update/upUpdateProgress.h"
 
 #include "Platform/Win32/Win32User.h"

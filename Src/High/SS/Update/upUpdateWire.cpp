@@ -1,3 +1,5 @@
+// The update servers' requests built and their replies and manifests unpacked.
+
 #include "Src/High/SS/Update/upUpdateWire.h"
 
 #include <openssl/evp.h>

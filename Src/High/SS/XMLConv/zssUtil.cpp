@@ -1,3 +1,5 @@
+// The shared utilities: buffer heads, maps on streams and form-set calculation with its context.
+
 #include "Src/High/SS/XMLConv/zssUtil.h"
 
 #include <algorithm>

@@ -1,9 +1,11 @@
+// The whole of zxmlconvXMLGeneratorContext: elements, attributes, text and comments streamed.
+
 #include "Src/High/SS/XMLConv/zxmlconvXMLGeneratorContext.h"
 
 #include <array>
 #include <string>
 
-#include "Src/High/SS/Image/iXmlText.h"
+#include "Src/Low/P/Primary/pXmlText.h"
 #include "Src/Low/P/OSFS/osStream.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The whole of zxmlconvZLibFStream and its gzip file base.
+
 #include "Src/High/SS/XMLConv/zxmlconvZLibFStream.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The whole of zxmlconvZLibOMStream and the gzip compression into memory.
+
 #include "Src/High/SS/XMLConv/zxmlconvZLibOMStream.h"
 
 #include <zlib.h>

@@ -1,3 +1,5 @@
+// The whole of zccWriter: the walk over forms and values, capture and text escapes.
+
 #include "Src/High/SS/ccScript/ccWriter.h"
 
 #include <algorithm>

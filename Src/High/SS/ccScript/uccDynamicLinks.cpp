@@ -1,3 +1,5 @@
+// The whole of zuccDynamicLinkInfoList.
+
 #include "Src/High/SS/ccScript/uccDynamicLinks.h"
 
 #include <exception>

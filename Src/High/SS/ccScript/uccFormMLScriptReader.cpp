@@ -1,3 +1,5 @@
+// The whole of zuccFormMLScriptReader: FormML read as a tax script.
+
 #include "Src/High/SS/ccScript/uccFormMLScriptReader.h"
 
 #include <algorithm>

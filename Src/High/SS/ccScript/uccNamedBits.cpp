@@ -1,3 +1,5 @@
+// The parsed script's tree and the named bits: looked up, parsed, written and their letters.
+
 #include "Src/High/SS/ccScript/uccNamedBits.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The whole of zuccScript: scripts run from files, streams and XML, and their readers made.
+
 #include "Src/High/SS/ccScript/uccScript.h"
 
 #include <fstream>

@@ -1,3 +1,5 @@
+// The whole of zuccScriptReader and its read options: a script's statements applied to an entity.
+
 #include "Src/High/SS/ccScript/uccScriptReader.h"
 
 #include <cctype>

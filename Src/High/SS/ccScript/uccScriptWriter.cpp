@@ -1,3 +1,5 @@
+// zuccScriptWriter: the header, forms, entity and templates written.
+
 #include "Src/High/SS/ccScript/uccScriptWriter.h"
 
 #include <string>

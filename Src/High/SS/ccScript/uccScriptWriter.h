@@ -10,7 +10,7 @@
 #include <ostream>
 #include <vector>
 
-#include "Src/High/CC/CoreCopy/ccTaxOut.h"
+#include "Src/High/SS/ccScript/ccTaxOut.h"
 #include "Src/High/SS/ccScript/uccVersions.h"
 
 class zccEntity;

@@ -1,3 +1,5 @@
+// The whole of zuccTaxScriptParser: a text tax script read into its tree.
+
 #include "Src/High/SS/ccScript/uccTaxScriptParser.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The whole of zuccTaxScriptReader: a text tax script's tree applied to an entity.
+
 #include "Src/High/SS/ccScript/uccTaxScriptReader.h"
 
 #include <memory>

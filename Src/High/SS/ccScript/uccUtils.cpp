@@ -1,3 +1,5 @@
+// The tax-script readers' id and blank helpers and the whole of zuccScriptLogger.
+
 #include "Src/High/SS/ccScript/uccUtils.h"
 
 #include <sstream>

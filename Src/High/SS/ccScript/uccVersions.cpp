@@ -1,3 +1,5 @@
+// The script format version read from its text.
+
 #include "Src/High/SS/ccScript/uccVersions.h"
 
 #include "Src/Low/P/Primary/pErrCtx.h"

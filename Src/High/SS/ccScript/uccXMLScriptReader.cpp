@@ -1,3 +1,5 @@
+// The whole of zuccXMLScriptReader: an XML tax script applied to an entity.
+
 #include "Src/High/SS/ccScript/uccXMLScriptReader.h"
 
 #include <memory>

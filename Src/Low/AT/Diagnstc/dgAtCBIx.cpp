@@ -1,3 +1,5 @@
+// The whole of zdgAttCodeBlockIndex: the code blocks of the diagnostics code and their groups.
+
 #include "Src/Low/AT/Diagnstc/dgAtCBIx.h"
 
 #include "Src/Low/AT/Diagnstc/dgAtVers.h"

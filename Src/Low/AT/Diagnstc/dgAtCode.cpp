@@ -1,3 +1,5 @@
+// The whole of zdgAttCode: one code block's procedures and diagnostic routines read.
+
 #include "Src/Low/AT/Diagnstc/dgAtCode.h"
 
 #include "Src/Low/AT/Diagnstc/dgAtVers.h"

@@ -1,3 +1,5 @@
+// The whole of zdgAttReviewCode: a form set's reviews and their routines.
+
 #include "Src/Low/AT/Diagnstc/dgAtRvCd.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The version check of the compiled diagnostics code and its last failure.
+
 #include "Src/Low/AT/Diagnstc/dgAtVers.h"
 
 #include <cstdio>

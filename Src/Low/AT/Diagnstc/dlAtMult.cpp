@@ -1,3 +1,5 @@
+// The category-begin and multi-action statements and the diagnostics' statement sizes.
+
 #include "Src/Low/AT/Diagnstc/dlAtMult.h"
 
 #include "Src/Low/P/Primary/pErrMake.h"

@@ -1,3 +1,5 @@
+// The help and UI declarations, the diagnostic routine and the review routine attribute.
+
 #include "Src/Low/AT/Diagnstc/dlAtRevw.h"
 
 #include "Src/Low/AT/Diagnstc/dgAtVers.h"

@@ -1,3 +1,5 @@
+// The whole of zefAttEFBankTransAttr: the bank-product record addresses read.
+
 #include "Src/Low/AT/EFiling/zefAttEFBankTransAttr.h"
 
 #include "Src/Low/AT/EFConv/efAtBank.h"

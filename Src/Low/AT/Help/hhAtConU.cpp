@@ -1,3 +1,5 @@
+// The content-unit records of expanded help text parsed in place, and their external references.
+
 #include "Src/Low/AT/Help/hhAtConU.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The whole of zhhAttContent: one help text's units counted, parsed and expanded.
+
 #include "Src/Low/AT/Help/hhAtCont.h"
 
 #include <new>

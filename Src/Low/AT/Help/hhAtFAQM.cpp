@@ -1,3 +1,5 @@
+// The whole of zhhAttSubfileFAQMap: named FAQ lists of a help subfile.
+
 #include "Src/Low/AT/Help/hhAtFAQM.h"
 
 #include <cctype>

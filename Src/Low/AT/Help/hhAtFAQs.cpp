@@ -1,3 +1,5 @@
+// The FAQ question, FAQ and FAQ list records of a help subfile.
+
 #include "Src/Low/AT/Help/hhAtFAQs.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The pooled name map and the topic name map of a help subfile.
+
 #include "Src/Low/AT/Help/hhAtName.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The help attributes' small record readers and writers and the content parser's tag stack.
+
 #include "Src/Low/AT/Help/hhAtTagS.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of zhhAttSubfileTopicMap: the topic tree's triples.
+
 #include "Src/Low/AT/Help/hhAtTopc.h"
 
 #include "Src/Low/P/Primary/pErrMake.h"

@@ -1,3 +1,5 @@
+// The whole of zhhAttCompression: the code tree read and help texts decoded.
+
 #include "Src/Low/AT/Help/hhCmprss.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The whole of zhhAttFieldSpecific: field help found and the forms and fields listed.
+
 #include <new>
 
 #include "Src/Low/AT/Help/hhFmSpec.h"

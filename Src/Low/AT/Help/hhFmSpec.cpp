@@ -1,3 +1,5 @@
+// The content lists and the form-specific and field help attributes.
+
 #include "Src/Low/AT/Help/hhFmSpec.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of zhhAttVersionCheck: a help subfile's version stamp and compatibility.
+
 #include "Src/Low/AT/Help/hhVerChk.h"
 
 #include <sstream>

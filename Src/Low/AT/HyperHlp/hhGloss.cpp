@@ -1,3 +1,5 @@
+// The whole of zhhGlossary: the help compression's phrases loaded, checked and found.
+
 #include "Src/Low/AT/HyperHlp/hhGloss.h"
 
 #include <algorithm>

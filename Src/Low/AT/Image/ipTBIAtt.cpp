@@ -1,3 +1,5 @@
+// The whole of zipTBIFieldAttr: the trial-balance import's field strings and flags.
+
 #include "Src/Low/AT/Image/ipTBIAtt.h"
 
 namespace {

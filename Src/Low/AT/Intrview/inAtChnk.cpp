@@ -1,3 +1,5 @@
+// Chunked lists, the name and handles indexes and the routine blocks of a compiled interview.
+
 #include "Src/Low/AT/Intrview/inAtChnk.h"
 
 #include "Src/Low/AT/Intrview/inAtDlog.h"

@@ -1,3 +1,5 @@
+// The dialog statement and its control descriptions, measured and walked.
+
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The interview statement kinds 53 to 76: laid out, measured, named and created.
+
 #include "Src/Low/AT/Intrview/inAtStmt.h"
 
 #include <cstring>

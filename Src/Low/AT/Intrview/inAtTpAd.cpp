@@ -1,3 +1,5 @@
+// The whole of zinAttTopicAddress and the size of topic-address values.
+
 #include "Src/Low/AT/Intrview/inAtTpAd.h"
 
 #include "Src/Low/P/Primary/pErrMake.h"

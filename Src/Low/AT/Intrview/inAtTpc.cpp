@@ -1,3 +1,5 @@
+// Topic headers and bodies, title clauses and handled-forms lists of a compiled interview.
+
 #include "Src/Low/AT/Intrview/inAtTpc.h"
 
 #include <cstring>

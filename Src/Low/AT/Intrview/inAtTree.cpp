@@ -1,3 +1,5 @@
+// The whole of zinAttTopicTree and the process-wide cache of the topic trees.
+
 #include "Src/Low/AT/Intrview/inAtTree.h"
 
 #include "Src/Low/AT/Intrview/inAtDlog.h"

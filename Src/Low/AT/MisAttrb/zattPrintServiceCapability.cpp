@@ -1,7 +1,7 @@
 // The print service capability attribute.
 #include "Src/Low/AT/MisAttrb/zattPrintServiceCapability.h"
 
-#include "Src/High/CC/CoreCopy/ccLockGd.h"
+#include "Src/Low/CT/BaseAttr/ctLockGd.h"
 
 static const char kThisFile[] = "Src/Low/AT/MisAttrb/zattPrintServiceCapability";
 

@@ -1,3 +1,5 @@
+// The compiled script elements read in place: values, expressions, literals and statements.
+
 #include "Src/Low/AT/PsudCalc/pcAtScpt.h"
 
 #include <cstring>

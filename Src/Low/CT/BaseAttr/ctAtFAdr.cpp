@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Src/High/CC/CoreCopy/ccLockGd.h"
+#include "Src/Low/CT/BaseAttr/ctLockGd.h"
 #include "Src/Low/CT/BaseAttr/ctAtStLP.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 

@@ -1,3 +1,5 @@
+// Finding the gist library: its relative path, folders tried and the executable's folder.
+
 #include "Src/Low/CT/CoreTmpl/ctGistLib.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The whole of the bitmap cache: ids, data, DIBs and DDBs, rectangles, colours and the palette.
+
 #include "Src/Low/ET/WinDraw/wdBitmap.h"
 
 #include <cstring>

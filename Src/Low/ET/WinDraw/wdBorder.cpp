@@ -1,3 +1,5 @@
+// The whole of zwdBorder and zwd3DBorder.
+
 #include "Src/Low/ET/WinDraw/wdBorder.h"
 
 #include "Src/Low/ET/WinDraw/wdDest.h"

@@ -1,3 +1,5 @@
+// The drawing destinations: bitmap DCs, DC destinations and the drawing mode.
+
 #include "Src/Low/ET/WinDraw/wdDest.h"
 
 #include <algorithm>

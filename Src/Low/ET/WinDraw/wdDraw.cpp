@@ -1,3 +1,5 @@
+// The whole of zwdDraw and zwdFill: the drawing tree's nodes, mapping and drawing.
+
 #include "Src/Low/ET/WinDraw/wdDraw.h"
 
 #include <algorithm>

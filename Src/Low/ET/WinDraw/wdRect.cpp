@@ -1,3 +1,5 @@
+// Rectangle lists, clipping, the rectangle and colour parsers and the control id list.
+
 #include "Src/Low/ET/WinDraw/wdRect.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "Src/Low/ET/WinPntr/iWinPntr.h"
 #include "Src/Low/ET/WinPntr/iwPrnDC.h"
 #include "Src/Low/P/Primary/pErrMake.h"
-#include "Src/Win/TF/TaxFrame/tfFntTbl.h"
+#include "Src/Low/ET/WinPntr/iwFntTbl.h"
 
 namespace {
 const char kThisFile[] = "iWinText";

@@ -1,3 +1,5 @@
+// The whole of zwPrintDeviceContext and the printers' enumeration and info.
+
 #include "Src/Low/ET/WinPntr/iwPrnDC.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The whole of zwdFont and zwdFontList: fonts cached by description, and text measured.
+
 #include "Src/Low/ET/WinPntr/iwdFont.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "Src/High/SS/EFConv/efFilClr.h"
+#include "Src/Low/ET/WinPntr/iwFilClr.h"
 #include "Src/Low/ET/WinPntr/iWinPntr.h"
 #include "Src/Low/ET/WinPntr/iwPrnDC.h"
 #include "Src/Low/ET/WinPntr/iwdFont.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Src/High/SS/EFConv/efFilClr.h"
+#include "Src/Low/ET/WinPntr/iwFilClr.h"
 #include "Src/Low/ET/WinPntr/iWinPntr.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 

@@ -1,3 +1,5 @@
+// The whole of zosDateTime: a file time stamp and its local fields.
+
 #include "Src/Low/P/OSFS/osDTime.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The whole of zosDirectory and zosFileStatus: folders listed and file status read.
+
 #include "Src/Low/P/OSFS/osDir.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// System error numbers mapped to the framework's error codes.
+
 #include "Src/Low/P/OSFS/osError.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// The whole of zosFSLeafName: a file-name leaf set and compared without case.
+
 #include "Src/Low/P/OSFS/osFSName.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The whole of zosIFStream and zosOFStream: file streams for reading and writing.
+
 #include "Src/Low/P/OSFS/osFStream.h"
 
 #include "Platform/Win32/Win32File.h"

@@ -1,3 +1,5 @@
+// zosFile: naming, opening, comparing and the file's status.
+
 #include "Src/Low/P/OSFS/osFile.h"
 
 #include <cerrno>

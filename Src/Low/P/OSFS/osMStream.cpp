@@ -1,3 +1,5 @@
+// The whole of zosIMStream and zosOMStream: memory streams in and out.
+
 #include "Src/Low/P/OSFS/osMStream.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// zosPath: a path's four parts set, compared and split, and zosExePath.
+
 #include "Src/Low/P/OSFS/osPath.h"
 
 #include <algorithm>

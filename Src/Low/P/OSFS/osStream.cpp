@@ -1,3 +1,5 @@
+// zosStream's buffer, status and the reads and peeks every format goes through.
+
 #include "Src/Low/P/OSFS/osStream.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of zosStreamProcessor and zosStreamByteSwapper: typed reads and writes, swapped.
+
 #include "Src/Low/P/OSFS/osStrmP.h"
 
 #include <cstring>

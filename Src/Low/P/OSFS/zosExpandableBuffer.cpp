@@ -1,3 +1,5 @@
+// zosExpandableBuffer: capacity, reserving and the reads and writes at an offset.
+
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 
 #include <algorithm>

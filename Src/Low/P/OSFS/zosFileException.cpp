@@ -1,3 +1,5 @@
+// The whole of zosFileException and zosFileException_ferror: errors that name the file.
+
 #include "Src/Low/P/OSFS/zosFileException.h"
 
 #include <new>

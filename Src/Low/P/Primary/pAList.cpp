@@ -1,3 +1,5 @@
+// The array list's memory and the iterators' filters and matches.
+
 #include "Src/Low/P/Primary/pAList.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// zpBase's destructor, class id and default comparison.
+
 #include "Src/Low/P/Primary/pBase.h"
 
 zpBase::~zpBase() = default;

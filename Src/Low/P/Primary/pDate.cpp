@@ -1,3 +1,5 @@
+// zpDate: Julian days, today, month and year arithmetic, parsing and formatting.
+
 #include "Src/Low/P/Primary/pDate.h"
 
 #include <cctype>
@@ -6,7 +8,7 @@
 #include <ctime>
 #include <new>
 
-#include "Src/High/CC/CoreIO/ccFmtPat.h"
+#include "Src/Low/P/Primary/pFmtPat.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 

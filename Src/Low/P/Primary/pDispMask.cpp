@@ -1,3 +1,5 @@
+// The whole of zpDisplayMask and zpTextRef.
+
 #include "Src/Low/P/Primary/pDispMask.h"
 
 #include <cstring>

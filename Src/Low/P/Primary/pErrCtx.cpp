@@ -1,3 +1,5 @@
+// The error contexts: cloned, printed and chained.
+
 #include "Src/Low/P/Primary/pErrCtx.h"
 
 #include <new>

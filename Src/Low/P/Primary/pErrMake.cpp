@@ -1,3 +1,5 @@
+// zpCodedError and zpRaisedError.
+
 #include "Src/Low/P/Primary/pErrMake.h"
 
 #include <new>

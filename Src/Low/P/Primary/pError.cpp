@@ -1,3 +1,5 @@
+// The whole of zpError: exceptions carried, contexts added, printed and thrown.
+
 #include "Src/Low/P/Primary/pError.h"
 
 #include <iomanip>

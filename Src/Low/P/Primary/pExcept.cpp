@@ -1,3 +1,5 @@
+// zpExceptionBase and its kin: described, cloned, raised, thrown and printed.
+
 #include "Src/Low/P/Primary/pExcept.h"
 
 #include <cstdlib>

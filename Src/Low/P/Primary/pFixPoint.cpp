@@ -1,3 +1,5 @@
+// The whole of zpFixPoint: setting, places, rounding, floor and ceiling, modulo and overflow.
+
 #include "Src/Low/P/Primary/pFixPoint.h"
 
 #include <climits>

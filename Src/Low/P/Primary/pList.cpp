@@ -1,3 +1,5 @@
+// The whole of zpList, zpIterator and zpPool, and the allocator slots.
+
 #include "Src/Low/P/Primary/pList.h"
 
 #include "Src/Low/P/Primary/pAListImpl.h"

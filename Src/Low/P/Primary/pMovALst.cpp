@@ -1,3 +1,5 @@
+// The destructors of zpMoveableArrayList and its iterator.
+
 #include "Src/Low/P/Primary/pMovALst.h"
 
 #include "Src/Low/P/Primary/pMovALstTImpl.h"

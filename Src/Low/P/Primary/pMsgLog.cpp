@@ -1,3 +1,5 @@
+// The message functions and the whole of zpMessageLogger.
+
 #include "Src/Low/P/Primary/pMsgLog.h"
 
 #include <sstream>

@@ -1,3 +1,5 @@
+// The product type access and the product attribute registry.
+
 #include "Src/Low/P/Primary/pProdType.h"
 
 #include <cstring>

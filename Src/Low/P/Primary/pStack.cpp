@@ -1,3 +1,5 @@
+// zpStack's destructor.
+
 #include "Src/Low/P/Primary/pStack.h"
 
 zpStack::~zpStack() = default;

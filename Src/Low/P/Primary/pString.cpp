@@ -1,3 +1,5 @@
+// The whole of zpStringBase and most of zpString: blocks, assigning, trimming, comparing, formatting.
+
 #include "Src/Low/P/Primary/pString.h"
 
 #include "Src/Low/P/Primary/pErrCtx.h"

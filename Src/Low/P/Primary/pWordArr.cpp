@@ -1,3 +1,5 @@
+// The whole of zpWordArray.
+
 #include "Src/Low/P/Primary/pWordArr.h"
 
 #include <algorithm>

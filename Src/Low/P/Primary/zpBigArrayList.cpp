@@ -1,3 +1,5 @@
+// The destructors of zpBigArrayList and its iterator.
+
 #include "Src/Low/P/Primary/zpBigArrayList.h"
 
 #include "Src/Low/P/Primary/pAListTImpl.h"

@@ -1,3 +1,5 @@
+// The destructors of zpMoveableBigArrayList and its iterator.
+
 #include "Src/Low/P/Primary/zpMoveableBigArrayList.h"
 
 #include "Src/Low/P/Primary/pMovALstTImpl.h"

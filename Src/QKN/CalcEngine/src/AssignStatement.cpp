@@ -1,3 +1,5 @@
+// The whole of AssignStatement and its default and drop kinds: conditions read, evaluated and explained.
+
 #include "Src/QKN/CalcEngine/src/AssignStatement.h"
 
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"

@@ -1,3 +1,5 @@
+// The whole of BigFixedPoint: setting, places, arithmetic, rounding and overflow.
+
 #include "Src/QKN/CalcEngine/src/BigFixedPoint.h"
 
 #include "Src/Low/P/Primary/pString.h"

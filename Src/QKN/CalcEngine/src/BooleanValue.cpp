@@ -1,3 +1,5 @@
+// The whole of BooleanValue: cloned, shown, compared and parsed.
+
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"
 
 #include <boost/algorithm/string/predicate.hpp>

@@ -1,3 +1,5 @@
+// The boundary records of output elements, inputs and explanation contexts, read and written.
+
 #include "Src/QKN/CalcEngine/src/CalcBoundaryRecords.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

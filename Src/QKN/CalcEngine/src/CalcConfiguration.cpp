@@ -1,3 +1,5 @@
+// The whole of CalcConfiguration: the default rounders loaded and found by type.
+
 #include "Src/QKN/CalcEngine/src/CalcConfiguration.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

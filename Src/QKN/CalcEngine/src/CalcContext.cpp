@@ -1,3 +1,5 @@
+// The whole of CalcContextImpl: node id, filing extras, UUIDs and manipulated values of one calculation.
+
 #include "Src/QKN/CalcEngine/src/CalcContext.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

@@ -1,3 +1,5 @@
+// The whole of CalcEngine: the graph loaded, derived gists added, calculations run and explained.
+
 #include "Src/QKN/CalcEngine/src/CalcEngine.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

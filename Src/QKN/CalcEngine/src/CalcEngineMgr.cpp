@@ -1,3 +1,5 @@
+// CalcEngineMgr: started from its configuration, reloaded, and engines found and run.
+
 #include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
 
 #include "Src/QKN/CalcEngine/src/CalcEngine.h"

@@ -1,3 +1,5 @@
+// CalcEngineSettings read from the "QKNCalcSettings" document.
+
 #include "Src/QKN/CalcEngine/src/CalcEngineSettings.h"
 
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"

@@ -1,3 +1,5 @@
+// The whole of CalcInputDataImpl: inputs by role or id, typed views, extra values and configuration.
+
 #include "Src/QKN/CalcEngine/src/CalcInputData.h"
 
 #include "Src/QKN/CalcEngine/src/GistRecords.h"

@@ -1,3 +1,5 @@
+// Reading the calc-graph and node-group documents, nodes made and inputs checked.
+
 #include "Src/QKN/CalcEngine/src/CalcNodeDocumentReader.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

@@ -1,3 +1,5 @@
+// The fixed texts and built-in explanation templates of the engine.
+
 #include "Src/QKN/CalcEngine/src/CalcStatics.h"
 
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"

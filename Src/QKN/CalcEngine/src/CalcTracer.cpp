@@ -1,3 +1,5 @@
+// The whole of CalcTracer and CalcTraceEntry: one-line trace records with masked fields.
+
 #include "Src/QKN/CalcEngine/src/CalcTracer.h"
 
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"

@@ -1,3 +1,5 @@
+// The whole of XMLWriter and CalcXMLWriter: a calculation's output XML written at checked paths.
+
 #include "Src/QKN/CalcEngine/src/CalcXMLWriter.h"
 
 #include "Src/QKN/CalcEngine/src/MultiCopySortIndex.h"

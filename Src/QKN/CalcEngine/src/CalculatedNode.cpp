@@ -1,3 +1,5 @@
+// CalculatedNode: read from XML, its gist, conditions and iteration, and calculated within a depth limit.
+
 #include "Src/QKN/CalcEngine/src/CalculatedNode.h"
 
 #include "Src/QKN/CalcEngine/src/AssignStatement.h"

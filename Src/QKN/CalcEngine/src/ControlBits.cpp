@@ -1,3 +1,5 @@
+// The control-bit paths of a node and the covered marker.
+
 #include "Src/QKN/CalcEngine/src/ControlBits.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

@@ -1,3 +1,5 @@
+// The whole of DataModel: one run's working memory, inputs read and values kept.
+
 #include "Src/QKN/CalcEngine/src/DataModel.h"
 
 #include "Src/QKN/CalcEngine/src/Node.h"

@@ -1,3 +1,5 @@
+// The whole of DateValue: parsed, compared, shown and date arithmetic.
+
 #include "Src/QKN/CalcEngine/src/DateValue.h"
 
 #include <stdexcept>

@@ -1,3 +1,5 @@
+// The whole of DerivedGistMapping: derived roles, configurations and constants mapped to the base gist.
+
 #include "Src/QKN/CalcEngine/src/DerivedGistMapping.h"
 
 #include "Src/QKN/CalcEngine/src/CalcStatics.h"

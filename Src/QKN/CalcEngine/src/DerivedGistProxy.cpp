@@ -1,3 +1,5 @@
+// The whole of DerivedGistProxy: the derived node rewritten as a base-gist node, macros expanded.
+
 #include "Src/QKN/CalcEngine/src/DerivedGistProxy.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

@@ -1,3 +1,5 @@
+// The whole of DerivedLoadFromContext: the base gist's questions answered through the mapping.
+
 #include "Src/QKN/CalcEngine/src/DerivedLoadFromContext.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

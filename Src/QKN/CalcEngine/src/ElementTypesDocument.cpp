@@ -1,3 +1,5 @@
+// The whole of ElementTypesDocument: element types, multi-copy cuts and logical keys of a content.
+
 #include "Src/QKN/CalcEngine/src/ElementTypesDocument.h"
 
 #include "Src/QKN/CalcEngine/src/CalcStatics.h"

@@ -1,3 +1,5 @@
+// The whole of ErrorCheckNode and ErrorData: true results raised as field errors.
+
 #include "Src/QKN/CalcEngine/src/ErrorCheckNode.h"
 
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"

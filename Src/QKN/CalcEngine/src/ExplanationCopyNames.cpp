@@ -1,3 +1,5 @@
+// Naming the copies of a rendered explanation document.
+
 #include "Src/QKN/CalcEngine/src/ExplanationCopyNames.h"
 #include "System/XML/src/XmlDepth.h"
 

@@ -1,3 +1,5 @@
+// Resolving explanation skip links and their chains.
+
 #include "Src/QKN/CalcEngine/src/ExplanationSkipLinks.h"
 
 #include "Src/QKN/CalcEngine/src/Explanation/InstanceIDs.h"

@@ -1,3 +1,5 @@
+// The whole of FieldError: its level, its XML and comparison.
+
 #include "Src/QKN/CalcEngine/src/FieldError.h"
 
 #include <pugixml.hpp>

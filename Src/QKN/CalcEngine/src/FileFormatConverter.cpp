@@ -1,3 +1,5 @@
+// Calc graphs of file formats 1 to 5 converted up to 6.
+
 #include "Src/QKN/CalcEngine/src/FileFormatConverter.h"
 
 #include <istream>

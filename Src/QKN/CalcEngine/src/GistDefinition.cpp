@@ -1,3 +1,5 @@
+// The whole of GistDefinition and GistConfiguration: roles, items, pertinent data and scenarios.
+
 #include "Src/QKN/CalcEngine/src/GistDefinition.h"
 
 #include "Src/QKN/CalcEngine/src/CalcStatics.h"

@@ -1,3 +1,5 @@
+// The whole of GistDefinitionParser and GistDefinitionRegistry: definitions read and kept by name.
+
 #include "Src/QKN/CalcEngine/src/GistDefinitionParser.h"
 
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"

@@ -1,3 +1,5 @@
+// The whole of the element trees: scalar and struct elements, compared and searched.
+
 #include "Src/QKN/CalcEngine/src/GistElement.h"
 
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"

@@ -1,3 +1,5 @@
+// The gist library loaded into the entry-point table, and the forwarding functions.
+
 #include "Src/QKN/CalcEngine/src/GistLibraryLoader.h"
 
 #include "Src/Low/CT/CoreTmpl/ctGistLib.h"

@@ -1,3 +1,5 @@
+// GistMgr: the gist library's gists, versions and calls, and its status codes as exceptions.
+
 #include "Src/QKN/CalcEngine/src/GistMgr.h"
 
 #include "Src/QKN/CalcEngine/src/GistLibraryLoader.h"

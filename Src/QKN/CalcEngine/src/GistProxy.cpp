@@ -1,3 +1,5 @@
+// GistProxy: a node's roles and configuration loaded, its outputs and explanation templates.
+
 #include "Src/QKN/CalcEngine/src/GistProxy.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

@@ -1,3 +1,5 @@
+// Values and elements to and from the gist library's records, and their release.
+
 #include "Src/QKN/CalcEngine/src/GistValueRecords.h"
 
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"

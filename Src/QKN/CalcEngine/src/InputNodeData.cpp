@@ -1,3 +1,5 @@
+// The whole of the input node data a gist sees, single and multi-copy.
+
 #include "Src/QKN/CalcEngine/src/InputNodeData.h"
 
 namespace qkn {

@@ -1,3 +1,5 @@
+// The whole of the gist iterators: run once, or copies aligned by id.
+
 #include "Src/QKN/CalcEngine/src/IterateBy.h"
 
 #include "Src/QKN/CalcEngine/src/AssignStatement.h"

@@ -1,3 +1,5 @@
+// The whole of the leaf nodes: input, multi-copy input, constant and manipulated nodes.
+
 #include "Src/QKN/CalcEngine/src/LeafNodes.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

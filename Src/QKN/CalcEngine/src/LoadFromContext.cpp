@@ -1,3 +1,5 @@
+// The whole of LoadFromContextImpl: a node's roles, configuration and extras read for its gist.
+
 #include "Src/QKN/CalcEngine/src/LoadFromContext.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

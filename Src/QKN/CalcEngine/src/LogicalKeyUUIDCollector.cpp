@@ -1,3 +1,5 @@
+// The whole of the logical-key UUID collector and its collection from input XML.
+
 #include "Src/QKN/CalcEngine/src/LogicalKeyUUIDCollector.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

@@ -1,3 +1,5 @@
+// The whole of MultiCopySortIndex: sort-index nodes registered and copies ordered.
+
 #include "Src/QKN/CalcEngine/src/MultiCopySortIndex.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

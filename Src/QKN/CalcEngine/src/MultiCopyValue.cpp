@@ -1,3 +1,5 @@
+// The whole of MultiCopyValue: copies kept, walked, compared and shown.
+
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 
 #include "Src/QKN/CalcEngine/src/NumericValue.h"

@@ -1,3 +1,5 @@
+// The copy predicates of XPath texts: found, removed, split and put back.
+
 #include "Src/QKN/CalcEngine/src/MultiCopyXPath.h"
 
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"

@@ -1,3 +1,5 @@
+// The whole of Node: read, typed, linked and its dependencies.
+
 #include "Src/QKN/CalcEngine/src/Node.h"
 
 #include "Src/QKN/CalcEngine/src/DataModel.h"

@@ -1,3 +1,5 @@
+// NodeExXMLRenderer: one node explanation written as a "NodeExplanation" element.
+
 #include "Src/QKN/CalcEngine/src/NodeExXMLRenderer.h"
 
 #include "Src/QKN/CalcEngine/src/CalcTracer.h"

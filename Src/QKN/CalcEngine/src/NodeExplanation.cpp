@@ -1,3 +1,5 @@
+// The whole of NodeExplanationImpl: a node's value, gist, inputs and pertinent data recorded.
+
 #include "Src/QKN/CalcEngine/src/NodeExplanation.h"
 
 #include "Src/QKN/CalcEngine/src/CalcInputData.h"

@@ -1,3 +1,5 @@
+// The destructor of NodeExplanationContext.
+
 #include "Src/QKN/CalcEngine/src/NodeExplanationContext.h"
 
 namespace qkn {

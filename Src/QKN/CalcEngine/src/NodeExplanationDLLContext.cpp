@@ -1,3 +1,5 @@
+// The whole of the explanation contexts a calculation library rebuilds from the boundary records.
+
 #include "Src/QKN/CalcEngine/src/NodeExplanationDLLContext.h"
 
 #include "Src/QKN/CalcEngine/src/CalcInputData.h"

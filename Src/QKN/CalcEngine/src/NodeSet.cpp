@@ -1,3 +1,5 @@
+// NodeSet: the content documents loaded, the graph built and checked.
+
 #include "Src/QKN/CalcEngine/src/NodeSet.h"
 
 #include "Src/QKN/CalcEngine/src/CalcEngineSettings.h"

@@ -1,3 +1,5 @@
+// The graph walk, the cycle detector and the unique-node visitor.
+
 #include "Src/QKN/CalcEngine/src/NodeVisitor.h"
 
 #include "Src/QKN/CalcEngine/src/CalculatedNode.h"

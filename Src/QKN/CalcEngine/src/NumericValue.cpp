@@ -1,3 +1,5 @@
+// The whole of NumericValue: precision, units, comparing, parsing and serialized form.
+
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
 
 namespace qkn {

@@ -1,3 +1,5 @@
+// The whole of OutputElementTypes: sequence, multi-copy, predicates, keys and order of output ids.
+
 #include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
 
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"

@@ -1,3 +1,5 @@
+// The whole of NodePostProcessing: rounding, blank and zero rules read and applied.
+
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
 
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"

@@ -1,3 +1,5 @@
+// The destructor of the engine's logger interface.
+
 #include "Src/QKN/CalcEngine/src/QKNLogger.h"
 
 namespace qknLogging {

@@ -1,3 +1,5 @@
+// The whole of the related multi-copy data, entries and lists, built and checked.
+
 #include "Src/QKN/CalcEngine/src/RelatedMultiCopy.h"
 
 #include <cctype>

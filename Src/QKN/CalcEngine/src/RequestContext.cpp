@@ -1,3 +1,5 @@
+// RequestContext's UUID generator setting.
+
 #include "Src/QKN/CalcEngine/src/RequestContext.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

@@ -1,3 +1,5 @@
+// The whole of the rounders: precision, units and rounding of numbers, structs and copies.
+
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"

@@ -1,3 +1,5 @@
+// The whole of SerializerReader: the boundary's byte image read and checked.
+
 #include "Src/QKN/CalcEngine/src/SerializerReader.h"
 
 #include <cstring>

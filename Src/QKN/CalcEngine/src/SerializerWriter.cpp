@@ -1,3 +1,5 @@
+// The whole of SerializerWriter: bytes and strings written to the boundary's image.
+
 #include "Src/QKN/CalcEngine/src/SerializerWriter.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

@@ -1,3 +1,5 @@
+// SharedLibLoader: the calc library's path found, loaded, its symbols and errors.
+
 #include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
 
 #include <dlfcn.h>

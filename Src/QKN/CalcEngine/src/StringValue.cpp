@@ -1,3 +1,5 @@
+// The whole of StringValue: cloned, compared, cut and padded.
+
 #include "Src/QKN/CalcEngine/src/StringValue.h"
 
 namespace qkn {

@@ -1,3 +1,5 @@
+// The whole of SubGraph and FindSubGraphVisitor: what must be calculated for chosen outputs.
+
 #include "Src/QKN/CalcEngine/src/SubGraph.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

@@ -1,3 +1,5 @@
+// The engine's version 4 UUIDs.
+
 #include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
 
 #include "Platform/Win32/Win32Random.h"

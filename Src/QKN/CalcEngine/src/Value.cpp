@@ -1,3 +1,5 @@
+// Value's conversions, comparisons and the value made from a schema type.
+
 #include "Src/QKN/CalcEngine/src/Value.h"
 
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"

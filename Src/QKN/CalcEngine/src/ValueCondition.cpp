@@ -1,3 +1,5 @@
+// The whole of the value conditions: blank and error conditions read, applied and explained.
+
 #include "Src/QKN/CalcEngine/src/ValueCondition.h"
 
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"

@@ -1,3 +1,5 @@
+// The binary value form of the library boundary, read and written.
+
 #include "Src/QKN/CalcEngine/src/ValueSerialization.h"
 
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"

@@ -1,3 +1,5 @@
+// The supported version ranges and the checks of content against them.
+
 #include "Src/QKN/CalcEngine/src/Versioning.h"
 
 #include <pugixml.hpp>

@@ -1,3 +1,5 @@
+// The whole of XMLQKNDataSource: a calculation's reads and writes over MeF input XML.
+
 #include "Src/QKN/CalcEngine/src/XMLQKNDataSource.h"
 
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"

@@ -1,3 +1,5 @@
+// The whole of FormLevelPath: levels, copy numbers, UUIDs and its text.
+
 #include "Src/QKN/DataModel/src/FormLevelPath.h"
 
 #include <string>

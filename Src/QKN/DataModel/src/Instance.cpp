@@ -1,3 +1,5 @@
+// The whole of Instance, InstanceValue and their path texts.
+
 #include "Src/QKN/DataModel/src/Instance.h"
 
 #include <cstring>

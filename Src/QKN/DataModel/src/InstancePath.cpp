@@ -1,3 +1,5 @@
+// Instance paths split, joined and their bracket indexes read.
+
 #include "Src/QKN/DataModel/src/InstancePath.h"
 
 #include "Src/QKN/DataModel/src/QknException.h"

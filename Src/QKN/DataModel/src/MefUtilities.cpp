@@ -1,3 +1,5 @@
+// Instance values written to MeF XML and read back, with the path checks.
+
 #include "Src/QKN/DataModel/src/MefUtilities.h"
 
 #include <pugixml.hpp>

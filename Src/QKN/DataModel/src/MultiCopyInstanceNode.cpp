@@ -1,3 +1,5 @@
+// The whole of MultiCopyInstanceNode.
+
 #include "Src/QKN/DataModel/src/MultiCopyInstanceNode.h"
 
 namespace qkn {

@@ -1,3 +1,5 @@
+// The whole of QknException and the data model's exceptions with their messages.
+
 #include "Src/QKN/DataModel/src/QknException.h"
 
 #include "Src/QKN/DataModel/src/QknMessages.h"

@@ -1,3 +1,5 @@
+// The whole of MefElementMgr: a form set's element types built and found.
+
 #include "Src/QKN/MefElementTypes/src/MefElementMgr.h"
 
 #include <pugixml.hpp>

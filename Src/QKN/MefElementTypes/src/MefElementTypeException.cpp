@@ -1,3 +1,5 @@
+// The destructors of the element-type exceptions.
+
 #include "Src/QKN/MefElementTypes/src/MefElementTypeException.h"
 
 namespace qkn {

@@ -1,3 +1,5 @@
+// The element-types registry: made, attached, cleared and asked.
+
 #include "Src/QKN/MefElementTypes/src/MefElementTypesFactory.h"
 
 #include <map>

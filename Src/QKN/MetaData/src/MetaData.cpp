@@ -1,3 +1,5 @@
+// The metadata path tests, data paths made from them and the handlers' key steps.
+
 #include "Src/QKN/MetaData/src/MetaData.h"
 
 #include "Src/High/QKN/MetaData/qknMetaDataGlobals.h"

@@ -1,3 +1,5 @@
+// The shared library's error contexts and exception: cloned, chained and printed.
+
 #include "Src/RDLM-C/Shared/Xml/RdlmError.h"
 
 #include <iomanip>

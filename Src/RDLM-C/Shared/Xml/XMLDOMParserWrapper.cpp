@@ -1,3 +1,5 @@
+// XMLDOMParserWrapper and its error handler: one error for every parse failure, and the platform's start.
+
 #include "Src/RDLM-C/Shared/Xml/XMLDOMParserWrapper.h"
 
 #include "Src/RDLM-C/Shared/Xml/XmlTranscode.h"

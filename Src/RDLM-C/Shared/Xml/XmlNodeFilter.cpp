@@ -1,3 +1,5 @@
+// The whole of the element filter and the node iterator that walks with it.
+
 #include "Src/RDLM-C/Shared/Xml/XmlNodeFilter.h"
 
 #include "Src/RDLM-C/Shared/Xml/XmlTranscode.h"

@@ -1,3 +1,5 @@
+// The safe parser settings: entity declarations refused, input capped and reports cleaned.
+
 #include "Src/RDLM-C/Shared/Xml/XmlSecurity.h"
 
 #include "Src/Low/P/Primary/pMaskText.h"

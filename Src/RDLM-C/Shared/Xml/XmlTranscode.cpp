@@ -1,3 +1,5 @@
+// Texts between the XML library's 16-bit characters and the local code page.
+
 #include "Src/RDLM-C/Shared/Xml/XmlTranscode.h"
 
 #include "Platform/Win32/Win32CodePage.h"

@@ -1,3 +1,5 @@
+// The whole of omInputSource: a fresh parser stream over a standard stream.
+
 #include "Src/RDLM-C/Shared/Xml/omInputSource.h"
 
 #include "Src/RDLM-C/Shared/Xml/XMLDOMParserWrapper.h"

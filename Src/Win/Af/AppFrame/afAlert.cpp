@@ -1,3 +1,5 @@
+// The whole of zafAlert, zafErrorAlert and zafAlertDialog, and the frame's strings and icon.
+
 #include "Src/Win/Af/AppFrame/afAlert.h"
 
 #include <algorithm>

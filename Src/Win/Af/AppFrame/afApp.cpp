@@ -1,3 +1,5 @@
+// zafApplication: start and exit, command routing, tips and the program folders.
+
 #include "Src/Win/Af/AppFrame/afApp.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The whole of zafControlBar and zafBarFrame: docked bars and the panes they host.
+
 #include "Src/Win/Af/AppFrame/afBarFrm.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The whole of the control-bar list, the toolbars with their tips and the status bar.
+
 #include "Src/Win/Af/AppFrame/afBars.h"
 
 #include <cstring>

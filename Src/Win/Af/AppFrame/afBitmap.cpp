@@ -1,3 +1,5 @@
+// The whole of zafBitmap: size, depth, palette, and clipped, tiled and transparent drawing.
+
 #include "Src/Win/Af/AppFrame/afBitmap.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// zafBitmapButton: image strips, states, animation and the owner-drawn face.
+
 #include "Src/Win/Af/AppFrame/afBitmapButton.h"
 
 #include <algorithm>

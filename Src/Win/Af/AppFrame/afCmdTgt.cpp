@@ -1,3 +1,5 @@
+// Named command targets and their ordered lists.
+
 #include "Src/Win/Af/AppFrame/afCmdTgt.h"
 
 #include "Src/Win/Af/AppFrame/afModule.h"

@@ -1,3 +1,5 @@
+// zafComboBox's destructor.
+
 #include "Src/Win/Af/AppFrame/afCombo.h"
 
 zafComboBox::~zafComboBox() = default;

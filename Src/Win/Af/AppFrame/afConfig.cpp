@@ -1,3 +1,5 @@
+// The whole of zafConfigString and zafEnumeratedConfigString: INI values read, written and removed.
+
 #include "Src/Win/Af/AppFrame/afConfig.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The whole of zafDIB: headers, colour tables and pixel rows loaded from files and resources.
+
 #include "Src/Win/Af/AppFrame/afDIB.h"
 
 #include <algorithm>

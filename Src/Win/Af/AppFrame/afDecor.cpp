@@ -1,3 +1,5 @@
+// zafDecorator and its chiselled kind: a border drawn around one child.
+
 #include "Src/Win/Af/AppFrame/afDecor.h"
 
 #include "Platform/Gdi/Win32Gdi.h"

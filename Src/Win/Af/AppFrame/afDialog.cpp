@@ -1,3 +1,5 @@
+// zafDialog's core: modal and modeless runs, placement and the palette messages.
+
 #include "Src/Win/Af/AppFrame/afDialog.h"
 
 #include "Src/Win/Af/AppFrame/afApp.h"

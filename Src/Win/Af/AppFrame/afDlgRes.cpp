@@ -1,3 +1,5 @@
+// The whole of zafDialogResource: a dialog template parsed into control records.
+
 #include "Src/Win/Af/AppFrame/afDlgRes.h"
 
 #include <new>

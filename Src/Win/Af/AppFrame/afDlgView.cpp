@@ -1,3 +1,5 @@
+// zafDialogView: controls made from a template, docking and floating.
+
 #include "Src/Win/Af/AppFrame/afDlgView.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// zafDocument's core: command routing, notifications, closing and writing, and the iterators.
+
 #include "Src/Win/Af/AppFrame/afDoc.h"
 #include "Src/Win/Af/AppFrame/afFileIO.h"
 

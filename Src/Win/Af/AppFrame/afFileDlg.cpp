@@ -1,3 +1,5 @@
+// The whole of zafFileDialog: filters, the modal run and the chosen names.
+
 #include "Src/Win/Af/AppFrame/afFileDlg.h"
 
 #include <algorithm>

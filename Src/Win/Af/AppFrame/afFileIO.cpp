@@ -1,3 +1,5 @@
+// zafFileIO: the document file commands, names, filters and their faults.
+
 #include "Src/Win/Af/AppFrame/afFileIO.h"
 
 #include <fcntl.h>

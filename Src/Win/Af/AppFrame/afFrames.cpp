@@ -1,3 +1,5 @@
+// Making a view's frame, routing to the current document and the frames' palette.
+
 #include "Src/Win/Af/AppFrame/afFrames.h"
 
 #include "Src/Win/Af/AppFrame/afApp.h"

@@ -1,3 +1,5 @@
+// The whole of zmImportStatusCallback: the import's wait panel and its progress.
+
 #include "Src/Win/Af/AppFrame/afImpStat.h"
 
 #include <new>

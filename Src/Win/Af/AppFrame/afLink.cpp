@@ -1,3 +1,5 @@
+// The whole of zafStatic and zafHyperLink, and launching and reporting links.
+
 #include "Src/Win/Af/AppFrame/afLink.h"
 
 #include <cstdio>

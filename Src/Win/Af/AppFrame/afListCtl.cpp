@@ -1,3 +1,5 @@
+// The whole of zafListBox and zafTreeControl.
+
 #include "Src/Win/Af/AppFrame/afListCtl.h"
 
 #include <cstring>

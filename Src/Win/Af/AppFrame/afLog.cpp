@@ -1,3 +1,5 @@
+// The diagnostic log: its daily file, lines written, and the zipped log folder.
+
 #include "Src/Win/Af/AppFrame/afLog.h"
 
 #include <dirent.h>

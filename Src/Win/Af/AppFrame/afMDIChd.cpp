@@ -1,3 +1,5 @@
+// zafMDIChildFrame: creation, activation, titles and sizing of a view's frame.
+
 #include "Src/Win/Af/AppFrame/afMDIChd.h"
 
 #include "Src/Win/Af/AppFrame/afApp.h"

@@ -1,3 +1,5 @@
+// zafMDIFrame: the main window's messages, commands, titles and the views it tells.
+
 #include "Src/Win/Af/AppFrame/afMDIFrm.h"
 
 #include "Src/Win/Af/AppFrame/afFileIO.h"

@@ -1,3 +1,5 @@
+// The machine facts of support reports: system, processor, memory, folders, drives and printers.
+
 #include "Src/Win/Af/AppFrame/afMachine.h"
 
 #include <cctype>

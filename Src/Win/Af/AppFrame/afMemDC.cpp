@@ -1,3 +1,5 @@
+// The whole of zafMemoryDC and zafTransparentTextWnd.
+
 #include "Src/Win/Af/AppFrame/afMemDC.h"
 
 zafMemoryDC::zafMemoryDC(zpError& rError, CDC* compatibleWith, int width, int height)

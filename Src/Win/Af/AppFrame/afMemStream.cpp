@@ -1,3 +1,5 @@
+// The whole of the growable buffer and the memory streams over it.
+
 #include "Src/Win/Af/AppFrame/afMemStream.h"
 
 #include <cstdlib>

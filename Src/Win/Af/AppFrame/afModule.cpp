@@ -1,3 +1,5 @@
+// Modules, resources and their readers, and in-process COM servers.
+
 #include "Src/Win/Af/AppFrame/afModule.h"
 
 #include <cstring>

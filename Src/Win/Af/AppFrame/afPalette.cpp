@@ -1,3 +1,5 @@
+// The whole of zafPalette and zafRealizePalette: the application palette and its queries.
+
 #include "Src/Win/Af/AppFrame/afPalette.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The whole of zafPath, the folder chain and the temporary folder.
+
 #include "Src/Win/Af/AppFrame/afPath.h"
 
 #include <cctype>

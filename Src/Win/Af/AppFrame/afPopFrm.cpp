@@ -1,3 +1,5 @@
+// The whole of zafPopupFrame and zafFloatingMenu.
+
 #include "Src/Win/Af/AppFrame/afPopFrm.h"
 
 #include "Src/Win/Af/AppFrame/afApp.h"

@@ -1,3 +1,5 @@
+// zafPrint's setup, printer choice and run, and the wrapped list box's printing.
+
 #include "Src/Win/Af/AppFrame/afPrint.h"
 
 #include "Platform/Gdi/Win32Gdi.h"

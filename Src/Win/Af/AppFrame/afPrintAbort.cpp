@@ -1,3 +1,5 @@
+// The process-wide print-cancel flag.
+
 #include "Src/Win/Af/AppFrame/afPrintAbort.h"
 
 int32_t gPrintUserAbort = 0;

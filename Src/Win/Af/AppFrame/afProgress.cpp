@@ -1,3 +1,5 @@
+// The whole of zafProgressBar and zafProgressBoxDialog.
+
 #include "Src/Win/Af/AppFrame/afProgress.h"
 
 #include <algorithm>

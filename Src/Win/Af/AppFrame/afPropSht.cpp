@@ -1,3 +1,5 @@
+// zafPropertySheet and zafPropertyPage: pages added, the modal run and messages.
+
 #include "Src/Win/Af/AppFrame/afPropSht.h"
 
 #include "Src/Win/Af/AppFrame/afDialog.h"

@@ -1,3 +1,5 @@
+// The whole of zafRegistryString: a registry value opened, read and written.
+
 #include "Src/Win/Af/AppFrame/afRegistry.h"
 
 #include <cstring>

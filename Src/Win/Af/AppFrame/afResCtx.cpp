@@ -1,3 +1,5 @@
+// The whole of zafResourceContext, and the frame's resources registered.
+
 #include "Src/Win/Af/AppFrame/afResCtx.h"
 
 #include "Src/Win/Af/AppFrame/afApp.h"

@@ -1,3 +1,5 @@
+// The whole of zafSprite: frames of a strip placed, shown and hidden.
+
 #include "Src/Win/Af/AppFrame/afSprite.h"
 
 #include <new>

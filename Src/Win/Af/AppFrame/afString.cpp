@@ -1,3 +1,5 @@
+// The whole of zafString and the reference strings, mnemonics and menu texts.
+
 #include "Src/Win/Af/AppFrame/afString.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Texts and form ids written and read with a one-byte length.
+
 #include "Src/Win/Af/AppFrame/afStrmFn.h"
 
 #include <cstring>

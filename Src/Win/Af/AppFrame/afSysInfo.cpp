@@ -1,3 +1,5 @@
+// zafSysInfo's metrics, colours and brushes, zafSpecialFolderPath and the hand cursor.
+
 #include "Src/Win/Af/AppFrame/afSysInfo.h"
 
 #include "Platform/Win32/Win32Kernel.h"

@@ -1,3 +1,5 @@
+// The whole of zafTabControl: tabs measured, added, removed and drawn.
+
 #include "Src/Win/Af/AppFrame/afTabCtrl.h"
 
 #include <algorithm>

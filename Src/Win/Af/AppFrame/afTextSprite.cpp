@@ -1,3 +1,5 @@
+// The whole of zafTextMask and zafTextSprite: rendered text as a mask and a sprite.
+
 #include "Src/Win/Af/AppFrame/afTextSprite.h"
 
 #include <algorithm>

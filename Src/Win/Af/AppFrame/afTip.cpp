@@ -1,3 +1,5 @@
+// zafPopupTip: tips found, shown and relayed, and the host-window operations.
+
 #include "Src/Win/Af/AppFrame/afTip.h"
 
 #include <cstdlib>

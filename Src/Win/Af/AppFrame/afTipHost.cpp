@@ -1,3 +1,5 @@
+// The makers and senders through which frames and toolbars reach a tip manager.
+
 #include "Src/Win/Af/AppFrame/afTipHost.h"
 
 namespace {

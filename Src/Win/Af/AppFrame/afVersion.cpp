@@ -1,3 +1,5 @@
+// The whole of zafVersion and zafVersionFile: "group.ver" entries parsed and found.
+
 #include "Src/Win/Af/AppFrame/afVersion.h"
 
 #include <strings.h>

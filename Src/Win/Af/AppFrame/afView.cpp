@@ -1,3 +1,5 @@
+// zafView's core: command routing, activation and destruction.
+
 #include "Src/Win/Af/AppFrame/afView.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of zafWaitDlg and zafPrintAbortDlg.
+
 #include "Src/Win/Af/AppFrame/afWaitDlg.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// zafWizardSheet and zafWizardPage: pages, the modal run and the wizard buttons.
+
 #include "Src/Win/Af/AppFrame/afWizard.h"
 
 #include <cstring>

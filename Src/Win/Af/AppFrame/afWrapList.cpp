@@ -1,3 +1,5 @@
+// The whole of zafWrappedTextListBox: word-wrapped items measured and drawn.
+
 #include "Src/Win/Af/AppFrame/afWrapList.h"
 
 #include <cstdio>

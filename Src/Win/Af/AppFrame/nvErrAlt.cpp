@@ -1,3 +1,5 @@
+// The whole of znvErrorAlert and its dialog.
+
 #include "Src/Win/Af/AppFrame/nvErrAlt.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of znvFormLocatorWizard: the wizard sheet, its mnemonics and focus.
+
 #include "Src/Win/Af/AppFrame/nvFLWiz.h"
 
 #include "Src/High/SS/Navig/nvMCopyPg.h"

@@ -1,3 +1,5 @@
+// The whole of zoleArchiveFile: a class-library file over a framework stream.
+
 #include "Src/Win/Af/OLE/oleArchF.h"
 
 #include "Src/Low/P/OSFS/osStream.h"

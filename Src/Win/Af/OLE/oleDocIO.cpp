@@ -1,3 +1,5 @@
+// Storing and loading a document's OLE contents.
+
 #include "Src/Win/Af/OLE/oleDocIO.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of zoleContainerItem and the merging of container menus.
+
 #include "Src/Win/Af/OLE/oleItem.h"
 
 #include <string>

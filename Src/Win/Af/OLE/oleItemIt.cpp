@@ -1,3 +1,5 @@
+// zoleContainerItemIterator's constructor and destructor.
+
 #include "Src/Win/Af/OLE/oleItemIt.h"
 
 zoleContainerItemIterator::zoleContainerItemIterator(zpError& status, const COleDocument* document)

@@ -1,3 +1,5 @@
+// zqyFormControl's form view, and the whole of zqyFormView and zqyFormEditorFactory.
+
 #include "Src/Win/TF/BrevmarkLib/qyFormControl.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of taxKernelDoc: command targets, loading and showing forms by id.
+
 #include "Src/Win/TF/BrevmarkLib/taxKernelDoc.h"
 
 #include <memory>

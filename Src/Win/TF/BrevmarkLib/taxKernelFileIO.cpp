@@ -1,3 +1,5 @@
+// The whole of taxKernelFileIO: documents opened from streams.
+
 #include "Src/Win/TF/BrevmarkLib/taxKernelFileIO.h"
 
 #include <exception>

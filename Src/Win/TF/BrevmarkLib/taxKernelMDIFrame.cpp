@@ -1,3 +1,5 @@
+// The whole of taxKernelMDIFrame.
+
 #include "Src/Win/TF/BrevmarkLib/taxKernelMDIFrame.h"
 
 // Its messages are the tax frame's.

@@ -1,3 +1,5 @@
+// taxKernelApp: start, the tax kernel's initialization, exit and the compression level.
+
 #include "Src/Win/TF/BrevmarkLib/tkApp.h"
 
 #include <new>

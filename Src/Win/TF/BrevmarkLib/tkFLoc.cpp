@@ -1,3 +1,5 @@
+// The whole of taxKernelFormLocator and its wizard pages.
+
 #include "Src/Win/TF/BrevmarkLib/tkFLoc.h"
 
 #include <new>

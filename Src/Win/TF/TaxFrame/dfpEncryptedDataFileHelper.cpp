@@ -1,3 +1,5 @@
+// The whole of zccEncryptedDataFileHelper and the process credentials it uses.
+
 #include "Src/Win/TF/TaxFrame/dfpEncryptedDataFileHelper.h"
 
 #include <memory>

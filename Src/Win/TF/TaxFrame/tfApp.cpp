@@ -1,3 +1,5 @@
+// The whole of ztfApplication: idle calculations, the active document, profiles and resources.
+
 #include "Src/Win/TF/TaxFrame/tfApp.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// ztfApplicationServices' entity list, form select list and idle-calculation switch.
+
 #include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+// The calculations-done condition, one calculation step and the wait for it.
+
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
 
 #include <algorithm>

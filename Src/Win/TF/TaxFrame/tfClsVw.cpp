@@ -1,3 +1,5 @@
+// The whole of ztfClassicFormView: editors, command targets and moving to fields.
+
 #include "Src/Win/TF/TaxFrame/tfClsVw.h"
 
 #include <new>

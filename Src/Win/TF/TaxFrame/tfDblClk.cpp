@@ -1,3 +1,5 @@
+// The whole of ztfFieldDblClkRules and ztfAllocation.
+
 #include "Src/Win/TF/TaxFrame/tfDblClk.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// ztfDocument: the entity made, opened, stored and deleted, and its load errors.
+
 #include "Src/Win/TF/TaxFrame/tfDoc.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// The whole of ztfErrorList: form errors recorded, forgotten and counted.
+
 #include "Src/Win/TF/TaxFrame/tfErrLst.h"
 
 #include <cstring>

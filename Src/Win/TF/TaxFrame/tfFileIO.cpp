@@ -1,3 +1,5 @@
+// ztfFileIO: the active form set, profile keys and recovery keys.
+
 #include "Src/Win/TF/TaxFrame/tfFileIO.h"
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"

@@ -1,3 +1,5 @@
+// ztfFieldDescription's string id of a field's kind.
+
 #include "Src/Win/TF/TaxFrame/tfFldDsc.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The whole of the itemize, Skarvel and dynamic-link command targets.
+
 #include "Src/Win/TF/TaxFrame/tfFldTgt.h"
 
 #include <cstring>

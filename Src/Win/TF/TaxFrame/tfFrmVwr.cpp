@@ -1,3 +1,5 @@
+// The whole of ztfFormViewer: one form shown in a child window.
+
 #include "Src/Win/TF/TaxFrame/tfFrmVwr.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// ztfMDIFrame's window and placement, and the whole of ztfMDIChildFrame.
+
 #include "Src/Win/TF/TaxFrame/tfMDIFrm.h"
 
 #include <algorithm>

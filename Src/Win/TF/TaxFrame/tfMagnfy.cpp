@@ -1,3 +1,5 @@
+// The whole of zfmCmdMagnifyForm: zoom and fit-page commands.
+
 #include "Src/Win/TF/TaxFrame/tfMagnfy.h"
 
 #include "Src/Win/TF/TaxFrame/tfTxView.h"

@@ -1,3 +1,5 @@
+// ztfPainter: field markers, colours and the painter's resources.
+
 #include "Src/Win/TF/TaxFrame/tfPaintr.h"
 
 #include <cstring>

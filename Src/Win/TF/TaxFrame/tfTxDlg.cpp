@@ -1,3 +1,5 @@
+// The tax-form dialogs and decorator, the itemization dialog and the view iterator.
+
 #include "Src/Win/TF/TaxFrame/tfTxDlg.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The whole of ztfTaxFormImage and the painter loan: a form's window image painted and redrawn.
+
 #include "Src/Win/TF/TaxFrame/tfTxImg.h"
 
 #include <algorithm>

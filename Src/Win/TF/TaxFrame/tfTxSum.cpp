@@ -1,3 +1,5 @@
+// The whole of ztfTaxSummaryTarget and ztfTaxSummaryDialog.
+
 #include "Src/Win/TF/TaxFrame/tfTxSum.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// ztfTaxFormView: the form's image made, refreshed, scrolled and drawn.
+
 #include "Src/Win/TF/TaxFrame/tfTxView.h"
 
 #include <algorithm>

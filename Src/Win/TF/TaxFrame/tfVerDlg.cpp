@@ -1,3 +1,5 @@
+// The whole of ztfVersionDialog and showing the version details.
+
 #include "Src/Win/TF/TaxFrame/tfVerDlg.h"
 
 #include <string>

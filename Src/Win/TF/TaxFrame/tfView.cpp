@@ -1,3 +1,5 @@
+// ztfView: frames, titles, the form shown and its refresh.
+
 #include "Src/Win/TF/TaxFrame/tfView.h"
 
 #include <new>

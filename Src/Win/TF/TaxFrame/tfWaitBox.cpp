@@ -1,3 +1,5 @@
+// The progress-box maker the tax frame waits with.
+
 #include "Src/Win/TF/TaxFrame/tfWaitBox.h"
 
 #include <utility>

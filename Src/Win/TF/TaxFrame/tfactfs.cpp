@@ -1,9 +1,12 @@
+// ztfActiveFormSet's stored form and registration, and the whole of ztfRemoveForm.
+
 #include "Src/Win/TF/TaxFrame/tfactfs.h"
 
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
@@ -14,21 +17,8 @@ static const char kThisFile[] = "tfactfs";
 
 namespace {
 
-zccPersistentBase* MakeEmpty()
-{
-    return new (std::nothrow) ztfActiveFormSet();
-}
-
-zccPersistentBase* MakeAtEntity(zpError& rError, zccEntity* entity)
-{
-    return new (std::nothrow) ztfActiveFormSet(rError, entity);
-}
-
-zccPersistentClassRecord gRecord = {"ztfActiveFormSet", ztfActiveFormSet::kClassID,
-                                    zccPersistentClassRecord::kEntity, MakeEmpty,
-                                    MakeAtEntity,       nullptr,
-                                    nullptr,            nullptr,
-                                    nullptr,            nullptr};
+zccPersistentClassRecord gRecord =
+    zccClassRecord<ztfActiveFormSet, zccPersistentClassRecord::kEntity>("ztfActiveFormSet");
 
 zpError EndOfStream(uint32_t line, const char* text)
 {

@@ -1,3 +1,5 @@
+// The framework's XML tree: its nodes, elements and document.
+
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLDOM.h"
 
 zpXMLDOMNode::~zpXMLDOMNode() = default;

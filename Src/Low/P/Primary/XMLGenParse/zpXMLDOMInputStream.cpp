@@ -1,3 +1,5 @@
+// The XML parser's input objects: lines read from a stream, too-large input refused.
+
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLDOMInputStream.h"
 
 #include "Src/Low/P/OSFS/osStream.h"

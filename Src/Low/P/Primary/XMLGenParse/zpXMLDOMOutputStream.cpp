@@ -1,3 +1,5 @@
+// The whole of the XML writer's output objects: the line end and the stream.
+
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLDOMOutputStream.h"
 
 #include "Src/Low/P/OSFS/osStream.h"

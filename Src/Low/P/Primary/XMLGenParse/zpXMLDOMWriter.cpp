@@ -1,6 +1,8 @@
+// The whole of zpXMLDOMWriter: a tree written as indented, escaped XML text.
+
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLDOMWriter.h"
 
-#include "Src/High/SS/Image/iXmlText.h"
+#include "Src/Low/P/Primary/pXmlText.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// The whole of zpXMLParserXerces: text parsed and converted into the framework's tree.
+
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLParserXerces.h"
 
 #include "Src/Low/P/Primary/pErrCtx.h"

@@ -1,3 +1,5 @@
+// The conditional explanation templates: cases, conditions and value expressions.
+
 #include "Src/QKN/CalcEngine/src/Explanation/ConditionalText.h"
 
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"

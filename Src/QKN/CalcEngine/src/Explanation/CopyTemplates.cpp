@@ -1,3 +1,5 @@
+// The per-copy list templates, count wording, and the explanation's plain text.
+
 #include "Src/QKN/CalcEngine/src/Explanation/CopyTemplates.h"
 
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"

@@ -1,3 +1,5 @@
+// The whole of DerivedNodeExplanationContext: base-gist reports renamed for the derived gist.
+
 #include "Src/QKN/CalcEngine/src/Explanation/DerivedNodeExplanationContext.h"
 
 

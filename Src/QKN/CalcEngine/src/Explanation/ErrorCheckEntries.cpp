@@ -1,3 +1,5 @@
+// The error-check node's named entries: fixed texts, node values and plain texts.
+
 #include "Src/QKN/CalcEngine/src/Explanation/ErrorCheckEntries.h"
 
 #include "Src/QKN/CalcEngine/src/CalculatedNode.h"

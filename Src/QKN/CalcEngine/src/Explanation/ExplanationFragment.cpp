@@ -1,3 +1,5 @@
+// Explanation fragments, text processors and the fragment templates' XML.
+
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationFragment.h"
 
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"

@@ -1,3 +1,5 @@
+// The whole of ExplanationGenerationContextImpl: lookups, friendly names and links of one rendering.
+
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerationContext.h"
 
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"

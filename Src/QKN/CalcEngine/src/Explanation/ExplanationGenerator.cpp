@@ -1,3 +1,5 @@
+// The whole of ExplanationGenerator: templates, lookup tables and friendly names loaded and used.
+
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerator.h"
 
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"

@@ -1,3 +1,5 @@
+// Explanation templates, the fragment template factory and the template parser.
+
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 
 #include "Src/QKN/CalcEngine/src/CalcStatics.h"

@@ -1,3 +1,5 @@
+// Explanation text written as XML: elements, values and inline lists.
+
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTextXML.h"
 
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"

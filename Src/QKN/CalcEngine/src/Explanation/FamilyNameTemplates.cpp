@@ -1,3 +1,5 @@
+// The family-member, spouse and dependant name templates.
+
 #include "Src/QKN/CalcEngine/src/Explanation/FamilyNameTemplates.h"
 
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"

@@ -1,3 +1,5 @@
+// The whole of FriendlyNameDefinition: definitions, families, skip-to targets and phrases read.
+
 #include "Src/QKN/CalcEngine/src/Explanation/FriendlyNameDefinition.h"
 
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"

@@ -1,3 +1,5 @@
+// The input name, value and link fragments and their templates.
+
 #include "Src/QKN/CalcEngine/src/Explanation/InputFragments.h"
 
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"

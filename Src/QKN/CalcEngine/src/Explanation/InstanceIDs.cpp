@@ -1,3 +1,5 @@
+// The instance qualifiers of multi-copy node ids: found, split, stripped and made.
+
 #include "Src/QKN/CalcEngine/src/Explanation/InstanceIDs.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"

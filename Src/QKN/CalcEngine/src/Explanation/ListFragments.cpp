@@ -1,3 +1,5 @@
+// The bulleted and plain list templates, input questions and pertinent-data input lists.
+
 #include "Src/QKN/CalcEngine/src/Explanation/ListFragments.h"
 
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"

@@ -1,3 +1,5 @@
+// The whole of MultiCopyNodeExplanationImpl: one copy's narrowed view of an explanation.
+
 #include "Src/QKN/CalcEngine/src/Explanation/MultiCopyNodeExplanation.h"
 
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"

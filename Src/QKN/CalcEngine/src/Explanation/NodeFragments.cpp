@@ -1,3 +1,5 @@
+// The node name, node value and pertinent-data fragments and their templates.
+
 #include "Src/QKN/CalcEngine/src/Explanation/NodeFragments.h"
 
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"

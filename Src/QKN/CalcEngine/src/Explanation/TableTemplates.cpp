@@ -1,3 +1,5 @@
+// The explanation table fragments and the templates that build their rows and cells.
+
 #include "Src/QKN/CalcEngine/src/Explanation/TableTemplates.h"
 
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"

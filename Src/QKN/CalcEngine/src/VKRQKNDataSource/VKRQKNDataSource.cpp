@@ -1,3 +1,5 @@
+// The whole of VKRQKNDataSource: a calculation's reads and writes over the form data.
+
 #include "Src/QKN/CalcEngine/src/VKRQKNDataSource/VKRQKNDataSource.h"
 
 #include "Src/High/QKN/Logging/qknLogging.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Src/High/CC/CoreCopy/ccLockGd.h"
+#include "Src/Low/CT/BaseAttr/ctLockGd.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/SS/EFConv/efCdSctn.h"
 #include "Src/High/SS/EFConv/efStream.h"

@@ -12,7 +12,7 @@
 #include "Platform/Gdi/GdiRender.h"
 #include "Src/High/SS/FormsPrint/flPrtDlg.h"
 #include "Src/Low/ET/WinPntr/iwPrnDC.h"
-#include "Src/Win/TF/TaxFrame/tfFntTbl.h"
+#include "Src/Low/ET/WinPntr/iwFntTbl.h"
 #include "Tests/Platform/Gdi/GdiFormFonts.h"
 #include "Tests/Src/High/SS/FormsPrint/flPrintFixture.h"
 #include "Tests/Src/Low/ET/WinPntr/Support/PaintingFixture.h"

@@ -16,7 +16,7 @@
 #include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
 #include "Src/High/SS/PDF/zpdfPrintServices.h"
 #include "Src/Low/P/OSFS/osPath.h"
-#include "Src/Win/TF/TaxFrame/tfFntTbl.h"
+#include "Src/Low/ET/WinPntr/iwFntTbl.h"
 #include "Tests/Platform/Gdi/GdiFormFonts.h"
 #include "Tests/Src/High/SS/FormsPrint/flPrintFixture.h"
 #include "Tests/Src/High/SS/PDF/Support/SampleFormsPrint.h"

@@ -92,37 +92,4 @@ TEST(TemplateDate, UnknownFormatsGiveError6)
     }
 }
 
-TEST(Cp1252, UndefinedBytes)
-{
-    for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
-        const char text[] = {'a', char(b), 'z', 0};
-        EXPECT_TRUE(HasInvalidCp1252Chars(text)) << b;
-        EXPECT_EQ(StripInvalidCp1252Chars(text), "az") << b;
-    }
-    const char euro[] = {'\x80', '\x9C', '\xFF', 0};
-    EXPECT_FALSE(HasInvalidCp1252Chars(euro));
-    EXPECT_EQ(StripInvalidCp1252Chars(euro), std::string(euro));
-    EXPECT_FALSE(HasInvalidCp1252Chars(nullptr));
-    EXPECT_FALSE(HasInvalidCp1252Chars(""));
-    EXPECT_EQ(StripInvalidCp1252Chars(nullptr), "");
-    const char abc[] = {65, char(129), 66, 0};
-    EXPECT_EQ(StripInvalidCp1252Chars(abc), "AB");
-}
-
-TEST(Cp1252, Options)
-{
-    Cp1252OptionMap saved = GetCp1252Options();
-    Cp1252OptionMap options = GetCp1252Options();
-    EXPECT_EQ(GetCp1252Option(options, 0), 0);
-    EXPECT_EQ(GetCp1252Option(options, 7), 0);  // inserted
-    EXPECT_EQ(options.count(7), 1u);
-    SetCp1252Option(options, 0, 1);
-    SetCp1252Options(options);
-    Cp1252OptionMap now = GetCp1252Options();
-    EXPECT_EQ(GetCp1252Option(now, 0), 1);
-    SetCp1252Options(saved);
-    now = GetCp1252Options();
-    EXPECT_EQ(GetCp1252Option(now, 0), 0);
-}
-
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Src/Win/TF/TaxFrame/tfFntTbl.h"
+#include "Src/Low/ET/WinPntr/iwFntTbl.h"
 #include "Tests/Platform/Gdi/GdiFormFonts.h"
 
 namespace fvtest {

@@ -10,7 +10,7 @@
 #include "Src/Low/ET/WinPntr/iWinPntr.h"
 #include "Src/Low/ET/WinPntr/iwPrnDC.h"
 #include "Src/Low/P/Primary/pExcept.h"
-#include "Src/Win/TF/TaxFrame/tfFntTbl.h"
+#include "Src/Low/ET/WinPntr/iwFntTbl.h"
 #include "Tests/Src/Low/ET/WinPntr/Support/PaintingFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Src/High/CC/CoreIO/ccFmtPat.h"
+#include "Src/Low/P/Primary/pFmtPat.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pString.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Gdi/GdiRender.h"
-#include "Src/Win/TF/TaxFrame/tfFntTbl.h"
+#include "Src/Low/ET/WinPntr/iwFntTbl.h"
 
 namespace fvtest {
 

@@ -10,7 +10,7 @@
 #include "Platform/Win32/Win32User.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Tests/Src/Win/TF/TaxFrame/tfTestApp.h"
-#include "Src/Win/TF/TaxFrame/tfFntTbl.h"
+#include "Src/Low/ET/WinPntr/iwFntTbl.h"
 #include "Src/Win/TF/TaxFrame/tfFonts.h"
 
 namespace fs = std::filesystem;

@@ -1,3 +1,5 @@
+// The DOM helpers in the root's namespace and the XML Schema validation of texts and files.
+
 #include "Src/Low/P/Primary/XMLGenParse/Xerces/zpXercesHelpers.h"
 
 #include "Src/RDLM-C/Shared/Xml/XmlSecurity.h"

@@ -1,3 +1,5 @@
+// Texts between Windows-1252 strings and the XML library's 16-bit characters.
+
 #include "Src/Low/P/Primary/XMLGenParse/Xerces/zpXercesStringConv.h"
 
 #include "Src/Low/Helpers/zpCp1252Conv.h"

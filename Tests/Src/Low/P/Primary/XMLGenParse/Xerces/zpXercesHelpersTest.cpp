@@ -3,7 +3,7 @@
 #include "Src/Low/P/Primary/XMLGenParse/Xerces/zpXercesHelpers.h"
 #include "Src/Low/P/Primary/XMLGenParse/Xerces/zpXercesStringConv.h"
 
-#include "Src/Low/CT/CoreTmpl/ctDate.h"
+#include "Src/Low/Helpers/zpCp1252Conv.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/RDLM-C/Shared/Xml/XMLDOMParserWrapper.h"
 

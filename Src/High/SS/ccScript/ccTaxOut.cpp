@@ -1,4 +1,6 @@
-#include "Src/High/CC/CoreCopy/ccTaxOut.h"
+// The whole of zccTextOutput and zccXMLOutput: definitions and tokens as script lines or XML.
+
+#include "Src/High/SS/ccScript/ccTaxOut.h"
 
 #include <new>
 #include <string>

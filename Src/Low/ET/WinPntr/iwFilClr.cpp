@@ -1,4 +1,6 @@
-#include "Src/High/SS/EFConv/efFilClr.h"
+// The fill-colour table and its grey levels.
+
+#include "Src/Low/ET/WinPntr/iwFilClr.h"
 
 namespace {
 const zFillRGB kColors[43] = {

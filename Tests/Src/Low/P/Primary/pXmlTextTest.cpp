@@ -1,5 +1,5 @@
 // XML escaping, unescaping and code-page recoding.
-#include "Src/High/SS/Image/iXmlText.h"
+#include "Src/Low/P/Primary/pXmlText.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // The form-font table's data.
-#include "Src/Win/TF/TaxFrame/tfFntTbl.h"
+#include "Src/Low/ET/WinPntr/iwFntTbl.h"
 
 #include <array>
 

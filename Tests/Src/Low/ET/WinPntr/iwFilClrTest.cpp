@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Src/High/SS/EFConv/efFilClr.h"
+#include "Src/Low/ET/WinPntr/iwFilClr.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Src/High/CC/CoreCopy/ccLockGd.h"
+#include "Src/Low/CT/BaseAttr/ctLockGd.h"
 #include "Src/Low/CT/BaseAttr/ctAtStLs.h"
 #include "Tests/Src/Low/CT/Support/TemplateFixture.h"
 

@@ -1,4 +1,6 @@
-#include "Src/High/CC/CoreIO/ccFmtPat.h"
+// zccFormatNumberPattern's directives expanded with fixed widths.
+
+#include "Src/Low/P/Primary/pFmtPat.h"
 
 #include <cstdio>
 #include <cstring>

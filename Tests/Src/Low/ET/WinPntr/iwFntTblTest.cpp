@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Src/Win/TF/TaxFrame/tfFntTbl.h"
+#include "Src/Low/ET/WinPntr/iwFntTbl.h"
 
 namespace {
 

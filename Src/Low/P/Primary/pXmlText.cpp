@@ -1,4 +1,6 @@
-#include "Src/High/SS/Image/iXmlText.h"
+// The XML text escapes, code-page recoding and the whole of zXmlStreamWriter.
+
+#include "Src/Low/P/Primary/pXmlText.h"
 
 #include "Platform/Win32/Win32CodePage.h"
 #include "Platform/Win32/Win32File.h"

@@ -1,6 +1,6 @@
 // The tax-script outputs: the text rendering of every token and definition,
 // the XML tree the same calls build, and the value-text transforms.
-#include "Src/High/CC/CoreCopy/ccTaxOut.h"
+#include "Src/High/SS/ccScript/ccTaxOut.h"
 
 #include <memory>
 #include <sstream>
