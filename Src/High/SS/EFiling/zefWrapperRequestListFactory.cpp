@@ -347,7 +347,8 @@ zosIMStream* ToInputStream(zosOMStream& stream)
 
 } // namespace
 
-void zefWrapperRequestListFactory::BuildRequests(zccEntity* copy, RequestList& out)
+void zefWrapperRequestListFactory::BuildRequests(zccEntity* copy, RequestList& out,
+                                                 zefTaxSummaryComparison& comparison)
 {
     zpError e(0);
     zccFormSetInfoList directory;
@@ -364,6 +365,8 @@ void zefWrapperRequestListFactory::BuildRequests(zccEntity* copy, RequestList& o
     }
     copy->LoadPersistentObjects(e, nullptr);
     ThrowIf(e);
+    // The copy carries the return's UUID only from here on.
+    comparison.ReadReturn(FindReturnEntity(mEntityList, copy));
     // Loading queues the recalculated-on-load forms of every form set; those
     // are no pending calculations of the stored return, so they run before
     // the check (the queue's current form set is put back).
@@ -521,8 +524,7 @@ zpError zefWrapperRequestListFactory::GetEFWrapperRequests(zpError& rError, zosS
         ThrowIf(e);
         copy->AttachStream(e, input);
         ThrowIf(e);
-        comparison.ReadReturn(FindReturnEntity(mEntityList, copy.get()));
-        BuildRequests(copy.get(), *out);
+        BuildRequests(copy.get(), *out, comparison);
         comparison.ReadEFile(copy.get());
         comparison.Log();
         AddAttachments(copy.get(), *out);

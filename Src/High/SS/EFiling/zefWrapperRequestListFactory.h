@@ -22,6 +22,7 @@ struct zefPaymentTableRow;
 class zccFormSetBase;
 class zefOPRRegistrationInfo;
 class zefEntityConversionList;
+class zefTaxSummaryComparison;
 class zefAttachmentDescriptionInfo;
 class zctFormSet;
 class zctFormSetList;
@@ -162,7 +163,8 @@ public:
                                           uint16_t clearFirst);
 
 private:
-    void BuildRequests(zccEntity* copy, RequestList& out);
+    // Reads the open return's summary into comparison once the copy's own UUID is loaded.
+    void BuildRequests(zccEntity* copy, RequestList& out, zefTaxSummaryComparison& comparison);
     // Throws its failures.
     void AddAddOnOrder(zccEntity* entity, zctFormSetList* templates, zefWrapperRequest* federal);
 

@@ -9,9 +9,11 @@
 #include "Src/High/CC/CoreCopy/ccFIter.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/FormDisp/fdActIt.h"
 #include "Src/High/SS/FormsPrint/flFactory.h"
 #include "Src/High/SS/FormsPrint/flPrtJob.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
+#include "Src/Win/TF/TaxFrame/tfDoc.h"
 
 namespace {
 
@@ -38,12 +40,14 @@ BOOL zflPrintSelectionDialog::OnInitDialog()
 {
     zafDialog::OnInitDialog();
     CWnd* list = GetDlgItem(kflIdSelectionList);
-    if (!list || !mFormSet)
+    auto* taxDocument = dynamic_cast<ztfDocument*>(mDocument);
+    if (!list || (!mFormSet && !taxDocument))
         return TRUE;
     zpError suffixError(kNoError);
     zafString suffix(suffixError, kflStrSelectionSuffix);
     zpError err(kNoError);
-    zccFormIterator forms(err, mFormSet, 1, 0, 0, 0, zctFormID(), 0, 0, 0, 0, zctFormID(), 0);
+    // The return's forms in display order; without a form set, the document's active one.
+    zfmActiveIterator forms(err, taxDocument, mFormSet);
     if (err.IsError())
         return TRUE;
     for (zpBase* element = forms.FirstMatch(); element; element = forms.NextMatch()) {

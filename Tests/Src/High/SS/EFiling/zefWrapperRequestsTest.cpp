@@ -40,6 +40,7 @@
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 #include "Tests/Src/High/SS/EFConv/efWorld.h"
 #include "Tests/Src/High/SS/EFiling/efTestCatalog.h"
+#include "Tests/Interface/Support/RecordingLogger.h"
 
 namespace {
 
@@ -422,6 +423,28 @@ TEST_F(WrapperRequests, TheReturnEntityIsFoundByItsUUID)
     ASSERT_TRUE(err.IsOK());
     EXPECT_EQ(zefWrapperRequestListFactory::FindReturnEntity(mEntities.get(), &other), mEntity.get());
     EXPECT_EQ(zefWrapperRequestListFactory::FindReturnEntity(nullptr, &other), nullptr);
+}
+
+TEST_F(WrapperRequests, TheComparisonReadsTheOpenReturnThatTheDataCameFrom)
+{
+    Open();
+    Mark("FED", "21");
+    fvtest::RecordingLogger logger;
+    Vmo::ApiBus::Register<Vmo::Logging::ILogger>(&logger);
+    const zpError run = Run();
+    Vmo::ApiBus::Unregister<Vmo::Logging::ILogger>();
+    ASSERT_TRUE(run.IsOK()) << fvtest::ErrorText(run);
+    std::string figures;
+    for (const std::string& line : logger.lines) {
+        EXPECT_EQ(line.find("Error getting tax summary for entity in return."), std::string::npos) << line;
+        if (line.find("Tax summary figures:") != std::string::npos)
+            figures = line;
+    }
+    // The first group names the open return itself.
+    EXPECT_NE(figures.find("uuids=\"Return: runtime:" + mEntity->GetRuntimeUUIDText() +
+                           " persistent: " + mEntity->GetUUIDText() + " ;"),
+              std::string::npos)
+        << figures;
 }
 
 TEST_F(WrapperRequests, TheStoreContextKeepsTheFederalTheListedAndTheList)

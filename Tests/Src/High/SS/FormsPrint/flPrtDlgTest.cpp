@@ -172,10 +172,10 @@ TEST_F(PrintDialogTest, TheDialogFollowsTheFormSetsTemplate)
 class PrintSelectionTest : public PrintWorld {
 protected:
     // Runs the selection; action answers it with its list box.
-    void Run(std::function<void(HWND dialog, HWND list)> action)
+    void Run(std::function<void(HWND dialog, HWND list)> action, bool ownFormSet = true)
     {
         harness->ScriptModal([&](HWND d) { action(d, ::GetDlgItem(d, kflIdSelectionList)); });
-        zflPrintSelection selection(document.get(), kflDialogSelection, formSet);
+        zflPrintSelection selection(document.get(), kflDialogSelection, ownFormSet ? formSet : nullptr);
         selection.Run(1);
     }
     static std::vector<std::string> Listed(HWND list)
@@ -240,6 +240,35 @@ TEST_F(PrintSelectionTest, OkStoresTheChoiceOnTheFormsAndCancelChangesNothing)
     EXPECT_TRUE(Marked(p));
     EXPECT_FALSE(Marked(q));
     EXPECT_TRUE(Marked(n));  // never listed, never touched
+}
+
+TEST_F(PrintSelectionTest, OnlyActiveFormsAreOfferedAndTheDocumentsSetStandsInForNone)
+{
+    // Templates left out of the return (flag bit 2) are never active forms.
+    Build(0x2, 4);
+    Add("P");
+    std::vector<std::string> listed{"-"};
+    Run([&](HWND d, HWND list) {
+        listed = Listed(list);
+        harness->ClickItem(d, IDCANCEL);
+    });
+    EXPECT_TRUE(listed.empty());
+
+    app->SetCurrentDocument(nullptr);
+    document.reset();
+    CloseWorld();
+    Build();
+    Add("P");
+    Add("Q");
+    Run(
+        [&](HWND d, HWND list) {
+            listed = Listed(list);
+            harness->ClickItem(d, IDCANCEL);
+        },
+        false);
+    // Templates without a display list leave the order among themselves open.
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"P Form", "Q Form"}));
 }
 
 // ---- the printer configuration ----

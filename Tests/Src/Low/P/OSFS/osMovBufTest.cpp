@@ -83,6 +83,13 @@ TEST(zosMoveableBuffer, FailedAllocations)
         ASSERT_NE(p, nullptr) << "the old block stays";
         EXPECT_EQ(std::memcmp(p, "xyz", 3), 0);
         b.Unlock();
+        // A later growth that succeeds makes the data whole again.
+        zpError again(0);
+        ASSERT_TRUE(b.Allocate(again, 1000).IsOK());
+        EXPECT_TRUE(b.IsValid());
+        EXPECT_EQ(b.GetSize(), 1000u);
+        EXPECT_EQ(std::memcmp(b.Lock(), "xyz", 3), 0);
+        b.Unlock();
     }
 }
 
