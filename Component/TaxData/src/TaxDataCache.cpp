@@ -1,5 +1,7 @@
 #include "Component/TaxData/src/TaxDataCache.h"
 
+#include <utility>
+
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/FE/FormEng/feFEng.h"
@@ -67,6 +69,13 @@ void TaxDataCache::Put(const std::string& formML, const FormMLRequest& request)
     Validate(request);
     if (&formML != &fText)
         fText = formML;
+    fLastRequest = request;
+}
+
+void TaxDataCache::Put(std::string&& formML, const FormMLRequest& request)
+{
+    Validate(request);
+    fText = std::move(formML);
     fLastRequest = request;
 }
 

@@ -29,6 +29,8 @@ public:
     // Empty when nothing valid is cached.
     const std::string& Get(const FormMLRequest& request);
     void Put(const std::string& formML, const FormMLRequest& request);
+    // The same, taking the text over: a large entity's FormML is not copied.
+    void Put(std::string&& formML, const FormMLRequest& request);
     void Clear() { fText.clear(); }
 
 private:
