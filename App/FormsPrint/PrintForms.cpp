@@ -726,12 +726,10 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
     document.reset();
     if (pdf.Close(error).IsError() || pdf.HasWriterFailed())
         Fail("finishing the PDF (code " + std::to_string(error.GetCode()) + ")", "", "", __LINE__);
-    uint32_t size = 0;
-    const char* bytes = pdf.GetBuffer(size);
-    if (bytes == nullptr || size == 0)
+    // 4. only the bytes stay, taken over from the writer.
+    mPdf = pdf.TakeBuffer();
+    if (mPdf.empty())
         Fail("finishing the PDF : no bytes", "", "", __LINE__);
-    // 4. only the bytes stay.
-    mPdf.assign(bytes, bytes + size);
 }
 
 uint32_t PrintForms::ScratchRoom() const

@@ -31,7 +31,8 @@ public:
     void Put(const std::string& formML, const FormMLRequest& request);
     // The same, taking the text over: a large entity's FormML is not copied.
     void Put(std::string&& formML, const FormMLRequest& request);
-    void Clear() { fText.clear(); }
+    // Its memory goes too: an entity's FormML is large.
+    void Clear() { std::string().swap(fText); }
 
 private:
     zccEntityList* fEntityList = nullptr;
