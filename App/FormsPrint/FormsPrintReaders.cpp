@@ -207,6 +207,14 @@ struct PrintFormsFormML::Builder {
     xmlParserCtxtPtr context;
     Item* open = nullptr;
     size_t depth = 0;
+    // Noting where the top-level forms lie: the text and what is known of it so far.
+    const std::string* text = nullptr;
+    PrintFormsFormMLIndex* index = nullptr;
+    bool keepForms = true;
+    size_t skipped = 0;            // the depth of unkept elements open
+    bool inFormSet = false;        // the element open at depth 2 is a form set
+    bool inForm = false;           // a top-level form is open
+    size_t position = 0;           // the last byte position read from the parser
     std::string pending;  // the characters since the last tag, comment or CDATA section: one text
     bool failed = false;
     bool doctype = false;
@@ -282,8 +290,118 @@ struct PrintFormsFormML::Builder {
     {
         if (open == nullptr || IsBlank(text, length))
             return;
+        if (skipped > 0) {
+            Check(text, length);
+            return;
+        }
         const char* value = Hold(text, length);
         Add(open)->mValue = value;
+    }
+
+    // What is not kept is still refused where the kept text would be.
+    void Check(const char* utf8, size_t length)
+    {
+        if (IsAscii(utf8, length))
+            return;
+        try {
+            (void)zpConvertUtf8ToCp1252(std::string(utf8, length).c_str());
+        } catch (const zpExceptionBase&) {
+            unholdable = true;
+        }
+    }
+
+    // Where the parser stands in the text: at a start tag's ">" (or "/>") in a start callback,
+    // just past the tag in an end callback. Positions that break that make the index unusable.
+    bool At(size_t& out)
+    {
+        const long consumed = xmlByteConsumed(context);
+        if (consumed < 0 || size_t(consumed) > text->size()) {
+            index->mUsable = false;
+            return false;
+        }
+        out = position = size_t(consumed);
+        return true;
+    }
+    // The "<" that opens the tag ending before the position.
+    bool TagBegin(size_t at, size_t& out)
+    {
+        const size_t found = at == 0 ? std::string::npos : text->rfind('<', at - 1);
+        if (found == std::string::npos) {
+            index->mUsable = false;
+            return false;
+        }
+        out = found;
+        return true;
+    }
+    PrintFormsFormMLIndex::Range StartTag()
+    {
+        PrintFormsFormMLIndex::Range range;
+        size_t at = 0;
+        if (!At(at) || !TagBegin(at + 1, range.mBegin))
+            return range;
+        const std::string& t = *text;
+        if (at < t.size() && t[at] == '>')
+            range.mEnd = at + 1;
+        else if (at + 1 < t.size() && t[at] == '/' && t[at + 1] == '>')
+            range.mEnd = at + 2;
+        else
+            index->mUsable = false;
+        return range;
+    }
+    PrintFormsFormMLIndex::Range EndTag()
+    {
+        PrintFormsFormMLIndex::Range range;
+        size_t at = 0;
+        if (!At(at) || at == 0 || (*text)[at - 1] != '>' || !TagBegin(at, range.mBegin))
+            index->mUsable = false;
+        range.mEnd = at;
+        return range;
+    }
+
+    void NoteStart(const char* name, int attributeCount, const xmlChar** attributes)
+    {
+        if (depth == 1) {
+            // The positions are bytes of the text only where libxml2 reads it as it is.
+            if (context->input == nullptr || context->input->buf == nullptr ||
+                context->input->buf->encoder != nullptr)
+                index->mUsable = false;
+            index->mRootStart = StartTag();
+            index->mRootStart.mBegin = 0;
+        } else if (depth == 2) {
+            inFormSet = std::strcmp(name, "formset") == 0;
+            if (inFormSet)
+                index->mFormSets.push_back({StartTag(), {}});
+        } else if (depth == 3 && inFormSet && std::strcmp(name, "form") == 0) {
+            PrintFormsFormMLIndex::Form form;
+            form.mFormSet = uint32_t(index->mFormSets.size() - 1);
+            form.mForms = 1;
+            for (int i = 0; i < attributeCount; ++i) {
+                const xmlChar* const* a = attributes + size_t(i) * 5;
+                const std::string value(Chars(a[3]), size_t(a[4] - a[3]));
+                if (std::strcmp(Chars(a[0]), "id") == 0)
+                    form.mId = value;
+                else if (std::strcmp(Chars(a[0]), "copy") == 0)
+                    form.mCopy = uint32_t(std::strtoul(value.c_str(), nullptr, 10));
+            }
+            form.mText = StartTag();
+            index->mForms.push_back(std::move(form));
+            inForm = true;
+        } else if (inForm && std::strcmp(name, "form") == 0) {
+            ++index->mForms.back().mForms;
+        }
+    }
+
+    void NoteEnd()
+    {
+        if (depth == 3 && inForm) {
+            index->mForms.back().mText.mEnd = EndTag().mEnd;
+            inForm = false;
+        } else if (depth == 2 && inFormSet) {
+            index->mFormSets.back().mEnd = EndTag();
+            inFormSet = false;
+        } else if (depth == 1) {
+            index->mRootEnd = EndTag();
+        }
     }
 
     void Flush()
@@ -303,6 +421,21 @@ struct PrintFormsFormML::Builder {
                 return;
             }
             self.Flush();
+            if (self.index != nullptr)
+                self.NoteStart(Chars(localName), attributeCount, attributes);
+            const bool isForm = std::strcmp(Chars(localName), "form") == 0;
+            if (self.skipped > 0 || (!self.keepForms && self.depth > 2)) {
+                ++self.skipped;
+                self.Check(Chars(localName), std::strlen(Chars(localName)));
+                for (int i = 0; i < attributeCount; ++i) {
+                    const xmlChar* const* a = attributes + size_t(i) * 5;
+                    self.Check(Chars(a[0]), std::strlen(Chars(a[0])));
+                    self.Check(Chars(a[3]), size_t(a[4] - a[3]));
+                }
+                if (isForm)
+                    ++self.tree.mForms;
+                return;
+            }
             Item* element = self.Add(self.open);
             element->mName = self.Name(localName);
             if (attributeCount > 0) {
@@ -315,7 +448,7 @@ struct PrintFormsFormML::Builder {
                 element->mAttributes = kept;
                 element->mAttributeCount = uint32_t(attributeCount);
             }
-            if (std::strcmp(element->mName, "form") == 0)
+            if (isForm)
                 ++self.tree.mForms;
             if (self.open == nullptr)
                 self.tree.mRoot = element;
@@ -327,8 +460,13 @@ struct PrintFormsFormML::Builder {
     {
         Guard(context, [](Builder& self) {
             self.Flush();
+            if (self.index != nullptr)
+                self.NoteEnd();
             --self.depth;
-            self.open = self.open->mParent;
+            if (self.skipped > 0)
+                --self.skipped;
+            else
+                self.open = self.open->mParent;
         });
     }
 
@@ -384,7 +522,14 @@ struct PrintFormsFormML::Builder {
     }
 };
 
-PrintFormsFormML::PrintFormsFormML(const std::string& text)
+PrintFormsFormML::PrintFormsFormML(const std::string& text) : PrintFormsFormML(text, nullptr, true) {}
+
+PrintFormsFormML::PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex& index, bool keepForms)
+    : PrintFormsFormML(text, &index, keepForms)
+{
+}
+
+PrintFormsFormML::PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex* index, bool keepForms)
 {
     if (text.empty())
         Raise("empty FormML", __LINE__);
@@ -394,6 +539,11 @@ PrintFormsFormML::PrintFormsFormML(const std::string& text)
     if (context == nullptr)
         throw std::bad_alloc();
     Builder builder(*this, context);
+    builder.text = &text;
+    builder.index = index;
+    builder.keepForms = keepForms;
+    if (index != nullptr)
+        *index = PrintFormsFormMLIndex();
     // Entities are replaced so that references in attribute values arrive as their characters;
     // with no document type declaration read, only the predefined ones and character references exist.
     xmlCtxtUseOptions(context, XML_PARSE_NOENT | XML_PARSE_NONET);
@@ -445,6 +595,24 @@ PrintFormsFormML::PrintFormsFormML(const std::string& text)
     if (mRoot == nullptr)
         Raise("FormML without a root element", __LINE__);
     names.keep = true;
+}
+
+std::string PrintFormsFormMLIndex::Excerpt(const std::string& text, const std::vector<uint32_t>& forms) const
+{
+    auto add = [&text](std::string& out, const Range& range) { out.append(text, range.mBegin, range.mEnd - range.mBegin); };
+    std::string out;
+    add(out, mRootStart);
+    for (size_t i = 0; i < forms.size(); ++i) {
+        const Form& form = mForms.at(forms[i]);
+        const FormSet& formSet = mFormSets.at(form.mFormSet);
+        if (i == 0 || mForms.at(forms[i - 1]).mFormSet != form.mFormSet)
+            add(out, formSet.mStart);
+        add(out, form.mText);
+        if (i + 1 == forms.size() || mForms.at(forms[i + 1]).mFormSet != form.mFormSet)
+            add(out, formSet.mEnd);
+    }
+    add(out, mRootEnd);
+    return out;
 }
 
 PrintFormsFormML::~PrintFormsFormML()

@@ -40,12 +40,17 @@ std::vector<PrintFormsListedFormSet> PrintFormsReadPrintListML(const std::string
 // prefix. Raises for text that is not well-formed XML (any error libxml2
 // reports), carries a document type declaration, nests deeper than 256 or
 // holds a text Windows-1252 cannot hold.
+struct PrintFormsFormMLIndex;
+
 class PrintFormsFormML {
 public:
     struct Item;
     using Node = const Item*;  // null at the end
 
     explicit PrintFormsFormML(const std::string& text);
+    // The same pass, besides noting where each top-level form lies in the text; without the
+    // forms, the tree keeps only the root and its children, whatever lies below them unkept.
+    PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex& index, bool keepForms);
     ~PrintFormsFormML();
     PrintFormsFormML(const PrintFormsFormML&) = delete;
     PrintFormsFormML& operator=(const PrintFormsFormML&) = delete;
@@ -85,6 +90,8 @@ private:
     struct Builder;
     friend struct Builder;
 
+    PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex* index, bool keepForms);
+
     // Storage that lives as long as the tree; nothing in it needs destroying.
     void* Allocate(size_t size, size_t alignment);
     const char* Keep(const char* text, size_t length);
@@ -95,6 +102,38 @@ private:
     struct _xmlDict* mNames = nullptr;  // the parse's name dictionary, where the ASCII names lie
     Item* mRoot = nullptr;
     uint32_t mForms = 0;
+};
+
+// Where the top-level forms (the "form" children of the root's "formset" children) lie in the
+// text, by byte: a large job reads a few of them at a time, each time from a small document of
+// the prolog, the root's and the form set's own tags and those forms, all bytes of the text.
+struct PrintFormsFormMLIndex {
+    struct Range {
+        size_t mBegin = 0;
+        size_t mEnd = 0;
+    };
+    struct FormSet {
+        Range mStart;  // its start tag
+        Range mEnd;    // its end tag
+    };
+    struct Form {
+        uint32_t mFormSet = 0;  // in mFormSets
+        std::string mId;        // as the attribute holds it
+        uint32_t mCopy = 0;     // 0 without a copy number
+        uint32_t mForms = 0;    // the "form" elements at or below it
+        Range mText;
+    };
+    Range mRootStart;  // the text from its start to the end of the root's start tag
+    Range mRootEnd;
+    std::vector<FormSet> mFormSets;
+    std::vector<Form> mForms;
+    // False where the byte positions cannot be trusted (a text in an encoding other than UTF-8):
+    // such a text is read whole.
+    bool mUsable = true;
+
+    // The small document of these forms, in this order: a run of forms of one form set goes
+    // under one copy of its tags. A well-formed FormML of its own.
+    std::string Excerpt(const std::string& text, const std::vector<uint32_t>& forms) const;
 };
 
 // What a read of a large job takes at a time: form-set elements, each with the

@@ -191,28 +191,21 @@ std::string PaddedId(const std::string& id)
 
 // The FormML split for reading a part at a time: every value form of the process registers its
 // text table under a 16-bit number, so the scratch copy of a large employer cannot sit beside the
-// employer itself. A part names the form-set elements that hold the forms it lists and the forms
-// to read of each: its copies, and the forms without a copy number it names (such a form may list
-// every copy in a table, and reading it would make them all).
+// employer itself, and the parsed tree of a large job would hold several times its text. A part
+// names the forms it lists, each read from a small document of its own made of the text's bytes:
+// its copies, and the forms without a copy number it names (such a form may list every copy in a
+// table, and reading it would make them all).
 class FormMLParts {
 public:
-    explicit FormMLParts(const PrintFormsFormML& formML)
+    FormMLParts(const PrintFormsFormMLIndex& index, const std::string& text) : mIndex(index), mText(text)
     {
-        using Tree = PrintFormsFormML;
-        for (Tree::Node formSet = Tree::FirstChild(formML.GetRoot()); formSet; formSet = Tree::NextSibling(formSet)) {
-            if (!Tree::IsElement(formSet, "formset"))
-                continue;
-            for (Tree::Node form = Tree::FirstChild(formSet); form; form = Tree::NextSibling(form)) {
-                if (!Tree::IsElement(form, "form"))
-                    continue;
-                const std::string copy = Tree::Attribute(form, "copy");
-                const uint32_t copyNumber = uint32_t(std::strtoul(copy.c_str(), nullptr, 10));
-                if (copyNumber == 0) {
-                    mAlways.push_back({formSet, form, PaddedId(Tree::Attribute(form, "id"))});
-                    mAlwaysForms += Tree::FormsIn(form);
-                } else {
-                    mCopies[{PaddedId(Tree::Attribute(form, "id")), copyNumber}].push_back({formSet, form, {}});
-                }
+        for (uint32_t i = 0; i < uint32_t(index.mForms.size()); ++i) {
+            const PrintFormsFormMLIndex::Form& form = index.mForms[i];
+            if (form.mCopy == 0) {
+                mAlways.push_back({i, PaddedId(form.mId)});
+                mAlwaysForms += form.mForms;
+            } else {
+                mCopies[{PaddedId(form.mId), form.mCopy}].push_back(i);
             }
         }
     }
@@ -224,8 +217,8 @@ public:
     uint32_t FormsOf(const PrintFormsListedForm& entry) const
     {
         uint32_t count = 0;
-        for (const Placed& placed : Copies(entry))
-            count += PrintFormsFormML::FormsIn(placed.form);
+        for (const uint32_t form : Copies(entry))
+            count += mIndex.mForms[form].mForms;
         return count;
     }
 
@@ -234,11 +227,11 @@ public:
     public:
         Part(const FormMLParts& whole, const std::vector<const PrintFormsListedForm*>& entries)
         {
-            std::vector<Placed> placed;
-            for (const Placed& single : whole.mAlways)
+            std::vector<uint32_t> placed;
+            for (const Always& single : whole.mAlways)
                 for (const PrintFormsListedForm* entry : entries)
                     if (entry->mCopy == 0 && PaddedId(entry->mFormId) == single.id) {
-                        placed.push_back(single);
+                        placed.push_back(single.form);
                         break;
                     }
             // A copy is read under its number in the part (1, 2, ... for each form id, in the order of
@@ -254,24 +247,45 @@ public:
                 for (size_t i = 0; i < copies.size(); ++i)
                     mLocal[{id, copies[i]}] = uint32_t(i + 1);
             }
+            std::map<uint32_t, uint32_t> local;  // by the form in the index
             for (const PrintFormsListedForm* entry : entries)
-                for (const Placed& copy : whole.Copies(*entry)) {
+                for (const uint32_t copy : whole.Copies(*entry)) {
                     placed.push_back(copy);
-                    mRead.mCopies[copy.form] = mLocal.at({PaddedId(entry->mFormId), entry->mCopy});
+                    local[copy] = mLocal.at({PaddedId(entry->mFormId), entry->mCopy});
                 }
             // Grouped by form set in the order each first holds a placed form.
-            for (const Placed& p : placed) {
-                PrintFormsFormMLPart::FormSet* into = nullptr;
-                for (PrintFormsFormMLPart::FormSet& formSet : mRead.mFormSets)
-                    if (formSet.mElement == p.formSet)
-                        into = &formSet;
-                if (into == nullptr) {
-                    mRead.mFormSets.push_back({p.formSet, {}});
-                    into = &mRead.mFormSets.back();
-                }
-                into->mForms.push_back(p.form);
+            std::vector<uint32_t> grouped;
+            std::vector<uint32_t> formSets;
+            for (const uint32_t form : placed) {
+                const uint32_t formSet = whole.mIndex.mForms[form].mFormSet;
+                if (std::find(formSets.begin(), formSets.end(), formSet) == formSets.end())
+                    formSets.push_back(formSet);
             }
+            for (const uint32_t formSet : formSets)
+                for (const uint32_t form : placed)
+                    if (whole.mIndex.mForms[form].mFormSet == formSet)
+                        grouped.push_back(form);
+            mTree = std::make_unique<PrintFormsFormML>(whole.mIndex.Excerpt(whole.mText, grouped));
+            // The excerpt holds the grouped forms in order, each form set's under its own tags.
+            size_t next = 0;
+            using Tree = PrintFormsFormML;
+            for (Tree::Node formSet = Tree::FirstChild(mTree->GetRoot()); formSet; formSet = Tree::NextSibling(formSet)) {
+                if (!Tree::IsElement(formSet, "formset"))
+                    continue;
+                mRead.mFormSets.push_back({formSet, {}});
+                for (Tree::Node form = Tree::FirstChild(formSet); form; form = Tree::NextSibling(form)) {
+                    if (!Tree::IsElement(form, "form") || next >= grouped.size())
+                        continue;
+                    mRead.mFormSets.back().mForms.push_back(form);
+                    const auto renumbered = local.find(grouped[next++]);
+                    if (renumbered != local.end())
+                        mRead.mCopies[form] = renumbered->second;
+                }
+            }
+            if (next != grouped.size())
+                Fail("reading the FormML : a part lost its forms", "", "", __LINE__);
         }
+        const PrintFormsFormML& GetFormML() const { return *mTree; }
         const PrintFormsFormMLPart& Get() const { return mRead; }
 
         // The entry as the part's read knows it: its copy under the part's number. A copy the
@@ -287,28 +301,30 @@ public:
         }
 
     private:
+        std::unique_ptr<PrintFormsFormML> mTree;
         PrintFormsFormMLPart mRead;
         std::map<FormKey, uint32_t> mLocal;  // (id, copy in the whole) -> copy in the part
     };
 
 private:
-    struct Placed {
-        PrintFormsFormML::Node formSet;
-        PrintFormsFormML::Node form;
-        std::string id;  // padded; only for the forms without a copy number
+    struct Always {
+        uint32_t form;   // in the index
+        std::string id;  // padded
     };
-    const std::vector<Placed>& Copies(const PrintFormsListedForm& entry) const
+    const std::vector<uint32_t>& Copies(const PrintFormsListedForm& entry) const
     {
-        static const std::vector<Placed> kNone;
+        static const std::vector<uint32_t> kNone;
         if (entry.mCopy == 0)
             return kNone;
         const auto found = mCopies.find({PaddedId(entry.mFormId), entry.mCopy});
         return found != mCopies.end() ? found->second : kNone;
     }
 
-    std::vector<Placed> mAlways;
+    const PrintFormsFormMLIndex& mIndex;
+    const std::string& mText;
+    std::vector<Always> mAlways;
     uint32_t mAlwaysForms = 0;
-    std::map<FormKey, std::vector<Placed>> mCopies;
+    std::map<FormKey, std::vector<uint32_t>> mCopies;
 };
 
 // An error's contexts may quote a value: a run of nine or more digits (an SSN, an EIN, a card
@@ -349,6 +365,10 @@ zpError TryReadFormML(zccEntity* entity, const PrintFormsFormML& formML, const P
     }
     return error;
 }
+
+// A FormML longer than this is read a part at a time, parts of at most so many forms.
+constexpr size_t kWholeFormMLBytes = size_t(8) << 20;
+constexpr uint32_t kPartForms = 1024;
 
 // Every text table of the process taken: the one refusal a smaller part mends.
 constexpr Error_t_t kNoTableNumber = 2;
@@ -507,18 +527,23 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
         Fail("reading the PrintListML : " + e.GetMessage(), "", "", __LINE__);
     }
 
-    // 2. the FormML, into a scratch entity of our own entity list
+    // 2. the FormML, into a scratch entity of our own entity list: whole when it is small and its
+    // copy fits beside the process's other forms, else a part at a time, each part parsed from
+    // its own bytes of the text (a large job's tree would hold several times the text).
+    const bool large = formML.size() > kWholeFormMLBytes;
+    PrintFormsFormMLIndex index;
     std::unique_ptr<PrintFormsFormML> document;
     try {
-        document = std::make_unique<PrintFormsFormML>(formML);
+        document = std::make_unique<PrintFormsFormML>(formML, index, !large);
+        if (large && !index.mUsable)
+            document = std::make_unique<PrintFormsFormML>(formML);
     } catch (const InvalidOperationException& e) {
         Fail("reading the FormML : " + e.GetMessage(), "", "", __LINE__);
     }
-    // Whole when the copy fits beside the process's other forms, else a part at a time.
     const uint32_t room = ScratchRoom();
     std::unique_ptr<ScratchEntity> whole;
     std::unique_ptr<FormMLParts> parts;
-    if (document->GetFormCount() <= room) {
+    if ((!large || !index.mUsable) && document->GetFormCount() <= room) {
         whole = std::make_unique<ScratchEntity>(mEntities.get());
         std::string why;
         const zpError read = TryReadFormML(whole->Get(), *document, nullptr, why);
@@ -531,7 +556,13 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
             document.reset();
     }
     if (whole == nullptr) {
-        parts = std::make_unique<FormMLParts>(*document);
+        // Positions are known only in a text libxml2 reads as it is (UTF-8, as FormML is written).
+        if (!index.mUsable)
+            Fail("reading the FormML (code 2) : no room for the forms to print, and a FormML not in UTF-8 is "
+                 "read only whole",
+                 "", "", __LINE__);
+        document.reset();
+        parts = std::make_unique<FormMLParts>(index, formML);
         if (parts->GetSharedFormCount() >= room)
             Fail("reading the FormML (code 2) : no room for the forms to print, the process keeps " +
                      std::to_string(zccValueStringTable::GetBufferCount()) + " of its " +
@@ -640,7 +671,10 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
             // Parts of whole top-level entries (nested ones follow their parent), each as large as the
             // room allows; the forms a read makes besides the listed ones are not known ahead, so a part
             // the tables cannot take is read again as its first half.
-            uint32_t budget = room - parts->GetSharedFormCount();
+            // A large job's parts stay small however much room there is: each holds its forms twice,
+            // parsed and read.
+            const uint32_t partRoom = large && parts->GetSharedFormCount() < kPartForms ? std::min(room, kPartForms) : room;
+            uint32_t budget = partRoom - parts->GetSharedFormCount();
             size_t at = 0;
             while (at < listed.mForms.size()) {
                 std::vector<const PrintFormsListedForm*> entries;
@@ -658,10 +692,16 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
                     entries.push_back(&entry);
                     ++next;
                 }
-                FormMLParts::Part part(*parts, entries);
+                std::unique_ptr<FormMLParts::Part> excerpt;
+                try {
+                    excerpt = std::make_unique<FormMLParts::Part>(*parts, entries);
+                } catch (const InvalidOperationException& e) {
+                    Fail("reading the FormML : " + e.GetMessage(), "", "", __LINE__);
+                }
+                const FormMLParts::Part& part = *excerpt;
                 ScratchEntity scratch(mEntities.get());
                 std::string why;
-                const zpError read = TryReadFormML(scratch.Get(), *document, &part.Get(), why);
+                const zpError read = TryReadFormML(scratch.Get(), part.GetFormML(), &part.Get(), why);
                 if (read.GetCode() == kNoTableNumber && tops > 1 && mScratchFormLimit == 0) {
                     budget = used / 2;
                     continue;
@@ -686,12 +726,10 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
     document.reset();
     if (pdf.Close(error).IsError() || pdf.HasWriterFailed())
         Fail("finishing the PDF (code " + std::to_string(error.GetCode()) + ")", "", "", __LINE__);
-    uint32_t size = 0;
-    const char* bytes = pdf.GetBuffer(size);
-    if (bytes == nullptr || size == 0)
+    // 4. only the bytes stay, taken over from the writer.
+    mPdf = pdf.TakeBuffer();
+    if (mPdf.empty())
         Fail("finishing the PDF : no bytes", "", "", __LINE__);
-    // 4. only the bytes stay.
-    mPdf.assign(bytes, bytes + size);
 }
 
 uint32_t PrintForms::ScratchRoom() const

@@ -107,5 +107,5 @@ private:
     bool mDump = false;
     uint32_t mJob = 0;
     uint32_t mScratchFormLimit = 0;
-    std::vector<char> mPdf;
+    std::string mPdf;
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // A memory stream that grows without limit; the content of a page or a whole file.
 class CPDFmemStream {
@@ -16,6 +17,8 @@ public:
     const char* Buffer() const { return mData.data(); }
     void Reserve(size_t n) { mData.reserve(n); }
     void Clear() { mData.clear(); }
+    // The bytes handed over; the stream is left empty.
+    std::string Take() { return std::move(mData); }
 
 private:
     std::string mData;

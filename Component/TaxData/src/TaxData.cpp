@@ -268,7 +268,7 @@ const std::string& TaxData::GetFormML(const FormMLRequest& request)
             return fCache.Get(request);
         }
     }
-    fCache.Put(filing.str(), request);
+    fCache.Put(std::move(filing).str(), request);
     return fCache.Get(request);
 }
 

@@ -1,5 +1,7 @@
 #include "Component/TaxData/src/TaxDataCache.h"
 
+#include <utility>
+
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/FE/FormEng/feFEng.h"
@@ -32,14 +34,14 @@ TaxDataCache::~TaxDataCache()
 
 zpError TaxDataCache::HandleEvent(zccEvent&)
 {
-    fText.clear();
+    Clear();
     return zpError(0);
 }
 
 void TaxDataCache::Validate(const FormMLRequest& request)
 {
     if (fEntityList == nullptr) {
-        fText.clear();
+        Clear();
         return;
     }
     zccEntity* entity = fEntityList->GetCurrentEntity();
@@ -51,7 +53,7 @@ void TaxDataCache::Validate(const FormMLRequest& request)
     // Compared in every case: a different request never gets another one's text.
     if (fLastRequest == request && form == fLastForm && entity == fLastEntity)
         return;
-    fText.clear();
+    Clear();
     fLastEntity = entity;
     fLastForm = form;
 }
@@ -67,6 +69,16 @@ void TaxDataCache::Put(const std::string& formML, const FormMLRequest& request)
     Validate(request);
     if (&formML != &fText)
         fText = formML;
+    fLastRequest = request;
+}
+
+void TaxDataCache::Put(std::string&& formML, const FormMLRequest& request)
+{
+    Validate(request);
+    fText = std::move(formML);
+    // A text grown by doubling holds up to twice its bytes for as long as it is cached.
+    if (fText.capacity() > fText.size() + fText.size() / 4)
+        fText.shrink_to_fit();
     fLastRequest = request;
 }
 

@@ -29,7 +29,10 @@ public:
     // Empty when nothing valid is cached.
     const std::string& Get(const FormMLRequest& request);
     void Put(const std::string& formML, const FormMLRequest& request);
-    void Clear() { fText.clear(); }
+    // The same, taking the text over: a large entity's FormML is not copied.
+    void Put(std::string&& formML, const FormMLRequest& request);
+    // Its memory goes too: an entity's FormML is large.
+    void Clear() { std::string().swap(fText); }
 
 private:
     zccEntityList* fEntityList = nullptr;

@@ -151,6 +151,88 @@ TEST(PrintFormsFormML, CountsEveryFormNestedOrNot)
     EXPECT_EQ(PrintFormsFormML::FormsIn(Child(Child(document.GetRoot(), 0), 0)), 2u);
 }
 
+// A large job is read a few forms at a time, each time from an excerpt of the text's own bytes:
+// the forms of the excerpt read as they do in the whole, under the root's and the form set's tags
+// (their namespaces and masks), in the order asked, the forms of one form set under one copy of
+// its tags; the forms below a top-level form come along, and no tree is kept below the form sets.
+TEST(PrintFormsFormMLIndex, AnExcerptReadsItsFormsAsTheWholeDoes)
+{
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- a job -->\n"
+        "<f:FormML xmlns:f=\"urn:f\" v=\"2\">\n"
+        " <f:formset id=\"A\" piiMaskType=\"SSNLast4\">\n"
+        "  <f:form id=\"W3\"><f:field id=\"T\"><f:value>100</f:value></f:field></f:form>\n"
+        "  <f:form id=\"W2\" copy=\"1\"><f:field id=\"S\"><f:value>123456789</f:value></f:field>"
+        "<f:form id=\"K\" copy=\"1\"><f:field id=\"N\"><f:value><![CDATA[a<b]]></f:value></f:field></f:form></f:form>\n"
+        "  <f:form id=\"W2\" copy=\"2\"/>\n"
+        " </f:formset>\n"
+        " <f:other>text</f:other>\n"
+        " <f:formset id=\"B\"><f:form id=\"X\" copy=\"7\"><f:field id=\"R\"><f:value>Ren\xC3\xA9</f:value></f:field></f:form></f:formset>\n"
+        "</f:FormML>\n";
+    const PrintFormsFormML whole(text);
+    PrintFormsFormMLIndex index;
+    const PrintFormsFormML top(text, index, false);
+    ASSERT_TRUE(index.mUsable);
+    EXPECT_EQ(top.GetFormCount(), whole.GetFormCount());
+    ASSERT_EQ(index.mFormSets.size(), 2u);
+    ASSERT_EQ(index.mForms.size(), 4u);
+    const struct {
+        uint32_t formSet;
+        const char* id;
+        uint32_t copy;
+        uint32_t forms;
+    } expected[] = {{0, "W3", 0, 1}, {0, "W2", 1, 2}, {0, "W2", 2, 1}, {1, "X", 7, 1}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(index.mForms[i].mFormSet, expected[i].formSet) << i;
+        EXPECT_EQ(index.mForms[i].mId, expected[i].id) << i;
+        EXPECT_EQ(index.mForms[i].mCopy, expected[i].copy) << i;
+        EXPECT_EQ(index.mForms[i].mForms, expected[i].forms) << i;
+    }
+    // Nothing below the form sets is kept by the index's own pass.
+    EXPECT_EQ(ChildCount(Child(top.GetRoot(), 0)), 0u);
+
+    // The second form set's form, then two of the first's out of their order.
+    const PrintFormsFormML excerpt(index.Excerpt(text, {3, 1, 0}));
+    Node root = excerpt.GetRoot();
+    ASSERT_EQ(ChildCount(root), 2u);
+    EXPECT_EQ(PrintFormsFormML::Attribute(root, "v"), "2");
+    Node b = Child(root, 0);
+    Node a = Child(root, 1);
+    EXPECT_EQ(PrintFormsFormML::Attribute(b, "id"), "B");
+    EXPECT_EQ(PrintFormsFormML::Attribute(a, "id"), "A");
+    ASSERT_EQ(ChildCount(a), 2u);
+    EXPECT_EQ(PrintFormsFormML::Attribute(Child(a, 0), "copy"), "1");
+    EXPECT_EQ(PrintFormsFormML::Attribute(Child(a, 1), "id"), "W3");
+    // The value texts as the whole gives them: the form set's mask, the nested form's CDATA, Windows-1252.
+    Node wholeA = Child(whole.GetRoot(), 0);
+    EXPECT_EQ(PrintFormsFormML::Text(Child(Child(Child(Child(a, 0), 0), 0), 0)),
+              PrintFormsFormML::Text(Child(Child(Child(Child(wholeA, 1), 0), 0), 0)));
+    EXPECT_EQ(PrintFormsFormML::Text(Child(Child(Child(Child(a, 0), 0), 0), 0)), "XXX-XX-6789");
+    EXPECT_EQ(PrintFormsFormML::Text(Child(Child(Child(Child(Child(a, 0), 1), 0), 0), 0)), "a<b");
+    EXPECT_EQ(PrintFormsFormML::Text(Child(Child(Child(Child(b, 0), 0), 0), 0)), "Ren\xE9");
+    EXPECT_EQ(excerpt.GetFormCount(), 4u);
+    // The empty form alone.
+    const PrintFormsFormML empty(index.Excerpt(text, {2}));
+    EXPECT_EQ(PrintFormsFormML::Attribute(Child(Child(empty.GetRoot(), 0), 0), "copy"), "2");
+}
+
+// Byte positions are known only in a text libxml2 reads as it is; any other is read whole.
+TEST(PrintFormsFormMLIndex, ATextInAnotherEncodingHasNoUsableIndex)
+{
+    PrintFormsFormMLIndex index;
+    const PrintFormsFormML latin("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                                 "<FormML><formset id=\"S\"><form id=\"W2\" copy=\"1\"><field id=\"N\"><value>Jos\xE9</value>"
+                                 "</field></form></formset></FormML>",
+                                 index, true);
+    EXPECT_FALSE(index.mUsable);
+    EXPECT_EQ(latin.GetFormCount(), 1u);
+    // A refused text is refused in the index's pass as in the whole read.
+    PrintFormsFormMLIndex refused;
+    EXPECT_THROW(PrintFormsFormML("<FormML><formset><form id=\"W2\"><value>\xC2\x81</value></form></formset></FormML>",
+                                  refused, false),
+                 InvalidOperationException);
+}
+
 TEST(PrintFormsPrintList, FormsInListOrderWithNestedEntriesAfterTheirParent)
 {
     const std::string text = "<PrintListML><formset id='S2026USW2PAY'>"

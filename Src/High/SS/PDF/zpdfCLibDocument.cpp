@@ -227,6 +227,13 @@ const char* zpdfCLibDocument::GetBuffer(uint32_t& length) const
     return bytes;
 }
 
+std::string zpdfCLibDocument::TakeBuffer()
+{
+    if (!mClosed || mWriterFailed)
+        return std::string();
+    return cpdf_takeBufferForPDF();
+}
+
 zpError zpdfCLibDocument::WriteTo(zpError& rError, zosStream& stream)
 {
     return Guarded(rError, __LINE__, [&] {

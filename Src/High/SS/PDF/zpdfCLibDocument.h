@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Platform/ClibPdf/cpdfError.h"
@@ -54,6 +55,9 @@ public:
     bool HasWriterFailed() const { return mWriterFailed != 0; }
     // The finished bytes, null before Close.
     const char* GetBuffer(uint32_t& length) const;
+    // The finished bytes handed over without a copy (empty before Close or after a failure);
+    // GetBuffer has none after it.
+    std::string TakeBuffer();
 
     static zpdfCLibDocument* GetCurrentDocument() { return sCurrent; }
     static void WriterErrorHandler(int level, const char* module, const char* format, va_list args);

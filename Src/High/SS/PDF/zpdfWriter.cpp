@@ -800,6 +800,19 @@ void cpdf_finalizeAll()
     int size = next;
     gDoc.index[8] = infoObject;
 
+    // The file grows once to about its size instead of doubling past it: the streams as they
+    // stand and a little for each object's dictionary.
+    size_t expected = 64 * 1024 + size_t(size) * 64 + size_t(gDoc.fontCount) * 64 * 1024;
+    for (int pg = 1; pg <= gDoc.highestPage; ++pg)
+        if (const zCPDFpageInfo* p = InitialisedPage(pg))
+            expected += 256 + 32 * size_t(p->fontCount + p->imageCount + int(p->forms.size())) +
+                        ((p->flags & 2) ? size_t(p->compressedLength) : p->content ? p->content->Length() : 0);
+    for (const auto& form : gDoc.forms)
+        expected += 256 + size_t(form->length);
+    for (int i = 0; i < gDoc.imageCount; ++i)
+        expected += 512 + zCPDFPoolGet(gDoc.images, i).data.size();
+    gDoc.output->Reserve(gDoc.output->Length() + expected);
+
     // Writing.
     WriteCatalog();
     std::string s = ObjStart(2) + "<<\n/Type /Outlines\n/Count " + std::to_string(gDoc.outlines.Count()) + "\n";
@@ -946,6 +959,11 @@ char* cpdf_getBufferForPDF(long* length)
     if (length)
         *length = long(gDoc.output->Length());
     return const_cast<char*>(gDoc.output->Buffer());
+}
+
+std::string cpdf_takeBufferForPDF()
+{
+    return gDoc.output ? gDoc.output->Take() : std::string();
 }
 
 void cpdf_close()

@@ -137,6 +137,8 @@ bool cpdf_inSharedRun();
 int CompressContentStream(int streamNumber);
 void cpdf_finalizeAll();
 char* cpdf_getBufferForPDF(long* length);
+// The finished file's bytes handed over, without a copy; the writer then holds none.
+std::string cpdf_takeBufferForPDF();
 void cpdf_close();
 
 // --- what the fonts, pages and painter ask of the writer ---

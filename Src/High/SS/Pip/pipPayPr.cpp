@@ -105,7 +105,8 @@ void zpipPayrollParser::ParseRecords(zpError& rError, const char* xml, const zpS
     if (selected.IsError())
         selected.Throw();
     zpError parsed(0);
-    zpipXMLParser parser(parsed, xml, true);  // throws on failure
+    // Read a record at a time: the records' own trees come and go with their mappings.
+    zpipXMLParser parser(parsed, xml, true, true);  // throws on failure
     const zpString root = parser.GetNodeName(parsed, parser.GetRootElement());
     if (parsed.IsError())
         parsed.Throw();
@@ -131,12 +132,15 @@ void zpipPayrollParser::ParseRecords(zpError& rError, const char* xml, const zpS
             ++made[instance->GetName().GetText()];
     for (uint16_t i = 0; i < count; ++i) {
         parser.SelectRecord(i);
-        zpipExpressionEvaluator evaluator(zpipExpressionEvaluator::kModeXML, mFactory, 0);
-        zpipPayrollMappingEngine engine(mIndex.get(), mFactory, &evaluator);
-        engine.SetPosition(i, count);
-        engine.SetInstanceCounts(&made);
         zpError run(0);
-        engine.Run(run, parser, out, callback);
+        {
+            zpipExpressionEvaluator evaluator(zpipExpressionEvaluator::kModeXML, mFactory, 0);
+            zpipPayrollMappingEngine engine(mIndex.get(), mFactory, &evaluator);
+            engine.SetPosition(i, count);
+            engine.SetInstanceCounts(&made);
+            engine.Run(run, parser, out, callback);
+        }
+        parser.ReleaseRecord(parser.GetCurrentRecord());
         if (run.IsError())
             run.Throw();
     }

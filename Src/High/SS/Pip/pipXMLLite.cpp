@@ -19,6 +19,7 @@ namespace {
 [[noreturn]] void NotHeld() { throw xercesc::DOMException(xercesc::DOMException::NOT_SUPPORTED_ERR); }
 
 const XMLCh kTextName[] = {u'#', u't', u'e', u'x', u't', 0};
+constexpr int kNoContext = -100;
 
 // Appends UTF-8 (which libxml2 has checked) as UTF-16, as Xerces holds it.
 void AppendUtf16(std::u16string& out, const unsigned char* text, size_t length)
@@ -85,12 +86,67 @@ bool DeclaresUtf8OrNothing(const char* text, size_t size)
 }  // namespace
 
 struct zpipLiteDocument::Builder {
+    explicit Builder(zpipLiteDocument& into) : tree(into) {}
+
     zpipLiteDocument& tree;
     xmlParserCtxtPtr context = nullptr;
     zpipLiteNode* open = nullptr;
     size_t depth = 0;
     std::u16string pending;
     bool refused = false;
+    // Reading a record at a time: the records keep nothing below them in this pass.
+    bool byRecord = false;
+    bool inRecord = false;
+    size_t skipped = 0;     // the depth of unkept elements open
+    bool unplaced = false;  // a record's bytes could not be told apart: read the whole tree
+    size_t size = 0;
+    // Reading one record's bytes: its element is the record itself, the children go to it.
+    zpipLiteNode* into = nullptr;
+
+    // One SAX pass of libxml2 over the bytes into the tree; kNoContext when none could be made.
+    int Run(const char* bytes, size_t length, bool& wellFormed)
+    {
+        context = xmlCreateMemoryParserCtxt(bytes, int(length));
+        if (context == nullptr)
+            return kNoContext;
+        xmlCtxtUseOptions(context, XML_PARSE_NONET);
+        xmlSAXHandler& sax = *context->sax;
+        std::memset(&sax, 0, sizeof sax);
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.startElementNs = &StartElement;
+        sax.endElementNs = &EndElement;
+        sax.characters = &Characters;
+        sax.ignorableWhitespace = &Characters;
+        sax.cdataBlock = &UnheldText;
+        sax.comment = &Comment;
+        sax.processingInstruction = &Instruction;
+        sax.internalSubset = &UnheldSubset;
+        sax.externalSubset = &UnheldSubset;
+        sax.reference = &UnheldReference;
+        sax.resolveEntity = &NoEntity;
+        sax.serror = &Diagnostic;
+        context->_private = this;
+        context->vctxt.error = nullptr;
+        context->vctxt.warning = nullptr;
+        const int status = xmlParseDocument(context);
+        wellFormed = context->wellFormed != 0 && context->nsWellFormed != 0;
+        context->_private = nullptr;
+        xmlFreeParserCtxt(context);
+        context = nullptr;
+        return status;
+    }
+
+    // Where the parser stands in the text (the memory libxml2 reads is a copy).
+    bool At(size_t& out)
+    {
+        const long consumed = xmlByteConsumed(context);
+        if (consumed <= 0 || size_t(consumed) > size) {
+            unplaced = true;
+            return false;
+        }
+        out = size_t(consumed);
+        return true;
+    }
 
     void Refuse()
     {
@@ -104,8 +160,9 @@ struct zpipLiteDocument::Builder {
     {
         if (pending.empty())
             return;
-        if (open != nullptr) {
-            zpipLiteNode& text = tree.mNodes.emplace_back(xercesc::DOMNode::TEXT_NODE, kTextName, tree.Keep(pending), open);
+        if (open != nullptr && !inRecord) {
+            zpipLiteNode& text =
+                tree.mInto->nodes.emplace_back(xercesc::DOMNode::TEXT_NODE, kTextName, tree.Keep(pending), open);
             open->Append(&text);
         }
         pending.clear();
@@ -144,7 +201,18 @@ struct zpipLiteDocument::Builder {
                 return;
             }
             self.Flush();
-            zpipLiteNode& element = self.tree.mNodes.emplace_back(
+            if (self.into != nullptr && self.depth == 1) {
+                self.open = self.into;
+                return;
+            }
+            if (self.inRecord) {
+                ++self.skipped;
+                return;
+            }
+            if (self.byRecord && self.depth == 1 && self.context->input != nullptr &&
+                self.context->input->buf != nullptr && self.context->input->buf->encoder != nullptr)
+                self.unplaced = true;
+            zpipLiteNode& element = self.tree.mInto->nodes.emplace_back(
                 xercesc::DOMNode::ELEMENT_NODE, self.tree.Name(reinterpret_cast<const char*>(localName)), nullptr,
                 self.open);
             if (self.open != nullptr)
@@ -152,6 +220,25 @@ struct zpipLiteDocument::Builder {
             else
                 self.tree.mRoot = &element;
             self.open = &element;
+            if (self.byRecord && self.depth == 2) {
+                // At the start tag's ">": the record begins at the "<" before it.
+                size_t at = 0;
+                const char* text = self.tree.mText;
+                Record record;
+                if (self.At(at) && at < self.size && (text[at] == '>' || text[at] == '/')) {
+                    const void* open = at == 0 ? nullptr : ::memrchr(text, '<', at);
+                    if (open == nullptr)
+                        self.unplaced = true;
+                    else
+                        record.begin = size_t(static_cast<const char*>(open) - text);
+                } else {
+                    self.unplaced = true;
+                }
+                element.mOwner = &self.tree;
+                element.mRecord = uint32_t(self.tree.mRecords.size());
+                self.tree.mRecords.push_back(std::move(record));
+                self.inRecord = true;
+            }
         });
     }
 
@@ -159,8 +246,24 @@ struct zpipLiteDocument::Builder {
     {
         Guard(context, [&](Builder& self) {
             self.Flush();
+            if (self.skipped > 0) {
+                --self.skipped;
+                --self.depth;
+                return;
+            }
+            if (self.inRecord && self.depth == 2) {
+                // Just past the record's end tag.
+                size_t at = 0;
+                if (self.At(at) && self.tree.mText[at - 1] == '>')
+                    self.tree.mRecords.back().end = at;
+                else
+                    self.unplaced = true;
+                self.inRecord = false;
+            }
             --self.depth;
-            if (self.open != nullptr)
+            if (self.into != nullptr && self.depth == 0)
+                self.open = nullptr;
+            else if (self.open != nullptr)
                 self.open = self.open->mParent;
         });
     }
@@ -197,7 +300,7 @@ struct zpipLiteDocument::Builder {
     static void Diagnostic(void* data, xmlErrorPtr) { Unheld(data); }
 };
 
-std::unique_ptr<zpipLiteDocument> zpipLiteDocument::Parse(const char* text, size_t size)
+std::unique_ptr<zpipLiteDocument> zpipLiteDocument::Parse(const char* text, size_t size, bool byRecord)
 {
     if (text == nullptr || size == 0 || size > rdlm::kXmlDocumentSizeLimit || size > size_t(INT_MAX) ||
         !DeclaresUtf8OrNothing(text, size))
@@ -208,53 +311,78 @@ std::unique_ptr<zpipLiteDocument> zpipLiteDocument::Parse(const char* text, size
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(text, int(size));
-    if (context == nullptr)
+    Builder builder(*tree);
+    builder.byRecord = byRecord;
+    builder.size = size;
+    tree->mText = text;
+    bool wellFormed = false;
+    const int status = builder.Run(text, size, wellFormed);
+    if (status == kNoContext)
         return nullptr;
-    Builder builder{*tree, nullptr, nullptr, 0, {}, false};
-    builder.context = context;
-    xmlCtxtUseOptions(context, XML_PARSE_NONET);
-    xmlSAXHandler& sax = *context->sax;
-    std::memset(&sax, 0, sizeof sax);
-    sax.initialized = XML_SAX2_MAGIC;
-    sax.startElementNs = &Builder::StartElement;
-    sax.endElementNs = &Builder::EndElement;
-    sax.characters = &Builder::Characters;
-    sax.ignorableWhitespace = &Builder::Characters;
-    sax.cdataBlock = &Builder::UnheldText;
-    sax.comment = &Builder::Comment;
-    sax.processingInstruction = &Builder::Instruction;
-    sax.internalSubset = &Builder::UnheldSubset;
-    sax.externalSubset = &Builder::UnheldSubset;
-    sax.reference = &Builder::UnheldReference;
-    sax.resolveEntity = &Builder::NoEntity;
-    sax.serror = &Builder::Diagnostic;
-    context->_private = &builder;
-    context->vctxt.error = nullptr;
-    context->vctxt.warning = nullptr;
-    const int status = xmlParseDocument(context);
-    const bool wellFormed = context->wellFormed != 0 && context->nsWellFormed != 0;
-    context->_private = nullptr;
-    xmlFreeParserCtxt(context);
     if (status != 0 || !wellFormed || builder.refused || builder.depth != 0 || tree->mRoot == nullptr)
         return nullptr;
+    if (builder.unplaced)
+        return Parse(text, size, false);
+    if (!byRecord)
+        tree->mText = nullptr;
     return tree;
+}
+
+void zpipLiteDocument::ReadRecord(zpipLiteNode& record)
+{
+    Record& bytes = mRecords.at(record.mRecord);
+    auto held = std::make_unique<Storage>();
+    Builder builder(*this);
+    builder.into = &record;
+    mInto = held.get();
+    bool wellFormed = false;
+    const int status = builder.Run(mText + bytes.begin, bytes.end - bytes.begin, wellFormed);
+    if (status == kNoContext) {
+        mInto = &mMain;
+        throw std::bad_alloc();
+    }
+    mInto = &mMain;
+    // The whole text was read once already: bytes that no longer read alike are a broken tree.
+    if (status != 0 || !wellFormed || builder.refused || builder.depth != 0) {
+        record.mFirst = record.mLast = nullptr;
+        throw xercesc::DOMException(xercesc::DOMException::INVALID_STATE_ERR);
+    }
+    bytes.held = std::move(held);
+}
+
+void zpipLiteDocument::ReleaseRecord(const xercesc::DOMNode* node)
+{
+    const auto* record = dynamic_cast<const zpipLiteNode*>(node);
+    if (record == nullptr || record->mOwner != this)
+        return;
+    auto* held = const_cast<zpipLiteNode*>(record);
+    held->mFirst = held->mLast = nullptr;
+    mRecords.at(record->mRecord).held.reset();
+}
+
+const zpipLiteNode* zpipLiteNode::Held() const
+{
+    if (mOwner != nullptr && mOwner->mRecords[mRecord].held == nullptr)
+        mOwner->ReadRecord(*const_cast<zpipLiteNode*>(this));
+    return this;
 }
 
 const XMLCh* zpipLiteDocument::Keep(const std::u16string& text)
 {
     const size_t need = text.size() + 1;
-    if (mBlocks.empty() || mBlockSize - mBlockUsed < need) {
-        constexpr size_t kBlock = 64 * 1024;
-        const size_t size = need > kBlock ? need : kBlock;
-        mBlocks.push_back(std::make_unique<XMLCh[]>(size));
-        mBlockSize = size;
-        mBlockUsed = 0;
+    Storage& into = *mInto;
+    if (into.blocks.empty() || into.size - into.used < need) {
+        // A record's own storage starts small: most are a few hundred characters.
+        const size_t block = mInto == &mMain ? 64 * 1024 : 2 * 1024;
+        const size_t size = need > block ? need : block;
+        into.blocks.push_back(std::make_unique<XMLCh[]>(size));
+        into.size = size;
+        into.used = 0;
     }
-    XMLCh* copy = mBlocks.back().get() + mBlockUsed;
+    XMLCh* copy = into.blocks.back().get() + into.used;
     std::memcpy(copy, text.data(), text.size() * sizeof(XMLCh));
     copy[text.size()] = 0;
-    mBlockUsed += need;
+    into.used += need;
     return copy;
 }
 
@@ -286,8 +414,14 @@ zpipLiteNode* zpipLiteNode::ElementFrom(zpipLiteNode* node, zpipLiteNode* zpipLi
     return node;
 }
 
-xercesc::DOMElement* zpipLiteNode::getFirstElementChild() const { return ElementFrom(mFirst, &zpipLiteNode::mNext); }
-xercesc::DOMElement* zpipLiteNode::getLastElementChild() const { return ElementFrom(mLast, &zpipLiteNode::mPrevious); }
+xercesc::DOMElement* zpipLiteNode::getFirstElementChild() const
+{
+    return ElementFrom(Held()->mFirst, &zpipLiteNode::mNext);
+}
+xercesc::DOMElement* zpipLiteNode::getLastElementChild() const
+{
+    return ElementFrom(Held()->mLast, &zpipLiteNode::mPrevious);
+}
 
 xercesc::DOMElement* zpipLiteNode::getPreviousElementSibling() const
 {
@@ -299,7 +433,7 @@ xercesc::DOMElement* zpipLiteNode::getNextElementSibling() const { return Elemen
 XMLSize_t zpipLiteNode::getChildElementCount() const
 {
     XMLSize_t count = 0;
-    for (zpipLiteNode* child = mFirst; child != nullptr; child = child->mNext)
+    for (zpipLiteNode* child = Held()->mFirst; child != nullptr; child = child->mNext)
         count += child->mType == ELEMENT_NODE ? 1 : 0;
     return count;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -38,11 +39,11 @@ public:
     const XMLCh* getNodeValue() const override { return mValue; }
     NodeType getNodeType() const override { return mType; }
     xercesc::DOMNode* getParentNode() const override { return mParent; }
-    xercesc::DOMNode* getFirstChild() const override { return mFirst; }
-    xercesc::DOMNode* getLastChild() const override { return mLast; }
+    xercesc::DOMNode* getFirstChild() const override { return Held()->mFirst; }
+    xercesc::DOMNode* getLastChild() const override { return Held()->mLast; }
     xercesc::DOMNode* getPreviousSibling() const override { return mPrevious; }
     xercesc::DOMNode* getNextSibling() const override { return mNext; }
-    bool hasChildNodes() const override { return mFirst != nullptr; }
+    bool hasChildNodes() const override { return Held()->mFirst != nullptr; }
     const XMLCh* getLocalName() const override { return mType == ELEMENT_NODE ? mName : nullptr; }
     const XMLCh* getTagName() const override { return mName; }
     const XMLCh* getNamespaceURI() const override { return nullptr; }
@@ -104,6 +105,9 @@ public:
 private:
     friend class zpipLiteDocument;
     void Append(zpipLiteNode* child);
+    // This node with its children read: a record of a document read a record at a time reads its
+    // own from the text when they are first asked for.
+    const zpipLiteNode* Held() const;
     // node, or the first element after it following step; null when none.
     static zpipLiteNode* ElementFrom(zpipLiteNode* node, zpipLiteNode* zpipLiteNode::*step);
 
@@ -115,32 +119,56 @@ private:
     zpipLiteNode* mLast = nullptr;
     zpipLiteNode* mPrevious = nullptr;
     zpipLiteNode* mNext = nullptr;
+    zpipLiteDocument* mOwner = nullptr;  // a record whose children are read when asked for
+    uint32_t mRecord = 0;                // its place among the records
 };
 
 class zpipLiteDocument {
 public:
-    // The tree of text (size bytes), or null when Xerces must read it.
-    static std::unique_ptr<zpipLiteDocument> Parse(const char* text, size_t size);
+    // The tree of text (size bytes), or null when Xerces must read it. With byRecord, the
+    // document element's element children (the records) keep no children of their own until
+    // they are asked for: each is read then from its bytes of the text, which must outlive the
+    // tree, and ReleaseRecord lets them go again. The whole text is still checked first.
+    static std::unique_ptr<zpipLiteDocument> Parse(const char* text, size_t size, bool byRecord = false);
 
     zpipLiteDocument() = default;
     zpipLiteDocument(const zpipLiteDocument&) = delete;
     zpipLiteDocument& operator=(const zpipLiteDocument&) = delete;
 
     zpipLiteNode* GetRoot() const { return mRoot; }
+    // Lets a record's children go (nodes of them held elsewhere go with them); they are read
+    // again when next asked for. Any other node is left as it is.
+    void ReleaseRecord(const xercesc::DOMNode* record);
 
 private:
     struct Builder;
     friend struct Builder;
+    friend class zpipLiteNode;
 
-    // A copy of text (null-terminated) in the tree's own storage.
+    // Nodes and texts that go together.
+    struct Storage {
+        std::deque<zpipLiteNode> nodes;
+        std::vector<std::unique_ptr<XMLCh[]>> blocks;
+        size_t used = 0;
+        size_t size = 0;
+    };
+    struct Record {
+        size_t begin = 0;  // the record element's bytes in the text
+        size_t end = 0;
+        std::unique_ptr<Storage> held;
+    };
+
+    // A copy of text (null-terminated) in the storage being filled.
     const XMLCh* Keep(const std::u16string& text);
     // One copy per distinct name.
     const XMLCh* Name(const char* utf8);
+    // Reads the record's children from its bytes.
+    void ReadRecord(zpipLiteNode& record);
 
-    std::deque<zpipLiteNode> mNodes;
-    std::vector<std::unique_ptr<XMLCh[]>> mBlocks;
-    size_t mBlockUsed = 0;
-    size_t mBlockSize = 0;
+    Storage mMain;
+    Storage* mInto = &mMain;
     std::unordered_map<std::string, std::u16string> mNames;
     zpipLiteNode* mRoot = nullptr;
+    const char* mText = nullptr;
+    std::vector<Record> mRecords;
 };

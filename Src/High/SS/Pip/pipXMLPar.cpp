@@ -67,7 +67,13 @@ zpipXMLParser::zpipXMLParser(zpError& rError, const char* text)
     ParseDocument(rError, nullptr, text);
 }
 
-zpipXMLParser::zpipXMLParser(zpError& rError, const char* text, bool plainTree) : mPlainTree(plainTree)
+zpipXMLParser::zpipXMLParser(zpError& rError, const char* text, bool plainTree)
+    : zpipXMLParser(rError, text, plainTree, false)
+{
+}
+
+zpipXMLParser::zpipXMLParser(zpError& rError, const char* text, bool plainTree, bool byRecord)
+    : mPlainTree(plainTree), mByRecord(byRecord)
 {
     mCache.reserve(100);
     if (rError.IsError())
@@ -110,6 +116,19 @@ const std::u16string& zpipXMLParser::XmlName(const zpString& name)
     return at->second;
 }
 
+void zpipXMLParser::ReleaseRecord(xercesc::DOMNode* record)
+{
+    if (mPlain == nullptr || record == nullptr)
+        return;
+    // The cache may hold the record's children.
+    if (mCacheParent != mRoot) {
+        mCache.clear();
+        mCacheParent = nullptr;
+        mLastFetched = 0;
+    }
+    mPlain->ReleaseRecord(record);
+}
+
 const void* zpipXMLParser::GetDocumentKey() const
 {
     return mDocument != nullptr ? static_cast<const void*>(mDocument) : static_cast<const void*>(mPlain.get());
@@ -127,7 +146,7 @@ void zpipXMLParser::ParseDocument(zpError& rError, const char* fileName, const c
     mLastFetched = 0;
     mPlain.reset();
     if (fileName == nullptr && mPlainTree && text != nullptr) {
-        mPlain = zpipLiteDocument::Parse(text, std::strlen(text));
+        mPlain = zpipLiteDocument::Parse(text, std::strlen(text), mByRecord);
         if (mPlain != nullptr) {
             mRoot = mPlain->GetRoot();
             return;

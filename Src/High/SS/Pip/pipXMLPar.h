@@ -45,6 +45,9 @@ public:
     // With plainTree, a plain document (see zpipLiteDocument) is read into the import's own tree,
     // which holds only the reads of this class and of the data extractor; any other goes to Xerces.
     zpipXMLParser(zpError& rError, const char* text, bool plainTree);
+    // The same, with byRecord reading that tree a record at a time: text must outlive the parser,
+    // and a record's children are read from it when first asked for (see ReleaseRecord).
+    zpipXMLParser(zpError& rError, const char* text, bool plainTree, bool byRecord);
     // Parses the file (not validating); 141 for a missing file or a folder.
     zpipXMLParser(zpError& rError, const zosPath& path);
     ~zpipXMLParser() override;
@@ -70,6 +73,9 @@ public:
     void SelectRecord(uint16_t position) { mRecord = GetChildElement(mRoot, position); }
     void SetCurrentRecord(xercesc::DOMNode* node) { mRecord = node; }
     xercesc::DOMNode* GetCurrentRecord() const { return mRecord; }
+    // Once a mapping is done with a record of a tree read by record, its children go; any node
+    // below it held elsewhere goes too. Nothing happens for any other tree.
+    void ReleaseRecord(xercesc::DOMNode* record);
 
     // The local name (the qualified name without one); empty for null.
     zpString GetNodeName(zpError& rError, const xercesc::DOMNode* node);
@@ -101,6 +107,7 @@ private:
     std::unique_ptr<rdlm::XMLDOMParserWrapper> mWrapper;
     std::unique_ptr<zpipLiteDocument> mPlain;
     bool mPlainTree = false;
+    bool mByRecord = false;
     xercesc::DOMElement* mRoot = nullptr;
     xercesc::DOMNode* mRecord = nullptr;
     std::vector<xercesc::DOMNode*> mCache;

@@ -68,6 +68,10 @@ public:
 
     // Raw, no indent, UTF-8 without a byte-order mark, declaration included.
     void Save(std::ostream& out) const;
+    // The bytes WriteFormSets and then Save write, with a top-level form's elements written out
+    // and let go as soon as they are complete: a large entity's document is never held whole.
+    // For a writer that has written nothing yet.
+    void StreamFormSets(std::ostream& out, zccEntity* entity, const zfmlWriteOptions& options);
     // Through a temporary file (0600) and a rename: the target is whole or untouched.
     bool SaveFile(const char* path) const;
     pugi::xml_document& GetDocument() { return mDocument; }
@@ -93,6 +97,9 @@ private:
                                     int copyNumber = -1);
     void WriteVersionAttributes(pugi::xml_node formSetNode, zccFormSet* formSet, const zfmlWriteOptions& options);
     void WriteCompatibilityVersion(zccEntity* entity);
+    // "compatibilityVersion", empty for an unmapped document or one without version information.
+    void WriteCompatibility(zccEntity* entity, const zfmlWriteOptions& options);
+    void WriteFormSetsTo(std::ostream* out, zccEntity* entity, const zfmlWriteOptions& options);
     void WriteFormSetForms(zccFormSet* formSet, pugi::xml_node node, const zfmlWriteOptions& options,
                            std::vector<zccForm*>* selection);
 

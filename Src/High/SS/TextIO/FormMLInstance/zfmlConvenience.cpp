@@ -10,8 +10,7 @@ void WriteEntityFormML(std::ostream& out, zccEntity* entity, bool unmapped)
     zfmlWriteOptions options(nullptr);
     options.SetUnmapped(unmapped);
     zfmlFormMLWriter writer(!unmapped);
-    writer.WriteFormSets(entity, options);
-    writer.Save(out);
+    writer.StreamFormSets(out, entity, options);
 }
 
 void WriteSelectedFormsFormML(std::ostream& out, zccEntity* entity, const std::vector<zccForm*>& forms,
@@ -29,8 +28,7 @@ void WriteFilingFormML(std::ostream& out, zccEntity* entity, const FilingFormSet
     zfmlFormMLWriterTaxDataFilingFilterContext filter(&formSets);
     zfmlWriteOptions options(&filter);
     zfmlFormMLWriter writer(true);
-    writer.WriteFormSets(entity, options);
-    writer.Save(out);
+    writer.StreamFormSets(out, entity, options);
 }
 
 void WritePORFormML(std::ostream& out, zccEntity* entity, bool unmapped)
@@ -39,8 +37,7 @@ void WritePORFormML(std::ostream& out, zccEntity* entity, bool unmapped)
     zfmlWriteOptions options(&filter);
     options.SetUnmapped(unmapped);
     zfmlFormMLWriter writer(!unmapped);
-    writer.WriteFormSets(entity, options);
-    writer.Save(out);
+    writer.StreamFormSets(out, entity, options);
 }
 
 }  // namespace formml

@@ -103,6 +103,14 @@ struct StringWriter : pugi::xml_writer {
 };
 
 constexpr unsigned kSaveFlags = pugi::format_raw;
+
+// An element without children as the raw save writes it ("<name .../>"), as a start tag.
+std::string OpenTag(std::string empty)
+{
+    if (empty.size() >= 2 && empty.compare(empty.size() - 2, 2, "/>") == 0)
+        empty.replace(empty.size() - 2, 2, ">");
+    return empty;
+}
 }  // namespace
 
 namespace formml {
@@ -128,8 +136,32 @@ void zfmlFormMLWriter::WriteRoot()
 
 void zfmlFormMLWriter::WriteFormSets(zccEntity* entity, const zfmlWriteOptions& options)
 {
+    WriteFormSetsTo(nullptr, entity, options);
+}
+
+void zfmlFormMLWriter::StreamFormSets(std::ostream& out, zccEntity* entity, const zfmlWriteOptions& options)
+{
+    if (entity == nullptr)
+        Save(out);
+    else
+        WriteFormSetsTo(&out, entity, options);
+}
+
+// With out, each top-level form's elements are written there and let go as soon as they are
+// complete; the root's last attribute does not depend on the forms, so its start tag is known
+// before them, and a document without a form set keeps the root as an empty element.
+void zfmlFormMLWriter::WriteFormSetsTo(std::ostream* out, zccEntity* entity, const zfmlWriteOptions& options)
+{
     if (entity == nullptr)
         return;
+    std::string emptyDocument;
+    if (out != nullptr) {
+        WriteCompatibility(entity, options);
+        std::ostringstream empty;
+        Save(empty);
+        emptyDocument = empty.str();
+    }
+    bool rootOpen = false;
     zfmlFormMLWriterFilterContext* filter = options.GetFilterContext();
     for (uint16_t i = 0; i < entity->GetFormSetCount(); ++i) {
         auto* formSet = dynamic_cast<zccFormSet*>(entity->GetFormSetAt(i));
@@ -137,10 +169,44 @@ void zfmlFormMLWriter::WriteFormSets(zccEntity* entity, const zfmlWriteOptions& 
             continue;
         pugi::xml_node node = mRoot.append_child("formset");
         WriteVersionAttributes(node, formSet, options);
-        WriteFormSetForms(formSet, node, options, nullptr);
-        if (!node.first_child())
-            mRoot.remove_child(node);
+        if (out == nullptr) {
+            WriteFormSetForms(formSet, node, options, nullptr);
+            if (!node.first_child())
+                mRoot.remove_child(node);
+            continue;
+        }
+        std::ostringstream tag;
+        StringWriter tagWriter(tag);
+        node.print(tagWriter, "", kSaveFlags, pugi::encoding_utf8);
+        const std::string formSetTag = OpenTag(tag.str());
+        StringWriter writer(*out);
+        bool formSetOpen = false;
+        for (zccForm* form : SortedForms(*formSet)) {
+            if (filter != nullptr && !filter->IncludeForm(form))
+                continue;
+            WriteForms(form, node, options);
+            for (pugi::xml_node child = node.first_child(); child; child = node.first_child()) {
+                if (!rootOpen)
+                    *out << OpenTag(emptyDocument);
+                if (!formSetOpen)
+                    *out << formSetTag;
+                rootOpen = formSetOpen = true;
+                child.print(writer, "", kSaveFlags, pugi::encoding_utf8);
+                node.remove_child(child);
+            }
+        }
+        if (formSetOpen)
+            *out << "</formset>";
+        mRoot.remove_child(node);
     }
+    if (out == nullptr)
+        WriteCompatibility(entity, options);
+    else
+        *out << (rootOpen ? std::string("</FormML>") : emptyDocument);
+}
+
+void zfmlFormMLWriter::WriteCompatibility(zccEntity* entity, const zfmlWriteOptions& options)
+{
     if (options.IsUnmapped() || options.IsNoVersionInfo())
         mRoot.append_attribute("compatibilityVersion") = "";
     else
@@ -160,10 +226,7 @@ void zfmlFormMLWriter::WriteFormSet(zccEntity* entity, const zfmlWriteOptions& o
         WriteVersionAttributes(node, formSet, options);
         WriteFormSetForms(formSet, node, options, &selection);
     }
-    if (options.IsUnmapped() || options.IsNoVersionInfo())
-        mRoot.append_attribute("compatibilityVersion") = "";
-    else
-        WriteCompatibilityVersion(entity);
+    WriteCompatibility(entity, options);
 }
 
 void zfmlFormMLWriter::WriteFormSetForms(zccFormSet* formSet, pugi::xml_node node, const zfmlWriteOptions& options,

@@ -93,12 +93,12 @@ TEST(XMLParserTest, BadTextsAreCodedErrors)
 
 // Everything the import reads of a document: each node's type, names and value, in document order,
 // and the parser's own reads of each element; or the error the parse ended with.
-std::string ImportView(const char* text, bool plainTree)
+std::string ImportView(const char* text, bool plainTree, bool byRecord = false)
 {
     zpError e(0);
     std::string view;
     try {
-        zpipXMLParser parser(e, text, plainTree);
+        zpipXMLParser parser(e, text, plainTree, byRecord);
         std::function<void(xercesc::DOMNode*, int)> walk = [&](xercesc::DOMNode* node, int depth) {
             view += std::string(size_t(depth), ' ') + std::to_string(node->getNodeType()) + " " +
                     rdlm::XmlToLocal(node->getNodeName()) + " local=" +
@@ -115,6 +115,19 @@ std::string ImportView(const char* text, bool plainTree)
         };
         walk(parser.GetRootElement(), 0);
         EXPECT_EQ(parser.GetDocumentElement(), parser.GetRootElement());
+        // A record let go reads again as it read first.
+        if (byRecord && parser.GetRootElement() != nullptr) {
+            for (xercesc::DOMNode* record = parser.GetRootElement()->getFirstChild(); record != nullptr;
+                 record = record->getNextSibling()) {
+                const std::string before = view;
+                walk(record, 1);
+                const std::string first = view.substr(before.size());
+                parser.ReleaseRecord(record);
+                walk(record, 1);
+                EXPECT_EQ(view.substr(before.size() + first.size()), first);
+                view = before;
+            }
+        }
     } catch (const zpExceptionBase&) {
     }
     // The error's texts without the stack it was raised on.
@@ -153,8 +166,11 @@ TEST(XMLParserTest, ThePlainTreeReadsAndFailsAsTheXercesTree)
         "<r>\xC3</r>",
         "<r/><s/>",
     };
-    for (const char* text : documents)
+    for (const char* text : documents) {
         EXPECT_EQ(ImportView(text, true), ImportView(text, false)) << text;
+        // Read a record at a time, each record's children read from its bytes when asked for.
+        EXPECT_EQ(ImportView(text, true, true), ImportView(text, false)) << text;
+    }
     // The first two are plain: no Xerces document is made for them; a comment inside is Xerces' again.
     for (size_t i = 0; i < 3; ++i) {
         zpError e(0);

@@ -2,6 +2,7 @@
 // builder, an entity list over it, and helpers that make forms and set values.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -175,12 +176,18 @@ protected:
     std::unique_ptr<zccEntity> entity;
 };
 
+// The document written whole and then saved; every use also checks that the streamed write,
+// which lets each top-level form go once written, gives the same bytes.
 inline std::string WriteFormML(zccEntity* entity, bool cidMapping, const zfmlWriteOptions& options)
 {
     formml::zfmlFormMLWriter writer(cidMapping);
     writer.WriteFormSets(entity, options);
     std::ostringstream out;
     writer.Save(out);
+    formml::zfmlFormMLWriter streaming(cidMapping);
+    std::ostringstream streamed;
+    streaming.StreamFormSets(streamed, entity, options);
+    EXPECT_EQ(streamed.str(), out.str());
     return out.str();
 }
 
