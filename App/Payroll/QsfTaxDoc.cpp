@@ -158,7 +158,7 @@ zpError zQsfTaxDoc::OpenForm(zpError& rError, zccForm* form, uint16_t field, uin
             mDialogView->ShowForm(rError, form, field, row);
             mDialogView->OnFormChanged(form);
         } else {
-            ShowForm(rError, form, field, row);
+            taxKernelDoc::ShowForm(rError, form, field, row);
         }
         if (rError.IsError())
             return rError;
@@ -174,6 +174,13 @@ zpError zQsfTaxDoc::OpenForm(zpError& rError, zccForm* form, uint16_t field, uin
         rError = zpError(static_cast<Error_t_t>(e.GetErrorCode()));
     }
     return rError;
+}
+
+zpError zQsfTaxDoc::ShowForm(zpError& rError, zccForm* form, uint16_t field, uint16_t row)
+{
+    if (rError.IsError())
+        return rError;
+    return OpenForm(rError, form, field, row);
 }
 
 void zQsfTaxDoc::ImportIntoFormSet(char** messages, const char* formSetId, const char* data, const char* period)

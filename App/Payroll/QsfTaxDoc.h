@@ -31,6 +31,10 @@ public:
     virtual zpError RegisterCommandTargets(zpError& rError);
     virtual zpError OpenForm(zpError& rError, zccForm* form, uint16_t field, uint16_t row);
     virtual uint32_t GetFormChangedMessageId() { return 30052; }
+    // The alert after a load that lost data of a newer form version.
+    uint16_t GetOmittedDataMessageId() override { return static_cast<uint16_t>(GetFormChangedMessageId()); }
+    // Every request to show a form ends in the dialog view.
+    zpError ShowForm(zpError& rError, zccForm* form, uint16_t field, uint16_t row) override;
     // Imports into the entity's form set; a message text comes back malloc'ed.
     virtual void ImportIntoFormSet(char** messages, const char* formSetId, const char* data, const char* period);
     // The entity's bytes (malloc'ed; null and 0 when there is nothing to give).

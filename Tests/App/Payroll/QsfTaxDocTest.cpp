@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "App/Payroll/QsfDialogView.h"
 #include "App/Payroll/QsfFormsInUse.h"
 #include "App/Payroll/QsfPreferences.h"
 #include "Platform/Win32/Win32Profile.h"
+#include "Src/High/CC/CoreIO/ccLoadCx.h"
 #include "Src/High/SS/EFConv/efEntCvL.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/App/Payroll/payrollDataFixture.h"
@@ -460,6 +462,53 @@ TEST_F(PayrollDocumentRoadTest, OpeningNoFormIsAnErrorWithItsPlace)
     error.Print(text, " | ");
     EXPECT_NE(text.str().find("QsfTaxDoc"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("305"), std::string::npos) << text.str();
+}
+
+// Showing a form by id goes through the document's own show, into the dialog view.
+TEST_F(PayrollDocumentRoadTest, TheFilingInstructionsToggleShowsItsFormsInTheDialogView)
+{
+    zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) {
+        Set(AddForm(set, "SUMWKSER"), "FILIDST", "FILINSFD");
+        AddForm(set, "FILINSFD");
+    });
+    // The toggle asks the entity which form is current.
+    document->GetEntity()->SetCurrentFormSet(document->GetActiveFormSet());
+    const zpError shown = app->ShowForms("SUMWKSER", 1, 1, 0, 1, 1, 0, 1, 0, 0, "");
+    EXPECT_EQ(shown.GetCode(), 0);
+    ASSERT_NE(document->GetDialogView(), nullptr);
+    auto shownId = [&] {
+        zccForm* shown = document->GetDialogView()->GetFormControl().GetRequestedForm();
+        char id[9] = {};
+        if (shown != nullptr)
+            shown->GetFormID().GetText(id);
+        return std::string(id);
+    };
+    ASSERT_EQ(shownId(), "SUMWKSER");
+    document->ToggleFilingInstructions();
+    EXPECT_EQ(shownId(), "FILINSFD");
+    document->ToggleFilingInstructions();
+    EXPECT_EQ(shownId(), "SUMWKSER");
+}
+
+TEST_F(PayrollDocumentRoadTest, ALoadThatLostDataSaysTheFormChanged)
+{
+    zQsfTaxDoc* document = OpenPayroll([](zccFormSet* set) { AddForm(set, "SUMWKSER"); });
+    EXPECT_EQ(document->GetOmittedDataMessageId(), 30052);
+    zpArrayList problems(true);
+    zpError made(0);
+    problems.Add(new zccLoadError(made, zpError(0), 1, zpString("EMP"), "W3      ", "gone", 0));
+    const std::string expected =
+        "You recently downloaded and installed a new version of this form which does not necessarily include "
+        "fields for all the data you previously saved. Review your form to make sure it is complete.gone\n";
+    bool seen = false;
+    harness->ScriptModal([&](HWND modal) {
+        seen = harness->FindByText(expected, modal) != nullptr;
+        harness->ClickItem(modal, IDOK);
+    });
+    zpError result(0);
+    document->ReportLoadProblems(result, zpError(0), &problems, 1);
+    problems.DeleteAll();
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(PayrollDocumentRoadTest, ASubmissionStoreWithoutFormSetsHasAnEmptyList)

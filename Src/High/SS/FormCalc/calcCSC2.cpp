@@ -800,20 +800,26 @@ zpError AddFieldError(uint16_t field, uint16_t index, uint16_t kind, uint16_t me
 bool zCalcIsErrorLimitReached() { return gErrorLimit; }
 void zCalcSetErrorLimitReached(bool reached) { gErrorLimit = reached; }
 
-void zCalcReportFieldError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber)
+namespace {
+
+zpError Reported(const zpError& recorded) { return recorded.GetCode() == 1011 ? zpError(0) : recorded; }
+
+}  // namespace
+
+zpError zCalcReportFieldError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber)
 {
-    (void)AddFieldError(field, index, 0, 0, text ? text : "", errorNumber, {});
+    return Reported(AddFieldError(field, index, 0, 0, text ? text : "", errorNumber, {}));
 }
 
-void zCalcReportNonInteractiveError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber)
+zpError zCalcReportNonInteractiveError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber)
 {
-    (void)AddFieldError(field, index, 36, 0, text ? text : "", errorNumber, {});
+    return Reported(AddFieldError(field, index, 36, 0, text ? text : "", errorNumber, {}));
 }
 
-void zCalcReportExtendedError(uint16_t field, uint16_t index, const zccValue* message,
-                              const zCalcRelatedFields& related, uint16_t errorNumber)
+zpError zCalcReportExtendedError(uint16_t field, uint16_t index, const zccValue* message,
+                                 const zCalcRelatedFields& related, uint16_t errorNumber)
 {
-    (void)AddFieldError(field, index, 36, 0, TextOf(message, 1), errorNumber, related);
+    return Reported(AddFieldError(field, index, 36, 0, TextOf(message, 1), errorNumber, related));
 }
 
 void zCalcReportAssignOverflow(zpError& rError, uint16_t field, uint16_t index, zccValue* value)
@@ -1038,8 +1044,8 @@ bool zCalcRunFieldTest(zpError& rError, uint16_t field, uint16_t index, uint16_t
             rError = zCalcFormNotFinalPersist::Mark(form, RunningSection(), true);
             errorNumber = 1;
         }
-        zpError added = AddFieldError(field, index, 0, kind, std::string(), errorNumber, {});
-        if (added.GetCode() == 1011)
+        zpError added = Reported(AddFieldError(field, index, 0, kind, std::string(), errorNumber, {}));
+        if (rError.IsOK())
             rError = added;
     }
     if (rError.IsOK())

@@ -105,15 +105,16 @@ bool zCalcIsErrorLimitReached();
 void zCalcSetErrorLimitReached(bool reached);
 
 // Errors on a field of the running form, for the running section: nothing for field 0;
-// the field is marked first, then the error added. They never fail the run.
+// the field is marked first, then the error added. A full list (1011) is no failure; any other
+// failure of the marking or the adding is the result.
 // A number assigned to the running form's field that does not fit: shown as 999999999 marked
 // 128, with error 813 reported on the field as kind 34; a full error list (1011) is no failure.
 void zCalcReportAssignOverflow(zpError& rError, uint16_t field, uint16_t index, zccValue* value);
-void zCalcReportFieldError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber);
-void zCalcReportNonInteractiveError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber);
+zpError zCalcReportFieldError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber);
+zpError zCalcReportNonInteractiveError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber);
 // The message value's text (empty for none) with the fields it names.
-void zCalcReportExtendedError(uint16_t field, uint16_t index, const zccValue* message,
-                              const zCalcRelatedFields& related, uint16_t errorNumber);
+zpError zCalcReportExtendedError(uint16_t field, uint16_t index, const zccValue* message,
+                                 const zCalcRelatedFields& related, uint16_t errorNumber);
 
 // The failure kind of field test number on v with comparands a and b; 0 when it passes
 // (also when an input it needs is missing). A failed operation of tests 24-27 sets rError.

@@ -159,24 +159,24 @@ public:
         if (!PopNumber(rError, stack, errorNumber) || !PopValue(rError, stack, message) ||
             !PopNumber(rError, stack, index) || !PopNumber(rError, stack, field))
             return;
-        Record(field, index, TextOf(message.get()).GetText(), errorNumber);
+        rError = Record(field, index, TextOf(message.get()).GetText(), errorNumber);
     }
-    virtual void Record(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber) = 0;
+    virtual zpError Record(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber) = 0;
 };
 
 class CodeError : public ErrorOps {
 public:
-    void Record(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber) override
+    zpError Record(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber) override
     {
-        zCalcReportFieldError(field, index, text, errorNumber);
+        return zCalcReportFieldError(field, index, text, errorNumber);
     }
 };
 
 class CodeNonInteractiveErr : public ErrorOps {
 public:
-    void Record(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber) override
+    zpError Record(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber) override
     {
-        zCalcReportNonInteractiveError(field, index, text, errorNumber);
+        return zCalcReportNonInteractiveError(field, index, text, errorNumber);
     }
 };
 
@@ -188,7 +188,7 @@ void FinishExtendedError(zpError& rError, zcpOperandStack& stack, const zCalcRel
     uint16_t index = 0, field = 0;
     if (!PopValue(rError, stack, message) || !PopNumber(rError, stack, index) || !PopNumber(rError, stack, field))
         return;
-    zCalcReportExtendedError(field, index, message.get(), related, errorNumber);
+    rError = zCalcReportExtendedError(field, index, message.get(), related, errorNumber);
 }
 
 // 151: field number, index, message, (text, form-field address) pairs, error number.

@@ -977,7 +977,8 @@ void zinInterviewItem::UpdateCompletion(zpError& rError, uint16_t upward, uint16
             if (a->mCompletionRule == 2)
                 highest = a;
         UpdateCompletion(rError, 0, 1);
-        for (zinInterviewItem* a = Cast(GetParentLink()); a && rError.IsOK(); a = Cast(a->GetParentLink())) {
+        for (zinInterviewItem* a = highest != this ? Cast(GetParentLink()) : nullptr; a && rError.IsOK();
+             a = Cast(a->GetParentLink())) {
             a->UpdateCompletion(rError, 0, 1);
             if (a == highest)
                 break;
@@ -1069,7 +1070,7 @@ void zinInterviewItem::CollectItemsByTopicAddress(zpError& rError, const char* t
 {
     if (rError.IsError() || !text)
         return;
-    if (std::strcmp(mTopic.GetText(), text) == 0 && mContext)
+    if (std::strcmp(mTopic.GetText(), text) == 0)
         out.push_back(this);
     for (zinInterviewItem* child : SnapshotChildren())
         child->CollectItemsByTopicAddress(rError, text, out);

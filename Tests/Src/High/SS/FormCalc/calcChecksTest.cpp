@@ -188,15 +188,18 @@ const char kTemplate[] = R"(<template byteOrder="0">
 
 enum : uint16_t { kV = 1, kA, kRes, kFlag, kTag, kAmt, kTp, kSp, kJt, kTg, kCc, kPl, kDesc, kOrig, kOver, kType };
 
-// An error list that refuses every error once it has one.
-class FullErrorList : public zCalcErrorList {
+// An error list that answers every error it is given with one code: 1011 (full), 3 (no memory).
+class AnsweringErrorList : public zCalcErrorList {
 public:
-    FullErrorList() : zCalcErrorList(1, 0, 0) {}
+    explicit AnsweringErrorList(Error_t_t code) : zCalcErrorList(1, 0, 0), mCode(code) {}
     zpError OnErrorAdded(zpError& rResult, const zpString&, zccForm*, uint16_t) override
     {
-        rResult = zpError(1011);
+        rResult = zpError(mCode);
         return rResult;
     }
+
+private:
+    Error_t_t mCode;
 };
 
 uint16_t gTSJAnswer = 0;
@@ -371,13 +374,24 @@ TEST_F(CalcChecks, AnErrorOnEveryCopyNamesTheSameFieldOnTheCopiesThatExist)
 
 TEST_F(CalcChecks, ARefusingListSetsTheLimitFlagAndTheRunGoesOn)
 {
-    Open(std::make_unique<FullErrorList>(), "S2026CHKS");
+    Open(std::make_unique<AnsweringErrorList>(1011), "S2026CHKS");
     zccForm* f = FormMLWorld::AddForm(set, "F", 1);
     ASSERT_TRUE(Run(f, "REPORT").IsOK());
     EXPECT_TRUE(zCalcIsErrorLimitReached());
     EXPECT_EQ(Data(f, kRes), 5u);
     ASSERT_TRUE(Run(f, "NOFIELD").IsOK());
     EXPECT_FALSE(zCalcIsErrorLimitReached());  // every run starts with it cleared
+}
+
+// Out of memory while recording is kept by the run, not lost.
+TEST_F(CalcChecks, AnErrorThatCannotBeRecordedFailsTheRun)
+{
+    Open(std::make_unique<AnsweringErrorList>(3), "S2026CHKS");
+    zccForm* f = FormMLWorld::AddForm(set, "F", 1);
+    EXPECT_EQ(Run(f, "REPORT").GetCode(), 3);
+    EXPECT_EQ(Run(f, "EXTENDED").GetCode(), 3);
+    EXPECT_EQ(Run(f, "TESTS").GetCode(), 3);
+    EXPECT_TRUE(Run(f, "NOFIELD").IsOK());  // field number 0 records nothing
 }
 
 TEST_F(CalcChecks, CodeTestPopsItsOperandsAndTestResultPushesThePassedFlag)

@@ -227,6 +227,29 @@ TEST_F(ItemTreeTest, CompletionByHandledDataAndOrderByCompletion)
     EXPECT_EQ(top[3]->GetOrder(), 0);
 }
 
+// Without an ancestor that completes by handled data, an upward update is the item's own.
+TEST_F(ItemTreeTest, AnUpwardUpdateStopsAtTheHighestAncestorCompletingByData)
+{
+    AddW2(1);
+    AddW2(2);
+    Build();
+    const auto totals = Items("Totals");  // a topic without a form context is listed too
+    ASSERT_EQ(totals.size(), 1u);
+    EXPECT_EQ(totals[0]->GetContextAddress(), nullptr);
+    const auto employees = Items("Employees");
+    ASSERT_EQ(employees.size(), 2u);
+    ASSERT_FALSE(employees[1]->IsDone());
+    zpError e(0);
+    employees[1]->SetComplete(e, true);  // a flag no update has looked at yet
+    totals[0]->UpdateCompletion(e, 1, 1);
+    EXPECT_TRUE(employees[1]->IsDone()) << "the root and the rest of the tree were recomputed";
+    EXPECT_TRUE(totals[0]->IsDone());
+    // From below Employees the walk goes up to it and no further.
+    Items("DetailKid")[1]->UpdateCompletion(e, 1, 1);
+    EXPECT_FALSE(employees[1]->IsDone());
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
 TEST_F(ItemTreeTest, HandledFormCountsAndTheHandlesTest)
 {
     zccForm* a = AddW2(1);
