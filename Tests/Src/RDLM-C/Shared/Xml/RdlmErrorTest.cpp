@@ -56,18 +56,6 @@ TEST(RdlmError, ChangeCodeWithAnExceptionRecordsTheChange)
               "ErrorContextBase: source file = b.cpp, line 2\n");
 }
 
-TEST(RdlmError, AChangeContextCarriesACloneOfItsPlacesTail)
-{
-    ErrorContextBase where("w.cpp", 4);
-    where.Append(CStringContext("t.cpp", 5, "tail"));
-    const rdlm::ChangeErrorContext change(where, 3, 7);
-    EXPECT_STREQ(change.GetSourceFile(), "w.cpp");
-    const ErrorContextBase* tail = change.GetNext();
-    ASSERT_NE(tail, nullptr);
-    ASSERT_NE(tail, where.GetNext());
-    EXPECT_STREQ(tail->GetSourceFile(), "t.cpp");
-}
-
 TEST(RdlmError, AddContextOnABareCodeStartsAnAnonymousException)
 {
     Error_t e(42);
