@@ -61,7 +61,7 @@ void ErrorContextBase::Append(const ErrorContextBase& other)
 
 ChangeErrorContext::ChangeErrorContext(const ErrorContextBase& where, uint32_t oldCode,
                                        uint32_t newCode)
-    : ErrorContextBase(where.GetSourceFile(), where.GetLine()), mOldCode(oldCode), mNewCode(newCode)
+    : ErrorContextBase(where), mOldCode(oldCode), mNewCode(newCode)
 {
 }
 

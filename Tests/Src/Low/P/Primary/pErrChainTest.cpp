@@ -52,10 +52,8 @@ TEST(ErrorModels, FormatsAgreeExceptForThePercentEscape)
     }
 }
 
-TEST(ErrorModels, ChangeContextsKeepTheirOwnCopyRule)
+TEST(ErrorModels, ChangeContextsCopyTheirPlaceWithItsChain)
 {
-    // The framework's change record copies the place with its chain; the
-    // shared library's takes the place alone.
     zpCStringContext where("W", 9, "where");
     where.Append(zpErrorContextBase("T", 1));
     zpChangeErrorContext framework(where, 65535, 7);
@@ -66,7 +64,8 @@ TEST(ErrorModels, ChangeContextsKeepTheirOwnCopyRule)
     rdlm::CStringContext sharedWhere("W", 9, "where");
     sharedWhere.Append(rdlm::ErrorContextBase("T", 1));
     rdlm::ChangeErrorContext shared(sharedWhere, 4000000000u, 7);
-    EXPECT_EQ(ChainLength<rdlm::ErrorContextBase>(&shared), 1u);
+    EXPECT_EQ(ChainLength<rdlm::ErrorContextBase>(&shared), 2u);
+    EXPECT_NE(shared.GetNext(), sharedWhere.GetNext());
     EXPECT_EQ(PrintOf(shared), "ChangeErrorContext: old error code = 4000000000 new error code = 7\n"
                                " Inherited info follows\nErrorContextBase: source file = W, line 9");
 }
