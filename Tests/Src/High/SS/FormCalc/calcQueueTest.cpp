@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -783,6 +784,39 @@ TEST_F(CalcQueue, RemovingAFormOrFormSetLeavesNoEntryAndClearsPending)
     EXPECT_EQ(set->GetFlags() & 4, 0);
     for (zCalcCodeSectionCopy* c : list->GetCopies())
         EXPECT_EQ(c->GetQueuePosition(), -1);
+}
+
+TEST_F(CalcQueue, AddingOrRemovingAListRestartsAnInterruptedPendingChange)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    Add(form);
+    const auto interrupt = [&] {
+        zpError error(0);
+        zCalcQueue::AddPendingFieldChange(error, set, form, kA);
+        queue->SetInterruptCheck(&RecordingPoll);
+        gPolls = 0;
+        gYesAt = 1;
+        std::set<zccFormSet*> done;
+        queue->ProcessPendingFieldChange(error, 0, done);
+        queue->SetInterruptCheck(nullptr);
+        gYesAt = 0;
+        uint32_t atForm = 0, atCopy = 0;
+        zCalcQueue::GetPendingResume(atForm, atCopy);
+        EXPECT_EQ(atCopy, 1u);
+    };
+    const auto expectRestart = [] {
+        uint32_t atForm = 9, atCopy = 9;
+        zCalcQueue::GetPendingResume(atForm, atCopy);
+        EXPECT_EQ(atForm, 0u);
+        EXPECT_EQ(atCopy, 0u);
+    };
+    interrupt();
+    zccForm* other = FormMLWorld::AddForm(set, "SRC", 1);
+    Add(other);
+    expectRestart();
+    interrupt();
+    sections->GetLists().RemoveList(other);
+    expectRestart();
 }
 
 TEST_F(CalcQueue, ListsAddedOutOfOrderAreFoundByFormAndKeyAndOneRemovedLeavesTheOthers)
