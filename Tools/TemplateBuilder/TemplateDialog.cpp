@@ -30,6 +30,7 @@
 #include "Src/Low/P/Primary/pString.h"
 #include "Tools/TemplateBuilder/TemplateBuilder.h"
 #include "Tools/TemplateBuilder/TemplateHelp.h"
+#include "Tools/TemplateBuilder/TemplateInterview.h"
 #include "Tools/TemplateBuilder/TemplateScript.h"
 #include "System/XML/src/XmlDepth.h"
 
@@ -857,6 +858,8 @@ void Register()
 {
     static const bool done = [] {
         zinRegisterInterviewStatements();
+        // Call-topic buttons carry topic addresses.
+        tbInterview::RegisterValues();
         tbScript::AddStatement({"dialog", 52, EncodeDialog, ListDialog});
         tbScript::SetControlsEncoder(Control);
         return true;
