@@ -219,9 +219,9 @@ zpMoveableArrayList& zccFormAlias::GetFieldAttachmentList()
     return EmptyList();
 }
 
-bool zccFormAlias::TestTableRow(zpError&, uint16_t, uint16_t)
+bool zccFormAlias::TestTableRow(zpError& rError, uint16_t arrayNumber, uint16_t row)
 {
-    return false;
+    return RowHasValueWithState(rError, arrayNumber, row, 2);
 }
 
 // ------------------------------------------------------------------- creation and targets

@@ -120,9 +120,10 @@ public:
     zccFormValueAliasList* GetValueList() const noexcept { return mValueList.get(); }
     uint16_t GetValueLockCount() const noexcept { return mValueLockCount; }
 
-    // The last two slots have no callers.
+    // Whether a row holds a value whose state has bit 1.
     virtual bool TestTableRow(zpError& rError, uint16_t arrayNumber, uint16_t row);
     virtual zccFormLinkBase* FindLink(const zccFormBase*, uint16_t, uint16_t) { return nullptr; }
+    // The last two slots have no callers.
     virtual uint32_t Reserved70() { return 0; }
     virtual uint32_t Reserved71() { return 0; }
 

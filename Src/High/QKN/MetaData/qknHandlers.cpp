@@ -224,7 +224,8 @@ IKeyValueMgr* KeyValueHandler::GetKeyValueMgr(zccEntity* owner)
     const std::string key = owner != nullptr ? owner->GetName() : std::string();
     IKeyValueMgr* manager = Velanor::Osk::Vmo::ApiBus::TryResolve<IKeyValueMgr>(key);
     if (manager == nullptr)
-        QKN_THROW(MetaDataException, "Error: No IKeyValueMgr registered for entity with UUID: " + key + "\n");
+        ThrowQknException<MetaDataException>("Src/High/QKN/MetaData/KeyValueHandler", __LINE__,
+                                              "Error: No IKeyValueMgr registered for entity with UUID: " + key + "\n");
     return manager;
 }
 

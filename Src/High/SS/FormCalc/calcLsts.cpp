@@ -69,6 +69,7 @@ zCalcCodeSectionCopyList::~zCalcCodeSectionCopyList()
             else
                 queue->RemoveForm(ignored, mForm, this);
         }
+        zCalcQueue::ResetPendingResume();
         if (!closing && mOwner) {
             zccFormSet* formSet = mForm->GetFormSet();
             zCalcQueue* queue = zCalcQueue::GetCurrent();
@@ -185,6 +186,8 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
     BuildKey(rError);
     if (mOwner)
         mOwner->AddKeyed(this);
+    // The pending changes resume by form position, which a new list moves.
+    zCalcQueue::ResetPendingResume();
     mFormDependencies = std::make_unique<zcaAttFormDependencyList>(formTemplate, 0);
     zCalcQueue* queue = zCalcQueue::GetCurrent();
 
@@ -266,10 +269,16 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
         ApplyNonDependencies(rError);
     if (mFormDependencies->IsLoaded())
         mFormDependencies->Unload();
-    if (rError.IsOK() && queue && !(defer && form->GetChangeKind() == 0))
+    const uint16_t kind = form->GetChangeKind();
+    if (rError.IsOK() && queue && !(defer && kind == 0)) {
         for (zCalcCodeSectionCopy* c : mCopies)
             if (rError.IsOK())
                 queue->Enqueue(rError, c, 1);
+        // A shared form that changed since its form set was stored: its readers are due too.
+        zccFormSet* formSet = form->GetFormSet();
+        if (rError.IsOK() && kind != 0 && formSet != nullptr && formSet->IsChanged(kind))
+            queue->EnqueueFormSetReaders(rError, formSet, form);
+    }
     RecordFormChanged(rError, defer, link);
     if (fieldsLocked)
         formTemplate->UnlockFields();

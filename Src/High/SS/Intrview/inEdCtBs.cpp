@@ -159,7 +159,7 @@ void zinEditControlBase::InitFromDescription(zpError& rError, const zinAttDialog
     zinControlBase::InitFromDescription(rError, description, evaluator);
 }
 
-zccValue* zinEditControlBase::ReadLocal(zpError& rError, uint16_t* type, uint32_t line) const
+zccValue* zinEditControlBase::ReadLocal(zpError& rError, uint16_t* type, uint32_t line, const char* caller) const
 {
     if (rError.IsError())
         return nullptr;
@@ -180,19 +180,18 @@ zccValue* zinEditControlBase::ReadLocal(zpError& rError, uint16_t* type, uint32_
     uint16_t read = 0;
     zccValue* value = GetProcessControl() ? GetProcessControl()->GetLocal(rError, mLocalNumber, read, mElement) : nullptr;
     if (rError.IsError())
-        rError.AddContext(zpCStringContext(kThisFile, line + 18, type ? "zinEditControlBase::GetLocalValueAndValueType"
-                                                                      : "zinEditControlBase::GetLocalValue"));
+        rError.AddContext(zpCStringContext(kThisFile, line + 18, caller));
     if (type)
         *type = read;
     return rError.IsError() ? nullptr : value;
 }
 
-zccValue* zinEditControlBase::GetLocalValue(zpError& rError) const { return ReadLocal(rError, nullptr, 358); }
+zccValue* zinEditControlBase::GetLocalValue(zpError& rError) const { return ReadLocal(rError, nullptr, 358, "zinEditControlBase::GetLocalValue"); }
 
 zccValue* zinEditControlBase::GetLocalValueAndValueType(zpError& rError, uint16_t& type) const
 {
     type = 0;
-    return ReadLocal(rError, &type, 409);
+    return ReadLocal(rError, &type, 409, "zinEditControlBase::GetLocalValueAndValueType");
 }
 
 uint16_t zinEditControlBase::GetLocalValueType(zpError& rError) const
@@ -200,7 +199,7 @@ uint16_t zinEditControlBase::GetLocalValueType(zpError& rError) const
     if (mLocal)
         return mLocal->type;
     uint16_t type = 0;
-    std::unique_ptr<zccValue> value(ReadLocal(rError, &type, 409));
+    std::unique_ptr<zccValue> value(ReadLocal(rError, &type, 376, "zinEditControlBase::GetLocalValueType"));
     return rError.IsError() ? 0 : type;
 }
 

@@ -66,7 +66,7 @@ public:
 
 private:
     void BindTarget(zpError& rError, zpcExpnEvaluator& evaluator, const zpcGenericValue& result);
-    zccValue* ReadLocal(zpError& rError, uint16_t* type, uint32_t line) const;
+    zccValue* ReadLocal(zpError& rError, uint16_t* type, uint32_t line, const char* caller) const;
 
     uint16_t mElement = 0;
     uint16_t mTied = 0;

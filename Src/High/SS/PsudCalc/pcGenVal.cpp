@@ -256,15 +256,21 @@ public:
         if (rError.IsError() || !InRange(index))
             return;
         zpError e(0);
-        zccFormValue* field = address.GetFieldValueLocked(e, false);
-        if (e.IsError() || !field) {
-            return;  // no form or no field: blank, no error
+        zccForm* form = address.FindForm(e);
+        if (e.IsError() || !form)
+            return;  // no form: blank, no error
+        form->LockValues(rError);
+        if (rError.IsError())
+            return;
+        // Copied while the form is locked: the record lives in the form's value storage.
+        zccFormValue* field = address.GetFieldValue(rError, false);
+        if (rError.IsOK() && field) {
+            Element& el = mElements[index - 1];
+            el.value = zcpEvaluator::CloneValue(field);
+            el.stateFlags = field->GetStateFlags();
+            el.formatOption = field->GetFlags();
         }
-        const zccValue& v = *field;
-        Element& el = mElements[index - 1];
-        el.value = zcpEvaluator::CloneValue(&v);
-        el.stateFlags = field->GetStateFlags();
-        el.formatOption = v.GetFlags();
+        form->UnlockValues();
     }
     void Write(zpError& rError, zosStream& stream) const override
     {

@@ -175,7 +175,7 @@ NumericValue NumericValue::Abs() const
 NumericValue NumericValue::Ceiling(uint16_t places) const
 {
     if (mBlank)
-        return BlankResult(mUnits);
+        return BlankResult(0);
     BigFixedPoint number(mValue);
     return Result(number.Ceiling(places), places, mUnits);
 }
@@ -183,7 +183,7 @@ NumericValue NumericValue::Ceiling(uint16_t places) const
 NumericValue NumericValue::Floor(uint16_t places) const
 {
     if (mBlank)
-        return BlankResult(mUnits);
+        return BlankResult(0);
     BigFixedPoint number(mValue);
     return Result(number.Floor(places), places, mUnits);
 }

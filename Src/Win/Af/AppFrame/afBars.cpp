@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "Src/Win/Af/AppFrame/afTip.h"
 #include "Src/Win/Af/AppFrame/afTipHost.h"
 
 // ---- zafControlBarList ----
@@ -91,10 +92,12 @@ BOOL zafToolBar::Create(CWnd* parent, uint16_t toolBarId, const UINT* buttonIds,
 
 void zafToolBar::RegisterButtonTips(const UINT* buttonIds, int buttonCount)
 {
-    CWnd* host = GetParent();
-    if (!host || !m_hWnd)
+    if (!m_hWnd)
         return;
-    host->SendMessage(kafHostRemoveTips, 0xFFFF, reinterpret_cast<LPARAM>(m_hWnd));
+    zafNotifyHostWindow(this, 0xFFFF);
+    CWnd* host = GetParentFrame();
+    if (!host)
+        return;
     for (int i = 0; buttonIds && i < buttonCount; ++i) {
         if (buttonIds[i] == 0)
             continue;

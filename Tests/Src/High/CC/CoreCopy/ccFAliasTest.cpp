@@ -395,6 +395,21 @@ TEST_F(AliasTest, AliasTableDeletesTargetFormsOfItsRows)
     }
 }
 
+TEST_F(AliasTest, TableRowTestReadsTheTargetStateBit1)
+{
+    MakeAlias();
+    zccForm* at = Make(mSet->GetAlias(), "AT", 0);
+    auto* alias = static_cast<zccFormAlias*>(at);
+    Set(at, 2, 1, 10);
+    zpError err(0);
+    at->SetValue(err, 2, 2, Number(20), 3, nullptr, 0, 65535, 255);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_FALSE(alias->TestTableRow(err, 1, 1));
+    EXPECT_TRUE(alias->TestTableRow(err, 1, 2));
+    EXPECT_FALSE(alias->TestTableRow(err, 1, 3));
+    EXPECT_EQ(err.GetCode(), 0) << Text(err);
+}
+
 // ---------------------------------------------------------------- objects and stores through aliases
 
 // How often the list holds the object.

@@ -164,6 +164,7 @@ TEST(MetaDataHandlerGuards, TheKeyValuePutEmptiesItsListEvenWhenStoringFails)
     EXPECT_TRUE(handler.GetPending().empty());
     ASSERT_EQ(warnings.Count(), 1u);
     EXPECT_NE(warnings.lines.front().find("No IKeyValueMgr registered for entity with UUID: "), std::string::npos);
+    EXPECT_NE(warnings.lines.front().find("Src/High/QKN/MetaData/KeyValueHandler"), std::string::npos);
     EXPECT_EQ(warnings.lines.front().find("secret"), std::string::npos);
 }
 

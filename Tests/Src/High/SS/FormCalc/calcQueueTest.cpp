@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,30 @@ const char kCalcTemplate[] = R"(<template byteOrder="0">
     <calc form="LONG"><section name="SPIN">
 )" R"(@SPIN@</section></calc>
   </home>
+  <home group="9">
+    <form id="18000" form="SHR" set="S2026CALC" number="8" setNumber="3" flags="16" copyType="1"/>
+    <fields id="1900"><field id="V" kind="11"/><field id="W" kind="11"/></fields>
+    <calc form="SHR">
+      <section name="COPYV">
+        LocalFieldAddress W 0
+        LocalField V 0
+        CodeAssignField
+      </section>
+    </calc>
+  </home>
+  <home group="10">
+    <form id="18000" form="SRD" set="S2026CALC" number="9" setNumber="3" flags="0" copyType="1"/>
+    <fields id="1900"><field id="OUT" kind="11"/></fields>
+    <calc form="SRD">
+      <section name="READS">
+        LocalFieldAddress OUT 0
+        FormID SHR
+        FormAddress 1
+        ExternalField V
+        CodeAssignField
+      </section>
+    </calc>
+  </home>
 </template>)";
 
 std::string Template()
@@ -241,7 +266,8 @@ class CalcQueue : public fvtest::FormMLSuite {
 protected:
     static void SetUpTestSuite()
     {
-        StartWorld({Template()});
+        // The template has a shared form.
+        world = new fvtest::FormMLWorld({Template()}, {}, true);
         if (zccValue::GetDefaultTableNumber() == zccValue::kDefaultTable) {
             zpError registered(0);
             zccValue::RegisterDefaultTable(registered);
@@ -943,6 +969,57 @@ TEST_F(CalcQueue, RemovingAFormOrFormSetLeavesNoEntryAndClearsPending)
     EXPECT_EQ(set->GetFlags() & 4, 0);
     for (zCalcCodeSectionCopy* c : list->GetCopies())
         EXPECT_EQ(c->GetQueuePosition(), -1);
+}
+
+TEST_F(CalcQueue, AddingOrRemovingAListRestartsAnInterruptedPendingChange)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    Add(form);
+    const auto interrupt = [&] {
+        zpError error(0);
+        zCalcQueue::AddPendingFieldChange(error, set, form, kA);
+        queue->SetInterruptCheck(&RecordingPoll);
+        gPolls = 0;
+        gYesAt = 1;
+        std::set<zccFormSet*> done;
+        queue->ProcessPendingFieldChange(error, 0, done);
+        queue->SetInterruptCheck(nullptr);
+        gYesAt = 0;
+        uint32_t atForm = 0, atCopy = 0;
+        zCalcQueue::GetPendingResume(atForm, atCopy);
+        EXPECT_EQ(atCopy, 1u);
+    };
+    const auto expectRestart = [] {
+        uint32_t atForm = 9, atCopy = 9;
+        zCalcQueue::GetPendingResume(atForm, atCopy);
+        EXPECT_EQ(atForm, 0u);
+        EXPECT_EQ(atCopy, 0u);
+    };
+    interrupt();
+    zccForm* other = FormMLWorld::AddForm(set, "SRC", 1);
+    Add(other);
+    expectRestart();
+    interrupt();
+    sections->GetLists().RemoveList(other);
+    expectRestart();
+}
+
+TEST_F(CalcQueue, ALinkedSharedFormThatChangedQueuesItsReaders)
+{
+    zCalcCodeSectionCopyList* reader = Add(FormMLWorld::AddForm(set, "SRD", 0));
+    ASSERT_NE(reader, nullptr);
+    zpError error(0);
+    queue->ClearAll(error);
+    zccForm* shared = FormMLWorld::AddForm(set, "SHR", 0);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_EQ(shared->GetChangeKind(), 1);
+    ASSERT_TRUE(set->IsChanged(1));
+    zCalcCodeSectionCopyList* list = Add(shared);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(reader->IsLinkedTo(shared));
+    const std::vector<zCalcCodeSectionCopy*> queued = queue->GetQueuedCopies();
+    EXPECT_NE(std::find(queued.begin(), queued.end(), list->GetCopy(1)), queued.end());
+    EXPECT_NE(std::find(queued.begin(), queued.end(), reader->GetCopy(1)), queued.end());
 }
 
 TEST_F(CalcQueue, ListsAddedOutOfOrderAreFoundByFormAndKeyAndOneRemovedLeavesTheOthers)

@@ -24,6 +24,7 @@
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
+#include "Src/High/SS/Intrview/inTxEdBs.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
@@ -337,6 +338,35 @@ TEST_F(DialogControlTest, ACompositeThatIsNotThereFailsWithItsName)
     const std::string printed = Printed(e);
     EXPECT_NE(printed.find("Routine Not Found: Nowhere."), std::string::npos) << printed;
     EXPECT_EQ(Labels(), (std::vector<std::string>{"before"}));
+}
+
+TEST_F(DialogControlTest, AFailedReadOfTheLocalNamesTheOperationThatAsked)
+{
+    // A process control without stages cannot read a local.
+    zpError made(0);
+    zinProcessControl bare(made, set);
+    ASSERT_TRUE(made.IsOK()) << Printed(made);
+    zinEditTextControl edit;
+    edit.SetProcessControl(&bare);
+    const struct {
+        const char* name;
+        void (*read)(zinEditTextControl&, zpError&);
+    } reads[] = {
+        {"zinEditControlBase::GetLocalValueType", [](zinEditTextControl& c, zpError& e) { c.GetLocalValueType(e); }},
+        {"zinEditControlBase::GetLocalValueAndValueType",
+         [](zinEditTextControl& c, zpError& e) {
+             uint16_t type = 0;
+             delete c.GetLocalValueAndValueType(e, type);
+         }},
+        {"zinEditControlBase::GetLocalValue", [](zinEditTextControl& c, zpError& e) { delete c.GetLocalValue(e); }},
+    };
+    for (const auto& r : reads) {
+        zpError e(0);
+        r.read(edit, e);
+        ASSERT_TRUE(e.IsError()) << r.name;
+        const std::string printed = Printed(e);
+        EXPECT_NE(printed.find(std::string(r.name) + "\n"), std::string::npos) << printed;
+    }
 }
 
 TEST_F(DialogControlTest, TheControlBaseAndItsForm)

@@ -112,6 +112,16 @@ TEST_F(ScriptFormSetValue, LoadingAFieldCopiesItsValueAndFlags)
     EXPECT_STREQ(out.GetText(), "held");
     EXPECT_EQ(plain.GetStateFlags(1), 5);
 
+    // A form set without the form: a blank element and no error.
+    std::unique_ptr<zccEntity> other = world->NewEntity();
+    zccValueFormSet* bare = world->AddFormSet(*other, "S2026PCV");
+    ASSERT_NE(bare, nullptr);
+    zpError none(0);
+    zpcGenericValue absent;
+    absent.SetFormFieldAddress(none, new zccFormFieldAddress(none, bare, "PCVA.F1", 0), 1);
+    EXPECT_TRUE(none.IsOK()) << none.GetCode();
+    EXPECT_FALSE(absent.HasValue(1));
+
     // External addresses for help content: the field's value and flags, or an empty value.
     TestFrame frame;
     zccFormFieldAddress there(e, set, "PCVA.F1", 0);

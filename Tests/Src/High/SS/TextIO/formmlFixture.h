@@ -50,7 +50,9 @@ public:
     // secondsAhead[i] moves the i-th template file's time forward: a template's checksum holds its
     // file's time to the second, so a changed template written within the same second as the first
     // would pass for the same one.
-    explicit FormMLWorld(const std::vector<std::string>& descriptions, const std::vector<int>& secondsAhead = {})
+    // sharedData: a shared-data file in the scratch folder, which templates with shared forms need.
+    explicit FormMLWorld(const std::vector<std::string>& descriptions, const std::vector<int>& secondsAhead = {},
+                         bool sharedData = false)
     {
         std::string patternText = fvtest::TempPattern("FormMLTest");
         char* pattern = patternText.data();
@@ -82,7 +84,8 @@ public:
         zosPath cache(error, Framework(mFolder).c_str());
         zpString text;
         text.Assign("TPL");
-        mList = std::make_unique<zccEntityList>(error, text, directories, 0, cache, nullptr, 0);
+        zosPath* shared = sharedData ? new zosPath(error, (mFolder + "/Shared.dat").c_str()) : nullptr;
+        mList = std::make_unique<zccEntityList>(error, text, directories, 0, cache, shared, 0);
         if (error.IsError())
             throw std::runtime_error("the entity list failed with " + std::to_string(error.GetCode()));
     }

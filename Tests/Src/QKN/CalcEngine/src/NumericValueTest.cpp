@@ -64,6 +64,17 @@ TEST(NumericValueTest, BlankOperandsOfTheArithmetic)
     EXPECT_TRUE((blank - blank).IsBlank());
     EXPECT_TRUE((-blank).IsBlank());
     EXPECT_TRUE(blank.Abs().IsBlank());
+
+    // A blank result keeps the units only for the unary signs.
+    NumericValue blankWithUnits;
+    blankWithUnits.SetUnits(1);
+    EXPECT_EQ((-blankWithUnits).GetUnits(), 1u);
+    EXPECT_EQ((+blankWithUnits).GetUnits(), 1u);
+    for (const NumericValue& r : {blankWithUnits.Ceiling(0), blankWithUnits.Floor(0), blankWithUnits.Abs()}) {
+        EXPECT_TRUE(r.IsBlank());
+        EXPECT_EQ(r.GetUnits(), 0u);
+        EXPECT_EQ(r.GetPrecision(), 2u);
+    }
 }
 
 TEST(NumericValueTest, ResultsHavePrecisionTwoAndClearBits)

@@ -150,6 +150,19 @@ TEST_F(BarsTest, OneTipPerButtonButNotForSeparatorsOrHiddenButtons)
     bar.DestroyWindow();
 }
 
+TEST_F(BarsTest, TipsOfAToolBarInsideAChildWindowGoToItsFrame)
+{
+    CWnd holder;
+    ASSERT_TRUE(holder.CreateEx(0, "AfxWnd", "holder", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 100), main, 9));
+    UINT buttons[] = {ID_FILE_NEW};
+    zafToolBar bar;
+    ASSERT_TRUE(bar.Create(&holder, static_cast<uint16_t>(kToolBar), buttons, 1, kafToolBarStyle, kafToolBarId));
+    ASSERT_EQ(gTips.size(), 1u);
+    EXPECT_EQ(gTips[0].host, main->m_hWnd);
+    bar.DestroyWindow();
+    holder.DestroyWindow();
+}
+
 TEST_F(BarsTest, ToolBarWithoutItsResourceIsNotCreated)
 {
     UINT buttons[] = {ID_FILE_NEW};
