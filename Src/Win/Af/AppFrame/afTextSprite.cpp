@@ -522,8 +522,9 @@ zpError zafTextSprite::Draw(zpError& status, zafDIB& destination, const RECT& up
         LONG offset;
         const BYTE* entries;
     } passes[] = {
-        {HasHighlight(), -static_cast<LONG>(mHighlightOffset), mHighlightEntries},
+        // In the back buffer the shadow goes down first and the highlight over it.
         {HasShadow(), static_cast<LONG>(mShadowOffset), mShadowEntries},
+        {HasHighlight(), -static_cast<LONG>(mHighlightOffset), mHighlightEntries},
         {true, 0, mTextEntries},
     };
     const bool frames = GetRow() == 1 && HasMargins();

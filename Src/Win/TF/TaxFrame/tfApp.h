@@ -39,8 +39,9 @@ inline constexpr uint16_t ktfIdsSuccessful = 10628;
 inline constexpr uint16_t ktfIdsStartupError = 10630;
 inline constexpr uint16_t ktfIdsCacheError = 10631;
 inline constexpr uint16_t ktfIdsMissingConfiguration = 10637;
-// The style the start-up alert is shown with.
-inline constexpr uint32_t ktfStartupAlertStyle = 10007;
+// The start-up alert: one OK button and the stop icon (a custom-button
+// style would show its buttons without captions).
+inline constexpr uint32_t ktfStartupAlertStyle = MB_OK | MB_ICONHAND;
 // Start-up error codes.
 inline constexpr Error_t_t ktfErrNoProfile = 1004;
 inline constexpr Error_t_t ktfErrNoFieldDescription = 25207;

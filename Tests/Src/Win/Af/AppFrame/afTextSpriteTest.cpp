@@ -186,7 +186,7 @@ TEST_F(TextTest, TextSpritesWithMarginsHaveAFocusedRowWithDottedFrames)
     EXPECT_EQ(*back.GetPixelAddress(6, 2), 0);
 }
 
-TEST_F(TextTest, PassesPaintHighlightThenShadowThenText)
+TEST_F(TextTest, PassesPaintInTheirOrderOnContextsAndBackBuffers)
 {
     zpError status = 0;
     zafTextSprite sprite(status, "I", RECT{10, 10, 60, 50}, font, 0,
@@ -207,24 +207,36 @@ TEST_F(TextTest, PassesPaintHighlightThenShadowThenText)
     EXPECT_EQ(lefts, (std::vector<int>{7, 7, 12, 12, 10, 10}));
     DeleteDC(dc);
 
-    // The same order in a palette back buffer: each pass over the one before.
+    // A palette back buffer takes the shadow first, the highlight over it, then the text.
+    zpError ringStatus = 0;
+    zafTextSprite ring(ringStatus, "O", RECT{10, 10, 60, 50}, font, 0, zafTextMask::kShadow | zafTextMask::kHighlight,
+                       0xFFFFFF, 0);
+    ASSERT_TRUE(ringStatus.IsOK());
+    const int offset = 4;
+    ring.SetShadow(PALETTEINDEX(5), nullptr, offset, false);
+    ring.SetHighlight(PALETTEINDEX(12), nullptr, offset, false);
+    ring.SetTextColors(PALETTEINDEX(0), RGB(255, 255, 255), false);
     zafDIB back(status, 80, 80, nullptr);
     back.FillRect(RECT{0, 0, 80, 80}, PALETTEINDEX(9));
-    sprite.SetShadow(PALETTEINDEX(5), nullptr, 1, false);
-    sprite.SetHighlight(PALETTEINDEX(12), nullptr, 1, false);
-    sprite.SetTextColors(PALETTEINDEX(0), RGB(255, 255, 255), false);
-    sprite.Draw(status, back, RECT{0, 0, 80, 80}, true, 0, 0);
-    int highlight = 0, shadow = 0, text = 0;
+    ring.Draw(status, back, RECT{0, 0, 80, 80}, true, 0, 0);
+    const std::vector<std::string> mask = Pixels(*ring.GetMask());
+    auto black = [&](int x, int y) {
+        x -= 10, y -= 10;
+        return y >= 0 && x >= 0 && y < static_cast<int>(mask.size()) &&
+               x < static_cast<int>(mask[static_cast<size_t>(y)].size()) &&
+               mask[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#';
+    };
+    int both = 0;
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 80; ++x) {
             const BYTE v = *back.GetPixelAddress(x, y);
-            highlight += v == 12;
-            shadow += v == 5;
-            text += v == 0;
+            const bool text = black(x, y), shadow = black(x - offset, y - offset),
+                       highlight = black(x + offset, y + offset);
+            const int expected = text ? 0 : highlight ? 12 : shadow ? 5 : 9;
+            EXPECT_EQ(v, expected) << x << "," << y;
+            both += !text && highlight && shadow;
         }
-    EXPECT_GT(highlight, 0);
-    EXPECT_GT(shadow, 0);
-    EXPECT_GT(text, shadow); // the text covers most of the shadow's pixels
+    EXPECT_GT(both, 0); // the ring's hole has pixels under both passes
 }
 
 TEST_F(TextTest, DoubleSizeMasksShrinkWithBlendedEntries)

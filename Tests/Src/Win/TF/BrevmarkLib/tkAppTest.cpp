@@ -191,6 +191,8 @@ TEST_F(StartupTest, WithoutAProfileFileNothingIsWrittenAndTheMissingConfiguratio
     EXPECT_FALSE(std::filesystem::exists(mIni));
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_NE(alerts[0].find("Missing Configuration File; Please re-install PR;"), std::string::npos) << alerts[0];
+    // Its one button is a captioned OK, not two blank ones.
+    EXPECT_NE(alerts[0].find("\n&OK\n"), std::string::npos) << alerts[0];
     EXPECT_EQ(kernel.GetStatusBar(), nullptr);
     EXPECT_TRUE(kernel.buildFlags.empty());
 }
