@@ -2,6 +2,7 @@
 #include "Src/High/SS/2DTaxDataFormat/z2DTaxDataObject.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <iomanip>
 #include <new>
 #include <sstream>
+#include <string>
 
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -122,12 +124,15 @@ zpError z2DTaxDataObject::Dump(zpError& rError, std::ostream& out, uint32_t firs
 
 zpError z2DTaxDataObject::DumpToFile(zpError& rError, const char* fileName, uint32_t firstRecord) const
 {
-    if (fileName == nullptr)
+    if (fileName == nullptr || *fileName == 0)
         return rError = zpRaisedError(10242, kThisFile, 206, false);
-    // The records hold identification numbers: a new private file, never an existing one.
-    const int fd = ::open(fileName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // The records hold identification numbers: written to a private temporary file beside the
+    // target and renamed over it, so an existing file is replaced whole and never left half-written.
+    std::string temporary = std::string(fileName) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return rError = zpRaisedError(10242, kThisFile, 206, false);
+    ::fchmod(fd, 0600);
     std::ostringstream text;
     Dump(rError, text, firstRecord);
     const std::string bytes = text.str();
@@ -138,8 +143,12 @@ zpError z2DTaxDataObject::DumpToFile(zpError& rError, const char* fileName, uint
             break;
         done += size_t(n);
     }
+    const bool written = done == bytes.size() && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if ((done != bytes.size() || !closed) && rError.IsOK())
-        rError = z2DTaxDataStatusError(13);
+    if (!written || !closed || ::rename(temporary.c_str(), fileName) != 0) {
+        ::unlink(temporary.c_str());
+        if (rError.IsOK())
+            rError = z2DTaxDataStatusError(13);
+    }
     return rError;
 }

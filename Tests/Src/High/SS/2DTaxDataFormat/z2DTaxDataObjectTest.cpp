@@ -110,7 +110,7 @@ TEST(TaxDataObject, DumpNumbersEveryRecordAndPrintsTheFilledOnes)
     EXPECT_EQ(err.GetCode(), 10242u);
 }
 
-TEST(TaxDataObject, DumpToFileMakesOnlyANewPrivateFile)
+TEST(TaxDataObject, DumpToFileWritesAPrivateFileAndReplacesAnOldOne)
 {
     std::string folderText = fvtest::TempPattern("fvtaxdump");
     char* folder = folderText.data();
@@ -130,12 +130,23 @@ TEST(TaxDataObject, DumpToFileMakesOnlyANewPrivateFile)
     std::getline(in, second);
     EXPECT_EQ(second, "    1=123-45-6789");
 
-    // An existing file is never emptied.
-    data.DumpToFile(err, name.c_str(), 1);
-    EXPECT_EQ(err.GetCode(), 10242u);
+    // An existing file is emptied and rewritten: replaced whole, private, nothing left beside it.
+    chmod(name.c_str(), 0644);
+    data.SetText(err, "AB");
+    data.DumpToFile(err, name.c_str(), 7);
+    EXPECT_TRUE(err.IsOK());
+    ASSERT_EQ(stat(name.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     std::ifstream again(name);
     std::getline(again, first);
+    std::getline(again, second);
     EXPECT_EQ(first, std::string(50, '-'));
+    EXPECT_EQ(second, "    7=AB");
+
+    // A folder that does not exist: coded error, no file.
+    const std::string missing = std::string(folder) + "/no/such/dump.txt";
+    data.DumpToFile(err, missing.c_str(), 1);
+    EXPECT_EQ(err.GetCode(), 10242u);
     unlink(name.c_str());
     rmdir(folder);
 }
