@@ -21,6 +21,7 @@
 #include "App/FormsPrint/WRVUtility.h"
 #include "App/Logger/Logger.h"
 #include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32Kernel.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -724,6 +725,7 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
     whole.reset();
     parts.reset();
     document.reset();
+    _heapmin();
     if (pdf.Close(error).IsError() || pdf.HasWriterFailed())
         Fail("finishing the PDF (code " + std::to_string(error.GetCode()) + ")", "", "", __LINE__);
     // 4. only the bytes stay, taken over from the writer.

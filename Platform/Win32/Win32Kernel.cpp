@@ -3,6 +3,7 @@
 #include "Platform/Win32/Win32Kernel.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -115,6 +116,12 @@ DWORD GetFileAttributesA(LPCSTR path)
     if (::getxattr(host.c_str(), "user.fv.attributes", &extra, 1) == 1)
         attributes |= static_cast<DWORD>(extra) & 6u;
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+int _heapmin()
+{
+    (void)malloc_trim(0);
+    return 0;
 }
 
 int _getdrive() { return CurrentDrive(); }

@@ -36,6 +36,10 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 // INVALID_FILE_ATTRIBUTES when the file does not exist.
 DWORD GetFileAttributesA(LPCSTR path);
 
+// Gives the heap's unused memory back to the system, as the C runtime's _heapmin does; 0.
+// The process's peak then holds what a later phase uses, not what an earlier one freed.
+int _heapmin();
+
 // The current drive, 1 for A to 26 for Z (3, C, at start).
 int _getdrive();
 // 0 when drive is 1 to 26, else -1 (errno EACCES).

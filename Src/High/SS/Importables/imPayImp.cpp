@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Platform/Win32/Win32Kernel.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFLimMemo.h"
@@ -439,4 +440,6 @@ void zimRunPayrollImport(zpError& rError, const zimPayrollImportRequest& request
         }
     }
     release();
+    // The parse and the instances of a large employer leave much memory free: it goes back now.
+    _heapmin();
 }
