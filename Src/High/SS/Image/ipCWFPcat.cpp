@@ -29,10 +29,11 @@ uint16_t SortKeyOf(zctFormSet* formSet, const zctFormID& id, uint16_t kind, uint
     if (strings.Load().IsError())
         return previous;
     zpString text;
+    // A loaded attribute without a number in string 2 gives key 0.
     const zpError got = strings.GetString(2, text);
     strings.Unload();
     if (got.IsError())
-        return previous;
+        return 0;
     uint32_t n = 0;
     for (const char* c = text.GetText(); c != nullptr && *c >= '0' && *c <= '9'; ++c)
         n = std::min<uint32_t>(n * 10 + uint32_t(*c - '0'), 0xFFFF);

@@ -671,6 +671,39 @@ TEST_F(CWFPWorld, CategoriesNameTheirFormsInTheAttributesSortOrder)
     EXPECT_EQ(info.mCategoryIndex, 0xFFFFFFFFu);
 }
 
+// Kind 2 sorts by the number in string 2 of attribute 5000; a form without it takes
+// the key before it; an unknown kind keeps the stored order.
+class CWFPCategorySort : public CWFPWorld {
+protected:
+    std::string SortedIds(const std::string& sort)
+    {
+        auto keyed = [](const char* id, int n9, const char* number) {
+            FormSpec f{id, n9, "CWFP02LC33333."};
+            if (number != nullptr)
+                f.blocks += std::string(R"(<strings id="5000"><s>x</s><s>y</s><s>)") + number + "</s></strings>";
+            return f;
+        };
+        Build({keyed("A", 30, "7"), keyed("B", 20, "12"), keyed("C", 10, "40"), keyed("D", 40, nullptr)},
+              R"(<categories id="3700" sort=")" + sort +
+                  R"("><category name="All"><form>C</form><form>A</form><form>B</form><form>D</form></category></categories>)");
+        zcwfpAttCategoryFSData attribute(Set());
+        std::string ids;
+        if (attribute.Load().IsError())
+            return "not loaded";
+        zcwfpAttFSCategory category;
+        std::vector<zctFormID> forms;
+        if (attribute.GetNext(category, forms))
+            for (const zctFormID& id : forms)
+                ids += std::string(id.GetChars(), 1);
+        attribute.Unload();
+        return ids;
+    }
+};
+
+TEST_F(CWFPCategorySort, KindTwoSortsByTheNumberInTheFormsStrings) { EXPECT_EQ(SortedIds("2"), "ABDC"); }
+
+TEST_F(CWFPCategorySort, AnUnknownKindKeepsTheStoredOrder) { EXPECT_EQ(SortedIds("5"), "CABD"); }
+
 // Two categories announced, one there: the print list takes no category at all.
 TEST_F(CWFPWorld, ACutCategoryBlockGivesNoCategoryTable)
 {
