@@ -69,8 +69,14 @@ void zfdFormSelectList::Update(zpError& rError, zctFormSetList* templates, uint3
         }
     }
     // The blocks made before a failure are kept; a failed template has none.
+    // A rebuild that kept no block leaves stamp 0 on disk, so the next start tries again.
+    const bool none = mCache->GetEntryCount() == 0;
+    if (none)
+        mCache->SetStamp(0);
     zpError written(0);
     mCache->Commit(written);
+    if (none)
+        mCache->SetStamp(checkValue);
     if (rError.IsOK())
         rError = written;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "Src/High/CC/CoreCopy/ccFSAlias.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -290,8 +291,21 @@ bool zfdFormLocatorNode::RoomBelow(const zfdFormLocatorNode& node, size_t index,
         return true;
     zccForm* hang = form;
     const zctForm* parent = ParentTemplate(mFormSet, below);
-    if (!IsFormOf(form, parent))
-        hang = parent != nullptr ? form->FindChildFormByTemplate(parent, 0) : nullptr;
+    if (!IsFormOf(form, parent)) {
+        // The templates from just below the form's down to the one the sub-form hangs under.
+        std::vector<const zctForm*> chain;
+        const zctForm* up = parent;
+        while (up != nullptr && !IsFormOf(form, up) && chain.size() < size_t(kMaxChain)) {
+            chain.push_back(up);
+            up = ParentTemplate(mFormSet, up);
+        }
+        if (up == nullptr || !IsFormOf(form, up)) {
+            hang = parent != nullptr ? form->FindChildFormByTemplate(parent, 0) : nullptr;
+        } else {
+            for (auto step = chain.rbegin(); step != chain.rend() && hang != nullptr; ++step)
+                hang = hang->FindChildFormByTemplate(*step, 0);
+        }
+    }
     if (hang == nullptr)
         return true;
     if ((below->GetFlags() & kfdFlagCopyNumbers) != 0)

@@ -2,6 +2,7 @@
 
 #include "Src/High/SS/Note/nFldNote.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -217,8 +218,24 @@ zpError znFieldNote::Load(zosStream& in, uint16_t& keep)
     in >> length;
     if (in.GetStatus().IsError())
         return in.GetStatus();
-    if (length > kMaxTextLength)
+    if (length > kMaxTextLength) {
+        // The text is passed over and the kind read, so that the stream stays in step.
+        char scrap[512];
+        for (uint32_t left = length; left > 0 && in.GetStatus().IsOK();) {
+            zosRawBlock block;
+            block.length = uint16_t(std::min<uint32_t>(left, sizeof scrap));
+            block.data = scrap;
+            in >> block;
+            if (block.length == 0)
+                break;
+            left -= block.length;
+        }
+        uint16_t kind = 0;
+        in >> kind;
+        if (in.GetStatus().IsOK())
+            mKind = kind;
         return zpCodedError(knErrNoteTooLong, kThisFile, __LINE__, "a stored note is longer than 32000 characters");
+    }
     std::vector<char> buffer;
     if (length != 0) {
         try {

@@ -587,12 +587,13 @@ zpError zPainterBase::DrawDoubleRule(zpError& rError, int32_t x, int32_t y, int3
     int16_t sx, sy;
     ImageToDevice(x, y, sx, sy);
     int32_t len = ImageToDeviceX(x + length) - sx;
-    int32_t t = GetLineWidth(2, false);
+    // Inset by the one-point width across y, drop by the two-point width across x.
+    int32_t t = GetLineWidth(2, true);
     int32_t startX = sx + t;
     len -= 3 * t;
     if (DrawHorizontalGridLine(rError, int16_t(startX), sy, int16_t(len), 1, 0, 0).IsError())
         return rError;
-    return DrawHorizontalGridLine(rError, int16_t(startX), int16_t(sy + GetLineWidth(3, true)), int16_t(len), 1, 0,
+    return DrawHorizontalGridLine(rError, int16_t(startX), int16_t(sy + GetLineWidth(3, false)), int16_t(len), 1, 0,
                                   0);
 }
 

@@ -149,6 +149,10 @@ TEST_F(SelectListTest, AFailedBuildEndsTheUpdateAndLeavesItsSetWithoutABlock)
     zpError load(0);
     list.LoadFormSet(load, Set("S0"));
     EXPECT_EQ(load.GetCode(), kfdErrNoBlock);
+    // No block was kept: the file keeps stamp 0 and the next start rebuilds it.
+    zpError reopened(0);
+    zfdFormInfoCache again(reopened, CacheFile());
+    EXPECT_TRUE(again.IsStamp(0));
 }
 
 }  // namespace

@@ -13,16 +13,29 @@ namespace {
 
 const char kFields[] = R"(<fields id="1900"><field id="NAME" kind="7"/><field id="AMT" kind="10"/></fields>)";
 
+struct FormEntry {
+    const char* id;
+    const char* attrs;
+    std::string display;
+};
+
+// One template file of a form set whose forms all have the two fields above.
+std::string FormsTemplate(const char* set, const std::vector<FormEntry>& entries)
+{
+    std::string homes = fvtest::HeaderHome(1, set, 1);
+    uint16_t group = 2;
+    int number = 1;
+    for (const FormEntry& s : entries)
+        homes += fvtest::FormHome(group++, s.id, set, number++, 1, kFields + s.display, s.attrs);
+    return fvtest::Template(homes);
+}
+
 class LocatorTest : public fvtest::ValueWorld {
 protected:
     void SetUp() override
     {
         fvtest::ValueWorld::SetUp();
-        struct Entry {
-            const char* id;
-            const char* attrs;
-            std::string display;
-        } entries[] = {
+        Write("v.tpl", FormsTemplate("V", {
             {"M", "copyType=\"2\" flags=\"8\" idField=\"NAME\"", fvtest::Display("Multi", "1")},
             {"M3", "copyType=\"2\" maxCopies=\"3\" flags=\"8\"", fvtest::Display("Three", "2")},
             {"ONE", "copyType=\"4\" maxCopies=\"1\" string11=\"M\"", fvtest::Display("One", "1")},
@@ -31,13 +44,7 @@ protected:
             {"SUB", "copyType=\"4\" string11=\"M\"", fvtest::Display("Sub", "2")},
             {"X1", "copyType=\"1\"", fvtest::Display("Pair", "4")},
             {"X2", "copyType=\"1\"", fvtest::Display("Pair", "4")},
-        };
-        std::string homes = fvtest::HeaderHome(1, "V", 1);
-        uint16_t group = 2;
-        int number = 1;
-        for (const Entry& s : entries)
-            homes += fvtest::FormHome(group++, s.id, "V", number++, 1, kFields + s.display, s.attrs);
-        Write("v.tpl", fvtest::Template(homes));
+        }));
         Open("V");
     }
     std::vector<uint32_t> Kinds(const zfdFormLocator& locator)
@@ -232,6 +239,42 @@ TEST_F(LocatorTest, AFormOfAGroupedEntryIsOfferedWithItsGroup)
     single.LocateFromForm(err, mSet.get(), Top("S1"), &list);
     EXPECT_EQ(Kinds(single), (std::vector<uint32_t>{}));
     EXPECT_EQ(single.GetLocatedForm(err)->GetFormID(), zctFormID("S1"));
+}
+
+
+// A sub-form two levels below its multi-copy top form: M -> A -> B -> DEEP (at most 2 under a B).
+class DeepChainTest : public fvtest::ValueWorld {
+protected:
+    void SetUp() override
+    {
+        fvtest::ValueWorld::SetUp();
+        Write("w.tpl", FormsTemplate("W", {
+            {"M", "copyType=\"2\" flags=\"8\"", ""},
+            {"A", "copyType=\"4\" maxCopies=\"1\" string11=\"M\"", ""},
+            {"B", "copyType=\"4\" maxCopies=\"1\" string11=\"A\"", ""},
+            {"DEEP", "copyType=\"4\" maxCopies=\"2\" string11=\"B\"", ""},
+        }));
+        Open("W");
+    }
+};
+
+TEST_F(DeepChainTest, ATopCopyWhoseDeepSubFormIsFullIsNotSelectable)
+{
+    zccValueForm* top = Top("M", 1);
+    zccValueForm* b = Child(Child(top, "A"), "B");
+    Child(b, "DEEP", 1);
+    zfdFormLocator locator;
+    zpError err(0);
+    locator.LocateForm(err, mSet.get(), Tmpl("DEEP"), nullptr, 0);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    ASSERT_NE(locator.GetNodes(), nullptr);
+    ASSERT_EQ(locator.GetNodes()->size(), 2u);
+    zfdFormLocatorNode& copies = *locator.GetNodes()->back();
+    ASSERT_EQ(copies.GetKind(), 5u);
+    // The walk goes down through A to the B the sub-form hangs under.
+    EXPECT_TRUE(copies.IsSelectable(top));
+    Child(b, "DEEP", 2);
+    EXPECT_FALSE(copies.IsSelectable(top));
 }
 
 }  // namespace

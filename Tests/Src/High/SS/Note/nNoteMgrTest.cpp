@@ -82,6 +82,24 @@ TEST_F(NoteTest, DamagedRecordsAreCodedErrors)
     }
 }
 
+// A text above the limit is refused but passed over: the kind and what follows are read in step.
+TEST_F(NoteTest, ATooLongStoredTextIsSkippedAndTheKindStillRead)
+{
+    Bytes bytes = {0x7D, 0x01};
+    bytes.insert(bytes.end(), 32001, 'z');
+    bytes.insert(bytes.end(), {0x00, 0x01, 0x12, 0x34});
+    InStream in(bytes);
+    znFieldNote note;
+    uint16_t keep = 0;
+    EXPECT_EQ(note.Load(in.stream, keep).GetCode(), knErrNoteTooLong);
+    EXPECT_EQ(keep, 1);
+    EXPECT_EQ(note.GetKind(), 1);
+    EXPECT_TRUE(note.GetText().IsEmpty());
+    uint16_t next = 0;
+    in.stream >> next;
+    EXPECT_EQ(next, 0x1234);
+}
+
 TEST_F(NoteTest, SecondNoteOnTheSamePlaceIsRefusedAndTheFirstStays)
 {
     zccValueForm* form = Top("N");

@@ -212,6 +212,20 @@ TEST(PainterDraw, FillsAndJoinsInDeviceUnits)
     EXPECT_EQ(p.log, expected);
 }
 
+TEST(PainterDraw, DoubleRuleInsetUsesTheVerticalFactorAndTheDropTheHorizontal)
+{
+    RecordingPainter p;
+    p.resX = 600;
+    p.resY = 300;
+    zpError e = Ok();
+    p.SetImageResolution(e, 100, 100);
+    p.DrawDoubleRule(e, 10, 20, 30);
+    EXPECT_TRUE(e.IsOK());
+    // Inset 1 point at 300 dpi (4), drop 2 points at 600 dpi (16).
+    std::vector<std::string> expected = {"HGrid 64 60 168 w1 d0 c0", "HGrid 64 76 168 w1 d0 c0"};
+    EXPECT_EQ(p.log, expected);
+}
+
 TEST(PainterDraw, TextImagesAndAdjustment)
 {
     RecordingPainter p;
