@@ -729,12 +729,13 @@ void zccFormSetBase::ReadForms(zpError& rError, zccProcessStream& in, uint32_t m
         }
         for (int i = 0; i < n; ++i) {
             map.SeekToSection(rError, *stream, static_cast<uint16_t>(i));
-            if (lc.ReportError(rError, zccLoadContext::kLevelItem))
+            // Out of memory is reported without a stop: it still ends the loop.
+            if (lc.ReportError(rError, zccLoadContext::kLevelItem) || rError.IsError())
                 break;
             zccFormBase* form = NewForm(rError);
             if (rError.IsOK() && form == nullptr)
                 rError = Coded(118, __LINE__, "the form set made no form to read");
-            if (lc.ReportError(rError, zccLoadContext::kLevelStream)) {
+            if (lc.ReportError(rError, zccLoadContext::kLevelStream) || rError.IsError() || form == nullptr) {
                 delete form;
                 break;
             }
