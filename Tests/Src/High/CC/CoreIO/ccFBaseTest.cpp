@@ -538,13 +538,14 @@ TEST(FormBaseTest, FormWithoutATableNumberPassesOverItsValues)
 TEST(FormBaseTest, EqualIdAndCopyKeepTheirPlaceOrderInTheFormSetList)
 {
     World w;
-    ValueBaseForm* second = w.fs.Make("W2", 2);
+    // Made in their own order: an equal id and copy alone would put each new one first.
     ValueBaseForm* first = w.fs.Make("W2", 1);
-    ValueBaseForm* underSecond = w.fs.Make("CH", 1, second);
-    ValueBaseForm* underFirst = w.fs.Make("CH", 1, first);
-    ValueBaseForm* onField10 = w.fs.Make("ITEM", 0, first, 10);
-    ValueBaseForm* onField5 = w.fs.Make("ITEM", 0, first, 5);
+    ValueBaseForm* second = w.fs.Make("W2", 2);
     ValueBaseForm* top = w.fs.Make("ITEM", 0);
+    ValueBaseForm* underFirst = w.fs.Make("CH", 1, first);
+    ValueBaseForm* underSecond = w.fs.Make("CH", 1, second);
+    ValueBaseForm* onField5 = w.fs.Make("ITEM", 0, first, 5);
+    ValueBaseForm* onField10 = w.fs.Make("ITEM", 0, first, 10);
     std::vector<zccFormBase*> order;
     for (uint16_t i = 0; i < w.fs.GetFormCount(); ++i)
         order.push_back(w.fs.GetFormAt(i));
