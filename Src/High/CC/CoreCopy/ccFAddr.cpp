@@ -374,20 +374,21 @@ void zccFormAddress::GetCopyPath(zpError& rError, zccCopyPath& path) const
     for (const char* p = text; *p != 0; ++p) {
         if (*p != '[')
             continue;
-        if (collected == zccCopyPath::kMaxDepth) {
-            rError = zpError(6);
-            rError.AddContext(zpCStringContext(kThisFile, __LINE__, "more than 20 copy numbers in a form address"));
-            return;
-        }
         uint32_t number = 0;
-        for (const char* d = p + 1; *d >= '0' && *d <= '9'; ++d)
+        const char* d = p + 1;
+        for (; *d >= '0' && *d <= '9'; ++d)
             number = number * 10 + static_cast<uint32_t>(*d - '0');
         zpError added = path.Append(static_cast<uint16_t>(number));
         if (added.IsError()) {
             rError = zpError(3);
             return;
         }
-        ++collected;
+        // The deepest path has 20 numbers: an address that goes on after the 20th is deeper.
+        if (++collected == zccCopyPath::kMaxDepth && *(*d == ']' ? d + 1 : d) != 0) {
+            rError = zpError(6);
+            rError.AddContext(zpCStringContext(kThisFile, __LINE__, "a form address deeper than 20 copy numbers"));
+            return;
+        }
     }
 }
 

@@ -825,6 +825,26 @@ int16_t zccFormBase::CompareByIdAndCopyKey(const zpBase* element, const void* ke
     return Order(a->GetCopyNumber(), k->copyNumber);
 }
 
+int16_t zccFormBase::CompareInFormList(const zpBase* element, const void* key, uintptr_t context)
+{
+    const zccFormBase* a = AsForm(element);
+    const zccFormBase* b = AsForm(static_cast<const zpBase*>(key));
+    if (a == b)
+        return 0;
+    if (int16_t r = CompareByIdAndCopy(element, key, context))
+        return r;
+    if (a->GetParent() == b->GetParent()) {
+        if (int16_t r = Order(a->GetParentFieldNumber(), b->GetParentFieldNumber()))
+            return r;
+        return Order(a->GetParentFieldIndex(), b->GetParentFieldIndex());
+    }
+    if (a->GetParent() == nullptr)
+        return -1;
+    if (b->GetParent() == nullptr)
+        return 1;
+    return CompareInFormList(a->GetParent(), b->GetParent(), context);
+}
+
 bool zccFormBase::SameFormID(const zccFormBase* a, const zccFormBase* b)
 {
     return a->GetFormID() == b->GetFormID();

@@ -209,6 +209,8 @@ public:
     static int16_t CompareByNumberKey(const zpBase* element, const void* key, uintptr_t context);
     static int16_t CompareByIdAndCopy(const zpBase* element, const void* key, uintptr_t context);
     static int16_t CompareByIdAndCopyKey(const zpBase* element, const void* key, uintptr_t context);
+    // The form set's list order: id and copy number, then the place under the parent (as zccForm::Compare).
+    static int16_t CompareInFormList(const zpBase* element, const void* key, uintptr_t context);
     static bool SameFormID(const zccFormBase* a, const zccFormBase* b);
     static bool SameFormIDAndCopy(const zccFormBase* a, const zccFormBase* b);
     static bool SameFormNumber(const zccFormBase* a, const zccFormBase* b);

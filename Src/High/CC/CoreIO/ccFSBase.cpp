@@ -134,14 +134,28 @@ uint32_t IdPlaceOf(const zpMoveableArrayList& list, const zccFormBase* form)
 // a orders before b in the id-and-copy list.
 bool IdOrderedBefore(const zccFormBase* a, const zccFormBase* b)
 {
-    const int r = std::memcmp(a->GetFormID().GetChars(), b->GetFormID().GetChars(), 8);
-    return r < 0 || (r == 0 && a->GetCopyNumber() < b->GetCopyNumber());
+    return zccFormBase::CompareInFormList(a, b, 0) < 0;
+}
+
+// The first place in the id-and-copy list where form may stand.
+uint16_t ListLowerBound(const zpMoveableArrayList& list, const zccFormBase* form)
+{
+    uint32_t low = IdLowerBound(list, form->GetFormID().GetChars(), form->GetCopyNumber());
+    uint32_t high = list.GetCount();
+    while (low < high) {
+        const uint32_t middle = (low + high) / 2;
+        if (IdOrderedBefore(AsForm(list.GetAt(static_cast<uint16_t>(middle))), form))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return static_cast<uint16_t>(low);
 }
 
 } // namespace
 
 zccFormSetBase::zccFormSetBase(zpError& rError, zccEntity* entity)
-    : mForms(10, 10, &zccFormBase::CompareByIdAndCopy), mEntity(entity),
+    : mForms(10, 10, &zccFormBase::CompareInFormList), mEntity(entity),
       mFormsByNumber(10, 10, &zccFormBase::CompareByNumber)
 {
     mForms.Sort();
@@ -372,7 +386,7 @@ void zccFormSetBase::RenumberForm(zpError& rError, zccFormBase* form, uint16_t c
         return;
     mForms.RemoveAt(at);
     const zpError inserted =
-        mForms.InsertAt(IdLowerBound(mForms, form->GetFormID().GetChars(), copyNumber), form);
+        mForms.InsertAt(ListLowerBound(mForms, form), form);
     if (inserted.IsError()) {
         // The list had the room a moment ago; should it fail, the form leaves both lists.
         UnlistForm(form);
@@ -464,7 +478,7 @@ void zccFormSetBase::MarkFormListsUnsorted(bool first, bool second)
         for (uint16_t i = 0; i < mForms.GetCount(); ++i)
             copy.Append(mForms.GetAt(i));
         mForms.FreeStorage();
-        mForms.Init(10, 10, &zccFormBase::CompareByIdAndCopy);
+        mForms.Init(10, 10, &zccFormBase::CompareInFormList);
         for (uint16_t i = 0; i < copy.GetCount(); ++i)
             mForms.Append(copy.GetAt(i));
     }
@@ -731,12 +745,13 @@ void zccFormSetBase::ReadForms(zpError& rError, zccProcessStream& in, uint32_t m
         }
         for (int i = 0; i < n; ++i) {
             map.SeekToSection(rError, *stream, static_cast<uint16_t>(i));
-            if (lc.ReportError(rError, zccLoadContext::kLevelItem))
+            // Out of memory is reported without a stop: it still ends the loop.
+            if (lc.ReportError(rError, zccLoadContext::kLevelItem) || rError.IsError())
                 break;
             zccFormBase* form = NewForm(rError);
             if (rError.IsOK() && form == nullptr)
                 rError = Coded(118, __LINE__, "the form set made no form to read");
-            if (lc.ReportError(rError, zccLoadContext::kLevelStream)) {
+            if (lc.ReportError(rError, zccLoadContext::kLevelStream) || rError.IsError() || form == nullptr) {
                 delete form;
                 break;
             }

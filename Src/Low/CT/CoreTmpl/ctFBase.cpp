@@ -400,7 +400,9 @@ zpError zctFBase::FreeUnlockedData(zctFormFileData* entry)
         return true;
     };
     if (entry) {
-        freeOne(entry);
+        // One named block: its own answer, 161 when it is locked.
+        error = entry->FreeData();
+        freed = error.IsOK() && entry->IsEmpty();
     } else {
         for (zctAttributeMapEntry* e : mCache)
             if (!e->IsNotFound() && !freeOne(static_cast<zctFormFileData*>(e)))

@@ -152,6 +152,20 @@ TEST_F(FormAddressTest, LevelsAndCopyPath)
     zccFormAddress tooDeep(pathErr, nullptr, deep.c_str(), 1, 0);
     tooDeep.GetCopyPath(pathErr, path);
     EXPECT_EQ(pathErr.GetCode(), 6);
+    // Twenty numbers are a path; a level after the twentieth, even without brackets, is too deep.
+    std::string twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty += std::string(i ? ":" : "") + "X[" + std::to_string(i + 1) + "]";
+    for (const auto& [text, code] : {std::pair{twenty, 0}, std::pair{twenty + ":Y", 6}}) {
+        zpError err(0);
+        zccFormAddress address20(err, nullptr, text.c_str(), 1, 0);
+        address20.GetCopyPath(err, path);
+        EXPECT_EQ(err.GetCode(), code) << text;
+        if (code == 0) {
+            EXPECT_EQ(path.GetCount(), 20);
+            EXPECT_EQ(path.GetAt(19), 20);
+        }
+    }
 
     // A text the 16-bit parse position cannot walk past is refused, not looped over.
     const std::string huge(65535, 'A');

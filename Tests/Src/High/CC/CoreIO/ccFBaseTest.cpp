@@ -532,3 +532,24 @@ TEST(FormBaseTest, FormWithoutATableNumberPassesOverItsValues)
     EXPECT_EQ(top->Get(1), "");
     EXPECT_EQ(top->GetChildCount(), 1);
 }
+
+// Forms of one id and copy number stand in the form set's list by their place: parent field and
+// element under one parent, else the parents' own order, a top-level form first.
+TEST(FormBaseTest, EqualIdAndCopyKeepTheirPlaceOrderInTheFormSetList)
+{
+    World w;
+    // Made in their own order: an equal id and copy alone would put each new one first.
+    ValueBaseForm* first = w.fs.Make("W2", 1);
+    ValueBaseForm* second = w.fs.Make("W2", 2);
+    ValueBaseForm* top = w.fs.Make("ITEM", 0);
+    ValueBaseForm* underFirst = w.fs.Make("CH", 1, first);
+    ValueBaseForm* underSecond = w.fs.Make("CH", 1, second);
+    ValueBaseForm* onField5 = w.fs.Make("ITEM", 0, first, 5);
+    ValueBaseForm* onField10 = w.fs.Make("ITEM", 0, first, 10);
+    std::vector<zccFormBase*> order;
+    for (uint16_t i = 0; i < w.fs.GetFormCount(); ++i)
+        order.push_back(w.fs.GetFormAt(i));
+    const std::vector<zccFormBase*> expected = {underFirst, underSecond, top, onField5, onField10, first, second};
+    EXPECT_EQ(order, expected);
+    EXPECT_NE(w.fs.FindForm(zctFormID("CH").GetChars(), 1), nullptr);
+}

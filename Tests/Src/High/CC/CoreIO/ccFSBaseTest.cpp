@@ -347,6 +347,34 @@ TEST(FormSetBaseTest, AFormTheLoadLetsPassIsDroppedAlone)
     errors.DeleteAll();
 }
 
+// Out of memory for a form to read ends the pass with 3 (the load lets 3 through without a stop).
+TEST(FormSetBaseTest, NoMemoryForAFormEndsTheReadWith3)
+{
+    class StarvedFormSet : public TestFormSet {
+    public:
+        using TestFormSet::TestFormSet;
+        zccFormBase* NewForm(zpError& rError) override
+        {
+            rError = zpError(3);
+            return nullptr;
+        }
+    };
+    World w;
+    TestFormSet fs(w.err, w.entity.get(), "W2FS");
+    fs.Add("W2", 1);
+    Bytes b = Written(fs, 0);
+    World w2;
+    StarvedFormSet back(w2.err, w2.entity.get(), "");
+    InStream in(b);
+    zpError err(0);
+    zccProcessStream ps(err, in.stream, 0);
+    zccLoadContext lc(nullptr, 0, nullptr, 0, 0, nullptr, nullptr);
+    back.Read(err, ps, 0, lc);
+    EXPECT_EQ(err.GetCode(), 3);
+    EXPECT_EQ(lc.GetFatalError().GetCode(), 3);
+    EXPECT_EQ(back.GetFormCount(), 0);
+}
+
 // Forms leave both lists whichever end of them they stand at.
 TEST(FormSetBaseTest, FormsLeaveBothListsInAnyOrder)
 {

@@ -258,12 +258,17 @@ TEST_F(AttributeStore, FreedBlocksAreReadAgain)
     EXPECT_EQ(big.GetData()[399], 'p');
     ASSERT_TRUE(small.Load().IsOK());
     EXPECT_EQ(small.GetDataSize(), 40u);
-    // A locked block is not freed.
+    // A locked block is not freed, and says so.
     zctFormFileData* block = set->FindAttribute(6000);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(set->FreeUnlockedData(block).GetCode(), 0);
+    generation = set->GetPurgeGeneration();
+    EXPECT_EQ(set->FreeUnlockedData(block).GetCode(), 161);
     EXPECT_FALSE(block->IsPurged());
     set->ReleaseAttribute(block);
+    big.Unload();
+    EXPECT_TRUE(set->FreeUnlockedData(block).IsOK());
+    EXPECT_TRUE(block->IsPurged());
+    EXPECT_EQ(set->GetPurgeGeneration(), generation + 1);
 }
 
 TEST_F(AttributeStore, DestroyedWhileLoadedUnlocks)
