@@ -308,6 +308,8 @@ public:
     // the number changed and raises the copy-number event.
     using zccFormBase::SetCopyNumber;
     void SetCopyNumber(zpError& rError, uint16_t copyNumber);
+    // An ancestor's renumbering leaves this form's path behind until rebuilt.
+    zpError RebuildCopyPath() { return mCopyPath.BuildFromForm(this); }
     // --- attachments and records by UUID (ccFAttach.cpp) ---
     // The form-attachment list.
     zpMoveableArrayList& GetPersistentObjectList() noexcept { return GetFormAttachmentList(); }

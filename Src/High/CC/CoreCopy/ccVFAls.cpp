@@ -341,6 +341,9 @@ void zccValueForm::RefreshAliases(zpError& rError, bool rebuild, bool recurse)
 {
     if (rError.IsError())
         return;
+    rError = RebuildCopyPath();
+    if (rError.IsError())
+        return;
     if (HasAliasedForms()) {
         if (rebuild) {
             auto* fresh = new (std::nothrow) zccAliasReference[mAliasedFormCount];

@@ -12,6 +12,7 @@
 #include "Src/Win/Af/AppFrame/afDIB.h"
 #include "Src/Win/Af/AppFrame/afDoc.h"
 #include "Src/Win/Af/AppFrame/afFileIO.h"
+#include "Src/Win/Af/AppFrame/afMDIFrm.h"
 #include "Src/Win/Af/AppFrame/afModule.h"
 #include "Src/Win/Af/AppFrame/afResCtx.h"
 
@@ -470,8 +471,14 @@ HRESULT zafApplication::XAFApplication::GetMainWindow(HWND* window)
 HRESULT zafApplication::XAFApplication::RefreshTitle()
 {
     METHOD_PROLOGUE(zafApplication, AFApplication)
-    if (auto* frame = dynamic_cast<CFrameWnd*>(pThis->GetMainWnd()); frame && frame->m_hWnd)
-        frame->SetWindowText(frame->GetTitle());
+    CWnd* main = pThis->GetMainWnd();
+    // The main frame composes its title; the platform's stored one may be stale.
+    if (auto* frame = dynamic_cast<zafMDIFrame*>(main); frame && frame->m_hWnd) {
+        zpString title;
+        frame->SetWindowText(frame->GetTitle(title).GetText());
+    } else if (auto* plain = dynamic_cast<CFrameWnd*>(main); plain && plain->m_hWnd) {
+        plain->SetWindowText(plain->GetTitle());
+    }
     return 0;
 }
 

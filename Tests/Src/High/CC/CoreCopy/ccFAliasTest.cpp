@@ -502,5 +502,25 @@ TEST_F(AliasTest, FieldAndRecordObjectsOnAnAliasFormGoToTheTarget)
     EXPECT_EQ(err.GetCode(), 0) << Text(err);
 }
 
+
+TEST_F(AliasTest, RefreshingAliasesRebuildsTheCopyPathFirst)
+{
+    MakeAlias();
+    auto* w1 = zccValueForm::DynamicCast(Make(mSet, "W", 1));
+    ASSERT_NE(w1, nullptr);
+    ASSERT_EQ(w1->GetCopyPath().GetCount(), 1);
+    // A number stored without the path (as an ancestor's renumbering leaves its children).
+    w1->zccFormBase::SetCopyNumber(5);
+    EXPECT_EQ(w1->GetCopyPath().GetAt(0), 1);
+    zpError err(0);
+    w1->RefreshAliases(err, false, false);
+    EXPECT_EQ(err.GetCode(), 0) << Text(err);
+    ASSERT_EQ(w1->GetCopyPath().GetCount(), 1);
+    EXPECT_EQ(w1->GetCopyPath().GetAt(0), 5);
+    w1->zccFormBase::SetCopyNumber(1);
+    w1->RefreshAliases(err, false, false);
+    EXPECT_EQ(w1->GetCopyPath().GetAt(0), 1);
+}
+
 }  // namespace
 }  // namespace aliastest

@@ -47,6 +47,18 @@ TEST_F(MDIFrameTest, TitleAndMessageStringsComeFromResources)
     EXPECT_EQ(main->GetLoadedAcceleratorId(), kMainAccel);
 }
 
+TEST_F(MDIFrameTest, RefreshingTheTitleAsksTheFrameForIt)
+{
+    IAFApplication* iface = nullptr;
+    ASSERT_EQ(app->ExternalQueryInterface(&IID_IAFApplication, reinterpret_cast<void**>(&iface)), S_OK);
+    // The platform's stored title is not what the frame composes.
+    main->SetTitle("Stale");
+    main->SetWindowText("Stale");
+    EXPECT_EQ(iface->RefreshTitle(), 0);
+    EXPECT_EQ(fvplatform::WindowText(main->m_hWnd), "Payroll");
+    iface->Release();
+}
+
 // Which menu shows for a document and view with or without records.
 TEST_F(MDIFrameTest, ActivationChoosesTheMenuOfTheViewThenTheDocument)
 {
