@@ -270,6 +270,9 @@ void ztfFileIO::AfterOpen(zafDocument* document, bool)
     if (zccForm* start = taxDocument->ShowStartForm()) {
         zpError ignored(0);
         taxDocument->ShowForm(ignored, start, 0, 0);
+    } else {
+        // No form to start at: the main frame shows the document itself.
+        taxDocument->NotifyFrame(1);
     }
 }
 

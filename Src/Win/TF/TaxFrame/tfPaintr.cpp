@@ -2,6 +2,7 @@
 
 #include "Src/Win/TF/TaxFrame/tfPaintr.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -251,7 +252,9 @@ zpError ztfPainter::DrawCheckBox(zpError& rError, int16_t x, int16_t y, int16_t 
     int32_t limit = int32_t(side * 0.9);
     int32_t fontHeight = 0;
     zpError select(kNoError);
-    SelectTextFont(select, style.GetStyle(), 0, fontHeight, 0);
+    // The mark shrinks until it fits the box.
+    int16_t reduction = FitOneLine(select, limit, style, text);
+    SelectTextFont(select, style.GetStyle(), reduction, fontHeight, 0);
     if (select.IsError())
         return rError = zpRaisedError(kPainterNoDevice, kThisFile, 834, false);
     HDC dc = OutputDC();
@@ -264,6 +267,17 @@ zpError ztfPainter::DrawCheckBox(zpError& rError, int16_t x, int16_t y, int16_t 
     ExtTextOutA(dc, mx, by + limit, 0, nullptr, text, 1, nullptr);
     SetTextColor(dc, previousColour);
     return rError;
+}
+
+int16_t ztfPainter::FitOneLine(zpError& rError, int32_t width, const zTextStyleIndex& style, const char* text)
+{
+    int32_t total = 0, breaks = 0, breakWidth = 0;
+    int16_t reduction = 0;
+    const uint16_t length = uint16_t(std::min<size_t>(std::strlen(text), 0xFFFF));
+    const char* texts[1] = {text};
+    MeasureRuns(rError, int16_t(std::clamp<int32_t>(width, 0, 0x7FFF)), 1, &style, &length, texts, total, breaks,
+                breakWidth, reduction, 1, 0);
+    return reduction;
 }
 
 zpError ztfPainter::DrawButtonFace(zpError& rError, const RECT& rect, uint8_t labelKind)
@@ -281,7 +295,8 @@ zpError ztfPainter::DrawButtonFace(zpError& rError, const RECT& rect, uint8_t la
     zTextStyleIndex style;
     style.SetStyle(51, 1);
     int32_t fontHeight = 0;
-    SelectTextFont(rError, style.GetStyle(), 0, fontHeight, 0);
+    int16_t reduction = FitOneLine(rError, rect.right - rect.left, style, label.GetText());
+    SelectTextFont(rError, style.GetStyle(), reduction, fontHeight, 0);
     if (rError.IsError())
         return rError;
     HDC dc = OutputDC();

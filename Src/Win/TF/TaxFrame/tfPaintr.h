@@ -80,6 +80,8 @@ public:
 
 private:
     bool AllocationAnswers() const;
+    // The point-size reduction at which the text fits one line of the width.
+    int16_t FitOneLine(zpError& rError, int32_t width, const zTextStyleIndex& style, const char* text);
 
     uint16_t mHighlight = 0;
     COLORREF mHighlightColour = 0x0000FFFF;

@@ -52,6 +52,13 @@ void SendToMain(UINT command)
         application->SendCommand(command, 0, 0);
 }
 
+// The line commands run only where the main window's own update handlers allow them.
+void SendIfEnabled(UINT command)
+{
+    if (zafIsCommandEnabled(command))
+        SendToMain(command);
+}
+
 } // namespace
 
 // ---- ztfTaxFormDecorator ----
@@ -339,11 +346,11 @@ void ztfItemizationDialog::UpdateButtons()
             button->EnableWindow(on);
 }
 
-void ztfItemizationDialog::OnSort() { SendToMain(ktfSortTableCommand); }
+void ztfItemizationDialog::OnSort() { SendIfEnabled(ktfSortTableCommand); }
 
-void ztfItemizationDialog::OnDeleteLine() { SendToMain(ktfDeleteLineCommand); }
+void ztfItemizationDialog::OnDeleteLine() { SendIfEnabled(ktfDeleteLineCommand); }
 
-void ztfItemizationDialog::OnInsertLine() { SendToMain(ktfInsertLineCommand); }
+void ztfItemizationDialog::OnInsertLine() { SendIfEnabled(ktfInsertLineCommand); }
 
 void ztfItemizationDialog::OnRemove()
 {

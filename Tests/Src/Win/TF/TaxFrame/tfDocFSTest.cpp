@@ -579,3 +579,18 @@ TEST_F(FormSetWorld, AnAliasIsActivatedByItsTargetAndBecomesTheActiveSet)
 }
 
 }  // namespace
+
+TEST_F(StoreWorld, ADocumentWithoutAStartFormIsShownByTheMainFrame)
+{
+    aftest::RecordingFrame* main = aftest::MakeFrame("main");
+    ASSERT_NE(main, nullptr);
+    app->m_pMainWnd = main;
+    TestDocument document;
+    document.SetFileIO(&mFileIO);
+    ASSERT_EQ(document.ShowStartForm(), nullptr);
+    mFileIO.AfterOpen(&document, true);
+    ASSERT_EQ(main->Count(kafNotifyFrame), 1);
+    EXPECT_EQ(main->seen.back().wParam, 1u);
+    app->m_pMainWnd = nullptr;
+    main->DestroyWindow();  // the frame deletes itself
+}

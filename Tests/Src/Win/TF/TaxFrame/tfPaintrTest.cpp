@@ -1,6 +1,7 @@
 // The screen painter of tax forms: markers, check boxes, links, barcodes, colours and erasing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,6 +194,30 @@ TEST_F(TaxPainterTest, ACheckedBoxDrawsOneCharacterOnItsBaseline)
     fvplatform::gdi::ClearRecording(hdc_);
     ASSERT_TRUE(Field(20, 3, 0, 0, "").IsOK());
     EXPECT_TRUE(Calls(hdc_, "ExtTextOut").empty());
+}
+
+TEST_F(TaxPainterTest, MarksAndButtonLabelsShrinkToFitTheirBoxes)
+{
+    Screen(nullptr);
+    auto fullHeight = [this](uint32_t style) {
+        zpError e(kNoError);
+        int32_t height = 0;
+        painter_->SelectTextFont(e, style, 0, height, 0);
+        EXPECT_TRUE(e.IsOK());
+        return std::abs(painter_->GetCachedFont().lfHeight);
+    };
+    // An 18-point mark in a box of side 7.
+    const LONG mark = fullHeight(5);
+    zpError e(kNoError);
+    painter_->DrawText(e, 10, 10, 40, 10, 0, 0, Style(5), 3, 0, 0x0002, 0, 0, 0, "W", 1);
+    ASSERT_TRUE(e.IsOK());
+    EXPECT_LT(std::abs(painter_->GetCachedFont().lfHeight), mark);
+    // "Explain" on a button far narrower than the label.
+    const LONG label = fullHeight(51);
+    ASSERT_TRUE(painter_->DrawButtonFace(e, RECT{0, 0, 20, 30}, 1).IsOK());
+    EXPECT_LT(std::abs(painter_->GetCachedFont().lfHeight), label);
+    ASSERT_TRUE(painter_->DrawButtonFace(e, RECT{0, 0, 400, 30}, 1).IsOK());
+    EXPECT_EQ(std::abs(painter_->GetCachedFont().lfHeight), label) << "a wide button keeps the full size";
 }
 
 TEST_F(TaxPainterTest, LinkFieldsAreBlueUnderlinedText)

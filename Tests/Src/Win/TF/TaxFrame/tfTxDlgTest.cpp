@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
@@ -100,6 +101,40 @@ TEST_F(TaxFormDialogTest, AStatementOpensWithItsOwnCaptionAndHelp)
     });
     dialog.DoModal();
     EXPECT_EQ(caption, "TSJ Supporting Statement");
+}
+
+// A main window whose update handler turns Delete Line off.
+class LineCommandsFrame : public CFrameWnd {
+public:
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
+    {
+        if (code == CN_UPDATE_COMMAND_UI && id == ktfDeleteLineCommand) {
+            static_cast<CCmdUI*>(extra)->Enable(FALSE);
+            return TRUE;
+        }
+        return CFrameWnd::OnCmdMsg(id, code, extra, info);
+    }
+};
+
+TEST_F(TaxFormDialogTest, TheLineButtonsSendOnlyCommandsTheMainWindowEnables)
+{
+    auto* main = new LineCommandsFrame;
+    ASSERT_TRUE(main->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    app_->m_pMainWnd = main;
+    zccForm* item = Itemize(1);
+    {
+        ztfItemizationDialog dialog(&document_, item);
+        harness_->ScriptModal([&](HWND modal) {
+            for (int id : {ktfSortButton, ktfDeleteLineButton, ktfInsertLineButton})
+                ::SendMessageA(modal, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(::GetDlgItem(modal, id)));
+            harness_->ClickItem(modal, ktfCloseButton);
+        });
+        dialog.DoModal();
+    }
+    EXPECT_EQ(app_->sent, (std::vector<UINT>{ktfSortTableCommand, ktfInsertLineCommand}));
+    app_->m_pMainWnd = nullptr;
+    main->DestroyWindow();
 }
 
 TEST_F(TaxFormDialogTest, LayoutButtonsMinimumSizeAndTabOut)
