@@ -134,12 +134,15 @@ void PrintHelper::RegisterCustomPrintOptions(const Print::PrintOptions& options,
     (void)Guarded("RegisterCustomPrintOptions", [&] {
         InstallPrePrintedPaperSwitch();
         auto* custom = new CustomPrintOptions(options, texts);
+        Print::ICustomPrintOptions* previous = nullptr;
         try {
-            ApiBus::Register<Print::ICustomPrintOptions>(custom);
+            previous = ApiBus::RegisterOrReplace<Print::ICustomPrintOptions>(custom);
         } catch (...) {
             delete custom;
             throw;
         }
+        // Options left behind by an earlier request would print this one with theirs.
+        delete previous;
     });
 }
 

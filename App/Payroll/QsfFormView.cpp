@@ -36,6 +36,12 @@ zweFormEditor* zQsfFormView::CreateFormEditor()
     return new (std::nothrow) zQsfFormEditor(GetEditorFactory(), GetImage());
 }
 
+zpError zQsfFormView::FindOpeningField(zpError& rError, uint16_t& field, uint16_t& index)
+{
+    // The form is opened where the user stood, not at its top.
+    return FindNextField(rError, field, index, field, index, false);
+}
+
 void zQsfFormView::EndEditing()
 {
     if (zweFormEditor* editor = GetFormEditor())

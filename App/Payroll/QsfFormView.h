@@ -20,6 +20,8 @@ public:
 
     zweFormEditorFactory* CreateEditorFactory() override;
     zweFormEditor* CreateFormEditor() override;
+    // The first field after the current one that can be edited.
+    zpError FindOpeningField(zpError& rError, uint16_t& field, uint16_t& index) override;
     // Commits the current field's pending input without reporting entry errors.
     virtual void EndEditing();
 };

@@ -245,6 +245,7 @@ const std::string& TaxData::GetFormML(const FormMLRequest& request)
                 zfmlFormMLWriterTaxDataAppSpecificNoHiddenFilterContext appFilter(mappedFormSets);
                 zfmlWriteOptions appOptions(&appFilter);
                 appOptions.SetSuppressMarkedTexts(local.OmitFlaggedValues);
+                appOptions.SetNoVersionInfo(true);
                 appOptions.SetMappedFormSetIds(true);
                 appOptions.SetActiveForms(active);
                 WriteWithWriter(appSpecific, entity, appOptions, scope, "app-specific");

@@ -16,6 +16,7 @@
 #include "Interface/IXMLNode.h"
 #include "Interface/IXSLT.h"
 #include "Interface/IXSLTDocument.h"
+#include "Component/Print/src/CustomPrintOptions.h"
 #include "Interface/Print/ICustomPrintOptions.h"
 #include "Interface/Print/IPdfPrint.h"
 #include "Interface/Print/IPrint.h"
@@ -162,6 +163,20 @@ TEST_F(PrintHelperTest, FormCopiesRegisterTheCustomOptionsOnlyForTheRequest)
     options.fPrintType = Print::kClient;
     EXPECT_TRUE(helper.PrintPDFUsingIPrint(options, {}));
     EXPECT_EQ(seen, (std::vector<std::string>{"copies S2026USW2PAY$W2:1 +custom", "options 3"}));
+}
+
+TEST_F(PrintHelperTest, NewCustomOptionsReplaceOnesLeftBehind)
+{
+    PrintHelper helper;
+    auto* stale = new CustomPrintOptions({}, {});
+    const void* staleAddress = static_cast<Print::ICustomPrintOptions*>(stale);
+    ApiBus::Register<Print::ICustomPrintOptions>(stale);
+    // The helper deletes the options it replaces.
+    helper.RegisterCustomPrintOptions({}, {});
+    const void* now = ApiBus::TryResolve<Print::ICustomPrintOptions>();
+    EXPECT_NE(now, nullptr);
+    EXPECT_NE(now, staleAddress);
+    EXPECT_FALSE(log.Mentions("WRV_Error : PrintHelper::RegisterCustomPrintOptions "));
 }
 
 TEST_F(PrintHelperTest, WithoutIPrintTheRequestLogsTheBussMessageAndAnswersFalse)

@@ -371,6 +371,9 @@ TEST_F(ComplexMapped, TheAppSpecificContentIsSplicedOnlyWhenAsked)
     const std::string spliced = data.GetFormML(request);
     EXPECT_EQ(spliced.find("<FormML x=\"1\"><filing/><formset id=\"W2W3\""), 0u) << spliced;
     EXPECT_NE(spliced.find("status=\"hasData AppSpecific\""), std::string::npos);
+    // The spliced form sets carry no version attributes of their own.
+    EXPECT_EQ(spliced.find("interfaceVersion"), std::string::npos) << spliced;
+    EXPECT_EQ(spliced.find("cidImplementationVersion"), std::string::npos) << spliced;
     EXPECT_EQ(spliced.substr(spliced.size() - 9), "</FormML>");
 }
 

@@ -152,7 +152,7 @@ void ztfClassicFormView::OnFirstSize(UINT type, int cx, int cy)
             status = kNoError;
         } else {
             status = kNoError;
-            FindFirstField(status, mCurrentField, mCurrentIndex, false);
+            FindOpeningField(status, mCurrentField, mCurrentIndex);
         }
     }
     if (status.IsError())
@@ -314,6 +314,11 @@ zpError ztfClassicFormView::FindFirstField(zpError& rError, uint16_t& field, uin
     if (mFormEditor->FindFirstField(rError, field, index, found, fromEnd, 0).IsOK() && !found)
         rError = Coded(ktfErrNoFieldFound, __LINE__, "no first field");
     return rError;
+}
+
+zpError ztfClassicFormView::FindOpeningField(zpError& rError, uint16_t& field, uint16_t& index)
+{
+    return FindFirstField(rError, field, index, false);
 }
 
 zpError ztfClassicFormView::FindNextFieldEx(zpError& rError, uint16_t& field, uint16_t& index, uint16_t fromField,

@@ -80,6 +80,8 @@ public:
     virtual bool OnFieldKey(UINT virtualKey);
     virtual void SelectFieldAt(int x, int y);
     virtual LRESULT ActivateEditor(WPARAM, LPARAM);
+    // Where the view opens when the form's current field cannot be edited: the first field.
+    virtual zpError FindOpeningField(zpError& rError, uint16_t& field, uint16_t& index);
 
     // ---- overridden ----
     zccForm* GetViewForm() const override;
