@@ -510,6 +510,8 @@ zpError zQsfPrintTarget::SetUpPdfDocument(uint32_t kind, bool watermark)
                 settings.formsOnly = 0;
         }
         zpdfCLibDocumentOptions options;
+        // The writer's option 1: bookmarks on, which the outline entries need.
+        options.SetOutlines(1);
         zpString fileName = document->GetFileName();
         zpString title;
         if (!fileName.IsEmpty()) {

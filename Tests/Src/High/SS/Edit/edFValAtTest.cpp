@@ -241,6 +241,21 @@ TEST_F(CheckBoxFieldTest, AnEmptyBoxLoadsUntickedAndSavesNothing)
     EXPECT_EQ(state, 0);
 }
 
+TEST_F(CheckBoxFieldTest, BindingAgainReplacesTheFieldAndResetsTheFollowingCount)
+{
+    zpError err(0);
+    zedCheckBoxGroup group(err, &model, 2, 0);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    group.SetFollowingCount(3);
+    ASSERT_TRUE(group.InitFromForm(&model, 14, 0).IsOK());
+    EXPECT_EQ(group.GetFollowingCount(), 0);
+    EXPECT_EQ(group.GetForm(), &model);
+    uint16_t field = 0, row = 9;
+    group.GetBinding().GetFieldPosition(field, row);
+    EXPECT_EQ(field, 14);
+    EXPECT_EQ(row, 0);
+}
+
 TEST_F(CheckBoxFieldTest, TickingAConvertedCalculatedBoxClearsItsOrigin)
 {
     zpError err(0);
