@@ -1003,9 +1003,10 @@ void VkrBackedDataModel::AddMetaDataInstances(std::vector<InstanceValue>& values
         else
             dataPaths.push_back(value.GetXPath());
     }
+    // Only what the list held before completion counts as present.
     for (const std::string& path : dataPaths)
         for (const std::string& metadata : MetaDataPathsFor(path, handlerIds))
-            if (present.insert(metadata).second)
+            if (present.count(metadata) == 0)
                 values.emplace_back(metadata);
 }
 

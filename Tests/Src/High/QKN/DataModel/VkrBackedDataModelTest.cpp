@@ -230,6 +230,14 @@ TEST(MetaDataPaths, CompletionAddsWhatIsMissingAndNothingForMetadata)
     EXPECT_FALSE(values.back().HasValue());
 }
 
+TEST(MetaDataPaths, CompletionAddsForEachDataValueOfTheList)
+{
+    Values values{Value("/A/B", "1"), InstanceValue("/A/B")};
+    VkrBackedDataModel::AddMetaDataInstances(values, {"IsRelevant"});
+    EXPECT_EQ(PathsOf(values),
+              (Texts{"/A/B=1", "/A/B", "/A/QKNMetaData/B/IsRelevant", "/A/QKNMetaData/B/IsRelevant"}));
+}
+
 TEST(MetaDataPaths, TheLastValueNeedsBothParts)
 {
     InstanceValue value;
