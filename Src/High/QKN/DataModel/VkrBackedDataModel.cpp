@@ -833,16 +833,16 @@ std::vector<InstanceValue> VkrBackedDataModel::MultiRead(const std::vector<Insta
     }
     for (const Instance& instance : instances) {
         const std::string path = instance.GetXPath();
-        std::vector<InstanceValue> values = GetValuesHelper(path, includeEmpty, multiCopyList);
+        const std::vector<InstanceValue> values = GetValuesHelper(path, includeEmpty, multiCopyList);
+        result.insert(result.end(), values.begin(), values.end());
         if (!handlerIds.empty()) {
             CurrentDataModel current(this);
             MetaDataRequestOptions options;
             std::vector<InstanceValue> metadata;
             bool isMetaData = false;
             metaDataMgr.GetMetaData(metadata, path, values, handlerIds, &isMetaData, options, multiCopyList);
-            values.insert(values.end(), metadata.begin(), metadata.end());
+            result.insert(result.end(), metadata.begin(), metadata.end());
         }
-        result.insert(result.end(), values.begin(), values.end());
         if (relevancy) {
             CurrentDataModel current(this);
             MetaDataRequestOptions options;
@@ -1003,9 +1003,10 @@ void VkrBackedDataModel::AddMetaDataInstances(std::vector<InstanceValue>& values
         else
             dataPaths.push_back(value.GetXPath());
     }
+    // Only what the list held before completion counts as present.
     for (const std::string& path : dataPaths)
         for (const std::string& metadata : MetaDataPathsFor(path, handlerIds))
-            if (present.insert(metadata).second)
+            if (present.count(metadata) == 0)
                 values.emplace_back(metadata);
 }
 

@@ -230,6 +230,14 @@ TEST(MetaDataPaths, CompletionAddsWhatIsMissingAndNothingForMetadata)
     EXPECT_FALSE(values.back().HasValue());
 }
 
+TEST(MetaDataPaths, CompletionAddsForEachDataValueOfTheList)
+{
+    Values values{Value("/A/B", "1"), InstanceValue("/A/B")};
+    VkrBackedDataModel::AddMetaDataInstances(values, {"IsRelevant"});
+    EXPECT_EQ(PathsOf(values),
+              (Texts{"/A/B=1", "/A/B", "/A/QKNMetaData/B/IsRelevant", "/A/QKNMetaData/B/IsRelevant"}));
+}
+
 TEST(MetaDataPaths, TheLastValueNeedsBothParts)
 {
     InstanceValue value;
@@ -331,9 +339,44 @@ TEST_F(DataModelOverFormData, TheReadWithoutHandlersNeverAsksTheMetadata)
     qkn::data::MultiCopyInstanceNodeList list;
     EXPECT_EQ(PathsOf(model->GetValues("/R/First/Tips", &list)), (Texts{"/R/First/Tips=1000.02"}));
     EXPECT_EQ(asked, 0);
-    // With handlers and a multi-copy list, relevance is asked once more.
+    // A handler that is no key-value handler keeps relevance from being asked.
     EXPECT_EQ(PathsOf(model->GetValues("/R/First/Tips", {"LastValue"}, &list)), (Texts{"/R/First/Tips=1000.02"}));
     EXPECT_EQ(asked, 1);
+}
+
+// With key-value handlers and a multi-copy list, relevance is asked once more, over the values read.
+TEST_F(DataModelOverFormData, RelevanceIsAskedOverTheValuesAlone)
+{
+    struct Probe : qkn::data::MetaDataHandler {
+        std::string GetId() const override { return "Probe"; }
+        bool IsKeyValueHandler() const override { return true; }
+        bool ClaimsPath(const std::string&) const override { return false; }
+        Values GetMetaData(const std::string& path, const Values&, bool, qkn::data::MetaDataRequestOptions&) override
+        {
+            return {Value(path + "/Probe", "p")};
+        }
+    };
+    struct Relevance : qkn::data::MetaDataHandler {
+        std::string GetId() const override { return "IsRelevant"; }
+        bool ClaimsPath(const std::string&) const override { return false; }
+        Values GetMetaData(const std::string&, const Values& inputs, bool, qkn::data::MetaDataRequestOptions&) override
+        {
+            seen.push_back(PathsOf(inputs));
+            return {Value("/ignored", "x")};
+        }
+        std::vector<Texts> seen;
+    };
+    auto relevance = std::make_unique<Relevance>();
+    Relevance* asks = relevance.get();
+    model->GetMetaDataMgr().AddHandler(std::make_unique<Probe>());
+    model->GetMetaDataMgr().AddHandler(std::move(relevance));
+    EXPECT_EQ(PathsOf(model->GetValues("/R/First/Tips", {"Probe"}, nullptr)),
+              (Texts{"/R/First/Tips=1000.02", "/R/First/Tips/Probe=p"}));
+    EXPECT_TRUE(asks->seen.empty());
+    qkn::data::MultiCopyInstanceNodeList list;
+    EXPECT_EQ(PathsOf(model->GetValues("/R/First/Tips", {"Probe"}, &list)),
+              (Texts{"/R/First/Tips=1000.02", "/R/First/Tips/Probe=p"}));
+    EXPECT_EQ(asks->seen, (std::vector<Texts>{{"/R/First/Tips=1000.02"}}));
 }
 
 TEST_F(DataModelOverFormData, FormMappingsAreKnownByPath)

@@ -3,6 +3,7 @@
 // mappings, the deletions and the calculation errors raised on fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -465,6 +466,37 @@ TEST_F(WritesOverFormData, DeleteValueClearsOneFieldAndItsMetadata)
     model->DeleteValue(Mef(first) + "/Wages");
     EXPECT_EQ(Read("FS$W2[1].WAGES"), "<none>");
     EXPECT_EQ(seen->removed.size(), 2u);
+}
+
+// The W2 container is also reached from SUB, so each field's metadata goes by its own path.
+TEST_F(WritesOverFormData, ADeletedFormLosesTheMetadataOfItsFields)
+{
+    struct Remover : qkn::data::MetaDataHandler {
+        std::string GetId() const override { return "LastValue"; }
+        bool ClaimsPath(const std::string&) const override { return false; }
+        Values GetMetaData(const std::string&, const Values&, bool, qkn::data::MetaDataRequestOptions&) override
+        {
+            return {};
+        }
+        void RemoveMetaData(const std::string& path, const InstanceValue& value) override
+        {
+            removed.push_back(path);
+            EXPECT_EQ(path, value.GetXPath());
+        }
+        std::vector<std::string> removed;
+    };
+    auto remover = std::make_unique<Remover>();
+    Remover* seen = remover.get();
+    model->GetMetaDataMgr().AddHandler(std::move(remover));
+    model->RemoveMetaDataOfForm(first);
+    EXPECT_NE(std::find(seen->removed.begin(), seen->removed.end(), Mef(first) + "/Wages"), seen->removed.end());
+    EXPECT_NE(std::find(seen->removed.begin(), seen->removed.end(), Mef(first) + "/Name"), seen->removed.end());
+    // A form no mapping knows keeps no metadata: nothing to remove, and no failure.
+    seen->removed.clear();
+    zccForm* schedule = Find("FS$SCHB[1].X", true);
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_NO_THROW(model->RemoveMetaDataOfForm(schedule));
+    EXPECT_TRUE(seen->removed.empty());
 }
 
 TEST_F(WritesOverFormData, AnInstanceOnTwoFilledFieldsClearsNeither)
