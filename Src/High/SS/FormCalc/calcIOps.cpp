@@ -49,6 +49,14 @@ void PushValue(zpError& rError, zcpOperandStack& stack, zccValue* value)
         delete value;
 }
 
+// A yes/no answer as an integer operand, like the comparisons give.
+void PushFlag(zpError& rError, zcpOperandStack& stack, bool on)
+{
+    zcpOperand o;
+    o.SetBoolean(on);
+    stack.Push(rError, o);
+}
+
 zccValue* NewInteger(uint32_t n)
 {
     zpError made(0);
@@ -273,7 +281,7 @@ public:
         }
         zpError asked(0);
         bool has = form && form->HasEnteredData(asked) && asked.IsOK();
-        PushValue(rError, stack, NewInteger(has ? 1 : 0));
+        PushFlag(rError, stack, has);
     }
 };
 
@@ -333,7 +341,7 @@ public:
                 o.Clear();
             }
         }
-        PushValue(rError, stack, NewInteger(answer ? 1 : 0));
+        PushFlag(rError, stack, answer);
     }
 };
 

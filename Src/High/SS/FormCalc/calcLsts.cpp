@@ -36,6 +36,25 @@ void AppendLevel(zCalcCodeSectionCopyList::Key& key, const zccForm* form)
     key.push_back(uint8_t(copy >> 8));
 }
 
+// The forms the tree pairs with own, in either direction.
+void AddTreeRelatedForms(const zcaAttDepTree& tree, const zctFormID& own, std::vector<zctFormID>& ids)
+{
+    zcaAttFormDepTree entry;
+    zcaAttFormDepList group;
+    for (uint16_t i = 0; i < tree.GetCount(); ++i) {
+        if (tree.GetAt(i, entry).IsError())
+            continue;
+        if (entry.GetFormID() == own) {
+            const zctAttVarListPartBase& groups = entry.GetGroups();
+            for (uint16_t g = 0; g < groups.GetCount(); ++g)
+                if (groups.GetAt(g, group).IsOK())
+                    ids.push_back(group.GetFormID());
+        } else if (entry.FindGroup(own, group)) {
+            ids.push_back(entry.GetFormID());
+        }
+    }
+}
+
 }  // namespace
 
 zCalcCodeSectionCopyList::zCalcCodeSectionCopyList(zCalcErrorList* errorList, zCalcFormSetCodeSections* owner,
@@ -260,7 +279,11 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
         } else {
             // Two ordinary forms of which neither reads the other link nothing: only the
             // others are met, in the same order, so that a new copy costs what it links.
-            for (zCalcCodeSectionCopyList* other : lists.LinkCandidates(this, mDependsOn))
+            // The tree's pairs link forms whatever their read lists say: those forms are met too.
+            std::vector<zctFormID> related = mDependsOn;
+            if (tree)
+                AddTreeRelatedForms(*tree, form->GetFormID(), related);
+            for (zCalcCodeSectionCopyList* other : lists.LinkCandidates(this, related))
                 if (other != this && other->GetForm() != nullptr && rError.IsOK())
                     LinkWithForm(rError, other, tree.get());
         }
@@ -338,9 +361,12 @@ void zCalcCodeSectionCopyList::LinkWithForm(zpError& rError, zCalcCodeSectionCop
 void zCalcCodeSectionCopyList::TreeLink(zpError& rError, zCalcCodeSectionCopyList* other, const zcaAttDepTree& tree)
 {
     zccForm* target = other->GetForm();
-    if (rError.IsError() || !DependsOnForm(rError, target) || rError.IsError())
+    if (rError.IsError())
         return;
-    if (!IsLinkedTo(target)) {
+    const bool depends = DependsOnForm(rError, target);
+    if (rError.IsError())
+        return;
+    if (depends && !IsLinkedTo(target)) {
         mLinkedForms.push_back(target);
         mLinkedSet.insert(target);
     }

@@ -161,8 +161,8 @@ uint16_t zcaAttExternalFieldList::ReferencesLocalField(zpError& rError, zctForm*
     }
     zpError walk(0);
     uint16_t answer = 0;
-    if (start < mRecords.GetCount())
-        answer = TestRun(walk, form, localList, start);
+    // A start past the last record is the cursor's error, as any unreadable record.
+    answer = TestRun(walk, form, localList, start);
     if (walk.IsOK() && answer == 0 && sameTypeForms) {
         uint16_t first = 0;
         if (FindForm(walk, zctFormID(kcaParentFormID), first))

@@ -40,6 +40,7 @@ const char kTemplate[] = R"(<template byteOrder="0">
       <field id="V" kind="11"/><field id="R" kind="11" flags="0x40"/><field id="S" kind="11" flags="0x40"/>
       <field id="SUM" kind="11"/><field id="NONE" kind="11"/><field id="LAST" kind="10"/>
       <field id="LOOK" kind="10"/><field id="KEY" kind="7"/><field id="HAS" kind="10"/>
+      <field id="HASC" kind="11"/><field id="HASU" kind="11"/>
     </fields>
     <tables id="2000"><table id="RT" first="2" last="2" rows="2" label="1"/>
       <table id="ST" first="3" last="3" rows="5" label="1"/></tables>
@@ -84,6 +85,17 @@ const char kTemplate[] = R"(<template byteOrder="0">
         FormID G
         FormAddress 3
         OpenForm
+      </section>
+      <section name="FLAGS">
+        LocalFieldAddress HASC 0
+        FormID P
+        OpTypeIntegerLiteral 1
+        FormAddress 1
+        CodeIsPureTransferred
+        CodeAssignField
+        LocalFieldAddress HASU 0
+        CodeFormHasUserData 0
+        CodeAssignField
       </section>
       <section name="HASDATA">
         CodeIsPureTransferred
@@ -232,7 +244,7 @@ spin:
 </template>)";
 
 // Field numbers by the order of the lists above.
-enum : uint16_t { kV = 1, kR, kS, kSum, kNone, kLast, kLook, kKey, kHas };
+enum : uint16_t { kV = 1, kR, kS, kSum, kNone, kLast, kLook, kKey, kHas, kHasC, kHasU };
 enum : uint16_t { kOut = 1, kOut2, kCnt, kAddr };
 enum : uint16_t { kTot = 1, kSp, kBig, kN, kHrs, kCr, kAttr, kM, kMB };
 enum : uint16_t { kAmt = 2 };
@@ -533,6 +545,17 @@ TEST_F(OtherForms, FormFieldAddressLeavesAnIntegerBeneathAndPureTransferRules)
     FormMLWorld::Set(p, kKey, 0, nullptr);
     ASSERT_TRUE(Run(p, "HASDATA").IsOK());
     EXPECT_EQ(Data(p, kHas), 1u);  // only imported values: the form is pure transferred
+}
+
+TEST_F(OtherForms, UserDataAndPureTransferAnswerAsIntegersNotAsNumbers)
+{
+    // An integer into a Cent field is its raw data: 1 cent, where a number 1 would be a dollar.
+    zccForm* p = FormMLWorld::AddForm(set, "P", 1);
+    FormMLWorld::Set(p, kV, 0, FormMLWorld::Number(11, 5), 64);
+    FormMLWorld::Set(p, kKey, 0, nullptr);
+    ASSERT_EQ(Run(p, "FLAGS").GetCode(), 0);
+    EXPECT_EQ(Data(p, kHasC), 1u);
+    EXPECT_LE(Data(p, kHasU), 1u);
 }
 
 TEST(FormAddressCache, AFourthAddressEvictsTheLeastRecentlyUsedAndReleasesItsLock)

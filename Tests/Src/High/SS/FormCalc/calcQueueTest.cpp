@@ -1094,4 +1094,47 @@ TEST_F(CalcQueue, LinksAcrossFormsNonDependenciesAndTheLinkFlag)
     EXPECT_TRUE(Add(three, 0, 0)->GetCopies().empty());
 }
 
+TEST(CalcTreeLinks, ATreePairLinksFormsWhoseCodeNamesNoOtherForm)
+{
+    // The tree says TA's section 1 runs again after TB's section 1; TA's code reads nothing of TB.
+    const char tree[] = "02 00 01 00 06 00 00 00 02 54 41 01 00 06 00 00 00 02 54 42 01 00 01 01";
+    const std::string text = std::string(R"(<template byteOrder="0">
+  <home group="1"><formSet id="18500" set="S2026TREE" number="4" flags="0"/><bytes id="3110">)") + tree +
+                             R"(</bytes></home>
+  <home group="2">
+    <form id="18000" form="TA" set="S2026TREE" number="1" setNumber="4" flags="0" copyType="1"/>
+    <fields id="1900"><field id="X" kind="11"/></fields>
+    <calc form="TA"><section name="SA">
+        LocalFieldAddress X 0
+        OpTypeIntegerLiteral 1
+        CodeAssignField
+    </section></calc>
+  </home>
+  <home group="3">
+    <form id="18000" form="TB" set="S2026TREE" number="2" setNumber="4" flags="0" copyType="1"/>
+    <fields id="1900"><field id="Y" kind="11"/></fields>
+    <calc form="TB"><section name="SB">
+        LocalFieldAddress Y 0
+        OpTypeIntegerLiteral 2
+        CodeAssignField
+    </section></calc>
+  </home>
+</template>)";
+    FormMLWorld local({text});
+    zpError error(0);
+    zCalcQueue queue(error, nullptr, nullptr);
+    auto entity = local.NewEntity();
+    zccValueFormSet* set = local.AddFormSet(*entity, "S2026TREE");
+    zCalcFormSetCodeSections* sections = queue.AddFormSetCodeSections(error, set);
+    ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    zCalcCodeSectionCopyList* b = sections->GetLists().AddList(error, FormMLWorld::AddForm(set, "TB", 0), 0, 1);
+    zCalcCodeSectionCopyList* a = sections->GetLists().AddList(error, FormMLWorld::AddForm(set, "TA", 0), 0, 1);
+    ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    EXPECT_TRUE(b->GetCopy(1)->HasDependent(a->GetCopy(1), 1));
+    EXPECT_FALSE(a->IsLinkedTo(b->GetForm()));  // TA's list of forms it reads stays as its code says
+    queue.DeleteFormSetCodeSections(error, set);
+    zCalcCodeInterpreter::DestroyShared();
+}
+
 }  // namespace

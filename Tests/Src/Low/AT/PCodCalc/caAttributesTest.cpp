@@ -419,6 +419,9 @@ TEST_F(CalcAttributes, FieldLists)
     EXPECT_EQ(list.ReferencesLocalField(error, form.get(), local, 0, 0), 0);
     EXPECT_EQ(list.ReferencesLocalField(error, form.get(), local, 0, 1), 1);
     EXPECT_TRUE(error.IsOK());
+    // A start beyond the records cannot be read: no answer, and the error says so.
+    EXPECT_EQ(list.ReferencesLocalField(error, form.get(), local, 2, 1), 0);
+    EXPECT_TRUE(error.IsError());
 }
 
 }  // namespace
