@@ -1,6 +1,7 @@
 // The conversion code section: selections, reads, writes and the filer splits.
 #include "Src/High/SS/ConvCalc/cvCdSctn.h"
 
+#include <memory>
 #include <new>
 
 #include "Interface/ILogger.h"
@@ -11,6 +12,7 @@
 #include "Src/High/SS/ConvCalc/cvConvList.h"
 #include "Src/High/SS/ConvCalc/cvForm.h"
 #include "Src/High/SS/ConvCalc/cvFrmSet.h"
+#include "Src/High/SS/PCodCalc/cpEval.h"
 #include "Src/High/SS/PCodCalc/zcpCalcCodeOperator.h"
 #include "Src/Low/AT/ConvCalc/cvAtInfo.h"
 #include "Src/Low/CT/BaseAttr/ctAtFAdr.h"
@@ -330,48 +332,43 @@ zccValue* zcvConversionCodeSection::GetField(zccFormBase*& outForm, uint16_t fie
 zccValue* zcvConversionCodeSection::SumField(zccFormBase*& outForm, uint16_t field, uint16_t first, uint16_t last)
 {
     outForm = mPrimary;
-    if (!mPrimary || !mEnabled || first > last)
-        return nullptr;
-    zcvForm* conversion = AsConversionForm(mPrimary);
-    zccForm* form = AsValueForm(mPrimary);
-    uint16_t mapped = conversion ? field : MapFieldNumber(mPrimary, field, kPrimary);
-    if ((!conversion && !form) || mapped == 0)
+    if (!mPrimary || !mEnabled)
         return nullptr;
     zpError error(0);
-    mPrimary->LockValues(error);
-    if (error.IsError())
-        return nullptr;
-    bool any = false;
-    uint8_t type = 0, flags = 0;
-    zpFixPoint sum(0, 0);
-    for (uint32_t i = first; i <= last && error.IsOK(); ++i) {
-        zccFormValue* v = conversion ? conversion->GetRecord(mapped, uint16_t(i), false)
-                                     : form->GetValue(error, mapped, uint16_t(i), false);
-        if (!v || !(v->GetStateFlags() & kHasValue))
-            continue;
-        zpFixPoint number;
-        v->GetFixPoint(error, number);
-        if (error.IsError())
-            break;
-        if (!any) {
-            type = v->GetType();
-            flags = v->GetFlags();
-            sum = number;
-            any = true;
-        } else {
-            sum = sum + number;
+    if (zcvForm* conversion = AsConversionForm(mPrimary)) {
+        if (first > last)
+            return nullptr;
+        // Added as the calculations add, so the sum takes the type their addition gives.
+        zccValue* sum = nullptr;
+        for (uint32_t i = first; i <= last; ++i) {
+            std::unique_ptr<zccValue> value(conversion->GetValueCopy(error, field, uint16_t(i), false));
+            if (error.IsError()) {
+                delete sum;
+                return nullptr;
+            }
+            if (!value)
+                continue;
+            zccValue* next = zcpEvaluator::OperatorMath(error, 1, sum, value.get());
+            delete sum;
+            sum = next;
+            if (error.IsError()) {
+                delete sum;
+                return nullptr;
+            }
         }
+        return sum;
     }
-    mPrimary->UnlockValues();
-    if (error.IsError() || !any)
+    zccForm* form = AsValueForm(mPrimary);
+    uint16_t mapped = MapFieldNumber(mPrimary, field, kPrimary);
+    if (!form || mapped == 0)
         return nullptr;
-    zpError made(0);
-    auto* result = zcvNewValue(made, type, sum, flags);
-    if (result && made.IsError()) {
-        delete result;
+    zccValue* sum = nullptr;
+    cpSumValueRange(error, form, mapped, first, last, sum);
+    if (error.IsError()) {
+        delete sum;
         return nullptr;
     }
-    return result;
+    return sum;
 }
 
 uint16_t zcvConversionCodeSection::HighestCopyNumber(uint16_t selector, uint16_t count, const zcvPathEntry* path)

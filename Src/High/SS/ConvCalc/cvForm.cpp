@@ -81,7 +81,7 @@ void zcvForm::Initialize(zpError& rError, zccFormBase* parent, const zctFormID& 
     bool ok = true;
     if (mKind != 8) {
         if (!parent)
-            ok = mKind == 1 ? copy == 0 : mKind == 2 ? copy != 0 : false;
+            ok = mKind == 1 ? copy == 0 : mKind == 2 ? copy != 0 : mKind != 4;
         else
             ok = mKind == 4;
     }

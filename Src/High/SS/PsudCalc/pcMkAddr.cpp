@@ -89,6 +89,26 @@ void zpcEvaluateToText(zpError& rError, zpString& out, const zpcAttValue& value,
     v.GetText(rError, out, 1);
 }
 
+void zpcEvaluateToText(zpError& rError, zpString& out, const zpcAttValuePart& part, zpcExpnEvaluator& evaluator)
+{
+    out.Clear();
+    if (rError.IsError() || !part.GetData())
+        return;
+    zpcAttValue value;
+    part.GetValue(value);
+    zpcEvaluateToText(rError, out, value, evaluator);
+}
+
+void zpcEvaluateValuePart(zpError& rError, zpcGenericValue& result, const zpcAttValuePart& part,
+                          zpcExpnEvaluator& evaluator)
+{
+    if (rError.IsError() || !part.GetData())
+        return;
+    zpcAttValue value;
+    part.GetValue(value);
+    evaluator.Evaluate(rError, value, result);
+}
+
 zccFormSet* zpcResolveFormSet(zpError& rError, zpcExpnEvaluator& evaluator, const zpcAttFormAddress& element)
 {
     if (rError.IsError())
@@ -757,7 +777,7 @@ bool zpcFormHasOnlyFlaggedData(zpError& rError, zccForm* form, const zctFormID* 
                 CheckField(rError, form, number, elementIndex, counter, found);
         }
         form->UnlockValues();
-    } else if (arrayID) {
+    } else if (arrayID && elementIndex != 0) {
         zctTable* table = form->FindTemplateTableByID(*arrayID);
         if (!table) {
             rError = zpCodedError(kccErrAddressNoForm, kThisFile, __LINE__, "the form has no such table");

@@ -68,6 +68,10 @@ void zpcExpandFormAddresses(zpError& rError, zpcExpnEvaluator& evaluator, const 
 // becomes a text instead of an error.
 void zpcBadFieldAddressFallback(zpError& rError, const zpcAttValue& value, zpcGenericValue& result);
 void zpcEvaluateToText(zpError& rError, zpString& out, const zpcAttValue& value, zpcExpnEvaluator& evaluator);
+// The same for an optional value part; an unbound part gives an empty text or value.
+void zpcEvaluateToText(zpError& rError, zpString& out, const zpcAttValuePart& part, zpcExpnEvaluator& evaluator);
+void zpcEvaluateValuePart(zpError& rError, zpcGenericValue& result, const zpcAttValuePart& part,
+                          zpcExpnEvaluator& evaluator);
 
 // The row indexes already validated for table fields: at most 16 entries of
 // one form set, ordered by template and field id.
@@ -103,8 +107,8 @@ bool zpcAddressLacksMultiCopyLevel(zctFormSet* formSetTemplate, const zctFormID&
 // as data); false when rError is set or there is no form.
 bool zpcIsFormTreeEmpty(zpError& rError, zccForm* form, uint16_t mode);
 // True when the examined values carry only the flags 0x104 (at least one),
-// and none counts as data. Element index 0: the whole form and its children;
-// an array id: that table at the index; a list of ids: those fields.
+// and none counts as data. A list of ids: those fields at the index; else
+// element index 0: the whole form and its children; else an array id: that table at the index.
 bool zpcFormHasOnlyFlaggedData(zpError& rError, zccForm* form, const zctFormID* arrayID, uint16_t elementIndex,
                                const std::vector<zctFormID>* fieldIDs);
 // Whether an import may place data at the addressed form, row of a field

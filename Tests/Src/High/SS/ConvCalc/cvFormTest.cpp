@@ -171,6 +171,16 @@ TEST_F(ConvForm, RemappingDropsWhatTheConverterCannotPlace)
     EXPECT_EQ(err.GetCode(), 4);
 }
 
+TEST_F(ConvForm, AtTopLevelOnlyKindsOneTwoAndFourAreChecked)
+{
+    Open("CvNop", R"(<maps set="1" half="second"><form id="ODD" kind="16"><field id="A" type="7"/></form></maps>)");
+    for (uint16_t copy : {0, 5}) {
+        zpError err(0);
+        EXPECT_NE(mSource->NewForm(err, zctFormID("ODD"), copy), nullptr) << copy;
+        EXPECT_TRUE(err.IsOK()) << copy << ": " << err.GetCode();
+    }
+}
+
 TEST_F(ConvForm, TheFieldArrayCacheRaisesOnlyTheFirstArrayOfAField)
 {
     Open("CvNop", R"(<maps set="1" half="second"><form id="OVL" kind="1">

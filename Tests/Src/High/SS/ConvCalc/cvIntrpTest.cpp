@@ -181,6 +181,20 @@ TEST_F(ConvInterpreter, SumsThroughAPathNeedBothIndexes)
     EXPECT_EQ(At(4).GetBooleanPayload(), 0);
 }
 
+TEST_F(ConvInterpreter, ASumIsANewValueWithoutTheMarksOfItsFirstTerm)
+{
+    Open("CvFormNumber 0\nCvPath 1 0\nOpTypeIntegerLiteral 1\nOpTypeIntegerLiteral 3\nCvSumFieldOf 4\n");
+    zcvForm* form = NewForm("S1", 0);
+    zpError made(0);
+    Put(form, 4, 1, zcvNewValue(made, 10, uint32_t(5), uint8_t(zccValue::kFlagOverride)));
+    Put(form, 4, 3, Number(10, 7));
+    ASSERT_TRUE(Go().IsOK());
+    ASSERT_EQ(Depth(), 1);
+    ASSERT_NE(At(0).GetValue(), nullptr);
+    EXPECT_EQ(TextOf(At(0).GetValue()), "12");
+    EXPECT_EQ(At(0).GetValue()->GetFlags(), 0);
+}
+
 TEST_F(ConvInterpreter, TheFilingStatusLetterComesFromTheClientWord)
 {
     const char* letters[] = {"?", "T", "S", "B", "?"};

@@ -193,6 +193,28 @@ TEST_F(ScriptAddress, AComputedFieldThatCannotBeBuiltBecomesAText)
     EXPECT_EQ(pctest::Text(result), "Bad Form Field Address");
 }
 
+TEST_F(ScriptAddress, AnOptionalValuePartEvaluatesOnlyWhenBound)
+{
+    Bound();
+    Value v("lit 2 \"W2\"");
+    zpcAttValuePart part;
+    part.SetData(v.bytes.data(), uint32_t(v.bytes.size()));
+    zpError e(0);
+    zpString text;
+    zpcEvaluateToText(e, text, part, evaluator);
+    EXPECT_TRUE(e.IsOK());
+    EXPECT_STREQ(text.GetText(), "W2");
+    zpcGenericValue result;
+    zpcEvaluateValuePart(e, result, part, evaluator);
+    EXPECT_EQ(pctest::Text(result), "W2");
+
+    zpcAttValuePart unbound;
+    text = "kept";
+    zpcEvaluateToText(e, text, unbound, evaluator);
+    EXPECT_TRUE(e.IsOK());
+    EXPECT_TRUE(text.IsEmpty());
+}
+
 // ---- lookups ----
 
 class ScriptLookup : public pctest::ScriptSuite {};
@@ -238,9 +260,10 @@ TEST_F(ScriptLookup, OnlyFlaggedDataAndEmptyTrees)
     EXPECT_TRUE(zpcFormHasOnlyFlaggedData(e, top, nullptr, 0, nullptr));
     std::vector<zctFormID> ids{zctFormID("AMT")};
     EXPECT_TRUE(zpcFormHasOnlyFlaggedData(e, top, nullptr, 0, &ids));
+    const zctFormID table("TBL");
+    EXPECT_TRUE(zpcFormHasOnlyFlaggedData(e, top, &table, 0, nullptr)) << "index 0 scans the whole form";
     SetField(top, "CELL", 1, "3.00", 0x0001);
     EXPECT_FALSE(zpcFormHasOnlyFlaggedData(e, top, nullptr, 0, nullptr));
-    const zctFormID table("TBL");
     EXPECT_FALSE(zpcFormHasOnlyFlaggedData(e, top, &table, 1, nullptr));
     EXPECT_TRUE(e.IsOK()) << e.GetCode();
     EXPECT_FALSE(zpcIsFormTreeEmpty(e, top, 1));
