@@ -173,10 +173,12 @@ TEST_F(XmlConvCode, VersionOtherThanFiveIsSkewWithBothVersions)
     }
 }
 
-TEST_F(XmlConvCode, TemplateWithoutVersionData)
+TEST_F(XmlConvCode, TemplateWithoutVersionDataKeepsTheReadError)
 {
     auto run = RunConversion(Set('D'));
-    EXPECT_EQ(run.error.GetCode(), kxmlconvErrVersionSkew);
+    // The missing attribute's own error, not the skew code; the skew text still goes with it.
+    EXPECT_EQ(run.error.GetCode(), 202);
+    EXPECT_EQ(run.text, "");
     EXPECT_NE(fvtest::ErrorText(run.error).find("Formset has version: (error checking formset version)"),
               std::string::npos);
 }
