@@ -13,6 +13,10 @@ using fvtest::XmlConvSet;
 
 uint16_t Interrupt() { return 1; }
 
+int gAsked = 0;
+// Lets the run go on twice, then stops it.
+uint16_t InterruptOnThirdAsk() { return ++gAsked >= 3 ? 1 : 0; }
+
 const std::string kValues = std::string("<section>") + fvtest::kXmlConvCurrentF + R"(
           OpTypeStringLiteral "E"
           XmlStartElement
@@ -221,6 +225,15 @@ TEST_F(XmlConvCode, InterruptBeforeTheFirstOpcode)
     auto free = RunConversion(Set('I'));
     EXPECT_TRUE(free.error.IsOK()) << fvtest::ErrorText(free.error);
     EXPECT_EQ(free.text, "<R>x</R>");
+}
+
+TEST_F(XmlConvCode, AnInterruptStopsCodeThatOnlyJumps)
+{
+    fvtest::StepBudgetScope budget(50000);
+    gAsked = 0;
+    auto run = RunConversion(Set('O'), &InterruptOnThirdAsk);
+    EXPECT_EQ(run.error.GetCode(), kxmlconvErrInterrupted) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(gAsked, 3);
 }
 
 TEST_F(XmlConvCode, GlobalsOfCountZeroHaveOneElementAndGrowableOnesGrow)
