@@ -118,8 +118,18 @@ zxmlconvCodeInterpreter::zxmlconvCodeInterpreter(zpError& rError, zxmlconvCodeSe
     : zcpStackStorage(kStackSize), zcpCodeInterpreter(mPointers.data(), kStackSize), mOwner(owner)
 {
     GetStack().SetOwnKindFree(&zxmlconvClearOperand);
+    // The base runs its own opcodes without ExecuteOpcode; they count in mCounter too.
+    PollEvery(&mCounter, kPollInterval);
     if (mPointers.size() != size_t(kStackSize))
         rError = Raise(3, __LINE__);
+}
+
+// Called by the base loop when its count of opcodes comes round to 0.
+void zxmlconvCodeInterpreter::BeforeOpcode(zpError& rError)
+{
+    rError = 0;
+    if (mInterrupt && mCounter == 0 && mInterrupt() != 0)
+        rError = Raise(kxmlconvErrInterrupted, __LINE__);
 }
 
 zxmlconvCodeInterpreter::~zxmlconvCodeInterpreter()

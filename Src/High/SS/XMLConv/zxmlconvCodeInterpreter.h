@@ -55,6 +55,8 @@ public:
     zxmlconvCodeInterpreter(zpError& rError, zxmlconvCodeSection* owner);
     ~zxmlconvCodeInterpreter() override;
 
+    // Asks the interrupt check on the base's opcodes, every kPollInterval of them.
+    void BeforeOpcode(zpError& rError) override;
     // Frees what the derived kinds own.
     void PopOperand() override;
     void ExecuteOpcode(zpError& rError, uint8_t opcode, const uint8_t* operands) override;

@@ -149,7 +149,8 @@ zpError zxmlconvCodeSection::Run(zpError& rResult, zccFormSet* formSet, zosStrea
         zpError check(0);
         uint32_t version = versionAttribute.GetVersion(check);
         if (version != kxmlconvEngineVersion) {
-            rResult = check.IsError() && version != 0 ? check : Raise(kxmlconvErrVersionSkew, __LINE__);
+            // A version that could not be read keeps the reader's own error.
+            rResult = check.IsError() ? check : Raise(kxmlconvErrVersionSkew, __LINE__);
             std::string text = std::string("\nXMLConv attribute skew!!! Update your engine or tools.\nFormset: ") +
                                formSetTemplate->GetIDText() + "\nEngine is looking for version: " +
                                std::to_string(kxmlconvEngineVersion) + "\nFormset has version: " +

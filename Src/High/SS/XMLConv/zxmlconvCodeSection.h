@@ -1,8 +1,8 @@
 // zxmlconvCodeSection: one XML conversion run of one form set into one stream.
 //
 // It checks that the form-set template's conversion content has the version
-// this engine reads (exactly 5; anything else is 11633 with a text naming
-// both versions), keeps the template's form-set list loaded for the run, runs
+// this engine reads (exactly 5; anything else is 11633, or the read's own
+// error when the version cannot be read, with a text naming both versions), keeps the template's form-set list loaded for the run, runs
 // the main code section on its interpreter through a lazy XML generator over
 // the output, and answers the interpreter's questions about forms and fields:
 // form addresses (11631 when the converted form set is not in the form-set

@@ -13,6 +13,10 @@ using fvtest::XmlConvSet;
 
 uint16_t Interrupt() { return 1; }
 
+int gAsked = 0;
+// Lets the run go on twice, then stops it.
+uint16_t InterruptOnThirdAsk() { return ++gAsked >= 3 ? 1 : 0; }
+
 const std::string kValues = std::string("<section>") + fvtest::kXmlConvCurrentF + R"(
           OpTypeStringLiteral "E"
           XmlStartElement
@@ -173,10 +177,12 @@ TEST_F(XmlConvCode, VersionOtherThanFiveIsSkewWithBothVersions)
     }
 }
 
-TEST_F(XmlConvCode, TemplateWithoutVersionData)
+TEST_F(XmlConvCode, TemplateWithoutVersionDataKeepsTheReadError)
 {
     auto run = RunConversion(Set('D'));
-    EXPECT_EQ(run.error.GetCode(), kxmlconvErrVersionSkew);
+    // The missing attribute's own error, not the skew code; the skew text still goes with it.
+    EXPECT_EQ(run.error.GetCode(), 202);
+    EXPECT_EQ(run.text, "");
     EXPECT_NE(fvtest::ErrorText(run.error).find("Formset has version: (error checking formset version)"),
               std::string::npos);
 }
@@ -219,6 +225,15 @@ TEST_F(XmlConvCode, InterruptBeforeTheFirstOpcode)
     auto free = RunConversion(Set('I'));
     EXPECT_TRUE(free.error.IsOK()) << fvtest::ErrorText(free.error);
     EXPECT_EQ(free.text, "<R>x</R>");
+}
+
+TEST_F(XmlConvCode, AnInterruptStopsCodeThatOnlyJumps)
+{
+    fvtest::StepBudgetScope budget(50000);
+    gAsked = 0;
+    auto run = RunConversion(Set('O'), &InterruptOnThirdAsk);
+    EXPECT_EQ(run.error.GetCode(), kxmlconvErrInterrupted) << fvtest::ErrorText(run.error);
+    EXPECT_EQ(gAsked, 3);
 }
 
 TEST_F(XmlConvCode, GlobalsOfCountZeroHaveOneElementAndGrowableOnesGrow)
