@@ -9,17 +9,24 @@
 #include <utility>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccPersReg.h"
+#include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/High/QKN/DataModel/qknPairText.h"
+#include "Src/High/QKN/DataModel/qknProvid.h"
 #include "Src/High/QKN/Logging/qknLogging.h"
 #include "Src/High/QKN/Mapping/qknMapping.h"
+#include "Src/High/QKN/Mapping/qknMappingMgr.h"
 #include "Src/High/SS/XMLConv/zssUtil.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/osMovBuf.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/QKN/DataModel/src/QknException.h"
+#include "System/src/ApiBus.h"
+#include "System/src/ComponentFrameworkException.h"
 
 static const char kThisFile[] = "qknInstanceMaps";
 
@@ -46,6 +53,32 @@ zccPersistentClassRecord gInstanceMapRecord =
 
 zccPersistentClassRecord gGroupMapRecord =
     zccClassRecord<VkrToMefGroupUUIDMapPO, zccPersistentClassRecord::kEntity>("VkrToMefGroupUUIDMapPO");
+
+// The mapping manager of the entity's data model for the form set; none without a mapping provider or a name.
+MappingMgr* DataModelMapping(zccEntity* entity, zccFormSetBase* formSet)
+{
+    auto* set = dynamic_cast<zccFormSet*>(formSet);
+    zctFormSet* formSetTemplate = set != nullptr ? set->GetFormSetTemplate() : nullptr;
+    if (formSetTemplate == nullptr || Velanor::Osk::Vmo::ApiBus::TryResolve<MappingProvider>() == nullptr)
+        return nullptr;
+    zpString name;
+    formSetTemplate->GetQknFormSetName(name);
+    if (name.GetText()[0] == '\0')
+        return nullptr;
+    return data::VkrBackedDataModel::GetDataModel(entity, name.GetText())->GetMappingMgr();
+}
+
+// The manager's addresses begin with the form set's name where the stored instance has its UUID.
+std::vector<const MappingBase*> ManagerMappings(const MappingMgr& manager, zccFormSetBase* formSet,
+                                                const std::string& vkr)
+{
+    zpString name;
+    static_cast<zccFormSet*>(formSet)->GetFormSetTemplate()->GetQknFormSetName(name);
+    const size_t dollar = vkr.find('$');
+    const std::string address = dollar == std::string::npos ? vkr : name.GetText() + vkr.substr(dollar);
+    const std::vector<const ConcreteMappingBase*> found = manager.GetMappingsForFormFieldAddress(address);
+    return std::vector<const MappingBase*>(found.begin(), found.end());
+}
 
 const char kInstanceMapName[] = "VkrInstanceToMefInstanceMapPO";
 const char kGroupMapName[] = "VkrToMefGroupUUIDMapPO";
@@ -153,7 +186,7 @@ zpError VkrInstanceToMefInstanceMapPO::cleanup_values_in_formsets_that_have_chan
 {
     zccEntity* entity = GetEntity();
     const CleanupHooks& hooks = Hooks();
-    if (entity == nullptr || !hooks.isVersionMismatch || !hooks.mappingsFor)
+    if (entity == nullptr)
         return 0;
     try {
         std::map<std::string, std::vector<std::string>> byFormSet;
@@ -163,13 +196,20 @@ zpError VkrInstanceToMefInstanceMapPO::cleanup_values_in_formsets_that_have_chan
         }
         for (const auto& [key, instances] : byFormSet) {
             zccFormSetBase* formSet = entity->FindFormSetByUUIDText(key);
-            if (formSet == nullptr || !hooks.isVersionMismatch(formSet))
+            if (formSet == nullptr ||
+                !(hooks.isVersionMismatch ? hooks.isVersionMismatch(formSet) : formSet->IsVersionMismatch()))
+                continue;
+            MappingMgr* manager = nullptr;
+            // Without a mapping manager to judge them by, the pairs stay.
+            if (!hooks.mappingsFor && (manager = DataModelMapping(entity, formSet)) == nullptr)
                 continue;
             for (const std::string& vkr : instances) {
                 const std::string mef = GetMefInstance(vkr);
                 const std::string mefPath = data::RemovePredicates(mef);
                 const MappingBase* match = nullptr;
-                for (const MappingBase* mapping : hooks.mappingsFor(entity, formSet, vkr))
+                const std::vector<const MappingBase*> mappings =
+                    hooks.mappingsFor ? hooks.mappingsFor(entity, formSet, vkr) : ManagerMappings(*manager, formSet, vkr);
+                for (const MappingBase* mapping : mappings)
                     if (mapping != nullptr && mapping->GetMefWithoutPredicates() == mefPath) {
                         match = mapping;
                         break;
@@ -189,7 +229,12 @@ zpError VkrInstanceToMefInstanceMapPO::cleanup_values_in_formsets_that_have_chan
     } catch (const QknException& e) {
         return Coded(4, __LINE__, e.GetDetailedMessage().c_str());
     } catch (const zpExceptionBase& e) {
-        return Coded(e.GetErrorCode(), __LINE__, "cleanup_values_in_formsets_that_have_changed_forms()");
+        return Coded(e.GetErrorCode() != 0 ? e.GetErrorCode() : 4, __LINE__, e.Describe());
+    } catch (const Velanor::Osk::Vmo::ComponentFrameworkException& e) {
+        // A code of 0 (or one the error cannot hold) would not read as a failure.
+        const int32_t code = e.GetErrorCode();
+        return Coded(code > 0 && code <= UINT16_MAX ? static_cast<Error_t_t>(code) : 4, __LINE__,
+                     e.GetMessage().c_str());
     } catch (const std::exception& e) {
         return Coded(4, __LINE__, e.what());
     } catch (...) {

@@ -34,7 +34,8 @@ public:
     static constexpr uint16_t kClassID = 333;
     static constexpr uint16_t kVersion = 2;
 
-    // What the load clean-up asks of the mapping side; without hooks nothing is dropped.
+    // What the load clean-up asks of the mapping side; a hook left empty asks the form set itself and the
+    // mapping manager of the entity's data model for that form set.
     struct CleanupHooks {
         // Whether the form set's stored forms version differs from its template's.
         std::function<bool(zccFormSetBase* formSet)> isVersionMismatch;

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/QKN/DataModel/src/QknException.h"
+#include "System/src/ComponentFrameworkException.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 
 namespace {
@@ -445,6 +447,45 @@ TEST_F(StableUuids, TheCleanUpDropsStalePairsOfChangedFormSets)
     EXPECT_EQ(map->GetMefInstance(setUuid + "$W2[1].GONE"), "");
     EXPECT_EQ(map->GetMefInstance("NOSET$W2[1].WAGES"), "/Return/W2[u2]/Wages");
     (void)setKey;
+}
+
+TEST_F(StableUuids, TheCleanUpAsksTheFormSetAndReportsAFrameworkFailureByItsCode)
+{
+    qkn::Mapping plain;
+    plain.SetMef("/Return/Other");
+    qkn::VkrInstanceToMefInstanceMapPO* map = Map();
+    const std::string setUuid = mSet->GetUUIDText();
+    map->SetValue(setUuid + "$W2[1].WAGES", "/Return/W2[u1]/Wages");
+    map->SetValue(setUuid + "$W2[2].WAGES", "/Return/W2[u2]/Wages");
+
+    // Without a mismatch hook the form set's own flag counts: a freshly made set has none, so nothing goes.
+    qkn::VkrInstanceToMefInstanceMapPO::CleanupHooks hooks;
+    hooks.mappingsFor = [&](zccEntity*, zccFormSetBase*, const std::string&) {
+        return std::vector<const qkn::MappingBase*>{&plain};
+    };
+    qkn::VkrInstanceToMefInstanceMapPO::SetCleanupHooks(hooks);
+    EXPECT_EQ(map->cleanup_values_in_formsets_that_have_changed_forms().GetCode(), 0);
+    EXPECT_EQ(map->GetMefInstance(setUuid + "$W2[1].WAGES"), "/Return/W2[u1]/Wages");
+
+    // A framework exception ends the clean-up with its own code; pairs already dropped stay dropped.
+    hooks.isVersionMismatch = [](zccFormSetBase*) { return true; };
+    hooks.mappingsFor = [&](zccEntity*, zccFormSetBase*, const std::string& vkr) {
+        if (vkr.find("W2[2]") != std::string::npos) {
+            Velanor::Osk::Vmo::ComponentFrameworkException failure("the manager is gone", __FILE__, __LINE__);
+            failure.SetErrorCode(77, __FILE__, __LINE__);
+            throw failure;
+        }
+        return std::vector<const qkn::MappingBase*>{&plain};
+    };
+    qkn::VkrInstanceToMefInstanceMapPO::SetCleanupHooks(hooks);
+    const zpError status = map->cleanup_values_in_formsets_that_have_changed_forms();
+    qkn::VkrInstanceToMefInstanceMapPO::SetCleanupHooks({});
+    EXPECT_EQ(status.GetCode(), 77);
+    std::ostringstream printed;
+    status.Print(printed, "\n");
+    EXPECT_NE(printed.str().find("the manager is gone"), std::string::npos);
+    EXPECT_EQ(map->GetMefInstance(setUuid + "$W2[1].WAGES"), "");
+    EXPECT_EQ(map->GetMefInstance(setUuid + "$W2[2].WAGES"), "/Return/W2[u2]/Wages");
 }
 
 // ------------------------------------------------------- kinds toward MeF
