@@ -7,6 +7,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/SS/ConvCalc/cvCdSctn.h"
 #include "Src/High/SS/ConvCalc/cvForm.h"
 #include "Src/High/SS/ConvCalc/cvPElem.h"
@@ -459,6 +460,7 @@ void zcvAssignTable::Apply(zpError& rError)
             mMoves.AddPair(rError, saved->GetFieldNumber(), old, target, 0);
     }
     WriteRecordOrders(rError);
+    MoveDisplacedRows(rError);
     for (const auto& pending : mPending) {
         if (rError.IsError())
             break;
@@ -502,6 +504,37 @@ void zcvAssignTable::WriteRecordOrders(zpError& rError)
             rError = Raise(3, __LINE__);
         }
     }
+}
+
+void zcvAssignTable::MoveDisplacedRows(zpError& rError)
+{
+    auto* form = dynamic_cast<zccValueForm*>(mDestination);
+    if (rError.IsError() || !form)
+        return;
+    // Carried rows keep their destination rows, so only the rows of displaced
+    // values move; their record objects and linked forms go with them.
+    ElementIndexPairList rows(0, 1);
+    for (uint16_t i = 0; i < mMoves.GetCount() && rError.IsOK(); ++i) {
+        const ElementIndexPairList& pairs = mMoves.GetAt(i)->GetSavedValuePairs();
+        for (uint16_t k = 0; k < pairs.GetCount() && rError.IsOK(); ++k)
+            if (const ElementIndexPair* pair = pairs.GetAt(k)) {
+                form->MoveRecordObjects(rError, mDestinationTable, pair->oldIndex, pair->newIndex, false);
+                rows.Add(rError, pair->oldIndex, pair->newIndex, true);
+            }
+    }
+    zctForm* layout = form->GetFormTemplate();
+    if (rError.IsError() || rows.GetCount() == 0 || !layout)
+        return;
+    layout->LockFields(rError);
+    if (rError.IsError())
+        return;
+    zctFormID linked;
+    bool links = layout->GetTableLinkFormID(rError, mDestinationTable, linked);
+    layout->UnlockFields();
+    if (links)
+        form->RenumberChildForms(rError, mDestinationTable, rows);
+    else
+        rError = 0;
 }
 
 void zcvAssignTable::WriteElements(zpError& rError)

@@ -105,6 +105,7 @@ private:
     uint16_t DestinationRow(zpError& rError, uint16_t sourceRow);
     bool IsTaken(uint16_t row) const;
     void WriteRecordOrders(zpError& rError);
+    void MoveDisplacedRows(zpError& rError);
     void WriteElements(zpError& rError);
 
     zcvConversionCodeSection* mSection;

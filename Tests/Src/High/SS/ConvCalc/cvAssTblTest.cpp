@@ -287,11 +287,15 @@ TEST_F(AssignTable, AUserRowANewCarriedRowTakesMovesToTheFirstFreeRow)
     // A value written by an earlier conversion outside any carried row gives way.
     Put(mT, 2, 1, Text("old"), 1 | 4);
     Put(mT, 4, 1, Text("old note"), 1 | 4);
+    zpError err(0);
+    auto* rowRecord = new zcvPersistentRecordOrder(err, mT, 1, 1);  // the row's own record goes with it
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
     Put(mS, 2, 1, Text("a"));
     Put(mS, 2, 2, Text("b"));
     RunColumns();
     EXPECT_EQ(Column(), "a b old . . . . .");
     EXPECT_EQ(At(mT, 4, 3), "old note");
+    EXPECT_EQ(rowRecord->GetRowNumber(), 3);
 }
 
 }  // namespace
