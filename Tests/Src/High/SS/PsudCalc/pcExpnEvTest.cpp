@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/SS/Importables/imSrcInst.h"
 #include "Src/High/SS/PCodCalc/cpEval.h"
 #include "Tests/Src/High/SS/PsudCalc/pcScriptFixture.h"
 
@@ -49,6 +51,18 @@ TEST_F(ScriptEvaluator, IndexComesFromThePathAndZeroOrNoPathIsAnError)
         EXPECT_EQ(e.GetCode(), c.code);
         EXPECT_EQ(Text(v), c.text);
     }
+}
+
+TEST_F(ScriptEvaluator, BindingMakesTheEntitysImportSourcesOnce)
+{
+    Bound();
+    zccEntity* entity = set->GetEntity();
+    ASSERT_NE(entity, nullptr);
+    zpBase* made = entity->FindPersistentObject(zimSourceInstanceDatabase::kClassID);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(evaluator.GetImportSources(), made);
+    evaluator.SetFrame(set, nullptr, nullptr, nullptr);
+    EXPECT_EQ(evaluator.GetImportSources(), made);
 }
 
 TEST_F(ScriptEvaluator, AValueKindWithoutAnElementClassIsThree)
