@@ -6,6 +6,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/SS/Importables/imSrcInst.h"
 #include "Src/High/SS/PCodCalc/cpEval.h"
+#include "Src/Low/AT/PsudCalc/pcAtScpt.h"
 #include "Tests/Src/High/SS/PsudCalc/pcScriptFixture.h"
 
 namespace {
@@ -63,6 +64,28 @@ TEST_F(ScriptEvaluator, BindingMakesTheEntitysImportSourcesOnce)
     EXPECT_EQ(evaluator.GetImportSources(), made);
     evaluator.SetFrame(set, nullptr, nullptr, nullptr);
     EXPECT_EQ(evaluator.GetImportSources(), made);
+}
+
+TEST(ScriptElements, ReadingStepsPastEachValueAndStopsAtTheBlocksEnd)
+{
+    // A constant (kind 2, an unread word, then 5), a kind-0 value, then nothing.
+    const uint8_t bytes[] = {2, 0xAA, 0xBB, 5, 0, 0};
+    zpcAttValue value;
+    uint32_t position = 0;
+    ASSERT_TRUE(zpcAttElem::ReadAt(value, bytes, sizeof bytes, position));
+    EXPECT_EQ(position, 5u);
+    zpcAttConstant constant;
+    ASSERT_TRUE(value.GetElement(constant).IsOK());
+    EXPECT_EQ(constant.GetNumber(), 5);
+    ASSERT_TRUE(zpcAttElem::ReadAt(value, bytes, sizeof bytes, position));
+    EXPECT_EQ(position, 6u);
+    EXPECT_FALSE(zpcAttElem::ReadAt(value, bytes, sizeof bytes, position));
+    EXPECT_EQ(position, 6u);
+    EXPECT_FALSE(value.IsBound());
+    // A constant cut short passes the block: nothing read.
+    position = 0;
+    EXPECT_FALSE(zpcAttElem::ReadAt(value, bytes, 3, position));
+    EXPECT_EQ(position, 0u);
 }
 
 TEST_F(ScriptEvaluator, AValueKindWithoutAnElementClassIsThree)
