@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/FormCalc/calcStrt.h"
@@ -138,7 +139,7 @@ zpError zCalcCompError::Store(zpError& rError, zosStream& out) const
     return rError;
 }
 
-zpError zCalcCompError::Load(zpError& rError, zosStream& in)
+zpError zCalcCompError::Load(zpError& rError, zosStream& in, zccFormSet* formSet)
 {
     if (in.GetStatus().IsError())
         return rError = in.GetStatus();
@@ -161,6 +162,10 @@ zpError zCalcCompError::Load(zpError& rError, zosStream& in)
     for (uint16_t i = 0; i < count; ++i) {
         std::pair<zpString, zpString> entry;
         read = GetText(in, entry.first);
+        if (read.IsOK() && formSet != nullptr) {
+            // Syntax only: the forms it names may come later in the file.
+            zccFormFieldAddress parsed(read, formSet, entry.first.GetText(), 1);
+        }
         if (read.IsOK())
             read = GetText(in, entry.second);
         if (read.IsError())
@@ -354,7 +359,7 @@ zpError zCalcPersistentErrorList::LoadRecords(zosStream& in, bool text)
         if (text)
             record.LoadText(result, in);
         else
-            record.Load(result, in);
+            record.Load(result, in, formSet);
         if (result.IsError() || mismatch || list == nullptr)
             continue;
         auto* form = dynamic_cast<zccForm*>(formSet->FindFormByNumber(record.formNumber));

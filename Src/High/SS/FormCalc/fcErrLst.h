@@ -71,8 +71,9 @@ struct zCalcCompError {
     // Error 6 unless exactly one of message number and own text is given.
     zpError Validate(zpError& rError) const;
     // The binary record; Load reads into this record (its form stays unset).
+    // With a form set, each related address must parse as one of its form-field addresses.
     zpError Store(zpError& rError, zosStream& out) const;
-    zpError Load(zpError& rError, zosStream& in);
+    zpError Load(zpError& rError, zosStream& in, zccFormSet* formSet = nullptr);
     // The text form: five lines of numbers, a sixth with the text for message 0.
     zpError StoreText(zpError& rError, zosStream& out) const;
     zpError LoadText(zpError& rError, zosStream& in);

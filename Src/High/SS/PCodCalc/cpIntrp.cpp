@@ -508,7 +508,8 @@ readGeneral:
     section->SetPosition(uint16_t(pos));
     opcode = section->ReadNext(operands);
     pos = section->GetPosition();
-    if (opcode == zcpAttCodeSection::kEndOfSection || opcode == 0)
+    // Opcode 0 ends the run only for a section without data; a 0 byte in the code has no operator.
+    if (opcode == zcpAttCodeSection::kEndOfSection || (opcode == 0 && code == nullptr))
         goto done;
     goto* kBodies[mInline[opcode]];
 

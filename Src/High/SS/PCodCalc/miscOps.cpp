@@ -588,6 +588,8 @@ public:
         if (rError.IsOK())
             CheckLocalArrayIndex(rError, n, to, run.section);
         zccValue* sum = nullptr;
+        // An addition's error does not stop the sum, but the last one is the operator's.
+        zpError added(0);
         if (rError.IsOK() && from <= to) {
             for (uint32_t j = from; j <= to; ++j) {
                 zpError e(0);
@@ -608,8 +610,11 @@ public:
                     delete sum;
                     sum = nullptr;
                 }
+                added = e;
             }
         }
+        if (rError.IsOK())
+            rError = added;
         PushKeeping(rError, run, sum, 1);
     }
 };

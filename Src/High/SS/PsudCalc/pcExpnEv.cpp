@@ -17,6 +17,7 @@
 #include "Src/High/SS/Hlx_Help/hbFAQs.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hhExtRef.h"
+#include "Src/High/SS/Importables/imSrcInst.h"
 #include "Src/High/SS/PCodCalc/cpEval.h"
 #include "Src/High/SS/PsudCalc/pcActFrm.h"
 #include "Src/High/SS/PsudCalc/pcFRCont.h"
@@ -38,7 +39,6 @@ static const char kThisFile[] = "pcExpnEv";
 namespace {
 
 constexpr uint16_t kIndexConstant = 65534;
-constexpr uint16_t kImportSourcesClass = 1752;
 
 zpError NoMemory(uint32_t line, const char* what) { return zpCodedError(3, kThisFile, line, what); }
 
@@ -110,7 +110,11 @@ void zpcExpnEvaluator::SetFrame(zccFormSet* formSet, zpcEvaluatorContext* contex
     mFrame = frame;
     // The import functions of the derived evaluators use the entity's import sources.
     zccEntity* entity = formSet ? formSet->GetEntity() : nullptr;
-    mImportSources = entity ? entity->FindPersistentObject(kImportSourcesClass) : nullptr;
+    // Made on first need; a failure leaves the evaluator without one.
+    zpError ignored(0);
+    mImportSources = entity ? zimSourceInstanceDatabase::GetOrCreate(ignored, entity) : nullptr;
+    if (ignored.IsError())
+        mImportSources = nullptr;
 }
 
 zccCopyPath* zpcExpnEvaluator::GetCopyPath() const { return mFrame ? mFrame->GetCopyPath() : nullptr; }
@@ -922,7 +926,8 @@ void zpcExpnEvaluator::CollectRecordContexts(zpError& rError, const zccFormAddre
             record = defaultCopy;
         fixedRecord = true;
     }
-    auto add = [&](std::unique_ptr<zccFormAddress> address, uint16_t number, bool withIDs) {
+    // withIDs: the table id; moreToo: the further ids after it (rows found by walking only).
+    auto add = [&](std::unique_ptr<zccFormAddress> address, uint16_t number, bool withIDs, bool moreToo) {
         auto* context = new (std::nothrow) zpcFormRecordContext;
         if (!context) {
             rError = NoMemory(__LINE__, "no memory for a record context");
@@ -932,7 +937,7 @@ void zpcExpnEvaluator::CollectRecordContexts(zpError& rError, const zccFormAddre
         context->SetFormAddress(address.release());
         if (withIDs) {
             context->AddFieldArrayID(rError, tableID.GetChars());
-            if (moreIDs)
+            if (moreIDs && moreToo)
                 for (const zctFormID& id : *moreIDs)
                     context->AddFieldArrayID(rError, id.GetChars());
         }
@@ -942,14 +947,14 @@ void zpcExpnEvaluator::CollectRecordContexts(zpError& rError, const zccFormAddre
         if (rError.IsError())
             break;
         if (tableID.IsBlank()) {
-            add(std::move(address), 0, false);
+            add(std::move(address), 0, false, false);
             continue;
         }
         zccForm* found = address->FindForm(rError);
         if (rError.IsError() || !found)
             continue;
         if (fixedRecord) {
-            add(std::move(address), record, true);
+            add(std::move(address), record, true, false);
             continue;
         }
         uint16_t last = found->GetLastUsedRow(rError, tableID);
@@ -968,7 +973,7 @@ void zpcExpnEvaluator::CollectRecordContexts(zpError& rError, const zccFormAddre
             if (!used && !includeEmpty && !pad)
                 continue;
             auto copy = std::make_unique<zccFormAddress>(*address);
-            add(std::move(copy), r, true);
+            add(std::move(copy), r, true, true);
         }
     }
     if (rError.IsError())

@@ -152,6 +152,17 @@ uint32_t ElementSize(uint8_t kind, const uint8_t* data, uint32_t avail)
 
 }  // namespace
 
+bool zpcAttElem::ReadAt(zctAttVarElemBase& element, const uint8_t* data, uint32_t avail, uint32_t& position)
+{
+    const uint32_t n = data ? Measure(element, data, avail, position) : kBad;
+    if (n == kBad) {
+        element.SetData(nullptr, 0);
+        return false;
+    }
+    position += n;
+    return true;
+}
+
 uint32_t zpcAttValue::GetSize() const
 {
     if (!mData)
@@ -217,12 +228,8 @@ bool zpcAttExpression::GetNextOperand(zpcAttValue& value)
 {
     if (!mData || mAvail < 6 || mIndex >= GetOperandCount())
         return false;
-    const uint32_t n = Measure(value, mData, mAvail, mNext);
-    if (n == kBad) {
-        value.SetData(nullptr, 0);
+    if (!ReadAt(value, mData, mAvail, mNext))
         return false;
-    }
-    mNext += n;
     ++mIndex;
     return true;
 }
@@ -345,13 +352,10 @@ bool zpcAttPlainList::GetNext(zctAttVarElemBase& element)
 {
     if (mIndex >= GetCount())
         return false;
-    const uint32_t n = Measure(element, mData, mAvail, mNext);
-    if (n == kBad) {
-        element.SetData(nullptr, 0);
+    if (!zpcAttElem::ReadAt(element, mData, mAvail, mNext)) {
         mIndex = GetCount();
         return false;
     }
-    mNext += n;
     ++mIndex;
     return true;
 }

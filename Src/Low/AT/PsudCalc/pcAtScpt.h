@@ -53,6 +53,9 @@ public:
     bool IsReadable() const { return mData && GetSize() != kAttElemUnreadable && GetSize() <= mAvail; }
     const uint8_t* GetData() const { return mData; }
     uint32_t GetAvail() const { return mAvail; }
+    // The reading step of every list: binds element at position of the block and moves position
+    // past it. An element that passes the block is unbound, position stays and the answer is false.
+    static bool ReadAt(zctAttVarElemBase& element, const uint8_t* data, uint32_t avail, uint32_t& position);
 
 protected:
     uint8_t Byte(uint32_t at) const { return at < mAvail ? mData[at] : 0; }

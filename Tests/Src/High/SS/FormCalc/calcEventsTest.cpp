@@ -768,6 +768,30 @@ TEST_F(CalcErrorRecords, LoadingDropsErrorsOfVanishedFormsAndFillsTheTemplateNum
     EXPECT_EQ(unattached.Load(again, keep).GetCode(), zCalcPersistentErrorList::kErrNoFormSet);
 }
 
+TEST_F(CalcErrorRecords, ARelatedFieldThatIsNoFieldAddressEndsTheLoadOfItsFormSet)
+{
+    AddEmployer();
+    struct Case {
+        const char* address;
+        bool loads;
+    } const cases[] = {{"W2[1].WAGES", true}, {"W2 1 WAGES", false}, {".WAGES", false}};
+    for (const Case& c : cases) {
+        zCalcCompError record;
+        record.message = 12;
+        record.related.emplace_back(zpString(c.address), zpString("see box 1"));
+        zpError made(0);
+        zosOMStream out(made, 64, zosStream::kBinary | zosStream::kOutput);
+        ASSERT_TRUE(record.Store(made, out).IsOK());
+        std::vector<uint8_t> bytes = Written(out);
+        zCalcCompError back;
+        zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+        zpError read(0);
+        back.Load(read, in, set);
+        EXPECT_EQ(read.IsOK(), c.loads) << c.address;
+        EXPECT_EQ(back.related.size(), c.loads ? 1u : 0u) << c.address;
+    }
+}
+
 TEST_F(CalcErrorRecords, AnAttachedFormSetKeepsItsErrorsWithTheEntityAndOneStoredWithoutStillLoads)
 {
     // A queue over a list of its own: what the engine makes.

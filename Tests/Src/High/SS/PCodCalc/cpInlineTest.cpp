@@ -195,7 +195,8 @@ TEST(PcodeInlineRoads, EdgesMatchTheOperators)
 }
 
 // A section kind whose own lengths differ for one of the loop's opcodes reads it by them, on
-// both roads: here the step takes no operand, so its word reads as opcodes (0 ends the run).
+// both roads: here the step takes no operand, so its word reads as opcodes (each 0 byte has no
+// operator and is passed over).
 TEST(PcodeInlineRoads, ASectionsOwnLengthsHold)
 {
     fvtest::PcodeHarness::RegisterValueTable();
@@ -204,7 +205,7 @@ TEST(PcodeInlineRoads, ASectionsOwnLengthsHold)
         << h.mMessage;
     const std::string odd = TraceRun(h.mBlock, 300, false, true);
     EXPECT_EQ(odd, TraceRun(h.mBlock, 300, true, true));
-    EXPECT_NE(odd.find("error 0 depth 0"), std::string::npos) << odd;
+    EXPECT_NE(odd.find("error 0 depth 1"), std::string::npos) << odd;
     EXPECT_NE(TraceRun(h.mBlock, 300, false).find("error 0 depth 1"), std::string::npos);
 }
 

@@ -40,6 +40,8 @@ TEST(PcodeInterpreter, ErrorPolicy)
     } cases[] = {
         // No operator for 55: skipped, its error cleared, the next byte read as an opcode.
         {"op 55\nOpTypeIntegerLiteral 7\n", 0, 1, nullptr},
+        // Nor for a 0 byte: the run goes on behind it.
+        {"op 0\nOpTypeIntegerLiteral 7\n", 0, 1, nullptr},
         // Error 5 from an operator (a local the section does not have) does not stop the run.
         {"op 88 05 00\nOpTypeIntegerLiteral 7\n", 0, 1, nullptr},
         // 900 stops it, with the section named; the stack is emptied.

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/SS/Importables/imSrcInst.h"
 #include "Src/High/SS/PCodCalc/cpEval.h"
+#include "Src/Low/AT/PsudCalc/pcAtScpt.h"
 #include "Tests/Src/High/SS/PsudCalc/pcScriptFixture.h"
 
 namespace {
@@ -49,6 +52,40 @@ TEST_F(ScriptEvaluator, IndexComesFromThePathAndZeroOrNoPathIsAnError)
         EXPECT_EQ(e.GetCode(), c.code);
         EXPECT_EQ(Text(v), c.text);
     }
+}
+
+TEST_F(ScriptEvaluator, BindingMakesTheEntitysImportSourcesOnce)
+{
+    Bound();
+    zccEntity* entity = set->GetEntity();
+    ASSERT_NE(entity, nullptr);
+    zpBase* made = entity->FindPersistentObject(zimSourceInstanceDatabase::kClassID);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(evaluator.GetImportSources(), made);
+    evaluator.SetFrame(set, nullptr, nullptr, nullptr);
+    EXPECT_EQ(evaluator.GetImportSources(), made);
+}
+
+TEST(ScriptElements, ReadingStepsPastEachValueAndStopsAtTheBlocksEnd)
+{
+    // A constant (kind 2, an unread word, then 5), a kind-0 value, then nothing.
+    const uint8_t bytes[] = {2, 0xAA, 0xBB, 5, 0, 0};
+    zpcAttValue value;
+    uint32_t position = 0;
+    ASSERT_TRUE(zpcAttElem::ReadAt(value, bytes, sizeof bytes, position));
+    EXPECT_EQ(position, 5u);
+    zpcAttConstant constant;
+    ASSERT_TRUE(value.GetElement(constant).IsOK());
+    EXPECT_EQ(constant.GetNumber(), 5);
+    ASSERT_TRUE(zpcAttElem::ReadAt(value, bytes, sizeof bytes, position));
+    EXPECT_EQ(position, 6u);
+    EXPECT_FALSE(zpcAttElem::ReadAt(value, bytes, sizeof bytes, position));
+    EXPECT_EQ(position, 6u);
+    EXPECT_FALSE(value.IsBound());
+    // A constant cut short passes the block: nothing read.
+    position = 0;
+    EXPECT_FALSE(zpcAttElem::ReadAt(value, bytes, 3, position));
+    EXPECT_EQ(position, 0u);
 }
 
 TEST_F(ScriptEvaluator, AValueKindWithoutAnElementClassIsThree)

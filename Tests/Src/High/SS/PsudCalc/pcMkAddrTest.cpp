@@ -319,9 +319,18 @@ TEST_F(ScriptServices, RecordContextsOfUsedEmptyAndPaddedRows)
     row.Bind(table);
     zpError e(0);
     std::vector<std::unique_ptr<zpcFormRecordContext>> out;
-    evaluator.CollectRecordContexts(e, nullptr, table, out, 1, 0, nullptr, false, false);
+    const std::vector<zctFormID> more = {zctFormID("TBL")};
+    evaluator.CollectRecordContexts(e, nullptr, table, out, 1, 0, &more, false, false);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0]->GetRecordNumber(), 2);
+    // A record the row names carries the table id alone; walked rows carry the further ids too.
+    EXPECT_EQ(out[0]->GetCount(), 1u);
+    Value walked("table name \"TBL\" of {TOP}");
+    walked.Bind(table);
+    out.clear();
+    evaluator.CollectRecordContexts(e, nullptr, table, out, 1, 0, &more, false, false);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0]->GetCount(), 2u);
 }
 
 // Help content that names locals, for the references the evaluator hands back.
