@@ -42,9 +42,8 @@ zpError Deflate(const std::string& formML, std::unique_ptr<zosExpandableBuffer>&
     if (wrote.IsError())
         return wrote;
     zlib.Flush();
+    // A failed detach leaves packed empty; the caller reports it as a compression fault.
     packed.reset(zlib.DetachBuffer());
-    if (!packed)
-        return zpError(zpExceptionBase(zxmlconvZLibOMStream::kErrCompression, kThisFile, __LINE__, true));
     return zpError(0);
 }
 
@@ -173,10 +172,14 @@ void zefDualPayload::Build(zpError& rError, zccEntity* entity, const std::vector
         if (compress) {
             Compressor compressor = gCompressor.load();
             zpError made = (compressor ? compressor : Deflate)(formML, packed);
-            if (made.IsOK() && !packed)
-                made = zpError(zpExceptionBase(zxmlconvZLibOMStream::kErrCompression, kThisFile, __LINE__, true));
-            if (made.IsError())
-                throw zpExceptionBase(made.GetCode(), kThisFile, __LINE__, true);
+            if (made.IsError()) {
+                // The compressor's own error is the result, whatever the report level.
+                Warn(made.GetCode(), std::string(), "the FormML could not be compressed");
+                rError = made;
+                return;
+            }
+            if (!packed)
+                throw zpExceptionBase(zxmlconvZLibOMStream::kErrCompression, kThisFile, __LINE__, true);
         }
         if (writeDelimiter) {
             zpError wrote = out.RawWrite(kefDualPayloadDelimiter, uint32_t(sizeof kefDualPayloadDelimiter - 1));

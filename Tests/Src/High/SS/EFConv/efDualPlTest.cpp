@@ -155,12 +155,17 @@ TEST_F(DualPayload, ACompressionFailureLeavesTheTaxFileAlone)
     mTaxData.formML = "<FormML><W2/></FormML>";
     zefDualPayload::SetCompressor(FailingCompressor);
     zpError err(0);
-    // No bare delimiter after the tax file; at level 1 the failure is reported.
+    // No bare delimiter after the tax file; the compressor's error is the result.
     EXPECT_EQ(Payload(err, {zpString("FED")}, true, true), "TAX");
-    zefDualPayload::SetCompressor(nullptr);
     EXPECT_EQ(err.GetCode(), 107);
-    EXPECT_NE(fvtest::ErrorText(err).find("error compression FormML"), std::string::npos);
     EXPECT_EQ(Warnings(), 1u);
+    // Even at level 0, where the fallbacks stay silent.
+    zefDualPayload::SetReportLevel(0);
+    zpError quiet(0);
+    EXPECT_EQ(Payload(quiet, {zpString("FED")}, true, true), "TAX");
+    zefDualPayload::SetReportLevel(1);
+    zefDualPayload::SetCompressor(nullptr);
+    EXPECT_EQ(quiet.GetCode(), 107);
     // Without compression the same FormML goes through.
     EXPECT_EQ(Payload(err, {zpString("FED")}, true, false), "TAX<#EFE_DELIMITER#><FormML><W2/></FormML>");
 }
