@@ -7,6 +7,7 @@
 #include "Src/QKN/CalcEngine/src/CalcInputData.h"
 #include "Src/QKN/CalcEngine/src/GistProxy.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
+#include "Src/QKN/CalcEngine/src/MultiCopyXPath.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanationContext.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
 #include "Src/QKN/CalcEngine/src/RelatedMultiCopy.h"
@@ -30,18 +31,6 @@ std::string JoinIds(const std::vector<std::string>& ids)
     for (const std::string& id : ids)
         text += (text.empty() ? "" : ", ") + id;
     return text;
-}
-
-// The copy's path: the copy id placed as a predicate on the input's innermost repeating level.
-std::string CopyPath(const std::string& id, const InputNodeData::MultiCopyKeys& keys, const std::string& copyId)
-{
-    const std::string predicate = "[@uuid='" + copyId + "']";
-    if (keys.empty())
-        return id + predicate;
-    const std::string& level = keys.front().first;
-    if (id.compare(0, level.size(), level) == 0)
-        return level + predicate + id.substr(level.size());
-    return id + predicate;
 }
 
 } // namespace
@@ -195,7 +184,7 @@ std::vector<InputNodeDataPtr> AlignByIDs::BuildCopyInputs(const std::string& cop
             value = input->GetValue();
         }
         if ((iterated || optional) && forExplanation && input->HasSubExplanations())
-            id = CopyPath(id, input->GetMultiCopyKeysRef(), copyId);
+            id = InsertCopyPredicate(id, input->GetMultiCopyKeysRef(), copyId);
         copyInputs.push_back(std::make_shared<InputNodeDataImpl>(id, input->GetRole(), std::move(value),
                                                                  input->GetNodeKind(), input->GetMultiCopyKeys(),
                                                                  input->HasSubExplanations()));

@@ -775,6 +775,29 @@ TEST_F(IterationTest, NoCopiesGiveAnEmptyMultiCopyValue)
     EXPECT_TRUE(gist.seen.empty());
 }
 
+TEST_F(IterationTest, ExplainedCopyOfAnInputWithSubExplanationsIsNamedAtItsRepeatingLevel)
+{
+    qkn::AlignByIDs aligner;
+    aligner.AddInputToIterate("/R/F[@uuid='P']/L/Box");
+    aligner.AddInputToIterate("/S/Box");
+    aligner.AddSubIterator(qkn::IterateByFactory::GetInstance().Create("NoOpIterator"));
+    // Outer level already picked, so the copy goes at the inner one; without levels it closes the path.
+    const qkn::Node::MultiCopyKeys levels{{"/R/F", "[@uuid='"}, {"/R/F/L", "[@uuid='"}};
+    auto nested = std::make_shared<qkn::InputNodeDataImpl>("/R/F[@uuid='P']/L/Box", "Addends", Copies({{"A", "1"}}),
+                                                           qkn::CALCULATED_NODE, levels, true);
+    auto plain = std::make_shared<qkn::InputNodeDataImpl>("/S/Box", "Addends", Copies({{"A", "2"}}),
+                                                          qkn::CALCULATED_NODE, qkn::Node::MultiCopyKeys(), true);
+    const qkn::CalcInputDataImpl data({nested, plain});
+    const auto explained = aligner.BuildCopyInputs("A", gist, data, explanation, true);
+    ASSERT_EQ(explained.size(), 2u);
+    EXPECT_EQ(explained[0]->GetID(), "/R/F[@uuid='P']/L[@uuid='A']/Box");
+    EXPECT_EQ(explained[1]->GetID(), "/S/Box[@uuid='A']");
+    EXPECT_EQ(explained[0]->GetMultiCopyKeys(), levels);
+    const auto calculated = aligner.BuildCopyInputs("A", gist, data, explanation, false);
+    EXPECT_EQ(calculated[0]->GetID(), "/R/F[@uuid='P']/L/Box");
+    EXPECT_EQ(calculated[0]->GetValue()->ToString(), "1");
+}
+
 TEST(IterateByFactory, NamesAndNoOpRefusals)
 {
     qkn::IterateByFactory& factory = qkn::IterateByFactory::GetInstance();
