@@ -12,6 +12,7 @@
 #include "Src/High/SS/EFConv/efConv.h"
 #include "Src/High/SS/EFConv/efConvList.h"
 #include "Src/High/SS/EFConv/efFSInfo.h"
+#include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
@@ -33,7 +34,7 @@ void zefConversion::KeepErrors(StatusList& statuses)
 }
 
 void zefConversion::RunEFileReview(zpError& rError, zccFormSet* formSet, uint32_t& reviewKind, zCalcErrorList* errors,
-                                   zdgDiagnosticCacheManager* cache)
+                                   zdgDiagnosticCacheManager* cache, std::vector<zpString>* texts)
 {
     if (rError.IsError() || !formSet)
         return;
@@ -50,6 +51,16 @@ void zefConversion::RunEFileReview(zpError& rError, zccFormSet* formSet, uint32_
         item->Run(rError, 0);
         if (rError.IsOK() && item->CountErrors() > 0) {
             reviewKind = kKindReviewFailed;
+            if (texts) {
+                texts->clear();
+                zdgReviewIterator actions(item.get(), 1);
+                for (zouOutlineItem* result = actions.First(); result && rError.IsOK(); result = actions.Next()) {
+                    zpString text;
+                    if (zhbTextBlock* help = static_cast<zdgActionBase*>(result)->GetHelpText())
+                        help->GetPlainText(rError, text);
+                    texts->push_back(text);
+                }
+            }
             return;
         }
     }

@@ -84,9 +84,10 @@ public:
     void CheckFormSet(zpError& rError, zctFormSet* formSetTemplate, const zpString& name, uint16_t force,
                       uint16_t& checked, uint32_t& kind, uint32_t& reviewKind, zCalcErrorList* errors,
                       zdgDiagnosticCacheManager* cache);
-    // reviewKind: 0 clean, 5 an item found an error, 8 not reviewed.
+    // reviewKind: 0 clean, 5 an item found an error, 8 not reviewed. With texts,
+    // the failing item's result texts replace its contents.
     static void RunEFileReview(zpError& rError, zccFormSet* formSet, uint32_t& reviewKind, zCalcErrorList* errors,
-                               zdgDiagnosticCacheManager* cache);
+                               zdgDiagnosticCacheManager* cache, std::vector<zpString>* texts = nullptr);
     // Removes the statuses of kinds 0, 1 and 2.
     static void KeepErrors(StatusList& statuses);
 

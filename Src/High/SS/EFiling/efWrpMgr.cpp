@@ -778,6 +778,11 @@ zpError zefWrapperMgr::WriteDocumentList(zpError& rError, zpString& text, zefWra
                 if (item == nullptr)
                     continue;
                 uint32_t size = uint32_t(item->mBytes.size());
+                // A file read in at attaching must still be a PDF; generated ones have no path.
+                const auto& b = item->mBytes;
+                if (size != 0 && !item->mPath.IsEmpty() &&
+                    (size < 4 || b[0] != '%' || b[1] != 'P' || b[2] != 'D' || b[3] != 'F'))
+                    return rError = FileError(kErrNotPdf, __LINE__, item->mPath, "the attachment is no PDF file");
                 if (size == 0) {
                     size = FileSize(item->mPath);
                     if (size == 0)

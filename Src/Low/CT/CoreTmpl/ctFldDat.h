@@ -16,6 +16,7 @@ public:
     uint32_t GetSize() const override;
     void SetData(const uint8_t* data, uint32_t avail) override;
     uint16_t GetKey() const { return mKey; }
+    uint16_t GetIndex() const { return mKey; }
 
 private:
     uint16_t mKey = 0;

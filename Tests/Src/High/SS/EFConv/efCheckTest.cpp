@@ -18,7 +18,7 @@ std::string CheckHome(int group, const char* set, int number)
 {
     return "<home group=\"" + std::to_string(group) + "\"><formSetSection id=\"18500\"><s>" + set +
            "</s><s>" + std::to_string(number) + "</s></formSetSection><diagnosticCode group=\"EFCHK\"><diagnostic name=\"Bad\" "
-           "message='lit 2 \"bad\"'>action error\nend</diagnostic></diagnosticCode></home>";
+           "message='lit 2 \"bad\"' help='lit 2 \"Fix it.\"'>action error\nend</diagnostic></diagnosticCode></home>";
 }
 const char kFederalIds[] = R"(<elfIds id="4180" form="W" field="NAME"/>)";
 const char kStateIds[] = R"(<elfIds id="4180" form="SW" field="X"/>)";
@@ -129,8 +129,15 @@ TEST_F(EFileCheck, AReviewWithAnErrorFails)
     zefConversion::RunEFileReview(err, mSet, kind, nullptr, &mCache);
     EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
     EXPECT_EQ(kind, 5u);
-    zefConversion::RunEFileReview(err, mState, kind, nullptr, &mCache);
+    // The failing item's result texts replace what the list held.
+    std::vector<zpString> texts{zpString("old")};
+    zefConversion::RunEFileReview(err, mSet, kind, nullptr, &mCache, &texts);
+    EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_STREQ(texts[0].GetText(), "Fix it.");
+    zefConversion::RunEFileReview(err, mState, kind, nullptr, &mCache, &texts);
     EXPECT_EQ(kind, 0u);
+    EXPECT_EQ(texts.size(), 1u);
 }
 
 TEST_F(EFileCheck, AReviewThatCannotRunIsAnError)

@@ -5,6 +5,7 @@
 
 #include "Src/High/SS/EFConv/efConv.h"
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -589,6 +590,27 @@ TEST_F(TaxReturnRecord, TheDataFilesLengthIsListed)
     ASSERT_EQ(fields.size(), 43u);
     EXPECT_EQ(fields[42], "/xml/submission.xml:1500");
     EXPECT_EQ(request.mWord7, 1500u);
+}
+
+// A file attachment whose bytes were read in is listed only when they are a PDF.
+TEST(WrapperDocumentList, AFileAttachmentReadInMustBeAPdf)
+{
+    const std::pair<const char*, Error_t_t> cases[] = {{"%PDF-1.4 x", 0}, {"hello", 11685}};
+    for (const auto& [bytes, code] : cases) {
+        zefWrapperRequest request;
+        request.mPayloadLength = 10;
+        request.mAttachments = new zefWrapperRequest::AttachmentList(true);
+        auto* item = new zefAttachmentItem(zpString("/att/a.pdf"), zpString(""), zpString(""), zpString("a.pdf"), 1);
+        item->mBytes.assign(bytes, bytes + std::strlen(bytes));
+        ASSERT_TRUE(request.mAttachments->Add(item).IsOK());
+        zpError err(0);
+        zpString text;
+        zefWrapperMgr::WriteDocumentList(err, text, request, false, nullptr);
+        EXPECT_EQ(err.GetCode(), code) << bytes;
+        if (code == 0) {
+            EXPECT_NE(std::string(text.GetText()).find("a.pdf:10"), std::string::npos) << text.GetText();
+        }
+    }
 }
 
 // ---- payload assembly ----
