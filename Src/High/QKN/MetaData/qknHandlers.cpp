@@ -83,11 +83,11 @@ MetaDataKeyValuePersistentObject& StoreOf(zccEntity* entity)
         zpError error(15);
         error.Throw();
     }
-    MetaDataKeyValuePersistentObject* store = MetaDataKeyValuePersistentObject::FindOrCreate(entity);
-    if (store == nullptr) {
-        zpError error(15);
-        error.Throw();
-    }
+    // A store that could not be made is raised with the status of its construction.
+    zpError status(15);
+    MetaDataKeyValuePersistentObject* store = MetaDataKeyValuePersistentObject::FindOrCreate(entity, &status);
+    if (store == nullptr)
+        status.Throw();
     return *store;
 }
 
