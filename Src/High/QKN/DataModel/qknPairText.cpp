@@ -57,6 +57,22 @@ bool HoldsSeparator(const std::string& text)
     return text.find('\t') != std::string::npos || text.find('\n') != std::string::npos;
 }
 
+// Only the first tab of a stored line separates, so a value may hold tabs where the caller allows it.
+bool PairFitsText(const char* className, const std::string& key, const std::string& value, bool tabInValue)
+{
+    const bool fits = !HoldsSeparator(key) && value.find('\n') == std::string::npos &&
+                      (tabInValue || value.find('\t') == std::string::npos);
+    if (fits)
+        return true;
+    if (qknLogging::IsWarnEnabled(kDomain)) {
+        std::ostringstream text;
+        text << className << "::SetValue() refused an entry holding a tab or a line feed: " << key.size()
+             << " and " << value.size() << " bytes\n";
+        qknLogging::LogWarn(text.str(), kDomain);
+    }
+    return false;
+}
+
 
 void LogDebug(const std::string& text)
 {
@@ -157,7 +173,7 @@ zpError LoadOriginalFormat(const char* className, zosStream& in, const PairSette
         if (e.IsError())
             return e;
         // The old format is length-prefixed, so it can hold what the current text cannot store back.
-        if (!StorablePair(className, key, value))
+        if (!PairFitsText(className, key, value, true))
             continue;
         LogDebug(std::string(className) + "::load_original_format() SetValue(" + key + ", " + value + ")\n");
         set(key, value);
@@ -170,15 +186,7 @@ zpError LoadOriginalFormat(const char* className, zosStream& in, const PairSette
 // True when the pair may go into the stored text; a refused pair is logged.
 bool StorablePair(const char* className, const std::string& key, const std::string& value)
 {
-    if (!HoldsSeparator(key) && !HoldsSeparator(value))
-        return true;
-    if (qknLogging::IsWarnEnabled(kDomain)) {
-        std::ostringstream text;
-        text << className << "::SetValue() refused an entry holding a tab or a line feed: " << key.size()
-             << " and " << value.size() << " bytes\n";
-        qknLogging::LogWarn(text.str(), kDomain);
-    }
-    return false;
+    return PairFitsText(className, key, value, false);
 }
 
 // Writes version, count, length and the compressed text of the ordered entries.

@@ -18,6 +18,7 @@
 #include "Src/High/QKN/MetaData/qknMetaDataStore.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
 #include "Src/QKN/DataModel/src/QknException.h"
 #include "Src/QKN/MefElementTypes/src/MefElementTypesFactory.h"
@@ -79,15 +80,13 @@ namespace {
 
 MetaDataKeyValuePersistentObject& StoreOf(zccEntity* entity)
 {
-    if (entity == nullptr) {
-        zpError error(15);
-        error.Throw();
-    }
-    MetaDataKeyValuePersistentObject* store = MetaDataKeyValuePersistentObject::FindOrCreate(entity);
-    if (store == nullptr) {
-        zpError error(15);
-        error.Throw();
-    }
+    if (entity == nullptr)
+        zpError(zpExceptionBase(15, "Src/High/QKN/MetaData/VkrBackedKeyValueMgr", __LINE__, true)).Throw();
+    // A store that could not be made is raised with the status of its construction.
+    zpError status(zpExceptionBase(15, "Src/High/QKN/MetaData/VkrBackedKeyValueMgr", __LINE__, true));
+    MetaDataKeyValuePersistentObject* store = MetaDataKeyValuePersistentObject::FindOrCreate(entity, &status);
+    if (store == nullptr)
+        status.Throw();
     return *store;
 }
 
@@ -610,10 +609,8 @@ zpError KeyValueEventReceiver::HandleEvent(zccEvent& event)
         if (name.empty() || form->GetEntity() == nullptr)
             return result;
         VkrBackedDataModel* model = VkrBackedDataModel::GetDataModel(form->GetEntity(), name);
-        if (model == nullptr) {
-            zpError missing(15);
-            missing.Throw();
-        }
+        if (model == nullptr)
+            zpExceptionBase(15, "Src/High/QKN/MetaData/KeyValueHandler", __LINE__, true).Throw();
         EntityVkrContext context(form->GetEntity());
         ScopedVkrContext scoped(*model, &context);
         model->RemoveMetaDataOfForm(form);

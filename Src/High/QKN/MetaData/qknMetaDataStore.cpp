@@ -241,7 +241,7 @@ MetaDataKeyValuePersistentObject::MetaDataKeyValuePersistentObject(zpError& rErr
 
 MetaDataKeyValuePersistentObject::~MetaDataKeyValuePersistentObject() = default;
 
-MetaDataKeyValuePersistentObject* MetaDataKeyValuePersistentObject::FindOrCreate(zccEntity* entity)
+MetaDataKeyValuePersistentObject* MetaDataKeyValuePersistentObject::FindOrCreate(zccEntity* entity, zpError* rStatus)
 {
     if (entity == nullptr)
         return nullptr;
@@ -250,6 +250,8 @@ MetaDataKeyValuePersistentObject* MetaDataKeyValuePersistentObject::FindOrCreate
     zpError error(0);
     auto* made = new (std::nothrow) MetaDataKeyValuePersistentObject(error, entity);
     if (made != nullptr && error.IsError()) {
+        if (rStatus != nullptr)
+            *rStatus = error;
         delete made;
         return nullptr;
     }

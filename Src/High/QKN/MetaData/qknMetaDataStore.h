@@ -68,8 +68,9 @@ public:
     MetaDataKeyValuePersistentObject(zpError& rError, zccEntity* entity);
     ~MetaDataKeyValuePersistentObject() override;
 
-    // The entity's store, made and attached when it has none; null for a null entity or a failure.
-    static MetaDataKeyValuePersistentObject* FindOrCreate(zccEntity* entity);
+    // The entity's store, made and attached when it has none; null for a null entity or a failure,
+    // whose status goes to rStatus when given.
+    static MetaDataKeyValuePersistentObject* FindOrCreate(zccEntity* entity, zpError* rStatus = nullptr);
 
     uint16_t GetClassID() const override { return kClassID; }
     zpError StoreAlt(zosStream& out) override;

@@ -247,7 +247,7 @@ void FileFormatConverter::Convert(std::istream& in, std::ostream& out)
         std::string next = ReadFileFormatVersion(document);
         std::ostringstream text;
         text << "The graph (topic=\"" << GetGraphTopic(document) << "\") required conversion from version "
-             << version << " to version " << next << "\n";
+             << version << " to version " << next;
         qknLogging::LogWarn(text.str(), qknLogging::CALC_DOMAIN);
         version = next;
     }

@@ -196,6 +196,7 @@ TEST_F(HandlersOverAnEntity, TheKeyValueManagerMakesTheStoreOnFirstUse)
         FAIL() << "no throw";
     } catch (const zpExceptionBase& e) {
         EXPECT_EQ(e.GetErrorCode(), 15);
+        EXPECT_STREQ(e.GetFile(), "Src/High/QKN/MetaData/VkrBackedKeyValueMgr");
     }
 }
 

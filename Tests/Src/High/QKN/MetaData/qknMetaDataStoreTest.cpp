@@ -352,6 +352,21 @@ TEST(MetaDataStoreRecord, DamagedAndOlderRecords)
     EXPECT_EQ(keep, 1);
     EXPECT_EQ(Paths(two.GetAllValues()), (Texts{path + "=42"}));
 
+    // Only a line feed in an old value could not be stored back; a tab can.
+    Bytes separators;
+    PutU16(separators, 1);
+    PutU32(separators, 2);
+    const std::string attributes = kWages + "Attributes";
+    for (const auto& [key, value] : {std::pair{path, std::string("4\t2")}, std::pair{attributes, std::string("2\n0")}}) {
+        PutU16(separators, static_cast<uint16_t>(key.size()));
+        separators.insert(separators.end(), key.begin(), key.end());
+        PutU16(separators, static_cast<uint16_t>(value.size()));
+        separators.insert(separators.end(), value.begin(), value.end());
+    }
+    MetaDataKeyValuePersistentObject one;
+    EXPECT_EQ(LoadFrom(one, separators, keep).GetCode(), 0);
+    EXPECT_EQ(Paths(one.GetAllValues()), (Texts{path + "=4\t2"}));
+
     // Cut short anywhere: a coded error, never a crash.
     const Bytes whole = Version3(1, path + "\t1\n");
     for (size_t cut = 1; cut < whole.size(); ++cut) {

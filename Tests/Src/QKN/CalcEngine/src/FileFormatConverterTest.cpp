@@ -73,7 +73,7 @@ TEST_F(FileFormatConverterTest, AFormatOneGraphPassesEveryStepWithAWarningEach)
     std::vector<std::string> expected;
     for (int v = 1; v <= 5; ++v)
         expected.push_back("QKN.Calc The graph (topic=\"W2\") required conversion from version " + std::to_string(v) +
-                           " to version " + std::to_string(v + 1) + "\n");
+                           " to version " + std::to_string(v + 1));
     EXPECT_EQ(mLogger.lines, expected);
     EXPECT_EQ(out, Normalized(GraphText("6", "<Node name='/A' autoIterate='false'><Gist><Sum><InputRoles><X>/b</X>"
                                              "</InputRoles></Sum></Gist><PostProcessing><RoundTo>2</RoundTo>"
@@ -82,7 +82,7 @@ TEST_F(FileFormatConverterTest, AFormatOneGraphPassesEveryStepWithAWarningEach)
     mLogger.lines.clear();
     Convert(GraphText("5", ""));
     EXPECT_EQ(mLogger.lines,
-              std::vector<std::string>{"QKN.Calc The graph (topic=\"\") required conversion from version 5 to version 6\n"});
+              std::vector<std::string>{"QKN.Calc The graph (topic=\"\") required conversion from version 5 to version 6"});
 }
 
 TEST_F(FileFormatConverterTest, AVersionTextWithoutAStepIsPassedThrough)
