@@ -109,7 +109,6 @@ int32_t CalcEngine::Calculate(data::IDataModel& model, const IdSet& inputs, cons
                                                      ExtraDataForFiling());
     source->SetCopies(CalculationCopies(iterationIndexes, outputs, types.get()));
     const bool errorSeen = set.CalculateNodes(source, CalculationIds(outputs), context.ToRequestProperties());
-    source->WriteValuesToDataModel();
     return errorSeen ? 1 : 0;
 }
 

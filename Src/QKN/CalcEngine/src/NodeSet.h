@@ -166,6 +166,7 @@ public:
     // The top nodes, supplied nodes calculated all the same.
     bool Calculate(const std::string& inputXml, std::string& outputXml, const CalcRequestProperties& properties);
     // The nodes the ids resolve to, each once, in id order; supplied nodes keep their values.
+    // A form-data source has the results written back to its form data.
     bool CalculateNodes(std::shared_ptr<QKNDataSource> source, const std::set<std::string>& ids,
                         const CalcRequestProperties& properties, CalcOutputSet* outputStore = nullptr);
     void CalculateErrors(const std::string& inputXml, std::vector<std::shared_ptr<FieldError>>& errors, const std::vector<Node*>& nodes,

@@ -11,6 +11,7 @@
 #include "Src/QKN/CalcEngine/src/ErrorCheckNode.h"
 #include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
 #include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
+#include "Src/QKN/CalcEngine/src/VKRQKNDataSource/VKRQKNDataSource.h"
 #include "Src/QKN/CalcEngine/src/XMLQKNDataSource.h"
 #include "System/src/ApiBus.h"
 
@@ -113,6 +114,18 @@ bool NodeSet::CalculateNodes(std::shared_ptr<QKNDataSource> source, const std::s
 {
     CalcRequestProperties request = properties;
     const CalcTracer tracer = StartRequest(request);
+    // A form-data source traces through this request and is written back before the run ends.
+    const std::shared_ptr<VKRQKNDataSource> formData = std::dynamic_pointer_cast<VKRQKNDataSource>(source);
+    struct TracerGuard {
+        VKRQKNDataSource* source;
+        ~TracerGuard()
+        {
+            if (source != nullptr)
+                source->SetTracer(nullptr);
+        }
+    } guard{formData.get()};
+    if (formData != nullptr)
+        formData->SetTracer(&tracer);
     CalcOutputSet ownStore;
     DataModel model(std::move(source), Uuids(), outputStore != nullptr ? *outputStore : ownStore);
     model.SetRecalculateSupplied(false);
@@ -128,6 +141,8 @@ bool NodeSet::CalculateNodes(std::shared_ptr<QKNDataSource> source, const std::s
     const bool errorSeen = CalculateAll(nodes, model, cascade);
     model.WriteResultsToDataSource();
     model.WriteErrorsToDataSource();
+    if (formData != nullptr)
+        formData->WriteValuesToDataModel();
     model.CarryTemporaryValues();
     TraceMessage(tracer, "Ending-NodeSet-Calc-Method");
     return errorSeen;

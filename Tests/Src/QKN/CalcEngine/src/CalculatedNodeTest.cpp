@@ -24,12 +24,14 @@
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
 #include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
 #include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
+#include "Src/QKN/CalcEngine/src/VKRQKNDataSource/VKRQKNDataSource.h"
 #include "Src/QKN/CalcEngine/src/ValueCondition.h"
 #include "Src/QKN/CalcEngine/src/XMLQKNDataSource.h"
 #include "Interface/IPropertyMap.h"
 #include "System/src/ApiBus.h"
 #include "Tests/Fixtures/Qkn/CalcGraphBuilder.h"
 #include "Tests/Fixtures/Qkn/ElementTypesBuilder.h"
+#include "Tests/Fixtures/Qkn/FakeDataModel.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
 
 #include <gtest/gtest.h>
@@ -551,6 +553,41 @@ TEST_F(CalculatedNodeTest, Requests)
     std::string errors = "old";
     set.GetErrorsText("<A><X>1</X></A>", errors, properties);
     EXPECT_EQ(errors, "");
+}
+
+TEST_F(CalculatedNodeTest, FormDataResultsAreWrittenBackBeforeTheRequestEnds)
+{
+    CalcGraphBuilder graph;
+    graph.Input("/A/X").Node("CalculatedNode", "/A/T", "<Inputs><Input>/A/X</Input></Inputs>" + Sum({"/A/X"}));
+    ElementTypesBuilder elementTypes("A");
+    elementTypes.Element("/A/X", kNumber).Element("/A/T", kNumber);
+    Load(graph, elementTypes);
+    qkn::test::FakeDataModel form;
+    qkn::data::InstanceValue x("/A/X");
+    x.SetValue("2");
+    form.values.emplace("/A/X", x);
+    const auto outputTypes = set.GetOutputTypesForXML();
+    auto source = std::make_shared<qkn::VKRQKNDataSource>(&form, outputTypes.get(), nullptr,
+                                                          std::set<std::string>{"/A/X"},
+                                                          std::set<std::string>{"/A/T"}, std::set<std::string>{},
+                                                          std::set<qkn::VKRQKNDataSource::Uuid>{},
+                                                          qkn::ExtraDataForFiling());
+    engineLog.records.clear();
+    set.CalculateNodes(source, {"/A/T"}, properties);
+
+    ASSERT_EQ(form.set.size(), 1u);
+    EXPECT_EQ(form.set[0].GetXPath(), "/A/T");
+    // The write-back is traced by the request, ahead of its ending record.
+    size_t writing = SIZE_MAX, ending = SIZE_MAX;
+    for (size_t i = 0; i < engineLog.records.size(); ++i) {
+        if (engineLog.records[i].text.find("Writing values to IDataModel") != std::string::npos)
+            writing = std::min(writing, i);
+        if (engineLog.records[i].text.find("Ending-NodeSet-Calc-Method") != std::string::npos)
+            ending = std::min(ending, i);
+    }
+    ASSERT_NE(writing, SIZE_MAX);
+    ASSERT_NE(ending, SIZE_MAX);
+    EXPECT_LT(writing, ending);
 }
 
 TEST_F(CalculatedNodeTest, LoadingFailures)
