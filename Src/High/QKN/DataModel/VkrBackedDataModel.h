@@ -45,9 +45,10 @@ std::string EntityTaxYear(zccEntity* entity);
 // A calculation error on an instance, as the engine's data sources produce it.
 class ErrorInstance : public Instance {
 public:
+    // Built from a path alone, the error is interactive.
     explicit ErrorInstance(const std::string& path = std::string(), const std::string& error = std::string(),
-                           uint8_t interactiveFlag = 0, uint8_t passedFlag = 0);
-    uint8_t interactive = 0;
+                           uint8_t interactiveFlag = 1, uint8_t passedFlag = 0);
+    uint8_t interactive = 1;
     uint8_t flag = 0;
 };
 

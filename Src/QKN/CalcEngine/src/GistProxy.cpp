@@ -22,11 +22,23 @@ namespace qkn {
 
 namespace {
 
-std::vector<pugi::xml_node> Selected(const pugi::xml_node& configuration, const std::string& name)
+// The item's name is a path below the configuration element; a plain name selects its children of that name.
+std::vector<pugi::xml_node> Selected(const pugi::xml_node& configuration, const std::string& gist,
+                                     const std::string& name)
 {
     std::vector<pugi::xml_node> nodes;
-    for (pugi::xml_node node = configuration.child(name.c_str()); node; node = node.next_sibling(name.c_str()))
-        nodes.push_back(node);
+    if (!configuration)
+        return nodes;
+    pugi::xpath_node_set hits;
+    try {
+        hits = configuration.select_nodes(name.c_str());
+    } catch (const pugi::xpath_exception&) {
+        throw InvalidCalcNodeXMLException("Configuration item " + name + " of gist " + gist + " is not a valid path");
+    }
+    hits.sort();
+    for (const pugi::xpath_node& hit : hits)
+        if (hit.node())
+            nodes.push_back(hit.node());
     return nodes;
 }
 
@@ -114,7 +126,7 @@ void GistProxy::Load(LoadFromContext& context)
     noRounding.SetRounder(RounderFactory::GetInstance().GetNoOpRounder());
     for (const GistConfiguration& item : definition.GetConfigurations()) {
         const std::string& name = item.GetName();
-        const std::vector<pugi::xml_node> nodes = Selected(configuration, name);
+        const std::vector<pugi::xml_node> nodes = Selected(configuration, mName, name);
         CheckCount(mName, item, nodes.size());
         if (item.GetType() == GistConfiguration::Struct) {
             try {

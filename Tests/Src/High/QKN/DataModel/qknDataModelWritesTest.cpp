@@ -635,3 +635,14 @@ TEST(DataModelMasking, ValueTextsInMessagesAreMasked)
 }
 
 } // namespace
+
+TEST(ErrorInstanceFlags, APathAloneMakesAnInteractiveErrorAndACopyKeepsBothFlags)
+{
+    const ErrorInstance fromPath("/R/Pair/Amt");
+    EXPECT_EQ(fromPath.interactive, 1);
+    EXPECT_EQ(fromPath.flag, 0);
+    const ErrorInstance given("/R/Pair/Amt", "e", 0, 1);
+    const ErrorInstance copy(given);
+    EXPECT_EQ(copy.interactive, 0);
+    EXPECT_EQ(copy.flag, 1);
+}

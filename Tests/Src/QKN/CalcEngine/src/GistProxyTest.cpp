@@ -186,6 +186,25 @@ TEST_F(GistProxyTest, ScalarItemsComeBeforeStructItemsEachInNameOrder)
     EXPECT_EQ(data.GetStructConfigurationNumerics("Months").size(), 3u);
 }
 
+TEST_F(GistProxyTest, AnItemNameIsAPathBelowTheConfiguration)
+{
+    const std::string definition =
+        "<GistDefinition><Name>Nested</Name><OutputType><ScalarType>Numeric</ScalarType></OutputType><Inputs/>"
+        "<Configuration><Item><Name>Set/Rate</Name><Type><ScalarType>Numeric</ScalarType></Type>"
+        "<Cardinality>OneToMany</Cardinality></Item></Configuration></GistDefinition>";
+    qkn::LoadBaseGistDefinition(definition, qkn::GistDefinitionParser::GetInstance(), mRegistry);
+    qkn::test::InlineLoadContext loaded(
+        Node("Nested", "<InputRoles/><Configuration><Rate>9</Rate><Set><Rate>1</Rate><Rate>2</Rate></Set></Configuration>",
+             "<Input>/R/A</Input>"),
+        &mRegistry);
+    qkn::GistProxy proxy("Nested");
+    EXPECT_EQ(Failure([&] { proxy.Load(loaded.Context()); }), "Unknown gist [Nested] used by node [/R/T]");
+    ASSERT_EQ(proxy.GetConfigurationCount(), 1);
+    qkn::CalcInputDataImpl data({});
+    data.SetGistConfiguration(proxy.GetConfigurationCount(), proxy.GetConfigurationEntries());
+    EXPECT_EQ(data.GetStructConfigurationNumerics("Set/Rate").size(), 2u);
+}
+
 TEST_F(GistProxyTest, ScenarioTemplates)
 {
     qkn::GistProxy proxy("Sum");
