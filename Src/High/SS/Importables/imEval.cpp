@@ -22,6 +22,7 @@ namespace {
 constexpr uint8_t kBooleanType = 3;
 constexpr uint8_t kIntegerType = 10;
 constexpr uint8_t kTextType = 7;
+constexpr uint8_t kDayType = 5;
 
 zccValue* NewRaw(zpError& rError, uint8_t type, uint32_t data, uint32_t line)
 {
@@ -358,8 +359,9 @@ zccValue* zimExpressionEvaluator::EvaluateDateInRange(zpError& rError,
     zpString startText, endText;
     node.GetStart().GetText(startText);
     node.GetEnd().GetText(endText);
-    std::unique_ptr<zccValue> start(NewParsed(rError, 4, startText.GetText(), __LINE__));
-    std::unique_ptr<zccValue> end(NewParsed(rError, 4, endText.GetText(), __LINE__));
+    // The bounds are month-and-day values: only the found date's month and day are compared.
+    std::unique_ptr<zccValue> start(NewParsed(rError, kDayType, startText.GetText(), __LINE__));
+    std::unique_ptr<zccValue> end(NewParsed(rError, kDayType, endText.GetText(), __LINE__));
     if (rError.IsError())
         return nullptr;
     zpDate first, last, date;
