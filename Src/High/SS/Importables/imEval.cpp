@@ -444,6 +444,20 @@ std::unique_ptr<std::vector<zctFormID>> ListIDs(zpError& rError, const zimAttFie
     return ids;
 }
 
+// A target over a built address; a failed allocation is code 3 and frees the address.
+std::unique_ptr<zimImportableMappingTarget> NewTarget(zpError& rError, uint16_t kind,
+                                                      std::unique_ptr<zccFormAddress> address, const zctFormID* field,
+                                                      uint16_t row, uint32_t line)
+{
+    auto* target = new (std::nothrow) zimImportableMappingTarget(kind, address.get(), field, row, nullptr);
+    if (target == nullptr) {
+        rError = zpCodedError(3, kThisFile, line, "no memory for a mapping target");
+        return nullptr;
+    }
+    address.release();
+    return std::unique_ptr<zimImportableMappingTarget>(target);
+}
+
 }  // namespace
 
 void zimExpressionEvaluator::FindMatchingForms(zpError& rError, const zctAttVarListPartBase& levels, zccForm* parent,
@@ -600,8 +614,7 @@ std::unique_ptr<zimImportableMappingTarget> zimExpressionEvaluator::NewFormTarge
     std::unique_ptr<zccFormAddress> built = BuildFormAddress(rError, address);
     if (!built)
         return nullptr;
-    return std::unique_ptr<zimImportableMappingTarget>(new (std::nothrow) zimImportableMappingTarget(
-        zimImportableMappingTarget::kForm, built.release(), nullptr, 0, nullptr));
+    return NewTarget(rError, zimImportableMappingTarget::kForm, std::move(built), nullptr, 0, __LINE__);
 }
 
 std::unique_ptr<zimImportableMappingTarget> zimExpressionEvaluator::NewFieldTarget(zpError& rError,
@@ -611,8 +624,7 @@ std::unique_ptr<zimImportableMappingTarget> zimExpressionEvaluator::NewFieldTarg
     if (!built)
         return nullptr;
     const zctFormID field = FieldID(address);
-    return std::unique_ptr<zimImportableMappingTarget>(new (std::nothrow) zimImportableMappingTarget(
-        zimImportableMappingTarget::kFieldRow, built.release(), &field, 1, nullptr));
+    return NewTarget(rError, zimImportableMappingTarget::kFieldRow, std::move(built), &field, 1, __LINE__);
 }
 
 std::unique_ptr<zimImportableMappingTarget> zimExpressionEvaluator::NewFieldListTarget(
