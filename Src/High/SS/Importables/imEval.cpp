@@ -22,6 +22,7 @@ namespace {
 constexpr uint8_t kBooleanType = 3;
 constexpr uint8_t kIntegerType = 10;
 constexpr uint8_t kTextType = 7;
+constexpr uint8_t kDayType = 5;
 
 zccValue* NewRaw(zpError& rError, uint8_t type, uint32_t data, uint32_t line)
 {
@@ -358,8 +359,9 @@ zccValue* zimExpressionEvaluator::EvaluateDateInRange(zpError& rError,
     zpString startText, endText;
     node.GetStart().GetText(startText);
     node.GetEnd().GetText(endText);
-    std::unique_ptr<zccValue> start(NewParsed(rError, 4, startText.GetText(), __LINE__));
-    std::unique_ptr<zccValue> end(NewParsed(rError, 4, endText.GetText(), __LINE__));
+    // The bounds are month-and-day values: only the found date's month and day are compared.
+    std::unique_ptr<zccValue> start(NewParsed(rError, kDayType, startText.GetText(), __LINE__));
+    std::unique_ptr<zccValue> end(NewParsed(rError, kDayType, endText.GetText(), __LINE__));
     if (rError.IsError())
         return nullptr;
     zpDate first, last, date;
@@ -440,6 +442,20 @@ std::unique_ptr<std::vector<zctFormID>> ListIDs(zpError& rError, const zimAttFie
     for (uint16_t i = 0; rError.IsOK() && i < fields.GetCount(); ++i)
         ids->push_back(PartID(rError, fields, i));
     return ids;
+}
+
+// A target over a built address; a failed allocation is code 3 and frees the address.
+std::unique_ptr<zimImportableMappingTarget> NewTarget(zpError& rError, uint16_t kind,
+                                                      std::unique_ptr<zccFormAddress> address, const zctFormID* field,
+                                                      uint16_t row, uint32_t line)
+{
+    auto* target = new (std::nothrow) zimImportableMappingTarget(kind, address.get(), field, row, nullptr);
+    if (target == nullptr) {
+        rError = zpCodedError(3, kThisFile, line, "no memory for a mapping target");
+        return nullptr;
+    }
+    address.release();
+    return std::unique_ptr<zimImportableMappingTarget>(target);
 }
 
 }  // namespace
@@ -598,8 +614,7 @@ std::unique_ptr<zimImportableMappingTarget> zimExpressionEvaluator::NewFormTarge
     std::unique_ptr<zccFormAddress> built = BuildFormAddress(rError, address);
     if (!built)
         return nullptr;
-    return std::unique_ptr<zimImportableMappingTarget>(new (std::nothrow) zimImportableMappingTarget(
-        zimImportableMappingTarget::kForm, built.release(), nullptr, 0, nullptr));
+    return NewTarget(rError, zimImportableMappingTarget::kForm, std::move(built), nullptr, 0, __LINE__);
 }
 
 std::unique_ptr<zimImportableMappingTarget> zimExpressionEvaluator::NewFieldTarget(zpError& rError,
@@ -609,8 +624,7 @@ std::unique_ptr<zimImportableMappingTarget> zimExpressionEvaluator::NewFieldTarg
     if (!built)
         return nullptr;
     const zctFormID field = FieldID(address);
-    return std::unique_ptr<zimImportableMappingTarget>(new (std::nothrow) zimImportableMappingTarget(
-        zimImportableMappingTarget::kFieldRow, built.release(), &field, 1, nullptr));
+    return NewTarget(rError, zimImportableMappingTarget::kFieldRow, std::move(built), &field, 1, __LINE__);
 }
 
 std::unique_ptr<zimImportableMappingTarget> zimExpressionEvaluator::NewFieldListTarget(

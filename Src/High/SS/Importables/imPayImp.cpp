@@ -326,6 +326,8 @@ void zimImportParsedInstances(zpError& rError, zccFormSet* formSet, zimSourceAcc
     auto place = [&](zimImportableInstance* instance) {
         instance->SetSourceAccount(account);
         instance->SetFormSet(rError, formSet);
+        if (rError.IsError())
+            return;
         zpError own(0);
         ImportPayrollInstance(own, instance, index);
         if (own.IsError())
