@@ -281,8 +281,11 @@ void CalculatedNode::ResolveType(NodeSet&, ElementTypesDocument& types)
             types.LoadNodeInfo(id);
         }
         mDefined = true;
-        mMultiCopyLevels = types.GetMultiCopyPathParts(ID());
     }
+    // A temporary or error node repeats like the nearest element it stands for.
+    const std::string path = temporary ? types.FindExistingPath(ID()) : ID();
+    if (!path.empty() && types.HasNode(path))
+        mMultiCopyLevels = types.GetMultiCopyPathParts(path);
 }
 
 void CalculatedNode::InvalidateValues(DataModel& model, const std::string& originId)
@@ -458,7 +461,9 @@ void CalculatedNode::Evaluate(ValuePtr& result, NodeExplanationContext& explanat
 
     if (!IsTemporaryNode() && !IsErrorNode()) {
         const bool supplied = model.IsSuppliedAsInput(ID());
-        if (mAssignStatement && mAssignStatement->GetConditionKind() == NO_ASSIGN_CONDITION)
+        // The kind matters only where the stored value is read for the statement.
+        const bool reads = !multiCopy || !(gistType == MULTICOPY_TYPE && mValueType == MULTICOPY_TYPE);
+        if (reads && mAssignStatement && mAssignStatement->GetConditionKind() == NO_ASSIGN_CONDITION)
             throw UnknownTypeException("Unknown type for Assign statement.");
         if (!multiCopy) {
             if (mAssignStatement)
@@ -666,7 +671,8 @@ std::vector<std::shared_ptr<InputNodeData>> CalculatedNode::GatherInputData(Data
 {
     std::vector<std::shared_ptr<InputNodeData>> data;
     for (const NodeInput& input : mInputs) {
-        if (input.IsImpactedByManipulation() != impactedByManipulation || input.GetNode() == nullptr)
+        if (input.IsImpactedByManipulation() != impactedByManipulation || input.GetNode() == nullptr ||
+            input.GetRoles().empty())
             continue;
         Node& node = *input.GetNode();
         ValuePtr value;
