@@ -23,6 +23,7 @@
 #include "Src/QKN/CalcEngine/src/NodeVisitor.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
+#include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
 #include "Src/QKN/CalcEngine/src/ValueCondition.h"
@@ -284,8 +285,16 @@ void CalculatedNode::ResolveType(NodeSet&, ElementTypesDocument& types)
     }
     // A temporary or error node repeats like the nearest element it stands for.
     const std::string path = temporary ? types.FindExistingPath(ID()) : ID();
-    if (!path.empty() && types.HasNode(path))
-        mMultiCopyLevels = types.GetMultiCopyPathParts(path);
+    if (path.empty() || !types.HasNode(path))
+        return;
+    mMultiCopyLevels = types.GetMultiCopyPathParts(path);
+    PredicatePairs levels;
+    types.GetMultiCopyPathParts(path, levels);
+    const std::string prefix = IsTemporaryNode() ? TEMPORARY_PATH_PREFIX : IsErrorNode() ? ERROR_PATH_PREFIX : "";
+    mMultiCopyKeys.clear();
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+        mMultiCopyKeys.emplace_back(level->first.compare(0, prefix.size(), prefix) == 0 ? level->first : prefix + level->first,
+                                    level->second);
 }
 
 void CalculatedNode::InvalidateValues(DataModel& model, const std::string& originId)

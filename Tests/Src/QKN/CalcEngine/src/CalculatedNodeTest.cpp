@@ -695,6 +695,8 @@ TEST_F(CalculatedNodeTest, AutoIterationWrapsOneAlignerPerRepeatingLevel)
         EXPECT_TRUE(set.GetCalculatedNode(id).IsInputToIterate("/R/F/L/A"));
     }
     EXPECT_EQ(set.GetCalculatedNode("/R/F/L/V").GetIterator()->GetIterationKind(), 0);
+    const qkn::Node::MultiCopyKeys keys = {{"/R/F/L", "[@uuid='"}, {"/R/F", "[@uuid='"}};
+    EXPECT_EQ(set.GetCalculatedNode("/R/F/L/T").GetMultiCopyKeys(), keys);
 }
 
 TEST_F(CalculatedNodeTest, TemporaryAndErrorNodesRepeatLikeTheNearestElement)
@@ -712,9 +714,13 @@ TEST_F(CalculatedNodeTest, TemporaryAndErrorNodesRepeatLikeTheNearestElement)
     set.LoadOutputElementTypes(types.Text());
     set.CompleteSetup();
 
-    for (const char* id : {"/Temporary/R/F/L/X", "/Error/R/F/L/Y"}) {
+    for (const std::string prefix : {"/Temporary", "/Error"}) {
+        const std::string id = prefix + (prefix == "/Error" ? "/R/F/L/Y" : "/R/F/L/X");
         const qkn::CalculatedNode& node = set.GetCalculatedNode(id);
         EXPECT_EQ(node.GetMultiCopyLevels(), set.GetNodeByName("/R/F/L/A").GetMultiCopyLevels()) << id;
+        // Innermost level first, each in the node's own form.
+        const qkn::Node::MultiCopyKeys keys = {{prefix + "/R/F/L", "[@uuid='"}, {prefix + "/R/F", "[@uuid='"}};
+        EXPECT_EQ(node.GetMultiCopyKeys(), keys) << id;
         const qkn::IterateBy* outer = node.GetIterator();
         ASSERT_EQ(outer->GetIterationKind(), 1) << id;
         EXPECT_EQ(static_cast<const qkn::AlignByIDs*>(outer)->GetSubIterator()->GetIterationKind(), 1) << id;
