@@ -23,6 +23,7 @@
 #include "Src/QKN/CalcEngine/src/NodeVisitor.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
+#include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
 #include "Src/QKN/CalcEngine/src/ValueCondition.h"
@@ -281,8 +282,19 @@ void CalculatedNode::ResolveType(NodeSet&, ElementTypesDocument& types)
             types.LoadNodeInfo(id);
         }
         mDefined = true;
-        mMultiCopyLevels = types.GetMultiCopyPathParts(ID());
     }
+    // A temporary or error node repeats like the nearest element it stands for.
+    const std::string path = temporary ? types.FindExistingPath(ID()) : ID();
+    if (path.empty() || !types.HasNode(path))
+        return;
+    mMultiCopyLevels = types.GetMultiCopyPathParts(path);
+    PredicatePairs levels;
+    types.GetMultiCopyPathParts(path, levels);
+    const std::string prefix = IsTemporaryNode() ? TEMPORARY_PATH_PREFIX : IsErrorNode() ? ERROR_PATH_PREFIX : "";
+    mMultiCopyKeys.clear();
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+        mMultiCopyKeys.emplace_back(level->first.compare(0, prefix.size(), prefix) == 0 ? level->first : prefix + level->first,
+                                    level->second);
 }
 
 void CalculatedNode::InvalidateValues(DataModel& model, const std::string& originId)
@@ -458,7 +470,9 @@ void CalculatedNode::Evaluate(ValuePtr& result, NodeExplanationContext& explanat
 
     if (!IsTemporaryNode() && !IsErrorNode()) {
         const bool supplied = model.IsSuppliedAsInput(ID());
-        if (mAssignStatement && mAssignStatement->GetConditionKind() == NO_ASSIGN_CONDITION)
+        // The kind matters only where the stored value is read for the statement.
+        const bool reads = !multiCopy || !(gistType == MULTICOPY_TYPE && mValueType == MULTICOPY_TYPE);
+        if (reads && mAssignStatement && mAssignStatement->GetConditionKind() == NO_ASSIGN_CONDITION)
             throw UnknownTypeException("Unknown type for Assign statement.");
         if (!multiCopy) {
             if (mAssignStatement)
@@ -666,7 +680,8 @@ std::vector<std::shared_ptr<InputNodeData>> CalculatedNode::GatherInputData(Data
 {
     std::vector<std::shared_ptr<InputNodeData>> data;
     for (const NodeInput& input : mInputs) {
-        if (input.IsImpactedByManipulation() != impactedByManipulation || input.GetNode() == nullptr)
+        if (input.IsImpactedByManipulation() != impactedByManipulation || input.GetNode() == nullptr ||
+            input.GetRoles().empty())
             continue;
         Node& node = *input.GetNode();
         ValuePtr value;

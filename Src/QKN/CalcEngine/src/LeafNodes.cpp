@@ -305,7 +305,7 @@ void ManipulatedNode::Calculate(ValuePtr& result, DataModel& model)
         ValuePtr scratch;
         mManipulator->Calculate(scratch, model);
         if (!model.TryGetValue(ID(), value)) {
-            result = static_cast<CalculatedNode*>(mManipulator)->CreateBlankValue();
+            result = static_cast<CalculatedNode*>(mManipulator)->CreateGistBlankValue();
             return;
         }
         InvalidateValue(model, mManipulatorName);

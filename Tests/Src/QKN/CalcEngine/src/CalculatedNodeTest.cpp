@@ -266,6 +266,20 @@ TEST_F(EvaluationTest, EachDataModelRunsTheGistOnce)
     EXPECT_EQ(GistCalls(), before + 1);
 }
 
+TEST_F(EvaluationTest, AnInputWithoutARoleIsNotCalculatedThroughTheNode)
+{
+    CalcGraphBuilder graph;
+    graph.Input("/R/A")
+        .Calculated("/R/C", {"/R/A"}, Sum({"/R/A"}))
+        .Node("CalculatedNode", "/R/T", "<Inputs><Input>/R/A</Input><Input>/R/C</Input></Inputs>" + Sum({"/R/A"}));
+    ElementTypesBuilder elementTypes("R");
+    elementTypes.Element("/R/A", kNumber).Element("/R/C", kNumber).Element("/R/T", kNumber);
+    Load(graph, elementTypes);
+    EXPECT_EQ(Calculate(Small("5"))->ToString(), "5.00");
+    qkn::ValuePtr c;
+    EXPECT_FALSE(model->GetOutputValue("/R/C", c));
+}
+
 TEST_F(EvaluationTest, AFailingGistGivesAStoredBlankWithTheErrorFlag)
 {
     LoadNode("<Inputs><Input>/R/A</Input></Inputs><Gist><Fail><InputRoles/><Configuration><Status>4</Status>"
@@ -718,6 +732,37 @@ TEST_F(CalculatedNodeTest, AutoIterationWrapsOneAlignerPerRepeatingLevel)
         EXPECT_TRUE(set.GetCalculatedNode(id).IsInputToIterate("/R/F/L/A"));
     }
     EXPECT_EQ(set.GetCalculatedNode("/R/F/L/V").GetIterator()->GetIterationKind(), 0);
+    const qkn::Node::MultiCopyKeys keys = {{"/R/F/L", "[@uuid='"}, {"/R/F", "[@uuid='"}};
+    EXPECT_EQ(set.GetCalculatedNode("/R/F/L/T").GetMultiCopyKeys(), keys);
+}
+
+TEST_F(CalculatedNodeTest, TemporaryAndErrorNodesRepeatLikeTheNearestElement)
+{
+    CalcGraphBuilder graph;
+    graph.Input("/R/F/L/A")
+        .Calculated("/Temporary/R/F/L/X", {"/R/F/L/A"}, Sum({"/R/F/L/A"}))
+        .Calculated("/Error/R/F/L/Y", {"/R/F/L/A"}, Sum({"/R/F/L/A"}));
+    set.LoadFrom(graph.Text(), mRegistry, settings);
+    ElementTypesBuilder types("R");
+    types.Element("/R/F", ElementSpec().MultiCopy())
+        .Element("/R/F/L", ElementSpec().MultiCopy())
+        .Element("/R/F/L/A", kNumber);
+    set.LoadElementTypes(InputTypes(types.Text(), set));
+    set.LoadOutputElementTypes(types.Text());
+    set.CompleteSetup();
+
+    for (const std::string prefix : {"/Temporary", "/Error"}) {
+        const std::string id = prefix + (prefix == "/Error" ? "/R/F/L/Y" : "/R/F/L/X");
+        const qkn::CalculatedNode& node = set.GetCalculatedNode(id);
+        EXPECT_EQ(node.GetMultiCopyLevels(), set.GetNodeByName("/R/F/L/A").GetMultiCopyLevels()) << id;
+        // Innermost level first, each in the node's own form.
+        const qkn::Node::MultiCopyKeys keys = {{prefix + "/R/F/L", "[@uuid='"}, {prefix + "/R/F", "[@uuid='"}};
+        EXPECT_EQ(node.GetMultiCopyKeys(), keys) << id;
+        const qkn::IterateBy* outer = node.GetIterator();
+        ASSERT_EQ(outer->GetIterationKind(), 1) << id;
+        EXPECT_EQ(static_cast<const qkn::AlignByIDs*>(outer)->GetSubIterator()->GetIterationKind(), 1) << id;
+        EXPECT_TRUE(node.IsInputToIterate("/R/F/L/A")) << id;
+    }
 }
 
 // A gist that answers the first input's value and records the order of its runs.

@@ -2,6 +2,7 @@
 // kinds, set-up, look-ups and cycle reports.
 #include "Src/QKN/CalcEngine/src/NodeSet.h"
 
+#include "Src/QKN/CalcEngine/src/BooleanValue.h"
 #include "Src/QKN/CalcEngine/src/CalcEngineSettings.h"
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/CalculatedNode.h"
@@ -578,6 +579,28 @@ TEST_F(NodeSetTest, ManipulatedValuesComeFromTheRunOrAsTheManipulatorsBlank)
     manipulated.Calculate(result, fresh);
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->IsBlank());
+}
+
+TEST_F(NodeSetTest, AnUnwrittenManipulatedValueIsTheBlankOfTheManipulatorsGist)
+{
+    Graph graph;
+    graph.Input("/In")
+        .Calculated("/Temporary/Maker", {"/In"},
+                    "<Gist><Compare><InputRoles><Left>/In</Left><Right>/In</Right></InputRoles>"
+                    "<Configuration><Operator>NE</Operator><Tolerance>1</Tolerance></Configuration></Compare></Gist>")
+        .Manipulated("/M", "/Temporary/Maker");
+    Load(graph);
+    Types(ElementTypesBuilder("In").Element("/In", kNumber));
+    set.CompleteSetup();
+    qkn::CalcOutputSet output;
+    qkn::DataModel model(std::make_shared<NullSource>(), output);
+    // Held already, so the manipulator writes nothing for /M.
+    model.SetOutputValue("/Temporary/Maker", std::make_shared<qkn::BooleanValue>(false));
+    qkn::ValuePtr result;
+    set.GetNodeByName("/M").Calculate(result, model);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->IsBlank());
+    EXPECT_TRUE(result->IsBoolean());
 }
 
 TEST_F(NodeSetTest, InvalidatingKeepsTheOriginAndDropsWhatIsDownstream)
