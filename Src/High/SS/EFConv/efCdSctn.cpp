@@ -687,12 +687,14 @@ void zefCodeSection::WriteValueText(zpError& rError, const zccValue* value)
         char copy[256];
         if (length < sizeof copy && !mStream->IsBuffering()) {
             mStream->PutText(stored ? stored : "", uint16_t(length));
+            mStream->Flush();
             return;
         }
         if (length < sizeof copy) {
             std::memcpy(copy, stored ? stored : "", length);
             copy[length] = 0;
             mStream->PutText(copy);
+            mStream->Flush();
             return;
         }
     }
@@ -701,6 +703,7 @@ void zefCodeSection::WriteValueText(zpError& rError, const zccValue* value)
     if (rError.IsError())
         return;
     mStream->PutText(text.GetText());
+    mStream->Flush();
 }
 
 void zefCodeSection::WriteRecordIdText(zpError& rError, const zccValue* value)
@@ -710,6 +713,7 @@ void zefCodeSection::WriteRecordIdText(zpError& rError, const zccValue* value)
     zpString text;
     if (mSubstitutions.Find(rError, mCurrentRecord, text)) {
         mStream->PutText(text.GetText());
+        mStream->Flush();
         return;
     }
     WriteValueText(rError, value);

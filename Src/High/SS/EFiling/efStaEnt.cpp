@@ -383,10 +383,11 @@ zpError zefEntityStatus::SetFormSetStatus(zpError& rError, const zpString& name,
     auto* made = new (std::nothrow) zefFSTStatus();
     if (made == nullptr)
         return rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a form-set status");
-    zpError added = mStatuses.Add(made);
-    if (added.IsError()) {
+    // The append's result replaces a failed read of the class id.
+    rError = mStatuses.Add(made);
+    if (rError.IsError()) {
         delete made;
-        return rError = added;
+        return rError;
     }
     made->mName = name;
     made->mStatus = status;

@@ -46,10 +46,8 @@ void ExpandFormTitleTemplate(zpError& rError, zpString& out, const char* pattern
         }
         if (Empty(description)) {
             TrimEnd(text);
-            if (!text.empty() && text.back() == ':') {
+            if (!text.empty() && text.back() == ':')
                 text.pop_back();
-                TrimEnd(text);
-            }
         }
     }
     rError = out.Assign(text);

@@ -9,6 +9,9 @@
 #include "Tests/Src/High/SS/EFConv/efCodeWorld.h"
 #include "Tests/Support/StepBudget.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 using eftest::kCurrentW;
@@ -626,6 +629,23 @@ TEST_F(EFileProgram, TextsOfEveryLengthAreWrittenWhole)
     auto run = Run();
     ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
     EXPECT_EQ(run.text, expected + "42");
+}
+
+TEST_F(EFileProgram, EachWrittenTextReachesTheFileAtOnce)
+{
+    // A reader of the output file sees each text as soon as it is written, before the stream closes.
+    Build("<section>\nOpTypeStringLiteral \"abc\"\nEfWriteValue\nOpTypeIntegerLiteral 7\nEfWriteValue\n</section>");
+    fvtest::ScratchFolder folder("efflush");
+    const std::string path = folder.dir + "out.txt";
+    zpError err(0);
+    zefCodeSection section(err, 0, zpString("host"), nullptr);
+    zefOFStream stream(err, path.c_str());
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    section.Convert(err, mSet, 65535, &stream, nullptr, 0);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "abc7");
 }
 
 namespace {

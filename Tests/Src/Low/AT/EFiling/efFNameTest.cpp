@@ -18,6 +18,9 @@ TEST(FormTitleTemplateTest, MissingNamesAndStrayPercentSigns)
         {"%L (%S)", "1040", "", "", "1040 (1040)"},
         {"%S %", "1040", "", "", "1040 %"},
         {"%S - %D", "%D", "", "Wages", "%D - Wages"},
+        // Only the one colon goes: the blank before it stays.
+        {"%S : %D", "1040", "", "", "1040 "},
+        {"%S: title", "", "", "", ""},
     };
     for (const Case& c : cases) {
         zpError err(0);
