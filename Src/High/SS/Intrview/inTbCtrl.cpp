@@ -162,8 +162,11 @@ zinControlBase* zinTableControl::CreateCellControl(zpError& rError, uint16_t row
                     tmpl->GetColumnSpan(), tmpl->GetLeadingFlag());
     cell->SetProcessControl(GetProcessControl());
     cell->TieToField(rError, *address, tmpl->GetExtraByte(), hasReader ? &reader : nullptr);
-    if (auto* text = dynamic_cast<zinEditTextControl*>(cell.get()))
+    if (auto* text = dynamic_cast<zinEditTextControl*>(cell.get())) {
+        if (const auto* column = dynamic_cast<const zinEditTextControl*>(tmpl))
+            text->CopyShowingOf(*column);
         text->CreateControl(rError, false);
+    }
     // A popup lists what its column lists; items of expressions are copied, the other kinds
     // are read again for the cell's own field.
     if (auto* popup = dynamic_cast<zinPopupControl*>(cell.get())) {

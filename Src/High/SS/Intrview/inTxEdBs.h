@@ -59,6 +59,13 @@ public:
     // The style text when the description gave one.
     bool GetText(zpString& out) const;
     uint16_t GetReadOnly() const { return mReadOnly; }
+    // A table cell shows its column's setting and style.
+    void CopyShowingOf(const zinEditTextControl& other)
+    {
+        mStyle.Assign(other.mStyle);
+        mHasStyle = other.mHasStyle;
+        mReadOnly = other.mReadOnly;
+    }
 
 private:
     zpString mStyle;

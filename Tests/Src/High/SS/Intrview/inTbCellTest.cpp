@@ -11,6 +11,7 @@
 #include "Src/High/SS/Intrview/inDlgInf.h"
 #include "Src/High/SS/Intrview/inLsCtBs.h"
 #include "Src/High/SS/Intrview/inTbCtrl.h"
+#include "Src/High/SS/Intrview/inTxEdBs.h"
 #include "Tests/Src/High/SS/Intrview/inDialogFixture.h"
 
 namespace {
@@ -35,6 +36,7 @@ const char kInterview[] = R"(
     <topic name="Dlg" parent="Main"><body>
       dialog "Keyed" { table table table name "T1" of {W2 copy const 1} { popup label "P" target field {W2 copy const 1}.PICK row const 1 source items [lit 2 "a", lit 2 "b", lit 2 "c"], edit label "K" target field {W2 copy const 1}.ROWA row const 1, spacer } }
       dialog "Unkeyed" { table table table name "T2" of {W3} { edit target field {W3}.ROWB row const 1 }, table table table of {W2} { edit target field {W2 copy const 1}.ROWA row const 1 } }
+      dialog "Shown" { table table table name "T1" of {W2 copy const 1} { edit target field {W2 copy const 1}.ROWA row const 1 style "wide" readonly 1, edit target field {W2 copy const 1}.PICK row const 1 } }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -97,6 +99,27 @@ TEST_F(TableCellTest, APopupColumnGivesEachCellAPopupOfItsRow)
     EXPECT_EQ(popup->GetCurrentSelection(e), 2);
     EXPECT_EQ(table->CreateCellControl(e, 0, 2), nullptr) << "a spacer column still has no cells";
     EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+TEST_F(TableCellTest, EditCellsShowTheirColumnsReadOnlySettingAndStyle)
+{
+    fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zinTableControl* table = Table(3, 0);
+    ASSERT_NE(table, nullptr);
+    zpError e(0);
+    std::unique_ptr<zinControlBase> locked(table->CreateCellControl(e, 2, 0));
+    std::unique_ptr<zinControlBase> open(table->CreateCellControl(e, 2, 1));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    auto* first = dynamic_cast<zinEditTextControl*>(locked.get());
+    auto* second = dynamic_cast<zinEditTextControl*>(open.get());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->GetReadOnly(), 0);
+    zpString style;
+    ASSERT_TRUE(first->GetText(style));
+    EXPECT_STREQ(style.GetText(), "wide");
+    EXPECT_EQ(second->GetReadOnly(), 0);
+    EXPECT_FALSE(second->GetText(style));
 }
 
 TEST_F(TableCellTest, TheKeyColumnIsTheOneBoundToTheTitleField)
