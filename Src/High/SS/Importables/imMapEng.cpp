@@ -71,7 +71,7 @@ uint16_t TableOf(zpError& rError, zccForm* form, uint16_t fieldNumber)
     return table;
 }
 
-// An amount text in its plain form ("$1,234.5" gives "1234.50"); other texts stay.
+// An amount text in its usual form ("$1234.5" gives "1,234.50"); other texts stay.
 void NormaliseAmount(zpString& text)
 {
     if (text.IsEmpty())
@@ -83,7 +83,7 @@ void NormaliseAmount(zpString& text)
     zccValue value(parse, 11, copy.c_str(), 0);
     zpString normal;
     if (parse.IsOK())
-        value.GetText(parse, normal, 3);
+        value.GetText(parse, normal, 1);
     if (parse.IsOK())
         text = normal;
 }

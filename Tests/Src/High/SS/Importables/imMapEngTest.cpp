@@ -429,10 +429,10 @@ TEST_P(EngineFieldCollision, AFieldHoldingTheUsersValueIsAskedAbout)
     EXPECT_EQ(Lines(w2, "WAGES"), c.lines);
     ASSERT_EQ(mCollision->fieldQuestions.size(), c.questions);
     if (c.questions == 1) {
-        // Descriptions, label, new and current text, the amounts normalised.
+        // Descriptions, label, new and current text, the amounts normalised to their usual text.
         const std::vector<std::string>& q = mCollision->fieldQuestions[0];
         EXPECT_EQ(q[0], "W-2");
-        EXPECT_EQ(q[1], "1234.50");
+        EXPECT_EQ(q[1], "1,234.50");
         EXPECT_EQ(q[3], "5.00");
         EXPECT_EQ(q[4], "12.00");
     }
