@@ -618,6 +618,20 @@ TEST_F(Engine, AnAddressBeyondTheFormsMaximumIsPassedOver)
     EXPECT_EQ(e.GetCode(), 0) << ErrorText(e);
     EXPECT_EQ(Text(Find("HOLDER:CHILD[4]"), "WAGES"), "<no form>");
     EXPECT_EQ(Text(Find("HOLDER:CHILD[3]"), "WAGES"), "3.00");
+
+    // A cleared field entry with the path CHILD reaches every copy of it below the holder.
+    std::vector<uint8_t> bytes;
+    for (const char* id : {"WAGES   ", "CHILD   "}) {
+        bytes.insert(bytes.end(), id, id + 8);
+        if (bytes.size() == 8)
+            bytes.insert(bytes.end(), {1, 0});
+    }
+    zimAttImportableMappingFieldEntry entry;
+    entry.SetData(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(entry.GetPathCount(), 1);
+    std::vector<zccForm*> forms;
+    zimImportableMappingEngine::CollectForms(Find("HOLDER"), entry, forms, 0);
+    EXPECT_EQ(forms, (std::vector<zccForm*>{Find("HOLDER:CHILD[1]"), Find("HOLDER:CHILD[2]"), Find("HOLDER:CHILD[3]")}));
 }
 
 TEST_F(Engine, RunMapsBelowABaseFormAddress)
