@@ -328,9 +328,11 @@ zpError zgiArrayedFieldsSourceTag::Load(zosStream& in, uint16_t& keep)
     if (!zgiReadU16(error, in, count))
         return error;
     if (count != 0) {
-        auto* ids = new (std::nothrow) zgiFieldIDList;
-        if (ids == nullptr)
+        delete mFieldIDs;
+        mFieldIDs = new (std::nothrow) zgiFieldIDList;
+        if (mFieldIDs == nullptr)
             return OutOfMemory(__LINE__, "no memory for the field ids of an import context");
+        zgiFieldIDList* ids = mFieldIDs;
         // Each id is read before it is made: a count beyond the data costs nothing.
         for (uint16_t i = 0; i < count && error.IsOK(); ++i) {
             std::vector<uint8_t> raw;
@@ -347,12 +349,9 @@ zpError zgiArrayedFieldsSourceTag::Load(zosStream& in, uint16_t& keep)
             }
             id->SetText(text);
         }
-        if (error.IsError()) {
-            delete ids;
+        // A load cut short keeps the ids read so far.
+        if (error.IsError())
             return error;
-        }
-        delete mFieldIDs;
-        mFieldIDs = ids;
     }
     uint16_t index = 0;
     if (!zgiReadU16(error, in, index))

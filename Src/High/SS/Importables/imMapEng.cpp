@@ -71,7 +71,7 @@ uint16_t TableOf(zpError& rError, zccForm* form, uint16_t fieldNumber)
     return table;
 }
 
-// An amount text in its plain form ("$1,234.5" gives "1234.50"); other texts stay.
+// An amount text in its usual form ("$1234.5" gives "1,234.50"); other texts stay.
 void NormaliseAmount(zpString& text)
 {
     if (text.IsEmpty())
@@ -83,7 +83,7 @@ void NormaliseAmount(zpString& text)
     zccValue value(parse, 11, copy.c_str(), 0);
     zpString normal;
     if (parse.IsOK())
-        value.GetText(parse, normal, 3);
+        value.GetText(parse, normal, 1);
     if (parse.IsOK())
         text = normal;
 }
@@ -799,18 +799,8 @@ void zimImportableMappingEngine::ClearMappedFields(zpError& rError)
                        mTarget->GetKind() == zimImportableMappingTarget::kForm ? 0 : mTarget->GetIndex());
             continue;
         }
-        // The forms along the path below the target, any copy at each step.
-        std::vector<zccForm*> forms{target};
-        for (uint16_t step = 0; step < entry.GetPathCount(); ++step) {
-            const zctFormID id = entry.GetPathID(step);
-            std::vector<zccForm*> next;
-            for (zccForm* form : forms)
-                for (uint16_t c = 0; c < form->GetChildCount(); ++c)
-                    if (auto* child = dynamic_cast<zccForm*>(form->GetChildAt(c));
-                        child != nullptr && child->GetFormID() == id)
-                        next.push_back(child);
-            forms = std::move(next);
-        }
+        std::vector<zccForm*> forms;
+        CollectForms(target, entry, forms, 0);
         for (zccForm* form : forms) {
             if (mTarget->GetKind() == zimImportableMappingTarget::kFieldRow) {
                 const zccForm* nearest = form;
@@ -821,6 +811,23 @@ void zimImportableMappingEngine::ClearMappedFields(zpError& rError)
             }
             ClearField(rError, form, entry.GetFieldID(), 0);
         }
+    }
+}
+
+void zimImportableMappingEngine::CollectForms(zccForm* form, const zimAttImportableMappingFieldEntry& entry,
+                                              std::vector<zccForm*>& out, uint16_t depth)
+{
+    if (depth >= entry.GetPathCount())
+        return;
+    const zctFormID id = entry.GetPathID(depth);
+    for (uint16_t c = 0; c < form->GetChildCount(); ++c) {
+        auto* child = dynamic_cast<zccForm*>(form->GetChildAt(c));
+        if (child == nullptr || !(child->GetFormID() == id))
+            continue;
+        if (depth + 1 == entry.GetPathCount())
+            out.push_back(child);
+        else
+            CollectForms(child, entry, out, uint16_t(depth + 1));
     }
 }
 

@@ -79,6 +79,9 @@ public:
                                          zpString& text);
     // The odometer over counters (reset value 1): false when every counter from position 1 on is 1.
     static bool NextCombination(uint16_t count, uint16_t* counters);
+    // The forms below form along the entry's path from depth on, any copy at each step.
+    static void CollectForms(zccForm* form, const zimAttImportableMappingFieldEntry& entry,
+                             std::vector<zccForm*>& out, uint16_t depth);
 
     const std::vector<std::unique_ptr<zimCollisionContext>>& GetContexts() const { return mContexts; }
 

@@ -160,6 +160,23 @@ TEST(SourceTagClasses, ArrayedFieldsTagStoresEightByteIds)
     EXPECT_EQ(loaded.GetIndex(), 4);
 }
 
+TEST(SourceTagClasses, IdsCutShortReplaceTheOldListWithThoseRead)
+{
+    zpError err(0);
+    std::unique_ptr<zgiFieldIDList> ids(IDs({"OLD1", "OLD2", "OLD3"}));
+    zgiArrayedFieldsSourceTag loaded(err, nullptr, 1, ids.get(), 2, nullptr);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    // Two ids announced, one and a half stored.
+    Bytes cut{0, 0, 0, 1, 0, 2};
+    for (const char* id : {"NEW1    ", "NEW"})
+        cut.insert(cut.end(), id, id + std::strlen(id));
+    EXPECT_NE(Loaded(loaded, cut).GetCode(), 0);
+    ASSERT_NE(loaded.GetFieldIDs(), nullptr);
+    ASSERT_EQ(loaded.GetFieldIDs()->GetCount(), 1);
+    EXPECT_EQ(std::string(loaded.GetFieldIDs()->GetAt(0)->GetChars(), 8), "NEW1    ");
+    EXPECT_EQ(loaded.GetIndex(), 2) << "the index is read only after every id";
+}
+
 TEST(SourceTagClasses, EmptyIdListStoresCountZeroAndLoadsAsNone)
 {
     zgiArrayedFieldsSourceTag tag;

@@ -429,10 +429,10 @@ TEST_P(EngineFieldCollision, AFieldHoldingTheUsersValueIsAskedAbout)
     EXPECT_EQ(Lines(w2, "WAGES"), c.lines);
     ASSERT_EQ(mCollision->fieldQuestions.size(), c.questions);
     if (c.questions == 1) {
-        // Descriptions, label, new and current text, the amounts normalised.
+        // Descriptions, label, new and current text, the amounts normalised to their usual text.
         const std::vector<std::string>& q = mCollision->fieldQuestions[0];
         EXPECT_EQ(q[0], "W-2");
-        EXPECT_EQ(q[1], "1234.50");
+        EXPECT_EQ(q[1], "1,234.50");
         EXPECT_EQ(q[3], "5.00");
         EXPECT_EQ(q[4], "12.00");
     }
@@ -618,6 +618,20 @@ TEST_F(Engine, AnAddressBeyondTheFormsMaximumIsPassedOver)
     EXPECT_EQ(e.GetCode(), 0) << ErrorText(e);
     EXPECT_EQ(Text(Find("HOLDER:CHILD[4]"), "WAGES"), "<no form>");
     EXPECT_EQ(Text(Find("HOLDER:CHILD[3]"), "WAGES"), "3.00");
+
+    // A cleared field entry with the path CHILD reaches every copy of it below the holder.
+    std::vector<uint8_t> bytes;
+    for (const char* id : {"WAGES   ", "CHILD   "}) {
+        bytes.insert(bytes.end(), id, id + 8);
+        if (bytes.size() == 8)
+            bytes.insert(bytes.end(), {1, 0});
+    }
+    zimAttImportableMappingFieldEntry entry;
+    entry.SetData(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(entry.GetPathCount(), 1);
+    std::vector<zccForm*> forms;
+    zimImportableMappingEngine::CollectForms(Find("HOLDER"), entry, forms, 0);
+    EXPECT_EQ(forms, (std::vector<zccForm*>{Find("HOLDER:CHILD[1]"), Find("HOLDER:CHILD[2]"), Find("HOLDER:CHILD[3]")}));
 }
 
 TEST_F(Engine, RunMapsBelowABaseFormAddress)
