@@ -4,17 +4,23 @@
 
 #include <cstring>
 
+#include "Src/Low/P/OSFS/osResFil.h"
+
 namespace {
 
 bool Fits(const char* text) { return !text || std::strlen(text) <= kupMaxText; }
 
 } // namespace
 
-#define UP_CALL(entry, missing, ...) (mTable->entry ? mTable->entry(__VA_ARGS__) : (missing))
+// Every call but the releases and the error texts first lets the resource files nobody uses go.
+#define UP_CALL(entry, missing, ...) \
+    (zosResourceFile::CloseUnusedFiles(), mTable->entry ? mTable->entry(__VA_ARGS__) : (missing))
+// The error texts and shows, which leave the resource files as they are.
+#define UP_CALL_AS_IS(entry, missing, ...) (mTable->entry ? mTable->entry(__VA_ARGS__) : (missing))
 
 zICModuleBase::zICModuleBase(const upEntryTable* table)
     : mTable(table ? table : &upCurrentEntryTable()),
-      mInitResult(mTable->ICInitialize ? mTable->ICInitialize(0) : kupStatusMissingEntry)
+      mInitResult((zosResourceFile::CloseUnusedFiles(), mTable->ICInitialize ? mTable->ICInitialize(0) : kupStatusMissingEntry))
 {
 }
 
@@ -36,6 +42,7 @@ uint32_t zICBModule::ICRunInternetSetupEx(void* block)
 
 uint32_t zICTModule::ICOpenInet(uint32_t* errorCell)
 {
+    zosResourceFile::CloseUnusedFiles();
     if (!mTable->ICOpenInet) {
         if (errorCell)
             *errorCell = kupStatusMissingEntry;
@@ -81,6 +88,7 @@ uint32_t Refuse(uint32_t* errorCell, uint32_t status)
 uint32_t zICTModule::ICGetFileRequest(uint32_t* errorCell, uint32_t inet, const char* address, const char* folder,
                                       uint32_t pass)
 {
+    zosResourceFile::CloseUnusedFiles();
     if (!Fits(address) || !Fits(folder))
         return Refuse(errorCell, kupStatusTextTooLong);
     if (!mTable->ICGetFileRequest)
@@ -91,6 +99,7 @@ uint32_t zICTModule::ICGetFileRequest(uint32_t* errorCell, uint32_t inet, const 
 uint32_t zICTModule::ICSendDataRequest(uint32_t* errorCell, uint32_t inet, const char* address, const uint8_t* bytes,
                                        uint32_t length, const char* folder, uint32_t pass)
 {
+    zosResourceFile::CloseUnusedFiles();
     if (!Fits(address) || !Fits(folder))
         return Refuse(errorCell, kupStatusTextTooLong);
     if (!mTable->ICSendDataRequest)
@@ -102,6 +111,7 @@ uint32_t zICTModule::ICSendDataRequest(uint32_t* errorCell, uint32_t inet, const
 uint32_t zICTModule::ICSendFileRequest(uint32_t* errorCell, uint32_t inet, const char* address, const char* textA,
                                        const char* textB, uint32_t pass)
 {
+    zosResourceFile::CloseUnusedFiles();
     if (!Fits(address) || !Fits(textA) || !Fits(textB))
         return Refuse(errorCell, kupStatusTextTooLong);
     if (!mTable->ICSendFileRequest)
@@ -156,8 +166,9 @@ uint32_t zICTModule::ICSVerifySignature(const char* path, const uint8_t* signatu
 }
 
 // A missing builder or unpacker sets the error cell and gives null.
-#define UP_CALL_PTR(entry, errorCell, ...) \
-    (mTable->entry ? mTable->entry(__VA_ARGS__) : ((errorCell) ? *(errorCell) = kupStatusMissingEntry : 0, nullptr))
+#define UP_CALL_PTR(entry, errorCell, ...)                                                                   \
+    (zosResourceFile::CloseUnusedFiles(),                                                                         \
+     mTable->entry ? mTable->entry(__VA_ARGS__) : ((errorCell) ? *(errorCell) = kupStatusMissingEntry : 0, nullptr))
 
 char* zICTModule::ICSBuildDDRequest(uint32_t* errorCell, uint32_t* lengthCell, uint32_t count,
                                     const upDownloadRecord* records, const upRequestHeader* header,
@@ -234,10 +245,10 @@ uint32_t zICTModule::ICSCalcFileDigest(const char* path, upFileDigest* digest)
 
 uint32_t zICEModule::ICGetErrorString(uint32_t code, char* buffer, uint32_t size)
 {
-    return UP_CALL(ICGetErrorString, kupStatusMissingEntry, code, buffer, size);
+    return UP_CALL_AS_IS(ICGetErrorString, kupStatusMissingEntry, code, buffer, size);
 }
 
 uint32_t zICEModule::ICShowError(uint32_t code, uint32_t window, uint32_t flags)
 {
-    return UP_CALL(ICShowError, kupStatusMissingEntry, code, window, flags);
+    return UP_CALL_AS_IS(ICShowError, kupStatusMissingEntry, code, window, flags);
 }

@@ -20,6 +20,8 @@
 #include "Platform/Win32/Win32Shell.h"
 #include "Platform/Win32/Win32User.h"
 #include "Src/High/SS/Update/upICModule.h"
+#include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/OSFS/osXPResF.h"
 #include "Src/High/SS/Update/upInetLib.h"
 #include "Src/High/SS/Update/upInetSvc.h"
 #include "Src/High/SS/Update/upSignKey.h"
@@ -65,6 +67,34 @@ TEST(UpModuleTest, MissingEntriesGiveTheirFailureValues)
     zICTModule partial(&some);
     EXPECT_EQ(partial.GetInitResult(), 0u);
     EXPECT_EQ(partial.ICConnect(0), kupStatusMissingEntry);
+}
+
+// A resource file nobody uses any longer goes from the cache before each call into the library,
+// but not before an error text or a release.
+TEST(UpModuleTest, CallsButErrorsAndReleasesCloseUnusedResourceFiles)
+{
+    upEntryTable empty{};
+    zICTModule transfers(&empty);
+    zICEModule errors(&empty);
+    const std::string path = ::testing::TempDir() + "/upCache" + std::to_string(::getpid()) + ".xprf";
+    std::remove(path.c_str());
+    auto cacheOne = [&path] {
+        zpError e(0);
+        const zosPath at(e, path.c_str());
+        zosXPResFile file(e, at);
+        if (e.IsOK() && file.Create(0).IsOK() && file.OpenForRead().IsOK())
+            file.Close();
+        return zosXPResFile::GetCacheCount();
+    };
+    ASSERT_GE(cacheOne(), 1u);
+    const uint16_t cached = zosXPResFile::GetCacheCount();
+    char text[16];
+    EXPECT_EQ(errors.ICGetErrorString(5, text, sizeof text), kupStatusMissingEntry);
+    transfers.ICSFreeRequest(nullptr);
+    EXPECT_EQ(zosXPResFile::GetCacheCount(), cached);
+    EXPECT_EQ(transfers.ICPoll(1, 1, 0), 0u);
+    EXPECT_EQ(zosXPResFile::GetCacheCount(), 0u);
+    std::remove(path.c_str());
 }
 
 TEST(UpModuleTest, LongTextsAreRefusedWhole)
