@@ -436,15 +436,15 @@ zpError zefBankProdTransInfo::Set(zpError rError, const zpString& text1, const z
                                   const zpString& text7, const zpString& text8, const zpString& text9,
                                   zefBankRecord* record, uint16_t omitBankRecord)
 {
-    mText1.Assign(text1);
-    mText2.Assign(text2);
-    mText3.Assign(text3);
-    mText4.Assign(text4);
-    mText5.Assign(text5);
-    mText6.Assign(text6);
-    mText7.Assign(text7);
-    mText8.Assign(text8);
-    mText9.Assign(text9);
+    mText1.Share(text1);
+    mText2.Share(text2);
+    mText3.Share(text3);
+    mText4.Share(text4);
+    mText5.Share(text5);
+    mText6.Share(text6);
+    mText7.Share(text7);
+    mText8.Share(text8);
+    mText9.Share(text9);
     if (record != mRecord)
         delete mRecord;
     mRecord = record;
@@ -547,7 +547,7 @@ zefOrderPlacementTransInfo::zefOrderPlacementTransInfo(uint32_t kind, uint8_t re
     : zefTransactionInfo(kind, recordVersion), mKindCopy(kind), mOrder(order)
 {
     for (int i = 0; i < kTextCount; ++i)
-        mTexts[i].Assign(texts[i]);
+        mTexts[i].Share(texts[i]);
     sNameLimit = NameLimitFor(kind);
 }
 

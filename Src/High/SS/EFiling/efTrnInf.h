@@ -51,8 +51,8 @@ public:
     zefOVTWrapper() = default;
     ~zefOVTWrapper() override;
 
-    void SetLabel(const zpString& label) { mLabel.Assign(label); }
-    void SetRecord(const zpString& record) { mRecord.Assign(record); }
+    void SetLabel(const zpString& label) { mLabel.Share(label); }
+    void SetRecord(const zpString& record) { mRecord.Share(record); }
     const zpString& GetLabel() const noexcept { return mLabel; }
     const zpString& GetRecord() const noexcept { return mRecord; }
     uint32_t GetRecordLength() const noexcept { return mRecord.GetLength(); }

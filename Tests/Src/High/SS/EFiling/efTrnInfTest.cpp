@@ -324,6 +324,28 @@ TEST(BankProductTransaction, SectionWithoutABankRecord)
     EXPECT_EQ(out.Text(), header + kEnd + body + kEnd + kEnd);
 }
 
+TEST(BankProductTransaction, TextsAreSharedAndLaterEditsOfTheSourceStayOut)
+{
+    zefBankProdTransInfo info(3, 6);
+    zpString name("NAME");
+    info.Set(zpError(0), zpString("T1"), zpString("T2"), zpString("T3"), zpString("T4"), zpString("T5"), zpString("T6"),
+             name, zpString(), zpString("T9"), nullptr, 0);
+    EXPECT_EQ(name.GetShareCount(), 2u);
+    ASSERT_TRUE(name.Append("X").IsOK());
+    ASSERT_TRUE(info.BuildBody(zpError(0)).IsOK());
+    EXPECT_EQ(Str(info.GetBody()), "T3|T4|T5|T6|NAME||SB|T1|T9|T2");
+}
+
+TEST(OVTWrapper, TextsAreShared)
+{
+    zpString label("L"), record("R");
+    zefOVTWrapper wrapper;
+    wrapper.SetLabel(label);
+    wrapper.SetRecord(record);
+    EXPECT_EQ(label.GetShareCount(), 2u);
+    EXPECT_EQ(record.GetShareCount(), 2u);
+}
+
 TEST(BankProductTransaction, BankRecordAndTheOmitFlag)
 {
     zefBankProdTransInfo with(7, 7);
