@@ -599,10 +599,12 @@ TEST(WrapperDocumentList, AFileAttachmentReadInMustBeAPdf)
     for (const auto& [bytes, code] : cases) {
         zefWrapperRequest request;
         request.mPayloadLength = 10;
-        request.mAttachments = new zefWrapperRequest::AttachmentList(true);
+        // The request does not own its attachment list.
+        zefWrapperRequest::AttachmentList attachments(true);
+        request.mAttachments = &attachments;
         auto* item = new zefAttachmentItem(zpString("/att/a.pdf"), zpString(""), zpString(""), zpString("a.pdf"), 1);
         item->mBytes.assign(bytes, bytes + std::strlen(bytes));
-        ASSERT_TRUE(request.mAttachments->Add(item).IsOK());
+        ASSERT_TRUE(attachments.Add(item).IsOK());
         zpError err(0);
         zpString text;
         zefWrapperMgr::WriteDocumentList(err, text, request, false, nullptr);
@@ -610,6 +612,7 @@ TEST(WrapperDocumentList, AFileAttachmentReadInMustBeAPdf)
         if (code == 0) {
             EXPECT_NE(std::string(text.GetText()).find("a.pdf:10"), std::string::npos) << text.GetText();
         }
+        attachments.DeleteAll();
     }
 }
 
