@@ -257,7 +257,13 @@ std::string ElementTypesDocument::FindExistingPath(const std::string& path) cons
             return p;
     }
     while (!p.empty()) {
-        if (mDocument.select_node(p.c_str()).node())
+        bool found = false;
+        try {
+            found = bool(mDocument.select_node(p.c_str()).node());
+        } catch (const std::exception&) {
+            throw ElementTypesNodeIDNotFoundException("The xpath incorrectly formatted: " + path);
+        }
+        if (found)
             return p;
         if (!HasParent(p))
             return p;

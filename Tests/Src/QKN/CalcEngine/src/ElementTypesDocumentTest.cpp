@@ -177,6 +177,8 @@ TEST(ElementTypesDocumentTest, ExistingAndTemporaryPaths)
     EXPECT_EQ(document.FindExistingPath("/Temporary/Error/Return/Name"), "/Return/Name");
     EXPECT_EQ(document.FindExistingPath("/Temporary"), "");
     EXPECT_EQ(document.FindExistingPath("/Nothing"), "/Nothing");
+    // A node id that is no path (a calculation graph's outside text) is a coded error, not an escape.
+    EXPECT_THROW(document.FindExistingPath("/Temporary/Return/W2/In[put"), ElementTypesNodeIDNotFoundException);
 
     std::string path = "/Temporary/Return/W2/Made/Up";
     EXPECT_TRUE(document.FindTemporaryNode(path));
