@@ -180,7 +180,7 @@ void zdgErrorServer::ProcessForm(zpError& rError, zccForm* form)
 std::string zdgValueStateServer::Text(zpError& rError, zccForm* form, uint16_t field) const
 {
     zpString title, name;
-    form->GetFullTitle(rError, title, false, true);
+    form->GetFullTitle(rError, title, true, true);
     if (zctForm* formTemplate = form->GetFormTemplate(); formTemplate && rError.IsOK())
         rError = formTemplate->GetFieldName(field, name);
     return rError.IsOK() ? Fill(mFormat, title.GetText(), name.GetText()) : std::string();

@@ -25,7 +25,7 @@ std::vector<std::string> SampleReviewLines()
 {
     return {"category: Errors on the forms", "action: 2 W2[2] EMPSSN: Box a, the employee's SSN, is empty.",
             "category: Overridden amounts",
-            "action: 0 W3[0] WAGES: Form W-3 Transmittal of Wage and Tax Statements, 1 Wages, tips, other "
+            "action: 0 W3[0] WAGES: W-3, 1 Wages, tips, other "
             "compensation has been overridden.  To remove your override and restore the program's original "
             "calculation, click on the overridden field on the form displayed below, then select \"Cancel "
             "Override\" from the Edit Menu.",
