@@ -22,6 +22,7 @@ class zattFormMLFieldMap;
 class zAttFormMLHiddenFieldMap;
 class zAttExplanationStatementInfoList;
 class zpError;
+class zAttTaxReturnType;
 
 namespace formml {
 
@@ -62,6 +63,8 @@ std::unique_ptr<Attribute> LoadOptional(zctForm* formTemplate)
 
 // A date as FormML writes it: MMDD for kind 5, YYYYMM for kind 6, else YYYYMMDD.
 void DateText(char* out, size_t size, uint8_t type, const zpDate& date);
+// A loaded tax-return type that marks a return of type 2.
+bool IsReturnTypeTwo(const zAttTaxReturnType& attribute);
 // Nine bare digits of an SSN (kind 8) or EIN (kind 9) mapped as "TIN" get their dashes.
 void DashMappedTin(zpError& rError, zpString& text, uint8_t type, const zpString& mappedType);
 

@@ -29,7 +29,8 @@ const char kThisFile[] = "Src/High/SS/TextIO/FormMLInstance/zfmlUtils";
     formml::ThrowAt(error, kThisFile, line);
 }
 
-bool IsReturnTypeTwo(zctFormSet* formSet)
+// Any failure to read the type counts as another type.
+bool FormSetReturnTypeIsTwo(zctFormSet* formSet)
 {
     if (formSet == nullptr)
         return false;
@@ -37,7 +38,7 @@ bool IsReturnTypeTwo(zctFormSet* formSet)
         zAttTaxReturnType type(formSet);
         if (type.Load().IsError())
             return false;
-        const bool two = type.GetType() == 2;
+        const bool two = formml::IsReturnTypeTwo(type);
         type.Unload();
         return two;
     } catch (...) {
@@ -49,7 +50,7 @@ bool IsReturnTypeTwo(zctFormSet* formSet)
 bool WantsFinalReturn(zccForm& form, const zctFieldRecord& field)
 {
     zctForm* formTemplate = form.GetFormTemplate();
-    if (formTemplate == nullptr || !IsReturnTypeTwo(formTemplate->GetFormSet()))
+    if (formTemplate == nullptr || !FormSetReturnTypeIsTwo(formTemplate->GetFormSet()))
         return true;
     zpError lock = formTemplate->LockFields();
     if (lock.IsError())
@@ -64,6 +65,8 @@ bool WantsFinalReturn(zccForm& form, const zctFieldRecord& field)
 }  // namespace
 
 namespace formml {
+
+bool IsReturnTypeTwo(const zAttTaxReturnType& attribute) { return attribute.GetType() == 2; }
 
 void ThrowAt(zpError error, const char* sourceFile, uint32_t line, const char* text)
 {
