@@ -188,9 +188,10 @@ void zipCWFPDataList::Read(zpError& rError, const uint8_t* data, size_t size, bo
         ++mRecordCount;
     }
     uint32_t trailer = 0;
-    if (in.left == 0)
-        return;  // a file cut right after its records is accepted
-    if (!in.Get(trailer, 4) || trailer != kTrailer)
+    // The stream ends within the trailer or right after the records: accepted.
+    if (!in.Get(trailer, 4))
+        return;
+    if (trailer != kTrailer)
         rError = kCWFPErrInvalid;
 }
 

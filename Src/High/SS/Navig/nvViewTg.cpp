@@ -9,11 +9,10 @@
 #include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 #include "Src/Win/TF/TaxFrame/tfFldTgt.h"
 
-// The edit-itemization target takes the current form of the entity when the
-// command comes (a null form), so a view can change its form under it.
-zafCommandTarget* znvMakeEditItemization(ztfClassicFormView*, ztfDocument* document, zccForm*)
+// The view's own form: the entity's current form may by then be another window's.
+zafCommandTarget* znvMakeEditItemization(ztfClassicFormView*, ztfDocument* document, zccForm* form)
 {
-    return new (std::nothrow) zfmEditItemization(nullptr, document, knvEditItemizationTemplate);
+    return new (std::nothrow) zfmEditItemization(form, document, knvEditItemizationTemplate);
 }
 
 zafCommandTarget* znvMakeSelectField(ztfClassicFormView* view, ztfDocument*, zccForm*)

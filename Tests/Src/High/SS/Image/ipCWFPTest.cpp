@@ -221,7 +221,7 @@ TEST_F(CWFPFile, ReadRestoresTheListAndAcceptsAMissingTrailer)
     zpError err(0);
     list.BuildFromAllTemplates(err, 1, 9);
     std::string bytes = Written(list);
-    for (size_t cut : {size_t(0), size_t(4)}) {
+    for (size_t cut : {size_t(0), size_t(2), size_t(4)}) {
         zipCWFPDataList back(Set());
         back.Read(err, Bytes(bytes), bytes.size() - cut, false, 0, false);
         EXPECT_TRUE(err.IsOK()) << cut << " " << fvtest::ErrorText(err);

@@ -2,6 +2,7 @@
 // details, the select-line dialog, the next error and removing a form.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "Src/High/SS/Navig/nvFLoc.h"
 #include "Src/High/SS/Navig/nvRemove.h"
 #include "Src/High/SS/Navig/nvSelFld.h"
+#include "Src/High/SS/Navig/nvViewTg.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Tests/Src/High/SS/Navig/nvCmdWorld.h"
 
@@ -86,6 +88,20 @@ TEST_F(FormCommandTest, SupportingDetailsOpenOrStayAndRemovalNeedsARemover)
     parent_->SetCurrentField(2, 0);
     Command(edit, knvCmdEditItemization);
     EXPECT_EQ(harness_->ModalLoopsSeen(), 3);
+}
+
+TEST_F(FormCommandTest, TheHostedViewsItemizationTargetWorksOnTheViewsForm)
+{
+    zccForm* child = Itemize(1);
+    ASSERT_NE(child, nullptr);
+    parent_->SetCurrentField(1, 0);
+    // The document has no entity: only the form given to the target can be meant.
+    std::unique_ptr<zafCommandTarget> edit(znvMakeEditItemization(nullptr, &document_, parent_));
+    ASSERT_NE(edit, nullptr);
+    harness_->ScriptModal([&](HWND dialog) { harness_->ClickItem(dialog, knvOpenDetailsId); });
+    Command(*edit, knvCmdEditItemization);
+    ASSERT_EQ(document_.shown.size(), 1u);
+    EXPECT_EQ(document_.shown[0].form, child);
 }
 
 TEST_F(FormCommandTest, TheSelectLineDialogListsEachFieldOnceAndGoesToTheChosenLine)
