@@ -833,6 +833,34 @@ TEST_F(ApplicationHelp, EveryTargetSharesOneApplicationHelpUntilTheLastGoes)
     EXPECT_EQ(zhpMenu::GetApplicationInformation(), nullptr);
 }
 
+TEST_F(ApplicationHelp, ProgramHelpEntriesNeedTheTargetToHoldTheApplicationHelp)
+{
+    for (UINT id : {khpCmdProgramHelp, khpCmdHelp}) {
+        RecordingUI ui;
+        EXPECT_TRUE(menu->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+        EXPECT_TRUE(ui.enabled) << id;
+    }
+}
+
+TEST_F(HelpCommands, ProgramHelpEntriesAreOffForATargetWithoutTheApplicationHelp)
+{
+    ASSERT_FALSE(menu->HasApplicationHelp());
+    // Something else answers for program help names; this target still holds none.
+    zhpHelpContentName::SetSharedInformation(menu->AcquireInformation());
+    At(-1);
+    for (UINT id : {khpCmdProgramHelp, khpCmdHelp}) {
+        RecordingUI ui;
+        ui.enabled = true;
+        EXPECT_TRUE(menu->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+        EXPECT_FALSE(ui.enabled) << id;
+    }
+    Command(khpCmdHelp);
+    harness->Pump();
+    EXPECT_EQ(Window(), nullptr);
+    zhpHelpContentName::SetSharedInformation(nullptr);
+    menu->ReleaseInformation(nullptr);
+}
+
 TEST_F(ApplicationHelp, SearchingTheTopicsShowsWhatANewWindowFinds)
 {
     app->SetCurrentDocument(menuDocument.get());
