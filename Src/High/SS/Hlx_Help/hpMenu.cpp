@@ -266,8 +266,7 @@ bool zhpMenu::IsItemAvailable(zhhMenuItemBase* item, bool fieldLevel)
         return true;
     case khhItemParticularMenuItemID:
     case khhItemSensitiveMenuItemID:
-    case khhFormFAQMenuItemID:
-    case khhFieldFAQMenuItemID: {
+    case khhFormFAQMenuItemID: {
         if (mFormMode == 0)
             return false;
         zccForm* form = nullptr;

@@ -596,6 +596,23 @@ TEST_F(HelpCommands, MenuEntriesTellWhatTheCurrentFieldHas)
     }
 }
 
+TEST_F(HelpCommands, OnlyFormItemsAndGenericItemsCanBeAvailable)
+{
+    zhhInformation* owner = menu->AcquireInformation();
+    zhhFormFAQMenuItem formFAQ(zpString("FAQ"), zpString("Form help"));
+    zhhFieldFAQMenuItem fieldFAQ(zpString("FAQ"), zpString("Form help"));
+    zhhSeperatorMenuItem separator;
+    formFAQ.SetOwner(owner);
+    fieldFAQ.SetOwner(owner);
+    At(3);
+    ASSERT_NE(fieldFAQ.IsAvailable(form, "B1      ", 1), 0);
+    EXPECT_TRUE(menu->IsItemAvailable(&formFAQ, true));
+    // A field FAQ item has content here, but the target offers none of it.
+    EXPECT_FALSE(menu->IsItemAvailable(&fieldFAQ, true));
+    EXPECT_FALSE(menu->IsItemAvailable(&separator, false));
+    menu->ReleaseInformation(nullptr);
+}
+
 TEST_F(HelpCommands, ALinkOpensTheWindowThroughTheCurrentDocument)
 {
     app->SetCurrentDocument(menuDocument.get());
