@@ -266,8 +266,7 @@ bool zhpMenu::IsItemAvailable(zhhMenuItemBase* item, bool fieldLevel)
         return true;
     case khhItemParticularMenuItemID:
     case khhItemSensitiveMenuItemID:
-    case khhFormFAQMenuItemID:
-    case khhFieldFAQMenuItemID: {
+    case khhFormFAQMenuItemID: {
         if (mFormMode == 0)
             return false;
         zccForm* form = nullptr;
@@ -511,12 +510,16 @@ BOOL zhpMenu::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pH
             ShowProgramHelp();
         return TRUE;
     case khpCmdHelp:
-        if (HasTaxHelp(false) && mHasHelp != 0)
-            ShowHelp(khpTaxHelpPage, nullptr, nullptr);
-        else if (!HasInstructions())
+        if (mApplicationHelp == 0)
+            return TRUE;
+        if (HasTaxHelp(false)) {
+            if (mHasHelp != 0)
+                ShowHelp(khpTaxHelpPage, nullptr, nullptr);
+        } else if (!HasInstructions()) {
             ShowProgramHelp();
-        else if (mHasHelp != 0)
+        } else if (mHasHelp != 0) {
             ShowHelp(khpInstructionsPage, nullptr, nullptr);
+        }
         return TRUE;
     case khpCmdTopics:
         ShowTopicsWindow(error, nullptr);
@@ -565,7 +568,7 @@ bool zhpMenu::UpdateCommand(UINT id, CCmdUI* ui)
         return true;
     case khpCmdProgramHelp:
     case khpCmdHelp:
-        ui->Enable(zhpHelpContentName::GetSharedInformation() != nullptr);
+        ui->Enable(mApplicationHelp != 0);
         return true;
     case khpCmdAboutForm:
         if (mFormMode != 0) {

@@ -9,6 +9,7 @@
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hpImage.h"
 #include "Src/High/SS/Hlx_Help/hpView.h"
+#include "Src/Low/ET/WinPntr/iwPrnDC.h"
 
 zhpPrint::zhpPrint(zpError& rError, const zhbTextBlock* shown, uint32_t abortTemplateId, uint32_t abortBitmapId,
                    uint32_t abortFrameCount)
@@ -41,6 +42,18 @@ zhpPrint::~zhpPrint()
 {
     delete mImage;
     delete mBlock;
+}
+
+CDC* zhpPrint::GetPrinterContext()
+{
+    if (mContext == nullptr) {
+        auto context = std::make_unique<zwPrintDeviceContext>();
+        context->SetSetting(zwPrintDeviceContext::kForceLowRes, 1);
+        if (context->CreateForPrinter(1, nullptr, nullptr) == 0)
+            return nullptr;
+        mContext = std::move(context);
+    }
+    return mContext.get();
 }
 
 zhpPrintImage* zhpPrint::CreatePrintImage(zpError& rError, CDC* dc)

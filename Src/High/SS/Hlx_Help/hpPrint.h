@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Win/Af/AppFrame/afPrint.h"
@@ -13,6 +14,7 @@
 class zhbTextBlock;
 class zhpPrintImage;
 class zhpView;
+class zwPrintDeviceContext;
 class zpString;
 
 // The progress dialog, its animation and frame count both help printers pass.
@@ -42,6 +44,8 @@ public:
     // The caller keeps heading alive until printing has ended.
     void SetHeading(const zpString* heading) noexcept { mHeading = heading; }
 
+    // The help printer's own context for the default printer, kept until it is destroyed.
+    CDC* GetPrinterContext() override;
     zpError BeginPrinting(CDC* dc, CPrintInfo* info) override;
     zpError PrintPage(CDC* dc, CPrintInfo* info) override;
     zpError EndPrinting(CDC* dc, CPrintInfo* info) override;
@@ -57,4 +61,5 @@ private:
     int32_t mMarginX = 0;
     int32_t mMarginY = 0;
     uint32_t mPages = 0;
+    std::unique_ptr<zwPrintDeviceContext> mContext;
 };

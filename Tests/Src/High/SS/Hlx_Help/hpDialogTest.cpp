@@ -596,6 +596,23 @@ TEST_F(HelpCommands, MenuEntriesTellWhatTheCurrentFieldHas)
     }
 }
 
+TEST_F(HelpCommands, OnlyFormItemsAndGenericItemsCanBeAvailable)
+{
+    zhhInformation* owner = menu->AcquireInformation();
+    zhhFormFAQMenuItem formFAQ(zpString("FAQ"), zpString("Form help"));
+    zhhFieldFAQMenuItem fieldFAQ(zpString("FAQ"), zpString("Form help"));
+    zhhSeperatorMenuItem separator;
+    formFAQ.SetOwner(owner);
+    fieldFAQ.SetOwner(owner);
+    At(3);
+    ASSERT_NE(fieldFAQ.IsAvailable(form, "B1      ", 1), 0);
+    EXPECT_TRUE(menu->IsItemAvailable(&formFAQ, true));
+    // A field FAQ item has content here, but the target offers none of it.
+    EXPECT_FALSE(menu->IsItemAvailable(&fieldFAQ, true));
+    EXPECT_FALSE(menu->IsItemAvailable(&separator, false));
+    menu->ReleaseInformation(nullptr);
+}
+
 TEST_F(HelpCommands, ALinkOpensTheWindowThroughTheCurrentDocument)
 {
     app->SetCurrentDocument(menuDocument.get());
@@ -831,6 +848,34 @@ TEST_F(ApplicationHelp, EveryTargetSharesOneApplicationHelpUntilTheLastGoes)
     zhpMenu alone(nullptr, 1, registry.get());
     EXPECT_FALSE(alone.HasApplicationHelp());
     EXPECT_EQ(zhpMenu::GetApplicationInformation(), nullptr);
+}
+
+TEST_F(ApplicationHelp, ProgramHelpEntriesNeedTheTargetToHoldTheApplicationHelp)
+{
+    for (UINT id : {khpCmdProgramHelp, khpCmdHelp}) {
+        RecordingUI ui;
+        EXPECT_TRUE(menu->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+        EXPECT_TRUE(ui.enabled) << id;
+    }
+}
+
+TEST_F(HelpCommands, ProgramHelpEntriesAreOffForATargetWithoutTheApplicationHelp)
+{
+    ASSERT_FALSE(menu->HasApplicationHelp());
+    // Something else answers for program help names; this target still holds none.
+    zhpHelpContentName::SetSharedInformation(menu->AcquireInformation());
+    At(-1);
+    for (UINT id : {khpCmdProgramHelp, khpCmdHelp}) {
+        RecordingUI ui;
+        ui.enabled = true;
+        EXPECT_TRUE(menu->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+        EXPECT_FALSE(ui.enabled) << id;
+    }
+    Command(khpCmdHelp);
+    harness->Pump();
+    EXPECT_EQ(Window(), nullptr);
+    zhpHelpContentName::SetSharedInformation(nullptr);
+    menu->ReleaseInformation(nullptr);
 }
 
 TEST_F(ApplicationHelp, SearchingTheTopicsShowsWhatANewWindowFinds)

@@ -15,6 +15,7 @@
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hpImage.h"
 #include "Src/High/SS/Hlx_Help/hpPrint.h"
+#include "Src/Low/ET/WinPntr/iwPrnDC.h"
 #include "Src/Win/Af/AppFrame/afSprite.h"
 #include "Src/Win/Af/AppFrame/afWaitDlg.h"
 #include "Src/High/SS/Hlx_Help/hpView.h"
@@ -126,7 +127,11 @@ TEST_F(HelpPrint, TheHeadingIsTheFirstLineOfTheFirstPage)
     ASSERT_TRUE(job.Print("Headed", nullptr, 0).IsOK());
     const std::vector<std::string> pages = PdfPages((dir / "Headed.pdf").string());
     ASSERT_EQ(pages.size(), 1u);
-    const std::string& page = pages[0];
+    // The printer context is forced to low resolution: word gaps come out wider.
+    std::string page;
+    for (char c : pages[0])
+        if (c != ' ' || page.empty() || page.back() != ' ')
+            page += c;
     const size_t first = page.find_first_not_of(" \n");
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(page.compare(first, 11, "Box 1 wages"), 0) << page;
@@ -179,4 +184,17 @@ TEST_F(HelpPrint, ItsProgressDialogIsPrintingWithCancel)
     EXPECT_EQ(dialog->GetSprite()->GetColumns(), 6);
     if (holder && holder->m_hWnd)
         holder->DestroyWindow();
+}
+
+TEST_F(HelpPrint, ItPrintsThroughItsOwnLowResolutionContextForTheDefaultPrinter)
+{
+    zhpPrint job(Lines(1));
+    CDC* context = job.GetPrinterContext();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(job.GetPrinterContext(), context);
+    auto* printer = dynamic_cast<zwPrintDeviceContext*>(context);
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->GetSetting(zwPrintDeviceContext::kForceLowRes), 1);
+    ASSERT_TRUE(job.Print("Own", nullptr, 0).IsOK());
+    EXPECT_EQ(job.GetPageCount(), 1u);
 }
