@@ -127,13 +127,13 @@ bool zefFilingInfo::StateCell(const zpString& jurisdiction, uint16_t entry, zpSt
     return false;
 }
 
-void zefFilingInfo::FederalField(uint16_t attribute, zpString& text, Access access)
+zpError zefFilingInfo::FederalField(uint16_t attribute, zpString& text, Access access)
 {
     zefBoundFieldAddress address(mFormSet, attribute);
     zctFormID form("        "), field("        ");
     address.GetAddress(form, field);
     if (GetForm(form) == nullptr)
-        zpCodedError(501, kThisFile, __LINE__, "the federal field's form cannot be had").Throw();
+        return zpCodedError(501, kThisFile, __LINE__, "the federal field's form cannot be had");
     zpError done(0);
     if (access == Access::kRead) {
         mLoader.GetFieldText(done, form, field, 0, text);
@@ -142,7 +142,7 @@ void zefFilingInfo::FederalField(uint16_t attribute, zpString& text, Access acce
     } else {
         mLoader.SetFieldText(done, form, field, text, 0, 1, 0);
     }
-    Raise(done);
+    return done;
 }
 
 zpError zefFilingInfo::GetFee(zpError rError, const uint32_t* kind, const zpString& jurisdiction, zpString& out)
@@ -158,7 +158,8 @@ zpError zefFilingInfo::GetFee(zpError rError, const uint32_t* kind, const zpStri
                 rError = zpError(0);
             Raise(rError);
         } else {
-            FederalField(zAttPrepFeeFieldAddr::kType, out, Access::kRead);
+            // This one read hands its error back rather than raising it.
+            rError = FederalField(zAttPrepFeeFieldAddr::kType, out, Access::kRead);
         }
         return rError;
     }
@@ -178,7 +179,7 @@ zpError zefFilingInfo::SetFee(zpError rError, const uint32_t* kind, const zpStri
             SetMiscFieldText(rError, kMiscSecondFee, value);
             Raise(rError);
         } else {
-            FederalField(zAttPrepFeeFieldAddr::kType, value, Access::kWrite);
+            Raise(FederalField(zAttPrepFeeFieldAddr::kType, value, Access::kWrite));
         }
         return rError;
     }
@@ -192,7 +193,7 @@ zpError zefFilingInfo::IsSelected(zpError rError, const zpString& jurisdiction, 
     flag = 0;
     zpString text;
     if (jurisdiction == "US")
-        FederalField(zefAttEFFedSelected::kType, text, Access::kRead);
+        Raise(FederalField(zefAttEFFedSelected::kType, text, Access::kRead));
     else
         StateCell(jurisdiction, kEntrySelected, text, Access::kRead);
     flag = text.EqualsNoCase("1") || text.EqualsNoCase("X") ? 1 : 0;
@@ -204,7 +205,7 @@ zpError zefFilingInfo::SetSelected(zpError rError, const zpString& jurisdiction,
     rError = zpError(0);
     zpString text(flag != 0 ? "1" : "0");
     if (jurisdiction == "US")
-        FederalField(zefAttEFFedSelected::kType, text, Access::kWrite);
+        Raise(FederalField(zefAttEFFedSelected::kType, text, Access::kWrite));
     else
         StateCell(jurisdiction, kEntrySelected, text, Access::kWrite);
     return rError;

@@ -54,7 +54,7 @@ private:
     static bool IsFederalForFees(const zpString& jurisdiction);
     // The state's row of the state table; false when no row has its code.
     bool StateCell(const zpString& jurisdiction, uint16_t entry, zpString& text, Access access);
-    void FederalField(uint16_t attribute, zpString& text, Access access);
+    zpError FederalField(uint16_t attribute, zpString& text, Access access);
     // 539 or the federal test's error; federal set when the template is federal.
     zpError ClassifyFormSet(const zpString& formSetId, bool& federal);
 

@@ -197,9 +197,12 @@ void ztxRecordLines::SplitDetail(zpError& rError, const std::string& detail, ztx
         return;
     }
     const size_t pair = detail.find("  ");
-    std::string left = pair != std::string::npos ? Trimmed(detail.substr(0, pair)) : std::string();
-    std::string right = pair != std::string::npos ? Trimmed(detail.substr(pair + 2)) : std::string();
+    std::string left = pair != std::string::npos ? detail.substr(0, pair) : std::string();
+    std::string right = pair != std::string::npos ? detail.substr(pair + 2) : std::string();
+    // The parts count before they are trimmed: trailing blanks still split.
     if (!left.empty() && !right.empty()) {
+        left = Trimmed(left);
+        right = Trimmed(right);
         // The free form leads with date, account and check number before the payee.
         for (int i = 0; i < 3; ++i) {
             const size_t blank = left.find(' ');
@@ -274,12 +277,12 @@ void ztxFormatParser::ReadHeader(zpError& rError, zosStream& in, ztxHeader& head
         }
     }
     const Error_t_t status = in.GetStatus().GetCode();
-    if (status == ktxErrRecord)
-        rError = in.GetStatus();
-    else if (!closed && status == 146)
+    if (!closed && status == 146)
         rError = Coded(ktxErrHeaderEnd, __LINE__, "The TXF file ends inside its header.");
     else if (!valid)
         rError = Coded(ktxErrNoVersion, __LINE__, "The TXF header names no version.");
+    else if (status == ktxErrRecord)
+        rError = in.GetStatus();
 }
 
 void ztxFormatParser::ReadTransactions(zpError& rError, zosStream& in,

@@ -102,11 +102,13 @@ bool ztbReadShortText(zpError& rError, zosStream& in, std::string& text)
     return true;
 }
 
-std::string ztbFieldString(zpError& rError, zccForm* form, uint16_t field, uint16_t index)
+namespace {
+
+std::string TemplateFieldString(zpError& rError, zctForm* tmpl, uint16_t field, uint16_t index)
 {
-    if (rError.IsError() || form == nullptr || form->GetFormTemplate() == nullptr)
+    if (rError.IsError() || tmpl == nullptr)
         return std::string();
-    zipTBIFieldAttr attr(form->GetFormTemplate());
+    zipTBIFieldAttr attr(tmpl);
     if (attr.Load().IsError())
         return std::string();
     zpString text;
@@ -114,6 +116,13 @@ std::string ztbFieldString(zpError& rError, zccForm* form, uint16_t field, uint1
     if (error.IsError())
         rError = error;
     return text.GetText();
+}
+
+}  // namespace
+
+std::string ztbFieldString(zpError& rError, zccForm* form, uint16_t field, uint16_t index)
+{
+    return TemplateFieldString(rError, form != nullptr ? form->GetFormTemplate() : nullptr, field, index);
 }
 
 // ---------------------------------------------------------------- ztbAccount
@@ -478,7 +487,8 @@ void ztbLinkTaxLine::GetTexts(zpError& rError, std::string& title, std::string& 
     uint16_t field = mTaxLine.GetField();
     if (field == 0)
         field = tmpl->FindField(mFieldID);
-    text = form != nullptr ? ztbFieldString(rError, form, field, zipTBIFieldAttr::kLineName) : std::string();
+    // The line name is the template's: it holds also when no form is found.
+    text = TemplateFieldString(rError, tmpl, field, zipTBIFieldAttr::kLineName);
     if (text.empty()) {
         zpString name;
         tmpl->GetFieldName(field, name);

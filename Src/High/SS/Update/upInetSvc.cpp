@@ -392,8 +392,12 @@ zpError zInternetServices::Connect(zpError& rError)
         }
         if (outcome == 0)
             outcome = module.ICConnect(mOwnerWindow);
-        if (outcome == 0)
+        if (outcome == 0) {
+            // The other online service's client would take the line over: keep it out of the way.
+            if (HWND other = FindWindowA("AOL Frame25", nullptr))
+                ShowWindow(other, SW_MINIMIZE);
             mOpenAtConstruction = 1;
+        }
     }
     rError = ToError(outcome);
     return rError;

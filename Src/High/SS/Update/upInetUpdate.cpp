@@ -292,7 +292,8 @@ zpError zInternetServices::RequestUpdateDirectory(zpError& rError, const std::ve
             } else if (entry.state == 'd' || entry.state == 's') {
                 std::string path = upJoinInside(temp, entry.location, sizeof entry.location - 1);
                 struct stat st{};
-                if (!path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                // An unchanged file names its place in the folder whether or not it was sent.
+                if (!path.empty() && (entry.state == 's' || (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))))
                     file->SetLocalPath(path);
             }
             if (entryStatus == kupTransferOk) {

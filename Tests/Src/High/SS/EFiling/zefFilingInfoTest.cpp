@@ -22,12 +22,12 @@ using fvtest::HeaderHome;
 //   FED/SUM     SEL (2200), PREP (4230), FEE2 (element 25 of 4254)
 //   FED/STATES  the state table ST: KEY, PF16, SF17, SEL18
 //   CAS         a state form set keyed "CA"; FED2 another federal one
-std::string FilingTemplates()
+std::string FilingTemplates(const std::string& prepForm = "SUM")
 {
     const char table[] = R"(<tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)";
     const std::string federalBlocks =
         R"(<efAddress id="2200" form="SUM" field="SEL"/>
-           <efAddress id="4230" form="SUM" field="PREP"/>
+           <efAddress id="4230" form=")" + prepForm + R"(" field="PREP"/>
            <efAddressList id="4254"><address entry="25" form="SUM" field="FEE2"/></efAddressList>
            <efAddressList id="4266"><address form="STATES" field="ST"/><address form="STATES" field="KEY"/>
                <address entry="16" form="STATES" field="PF16"/><address entry="17" form="STATES" field="SF17"/>
@@ -48,13 +48,14 @@ std::string FilingTemplates()
 
 class FilingInfo : public fvtest::EntityFixture {
 protected:
+    virtual std::string Templates() const { return FilingTemplates(); }
     void SetUp() override
     {
         fvtest::EntityFixture::SetUp();
         zpError registered(0);
         zccValue::RegisterDefaultTable(registered);
         zpError err(0);
-        Write("filing.tpl", FilingTemplates());
+        Write("filing.tpl", Templates());
         OpenEntity(err);
         ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
         zctFormSetList* list = mEntities->GetFormSetTemplateList();
@@ -257,3 +258,30 @@ TEST_F(FilingInfoSettings, AFeeWrittenWithASettingCarriesItInItsField)
 }
 
 } // namespace
+
+namespace {
+
+// The preparation fee's field names a form the template does not have.
+class FilingInfoNoFeeForm : public FilingInfo {
+protected:
+    std::string Templates() const override { return FilingTemplates("GONE"); }
+};
+
+TEST_F(FilingInfoNoFeeForm, TheFederalPreparationFeeReadReturnsItsErrorOthersRaise)
+{
+    zefFilingInfo info(mFed);
+    uint32_t prep = zefFilingInfo::kPreparationFee;
+    zpString out("stale");
+    zpError read(0);
+    EXPECT_NO_THROW(read = info.GetFee(zpError(0), &prep, zpString("US"), out));
+    EXPECT_EQ(read.GetCode(), 501u);
+    EXPECT_TRUE(out.IsEmpty());
+    try {
+        info.SetFee(zpError(0), &prep, zpString("US"), zpString("1.00"));
+        ADD_FAILURE() << "the write went through";
+    } catch (const zpExceptionBase& raised) {
+        EXPECT_EQ(zpError(raised).GetCode(), 501u);
+    }
+}
+
+}  // namespace

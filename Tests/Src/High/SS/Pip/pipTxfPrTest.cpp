@@ -206,6 +206,8 @@ TEST(TxfDetail, FixedColumnsOrTheFreeForm)
         {"Harbor Bank  ", "Harbor Bank", ""},
         {"A  B", "A", "B"},
         {"", "", ""},
+        // Trailing blanks still split: the left part loses its first three words.
+        {"03/03/26 Checking 1001 Harbor Bank   ", "Harbor Bank", ""},
     };
     for (const Case& c : cases) {
         ztxTransaction free;

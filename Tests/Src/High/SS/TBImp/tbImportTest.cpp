@@ -509,6 +509,19 @@ TEST_F(TrialBalanceImport, ThePersistentDataStoresAndLoadsTheChartEqual)
     EXPECT_EQ(b->GetLink(1)->GetTaxLine().GetRow(), 2);
 }
 
+TEST_F(TrialBalanceImport, ALinkWithoutItsFormStillNamesItsLineFromTheTemplate)
+{
+    zpError err(0);
+    ztbLinkTaxLine link(err, 9, ztbFormDetail(zctFormID("MULTI"), "no such tag"), zctFormID("M"), "",
+                        std::vector<ztbFormDetail>{}, mSet.get());
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    std::string title, text;
+    link.GetTexts(err, title, text);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(link.GetTaxLine().GetForm(), nullptr);
+    EXPECT_EQ(text, "Multi");
+}
+
 TEST_F(TrialBalanceImport, LoadedAccountsFindTheirLinksByID)
 {
     ztbChartOfAccounts chart;

@@ -288,7 +288,17 @@ TEST(UpClientTest, SetupConnectionAndErrorTexts)
         zpError error(kNoError);
         zInternetServices open(1, 1, 0, error, 0, 0);
         ASSERT_TRUE(error.IsOK());
+        // A connection minimises the other online service's frame window.
+        WNDCLASSA other{};
+        other.lpfnWndProc = DefWindowProcA;
+        other.lpszClassName = "AOL Frame25";
+        RegisterClassA(&other);
+        HWND service = CreateWindowExA(0, "AOL Frame25", "Online", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                                       nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(service, nullptr);
         EXPECT_TRUE(open.Connect(error).IsOK());
+        EXPECT_TRUE(IsIconic(service));
+        DestroyWindow(service);
         uint32_t result = 9, value = 9;
         EXPECT_TRUE(open.IsConnected(&result, &value));
         EXPECT_EQ(result, 0u);

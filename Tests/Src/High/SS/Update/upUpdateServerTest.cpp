@@ -100,6 +100,10 @@ TEST_F(UpServerTest, AContentFolderIsBroughtToTheServersList)
     ASSERT_EQ(type.GetFileCount(), 5u);
     EXPECT_EQ(type.FindFile("absent.txt")->GetState(), uint32_t{'d'});
     EXPECT_EQ(type.FindFile("absent.txt")->GetLocalPath(), "");
+    // An unchanged file names its place in the temporary folder although nothing was sent for it.
+    const std::string keepPath = type.FindFile("keep.txt")->GetLocalPath();
+    EXPECT_GE(keepPath.size(), 9u);
+    EXPECT_EQ(keepPath.substr(keepPath.size() - 9), "/keep.txt");
     EXPECT_NE(type.FindFile("added.txt")->GetLocalPath(), "");
     EXPECT_TRUE(type.HasChanges());
     EXPECT_EQ(type.ApplyChanges(error).GetCode(), kNoError);
