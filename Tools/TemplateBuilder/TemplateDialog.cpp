@@ -301,7 +301,7 @@ bool Part(Cursor& c, RoutineScope& scope, const zinDlgPartInfo& info, Bytes& out
         out.insert(out.end(), v.begin() + 1, v.end());
         return true;
     }
-    case P::kSeriesSpecs:
+    case P::kSeriesSpecifiers:
         return SeriesSpecs(c, scope, out);
     case P::kTableSeries:
         return TableSeries(c, scope, out);
@@ -377,10 +377,10 @@ bool Control(Cursor& c, RoutineScope& scope, Bytes& out)
             out.push_back(flagged ? 1 : 0);
             continue;
         }
-        if (info.part == P::kSeriesSpecs || info.part == P::kTableSeries) {
+        if (info.part == P::kSeriesSpecifiers || info.part == P::kTableSeries) {
             // The series data that the source byte selects, and no other.
             const uint8_t source = have[size_t(info.flag)] ? given[size_t(info.flag)][0] : 0;
-            const bool wanted = source == (info.part == P::kSeriesSpecs ? 0 : 1);
+            const bool wanted = source == (info.part == P::kSeriesSpecifiers ? 0 : 1);
             if (have[i] && !wanted)
                 return c.Fail(std::string("'") + info.name + "' does not go with series " + std::to_string(source));
             if (wanted && !have[i] && info.part == P::kTableSeries)
@@ -704,15 +704,15 @@ std::string ListControl(const zinAttDialogControlBase& control)
             out += " " + name + " " + tbScript::ListValue(value.data(), uint32_t(value.size()));
             break;
         }
-        case P::kSeriesSpecs: {
-            zinAttChartSeriesSpecification specs;
-            specs.SetData(at, avail);
+        case P::kSeriesSpecifiers: {
+            zinAttChartSeriesSpecification specifiers;
+            specifiers.SetData(at, avail);
             out += " specs [";
-            for (uint16_t s = 0; s < specs.GetCount(); ++s) {
+            for (uint16_t s = 0; s < specifiers.GetCount(); ++s) {
                 zinAttChartSeriesSpecifier one;
                 zpcAttValue name;
                 zctAttVarListPartBase points(0, 0, 0);
-                if (specs.GetAt(s, one).IsError() || !one.GetName(name) || !one.GetPoints(points))
+                if (specifiers.GetAt(s, one).IsError() || !one.GetName(name) || !one.GetPoints(points))
                     break;
                 out += (s ? ", " : " ") + tbScript::ListValue(name.GetData(), name.GetAvail()) + " " +
                        ListValues(points.GetDataAddress(), points.GetDataSize());
@@ -721,17 +721,17 @@ std::string ListControl(const zinAttDialogControlBase& control)
             break;
         }
         case P::kTableSeries: {
-            zinAttChartTableSeriesSpecification spec;
-            spec.SetData(at, avail);
+            zinAttChartTableSeriesSpecification fromTable;
+            fromTable.SetData(at, avail);
             zpcAttTableAddress table;
             zctAttVarListPartBase fields(0, 0, 0);
-            if (!spec.GetTableAddress(table))
+            if (!fromTable.GetTableAddress(table))
                 break;
             // The table address as the value it was written from (kind 8).
             Bytes value{8};
             value.insert(value.end(), table.GetData(), table.GetData() + table.GetSize());
             out += " table " + tbScript::ListValue(value.data(), uint32_t(value.size()));
-            if (spec.GetFields(fields)) {
+            if (fromTable.GetFields(fields)) {
                 out += " columns [";
                 for (uint16_t f = 0; f < fields.GetCount(); ++f) {
                     zpcAttFieldAddress field;

@@ -25,7 +25,7 @@ namespace {
 
 // The chart's parts after the header, and the legend's.
 constexpr uint8_t kSettingPart = 11, kSourcePart = 12, kNumberPart = 13, kChartNamePart = 14;
-constexpr uint8_t kSpecsPart = 15, kTableSeriesPart = 16;
+constexpr uint8_t kSpecifiersPart = 15, kTableSeriesPart = 16;
 constexpr uint8_t kLegendNamePart = 11, kEntriesPart = 12;
 // A data item that names a field.
 constexpr uint8_t kFieldValue = 7;
@@ -119,12 +119,12 @@ void zinChartControl::InitFromDescription(zpError& rError, const zinAttDialogCon
 void zinChartControl::BuildSpecifiedSeries(zpError& rError, const zinAttDialogControlBase& description,
                                            zpcExpnEvaluator& evaluator)
 {
-    zinAttChartSeriesSpecification specs;
-    if (!description.BindAt(kSpecsPart, specs))
+    zinAttChartSeriesSpecification specifiers;
+    if (!description.BindAt(kSpecifiersPart, specifiers))
         return;
-    for (uint16_t i = 0; rError.IsOK() && i < specs.GetCount(); ++i) {
+    for (uint16_t i = 0; rError.IsOK() && i < specifiers.GetCount(); ++i) {
         zinAttChartSeriesSpecifier specifier;
-        rError = specs.GetAt(i, specifier);
+        rError = specifiers.GetAt(i, specifier);
         zpcAttValue nameValue;
         zpString name;
         if (rError.IsOK() && specifier.GetName(nameValue))
@@ -157,10 +157,10 @@ void zinChartControl::BuildSpecifiedSeries(zpError& rError, const zinAttDialogCo
 void zinChartControl::BuildTableSeries(zpError& rError, const zinAttDialogControlBase& description,
                                        zpcExpnEvaluator& evaluator)
 {
-    zinAttChartTableSeriesSpecification spec;
+    zinAttChartTableSeriesSpecification fromTable;
     zpcAttTableAddress table;
     zpcAttFormAddress formElement;
-    if (!description.BindAt(kTableSeriesPart, spec) || !spec.GetTableAddress(table) ||
+    if (!description.BindAt(kTableSeriesPart, fromTable) || !fromTable.GetTableAddress(table) ||
         !table.GetFormAddress(formElement))
         return;
     char id[8];
@@ -190,7 +190,7 @@ void zinChartControl::BuildTableSeries(zpError& rError, const zinAttDialogContro
     std::vector<zctFormID> fields;
     int key = -1;
     zctAttVarListPartBase columns(0, 0, 0);
-    if (spec.GetFields(columns) && columns.GetCount() > 0) {
+    if (fromTable.GetFields(columns) && columns.GetCount() > 0) {
         // By columns: the first names the series.
         for (uint16_t c = 0; rError.IsOK() && c < columns.GetCount(); ++c) {
             zpcAttFieldAddress column;

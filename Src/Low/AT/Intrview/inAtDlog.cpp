@@ -75,7 +75,7 @@ const zinDlgPartInfo kCCEdit[] = {EDIT};
 const zinDlgPartInfo kSeparator[] = {HEADER, {P::kU8, -1, "number"}, {P::kText, -1, "style"}};
 // The series data follows the chart name and depends on the series source: 0 specifiers, 1 a table.
 const zinDlgPartInfo kChart[] = {HEADER, {P::kU8, -1, "setting"}, {P::kU8, -1, "series"}, {P::kU16, -1, "number"},
-                                 {P::kText, -1, "chart"}, {P::kSeriesSpecs, 12, "specs"},
+                                 {P::kText, -1, "chart"}, {P::kSeriesSpecifiers, 12, "specs"},
                                  {P::kTableSeries, 12, "table"}};
 const zinDlgPartInfo kLegend[] = {HEADER, {P::kText, -1, "legend"}, {P::kValueList, -1, "entries"}};
 const zinDlgPartInfo kIf[] = {CONTAINER, {P::kValue, -1, "when"}, {P::kRegion, -1, "else"}};
@@ -235,9 +235,9 @@ uint32_t MeasurePart(zinDlgPart part, const uint8_t* data, uint32_t avail)
         zinAttTopicAddress topic;
         return Measure(topic, data, avail);
     }
-    case P::kSeriesSpecs: {
-        zinAttChartSeriesSpecification specs;
-        return Measure(specs, data, avail);
+    case P::kSeriesSpecifiers: {
+        zinAttChartSeriesSpecification specifiers;
+        return Measure(specifiers, data, avail);
     }
     case P::kTableSeries: {
         zinAttChartTableSeriesSpecification table;
@@ -258,9 +258,9 @@ uint32_t Walk(const zinDlgPartInfo* parts, uint8_t count, const uint8_t* data, u
             // The series data is chosen by the value of its source byte, the rest by a non-zero byte.
             const bool set = at[flag] != 0;
             const uint8_t byte = set ? data[at[flag]] : 0;
-            const bool present = parts[i].part == P::kSeriesSpecs  ? set && byte == 0
-                                 : parts[i].part == P::kTableSeries ? set && byte == 1
-                                                                    : set && byte != 0;
+            const bool present = parts[i].part == P::kSeriesSpecifiers ? set && byte == 0
+                                 : parts[i].part == P::kTableSeries      ? set && byte == 1
+                                                                         : set && byte != 0;
             if (!present)
                 continue;
         }

@@ -28,8 +28,8 @@ enum class zinDlgPart : uint8_t {
     kListSource,     // the list part's source byte and its data
     kColumns,        // field addresses, then a 16-bit width and an 8-bit total flag per address
     kTopicAddr,      // an interview topic address
-    kSeriesSpecs,    // a kind-0 list of series specifiers; present when the flagged byte is 0
-    kTableSeries,    // the table-series specification; present when the flagged byte is 1
+    kSeriesSpecifiers, // a kind-0 list of series specifiers; present when the flagged byte is 0
+    kTableSeries,    // the table a series comes from; present when the flagged byte is 1
 };
 
 struct zinDlgPartInfo {
@@ -140,7 +140,7 @@ class zinAttChartTableSeriesSpecification : public zpcAttElem {
 public:
     uint32_t GetSize() const override;
     bool GetTableAddress(zpcAttTableAddress& table) const;
-    // False when the specification names no fields.
+    // False when no fields are named.
     bool GetFields(zctAttVarListPartBase& list) const;
 };
 

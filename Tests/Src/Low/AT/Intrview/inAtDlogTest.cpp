@@ -196,19 +196,19 @@ TEST(DialogStatementTest, ChartSeriesFollowTheirSource)
     ASSERT_TRUE(s.GetControlAt(specified, 0) && s.GetControlAt(columns, 1) && s.GetControlAt(fields, 2) &&
                 s.GetControlAt(other, 3) && s.GetControlAt(call, 4));
 
-    zinAttChartSeriesSpecification specs;
-    ASSERT_TRUE(specified.BindAt(15, specs));
+    zinAttChartSeriesSpecification specifiers;
+    ASSERT_TRUE(specified.BindAt(15, specifiers));
     EXPECT_FALSE(specified.HasPart(16));
-    ASSERT_EQ(specs.GetCount(), 2);
+    ASSERT_EQ(specifiers.GetCount(), 2);
     zinAttChartSeriesSpecifier one;
-    ASSERT_TRUE(specs.GetAt(0, one).IsOK());
+    ASSERT_TRUE(specifiers.GetAt(0, one).IsOK());
     zctAttVarListPartBase points(0, 0, 0);
     ASSERT_TRUE(one.GetPoints(points));
     EXPECT_EQ(points.GetCount(), 2);
-    ASSERT_TRUE(specs.GetAt(1, one).IsOK());
+    ASSERT_TRUE(specifiers.GetAt(1, one).IsOK());
     ASSERT_TRUE(one.GetPoints(points));
     EXPECT_EQ(points.GetCount(), 0);
-    EXPECT_EQ(specs.GetAt(2, one).GetCode(), 5);
+    EXPECT_EQ(specifiers.GetAt(2, one).GetCode(), 5);
 
     zinAttChartTableSeriesSpecification table;
     EXPECT_FALSE(columns.HasPart(15));
