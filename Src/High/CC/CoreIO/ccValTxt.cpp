@@ -1141,7 +1141,8 @@ void zccValue::FormatMaskedNumeric(zpError& rError, zpString& out, uint16_t styl
         return;
     zpError check(0);
     if (!IsMaskedNumericText(check, out)) {
-        rError = Raise(510, __LINE__, out.GetText());
+        // The stored text may be an identification number in the wrong layout.
+        rError = Raise(510, __LINE__, ContextText(mType, out.GetText()).GetText());
         return;
     }
     if (style == 0)

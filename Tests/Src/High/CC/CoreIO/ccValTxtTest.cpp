@@ -283,6 +283,15 @@ TEST_F(ValueText, MaskedNumbers)
     zpString out;
     letters.Format(e, out, 1, 1);
     EXPECT_EQ(e.GetCode(), 510);
+    // A taxpayer id in a layout the field does not take is not quoted whole.
+    zccValue id;
+    id.SetType(zccValue::kMaskedNumeric);
+    zpError stored(0);
+    id.SetString(stored, zpString("123-45-6789"), zccValue::kDefaultTable);
+    zpError shown(0);
+    id.Format(shown, out, 1, 1);
+    EXPECT_EQ(shown.GetCode(), 510);
+    EXPECT_EQ(Message(shown), "XXX-XX-6789");
 }
 
 TEST_F(ValueText, CardNumbers)
