@@ -101,6 +101,13 @@ zpError zQsfTaxDoc::EnsureDialogView(zpError& rError)
         return rError = made;
     }
     mDialogView = view;
+    // An opened document is made current before it has a view, so the frame's activation
+    // passes it over: its form set is made the entity's current one here.
+    if (zccEntity* entity = GetEntity(); entity != nullptr && entity->GetCurrentFormSet() == nullptr)
+        if (zccFormSetBase* formSet = GetActiveFormSet()) {
+            zpError ignored(0);
+            ActivateFormSet(ignored, formSet, 1);
+        }
     if (dynamic_cast<zQsfFrame*>(AfxGetMainWnd()) != nullptr) {
         // The frame's commands (menus, context menus) reach the forms through the view.
         if (GetActiveView() == nullptr)

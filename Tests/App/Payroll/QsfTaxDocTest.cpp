@@ -471,8 +471,6 @@ TEST_F(PayrollDocumentRoadTest, TheFilingInstructionsToggleShowsItsFormsInTheDia
         Set(AddForm(set, "SUMWKSER"), "FILIDST", "FILINSFD");
         AddForm(set, "FILINSFD");
     });
-    // The toggle asks the entity which form is current.
-    document->GetEntity()->SetCurrentFormSet(document->GetActiveFormSet());
     const zpError shown = app->ShowForms("SUMWKSER", 1, 1, 0, 1, 1, 0, 1, 0, 0, "");
     EXPECT_EQ(shown.GetCode(), 0);
     ASSERT_NE(document->GetDialogView(), nullptr);
@@ -488,6 +486,30 @@ TEST_F(PayrollDocumentRoadTest, TheFilingInstructionsToggleShowsItsFormsInTheDia
     EXPECT_EQ(shownId(), "FILINSFD");
     document->ToggleFilingInstructions();
     EXPECT_EQ(shownId(), "SUMWKSER");
+}
+
+// An opened document is already the application's current one, so the frame does not
+// activate it again; its form set still becomes the entity's current one once shown.
+TEST_F(PayrollDocumentRoadTest, ADocumentOpenedFromMemoryNamesItsCurrentFormOnceShown)
+{
+    zpError error(0);
+    zccEntity entity(error, app->GetEntityList(), nullptr);
+    auto* formSet = new zccValueFormSet(
+        error, &entity, app->GetEntityList()->GetFormSetTemplateList()->FindFormSet(fvtest::kPayrollSet));
+    AddForm(formSet, "SUMWKSER");
+    void* data = nullptr;
+    uint32_t size = 0;
+    VKREntity(&entity).Save(data, size);
+    app->OpenFromMemory(data, size);
+    zQsfTaxDoc* document = app->GetPayrollDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(app->ShowForms("SUMWKSER", 1, 1, 0, 1, 1, 0, 1, 0, 0, "").GetCode(), 0);
+    EXPECT_EQ(document->GetEntity()->GetCurrentFormSet(), document->GetActiveFormSet());
+    zctFormID id;
+    document->GetCurrentFormId(id);
+    char text[9] = {};
+    id.GetText(text);
+    EXPECT_STREQ(text, "SUMWKSER");
 }
 
 TEST_F(PayrollDocumentRoadTest, ALoadThatLostDataSaysTheFormChanged)

@@ -241,7 +241,8 @@ zpError zFormPrintImage::PrintBlockRows(zpError& rError, const zFieldArrayImageD
     runs.alignment = alignment;
     runs.runLengths = &length;
     runs.runTexts = &chars;
-    runs.noInset = mTextFlag;
+    // Only a label with a real height wraps; that choice goes where other texts pass the image's text flag.
+    runs.noInset = labelHeight > 2 ? 1 : 0;
     runs.fit = labelArgument;
     painter->DrawFieldTextImage(rError, labelLeft, labelTop + 1, width, labelHeight, runs);
     return ClearNotice(rError);

@@ -126,6 +126,23 @@ TEST_F(PrintRowsTest, AnUnlinkedLabelIsLeftAligned)
     EXPECT_EQ(mPainter.fieldTextAlignments.back(), 0);
 }
 
+TEST_F(PrintRowsTest, OnlyALabelTallerThanTwoUnitsIsDrawnWrapping)
+{
+    struct Case {
+        uint16_t first, count, labelRow;
+        uint16_t wrap;
+    } cases[] = {
+        {3, 2, 4, 1},  // the label row's cells are 20 high
+        {5, 0, 4, 0},  // no row drawn: the label keeps height 0
+    };
+    for (const Case& c : cases) {
+        mPainter.fieldTextNoInsets.clear();
+        Print(c.first, c.count, 1, c.labelRow);
+        ASSERT_EQ(mPainter.fieldTextNoInsets.size(), 1u) << c.first;
+        EXPECT_EQ(mPainter.fieldTextNoInsets.back(), c.wrap) << c.first;
+    }
+}
+
 TEST_F(PrintRowsTest, TheTotalsCellKeepsTheCellItCameFrom)
 {
     mPainter.records.clear();

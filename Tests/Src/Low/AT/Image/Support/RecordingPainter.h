@@ -22,6 +22,7 @@ public:
     // The text data of every field box drawn and the alignment of every text image, in order.
     std::vector<zTextImageRecord> records;
     std::vector<uint8_t> fieldTextAlignments;
+    std::vector<uint16_t> fieldTextNoInsets;
     // Band script: the bands of every page (device left, top, right, bottom);
     // empty: one band over the whole page. Each page starts the script again.
     struct Band {
@@ -113,8 +114,10 @@ public:
     }
     zpError DrawFieldText(zpError& e, int16_t x, int16_t y, int16_t w, int16_t h, const zFieldTextRuns& runs) override
     {
-        if (e.IsOK())
+        if (e.IsOK()) {
             fieldTextAlignments.push_back(runs.alignment);
+            fieldTextNoInsets.push_back(runs.noInset);
+        }
         std::string text;
         for (uint16_t i = 0; i < runs.runCount; ++i)
             text += (i ? "|" : "") + std::string(runs.runTexts[i], runs.runLengths[i]);
