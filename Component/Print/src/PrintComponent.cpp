@@ -92,9 +92,9 @@ void CheckNotBlankForms(const PrintOptions& options)
                                         kLineBlankFormsOneShot);
 }
 
-std::string FormMLFor(const TaxData::FormMLRequest& request)
+std::shared_ptr<const std::string> FormMLFor(const TaxData::FormMLRequest& request)
 {
-    return ApiBus::Resolve<TaxData::ITaxData>()->GetFormML(request);
+    return ApiBus::Resolve<TaxData::ITaxData>()->ShareFormML(request);
 }
 
 // The custom records replace the defaults of a custom list or options request.
@@ -150,6 +150,12 @@ private:
 };
 
 }  // namespace
+
+const std::string& PrintFormMLText::str() const
+{
+    static const std::string kNone;
+    return fText ? *fText : kNone;
+}
 
 PdfPrintRequest::PdfPrintRequest() : fOptions(PrintJobTexts{}), fListOptions(kActiveForm) {}
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "Interface/FormMLRequest.h"
@@ -34,13 +35,34 @@ public:
     void GetPrintListAsync(const PrintOptions& options, std::unique_ptr<IResultHandler<PrintList>> handler) override;
 };
 
+// The FormML of one prepared call: the tax-data component's cached text,
+// shared rather than copied, since a large employer's FormML is large and
+// the cache keeps it anyway. It stays whole if the cache lets go meanwhile.
+class PrintFormMLText {
+public:
+    PrintFormMLText& operator=(std::shared_ptr<const std::string> text)
+    {
+        fText = std::move(text);
+        return *this;
+    }
+    const std::string& str() const;
+    operator const std::string&() const { return str(); }
+    bool empty() const { return str().empty(); }
+    void clear() { fText.reset(); }
+    friend bool operator==(const PrintFormMLText& a, const std::string& b) { return a.str() == b; }
+    friend std::ostream& operator<<(std::ostream& out, const PrintFormMLText& text) { return out << text.str(); }
+
+private:
+    std::shared_ptr<const std::string> fText;
+};
+
 // One prepared call to the PDF print service.
 struct PdfPrintRequest {
     PdfPrintRequest();
 
     PdfPrintOptions fOptions;
     PdfPrintListOptions fListOptions;
-    std::string fFormML;
+    PrintFormMLText fFormML;
     std::string fPrintListML;
     bool fNoData = false;  // the request selects no form
 };

@@ -273,6 +273,14 @@ const std::string& TaxData::GetFormML(const FormMLRequest& request)
     return fCache.Get(request);
 }
 
+std::shared_ptr<const std::string> TaxData::ShareFormML(const FormMLRequest& request)
+{
+    const std::string& text = GetFormML(request);
+    if (std::shared_ptr<const std::string> cached = fCache.Share(request); cached && cached.get() == &text)
+        return cached;
+    return std::make_shared<const std::string>(text);
+}
+
 // The content of the app-specific root element spliced before the mapped text's last closing tag.
 void SpliceAppSpecific(std::string& mapped, const std::string& appSpecific)
 {

@@ -23,6 +23,7 @@ public:
     // Throws the cache's NullPointerException; nothing stays registered then.
     TaxData() = default;
     const std::string& GetFormML(const FormMLRequest& request) override;
+    std::shared_ptr<const std::string> ShareFormML(const FormMLRequest& request) override;
 
 private:
     TaxDataCache fCache;

@@ -60,6 +60,13 @@ void TaxDataCache::Validate(const FormMLRequest& request)
 
 const std::string& TaxDataCache::Get(const FormMLRequest& request)
 {
+    static const std::string kNone;
+    Validate(request);
+    return fText ? *fText : kNone;
+}
+
+std::shared_ptr<const std::string> TaxDataCache::Share(const FormMLRequest& request)
+{
     Validate(request);
     return fText;
 }
@@ -67,18 +74,18 @@ const std::string& TaxDataCache::Get(const FormMLRequest& request)
 void TaxDataCache::Put(const std::string& formML, const FormMLRequest& request)
 {
     Validate(request);
-    if (&formML != &fText)
-        fText = formML;
+    if (!fText || &formML != fText.get())
+        fText = std::make_shared<const std::string>(formML);
     fLastRequest = request;
 }
 
 void TaxDataCache::Put(std::string&& formML, const FormMLRequest& request)
 {
     Validate(request);
-    fText = std::move(formML);
     // A text grown by doubling holds up to twice its bytes for as long as it is cached.
-    if (fText.capacity() > fText.size() + fText.size() / 4)
-        fText.shrink_to_fit();
+    if (formML.capacity() > formML.size() + formML.size() / 4)
+        formML.shrink_to_fit();
+    fText = std::make_shared<const std::string>(std::move(formML));
     fLastRequest = request;
 }
 

@@ -3,6 +3,7 @@
 // has come since. It listens to every event of the form engine's entity list.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Interface/FormMLRequest.h"
@@ -28,18 +29,21 @@ public:
     void Validate(const FormMLRequest& request);
     // Empty when nothing valid is cached.
     const std::string& Get(const FormMLRequest& request);
+    // The cached text itself, shared; null when nothing valid is cached.
+    std::shared_ptr<const std::string> Share(const FormMLRequest& request);
     void Put(const std::string& formML, const FormMLRequest& request);
     // The same, taking the text over: a large entity's FormML is not copied.
     void Put(std::string&& formML, const FormMLRequest& request);
     // Its memory goes too: an entity's FormML is large.
-    void Clear() { std::string().swap(fText); }
+    void Clear() { fText.reset(); }
 
 private:
     zccEntityList* fEntityList = nullptr;
     zccEntity* fLastEntity = nullptr;
     zccForm* fLastForm = nullptr;
     FormMLRequest fLastRequest;
-    std::string fText;
+    // Shared with the callers that print it; never changed once cached.
+    std::shared_ptr<const std::string> fText;
 };
 
 }}}} // namespace Velanor::Osk::Vmo::TaxData

@@ -234,6 +234,25 @@ TEST_F(TaxDataTest, AChangeBetweenTwoRequestsMakesTheSecondWriteAgain)
     }
 }
 
+// The print shares the cached text: one copy of a large FormML, and the
+// shared one stays whole when a change empties the cache.
+TEST_F(TaxDataTest, ASharedFormMLIsTheCachedTextAndOutlivesTheCache)
+{
+    MakeSampleEmployer();
+    TD::TaxData data;
+    const TD::FormMLRequest request = CopiesRequest({"S2026USW2PAY$W2[1]"});
+    const std::shared_ptr<const std::string> shared = data.ShareFormML(request);
+    ASSERT_NE(shared, nullptr);
+    const std::string& cached = data.GetFormML(request);
+    EXPECT_EQ(&cached, shared.get());
+    const std::string before = *shared;
+    SetText(w2s[0], 7, "Pat Changed");
+    const std::string& again = data.GetFormML(request);
+    EXPECT_NE(again.find("Pat Changed"), std::string::npos);
+    EXPECT_NE(&again, shared.get());
+    EXPECT_EQ(*shared, before);
+}
+
 TEST_F(TaxDataTest, BadFormCopyAddressesAreCodedErrors)
 {
     MakeSampleEmployer();

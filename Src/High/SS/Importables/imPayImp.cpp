@@ -317,7 +317,7 @@ void ImportPayrollInstance(zpError& rError, zimImportableInstance* instance, zim
 }
 
 void zimImportParsedInstances(zpError& rError, zccFormSet* formSet, zimSourceAccount* account,
-                              const std::vector<zimImportableInstance*>& roots, zimPayrollImportIndex* index)
+                              std::vector<zimImportableInstance*>& roots, zimPayrollImportIndex* index)
 {
     if (rError.IsError())
         return;
@@ -351,6 +351,10 @@ void zimImportParsedInstances(zpError& rError, zccFormSet* formSet, zimSourceAcc
             for (zimImportableInstance* at = walk.First(); at != nullptr && rError.IsOK(); at = walk.Next())
                 if (at != root)
                     place(at);
+        }
+        if (rError.IsOK()) {
+            delete root;
+            roots[i] = nullptr;
         }
     }
 }

@@ -61,6 +61,12 @@ zimPayrollImportIndexPtr zimNewPayrollImportIndex();
 
 // Imports parsed roots into formSet as coming through account: a mapped root
 // whole, of an unmapped one every mapped descendant. The first error ends it;
+// what earlier instances imported stays. Each root is deleted as soon as it
+// is imported and its slot set to null (no root refers to another, and a
+// large employer's parse would otherwise be held beside all its forms); the
+// roots not reached stay the caller's.
+void zimImportParsedInstances(zpError& rError, zccFormSet* formSet, zimSourceAccount* account,
+                              std::vector<zimImportableInstance*>& roots, zimPayrollImportIndex* index);
 // what earlier instances imported stays. The roots stay the caller's.
 void zimImportParsedInstances(zpError& rError, zccFormSet* formSet, zimSourceAccount* account,
                               const std::vector<zimImportableInstance*>& roots, zimPayrollImportIndex* index);
