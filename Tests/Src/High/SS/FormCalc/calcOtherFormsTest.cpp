@@ -78,6 +78,12 @@ const char kTemplate[] = R"(<template byteOrder="0">
         FormAddress 2
         OpenForm
       </section>
+      <section name="OPENCOPY">
+        FormID P
+        OpTypeIntegerLiteral 2
+        FormAddress 1
+        OpenForm
+      </section>
       <section name="OPENBAD">
         FormID C
         OpTypeIntegerLiteral 1
@@ -507,6 +513,14 @@ TEST_F(OtherForms, OpenFormCreatesOnlyTheMissingLevelAndStopsAtOneItCannotCreate
     ASSERT_TRUE(Run(other, "OPENBAD").IsOK());
     EXPECT_EQ(other->GetChildCount(), 1);
     EXPECT_EQ(otherC->GetChildCount(), 0);  // NOSUCH has no template, G under it is not tried
+}
+
+TEST_F(OtherForms, OpenFormOfAnotherCopyOfTheRunningFormCreatesThatCopy)
+{
+    zccForm* p = FormMLWorld::AddForm(set, "P", 1);
+    ASSERT_TRUE(Run(p, "OPENCOPY").IsOK());
+    // The running form, found by its id alone, is not the copy asked for.
+    EXPECT_NE(set->FindForm(zctFormID("P").GetChars(), 2), nullptr);
 }
 
 int gPolls = 0;
