@@ -651,6 +651,14 @@ TEST_F(OtherForms, ABillionSpellsAsNothingAndTheRunGoesOn)
     EXPECT_EQ(Text(q, kSp), "Three Hundred Dollars and 00/100");
 }
 
+TEST_F(OtherForms, NoValueToSpellIsErrorThreeAndSpellsNothing)
+{
+    zccForm* q = FormMLWorld::AddForm(set, "Q", 0);
+    const zpError error = Run(q, "SPELL");
+    EXPECT_EQ(error.GetCode(), 3);
+    EXPECT_EQ(Text(q, kSp), "<none>");
+}
+
 TEST_F(OtherForms, CarriageReturnOfNothingAndAnUnknownProductAttribute)
 {
     zccForm* q = FormMLWorld::AddForm(set, "Q", 0);
@@ -862,6 +870,7 @@ TEST_F(OtherForms, NotFinalMarksOfSectionsAndTheirRecord)
 
     // The queue takes a section's mark off before the section runs again (SPELL is section 1).
     zCalcFormNotFinalPersist::Mark(q, 1, true);
+    FormMLWorld::Set(q, kBig, 0, FormMLWorld::Number(10, 12));
     ASSERT_TRUE(Run(q, "SPELL").IsOK());
     EXPECT_EQ(zCalcFormNotFinalPersist::Find(q)->GetSections(), (std::set<uint16_t>{2, 7}));
 
