@@ -108,7 +108,7 @@ zpError zweStandardFormEditorFactory::CreatePickListEditor(zpError& rError, zweF
 
 zpError zweStandardFormEditorFactory::CreateNonEditableEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
 {
-    auto* made = new (std::nothrow) zweNonEditableFieldEditor(editor, kweNonEditableKind);
+    auto* made = new (std::nothrow) zweNonEditableFieldEditor(editor, 0);
     if (Keep(rError, kweNonEditableKind, made).IsError())
         return rError;
     ztfClassicFormView* view = GetView();

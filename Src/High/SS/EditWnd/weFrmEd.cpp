@@ -20,6 +20,7 @@
 #include "Src/Low/CT/CoreTmpl/ctField.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/CT/CoreTmpl/ctTableList.h"
+#include "Src/Low/ET/WinPntr/iwFntTbl.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
 #include "Src/Win/Af/AppFrame/afDoc.h"
@@ -44,6 +45,12 @@ zpError Coded(Error_t_t code, uint32_t line, const char* text)
 
 zweFieldEditor::zweFieldEditor(zweFormEditor* formEditor) : zafCommandTarget("zweFieldEditor"), mFormEditor(formEditor)
 {
+    // Until a field's own style is applied the window carries the table's
+    // seed style; without the form fonts nothing fills the table and 0 stays.
+    zwdFormFontTable fonts{};
+    zwdGetFormFontTable(fonts);
+    if (fonts.counts != nullptr)
+        mTextStyle = fonts.counts[1];
     IsAllocationEnabled();
 }
 

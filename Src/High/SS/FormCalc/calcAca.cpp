@@ -224,6 +224,13 @@ void zCalcQueue::ApplySECYCLE(zpError& rError, zccEntity* entity)
         const uint8_t type = targetForm->GetFieldType(typed, number);
         zpError made(0);
         auto* stored = new zccValue(made, type, text.c_str(), 0);
+        // A text the field's type cannot read stores nothing; its error is the result.
+        if (typed.IsError() || made.IsError()) {
+            delete stored;
+            rError = typed.IsError() ? typed : made;
+            targetForm->UnlockValues();
+            continue;
+        }
         targetForm->SetValue(rError, number, 0, stored, 0, nullptr, 0, 0xFFFF, 0xFF);
         targetForm->UnlockValues();
     }

@@ -149,13 +149,13 @@ zccForm* FindLevelForm(zccForm* start, zccForm* current, const zctFormID& id, ui
     if (start == nullptr)
         return nullptr;
     if (start == current && current->GetFormType() != zccForm::kTypeAssociated) {
-        if (zccForm* f = TopForm(formSet, id, copy)) {
-            uint16_t type = f->GetFormType();
-            if (type == zccForm::kTypeSingle || type == zccForm::kTypeMulti)
-                return f;
-            if (type != zccForm::kTypeAssociated)
-                return nullptr;
-        }
+        // Only an associated form of the set sends the search on below.
+        zccForm* f = TopForm(formSet, id, copy);
+        const uint16_t type = f != nullptr ? f->GetFormType() : 0;
+        if (type == zccForm::kTypeSingle || type == zccForm::kTypeMulti)
+            return f;
+        if (type != zccForm::kTypeAssociated)
+            return nullptr;
     }
     if (zccForm* child = start->FindChildForm(id, copy))
         return child;
@@ -296,7 +296,7 @@ zccForm* zCalcFindFormByAddress(bool anyCopy, const zCalcFormAddress& address)
 zccForm* zCalcGetAddressedForm(const zCalcFormAddress& address)
 {
     zccForm* current = RunningForm();
-    if (address.levels.empty() || address.mode == 0)
+    if (address.levels.empty())
         return current;
     zCalcFormAddressCache& cache = zCalcFormAddressCache::Shared();
     zccForm* form = nullptr;

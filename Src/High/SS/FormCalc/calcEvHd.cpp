@@ -134,11 +134,15 @@ void zCalcEventHandler::FixUpRelevancy(zccEntity* entity)
             continue;
         for (uint16_t field : t->GetRelevancyControlledFields()) {
             const std::string key = zCalcFormatFieldKey(name, chain, zCalcFieldID(t, field));
-            const uint16_t table = t->GetTableIndexOfField(field);
-            if (table == 0) {
+            // The field's own record says whether it lies in a table; one that no table holds is skipped.
+            const zctFieldRecord* record = t->GetField(field);
+            if (record == nullptr || !record->IsInTable()) {
                 entity->AddDataRelevancyFixup(key);
                 continue;
             }
+            const uint16_t table = t->GetTableIndexOfField(field);
+            if (table == 0)
+                continue;
             zpError fetched(0);
             zccValueLockScope values(fetched, *form);
             zccTable* rows = values.IsLocked() ? form->GetTableOfArray(fetched, table) : nullptr;

@@ -555,6 +555,9 @@ public:
             zCalcSpellAmount(spelled, *value, words);
             if (spelled.IsOK())
                 result = NewText(spelled, words, __LINE__);
+        } else {
+            // Nothing to spell is an error of its own, not an empty text.
+            spelled = zpError(zpExceptionBase(3, kThisFile, __LINE__, false));
         }
         delete value;
         PushValue(rError, stack, result);

@@ -23,6 +23,8 @@ bool zpcReadByte(zosStream& stream, unsigned char& byte)
 
 void zpcStreamReadLine::ReadLine(zpError& rError, zosStream& stream, zpString& out) const
 {
+    // A line that cannot be read leaves nothing of an earlier text behind.
+    out.Clear();
     if (rError.IsError())
         return;
     unsigned short length = 0;
@@ -39,8 +41,6 @@ void zpcStreamReadLine::ReadLine(zpError& rError, zosStream& stream, zpString& o
         rError = length == 0 && status.GetCode() == 146
                      ? zpError(0)
                      : zpCodedError(zosStream::kTruncatedValue, kThisFile, __LINE__, "a stored line is cut short");
-        if (rError.IsOK())
-            out.Clear();
         return;
     }
     std::string text;
@@ -54,10 +54,8 @@ void zpcStreamReadLine::ReadLine(zpError& rError, zosStream& stream, zpString& o
         if (c != 0)  // a NUL byte adds nothing
             text.push_back(static_cast<char>(c));
     }
-    if (text.empty()) {
-        out.Clear();
+    if (text.empty())
         return;
-    }
     rError = out.Assign(text.data(), text.size());
 }
 

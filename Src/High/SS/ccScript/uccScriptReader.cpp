@@ -754,7 +754,7 @@ void zuccScriptReader::InstantiateDynamicLinks(zpError& rError)
 {
     if (rError.IsError())
         return;
-    zpError first(0);
+    zpError last(0);
     for (auto it = mDynamicLinks.Begin(); it != mDynamicLinks.End(); ++it) {
         const zuccDynamicLinkInfo& link = **it;
         // Each link on its own: one that fails does not fail the next.
@@ -778,15 +778,15 @@ void zuccScriptReader::InstantiateDynamicLinks(zpError& rError)
             status.Print(printed, " ");
             message = "Error: " + printed.str() + " with Dynamic Link Form: " + Text(link.GetLinkText());
             level = zuccScriptLogger::kError;
-            if (first.IsOK())
-                first = status;
+            last = status;
         }
         if (!message.empty()) {
             std::string buffer;
             mLog->FormatLine(buffer, level, message.c_str(), link.GetTag());
         }
     }
-    rError = first;
+    // The caller sees the error of the last link that failed.
+    rError = last;
 }
 
 void zuccScriptReader::InstantiateDynamicLink(zpError& rError, std::string& message, const zpString& addressText,

@@ -258,16 +258,8 @@ void zuccTaxScriptParser::ParseFieldAssignment(zpError&, const std::string& fiel
     std::string value = valueText;
     std::string bits;
     if (!valueText.empty() && valueText[0] == '"') {
-        // The writers escape a double quote inside the text with a backslash.
-        size_t close = std::string::npos;
-        for (size_t i = 1; i < valueText.size(); ++i) {
-            if (valueText[i] == '\\') {
-                ++i;
-            } else if (valueText[i] == '"') {
-                close = i;
-                break;
-            }
-        }
+        // The writers escape no double quote: the next one closes the value.
+        const size_t close = valueText.find('"', 1);
         const size_t comma = close != std::string::npos ? valueText.find(',', close + 1) : std::string::npos;
         if (comma != std::string::npos) {
             value = valueText.substr(0, comma);

@@ -530,7 +530,8 @@ void zfmlOldFormMLWriter::WriteValue(zpError& status, xercesc::DOMElement* field
     xercesc::DOMElement* element = AppendText(fieldElement, outOfDomain || typeMismatch ? "valueOutOfDomain" : "value",
                                               status.IsOK() ? text.GetText() : nullptr);
     const bool barcode = field.GetKind() == 7 && (field.GetFormat() == 8 || field.GetFormat() == 9);
-    if (failed)
+    // Whatever gives no text leaves its note on the status, a success staying a success.
+    if (status.IsError() || text.IsEmpty())
         AddMessage(status, "Cannot get the displayable value for the field: " + IdText(field.GetFieldID()) +
                                " on the form " + FormSetIdText(form) + ":" + IdText(form->GetFormID()));
 

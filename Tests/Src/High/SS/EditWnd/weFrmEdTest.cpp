@@ -5,6 +5,7 @@
 #include "Src/High/SS/EditWnd/weEdFld.h"
 #include "Src/High/SS/EditWnd/weFrmEd.h"
 #include "Src/High/SS/EditWnd/weNoFld.h"
+#include "Src/Low/ET/WinPntr/iwFntTbl.h"
 #include "Src/Win/TF/TaxFrame/tfDblClk.h"
 #include "Src/Win/TF/TaxFrame/tfTxImg.h"
 #include "Tests/Src/Win/TF/TaxFrame/tfFormWorld.h"
@@ -174,6 +175,16 @@ TEST_F(FormEditorTest, TheBaseEditorRefusesFieldsAndHasNoButtonRectWithoutAParen
     base.GetButtonRect(r, &orphan);
     EXPECT_TRUE(r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0);
     EXPECT_EQ(base.IsAllocationEnabled(), 0u);
+}
+
+TEST_F(FormEditorTest, TheStoredTextStyleIsSeededFromTheFormFontTableOnlyWhenItIsFilled)
+{
+    const bool installed = zwdAreFormFontsInstalled();
+    zwdSetFormFontsInstalled(false);
+    EXPECT_EQ(zweFieldEditor(nullptr).GetTextStyle(), 0);
+    zwdSetFormFontsInstalled(true);
+    EXPECT_EQ(zweFieldEditor(nullptr).GetTextStyle(), 7);
+    zwdSetFormFontsInstalled(installed);
 }
 
 // An allocation target that says what it is told.

@@ -201,6 +201,18 @@ TEST_F(CalcAcaCycle, BadRowsGiveTheirMessagesAndGoWithTheTable)
     EXPECT_FALSE(zCalcQueue::NeedsACACycle(entities[0].get()));
 }
 
+TEST_F(CalcAcaCycle, AValueTheTargetFieldCannotReadStoresNothingAndIsTheResult)
+{
+    Return e = AddEntity();
+    FormMLWorld::Set(e.target, 1, 0, FormMLWorld::Number(10, 7), 1);
+    Row(e.have, 1, "T.AMT", "not a number");
+    zpError error(0);
+    queue->ApplySECYCLE(error, entities.back().get());
+    EXPECT_TRUE(error.IsError());
+    EXPECT_EQ(Data(e.target, 1), 7u);
+    EXPECT_FALSE(zCalcQueue::NeedsACACycle(entities.back().get()));
+}
+
 TEST_F(CalcAcaCycle, TheTwentySixthRequestIsRefusedAndTheCountReset)
 {
     Return e = AddEntity();

@@ -558,6 +558,15 @@ TEST_F(CalcBridgeSuite, AFailedTransactionMarksTheFormThatHasTheField)
         FakeEngine::answer = 7;
         zccForm* form = Open(c.formSet);
         MapAll(std::string(c.formSet == std::string("S2017OTI") ? "OTIQKN" : "OTI16") + "$F[1].");
+        zctForm* formTemplate = form->GetFormTemplate();
+        ASSERT_TRUE(formTemplate->LockFields().IsOK());
+        const uint16_t por = formTemplate->FindField(zctFormID("__POR__"));
+        formTemplate->UnlockFields();
+        if (por != 0) {
+            zpError stored(0);
+            form->SetValue(stored, por, 0, new zccValue(stored, 3, "X", 0), 1, nullptr, 0, 0xFFFF, 0xFF);
+            ASSERT_TRUE(stored.IsOK());
+        }
         EXPECT_EQ(Run(form, "RUN").GetCode(), 0) << c.formSet;
         ASSERT_EQ(errors->GetCount(), c.messages) << c.formSet;
         if (c.messages > 0) {
@@ -568,6 +577,13 @@ TEST_F(CalcBridgeSuite, AFailedTransactionMarksTheFormThatHasTheField)
                           .find("Your calculations could not be completed at this moment."),
                       std::string::npos)
                 << text.GetText();
+            // The field carrying the message is marked, as every reported field is.
+            zpError got(0);
+            form->LockValues(got);
+            zccFormValue* marked = form->GetValue(got, por, 0, false);
+            ASSERT_NE(marked, nullptr);
+            EXPECT_NE(marked->GetFlags() & 128, 0);
+            form->UnlockValues();
         }
         queue.reset();
     }

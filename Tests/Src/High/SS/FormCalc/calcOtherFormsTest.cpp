@@ -78,6 +78,12 @@ const char kTemplate[] = R"(<template byteOrder="0">
         FormAddress 2
         OpenForm
       </section>
+      <section name="OPENCOPY">
+        FormID P
+        OpTypeIntegerLiteral 2
+        FormAddress 1
+        OpenForm
+      </section>
       <section name="OPENBAD">
         FormID C
         OpTypeIntegerLiteral 1
@@ -509,6 +515,14 @@ TEST_F(OtherForms, OpenFormCreatesOnlyTheMissingLevelAndStopsAtOneItCannotCreate
     EXPECT_EQ(otherC->GetChildCount(), 0);  // NOSUCH has no template, G under it is not tried
 }
 
+TEST_F(OtherForms, OpenFormOfAnotherCopyOfTheRunningFormCreatesThatCopy)
+{
+    zccForm* p = FormMLWorld::AddForm(set, "P", 1);
+    ASSERT_TRUE(Run(p, "OPENCOPY").IsOK());
+    // The running form, found by its id alone, is not the copy asked for.
+    EXPECT_NE(set->FindForm(zctFormID("P").GetChars(), 2), nullptr);
+}
+
 int gPolls = 0;
 bool YesAtSecondPoll() { return ++gPolls == 2; }
 
@@ -635,6 +649,14 @@ TEST_F(OtherForms, ABillionSpellsAsNothingAndTheRunGoesOn)
     FormMLWorld::Set(q, kBig, 0, FormMLWorld::Number(10, 300));
     ASSERT_TRUE(Run(q, "SPELL").IsOK());
     EXPECT_EQ(Text(q, kSp), "Three Hundred Dollars and 00/100");
+}
+
+TEST_F(OtherForms, NoValueToSpellIsErrorThreeAndSpellsNothing)
+{
+    zccForm* q = FormMLWorld::AddForm(set, "Q", 0);
+    const zpError error = Run(q, "SPELL");
+    EXPECT_EQ(error.GetCode(), 3);
+    EXPECT_EQ(Text(q, kSp), "<none>");
 }
 
 TEST_F(OtherForms, CarriageReturnOfNothingAndAnUnknownProductAttribute)
@@ -848,6 +870,7 @@ TEST_F(OtherForms, NotFinalMarksOfSectionsAndTheirRecord)
 
     // The queue takes a section's mark off before the section runs again (SPELL is section 1).
     zCalcFormNotFinalPersist::Mark(q, 1, true);
+    FormMLWorld::Set(q, kBig, 0, FormMLWorld::Number(10, 12));
     ASSERT_TRUE(Run(q, "SPELL").IsOK());
     EXPECT_EQ(zCalcFormNotFinalPersist::Find(q)->GetSections(), (std::set<uint16_t>{2, 7}));
 

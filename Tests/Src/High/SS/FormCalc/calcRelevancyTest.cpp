@@ -163,6 +163,9 @@ TEST_F(Relevancy, AFormSetStoredUnderAnOlderTemplateHandsItsRelevancyKeysToTheEn
     // The same form set from a newer template: one field more.
     std::string newer = kRelevancyTemplate;
     newer.replace(newer.find("<field id=\"P\" kind=\"11\"/>"), 0, "<field id=\"Q\" kind=\"11\"/>");
+    // A relevancy field marked as lying in a table that no table holds gives no key.
+    newer.replace(newer.find("<field id=\"P\" kind=\"11\"/>"), 0, "<field id=\"T\" kind=\"11\" flags=\"0x40\"/>");
+    newer.replace(newer.find("</DataRelevancyControlledFields>"), 0, "<Entry><Form>REL</Form><Field>T</Field></Entry>");
     FormMLWorld later({newer}, {2});
     Start(later);
     zosIMStream stream(file.data(), uint32_t(file.size()), zosStream::kBinary | zosStream::kInput);

@@ -89,8 +89,10 @@ TEST(StreamReadLine, CutLinesAreErrors)
         file.Write(err, stored, static_cast<uint32_t>(std::string(stored).size()));
         zouMemFileIStream in(err, file, zosStream::kText);
         zpString text;
+        text.Assign("earlier");
         zpcStreamReadLine(2000).ReadLine(err, in, text);
         EXPECT_TRUE(err.IsError()) << stored;
+        EXPECT_TRUE(text.IsEmpty()) << stored;
     }
 }
 

@@ -200,6 +200,15 @@ TEST_F(DynamicLinks, EachProblemIsLoggedAndALinkThatFailsDoesNotStopTheOthers)
     EXPECT_EQ(error.GetCode(), 532) << Printed(error);
 }
 
+TEST_F(DynamicLinks, TheRunEndsWithTheErrorOfTheLastLinkThatFailed)
+{
+    const zpError error = Run("@S2026SCRIPT\nMAIN[1].LINK=NOSUCH\nMAIN[2].LINK=TARGET[1]\nMAIN[3].LINK=NOTHERE\n"
+                              "TARGET[1].NOTE=one\n");
+    ASSERT_TRUE(error.IsError()) << log.str();
+    EXPECT_NE(Printed(error).find("NOTHERE"), std::string::npos) << Printed(error);
+    EXPECT_EQ(Printed(error).find("NOSUCH"), std::string::npos) << Printed(error);
+}
+
 TEST_F(DynamicLinks, AMissingOrWrongTargetAloneDoesNotFailTheRun)
 {
     EXPECT_TRUE(Run("@S2026SCRIPT\nMAIN[1].LINK=TARGET[9]\n").IsOK()) << log.str();
