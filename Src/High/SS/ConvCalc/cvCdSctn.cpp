@@ -523,7 +523,9 @@ zccValue* zcvConversionCodeSection::FilingStatusTotal(uint16_t kind, uint16_t ot
         delete value;
         return nullptr;
     }
-    if (joint && IsNumericType(value->GetType()))
+    // The spouse's share of a spouse's value is all of it, even when it is also marked joint.
+    const bool half = joint && (kind == 128 || !spouse);
+    if (half && IsNumericType(value->GetType()))
         value->SetRawData(uint32_t(int32_t(value->GetData()) / 2));
     return value;
 }

@@ -207,6 +207,8 @@ TEST_F(ConvSection, FilingStatusTotalsSplitJointAmounts)
         {101, 1 | 0x4000, 128, 50},    {-101, 1 | 0x4000, 128, -50},   {101, 1 | 0x4000, 129, 50},
         {101, 1, 128, 101},            {101, 1, 129, none},            {101, 1 | 0x2000, 128, none},
         {101, 1 | 0x2000, 129, 101},   {101, 1 | 0x4000, 130, 101},    {101, 0x4000, 128, none},
+        // Marked both spouse and joint: the spouse's share is whole, the taxpayer's half.
+        {101, 1 | 0x6000, 129, 101},   {101, 1 | 0x6000, 128, 50},
     };
     for (const Case& c : cases) {
         Put(form, 2, 0, Number(12, c.amount), c.state);
