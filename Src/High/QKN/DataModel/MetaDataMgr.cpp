@@ -4,6 +4,7 @@
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/QKN/MetaData/qknHandlers.h"
+#include "Src/QKN/DataModel/src/MefUtilities.h"
 #include "Src/QKN/DataModel/src/QknException.h"
 #include "Src/QKN/MetaData/src/MetaData.h"
 #include "System/src/ApiBus.h"
@@ -85,7 +86,7 @@ HandlerIds MetaDataMgr::GetNonKeyValueHandlerIds() const
 
 void MetaDataMgr::GetMetaData(std::vector<InstanceValue>& result, const std::string& path,
                               const std::vector<InstanceValue>& inputs, const HandlerIds& ids, bool* isMetaData,
-                              MetaDataRequestOptions& options, void*)
+                              MetaDataRequestOptions& options, MultiCopyInstanceNodeList* tree)
 {
     result.clear();
     const bool metadata = isMetaData != nullptr && *isMetaData;
@@ -93,7 +94,7 @@ void MetaDataMgr::GetMetaData(std::vector<InstanceValue>& result, const std::str
         if (metadata) {
             if (h->ClaimsPath(path)) {
                 result = h->GetMetaData(path, inputs, true, options);
-                return;
+                break;
             }
             continue;
         }
@@ -102,6 +103,9 @@ void MetaDataMgr::GetMetaData(std::vector<InstanceValue>& result, const std::str
         for (InstanceValue& v : h->GetMetaData(path, inputs, false, options))
             result.push_back(std::move(v));
     }
+    if (tree != nullptr && options.expandedPaths != nullptr)
+        for (const std::string& expanded : *options.expandedPaths)
+            MefUtilities::AddPathToInstanceTree(expanded, tree);
 }
 
 void MetaDataMgr::RemoveMetaData(const std::string& path, const InstanceValue& value, const HandlerIds& ids)

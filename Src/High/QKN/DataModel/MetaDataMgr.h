@@ -14,6 +14,7 @@
 
 #include "Src/High/QKN/MetaData/qknMetaDataStore.h"
 #include "Src/QKN/DataModel/src/Instance.h"
+#include "Src/QKN/DataModel/src/MultiCopyInstanceNode.h"
 
 class zccEntity;
 
@@ -60,9 +61,10 @@ public:
 
     // With *isMetaData clear (or no flag), every handler named in ids answers for the path, in
     // handler order; with it set, the first handler that claims the path answers and ids are not read.
+    // Then the paths the handlers expanded into options.expandedPaths go into the tree, when one is given.
     virtual void GetMetaData(std::vector<InstanceValue>& result, const std::string& path,
                              const std::vector<InstanceValue>& inputs, const HandlerIds& ids, bool* isMetaData,
-                             MetaDataRequestOptions& options, void* extra = nullptr);
+                             MetaDataRequestOptions& options, MultiCopyInstanceNodeList* tree = nullptr);
     virtual void RemoveMetaData(const std::string& path, const InstanceValue& value, const HandlerIds& ids);
     virtual void NotifyValueSet(const InstanceValue& value, bool flag);
     virtual void ProcessPendingValues();

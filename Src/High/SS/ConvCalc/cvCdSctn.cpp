@@ -523,7 +523,9 @@ zccValue* zcvConversionCodeSection::FilingStatusTotal(uint16_t kind, uint16_t ot
         delete value;
         return nullptr;
     }
-    if (joint && IsNumericType(value->GetType()))
+    // The spouse's share of a spouse's value is all of it, even when it is also marked joint.
+    const bool half = joint && (kind == 128 || !spouse);
+    if (half && IsNumericType(value->GetType()))
         value->SetRawData(uint32_t(int32_t(value->GetData()) / 2));
     return value;
 }
@@ -558,6 +560,28 @@ uint16_t zcvConversionCodeSection::CanOverwrite(uint16_t s) const
     if ((s & kComputed) && !(s & kOverride))
         return 1;
     return 0;
+}
+
+uint16_t zcvConversionCodeSection::CanOverwrite(zccForm* form, const zccFormValue* existing) const
+{
+    uint16_t s = existing->GetStateFlags();
+    if (form && existing->GetType() == zccValue::kBoolean) {
+        zpError resolved(0);
+        uint8_t kind = 0;
+        uint16_t anchor = 0, element = 0;
+        form->FindAnchorField(resolved, existing->GetFieldNumber(), existing->GetElementIndex(), kind, anchor, element);
+        if (resolved.IsError())
+            return 0;
+        if (anchor) {
+            const zccFormValue* header = form->GetValue(resolved, anchor, element, true);
+            if (resolved.IsError())
+                return 0;
+            if (!header)
+                return 1;
+            s = header->GetStateFlags();
+        }
+    }
+    return CanOverwrite(s);
 }
 
 uint16_t zcvConversionCodeSection::ResolveRow(zpError& rError, zccFormBase* form, uint16_t field, uint16_t row)
@@ -664,7 +688,25 @@ void zcvConversionCodeSection::StoreFieldValue(zpError& rError, bool& stored, zc
         return;
     }
     zccFormValue* existing = form->GetValue(rError, field, row, true);
-    bool write = rError.IsOK() && (!existing || CanOverwrite(existing->GetStateFlags()));
+    bool write = rError.IsOK();
+    bool header = false;
+    if (write && type == zccValue::kBoolean) {
+        // A box of a choice group: the group's header speaks for a box that holds nothing yet.
+        uint8_t kind = 0;
+        uint16_t anchor = 0, element = 0;
+        form->FindAnchorField(rError, field, row, kind, anchor, element);
+        header = rError.IsOK() && anchor != 0;
+        if (rError.IsError()) {
+            write = false;
+        } else if (header && !existing) {
+            const zccFormValue* held = form->GetValue(rError, anchor, element, false);
+            write = rError.IsOK() && (!held || CanOverwrite(form, held));
+        } else if (header && existing && !value && !(existing->GetStateFlags() & kHasValue)) {
+            write = false;
+        }
+    }
+    if (write && existing)
+        write = CanOverwrite(form, existing) != 0;
     if (write && type == zccValue::kDynamicLink)
         EnsureLinkedForm(rError, form, field, value);
     if (write && rError.IsOK()) {

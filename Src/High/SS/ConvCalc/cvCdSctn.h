@@ -106,6 +106,8 @@ public:
                          bool keepMarkWhenEmpty, uint16_t extraFlags, bool markConverted);
     // 1 when a value with these state flags may be replaced by a conversion.
     uint16_t CanOverwrite(uint16_t state) const;
+    // The same for a value on a form: a box of a choice group answers by its group's header.
+    uint16_t CanOverwrite(zccForm* form, const zccFormValue* existing) const;
     // 65535: the first row of the field's table that is free for a conversion (65535 when none).
     uint16_t ResolveRow(zpError& rError, zccFormBase* form, uint16_t field, uint16_t row);
     void CleanEstimate(zccForm* form, uint16_t field, uint16_t row);

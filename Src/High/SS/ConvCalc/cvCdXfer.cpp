@@ -403,7 +403,7 @@ zpError zcvConversionCodeSection::TransferItemization(zpError& rError, zccFormBa
     if (rError.IsError())
         return rError;
     zccFormValue* existing = target->GetValue(rError, targetField, targetRow, false);
-    bool refused = existing && !CanOverwrite(existing->GetStateFlags());
+    bool refused = existing && !CanOverwrite(target, existing);
     target->UnlockValues();
     if (rError.IsError() || refused)
         return rError;
@@ -516,7 +516,7 @@ void zcvConversionCodeSection::TransferItemizationRows(zpError& rError, zccFormB
             zpError parsed(0);
             copy->SetFromText(parsed, entry->GetType(), text.GetText(), 0, 0, zccValue::GetDefaultTableNumber());
             zccFormValue* existing = target->GetValue(rError, to, row, false);
-            if (parsed.IsError() || rError.IsError() || (existing && !CanOverwrite(existing->GetStateFlags()))) {
+            if (parsed.IsError() || rError.IsError() || (existing && !CanOverwrite(target, existing))) {
                 delete copy;
                 continue;
             }

@@ -388,11 +388,13 @@ int zdgEngine::ExecuteEnd(zpError& rError)
 {
     if (mFrames.size() >= 2) {
         std::unique_ptr<zdgActivationFrame> callee(PopFrame());
+        // The routine's declared result kind travels, not the type of its local 0.
+        const uint16_t type = callee->returnDescriptor;
         zpcGenericValue value;
-        uint16_t type = 0;
-        const bool hasValue = callee->GetLocalValue(0, value, type, 0) != nullptr;
+        const zpcLocalNode* result = callee->FindLocal(0);
+        const bool hasValue = result != nullptr;
         if (hasValue)
-            value = callee->FindLocal(0)->value;
+            value = result->value;
         zdgActivationFrame* caller = GetCurrentFrame();
         BindStatements(rError);
         SetStatementOffset(caller->GetRoutineIP().GetPosition());
@@ -403,12 +405,9 @@ int zdgEngine::ExecuteEnd(zpError& rError)
     }
     if (mFrames.size() == 1 && mReturnResult) {
         zdgActivationFrame* frame = GetCurrentFrame();
-        if (zpcLocalNode* node = frame->FindLocal(0)) {
+        mResultType = frame->returnDescriptor;
+        if (zpcLocalNode* node = frame->FindLocal(0))
             mResult = node->value;
-            mResultType = node->type;
-        } else {
-            mResultType = frame->returnDescriptor;
-        }
     }
     return kdgEnded;
 }

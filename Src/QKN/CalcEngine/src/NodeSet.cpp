@@ -490,7 +490,7 @@ std::string NodeSet::GetIDsToFilterForExplanation() const
                 for (const std::string& each : ExpandAlternatives(id))
                     ids.insert(each);
             }
-        } else if (IsCalculatedKind(kind) && static_cast<const CalculatedNode&>(*node).IsExplanationOnly()) {
+        } else if (IsCalculatedKind(kind) && AsCalculatedForList(key, *node).IsExplanationOnly()) {
             ids.insert(id);
         }
     }

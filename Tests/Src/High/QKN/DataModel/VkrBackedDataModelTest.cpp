@@ -435,6 +435,23 @@ TEST_F(DataModelOverFormData, HandlersAnswerInTheOrderTheyWereMadeWhateverTheirK
     EXPECT_EQ(manager.GetNonKeyValueHandlerIds(), qkn::data::HandlerIds{"Other"});
 }
 
+TEST_F(DataModelOverFormData, ExpandedPathsGoIntoTheGivenTreeEvenWithoutHandlers)
+{
+    qkn::data::MetaDataMgr manager(mEntity.get());
+    manager.AddHandler(std::make_unique<ClaimingHandler>("Other", false));
+    std::vector<std::string> expanded{"/R/W2[1]/Wages", "/R/W2[2]/Wages", "/R/W2[1]/Tips"};
+    qkn::data::MetaDataRequestOptions options;
+    options.expandedPaths = &expanded;
+    qkn::data::MultiCopyInstanceNodeList tree;
+    std::vector<qkn::data::InstanceValue> result;
+    bool all = false;
+    manager.GetMetaData(result, "/R/A", {}, {}, &all, options, &tree);
+    EXPECT_TRUE(result.empty());
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_EQ(tree[0]->GetName(), "/R/W2[1]");
+    EXPECT_EQ(tree[1]->GetName(), "/R/W2[2]");
+}
+
 // ------------------------------------------------------------------ registry and provider
 
 const char* const kArtifact = R"(<mefMapping><MappingDefinitions>

@@ -20,7 +20,7 @@ using cvtest::TextOf;
 const char kTargetFields[] = R"(<fields id="1900">
     <field id="NAME" kind="7"/><field id="AMT" kind="12" flags="0x20000"/>
     <field id="C1" kind="7" arrayed="1"/><field id="C2" kind="10" arrayed="1"/><field id="NOTE" kind="7"/>
-    <field id="JT" kind="7"/></fields>
+    <field id="JT" kind="7"/><field id="FS" kind="1"/><field id="FS1" kind="3"/><field id="FS2" kind="3"/></fields>
   <tables id="2000"><table id="R1" first="3" last="4" rows="5" label="1"/></tables>)";
 
 const char kTargetMaps[] = R"(<maps set="0"><form id="T" kind="1">
@@ -131,6 +131,44 @@ TEST_F(ConvSection, TheOverwriteRuleInMode4)
     }
 }
 
+// A box of a choice group (fields 8, 9 under the header 7) that holds nothing yet is
+// guarded by its header; one that holds a value answers by the header when the header is set.
+TEST_F(ConvSection, AGroupBoxIsWrittenOnlyWhereItsHeaderMayBeReplaced)
+{
+    struct Case {
+        uint16_t headerState;  // 0: no header value
+        uint16_t boxState;     // 0: no box value; else a box value with this state
+        bool give;             // a new value, else none
+        bool stored;
+    };
+    const Case cases[] = {
+        {0, 0, true, true},            // nothing set anywhere
+        {1, 0, true, false},           // the user's choice in the header
+        {5, 0, true, true},            // a converted header
+        {0, 1, true, true},            // the user's box, yet the header is empty
+        {1, 5, true, false},           // a converted box under the user's header
+        {5, 1, true, true},            // the header decides, not the box
+        {0, 4, false, false},          // no value for a box that holds none
+    };
+    for (const Case& c : cases) {
+        Open();
+        zccForm* t = TargetForm();
+        if (c.headerState)
+            Put(t, 7, 0, Number(zccValue::kSingleChoiceBox, 1), c.headerState);
+        if (c.boxState)
+            Put(t, 8, 0, Number(zccValue::kBoolean, 1), c.boxState);
+        zpError err(0);
+        bool stored = false;
+        mSection->StoreFieldValue(err, stored, t, 8, 0, c.give ? Number(zccValue::kBoolean, 1) : nullptr, true, 0,
+                                  true);
+        EXPECT_TRUE(err.IsOK()) << err.GetCode();
+        EXPECT_EQ(stored, c.stored) << c.headerState << "/" << c.boxState;
+        mSection.reset();
+        mSource.reset();
+        CloseEntity();
+    }
+}
+
 TEST_F(ConvSection, ResolveRowFindsTheFirstRowAConversionMayFill)
 {
     Open();
@@ -169,6 +207,8 @@ TEST_F(ConvSection, FilingStatusTotalsSplitJointAmounts)
         {101, 1 | 0x4000, 128, 50},    {-101, 1 | 0x4000, 128, -50},   {101, 1 | 0x4000, 129, 50},
         {101, 1, 128, 101},            {101, 1, 129, none},            {101, 1 | 0x2000, 128, none},
         {101, 1 | 0x2000, 129, 101},   {101, 1 | 0x4000, 130, 101},    {101, 0x4000, 128, none},
+        // Marked both spouse and joint: the spouse's share is whole, the taxpayer's half.
+        {101, 1 | 0x6000, 129, 101},   {101, 1 | 0x6000, 128, 50},
     };
     for (const Case& c : cases) {
         Put(form, 2, 0, Number(12, c.amount), c.state);

@@ -27,6 +27,10 @@ const char kChecks[] = R"(<diagnosticCode group="W2CHECKS">
 local result AlphanumericText 1 number 0
 assign local result = lit 2 "from the procedure"
 end</procedure>
+  <procedure name="Valued" returns="value">
+local result AlphanumericText 1 number 0
+assign local result = lit 2 "declared"
+end</procedure>
   <diagnostic name="Two" message='lit 2 "first ", lit 2 "finding"'>action error
 action info
 end</diagnostic>
@@ -142,6 +146,21 @@ TEST_F(DiagnosticsEngine, AProcedureRunsWhenNoDiagnosticHasTheName)
     zpString text;
     result.GetText(e, text, 1);
     EXPECT_STREQ(text.GetText(), "from the procedure");
+    EXPECT_EQ(engine->GetResultType(), 0) << "the routine declares no result; its local 0 is no result kind";
+}
+
+TEST_F(DiagnosticsEngine, TheResultTypeIsTheRoutinesDeclaredKind)
+{
+    auto engine = Engine(1);
+    zpError e(0);
+    EXPECT_EQ(engine->RunDiagnostic(e, "W2CHECKS", "Valued", &none), nullptr);
+    EXPECT_TRUE(e.IsOK());
+    EXPECT_EQ(engine->GetResultType(), 1);
+    zpcGenericValue result;
+    engine->GetResult(result);
+    zpString text;
+    result.GetText(e, text, 1);
+    EXPECT_STREQ(text.GetText(), "declared");
 }
 
 TEST_F(DiagnosticsEngine, ACallReturnsItsValueInTemporaryZero)
