@@ -1,4 +1,5 @@
 // The form locator and its nodes over a form set with forms of kinds 1, 2, 4 and 8.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,49 @@ TEST_F(LocatorTest, AFormOfAGroupedEntryIsOfferedWithItsGroup)
     EXPECT_EQ(single.GetLocatedForm(err)->GetFormID(), zctFormID("S1"));
 }
 
+
+// Two sub-forms of a multi-copy form offered together in one tree entry.
+class GroupedSubFormTest : public fvtest::ValueWorld {
+protected:
+    std::vector<uint32_t> Kinds(const zfdFormLocator& locator)
+    {
+        std::vector<uint32_t> kinds;
+        if (locator.GetNodes() != nullptr)
+            for (const auto& node : *locator.GetNodes())
+                kinds.push_back(node->GetKind());
+        return kinds;
+    }
+    void SetUp() override
+    {
+        fvtest::ValueWorld::SetUp();
+        Write("g.tpl", FormsTemplate("G", {
+            {"M", "copyType=\"2\" flags=\"8\"", fvtest::Display("Multi", "1")},
+            {"SA", "copyType=\"4\" string11=\"M\"", fvtest::Display("Pair", "4")},
+            {"SB", "copyType=\"4\" string11=\"M\"", fvtest::Display("Pair", "4")},
+        }));
+        Open("G");
+    }
+};
+
+TEST_F(GroupedSubFormTest, ALinkIntoAGroupedEntryFirstOffersTheLinkedForm)
+{
+    zpError err(0);
+    zosPath cache(err, fvtest::FrameworkPath(mFolder + "/cache.fdfi").c_str());
+    zfdFormSelectList list(err, cache, mEntities->GetFormSetTemplateList());
+    list.Update(err, mEntities->GetFormSetTemplateList(), 1);
+    list.LoadFormSet(err, mSet->GetFormSetTemplate());
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    zccValueForm* top = Top("M", 1);
+    for (const auto& [id, position] : {std::pair<const char*, uint16_t>{"SA", 0}, {"SB", 1}}) {
+        SCOPED_TRACE(id);
+        zfdFormLocator locator;
+        locator.LocateLink(err, mSet.get(), top, Tmpl(id), &list, 0);
+        ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+        const std::vector<uint32_t> kinds = Kinds(locator);
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), 4u), kinds.end());
+        EXPECT_EQ(locator.GetInitialTypeIndex(), position);
+    }
+}
 
 // A sub-form two levels below its multi-copy top form: M -> A -> B -> DEEP (at most 2 under a B).
 class DeepChainTest : public fvtest::ValueWorld {
