@@ -1177,10 +1177,12 @@ void zfeEFConversionFacade::MakeTaxFile(const char* formSetID, const char* impor
     ImportIntoFormSet(*gGenerator, formSetID, importerVersion, xml, priorLength, prior);
     if (zimErrorLog* log = gGenerator->GetImportErrorLog(); log && log->GetCount() > 0) {
         std::string joined;
-        // The host takes the log as one text; each message ends in its own full stop.
+        // One message a line, so that a reader can tell them apart.
         for (uint16_t i = 0; i < log->GetCount(); ++i) {
             zpString message;
             log->GetMessage(i, message);
+            if (!joined.empty())
+                joined += '\n';
             joined += message.GetText();
         }
         throw Exception(kErrImportErrors, joined);

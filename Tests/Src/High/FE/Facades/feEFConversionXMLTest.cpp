@@ -133,8 +133,6 @@ TEST_F(EFileXml, ImportErrorsGive22WithTheJoinedLogAndLeaveTheOutput)
     const std::string message = r.Message(0);
     EXPECT_NE(message.find("lots"), std::string::npos) << message;
     EXPECT_LT(message.find("lots"), message.find("more")) << message;
-    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-    EXPECT_NE(message.find(".The import value"), std::string::npos) << message;
     EXPECT_EQ(out, std::vector<uint8_t>{7});
     // The next good run reports nothing of the last one's log.
     out.clear();
