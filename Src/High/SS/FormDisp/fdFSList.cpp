@@ -7,6 +7,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/FE/FormEng/feFEng.h"
+#include "Src/High/SS/Letter/clPInsCC.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -283,9 +284,12 @@ public:
             if (list->IsInUse(formSet->GetFormSetTemplate()))
                 list->RefreshCounts(rError, formSet);
     }
-    // The letters' insert-code caches are not here yet.
-    void UpdateEntityInsertCodes(zpError&, zccEntity*) override {}
-    void UpdateFormSetInsertCodes(zpError&, zccFormSet*) override {}
+    // The letters' insert codes: the entity's cache rebuilt, the form set's helper made.
+    void UpdateEntityInsertCodes(zpError& rError, zccEntity* entity) override
+    {
+        (void)EnsureInsertCodeCache(rError, entity);
+    }
+    void UpdateFormSetInsertCodes(zpError& rError, zccFormSet* formSet) override { EnsureCacheHelper(rError, formSet); }
 };
 
 }  // namespace

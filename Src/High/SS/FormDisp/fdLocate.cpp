@@ -37,6 +37,16 @@ bool IsFormOf(const zccForm* form, const zctForm* formTemplate)
     return form != nullptr && formTemplate != nullptr && form->GetFormID() == formTemplate->GetFormID();
 }
 
+// Where a form id stands among the forms of a tree entry: the type first offered.
+uint16_t PositionInView(const zfdFormUIView* view, const zctFormID& id)
+{
+    const std::vector<zfdFormInfo*>& infos = view->GetFormInfos();
+    for (size_t i = 0; i < infos.size(); ++i)
+        if (infos[i] != nullptr && infos[i]->GetFormID() == id)
+            return uint16_t(i);
+    return 0;
+}
+
 const zctForm* ParentTemplate(zccFormSet* formSet, const zctForm* formTemplate)
 {
     if (formTemplate == nullptr)
@@ -881,12 +891,7 @@ void zfdFormLocator::LocateFromForm(zpError& rError, zccFormSet* formSet, zccFor
     const zfdFormUIView* view = selectList != nullptr ? selectList->FindViewOfForm(form->GetFormTemplate()) : nullptr;
     if (view != nullptr) {
         LocateView(rError, formSet, view);
-        const std::vector<zfdFormInfo*>& infos = view->GetFormInfos();
-        for (size_t i = 0; i < infos.size(); ++i)
-            if (infos[i] != nullptr && infos[i]->GetFormID() == form->GetFormID()) {
-                mInitialType = uint16_t(i);
-                break;
-            }
+        mInitialType = PositionInView(view, form->GetFormID());
     } else {
         LocateForm(rError, formSet, form->GetFormTemplate(), nullptr, 0);
     }
@@ -913,10 +918,12 @@ void zfdFormLocator::LocateLink(zpError& rError, zccFormSet* formSet, zccForm* s
     if (holder != nullptr && SameTemplate(holder->GetFormTemplate(), parent)) {
         if (MaxOf(target) != 1) {
             const zfdFormUIView* view = selectList != nullptr ? selectList->FindViewOfForm(target) : nullptr;
-            if (view != nullptr)
+            if (view != nullptr) {
                 LocateView(rError, formSet, view);
-            else
+                mInitialType = PositionInView(view, target->GetFormID());
+            } else {
                 LocateForm(rError, formSet, target, holder, row);
+            }
             if (rError.IsOK() && mNodes && !mNodes->empty())
                 mNodes->front()->SetInitialForm(holder);
         } else {

@@ -313,8 +313,7 @@ LRESULT znvErrorSummaryView::OnRefreshRequest(WPARAM wParam, LPARAM)
         zpError refreshed(0);
         Refresh(refreshed);
     }
-    // The document counts an answer of 0 as a view that refuses the change.
-    return 1;
+    return 0;
 }
 
 void znvErrorSummaryView::OnPrint()

@@ -103,6 +103,9 @@ zafAlert::zafAlert(const zafString& message, uint32_t style, uint16_t titleId, u
         for (int i = 0; i < mButtonCount; ++i)
             mButtons[i] = Load(custom[i]);
     }
+    // A caller's button text may name the product, as the message may.
+    for (int i = 0; i < mButtonCount; ++i)
+        zafSubstituteReferenceStrings(mButtons[i]);
     if ((style & MB_HELP) && AppendHelpButton(9033))
         ++mButtonCount;
     switch (style & MB_DEFMASK) {

@@ -12,13 +12,16 @@
 
 #include "Platform/Mfc/AfxCtrl.h"
 #include "Src/Low/P/Primary/pError.h"
+#include "Src/Win/Af/AppFrame/afDecor.h"
 #include "Src/Win/Af/AppFrame/afSprite.h"
 #include "Src/Win/Af/AppFrame/afTextSprite.h"
 
-// Posted to the parent when a button is pressed.
-inline constexpr UINT kafButtonPressed = WM_USER + 1029;
-// Sent to the parent before a button handles a key; a non-zero answer takes the key.
-inline constexpr UINT kafControlKey = WM_USER + 1039;
+// Posted to the parent when a button is pressed: the frame's child notification, which a
+// decorator passes on to its own parent.
+inline constexpr UINT kafButtonPressed = kafChildNotify;
+// Sent to the parent before a button handles a key; a non-zero answer takes the key. The same
+// number as the main frame's menu and toolbar control.
+inline constexpr UINT kafControlKey = WM_USER + 2039;
 
 class zafBitmapButton : public CButton {
 public:

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "Platform/Win32/Win32Kernel.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
@@ -167,10 +168,23 @@ zpError zafDocument::NotifyViews(zpError& rError, UINT message, WPARAM wParam, L
 {
     if (rError.IsError())
         return rError;
-    for (uint16_t i = 0; i < mViews.GetCount(); ++i) {
-        auto* view = static_cast<CWnd*>(mViews.GetAt(i));
-        if (view && view->m_hWnd && view->SendMessage(message, wParam, lParam) == 0)
-            return rError = 10250;
+    // A view may close itself on the notice (the form views do when a form set goes): walk a
+    // copy, and send only to views still in the list. A view's answer is no refusal, since
+    // the views answer 0 whether they stay or close.
+    std::vector<void*> views;
+    try {
+        for (uint16_t i = 0; i < mViews.GetCount(); ++i)
+            views.push_back(mViews.GetAt(i));
+    } catch (const std::bad_alloc&) {
+        return rError = 10250;
+    }
+    for (void* entry : views) {
+        bool listed = false;
+        for (uint16_t i = 0; i < mViews.GetCount() && !listed; ++i)
+            listed = mViews.GetAt(i) == entry;
+        auto* view = static_cast<CWnd*>(entry);
+        if (listed && view != nullptr && view->m_hWnd)
+            (void)view->SendMessage(message, wParam, lParam);
     }
     return rError = 0;
 }

@@ -33,6 +33,7 @@
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
 #include "Src/Win/TF/TaxFrame/dfpEncryptedDataFileHelper.h"
+#include "Src/Win/TF/TaxFrame/tfApp.h"
 #include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
 #include "Src/Win/TF/TaxFrame/tfFileIO.h"
@@ -41,6 +42,11 @@
 static const char kThisFile[] = "tfdoc";
 
 namespace {
+
+// The alert after a save whose file cannot be taken up again: one button, "Exit".
+constexpr uint16_t kSavedButNotReopened = 10509;
+constexpr uint16_t kExitButton = 10510;
+constexpr uint32_t kOneOwnButton = 6;
 
 const char kOmittedData[] =
     "Some information that you entered with your previous release of #APPSHORTNAME# has been omitted due to tax "
@@ -357,7 +363,10 @@ zpError ztfDocument::ReportLoadProblems(zpError& rError, zpError loadError, zpAr
     if (showIt) {
         zpString message;
         message.Assign(text);
+        // No idle calculation runs under the modal alert.
+        ztfApplicationServices::SuspendIdleCalculations();
         ShowLoadAlert(message);
+        ztfApplicationServices::ResumeIdleCalculations();
     }
     return rError = loadError;
 }
@@ -567,8 +576,10 @@ void ztfDocument::OnSaved(bool setFolder, bool addToRecent)
     zpError reopened(0);
     OnOpened(reopened, setFolder, addToRecent);
     if (reopened.IsError()) {
-        zafAlert alert{zafString(zpString("Your tax return data was saved; however an internal error has occurred.")),
-                       MB_OK};
+        ztfEnsureFrameResources();
+        zpError loaded(0);
+        zafAlert alert{zafString(loaded, kSavedButNotReopened), kOneOwnButton, 0xFFFF, nullptr, 0xFFFF, 0, 0,
+                       kExitButton};
         (void)alert.DoModal();
         if (zafApplication* application = zafGetApplication())
             if (CWnd* main = application->GetMainWnd())

@@ -1,4 +1,6 @@
 // The form locator and its nodes over a form set with forms of kinds 1, 2, 4 and 8.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,28 @@ std::string FormsTemplate(const char* set, const std::vector<FormEntry>& entries
     return fvtest::Template(homes);
 }
 
-class LocatorTest : public fvtest::ValueWorld {
+// What every locator test reads: the kinds of the nodes made, and the select list of the set.
+class LocatorWorld : public fvtest::ValueWorld {
+protected:
+    std::vector<uint32_t> Kinds(const zfdFormLocator& locator)
+    {
+        std::vector<uint32_t> kinds;
+        if (locator.GetNodes() != nullptr)
+            for (const auto& node : *locator.GetNodes())
+                kinds.push_back(node->GetKind());
+        return kinds;
+    }
+    std::unique_ptr<zfdFormSelectList> LoadedList(zpError& err)
+    {
+        zosPath cache(err, fvtest::FrameworkPath(mFolder + "/cache.fdfi").c_str());
+        auto list = std::make_unique<zfdFormSelectList>(err, cache, mEntities->GetFormSetTemplateList());
+        list->Update(err, mEntities->GetFormSetTemplateList(), 1);
+        list->LoadFormSet(err, mSet->GetFormSetTemplate());
+        return list;
+    }
+};
+
+class LocatorTest : public LocatorWorld {
 protected:
     void SetUp() override
     {
@@ -46,14 +69,6 @@ protected:
             {"X2", "copyType=\"1\"", fvtest::Display("Pair", "4")},
         }));
         Open("V");
-    }
-    std::vector<uint32_t> Kinds(const zfdFormLocator& locator)
-    {
-        std::vector<uint32_t> kinds;
-        if (locator.GetNodes() != nullptr)
-            for (const auto& node : *locator.GetNodes())
-                kinds.push_back(node->GetKind());
-        return kinds;
     }
 };
 
@@ -223,24 +238,53 @@ TEST_F(LocatorTest, ACreateNewCopyNodeIsCompleteOnlyWhenLast)
 TEST_F(LocatorTest, AFormOfAGroupedEntryIsOfferedWithItsGroup)
 {
     zpError err(0);
-    zosPath cache(err, fvtest::FrameworkPath(mFolder + "/cache.fdfi").c_str());
-    zfdFormSelectList list(err, cache, mEntities->GetFormSetTemplateList());
-    list.Update(err, mEntities->GetFormSetTemplateList(), 1);
-    list.LoadFormSet(err, mSet->GetFormSetTemplate());
+    std::unique_ptr<zfdFormSelectList> list = LoadedList(err);
     ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
     zccValueForm* x2 = Top("X2");
     zfdFormLocator locator;
-    locator.LocateFromForm(err, mSet.get(), x2, &list);
+    locator.LocateFromForm(err, mSet.get(), x2, list.get());
     ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
     EXPECT_EQ(Kinds(locator), (std::vector<uint32_t>{4}));
     EXPECT_EQ(locator.GetInitialTypeIndex(), 1);
     // A form of no group is requested alone.
     zfdFormLocator single;
-    single.LocateFromForm(err, mSet.get(), Top("S1"), &list);
+    single.LocateFromForm(err, mSet.get(), Top("S1"), list.get());
     EXPECT_EQ(Kinds(single), (std::vector<uint32_t>{}));
     EXPECT_EQ(single.GetLocatedForm(err)->GetFormID(), zctFormID("S1"));
 }
 
+
+// Two sub-forms of a multi-copy form offered together in one tree entry.
+class GroupedSubFormTest : public LocatorWorld {
+protected:
+    void SetUp() override
+    {
+        fvtest::ValueWorld::SetUp();
+        Write("g.tpl", FormsTemplate("G", {
+            {"M", "copyType=\"2\" flags=\"8\"", fvtest::Display("Multi", "1")},
+            {"SA", "copyType=\"4\" string11=\"M\"", fvtest::Display("Pair", "4")},
+            {"SB", "copyType=\"4\" string11=\"M\"", fvtest::Display("Pair", "4")},
+        }));
+        Open("G");
+    }
+};
+
+TEST_F(GroupedSubFormTest, ALinkIntoAGroupedEntryFirstOffersTheLinkedForm)
+{
+    zpError err(0);
+    std::unique_ptr<zfdFormSelectList> list = LoadedList(err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    zccValueForm* top = Top("M", 1);
+    for (const auto& [id, position] : {std::pair<const char*, uint16_t>{"SA", 0}, {"SB", 1}}) {
+        SCOPED_TRACE(id);
+        zfdFormLocator locator;
+        locator.LocateLink(err, mSet.get(), top, Tmpl(id), list.get(), 0);
+        ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+        const std::vector<uint32_t> kinds = Kinds(locator);
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), 4u), kinds.end());
+        EXPECT_EQ(locator.GetInitialTypeIndex(), position);
+    }
+}
 
 // A sub-form two levels below its multi-copy top form: M -> A -> B -> DEEP (at most 2 under a B).
 class DeepChainTest : public fvtest::ValueWorld {

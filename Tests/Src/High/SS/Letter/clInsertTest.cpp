@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Src/High/FE/FormEng/feFEng.h"
+#include "Src/High/SS/FormDisp/fdFSList.h"
 #include "Src/High/SS/Letter/clPInsCC.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
@@ -351,6 +353,26 @@ TEST_F(InsertCodeCacheTest, StoringAFormSetRefreshesItsCodesThroughTheHelper)
     uint16_t keep = 1;
     EXPECT_TRUE(back.Load(in.stream, keep).IsOK());
     EXPECT_EQ(keep, 0);
+}
+
+// What a form-set activation asks for while the engine's insert-code switch is on.
+TEST_F(InsertCodeCacheTest, ActivationMakesTheEntitysCacheAndTheFormSetsHelper)
+{
+    zfeFormDisplayServices* previous = zfeFormEngine::SetFormDisplayServices(nullptr);
+    zfdInstallFormDisplayServices();
+    zfeFormDisplayServices* services = zfeFormEngine::GetFormDisplayServices();
+    ASSERT_NE(services, nullptr);
+    EXPECT_EQ(zclPersistentInsertCodeCache::Find(mEntity.get()), nullptr);
+    zpError err(0);
+    services->UpdateEntityInsertCodes(err, mEntity.get());
+    services->UpdateFormSetInsertCodes(err, mSet.get());
+    zfeFormEngine::SetFormDisplayServices(previous);
+    ASSERT_TRUE(err.IsOK()) << ErrorText(err);
+    const zclPersistentInsertCodeCache* cache = zclPersistentInsertCodeCache::Find(mEntity.get());
+    ASSERT_NE(cache, nullptr);
+    EXPECT_NE(cache->FindCode("Num"), nullptr);
+    EXPECT_NE(cache->FindCode("Other"), nullptr);
+    EXPECT_NE(mSet->FindPersistentObject(zclPersistentCacheHelper::kClassID), nullptr);
 }
 
 TEST_F(InsertCodeCacheTest, DamagedCacheRecordsAreCodedErrors)

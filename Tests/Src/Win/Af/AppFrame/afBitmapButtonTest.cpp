@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Src/Win/Af/AppFrame/afBitmapButton.h"
+#include "Src/Win/Af/AppFrame/afDecor.h"
 #include "Src/Win/Af/AppFrame/afDialog.h"
 #include "Src/Win/Af/AppFrame/afTip.h"
 #include "Tests/Src/Win/Af/AppFrame/afBitmapFixtures.h"
@@ -185,6 +186,20 @@ TEST_F(ButtonTest, MovingOffAPressedButtonCancelsTheClickAndMovingBackPushesAgai
     harness->Pump();
     EXPECT_EQ(parent->commands, std::vector<UINT>{100});
     EXPECT_FALSE(button->IsPushed());
+}
+
+TEST_F(ButtonTest, APressInsideADecoratorReachesTheDecoratorsParent)
+{
+    auto button = Make(BS_PUSHBUTTON, 0);
+    auto* deco = new zafChiseledDecorator(button.get(), TRUE);
+    ASSERT_TRUE(deco->Create(parent, WS_CHILD | WS_VISIBLE, CRect(40, 40, 80, 80), 1003));
+    ASSERT_EQ(::GetParent(button->m_hWnd), deco->m_hWnd);
+    SendMessageA(button->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+    SendMessageA(button->m_hWnd, WM_LBUTTONUP, 0, At(5, 5));
+    harness->Pump();
+    EXPECT_EQ(parent->presses, 1);
+    button->DestroyWindow();
+    deco->DestroyWindow();
 }
 
 TEST_F(ButtonTest, EnterClicksAPushButtonUnlessTheParentTakesTheKey)

@@ -352,6 +352,49 @@ public:
     LRESULT answer = 1;
 };
 
+// A view window that counts the notices it hears and may close itself on one.
+class ClosingView : public aftest::TestView {
+public:
+    ClosingView(zafDocument* document, int* heard, bool closes) : TestView(document), mHeard(heard), mCloses(closes)
+    {
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_USER + 78) {
+            ++*mHeard;
+            if (mCloses)
+                DestroyWindow();
+            return 0;
+        }
+        return TestView::WindowProc(message, wParam, lParam);
+    }
+    int* mHeard;
+    bool mCloses;
+};
+
+TEST_F(AppFixture, ANoticeReachesEveryViewWhenOneClosesItselfOnIt)
+{
+    TestDocument document;
+    document.Initialize("b.tax");
+    int heard = 0;
+    std::vector<HWND> windows;
+    for (bool closes : {true, false, true}) {
+        auto* view = new ClosingView(&document, &heard, closes);
+        view->CreateView(main, nullptr, 0, CRect(0, 0, 10, 10), 0, nullptr);
+        zpError result = 0;
+        document.AddView(result, view);
+        windows.push_back(view->m_hWnd);
+    }
+    zpError result = 0;
+    EXPECT_TRUE(document.NotifyViews(result, WM_USER + 78, 0, 0).IsOK());
+    EXPECT_EQ(heard, 3);
+    EXPECT_FALSE(::IsWindow(windows[0]));
+    EXPECT_TRUE(::IsWindow(windows[1]));
+    EXPECT_FALSE(::IsWindow(windows[2]));
+    EXPECT_EQ(document.GetViewList().GetCount(), 1);
+    ::DestroyWindow(windows[1]);
+}
+
 TEST_F(AppFixture, ViewsThatRefuseAMessage)
 {
     TestDocument document;
@@ -367,7 +410,8 @@ TEST_F(AppFixture, ViewsThatRefuseAMessage)
     make(1);
     AnsweringView* refusing = make(0);
     zpError result = 0;
-    EXPECT_EQ(document.NotifyViews(result, WM_USER + 77, 0, 0).GetCode(), 10250);
+    // A notice reaches every view whatever it answers.
+    EXPECT_TRUE(document.NotifyViews(result, WM_USER + 77, 0, 0).IsOK());
     HWND refusingWindow = refusing->m_hWnd;
     document.BroadcastToViews(WM_USER + 77, 0, 0);
     // The view that answered 0 left the list and its window is gone.

@@ -22,6 +22,7 @@
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Src/Win/TF/TaxFrame/dfpEncryptedDataFileHelper.h"
+#include "Src/Win/TF/TaxFrame/tfView.h"
 #include "Tests/Src/Win/Af/AppFrame/afTestApp.h"
 #include "Tests/Src/Win/TF/TaxFrame/tfDocFixture.h"
 #include "Tests/Src/High/SS/FormCalc/calcCopiesFixture.h"
@@ -283,7 +284,7 @@ TEST_F(ViewWorld, ARedirectedFormShowsTheStartForm)
     }
 }
 
-TEST_F(ViewWorld, ViewsHearActivationsAndARefusedDeactivationKeepsTheSet)
+TEST_F(ViewWorld, ViewsHearActivationsAndADeactivationGoesThroughWhateverTheyAnswer)
 {
     Bytes bytes = Employer({"EMP", "STA"}, "EMP");
     zpError err(0);
@@ -295,15 +296,11 @@ TEST_F(ViewWorld, ViewsHearActivationsAndARefusedDeactivationKeepsTheSet)
     ASSERT_EQ(document->ActivateFormSet(err, sta, 1).GetCode(), 0);
     EXPECT_EQ(document->GetEntity()->GetCurrentFormSet(), sta);
     EXPECT_EQ(mEntities->GetCurrentEntity(), document->GetEntity());
+    // The form views answer the notice with 0, as they close on it.
     view->answer = 0;
-    EXPECT_EQ(document->ActivateFormSet(err, sta, 0).GetCode(), ktfErrInternal);
-    EXPECT_EQ(document->GetActiveFormSet(), sta);
-    EXPECT_EQ(document->GetEntity()->GetCurrentFormSet(), sta);
-    EXPECT_EQ(view->notices, (std::vector<int>{1, 0}));
-
-    view->answer = 1;
     zpError again(0);
     ASSERT_EQ(document->ActivateFormSet(again, sta, 0).GetCode(), 0);
+    EXPECT_EQ(view->notices, (std::vector<int>{1, 0}));
     EXPECT_EQ(document->GetActiveFormSet(), nullptr);
     EXPECT_EQ(document->GetEntity()->GetCurrentFormSet(), nullptr);
     EXPECT_EQ(mEntities->GetCurrentEntity(), nullptr);
@@ -315,7 +312,7 @@ TEST_F(ViewWorld, ViewsHearActivationsAndARefusedDeactivationKeepsTheSet)
     EXPECT_EQ(document->GetEntity()->GetCurrentFormSet(), nullptr);
     document->SetActive(true);
     EXPECT_EQ(document->GetEntity()->GetCurrentFormSet(), sta);
-    EXPECT_EQ(view->notices, (std::vector<int>{1, 0, 0, 1, 0, 1}));
+    EXPECT_EQ(view->notices, (std::vector<int>{1, 0, 1, 0, 1}));
 
     // Replacing the active set activates the new one and records it.
     document->ReplaceActiveFormSet(document->GetEntity()->FindFormSetByID(zpString("EMP")));
@@ -326,6 +323,24 @@ TEST_F(ViewWorld, ViewsHearActivationsAndARefusedDeactivationKeepsTheSet)
     document->RemoveView(view);
     document->RemoveFormView(view);
     view->DestroyWindow();
+}
+
+TEST_F(ViewWorld, DeactivatingAFormSetClosesAnOpenTaxViewAndGoesThrough)
+{
+    Bytes bytes = Employer({"EMP", "STA"}, "EMP");
+    zpError err(0);
+    auto document = Open<ViewingDocument>(bytes, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    zccFormSetBase* sta = document->GetEntity()->FindFormSetByID(zpString("STA"));
+    ASSERT_EQ(document->ActivateFormSet(err, sta, 1).GetCode(), 0);
+    auto* view = new ztfView(document.get(), nullptr);
+    ASSERT_TRUE(view->CreateView(frame, nullptr, 0, CRect(0, 0, 50, 50), AFX_IDW_PANE_FIRST, nullptr));
+    document->AddView(err, view);
+    const HWND window = view->m_hWnd;
+    ASSERT_EQ(document->ActivateFormSet(err, sta, 0).GetCode(), 0) << fvtest::ErrorText(err);
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_EQ(document->GetViewList().GetCount(), 0);
+    EXPECT_EQ(document->GetActiveFormSet(), nullptr);
 }
 
 TEST_F(FormSetWorld, TheDocumentsIteratorWalksItsActiveFormSet)

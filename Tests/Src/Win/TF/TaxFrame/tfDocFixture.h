@@ -31,8 +31,13 @@ public:
 template <class Base>
 class RecordingAlerts : public Base {
 public:
-    void ShowLoadAlert(const zpString& text) override { alerts.emplace_back(text.GetText(), text.GetLength()); }
+    void ShowLoadAlert(const zpString& text) override
+    {
+        alerts.emplace_back(text.GetText(), text.GetLength());
+        idleDuringAlert.push_back(ztfApplicationServices::AreIdleCalculationsEnabled());
+    }
     std::vector<std::string> alerts;
+    std::vector<bool> idleDuringAlert;
 };
 using TestDocument = RecordingAlerts<ztfDocument>;
 

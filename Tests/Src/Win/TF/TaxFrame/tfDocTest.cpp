@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32Harness.h"
+#include "Src/Win/Af/AppFrame/afAlert.h"
+#include "Src/Win/Af/AppFrame/afString.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/CC/CoreIO/ccLoadCx.h"
 #include "Src/Low/P/OSFS/osFStream.h"
@@ -101,8 +104,12 @@ TEST_F(DocumentWorld, AFatalLoadProblemShowsOneAlert)
     problems.Add(new zccLoadError(made, zpError(0), 0, zpString("EMP"), "W3      ", "quiet", 0));
     problems.Add(new zccLoadError(made, zpError(575), 3, zpString("STA"), "W3      ", "bad block", 0));
     zpError result(0);
+    const bool idleBefore = ztfApplicationServices::AreIdleCalculationsEnabled();
     EXPECT_EQ(document.ReportLoadProblems(result, zpError(0), &problems, 1).GetCode(), 0);
     ASSERT_EQ(document.alerts.size(), 1u);
+    // The modal alert holds the idle calculations off, and only while it shows.
+    EXPECT_FALSE(document.idleDuringAlert[0]);
+    EXPECT_EQ(ztfApplicationServices::AreIdleCalculationsEnabled(), idleBefore);
     const std::string& text = document.alerts[0];
     EXPECT_EQ(text.rfind("Some information that you entered", 0), 0u);
     EXPECT_NE(text.find("Fatal Error Loading Data File; Load Error 512 in EMP; bad record\n"), std::string::npos);
@@ -348,6 +355,34 @@ TEST_F(SavingWorld, SafeSaveNamesTheTemporaryWhileItReplacesTheFile)
     again.OpenFromStream(err, &in, mPath.c_str());
     ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
     EXPECT_EQ(IdOf(again.GetActiveFormSet()), "STA");
+}
+
+TEST_F(SavingWorld, ADataFileThatCannotBeTakenUpAgainAfterTheSaveShowsTheExitAlert)
+{
+    zpError err(0);
+    ASSERT_EQ(mDocument->ReleaseDataStream(err).GetCode(), 0) << fvtest::ErrorText(err);
+    const std::string gone = fvtest::FrameworkPath(mFolder + "/gone/emp.dat");
+    mDocument->SetPathName(gone.c_str());
+    zafReferenceStringTable* references = zafReferenceStringTable::Acquire();
+    ASSERT_NE(references, nullptr);
+    ASSERT_TRUE(references->Define(err, "#APPSHORTNAME#", "PR").IsOK());
+    fvplatform::Harness harness;
+    std::string message, button;
+    int buttons = 0;
+    harness.ScriptModal([&](HWND alert) {
+        message = fvplatform::Harness::Text(::GetDlgItem(alert, kafAlertMessageId));
+        button = fvplatform::Harness::Text(::GetDlgItem(alert, kafAlertFirstButtonId));
+        buttons = ::GetDlgItem(alert, kafAlertFirstButtonId + 1) != nullptr ? 2 : 1;
+        harness.ClickItem(alert, kafAlertFirstButtonId);
+    });
+    mDocument->OnSaved(false, false);
+    EXPECT_EQ(harness.ModalLoopsSeen(), 1);
+    EXPECT_EQ(message, "Your tax return data was saved; however an internal error has occurred.");
+    EXPECT_EQ(button, "Exit PR");
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(Key("DataSave"), gone);
+    references->Clear();
+    zafReferenceStringTable::Release();
 }
 
 TEST_F(SavingWorld, AReadOnlyFileIs25703AndNothingIsLeftBehind)
