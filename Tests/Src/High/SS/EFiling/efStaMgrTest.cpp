@@ -314,6 +314,32 @@ TEST_F(StatusManager, AnExtensionStatusGoesToTheExtensionFieldsOfItsGroup)
     }
 }
 
+// The federal form set's address list without its fee entry.
+class StatusWithoutFeeAddress : public StatusManager {
+protected:
+    std::string Templates() const override
+    {
+        std::string text = eftest::StatusTemplates();
+        const std::string fee = R"(<address entry="46" form="SUM" field="FEE"/>)";
+        text.erase(text.find(fee), fee.size());
+        return text;
+    }
+};
+
+TEST_F(StatusWithoutFeeAddress, AnAddressListWithoutTheFeeEntryFailsTheRefresh)
+{
+    zefOwnedReplyList replies;
+    zefOVTReply* accepted = MakeReply(zefOVTReply::kStatus, "FED", 0, 1, 4, "Accepted");
+    accepted->mBalanceDueVendor = 12;
+    replies.Add(accepted);
+    ASSERT_TRUE(Apply(replies, "").IsOK());
+    replies.DeleteAll();
+    zpError err(0);
+    EXPECT_TRUE(zefStatusMgr::RefreshFormSet(err, Entity(), mFed).IsError());
+    // What came before the failing step stays written.
+    EXPECT_EQ(Get(mFed, "SUM", "VENDOR"), "12");
+}
+
 // ---- applying replies ----
 
 TEST_F(StatusManager, AddingOneReply)
