@@ -647,7 +647,7 @@ zpError zefStatusMgr::SetAcceptDate(zpError& rError, zccEntity* entity, const zp
             zpError has(0);
             if (!info.HasExtensionInfo(has))
                 return rError;
-            ExtensionAddress(info, firstExtension != 0 ? 4 : 12, form, field);
+            Raise(info.GetExtensionFieldAddress(firstExtension != 0 ? 4 : 12, form, field));
         } else {
             return rError;
         }
@@ -731,9 +731,13 @@ zpError zefStatusMgr::MarkTransmitted(zpError& rError, zccEntity* entity, const 
 zpError zefStatusMgr::MarkAllTransmitted(zpError& rError, zccEntity* entity)
 {
     rError = zpError(0);
-    auto* list = entity != nullptr ? dynamic_cast<zefEntityConversionList*>(
-                                         entity->FindPersistentObject(zefEntityConversionList::kClassID))
-                                   : nullptr;
+    zefEntityConversionList* list = nullptr;
+    try {
+        // The form sets whose EF box is checked now, not a list left by an earlier run.
+        list = entity != nullptr ? zefWrapperRequestListFactory::BuildEFileConversionList(entity, false) : nullptr;
+    } catch (const zpExceptionBase& raised) {
+        return rError = zpError(raised);
+    }
     if (list == nullptr || list->GetList().empty())
         return rError = Coded(kErrNothingToMark, __LINE__, "nothing to mark as transmitted");
     for (const std::string& name : list->GetList()) {

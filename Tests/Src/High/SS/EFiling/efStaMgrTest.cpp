@@ -179,11 +179,14 @@ TEST_F(StatusManager, UsageCounterAndMarkingTransmitted)
     zefStatusMgr::AdjustUsageCount(err, 0, counter);
     EXPECT_EQ(counter, 0);
 
-    EXPECT_EQ(zefStatusMgr::MarkAllTransmitted(err, Entity()).GetCode(), 11686);
-    err = zpError(0);
+    // The list is built from the EF boxes: a list left from before does not count.
+    Put(mFed, "SUM", "EFILE", "");
     zefEntityConversionList* list = zefEntityConversionList::GetForEntity(err, Entity());
     ASSERT_NE(list, nullptr);
     list->Add(err, "FED");
+    EXPECT_EQ(zefStatusMgr::MarkAllTransmitted(err, Entity()).GetCode(), 11686);
+    err = zpError(0);
+    Put(mFed, "SUM", "EFILE", "X");
     ASSERT_TRUE(zefStatusMgr::MarkAllTransmitted(err, Entity()).IsOK()) << fvtest::ErrorText(err);
     EXPECT_EQ(Get(mFed, "SUM", "STATUS"), "4");
     EXPECT_EQ(zefStatusMgr::HasFilingStatus(err, Entity(), 1), 0);
