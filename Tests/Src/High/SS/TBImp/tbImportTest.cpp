@@ -369,6 +369,16 @@ TEST_F(TrialBalanceImport, AFailedReadKeepsTheChartHeldBefore)
     import->ReadChartOfAccounts(err, PathOf(path), 0, true);
     EXPECT_EQ(err.GetCode(), ktbErrBadAccountType);
     EXPECT_NE(Account(*import, "100"), nullptr);
+
+    // A failed re-import puts the chart back, its links and values as they were, in the changing state.
+    LinkAndApply(*import, Line(mMain, "AMT1"), {"100"});
+    import->UpdateFromFile(err, PathOf(path), 0);
+    EXPECT_EQ(err.GetCode(), ktbErrBadAccountType);
+    ASSERT_NE(Account(*import, "100"), nullptr);
+    EXPECT_TRUE(Account(*import, "100")->IsLinked());
+    EXPECT_EQ(Text(mMain, "AMT1"), "100.10");
+    ztbFileInfo info;
+    EXPECT_EQ(import->GetFileInfo(info), ztbPersistentData::kStateChanging);
 }
 
 TEST_F(TrialBalanceImport, CancelUndoesPendingChangesAndTwiceChangesNothingMore)
