@@ -28,6 +28,7 @@
 #include "Src/High/SS/EFiling/zefWrapperRequestListFactory.h"
 #include "Src/High/SS/EFiling/zovtReply.h"
 #include "Src/High/SS/EFiling/zovtReplyFactory.h"
+#include "Src/Low/AT/EFConv/efAtAddr.h"
 #include "Src/Low/AT/EFiling/zefAttFilingRejectStatus.h"
 #include "Src/Low/CT/BaseAttr/ctAtFAdr.h"
 #include "Src/Low/CT/CoreAttr/ctFsLbls.h"
@@ -646,7 +647,7 @@ zpError zefStatusMgr::SetAcceptDate(zpError& rError, zccEntity* entity, const zp
             zpError has(0);
             if (!info.HasExtensionInfo(has))
                 return rError;
-            ExtensionAddress(info, firstExtension != 0 ? 4 : 12, form, field);
+            Raise(info.GetExtensionFieldAddress(firstExtension != 0 ? 4 : 12, form, field));
         } else {
             return rError;
         }
@@ -730,9 +731,13 @@ zpError zefStatusMgr::MarkTransmitted(zpError& rError, zccEntity* entity, const 
 zpError zefStatusMgr::MarkAllTransmitted(zpError& rError, zccEntity* entity)
 {
     rError = zpError(0);
-    auto* list = entity != nullptr ? dynamic_cast<zefEntityConversionList*>(
-                                         entity->FindPersistentObject(zefEntityConversionList::kClassID))
-                                   : nullptr;
+    zefEntityConversionList* list = nullptr;
+    try {
+        // The form sets whose EF box is checked now, not a list left by an earlier run.
+        list = entity != nullptr ? zefWrapperRequestListFactory::BuildEFileConversionList(entity, false) : nullptr;
+    } catch (const zpExceptionBase& raised) {
+        return rError = zpError(raised);
+    }
     if (list == nullptr || list->GetList().empty())
         return rError = Coded(kErrNothingToMark, __LINE__, "nothing to mark as transmitted");
     for (const std::string& name : list->GetList()) {
@@ -804,6 +809,31 @@ zpError zefStatusMgr::SetFieldDate(zpError& rError, zccFormSet* formSet, const z
 
 // ---- refreshing the forms ----
 
+namespace {
+
+// Address n of the extension information; a failed load or lookup is raised.
+void RequiredExtensionAddress(zefFormSetInfo& info, uint16_t n, zctFormID& form, zctFormID& field)
+{
+    zpError loaded(0);
+    info.HasExtensionInfo(loaded);
+    Raise(loaded);
+    Raise(info.GetExtensionFieldAddress(n, form, field));
+}
+
+// Entry n of the miscellaneous address list; a missing entry is raised.
+void StoreMiscEntry(zccFormSet* formSet, const zefAttMiscFieldAddressList& list, uint16_t n, const zpString& text)
+{
+    zctFormID form(""), field("");
+    Raise(list.GetAt(n, form, field));
+    if (form.IsBlank() || field.IsBlank())
+        return;
+    zpError stored(0);
+    StoreText(stored, formSet, form, field, text);
+    Raise(stored);
+}
+
+}  // namespace
+
 zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccFormSet* formSet)
 {
     rError = zpError(0);
@@ -835,14 +865,18 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
                 Raise(SetFieldText(rError, formSet, ret->mDCN, form, field));
             else
                 pending = loaded;
-            zctFormID vendorForm(""), vendorField("");
-            if (info.GetMiscFieldAddress(45, vendorForm, vendorField).IsOK())
-                StoreQuietly(formSet, vendorForm, vendorField, Decimal(ret->mBalanceDueVendor));
-            if (info.GetMiscFieldAddress(46, vendorForm, vendorField).IsOK())
-                StoreQuietly(formSet, vendorForm, vendorField, Decimal(ret->mConvenienceFee));
+            // The shipped payroll form sets have no vendor, fee, count or reject
+            // fields; a missing list of those is no failure.
+            zefAttMiscFieldAddressList misc(formSet->GetFormSetTemplate());
+            const zpError hasMisc = misc.Load();
+            if (hasMisc.GetCode() != kAttributeMissing) {
+                Raise(hasMisc);
+                StoreMiscEntry(formSet, misc, 45, Decimal(ret->mBalanceDueVendor));
+                StoreMiscEntry(formSet, misc, 46, Decimal(ret->mConvenienceFee));
+            }
         }
         if (first != 0 || second != 0) {
-            ExtensionAddress(info, first != 0 ? 1 : 9, form, field);
+            RequiredExtensionAddress(info, first != 0 ? 1 : 9, form, field);
             Raise(SetFieldText(rError, formSet, extension->mDCN, form, field));
         }
         const zpDate accepted = ret != nullptr ? ret->mAcceptedDate : zpDate();
@@ -857,7 +891,7 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
         }
         if (first != 0 || second != 0) {
             if (federal) {
-                ExtensionAddress(info, first != 0 ? 4 : 12, form, field);
+                RequiredExtensionAddress(info, first != 0 ? 4 : 12, form, field);
                 Raise(SetFieldDate(rError, formSet, extension->mAcceptedDate, form, field));
             } else {
                 Raise(SetAcceptDate(rError, entity, id, extension->mAcceptedDate, first, second, 0));
@@ -877,7 +911,7 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
         if (first != 0 || second != 0) {
             const zpString extensionText = Decimal(static_cast<long>(extension->mStatus));
             if (federal) {
-                ExtensionAddress(info, first != 0 ? 15 : 16, form, field);
+                RequiredExtensionAddress(info, first != 0 ? 15 : 16, form, field);
                 Raise(SetFieldText(rError, formSet, extensionText, form, field));
             } else {
                 Raise(SetStateTableStatus(rError, entity, id, extensionText, first, second, 0));
@@ -891,9 +925,10 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
             GetCSMReplies(ignored, entity, csm, 1);
             const zpString count = Decimal(csm.GetCount());
             csm.DeleteAll();
-            // A form set that names no field for the count has none to show.
             zAttFieldAddressT<4242> address(formSet->GetFormSetTemplate());
-            if (address.Load().IsOK()) {
+            const zpError hasCount = address.Load();
+            if (hasCount.GetCode() != kAttributeMissing) {
+                Raise(hasCount);
                 address.GetAddress(form, field);
                 address.Unload();
                 Raise(SetFieldText(rError, formSet, count, form, field));
@@ -903,9 +938,8 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
         zpError ignored(0);
         GetFormSetReplies(ignored, entity, id, replies);
         zefAttFilingRejectStatus rejects(formSet->GetFormSetTemplate());
-        // A form set without a reject table (202) shows no rejects.
         const zpError hasTable = rejects.Load();
-        if (hasTable.IsError() && hasTable.GetCode() != kAttributeMissing)
+        if (hasTable.GetCode() != kAttributeMissing)
             Raise(hasTable);
         struct Unloader {
             zefAttFilingRejectStatus& attribute;

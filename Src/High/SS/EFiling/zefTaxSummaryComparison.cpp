@@ -76,15 +76,6 @@ void zefTaxSummaryComparison::ReadEFile(zccEntity* entity)
     NoteUUIDs(mEFileUUIDs, entity);
 }
 
-std::string zefTaxSummaryComparison::SummaryText() const
-{
-    std::ostringstream out;
-    out << "Msg=\"" << (Differs() ? "Difference found in efile:" : "Efile same as Return:") << "\" Refund"
-        << (mReturnRefund != mEFileRefund ? " Diff=differs" : "=same") << "; BalDue"
-        << (mReturnBalanceDue != mEFileBalanceDue ? " Diff=differs" : "=same");
-    return out.str();
-}
-
 std::string zefTaxSummaryComparison::FiguresText() const
 {
     std::ostringstream out;
@@ -103,9 +94,7 @@ void zefTaxSummaryComparison::Log() const
         return;
     qknLogging::BridgeIQKNLoggerToILogger bridge(logger);
     if (Differs())
-        bridge.LogError(SummaryText(), kDomain);
+        bridge.LogError("Msg=\"Difference found in efile:\" " + FiguresText(), kDomain);
     else
-        bridge.LogInfo(SummaryText(), kDomain);
-    if (bridge.IsDebugEnabled(kDomain))
-        bridge.LogDebug("Msg=\"Tax summary figures:\" " + FiguresText(), kDomain);
+        bridge.LogInfo("Msg=\"Efile same as Return:\" " + FiguresText(), kDomain);
 }

@@ -26,8 +26,7 @@ public:
     void Log() const;
     static void NoteUUIDs(UUIDs& pair, zccEntity* entity);
 
-    // The summary line and the figures line that Log writes.
-    std::string SummaryText() const;
+    // The figures and UUIDs of the line that Log writes, without its lead.
     std::string FiguresText() const;
     bool Differs() const { return mReturnRefund != mEFileRefund || mReturnBalanceDue != mEFileBalanceDue; }
 

@@ -344,10 +344,9 @@ void ztbImport::UpdateFromFile(zpError& rError, const zosPath& path, uint32_t ki
     if (rError.IsOK())
         CarryOverLinks(rError, *old);
     if (rError.IsError()) {
-        // The chart held before stays, applied as it was.
+        // The chart held before stays; the state stays "changing".
         delete mData->GetChart();
         mData->SetChart(old.release());
-        mData->SetState(ztbPersistentData::kStateApplied);
         return;
     }
     old.reset();

@@ -168,6 +168,20 @@ void ztbChartOfAccounts::Clear()
     mFormTags = mValueTags = mLinkIDs = 0;
 }
 
+void ztbChartOfAccounts::Reset(std::vector<std::unique_ptr<ztbAccount>>& accounts,
+                               std::vector<std::unique_ptr<ztbLinkTaxLine>>& links)
+{
+    accounts.reserve(accounts.size() + mAccounts.size());
+    links.reserve(links.size() + mLinks.size());
+    for (auto& a : mAccounts)
+        accounts.push_back(std::move(a));
+    for (auto& l : mLinks)
+        links.push_back(std::move(l));
+    mAccounts.clear();
+    mLinks.clear();
+    mFormTags = mValueTags = mLinkIDs = 0;
+}
+
 void ztbChartOfAccounts::BindLinks(zccFormSet* formSet)
 {
     for (auto& l : mLinks)

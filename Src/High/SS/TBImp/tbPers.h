@@ -70,6 +70,10 @@ public:
     }
     // Deletes accounts and links.
     void Clear();
+    // Empties both lists and zeroes the counters; the accounts and links are
+    // handed to the caller (appended), so nothing is lost.
+    void Reset(std::vector<std::unique_ptr<ztbAccount>>& accounts,
+               std::vector<std::unique_ptr<ztbLinkTaxLine>>& links);
     void BindLinks(zccFormSet* formSet);
     void RelinkAccounts(zpError& rError);
 

@@ -73,7 +73,8 @@ BEGIN_MESSAGE_MAP(zqcBrowserTarget, zafCommandTarget)
 END_MESSAGE_MAP()
 
 zqcBrowserTarget::zqcBrowserTarget(const char* address, uint32_t, uint32_t supportValue, uint32_t noClientFlag)
-    : zafCommandTarget("zqcBrowserTarget"), mSupportValue(supportValue), mClientFlag(noClientFlag == 0 ? 1 : 0)
+    : zafCommandTarget("zqcBrowserTarget"), mSupportValue(supportValue), mClientFlag(noClientFlag == 0 ? 1 : 0),
+      mClient(std::make_unique<zInternetServices>(1u, 0u))
 {
     mAddress.Assign(address ? address : "");
 }
@@ -114,9 +115,19 @@ bool zqcBrowserTarget::ClientAvailable()
 
 void zqcBrowserTarget::OnUpdateClientCommand(CCmdUI* ui)
 {
-    if (!ui)
-        return;
-    ui->Enable(ClientAvailable());
+    if (ui)
+        EnableAndRefreshText(ui, ClientAvailable());
+}
+
+void zqcBrowserTarget::OnUpdateClientCommandUncached(CCmdUI* ui)
+{
+    if (ui)
+        EnableAndRefreshText(ui, zInternetServices::IsClientPresent());
+}
+
+void zqcBrowserTarget::EnableAndRefreshText(CCmdUI* ui, bool available)
+{
+    ui->Enable(available);
     // The item's text may hold references (the product's name).
     if (ui->m_pMenu) {
         char text[256] = {};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Src/Win/Af/AppFrame/afCmdTgt.h"
@@ -53,15 +54,21 @@ public:
     void OnSetup();
     void OnUpdateClientCommand(CCmdUI* ui);
     void OnUpdateClientCommandNoText(CCmdUI* ui);
+    // As OnUpdateClientCommand, but the client's presence is tested anew each time.
+    void OnUpdateClientCommandUncached(CCmdUI* ui);
+    // The target's own client, kept for its lifetime; the commands make their own.
+    zInternetServices* GetClient() const { return mClient.get(); }
 
     DECLARE_MESSAGE_MAP()
 
 private:
     bool ClientAvailable();
+    static void EnableAndRefreshText(CCmdUI* ui, bool available);
 
     zafString mAddress;
     uint32_t mSupportValue;
     uint16_t mClientTested = 0;
     uint16_t mClientAvailable = 1;
     uint32_t mClientFlag;
+    std::unique_ptr<zInternetServices> mClient;
 };

@@ -548,7 +548,8 @@ uint32_t zInternetServices::RunTransfer(const TransferArgs& args, zafString& rep
             if (result != 0)
                 break;
             if (request == 0 || cell != 0) {
-                result = cell;
+                // No request without a number is still no success.
+                result = cell != 0 ? cell : kupStatusBadHandle;
                 break;
             }
             acquired = AcquireSharedModule();

@@ -444,7 +444,9 @@ zpError zInternetServices::CheckForUpdates(zpError& rError, zafUpdateFile& file,
     uint32_t length = 0;
     char* request = module.ICSBuildDDRequest(&cell, &length, static_cast<uint32_t>(records.size()), records.data(),
                                              &header, nullptr);
-    if (!request) {
+    if (!request || cell != 0) {
+        if (request)
+            module.ICSFreeRequest(request);
         if (!IsQuiet() && cell != 0)
             ShowError(cell, 0, 0);
         return rError = kupTransferFailed;
@@ -474,6 +476,12 @@ zpError zInternetServices::CheckForUpdates(zpError& rError, zafUpdateFile& file,
             if (entry.status == kupStatusNoNewerVersion) {
                 zpError set(kNoError);
                 copy.SetUpdateVersion(set, copy.CustomerVersion().c_str());
+                // A description the library left in the folder is of no use.
+                if (!IsWebAddress(entry.location)) {
+                    std::string left = upJoinInside(folder, entry.location, sizeof entry.name - 1);
+                    if (!left.empty())
+                        DeleteFileQuietly(left.c_str());
+                }
                 status = kupTransferOk;
                 continue;
             }

@@ -179,11 +179,14 @@ TEST_F(StatusManager, UsageCounterAndMarkingTransmitted)
     zefStatusMgr::AdjustUsageCount(err, 0, counter);
     EXPECT_EQ(counter, 0);
 
-    EXPECT_EQ(zefStatusMgr::MarkAllTransmitted(err, Entity()).GetCode(), 11686);
-    err = zpError(0);
+    // The list is built from the EF boxes: a list left from before does not count.
+    Put(mFed, "SUM", "EFILE", "");
     zefEntityConversionList* list = zefEntityConversionList::GetForEntity(err, Entity());
     ASSERT_NE(list, nullptr);
     list->Add(err, "FED");
+    EXPECT_EQ(zefStatusMgr::MarkAllTransmitted(err, Entity()).GetCode(), 11686);
+    err = zpError(0);
+    Put(mFed, "SUM", "EFILE", "X");
     ASSERT_TRUE(zefStatusMgr::MarkAllTransmitted(err, Entity()).IsOK()) << fvtest::ErrorText(err);
     EXPECT_EQ(Get(mFed, "SUM", "STATUS"), "4");
     EXPECT_EQ(zefStatusMgr::HasFilingStatus(err, Entity(), 1), 0);
@@ -312,6 +315,32 @@ TEST_F(StatusManager, AnExtensionStatusGoesToTheExtensionFieldsOfItsGroup)
         zefStatusMgr::ArchiveReplies(err, Entity());
         Status()->GetStatuses().DeleteAll();
     }
+}
+
+// The federal form set's address list without its fee entry.
+class StatusWithoutFeeAddress : public StatusManager {
+protected:
+    std::string Templates() const override
+    {
+        std::string text = eftest::StatusTemplates();
+        const std::string fee = R"(<address entry="46" form="SUM" field="FEE"/>)";
+        text.erase(text.find(fee), fee.size());
+        return text;
+    }
+};
+
+TEST_F(StatusWithoutFeeAddress, AnAddressListWithoutTheFeeEntryFailsTheRefresh)
+{
+    zefOwnedReplyList replies;
+    zefOVTReply* accepted = MakeReply(zefOVTReply::kStatus, "FED", 0, 1, 4, "Accepted");
+    accepted->mBalanceDueVendor = 12;
+    replies.Add(accepted);
+    ASSERT_TRUE(Apply(replies, "").IsOK());
+    replies.DeleteAll();
+    zpError err(0);
+    EXPECT_TRUE(zefStatusMgr::RefreshFormSet(err, Entity(), mFed).IsError());
+    // What came before the failing step stays written.
+    EXPECT_EQ(Get(mFed, "SUM", "VENDOR"), "12");
 }
 
 // ---- applying replies ----

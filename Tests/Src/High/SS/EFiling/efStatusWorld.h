@@ -126,7 +126,7 @@ protected:
         zpError registered(0);
         zccValue::RegisterDefaultTable(registered);
         zpError err(0);
-        Write("status.tpl", StatusTemplates());
+        Write("status.tpl", Templates());
         OpenEntity(err);
         ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
         zctFormSetList* list = mEntities->GetFormSetTemplateList();
@@ -140,6 +140,7 @@ protected:
         Put(mFed, "SUM", "EFILE", "X");
         zefStatusMgr::SetClock([this] { return mNow; });
     }
+    virtual std::string Templates() const { return StatusTemplates(); }
     void TearDown() override
     {
         zefStatusMgr::SetClock(nullptr);

@@ -84,7 +84,7 @@ TEST_F(TaxSummary, ReadsTheFederalRefundAndBalanceDue)
     EXPECT_EQ(std::string(label.GetText()), "Your refund");
 }
 
-TEST_F(TaxSummary, AgreeingFiguresLogOneInfoLineWithoutAmounts)
+TEST_F(TaxSummary, AgreeingFiguresLogOneInfoLineWithoutDiff)
 {
     fvtest::RecordingLogger logger;
     Vmo::ApiBus::Register<Vmo::Logging::ILogger>(&logger);
@@ -93,19 +93,20 @@ TEST_F(TaxSummary, AgreeingFiguresLogOneInfoLineWithoutAmounts)
     comparison.ReadReturn(mEntity.get());
     comparison.ReadEFile(mEntity.get());
     comparison.Log();
-    ASSERT_EQ(logger.lines.size(), 2u);
-    EXPECT_EQ(logger.lines[0].rfind("INFO EFile.Diagnostics Msg=\"Efile same as Return:\"", 0), 0u) << logger.lines[0];
-    EXPECT_EQ(logger.lines[0].find(" Diff="), std::string::npos);
-    EXPECT_EQ(logger.lines[0].find("43210"), std::string::npos);
-    EXPECT_EQ(logger.lines[1].rfind("DEBUG EFile.Diagnostics", 0), 0u);
-    EXPECT_NE(logger.lines[1].find("Return-Refund=43210 EFile-Refund=43210; Return-BalDue=0 EFile-BalDue=0"),
-              std::string::npos)
-        << logger.lines[1];
-    EXPECT_NE(logger.lines[1].find("persistent: " + mEntity->GetUUIDText()), std::string::npos);
+    ASSERT_EQ(logger.lines.size(), 1u);
+    const std::string& line = logger.lines[0];
+    EXPECT_EQ(line.rfind("INFO EFile.Diagnostics Msg=\"Efile same as Return:\" "
+                         "Return-Refund=43210 EFile-Refund=43210; Return-BalDue=0 EFile-BalDue=0 ; uuids=\"",
+                         0),
+              0u)
+        << line;
+    EXPECT_EQ(line.find(" Diff="), std::string::npos);
+    EXPECT_NE(line.find("persistent: " + mEntity->GetUUIDText()), std::string::npos);
     // The second group names the e-file copy's runtime id under the same label.
     const std::string runtime = "Return: runtime:" + mEntity->GetRuntimeUUIDText() + " persistent: ";
     EXPECT_FALSE(mEntity->GetRuntimeUUIDText().empty());
-    EXPECT_NE(logger.lines[1].find(" ; " + runtime), std::string::npos) << logger.lines[1];
+    EXPECT_NE(line.find(" ; " + runtime), std::string::npos) << line;
+    EXPECT_EQ(line.back(), '"');
 }
 
 TEST_F(TaxSummary, ADifferentBalanceDueIsOneDiffAtErrorLevel)
@@ -118,15 +119,14 @@ TEST_F(TaxSummary, ADifferentBalanceDueIsOneDiffAtErrorLevel)
     Amount("DUE", 800);
     comparison.ReadEFile(mEntity.get());
     comparison.Log();
-    ASSERT_EQ(logger.lines.size(), 2u);
+    ASSERT_EQ(logger.lines.size(), 1u);
     const std::string& line = logger.lines[0];
-    EXPECT_EQ(line.rfind("ERROR EFile.Diagnostics Msg=\"Difference found in efile:\"", 0), 0u) << line;
+    EXPECT_EQ(line.rfind("ERROR EFile.Diagnostics Msg=\"Difference found in efile:\" Return-Refund=0 EFile-Refund=0; "
+                         "Return-BalDue=500 EFile-BalDue=800 Diff=300 ; uuids=",
+                         0),
+              0u)
+        << line;
     EXPECT_EQ(line.find(" Diff="), line.rfind(" Diff="));
-    EXPECT_NE(line.find("BalDue Diff="), std::string::npos);
-    EXPECT_EQ(line.find("500"), std::string::npos);
-    EXPECT_EQ(line.find("800"), std::string::npos);
-    EXPECT_NE(logger.lines[1].find("Return-BalDue=500 EFile-BalDue=800 Diff=300"), std::string::npos)
-        << logger.lines[1];
 }
 
 TEST_F(TaxSummary, AnUnreadReturnIsLoggedAndItsUUIDsStayEmpty)

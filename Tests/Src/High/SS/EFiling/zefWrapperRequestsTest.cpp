@@ -437,7 +437,7 @@ TEST_F(WrapperRequests, TheComparisonReadsTheOpenReturnThatTheDataCameFrom)
     std::string figures;
     for (const std::string& line : logger.lines) {
         EXPECT_EQ(line.find("Error getting tax summary for entity in return."), std::string::npos) << line;
-        if (line.find("Tax summary figures:") != std::string::npos)
+        if (line.find("EFile.Diagnostics Msg=") != std::string::npos)
             figures = line;
     }
     // The first group names the open return itself.

@@ -369,6 +369,16 @@ TEST_F(TrialBalanceImport, AFailedReadKeepsTheChartHeldBefore)
     import->ReadChartOfAccounts(err, PathOf(path), 0, true);
     EXPECT_EQ(err.GetCode(), ktbErrBadAccountType);
     EXPECT_NE(Account(*import, "100"), nullptr);
+
+    // A failed re-import puts the chart back, its links and values as they were, in the changing state.
+    LinkAndApply(*import, Line(mMain, "AMT1"), {"100"});
+    import->UpdateFromFile(err, PathOf(path), 0);
+    EXPECT_EQ(err.GetCode(), ktbErrBadAccountType);
+    ASSERT_NE(Account(*import, "100"), nullptr);
+    EXPECT_TRUE(Account(*import, "100")->IsLinked());
+    EXPECT_EQ(Text(mMain, "AMT1"), "100.10");
+    ztbFileInfo info;
+    EXPECT_EQ(import->GetFileInfo(info), ztbPersistentData::kStateChanging);
 }
 
 TEST_F(TrialBalanceImport, CancelUndoesPendingChangesAndTwiceChangesNothingMore)
@@ -564,6 +574,33 @@ TEST_F(TrialBalanceImport, LoadedAccountsFindTheirLinksByID)
     other.Load(err, in2);
     EXPECT_TRUE(err.IsOK());
     EXPECT_EQ(other.GetAccountCount(), 0u);
+}
+
+TEST_F(TrialBalanceImport, AResetChartHandsItsAccountsAndLinksToTheCaller)
+{
+    ztbChartOfAccounts chart;
+    chart.AddAccount(std::make_unique<ztbAccount>("1", 0, "1", "a", "", "", "", "", 5));
+    zpError err(0);
+    chart.AddLink(std::make_unique<ztbLinkTaxLine>(err, 5, ztbFormDetail(zctFormID("MAIN"), "1"), zctFormID("AMT1"),
+                                                   "", std::vector<ztbFormDetail>{}, nullptr));
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    chart.NextFormTagNumber();
+    chart.NextValueTagNumber();
+    chart.NextLinkID();
+    const ztbAccount* account = chart.GetAccount(0);
+    const ztbLinkTaxLine* link = chart.GetLink(0);
+    std::vector<std::unique_ptr<ztbAccount>> accounts;
+    std::vector<std::unique_ptr<ztbLinkTaxLine>> links;
+    chart.Reset(accounts, links);
+    EXPECT_EQ(chart.GetAccountCount(), 0u);
+    EXPECT_EQ(chart.GetLinkCount(), 0u);
+    EXPECT_EQ(chart.NextFormTagNumber(), 1u);
+    EXPECT_EQ(chart.NextValueTagNumber(), 1u);
+    EXPECT_EQ(chart.NextLinkID(), 1u);
+    ASSERT_EQ(accounts.size(), 1u);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(accounts[0].get(), account);
+    EXPECT_EQ(links[0].get(), link);
 }
 
 TEST_F(TrialBalanceImport, StoredDataOfAnotherVersionIsRefused)

@@ -80,6 +80,23 @@ TEST(UpBrowserTargetTest, CommandsAreDisabledWithoutTheClientAndTestedAgainAfter
     upSetEntryTable(nullptr);
 }
 
+TEST(UpBrowserTargetTest, TheUncachedHandlerTestsTheClientEveryTime)
+{
+    upEntryTable empty{};
+    upSetEntryTable(&empty);
+    zqcBrowserTarget target("https://a.example.test/", 0, 0, 0);
+    EXPECT_NE(target.GetClient(), nullptr);
+    RecordingUI ui;
+    target.OnUpdateClientCommandUncached(&ui);
+    EXPECT_FALSE(ui.enabled);
+    upEntryTable recording = RecordingTable();
+    upSetEntryTable(&recording);
+    target.OnUpdateClientCommandUncached(&ui);
+    EXPECT_TRUE(ui.enabled);
+    EXPECT_FALSE(target.IsClientTested());
+    upSetEntryTable(nullptr);
+}
+
 TEST(UpBrowserTargetTest, CtrlChoosesTheSetupWithTheActiveWindow)
 {
     fvplatform::Harness harness;

@@ -261,6 +261,20 @@ TEST_F(UpRecordingTest, QuietClientReportsAnUnopenedHandleSilently)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(UpRecordingTest, ARequestTheLibraryDidNotMakeIsAFailure)
+{
+    upEntryTable table = upBuiltInEntryTable();
+    table.ICGetFileRequest = [](uint32_t*, uint32_t, const char*, const char*, uint32_t, uint32_t) -> uint32_t {
+        return 0;
+    };
+    upSetEntryTable(&table);
+    zInternetServices client(1u, 0u, 1u);
+    zafString reply;
+    EXPECT_EQ(client.GetFileRequest("https://127.0.0.1:1/a", ::testing::TempDir().c_str(), reply, 0), kupTransferFailed);
+    EXPECT_EQ(client.GetLastError(), kupStatusBadHandle);
+    EXPECT_FALSE(zInternetServices::IsBusy());
+}
+
 TEST_F(UpRecordingTest, WithoutTheLibraryNothingOpens)
 {
     upEntryTable empty{};

@@ -161,12 +161,16 @@ TEST_F(UpCheckTest, NoNewerVersionAndNothingPending)
 {
     peer->WriteAnswer("datadld4.reply", "FVUPD 1\n67119868\t0\t0\tABC312.ver\tABC312.ver\t-\n");
     auto file = PendingFile();
+    // The entry's file in the update folder is deleted with the entry.
+    mkdir(updates.c_str(), 0700);
+    std::ofstream(updates + "/ABC312.ver") << "[General]\nVersion=ABC:3-13\n";
     TestClient client(config);
     zpError error(kNoError);
     client.CheckForUpdates(error, *file, 5, 0);
     EXPECT_EQ(error.GetCode(), kupTransferOk);
     ASSERT_EQ(file->GetPendingCount(), 2u);
     EXPECT_EQ(file->GetPending(1)->UpdateVersion(), "ABC:3-12");
+    EXPECT_TRUE(Names(updates).empty());
     file->DeletePending();
     client.CheckForUpdates(error, *file, 5, 0);
     EXPECT_EQ(error.GetCode(), kupTransferFailed);
