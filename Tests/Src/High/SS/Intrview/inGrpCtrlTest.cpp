@@ -11,6 +11,7 @@
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
 #include "Src/High/SS/Intrview/inChtCtrl.h"
 #include "Src/High/SS/Intrview/inCntCtrl.h"
@@ -57,7 +58,7 @@ const char kInterview[] = R"(
       dialog "Lists" { mclistbox topic "Rec" columns [AMT width 30 total, ROWA index const 2 width 20] headings [lit 2 "Amount", lit 2 "Second"] text1 lit 2 "one" answer lit 2 "added", mclistbox topic "Row" columns [ROWA width 50 total], mclistbox topic "Row" delete 1, mclistbox topic "Rec" delete 1, mclistbox topic "One" }
       dialog "Groups" { checkgroup name "C" leading 1 width 7 extra 9 source topics 0 1 0, surveygroup name "Q" extra 4 source topics 0 1 0, checkgroup source topics 1 1 0, checkgroup source topics 5 1 0, spacer label "end" }
       dialog "Tables" { table label "T" first 1 second 2 third 3 table table name "T1" of {W2 copy const 1} { edit label "A" target field {W2 copy const 1}.ROWA row const 1, spacer }, table table table of {W2} { edit target field {W2 copy const 1}.AMT, checkbox label "B" target field {W2 copy const 1}.AMT } }
-      dialog "Radios" { singleradio target field {W2 copy const 1}.AMT text lit 2 "Yes" group "g" title "T", singleradio target field {W2 copy const 1}.AMT text lit 2 "No" group "g" }
+      dialog "Radios" { singleradio target field {W2 copy const 1}.AMT text lit 2 "Yes" group "g" title "T", singleradio target field {W2 copy const 1}.AMT text lit 2 "No" group "g", singleradio target local flag text lit 2 "L" group "h" }
       dialog "Charts" { chart setting 2 series 1 number 7 chart "Pay" table table name "T9" of {W2 copy const 9}, legend legend "Key" entries [lit 2 "Wages", lit 2 "Tax"] }
       finishcalcs</body></topic>
   </interview>)";
@@ -948,7 +949,7 @@ TEST_F(GroupControlTest, SingleRadioButtonsOfOneGroupActOnOneField)
     zpError e = RunToDialog(7);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     const zinDialogInfo& info = engine->GetDialogInfo();
-    ASSERT_EQ(info.GetControlCount(), 2);
+    ASSERT_EQ(info.GetControlCount(), 3);
     auto* yes = dynamic_cast<zinSingleRadioButtonControl*>(info.GetControlAt(0));
     auto* no = dynamic_cast<zinSingleRadioButtonControl*>(info.GetControlAt(1));
     ASSERT_NE(yes, nullptr);
@@ -977,6 +978,30 @@ TEST_F(GroupControlTest, SingleRadioButtonsOfOneGroupActOnOneField)
     no->StoreValue(e, 0);
     yes->LoadValue(e, selected);
     EXPECT_EQ(selected, 0);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+
+    // The group decides: a field holding a zero still holds a value.
+    auto forms = set->GetFormsByFormID(zctFormID("W2"));
+    ASSERT_EQ(forms.size(), 1u);
+    auto* form = dynamic_cast<zccForm*>(forms[0]);
+    ASSERT_NE(form, nullptr);
+    fvtest::FormMLWorld::Set(form, form->GetFieldNumber(e, zctFormID("AMT")), 0, fvtest::FormMLWorld::Text(10, "0"), 1);
+    zinCheckBoxControl* box = yes;
+    box->LoadValue(e, selected);
+    EXPECT_EQ(selected, 1) << "loaded as the button, through the check box too";
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+
+    auto* local = dynamic_cast<zinSingleRadioButtonControl*>(info.GetControlAt(2));
+    ASSERT_NE(local, nullptr);
+    local->StoreValue(e, 1);
+    local->LoadValue(e, selected);
+    EXPECT_EQ(selected, 1);
+    std::unique_ptr<zccValue> held(local->GetLocalValue(e));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetType(), 3) << "the check box's choice value";
+    local->StoreValue(e, 0);
+    local->LoadValue(e, selected);
+    EXPECT_EQ(selected, 0) << "unselecting empties the local";
     EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 
