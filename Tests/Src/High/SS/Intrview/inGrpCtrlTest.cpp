@@ -1016,6 +1016,8 @@ TEST_F(GroupControlTest, SingleRadioButtonsOfOneGroupActOnOneField)
 
     auto* local = dynamic_cast<zinSingleRadioButtonControl*>(info.GetControlAt(2));
     ASSERT_NE(local, nullptr);
+    local->LoadValue(e, selected);
+    EXPECT_EQ(selected, 0) << "a local never set is unselected";
     local->StoreValue(e, 1);
     local->LoadValue(e, selected);
     EXPECT_EQ(selected, 1);
