@@ -125,6 +125,7 @@ zpError zefNonTPGBankApplicationRecord::Write(zpError rError, zosStream& out, ui
     block.length = count;
     block.data = mData.data();
     out << block;
+    out.Flush();
     zpError wrote = out.GetStatus();
     mData.clear();
     mLoaded = false;

@@ -488,7 +488,7 @@ int zhbFAQList::CompareFAQs(zhbFAQ& a, zhbFAQ& b)
         out.Clear();
         if (part == nullptr)
             return;
-        part->SetContext(a.GetQuestion() != nullptr ? a.GetQuestion()->GetContext() : nullptr);
+        part->SetContext(a.GetContext());
         if (zhbTextBlock* block = part->GetBlock()) {
             zpError ignored(0);
             block->GetPlainText(ignored, out);

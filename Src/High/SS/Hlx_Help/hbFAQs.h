@@ -97,6 +97,7 @@ public:
     // Context, question and answer copied; no heading. Null without memory.
     zhbFAQ* Clone() const;
     void SetContext(zccFormSet* context);
+    zccFormSet* GetContext() const noexcept { return mContext; }
     const zpString& GetHeading() const noexcept { return mHeading; }
     void SetHeading(const zpString& heading) { mHeading = heading; }
     zhbQuestion* GetQuestion() const noexcept { return mQuestion.get(); }

@@ -218,8 +218,9 @@ std::vector<Control*>* BuildButtonBar(const zinDialogInfo& info, const Facade::z
         if (kind == kinButtonBack)
             continue;
         if (zinControlBase* control = helper.GetEnginePlacedButtonControl(i)) {
-            // Only plain buttons have a place in the bar.
-            if (auto* button = dynamic_cast<zinButtonControl*>(control))
+            // Only buttons have a place in the bar; an engine-placed call-topic button has none.
+            auto* button = dynamic_cast<zinButtonControl*>(control);
+            if (button && !dynamic_cast<zinCallTopicButtonControl*>(control))
                 add(button, kind);
         } else {
             add(nullptr, kind);

@@ -264,7 +264,8 @@ ChoiceControlImpl* CreateChoiceControl(zinListControlBase* list, const std::stri
         items = new Facade::zinRadioButtonControlFacadeImpl(static_cast<zinRadioButtonControl*>(list));
         break;
     }
-    return new ChoiceControlImpl(MakeCommon(list, computedId, true), items, kind);
+    // Choices hold no form of their own: their form-field context stays as the caller had it.
+    return new ChoiceControlImpl(MakeCommon(list, computedId, false), items, kind);
 }
 
 void ChoiceControlImpl::GetButtonTitles(Facade::zccFormSetFacade* formSet,

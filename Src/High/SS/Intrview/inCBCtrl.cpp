@@ -212,6 +212,64 @@ void zinSingleRadioButtonControl::InitFromDescription(zpError& rError, const zin
     InitFromParts(rError, description, evaluator, kRadioLabelPart, kRadioTitlePart);
 }
 
+void zinSingleRadioButtonControl::LoadValue(zpError& rError, uint16_t& selected)
+{
+    selected = 0;
+    if (rError.IsError())
+        return;
+    if (!IsTiedToField()) {
+        std::unique_ptr<zccValue> value(GetLocalValue(rError));
+        if (rError.IsError()) {
+            rError.AddContext(zpCStringContext("inCBCtrl", 260, "zinSingleRadioButtonControl::LoadValue"));
+            return;
+        }
+        zedCheckBox box(value.get(), 3, 0, selected);
+        return;
+    }
+    zccForm* form = GetForm(rError, true);
+    if (!form || rError.IsError() || !GetFieldAddress())
+        return;
+    std::unique_ptr<zccValue> value(CopyFieldValue(rError));
+    if (rError.IsError())
+        return;
+    selected = value && value->GetData() != 0 ? 1 : 0;
+    zccFormFieldAddress address(*GetFieldAddress());
+    zedForm model(rError, &address);
+    uint16_t field = 0, index = 0;
+    GetBoundFieldNumberAndIndex(rError, field, index);
+    if (rError.IsError())
+        return;
+    zedCheckBoxGroup group(rError, &model, field, index);
+    zedFieldCheckBox box;
+    if (rError.IsOK())
+        rError = box.LoadState(&group, field, index, selected);
+    if (rError.IsError())
+        selected = 0;
+}
+
+void zinSingleRadioButtonControl::StoreValue(zpError& rError, uint16_t selected)
+{
+    if (rError.IsError())
+        return;
+    if (IsTiedToField()) {
+        zinCheckBoxControl::StoreValue(rError, selected);
+        return;
+    }
+    zedCheckBox box;
+    uint16_t state = 0;
+    box.Reset(nullptr, 3, 0, state);
+    zccValue* value = nullptr;
+    rError = box.MakeValue(selected != 0, value);
+    if (rError.IsOK())
+        box.Reset(value, 3, 0, state);
+    if (rError.IsOK())
+        StoreLocal(rError, *this, value);
+    else
+        delete value;
+    if (rError.IsError())
+        rError.AddContext(zpCStringContext("inCBCtrl", 290, "zinSingleRadioButtonControl::StoreValue"));
+}
+
 // ---- zinFIListControl ----
 
 void zinFIListControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,

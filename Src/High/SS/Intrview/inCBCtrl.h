@@ -30,8 +30,9 @@ public:
     void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
                              zpcExpnEvaluator& evaluator) override;
 
-    void LoadValue(zpError& rError, uint16_t& checked);
-    void StoreValue(zpError& rError, uint16_t checked);
+    // Virtual: the dialog window loads and stores every kind of box through the check box.
+    virtual void LoadValue(zpError& rError, uint16_t& checked);
+    virtual void StoreValue(zpError& rError, uint16_t checked);
     zhbTextBlock* GetTitleBlock() const { return mTitleBlock.get(); }
     // Takes the block over.
     void SetTitleBlock(zhbTextBlock* block) { mTitleBlock.reset(block); }
@@ -112,6 +113,11 @@ public:
     uint32_t GetControlKind() const override { return kKind; }
     void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
                              zpcExpnEvaluator& evaluator) override;
+
+    // A field loads through its check-box group, which decides whether this button is the one selected;
+    // a local is selected while it holds a value.
+    void LoadValue(zpError& rError, uint16_t& selected) override;
+    void StoreValue(zpError& rError, uint16_t selected) override;
 
     // The formatted label (a plain text becomes one run).
     zhbTextBlock* GetLabelBlock() const { return GetTitleBlock(); }

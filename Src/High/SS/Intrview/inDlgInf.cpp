@@ -2,6 +2,7 @@
 #include "Src/High/SS/Intrview/inDlgInf.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -33,6 +34,9 @@
 #include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/Low/AT/Help/hhAtFAQs.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
+#include "Src/Low/AT/PsudCalc/pcAtScpt.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
@@ -303,6 +307,27 @@ void zinDialogInfo::ExpandForEach(zpError& rError, const zinAttDialogControlBase
             return;
         appended = true;
     }
+    // A form template that names its own number in string 10 gives the path's first level.
+    zpcAttFormSpec spec;
+    formElement.RewindSpecs();
+    if (path && path->GetCount() > 0 && formElement.GetNextSpec(spec)) {
+        zctFormID specID;
+        zpcResolveFormID(rError, evaluator, spec, specID);
+        zctFormSet* setTemplate = rError.IsOK() ? formSet->GetFormSetTemplate() : nullptr;
+        zctForm* formTemplate = setTemplate ? setTemplate->FindForm(specID) : nullptr;
+        zpString text;
+        if (formTemplate && formTemplate->GetTemplateString(10, text).IsOK()) {
+            const unsigned long number = std::strtoul(text.GetText(), nullptr, 10);
+            if (number > 0 && number < 65536)
+                path->SetAt(0, uint16_t(number));
+        }
+        if (rError.IsError()) {
+            if (appended)
+                path->RemoveLast();
+            return;
+        }
+    }
+    formElement.RewindSpecs();
     zccFormAddress address;
     zpcMakeFormAddress(rError, evaluator, formElement, address, false);
     if (appended)
@@ -628,6 +653,16 @@ void zinDialogInfo::Load(zpError& rError, const zinAttDialogStatement& statement
         if (rError.IsError())
             return;
         mStartField = std::move(address);
+    }
+    // No pair chose: the dialog is about the form the current item handles, no field in particular.
+    if (!mStartField && mPCM) {
+        zinInterviewItem* item = mPCM->GetStageContext();
+        if (const zccFormAddress* handled = item ? item->GetContextAddress() : nullptr) {
+            zccFormFieldAddress blank(*handled);
+            SetStartField(rError, &blank, 0);
+            if (rError.IsError())
+                return;
+        }
     }
     zpcAttValue value;
     if (statement.GetTitle(value))

@@ -18,6 +18,7 @@
 #include "Src/High/SS/Intrview/inTpAddr.h"
 #include "Src/High/SS/Outline/ouOutItm.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
+#include "Src/High/SS/PsudCalc/pcFRCont.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
@@ -235,27 +236,22 @@ void zinListControlBase::ReadItems(zpError& rError, const zinAttDialogControlBas
     case kTableRows: {
         zpcAttTableAddress table;
         table.SetData(at + 1, avail - 1);
-        zpcAttFormAddress formElement;
-        char id[8];
-        std::memset(id, ' ', sizeof id);
-        if (!table.GetFormAddress(formElement) || !table.GetTableID(id))
-            return;
-        zccFormAddress address;
-        zpcMakeFormAddress(rError, evaluator, formElement, address, false);
-        zccForm* form = rError.IsOK() ? address.FindForm(rError) : nullptr;
-        if (!form || rError.IsError())
-            return;
-        zctFormID tableID;
-        tableID.SetRaw(id);
-        uint16_t array = 0;
-        form->FindFieldArrayNumber(rError, tableID, array);
-        const uint16_t last = rError.IsOK() && array ? form->GetLastUsedRowOfArray(rError, array) : 0;
-        // Each used row, shown by its record text.
-        for (uint16_t row = 1; rError.IsOK() && row <= last && row != 0; ++row) {
-            if (!form->IsRowUsed(rError, array, row) || rError.IsError())
-                continue;
+        // The rows the address selects under the form the current item handles.
+        zinPCM* pcm = GetProcessControl();
+        zinInterviewItem* item = pcm ? pcm->GetStageContext() : nullptr;
+        std::vector<std::unique_ptr<zpcFormRecordContext>> rows;
+        evaluator.CollectRecordContexts(rError, item ? item->GetContextAddress() : nullptr, table, rows, 0, 0,
+                                        nullptr, false, false);
+        for (size_t i = 0; rError.IsOK() && i < rows.size(); ++i) {
+            zccForm* form = rows[i]->FindForm(rError);
+            if (!form || rError.IsError())
+                return;
             zpString text;
-            zinRecordRowText(rError, form, tableID, row, text);
+            if (rows[i]->GetCount() > 0) {
+                zctFormID tableID;
+                tableID.SetRaw(reinterpret_cast<const char*>(rows[i]->GetAt(0)->data()));
+                zinRecordRowText(rError, form, tableID, rows[i]->GetRecordNumber(), text);
+            }
             if (rError.IsOK())
                 mItems.push_back(text);
         }
@@ -271,7 +267,8 @@ void zinListControlBase::ReadItems(zpError& rError, const zinAttDialogControlBas
         mDepthRange = at[2];
         mFilterMode = at[3];
         mFrame = dynamic_cast<zinActivationFrame*>(evaluator.GetFrame());
-        if (const zouOutlineItem* current = mFrame ? mFrame->GetRoutineIP().GetTopicItem() : nullptr)
+        zinPCM* pcm = GetProcessControl();
+        if (const zouOutlineItem* current = pcm ? pcm->GetStageContext() : nullptr)
             ListTopics(rError, *current, 1);
         return;
     }

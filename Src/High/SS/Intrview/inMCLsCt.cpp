@@ -8,10 +8,12 @@
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/High/SS/Intrview/inEngine.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
@@ -420,16 +422,21 @@ void zinMCListBoxControl::GetRecordValues(zpError& rError, uint16_t first, uint1
             record.form->GetTitle(rError, values->mTitle);
             values->mStatus = rError.IsOK() && record.form->HasNoMarkedValues(rError) ? 1 : 2;
         }
+        // As the form shows them: a link shows the linked form's title.
+        record.form->LockValues(rError);
+        if (rError.IsError())
+            return;
         for (const auto& column : mColumns) {
             zpString text;
-            std::unique_ptr<zccValue> value(rError.IsOK() ? record.form->CreateValueCopyByID(
-                                                                rError, column->GetFieldID(),
-                                                                ValueIndex(*column, record.row), false)
-                                                          : nullptr);
-            if (value && rError.IsOK())
-                value->GetText(rError, text, 1);
+            const zccFormValue* value =
+                rError.IsOK()
+                    ? record.form->GetFieldValue(rError, column->GetFieldID(), ValueIndex(*column, record.row), false)
+                    : nullptr;
+            if (value && rError.IsOK() && value->HasStateFlags(zccFormValue::kStateHasValue))
+                value->GetText(rError, record.form, text, 1);
             values->mValues.push_back(text);
         }
+        record.form->UnlockValues();
         out.push_back(std::move(values));
     }
 }
@@ -488,9 +495,10 @@ void zinMCListBoxControl::GetColumnInfo(zpError& rError, uint16_t column, uint8_
     }
     width = mColumns[column]->GetWidth();
     total = mColumns[column]->GetTotalFlag();
+    // Without a record to read a template from, the column is typed 12.
     if (!GetRecordCount(rError)) {
         if (rError.IsOK())
-            rError = zpCodedError(12, kThisFile, 462, "no records to type a column by");
+            type = 12;
         return;
     }
     std::unique_ptr<zpcFormRecordContext> context;
@@ -541,7 +549,10 @@ void zinMCListBoxControl::DeleteCopy(zpError& rError, uint16_t record)
         if (table && rError.IsOK())
             field.SetFieldNumber(rError, table->GetFirstField(), context->GetRecordNumber());
     } else {
-        form->GetTitle(rError, text);
+        // The engine's own description of a form, with the forms below it.
+        const std::string described = zinEngine::FormatConfirmationFormList(rError, {form});
+        if (rError.IsOK())
+            rError = text.Assign(described.c_str());
     }
     if (rError.IsOK())
         pcm->RequestStageDeletion(rError, mTableMode ? kDeleteRecordCode : kDeleteFormCode, text, field, *context);

@@ -631,11 +631,7 @@ bool zinStarterStage::RebuildCurrentDialog(zpError& rError, bool keepKind)
             break;
         CreateRuntimeControl(rError, *record);
     }
-    if (rError.IsError())
-        return false;
-    // The process control rebuilds a dialog it is about to show again.
-    ShowAgain(rError);
-    return true;
+    return rError.IsOK();
 }
 
 void zinStarterStage::Write(zpError& rError, zosStream& stream)

@@ -52,8 +52,8 @@ protected:
     {
         zpError made(0);
         zosOMStream out(made, 256, zosStream::kBinary | zosStream::kOutput);
+        // The record flushes what it wrote.
         code = record.Write(zpError(0), out, 7).GetCode();
-        out.Flush();
         const zosExpandableBuffer* buffer = out.GetTarget();
         return std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength());
     }

@@ -36,6 +36,7 @@ const char kInterview[] = R"(
       dialog "Choices" { listbox target local n source items [lit 2 "x", lit 2 "y"] height 4, radio target local one source items [lit 2 "p", lit 2 "q"] vertical 1 title "R", radio target local one source blocks [lit 2 "p", lit 2 "q"] }
       dialog "Misc" title lit 2 "Fish &amp; &lt;Chips&gt;" { spacer, separator number 3 style "line", graphic graphic lit 2 "logo", graphic graphic lit 2 "Logo.gif" }
       dialog "Own3" { button title lit 2 "P" answer lit 2 "1" type 1, text text lit 2 "t", button title lit 2 "Q" answer lit 2 "2" type 1, button title lit 2 "R" answer lit 2 "3" type 1, grid name "G" { button title lit 2 "N" answer lit 2 "4" type 1 } }
+      dialog "CallBar" { calltopic title lit 2 "Go" type 1 topic topic absolute "Main", button title lit 2 "Own" answer lit 2 "x" type 1 }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -200,6 +201,15 @@ TEST_F(InterviewBuildTest, AnEnginePlacedButtonGoesToTheButtonBarOnly)
     auto* own = dynamic_cast<Interview::ButtonControlImpl*>((*bar)[2]);
     EXPECT_EQ(own->GetTitle(), "Own");
     EXPECT_EQ(own->GetComputedId(), "btn_03");
+}
+
+TEST_F(InterviewBuildTest, AnEnginePlacedCallTopicButtonHasNoPlaceInTheBar)
+{
+    Interview::Dialog& d = Build(9);
+    const std::vector<Interview::Control*>* bar = d.GetButtons();
+    ASSERT_EQ(bar->size(), 1u) << "only the plain button";
+    EXPECT_EQ(dynamic_cast<Interview::ButtonControlImpl&>(*(*bar)[0]).GetTitle(), "Own");
+    EXPECT_TRUE(CellIds(*d.GetGrid()).empty()) << "nor a place in a grid";
 }
 
 TEST_F(InterviewBuildTest, TheFlagsGiveBackContinueAndPrintInThatOrder)

@@ -42,6 +42,7 @@ const char kInterview[] = R"(
       dialog "Radios" { singleradio target field {W2 copy const 1}.AMT text lit 2 "Yes" group "g" title "T", singleradio target field {W2 copy const 1}.AMT text lit 2 "No" group "g" }
       dialog "Tables" { text text lit 2 "before", table table table name "T1" of {W2 copy const 1} { edit target field {W2 copy const 1}.ROWA row const 1 }, chart setting 2 series 1 number 7 chart "Pay" table table name "T9" of {W2 copy const 9}, text text lit 2 "after" }
       dialog "Nested" { togglepanel bound "x" compare 7 value 65535 { togglepanel bound "y" { spacer } } }
+      dialog "Fields" { popup target field {W2 copy const 1}.ROWA row const 1 source items [lit 2 "a", lit 2 "b"], checkbox target field {W2 copy const 1}.AMT text lit 2 "Tick" }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -331,6 +332,19 @@ TEST_F(InterviewControlKindsTest, SingleRadioButtonsOfOneGroup)
     EXPECT_NE(xml.find("<Title><TextFormatter>"), std::string::npos) << xml;
     EXPECT_NE(xml.find(">Yes<"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<FormFieldContext>"), std::string::npos) << xml;
+}
+
+TEST_F(InterviewControlKindsTest, OfTheChoicesOnFieldsOnlyTheCheckBoxHoldsAForm)
+{
+    fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    Interview::Dialog& d = Build(7);
+    Interview::FormFieldContext context;
+    context.formId = "untouched";
+    d.FindControl("combo_00")->GetFormFieldContext(context);
+    EXPECT_EQ(context.formId, "untouched") << "a popup holds no form";
+    d.FindControl("chk_00")->GetFormFieldContext(context);
+    EXPECT_EQ(context.formId, "W2");
+    EXPECT_EQ(context.fieldId, "AMT");
 }
 
 TEST_F(InterviewControlKindsTest, TablesAndChartsAreLeftOutWithTheirContents)

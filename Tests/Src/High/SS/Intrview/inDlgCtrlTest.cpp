@@ -46,6 +46,11 @@ const char kForms[] = R"(
   <home group="3">
     <form id="18000" form="W3" set="S2026DLG" number="2" setNumber="6" flags="0" copyType="1"/>
     <fields id="1900"><field id="EIN" kind="7"/></fields>
+  </home>
+  <home group="4">
+    <form id="18000" form="W5" set="S2026DLG" number="3" setNumber="6" flags="0" copyType="2" maxCopies="3"/>
+    <fields id="1900"><field id="R5" kind="7" flags="0x40"/></fields>
+    <tables id="2000"><table id="T5" first="1" last="1" rows="5" label="1"/></tables>
   </home>)";
 
 // One dialog per step; spacers record how they were built, a button fails.
@@ -95,6 +100,7 @@ const char kInterview[] = R"(
       dialog "Plain" { spacer }
       dialog "Shows" { graphic graphic lit 2 "logo" label "G", movie movie "intro", help topic "t1" }
       dialog "Buttons" { button title lit 2 "Next &lt;NEXT&gt;" type 2, button title lit 2 "a &gt; b &lt;c" answer lit 2 "", button title lit 2 "Go &lt;on" answer lit 2 "went", graphicbutton title lit 2 "Pic" first lit 2 "one" graphic lit 2 "My Picture-2" }
+      dialog "Numbered" { foreach table table name "T5" of {W5 inherit} { spacer label "row" } }
       dialog "Fail" { spacer label "before", grid { spacer label "1", checkbox label "bad", spacer label "3" }, spacer label "after" }
       finishcalcs</body></topic>
   </interview>)";
@@ -257,6 +263,25 @@ TEST_F(DialogControlTest, AForEachOverTableRowsBuildsOncePerRowWithData)
     EXPECT_EQ(before, path ? path->GetCount() : 0);
 }
 
+TEST_F(DialogControlTest, AForEachOverAFormThatNamesItsNumberTakesThatCopy)
+{
+    // W5's template string 10 reads 3: the inherited first level is copy 3, not 1.
+    zccForm* first = fvtest::FormMLWorld::AddForm(set, "W5", 1);
+    fvtest::FormMLWorld::AddForm(set, "W5", 2);
+    zccForm* third = fvtest::FormMLWorld::AddForm(set, "W5", 3);
+    ASSERT_TRUE(first && third);
+    zpError e(0);
+    const uint16_t r5 = first->GetFieldNumber(e, zctFormID("R5"));
+    fvtest::FormMLWorld::Set(first, r5, 1, fvtest::FormMLWorld::Text(7, "a"), 1);
+    fvtest::FormMLWorld::Set(third, r5, 2, fvtest::FormMLWorld::Text(7, "b"), 1);
+    fvtest::FormMLWorld::Set(third, r5, 4, fvtest::FormMLWorld::Text(7, "c"), 1);
+    e = RunToDialog(8);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(gBuilt.size(), 2u) << "the rows of copy 3";
+    EXPECT_EQ(gBuilt[0].lastCopy, 2);
+    EXPECT_EQ(gBuilt[1].lastCopy, 4);
+}
+
 TEST_F(DialogControlTest, AForEachOverFormCopiesSkipsTheMissingOnes)
 {
     fvtest::FormMLWorld::AddForm(set, "W2", 1);
@@ -278,7 +303,7 @@ TEST_F(DialogControlTest, AForEachOverFormCopiesSkipsTheMissingOnes)
 
 TEST_F(DialogControlTest, AFailingChildKeepsWhatWasBuiltBefore)
 {
-    zpError e = RunToDialog(8);
+    zpError e = RunToDialog(9);
     ASSERT_TRUE(e.IsError());
     EXPECT_EQ(e.GetCode(), 77);
     const zinDialogInfo& info = engine->GetDialogInfo();

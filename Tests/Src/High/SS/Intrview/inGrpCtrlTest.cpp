@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Intrview/inCBCtrl.h"
 #include "Src/High/SS/Intrview/inChtCtrl.h"
 #include "Src/High/SS/Intrview/inCntCtrl.h"
@@ -34,7 +36,8 @@ namespace {
 const char kForms[] = R"(
   <home group="2">
     <form id="18000" form="W2" set="S2026GRP" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
-    <fields id="1900"><field id="ROWA" kind="7" flags="0x40"/><field id="CARD" kind="24"/><field id="AMT" kind="10"/><field id="ROWB" kind="7" flags="0x40"/></fields>
+    <fields id="1900"><field id="ROWA" kind="7" flags="0x40"/><field id="CARD" kind="24"/><field id="AMT" kind="10"/><field id="ROWB" kind="7" flags="0x40"/><field id="LNK" kind="22"/></fields>
+    <fieldLinks id="2150"><entry field="5" form="W2" set="S2026GRP"/></fieldLinks>
     <tables id="2000"><table id="T1" first="1" last="1" rows="5" label="1"/><table id="T2" first="4" last="4" rows="6" label="1"/></tables>
   </home>)";
 
@@ -54,10 +57,10 @@ const char kInterview[] = R"(
       dialog "Panels" { togglepanel label "P" compare 1 show 1 bound "ctl" value 3 { if when const 0 { spacer label "no" } else { spacer label "else" }, foreach table table name "T1" of {W2 inherit} { spacer label "row" } }, togglepanel { spacer label "x" } }
       dialog "Buttons" { genericbutton title lit 2 "G" parameters lit 2 "a=1;b=2", download title lit 2 "D" parameters lit 2 "=pkg;x=1", calltopic title lit 2 "Lost" topic topic absolute "Nowhere", calltopic title lit 2 "Go" topic topic absolute "Other" }
       dialog "Toggles" { togglebutton target local flag state lit 2 "1" collapsed lit 2 "More" expanded lit 2 "Less", togglebutton target local flag title "T", ccedit target field {W2}.CARD }
-      dialog "Lists" { mclistbox topic "Rec" columns [AMT width 30 total, ROWA index const 2 width 20] headings [lit 2 "Amount", lit 2 "Second"] text1 lit 2 "one" answer lit 2 "added", mclistbox topic "Row" columns [ROWA width 50 total], mclistbox topic "Row" delete 1, mclistbox topic "Rec" delete 1, mclistbox topic "One" }
+      dialog "Lists" { mclistbox topic "Rec" columns [AMT width 30 total, ROWA index const 2 width 20] headings [lit 2 "Amount", lit 2 "Second"] text1 lit 2 "one" answer lit 2 "added", mclistbox topic "Row" columns [ROWA width 50 total], mclistbox topic "Row" delete 1, mclistbox topic "Rec" delete 1, mclistbox topic "One", mclistbox topic "Rec" columns [LNK width 40] }
       dialog "Groups" { checkgroup name "C" leading 1 width 7 extra 9 source topics 0 1 0, surveygroup name "Q" extra 4 source topics 0 1 0, checkgroup source topics 1 1 0, checkgroup source topics 5 1 0, spacer label "end" }
       dialog "Tables" { table label "T" first 1 second 2 third 3 table table name "T1" of {W2 copy const 1} { edit label "A" target field {W2 copy const 1}.ROWA row const 1, spacer }, table table table of {W2} { edit target field {W2 copy const 1}.AMT, checkbox label "B" target field {W2 copy const 1}.AMT } }
-      dialog "Radios" { singleradio target field {W2 copy const 1}.AMT text lit 2 "Yes" group "g" title "T", singleradio target field {W2 copy const 1}.AMT text lit 2 "No" group "g" }
+      dialog "Radios" { singleradio target field {W2 copy const 1}.AMT text lit 2 "Yes" group "g" title "T", singleradio target field {W2 copy const 1}.AMT text lit 2 "No" group "g", singleradio target local flag text lit 2 "L" group "h" }
       dialog "Charts" { chart setting 2 series 1 number 7 chart "Pay" table table name "T9" of {W2 copy const 9}, legend legend "Key" entries [lit 2 "Wages", lit 2 "Tax"] }
       finishcalcs</body></topic>
   </interview>)";
@@ -423,6 +426,17 @@ TEST_F(ListBoxTest, CopiesAreRecordsInCopyOrderWithTheirColumnsAndTotals)
         EXPECT_EQ(r->GetStatus(), 1u);
     }
     EXPECT_EQ(seconds, (std::vector<std::string>{"", "second", ""}));
+    // A link column shows the linked form's title, as the form shows it.
+    const uint16_t link = forms[0]->GetFieldNumber(e, zctFormID("LNK"));
+    forms[0]->SetLink(e, link, 0, forms[3]);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zpString title;
+    forms[3]->GetTitle(e, title);
+    ASSERT_FALSE(title.IsEmpty());
+    List(5)->GetRecordValues(e, 0, 0, records);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_STREQ(records[0]->GetValues()[0].GetText(), title.GetText());
     list->GetRecordValues(e, 2, 1, records);
     EXPECT_EQ(e.GetCode(), 6);
     e = zpError(0);
@@ -445,7 +459,11 @@ TEST_F(ListBoxTest, CopiesAreRecordsInCopyOrderWithTheirColumnsAndTotals)
     stage.current = Item("Dlg");
     list->DeleteCopy(e, 0);
     ASSERT_EQ(stage.deletions.size(), 1u);
-    EXPECT_EQ(stage.deletions[0].substr(0, 3), "60:");
+    zpString full;
+    forms[0]->GetFullTitle(e, full, false, false);
+    EXPECT_EQ(stage.deletions[0].substr(0, 4 + std::strlen(full.GetText())),
+              std::string("60:") + full.GetText() + "\n")
+        << "the engine's description of the form";
     list->EditCopy(e, 2);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     ASSERT_EQ(stage.jumps.size(), 1u);
@@ -584,6 +602,12 @@ TEST_F(ListBoxTest, WithoutATopicStageNothingIsListed)
     zpError e = RunToDialog(4);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(List(0)->GetRecordCount(e), 0);
+    uint8_t type = 0;
+    uint16_t width = 0, total = 0;
+    List(0)->GetColumnInfo(e, 0, type, width, total);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(type, 12) << "no record to read the field's type from";
+    EXPECT_EQ(width, 30);
     List(0)->DeleteCopy(e, 0);
     EXPECT_EQ(e.GetCode(), 5);
     EXPECT_TRUE(stage.deletions.empty());
@@ -948,7 +972,7 @@ TEST_F(GroupControlTest, SingleRadioButtonsOfOneGroupActOnOneField)
     zpError e = RunToDialog(7);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     const zinDialogInfo& info = engine->GetDialogInfo();
-    ASSERT_EQ(info.GetControlCount(), 2);
+    ASSERT_EQ(info.GetControlCount(), 3);
     auto* yes = dynamic_cast<zinSingleRadioButtonControl*>(info.GetControlAt(0));
     auto* no = dynamic_cast<zinSingleRadioButtonControl*>(info.GetControlAt(1));
     ASSERT_NE(yes, nullptr);
@@ -977,6 +1001,32 @@ TEST_F(GroupControlTest, SingleRadioButtonsOfOneGroupActOnOneField)
     no->StoreValue(e, 0);
     yes->LoadValue(e, selected);
     EXPECT_EQ(selected, 0);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+
+    // The group decides: a field holding a zero still holds a value.
+    auto forms = set->GetFormsByFormID(zctFormID("W2"));
+    ASSERT_EQ(forms.size(), 1u);
+    auto* form = dynamic_cast<zccForm*>(forms[0]);
+    ASSERT_NE(form, nullptr);
+    fvtest::FormMLWorld::Set(form, form->GetFieldNumber(e, zctFormID("AMT")), 0, fvtest::FormMLWorld::Text(10, "0"), 1);
+    zinCheckBoxControl* box = yes;
+    box->LoadValue(e, selected);
+    EXPECT_EQ(selected, 1) << "loaded as the button, through the check box too";
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+
+    auto* local = dynamic_cast<zinSingleRadioButtonControl*>(info.GetControlAt(2));
+    ASSERT_NE(local, nullptr);
+    local->LoadValue(e, selected);
+    EXPECT_EQ(selected, 0) << "a local never set is unselected";
+    local->StoreValue(e, 1);
+    local->LoadValue(e, selected);
+    EXPECT_EQ(selected, 1);
+    std::unique_ptr<zccValue> held(local->GetLocalValue(e));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetType(), 3) << "the check box's choice value";
+    local->StoreValue(e, 0);
+    local->LoadValue(e, selected);
+    EXPECT_EQ(selected, 0) << "unselecting empties the local";
     EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 

@@ -257,10 +257,11 @@ TEST_F(StarterStageTest, RebuildingGivesTheSameDialogAgain)
     stage.AddButton(e, Text("Yes"), 10);
     stage.AddButton(e, Text("No"), 10);
     stage.SetSkipReviewFlag();
+    const uint8_t before = stage.GetStatus();
     ASSERT_TRUE(stage.RebuildCurrentDialog(e, false)) << Printed(e);
     EXPECT_EQ(stage.CurrentDialog()->GetControlCount(), 2);
     EXPECT_EQ(stage.CurrentDialog()->GetSkipReviewFlag(), 1);
-    EXPECT_EQ(stage.GetStatus(), 52) << "rebuilt to be shown again";
+    EXPECT_EQ(stage.GetStatus(), before) << "rebuilding leaves the answer state alone";
 }
 
 TEST_F(StarterStageTest, AStreamOfAnUnknownRecordKindFails)

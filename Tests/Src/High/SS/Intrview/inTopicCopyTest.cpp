@@ -32,7 +32,7 @@ const char kTemplates[] = R"(<template byteOrder="0">
     <interview kind="INTERVIEW" root="Main">
       <topic name="Main"><child name="Emp"/><child name="Fixed"/></topic>
       <topic name="Emp" parent="Main"><handles form="W2" fields="SSN"/><repeat>table of {W2}</repeat><body>
-        dialog "E" title lit 2 "Employee" start {W2}.SSN { edit label "SSN" target field {W2}.SSN, edit label "Other" target field {W2 copy const 1}.NAME }
+        dialog "E" title lit 2 "Employee" { edit label "SSN" target field {W2}.SSN, edit label "Other" target field {W2 copy const 1}.NAME }
         done 0</body></topic>
       <topic name="Fixed" parent="Main"><body>
         dialog "F" title lit 2 "Fixed" { edit label "SSN" target field {W2}.SSN }
@@ -164,7 +164,8 @@ TEST_F(TopicCopyTest, ACopylessFieldOfTheTopicsFormIsTheTopicsCopy)
     EXPECT_EQ(CopyOf(*name), 1u) << "a copy the dialog names stays as it is";
     const zccFormFieldAddress* start = pcm->CurrentDialog()->GetStartField();
     ASSERT_NE(start, nullptr);
-    EXPECT_EQ(start->GetCopyNumberOf(zctFormID("W2")), 2u) << "the field the dialog is about";
+    EXPECT_EQ(start->GetCopyNumberOf(zctFormID("W2")), 2u) << "without a start pair, the item's form";
+    EXPECT_TRUE(start->GetFieldID().IsBlank()) << "and no field in particular";
 
     zpError e(0);
     zpString text;

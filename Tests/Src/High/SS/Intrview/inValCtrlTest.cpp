@@ -81,7 +81,7 @@ const char kInterview[] = R"(
       dialog "Boxes" { checkbox target local n text lit 2 "Tick" title "T", checkbox target field {W3}.C1, filist target field {W3}.NOTE first [lit 2 "one", lit 2 "two"] second [lit 2 "2"] number 3 setting 1 }
       dialog "Shows" { text text lit 2 "Hello", text block 1 text lit 2 "B", external first "f" second "s" third "t" names ["b", "a", "b"] values [lit 2 "1", lit 2 "2", lit 2 "3"], external first "f" second "s" names ["x", "y", "z"] values [lit 2 "1", lit 2 "2"], helpsummary style "st" title lit 2 "Sum" text lit 2 "plain", offer offer 12, separator number 3 style "line", print title lit 2 "Print" forms [{W2 copy const 1}], print title lit 2 "All" forms [{W2}, {W4}] }
       dialog "Picks" { listbox target local r source topics 0 1 0, popup target local n source rows table name "T1" of {W2 copy const 1} }
-      dialog "Scoped" { listbox target local n source forms {W2}, listbox target local n source forms absolute {W2}, print title lit 2 "Print" forms [{W2}] }
+      dialog "Scoped" { listbox target local n source forms {W2}, listbox target local n source forms absolute {W2}, print title lit 2 "Print" forms [{W2}], popup target local n source rows table name "T1" of {W2} }
       finishcalcs</body></topic>
     <topic name="K1" parent="Dlg"><child name="G1"/></topic>
     <topic name="K2" parent="Dlg"/>
@@ -374,9 +374,13 @@ TEST_F(ValueControlTest, AFormsListOnALocalSelectsByNumber)
 
 TEST_F(ValueControlTest, FormsListsAndPrintButtonsLookUnderTheCurrentItemsForm)
 {
-    fvtest::FormMLWorld::AddForm(set, "W2", 1);
-    fvtest::FormMLWorld::AddForm(set, "W2", 2);
+    zccForm* one = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    zccForm* two = fvtest::FormMLWorld::AddForm(set, "W2", 2);
+    ASSERT_TRUE(one && two);
     zpError e(0);
+    const uint16_t rowa = one->GetFieldNumber(e, zctFormID("ROWA"));
+    fvtest::FormMLWorld::Set(one, rowa, 1, fvtest::FormMLWorld::Text(7, "one's"), 1);
+    fvtest::FormMLWorld::Set(two, rowa, 2, fvtest::FormMLWorld::Text(7, "two's"), 1);
     // A manager built over both copies gives one item per copy.
     manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
@@ -399,6 +403,10 @@ TEST_F(ValueControlTest, FormsListsAndPrintButtonsLookUnderTheCurrentItemsForm)
     ASSERT_NE(print, nullptr);
     ASSERT_EQ(print->GetFormsToPrint().size(), 1u) << "a print button takes the same scope";
     EXPECT_EQ(print->GetFormsToPrint()[0]->GetCopyNumberOf(zctFormID("W2")), 2u);
+    std::vector<zpString> rows;
+    At<zinPopupControl>(3)->GetItems(e, rows);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(Texts(rows), (std::vector<std::string>{"two's"})) << "the rows of the item's copy only";
     pcm.stage = nullptr;
 }
 
@@ -682,6 +690,11 @@ TEST_F(ValueControlTest, TopicAndRowListsStoreATopicReferenceAndARowNumber)
     const uint16_t rowa = form->GetFieldNumber(e, zctFormID("ROWA"));
     fvtest::FormMLWorld::Set(form, rowa, 1, fvtest::FormMLWorld::Text(7, "first"), 1);
     fvtest::FormMLWorld::Set(form, rowa, 3, fvtest::FormMLWorld::Text(7, "third"), 1);
+    // The topics listed are those below the stage's current item.
+    std::vector<zinInterviewItem*> dlg;
+    manager->CollectItemsByTopicAddress(e, "Dlg", dlg);
+    ASSERT_EQ(dlg.size(), 1u);
+    pcm.stage = dlg[0];
     e = RunToDialog(5);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     zinListControl* topics = At<zinListControl>(0);
@@ -704,6 +717,7 @@ TEST_F(ValueControlTest, TopicAndRowListsStoreATopicReferenceAndARowNumber)
     std::unique_ptr<zccValue> stored(rows->GetLocalValue(e));
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetData(), 2u) << "the item's index + 1";
+    pcm.stage = nullptr;
 }
 
 TEST(TextControl, BulletTextRestylesItsUnits)
