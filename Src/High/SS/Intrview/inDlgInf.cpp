@@ -308,13 +308,13 @@ void zinDialogInfo::ExpandForEach(zpError& rError, const zinAttDialogControlBase
         appended = true;
     }
     // A form template that names its own number in string 10 gives the path's first level.
-    zpcAttFormSpec spec;
+    zpcAttFormSpec first;
     formElement.RewindSpecs();
-    if (path && path->GetCount() > 0 && formElement.GetNextSpec(spec)) {
-        zctFormID specID;
-        zpcResolveFormID(rError, evaluator, spec, specID);
+    if (path && path->GetCount() > 0 && formElement.GetNextSpec(first)) {
+        zctFormID firstID;
+        zpcResolveFormID(rError, evaluator, first, firstID);
         zctFormSet* setTemplate = rError.IsOK() ? formSet->GetFormSetTemplate() : nullptr;
-        zctForm* formTemplate = setTemplate ? setTemplate->FindForm(specID) : nullptr;
+        zctForm* formTemplate = setTemplate ? setTemplate->FindForm(firstID) : nullptr;
         zpString text;
         if (formTemplate && formTemplate->GetTemplateString(10, text).IsOK()) {
             const unsigned long number = std::strtoul(text.GetText(), nullptr, 10);
