@@ -901,6 +901,7 @@ int zinEngine::RunReview(zpError& rError, zpcAttCallStatement& call)
         return kFailed;
     zdgEngine review(rError, GetFormSet(), nullptr, nullptr, nullptr, 1);
     review.SetTimeLimit(GetTimeLimit());
+    review.SetHostContext(mContextB, mContextA, mPCM ? mPCM->GetReviewContext() : 0);
     std::vector<std::unique_ptr<zdgActionBase>> findings;
     for (zdgActionBase* action = review.RunDiagnostic(rError, group.GetText(), name.GetText(), &arguments); action;
          action = rError.IsOK() ? review.GetNextAction(rError) : nullptr)

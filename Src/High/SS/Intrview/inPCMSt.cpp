@@ -727,6 +727,7 @@ void zinProcessControl::AskDeletionConfirmation(zpError& rError, const zpString&
         return;
     }
     nested->SetFieldHelpSource(mFieldHelp);
+    nested->SetTimeLimit(mTimeLimit);
     sequence->AddDeleteConfirmation(rError, text, kind, field);
     if (rError.IsError())
         return;
@@ -767,6 +768,7 @@ zpError zinProcessControl::StartMiniReview(const std::vector<const zdgActionBase
         return error;
     }
     nested->SetFieldHelpSource(mFieldHelp);
+    nested->SetTimeLimit(mTimeLimit);
     // The fix topics run over the same item trees; they come back when the review ends.
     nested->TakeItemManagersFrom(*this, false);
     error = nested->StartQASequence(sequence.release());
@@ -958,6 +960,18 @@ bool zinProcessControl::GetImportParameters(zpError& rError, std::vector<std::st
         return false;
     return static_cast<zinTopicStage*>(stage)->GetEngine().GetImportParameters(rError, sources, targets, code, text,
                                                                                option);
+}
+
+bool zinProcessControl::GetImportToTargetParameters(zpError& rError, zccFormAddress& target, uint16_t& index,
+                                                    std::string& name, std::vector<std::string>& extras,
+                                                    uint8_t& code, uint16_t& option)
+{
+    zinStage* stage = CurrentStage(rError);
+    AddContext(rError, __LINE__, "zinPCM::GetImportToTargetParameters");
+    if (!stage || stage->GetClassID() != zinTopicStage::kClassID)
+        return false;
+    return static_cast<zinTopicStage*>(stage)->GetEngine().GetImportToTargetParameters(rError, target, index,
+                                                                                       name, extras, code, option);
 }
 
 void zinProcessControl::GetDialogIdentifier(zpError& rError, zpString& text)

@@ -50,6 +50,12 @@ void zinTopicStage::SetContextA(uint32_t value)
     mEngine.SetContextA(value);
 }
 
+void zinTopicStage::SetContextB(uint32_t value)
+{
+    zinStage::SetContextB(value);
+    mEngine.SetContextB(value);
+}
+
 zinInterviewItem* zinTopicStage::FindTopicItem(zpError& rError)
 {
     if (rError.IsError() || !mAddress || !GetPCM())

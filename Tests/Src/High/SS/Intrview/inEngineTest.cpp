@@ -42,7 +42,7 @@ const char kInterview[] = R"(
       finishcalcs
       savefile
       import (lit 2 "A") () 7 - 3
-      importtotarget 1 form {W3} lit 2 "v" 9 - - - - - - 0
+      importtotarget 1 form {W3} lit 2 "v" 9 - lit 2 "x" - - - - 0
       done 0</body></topic>
     <topic name="Caller" parent="Main"><body temporaries="1">
       local a Text 1 number 12
@@ -329,6 +329,25 @@ TEST_F(EngineTest, TheHostReadsTheImportParametersOfTheStatementItStoppedAt)
     EXPECT_EQ(engine->GetStatementOffset(), before) << "the cursor stays";
     EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_EQ(kind, 71);
+    EXPECT_FALSE(engine->GetImportParameters(e, sources, targets, code, text, option));
+    EXPECT_EQ(e.GetCode(), 3) << "not an import statement";
+    e = zpError(0);
+
+    zccFormAddress target;
+    uint16_t index = 7;
+    std::string name;
+    std::vector<std::string> extras;
+    EXPECT_TRUE(engine->GetImportToTargetParameters(e, target, index, name, extras, code, option));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zctFormID form;
+    uint32_t number = 0;
+    target.GetFormID(form, number);
+    EXPECT_EQ(form, zctFormID("W3"));
+    EXPECT_EQ(index, 0) << "a form target has no row";
+    EXPECT_EQ(name, "v");
+    EXPECT_EQ(extras, (std::vector<std::string>{"", "x", "", "", "", ""}));
+    EXPECT_EQ(code, 9);
+    EXPECT_EQ(option, 0);
 }
 
 TEST_F(EngineTest, AFunctionReturnsItsValuesIntoTheCallersLocals)

@@ -1073,12 +1073,14 @@ TEST_F(StepTest, TheMiniReviewExplainsAFindingAndRunsItsFixTopic)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         pcm = NewPCM();
+        pcm->SetTimeLimit(90000);
         Start();
         ASSERT_EQ(Next().tag, "A1");
         auto finding = Finding(set, "T2");
         ASSERT_TRUE(pcm->StartMiniReview({finding.get()}).IsOK());
         finding.reset();  // the stages keep what they need
         ASSERT_TRUE(pcm->IsMiniReviewRunning());
+        EXPECT_EQ(pcm->GetNestedPCM()->GetTimeLimit(), 90000u) << "the nested run keeps the time limit";
         EXPECT_EQ(Title(*pcm), "Missing name");
         EXPECT_EQ(manager->GetPCM(), pcm->GetNestedPCM()) << "the fix topic works on the same items";
         Answer(c.answer);
@@ -1092,6 +1094,19 @@ TEST_F(StepTest, TheMiniReviewExplainsAFindingAndRunsItsFixTopic)
     }
     EXPECT_TRUE(pcm->StartMiniReview({}).IsOK());
     EXPECT_FALSE(pcm->IsMiniReviewRunning()) << "nothing to review";
+}
+
+TEST_F(StepTest, TheHostsContextValuesReachEachTopicEngine)
+{
+    zpError e(0);
+    pcm = std::make_unique<zinProcessControl>(e, set, 11, 22);
+    pcm->AddItemManager(manager.get());
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    auto* stage = dynamic_cast<zinTopicStage*>(pcm->CurrentStage());
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->GetEngine().GetContextB(), 11u);
+    EXPECT_EQ(stage->GetEngine().GetContextA(), 22u);
 }
 
 
