@@ -337,6 +337,9 @@ zpError zinProcessControl::DoNext(uint32_t& stepType, uint16_t& finished)
         if (error.IsError())
             return error;
     }
+    // A step may change the data; the host is asked to save it.
+    if (mFormSet)
+        mFormSet->SetModified();
     finished = 0;
     if (!mStages.empty() && mIndex >= mStages.size()) {
         // Finished before: it stays finished.
@@ -826,6 +829,11 @@ zpError zinProcessControl::SwitchQASequence(zinQASequence* sequence)
         // The current topic stage takes over the first stage's topic.
         auto* first = static_cast<zinTopicStage*>(owned->GetStage(0));
         AdoptStage(*first);
+        // The form the new topic is about stays, empty or not.
+        if (!mAutoCreated.empty())
+            if (zinInterviewItem* item = first->FindTopicItem(error))
+                if (zccForm* form = item->GetForm(error))
+                    MarkAutoCreatedForm(error, form, 1);
         DeleteAutoCreatedForms(error);
         static_cast<zinTopicStage*>(stage)->SwitchTo(error, *first);
         HandOnCallbacks(stage);

@@ -247,6 +247,20 @@ TEST_F(StepTest, StepsThroughDialogsSavesAndFinishes)
     EXPECT_EQ(again.finished, 1) << "and again";
 }
 
+TEST_F(StepTest, EachStepMarksTheFormSetChanged)
+{
+    Start({"T2"});
+    ASSERT_EQ(Next().tag, "B1");
+    zpError e(0);
+    zosOMStream file(e, 4096, zosStream::kBinary | zosStream::kOutput);
+    set->Write(e, file, 1, 0, nullptr);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_FALSE(set->GetDataChangedFlag()) << "a committed write clears the mark";
+    Answer("x");
+    ASSERT_EQ(Next().tag, "B2");
+    EXPECT_TRUE(set->GetDataChangedFlag());
+}
+
 TEST_F(StepTest, AnswersReachTheScriptAndTheIPStringNamesThePosition)
 {
     Start();
@@ -776,6 +790,27 @@ TEST_F(StepTest, SwitchingTheSequenceMovesTheCurrentStageToAnotherTopic)
     EXPECT_EQ(pcm->GetStatementKind(), 0u);
     EXPECT_EQ(pcm->GetStageCount(), 3) << "the stage list stays";
     EXPECT_EQ(Next().tag, "B1");
+}
+
+TEST_F(StepTest, SwitchingToATopicOnAFormMadeOnTheInterviewsOwnKeepsThatForm)
+{
+    zccForm* made = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    ASSERT_NE(made, nullptr);
+    pcm.reset();
+    zpError e(0);
+    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+    pcm = NewPCM();
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    pcm->AddAutoCreatedForm(e, zccFormAddress(e, made));
+    std::vector<zinInterviewItem*> copies;
+    manager->CollectItemsByTopicAddress(e, "Emp", copies);
+    ASSERT_EQ(copies.size(), 1u);
+    auto* sequence = new zinQASequence;
+    sequence->AddStage(new zinTopicStage(e, set, manager->MakeAddress(e, copies[0]), 1));
+    ASSERT_TRUE(pcm->SwitchQASequence(sequence).IsOK());
+    EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 1u) << "the empty form is in use";
+    EXPECT_EQ(Next().tag, "E");
 }
 
 TEST_F(StepTest, AfterAHostStepOnALaterStageTheWalkBackStopsAtTheStart)
