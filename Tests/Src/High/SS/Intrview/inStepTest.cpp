@@ -813,6 +813,30 @@ TEST_F(StepTest, SwitchingToATopicOnAFormMadeOnTheInterviewsOwnKeepsThatForm)
     EXPECT_EQ(Next().tag, "E");
 }
 
+TEST_F(StepTest, SwitchingIntoTheItemLeftForDeletionKeepsIt)
+{
+    fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    pcm.reset();
+    zpError e(0);
+    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+    pcm = NewPCM();
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    std::vector<zinInterviewItem*> copies;
+    manager->CollectItemsByTopicAddress(e, "Emp", copies);
+    ASSERT_EQ(copies.size(), 1u);
+    auto* current = static_cast<zinTopicStage*>(pcm->CurrentStage());
+    current->GetEngine().SetItemPendingDeletion(copies[0]);
+    auto* sequence = new zinQASequence;
+    sequence->AddStage(new zinTopicStage(e, set, manager->MakeAddress(e, copies[0]), 1));
+    ASSERT_TRUE(pcm->SwitchQASequence(sequence).IsOK());
+    EXPECT_EQ(current->GetEngine().GetItemPendingDeletion(), nullptr);
+    copies.clear();
+    manager->CollectItemsByTopicAddress(e, "Emp", copies);
+    EXPECT_EQ(copies.size(), 1u) << "the item the interview now runs was not deleted";
+    EXPECT_EQ(Next().tag, "E");
+}
+
 TEST_F(StepTest, AfterAHostStepOnALaterStageTheWalkBackStopsAtTheStart)
 {
     Start({"Nop", "Host"});
