@@ -223,6 +223,31 @@ protected:
         return BytesOf(file);
     }
 
+    // One W2 copy with its "Emp" item, the interview at its first dialog; the item comes back.
+    zinInterviewItem* StartWithOneEmployee()
+    {
+        fvtest::FormMLWorld::AddForm(set, "W2", 1);
+        pcm.reset();
+        zpError e(0);
+        manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+        pcm = NewPCM();
+        Start();
+        if (Next().tag != "A1")
+            return nullptr;
+        std::vector<zinInterviewItem*> copies;
+        manager->CollectItemsByTopicAddress(e, "Emp", copies);
+        return copies.size() == 1 ? copies[0] : nullptr;
+    }
+    // The sequence of one stage for item replaces the current topic.
+    void SwitchTo(zinInterviewItem* item)
+    {
+        zpError e(0);
+        auto* sequence = new zinQASequence;
+        sequence->AddStage(new zinTopicStage(e, set, manager->MakeAddress(e, item), 1));
+        const zpError switched = pcm->SwitchQASequence(sequence);
+        ASSERT_TRUE(switched.IsOK()) << Printed(switched);
+    }
+
     zccValueFormSet* set = nullptr;
     std::unique_ptr<zinInterviewItemManager> manager;
     std::unique_ptr<zinProcessControl> pcm;
@@ -794,44 +819,25 @@ TEST_F(StepTest, SwitchingTheSequenceMovesTheCurrentStageToAnotherTopic)
 
 TEST_F(StepTest, SwitchingToATopicOnAFormMadeOnTheInterviewsOwnKeepsThatForm)
 {
-    zccForm* made = fvtest::FormMLWorld::AddForm(set, "W2", 1);
-    ASSERT_NE(made, nullptr);
-    pcm.reset();
+    zinInterviewItem* employee = StartWithOneEmployee();
+    ASSERT_NE(employee, nullptr);
     zpError e(0);
-    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
-    pcm = NewPCM();
-    Start();
-    ASSERT_EQ(Next().tag, "A1");
-    pcm->AddAutoCreatedForm(e, zccFormAddress(e, made));
-    std::vector<zinInterviewItem*> copies;
-    manager->CollectItemsByTopicAddress(e, "Emp", copies);
-    ASSERT_EQ(copies.size(), 1u);
-    auto* sequence = new zinQASequence;
-    sequence->AddStage(new zinTopicStage(e, set, manager->MakeAddress(e, copies[0]), 1));
-    ASSERT_TRUE(pcm->SwitchQASequence(sequence).IsOK());
+    pcm->AddAutoCreatedForm(e, *employee->GetContextAddress());
+    SwitchTo(employee);
     EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 1u) << "the empty form is in use";
     EXPECT_EQ(Next().tag, "E");
 }
 
 TEST_F(StepTest, SwitchingIntoTheItemLeftForDeletionKeepsIt)
 {
-    fvtest::FormMLWorld::AddForm(set, "W2", 1);
-    pcm.reset();
-    zpError e(0);
-    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
-    pcm = NewPCM();
-    Start();
-    ASSERT_EQ(Next().tag, "A1");
-    std::vector<zinInterviewItem*> copies;
-    manager->CollectItemsByTopicAddress(e, "Emp", copies);
-    ASSERT_EQ(copies.size(), 1u);
+    zinInterviewItem* employee = StartWithOneEmployee();
+    ASSERT_NE(employee, nullptr);
     auto* current = static_cast<zinTopicStage*>(pcm->CurrentStage());
-    current->GetEngine().SetItemPendingDeletion(copies[0]);
-    auto* sequence = new zinQASequence;
-    sequence->AddStage(new zinTopicStage(e, set, manager->MakeAddress(e, copies[0]), 1));
-    ASSERT_TRUE(pcm->SwitchQASequence(sequence).IsOK());
+    current->GetEngine().SetItemPendingDeletion(employee);
+    SwitchTo(employee);
     EXPECT_EQ(current->GetEngine().GetItemPendingDeletion(), nullptr);
-    copies.clear();
+    std::vector<zinInterviewItem*> copies;
+    zpError e(0);
     manager->CollectItemsByTopicAddress(e, "Emp", copies);
     EXPECT_EQ(copies.size(), 1u) << "the item the interview now runs was not deleted";
     EXPECT_EQ(Next().tag, "E");
