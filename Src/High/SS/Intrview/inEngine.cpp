@@ -160,6 +160,21 @@ zpError zinEngine::Start(zpError& rError, zpcAttStatementList* statements, zpcAc
     return zpcEngine::Start(rError, statements, frame);
 }
 
+zpError zinEngine::ActivateFrame(zinActivationFrame* frame)
+{
+    zpError error(0);
+    if (frame && mPCM)
+        if (zinInterviewItem* item = zinInterviewItem::Cast(frame->GetRoutineIP().GetTopicItem())) {
+            zccForm* form = item->GetForm(error);
+            if (form && error.IsOK())
+                mPCM->MarkAutoCreatedForm(error, form, 1);
+            if (error.IsError())
+                return error;
+        }
+    SetFrame(frame);
+    return error;
+}
+
 zpError zinEngine::Stop(zpError& rError)
 {
     if (rError.IsOK() && mPCM)

@@ -126,6 +126,9 @@ public:
     void SetSavedStatement(zpcAttStatementBase* statement) { mSaved.reset(statement); }
     const zpcAttStatementBase* GetSavedStatement() const { return mSaved.get(); }
     void SetTopFrameLocal19(zpError& rError, const zpcGenericValue& value);
+    // Makes frame the current one; the form of its topic is marked in use among the forms the
+    // interview made on its own first, and a failure there leaves the current frame as it was.
+    zpError ActivateFrame(zinActivationFrame* frame);
     // Takes address over (null drops the one held): the next record deletion starts that topic.
     void SetTopicToLoad(zinTopicAddress* address) { mTopicToLoad.reset(address); }
     // A record's item that went while the interview stood in it (not owned): the manager deletes

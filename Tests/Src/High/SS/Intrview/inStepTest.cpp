@@ -843,6 +843,26 @@ TEST_F(StepTest, SwitchingIntoTheItemLeftForDeletionKeepsIt)
     EXPECT_EQ(Next().tag, "E");
 }
 
+TEST_F(StepTest, ActivatingAFrameMarksItsTopicsFormInUse)
+{
+    zinInterviewItem* employee = StartWithOneEmployee();
+    ASSERT_NE(employee, nullptr);
+    zpError e(0);
+    pcm->AddAutoCreatedForm(e, *employee->GetContextAddress());
+    zinEngine& engine = static_cast<zinTopicStage*>(pcm->CurrentStage())->GetEngine();
+    zpcActivationFrame* running = engine.zpcEngine::GetFrame();
+    zinActivationFrame frame(manager.get());
+    zinRoutineIP ip;
+    ip.SetTopicItem(employee);
+    frame.SetRoutineIP(ip);
+    ASSERT_TRUE(engine.ActivateFrame(&frame).IsOK());
+    EXPECT_EQ(engine.zpcEngine::GetFrame(), &frame);
+    pcm->DeleteAutoCreatedForms(e);
+    EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 1u) << "the frame's form is in use";
+    EXPECT_EQ(pcm->GetAutoCreatedFormCount(), 1);
+    ASSERT_TRUE(engine.ActivateFrame(static_cast<zinActivationFrame*>(running)).IsOK());
+}
+
 TEST_F(StepTest, AfterAHostStepOnALaterStageTheWalkBackStopsAtTheStart)
 {
     Start({"Nop", "Host"});
