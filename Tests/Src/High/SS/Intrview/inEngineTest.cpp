@@ -143,11 +143,26 @@ const char kInterview[] = R"(
     </dialogDefinition>
   </interview>)";
 
+// The template of the form set with one interview over the same forms.
+std::string SetWith(const char* interview)
+{
+    return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" "
+                       "set=\"S2026ENG\" number=\"6\" flags=\"0\"/>") +
+           interview + "</home>" + kForms + "</template>";
+}
+
 std::string Set()
 {
-    return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"S2026ENG\" number=\"6\" "
-                       "flags=\"0\"/>") +
-           kInterview + "</home>" + kForms + "</template>";
+    return SetWith(kInterview);
+}
+
+// Main with one child topic of that body.
+std::string OneTopicSet(const std::string& topic, const std::string& body)
+{
+    const std::string interview = "<interview kind=\"INTERVIEW\" root=\"Main\"><topic name=\"Main\"><child name=\"" +
+                                  topic + "\"/></topic><topic name=\"" + topic + "\" parent=\"Main\"><body>" + body +
+                                  "</body></topic></interview>";
+    return SetWith(interview.c_str());
 }
 
 std::string Printed(const zpError& e)
@@ -779,17 +794,39 @@ class SpinningTopic : public EngineTest {
 protected:
     static void SetUpTestSuite()
     {
-        StartTopicWorld({std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" "
-                                     "set=\"S2026ENG\" number=\"6\" flags=\"0\"/>") +
-                         R"(<interview kind="INTERVIEW" root="Main">
-                              <topic name="Main"><child name="Spin"/></topic>
-                              <topic name="Spin" parent="Main"><body>
-                                top:
-                                branch top</body></topic>
-                            </interview>)" +
-                         "</home>" + kForms + "</template>"});
+        StartTopicWorld({OneTopicSet("Spin", "top:\n branch top")});
     }
 };
+
+// A topic whose body reads a form field, so its routine has a field table.
+class FieldReadingTopic : public EngineTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartTopicWorld({OneTopicSet("Reads", "local v Text 1\n assign local v = field {W3}.NAME\n"
+                                              " dialog \"D\" title lit 2 \"T\"\n done 0")});
+    }
+};
+
+TEST_F(FieldReadingTopic, AFrameBuildsItsRoutinesFieldTableEntries)
+{
+    ASSERT_TRUE(Begin("Reads"));
+    zpError e(0);
+    uint8_t kind = 0;
+    ASSERT_EQ(engine->Run(e, kind), 1);
+    ASSERT_EQ(kind, 52);
+    zinActivationFrame* frame = engine->TopFrame();
+    ASSERT_NE(frame, nullptr);
+    std::unique_ptr<zccFormFieldAddress> address(frame->GetFieldAddress(e, 0));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_NE(address, nullptr);
+    EXPECT_STREQ(address->GetText().GetText(), "W3.NAME");
+    EXPECT_EQ(frame->GetFieldAddress(e, 1), nullptr) << "past the table";
+    e = zpError(0);
+    zinActivationFrame loose(nullptr);
+    EXPECT_EQ(loose.GetFieldAddress(e, 0), nullptr);
+    EXPECT_TRUE(e.IsOK());
+}
 
 TEST_F(SpinningTopic, ATopicThatLoopsEndsWithTheStepBudgetsError)
 {
