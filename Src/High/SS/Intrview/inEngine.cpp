@@ -937,7 +937,9 @@ int zinEngine::RunReview(zpError& rError, zpcAttCallStatement& call)
         shown.push_back(finding.get());
     // The nested run keeps what it needs of the findings; this one goes on after it ends.
     rError = mPCM->StartMiniReview(shown, call.GetCallFlag() != 0);
-    return rError.IsError() ? kFailed : kSuspend;
+    if (rError.IsError())
+        return kFailed;
+    return mPCM->HasNestedRun() ? kSuspend : kContinue;
 }
 
 int zinEngine::ExecuteCall(zpError& rError, zpcAttCallStatement& call)

@@ -161,6 +161,9 @@ public:
         return zpError(0);
     }
 
+    // Whether a nested run (a question, a review) now takes the steps.
+    virtual bool HasNestedRun() const { return false; }
+
     // The host's value for reviews run inside the interview (the dialog builder reads it as well).
     virtual uint32_t GetReviewContext() const { return 0; }
 

@@ -779,13 +779,19 @@ zpError zinProcessControl::StartMiniReview(const std::vector<const zdgActionBase
     uint16_t finished = 0;
     if (error.IsOK())
         error = nested->DoNext(stepType, finished);
-    if (error.IsError()) {
+    // A review that shows nothing (a fix topic without dialogs) is over at once: the run goes on.
+    if (error.IsError() || stepType != kStepDialog) {
         TakeItemManagersFrom(*nested, false);
         AddContext(error, __LINE__, "zinPCM::StartMiniReview");
         return error;
     }
     StartNestedPCM(nested.release(), zpString(), stepType, finished);
     mMiniReview = markRunning ? 1 : 0;
+    if (finished) {
+        mMiniReview = 1;  // no deletion answer to take from a review
+        EndNestedPCM(error, true);
+        AddContext(error, __LINE__, "zinPCM::StartMiniReview");
+    }
     return error;
 }
 

@@ -96,6 +96,7 @@ public:
     void StartNestedPCM(zinProcessControl* nested, const zpString& answer, uint32_t stepType, uint16_t finished);
     bool EndNestedPCM(zpError& rError, bool takeAnswer);
     zinProcessControl* GetNestedPCM() const { return mNested.get(); }
+    bool HasNestedRun() const override { return mNested != nullptr; }
     void SetBackLimit(bool on, uint16_t count = 0)
     {
         mBackLimitOn = on ? 1 : 0;

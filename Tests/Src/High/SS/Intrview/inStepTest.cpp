@@ -1181,6 +1181,24 @@ TEST_F(StepTest, TheMiniReviewExplainsAFindingAndRunsItsFixTopic)
     EXPECT_FALSE(pcm->IsMiniReviewRunning()) << "nothing to review";
 }
 
+TEST_F(StepTest, AReviewThatShowsNothingIsOverAtOnce)
+{
+    pcm = NewPCM();
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    zpError e(0);
+    // No explanation and a fix topic without dialogs: the review has nothing to show.
+    zdgDiagnosticAction finding(e, 0, 1, 1, set, 65535, 0, 0, 0, 0, Text("Quiet"), 0, 0, nullptr, nullptr,
+                                new zpString(Text("Nop")), std::vector<uint16_t>{}, 1, 0);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_TRUE(pcm->StartMiniReview({&finding}).IsOK());
+    EXPECT_FALSE(pcm->HasNestedRun()) << "no nested run is left to report a finished interview";
+    EXPECT_FALSE(pcm->IsMiniReviewRunning());
+    EXPECT_EQ(manager->GetPCM(), pcm.get()) << "the items came back";
+    Answer("x");
+    EXPECT_EQ(Next().tag, "A2") << "the interview goes on";
+}
+
 TEST_F(StepTest, TheHostsContextValuesReachEachTopicEngine)
 {
     zpError e(0);
