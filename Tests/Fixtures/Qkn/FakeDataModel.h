@@ -25,7 +25,11 @@ public:
         set = values;
         this->context = context;
     }
-    void CreateInstances(const std::vector<InstanceValue>&, const std::vector<InstanceValue>&) override {}
+    void CreateInstances(const std::vector<InstanceValue>& values, const std::vector<InstanceValue>&) override
+    {
+        calls.push_back("create");
+        created = values;
+    }
     void DeleteValue(const std::string&, const data::HandlerIds&) override {}
     void DeleteValue(const std::string& path) override
     {
@@ -102,6 +106,7 @@ public:
     std::vector<InstanceValue> set, context, restored;
     std::vector<data::ErrorInstance> errors;
     std::vector<std::string> deleted;
+    std::vector<InstanceValue> created;
 };
 
 } // namespace qkn::test

@@ -91,6 +91,17 @@ public:
     zdgDiagnosticCacheManager* GetCacheManager() const { return mCodeManager.GetCacheManager(); }
     zdgCodeManager& GetCodeManager() { return mCodeManager; }
     zhhInformation* GetHelpInformation() const { return mHelp; }
+    // The values of a host that runs a review inside its own run (the interview's two context
+    // values and its review context); all 0 otherwise.
+    void SetHostContext(uint32_t contextB, uint32_t contextA, uint32_t reviewContext)
+    {
+        mHostContextB = contextB;
+        mHostContextA = contextA;
+        mHostReviewContext = reviewContext;
+    }
+    uint32_t GetHostContextB() const { return mHostContextB; }
+    uint32_t GetHostContextA() const { return mHostContextA; }
+    uint32_t GetHostReviewContext() const { return mHostReviewContext; }
     zdgActivationFrame* GetCurrentFrame() const { return mFrames.empty() ? nullptr : mFrames.back().get(); }
     uint16_t GetFrameCount() const { return uint16_t(mFrames.size()); }
     // The stack owns a pushed frame; a popped one (the top, null when none) is the caller's.
@@ -141,4 +152,7 @@ private:
     uint16_t mRunning = 0;
     uint16_t mErrorActions = 0;
     uint16_t mOtherActions = 0;
+    uint32_t mHostContextB = 0;
+    uint32_t mHostContextA = 0;
+    uint32_t mHostReviewContext = 0;
 };

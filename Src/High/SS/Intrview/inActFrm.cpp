@@ -218,9 +218,9 @@ void zinActivationFrame::Initialize(zpError& rError, const zpcAttRoutine& routin
 
 zccFormFieldAddress* zinActivationFrame::GetFieldAddress(zpError& rError, uint16_t number)
 {
-    (void)rError;
-    (void)number;
-    return nullptr;
+    if (rError.IsError() || mManager == nullptr)
+        return nullptr;
+    return mManager->MakeFieldAddress(rError, mRoutine, *this, number);
 }
 
 void zinActivationFrame::GetDescription(zpError& rError, zpString& out) const

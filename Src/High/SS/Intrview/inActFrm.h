@@ -15,6 +15,8 @@
 #include "Src/Low/P/Primary/pString.h"
 
 class zouOutlineItem;
+class zccFormFieldAddress;
+class zinRoutineIP;
 class zccFormSet;
 
 inline constexpr Error_t_t kinErrNoTopicRef = 1124;
@@ -36,6 +38,17 @@ public:
     {
         (void)text;
         return zpError(0);
+    }
+    // Entry number of the field table of the routine ip names, built for frame (the caller owns
+    // it); null without such a routine.
+    virtual zccFormFieldAddress* MakeFieldAddress(zpError& rError, const zinRoutineIP& ip, zpcActivationFrame& frame,
+                                                  uint16_t number) const
+    {
+        (void)rError;
+        (void)ip;
+        (void)frame;
+        (void)number;
+        return nullptr;
     }
 };
 
@@ -108,7 +121,7 @@ public:
     // Drops the topic references, the dialog position and the routine position first.
     void Initialize(zpError& rError, const zpcAttRoutine& routine, const zpcParamList& arguments, uint16_t level,
                     zccCopyPath* path) override;
-    // The running routine's compiled locals are not reachable from here: no address, no error.
+    // The running routine's field-table entry, built through the item manager; null without one.
     zccFormFieldAddress* GetFieldAddress(zpError& rError, uint16_t number) override;
     // "Topic: name[1,2]", the routine kind and name, then ".".
     void GetDescription(zpError& rError, zpString& out) const override;

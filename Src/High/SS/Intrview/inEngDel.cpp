@@ -468,9 +468,11 @@ int zinEngine::OpenRecord(zpError& rError, zpcAttStatementBase& base)
 }
 
 bool zinEngine::GetImportToTargetParameters(zpError& rError, zccFormAddress& target, uint16_t& index,
-                                            std::vector<std::string>& extras, uint8_t& code, uint16_t& option)
+                                            std::string& name, std::vector<std::string>& extras, uint8_t& code,
+                                            uint16_t& option)
 {
     extras.assign(zinAttImportToTargetStatement::kExtras, std::string());
+    name.clear();
     index = 0;
     code = 0;
     option = 0;
@@ -484,8 +486,11 @@ bool zinEngine::GetImportToTargetParameters(zpError& rError, zccFormAddress& tar
     uint8_t kind = 0;
     const bool read = mStatements->PeekKind(kind) && kind == 71 && mStatements->GetNext(rError, statement);
     mStatements->SeekTo(cursor);
-    if (!read || rError.IsError())
+    if (!read) {
+        if (rError.IsOK())
+            rError = zpCodedError(3, kThisFile, __LINE__, "no import-to-target statement before the cursor");
         return false;
+    }
     code = statement.GetImportCode();
     option = statement.GetOption();
     bool hasTarget = false;
@@ -504,6 +509,15 @@ bool zinEngine::GetImportToTargetParameters(zpError& rError, zccFormAddress& tar
             Evaluate(rError, row, value);
             index = rError.IsOK() ? uint16_t(value.GetShort(1)) : 0;
         }
+    }
+    zpcAttValue named;
+    if (rError.IsOK() && statement.GetValue(named)) {
+        zpcGenericValue result;
+        Evaluate(rError, named, result);
+        zpString text;
+        if (rError.IsOK() && result.HasValue(1))
+            result.GetText(rError, text, 1);
+        name = text.GetText();
     }
     for (uint8_t i = 0; i < zinAttImportToTargetStatement::kExtras && rError.IsOK(); ++i) {
         zpcAttValue value;

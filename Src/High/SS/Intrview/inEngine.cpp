@@ -160,6 +160,21 @@ zpError zinEngine::Start(zpError& rError, zpcAttStatementList* statements, zpcAc
     return zpcEngine::Start(rError, statements, frame);
 }
 
+zpError zinEngine::ActivateFrame(zinActivationFrame* frame)
+{
+    zpError error(0);
+    if (frame && mPCM)
+        if (zinInterviewItem* item = zinInterviewItem::Cast(frame->GetRoutineIP().GetTopicItem())) {
+            zccForm* form = item->GetForm(error);
+            if (form && error.IsOK())
+                mPCM->MarkAutoCreatedForm(error, form, 1);
+            if (error.IsError())
+                return error;
+        }
+    SetFrame(frame);
+    return error;
+}
+
 zpError zinEngine::Stop(zpError& rError)
 {
     if (rError.IsOK() && mPCM)
@@ -901,6 +916,7 @@ int zinEngine::RunReview(zpError& rError, zpcAttCallStatement& call)
         return kFailed;
     zdgEngine review(rError, GetFormSet(), nullptr, nullptr, nullptr, 1);
     review.SetTimeLimit(GetTimeLimit());
+    review.SetHostContext(mContextB, mContextA, mPCM ? mPCM->GetReviewContext() : 0);
     std::vector<std::unique_ptr<zdgActionBase>> findings;
     for (zdgActionBase* action = review.RunDiagnostic(rError, group.GetText(), name.GetText(), &arguments); action;
          action = rError.IsOK() ? review.GetNextAction(rError) : nullptr)
@@ -921,7 +937,9 @@ int zinEngine::RunReview(zpError& rError, zpcAttCallStatement& call)
         shown.push_back(finding.get());
     // The nested run keeps what it needs of the findings; this one goes on after it ends.
     rError = mPCM->StartMiniReview(shown, call.GetCallFlag() != 0);
-    return rError.IsError() ? kFailed : kSuspend;
+    if (rError.IsError())
+        return kFailed;
+    return mPCM->HasNestedRun() ? kSuspend : kContinue;
 }
 
 int zinEngine::ExecuteCall(zpError& rError, zpcAttCallStatement& call)

@@ -88,6 +88,9 @@ public:
     zinInterviewItemManager* GetItemManager() const { return mManager; }
     void SetContextA(uint32_t value) { mContextA = value; }
     uint32_t GetContextA() const { return mContextA; }
+    // The host's second context value; the review's diagnostics engine gets it too.
+    void SetContextB(uint32_t value) { mContextB = value; }
+    uint32_t GetContextB() const { return mContextB; }
     uint16_t SetPersistedFlag(uint16_t flag) { return mPersisted = flag; }
     uint16_t GetPersistedFlag() const { return mPersisted; }
     zinCallTopicInfo& GetCallTopicInfo() { return mCallTopics; }
@@ -123,6 +126,9 @@ public:
     void SetSavedStatement(zpcAttStatementBase* statement) { mSaved.reset(statement); }
     const zpcAttStatementBase* GetSavedStatement() const { return mSaved.get(); }
     void SetTopFrameLocal19(zpError& rError, const zpcGenericValue& value);
+    // Makes frame the current one; the form of its topic is marked in use among the forms the
+    // interview made on its own first, and a failure there leaves the current frame as it was.
+    zpError ActivateFrame(zinActivationFrame* frame);
     // Takes address over (null drops the one held): the next record deletion starts that topic.
     void SetTopicToLoad(zinTopicAddress* address) { mTopicToLoad.reset(address); }
     // A record's item that went while the interview stood in it (not owned): the manager deletes
@@ -172,8 +178,9 @@ public:
                              uint8_t& code, std::string& text, uint16_t& option);
 
     // Import-to-target after its statement stopped the run: the target's form address (when it has
-    // one) and index, the six extra values as text; false when the statement names no form target.
-    bool GetImportToTargetParameters(zpError& rError, zccFormAddress& target, uint16_t& index,
+    // one) and index (a table target's row), its name (the statement's
+    // own expression) and the six extra values as text; false when the statement names no form target.
+    bool GetImportToTargetParameters(zpError& rError, zccFormAddress& target, uint16_t& index, std::string& name,
                                      std::vector<std::string>& extras, uint8_t& code, uint16_t& option);
 
     // ---- deletions asked about ----
@@ -276,6 +283,7 @@ private:
     zinPCM* mPCM = nullptr;
     zinInterviewItemManager* mManager = nullptr;
     uint32_t mContextA = 0;
+    uint32_t mContextB = 0;
     zinExpnEvaluator mEvaluator;
     uint16_t mPersisted = 0;
     std::vector<std::unique_ptr<zinActivationFrame>> mFrames;

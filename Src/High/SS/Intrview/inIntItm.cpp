@@ -14,6 +14,7 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/CT/CoreTmpl/ctTableList.h"
 #include "Src/High/SS/Intrview/inActFrm.h"
@@ -21,6 +22,10 @@
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inTpAddr.h"
 #include "Src/High/SS/Intrview/inTpcIdx.h"
+#include "Src/High/SS/Intrview/inTxCtrl.h"
+#include "Src/High/SS/Hlx_Help/hbContnt.h"
+#include "Src/High/SS/Hlx_Help/hbHyper.h"
+#include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/AT/Intrview/inAtTpc.h"
@@ -122,17 +127,10 @@ zinInterviewItem::zinInterviewItem(zpError& rError, zinInterviewItem* parent, co
         frame.SetCopyPath(path.release());
         zinExpnEvaluator evaluator;
         evaluator.Bind(mManager, &frame);
-        zpcGenericValue value;
-        evaluator.Evaluate(rError, description, value);
+        mDescription.reset(zinEvaluateTextBlock(rError, description, evaluator, true));
         if (rError.IsError())
             return;
-        auto text = std::unique_ptr<zpString>(new (std::nothrow) zpString);
-        if (!text) {
-            rError = NoMemory(__LINE__);
-            return;
-        }
-        value.GetText(rError, *text, 1);
-        mDescription = std::move(text);
+        mDescription->SetFormSet(mManager->GetFormSet());
     }
     zpString keyword;
     for (uint16_t i = 0; i < header.GetTextBCount() && rError.IsOK(); ++i) {
@@ -354,6 +352,8 @@ void zinInterviewItem::BuildRecordContexts(zpError& rError, const zinAttTopicHea
         evaluator.Bind(mManager, nullptr);
         evaluator.CollectRecordContexts(rError, address, table, out, GetRecordNumber(), record,
                                         ids.empty() ? nullptr : &ids, noFilter != 0, false);
+        if (noFilter == 0)
+            DropContextsWithoutData(rError, out);
         return;
     }
     auto context = std::unique_ptr<zpcFormRecordContext>(new (std::nothrow) zpcFormRecordContext);
@@ -378,6 +378,57 @@ void zinInterviewItem::BuildRecordContexts(zpError& rError, const zinAttTopicHea
     context->SetRecordNumber(GetRecordNumber());
     if (rError.IsOK())
         out.push_back(std::move(context));
+}
+
+void zinInterviewItem::DropContextsWithoutData(zpError& rError,
+                                               std::vector<std::unique_ptr<zpcFormRecordContext>>& out)
+{
+    if (rError.IsError() || GetContextLevelCount() < 2)
+        return;
+    zccForm* form = GetForm(rError);
+    if (rError.IsError() || !form)
+        return;
+    std::vector<zctFormID> own;
+    for (uint16_t i = 0; i < GetContextLevelCount(); ++i) {
+        zctFormID id;
+        id.SetRaw(reinterpret_cast<const char*>(GetContextLevelAt(i)->data()));
+        own.push_back(id);
+    }
+    auto isOwn = [&](const zctFormID& id) { return std::find(own.begin(), own.end(), id) != own.end(); };
+    const uint16_t record = GetRecordNumber();
+    auto noData = [&](const zctFormID& id) {
+        zpError unknown(0);  // an id that names no table of the form keeps the context
+        const bool used = form->IsRowUsedByArrayID(unknown, id, record);
+        return unknown.IsOK() && !used;
+    };
+    zctFormID formID;
+    uint32_t copy = 0;
+    GetContextAddress()->GetFormID(formID, copy);
+    zctFormSet* templates = GetFormSet() ? GetFormSet()->GetFormSetTemplate() : nullptr;
+    for (size_t n = out.size(); n-- > 0 && rError.IsOK();) {
+        const zpcFormRecordContext& context = *out[n];
+        bool drop = false;
+        if (context.GetCount() == 1 && context.FindForm(rError) == form) {
+            zctFormID id;
+            id.SetRaw(reinterpret_cast<const char*>(context.GetAt(0)->data()));
+            drop = isOwn(id) && noData(id);
+        }
+        // A level whose form belongs to one of this record's rows.
+        const zccFormAddress* address = context.GetFormAddress();
+        for (uint16_t level = 0; !drop && templates && address && level < address->GetLevelCount(); ++level) {
+            zctFormID levelID;
+            uint32_t number = 0;
+            address->GetLevel(rError, level, levelID, number);
+            zctForm* linked = rError.IsOK() ? templates->FindForm(levelID) : nullptr;
+            if (!linked)
+                continue;
+            zctFormID owner, table;
+            linked->GetStrings14And15(owner, table);
+            drop = owner == formID && isOwn(table) && noData(table);
+        }
+        if (drop)
+            out.erase(out.begin() + long(n));
+    }
 }
 
 void zinInterviewItem::RelocateChildren(zpError& rError, zinInterviewItem* item)
@@ -1186,12 +1237,42 @@ bool zinInterviewItem::GetRoutineName(zpString& out) const
     return true;
 }
 
-void zinInterviewItem::GetDescriptionText(zpString& out) const
+zhbTextBlock* zinInterviewItem::GetDescription(zpError& rError) const
 {
-    if (mDescription)
-        out = *mDescription;
-    else
-        out = GetTitle();
+    if (rError.IsError())
+        return nullptr;
+    if (mDescription) {
+        zhbTextBlock* copy = mDescription->Clone();
+        if (!copy)
+            rError = NoMemory(665);
+        return copy;
+    }
+    auto block = std::unique_ptr<zhbTextBlock>(new (std::nothrow) zhbTextBlock);
+    if (!block) {
+        rError = NoMemory(678);
+        return nullptr;
+    }
+    block->SetFormSet(GetFormSet());
+    std::unique_ptr<zhbStringContent> unit;
+    if (mLinkText) {
+        auto* link = new (std::nothrow) zhbHyperTo;
+        if (!link) {
+            rError = NoMemory(697);
+            return nullptr;
+        }
+        unit.reset(link);
+        link->SetTargetName(rError, *mLinkText);
+    } else {
+        unit.reset(new (std::nothrow) zhbTextRun);
+        if (!unit) {
+            rError = NoMemory(708);
+            return nullptr;
+        }
+    }
+    unit->SetText(rError, GetTitle());
+    if (rError.IsOK())
+        block->AddContentUnit(rError, unit.release());
+    return rError.IsOK() ? block.release() : nullptr;
 }
 
 // ---------------------------------------------------------------- search and streams

@@ -23,6 +23,7 @@ class zccFormSet;
 class zinAttHandlesList;
 class zinAttTopicHeader;
 class zinInterviewItemManager;
+class zhbTextBlock;
 class zinTopicAddress;
 class zpcFormAndFields;
 
@@ -178,8 +179,9 @@ public:
     bool HasRoutineName() const noexcept { return mRoutineName != nullptr; }
     // Takes ownership.
     void SetRoutineName(zpString* name) { mRoutineName.reset(name); }
-    // The description text: the header's computed one, else the title.
-    void GetDescriptionText(zpString& out) const;
+    // A new block the caller owns: a copy of the header's computed description, else the title
+    // (a link to the link text when the item has one).
+    zhbTextBlock* GetDescription(zpError& rError) const;
     // The item's children; for a root whose top-level items stand in the outline, those.
     std::vector<zinInterviewItem*> SnapshotChildren() const;
     // The same children in place, for walks that change no child list (no list is copied).
@@ -208,6 +210,8 @@ private:
     void SearchFrom(zpError& rError, const zinAttTopicHeader& header, const std::vector<zpString>& words,
                     zpArrayList& results);
     void AddChildItem(zpError& rError, zinInterviewItem* child);
+    // Drops the contexts of rows this record item has no data in.
+    void DropContextsWithoutData(zpError& rError, std::vector<std::unique_ptr<zpcFormRecordContext>>& out);
 
     zinInterviewItemManager* mManager = nullptr;
     std::unique_ptr<zpcFormRecordContext> mContext;
@@ -217,7 +221,7 @@ private:
     uint16_t mOrder = kNone;
     uint16_t mTreeNumber = kNone;
     std::unique_ptr<zpString> mLinkText;
-    std::unique_ptr<zpString> mDescription;
+    std::unique_ptr<zhbTextBlock> mDescription;
     uint16_t mChildStateFlag = 0;
     uint16_t mHasFieldTitle = 0;
     uint16_t mStepping = 0;

@@ -15,6 +15,7 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccLockGd.h"
+#include "Src/High/SS/Intrview/inActFrm.h"
 #include "Src/High/SS/Intrview/inExpnEv.h"
 #include "Src/High/SS/Intrview/inIIMEvH.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
@@ -811,6 +812,51 @@ void zinInterviewItemManager::GetItemName(const zouOutlineItem* item, zpString& 
 {
     const zinInterviewItem* ii = zinInterviewItem::Cast(item);
     out = ii ? ii->GetTopicAddress() : zpString();
+}
+
+zccFormFieldAddress* zinInterviewItemManager::MakeFieldAddress(zpError& rError, const zinRoutineIP& ip,
+                                                              zpcActivationFrame& frame, uint16_t number) const
+{
+    if (rError.IsError() || !mIndex)
+        return nullptr;
+    zpcAttRoutine routine;
+    zinAttTopicBody body;
+    bool found = false;
+    bool locked = false;
+    if (ip.IsDialogDefinition()) {
+        found = mIndex->FindDialogDefinition(rError, ip.GetDialogDefinitionName().GetText(), routine);
+    } else if (ip.IsFlow()) {
+        found = mIndex->FindFlow(rError, ip.GetFlowName().GetText(), routine);
+    } else if (ip.IsFunction()) {
+        found = mIndex->FindFunction(rError, ip.GetFunctionName().GetText(), routine);
+    } else if (const zinInterviewItem* item = zinInterviewItem::Cast(ip.GetTopicItem())) {
+        found = locked = mIndex->FindTopicBody(rError, item->GetTopicAddress().GetText(), body);
+        if (found)
+            rError = body.GetRoutine(routine);
+    }
+    // A routine block stays loaded: the running frame reads its statements from it.
+    std::unique_ptr<zccFormFieldAddress> address;
+    zpcAttFormFieldAddress element;
+    if (found && rError.IsOK())
+        rError = routine.GetFieldAddress(number, element);
+    if (found && rError.IsOK()) {
+        address.reset(new (std::nothrow) zccFormFieldAddress(mFormSet));
+        if (!address)
+            rError = zpCodedError(3, "inActFrm", 224, "no memory for a field address");
+    }
+    if (address && rError.IsOK()) {
+        zinExpnEvaluator evaluator;
+        evaluator.Bind(const_cast<zinInterviewItemManager*>(this), &frame);
+        address->SetFormSet(mFormSet);
+        zpcMakeFieldAddress(rError, evaluator, element, *address);
+    }
+    if (locked) {
+        zpError released(0);
+        mIndex->ReleaseTopicBody(released, body);
+        if (rError.IsOK() && released.IsError())
+            rError = released;
+    }
+    return rError.IsOK() ? address.release() : nullptr;
 }
 
 zinTopicAddress* zinInterviewItemManager::MakeAddress(zpError& rError, const zouOutlineItem* item) const

@@ -114,6 +114,8 @@ public:
     const std::string& GetName() const noexcept { return mName; }
     zinItemManagerListener* GetPCM() const noexcept { return mPCM; }
     zpError GetIPString(zpString& text) const override { return mPCM ? mPCM->GetIPString(text) : zpError(0); }
+    zccFormFieldAddress* MakeFieldAddress(zpError& rError, const zinRoutineIP& ip, zpcActivationFrame& frame,
+                                          uint16_t number) const override;
     // A different listener set before is told first that the manager is gone.
     void SetPCM(zinItemManagerListener* pcm);
     uint16_t CountTopItems() const;

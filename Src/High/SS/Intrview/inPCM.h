@@ -161,6 +161,12 @@ public:
         return zpError(0);
     }
 
+    // Whether a nested run (a question, a review) now takes the steps.
+    virtual bool HasNestedRun() const { return false; }
+
+    // The host's value for reviews run inside the interview (the dialog builder reads it as well).
+    virtual uint32_t GetReviewContext() const { return 0; }
+
     // 1 normally; 0 while the interview deletes on its own, so that the items of what it deletes
     // go at once instead of waiting for the engine to leave them.
     virtual void SetActive(uint16_t flag) { (void)flag; }

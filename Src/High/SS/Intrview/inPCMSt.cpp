@@ -337,6 +337,9 @@ zpError zinProcessControl::DoNext(uint32_t& stepType, uint16_t& finished)
         if (error.IsError())
             return error;
     }
+    // A step may change the data; the host is asked to save it.
+    if (mFormSet)
+        mFormSet->SetModified();
     finished = 0;
     if (!mStages.empty() && mIndex >= mStages.size()) {
         // Finished before: it stays finished.
@@ -727,6 +730,7 @@ void zinProcessControl::AskDeletionConfirmation(zpError& rError, const zpString&
         return;
     }
     nested->SetFieldHelpSource(mFieldHelp);
+    nested->SetTimeLimit(mTimeLimit);
     sequence->AddDeleteConfirmation(rError, text, kind, field);
     if (rError.IsError())
         return;
@@ -767,6 +771,7 @@ zpError zinProcessControl::StartMiniReview(const std::vector<const zdgActionBase
         return error;
     }
     nested->SetFieldHelpSource(mFieldHelp);
+    nested->SetTimeLimit(mTimeLimit);
     // The fix topics run over the same item trees; they come back when the review ends.
     nested->TakeItemManagersFrom(*this, false);
     error = nested->StartQASequence(sequence.release());
@@ -774,13 +779,19 @@ zpError zinProcessControl::StartMiniReview(const std::vector<const zdgActionBase
     uint16_t finished = 0;
     if (error.IsOK())
         error = nested->DoNext(stepType, finished);
-    if (error.IsError()) {
+    // A review that shows nothing (a fix topic without dialogs) is over at once: the run goes on.
+    if (error.IsError() || stepType != kStepDialog) {
         TakeItemManagersFrom(*nested, false);
         AddContext(error, __LINE__, "zinPCM::StartMiniReview");
         return error;
     }
     StartNestedPCM(nested.release(), zpString(), stepType, finished);
     mMiniReview = markRunning ? 1 : 0;
+    if (finished) {
+        mMiniReview = 1;  // no deletion answer to take from a review
+        EndNestedPCM(error, true);
+        AddContext(error, __LINE__, "zinPCM::StartMiniReview");
+    }
     return error;
 }
 
@@ -824,6 +835,11 @@ zpError zinProcessControl::SwitchQASequence(zinQASequence* sequence)
         // The current topic stage takes over the first stage's topic.
         auto* first = static_cast<zinTopicStage*>(owned->GetStage(0));
         AdoptStage(*first);
+        // The form the new topic is about stays, empty or not.
+        if (!mAutoCreated.empty())
+            if (zinInterviewItem* item = first->FindTopicItem(error))
+                if (zccForm* form = item->GetForm(error))
+                    MarkAutoCreatedForm(error, form, 1);
         DeleteAutoCreatedForms(error);
         static_cast<zinTopicStage*>(stage)->SwitchTo(error, *first);
         HandOnCallbacks(stage);
@@ -958,6 +974,18 @@ bool zinProcessControl::GetImportParameters(zpError& rError, std::vector<std::st
         return false;
     return static_cast<zinTopicStage*>(stage)->GetEngine().GetImportParameters(rError, sources, targets, code, text,
                                                                                option);
+}
+
+bool zinProcessControl::GetImportToTargetParameters(zpError& rError, zccFormAddress& target, uint16_t& index,
+                                                    std::string& name, std::vector<std::string>& extras,
+                                                    uint8_t& code, uint16_t& option)
+{
+    zinStage* stage = CurrentStage(rError);
+    AddContext(rError, __LINE__, "zinPCM::GetImportToTargetParameters");
+    if (!stage || stage->GetClassID() != zinTopicStage::kClassID)
+        return false;
+    return static_cast<zinTopicStage*>(stage)->GetEngine().GetImportToTargetParameters(rError, target, index,
+                                                                                       name, extras, code, option);
 }
 
 void zinProcessControl::GetDialogIdentifier(zpError& rError, zpString& text)

@@ -96,6 +96,7 @@ public:
     void StartNestedPCM(zinProcessControl* nested, const zpString& answer, uint32_t stepType, uint16_t finished);
     bool EndNestedPCM(zpError& rError, bool takeAnswer);
     zinProcessControl* GetNestedPCM() const { return mNested.get(); }
+    bool HasNestedRun() const override { return mNested != nullptr; }
     void SetBackLimit(bool on, uint16_t count = 0)
     {
         mBackLimitOn = on ? 1 : 0;
@@ -127,6 +128,8 @@ public:
     void SetImportStatus(uint16_t status, const zpString& detail, zpError* rError = nullptr);
     bool GetImportParameters(zpError& rError, std::vector<std::string>& sources, std::vector<std::string>& targets,
                              uint8_t& code, std::string& text, uint16_t& option);
+    bool GetImportToTargetParameters(zpError& rError, zccFormAddress& target, uint16_t& index, std::string& name,
+                                     std::vector<std::string>& extras, uint8_t& code, uint16_t& option);
     bool IsImportToTarget() const { return mKind == 71; }
     void GetDialogIdentifier(zpError& rError, zpString& text) override;
 
@@ -138,6 +141,9 @@ public:
     void SetUpgradeCode(uint16_t code) override { mUpgrade = code; }
     uint16_t GetUpgradeCode() const { return mUpgrade; }
     void SetTimeLimit(uint32_t limit) { mTimeLimit = limit; }
+    uint32_t GetTimeLimit() const { return mTimeLimit; }
+    void SetReviewContext(uint32_t value) { mReviewContext = value; }
+    uint32_t GetReviewContext() const override { return mReviewContext; }
     void SetActive(uint16_t flag) override { mActive = flag; }
     uint16_t GetActive() const override { return mActive; }
     zccFormSet* GetFormSet() const { return mFormSet; }
@@ -253,6 +259,7 @@ private:
     uint16_t mMiniReview = 0;
     uint16_t mActive = 1;
     uint32_t mTimeLimit = 0;
+    uint32_t mReviewContext = 0;
     std::unique_ptr<zinProcessControl> mNested;
     zpString mNestedAnswer;
     uint32_t mNestedStepType = 0;

@@ -47,7 +47,8 @@ zpError NoMemory(int line, const char* what)
     return zpCodedError(3, kThisFile, line, what);
 }
 
-zhbTextBlock* NewBlock(zpError& rError, zccFormSet* formSet, const zpString& text, uint32_t style, int line)
+zhbTextBlock* NewBlock(zpError& rError, zccFormSet* formSet, const zpString& text, uint32_t style, int line,
+                       uint16_t lineEnd = 1)
 {
     if (rError.IsError())
         return nullptr;
@@ -57,7 +58,7 @@ zhbTextBlock* NewBlock(zpError& rError, zccFormSet* formSet, const zpString& tex
         return nullptr;
     }
     block->SetFormSet(formSet);
-    block->AddTextLines(rError, text, 1, style);
+    block->AddTextLines(rError, text, lineEnd, style);
     return rError.IsOK() ? block.release() : nullptr;
 }
 
@@ -387,11 +388,12 @@ void zinQASequence::AddFieldControls(zpError& rError, const zccFormFieldAddress&
         following([&](uint16_t n, const zctFieldInfo& next) {
             zccFormFieldAddress box(field);
             box.SetFieldNumber(rError, n, field.GetIndex());
-            stage.AddCheckBox(rError, box, NewBlock(rError, mFormSet, next.mName, 0, __LINE__), 3, 0);
+            // A check box's title is its field's name on one line without a break.
+            stage.AddCheckBox(rError, box, NewBlock(rError, mFormSet, next.mName, 0, __LINE__, 0), 3, 0);
         });
         break;
     case kChoice:
-        stage.AddCheckBox(rError, field, NewBlock(rError, mFormSet, info.mName, 0, __LINE__), 3, 0);
+        stage.AddCheckBox(rError, field, NewBlock(rError, mFormSet, info.mName, 0, __LINE__, 0), 3, 0);
         break;
     case 0:
     case 23:

@@ -50,6 +50,12 @@ void zinTopicStage::SetContextA(uint32_t value)
     mEngine.SetContextA(value);
 }
 
+void zinTopicStage::SetContextB(uint32_t value)
+{
+    zinStage::SetContextB(value);
+    mEngine.SetContextB(value);
+}
+
 zinInterviewItem* zinTopicStage::FindTopicItem(zpError& rError)
 {
     if (rError.IsError() || !mAddress || !GetPCM())
@@ -322,6 +328,10 @@ void zinTopicStage::SwitchTo(zpError& rError, const zinTopicStage& other)
     zinInterviewItem* item = FindTopicItem(rError);
     if (rError.IsError())
         return;
+    // The topic taken over lies in the item left for deletion: that item stays.
+    if (zinInterviewItem* pending = mEngine.GetItemPendingDeletion())
+        if (item && (pending == item || pending->Contains(item, true)))
+            mEngine.SetItemPendingDeletion(nullptr);
     if (!item) {
         mEngine.Clear(true);
         return;

@@ -31,6 +31,7 @@ public:
     bool ResetDialogStateIndex(zpError& rError) override;
     void SetPCM(zinPCM* pcm) override;
     void SetContextA(uint32_t value) override;
+    void SetContextB(uint32_t value) override;
     uint32_t Step(zpError& rError, zpString answer, uint8_t& status) override;
     zinDialogInfo* CurrentDialog() override { return &mEngine.GetDialogInfo(); }
     bool SkipNextStage() override { return false; }

@@ -89,7 +89,7 @@ ValuePtr DataModel::GetMultiCopyValue(const std::string& nodeId, int32_t valueTy
 ValuePtr DataModel::GetMultiCopyPrimitiveValue(const std::string& nodeId, int32_t valueType,
                                                PostProcessing& postProcessing)
 {
-    return mDataSource->GetMultiCopyPrimitiveValue(nodeId, valueType, postProcessing, nullptr);
+    return mDataSource->GetMultiCopyPrimitiveValue(nodeId, valueType, postProcessing, &mTracer);
 }
 
 ValuePtr DataModel::GetMultiCopyStructValue(const std::string& nodeId, const std::map<std::string, int32_t>& memberTypes,

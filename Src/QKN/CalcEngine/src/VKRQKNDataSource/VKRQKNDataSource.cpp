@@ -840,6 +840,8 @@ void VKRQKNDataSource::WriteValuesToDataModel()
     }
     if (!errors.empty())
         mModel->CreateErrors(errors, lists.context, filter);
+    // A blank result's instance is made first, then cleared field by field.
+    mModel->CreateInstances(lists.remove, lists.context);
     for (const data::InstanceValue& value : lists.remove)
         mModel->DeleteValue(value.GetXPath());
 }

@@ -42,7 +42,7 @@ const char kInterview[] = R"(
       finishcalcs
       savefile
       import (lit 2 "A") () 7 - 3
-      importtotarget 1 form {W3} lit 2 "v" 9 - - - - - - 0
+      importtotarget 1 form {W3} lit 2 "v" 9 - lit 2 "x" - - - - 0
       done 0</body></topic>
     <topic name="Caller" parent="Main"><body temporaries="1">
       local a Text 1 number 12
@@ -143,11 +143,26 @@ const char kInterview[] = R"(
     </dialogDefinition>
   </interview>)";
 
+// The template of the form set with one interview over the same forms.
+std::string SetWith(const char* interview)
+{
+    return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" "
+                       "set=\"S2026ENG\" number=\"6\" flags=\"0\"/>") +
+           interview + "</home>" + kForms + "</template>";
+}
+
 std::string Set()
 {
-    return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"S2026ENG\" number=\"6\" "
-                       "flags=\"0\"/>") +
-           kInterview + "</home>" + kForms + "</template>";
+    return SetWith(kInterview);
+}
+
+// Main with one child topic of that body.
+std::string OneTopicSet(const std::string& topic, const std::string& body)
+{
+    const std::string interview = "<interview kind=\"INTERVIEW\" root=\"Main\"><topic name=\"Main\"><child name=\"" +
+                                  topic + "\"/></topic><topic name=\"" + topic + "\" parent=\"Main\"><body>" + body +
+                                  "</body></topic></interview>";
+    return SetWith(interview.c_str());
 }
 
 std::string Printed(const zpError& e)
@@ -329,6 +344,25 @@ TEST_F(EngineTest, TheHostReadsTheImportParametersOfTheStatementItStoppedAt)
     EXPECT_EQ(engine->GetStatementOffset(), before) << "the cursor stays";
     EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_EQ(kind, 71);
+    EXPECT_FALSE(engine->GetImportParameters(e, sources, targets, code, text, option));
+    EXPECT_EQ(e.GetCode(), 3) << "not an import statement";
+    e = zpError(0);
+
+    zccFormAddress target;
+    uint16_t index = 7;
+    std::string name;
+    std::vector<std::string> extras;
+    EXPECT_TRUE(engine->GetImportToTargetParameters(e, target, index, name, extras, code, option));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zctFormID form;
+    uint32_t number = 0;
+    target.GetFormID(form, number);
+    EXPECT_EQ(form, zctFormID("W3"));
+    EXPECT_EQ(index, 0) << "a form target has no row";
+    EXPECT_EQ(name, "v");
+    EXPECT_EQ(extras, (std::vector<std::string>{"", "x", "", "", "", ""}));
+    EXPECT_EQ(code, 9);
+    EXPECT_EQ(option, 0);
 }
 
 TEST_F(EngineTest, AFunctionReturnsItsValuesIntoTheCallersLocals)
@@ -760,17 +794,39 @@ class SpinningTopic : public EngineTest {
 protected:
     static void SetUpTestSuite()
     {
-        StartTopicWorld({std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" "
-                                     "set=\"S2026ENG\" number=\"6\" flags=\"0\"/>") +
-                         R"(<interview kind="INTERVIEW" root="Main">
-                              <topic name="Main"><child name="Spin"/></topic>
-                              <topic name="Spin" parent="Main"><body>
-                                top:
-                                branch top</body></topic>
-                            </interview>)" +
-                         "</home>" + kForms + "</template>"});
+        StartTopicWorld({OneTopicSet("Spin", "top:\n branch top")});
     }
 };
+
+// A topic whose body reads a form field, so its routine has a field table.
+class FieldReadingTopic : public EngineTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartTopicWorld({OneTopicSet("Reads", "local v Text 1\n assign local v = field {W3}.NAME\n"
+                                              " dialog \"D\" title lit 2 \"T\"\n done 0")});
+    }
+};
+
+TEST_F(FieldReadingTopic, AFrameBuildsItsRoutinesFieldTableEntries)
+{
+    ASSERT_TRUE(Begin("Reads"));
+    zpError e(0);
+    uint8_t kind = 0;
+    ASSERT_EQ(engine->Run(e, kind), 1);
+    ASSERT_EQ(kind, 52);
+    zinActivationFrame* frame = engine->TopFrame();
+    ASSERT_NE(frame, nullptr);
+    std::unique_ptr<zccFormFieldAddress> address(frame->GetFieldAddress(e, 0));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_NE(address, nullptr);
+    EXPECT_STREQ(address->GetText().GetText(), "W3.NAME");
+    EXPECT_EQ(frame->GetFieldAddress(e, 1), nullptr) << "past the table";
+    e = zpError(0);
+    zinActivationFrame loose(nullptr);
+    EXPECT_EQ(loose.GetFieldAddress(e, 0), nullptr);
+    EXPECT_TRUE(e.IsOK());
+}
 
 TEST_F(SpinningTopic, ATopicThatLoopsEndsWithTheStepBudgetsError)
 {

@@ -15,6 +15,8 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/Hlx_Help/hbHyper.h"
+#include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Import/giGenImp.h"
 #include "Src/High/SS/Importables/imSource.h"
 #include "Src/High/SS/Importables/imSrcBnd.h"
@@ -936,6 +938,89 @@ TEST_F(ItemTreeTest, ClearingAnItemCutsTheDynamicLinksItsTopicHandles)
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(a->GetLinkedForm(e, link, 0), nullptr);
     EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+// W2 with two tables: T1 over ROWA and one named after the form W3 over ROWB, so that a
+// topic repeating over T1 can list W3 as a second table of its records.
+const char kPairForms[] = R"(
+  <home group="2">
+    <form id="18000" form="W2" set="S2026ITM" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
+    <fields id="1900"><field id="ROWA" kind="7" flags="0x40"/><field id="ROWB" kind="7" flags="0x40"/></fields>
+    <tables id="2000"><table id="T1" first="1" last="1" rows="5" label="1"/>
+      <table id="W3" first="2" last="2" rows="5" label="2"/></tables>
+  </home>
+  <home group="3">
+    <form id="18000" form="W3" set="S2026ITM" number="2" setNumber="6" flags="0" copyType="1"/>
+    <fields id="1900"><field id="EIN" kind="7"/></fields>
+  </home>)";
+
+class ItemDetailTest : public ItemTreeTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartTopicWorld({std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" "
+                                     "set=\"S2026ITM\" number=\"6\" flags=\"0\"/>") +
+                         R"(<interview kind="INTERVIEW" root="Main">
+                              <topic name="Main"><child name="Pair"/><child name="Linked"/><child name="Told"/></topic>
+                              <topic name="Pair" parent="Main"><child name="PairKid"/>
+                                <repeat>table name "T1" of {W2}</repeat><contextForm>W3</contextForm></topic>
+                              <topic name="PairKid" parent="Pair"><repeat>table name "T1" of {W2}</repeat></topic>
+                              <topic name="Linked" parent="Main" link="Help0"><title><part text="Check"/></title></topic>
+                              <topic name="Told" parent="Main"><title><part text="Plain"/></title>
+                                <description>lit 2 "About it"</description></topic>
+                            </interview>)" +
+                         "</home>" + kPairForms + "</template>"});
+    }
+};
+
+TEST_F(ItemDetailTest, ARecordWithoutDataInTheChildsTableGetsNoChildItem)
+{
+    zccForm* a = AddW2(1);
+    SetText(a, "ROWA", 2, "a");
+    SetText(a, "ROWB", 3, "b");  // row 3 holds data in the second table only
+    Build();
+    const auto pairs = Items("Pair");
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0]->GetContextLevelCount(), 2);
+    const auto kids = Items("PairKid");
+    ASSERT_EQ(kids.size(), 1u) << "row 3 has no data in T1";
+    EXPECT_EQ(kids[0]->GetParentLink(), pairs[0]);
+    EXPECT_EQ(pairs[0]->GetRecordNumber(), 2);
+}
+
+TEST_F(ItemDetailTest, TheDescriptionIsACopyOrTheTitleAsALinkOrARun)
+{
+    Build();
+    struct Case {
+        const char* topic;
+        uint16_t unitClass;
+        const char* text;
+        const char* target;
+    };
+    const Case cases[] = {{"Linked", khbHyperToID, "Check", "Help0"}, {"Told", 0, "About it", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.topic);
+        const auto items = Items(c.topic);
+        ASSERT_EQ(items.size(), 1u);
+        zpError e(0);
+        std::unique_ptr<zhbTextBlock> block(items[0]->GetDescription(e));
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->GetFormSet(), set);
+        zpString text;
+        block->GetPlainText(e, text);
+        EXPECT_STREQ(text.GetText(), c.text);
+        if (c.unitClass) {
+            ASSERT_EQ(block->GetContentUnitCount(), 1);
+            auto* link = dynamic_cast<zhbHyperTo*>(block->GetContentUnit(0));
+            ASSERT_NE(link, nullptr);
+            zpString target;
+            link->GetTargetName(e, target);
+            EXPECT_STREQ(target.GetText(), c.target);
+        }
+        std::unique_ptr<zhbTextBlock> again(items[0]->GetDescription(e));
+        EXPECT_NE(again.get(), block.get()) << "each call hands out a new block";
+    }
 }
 
 }  // namespace

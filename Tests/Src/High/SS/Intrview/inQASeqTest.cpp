@@ -202,6 +202,24 @@ TEST_F(QASequenceTest, ReviewFindingsBecomeTheirStages)
         EXPECT_STREQ((*radio->items)[3]->GetText(), "K944");
     }
     {
+        SCOPED_TRACE("a check group: a box per following choice, titled without a line break");
+        zinQASequence sequence(set);
+        sequence.AddFormFieldAction(e, *FieldFinding(1, FieldNumber("W3.CHK")));
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        ASSERT_EQ(sequence.GetStageCount(), 1);
+        auto* stage = static_cast<zinStarterStage*>(sequence.GetStage(0));
+        std::vector<const zinStarterStageControl*> boxes;
+        for (uint16_t i = 0; i < stage->GetRecordCount(); ++i)
+            if (stage->GetRecord(i)->GetKind() == zinStarterStageControl::kCheckBox)
+                boxes.push_back(stage->GetRecord(i));
+        ASSERT_EQ(boxes.size(), 1u);
+        ASSERT_TRUE(boxes[0]->block);
+        EXPECT_EQ(boxes[0]->block->CountLineEnds(), 0);
+        zpString text;
+        boxes[0]->block->GetPlainText(e, text);
+        EXPECT_STREQ(text.GetText(), "C1");
+    }
+    {
         SCOPED_TRACE("an unknown severity");
         zinQASequence sequence(set);
         sequence.AddFormFieldAction(e, *FieldFinding(7, FieldNumber("W3.EIN")));

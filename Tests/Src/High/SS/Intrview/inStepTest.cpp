@@ -223,6 +223,31 @@ protected:
         return BytesOf(file);
     }
 
+    // One W2 copy with its "Emp" item, the interview at its first dialog; the item comes back.
+    zinInterviewItem* StartWithOneEmployee()
+    {
+        fvtest::FormMLWorld::AddForm(set, "W2", 1);
+        pcm.reset();
+        zpError e(0);
+        manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+        pcm = NewPCM();
+        Start();
+        if (Next().tag != "A1")
+            return nullptr;
+        std::vector<zinInterviewItem*> copies;
+        manager->CollectItemsByTopicAddress(e, "Emp", copies);
+        return copies.size() == 1 ? copies[0] : nullptr;
+    }
+    // The sequence of one stage for item replaces the current topic.
+    void SwitchTo(zinInterviewItem* item)
+    {
+        zpError e(0);
+        auto* sequence = new zinQASequence;
+        sequence->AddStage(new zinTopicStage(e, set, manager->MakeAddress(e, item), 1));
+        const zpError switched = pcm->SwitchQASequence(sequence);
+        ASSERT_TRUE(switched.IsOK()) << Printed(switched);
+    }
+
     zccValueFormSet* set = nullptr;
     std::unique_ptr<zinInterviewItemManager> manager;
     std::unique_ptr<zinProcessControl> pcm;
@@ -245,6 +270,20 @@ TEST_F(StepTest, StepsThroughDialogsSavesAndFinishes)
     const Step again = Next();
     EXPECT_EQ(again.type, 7u);
     EXPECT_EQ(again.finished, 1) << "and again";
+}
+
+TEST_F(StepTest, EachStepMarksTheFormSetChanged)
+{
+    Start({"T2"});
+    ASSERT_EQ(Next().tag, "B1");
+    zpError e(0);
+    zosOMStream file(e, 4096, zosStream::kBinary | zosStream::kOutput);
+    set->Write(e, file, 1, 0, nullptr);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_FALSE(set->GetDataChangedFlag()) << "a committed write clears the mark";
+    Answer("x");
+    ASSERT_EQ(Next().tag, "B2");
+    EXPECT_TRUE(set->GetDataChangedFlag());
 }
 
 TEST_F(StepTest, AnswersReachTheScriptAndTheIPStringNamesThePosition)
@@ -778,6 +817,52 @@ TEST_F(StepTest, SwitchingTheSequenceMovesTheCurrentStageToAnotherTopic)
     EXPECT_EQ(Next().tag, "B1");
 }
 
+TEST_F(StepTest, SwitchingToATopicOnAFormMadeOnTheInterviewsOwnKeepsThatForm)
+{
+    zinInterviewItem* employee = StartWithOneEmployee();
+    ASSERT_NE(employee, nullptr);
+    zpError e(0);
+    pcm->AddAutoCreatedForm(e, *employee->GetContextAddress());
+    SwitchTo(employee);
+    EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 1u) << "the empty form is in use";
+    EXPECT_EQ(Next().tag, "E");
+}
+
+TEST_F(StepTest, SwitchingIntoTheItemLeftForDeletionKeepsIt)
+{
+    zinInterviewItem* employee = StartWithOneEmployee();
+    ASSERT_NE(employee, nullptr);
+    auto* current = static_cast<zinTopicStage*>(pcm->CurrentStage());
+    current->GetEngine().SetItemPendingDeletion(employee);
+    SwitchTo(employee);
+    EXPECT_EQ(current->GetEngine().GetItemPendingDeletion(), nullptr);
+    std::vector<zinInterviewItem*> copies;
+    zpError e(0);
+    manager->CollectItemsByTopicAddress(e, "Emp", copies);
+    EXPECT_EQ(copies.size(), 1u) << "the item the interview now runs was not deleted";
+    EXPECT_EQ(Next().tag, "E");
+}
+
+TEST_F(StepTest, ActivatingAFrameMarksItsTopicsFormInUse)
+{
+    zinInterviewItem* employee = StartWithOneEmployee();
+    ASSERT_NE(employee, nullptr);
+    zpError e(0);
+    pcm->AddAutoCreatedForm(e, *employee->GetContextAddress());
+    zinEngine& engine = static_cast<zinTopicStage*>(pcm->CurrentStage())->GetEngine();
+    zpcActivationFrame* running = engine.zpcEngine::GetFrame();
+    zinActivationFrame frame(manager.get());
+    zinRoutineIP ip;
+    ip.SetTopicItem(employee);
+    frame.SetRoutineIP(ip);
+    ASSERT_TRUE(engine.ActivateFrame(&frame).IsOK());
+    EXPECT_EQ(engine.zpcEngine::GetFrame(), &frame);
+    pcm->DeleteAutoCreatedForms(e);
+    EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 1u) << "the frame's form is in use";
+    EXPECT_EQ(pcm->GetAutoCreatedFormCount(), 1);
+    ASSERT_TRUE(engine.ActivateFrame(static_cast<zinActivationFrame*>(running)).IsOK());
+}
+
 TEST_F(StepTest, AfterAHostStepOnALaterStageTheWalkBackStopsAtTheStart)
 {
     Start({"Nop", "Host"});
@@ -1073,12 +1158,14 @@ TEST_F(StepTest, TheMiniReviewExplainsAFindingAndRunsItsFixTopic)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         pcm = NewPCM();
+        pcm->SetTimeLimit(90000);
         Start();
         ASSERT_EQ(Next().tag, "A1");
         auto finding = Finding(set, "T2");
         ASSERT_TRUE(pcm->StartMiniReview({finding.get()}).IsOK());
         finding.reset();  // the stages keep what they need
         ASSERT_TRUE(pcm->IsMiniReviewRunning());
+        EXPECT_EQ(pcm->GetNestedPCM()->GetTimeLimit(), 90000u) << "the nested run keeps the time limit";
         EXPECT_EQ(Title(*pcm), "Missing name");
         EXPECT_EQ(manager->GetPCM(), pcm->GetNestedPCM()) << "the fix topic works on the same items";
         Answer(c.answer);
@@ -1092,6 +1179,37 @@ TEST_F(StepTest, TheMiniReviewExplainsAFindingAndRunsItsFixTopic)
     }
     EXPECT_TRUE(pcm->StartMiniReview({}).IsOK());
     EXPECT_FALSE(pcm->IsMiniReviewRunning()) << "nothing to review";
+}
+
+TEST_F(StepTest, AReviewThatShowsNothingIsOverAtOnce)
+{
+    pcm = NewPCM();
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    zpError e(0);
+    // No explanation and a fix topic without dialogs: the review has nothing to show.
+    zdgDiagnosticAction finding(e, 0, 1, 1, set, 65535, 0, 0, 0, 0, Text("Quiet"), 0, 0, nullptr, nullptr,
+                                new zpString(Text("Nop")), std::vector<uint16_t>{}, 1, 0);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_TRUE(pcm->StartMiniReview({&finding}).IsOK());
+    EXPECT_FALSE(pcm->HasNestedRun()) << "no nested run is left to report a finished interview";
+    EXPECT_FALSE(pcm->IsMiniReviewRunning());
+    EXPECT_EQ(manager->GetPCM(), pcm.get()) << "the items came back";
+    Answer("x");
+    EXPECT_EQ(Next().tag, "A2") << "the interview goes on";
+}
+
+TEST_F(StepTest, TheHostsContextValuesReachEachTopicEngine)
+{
+    zpError e(0);
+    pcm = std::make_unique<zinProcessControl>(e, set, 11, 22);
+    pcm->AddItemManager(manager.get());
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    auto* stage = dynamic_cast<zinTopicStage*>(pcm->CurrentStage());
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->GetEngine().GetContextB(), 11u);
+    EXPECT_EQ(stage->GetEngine().GetContextA(), 22u);
 }
 
 

@@ -36,8 +36,10 @@ public:
     {
         return GetValue(id, type, post);
     }
-    ValuePtr GetMultiCopyPrimitiveValue(const std::string& id, int32_t type, PostProcessing& post, CalcTracer*) override
+    ValuePtr GetMultiCopyPrimitiveValue(const std::string& id, int32_t type, PostProcessing& post,
+                                        CalcTracer* given) override
     {
+        tracer = given;
         return GetValue(id, type, post);
     }
     ValuePtr GetMultiCopyStructValue(const std::string& id, const std::map<std::string, int32_t>&,
@@ -51,6 +53,7 @@ public:
     std::map<std::string, FieldErrorList> errors;
     ExtraDataForFiling extra;
     int clears = 0, reads = 0;
+    CalcTracer* tracer = nullptr;
 };
 
 ValuePtr Number(long long n)
@@ -211,6 +214,13 @@ TEST_F(DataModelTest, FollowUpNodesRunAndTheirLaterResultsAreMetInTheSameWalk)
     EXPECT_TRUE(model.GetManipulatedValue("/R/Z", value));
     model.RemoveManipulatedValues({&later});
     EXPECT_FALSE(model.GetManipulatedValue("/R/Z", value));
+}
+
+TEST_F(DataModelTest, APrimitiveCopiesReadGetsTheRunsTracer)
+{
+    model.GetMultiCopyPrimitiveValue("/R/W2/Tips", NUMERIC_TYPE, post);
+    ASSERT_NE(source->tracer, nullptr) << "the source can trace what it cannot key";
+    EXPECT_EQ(source->tracer, &model.GetTracer());
 }
 
 TEST_F(DataModelTest, NewUUIDsAreRandomVersionFour)

@@ -242,7 +242,7 @@ TEST_F(VKRSourceTest, WritesSetRestoreErrorsThenDeletes)
     calc.SetErrors("/R/F/Line", {error});
     calc.WriteValuesToDataModel();
 
-    EXPECT_EQ(model.calls, (std::vector<std::string>{"set", "restore", "errors", "delete"}));
+    EXPECT_EQ(model.calls, (std::vector<std::string>{"set", "restore", "errors", "create", "delete"}));
     ASSERT_EQ(PathsOf(model.set), std::vector<std::string>{"/R/F/Total"});
     EXPECT_EQ(model.set[0].GetValue(), "5.00");
     EXPECT_TRUE(model.set[0].GetValueAttributes().IsComputed());
@@ -250,7 +250,8 @@ TEST_F(VKRSourceTest, WritesSetRestoreErrorsThenDeletes)
     // A path outside the write paths reaches only the context.
     EXPECT_EQ(PathsOf(model.context),
               (std::vector<std::string>{"/R/F/Line", "/R/F/Outside", "/R/F/Total", "/R/F/Total"}));
-    // A blank result at a writable path is deleted.
+    // A blank result at a writable path is made, then cleared.
+    EXPECT_EQ(PathsOf(model.created), std::vector<std::string>{"/R/F/Line"});
     EXPECT_EQ(model.deleted, std::vector<std::string>{"/R/F/Line"});
     ASSERT_EQ(model.errors.size(), 1u);
     EXPECT_EQ(model.errors[0].GetXPath(), "/R/F/Line");
@@ -263,8 +264,9 @@ TEST_F(VKRSourceTest, OverriddenValuesAreNeverWrittenAndNothingToRestoreIsNotRes
     overridden->SetOverridden(true);
     calc.SetCalculatedValue("/R/F/Total", overridden);
     calc.WriteValuesToDataModel();
-    EXPECT_EQ(model.calls, (std::vector<std::string>{"set"}));
+    EXPECT_EQ(model.calls, (std::vector<std::string>{"set", "create"}));
     EXPECT_TRUE(model.set.empty());
+    EXPECT_TRUE(model.created.empty());
     EXPECT_TRUE(model.context.empty());
 }
 
