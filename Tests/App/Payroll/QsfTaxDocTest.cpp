@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -501,6 +502,8 @@ TEST_F(PayrollDocumentRoadTest, ADocumentOpenedFromMemoryNamesItsCurrentFormOnce
     uint32_t size = 0;
     VKREntity(&entity).Save(data, size);
     app->OpenFromMemory(data, size);
+    // The host's block stays the test's while the document is open.
+    std::unique_ptr<void, decltype(&std::free)> image(data, &std::free);
     zQsfTaxDoc* document = app->GetPayrollDocument();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(app->ShowForms("SUMWKSER", 1, 1, 0, 1, 1, 0, 1, 0, 0, "").GetCode(), 0);
