@@ -62,7 +62,7 @@ std::unique_ptr<zimAttImportableMapping> zimImportableMappingIndex::GetMapping(z
 
 uint16_t zimImportableMappingIndex::FindNextInstance(zpError& rError, const zimAttImportableOrdering& ordering,
                                                      const std::vector<zimImportableInstance*>& instances,
-                                                     uint16_t cursor) const
+                                                     uint16_t& cursor) const
 {
     if (rError.IsError() || instances.empty())
         return kNone;
@@ -81,8 +81,8 @@ uint16_t zimImportableMappingIndex::FindNextInstance(zpError& rError, const zimA
         ordering.GetNameAt(rError, 0, name);
         return rError.IsOK() ? firstOf(name) : kNone;
     case 2:
-        for (uint16_t k = 0; k < names; ++k) {
-            ordering.GetNameAt(rError, uint16_t((cursor + k) % names), name);
+        for (uint16_t k = 0; k < names; ++k, ++cursor) {
+            ordering.GetNameAt(rError, uint16_t(cursor % names), name);
             if (rError.IsError())
                 return kNone;
             const uint16_t at = firstOf(name);

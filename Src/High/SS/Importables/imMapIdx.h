@@ -38,9 +38,10 @@ public:
     std::unique_ptr<zimAttImportableMapping> GetMapping(zpError& rError, const zpString& name) const;
     // Puts instances into the template's importable order; the list always stays whole.
     void SortInstances(zpError& rError, std::vector<zimImportableInstance*>& instances) const;
-    // The place of the next instance an ordering takes, or kNone.
+    // The place of the next instance an ordering takes, or kNone. A kind-2 ordering moves
+    // cursor past the names it finds no instance of, so that the names keep taking turns.
     uint16_t FindNextInstance(zpError& rError, const zimAttImportableOrdering& ordering,
-                              const std::vector<zimImportableInstance*>& instances, uint16_t cursor) const;
+                              const std::vector<zimImportableInstance*>& instances, uint16_t& cursor) const;
 
 private:
     void Drop();

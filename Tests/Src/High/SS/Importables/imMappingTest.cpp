@@ -343,6 +343,13 @@ TEST_F(Ordering, KindTwoTakesTheNamesInTurn)
               (Names{"A1", "B1", "A2", "A3"}));
 }
 
+TEST_F(Ordering, KindTwoPassesTheTurnOfANameWithoutInstances)
+{
+    EXPECT_EQ(Sort(R"(<ordering kind="2"><importable name="A"/><importable name="B"/><importable name="OTHER"/></ordering>)",
+                   {{"A1", 0}, {"A2", 0}, {"OTHER1", 0}, {"OTHER2", 0}}),
+              (Names{"A1", "OTHER1", "A2", "OTHER2"}));
+}
+
 TEST_F(Ordering, KindThreeTakesTheLeastValueFirst)
 {
     const char* byValue = R"(<ordering kind="3"><importable name="A"><valueRef type="integer" name="V"/></importable>
