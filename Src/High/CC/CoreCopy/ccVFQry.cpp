@@ -81,13 +81,14 @@ bool zccValueForm::NextValuePosition(zpError& rError, uint16_t& fieldNumber, uin
 {
     rError = zpError(0);
     const uint16_t count = mValues.GetCount();
-    if (count != 0 && !IsLocked()) {
+    // The end of the walk is checked before the lock.
+    if (position >= count)
+        return false;
+    if (!IsLocked()) {
         rError = zpError(kErrNotLocked);
         rError.AddContext(zpCStringContext(kThisFile, __LINE__, "the values of the form are not locked"));
         return false;
     }
-    if (position >= count)
-        return false;
     zccFormValue* entry = mValues.GetAt(position);
     if (entry == nullptr) {
         rError = zpError(kErrNoFieldRecord);

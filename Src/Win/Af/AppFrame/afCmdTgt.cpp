@@ -47,13 +47,16 @@ zafCommandTargetList::~zafCommandTargetList() { Remove(nullptr); }
 
 zpError zafCommandTargetList::Add(zpError& rError, zafCommandTarget* target)
 {
-    if (rError.IsError())
-        return rError;
     if (!target)
-        return rError = 0;
-    rError = mTargets.Append(target);
-    if (rError.IsError())
+        return rError;
+    // The list owns the target whatever the caller's result holds already:
+    // an earlier error is kept, but the target is never left with the caller.
+    zpError appended = mTargets.Append(target);
+    if (appended.IsError()) {
         delete target;
+        if (rError.IsOK())
+            rError = appended;
+    }
     return rError;
 }
 

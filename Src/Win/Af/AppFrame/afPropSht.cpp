@@ -50,6 +50,7 @@ LRESULT zafPropertyPage::OnVKeyToItemMessage(WPARAM wParam, LPARAM lParam)
 // ---- zafPropertySheet ----
 
 BEGIN_MESSAGE_MAP(zafPropertySheet, CPropertySheet)
+    ON_WM_CREATE()
     ON_COMMAND(kafSheetHelp, OnSheetHelp)
     ON_COMMAND(ID_HELP, OnSheetHelp)
     ON_COMMAND(kafSheetOK, OnSheetOK)
@@ -122,8 +123,6 @@ BOOL zafPropertySheet::Create(CWnd* parent, DWORD style, DWORD exStyle)
     if (!CPropertySheet::Create(parent, style, exStyle))
         return FALSE;
     mButtonsMade = true;
-    if (mResizable)
-        ModifyStyle(0, WS_THICKFRAME);
     CRect window;
     GetWindowRect(&window);
     SetWindowPos(nullptr, 0, 0, window.Width(), window.Height() + kButtonBand,
@@ -287,6 +286,15 @@ void zafPropertySheet::OnSheetHelp()
     CPropertyPage* page = GetActivePage();
     if (page && page->m_hWnd)
         page->SendMessage(WM_COMMAND, kafSheetHelp);
+}
+
+// Modal and modeless sheets alike take the sizing frame as their window is made.
+int zafPropertySheet::OnCreate(LPCREATESTRUCTA cs)
+{
+    const int result = CPropertySheet::OnCreate(cs);
+    if (result != -1 && mResizable)
+        ModifyStyle(0, WS_THICKFRAME);
+    return result;
 }
 
 LRESULT zafPropertySheet::OnRefreshMessage(WPARAM, LPARAM)

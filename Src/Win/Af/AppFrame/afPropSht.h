@@ -99,6 +99,7 @@ protected:
     LRESULT OnRefreshMessage(WPARAM, LPARAM);
     LRESULT OnQueryNewPaletteMessage(WPARAM, LPARAM);
     LRESULT OnPaletteChangedMessage(WPARAM wParam, LPARAM);
+    int OnCreate(LPCREATESTRUCTA cs);
     DECLARE_MESSAGE_MAP()
 
     bool mModeless = false;

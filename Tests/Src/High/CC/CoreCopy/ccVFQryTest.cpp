@@ -41,6 +41,10 @@ TEST_F(ValueFormTest, WalkingNeedsTheValueLock)
     zctFormID id;
     EXPECT_FALSE(form->NextValueWithFieldID(err, id, index, value, position, nullptr));
     EXPECT_EQ(err.GetCode(), 505);
+    // At the end of the values the walk just ends, locked or not.
+    uint16_t end = 1;
+    EXPECT_FALSE(form->NextValuePosition(err, field, index, value, end));
+    EXPECT_EQ(err.GetCode(), 0);
 
     err = zpError(0);
     form->LockValues(err);

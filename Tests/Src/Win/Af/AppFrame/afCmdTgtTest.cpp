@@ -78,6 +78,21 @@ TEST_F(CommandTargets, FindGivesTheFirstOfOneId)
     EXPECT_EQ(gDeleted, 2);
 }
 
+TEST_F(CommandTargets, AddTakesTheTargetEvenAfterAnEarlierError)
+{
+    gDeleted = 0;
+    {
+        zafCommandTargetList list;
+        zpError result = zpError(7);
+        auto* target = new NotingTarget("late", 0);
+        EXPECT_EQ(list.Add(result, target).GetCode(), 7);
+        EXPECT_EQ(result.GetCode(), 7);
+        EXPECT_EQ(list.Find("late"), target);
+        EXPECT_EQ(gDeleted, 0);
+    }
+    EXPECT_EQ(gDeleted, 1);
+}
+
 TEST_F(CommandTargets, RoutingAsksInRegistrationOrder)
 {
     zafCommandTargetList list;

@@ -142,6 +142,31 @@ TEST_F(PropertySheetTest, EscapeCancelsAModalSheetThroughThePage)
     EXPECT_TRUE(log.gone); // the sheet owns its pages
 }
 
+TEST_F(PropertySheetTest, AResizableSheetHasASizingFrameModalOrNot)
+{
+    for (bool resizable : {false, true}) {
+        PageLog log;
+        zafPropertySheet sheet("Options");
+        sheet.AddPage(new LoggingPage(&sheet, kPage1, log));
+        sheet.SetResizable(resizable);
+        LONG_PTR style = 0;
+        harness->ScriptModal([&](HWND modal) {
+            style = ::GetWindowLongPtrA(modal, GWL_STYLE);
+            sheet.Cancel();
+        });
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+        EXPECT_EQ((style & WS_THICKFRAME) != 0, resizable);
+    }
+    PageLog log;
+    auto* sheet = new zafPropertySheet("Options");
+    sheet->AddPage(new LoggingPage(sheet, kPage1, log));
+    sheet->SetResizable(true);
+    ASSERT_TRUE(sheet->CreateModeless());
+    EXPECT_NE(::GetWindowLongPtrA(sheet->m_hWnd, GWL_STYLE) & WS_THICKFRAME, 0);
+    sheet->Cancel();
+    EXPECT_TRUE(log.gone);
+}
+
 TEST_F(PropertySheetTest, OkDoesNothingWhileThePageRefusesToBeLeft)
 {
     PageLog log;
