@@ -217,7 +217,9 @@ void ztfClassicFormView::CheckTitleField()
         mTitleField = 0;
         zctForm* formTemplate = GetForm() ? GetForm()->GetFormTemplate() : nullptr;
         zpString name;
-        if (formTemplate && formTemplate->GetTemplateString(kTitleFieldString, name).IsOK() && !name.IsEmpty()) {
+        // A form of at most one copy needs no title field to tell its copies apart.
+        if (formTemplate && formTemplate->GetMaxCopies() != 1 &&
+            formTemplate->GetTemplateString(kTitleFieldString, name).IsOK() && !name.IsEmpty()) {
             formTemplate->LockFields();
             mTitleField = formTemplate->FindField(zctFormID(name));
             formTemplate->UnlockFields();

@@ -2,6 +2,8 @@
 // second field group, data changes and the dialog-host mode.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Tests/Src/Win/TF/TaxFrame/tfFormWorld.h"
 
 namespace {
@@ -248,6 +250,40 @@ TEST_F(ClassicFormViewTest, LeavingAFormWithoutTitleFieldAsksForNewCaptions)
     ASSERT_TRUE(Go(view, kC).IsOK());
     EXPECT_TRUE(app_->commands.empty());
     view->DestroyWindow();
+}
+
+// Forms that name B as their title field: one of many copies, one limited to a single copy.
+class TitleFieldTest : public ClassicFormViewTest {
+protected:
+    std::string ExtraHomes() const override
+    {
+        const std::string form = std::string(kFormFields) + kFormImage;
+        return fvtest::FormHome(9, "MANY", "V", 5, 1, form, "copyType=\"2\" idField=\"B\"") +
+               fvtest::FormHome(10, "ONE", "V", 6, 1, form, "copyType=\"2\" maxCopies=\"1\" idField=\"B\"");
+    }
+};
+
+TEST_F(TitleFieldTest, OnlyAFormOfSeveralCopiesHasATitleField)
+{
+    struct Case {
+        const char* form;
+        uint16_t titleField;
+        size_t commandsOnLeavingB;
+    } cases[] = {{"MANY", kB, 1}, {"ONE", 0, 0}};
+    for (const Case& c : cases) {
+        zccValueForm* form = Top(c.form);
+        ASSERT_NE(form, nullptr) << c.form;
+        form->SetCurrentField(kA, 0);
+        RecordingView* view = Make(frame_, form);
+        ASSERT_NE(view, nullptr) << c.form;
+        EXPECT_EQ(view->GetTitleField(), c.titleField) << c.form;
+        ASSERT_TRUE(Go(view, kB).IsOK());
+        app_->commands.clear();
+        ASSERT_TRUE(Go(view, kC).IsOK());
+        harness_->Pump();
+        EXPECT_EQ(app_->commands.size(), c.commandsOnLeavingB) << c.form;
+        view->DestroyWindow();
+    }
 }
 
 TEST_F(ClassicFormViewTest, AFieldOfTheSecondGroupIsNeverLeftNorEntered)
