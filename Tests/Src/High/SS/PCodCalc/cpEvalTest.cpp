@@ -472,6 +472,30 @@ TEST(PcodeInterpreter, ArgumentsAndTruth)
     EXPECT_EQ(h.At(2).GetValue() ? h.At(2).GetValue()->GetData() : 0u, 1u);
 }
 
+TEST(PcodeInterpreter, ABooleanOperandBecomesAnOwnedIntegerThatItsReleaseFrees)
+{
+    for (const bool on : {false, true}) {
+        zcpOperand operand;
+        operand.SetBoolean(on);
+        zpError e(0);
+        zcpCalcCodeOperator::MakeValueOperand(e, operand);
+        ASSERT_TRUE(e.IsOK());
+        // A value kind, so that Clear frees it (a boolean kind frees nothing).
+        EXPECT_EQ(operand.mKind, zcpOperand::kValue);
+        EXPECT_EQ(operand.mOwns, 1);
+        ASSERT_NE(operand.GetValue(), nullptr);
+        EXPECT_EQ(operand.GetValue()->GetType(), 10);
+        EXPECT_EQ(operand.GetValue()->GetData(), on ? 1u : 0u);
+        operand.Clear();
+        EXPECT_EQ(operand.GetValue(), nullptr);
+    }
+    zcpOperand blank;  // not a boolean: left alone
+    zpError e(0);
+    zcpCalcCodeOperator::MakeValueOperand(e, blank);
+    EXPECT_EQ(blank.mOwns, 0);
+    EXPECT_EQ(blank.GetValue(), nullptr);
+}
+
 }  // namespace
 
 namespace {
