@@ -100,6 +100,11 @@ public:
     std::string mCategoryName;
     int32_t mCategoryIndex = -1;
 };
+// Three-way compares for sorting and searching records.
+int zipCWFPCompareFormID(const zipCWFPData& record, const zctFormID& formID);
+int zipCWFPCompareByFormID(const zipCWFPData& a, const zipCWFPData& b);
+int zipCWFPCompareByOrder(const zipCWFPData& a, const zipCWFPData& b);
+int zipCWFPCompareBySequence(const zipCWFPData& a, const zipCWFPData& b);
 
 // --- the list ---
 class zipCWFPDataList {

@@ -74,6 +74,20 @@ void zipCWFPData::Validate(zpError& rError, const zipCWFPDataList& list, bool ch
     rError = ok ? 0 : kCWFPErrInvalid;
 }
 
+int zipCWFPCompareFormID(const zipCWFPData& record, const zctFormID& formID) { return record.mFormID.Compare(formID); }
+
+int zipCWFPCompareByFormID(const zipCWFPData& a, const zipCWFPData& b) { return a.mFormID.Compare(b.mFormID); }
+
+int zipCWFPCompareByOrder(const zipCWFPData& a, const zipCWFPData& b)
+{
+    return a.mOrder < b.mOrder ? -1 : (a.mOrder > b.mOrder ? 1 : 0);
+}
+
+int zipCWFPCompareBySequence(const zipCWFPData& a, const zipCWFPData& b)
+{
+    return a.mSequence < b.mSequence ? -1 : (a.mSequence > b.mSequence ? 1 : 0);
+}
+
 // --- list ---
 
 zipCWFPDataList::~zipCWFPDataList() { Clear(); }
@@ -184,7 +198,8 @@ void zipCWFPDataList::BuildFromTemplates(zpError& rError, uint32_t mode, uint32_
         record->mFlags = uint8_t((listed ? kCWFPListed : 0) | (listed && info.mFlagB != 0 ? kCWFPChangeable : 0));
         built.push_back(std::move(record));
     }
-    std::stable_sort(built.begin(), built.end(), [](const auto& a, const auto& b) { return a->mOrder < b->mOrder; });
+    std::stable_sort(built.begin(), built.end(),
+                     [](const auto& a, const auto& b) { return zipCWFPCompareByOrder(*a, *b) < 0; });
     mRecordCount = uint32_t(built.size());
     for (auto& record : built)
         AppendInOrder(std::move(record));
@@ -302,7 +317,7 @@ void zipCWFPDataList::ResetOrder(zpError& rError)
     }
     rError = 0;
     std::stable_sort(mListed.begin(), mListed.end(),
-                     [](const zipCWFPData* a, const zipCWFPData* b) { return a->mOrder < b->mOrder; });
+                     [](const zipCWFPData* a, const zipCWFPData* b) { return zipCWFPCompareByOrder(*a, *b) < 0; });
 }
 
 void zipCWFPDataList::ClearInsertedFlags(zpError& rError)

@@ -182,7 +182,7 @@ void zipCWFPDataList::MergeWith(zpError& rError, zipCWFPDataList* oldList)
     if (rError.IsError())
         return;
     std::stable_sort(mListed.begin(), mListed.end(),
-                     [](const zipCWFPData* a, const zipCWFPData* b) { return a->mSequence < b->mSequence; });
+                     [](const zipCWFPData* a, const zipCWFPData* b) { return zipCWFPCompareBySequence(*a, *b) < 0; });
 }
 
 // --- sort key ---

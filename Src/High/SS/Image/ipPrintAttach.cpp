@@ -56,13 +56,6 @@ std::string IdText(const zctFormID& id)
     return IdText(text);
 }
 
-zccForm* FindFirstForm(zccFormSet* formSet, const zctFormID& id)
-{
-    if (auto* form = dynamic_cast<zccForm*>(formSet->FindForm(id.GetChars(), 0)))
-        return form;
-    return dynamic_cast<zccForm*>(formSet->FindFormByFormID(id));
-}
-
 // A failed step of BuildPrintList keeps its error and says which step it was.
 bool Failed(zpError& rError, uint32_t line, const char* text)
 {
@@ -134,7 +127,8 @@ void zipPrintAttachmentHelper::ReadTable(zpError& rError, bool& invalid)
     }
     if (rError.IsError() || formText.IsEmpty() || fieldText.IsEmpty())
         return;
-    zccForm* form = FindFirstForm(formSet, zctFormID(formText));
+    const zctFormID tableFormID(formText);
+    auto* form = dynamic_cast<zccForm*>(formSet->FindForm(tableFormID.GetChars(), 0));
     zctForm* formTemplate = form != nullptr ? form->GetFormTemplate() : nullptr;
     if (formTemplate == nullptr)
         return;

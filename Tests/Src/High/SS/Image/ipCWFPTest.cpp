@@ -174,6 +174,24 @@ TEST_F(CWFPWorld, ConditionsAndMoves)
     EXPECT_EQ(list.GetListed()[1]->mCondition, 2u);
 }
 
+TEST(CWFPRecordCompare, FormIDOrderAndSequenceCompareThreeWays)
+{
+    zipCWFPData a, b;
+    a.mFormID = zctFormID("A");
+    b.mFormID = zctFormID("B");
+    EXPECT_LT(zipCWFPCompareByFormID(a, b), 0);
+    EXPECT_GT(zipCWFPCompareFormID(b, a.mFormID), 0);
+    EXPECT_EQ(zipCWFPCompareFormID(a, zctFormID("A")), 0);
+    a.mOrder = 0x8000;  // unsigned: above a small order
+    b.mOrder = 2;
+    EXPECT_GT(zipCWFPCompareByOrder(a, b), 0);
+    a.mSequence = 0xFFFF;
+    b.mSequence = 1;
+    EXPECT_GT(zipCWFPCompareBySequence(a, b), 0);
+    b.mSequence = 0xFFFF;
+    EXPECT_EQ(zipCWFPCompareBySequence(a, b), 0);
+}
+
 // --- the file ---
 
 class CWFPFile : public CWFPWorld {

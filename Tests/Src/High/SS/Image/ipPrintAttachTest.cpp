@@ -38,7 +38,7 @@ protected:
         fvtest::ValueWorld::TearDown();
     }
     // location: the form and field strings 19 and 20 of the return.
-    void Build(const char* tableForm = "ATT", const char* tableField = "ROW")
+    void Build(const char* tableForm = "ATT", const char* tableField = "ROW", uint16_t tableCopy = 0)
     {
         std::string strings = R"(<strings id="4110">)";
         for (int i = 0; i < 19; ++i)
@@ -47,14 +47,15 @@ protected:
         const std::string table = R"(<fields id="1900"><field id="ROW" kind="7" arrayed="1"/></fields>
             <tables id="2000"><table id="TBL" first="1" last="1" rows="20" label="1"/></tables>)";
         Write("ret.tpl", fvtest::Template(fvtest::HeaderHome(1, "RET", 1, strings) +
-                                          fvtest::FormHome(2, "ATT", "RET", 1, 1, table, "copyType=\"1\"")));
+                                          fvtest::FormHome(2, "ATT", "RET", 1, 1, table,
+                                                           tableCopy == 0 ? "copyType=\"1\"" : "copyType=\"2\"")));
         std::string a = fvtest::HeaderHome(1, "SETA", 2);
         a += Form(2, "F1", "SETA", 10) + Form(3, "ITEMD", "SETA", 15, "F1") + Form(4, "F2", "SETA", 20) +
              Form(5, "C1", "SETA", 25, "F2") + Form(6, "F3", "SETA", 30);
         Write("seta.tpl", fvtest::Template(a));
         Write("setb.tpl", fvtest::Template(fvtest::HeaderHome(1, "SETB", 3) + Form(2, "G1", "SETB", 10)));
         Open("RET");
-        mTable = Top("ATT");
+        mTable = Top("ATT", tableCopy);
     }
     static std::string Form(uint16_t group, const char* id, const char* set, int order, const char* parent = "")
     {
@@ -216,6 +217,14 @@ TEST_F(Attachments, WithoutTableFormTableOrLocationNothingIsAttached)
         Rows({"SETA.ALL"});
         EXPECT_EQ(Attached(), "") << location.first << " " << location.second;
     }
+}
+
+TEST_F(Attachments, OnlyCopyZeroOfTheTableFormHoldsTheTable)
+{
+    Build("ATT", "ROW", 1);
+    FillSetA();
+    Rows({"SETA.ALL"});
+    EXPECT_EQ(Attached(), "");
 }
 
 TEST_F(Attachments, AReturnWithoutTemplateIs3)

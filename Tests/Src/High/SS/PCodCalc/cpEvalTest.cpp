@@ -276,6 +276,32 @@ TEST(ValueOperations, PareAndWholeNumbers)
 
 class LookupTables : public fvtest::TemplateFiles {};
 
+class SectionNames : public fvtest::TemplateFiles {};
+
+TEST_F(SectionNames, SectionsAreNamedByTheInformationListAndFunctionsByTheNameMap)
+{
+    // Section 1 "TOTALS"; user function 13301 "F". The form has both lists, so a section
+    // must not be looked up in the function map.
+    std::string file = Write("t.tpl", R"(<template><home group="1">
+      <bytes id="2600">01 00 01 00 06 00 54 4f 54 41 4c 53 00</bytes><u32 id="2401">17</u32>
+      <bytes id="3130">01 00 f5 33 01 46</bytes>
+    </home></template>)");
+    auto form = Form(file, {1}, "W2");
+    struct {
+        uint16_t id;
+        const char* name;
+        Error_t_t code;
+    } cases[] = {{13000, "TOTALS", 0}, {13301, "F", 0}, {13001, "", 6}, {13300, "", 11652}};
+    for (const auto& c : cases) {
+        zpError e(0);
+        zpString name;
+        zcpCalcCodeOperator::GetCodeSectionName(e, name, form.get(), c.id);
+        EXPECT_EQ(std::string(name.GetText()), c.name) << c.id;
+        EXPECT_EQ(e.GetCode(), c.code) << c.id;
+    }
+}
+
+
 
 TEST_F(LookupTables, Interpolation)
 {
@@ -470,6 +496,30 @@ TEST(PcodeInterpreter, ArgumentsAndTruth)
     EXPECT_EQ(h.TextAt(0), "1");
     EXPECT_EQ(h.At(1).GetValue(), nullptr);
     EXPECT_EQ(h.At(2).GetValue() ? h.At(2).GetValue()->GetData() : 0u, 1u);
+}
+
+TEST(PcodeInterpreter, ABooleanOperandBecomesAnOwnedIntegerThatItsReleaseFrees)
+{
+    for (const bool on : {false, true}) {
+        zcpOperand operand;
+        operand.SetBoolean(on);
+        zpError e(0);
+        zcpCalcCodeOperator::MakeValueOperand(e, operand);
+        ASSERT_TRUE(e.IsOK());
+        // A value kind, so that Clear frees it (a boolean kind frees nothing).
+        EXPECT_EQ(operand.mKind, zcpOperand::kValue);
+        EXPECT_EQ(operand.mOwns, 1);
+        ASSERT_NE(operand.GetValue(), nullptr);
+        EXPECT_EQ(operand.GetValue()->GetType(), 10);
+        EXPECT_EQ(operand.GetValue()->GetData(), on ? 1u : 0u);
+        operand.Clear();
+        EXPECT_EQ(operand.GetValue(), nullptr);
+    }
+    zcpOperand blank;  // not a boolean: left alone
+    zpError e(0);
+    zcpCalcCodeOperator::MakeValueOperand(e, blank);
+    EXPECT_EQ(blank.mOwns, 0);
+    EXPECT_EQ(blank.GetValue(), nullptr);
 }
 
 }  // namespace
