@@ -14,6 +14,7 @@
 #include "Src/High/QKN/Mapping/qknMappingMgr.h"
 #include "Src/High/QKN/MetaData/ImportTaxDocList.h"
 #include "Src/High/QKN/MetaData/qknHandlers.h"
+#include "Src/High/QKN/MetaData/qknMetaDataGlobals.h"
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pExcept.h"
@@ -27,8 +28,6 @@ const char kThisFile[] = "Src/High/QKN/MetaData/ImportDataHandler";
 const std::string kInstancePrefix = "/Return/ReturnData/";
 const std::string kMetaDataPrefix = "/Return/ReturnData/QKNMetaData/";
 const std::string kSourceStep = "ReturnData/ImportSource[";
-const char* const kSourceKeys[] = {"UserID", "FiName", "AcctNum", "RecID", "SSN", "FiID"};
-
 [[noreturn]] void Raise15(uint32_t line) { zpExceptionBase(15, kThisFile, line, true).Throw(); }
 
 // The name before the path's first "[" (after the prefix) and the text up to its first "]".
@@ -377,7 +376,7 @@ std::unique_ptr<ImportedSource> ImportDataHandler::BuildSource(size_t index) con
     auto source = std::make_unique<ImportedSource>();
     source->SetName(entry.extra);
     std::string uniqueId;
-    for (const char* key : kSourceKeys) {
+    for (const std::string& key : IMPORT_ATTRIBUTE_NAMES) {
         const auto found = entry.attributes.find(key);
         const std::string value = found != entry.attributes.end() ? found->second : std::string();
         if (value.empty())
@@ -401,7 +400,7 @@ void ImportDataHandler::MergeSource(ImportTaxDocList* list, std::unique_ptr<Impo
         list->AddSource(std::move(source));
         return;
     }
-    for (const char* key : kSourceKeys) {
+    for (const std::string& key : IMPORT_ATTRIBUTE_NAMES) {
         const std::string value = source->GetAttribute(key);
         if (!value.empty())
             existing->SetAttribute(key, value);

@@ -192,8 +192,10 @@ zpError zcvMOFSOptimizations::RunPendingSets(zccFormSet* formSet)
         zpError built(0);
         zcvConversionList list(built, mEntityList ? mEntityList : (next->GetEntity() ? next->GetEntity()->GetEntityList() : nullptr),
                                next->GetFormSetID(), zpString(), 1, 0);
-        if (built.IsError())
+        if (built.IsError()) {
+            AddText(built, __LINE__, IdOf(next));
             continue;
+        }
         for (uint16_t i = 0; i < list.GetCount() && result.IsOK(); ++i) {
             zcvClientConvInfo converter;
             if (list.GetAt(result, i, converter).IsError()) {

@@ -389,6 +389,10 @@ zhhExternalAddress* zpcActivationFrame::MakeExternalAddress(zpError& rError, uin
         zpError ignored(0);
         value = zcpEvaluator::NewValue(ignored);
     }
+    if (!value) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an external address's value");
+        return nullptr;
+    }
     auto* made = new (std::nothrow) zhhExternalAddress(reference, value, state);
     if (!made) {
         delete value;

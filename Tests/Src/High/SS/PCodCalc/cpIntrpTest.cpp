@@ -70,6 +70,57 @@ TEST(PcodeInterpreter, ErrorPolicy)
     }
 }
 
+TEST(PcodeInterpreter, ArithmeticTakesItsOperandsInPushOrder)
+{
+    struct Case {
+        const char* source;
+        const char* result;
+    } cases[] = {
+        {"OpTypeIntegerLiteral 5\nOpTypeIntegerLiteral 3\nOpCodeSubtract\n", "2"},
+        {"OpTypeIntegerLiteral 12\nOpTypeIntegerLiteral 4\nOpCodeDivide\n", "3"},
+        // A boolean operand counts as 1 or 0.
+        {"OpTypeBooleanLiteral '1'\nOpTypeIntegerLiteral 2\nOpCodeAdd\n", "3"},
+    };
+    for (const Case& c : cases) {
+        PcodeHarness h;
+        ASSERT_TRUE(h.Build(c.source)) << h.mMessage;
+        EXPECT_TRUE(h.Run().IsOK()) << c.source;
+        ASSERT_EQ(h.Depth(), 1) << c.source;
+        EXPECT_EQ(h.TextAt(0), c.result) << c.source;
+    }
+}
+
+TEST(PcodeInterpreter, AFailedBinaryMathOperationNamesItsOperationAndOperands)
+{
+    // A date whose text is no date cannot be a number: the product fails.
+    PcodeHarness h;
+    ASSERT_TRUE(h.Build("OpTypeIntegerLiteral 7\nOpTypeIntegerLiteral 1\n")) << h.mMessage;
+    ASSERT_TRUE(h.Run().IsOK());
+    ASSERT_EQ(h.Depth(), 2);
+    zcpOperandStack& stack = h.mInterpreter.GetStack();
+    zpError made(0);
+    zccValue* date = zcpNewValue(made);
+    ASSERT_NE(date, nullptr);
+    date->ReplaceWithText(made, "99/99/x", 7);
+    date->SetType(4);
+    stack.Drop(h.At(1));
+    h.At(1).SetValue(date, 1);
+    zcpRun run;
+    run.stack = &stack;
+    zpError error(0);
+    h.mInterpreter.GetOperator(11)->Execute(error, run, nullptr);  // Multiply
+    ASSERT_TRUE(error.IsError());
+    const std::string context = ContextOf(error);
+    EXPECT_NE(context.find("|Error " + std::to_string(error.GetCode()) +
+                           " doing zcpEvaluator::OperatorMath, Operation=Multiply, arg1=\"7\"(type=10), "
+                           "arg2=\"99/99/x\"(type=4)|"),
+              std::string::npos)
+        << context;
+    // The result goes on the stack all the same, without a value.
+    ASSERT_EQ(h.Depth(), 1);
+    EXPECT_EQ(h.At(0).GetValue(), nullptr);
+}
+
 TEST(PcodeInterpreter, StackIsChecked)
 {
     PcodeHarness h(4);
