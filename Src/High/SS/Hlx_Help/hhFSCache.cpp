@@ -214,8 +214,6 @@ zhhContentServer* zhhFormSetCache::LoadServer(zpError& rError, zctFormSet* formS
             }
         }
     }
-    if (rError.GetCode() == 117 || rError.GetCode() == 146)
-        rError = 0;  // no file: no help
     zpError ignored(0);
     cache.Close(ignored);
     return result;
