@@ -321,7 +321,8 @@ void zhbGotoLine::ExpandField(zpError& rError, Walk& walk, size_t pos, zccForm* 
     const uint8_t firstRow = fieldNumber != 0 ? formTemplate->GetTableTypeOfField(fieldNumber) : 0;
     const uint8_t typeCode = record != nullptr ? record->GetKind() : 0;
     formTemplate->UnlockFields();
-    if (fieldNumber == 0 || (everyRow && rowCount == 0) || (!bracket && rowCount != 0) ||
+    // Every row of a field outside tables is no row at all: no line, no error.
+    if (fieldNumber == 0 || (!bracket && rowCount != 0) ||
         (bracket && !everyRow && (index < 1 || index > rowCount))) {
         rError = Malformed(__LINE__);
         return;

@@ -199,11 +199,9 @@ zhhContentServer* zhhFormSetCache::LoadServer(zpError& rError, zctFormSet* formS
         if (!entry || !entry->server) {
             rError = zhhError(khhErrNoMemory, kThisFile, __LINE__);
         } else {
-            zpError read(0);
-            cache.ReadServer(read, *entry->server);
-            entry->server->Finish(read);
-            // A file whose section does not read back holds no help we trust.
-            if (read.IsOK()) {
+            cache.ReadServer(rError, *entry->server);
+            entry->server->Finish(rError);
+            if (rError.IsOK()) {
                 entry->count = 1;
                 try {
                     mEntries.push_back(std::move(entry));
@@ -214,8 +212,6 @@ zhhContentServer* zhhFormSetCache::LoadServer(zpError& rError, zctFormSet* formS
             }
         }
     }
-    if (rError.GetCode() == 117 || rError.GetCode() == 146)
-        rError = 0;  // no file: no help
     zpError ignored(0);
     cache.Close(ignored);
     return result;

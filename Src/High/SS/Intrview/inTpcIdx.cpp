@@ -45,6 +45,17 @@ bool Insert(zpError& rError, NameList& list, const std::string& name, uint16_t t
 
 const char* zinKindName(uint32_t code) { return code >= 1 && code <= 18 ? kKindNames[code - 1] : nullptr; }
 
+zinMCTopicIndexEntry::zinMCTopicIndexEntry(zpError& rError, const char formA[8], const char formB[8], uint16_t tree)
+{
+    std::memcpy(mFormA, formA, 8);
+    std::memcpy(mFormB, formB, 8);
+    try {
+        mTrees.push_back(tree);
+    } catch (const std::bad_alloc&) {
+        rError = Fail(3, __LINE__);
+    }
+}
+
 zinTopicTreeListEntry::~zinTopicTreeListEntry()
 {
     if (mTree && mTree->IsLoaded())
@@ -112,14 +123,16 @@ void zinTopicIndex::Build(zpError& rError)
                                            return c < 0 || (c == 0 && std::memcmp(e->mFormB, k.second, 8) < 0);
                                        });
             if (at == mMultiCopy.end() || std::memcmp((*at)->mFormA, a, 8) || std::memcmp((*at)->mFormB, b, 8)) {
-                auto entry = std::unique_ptr<zinMCTopicIndexEntry>(new (std::nothrow) zinMCTopicIndexEntry);
+                auto entry =
+                    std::unique_ptr<zinMCTopicIndexEntry>(new (std::nothrow) zinMCTopicIndexEntry(rError, a, b, number));
                 if (!entry) {
                     rError = Fail(3, __LINE__);
                     return;
                 }
-                std::memcpy(entry->mFormA, a, 8);
-                std::memcpy(entry->mFormB, b, 8);
-                at = mMultiCopy.insert(at, std::move(entry));
+                if (rError.IsError())
+                    return;
+                mMultiCopy.insert(at, std::move(entry));
+                continue;
             }
             (*at)->mTrees.push_back(number);
         }

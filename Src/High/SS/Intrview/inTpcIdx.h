@@ -43,6 +43,8 @@ public:
 
 class zinMCTopicIndexEntry : public zpBase {
 public:
+    // Holds the one tree number; error 3 and no number when it cannot be stored.
+    zinMCTopicIndexEntry(zpError& rError, const char formA[8], const char formB[8], uint16_t tree);
     char mFormA[8];
     char mFormB[8];
     std::vector<uint16_t> mTrees;

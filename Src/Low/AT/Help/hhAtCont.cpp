@@ -2,6 +2,7 @@
 
 #include "Src/Low/AT/Help/hhAtCont.h"
 
+#include <algorithm>
 #include <new>
 
 #include "Src/Low/AT/Help/hhAtConU.h"
@@ -73,8 +74,8 @@ void zhhAttContent::Expand(zpError& rError, const zhhAttCompression* compression
     const uint8_t* stored = mElement + GetTextOffset();
     try {
         if (compression == nullptr) {
-            // The stored bytes are the text; nothing beyond them is read.
-            mText.assign(stored, stored + mStoredLength);
+            // U bytes of the stored text, and nothing beyond the L stored bytes.
+            mText.assign(stored, stored + std::min(mStoredLength, mExpandedLength));
         } else if (mExpandedLength != 0) {
             mText.resize(mExpandedLength);
             compression->Decode(rError, mText.data(), mExpandedLength, stored, mStoredLength);

@@ -45,7 +45,7 @@ public:
     // data sources, variables, tables); zeros for a short one.
     void GetUnitCounts(uint16_t counts[7]) const;
 
-    // Decodes the stored text (copies it without a code: L bytes); 11315 for
+    // Decodes the stored text (copies it without a code: U bytes, at most L); 11315 for
     // an element that does not fit its block or whose text does not decode
     // to its expanded length, 3 when memory runs out.
     void Expand(zpError& rError, const zhhAttCompression* compression);

@@ -99,6 +99,20 @@ void zhhAttCompression::Decode(zpError& rError, uint8_t* out, uint32_t expanded,
     if (rError.IsError() || expanded == 0)
         return;
     auto malformed = [&](uint32_t line) { rError = zpRaisedError(kMalformed, kThisFile, line, false); };
+    // The glossary is held for reading while one text is decoded.
+    struct ReadLock {
+        zhhGlossary* glossary;
+        explicit ReadLock(zhhGlossary* g) : glossary(g)
+        {
+            if (glossary)
+                glossary->Lock();
+        }
+        ~ReadLock()
+        {
+            if (glossary)
+                glossary->Unlock();
+        }
+    } lock(mGlossary.get());
     uint32_t byteAt = 0;
     int bitsLeft = 0;
     uint8_t current = 0;

@@ -137,6 +137,9 @@ TEST_F(HelpFormData, GotoLinesForEveryRowAndTheirErrors)
     }
     const Lines one = Goto({zhbAddressLevel::Make(0, "W2", 2)}, zhbFieldSpec::Make(3, "ROWF", 'c'));
     EXPECT_EQ(one.addresses, (V{"W2[2].ROWF[3]"}));
+    const Lines noRows = Goto({zhbAddressLevel::Make(0, "W2", 2)}, zhbFieldSpec::Make(4, "BOX1", 0));
+    EXPECT_EQ(noRows.code, 0);
+    EXPECT_TRUE(noRows.labels.empty());
     const Lines numbered = Goto({zhbAddressLevel::Make(1, "S", 0)}, zhbFieldSpec::Make(0, "ARR", 2));
     ASSERT_EQ(numbered.labels.size(), 1u);
     EXPECT_EQ(numbered.labels[0], "Summary -- Arr-2");

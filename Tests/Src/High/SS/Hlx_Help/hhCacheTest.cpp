@@ -129,7 +129,7 @@ TEST_F(HelpCacheFiles, DamagedBytesAreReadAsNoHelpAndRebuilt)
         if (random() % 5 == 0)
             bytes.resize(random() % bytes.size());
         Overwrite("HT", bytes);
-        // Read as the registry reads it: a server, or none, and never a stray error.
+        // Read as the registry reads it: a server and no error, or none.
         zpError error(0);
         zhhFormSetCache registry(error, mCache);
         zhhContentServer* server = registry.GetServer(error, Set("HT"));
@@ -140,7 +140,12 @@ TEST_F(HelpCacheFiles, DamagedBytesAreReadAsNoHelpAndRebuilt)
             registry.ReadMenu(ignored, menu, Set("HT"));
             registry.ReadTopicList(ignored, topics, Set("HT"));
         }
-        EXPECT_EQ(error.GetCode(), 0) << round;
+        if (server != nullptr) {
+            EXPECT_EQ(error.GetCode(), 0) << round;
+        }
+        if (bytes.size() < 52) {
+            EXPECT_EQ(error.GetCode(), 146) << round;
+        }
         ASSERT_EQ(Update("HT"), 0) << round;
         const std::string after = FileBytes(CacheFile("HT"));
         // Either a change the checks cannot see (a cell or a text byte) was kept, or the file was made anew.
@@ -251,15 +256,29 @@ TEST_F(HelpCacheFiles, APreloadedRegistryNeverDeletes)
     EXPECT_EQ(registry.GetServerCount(), 2u);
 }
 
-TEST_F(HelpCacheFiles, AFileWithoutValidHelpRegistersNothing)
+TEST_F(HelpCacheFiles, AMissingOrInvalidFileRegistersNothing)
 {
     zpError error(0);
     zhhFormSetCache registry(error, mCache);
     EXPECT_EQ(registry.GetServer(error, Set("HT")), nullptr);  // no file yet
-    EXPECT_EQ(error.GetCode(), 0);
+    EXPECT_EQ(error.GetCode(), 117);
+    EXPECT_EQ(registry.GetServerCount(), 0u);
+    error = 0;
+    ASSERT_EQ(Update("HT"), 0);
+    Overwrite("HT", FileBytes(CacheFile("HT")).substr(0, 30));
+    EXPECT_EQ(registry.GetServer(error, Set("HT")), nullptr);  // cut inside its header
+    EXPECT_EQ(error.GetCode(), 146);
+    error = 0;
     ASSERT_EQ(Update("HT"), 0);
     std::string bytes = FileBytes(CacheFile("HT"));
     bytes[52] = static_cast<char>(0xFF);
+    Overwrite("HT", bytes);
+    // A sound header over a section that does not read back: the read error.
+    EXPECT_EQ(registry.GetServer(error, Set("HT")), nullptr);
+    EXPECT_NE(error.GetCode(), 0);
+    EXPECT_EQ(registry.GetServerCount(), 0u);
+    error = 0;
+    bytes[24] = static_cast<char>(bytes[24] ^ 0x5A);  // another template's check sum: not valid
     Overwrite("HT", bytes);
     EXPECT_EQ(registry.GetServer(error, Set("HT")), nullptr);
     EXPECT_EQ(error.GetCode(), 0);

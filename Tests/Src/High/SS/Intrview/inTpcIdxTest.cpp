@@ -116,6 +116,16 @@ TEST_F(TopicIndexTest, OtherKindsUseTheirFirstTreeAndKeepItLoaded)
     EXPECT_EQ(e.GetCode(), 202);
 }
 
+TEST(MCTopicIndexEntryTest, StartsWithItsOneTreeNumber)
+{
+    zpError e(0);
+    zinMCTopicIndexEntry entry(e, "W2      ", "        ", 7);
+    ASSERT_TRUE(e.IsOK());
+    EXPECT_EQ(entry.mTrees, std::vector<uint16_t>{7});
+    EXPECT_EQ(std::string(entry.mFormA, 8), "W2      ");
+    EXPECT_EQ(std::string(entry.mFormB, 8), "        ");
+}
+
 // ---- addresses ----
 
 TEST(TopicAddressTest, PathGrowsWithZeros)

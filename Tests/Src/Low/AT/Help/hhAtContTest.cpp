@@ -76,6 +76,27 @@ TEST(HelpContentElement, PlainTextIsTheStoredBytes)
     EXPECT_EQ(Text(element), "Box 1 wages");
 }
 
+TEST(HelpContentElement, PlainTextStopsAtTheExpandedLength)
+{
+    const struct {
+        uint32_t expanded;
+        const char* text;
+    } cases[] = {{3, "Box"}, {0, ""}, {11, "Box 1 wages"}};
+    const Block b = Element("Box 1 wages", 0);
+    for (const auto& c : cases) {
+        Block element = b;
+        for (int i = 0; i < 4; ++i)
+            element[4 + i] = static_cast<uint8_t>(c.expanded >> (8 * i));
+        zhhAttContent content;
+        content.SetData(element.data(), static_cast<uint32_t>(element.size()));
+        zpError error(0);
+        content.Expand(error, nullptr);
+        EXPECT_EQ(error.GetCode(), 0) << c.expanded;
+        EXPECT_TRUE(content.IsExpanded()) << c.expanded;
+        EXPECT_EQ(Text(content), c.text) << c.expanded;
+    }
+}
+
 TEST(HelpContentElement, CodedTextDecodesToItsLength)
 {
     const Block tree = hhtest::Tree(0, {{65, 66}}, 0);  // one node over 'A' (1) and 'B' (0)
