@@ -234,7 +234,8 @@ void zipCWFP::RebuildAndWrite(zpError& rError, uint32_t checkSum, zctFormSet* fo
     rError = 0;
     zipCWFPDataList fresh(formSetTemplate);
     fresh.BuildFromAllTemplates(rError, mode, checkSum);
-    if (rError.IsOK() && mList != nullptr)
+    // Without a list read first the merge refuses (6): nothing is written.
+    if (rError.IsOK())
         fresh.MergeWith(rError, mList);
     if (rError.IsError())
         return;

@@ -525,6 +525,17 @@ TEST_F(CWFPWorld, UpdateFilesWritesMergesAndLeavesCurrentFiles)
     EXPECT_EQ(std::string(info.mFormID.GetChars(), 2), "B ");
 }
 
+TEST_F(CWFPWorld, RebuildWithoutAListReadFirstRefusesAndWritesNothing)
+{
+    Build({{"A", 10, "CWFP02LC33333."}});
+    fvtest::ScratchFolder folder("cwfp");
+    zipCWFPrw rw(folder.dir);
+    zpError err(0);
+    rw.RebuildAndWrite(err, 5, Set(), 1);
+    EXPECT_EQ(err.GetCode(), 6);
+    EXPECT_FALSE(std::ifstream(folder.dir + "V.cwf").good());
+}
+
 TEST_F(CWFPWorld, SortFormListWithAndWithoutKeepingUnlistedForms)
 {
     Build({{"A", 10, "CWFP02LC33333."}, {"B", 20, "CWFP02LC33333."}});
