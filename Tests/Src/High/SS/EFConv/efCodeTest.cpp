@@ -157,6 +157,24 @@ TEST_F(EFileProgram, CancelAtOnceEndsTheRunAtTheFirstOpcode)
     EXPECT_EQ(plain.text, "x");
 }
 
+int gCancelAsked = 0;
+uint16_t CancelAtSecondAsk() { return ++gCancelAsked >= 2 ? 1 : 0; }
+
+// The callback is asked before the first opcode and then before every hundredth:
+// a second answer of 1 stops the run after exactly 100 opcodes.
+TEST_F(EFileProgram, TheCancelCallbackIsAskedBeforeEveryHundredthOpcode)
+{
+    std::string code = "<section>\n";
+    for (int i = 0; i < 60; ++i)
+        code += "OpTypeStringLiteral \"x\"\nEfWriteValue\n";
+    Build(code + "</section>");
+    gCancelAsked = 0;
+    auto run = Run(nullptr, 0, CancelAtSecondAsk);
+    EXPECT_EQ(run.error.GetCode(), kefErrCancelled);
+    EXPECT_EQ(gCancelAsked, 2);
+    EXPECT_EQ(run.text, std::string(50, 'x'));
+}
+
 TEST_F(EFileProgram, UnassignedOpcodesAndLostFormsAreDroppedAndTheRunGoesOn)
 {
     // 150 belongs to no set (814); 162 with an address of a form-set entry that does not exist fails.
