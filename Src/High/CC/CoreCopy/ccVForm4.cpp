@@ -285,10 +285,11 @@ zccFormValue* zccValueForm::StoreValue(zpError& rError, uint16_t arrayNumber, ui
     if (validate != 0 && !closing)
         NotifyMarkedValue(entry);
 
-    if (value == nullptr && entry == nullptr && state == 0 && flags == 0)
-        return nullptr;  // nothing there and nothing to keep
+    // Nothing there and nothing to keep: no entry is made, yet a check box
+    // cleared so still counts as a change and is announced.
+    const bool storeNothing = value == nullptr && entry == nullptr && state == 0 && flags == 0;
 
-    if (value != nullptr || entry == nullptr) {
+    if (!storeNothing && (value != nullptr || entry == nullptr)) {
         zccValue* empty = nullptr;
         if (value == nullptr) {
             try {
@@ -313,10 +314,12 @@ zccFormValue* zccValueForm::StoreValue(zpError& rError, uint16_t arrayNumber, ui
         }
     }
 
-    if (release != 0)
-        entry->Release();
-    entry->SetFlagByte(flags);
-    entry->SetStateWord(state);
+    if (entry != nullptr) {
+        if (release != 0)
+            entry->Release();
+        entry->SetFlagByte(flags);
+        entry->SetStateWord(state);
+    }
 
     if (!closing) {
         const bool wasCounted = (oldState & kStateCounted) != 0;

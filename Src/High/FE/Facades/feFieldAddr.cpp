@@ -402,7 +402,8 @@ void zfeFieldAddr::GetValue(std::string& text, uint16_t formatFlags, uint8_t* va
     zccForm* form = FormForValue(fieldNumber);
     zccFormLockGuard guard(*form);
     zpError error(0);
-    zccFormValue* value = form->GetValue(error, fieldNumber, uint16_t(mIndex), false);
+    // An emptied entry still reports its flags and state; only its text needs a value.
+    zccFormValue* value = form->GetValue(error, fieldNumber, uint16_t(mIndex), true);
     RaiseIfError(error, __LINE__);
     if (value != nullptr) {
         if (valueFlags != nullptr)

@@ -295,6 +295,23 @@ TEST_F(ValueFormTest, CalculatedMembersAreCountedOnlyWhenAsked)
     EXPECT_EQ(form->CountCheckedMembers(err, kMulti, 0, true), 2);
 }
 
+TEST_F(ValueFormTest, ClearingACheckBoxNeverSetIsAnnouncedWithoutAnEntry)
+{
+    zccValueForm* form = Make();
+    Listen(form);
+    const uint32_t changes = mSet->GetChangeCount(0);
+    ASSERT_EQ(Set(form, kMulti2, 0, nullptr), 0);
+    EXPECT_EQ(Entry(form, kMulti2), nullptr);
+    const auto heard = mRec.Of(kccEventFormValueChange);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].field, kMulti2);
+    EXPECT_EQ(heard[0].changed, 0);
+    EXPECT_EQ(mSet->GetChangeCount(0), changes + 1);
+    // Any other field cleared when it never held anything stays silent.
+    ASSERT_EQ(Set(form, kNum, 0, nullptr), 0);
+    EXPECT_EQ(mRec.Count(kccEventFormValueChange), 1u);
+}
+
 TEST_F(ValueFormTest, ClearingAnEstimatedValueTellsTheHandlerOnce)
 {
     Handler handler;

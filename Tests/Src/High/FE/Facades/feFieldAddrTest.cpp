@@ -103,9 +103,17 @@ TEST_F(FieldAddresses, ValuesAreWrittenAndReadThroughTheAddress)
     EXPECT_NE(address.FindForm(), nullptr);
     EXPECT_EQ(address.GetFormTemplate(), set->GetFormSetTemplate()->FindForm(zctFormID("MAIN")));
     address.ClearValue();
-    address.GetValue(text, 1, nullptr, &state, &type);
+    uint8_t record = 0;
+    address.GetValue(text, 1, nullptr, &state, &type, &record);
     EXPECT_EQ(text, "");
-    EXPECT_EQ(type, 7);  // from the field's template
+    EXPECT_EQ(state & 1, 0);
+    EXPECT_EQ(type, 7);
+    EXPECT_EQ(record, 204);  // the emptied entry's own, not the field template's
+    zfeFieldAddr never(entity.get(), "S2026PH$MAIN.__POR__");
+    record = 0;
+    never.GetValue(text, 1, nullptr, &state, &type, &record);
+    EXPECT_EQ(type, 3);
+    EXPECT_EQ(record, 0);  // no entry: from the field's template
     EXPECT_EQ(Catch([&] { zfeFieldAddr(entity.get(), "S2026PH$MAIN.NOFIELD").SetValueText("x"); }).code, 213);
     // A template that is not yet there by form: the last level of the path.
     zfeFieldAddr kid(entity.get(), "S2026PH$MAIN[3]:KID[1].A");
