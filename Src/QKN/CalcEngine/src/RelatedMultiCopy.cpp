@@ -9,6 +9,7 @@
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
+#include "System/src/URI.h"
 
 namespace qkn {
 
@@ -202,7 +203,8 @@ bool IsUuidText(const std::string& text)
 bool AllKeysAreUuids(const MultiCopyValue& value)
 {
     for (const auto& [key, copy] : value.GetCopies()) {
-        if (!IsUuidText(key))
+        // The framework's UUID test: it also takes the 32 digits without dashes.
+        if (!Velanor::Osk::Vmo::ServiceCommon::URI::IsUuid(key))
             return false;
         if (copy != nullptr && copy->IsMultiCopy() && !AllKeysAreUuids(copy->AsMultiCopy()))
             return false;

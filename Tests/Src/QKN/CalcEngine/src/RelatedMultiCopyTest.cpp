@@ -190,6 +190,8 @@ TEST(RelatedMultiCopyTest, KeysJoinedAndTestedForUuids)
     EXPECT_FALSE(AllKeysAreUuids(Column({{kU1, 1}, {"JANUARY", 2}})));
     MultiCopyValue::Copies nested{{kU1, std::make_shared<MultiCopyValue>(Column({{"MAY", 1}}))}};
     EXPECT_FALSE(AllKeysAreUuids(MultiCopyValue(nested)));
+    EXPECT_TRUE(AllKeysAreUuids(Column({{"3f2504e04f8911d39a0c0305e82c3301", 1}, {"{" + kU1 + "}", 2}})));
+    EXPECT_FALSE(AllKeysAreUuids(Column({{"3f2504e0-4f89-11d3-9a0c-0305e82c330", 1}})));
     for (const char* bad : {"3f2504e0-4f89-11d3-9a0c-0305e82c330", "{3f2504e0-4f89-11d3-9a0c-0305e82c3301",
                             "3f2504e0x4f89-11d3-9a0c-0305e82c3301", "3f2504e0-4f89-11d3-9a0c-0305e82c330g"})
         EXPECT_FALSE(IsUuidText(bad)) << bad;
