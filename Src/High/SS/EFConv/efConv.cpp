@@ -181,6 +181,17 @@ void zefConversion::OrderStatuses(StatusList& statuses, const EntryList& entries
     processed.clear();
 }
 
+zpError zefConversion::SetFederalTempPath(zefConversionListEntry& federal, const zefConversionListEntry& state)
+{
+    federal.mOutputPath.reset();
+    if (!state.mOutputPath)
+        return zpError(0);
+    federal.mOutputPath = std::make_unique<zosPath>(*state.mOutputPath);
+    zpString name(state.mOutputPath->GetName());
+    name.Append(".tmp");
+    return federal.mOutputPath->SetFileName(name.GetText());
+}
+
 zpError zefConversion::CreateFederalEntry(std::unique_ptr<zefConversionListEntry>& out)
 {
     zpError err(0);
@@ -510,10 +521,7 @@ zpError zefConversion::ConvertSelection(StatusList& statuses, EntryList& entries
                 zefConversionListEntry* state = linked[i];
                 federal->mLinkedExtension = state->mLinkedExtension;
                 if (state->mOutputPath) {
-                    federal->mOutputPath = std::make_unique<zosPath>(*state->mOutputPath);
-                    zpString name(state->mOutputPath->GetName());
-                    name.Append(".tmp");
-                    err = federal->mOutputPath->SetFileName(name.GetText());
+                    err = SetFederalTempPath(*federal, *state);
                     if (err.IsError())
                         break;
                     // A file already at the ".tmp" path is not ours to overwrite or delete.

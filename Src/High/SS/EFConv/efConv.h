@@ -95,6 +95,9 @@ public:
     static bool NeedsImplicitFederal(const EntryList& xml);
     // A new implicit entry for the federal form set; error 539 when there is none.
     zpError CreateFederalEntry(std::unique_ptr<zefConversionListEntry>& out);
+    // The federal entry's path for a linked state: the state's output path with the ".tmp"
+    // extension; none when the state has no output path.
+    static zpError SetFederalTempPath(zefConversionListEntry& federal, const zefConversionListEntry& state);
     static void OrderStatuses(StatusList& statuses, const EntryList& entries, StatusList& produced,
                               EntryList& processed);
     static void AddStatus(const zpString& name, zctFormSet* formSetTemplate, uint32_t kind, const zpString& text,
