@@ -502,10 +502,11 @@ void zinListControlBase::SelectString(zpError& rError, uint16_t index)
             StoreNumber(rError, index);
         return;
     case kTopics: {
-        if (index >= mTopics.size() || !mFrame)
+        zinPCM* pcm = GetProcessControl();
+        if (index >= mTopics.size() || !pcm)
             return;
         zinTopicAddress* copy = mTopics[index]->Clone(rError);
-        mFrame->SetTopicRef(rError, uint8_t(GetLocalNumber()), copy);
+        pcm->SetTopicRefVar(rError, GetLocalNumber(), copy, GetElementIndex());
         if (rError.IsError())
             rError.AddContext(zpCStringContext(kThisFile, 530, "zinListControlBase::SelectString"));
         else
@@ -534,10 +535,11 @@ void zinListControlBase::UpdateCurrentSelection(zpError& rError)
         return;
     }
     if (mKind == kTopics) {
-        if (!mFrame)
+        zinPCM* pcm = GetProcessControl();
+        if (!pcm)
             return;
         zpError read(0);
-        const zinTopicAddress* chosen = mFrame->GetTopicRefOfLocal(read, uint8_t(GetLocalNumber()));
+        const zinTopicAddress* chosen = pcm->GetTopicRefVar(read, GetLocalNumber(), GetElementIndex());
         // A variable not set yet selects nothing.
         if (read.GetCode() == kinErrNoTopicRef)
             return;
