@@ -217,7 +217,9 @@ void ztfClassicFormView::CheckTitleField()
         mTitleField = 0;
         zctForm* formTemplate = GetForm() ? GetForm()->GetFormTemplate() : nullptr;
         zpString name;
-        if (formTemplate && formTemplate->GetTemplateString(kTitleFieldString, name).IsOK() && !name.IsEmpty()) {
+        // A form that allows one copy only has no title field.
+        if (formTemplate && formTemplate->GetMaxCopies() != 1 &&
+            formTemplate->GetTemplateString(kTitleFieldString, name).IsOK() && !name.IsEmpty()) {
             formTemplate->LockFields();
             mTitleField = formTemplate->FindField(zctFormID(name));
             formTemplate->UnlockFields();

@@ -339,4 +339,39 @@ TEST_F(ClassicFormViewTest, WithoutAFormEditorKeysAreNotTakenAndMovesFail)
     EXPECT_EQ(view.FindFirstField(find, field, index, false).GetCode(), ktfErrNoSuchField);
 }
 
+// Forms naming field B as their title field, one of them allowed a single copy.
+class TitledFormViewTest : public ClassicFormViewTest {
+protected:
+    std::string ExtraHomes() const override
+    {
+        const std::string form = std::string(kFormFields) + kFormImage;
+        return fvtest::FormHome(9, "T", "V", 5, 1, form, "copyType=\"1\" string12=\"B\"") +
+               fvtest::FormHome(10, "TONE", "V", 6, 1, form, "copyType=\"1\" maxCopies=\"1\" string12=\"B\"");
+    }
+};
+
+TEST_F(TitledFormViewTest, TheTitleFieldIsNamedByTheTemplateUnlessOneCopyIsAllowed)
+{
+    struct Case {
+        const char* form;
+        uint16_t title;
+    } cases[] = {{"T", kB}, {"TONE", 0}};
+    for (const Case& c : cases) {
+        zccForm* form = Top(c.form);
+        ASSERT_NE(form, nullptr) << c.form;
+        form->SetCurrentField(kA, 0);
+        RecordingView* view = Make(frame_, form, true, 10001, nullptr, true);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(Go(view, kB).IsOK());
+        EXPECT_EQ(view->GetTitleField(), c.title) << c.form;
+        app_->commands.clear();
+        harness_->Pump();
+        ASSERT_TRUE(Go(view, kC).IsOK());
+        harness_->Pump();
+        // Leaving B counts only where it is the title field.
+        EXPECT_EQ(app_->commands.size(), c.title ? 1u : 0u) << c.form;
+        view->DestroyWindow();
+    }
+}
+
 } // namespace
