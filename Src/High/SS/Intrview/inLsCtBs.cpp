@@ -11,7 +11,6 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Edit/edForm.h"
 #include "Src/High/SS/Edit/edPickL.h"
-#include "Src/High/SS/Intrview/inActFrm.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
@@ -270,8 +269,8 @@ void zinListControlBase::ReadItems(zpError& rError, const zinAttDialogControlBas
         mDepthMinimum = at[1];
         mDepthRange = at[2];
         mFilterMode = at[3];
-        mFrame = dynamic_cast<zinActivationFrame*>(evaluator.GetFrame());
-        if (const zouOutlineItem* current = mFrame ? mFrame->GetRoutineIP().GetTopicItem() : nullptr)
+        zinPCM* pcm = GetProcessControl();
+        if (const zouOutlineItem* current = pcm ? pcm->GetStageContext() : nullptr)
             ListTopics(rError, *current, 1);
         return;
     }

@@ -682,6 +682,10 @@ TEST_F(ValueControlTest, TopicAndRowListsStoreATopicReferenceAndARowNumber)
     const uint16_t rowa = form->GetFieldNumber(e, zctFormID("ROWA"));
     fvtest::FormMLWorld::Set(form, rowa, 1, fvtest::FormMLWorld::Text(7, "first"), 1);
     fvtest::FormMLWorld::Set(form, rowa, 3, fvtest::FormMLWorld::Text(7, "third"), 1);
+    std::vector<zinInterviewItem*> dialogs;
+    manager->CollectItemsByTopicAddress(e, "Dlg", dialogs);
+    ASSERT_EQ(dialogs.size(), 1u);
+    pcm.stage = dialogs[0];  // the topics are listed below the stage's current item
     e = RunToDialog(5);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     zinListControl* topics = At<zinListControl>(0);
