@@ -311,6 +311,11 @@ int RunMappingVersion(const Arguments& parsed, const std::vector<uint8_t>& xmlBy
     } catch (const Facade::Exception& e) {
         err << "EFileConvert: " << OneLine(e.GetMessage()) << " (" << e.GetCode() << ")\n";
         return e.GetCode() > 0 ? ExitCode(uint16_t(e.GetCode())) : kWriteError;
+    } catch (const zpExceptionBase& e) {
+        // The form set to compare versions with could not be made (an unknown id is 520).
+        const zpError error(e);
+        err << "EFileConvert: " << OneLine(MessageOf(error)) << " (" << error.GetCode() << ")\n";
+        return error.GetCode() > 0 ? ExitCode(uint16_t(error.GetCode())) : kWriteError;
     }
 }
 

@@ -498,6 +498,9 @@ TEST_F(SampleXml, TheSampleMappingFileNamesThePayrollImporter)
     const std::string map = FV_SAMPLE_IMPORT_MAPPINGS;
     ASSERT_EQ(Command({"mapping-version", "--formset", "S2026USW2PAY", "--map", map, mXml}), 0) << mErrors.str();
     EXPECT_EQ(mPrinted.str(), "2026\n");
+    // A form set without a template has no version to choose by: refused, never an empty answer.
+    EXPECT_NE(Command({"mapping-version", "--formset", "S2026NOSUCH", "--map", map, mXml}), 0);
+    EXPECT_NE(mErrors.str().find("(520)"), std::string::npos) << mErrors.str();
     // The version chosen imports the file with its extra element.
     const std::string made = mFolder + "/from-xml.dat";
     EXPECT_EQ(Command({"xml", "--formset", "S2026USW2PAY", "--importer", "2026", mXml, made}), 0) << mErrors.str();

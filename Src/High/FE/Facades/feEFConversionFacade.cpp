@@ -1335,17 +1335,14 @@ uint16_t zfeEFConversionFacade::GetFormSetTemplateVersion(const char* formSetID)
     zccEntityList* list = EntityList();
     if (!list || formSetID == nullptr)
         return 0;
-    zctFormSetList* templates = list->GetFormSetTemplateList();
-    zctFormSet* formSetTemplate = templates ? templates->FindFormSet(formSetID) : nullptr;
-    if (!formSetTemplate)
-        return 0;
     CurrentEntity restore(list);
     zpError error(0);
     auto entity = std::make_unique<zccEntity>(error, list, nullptr);
     if (error.IsError())
         error.Throw();
     list->SetCurrentEntity(entity.get());
-    auto* formSet = new zccValueFormSet(error, entity.get(), formSetTemplate);
+    // An id without a template fails here (520), like any other failure to make the form set.
+    auto* formSet = new zccValueFormSet(error, entity.get(), zpString(formSetID), std::string());
     if (error.IsError()) {
         list->SetCurrentEntity(nullptr);
         error.Throw();

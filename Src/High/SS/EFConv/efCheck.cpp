@@ -224,10 +224,14 @@ zpError zefConversion::CheckForEFile(StatusList& statuses, EntryList& entries, u
             std::unique_ptr<zefConversionListEntry> federal;
             err = CreateFederalEntry(federal);
             for (size_t i = 0; err.IsOK() && i < linked.size(); ++i) {
+                err = SetFederalTempPath(*federal, *linked[i]);
+                if (err.IsError())
+                    break;
                 EntryList pair{federal.get(), linked[i]};
                 StatusList pairStatuses;
                 uint16_t count = 0;
                 err = CheckEntries(pair, count, pairStatuses, failed, errors, cache);
+                federal->mOutputPath.reset();
                 checked = uint16_t(checked + count);
                 for (size_t n = pairStatuses.size(); n-- > 0;) {
                     if (pairStatuses[n]->mFormSetID == federal->mFormSetID) {

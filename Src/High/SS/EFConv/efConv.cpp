@@ -181,6 +181,17 @@ void zefConversion::OrderStatuses(StatusList& statuses, const EntryList& entries
     processed.clear();
 }
 
+zpError zefConversion::SetFederalTempPath(zefConversionListEntry& federal, const zefConversionListEntry& state)
+{
+    federal.mOutputPath.reset();
+    if (!state.mOutputPath)
+        return zpError(0);
+    federal.mOutputPath = std::make_unique<zosPath>(*state.mOutputPath);
+    zpString name(state.mOutputPath->GetName());
+    name.Append(".tmp");
+    return federal.mOutputPath->SetFileName(name.GetText());
+}
+
 zpError zefConversion::CreateFederalEntry(std::unique_ptr<zefConversionListEntry>& out)
 {
     zpError err(0);
@@ -264,7 +275,7 @@ zpError zefConversion::ClassifyEntries(EntryList& entries, EntryList& linked, En
 }
 
 void zefConversion::ConvertOne(zefConversionListEntry& entry, StatusList& statuses, uint16_t encode,
-                               const zpString& codeText, uint32_t codeA, uint32_t codeB, uint16_t linkedIndex,
+                               const zpString& codeText, uint32_t codeA, zefCancelCallback codeB, uint16_t linkedIndex,
                                bool& cancelled, bool& federalDone, size_t& federalPosition)
 {
     zpError err(0);
@@ -313,7 +324,7 @@ void zefConversion::ConvertOne(zefConversionListEntry& entry, StatusList& status
                     std::remove(path.c_str());
             } else {
                 zpError built(0);
-                zefCodeSection section(built, codeA, codeText, nullptr);
+                zefCodeSection section(built, codeA, codeText, codeB);
                 section.SetConversionFlag(entry.mImplicit);
                 section.SetConversionOption(entry.mLinkedExtension);
                 section.Convert(err, set, linkedIndex, stream.get(), nullptr, 0);
@@ -324,7 +335,6 @@ void zefConversion::ConvertOne(zefConversionListEntry& entry, StatusList& status
                         text = section.GetInterpreter().GetFailureText();
                     cancelled = err.GetCode() == kefErrCancelled;
                 }
-                (void)codeB;
                 if (!failed && !mSkipDualPayload) {
                     stream->Flush();
                     zosStream* target = stream->GetTarget();
@@ -416,7 +426,7 @@ void zefConversion::AddDualPayload(zpError& rError, uint32_t& kind, zpString& te
 }
 
 zpError zefConversion::ConvertEntries(StatusList& statuses, EntryList& entries, uint16_t encode,
-                                      const zpString& codeText, uint32_t codeA, uint32_t codeB)
+                                      const zpString& codeText, uint32_t codeA, zefCancelCallback codeB)
 {
     zpError err(0);
     if (!mEntity)
@@ -487,7 +497,7 @@ bool zefConversion::NeedsImplicitFederal(const EntryList& xml)
 }
 
 zpError zefConversion::ConvertSelection(StatusList& statuses, EntryList& entries, uint16_t encode,
-                                        const zpString& codeText, uint32_t codeA, uint32_t codeB)
+                                        const zpString& codeText, uint32_t codeA, zefCancelCallback codeB)
 {
     EntryList linked, plain, xml, processed;
     StatusList produced;
@@ -510,10 +520,7 @@ zpError zefConversion::ConvertSelection(StatusList& statuses, EntryList& entries
                 zefConversionListEntry* state = linked[i];
                 federal->mLinkedExtension = state->mLinkedExtension;
                 if (state->mOutputPath) {
-                    federal->mOutputPath = std::make_unique<zosPath>(*state->mOutputPath);
-                    zpString name(state->mOutputPath->GetName());
-                    name.Append(".tmp");
-                    err = federal->mOutputPath->SetFileName(name.GetText());
+                    err = SetFederalTempPath(*federal, *state);
                     if (err.IsError())
                         break;
                     // A file already at the ".tmp" path is not ours to overwrite or delete.
@@ -551,7 +558,7 @@ zpError zefConversion::ConvertSelection(StatusList& statuses, EntryList& entries
             }
             StatusList xmlStatuses;
             if (err.IsOK())
-                err = zxmlconvConvertEntity(xml, xmlStatuses, mEntity, mEntities, mCompressPayload, nullptr,
+                err = zxmlconvConvertEntity(xml, xmlStatuses, mEntity, mEntities, mCompressPayload, codeB,
                                             mXmlOption);
             if (federal)
                 xml.pop_back();
@@ -568,7 +575,7 @@ zpError zefConversion::ConvertSelection(StatusList& statuses, EntryList& entries
 }
 
 zpError zefConversion::ConvertForEFile(StatusList& statuses, uint16_t& hasErrors, EntryList& entries, uint16_t encode,
-                                       const zpString& codeText, uint32_t codeA, uint32_t codeB)
+                                       const zpString& codeText, uint32_t codeA, zefCancelCallback codeB)
 {
     zpError err = ConvertSelection(statuses, entries, encode, codeText, codeA, codeB);
     hasErrors = HasErrors(statuses) ? 1 : 0;
@@ -577,7 +584,7 @@ zpError zefConversion::ConvertForEFile(StatusList& statuses, uint16_t& hasErrors
 
 zpError zefConversion::ConvertEntriesReportErrors(StatusList& statuses, uint16_t& hasErrors, EntryList& entries,
                                                   uint16_t encode, const zpString& codeText, uint32_t codeA,
-                                                  uint32_t codeB)
+                                                  zefCancelCallback codeB)
 {
     zpError err = ConvertEntries(statuses, entries, encode, codeText, codeA, codeB);
     hasErrors = HasErrors(statuses) ? 1 : 0;

@@ -13,6 +13,9 @@
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
 
+// Non-zero asks the run to stop (the code section's and the XML conversion's check).
+using zefCancelCallback = uint16_t (*)();
+
 class zCalcErrorList;
 class zccEntity;
 class zccEntityList;
@@ -58,15 +61,15 @@ public:
 
     // The convert pass; hasErrors: whether any status is an error.
     zpError ConvertForEFile(StatusList& statuses, uint16_t& hasErrors, EntryList& entries, uint16_t encode,
-                            const zpString& codeText, uint32_t codeA, uint32_t codeB);
+                            const zpString& codeText, uint32_t codeA, zefCancelCallback codeB);
     zpError ConvertSelection(StatusList& statuses, EntryList& entries, uint16_t encode, const zpString& codeText,
-                             uint32_t codeA, uint32_t codeB);
+                             uint32_t codeA, zefCancelCallback codeB);
     // One status per entry in list order (a cancel ends the list early).
     zpError ConvertEntries(StatusList& statuses, EntryList& entries, uint16_t encode, const zpString& codeText,
-                           uint32_t codeA, uint32_t codeB);
+                           uint32_t codeA, zefCancelCallback codeB);
     // ConvertEntries, then hasErrors: whether any status is an error.
     zpError ConvertEntriesReportErrors(StatusList& statuses, uint16_t& hasErrors, EntryList& entries, uint16_t encode,
-                                       const zpString& codeText, uint32_t codeA, uint32_t codeB);
+                                       const zpString& codeText, uint32_t codeA, zefCancelCallback codeB);
     // xml may be null: XML-selected form sets then go with the others.
     zpError ClassifyEntries(EntryList& entries, EntryList& linked, EntryList& plain, EntryList* xml);
     // --- the check pass: the e-file review of each form set; only error statuses are kept ---
@@ -95,6 +98,9 @@ public:
     static bool NeedsImplicitFederal(const EntryList& xml);
     // A new implicit entry for the federal form set; error 539 when there is none.
     zpError CreateFederalEntry(std::unique_ptr<zefConversionListEntry>& out);
+    // The federal entry's path for a linked state: the state's output path with the ".tmp"
+    // extension; none when the state has no output path.
+    static zpError SetFederalTempPath(zefConversionListEntry& federal, const zefConversionListEntry& state);
     static void OrderStatuses(StatusList& statuses, const EntryList& entries, StatusList& produced,
                               EntryList& processed);
     static void AddStatus(const zpString& name, zctFormSet* formSetTemplate, uint32_t kind, const zpString& text,
@@ -135,7 +141,7 @@ private:
     void AddDualPayload(zpError& rError, uint32_t& kind, zpString& text, zefConversionListEntry& entry,
                         zccFormSet* set, zefCodeSection& section, zosStream& out, bool wrote);
     void ConvertOne(zefConversionListEntry& entry, StatusList& statuses, uint16_t encode, const zpString& codeText,
-                    uint32_t codeA, uint32_t codeB, uint16_t linkedIndex, bool& cancelled, bool& federalDone,
+                    uint32_t codeA, zefCancelCallback codeB, uint16_t linkedIndex, bool& cancelled, bool& federalDone,
                     size_t& federalPosition);
 
     // In stream mode, the stored entity read into a temporary one for the time of a pass.

@@ -166,8 +166,9 @@ uint8_t EditAttributesImpl::GetSubType() const
     return field != nullptr ? field->GetFormat() : 0;
 }
 
-// The field edit models know no tainted values yet.
-bool EditAttributesImpl::IsTaintable() const { return false; }
+// Only a date, SSN or EIN field of a valid format can hold a text out of its domain; the
+// answer needs the facade alone, whatever the flag.
+bool EditAttributesImpl::IsTaintable() const { return mField != nullptr && mField->IsValidFormat(); }
 
 // --- text values ---
 

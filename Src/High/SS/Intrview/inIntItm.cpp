@@ -28,6 +28,7 @@
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
+#include "Src/High/SS/PsudCalc/pcMkAddr.h"
 #include "Src/Low/AT/Intrview/inAtTpc.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pProdType.h"
@@ -776,6 +777,8 @@ void zinInterviewItem::InitHandledForms(zpError& rError, const zinAttHandlesList
     if (rError.IsError() || list.GetCount() == 0 || !mManager)
         return;
     const zccFormAddress* address = GetContextAddress();
+    zccFormSet* formSet = GetFormSet();
+    zctFormSet* formSetTemplate = formSet ? formSet->GetFormSetTemplate() : nullptr;
     zccForm* current = nullptr;
     if (address) {
         zccFormAddress copy(*address);
@@ -809,6 +812,9 @@ void zinInterviewItem::InitHandledForms(zpError& rError, const zinAttHandlesList
         }
         if (rError.IsError())
             break;
+        // A multi-copy level the address leaves open can bring further instances: wait for them.
+        if (!forms.empty() && zpcAddressLacksMultiCopyLevel(formSetTemplate, id, address))
+            AddUnmatchedFormId(rError, id);
         for (zccForm* form : forms) {
             uint16_t count = 0;
             form->LockValues(rError);

@@ -11,7 +11,6 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Edit/edForm.h"
 #include "Src/High/SS/Edit/edPickL.h"
-#include "Src/High/SS/Intrview/inActFrm.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
@@ -266,7 +265,6 @@ void zinListControlBase::ReadItems(zpError& rError, const zinAttDialogControlBas
         mDepthMinimum = at[1];
         mDepthRange = at[2];
         mFilterMode = at[3];
-        mFrame = dynamic_cast<zinActivationFrame*>(evaluator.GetFrame());
         zinPCM* pcm = GetProcessControl();
         if (const zouOutlineItem* current = pcm ? pcm->GetStageContext() : nullptr)
             ListTopics(rError, *current, 1);
@@ -499,10 +497,11 @@ void zinListControlBase::SelectString(zpError& rError, uint16_t index)
             StoreNumber(rError, index);
         return;
     case kTopics: {
-        if (index >= mTopics.size() || !mFrame)
+        zinPCM* pcm = GetProcessControl();
+        if (index >= mTopics.size() || !pcm)
             return;
         zinTopicAddress* copy = mTopics[index]->Clone(rError);
-        mFrame->SetTopicRef(rError, uint8_t(GetLocalNumber()), copy);
+        pcm->SetTopicRefVar(rError, GetLocalNumber(), copy, GetElementIndex());
         if (rError.IsError())
             rError.AddContext(zpCStringContext(kThisFile, 530, "zinListControlBase::SelectString"));
         else
@@ -531,10 +530,11 @@ void zinListControlBase::UpdateCurrentSelection(zpError& rError)
         return;
     }
     if (mKind == kTopics) {
-        if (!mFrame)
+        zinPCM* pcm = GetProcessControl();
+        if (!pcm)
             return;
         zpError read(0);
-        const zinTopicAddress* chosen = mFrame->GetTopicRefOfLocal(read, uint8_t(GetLocalNumber()));
+        const zinTopicAddress* chosen = pcm->GetTopicRefVar(read, GetLocalNumber(), GetElementIndex());
         // A variable not set yet selects nothing.
         if (read.GetCode() == kinErrNoTopicRef)
             return;

@@ -12,7 +12,6 @@
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Intrview/inEdCtBs.h"
 
-class zinActivationFrame;
 class zinTopicAddress;
 class zouOutlineItem;
 
@@ -83,8 +82,6 @@ private:
     std::vector<std::unique_ptr<zhbTextBlock>> mBlocks;
     zouOutlineItem* mItem = nullptr;
     std::vector<std::unique_ptr<zinTopicAddress>> mTopics;
-    // Kind 5: the frame whose topic-reference variables the choice sets (not owned).
-    zinActivationFrame* mFrame = nullptr;
     uint8_t mDepthMinimum = 0, mDepthRange = 0;
     uint32_t mFilterMode = 0;
     uint16_t mSelection = kNoSelection;

@@ -2,6 +2,7 @@
 
 #include "Src/High/SS/Intrview/inPCM.h"
 
+#include "Src/High/SS/Intrview/inTpAddr.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 
 namespace {
@@ -18,6 +19,14 @@ uint16_t zinPCM::SetHistoryLimit(uint16_t limit) noexcept
 }
 
 uint16_t zinPCM::GetHistoryLimit() noexcept { return gHistoryLimit; }
+
+void zinPCM::SetTopicRefVar(zpError& rError, uint16_t number, zinTopicAddress* reference, uint16_t index)
+{
+    (void)rError;
+    (void)number;
+    (void)index;
+    delete reference;
+}
 
 void zinTopicTreeCacheBuild(zpError& rError, zctFormSetList* templates)
 {

@@ -21,6 +21,7 @@ class zpcGenericValue;
 class zinDialogInfo;
 class zctFormSetList;
 class zinInterviewItem;
+class zinTopicAddress;
 class zinInterviewItemManager;
 class zpString;
 class zhbFAQList;
@@ -87,6 +88,15 @@ public:
         (void)value;
         (void)index;
     }
+    // The topic reference a local holds (not a copy), null without one; the set takes reference over.
+    virtual zinTopicAddress* GetTopicRefVar(zpError& rError, uint16_t number, uint16_t index)
+    {
+        (void)rError;
+        (void)number;
+        (void)index;
+        return nullptr;
+    }
+    virtual void SetTopicRefVar(zpError& rError, uint16_t number, zinTopicAddress* reference, uint16_t index);
     // The user's answer to the dialog shown (a pushed button's).
     virtual void SetUserAnswer(zpError& rError, const zpString& answer)
     {

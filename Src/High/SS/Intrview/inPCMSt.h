@@ -120,9 +120,9 @@ public:
     void GetUserAnswer(zpString& answer, zpError* rError = nullptr);
     zccValue* GetLocal(zpError& rError, uint16_t number, uint16_t& type, uint16_t index) override;
     void SetLocal(zpError& rError, uint16_t number, const zpcGenericValue& value, uint16_t index) override;
-    zinTopicAddress* GetTopicRefVar(zpError& rError, uint16_t number, uint16_t index);
+    zinTopicAddress* GetTopicRefVar(zpError& rError, uint16_t number, uint16_t index) override;
     // Takes reference over.
-    void SetTopicRefVar(zpError& rError, uint16_t number, zinTopicAddress* reference, uint16_t index);
+    void SetTopicRefVar(zpError& rError, uint16_t number, zinTopicAddress* reference, uint16_t index) override;
     // Status 0..7 into locals 2 and 3 of the current topic's top frame; others change nothing.
     void SetStatusVars(zpError& rError, uint16_t status, const zpString& detail) override;
     void SetImportStatus(uint16_t status, const zpString& detail, zpError* rError = nullptr);

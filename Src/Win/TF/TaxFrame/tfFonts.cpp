@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Platform/Gdi/GdiRender.h"
+#include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Message.h"
 #include "Platform/Win32/Win32User.h"
@@ -13,6 +14,7 @@
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
+#include "Src/Win/Af/AppFrame/afConfig.h"
 #include "Src/Win/Af/AppFrame/afLog.h"
 #include "Src/Low/ET/WinPntr/iwFntTbl.h"
 
@@ -23,6 +25,12 @@ namespace {
 constexpr uint16_t kIgnoredCommand = 10031;
 constexpr uint16_t kMessageStart = 10589;
 constexpr uint16_t kMessageEnd = 10590;
+constexpr uint16_t kSwitchSection = 10591;
+constexpr uint16_t kForceKey = 10592;
+constexpr uint16_t kSkipFirstKey = 10593;
+constexpr uint16_t kSkipSecondKey = 10594;
+constexpr uint16_t kDebugKey = 10595;
+constexpr uint16_t kSwitchDefault = 10596;
 constexpr uint16_t kCancelText = 9036;
 constexpr uint32_t kAlertStyle = 0x36; // exclamation, one button
 
@@ -37,14 +45,19 @@ std::string SystemErrorLine(const char* format)
     return line;
 }
 
-// The strings of the target, loaded from the process's own resources.
-zafString LoadTargetString(uint16_t id)
+void EnsureTargetStrings()
 {
     static bool registered = false;
     if (!registered) {
         registered = true;
         ztfRegisterFontResources();
     }
+}
+
+// The strings of the target, loaded from the process's own resources.
+zafString LoadTargetString(uint16_t id)
+{
+    EnsureTargetStrings();
     HINSTANCE saved = AfxGetResourceHandle();
     AfxSetResourceHandle(nullptr);
     zpError ignored = 0;
@@ -75,6 +88,7 @@ END_MESSAGE_MAP()
 ztfFontsInstalledTarget::ztfFontsInstalledTarget(uint16_t spare, uint16_t install)
     : zafCommandTarget("zafFontsInstalledTarget"), mSpare(spare), mInstall(install)
 {
+    ReadSwitches();
     if (!mInstall)
         return;
     std::vector<std::string> files;
@@ -86,7 +100,7 @@ ztfFontsInstalledTarget::ztfFontsInstalledTarget(uint16_t spare, uint16_t instal
     }
     zwdSetFormFontsInstalled(true);
     PostFontChange("CTOR PostMessage font broadcast failed with error %d: %s");
-    ReportLog(0);
+    ReportLog(mDebug);
     mLog.clear();
 }
 
@@ -97,21 +111,50 @@ ztfFontsInstalledTarget::~ztfFontsInstalledTarget()
             RemoveInstalledFont(entry);
         zwdSetFormFontsInstalled(false);
         PostFontChange("DTOR PostMessage font broadcast failed with error %d: %s");
-        ReportLog(0);
+        ReportLog(mDebug);
         mLog.clear();
     }
     mInstalled.clear();
 }
 
+void ztfFontsInstalledTarget::ReadSwitches()
+{
+    EnsureTargetStrings();
+    HINSTANCE saved = AfxGetResourceHandle();
+    AfxSetResourceHandle(nullptr);
+    zpError ignored = 0;
+    zafString section(ignored, kSwitchSection);
+    auto read = [&](uint16_t keyId) -> uint16_t {
+        zafString key(ignored, keyId);
+        zafConfigString value(zafString(), section, key, kSwitchDefault);
+        return value.ToUShort() == 1 ? 1 : 0;
+    };
+    mForce = read(kForceKey);
+    mSkipFirst = read(kSkipFirstKey);
+    mSkipSecond = read(kSkipSecondKey);
+    mDebug = read(kDebugKey);
+    AfxSetResourceHandle(saved);
+}
+
+// The one attempt is by the font map's path. Force and skip-second act only on
+// the later attempts by bare name, system folder or resource file, which are
+// never made here, so they change nothing.
 int ztfFontsInstalledTarget::InstallFont(const char* path)
 {
     if (!path || !*path)
         return 0;
+    if (mSkipFirst) {
+        mLog.push_back(std::string("AddFontResource() 1st attempt: skip install font ") + path);
+        return 0;
+    }
     int result = ::AddFontResourceA(path);
-    if (result > 0)
+    if (result > 0) {
         mInstalled.emplace_back(path); // every addition goes again at exit
-    else
-        mLog.push_back(std::string("AddFontResource() failed to install font ") + path);
+        if (mDebug)
+            mLog.push_back(std::string("AddFontResource() 1st attempt: successfully installed font ") + path);
+    } else {
+        mLog.push_back(std::string("AddFontResource() 1st attempt: failed to install font ") + path);
+    }
     return result;
 }
 
@@ -129,9 +172,8 @@ void ztfFontsInstalledTarget::PostFontChange(const char* failure)
         mLog.push_back(SystemErrorLine(failure));
 }
 
-void ztfFontsInstalledTarget::ReportLog(uint16_t)
+void ztfFontsInstalledTarget::ReportLog(uint16_t show)
 {
-    // No debug mode here, so the log never goes to a message box.
     if (mLog.empty())
         return;
     std::string text = "\n";
@@ -140,6 +182,8 @@ void ztfFontsInstalledTarget::ReportLog(uint16_t)
     // A plain message, never a format: file names may hold a '%'.
     xjdLogging::GetInstance()->WriteLine(text.c_str());
     mReports.push_back(text);
+    if (show)
+        ::MessageBoxA(nullptr, text.c_str(), "Debug Font Installation", MB_OK);
 }
 
 void ztfFontsInstalledTarget::GetMissingFontsMessage(zafString& text)

@@ -40,12 +40,19 @@ public:
     // Every text ReportLog wrote out, for whoever wants to see what was logged.
     const std::vector<std::string>& GetReports() const { return mReports; }
 
+    // The INI switches, each 1 when on.
+    uint16_t GetDebugSwitch() const { return mDebug; }
+    uint16_t GetForceSwitch() const { return mForce; }
+    uint16_t GetSkipFirstSwitch() const { return mSkipFirst; }
+    uint16_t GetSkipSecondSwitch() const { return mSkipSecond; }
+
 protected:
     // The screen's device context for the verification; null when there is none.
     virtual HDC GetScreenDC();
     virtual void ReleaseScreenDC(HDC dc);
 
 private:
+    void ReadSwitches();
     void PostFontChange(const char* failure);
     void OnFontCommand() {}
 
@@ -54,6 +61,10 @@ private:
     std::vector<std::string> mInstalled;
     std::vector<std::string> mLog;
     std::vector<std::string> mReports;
+    uint16_t mDebug = 0;
+    uint16_t mForce = 0;
+    uint16_t mSkipFirst = 0;
+    uint16_t mSkipSecond = 0;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/FE/Facades/feEFConversionFacade.h"
@@ -259,7 +261,15 @@ TEST_F(EFileXml, TheMappingIsChosenByVersion)
     EXPECT_EQ(Facade::GetImportMappingVersion(xmlpdftest::kSet, "", Input("4").c_str()), "");
     EXPECT_EQ(Facade::GetImportMappingVersion(xmlpdftest::kSet, ranged, nullptr), "");
     EXPECT_EQ(Facade::GetFormSetTemplateVersion(xmlpdftest::kSet), 1);
-    EXPECT_EQ(Facade::GetFormSetTemplateVersion("NOSUCHSET"), 0);
+    // An id without a template cannot make the form set to compare with: an error, not version 0.
+    try {
+        Facade::GetImportMappingVersion("NOSUCHSET", ranged, Input("3").c_str());
+        ADD_FAILURE() << "an unknown form set gave a mapping";
+    } catch (const zpExceptionBase& e) {
+        EXPECT_EQ(zpError(e).GetCode(), kccErrUnknownFormSet);
+    }
+    EXPECT_EQ(Facade::GetImportMappingVersion("NOSUCHSET", ranged, Input("4").c_str()), "M4")
+        << "an EFPXML match needs no form set";
 }
 
 TEST_F(EFileXml, AMappingFileNeverReadsAnExternalEntity)

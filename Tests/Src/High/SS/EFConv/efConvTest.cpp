@@ -1,6 +1,7 @@
 // The e-file conversion driver: statuses per entry, linked state returns in
 // memory and in files, private output files and the output encoding.
 #include "Src/High/SS/EFConv/efConv.h"
+#include "Src/High/SS/EFConv/efIntrp.h"
 
 #include <sys/stat.h>
 
@@ -132,6 +133,21 @@ TEST_F(EFileConversion, OneStatusPerEntryInEntryOrder)
     EXPECT_NE(statuses[1]->mFormSetTemplate, nullptr);
     // Skip dual payload: nothing follows the converted text.
     EXPECT_EQ(Text(federal), "F|Pat");
+}
+
+uint16_t AlwaysCancel() { return 1; }
+
+TEST_F(EFileConversion, CodeValueBIsTheCancelCheckOfTheRun)
+{
+    Build(kFederalCode, std::string(eftest::kFormSetList) + kFederalIds, kStateCode);
+    zefConversion conversion(mEntities.get(), mEntity.get(), 0, 0, 1);
+    zefConversion::StatusList statuses;
+    uint16_t hasErrors = 0;
+    zefConversion::EntryList entries{Entry("FED"), Entry("ST")};
+    ASSERT_TRUE(conversion.ConvertForEFile(statuses, hasErrors, entries, 0, zpString(""), 0, AlwaysCancel).IsOK());
+    ASSERT_EQ(statuses.size(), 1u) << "a cancel ends the list";
+    EXPECT_EQ(statuses[0]->mError.GetCode(), kefErrCancelled);
+    EXPECT_EQ(hasErrors, 1);
 }
 
 TEST_F(EFileConversion, ConvertingOneListReportsWhetherAnyStatusIsAnError)

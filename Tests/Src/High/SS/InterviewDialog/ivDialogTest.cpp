@@ -320,8 +320,12 @@ TEST_F(InterviewDialogTest, EditAttributesComeFromTheFieldOrAnswerTheDefaults)
     EXPECT_EQ(name->Attributes().GetMinValue(), "");
     EXPECT_EQ(name->Attributes().GetMaxValue(), "");
     EXPECT_EQ(name->Attributes().GetType(), zccValue::kText);
-    EXPECT_FALSE(name->Attributes().IsTaintable());
+    EXPECT_FALSE(name->Attributes().IsTaintable()) << "a text is never out of its domain";
     EXPECT_EQ(Interview::EditAttributesImpl(nullptr, true).GetType(), 7);
+    auto* ssn = dynamic_cast<ivtest::TestEdit*>(d.FindControl("edt_00"));
+    ASSERT_NE(ssn, nullptr);
+    EXPECT_EQ(ssn->Attributes().GetType(), zccValue::kSSN);
+    EXPECT_TRUE(ssn->Attributes().IsTaintable()) << "an SSN of a valid format can be tainted";
 
     const Interview::EditAttributes& defaults = local->Attributes();
     EXPECT_EQ(defaults.GetType(), 7);

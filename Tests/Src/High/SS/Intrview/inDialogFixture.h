@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/SS/Intrview/inActFrm.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
 #include "Src/High/SS/Intrview/inEngine.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/Intrview/inTpAddr.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Tests/Src/High/SS/Intrview/inTopicSuite.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
@@ -47,10 +49,25 @@ public:
     }
     void SetUserAnswer(zpError&, const zpString& answer) override { answers.push_back(answer.GetText()); }
     zinInterviewItem* GetStageContext() override { return stage; }
+    // As a topic stage does: the engine's top frame holds the references.
+    zinTopicAddress* GetTopicRefVar(zpError& rError, uint16_t number, uint16_t) override
+    {
+        zinActivationFrame* top = engine ? engine->TopFrame() : nullptr;
+        return top && rError.IsOK() ? top->GetTopicRefOfLocal(rError, uint8_t(number)) : nullptr;
+    }
+    void SetTopicRefVar(zpError& rError, uint16_t number, zinTopicAddress* reference, uint16_t) override
+    {
+        std::unique_ptr<zinTopicAddress> owned(reference);
+        if (zinActivationFrame* top = engine ? engine->TopFrame() : nullptr; top && rError.IsOK())
+            top->SetTopicRef(rError, uint8_t(number), owned.release());
+        ++topicRefWrites;
+    }
 
     zinInterviewItemManager* manager = nullptr;
     zinDialogInfo* dialog = nullptr;
     zinInterviewItem* stage = nullptr;
+    zinEngine* engine = nullptr;
+    int topicRefWrites = 0;
     std::vector<std::string> created;
     std::vector<std::string> asked;
     std::vector<std::string> answers;
@@ -70,6 +87,7 @@ protected:
         pcm.manager = manager.get();
         engine = std::make_unique<zinEngine>();
         engine->SetPCM(&pcm);
+        pcm.engine = engine.get();
         engine->SetFormSet(set);
         engine->SetItemManager(manager.get());
         pcm.dialog = &engine->GetDialogInfo();

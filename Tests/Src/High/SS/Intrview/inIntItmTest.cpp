@@ -85,11 +85,11 @@ const char kInterview[] = R"(
 const char kReview[] = R"(<interview kind="REVIEW"><topic name="R0"><child name="R0a"/></topic><topic name="R0a"/></interview>)";
 const char kReview2[] = R"(<interview kind="REVIEW"><topic name="R1"><child name="R1a"/></topic><topic name="R1a"/></interview>)";
 
-std::string Set()
+std::string Set(const char* interview = kInterview)
 {
     return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"S2026ITM\" number=\"6\" "
                        "flags=\"0\"/>") +
-           kInterview + "</home>" + kForms +
+           interview + "</home>" + kForms +
            "<home group=\"4\"><formSetSection id=\"18500\"><s>S2026ITM</s><s>6</s></formSetSection>" + kReview +
            "</home><home group=\"5\"><formSetSection id=\"18500\"><s>S2026ITM</s><s>6</s></formSetSection>" +
            kReview2 + "</home></template>";
@@ -288,6 +288,37 @@ TEST_F(ItemTreeTest, HandledFormCountsAndTheHandlesTest)
     uint16_t index = 9;
     EXPECT_TRUE(totals->FindUnmatchedFormId(zctFormID("W3"), index));
     EXPECT_EQ(index, 0);
+}
+
+// A topic over every W2 next to one per copy.
+const char kAllAndEach[] = R"(
+  <interview kind="INTERVIEW" root="Main">
+    <topic name="Main"><child name="All"/><child name="Each"/></topic>
+    <topic name="All" parent="Main"><handles form="W2" fields="F4"/><handles form="W3" fields="EIN"/></topic>
+    <topic name="Each" parent="Main"><handles form="W2" fields="SSN"/><repeat>table of {W2}</repeat></topic>
+  </interview>)";
+
+class OpenCopyTest : public ItemTreeTest {
+protected:
+    static void SetUpTestSuite() { StartTopicWorld({Set(kAllAndEach)}); }
+};
+
+TEST_F(OpenCopyTest, AnAddressThatLeavesAMultiCopyFormOpenWaitsForMoreCopies)
+{
+    AddW2(1);
+    Build();
+    zinInterviewItem* all = Items("All")[0];
+    ASSERT_EQ(all->HandledFormCount(), 1);
+    uint16_t index = 9;
+    EXPECT_TRUE(all->FindUnmatchedFormId(zctFormID("W2"), index)) << "found, and more copies may come";
+    EXPECT_TRUE(all->FindUnmatchedFormId(zctFormID("W3"), index)) << "none found";
+    zinInterviewItem* each = Items("Each")[0];
+    EXPECT_EQ(each->HandledFormCount(), 1);
+    EXPECT_EQ(each->UnmatchedFormIdCount(), 0) << "its address names the copy";
+
+    zccForm* second = AddW2(2);
+    EXPECT_NE(all->FindHandledForm(second), zinInterviewItem::kNone) << "the new copy is handled";
+    EXPECT_FALSE(all->FindUnmatchedFormId(zctFormID("W2"), index));
 }
 
 TEST_F(ItemTreeTest, FindsTheItemForAFieldAndByTopicAddress)

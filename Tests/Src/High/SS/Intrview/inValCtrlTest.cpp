@@ -706,6 +706,7 @@ TEST_F(ValueControlTest, TopicAndRowListsStoreATopicReferenceAndARowNumber)
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     topics->SelectString(e, 1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(pcm.topicRefWrites, 1) << "stored through the process control";
     EXPECT_EQ(topics->GetCurrentSelection(e), 1);
 
     zinPopupControl* rows = At<zinPopupControl>(1);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Platform/Gdi/GdiRender.h"
+#include "Platform/Win32/MessageBox.h"
 #include "Platform/Win32/Win32User.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Tests/Src/Win/TF/TaxFrame/tfTestApp.h"
@@ -228,6 +230,95 @@ TEST_F(FontTarget, TheApplicationKeepsOneTargetForItsRun)
     EXPECT_FALSE(zwdAreFormFontsInstalled());
     EXPECT_EQ(Enumerated("Melkaran II Pi"), 0);
     EXPECT_EQ(Drain(), 1);
+}
+
+// The application's INI file with the given lines under the switches' section.
+class FontSwitches : public FontTarget {
+protected:
+    void Use(const std::string& lines)
+    {
+        ini = fs::temp_directory_path() / ("fvfontini-" + std::to_string(::getpid()) + ".ini");
+        std::ofstream(ini) << "[FontInstallation]\n" << lines;
+        profile = ini.string();
+        for (char& c : profile)
+            if (c == '/')
+                c = '\\';
+        app.m_pszProfileName = profile.c_str();
+        previous = fvplatform::SetMessageBoxSink([this](const fvplatform::MessageBoxRequest& r) {
+            boxes.push_back(r.caption + "|" + r.text);
+            return IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        fvplatform::SetMessageBoxSink(previous);
+        app.m_pszProfileName = nullptr;
+        fs::remove(ini);
+        FontTarget::TearDown();
+    }
+    tftest::QueueApp app;
+    fs::path ini;
+    std::string profile;
+    fvplatform::MessageBoxSink previous;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(FontSwitches, ASwitchIsOnOnlyWhenItsTextIsOne)
+{
+    struct Case {
+        const char* lines;
+        uint16_t force, skipFirst, skipSecond, debug;
+    } cases[] = {
+        {"", 0, 0, 0, 0},
+        {"Force=1\nSkipFirstAttempt=2\nSkipSecondAttempt=yes\nDebug=0\n", 1, 0, 0, 0},
+        {"SkipFirstAttempt=1\nSkipSecondAttempt=1\nDebug=1\n", 0, 1, 1, 1},
+        {"Debug=01\nForce=\n", 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        Use(c.lines);
+        ztfFontsInstalledTarget target(0, 0);
+        EXPECT_EQ(target.GetForceSwitch(), c.force) << c.lines;
+        EXPECT_EQ(target.GetSkipFirstSwitch(), c.skipFirst) << c.lines;
+        EXPECT_EQ(target.GetSkipSecondSwitch(), c.skipSecond) << c.lines;
+        EXPECT_EQ(target.GetDebugSwitch(), c.debug) << c.lines;
+        fvplatform::SetMessageBoxSink(previous);
+    }
+}
+
+TEST_F(FontSwitches, DebugModeLogsEverySuccessAndShowsTheLog)
+{
+    Use("Debug=1\n");
+    {
+        ztfFontsInstalledTarget target(0, 1);
+        ASSERT_EQ(target.GetInstalledList().size(), 9u);
+        ASSERT_EQ(target.GetReports().size(), 1u);
+        const std::string first = fvplatform::gdi::FormFontPath("jv2_p.ttf");
+        EXPECT_EQ(target.GetReports()[0].rfind("\nAddFontResource() 1st attempt: successfully installed font " + first +
+                                                   "\n",
+                                               0),
+                  0u);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "Debug Font Installation|" + target.GetReports()[0]);
+        // A verification never shows its log, whatever the switch says.
+        EXPECT_EQ(target.VerifyFontsInstalled().GetCode(), 0);
+        EXPECT_EQ(boxes.size(), 1u);
+    }
+    ASSERT_EQ(boxes.size(), 2u); // the removals at exit
+    EXPECT_NE(boxes[1].find("RemoveFontResource() successfully removed font "), std::string::npos);
+}
+
+TEST_F(FontSwitches, SkipFirstMakesNoAttemptAndLogsEachSkip)
+{
+    Use("SkipFirstAttempt=1\n");
+    ztfFontsInstalledTarget target(0, 1);
+    EXPECT_TRUE(target.GetInstalledList().empty());
+    ASSERT_EQ(target.GetReports().size(), 1u);
+    EXPECT_EQ(target.GetReports()[0].rfind("\nAddFontResource() 1st attempt: skip install font " +
+                                               fvplatform::gdi::FormFontPath("jv2_p.ttf") + "\n",
+                                           0),
+              0u);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(target.InstallFont(fvplatform::gdi::FormFontPath("ocrbmt.ttf").c_str()), 0);
 }
 
 TEST_F(FontTarget, TheIgnoredCommandIsHandled)
