@@ -220,6 +220,9 @@ bool zafFileDialog::IsShortName(const char* path)
     if (*p == '\\')
         ++p;
     for (;;) {
+        // The end of the text (a bare drive or root included) passes.
+        if (!*p)
+            return true;
         size_t name = 0, extension = 0;
         while (*p && *p != '.' && *p != '\\')
             ++p, ++name;
@@ -233,8 +236,6 @@ bool zafFileDialog::IsShortName(const char* path)
         if (!*p)
             return true;
         ++p; // the backslash
-        if (!*p)
-            return true;
     }
 }
 

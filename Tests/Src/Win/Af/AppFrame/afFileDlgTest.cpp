@@ -118,6 +118,8 @@ TEST_F(FileDialogTest, ShortNames)
         {"C:\\DATA\\FILE.TAX", true},
         {"C:\\DATA\\README", true},
         {"C:\\DATA\\", true},
+        {"C:\\", true},
+        {"", true},
         {"FILE.TAX", true},
         {"\\A\\B.C", true},
         {"C:\\12345678\\12345678.123", true},
