@@ -55,6 +55,16 @@ bool ByText(const zccValue* a, const zccValue* b)
 
 std::string TextOf(zpError& rError, const zccValue* v);
 
+// The text a value stores (empty for none or a missing value).
+std::string_view StoredText(zpError& rError, const zccValue* v)
+{
+    const char* stored = nullptr;
+    uint32_t length = 0;
+    if (v)
+        v->GetHandleStringView(rError, stored, length);
+    return stored ? std::string_view(stored, length) : std::string_view();
+}
+
 zpFixPoint Number(zpError& rError, const zccValue* v)
 {
     zpFixPoint n;
@@ -99,8 +109,11 @@ bool zcpEvaluator::CompareGeneral(zpError& rError, uint16_t code, const zccValue
         zpDate date;
         if (a)
             a->GetDate(rError, date);
-        if (rError.GetCode() == 1)
+        // A value that holds no date is no valid date.
+        if (rError.GetCode() == 1) {
             rError = 0;
+            return false;
+        }
         if (rError.IsError())
             return false;
         uint16_t m = 0, d = 0, y = 0;
@@ -110,6 +123,14 @@ bool zcpEvaluator::CompareGeneral(zpError& rError, uint16_t code, const zccValue
     if (code < 1 || code > 6)
         return false;
     if (ByText(a, b) || ByText(b, a)) {
+        // Texts on both sides are compared as stored: formatting would trim or lay them out.
+        if ((!a || a->IsHandleType()) && (!b || b->IsHandleType())) {
+            const std::string_view x = StoredText(rError, a), y = StoredText(rError, b);
+            if (rError.IsError())
+                return false;
+            const int c = x.compare(y);
+            return Relation(code, c > 0 ? 1 : c < 0 ? -1 : 0);
+        }
         zpString x, y;
         if (a)
             a->GetText(rError, x, 3);

@@ -59,6 +59,36 @@ TEST(ValueOperations, MissingOperandsCompare)
     EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 1, a.get(), nullptr));  // against the empty text
 }
 
+// Two stored texts compare as they are stored; a text against a number compares formatted texts.
+TEST(ValueOperations, StoredTextsCompareUnformatted)
+{
+    zpError e(0);
+    // A card number kept with a trailing blank, as a stored record can hold it.
+    fvtest::PcodeHarness::RegisterValueTable();
+    auto card = std::make_unique<zccValue>();
+    card->SetType(24);
+    card->SetString(e, "4111 ", zccValue::GetDefaultTableNumber());
+    ASSERT_TRUE(e.IsOK());
+    auto bare = Text("4111"), blank = Text(""), five = Num(10, 5), fiveText = Text("5");
+    EXPECT_FALSE(zcpEvaluator::OperatorCompare(e, 5, card.get(), bare.get()));  // the stored blank counts
+    EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 1, card.get(), bare.get()));
+    EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 5, blank.get(), nullptr));  // empty equals missing
+    EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 2, nullptr, bare.get()));
+    EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 5, fiveText.get(), five.get()));
+    auto high = Text("\xE9"), low = Text("z");
+    EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 1, high.get(), low.get()));  // unsigned byte order
+}
+
+// A value that is no date at all is no valid date, and the check reports nothing.
+TEST(ValueOperations, ValidDateCheckOfANonDate)
+{
+    zpError e(0);
+    auto box = Num(3, 1), good = Text("02/28/2026", 4);
+    EXPECT_FALSE(zcpEvaluator::OperatorCompare(e, 9, box.get(), nullptr));
+    EXPECT_TRUE(e.IsOK());
+    EXPECT_TRUE(zcpEvaluator::OperatorCompare(e, 9, good.get(), nullptr));
+}
+
 TEST(ValueOperations, Arithmetic)
 {
     zpError e(0);
