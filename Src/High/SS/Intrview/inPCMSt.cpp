@@ -1000,9 +1000,11 @@ void zinProcessControl::GetDialogIdentifier(zpError& rError, zpString& text)
     zinStage* stage = CurrentStage();
     zinDialogInfo* dialog = stage ? stage->CurrentDialog() : nullptr;
     zinInterviewItemManager* manager = nullptr;
-    for (int i = std::min<int>(mIndex, int(mStages.size()) - 1); i >= 0 && !manager; --i)
-        if (mStages[size_t(i)]->GetClassID() == zinTopicStage::kClassID)
+    for (int i = std::min<int>(mIndex, int(mStages.size()) - 1); i >= 0; --i)
+        if (mStages[size_t(i)]->GetClassID() == zinTopicStage::kClassID) {
             manager = static_cast<zinTopicStage*>(mStages[size_t(i)].get())->GetItemManager();
+            break;
+        }
     if (!stage || mKind != 52 || !dialog || !manager) {
         rError = zpCodedError(1115, kThisFile, __LINE__, "no dialog to identify");
         return;
@@ -1090,6 +1092,19 @@ void zinProcessControl::OnItemDeleted(zpError& rError, zinInterviewItem* item, z
 void zinProcessControl::RemoveItemManager(zinInterviewItemManager* manager)
 {
     mManagers.erase(std::remove(mManagers.begin(), mManagers.end(), manager), mManagers.end());
+}
+
+void zinProcessControl::OnManagerDestroyed(zinInterviewItemManager* manager)
+{
+    RemoveItemManager(manager);
+    for (int i = std::min<int>(int(mIndex), int(mStages.size()) - 1); i >= 0; --i) {
+        if (mStages[size_t(i)]->GetClassID() != zinTopicStage::kClassID)
+            continue;
+        auto* stage = static_cast<zinTopicStage*>(mStages[size_t(i)].get());
+        if (stage->GetItemManager() == manager)
+            stage->GetEngine().Clear(true);
+        return;
+    }
 }
 
 void zinProcessControl::TakeItemManagersFrom(zinProcessControl& other, bool toNested)

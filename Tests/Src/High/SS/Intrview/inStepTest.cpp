@@ -272,6 +272,18 @@ TEST_F(StepTest, StepsThroughDialogsSavesAndFinishes)
     EXPECT_EQ(again.finished, 1) << "and again";
 }
 
+TEST_F(StepTest, ADestroyedManagerIsForgottenByTheStageRunningOnIt)
+{
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    const uint32_t kind = manager->GetKind();
+    ASSERT_EQ(pcm->GetTopicStageItemManager(), manager.get());
+    manager.reset();
+    EXPECT_EQ(pcm->FindItemManager(kind), nullptr);
+    EXPECT_EQ(pcm->GetTopicStageItemManager(), nullptr) << "no pointer into the deleted items stays";
+    EXPECT_EQ(pcm->GetStageContext(), nullptr);
+}
+
 TEST_F(StepTest, EachStepMarksTheFormSetChanged)
 {
     Start({"T2"});
