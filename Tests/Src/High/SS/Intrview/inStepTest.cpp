@@ -459,6 +459,13 @@ TEST_F(StepTest, HostStepsAndGoingBackAfterThem)
     EXPECT_EQ(value, "3");
     EXPECT_FALSE(pcm->GetKeyValue("c", value));
     EXPECT_EQ(value, "");
+    // The same look-up as the generic button's: every "=" ends a key.
+    zpString pairs;
+    pairs.Assign("a=b=c");
+    pcm->SetKeyValueText(pairs);
+    EXPECT_FALSE(pcm->GetKeyValue("a", value));
+    EXPECT_TRUE(pcm->GetKeyValue("b", value));
+    EXPECT_EQ(value, "c");
     EXPECT_TRUE(pcm->IsImportToTarget());
     const Step last = Next();
     EXPECT_EQ(last.type, 7u);
