@@ -44,6 +44,22 @@ void StoreLocal(zpError& rError, zinEditControlBase& control, zccValue* value)
     control.SetLocalValue(rError, stored);
 }
 
+// A local takes what a box model makes of the state: its yes value when checked, none when not.
+void StoreBoxStateLocal(zpError& rError, zinEditControlBase& control, bool checked)
+{
+    zedCheckBox box;
+    uint16_t state = 0;
+    box.Reset(nullptr, 3, 0, state);
+    zccValue* value = nullptr;
+    rError = box.MakeValue(checked, value);
+    if (rError.IsOK())
+        box.Reset(value, 3, 0, state);
+    if (rError.IsOK())
+        StoreLocal(rError, control, value);
+    else
+        delete value;
+}
+
 }  // namespace
 
 // ---- zinCheckBoxControl ----
@@ -122,7 +138,7 @@ void zinCheckBoxControl::StoreValue(zpError& rError, uint16_t checked)
         return;
     }
     if (!IsTiedToField()) {
-        StoreLocal(rError, *this, checked ? new zccValue(rError, zccValue::kNumber, uint32_t(1), 0) : nullptr);
+        StoreBoxStateLocal(rError, *this, checked != 0);
         if (rError.IsError())
             rError.AddContext(zpCStringContext("inCBCtrl", 196, "zinCheckBoxControl::StoreValue"));
         return;
@@ -255,17 +271,7 @@ void zinSingleRadioButtonControl::StoreValue(zpError& rError, uint16_t selected)
         zinCheckBoxControl::StoreValue(rError, selected);
         return;
     }
-    zedCheckBox box;
-    uint16_t state = 0;
-    box.Reset(nullptr, 3, 0, state);
-    zccValue* value = nullptr;
-    rError = box.MakeValue(selected != 0, value);
-    if (rError.IsOK())
-        box.Reset(value, 3, 0, state);
-    if (rError.IsOK())
-        StoreLocal(rError, *this, value);
-    else
-        delete value;
+    StoreBoxStateLocal(rError, *this, selected != 0);
     if (rError.IsError())
         rError.AddContext(zpCStringContext("inCBCtrl", 290, "zinSingleRadioButtonControl::StoreValue"));
 }

@@ -271,7 +271,7 @@ zinInterviewItemManager::~zinInterviewItemManager()
     ReleaseStateEntry(ignored);
     if (mPCM) {
         mPCM->SetActive(0);
-        mPCM->OnManagerGone(this);
+        mPCM->OnManagerDestroyed(this);
         mPCM = nullptr;
     }
     mEventHandler.reset();

@@ -36,6 +36,8 @@ public:
     virtual void OnItemDeleted(zpError& rError, zinInterviewItem* item, zinInterviewItem* parent, uint32_t passOn) = 0;
     virtual void SetActive(uint16_t active) = 0;
     virtual void OnManagerGone(class zinInterviewItemManager* manager) = 0;
+    // The manager is being destroyed, its items still standing.
+    virtual void OnManagerDestroyed(class zinInterviewItemManager* manager) { OnManagerGone(manager); }
     // The innermost current topic item while the interview runs; null when it is not active.
     virtual zinInterviewItem* GetActiveCurrentItem() { return nullptr; }
     virtual zpError GetIPString(zpString& text)

@@ -2,6 +2,7 @@
 
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/High/SS/Intrview/inPCMSt.h"
+#include "Src/High/SS/Intrview/inKeyVal.h"
 #include "Src/High/SS/Intrview/inPCMStL.h"
 #include "Src/High/SS/Diagnstc/dgDgActn.h"
 #include "Src/High/SS/Diagnstc/dgFFActn.h"
@@ -33,23 +34,6 @@ void AddContext(zpError& rError, int line, const char* text)
 
 const char* const kStatusTexts[] = {"UNINITIALIZED",     "SUCCESS",      "FAILURE",    "CANCEL",
                                     "LOOKUP FAILED",     "NOT PARTICIPATING", "IMPORT AGAIN", "IMPORT DONE"};
-
-std::string Trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return "";
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-bool SameIgnoringCase(const std::string& a, const char* b)
-{
-    const std::string other(b ? b : "");
-    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 } // namespace
 
@@ -1000,9 +984,11 @@ void zinProcessControl::GetDialogIdentifier(zpError& rError, zpString& text)
     zinStage* stage = CurrentStage();
     zinDialogInfo* dialog = stage ? stage->CurrentDialog() : nullptr;
     zinInterviewItemManager* manager = nullptr;
-    for (int i = std::min<int>(mIndex, int(mStages.size()) - 1); i >= 0 && !manager; --i)
-        if (mStages[size_t(i)]->GetClassID() == zinTopicStage::kClassID)
+    for (int i = std::min<int>(mIndex, int(mStages.size()) - 1); i >= 0; --i)
+        if (mStages[size_t(i)]->GetClassID() == zinTopicStage::kClassID) {
             manager = static_cast<zinTopicStage*>(mStages[size_t(i)].get())->GetItemManager();
+            break;
+        }
     if (!stage || mKind != 52 || !dialog || !manager) {
         rError = zpCodedError(1115, kThisFile, __LINE__, "no dialog to identify");
         return;
@@ -1015,26 +1001,7 @@ void zinProcessControl::GetDialogIdentifier(zpError& rError, zpString& text)
 
 bool zinProcessControl::GetKeyValue(const char* key, std::string& out) const
 {
-    out.clear();
-    std::string name, value;
-    bool inValue = false;
-    for (size_t i = 0; i <= mKeyValues.size(); ++i) {
-        const char c = i < mKeyValues.size() ? mKeyValues[i] : ';';
-        if (c == '=' && !inValue) {
-            inValue = true;
-        } else if (c == ';') {
-            if (SameIgnoringCase(Trimmed(name), key)) {
-                out = Trimmed(value);
-                return true;
-            }
-            name.clear();
-            value.clear();
-            inValue = false;
-        } else {
-            (inValue ? value : name) += c;
-        }
-    }
-    return false;
+    return zinFindKeyValue(mKeyValues.c_str(), key ? key : "", out);
 }
 
 zinInterviewItemManager* zinProcessControl::FindItemManager(uint32_t kind)
@@ -1090,6 +1057,19 @@ void zinProcessControl::OnItemDeleted(zpError& rError, zinInterviewItem* item, z
 void zinProcessControl::RemoveItemManager(zinInterviewItemManager* manager)
 {
     mManagers.erase(std::remove(mManagers.begin(), mManagers.end(), manager), mManagers.end());
+}
+
+void zinProcessControl::OnManagerDestroyed(zinInterviewItemManager* manager)
+{
+    RemoveItemManager(manager);
+    for (int i = std::min<int>(int(mIndex), int(mStages.size()) - 1); i >= 0; --i) {
+        if (mStages[size_t(i)]->GetClassID() != zinTopicStage::kClassID)
+            continue;
+        auto* stage = static_cast<zinTopicStage*>(mStages[size_t(i)].get());
+        if (stage->GetItemManager() == manager)
+            stage->GetEngine().Clear(true);
+        return;
+    }
 }
 
 void zinProcessControl::TakeItemManagersFrom(zinProcessControl& other, bool toNested)

@@ -167,6 +167,8 @@ public:
     // The current topic stage's engine starts address (taken over) after its next record deletion.
     void SetTopicToLoadAfterMovingRecords(zpError& rError, zinTopicAddress* address) override;
     void OnManagerGone(zinInterviewItemManager* manager) override { RemoveItemManager(manager); }
+    // Also the topic stage that runs on the manager forgets its topic, which points into it.
+    void OnManagerDestroyed(zinInterviewItemManager* manager) override;
     zinInterviewItem* GetActiveCurrentItem() override { return mActive ? GetStageContext() : nullptr; }
     zinInterviewItem* GetCurrentTopicItem() override { return GetStageContext(); }
     zinInterviewItem* GetItemPendingDeletion() override;

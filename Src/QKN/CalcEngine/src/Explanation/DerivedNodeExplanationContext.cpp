@@ -36,6 +36,15 @@ void DerivedNodeExplanationContext::AddNamedValue(const std::string& name, Value
     }
 }
 
+void DerivedNodeExplanationContext::AddPertinentDataForInputs(const std::string& key,
+                                                              const std::vector<std::string>& inputIds)
+{
+    std::string derived;
+    if (mMapping.FindDerivedPertinentDataFor(key, derived)) {
+        mWrapped.AddPertinentDataForInputs(derived, inputIds);
+    }
+}
+
 void DerivedNodeExplanationContext::SetInputs(const std::vector<InputNodeDataPtr>&)
 {
     throw InvalidStateException("SetInputs not supported on DerivedNodeExplanationContext");

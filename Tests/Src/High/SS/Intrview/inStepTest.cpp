@@ -272,6 +272,18 @@ TEST_F(StepTest, StepsThroughDialogsSavesAndFinishes)
     EXPECT_EQ(again.finished, 1) << "and again";
 }
 
+TEST_F(StepTest, ADestroyedManagerIsForgottenByTheStageRunningOnIt)
+{
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    const uint32_t kind = manager->GetKind();
+    ASSERT_EQ(pcm->GetTopicStageItemManager(), manager.get());
+    manager.reset();
+    EXPECT_EQ(pcm->FindItemManager(kind), nullptr);
+    EXPECT_EQ(pcm->GetTopicStageItemManager(), nullptr) << "no pointer into the deleted items stays";
+    EXPECT_EQ(pcm->GetStageContext(), nullptr);
+}
+
 TEST_F(StepTest, EachStepMarksTheFormSetChanged)
 {
     Start({"T2"});
@@ -447,6 +459,13 @@ TEST_F(StepTest, HostStepsAndGoingBackAfterThem)
     EXPECT_EQ(value, "3");
     EXPECT_FALSE(pcm->GetKeyValue("c", value));
     EXPECT_EQ(value, "");
+    // The same look-up as the generic button's: every "=" ends a key.
+    zpString pairs;
+    pairs.Assign("a=b=c");
+    pcm->SetKeyValueText(pairs);
+    EXPECT_FALSE(pcm->GetKeyValue("a", value));
+    EXPECT_TRUE(pcm->GetKeyValue("b", value));
+    EXPECT_EQ(value, "c");
     EXPECT_TRUE(pcm->IsImportToTarget());
     const Step last = Next();
     EXPECT_EQ(last.type, 7u);

@@ -56,6 +56,26 @@ TEST_F(TopicIndexTest, ReviewDialogDefinitionOfTheSecondTree)
     EXPECT_TRUE(e.IsOK());
 }
 
+// Releasing one block must not unload the tree under a block still in use.
+TEST_F(TopicIndexTest, ABlockStillInUseKeepsItsTreeLoaded)
+{
+    zctFormSet* set = StartWith({R"(<interview kind="REVIEW"><topic name="A0"/>
+        <function name="F0">nop</function><dialogDefinition name="D0">nop</dialogDefinition></interview>)"});
+    zpError e(0);
+    BuildTopicTreeCache(e, mList);
+    zinTopicIndex index(e, set, kinReviewKindCode);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zpcAttRoutine function, dialog;
+    ASSERT_TRUE(index.FindFunction(e, "F0", function)) << Printed(e);
+    ASSERT_TRUE(index.FindDialogDefinition(e, "D0", dialog)) << Printed(e);
+    index.ReleaseFunction(e);
+    EXPECT_TRUE(index.IsTreeLoaded(0)) << "the dialog definition is still in use";
+    EXPECT_STREQ(dialog.GetName(), "D0");
+    index.ReleaseDialogDefinition(e);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_FALSE(index.IsTreeLoaded(0));
+}
+
 TEST_F(TopicIndexTest, BodyOfAnotherTreeIsReleasedThroughTheFallBackWalk)
 {
     zctFormSet* set = StartReview();

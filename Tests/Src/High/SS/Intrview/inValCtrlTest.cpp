@@ -531,6 +531,12 @@ TEST_F(ValueControlTest, CheckBoxesOnALocalAndAField)
     local->StoreValue(e, 1);
     local->LoadValue(e, checked);
     EXPECT_EQ(checked, 1);
+    std::unique_ptr<zccValue> stored(local->GetLocalValue(e));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetType(), zccValue::kBoolean) << "the box model's yes value";
+    local->StoreValue(e, 0);
+    stored.reset(local->GetLocalValue(e));
+    EXPECT_TRUE(stored == nullptr || stored->GetData() == 0);
 
     field->StoreValue(e, 0);
     EXPECT_FALSE(HasW3()) << "unchecking a missing form makes none";

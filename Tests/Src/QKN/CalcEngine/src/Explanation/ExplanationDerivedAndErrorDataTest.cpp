@@ -76,6 +76,46 @@ TEST_F(DerivedContextTest, TheBaseGistsNamesBecomeTheDerivedGists)
     EXPECT_EQ(qkn::explanation::GetExplanationPlainText(text->GetFragments()), "6.2% of 52,345.00 is 3,245.39.");
 }
 
+// Records the input lists it is handed, to see that the wrapper passes them on whole.
+class InputListRecorder final : public qkn::NodeExplanationContext {
+public:
+    bool IsExplaining() const override { return true; }
+    void SetScenario(const std::string&) override {}
+    void SetExplanationSkipTo(const std::string&) override {}
+    void AddPertinentData(const std::string& key, const std::string& value) override { texts[key] = value; }
+    void AddPertinentDataForInputs(const std::string& key, const std::vector<std::string>& ids) override
+    {
+        lists[key] = ids;
+    }
+    void AddNamedValue(const std::string&, qkn::ValuePtr) override {}
+    void SetMultiCopyLevels(const MultiCopyKeys&) override {}
+    void SetGistName(const std::string&) override {}
+    void SetInputs(const std::vector<qkn::InputNodeDataPtr>&) override {}
+    void SetValue(qkn::ValuePtr) override {}
+    void CompletedCalculation(qkn::ValuePtr, const qkn::IGistProxy&) override {}
+    NodeExplanationContext& GetSubExplanation(const std::string&) override { return *this; }
+    NodeExplanationContext& AddSubExplanation(const std::string&, const std::string&,
+                                              const std::vector<qkn::InputNodeDataPtr>&) override
+    {
+        return *this;
+    }
+    std::string GetExplanationNodeIDForInputNodeID(const std::string& id) const override { return id; }
+    std::string GetScenario() const override { return {}; }
+
+    std::map<std::string, std::string> texts;
+    std::map<std::string, std::vector<std::string>> lists;
+};
+
+TEST_F(DerivedContextTest, InputListsReachTheCallerUnderTheDerivedName)
+{
+    InputListRecorder caller;
+    qkn::DerivedNodeExplanationContext derived(caller, mapping);
+    derived.AddPertinentDataForInputs("Base", {"/A", "/B"});
+    derived.AddPertinentDataForInputs("Unmapped", {"/C"});
+    EXPECT_EQ(caller.lists, (std::map<std::string, std::vector<std::string>>{{"SSWAGES", {"/A", "/B"}}}));
+    EXPECT_TRUE(caller.texts.empty());
+}
+
 TEST_F(DerivedContextTest, UnmappedScenariosAndTreeBuildingAreRefused)
 {
     qkn::DerivedNodeExplanationContext derived(*recorded, mapping);
