@@ -362,6 +362,11 @@ TEST(GistRecords, TypedLookUpsOfAStructWithAndWithoutTheElement)
     EXPECT_THROW(config.TryGetStringValue("Rate", state), qkn::WrongValueTypeException);
     EXPECT_EQ(ExceptionText([&] { config.TryGetNumericValue("Inner", rate); }),
               "Trying to convert a non ScalarElement to a ScalarElement");
+    // The single typed look-ups go through the value look-up and its message.
+    for (const auto& lookUp : std::vector<std::function<void()>>{
+             [&] { config.GetNumericValue("Missing"); }, [&] { config.GetStringValue("Missing"); },
+             [&] { config.GetBooleanValue("Missing"); }, [&] { config.GetDateValue("Missing"); }})
+        EXPECT_EQ(ExceptionText(lookUp), "Unknown Value (Missing) within StructElement (Config)");
 }
 
 // ---- the gists
