@@ -86,7 +86,9 @@ std::unique_ptr<GistDefinition> GistDefinitionParser::Parse(const std::string& t
 {
     auto definition = std::make_unique<GistDefinition>();
     pugi::xml_document document;
-    pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
+    // A scenario template holding a single blank keeps it, as the loaded templates do.
+    pugi::xml_parse_result parsed =
+        document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!parsed) {
         std::ostringstream message;
         message << "Error parsing input Gist XML:\n"

@@ -127,22 +127,22 @@ const StringValue& ScalarElement::GetStringValue() const
 
 const NumericValue& StructElement::GetNumericValue(const std::string& name) const
 {
-    return GetElement(name)->AsScalar().GetNumericValue();
+    return Checked(GetValue(name)).AsNumeric();
 }
 
 const StringValue& StructElement::GetStringValue(const std::string& name) const
 {
-    return GetElement(name)->AsScalar().GetStringValue();
+    return Checked(GetValue(name)).AsString();
 }
 
 const BooleanValue& StructElement::GetBooleanValue(const std::string& name) const
 {
-    return GetElement(name)->AsScalar().GetBooleanValue();
+    return Checked(GetValue(name)).AsBoolean();
 }
 
 const DateValue& StructElement::GetDateValue(const std::string& name) const
 {
-    return GetElement(name)->AsScalar().GetDateValue();
+    return Checked(GetValue(name)).AsDate();
 }
 
 template <class V, const V& (ScalarElement::*View)() const>

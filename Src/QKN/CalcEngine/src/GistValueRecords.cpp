@@ -180,13 +180,17 @@ ValuePtr GistRecordToValue(const GistValueRecord& record)
         if (cell == nullptr)
             throw DLL::ConversionException("Value record without data");
         const auto& data = *static_cast<const GistDateData*>(cell);
-        if (data.day < 1 || data.day > 31)
+        // The date takes the low 16 bits of each field; the ranges are checked on those.
+        const auto day = static_cast<uint16_t>(data.day);
+        const auto month = static_cast<uint16_t>(data.month + 1);
+        const auto year = static_cast<uint16_t>(data.year + 1900);
+        if (day < 1 || day > 31)
             throw boost::gregorian::bad_day_of_month();
-        if (data.month + 1 < 1 || data.month + 1 > 12)
+        if (month < 1 || month > 12)
             throw boost::gregorian::bad_month();
-        if (data.year + 1900 < 1400 || data.year + 1900 > 10000)
+        if (year < 1400 || year > 10000)
             throw boost::gregorian::bad_year();
-        return std::make_shared<DateValue>(data.year + 1900, data.month + 1, data.day);
+        return std::make_shared<DateValue>(year, month, day);
     }
     case GIST_TYPE_MULTICOPY: {
         MultiCopyValue::Copies copies;

@@ -120,7 +120,8 @@ FragmentTemplateList ReadList(const pugi::xml_node& element, Single single)
 std::unique_ptr<ExplanationTemplate> ParseTemplate(const std::string& xml)
 {
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_string(xml.c_str());
+    const pugi::xml_parse_result parsed =
+        document.load_string(xml.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!parsed) {
         throw ExplanationInvalidConfigurationException(
             DescribeParseFailure("Cannot parse explanation template XML\n", parsed, xml));

@@ -196,9 +196,12 @@ void FriendlyNameDefinition::ValidateSkipToScenarios(const NodeSet& nodeSet) con
             throw ExplanationInvalidConfigurationException("Unknown scenario " + record.scenario + where);
         if (record.kind == Role) {
             const GistInputRole* role = nullptr;
+            // The first role of the name, as the gist's own look-ups find it.
             for (const GistInputRole& candidate : definition->GetInputRoles())
-                if (candidate.GetName() == record.target)
+                if (candidate.GetName() == record.target) {
                     role = &candidate;
+                    break;
+                }
             if (role == nullptr)
                 throw ExplanationInvalidConfigurationException("Unknown role " + record.target + where);
             if (role->GetCardinality() != Cardinality::One && role->GetCardinality() != Cardinality::ZeroOrOne)

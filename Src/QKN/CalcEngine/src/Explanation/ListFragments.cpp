@@ -2,6 +2,7 @@
 
 #include "Src/QKN/CalcEngine/src/Explanation/ListFragments.h"
 
+#include "Src/QKN/CalcEngine/src/CalcInputData.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerationContext.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
@@ -10,6 +11,7 @@
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanation.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -310,14 +312,21 @@ FragmentPtr PertinentDataInputNodeNameAndValueListFragmentTemplate::GenerateFrag
     const NodeExplanation& explanation, ExplanationGenerationContext& context) const
 {
     FragmentList entries;
-    for (const auto& item : SplitIdList(explanation.GetPertinentData(mKey))) {
+    const std::string text = explanation.GetPertinentData(mKey);
+    const std::vector<InputNodeDataPtr> inputs = explanation.GetInputs();
+    for (const auto& item : SplitIdList(text)) {
         FragmentList phrase;
         if (!context.GetFriendlyTextFragments(item, mNameType, phrase)) {
             throw CannotExplainNodeException("Unable to get explanation phrase for id : " + item);
         }
         ProcessFirstFragment(mProcessor, phrase);
-        // An item that names no input of the node fails like an unknown id.
-        const ValuePtr value = mProcessor.ProcessValue(explanation.GetInputByID(item)->GetValue(), context);
+        // The first input recorded under exactly this id; none fails like an unknown id.
+        const auto input = std::find_if(inputs.begin(), inputs.end(),
+                                        [&](const InputNodeDataPtr& candidate) { return candidate->GetID() == item; });
+        if (input == inputs.end()) {
+            throw UnknownInputException("NodeExplanationImpl cannot find an input with the ID of " + item);
+        }
+        const ValuePtr value = mProcessor.ProcessValue((*input)->GetValue(), context);
         auto shown =
             std::make_shared<InputNameAndValueFragment>(MakeChildID(item, "InputNameAndValue"), std::move(phrase), value);
         entries.push_back(LinkedEntry(*this, item, shown, context));

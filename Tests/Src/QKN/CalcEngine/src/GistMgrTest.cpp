@@ -265,6 +265,11 @@ TEST(GistRecords, BadRecordsThrow)
     static_cast<GistDateData*>(*date->data)->month = 1;
     static_cast<GistDateData*>(*date->data)->day = 0;
     EXPECT_THROW(qkn::GistRecordToValue(*date), boost::gregorian::bad_day_of_month);
+    // Only the low 16 bits of a field count: 65536 + 3 is day 3, and 65535 (-1 as 16 bits) is out of range.
+    static_cast<GistDateData*>(*date->data)->day = 65536 + 3;
+    EXPECT_EQ(qkn::GistRecordToValue(*date)->ToString(), qkn::DateValue(2026, 2, 3).ToString());
+    static_cast<GistDateData*>(*date->data)->day = -1;
+    EXPECT_THROW(qkn::GistRecordToValue(*date), boost::gregorian::bad_day_of_month);
 
     GistValueRecord empty{nullptr, GIST_TYPE_NUMERIC, 0};
     EXPECT_THROW(qkn::GistRecordToValue(empty), DLL::ConversionException);
@@ -362,6 +367,11 @@ TEST(GistRecords, TypedLookUpsOfAStructWithAndWithoutTheElement)
     EXPECT_THROW(config.TryGetStringValue("Rate", state), qkn::WrongValueTypeException);
     EXPECT_EQ(ExceptionText([&] { config.TryGetNumericValue("Inner", rate); }),
               "Trying to convert a non ScalarElement to a ScalarElement");
+    // The single typed look-ups go through the value look-up and its message.
+    for (const auto& lookUp : std::vector<std::function<void()>>{
+             [&] { config.GetNumericValue("Missing"); }, [&] { config.GetStringValue("Missing"); },
+             [&] { config.GetBooleanValue("Missing"); }, [&] { config.GetDateValue("Missing"); }})
+        EXPECT_EQ(ExceptionText(lookUp), "Unknown Value (Missing) within StructElement (Config)");
 }
 
 // ---- the gists

@@ -1,5 +1,6 @@
 #include "Src/QKN/CalcEngine/src/Explanation/CopyTemplates.h"
 
+#include "Src/QKN/CalcEngine/src/CalcInputData.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 #include "Src/QKN/CalcEngine/src/Explanation/NodeFragments.h"
@@ -231,6 +232,26 @@ TEST_F(CopyTemplatesTest, PertinentDataInputs)
     EXPECT_EQ(generate("<PertinentDataInputNodeNameAndValueList id='T'>Both</PertinentDataInputNodeNameAndValueList>")
                   .substr(0, head.size()),
               head);
+}
+
+// Each listed id names the input recorded under exactly that id, not a copy of it.
+TEST_F(CopyTemplatesTest, NameAndValueListTakesTheInputOfTheExactId)
+{
+    const auto recorded = qkn::test::RecordedExplanation(&generator)
+                              .Input("/W2[@uuid='a']/Amt", "R", Number(1))
+                              .Input("/W2/Amt", "R", Number(5))
+                              .Pertinent("Listed", "/W2/Amt")
+                              .Pertinent("Unknown", "/W2/Other")
+                              .Build();
+    qkn::test::WordingContext wording(&generator, *recorded);
+    wording.phrases = {{"/W2/Amt", "amount"}, {"/W2/Other", "other"}};
+    const auto list = [&](const std::string& key) {
+        return qkn::test::WriteFragment(
+            Read("<PertinentDataInputNodeNameAndValueList>" + key + "</PertinentDataInputNodeNameAndValueList>")
+                ->GenerateFragment(*recorded, wording));
+    };
+    EXPECT_NE(list("Listed").find("<InputValue><Number>5.00</Number></InputValue>"), std::string::npos) << list("Listed");
+    EXPECT_THROW(list("Unknown"), qkn::UnknownInputException);
 }
 
 TEST(ExplanationPlainText, TextsRunTogether)

@@ -1,6 +1,7 @@
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerator.h"
 
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationExceptions.h"
+#include "Src/QKN/CalcEngine/src/GistDefinitionParser.h"
 #include "Tests/Fixtures/Qkn/CalcGraphBuilder.h"
 #include "Tests/Fixtures/Qkn/ExplanationBuilder.h"
 
@@ -231,6 +232,20 @@ TEST_F(ExplanationGeneratorTest, ATemplateBlankStaysButATableTextsBlankGoes)
     const auto text = generator.LookupText("T", "k");
     ASSERT_EQ(text.size(), 1u);
     EXPECT_EQ(static_cast<const TextFragment&>(*text[0]->GenerateFragment(*explanation, context)).GetText(), "");
+}
+
+// A gist's scenario template keeps a lone blank through the definition and the template read.
+TEST_F(ExplanationGeneratorTest, AGistScenarioTemplateKeepsItsBlank)
+{
+    const auto definition = qkn::GistDefinitionParser::GetInstance().Parse(
+        "<G><Name>G</Name><OutputType><ScalarType>Numeric</ScalarType></OutputType>"
+        "<Scenarios><Scenario><ID>S</ID><Template><Text> </Text></Template></Scenario></Scenarios></G>");
+    const ExplanationTemplate& scenario = SharedTemplateFor(definition->GetScenarios().at("S"));
+    const auto explanation = RecordedExplanation(&generator).Id("/R/T").Build();
+    ExplanationGenerationContextImpl context(&generator, explanation.get(), nullptr, nullptr, "/R/T", tracer);
+    const auto text = scenario.GenerateExplanationText(*explanation, context);
+    ASSERT_EQ(text->GetFragments().size(), 1u);
+    EXPECT_EQ(static_cast<const TextFragment&>(*text->GetFragments()[0]).GetText(), " ");
 }
 
 TEST_F(ExplanationGeneratorTest, ConfigurationErrors)
