@@ -280,7 +280,8 @@ zpError zafUpdateFile::ScanDownloads(zpError& rError, const char* descriptionPat
         closedir(dir);
     }
     std::sort(names.begin(), names.end());
-    bool anyMatching = false;
+    // Any description found counts, taken or not: without one no update was offered.
+    const bool anyMatching = !names.empty();
     for (const std::string& name : names) {
         std::string description = folder + name;
         std::string patch = folder + ReplaceAll(name, ".ver.", ".rtp.");
@@ -292,7 +293,6 @@ zpError zafUpdateFile::ScanDownloads(zpError& rError, const char* descriptionPat
         if (descriptionGood)
             entry = versionFile.FindEntry(ProductOf(Profile("General", "Version", description)).c_str());
         if (patchPresent && entry) {
-            anyMatching = true;
             std::unique_ptr<zafUpdate> record = CreateUpdate(rError, productIni, patch.c_str(), description.c_str(),
                                                              *entry);
             if (!record) {

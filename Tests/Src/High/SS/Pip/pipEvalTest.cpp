@@ -98,6 +98,35 @@ TEST_F(PipEvaluatorTest, ATextOutOfBoundsIsLoggedAndStillReturned)
     EXPECT_TRUE(e.IsOK());
 }
 
+// A number is held to a minimum only when one is set, as a text is.
+TEST_F(PipEvaluatorTest, ANumberIsCheckedAgainstTheBoundsThatAreSet)
+{
+    Typed();
+    struct {
+        const char* text;
+        const char* bounds;
+        bool logged;
+    } cases[] = {
+        {"12", R"(max="4")", false},
+        {"12345", R"(max="4")", true},
+        {"1", R"(min="2" max="4")", true},
+        {"123", R"(min="2" max="4")", false},
+        {"123456", "", false},
+    };
+    for (const auto& c : cases) {
+        mFactory->GetErrorLog().Clear();
+        zpError e(0);
+        zpipExpressionEvaluator* evaluator = nullptr;
+        const std::string record = std::string("<r><N>") + c.text + "</N></r>";
+        const std::string xml = std::string(R"(<ofxTagRef type="integer" tag="N" number="8" )") + c.bounds + "/>";
+        // The value is returned whether or not it is in range.
+        EXPECT_FALSE(Run(zpipExpressionEvaluator::kModeOFX, record.c_str(), xml, e, &evaluator).empty()) << xml;
+        EXPECT_TRUE(e.IsOK()) << fvtest::Printed(e);
+        EXPECT_EQ(evaluator->HasReportedProblem(), c.logged) << c.text << " " << c.bounds;
+        EXPECT_EQ(!Log().empty(), c.logged) << c.text << " " << c.bounds;
+    }
+}
+
 TEST_F(PipEvaluatorTest, AnAmountTooLargeIsLoggedAndGivesNoValue)
 {
     Typed();

@@ -147,6 +147,22 @@ TEST_F(UpUpdateFileTest, UnsignedOrNotNewerDownloadsAreNotTaken)
     EXPECT_TRUE(uptest::Exists(dir + "/ABC34.ver.4"));
 }
 
+TEST_F(UpUpdateFileTest, ADescriptionWithoutItsPatchStillCountsAsOffered)
+{
+    signer.WriteSigned(dir + "/ABC34.ver.7", "[General]\nVersion=ABC:3-7\n");
+    zpError error(kNoError);
+    zafUpdateFile file(error, description.c_str(), "Formov.ini", false, versionFile.c_str(), false);
+    EXPECT_EQ(error.GetCode(), kupErrNoApplicableDownload);
+    EXPECT_EQ(file.GetUpdateCount(), 0u);
+    EXPECT_TRUE(uptest::Exists(dir + "/ABC34.ver.7"));
+    // An empty folder offers nothing, which is no error.
+    unlink((dir + "/ABC34.ver.7").c_str());
+    unlink((dir + "/ABC34.ver.7.sig").c_str());
+    zpError none(kNoError);
+    zafUpdateFile empty(none, description.c_str(), "Formov.ini", false, versionFile.c_str(), false);
+    EXPECT_EQ(none.GetCode(), kNoError);
+}
+
 TEST_F(UpUpdateFileTest, PendingRecordsComeFromMarkedVersionEntries)
 {
     std::ofstream(versionFile) << "ABC:3-4\t" << program << "\t\t1\t\t\nDEF:1-1\t" << program << "\t\t0\t\t\n";
