@@ -1010,7 +1010,9 @@ void zpcExpnEvaluator::CollectReferences(zpError& rError, zpcHelpContent& conten
             return;
         }
         const uint16_t id = ref.local;
-        auto* entry = new (std::nothrow) zhhExternalReference(id, copy, index, int16_t(ref.indexInLocal ? 1 : 0));
+        // Filed under the content's own key, the one the help text looks it up by.
+        auto* entry =
+            new (std::nothrow) zhhExternalReference(id, copy, ref.index, int16_t(ref.indexInLocal ? 1 : 0));
         if (!entry) {
             delete copy;
             rError = NoMemory(__LINE__, "no memory for a help reference");

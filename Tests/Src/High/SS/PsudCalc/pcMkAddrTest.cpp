@@ -338,21 +338,24 @@ struct FakeHelp : zpcHelpContent {
     std::vector<LocalReference> locals;
     std::vector<uint16_t> fields;
     bool prepared = false;
-    std::vector<std::pair<uint16_t, std::string>> seen;  // index, value text
+    std::vector<std::string> seen;  // value text found under each local's key, in order
     void Prepare(zpError&) override { prepared = true; }
     void GetLocalReferences(zpError&, std::vector<LocalReference>& out) const override { out = locals; }
     void GetFieldReferences(zpError&, std::vector<uint16_t>& out) const override { out = fields; }
     void BuildTextBlock(zpError& rError, zhbTextBlock&, zhhExtRefList& refs, zhhExtAddrList&) override
     {
-        for (uint16_t i = 0; i < refs.GetCount(); ++i) {
+        // As the help text does: by (local, own index, index-is-a-local flag).
+        for (const LocalReference& ref : locals) {
+            zhhExternalReference* entry = refs.Find(ref.local, ref.index, int16_t(ref.indexInLocal ? 1 : 0));
             zpString text;
-            refs.GetAt(i)->GetValue()->GetText(rError, text, 3);
-            seen.emplace_back(refs.GetAt(i)->GetIndex(), text.GetText());
+            if (entry != nullptr && entry->GetValue() != nullptr)
+                entry->GetValue()->GetText(rError, text, 3);
+            seen.emplace_back(entry != nullptr ? text.GetText() : "missing");
         }
     }
 };
 
-TEST_F(ScriptServices, HelpReferencesReadTheirLocalsAtTheResolvedIndex)
+TEST_F(ScriptServices, HelpReferencesAreFiledUnderTheirKeyWithTheValueAtTheResolvedIndex)
 {
     Bound();
     zpError e(0);
@@ -366,7 +369,8 @@ TEST_F(ScriptServices, HelpReferencesReadTheirLocalsAtTheResolvedIndex)
     zpcLocalNode* two = frame.AddLocal(e, "two", 3, 1, 10);
     two->value.SetShort(e, 2, 1);
     FakeHelp help;
-    help.locals = {{1, 0, true, 2}, {1, 0, true, 3}, {1, 65534, false, 0}, {1, 3, false, 0}};
+    // With the flag, the key's index is the number of the local that holds the element index.
+    help.locals = {{1, 2, true, 2}, {1, 3, true, 3}, {1, 65534, false, 0}, {1, 3, false, 0}};
     zhbTextBlock block;
     uint16_t flag = 9;
     evaluator.ResolveHelpContent(e, help, block, &flag);
@@ -374,9 +378,7 @@ TEST_F(ScriptServices, HelpReferencesReadTheirLocalsAtTheResolvedIndex)
     EXPECT_TRUE(help.prepared);
     EXPECT_EQ(flag, 0);
     EXPECT_EQ(block.GetFormSet(), set);
-    std::vector<std::pair<uint16_t, std::string>> expected{{1, "10"}, {2, "20"}, {65534, "0"}, {3, "30"}};
-    std::sort(help.seen.begin(), help.seen.end());
-    std::sort(expected.begin(), expected.end());
+    const std::vector<std::string> expected{"10", "20", "0", "30"};
     EXPECT_EQ(help.seen, expected) << "an empty index local reads element 1; _INDEX_ without a path stays";
 }
 
