@@ -7,7 +7,9 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFormUt.h"
+#include "Src/Low/CT/BaseAttr/ctAtBase.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/OSFS/osMovBuf.h"
 
 static const char kThisFile[] = "ccForm2";
 
@@ -28,6 +30,31 @@ std::string Trimmed(const zpString& text)
     return out;
 }
 
+// String n of the template's own string list: empty when the list has no such string;
+// a list that cannot be read is an error, so a damaged template does not pass as one
+// without an ID field.
+zpError ReadOwnString(zctForm& formTemplate, uint16_t n, zpString& out)
+{
+    out.Clear();
+    const uint16_t section = formTemplate.GetIDSectionID();
+    if (section == 0)
+        return 0;  // the cache recorded no list for this template
+    zctAttBase list(&formTemplate, section);
+    zpError error = list.Load();
+    if (error.IsError())
+        return error;
+    zosMoveableBuffer copy;
+    copy.SetData(error, list.GetDataSize(), list.GetData());
+    list.Unload();
+    if (error.IsOK())
+        error = zctGetSectionString(copy, section, n, out);
+    if (error.GetCode() == 5) {
+        out.Clear();
+        return 0;
+    }
+    return error;
+}
+
 }  // namespace
 
 void zccForm::SetItemizationTitle(const char* text)
@@ -46,7 +73,7 @@ void zccForm::InitIDFieldNumber(zpError& rError)
     if (rError.IsError() || mTemplate == nullptr || !IsMultiCopy())
         return;
     zpString idField;
-    rError = mTemplate->GetTemplateString(12, idField);
+    rError = ReadOwnString(*mTemplate, 12, idField);
     if (rError.IsError())
         return;
     const uint16_t number = idField.IsEmpty() ? 0 : GetFieldNumber(rError, zctFormID(idField));

@@ -1,9 +1,12 @@
 // Form titles: the ID field's text, full titles with ancestors and
 // itemization labels, descriptions, and the title fields of itemizations.
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "Src/Low/CT/CoreTmpl/ctDataHm.h"
+#include "Src/Low/P/OSFS/osXPResF.h"
 #include "Tests/Src/High/CC/CoreCopy/formFixture.h"
 
 using fvtest::ErrorText;
@@ -47,6 +50,22 @@ TEST_F(FormTitleTest, TitleIsTheIDFieldTextOrUntitled)
     EXPECT_EQ(Title(emp), "Ann Smith");
     EXPECT_EQ(emp->GetValueCount(), 1);
     EXPECT_FALSE(emp->IsLocked());
+}
+
+TEST_F(FormTitleTest, ACopyWhoseTemplateListCannotBeReadIsNotMade)
+{
+    // The file behind the templates is gone: the list naming the ID field cannot be read,
+    // which must not pass for a form without an ID field.
+    zctForm* emp = Tmpl("EMP");
+    ASSERT_NE(emp, nullptr);
+    emp->Purge();
+    zctDataHome::CloseSharedResourceFile();
+    zosXPResFile::CloseUnusedCacheEntries();
+    std::filesystem::remove(mFolder + "/f.tpl");
+    zpError err(0);
+    EXPECT_EQ(Top(err, "EMP", 1), nullptr);
+    EXPECT_NE(err.GetCode(), 0);
+    EXPECT_EQ(mSet->FindForm(zctFormID("EMP").GetChars(), 1), nullptr);
 }
 
 TEST_F(FormTitleTest, SetIDField)
