@@ -151,21 +151,23 @@ zpError zFormWindowImage::GetFieldWindowRect(zpError& rError, uint16_t field, ui
                 return rError;
             zFieldArrayImageData block(mValueWidth);
             bool found = false;
+            int32_t r = row;
             for (uint16_t i = 0; i < blocks.GetCount() && !found; ++i) {
                 if ((rError = blocks.GetAt(i, block)).IsError())
                     return rError;
-                found = block.GetFieldArrayNumber() == number && row >= block.GetFirstRow() &&
-                        row <= block.GetLastRow();
+                if (block.GetFieldArrayNumber() != number)
+                    continue;
+                // A scrolled dynamic block shows the row at its place below the first visible one.
+                r = block.IsDynamic() ? int32_t(row) - GetScrollRow(number) : int32_t(row);
+                found = r >= block.GetFirstRow() && r <= block.GetLastRow();
             }
             if (!found)
                 return rError = zpCodedError(10259, kThisFile, __LINE__, nullptr);
-            uint32_t r = row;
             if (block.IsDynamic()) {
                 usedTable = number;
                 usedFirst = GetScrollRow(number);
-                r = row >= usedFirst ? uint32_t(row - usedFirst) : 0;
             }
-            const int32_t k = int32_t(r) - block.GetFirstRow();
+            const int32_t k = r - block.GetFirstRow();
             if (block.IsStacked())
                 y += k * (image.GetHeight() + block.GetGap());
             else

@@ -360,7 +360,8 @@ void zouStoreImageRecord(zpError& rError, zosStream& out, uint16_t tag, uint16_t
 }
 
 bool zouLoadImageRecord(zpError& rError, zosStream& in, uint16_t tag, uint16_t version,
-                        const zouImageRecordTagError& wrongTag, uint16_t& key, bool& hasImage, zouMemFile& image)
+                        const zouImageRecordTagError& wrongTag, uint16_t& key, bool& hasImage, zouMemFile& image,
+                        bool onlyOneIsSet)
 {
     hasImage = false;
     if (rError.IsError())
@@ -384,7 +385,7 @@ bool zouLoadImageRecord(zpError& rError, zosStream& in, uint16_t tag, uint16_t v
         return false;
     }
     key = readKey;
-    if (flag != 0) {
+    if (onlyOneIsSet ? flag == 1 : flag != 0) {
         image.LoadFromStream(rError, in);
         if (rError.IsError()) {
             image.Reset();

@@ -72,7 +72,7 @@ void zouOutlineState::Load(zpError& rError, zosStream& stream)
     bool hasImage = false;
     zouLoadImageRecord(rError, stream, kTag, kVersion,
                        {kouErrBadStateTag, kStateFile, __LINE__, "an outline state record has a wrong tag"}, mKey,
-                       hasImage, mFile);
+                       hasImage, mFile, true);
     mHasData = hasImage ? 1 : 0;
 }
 

@@ -44,6 +44,10 @@ TEST_F(WindowImageTest, FieldRectanglesAreCachedUntilTheTableScrolls)
     ASSERT_TRUE(image.GetFieldWindowRect(err, kAmt, 4, l, t, w, h).IsOK());
     EXPECT_EQ(image.GetRectLoadCount(), 2u);
     EXPECT_EQ(t, 120);
+    // Scrolled by 2, row 7 sits in the block's last place and row 2 above the block.
+    ASSERT_TRUE(image.GetFieldWindowRect(err, kAmt, 7, l, t, w, h).IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(t, 180);
+    EXPECT_EQ(image.GetFieldWindowRect(err, kAmt, 2, l, t, w, h).GetCode(), 10259);
     EXPECT_EQ(image.GetFieldWindowRect(err, 0, 0, l, t, w, h).GetCode(), 10259);
     mSet->SetState(0);
     EXPECT_EQ(image.GetFieldWindowRect(err, kWork, 0, l, t, w, h).GetCode(), 10260);

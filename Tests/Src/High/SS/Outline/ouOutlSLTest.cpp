@@ -173,6 +173,8 @@ TEST_F(OutlineStateTest, ListRecordsOfOtherShapes)
          0, 1, {1, 2}, {false, true}},
         {"an entry of version 4 is read through", {0, 77, 0, 1, 0, 2, 0, 77, 0, 4, 0, 1, 1, 0, 0, 0, 2, 10, 'a', 'b',
                                                     0, 77, 0, 5, 0, 3, 0}, 0, 1, {1, 3}, {false, false}},
+        {"a has-data byte of 2 means no data and no block", {0, 77, 0, 1, 0, 2, 0, 77, 0, 5, 0, 1, 2,
+                                                             0, 77, 0, 5, 0, 2, 0}, 0, 1, {1, 2}, {false, false}},
         {"list tag wrong", {0, 78, 0, 1, 0, 0}, 523, 0, {}, {}},
         {"entry tag wrong", {0, 77, 0, 1, 0, 1, 0, 76, 0, 5, 0, 1, 0}, 1108, 0, {}, {}},
         {"ends after the version", {0, 77, 0, 1}, 0, 1, {}, {}},
