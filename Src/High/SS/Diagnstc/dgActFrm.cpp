@@ -63,6 +63,10 @@ zccFormFieldAddress* zdgActivationFrame::GetFieldAddress(zpError& rError, uint16
 {
     if (rError.IsError() || !mManager)
         return nullptr;
+    // A frame that names no routine has no addresses to give.
+    const uint32_t kind = mIP.GetKind();
+    if (kind != zdgRoutineIP::kReview && kind != zdgRoutineIP::kProcedure && kind != zdgRoutineIP::kDiagnostic)
+        return nullptr;
     zpcAttFormFieldAddress element;
     rError = mRoutine.GetFieldAddress(number, element);
     if (rError.IsError())

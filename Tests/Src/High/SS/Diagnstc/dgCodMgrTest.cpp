@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/SS/Diagnstc/dgActFrm.h"
 #include "Src/High/SS/Diagnstc/dgCodMgr.h"
 #include "Src/Low/AT/Diagnstc/dgAtVers.h"
@@ -160,6 +161,18 @@ TEST(DiagnosticsCodeManager, FrameContextTexts)
     frame.GetContextText(e, text);
     EXPECT_STREQ(text.GetText(), "");
     EXPECT_EQ(frame.GetClassID(), 2606);
+}
+
+TEST(DiagnosticsCodeManager, AFrameWithoutARoutineKindGivesNoFieldAddress)
+{
+    DiagnosticsFixture f(DiagnosticsTemplateXml({kBlockA}));
+    zpError e(0);
+    zdgCodeManager manager(e, f.formSet, nullptr, &f.cache);
+    ASSERT_TRUE(e.IsOK());
+    zdgActivationFrame frame(&manager);
+    std::unique_ptr<zccFormFieldAddress> address(frame.GetFieldAddress(e, 0));
+    EXPECT_EQ(address, nullptr);
+    EXPECT_TRUE(e.IsOK()) << "no error, only no address: " << e.GetCode();
 }
 
 TEST(DiagnosticsCodeManager, ARoutineIdentityCopiesAllItsFields)
