@@ -476,8 +476,9 @@ zccValue* zCalcGetRowInfo(zpError& rError, uint16_t kind, const char id[8], zccF
         if (kind == 1) {
             n = form->GetFirstFreeRowOfArrayID(asked, arrayID);
         } else if (kind == 2 || kind == 3) {
-            // The id of a field inside a table answers for its table.
-            if (formTemplate->FindTable(arrayID) == 0 && formTemplate->LockFields().IsOK()) {
+            // For the last used row the id of a field inside a table answers for its table;
+            // the count of used rows takes only a table's own id.
+            if (kind == 2 && formTemplate->FindTable(arrayID) == 0 && formTemplate->LockFields().IsOK()) {
                 uint16_t field = formTemplate->FindField(arrayID);
                 const zctFieldRecord* r = field ? formTemplate->GetField(field) : nullptr;
                 uint16_t table = r && r->IsInTable() ? formTemplate->GetTableIndexOfField(field) : 0;

@@ -82,7 +82,8 @@ void zCalcQueue::ProcessQKNValueChange(zpError& rError, QKNMetaDataChange& reque
                 zpError read(0);
                 change.form->LockValues(read);
                 zccFormValue* v = read.IsOK() ? change.form->GetValue(read, anchor, 0, false) : nullptr;
-                const uint32_t chosen = v ? v->GetData() : 0;
+                // Only a number above 0 names a box of the group.
+                const int32_t chosen = v ? int32_t(v->GetData()) : 0;
                 if (read.IsOK())
                     change.form->UnlockValues();
                 if (chosen > 0)

@@ -499,6 +499,36 @@ TEST_F(OtherForms, RangeSumsRowCountsAndATableLookUp)
     delete single;
 }
 
+TEST_F(OtherForms, OnlyTheLastUsedRowTakesTheIdOfAFieldInsideATableForItsTable)
+{
+    zccForm* p = FormMLWorld::AddForm(set, "P", 1);
+    Money(p, kS, 2, 1250);
+    Money(p, kS, 4, 50);
+    const struct {
+        uint16_t kind;
+        const char* id;
+        bool answers;
+        uint32_t rows;
+    } cases[] = {
+        {2, "S       ", true, 4},   // the field's table
+        {2, "ST      ", true, 4},
+        {3, "ST      ", true, 2},   // rows 2 and 4 are used
+        {3, "S       ", false, 0},  // a field id is no array for the count
+    };
+    for (const auto& c : cases) {
+        zpError error(0);
+        std::unique_ptr<zccValue> value(zCalcGetRowInfo(error, c.kind, c.id, p));
+        if (c.answers) {
+            ASSERT_NE(value, nullptr) << c.kind << " " << c.id;
+            EXPECT_TRUE(error.IsOK()) << c.kind << " " << c.id;
+            EXPECT_EQ(value->GetData(), c.rows) << c.kind << " " << c.id;
+        } else {
+            EXPECT_EQ(value, nullptr) << c.kind << " " << c.id;
+            EXPECT_TRUE(error.IsError()) << c.kind << " " << c.id;
+        }
+    }
+}
+
 TEST_F(OtherForms, OpenFormCreatesOnlyTheMissingLevelAndStopsAtOneItCannotCreate)
 {
     zccForm* p = FormMLWorld::AddForm(set, "P", 1);

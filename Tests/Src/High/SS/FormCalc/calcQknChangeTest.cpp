@@ -35,9 +35,11 @@ std::string Strings(const std::string& name)
 const char* const kMapping = R"(<mefMapping><MappingDefinitions>
 <Mapping mef="/R/W2[uuid_w]/Wages" vkr="W2MCT$W2[uuid_w].WAGES"/>
 <Mapping mef="/R/W2[uuid_w]/Tips" vkr="W2MCT$W2[uuid_w].TIPS"/>
+<Mapping mef="/R/W2[uuid_w]/BoxA" vkr="W2MCT$W2[uuid_w].BOXA"/>
+<Mapping mef="/R/W2[uuid_w]/BoxB" vkr="W2MCT$W2[uuid_w].BOXB"/>
 <FormMapping mef="/R/W2[uuid_w]" vkr="W2MCT$W2[uuid_w]"/></MappingDefinitions></mefMapping>)"
                              R"(<mefElementTypes><R structure="group"><W2 structure="form"><Wages structure="field"/>)"
-                             R"(<Tips structure="field"/></W2></R></mefElementTypes>)"
+                             R"(<Tips structure="field"/><BoxA structure="field"/><BoxB structure="field"/></W2></R></mefElementTypes>)"
                              R"(<compressed id="5024"><![CDATA[<Root><QKNMetaDataDependencies><E>)"
                              R"(<ID>/R/W2/FieldAttributes/Wages/Covered</ID><DependentCodeSections><F><Form>W2</Form>)"
                              R"(<FieldWrittenByCodeSection>TIPS</FieldWrittenByCodeSection></F>)"
@@ -52,7 +54,8 @@ protected:
               fvtest::Template(fvtest::HeaderHome(1, "SA", 1, Strings("W2MCT") + kMapping) +
                                fvtest::FormHome(2, "W2", "SA", 1, 1,
                                                 R"(<fields id="1900"><field id="WAGES" kind="11"/>)"
-                                                R"(<field id="TIPS" kind="11"/></fields>)",
+                                                R"(<field id="TIPS" kind="11"/><field id="GRP" kind="1"/>)"
+                                                R"(<field id="BOXA" kind="3"/><field id="BOXB" kind="3"/></fields>)",
                                                 "copyType=\"2\" maxCopies=\"9\"")));
         engine = std::make_unique<zfeFormEngine>();
         engine->SetProgramOptions(QuietOptions());
@@ -133,6 +136,32 @@ TEST_F(QknFieldChanges, AChangedFieldKeepsItsValueAndFlagsAsLastValue)
     EXPECT_NE(std::find(got.begin(), got.end(), last + "/Attributes=" + flags), got.end());
     const InstanceValue mapped = context.GetValueFor(key);
     EXPECT_NE(std::find(got.begin(), got.end(), last + "/Value=" + mapped.GetValue()), got.end());
+}
+
+TEST_F(QknFieldChanges, ABoxOfAGroupIsKeyedByTheChoiceItsAnchorHolds)
+{
+    enum : uint16_t { kGroup = 3, kBoxA };
+    const struct {
+        int32_t anchor;
+        const char* path;
+    } cases[] = {
+        {2, "/R/W2[1]/QKNMetaData/BoxB/LastValue/Value"},   // the anchor's second box
+        {-1, "/R/W2[1]/QKNMetaData/BoxA/LastValue/Value"},  // no number above 0: the changed box itself
+    };
+    for (const auto& c : cases) {
+        zpError made(0);
+        auto* anchor = new zccValue(made, 1, uint32_t(c.anchor), 0);
+        ASSERT_EQ(made.GetCode(), 0) << c.anchor;
+        zpError err(0);
+        form->SetValue(err, kGroup, 0, anchor, 1, nullptr, 0, 0xFFFF, 0xFF);
+        ASSERT_EQ(err.GetCode(), 0) << c.anchor;
+        zCalcQueue::DropQknLists();
+        EXPECT_EQ(zCalcQueue::AddQKNValueChange(err, set, form, kBoxA, 0).GetCode(), 0);
+        QKNMetaDataChange request;
+        engine->GetCalcQueue()->ProcessQKNValueChange(err, request);
+        EXPECT_EQ(err.GetCode(), 0) << c.anchor;
+        EXPECT_EQ(request.path, c.path) << c.anchor;
+    }
 }
 
 TEST_F(QknFieldChanges, AnEmptiedFieldLosesItsLastValueAndKeepsOnlyTheFlags)
