@@ -265,7 +265,7 @@ void CalculatedNode::SetValueCondition(std::unique_ptr<ValueCondition> condition
 void CalculatedNode::ResolveType(NodeSet&, ElementTypesDocument& types)
 {
     const bool temporary = IsTemporaryNode() || IsErrorNode();
-    if (!temporary && types.HasNode(ID())) {
+    if (types.HasNode(ID())) {
         types.GetNodeValueType(ID(), mValueType);
         if (mDefined)
             throw CalculatedNodeDefinedMultipleTimesException("The calculated node " + ID() +
@@ -402,7 +402,11 @@ void CalculatedNode::Calculate(ValuePtr& result, DataModel& model)
     if (!mGist)
         throw InvalidStateException("CalculatedNode [" + ID() + "] has no gist to run.");
     if (model.GetGenerateExplanations()) {
-        result = CalculateWithExplanation(model)->GetValue();
+        const std::shared_ptr<NodeExplanationImpl> explanation = CalculateWithExplanation(model);
+        // A gist may have switched explanations off on the way; then nothing is recorded.
+        if (model.GetGenerateExplanations())
+            model.SetExplanation(ID(), explanation);
+        result = explanation->GetValue();
     } else {
         NoExplanationContext explanation;
         bool succeeded = true;
@@ -420,15 +424,6 @@ std::shared_ptr<NodeExplanationImpl> CalculatedNode::CalculateWithExplanation(Da
         throw InvalidStateException("CalculatedNode [" + ID() + "] has no gist to run.");
     std::shared_ptr<NodeExplanationImpl> explanation =
         BeginNodeExplanation(model, mGenerator, ID(), GetNodeKind(), mGistName, GetMultiCopyKeys());
-    if (!explanation) {
-        // Asked for directly while the data model records none: the same explanation, untraced.
-        explanation = std::make_shared<NodeExplanationImpl>(mGenerator, model.GetCanUseDefaultTemplate());
-        explanation->SetDataSource(model.GetDataSource());
-        explanation->SetID(ID());
-        explanation->SetNodeKind(GetNodeKind());
-        explanation->SetGistName(mGistName);
-        explanation->SetMultiCopyLevels(GetMultiCopyKeys());
-    }
     ValuePtr result;
     bool succeeded = true;
     Evaluate(result, *explanation, model, succeeded);

@@ -401,9 +401,6 @@ std::shared_ptr<NodeExplanationImpl> BeginNodeExplanation(const DataModel& model
                                                           const std::string& gist,
                                                           const NodeExplanation::MultiCopyLevels& levels)
 {
-    if (!model.GetGenerateExplanations()) {
-        return nullptr;
-    }
     auto explanation = std::make_shared<NodeExplanationImpl>(generator, model.GetCanUseDefaultTemplate());
     explanation->SetDataSource(model.GetDataSource());
     explanation->SetID(nodeId);
@@ -430,7 +427,6 @@ void EndNodeExplanation(DataModel& model, const std::shared_ptr<NodeExplanationI
         .AddQuotedField("Action", "ending-calc-Explanation")
         .AddQuotedField("Gist_Scenario", explanation->GetScenario())
         .Write();
-    model.SetExplanation(explanation->GetID(), explanation);
 }
 
 InputNodeDataPtr GetInputByPertinentData(const NodeExplanation& explanation, const std::string& key)

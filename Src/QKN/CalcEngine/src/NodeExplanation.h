@@ -187,17 +187,16 @@ private:
     MultiCopyLevels mLevels;
 };
 
-// A calculated node's explanation, when the working memory wants them: made
-// with the memory's default-template flag and data source and the node's
-// identity, before the node calculates into it; null otherwise.
+// A calculated node's explanation: made with the memory's default-template
+// flag and data source and the node's identity, before the node calculates into it.
 std::shared_ptr<NodeExplanationImpl> BeginNodeExplanation(const DataModel& model,
                                                           explanation::ExplanationGenerator* generator,
                                                           const std::string& nodeId, int32_t nodeKind,
                                                           const std::string& gist,
                                                           const NodeExplanation::MultiCopyLevels& levels);
 // After the calculation: drops the sub-explanations of failed statements,
-// completes the explanation with the value and the gist's scenario template
-// and stores it in the working memory under the node's id.
+// completes the explanation with the value and the gist's scenario template.
+// Storing it is the caller's: a node explained on its own request keeps it out of the memory.
 void EndNodeExplanation(DataModel& model, const std::shared_ptr<NodeExplanationImpl>& explanation,
                         bool statementsFailed, ValuePtr value, const IGistProxy& gist);
 

@@ -422,6 +422,23 @@ TEST_F(EvaluationTest, AnExplainedRunRecordsTheNodesExplanation)
     EXPECT_TRUE(model->GetExplanations().empty());
 }
 
+TEST_F(EvaluationTest, ANodeExplainedOnItsOwnKeepsItsExplanationOutOfTheDataModel)
+{
+    LoadNode("<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}));
+    types = set.GetOutputTypesForXML();
+    source = std::make_shared<qkn::XMLQKNDataSource>(Small("5"), types.get(), qkn::ExtraDataForFiling(), uuids);
+    model = std::make_unique<qkn::DataModel>(source, uuids, output);
+    qkn::CalculatedNode& node = set.GetCalculatedNode("/R/T");
+    const auto first = node.CalculateWithExplanation(*model);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetValue()->ToString(), "5.00");
+    EXPECT_TRUE(model->GetExplanations().empty());
+    qkn::ValuePtr stored;
+    EXPECT_FALSE(model->GetOutputValue("/R/T", stored));
+    // Asked again on the same data model: no clash with an earlier record.
+    EXPECT_EQ(node.CalculateWithExplanation(*model)->GetValue()->ToString(), "5.00");
+}
+
 TEST_F(EvaluationTest, AnExplainedSumNamesItsAddends)
 {
     LoadNode("<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}));
@@ -694,6 +711,21 @@ TEST_F(CalculatedNodeTest, SetUpWantsExactlyOneDefinitionOfANodeAndItsExtraValue
                   }),
                   c.message);
     }
+}
+
+TEST_F(CalculatedNodeTest, ATemporaryNodeTheElementTypesHoldIsDefinedLikeAnyOther)
+{
+    CalcGraphBuilder graph;
+    graph.Input("/Temporary/A").Calculated("/Temporary/T", {"/Temporary/A"}, Sum({"/Temporary/A"}));
+    const std::string types =
+        ElementTypesBuilder("Temporary").Element("/Temporary/A", kNumber).Element("/Temporary/T", kNumber).Text();
+    qkn::NodeSet fresh(&engineLog);
+    fresh.LoadFrom(graph.Text(), mRegistry, settings);
+    EXPECT_EQ(Failure([&] {
+                  fresh.LoadElementTypes(types);
+                  fresh.LoadOutputElementTypes(types);
+              }),
+              "The calculated node /Temporary/T was defined in multiple Element Types file.");
 }
 
 TEST_F(CalculatedNodeTest, AutoIterationWrapsOneAlignerPerRepeatingLevel)

@@ -203,15 +203,12 @@ TEST(NodeExplanation, CompletingSetsBothValuesAndTheScenarioTemplate)
               &qkn::explanation::SharedTemplateFor(qkn::GistProxy::ExplanationOnlyTemplate()));
 }
 
-TEST(NodeExplanation, ACalculatedNodesExplanationIsKeptByTheWorkingMemory)
+TEST(NodeExplanation, ACalculatedNodesExplanationIsMadeAndCompletedButStoredByItsCaller)
 {
     qkn::CalcOutputSet output;
     auto source = std::make_shared<qkn::test::MapSource>();
     qkn::DataModel model(source, output);
     qkn::GistProxy proxy("Sum");
-    EXPECT_EQ(qkn::BeginNodeExplanation(model, &generator, "/R/T", qkn::CALCULATED_NODE_KIND, "Sum", {}), nullptr);
-
-    model.SetGenerateExplanations(true);
     model.SetCanUseDefaultTemplate(true);
     auto explanation = qkn::BeginNodeExplanation(model, &generator, "/R/T", qkn::CALCULATED_NODE_KIND, "Sum", {});
     ASSERT_NE(explanation, nullptr);
@@ -222,8 +219,7 @@ TEST(NodeExplanation, ACalculatedNodesExplanationIsKeptByTheWorkingMemory)
     qkn::EndNodeExplanation(model, explanation, true, Number(4), proxy);
     EXPECT_TRUE(explanation->GetSubExplanations().empty());
     EXPECT_NE(explanation->GetScenarioTemplate(), nullptr);
-    ASSERT_EQ(model.GetExplanations().count("/R/T"), 1u);
-    EXPECT_EQ(model.GetExplanations().at("/R/T"), explanation);
+    EXPECT_TRUE(model.GetExplanations().empty());
 }
 
 TEST(NodeExplanation, TheScenarioTemplateStandsInOnlyWhenAllowed)
