@@ -895,6 +895,45 @@ TEST(IterateByFactory, NamesAndNoOpRefusals)
               "The sub iterator needs an input that the parent iterator is optionally iterating over");
 }
 
+// Entries resolve through the gist's role assignments; a comment before the text is not the text.
+TEST(IterateByLoadContext, EntriesResolveThroughTheGistsRoles)
+{
+    struct Case {
+        const char* entries;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"<InputToIterate><!-- wage -->Wage</InputToIterate>", "/R/W"},
+        {"<InputToIterate nodeID=\"/R/X\">Wage</InputToIterate>", "/R/X"},
+        {"<InputToIterate id=\"b\">Limit</InputToIterate>", "/R/L2"},
+        {"<InputToIterate>Missing</InputToIterate>",
+         "Role in the iterate by does not match any role in the Gist for the Calculated Node [/C]"},
+        {"<InputToIterate>Limit</InputToIterate>",
+         "There are are multiple roles with the same name as mentioned in the inputToIterate attribute,"
+         "                                but the inputToItearete does not have a id in node /C"},
+        {"<InputToIterate id=\"z\">Limit</InputToIterate>",
+         "ID in the iterate by does not match any id in the Gist for the Calculated Node [/C]"},
+    };
+    for (const Case& c : cases) {
+        pugi::xml_document doc;
+        const std::string xml = std::string("<Node><Gist><Sum><InputRoles><Wage><!-- w -->/R/W</Wage>"
+                                            "<Limit id=\"a\">/R/L1</Limit><Limit id=\"b\">/R/L2</Limit>"
+                                            "</InputRoles></Sum></Gist><IterateBy><AlignByIDs>") +
+                                c.entries + "</AlignByIDs></IterateBy></Node>";
+        ASSERT_TRUE(doc.load_string(xml.c_str()));
+        const pugi::xml_node node = doc.child("Node");
+        const qkn::IterateByLoadFromContextImpl context("/C", node, node.child("IterateBy"));
+        std::string got;
+        try {
+            for (const std::string& id : context.GetInputsToIterate())
+                got += id;
+        } catch (const std::exception& e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, c.expected) << c.entries;
+    }
+}
+
 } // namespace
 
 namespace {
