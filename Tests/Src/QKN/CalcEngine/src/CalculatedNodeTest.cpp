@@ -625,6 +625,8 @@ TEST_F(CalculatedNodeTest, LoadingFailures)
          "inputs to the node."},
         {"<Assign><Statement>DefaultAssign</Statement></Assign><Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}),
          "The assign type  does not have a recognized condition in Node: /R/T."},
+        {"<Assign><Statement><b/>Sideways</Statement></Assign><Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}),
+         "Unknown assign statement: Sideways in node: /R/T"},
         {"<BlankCondition><Other/></BlankCondition><Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}),
          "<BlankCondition> has neither a BlankIfTrue or a BlankIfFalseNotBlank or BlankIfFalseOrBlank child in Node : "
          "/R/T"},
@@ -895,7 +897,7 @@ TEST(IterateByFactory, NamesAndNoOpRefusals)
               "The sub iterator needs an input that the parent iterator is optionally iterating over");
 }
 
-// Entries resolve through the gist's role assignments; a comment before the text is not the text.
+// Entries resolve through the gist's role assignments; a child element before the text is not the text.
 TEST(IterateByLoadContext, EntriesResolveThroughTheGistsRoles)
 {
     struct Case {
@@ -903,7 +905,7 @@ TEST(IterateByLoadContext, EntriesResolveThroughTheGistsRoles)
         const char* expected;
     };
     const Case cases[] = {
-        {"<InputToIterate><!-- wage -->Wage</InputToIterate>", "/R/W"},
+        {"<InputToIterate><b/>Wage</InputToIterate>", "/R/W"},
         {"<InputToIterate nodeID=\"/R/X\">Wage</InputToIterate>", "/R/X"},
         {"<InputToIterate id=\"b\">Limit</InputToIterate>", "/R/L2"},
         {"<InputToIterate>Missing</InputToIterate>",
@@ -916,7 +918,7 @@ TEST(IterateByLoadContext, EntriesResolveThroughTheGistsRoles)
     };
     for (const Case& c : cases) {
         pugi::xml_document doc;
-        const std::string xml = std::string("<Node><Gist><Sum><InputRoles><Wage><!-- w -->/R/W</Wage>"
+        const std::string xml = std::string("<Node><Gist><Sum><InputRoles><Wage><b/>/R/W</Wage>"
                                             "<Limit id=\"a\">/R/L1</Limit><Limit id=\"b\">/R/L2</Limit>"
                                             "</InputRoles></Sum></Gist><IterateBy><AlignByIDs>") +
                                 c.entries + "</AlignByIDs></IterateBy></Node>";
