@@ -9,6 +9,7 @@
 #include "Src/QKN/CalcEngine/src/GistProxy.h"
 #include "Src/QKN/CalcEngine/src/IterateBy.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanationContext.h"
+#include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/ValueCondition.h"
 
 namespace qkn {
@@ -26,7 +27,6 @@ const char* ConditionName(AssignConditionKind kind)
     }
 }
 
-std::string TextOf(const pugi::xml_node& element) { return element.first_child().value(); }
 
 bool IsBlank(const ValuePtr& value) { return !value || value->IsBlank(); }
 
@@ -57,7 +57,7 @@ std::unique_ptr<AssignStatement> AssignStatement::CreateFromXML(const pugi::xml_
     const pugi::xml_node statement = assign.child("Statement");
     if (!statement)
         throw InvalidCalcNodeXMLException("No assign statement has been defined for node: " + name);
-    const std::string text = TextOf(statement);
+    const std::string text = FirstChildText(statement);
     std::unique_ptr<AssignStatement> made;
     if (text == "DefaultAssign")
         made = std::make_unique<DefaultAssignStatement>();
@@ -71,8 +71,8 @@ std::unique_ptr<AssignStatement> AssignStatement::CreateFromXML(const pugi::xml_
 
 void AssignStatement::ReadConditionXML(const pugi::xml_node& assign, const std::string& nodeName)
 {
-    const std::string type = TextOf(assign.child("Type"));
-    const std::string condition = TextOf(assign.child("Condition"));
+    const std::string type = FirstChildText(assign.child("Type"));
+    const std::string condition = FirstChildText(assign.child("Condition"));
     if (type == "Assign")
         mConditionKind = ASSIGN;
     else if (type == "AssignIfTrue")

@@ -11,6 +11,7 @@
 #include "Src/QKN/CalcEngine/src/NodeExplanationContext.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
 #include "Src/QKN/CalcEngine/src/RelatedMultiCopy.h"
+#include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/ValueCondition.h"
 
 #include <algorithm>
@@ -238,13 +239,13 @@ std::vector<std::string> IterateByLoadFromContextImpl::ReadInputIDs(const char* 
             ids.emplace_back(nodeId.value());
             continue;
         }
-        const pugi::xpath_node_set matches = roles.select_nodes(entry.first_child().value());
+        const pugi::xpath_node_set matches = roles.select_nodes(FirstChildText(entry).c_str());
         if (matches.empty())
             throw InvalidCalcNodeXMLException(
                 "Role in the iterate by does not match any role in the Gist for the Calculated Node [" + mCalcNodeId +
                 "]");
         if (matches.size() == 1) {
-            ids.emplace_back(matches.first().node().first_child().value());
+            ids.push_back(FirstChildText(matches.first().node()));
             continue;
         }
         const pugi::xml_attribute wanted = entry.attribute("id");
@@ -255,7 +256,7 @@ std::vector<std::string> IterateByLoadFromContextImpl::ReadInputIDs(const char* 
         bool found = false;
         for (const pugi::xpath_node& match : matches)
             if (std::string(match.node().attribute("id").value()) == wanted.value()) {
-                ids.emplace_back(match.node().first_child().value());
+                ids.push_back(FirstChildText(match.node()));
                 found = true;
                 break;
             }

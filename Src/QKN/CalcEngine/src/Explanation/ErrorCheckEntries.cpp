@@ -9,6 +9,7 @@
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanation.h"
+#include "Src/QKN/CalcEngine/src/Rounder.h"
 
 namespace qkn {
 
@@ -110,7 +111,7 @@ void ErrorCheckNodeMetaDataEntryExplanation::SetInputMetaDataPtr(Node*)
 bool ErrorCheckItemPart(const pugi::xml_node& item, const char* name, std::string& text)
 {
     if (const pugi::xml_node child = item.child(name)) {
-        text = child.first_child().value();
+        text = FirstChildText(child);
         return true;
     }
     if (const pugi::xml_attribute attribute = item.attribute(name)) {

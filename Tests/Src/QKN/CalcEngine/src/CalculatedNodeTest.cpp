@@ -642,6 +642,8 @@ TEST_F(CalculatedNodeTest, LoadingFailures)
          "inputs to the node."},
         {"<Assign><Statement>DefaultAssign</Statement></Assign><Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}),
          "The assign type  does not have a recognized condition in Node: /R/T."},
+        {"<Assign><Statement><b/>Sideways</Statement></Assign><Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}),
+         "Unknown assign statement: Sideways in node: /R/T"},
         {"<BlankCondition><Other/></BlankCondition><Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}),
          "<BlankCondition> has neither a BlankIfTrue or a BlankIfFalseNotBlank or BlankIfFalseOrBlank child in Node : "
          "/R/T"},
@@ -925,6 +927,45 @@ TEST(IterateByFactory, NamesAndNoOpRefusals)
     EXPECT_TRUE(aligner->IsInputIterated("/A"));
     EXPECT_EQ(Failure([&] { aligner->GetValueForMissingCopy(EchoGist(), "/A", "Addends"); }),
               "The sub iterator needs an input that the parent iterator is optionally iterating over");
+}
+
+// Entries resolve through the gist's role assignments; a child element before the text is not the text.
+TEST(IterateByLoadContext, EntriesResolveThroughTheGistsRoles)
+{
+    struct Case {
+        const char* entries;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"<InputToIterate><b/>Wage</InputToIterate>", "/R/W"},
+        {"<InputToIterate nodeID=\"/R/X\">Wage</InputToIterate>", "/R/X"},
+        {"<InputToIterate id=\"b\">Limit</InputToIterate>", "/R/L2"},
+        {"<InputToIterate>Missing</InputToIterate>",
+         "Role in the iterate by does not match any role in the Gist for the Calculated Node [/C]"},
+        {"<InputToIterate>Limit</InputToIterate>",
+         "There are are multiple roles with the same name as mentioned in the inputToIterate attribute,"
+         "                                but the inputToItearete does not have a id in node /C"},
+        {"<InputToIterate id=\"z\">Limit</InputToIterate>",
+         "ID in the iterate by does not match any id in the Gist for the Calculated Node [/C]"},
+    };
+    for (const Case& c : cases) {
+        pugi::xml_document doc;
+        const std::string xml = std::string("<Node><Gist><Sum><InputRoles><Wage><b/>/R/W</Wage>"
+                                            "<Limit id=\"a\">/R/L1</Limit><Limit id=\"b\">/R/L2</Limit>"
+                                            "</InputRoles></Sum></Gist><IterateBy><AlignByIDs>") +
+                                c.entries + "</AlignByIDs></IterateBy></Node>";
+        ASSERT_TRUE(doc.load_string(xml.c_str()));
+        const pugi::xml_node node = doc.child("Node");
+        const qkn::IterateByLoadFromContextImpl context("/C", node, node.child("IterateBy"));
+        std::string got;
+        try {
+            for (const std::string& id : context.GetInputsToIterate())
+                got += id;
+        } catch (const std::exception& e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, c.expected) << c.entries;
+    }
 }
 
 } // namespace

@@ -297,4 +297,18 @@ TEST(ErrorDataEntries, ItemsChooseTheirKindByAttribute)
     EXPECT_EQ(entries[4], nullptr);
 }
 
+// The element form reads each part's text past a leading child element.
+TEST(ErrorDataEntries, ElementPartsReadTheirText)
+{
+    pugi::xml_document document;
+    document.load_string("<Item><Name><b/>Code</Name><ValueId><b/>/A</ValueId></Item>");
+    const pugi::xml_node item = document.document_element();
+    std::string name;
+    ASSERT_TRUE(qkn::ErrorCheckItemName(item, name));
+    EXPECT_EQ(name, "Code");
+    const auto entry = qkn::CreateErrorCheckNodeMetaDataEntry(item);
+    ASSERT_NE(dynamic_cast<qkn::ErrorCheckNodeMetaDataEntryValueId*>(entry.get()), nullptr);
+    EXPECT_EQ(entry->GetInputNodeID(), "/A");
+}
+
 } // namespace
