@@ -88,7 +88,8 @@ public:
 // The XML reader's boolean rule.
 bool ReadsTrue(const pugi::xml_node& element)
 {
-    const char* text = element.first_child().value();
+    const std::string value = FirstChildText(element);
+    const char* text = value.c_str();
     return text[0] == '1' || text[0] == 't' || text[0] == 'T' || text[0] == 'y' || text[0] == 'Y';
 }
 

@@ -17,11 +17,6 @@ namespace qkn {
 
 namespace {
 
-std::string FirstChildValue(const pugi::xml_node& node)
-{
-    return node.first_child().value();
-}
-
 Cardinality::Type ReadStructCardinality(const pugi::xml_node& element, const std::string& gistName,
                                         const std::string& name)
 {
@@ -112,7 +107,7 @@ uint32_t ParseGistConfigurationType(const pugi::xml_node& item, const char* type
 {
     pugi::xml_node type = item.child(typeChild);
     if (pugi::xml_node scalar = type.child("ScalarType")) {
-        std::string text = FirstChildValue(scalar);
+        std::string text = FirstChildText(scalar);
         if (text == "Numeric")
             return GistConfiguration::Numeric;
         if (text == "String")

@@ -3,6 +3,7 @@
 #include "Src/QKN/CalcEngine/src/GistDefinitionParser.h"
 
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
+#include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "System/XML/src/XmlDepth.h"
 
 #include <pugixml.hpp>
@@ -56,7 +57,7 @@ uint32_t GistDefinitionParser::ReadOutputType(const pugi::xml_node& element, con
 {
     pugi::xml_node type = element.child(child);
     if (pugi::xml_node scalar = type.child("ScalarType")) {
-        std::string value = scalar.first_child().value();
+        std::string value = FirstChildText(scalar);
         if (value == "Numeric")
             return 2;
         if (value == "String")
@@ -103,7 +104,7 @@ std::unique_ptr<GistDefinition> GistDefinitionParser::Parse(const std::string& t
     const std::string g = GetRequiredChildText(root, "Name", "Missing Name");
     definition->SetName(g);
     definition->SetOutputType(ReadOutputType(root, "OutputType", g));
-    definition->SetHasSubExplanations(std::string(root.child("HasSubExplanations").first_child().value()) == "true");
+    definition->SetHasSubExplanations(FirstChildText(root.child("HasSubExplanations")) == "true");
 
     for (pugi::xml_node role = root.child("Inputs").child("Role"); role; role = role.next_sibling("Role")) {
         std::string name = GetRequiredChildText(role, "Name", g + " missing role name");

@@ -7,6 +7,7 @@
 #include "Src/QKN/CalcEngine/src/CalcInputData.h"
 #include "Src/QKN/CalcEngine/src/GistProxy.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanationContext.h"
+#include "Src/QKN/CalcEngine/src/Rounder.h"
 
 #include <algorithm>
 
@@ -33,7 +34,7 @@ void BlankCondition::ReadXML(const pugi::xml_node& element)
         const pugi::xml_node child = condition.child(KindName(kind));
         if (child) {
             mKind = kind;
-            mNodeId = child.first_child().value();
+            mNodeId = FirstChildText(child);
             return;
         }
     }

@@ -1000,3 +1000,30 @@ TEST_F(CalculatedNodeTest, ATooDeepChainFailsNamingTheNode)
 }
 
 } // namespace
+
+namespace {
+
+// The engine's readers take an element's text from its first text or CDATA
+// child, so a leading child element or comment leaves the text as it is.
+TEST(EngineElementText, ABlankConditionsNodeIdIsItsFirstTextChild)
+{
+    const struct {
+        const char* xml;
+        const char* id;
+    } cases[] = {
+        {"<C><BlankCondition><BlankIfTrue>/R/B</BlankIfTrue></BlankCondition></C>", "/R/B"},
+        {"<C><BlankCondition><BlankIfTrue><Note/>/R/B</BlankIfTrue></BlankCondition></C>", "/R/B"},
+        {"<C><BlankCondition><BlankIfTrue><![CDATA[/R/D]]></BlankIfTrue></BlankCondition></C>", "/R/D"},
+        {"<C><BlankCondition><BlankIfTrue/></BlankCondition></C>", ""},
+    };
+    for (const auto& c : cases) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(c.xml)) << c.xml;
+        qkn::BlankCondition condition;
+        condition.ReadXML(doc.child("C"));
+        EXPECT_EQ(condition.GetKind(), qkn::BLANK_IF_TRUE) << c.xml;
+        EXPECT_EQ(condition.GetConditionNodeID(), c.id) << c.xml;
+    }
+}
+
+}  // namespace
