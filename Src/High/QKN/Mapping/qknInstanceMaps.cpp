@@ -237,6 +237,10 @@ zpError VkrInstanceToMefInstanceMapPO::cleanup_values_in_formsets_that_have_chan
                      e.GetMessage().c_str());
     } catch (const std::exception& e) {
         return Coded(4, __LINE__, e.what());
+    } catch (const char* text) {
+        return Coded(4, __LINE__, text != nullptr ? text : "");
+    } catch (const std::string& text) {
+        return Coded(4, __LINE__, text.c_str());
     } catch (...) {
         return Coded(4, __LINE__, "Unknown error while performing cleanup_values_in_formsets_that_have_changed_forms()");
     }

@@ -488,6 +488,29 @@ TEST_F(StableUuids, TheCleanUpAsksTheFormSetAndReportsAFrameworkFailureByItsCode
     EXPECT_EQ(map->GetMefInstance(setUuid + "$W2[2].WAGES"), "/Return/W2[u2]/Wages");
 }
 
+TEST_F(StableUuids, TheCleanUpReportsAThrownTextWithCodeFourAndThatText)
+{
+    qkn::VkrInstanceToMefInstanceMapPO* map = Map();
+    map->SetValue(mSet->GetUUIDText() + "$W2[1].WAGES", "/Return/W2[u1]/Wages");
+    qkn::VkrInstanceToMefInstanceMapPO::CleanupHooks hooks;
+    hooks.isVersionMismatch = [](zccFormSetBase*) { return true; };
+    for (int kind = 0; kind < 2; ++kind) {
+        hooks.mappingsFor = [kind](zccEntity*, zccFormSetBase*, const std::string&) -> std::vector<const qkn::MappingBase*> {
+            if (kind == 0)
+                throw "the artifact is unreadable";
+            throw std::string("the artifact is unreadable");
+        };
+        qkn::VkrInstanceToMefInstanceMapPO::SetCleanupHooks(hooks);
+        const zpError status = map->cleanup_values_in_formsets_that_have_changed_forms();
+        qkn::VkrInstanceToMefInstanceMapPO::SetCleanupHooks({});
+        EXPECT_EQ(status.GetCode(), 4) << kind;
+        std::ostringstream printed;
+        status.Print(printed, "\n");
+        EXPECT_NE(printed.str().find("the artifact is unreadable"), std::string::npos) << kind;
+        EXPECT_EQ(printed.str().find("Unknown error"), std::string::npos) << kind;
+    }
+}
+
 // ------------------------------------------------------- kinds toward MeF
 
 class KindsTowardMef : public StableUuids {
