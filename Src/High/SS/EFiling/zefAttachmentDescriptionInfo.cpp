@@ -111,7 +111,11 @@ zpError zefAttachmentDescriptionInfo::GetDescriptions(zpError rError, Descriptio
             zpString pdf;
             zpError read(0);
             mLoader.GetFieldText(read, columns.form[1], zctFormID(kPdfField), row, pdf);
-            if (read.IsOK() && !pdf.IsEmpty())
+            if (read.IsError()) {
+                delete record;
+                read.Throw();
+            }
+            if (!pdf.IsEmpty())
                 record->mPDFText.Assign(pdf);
             if (zpError added = list.Append(record); added.IsError()) {
                 delete record;
