@@ -246,8 +246,9 @@ bool zQsfPrePrintAlignDialog::WriteAlignSelections()
 {
     const std::string horizontal = Signed(Text(mEnteredHorizontal), IsDlgButtonChecked(kQsfIdRight) == BST_CHECKED);
     const std::string vertical = Signed(Text(mEnteredVertical), IsDlgButtonChecked(kQsfIdDown) == BST_CHECKED);
-    const std::string loadedHorizontal = (mHorizontalDirection == kQsfIdRight ? "-" : "") + Text(mLoadedHorizontal);
-    const std::string loadedVertical = (mVerticalDirection == kQsfIdDown ? "-" : "") + Text(mLoadedVertical);
+    // The loaded amounts are signed by the same rule, so an unchanged zero is not written again.
+    const std::string loadedHorizontal = Signed(Text(mLoadedHorizontal), mHorizontalDirection == kQsfIdRight);
+    const std::string loadedVertical = Signed(Text(mLoadedVertical), mVerticalDirection == kQsfIdDown);
     if (horizontal == loadedHorizontal && vertical == loadedVertical)
         return true;
     const std::string path = ProfilePath();
@@ -271,8 +272,8 @@ bool zQsfPrePrintAlignDialog::WritePrePrintAlignSelections()
     WRVUtility& settings = WRVUtility::GetInstance();
     const std::string horizontal = Signed(Text(mEnteredHorizontal), IsDlgButtonChecked(kQsfIdLeft) == BST_CHECKED);
     const std::string vertical = Signed(Text(mEnteredVertical), IsDlgButtonChecked(kQsfIdDown) == BST_CHECKED);
-    const std::string loadedHorizontal = (mHorizontalDirection == kQsfIdLeft ? "-" : "") + Text(mLoadedHorizontal);
-    const std::string loadedVertical = (mVerticalDirection == kQsfIdDown ? "-" : "") + Text(mLoadedVertical);
+    const std::string loadedHorizontal = Signed(Text(mLoadedHorizontal), mHorizontalDirection == kQsfIdLeft);
+    const std::string loadedVertical = Signed(Text(mLoadedVertical), mVerticalDirection == kQsfIdDown);
     if (horizontal == loadedHorizontal && vertical == loadedVertical)
         return true;
     const zQsfAlignKeys keys = zQsfSelectAlignKeys(true, settings.GetFormId().GetText());

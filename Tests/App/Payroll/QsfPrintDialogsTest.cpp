@@ -125,6 +125,19 @@ TEST_F(AlignDialogTest, InInchesRightAndDownWriteTheMinusAndOnlyTheChangedAxis)
     EXPECT_NE(Profile().find("VerticalCorrection=0.05"), std::string::npos) << Profile();
 }
 
+TEST_F(AlignDialogTest, AStoredZeroWithASignIsUnchangedByAnOkWithoutChanges)
+{
+    WriteProfile("[PrePrintingAlign]\nHorizontalCorrection=-0.00\nVerticalCorrection=-0.00\n");
+    const std::string before = Profile();
+    Run([&](HWND d) {
+        EXPECT_EQ(Harness::Text(Item(d, kQsfIdHorizontalAmount)), "0.00");
+        EXPECT_TRUE(Checked(d, kQsfIdRight));
+        EXPECT_TRUE(Checked(d, kQsfIdDown));
+        harness->ClickItem(d, IDOK);
+    });
+    EXPECT_EQ(Profile(), before);
+}
+
 TEST_F(AlignDialogTest, ForAW2TheServiceKeysAreInPointsWithTheirOwnDirection)
 {
     UseService("W2");
