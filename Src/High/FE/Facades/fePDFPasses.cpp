@@ -342,10 +342,9 @@ void zfePDFPrinterFacade::print_selected_forms(zpError& rError, const Options& o
                 if (!blank) {
                     zfeFieldAddr parsed(token);
                     const std::string formSetId = parsed.GetFormSetName();
-                    // Only a form set the data holds: one made on demand has no copy to print.
-                    zccFormSet* formSet = nullptr;
-                    if (entity != nullptr && entity->FindFormSetByID(zpString(Upper(formSetId).c_str())) != nullptr)
-                        formSet = zfeQDVPrintHelper::GetFormSetForPrinting(entity, formSetId);
+                    // Looked up as for any print: a referring form set stands in through its alias.
+                    zccFormSet* formSet =
+                        entity != nullptr ? zfeQDVPrintHelper::GetFormSetForPrinting(entity, formSetId) : nullptr;
                     if (formSet == nullptr)
                         RaiseCoded(kThisFile, kErrFormSetMissing, __LINE__,
                                    "No copy of FormSet " + token + " found in data file.");

@@ -262,7 +262,9 @@ TEST_F(PrintRequest, SelectedTokensThatFindNothingNameTheToken)
         int32_t code;
         const char* text;
     } cases[] = {
-        {"selected", "S2026USW2PAY$W3,S2026USW2ALT#W2", 539, "No copy of FormSet S2026USW2ALT$W2 found in data file."},
+        // A set the data lacks is made empty for the print; its form is then missing (the address's own code).
+        {"selected", "S2026USW2PAY$W3,S2026USW2ALT#W2", 532, "No copy of form S2026USW2ALT$W2 found in data file."},
+        {"selected", "NOSUCHSET$W2", 520, "Invalid FormSet ID: NOSUCHSET"},
         {"selected", "S2026USW2PAY$W2[9]", 501, "No copy of form S2026USW2PAY$W2[9] found in data file."},
         {"blankforms", "S2026USW2PAY$NOPE", 501, "Could not find form S2026USW2PAY$NOPE found in data file."},
         {"selected", ",,", 10264, "Nothing in RestrictToForms to print!"},

@@ -7,6 +7,9 @@
 #include "Interface/IMappingContent.h"
 #include "Src/High/CC/CoreCopy/ccFSAlias.h"
 #include "Src/High/FE/Facades/feFormMLFilters.h"
+#include "Src/High/FE/Facades/fePDFPrinterFacade.h"
+#include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
+#include "Src/Low/P/OSFS/osMStream.h"
 #include "System/src/ApiBus.h"
 #include "Tests/Src/High/FE/Facades/printHelperFixture.h"
 
@@ -113,6 +116,21 @@ TEST_F(PrintHelperFormSets, AReferringTemplateGivesAnAliasAndMakesItsMissingTarg
     // With the alias flag the alias stays out of the entity's list.
     EXPECT_EQ(zfeQDVPrintHelper::FindOrCreateFormSet(entity.get(), "S2026PHR", true), alias);
     EXPECT_EQ(entity->FindFormSetByID(alias->GetFormSetID()), nullptr);
+}
+
+TEST_F(PrintHelperFormSets, SelectedPrintingLooksAReferringFormSetUpThroughItsAlias)
+{
+    // The alias stays out of the entity's list; the token still names a form set that is there.
+    zpError error(0);
+    const zfePDFPrinterFacade::Options options{{"PDFFormat", "selected"}, {"RestrictToForms", "S2026PHR$T1"}};
+    zpdfCLibDocumentOptions documentOptions;
+    std::unique_ptr<zosOMStream> out;
+    zfePDFPrinterFacade::print_selected_forms(error, options, documentOptions, entity.get(), out);
+    std::ostringstream printed;
+    error.Print(printed, "\n");
+    EXPECT_NE(error.GetCode(), 539u) << printed.str();
+    EXPECT_EQ(printed.str().find("No copy of FormSet"), std::string::npos) << printed.str();
+    EXPECT_NE(printed.str().find("last token:S2026PHR$T1"), std::string::npos) << printed.str();
 }
 
 TEST_F(PrintHelperFormSets, AnAliasLeftInTheListGoesWithTheEntity)
