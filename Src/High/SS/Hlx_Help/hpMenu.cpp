@@ -55,11 +55,14 @@ std::mutex gApplicationLock;
 zhhFormSetInformation* gApplication = nullptr;
 uint16_t gApplicationUsers = 0;
 
+// Every marker goes, not only the first: an "&" before anything but another "&".
 std::string Stripped(const zpString& text)
 {
-    zafString copy(text);
-    copy.RemoveMnemonic();
-    return copy.GetText();
+    std::string out;
+    for (const char* c = text.GetText(); *c != '\0'; ++c)
+        if (*c != '&' || c[1] == '\0' || c[1] == '&')
+            out += *c;
+    return out;
 }
 
 } // namespace

@@ -225,8 +225,9 @@ zpError zInternetServices::OpenAddressWithSuffix(const char* address, const char
 {
     zafResourceContext resources;
     zICBModule module;
+    // A setup left undone is no success, though the library started.
     if (!EnsureInternetSetup() || module.GetInitResult() != 0)
-        return ToError(module.GetInitResult());
+        return ToError(module.GetInitResult() != 0 ? module.GetInitResult() : kupErrSetupNotDone);
     std::string whole = std::string(address ? address : "") + (suffix ? suffix : "");
     ShowConnecting();
     uint32_t result = module.ICOpenUrl(0, whole.c_str());

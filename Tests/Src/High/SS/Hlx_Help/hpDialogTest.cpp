@@ -472,7 +472,8 @@ TEST_F(HelpCommands, ItemsAreFoundByTheirWordsWithoutMnemonicsAndCaseSensitively
         const char* text;
         const char* label;
     } cases[] = {{"Tax Help", "Tax Help"}, {"TAX HELP", "<none>"}, {"First", "&First"}, {"&First", "&First"},
-                 {"FIRST", "<none>"}, {"", "<none>"}, {"cond", "&Second"}};
+                 {"FIRST", "<none>"}, {"", "<none>"}, {"cond", "&Second"}, {"&Fi&rst", "&First"},
+                 {"Fi&&rst", "<none>"}};
     for (const auto& c : cases)
         EXPECT_EQ(Label(menu->FindItemByText(error, c.text)), c.label) << c.text;
     EXPECT_EQ(Label(menu->FindItem(error, 11263)), "Tax Help");

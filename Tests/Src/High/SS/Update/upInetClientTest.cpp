@@ -290,6 +290,19 @@ TEST_F(UpRecordingTest, WithoutTheLibraryNothingOpens)
     EXPECT_FALSE(zInternetServices::IsBusy());
 }
 
+TEST_F(UpRecordingTest, AnAddressWithASuffixIsNotOpenedWhenTheSetupIsLeftUndone)
+{
+    upEntryTable table = upBuiltInEntryTable();
+    table.ICNeedsInternetSetup = [] { return 1u; };
+    table.ICRunInternetSetupEx = [](void*, uint32_t) { return uint32_t(kupStatusSetupCancelled); };
+    upSetEntryTable(&table);
+    zInternetServices client(1u, 0u, 0u);
+    EXPECT_EQ(client.OpenAddressWithSuffix("https://a.example.test/", "x.htm", 0).GetCode(), kupErrSetupNotDone);
+    EXPECT_EQ(client.OpenAddress("https://a.example.test/"), 0);
+    EXPECT_TRUE(launcher->requests.empty());
+    EXPECT_FALSE(client.WasAddressOpened());
+}
+
 TEST(UpClientTest, SetupConnectionAndErrorTexts)
 {
     zInternetServices client(0u, 0u, 1u);
