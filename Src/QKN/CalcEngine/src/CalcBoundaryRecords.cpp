@@ -200,15 +200,14 @@ NodeExplanationDLLContextPtr ReadContextRecord(SerializerReader& reader)
 {
     const int32_t type = int32_t(ReadWord(reader, 0));
     switch (type) {
-    case 0: CheckRead(reader); return nullptr;
     case NodeExplanationDLLContext::NO_EXPLANATION_CONTEXT:
         CheckRead(reader);
         return std::make_shared<NoExplanationDLLContext>();
     case NodeExplanationDLLContext::EXPLANATION_CONTEXT: break;
     default:
-        // Our writer writes no other type: the data is damaged.
-        reader.MarkFailed();
+        // Any other type is no context, with nothing after it, as for values and inputs.
         CheckRead(reader);
+        return nullptr;
     }
     std::string scenario;
     reader.ReadString(scenario);

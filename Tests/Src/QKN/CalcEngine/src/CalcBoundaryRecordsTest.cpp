@@ -99,8 +99,12 @@ TEST(CalcBoundaryRecords, GoldenBytes)
     EXPECT_TRUE(ReadAll(Image().Word(2).Get(), [&](SerializerReader& r) { context = ReadContextRecord(r); }));
     ASSERT_TRUE(context);
     EXPECT_EQ(context->GetContextType(), 2);
-    EXPECT_TRUE(ReadAll(Image().Word(0).Get(), [&](SerializerReader& r) { context = ReadContextRecord(r); }));
-    EXPECT_EQ(context, nullptr);
+    for (const uint32_t type : {0u, 3u, 7u, 0xFFFFFFFFu}) {
+        context = std::make_shared<NoExplanationDLLContext>();
+        EXPECT_TRUE(ReadAll(Image().Word(type).Get(), [&](SerializerReader& r) { context = ReadContextRecord(r); }))
+            << type;
+        EXPECT_EQ(context, nullptr) << type;
+    }
     InputNodeDataPtr input = std::make_shared<InputNodeDataImpl>();
     EXPECT_TRUE(ReadAll(Image().Word(3).Get(), [&](SerializerReader& r) { input = ReadInputRecord(r); }));
     EXPECT_EQ(input, nullptr);
@@ -302,8 +306,6 @@ TEST(CalcBoundaryRecords, DamagedDataIsRefusedWhole)
     };
     const std::vector<Case> cases = {
         {"a text length beyond the buffer", Image().Word(1).Word(1000).Bytes("abc").Get(),
-         [](SerializerReader& r) { (void)ReadContextRecord(r); }},
-        {"a wrong context type", Image().Word(7).Word(0).Word(0).Get(),
          [](SerializerReader& r) { (void)ReadContextRecord(r); }},
         {"a count beyond the buffer", Image().Word(0x7FFFFFFF).Text("a").Text("b").Get(),
          [](SerializerReader& r) {
