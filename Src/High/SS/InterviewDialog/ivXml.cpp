@@ -7,6 +7,7 @@
 
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 #include "Src/High/SS/InterviewDialog/ivCtrl.h"
@@ -15,15 +16,17 @@
 
 namespace Interview {
 
-namespace {
-
-void SetIfPossible(xercesc::DOMConfiguration* config, const XMLCh* name, bool value)
+void DialogToXmlVisitorImpl::SetParameterIfPossible(xercesc::DOMConfiguration* config, const XMLCh* name, bool value)
 {
     if (config->canSetParameter(name, value))
         config->setParameter(name, value);
 }
 
-}  // namespace
+XMLCh* DialogToXmlVisitorImpl::ToXmlText(const std::string& text) { return xercesc::XMLString::transcode(text.c_str()); }
+
+XMLCh* DialogToXmlVisitorImpl::ToXmlText(int32_t value) { return ToXmlText(IntText(value)); }
+
+XMLCh* DialogToXmlVisitorImpl::ToXmlText(bool value) { return ToXmlText(std::string(value ? "true" : "false")); }
 
 DialogToXmlVisitorImpl::DialogToXmlVisitorImpl(Dialog* dialog, bool pretty) : mDialog(dialog), mPretty(pretty)
 {
@@ -76,12 +79,12 @@ std::string DialogToXmlVisitorImpl::Serialize()
         return {};
     xercesc::DOMLSSerializer* serializer = mImplementation->createLSSerializer();
     xercesc::DOMConfiguration* config = serializer->getDomConfig();
-    SetIfPossible(config, xercesc::XMLUni::fgDOMWRTSplitCdataSections, true);
-    SetIfPossible(config, xercesc::XMLUni::fgDOMWRTDiscardDefaultContent, true);
-    SetIfPossible(config, xercesc::XMLUni::fgDOMWRTBOM, false);
-    SetIfPossible(config, xercesc::XMLUni::fgDOMWRTFormatPrettyPrint, false);
-    SetIfPossible(config, xercesc::XMLUni::fgDOMXMLDeclaration, false);
-    SetIfPossible(config, xercesc::XMLUni::fgDOMWRTFormatPrettyPrint, mPretty);
+    SetParameterIfPossible(config, xercesc::XMLUni::fgDOMWRTSplitCdataSections, true);
+    SetParameterIfPossible(config, xercesc::XMLUni::fgDOMWRTDiscardDefaultContent, true);
+    SetParameterIfPossible(config, xercesc::XMLUni::fgDOMWRTBOM, false);
+    SetParameterIfPossible(config, xercesc::XMLUni::fgDOMWRTFormatPrettyPrint, false);
+    SetParameterIfPossible(config, xercesc::XMLUni::fgDOMXMLDeclaration, false);
+    SetParameterIfPossible(config, xercesc::XMLUni::fgDOMWRTFormatPrettyPrint, mPretty);
     auto target = std::make_unique<xercesc::MemBufFormatTarget>(1023);
     xercesc::DOMLSOutput* output = mImplementation->createLSOutput();
     output->setByteStream(target.get());

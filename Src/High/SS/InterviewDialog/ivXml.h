@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <xercesc/dom/DOM.hpp>
 
@@ -54,6 +55,20 @@ public:
     void VisitToggleButtonControl(ToggleButtonControlImpl& control) override;
     void VisitChoiceControl(ChoiceControlImpl& control) override;
     void VisitDisplayControl(DisplayControlImpl& control) override;
+
+    // Sets a serialiser parameter only when the configuration accepts that value.
+    static void SetParameterIfPossible(xercesc::DOMConfiguration* config, const XMLCh* name, bool value);
+    template <class T>
+    static void DeleteAll(std::vector<T*>& owned)
+    {
+        for (T* item : owned)
+            delete item;
+        owned.clear();
+    }
+    // The library's characters for a value; the caller frees them with xercesc::XMLString::release.
+    static XMLCh* ToXmlText(const std::string& text);
+    static XMLCh* ToXmlText(int32_t value);
+    static XMLCh* ToXmlText(bool value);
 
 private:
     void CreateDocument(const char* root, bool dialog);

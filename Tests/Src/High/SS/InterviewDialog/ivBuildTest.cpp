@@ -5,6 +5,7 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include <memory>
 #include <string>
@@ -520,3 +521,38 @@ TEST_F(InterviewBuildTest, AllFiveFlagsAndCollectingTwice)
 }
 
 }  // namespace
+
+TEST(InterviewXmlFrame, ValueConvertersAndOwnedListHelper)
+{
+    xercesc::XMLPlatformUtils::Initialize();
+    struct Case {
+        XMLCh* converted;
+        const char* expected;
+    } cases[] = {
+        {Interview::DialogToXmlVisitorImpl::ToXmlText(std::string("Title <a> & b")), "Title <a> & b"},
+        {Interview::DialogToXmlVisitorImpl::ToXmlText(std::string()), ""},
+        {Interview::DialogToXmlVisitorImpl::ToXmlText(int32_t(-42)), "-42"},
+        {Interview::DialogToXmlVisitorImpl::ToXmlText(int32_t(7)), "7"},
+        {Interview::DialogToXmlVisitorImpl::ToXmlText(true), "true"},
+        {Interview::DialogToXmlVisitorImpl::ToXmlText(false), "false"},
+    };
+    for (Case& c : cases) {
+        ASSERT_NE(c.converted, nullptr);
+        char* back = xercesc::XMLString::transcode(c.converted);
+        EXPECT_STREQ(back, c.expected);
+        xercesc::XMLString::release(&back);
+        xercesc::XMLString::release(&c.converted);
+    }
+
+    struct Counted {
+        explicit Counted(int& deleted) : mDeleted(deleted) {}
+        virtual ~Counted() { ++mDeleted; }
+        int& mDeleted;
+    };
+    int deleted = 0;
+    std::vector<Counted*> owned{new Counted(deleted), nullptr, new Counted(deleted)};
+    Interview::DialogToXmlVisitorImpl::DeleteAll(owned);
+    EXPECT_EQ(deleted, 2);
+    EXPECT_TRUE(owned.empty());
+    xercesc::XMLPlatformUtils::Terminate();
+}
