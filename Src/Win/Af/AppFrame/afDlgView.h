@@ -57,7 +57,12 @@ public:
     virtual BOOL CreateScrollBar(zafControlData& data) { return CreateControl(data); }
     virtual BOOL CreateControl(zafControlData& data);
     virtual BOOL RecordControls();
-    virtual BOOL OnInitialize() { return InitControls(); }
+    // The hook's answer is not passed on: the first focus is set after it in any case.
+    virtual BOOL OnInitialize()
+    {
+        InitControls();
+        return TRUE;
+    }
     virtual void OnOK() {}
     virtual void OnCancel() {}
 

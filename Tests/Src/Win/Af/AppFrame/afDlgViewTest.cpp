@@ -29,8 +29,10 @@ public:
         return zafDialogView::CreateControl(d);
     }
     void OnOK() override { ++oks; }
+    BOOL InitControls() override { return initAnswer; }
     std::vector<std::string> log;
     int oks = 0;
+    BOOL initAnswer = TRUE;
 
 private:
     BOOL Log(const char* what, zafControlData& d)
@@ -156,6 +158,15 @@ TEST_F(DialogViewTest, FirstFocusGoesToAPlainDefaultButtonOnly)
     ::SetWindowLongPtrA(ok, GWL_STYLE, (::GetWindowLongPtrA(ok, GWL_STYLE) | 0x2000) & ~WS_TABSTOP);
     EXPECT_TRUE(view->SetFirstFocus(RECT{0, 0, 0, 0}));
     EXPECT_EQ(::GetFocus(), ::GetDlgItem(view->m_hWnd, kEditId));
+}
+
+// The hook's answer does not keep the first focus from being set.
+TEST_F(DialogViewTest, InitializingAnswersTrueWhateverTheHookAnswers)
+{
+    LoggingView* view = Floating();
+    ASSERT_NE(view, nullptr);
+    view->initAnswer = FALSE;
+    EXPECT_TRUE(view->OnInitialize());
 }
 
 TEST_F(DialogViewTest, NeverSmallerThanTheTemplate)
