@@ -1,6 +1,8 @@
 // Feeds the bytes to a help content element bound over them: it is expanded
 // as plain text and through a small code tree. What it reports as its size
-// lies inside the bytes whenever it says it fits them.
+// lies inside the bytes whenever it says it fits them; plain text is the
+// expanded length's bytes, never more than are stored.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     zpError plain(0);
     element.Expand(plain, nullptr);
-    if (plain.IsOK() && element.GetExpandedText().size() != element.GetStoredLength())
+    if (plain.IsOK() &&
+        element.GetExpandedText().size() != std::min<size_t>(element.GetStoredLength(), element.GetExpandedLength()))
         __builtin_trap();
     // One inner node over 'A' (bit 1) and 'B' (bit 0).
     const uint8_t tree[] = {1, 0, 0, 0, 1, 0, 65, 0, 66, 0, 0, 0};
