@@ -217,9 +217,13 @@ void zCalcQueue::ApplySECYCLE(zpError& rError, zccEntity* entity)
             Show("Target field on SECYCLE table invalid. " + address + FullText(parsed));
             continue;
         }
-        targetForm->LockValues(rError);
-        if (rError.IsError())
+        // Each row is stored on its own: a failed row must not stop the rows after it.
+        zpError result(0);
+        targetForm->LockValues(result);
+        if (result.IsError()) {
+            rError = result;
             continue;
+        }
         zpError typed(0);
         const uint8_t type = targetForm->GetFieldType(typed, number);
         zpError made(0);
@@ -227,12 +231,12 @@ void zCalcQueue::ApplySECYCLE(zpError& rError, zccEntity* entity)
         // A text the field's type cannot read stores nothing; its error is the result.
         if (typed.IsError() || made.IsError()) {
             delete stored;
-            rError = typed.IsError() ? typed : made;
-            targetForm->UnlockValues();
-            continue;
+            result = typed.IsError() ? typed : made;
+        } else {
+            targetForm->SetValue(result, number, 0, stored, 0, nullptr, 0, 0xFFFF, 0xFF);
         }
-        targetForm->SetValue(rError, number, 0, stored, 0, nullptr, 0, 0xFFFF, 0xFF);
         targetForm->UnlockValues();
+        rError = result;
     }
     // The table is emptied in any case, so a bad row is not retried.
     zpError deleted(0);

@@ -213,6 +213,20 @@ TEST_F(CalcAcaCycle, AValueTheTargetFieldCannotReadStoresNothingAndIsTheResult)
     EXPECT_FALSE(zCalcQueue::NeedsACACycle(entities.back().get()));
 }
 
+TEST_F(CalcAcaCycle, ARowThatFailsDoesNotStopTheRowsAfterIt)
+{
+    Return e = AddEntity();
+    FormMLWorld::Set(e.target, 1, 0, FormMLWorld::Number(10, 7), 1);
+    Row(e.have, 1, "T.AMT", "not a number");
+    Row(e.have, 2, "T.AMT", "9");
+    zpError error(0);
+    queue->ApplySECYCLE(error, entities.back().get());
+    EXPECT_EQ(Data(e.target, 1), 9u);
+    // The last store's result is the result.
+    EXPECT_TRUE(error.IsOK()) << error.GetCode();
+    EXPECT_FALSE(zCalcQueue::NeedsACACycle(entities.back().get()));
+}
+
 TEST_F(CalcAcaCycle, TheTwentySixthRequestIsRefusedAndTheCountReset)
 {
     Return e = AddEntity();
