@@ -174,7 +174,8 @@ uint16_t zfePDFPrinterFacade::WrapDataFileForPrinting(const std::vector<uint8_t>
         if (stream == nullptr)
             RaiseCoded(kThisFile, 119, __LINE__, "The data file holds nothing.");
         LoadDataFile(error, options, entity, stream);
-        error = zpError(0);
+        // The persistent objects' error is left in the error object, not raised, by the loader.
+        RaiseIfError(kThisFile, error, __LINE__);
         zosOMStream packed(error, kGrowStep, zosStream::kBinary | zosStream::kOutput);
         RaiseIfError(kThisFile, error, __LINE__);
         GenerateDataFileForPrinting(error, entity, packed);
