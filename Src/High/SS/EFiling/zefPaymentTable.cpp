@@ -220,8 +220,20 @@ zccForm* zefPaymentTable::GetPaymentForm(const zpString& formSetID) const
     return PaymentForm(formSet);
 }
 
+namespace {
+
+zpError DateText(const zpDate& date, zpString& out)
+{
+    zpError e = date.Format(out, "%m/%d/%Y");
+    if (e.IsOK() && out.IsEmpty())
+        e = zpCodedError(1, kThisFile, __LINE__, "the date has no text");
+    return e;
+}
+
+} // namespace
+
 void zefPaymentTable::AtRow(zpError& rError, const zpString& formSetID, uint16_t efileClass, const zpString& period,
-                            const char* cellID, const zpString* write, zpString* read)
+                            const char* cellID, const zpString* write, zpString* read, const zpDate* date)
 {
     rError = zpError(0);
     const std::string path = Std(formSetID) + "." + kPaymentForm;
@@ -241,7 +253,13 @@ void zefPaymentTable::AtRow(zpError& rError, const zpString& formSetID, uint16_t
                     continue;
                 if (read != nullptr)
                     Cell(table, cellID, *read);
-                if (write != nullptr)
+                // A date is formatted only once its row is found: no row means nothing to write.
+                zpString formatted;
+                if (date != nullptr) {
+                    rError = DateText(*date, formatted);
+                    write = &formatted;
+                }
+                if (write != nullptr && rError.IsOK())
                     table.SetCellInRow(rError, row, zctFormID(cellID), *write);
                 break;
             }
@@ -268,34 +286,17 @@ zpError zefPaymentTable::SetPaymentStatus(zpError& rError, const zpString& formS
     return rError;
 }
 
-namespace {
-
-zpError DateText(const zpDate& date, zpString& out)
-{
-    zpError e = date.Format(out, "%m/%d/%Y");
-    if (e.IsOK() && out.IsEmpty())
-        e = zpCodedError(1, kThisFile, __LINE__, "the date has no text");
-    return e;
-}
-
-} // namespace
 
 zpError zefPaymentTable::SetAcceptDate(zpError& rError, const zpString& formSetID, uint16_t efileClass,
                                        const zpString& period, const zpDate& date)
 {
-    zpString text;
-    rError = DateText(date, text);
-    if (rError.IsOK())
-        AtRow(rError, formSetID, efileClass, period, "STACCDT", &text, nullptr);
+    AtRow(rError, formSetID, efileClass, period, "STACCDT", nullptr, nullptr, &date);
     return rError;
 }
 
 zpError zefPaymentTable::SetTransmitDate(zpError& rError, const zpString& formSetID, uint16_t efileClass,
                                          const zpString& period, const zpDate& date)
 {
-    zpString text;
-    rError = DateText(date, text);
-    if (rError.IsOK())
-        AtRow(rError, formSetID, efileClass, period, "STTRDATE", &text, nullptr);
+    AtRow(rError, formSetID, efileClass, period, "STTRDATE", nullptr, nullptr, &date);
     return rError;
 }

@@ -75,7 +75,7 @@ private:
     void Pick(zpError& rError, RowList& rows, bool transmitted);
     // Reads or writes the cell of the matching row; read gets the old text.
     void AtRow(zpError& rError, const zpString& formSetID, uint16_t efileClass, const zpString& period,
-               const char* cellID, const zpString* write, zpString* read);
+               const char* cellID, const zpString* write, zpString* read, const zpDate* date = nullptr);
 
     zccEntity* mEntity;
 };
