@@ -31,7 +31,7 @@ public:
     zpError DropLastRecord(zpError& rError);
     // The records of the current length, numbered from firstRecord.
     zpError Dump(zpError& rError, std::ostream& out, uint32_t firstRecord) const;
-    // Writes a new file only (0600); an existing or unopenable file is 10242.
+    // Creates or replaces the file whole (0600); an unopenable file is 10242.
     zpError DumpToFile(zpError& rError, const char* fileName, uint32_t firstRecord) const;
 
     // The switch of the object that last took a text.

@@ -564,7 +564,7 @@ void cpdf_enableCompression(int flag)
     gDoc.compressionOn = 1;
     if (gDoc.filterName.find("FlateDecode") != std::string::npos) {
         gDoc.major = 1;
-        gDoc.minor = std::max(gDoc.minor, 2);
+        gDoc.minor = 2;
     }
 }
 

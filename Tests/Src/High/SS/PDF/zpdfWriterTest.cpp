@@ -232,6 +232,14 @@ TEST(PdfPools, MisuseReportsAndRaises)
     cpdf_setErrorHandler(old);
 }
 
+TEST(PdfWriter, FlateCompressionSetsLevelOneTwoOverAnEarlierLevel)
+{
+    PdfSession s;
+    cpdf_setPDFLevel(1, 4);
+    cpdf_enableCompression(1);
+    EXPECT_EQ(s.Finish().substr(0, 9), "%PDF-1.2\n");
+}
+
 TEST(PdfWriter, ContentCompressionOnlyWithTheSwitch)
 {
     PdfSession s;
