@@ -53,15 +53,23 @@ zpError zpdfClibLineManager::AddLine(zpError& rError, zpdfCLibLine* line)
         return rError;
     if (!owned)
         return rError = zpCodedError(3, kThisFile, __LINE__, nullptr);
-    if (owned->style >= 6 || owned->style < 0)
-        return rError = zpCodedError(6, kThisFile, __LINE__, nullptr);
-    if (owned->grey)
-        owned->grey = 5;
-    if (owned->length < 1 && owned->style != zpdfCLibLine::kArrow)
+    return AddLine(rError, *owned);
+}
+
+zpError zpdfClibLineManager::AddLine(zpError& rError, const zpdfCLibLine& line)
+{
+    if (rError.IsError())
         return rError;
-    auto at = std::upper_bound(mLines.begin(), mLines.end(), owned,
-                               [](const auto& a, const auto& b) { return Less(*a, *b); });
-    mLines.insert(at, std::move(owned));
+    if (line.style >= 6 || line.style < 0)
+        return rError = zpCodedError(6, kThisFile, __LINE__, nullptr);
+    if (line.length < 1 && line.style != zpdfCLibLine::kArrow)
+        return rError;
+    zpdfCLibLine kept(line);
+    if (kept.grey)
+        kept.grey = 5;
+    auto at = std::upper_bound(mLines.begin(), mLines.end(), kept,
+                               [](const zpdfCLibLine& a, const zpdfCLibLine& b) { return Less(a, b); });
+    mLines.insert(at, kept);
     return rError;
 }
 
@@ -74,7 +82,7 @@ zpError zpdfClibLineManager::WriteLines(zpError& rError)
     int32_t style = 6, width = -1;
     int grey = -1;
     char buf[24];
-    for (const auto& l : mLines) {
+    for (const zpdfCLibLine* l = mLines.data(), *end = l + mLines.size(); l != end; ++l) {
         if (l->length >= 1) {
             if (l->style != style) {
                 if (l->style == 3)

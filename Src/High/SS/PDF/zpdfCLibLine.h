@@ -40,12 +40,16 @@ public:
     virtual ~zpdfClibLineManager();
     // Takes the line over (kept or deleted).
     zpError AddLine(zpError& rError, zpdfCLibLine* line);
+    // The same for a line the caller keeps: a copy is kept.
+    zpError AddLine(zpError& rError, const zpdfCLibLine& line);
     zpError WriteLines(zpError& rError);
     size_t Count() const { return mLines.size(); }
-    const zpdfCLibLine& At(size_t i) const { return *mLines[i]; }
+    const zpdfCLibLine& At(size_t i) const { return mLines[i]; }
 
 private:
-    std::vector<std::unique_ptr<zpdfCLibLine>> mLines;  // sorted, stable for equal keys
+    // Held by value: a page draws a hundred lines or more, and one allocation each made the
+    // allocator's time grow with the heap on long prints.
+    std::vector<zpdfCLibLine> mLines;  // sorted, stable for equal keys
 };
 
 // The text of a line width code: "0.2 w ", "0.5 w ", "<code - 1> w ".

@@ -145,18 +145,18 @@ zpError zpdfCLibPage::DrawLine(zpError& rError, int16_t x1, int16_t y1, int16_t 
         int32_t w = WidthTenths(widthCode);
         int32_t X1 = 10 * x1, Y1 = 10 * y1, X2 = 10 * x2, Y2 = 10 * y2;
         int32_t E = 10 * length + w;
-        zpdfCLibLine* line;
+        zpdfCLibLine line;
         if (!dashed) {
-            line = horizontal ? new zpdfCLibLine(int16_t(X1), int16_t(Y1 - w), int16_t(E), int16_t(w), widthCode, 0,
-                                                 grey, horizontal, int16_t(E))
-                              : new zpdfCLibLine(int16_t(X1), int16_t(Y1 - E), int16_t(w), int16_t(E), widthCode, 0,
-                                                 grey, horizontal, int16_t(E));
+            line = horizontal ? zpdfCLibLine(int16_t(X1), int16_t(Y1 - w), int16_t(E), int16_t(w), widthCode, 0, grey,
+                                             horizontal, int16_t(E))
+                              : zpdfCLibLine(int16_t(X1), int16_t(Y1 - E), int16_t(w), int16_t(E), widthCode, 0, grey,
+                                             horizontal, int16_t(E));
         } else {
             int32_t h = w / 2, L = E - 3;
-            line = horizontal ? new zpdfCLibLine(int16_t(X1), int16_t(Y1 - h), int16_t(X1 + L), int16_t(Y2 - h),
-                                                 widthCode, 3, grey, horizontal, int16_t(L))
-                              : new zpdfCLibLine(int16_t(X1 + h), int16_t(Y1), int16_t(X2 + h), int16_t(Y1 - L),
-                                                 widthCode, 3, grey, horizontal, int16_t(L));
+            line = horizontal ? zpdfCLibLine(int16_t(X1), int16_t(Y1 - h), int16_t(X1 + L), int16_t(Y2 - h), widthCode,
+                                             3, grey, horizontal, int16_t(L))
+                              : zpdfCLibLine(int16_t(X1 + h), int16_t(Y1), int16_t(X2 + h), int16_t(Y1 - L), widthCode,
+                                             3, grey, horizontal, int16_t(L));
         }
         Lines().AddLine(rError, line);
     });
@@ -326,7 +326,7 @@ zpError zpdfCLibPage::DrawTextRuns(zpError& rError, int16_t left, int16_t, int16
             long from = long(std::ceil(v / 70.0 - 1e-9)) * 70;
             long to = 10L * (leader == 2 ? right - 10 : right - 2);
             long y = 10L * iy + 10;
-            Lines().AddLine(rError, new zpdfCLibLine(int16_t(from), int16_t(y), int16_t(to), int16_t(y), 2,
+            Lines().AddLine(rError, zpdfCLibLine(int16_t(from), int16_t(y), int16_t(to), int16_t(y), 2,
                                                      leader == 2 ? 5 : 4, 0, 1, int16_t(to - from)));
         }
     });
@@ -339,7 +339,7 @@ zpError zpdfCLibPage::DrawBoxText(zpError& rError, int16_t left, int16_t top, in
     return Guarded(rError, [&] {
         MakeCurrent();
         if (border)
-            Lines().AddLine(rError, new zpdfCLibLine(int16_t(10 * left), int16_t(10 * bottom),
+            Lines().AddLine(rError, zpdfCLibLine(int16_t(10 * left), int16_t(10 * bottom),
                                                      int16_t(10 * (right - left)), int16_t(10 * (top - bottom)), 1,
                                                      1, 0, 0, 1));
         if (!text || !mFonts)
