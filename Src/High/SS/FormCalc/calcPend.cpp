@@ -46,6 +46,27 @@ struct ByAddress {
     }
 };
 
+// A form set's changed forms by address, each with its fields (from its offset to the next one's).
+struct ChangedForms {
+    struct Form {
+        zccForm* form;
+        uint32_t first;
+    };
+    std::vector<Form> forms;
+    std::vector<uint16_t> fields;
+
+    // The fields of form; empty when it has none.
+    std::pair<const uint16_t*, const uint16_t*> Find(const zccForm* form) const
+    {
+        const auto at = std::lower_bound(forms.begin(), forms.end(), uintptr_t(form),
+                                         [](const Form& f, uintptr_t a) { return uintptr_t(f.form) < a; });
+        if (at == forms.end() || at->form != form)
+            return {nullptr, nullptr};
+        const uint32_t end = std::next(at) != forms.end() ? std::next(at)->first : uint32_t(fields.size());
+        return {fields.data() + at->first, fields.data() + end};
+    }
+};
+
 // The changes waiting, ordered by (form set, form, field). An import notes some twenty fields of
 // every new form: a tree node per change cost more than the form's own bookkeeping, so a form
 // set's entity and list are held once and a form's fields together, four bytes a field.
@@ -108,20 +129,21 @@ public:
         return found != mSets.end() ? uint32_t(found->second.count) : 0;
     }
 
-    // The fields of each changed form of the form set.
-    std::map<zccForm*, std::vector<uint16_t>> FieldsOf(const zccFormSet* formSet) const
+    // The fields of each changed form of the form set, taken out whole: working them may note more.
+    void FieldsOf(const zccFormSet* formSet, ChangedForms& out) const
     {
-        std::map<zccForm*, std::vector<uint16_t>> out;
+        out.forms.clear();
+        out.fields.clear();
         const auto found = mSets.find(const_cast<zccFormSet*>(formSet));
         if (found == mSets.end())
-            return out;
+            return;
+        out.forms.reserve(found->second.forms.size());
+        out.fields.reserve(found->second.count);
         for (const auto& [form, fields] : found->second.forms) {
-            std::vector<uint16_t>& to = out[form];
-            to.reserve(fields.size());
+            out.forms.push_back({form, uint32_t(out.fields.size())});
             for (uint32_t e : fields)
-                to.push_back(FieldOf(e));
+                out.fields.push_back(FieldOf(e));
         }
-        return out;
     }
 
     bool Erase(const zccFormSet* formSet, const zccForm* form, uint16_t field)
@@ -444,27 +466,30 @@ void zCalcQueue::ProcessPendingFieldChange(zpError& rError, uint16_t noInterrupt
 // copy is queued once, so many changes cost what the links cost, not changes times forms.
 void zCalcQueue::ProcessFormSetChanges(zpError& rError, zccFormSet* set)
 {
-    const std::map<zccForm*, std::vector<uint16_t>> changes = gPending.FieldsOf(set);
-    std::set<zCalcCodeSectionCopy*> queued;
+    ChangedForms changes;
+    gPending.FieldsOf(set, changes);
+    // Which copies of the form being met are queued: a copy belongs to one form's list only.
+    std::vector<char> queued;
     const uint32_t formCount = set != nullptr ? set->GetFormCount() : 0;
     for (uint32_t n = 0; n < formCount && rError.IsOK(); ++n) {
         auto* form = static_cast<zccForm*>(set->GetFormAt(uint16_t(n)));
         zCalcCodeSectionCopyList* list = FindCopyList(form);
         if (list == nullptr || list->GetCopies().empty())
             continue;
+        const auto& copies = list->GetCopies();
+        queued.assign(copies.size(), 0);
         auto meet = [&](zccForm* changed) {
-            auto found = changes.find(changed);
-            if (found == changes.end())
-                return;
-            for (uint16_t field : found->second)
-                for (zCalcCodeSectionCopy* copy : list->GetCopies()) {
+            const auto [first, last] = changes.Find(changed);
+            for (const uint16_t* field = first; field != last; ++field)
+                for (size_t c = 0; c < copies.size(); ++c) {
+                    zCalcCodeSectionCopy* copy = copies[c];
                     if (rError.IsError())
                         return;
-                    if (queued.count(copy) != 0)
+                    if (queued[c] != 0)
                         continue;
-                    if (copy->ReadsField(rError, changed, field)) {
+                    if (copy->ReadsField(rError, changed, *field)) {
                         Enqueue(rError, copy, 1);
-                        queued.insert(copy);
+                        queued[c] = 1;
                     } else if (rError.IsOK() && mDoneCallback != nullptr) {
                         mDoneFormSets.insert(set);
                     }
