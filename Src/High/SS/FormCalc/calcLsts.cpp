@@ -108,7 +108,7 @@ zCalcCodeSectionCopyList::~zCalcCodeSectionCopyList()
     }
     ClearCopies();
     mLinkedForms.clear();
-    mLinkedSet.clear();
+    mLinkedSet.reset();
     zCalcClearFormAddressCache();
 }
 
@@ -366,10 +366,8 @@ void zCalcCodeSectionCopyList::TreeLink(zpError& rError, zCalcCodeSectionCopyLis
     const bool depends = DependsOnForm(rError, target);
     if (rError.IsError())
         return;
-    if (depends && !IsLinkedTo(target)) {
-        mLinkedForms.push_back(target);
-        mLinkedSet.insert(target);
-    }
+    if (depends)
+        AddLinkedForm(target);
     zcaAttFormDepTree entry;
     zcaAttFormDepList group;
     if (!tree.FindFormEntry(mForm->GetFormID(), entry) || !entry.FindGroup(target->GetFormID(), group))
@@ -452,10 +450,7 @@ void zCalcCodeSectionCopyList::LinkForms(zpError& rError, zCalcCodeSectionCopyLi
     bool allowed = (childTarget && mForm == tested) || (DependsOnForm(rError, tested) && CanDepend(rError, tested));
     if (!allowed || rError.IsError())
         return;
-    if (!IsLinkedTo(target)) {
-        mLinkedForms.push_back(target);
-        mLinkedSet.insert(target);
-    }
+    AddLinkedForm(target);
     for (zCalcCodeSectionCopy* c : mCopies)
         c->LinkTo(rError, this, other);
 }
@@ -465,7 +460,8 @@ void zCalcCodeSectionCopyList::RemoveLinksTo(zpError& rError, zCalcCodeSectionCo
     for (zCalcCodeSectionCopy* c : mCopies)
         c->DropDependentsOf(rError, other);
     mLinkedForms.erase(std::remove(mLinkedForms.begin(), mLinkedForms.end(), other->GetForm()), mLinkedForms.end());
-    mLinkedSet.erase(other->GetForm());
+    if (mLinkedSet)
+        mLinkedSet->erase(other->GetForm());
 }
 
 void zCalcCodeSectionCopyList::QueueSpecialFields(zpError& rError)
@@ -484,7 +480,20 @@ void zCalcCodeSectionCopyList::QueueSpecialFields(zpError& rError)
 bool zCalcCodeSectionCopyList::IsLinkedTo(const zccForm* form) const
 {
     // A form summing thousands of copies links to each: a scan per link was quadratic.
-    return mLinkedSet.count(form) != 0;
+    if (mLinkedSet)
+        return mLinkedSet->count(form) != 0;
+    return std::find(mLinkedForms.begin(), mLinkedForms.end(), form) != mLinkedForms.end();
+}
+
+void zCalcCodeSectionCopyList::AddLinkedForm(zccForm* form)
+{
+    if (IsLinkedTo(form))
+        return;
+    mLinkedForms.push_back(form);
+    if (mLinkedSet)
+        mLinkedSet->insert(form);
+    else if (mLinkedForms.size() > kLinkedScanned)
+        mLinkedSet = std::make_unique<std::unordered_set<const zccForm*>>(mLinkedForms.begin(), mLinkedForms.end());
 }
 
 void zCalcCodeSectionCopyList::ApplyNonDependencies(zpError& rError)

@@ -116,6 +116,8 @@ public:
     bool IsLinkedTo(const zccForm* form) const;
     // The forms this list's copies were linked with (those whose values they read).
     const std::vector<zccForm*>& GetLinkedForms() const { return mLinkedForms; }
+    // Up to this many linked forms are looked for by a scan, past it in a hash set.
+    static constexpr size_t kLinkedScanned = 8;
 
 private:
     // The form's field of that id; 0 when it has none.
@@ -143,7 +145,9 @@ private:
     zccForm* mForm = nullptr;
     std::vector<zCalcCodeSectionCopy*> mCopies;
     std::vector<zccForm*> mLinkedForms;
-    std::unordered_set<const zccForm*> mLinkedSet;  // the same forms, for membership
+    // The same forms for membership, made once there are many: most forms link to one or two.
+    std::unique_ptr<std::unordered_set<const zccForm*>> mLinkedSet;
+    void AddLinkedForm(zccForm* form);
     Key mKey;
     std::unique_ptr<zcaAttFormDependencyList> mFormDependencies;
     std::vector<zctFormID> mDependsOn;  // the form ids of the form dependency list, read once

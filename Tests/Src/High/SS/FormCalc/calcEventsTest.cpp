@@ -338,6 +338,40 @@ TEST_F(CalcEvents, ChangesRecordedInAnyOrderAreKeptOnceEach)
     EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
 }
 
+// The changes wait in (form set, form, field) order, whatever order they came in, and one
+// without a form set is kept apart from the entity's.
+TEST_F(CalcEvents, WaitingChangesAreListedInFormAndFieldOrder)
+{
+    AddEmployer();
+    Calculate();
+    zpError error(0);
+    for (uint16_t field : {9, 2, 5})
+        for (zccForm* form : {w2s[2], w2s[0], w2s[1]})
+            zCalcQueue::AddPendingFieldChange(error, set, form, field);
+    zCalcQueue::AddPendingFieldChange(error, nullptr, w2s[0], 4);
+    ASSERT_TRUE(error.IsOK());
+    EXPECT_EQ(zCalcQueue::PendingFieldChangeCount(set), 9u);
+    EXPECT_EQ(zCalcQueue::PendingFieldChangeCount(nullptr), 1u);
+
+    // The one without a form set first (address 0), then each form's fields together, in order.
+    const std::vector<int> wanted{4, 2, 5, 9, 2, 5, 9, 2, 5, 9};
+    std::ostringstream dump;
+    queue->Dump(dump);
+    std::vector<int> listed;
+    std::istringstream lines(dump.str());
+    for (std::string text; std::getline(lines, text);)
+        if (const size_t at = text.find(" fieldindex:"); at != std::string::npos)
+            listed.push_back(std::stoi(text.substr(at + 12)));
+    EXPECT_EQ(listed, wanted);
+
+    zCalcQueue::DropPendingFieldChangesOfEntity(set->GetEntity());
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 1u);
+    EXPECT_FALSE(zCalcQueue::HasPendingFieldChanges(set));
+    EXPECT_TRUE(zCalcQueue::HasPendingFieldChanges(nullptr));
+    zCalcQueue::DropPendingFieldChanges(nullptr, nullptr);
+    EXPECT_EQ(zCalcQueue::GetPendingFieldChangeCount(), 0u);
+}
+
 // The recorded changes are class-wide: a queue going takes those of its form sets with it.
 TEST_F(CalcEvents, AQueueGoingForgetsTheChangesOfItsFormSets)
 {

@@ -1004,6 +1004,31 @@ TEST_F(CalcQueue, AddingOrRemovingAListRestartsAnInterruptedPendingChange)
     expectRestart();
 }
 
+// A reader of more copies than are scanned keeps its links, knows each and forgets one
+// whose list goes.
+TEST_F(CalcQueue, AReaderOfManyCopiesKnowsEachLink)
+{
+    const size_t copies = zCalcCodeSectionCopyList::kLinkedScanned + 4;
+    std::vector<zccForm*> sources;
+    for (uint16_t copy = 1; copy <= copies; ++copy) {
+        sources.push_back(FormMLWorld::AddForm(set, "SRC", copy));
+        ASSERT_NE(Add(sources.back()), nullptr);
+    }
+    zccForm* rd = FormMLWorld::AddForm(set, "RD", 0);
+    zCalcCodeSectionCopyList* reader = Add(rd);
+    ASSERT_NE(reader, nullptr);
+    std::vector<zccForm*> byAddress = sources;  // the lists are met by form address
+    std::sort(byAddress.begin(), byAddress.end(), std::less<zccForm*>());
+    EXPECT_EQ(reader->GetLinkedForms(), byAddress);
+    for (zccForm* source : sources)
+        EXPECT_TRUE(reader->IsLinkedTo(source));
+    EXPECT_FALSE(reader->IsLinkedTo(rd));
+    sections->GetLists().RemoveList(sources[1]);
+    EXPECT_FALSE(reader->IsLinkedTo(sources[1]));
+    EXPECT_TRUE(reader->IsLinkedTo(sources.back()));
+    EXPECT_EQ(reader->GetLinkedForms().size(), copies - 1);
+}
+
 TEST_F(CalcQueue, ALinkedSharedFormThatChangedQueuesItsReaders)
 {
     zCalcCodeSectionCopyList* reader = Add(FormMLWorld::AddForm(set, "SRD", 0));
