@@ -2,7 +2,59 @@
 
 #include "Platform/ClibPdf/cpdfContent.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
 #include "Platform/ClibPdf/cpdfNumber.h"
+
+namespace {
+constexpr size_t kSpoolBlock = size_t(1) << 20;
+}  // namespace
+
+void CPDFspool::Write(const char* bytes, size_t length)
+{
+    while (length) {
+        if (mBlocks.empty() || mBlocks.back().used == kSpoolBlock) {
+            mBlocks.reserve(mBlocks.size() + 1);
+            void* block = mmap(nullptr, kSpoolBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (block == MAP_FAILED)
+                throw std::bad_alloc();
+            mBlocks.push_back({static_cast<char*>(block), 0});
+        }
+        Block& b = mBlocks.back();
+        const size_t n = std::min(length, kSpoolBlock - b.used);
+        std::memcpy(b.data + b.used, bytes, n);
+        b.used += n;
+        mLength += n;
+        bytes += n;
+        length -= n;
+    }
+}
+
+void CPDFspool::MoveTo(std::string& out, size_t skip)
+{
+    for (Block& b : mBlocks) {
+        const size_t from = std::min(skip, b.used);
+        out.append(b.data + from, b.used - from);
+        skip -= from;
+        munmap(b.data, kSpoolBlock);
+        b.data = nullptr;
+    }
+    mBlocks.clear();
+    mLength = 0;
+}
+
+void CPDFspool::Clear()
+{
+    for (Block& b : mBlocks)
+        if (b.data)
+            munmap(b.data, kSpoolBlock);
+    mBlocks.clear();
+    mLength = 0;
+}
 
 void cpdf_AppendPdfString(std::string& out, const char* text, size_t length)
 {

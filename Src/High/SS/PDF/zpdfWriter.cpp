@@ -50,6 +50,14 @@ struct CPDFdoc {
     int viewer[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     std::string creator, title, subject, keywords, author;
     std::unique_ptr<CPDFmemStream> output, scratch;
+    // The file's start while compressed pages are written ahead of the close:
+    // its header and their content objects; the close adds the rest there.
+    std::unique_ptr<CPDFspool> spool;
+    size_t spoolHeader = 0;
+    // Pages initialised so far and the highest of them; the number a
+    // content object gets at the close is known early only in rising order.
+    int pagesSoFar = 0, lastInitialised = 0;
+    bool pagesInOrder = true;
     int currentPage = 1, highestPage = 1;
     CPDFmemStream* content = nullptr;
     CPDFplotDomain* domain = nullptr;
@@ -93,19 +101,33 @@ std::string Cut(const char* text, size_t max)
 // --- file output: every piece counts its bytes ---
 void Out(const char* bytes, size_t n)
 {
-    gDoc.output->Write(bytes, n);
+    if (gDoc.spool)
+        gDoc.spool->Write(bytes, n);
+    else
+        gDoc.output->Write(bytes, n);
     gDoc.byteCount += long(n);
 }
 void Out(const std::string& s) { Out(s.data(), s.size()); }
-void EndObject(int objectNumber)
+void EndObject(int) { Out("endobj\n"); }
+void SetOffset(int objectNumber, long offset)
 {
-    Out("endobj\n");
-    size_t slot = size_t(objectNumber) + 1;
+    const size_t slot = size_t(objectNumber);
     if (gDoc.offsets.size() <= slot)
         gDoc.offsets.resize(slot + 1, 0);
-    gDoc.offsets[slot] = gDoc.byteCount;
+    gDoc.offsets[slot] = offset;
 }
-std::string ObjStart(int n) { return std::to_string(n) + " 0 obj\n"; }
+// The object's first line; its bytes go out next, so it starts at the byte count.
+std::string ObjStart(int n)
+{
+    SetOffset(n, gDoc.byteCount);
+    return std::to_string(n) + " 0 obj\n";
+}
+std::string Header()
+{
+    char header[64];
+    const int n = std::snprintf(header, sizeof header, "%%PDF-%d.%d\n%s\n", gDoc.major, gDoc.minor, kCPDFHeaderLine);
+    return std::string(header, size_t(n));
+}
 std::string Ref(int n) { return std::to_string(n) + " 0 R"; }
 
 const char* ModeName(int mode)
@@ -191,6 +213,7 @@ bool Deflate(const char* bytes, size_t size, std::unique_ptr<uint8_t[]>& out, lo
 }
 
 void ReleaseHeld(zCPDFpageInfo& p);
+void StreamContent(zCPDFpageInfo& p);
 
 void CompressContent(zCPDFpageInfo& p)
 {
@@ -409,8 +432,10 @@ void DrawHeldCopy(CPDFformInfo& f, int index)
         gDoc.content = content.get();
     p->content = std::move(content);
     AddOnce(p->forms, index);
-    if (p->held.empty() && (p->flags & 1) && gDoc.compressionOn)
+    if (p->held.empty() && (p->flags & 1) && gDoc.compressionOn) {
         CompressContent(*p);
+        StreamContent(*p);
+    }
 }
 
 // A closed page that holds first copies waits for them, the oldest let go past the limit.
@@ -425,6 +450,7 @@ void HoldPage(zCPDFpageInfo& p)
         if (gDoc.compressionOn && !(oldest->flags & 2))
             CompressContent(*oldest);
         ReleaseHeld(*oldest);
+        StreamContent(*oldest);
     }
 }
 
@@ -491,6 +517,42 @@ void WriteStreamData(const uint8_t* compressed, long compressedLength, const cha
             Out(plain, plainLength);
     }
     Out("\nendstream\n");
+}
+
+// Where it starts is kept in the page until the table is made.
+void WriteContent(zCPDFpageInfo& p)
+{
+    p.contentOffset = gDoc.byteCount;
+    Out(std::to_string(p.contentObject) + " 0 obj\n");
+    if (p.flags & 2) {
+        Out("<<\n");
+        WriteStreamData(p.compressed.get(), p.compressedLength, nullptr, 0);
+        p.compressed.reset();
+    } else {
+        size_t len = p.content ? p.content->Length() : 0;
+        Out("<</Length " + std::to_string(len) + ">>\nstream\n");
+        if (len)
+            Out(p.content->Buffer(), len);
+        p.content.reset();
+        Out("\nendstream\n");
+    }
+    EndObject(p.contentObject);
+}
+
+// A closed, compressed page that holds no first copy is final: its content
+// object goes out now, under the number the close gives it, and its bytes go.
+void StreamContent(zCPDFpageInfo& p)
+{
+    if (!gDoc.compressionOn || !gDoc.pagesInOrder || !gDoc.output || p.contentOffset >= 0 || !(p.flags & 1) ||
+        !(p.flags & 2) || !p.held.empty() || p.run)
+        return;
+    if (!gDoc.spool) {
+        gDoc.spool = std::make_unique<CPDFspool>();
+        gDoc.byteCount = 0;
+        Out(Header());
+        gDoc.spoolHeader = gDoc.spool->Length();
+    }
+    WriteContent(p);
 }
 
 void WriteForm(const CPDFformInfo& f)
@@ -600,7 +662,9 @@ void cpdf_init()
     if (gDoc.openState == 0)
         cpdf_GlobalError(-1, "ClibPDF", "cpdf_open() has not been called.");
     gDoc.openState = 2;
-    gDoc.output = std::make_unique<CPDFmemStream>();
+    // Content objects already written stay.
+    if (!gDoc.spool)
+        gDoc.output = std::make_unique<CPDFmemStream>();
 }
 
 int cpdf_pageInit(int page, int rotation, const char* mediaBox, const char* cropBox)
@@ -616,6 +680,11 @@ int cpdf_pageInit(int page, int rotation, const char* mediaBox, const char* crop
         return 0;
     }
     p.pageNumber = page;
+    if (page <= gDoc.lastInitialised)
+        gDoc.pagesInOrder = false;
+    gDoc.lastInitialised = std::max(gDoc.lastInitialised, page);
+    // Page and content objects pair up from 5 in page order.
+    p.contentObject = 6 + 2 * gDoc.pagesSoFar++;
     gDoc.currentPage = page;
     gDoc.highestPage = std::max(gDoc.highestPage, page);
     gDoc.rotation = rotation ? 270 : 0;
@@ -734,6 +803,7 @@ int cpdf_closeContentForPage(int page)
         CompressContentStream(page);
     if (gDoc.currentPage == page)
         gDoc.content = nullptr;
+    StreamContent(*p);
     return 0;
 }
 
@@ -751,30 +821,46 @@ void cpdf_finalizeAll()
     gDoc.index[3] = 3;
     gDoc.index[6] = 4;
 
-    gDoc.byteCount = 0;
-    char header[64];
-    int n = std::snprintf(header, sizeof header, "%%PDF-%d.%d\n%s\n", gDoc.major, gDoc.minor, kCPDFHeaderLine);
-    Out(header, size_t(n));
+    // The header as the level stands now; a spool began with the one of its time.
+    const std::string header = Header();
+    long shift = 0;
+    if (gDoc.spool) {
+        shift = long(header.size()) - long(gDoc.spoolHeader);
+    } else {
+        gDoc.byteCount = 0;
+        Out(header);
+    }
     gDoc.offsets[0] = 0;
-    gDoc.offsets[1] = gDoc.byteCount;
 
-    // Numbering.
+    // Numbering: the content objects written ahead keep theirs, the others
+    // take the free numbers of the pages' range in page order.
+    std::vector<char> taken(size_t(2 * gDoc.pagesSoFar + 8), 0);
+    for (int pg = 1; pg <= gDoc.highestPage; ++pg)
+        if (zCPDFpageInfo* p = InitialisedPage(pg); p && p->contentOffset >= 0)
+            taken[size_t(p->contentObject)] = 1;
     int next = 5;
+    auto number = [&] {
+        while (size_t(next) < taken.size() && taken[size_t(next)])
+            ++next;
+        return next++;
+    };
     gDoc.pageTreeCount = 0;
     for (int pg = 1; pg <= gDoc.highestPage; ++pg) {
         zCPDFpageInfo* p = InitialisedPage(pg);
         if (!p)
             continue;
-        p->pageObject = next++;
+        p->pageObject = number();
         zCPDFPoolGet(gDoc.pageTree, gDoc.pageTreeCount++) = p->pageObject;
         p->parentObject = 3;
-        p->contentObject = next++;
+        if (p->contentOffset < 0)
+            p->contentObject = number();
         EndRun(*p);
         if (gDoc.compressionOn && !(p->flags & 2))
             CompressContent(*p);
         ReleaseHeld(*p);
         p->flags |= 1;
     }
+    next = 5 + 2 * gDoc.pageTreeCount;
     for (int i = 0; i < gDoc.fontCount; ++i) {
         fontinfo_& f = zCPDFPoolGet(gDoc.fonts, i);
         f.objectNumber = next++;
@@ -806,12 +892,16 @@ void cpdf_finalizeAll()
     for (int pg = 1; pg <= gDoc.highestPage; ++pg)
         if (const zCPDFpageInfo* p = InitialisedPage(pg))
             expected += 256 + 32 * size_t(p->fontCount + p->imageCount + int(p->forms.size())) +
-                        ((p->flags & 2) ? size_t(p->compressedLength) : p->content ? p->content->Length() : 0);
+                        (p->contentOffset >= 0 ? 0
+                         : (p->flags & 2)      ? size_t(p->compressedLength)
+                         : p->content          ? p->content->Length()
+                                               : 0);
     for (const auto& form : gDoc.forms)
         expected += 256 + size_t(form->length);
     for (int i = 0; i < gDoc.imageCount; ++i)
         expected += 512 + zCPDFPoolGet(gDoc.images, i).data.size();
-    gDoc.output->Reserve(gDoc.output->Length() + expected);
+    if (!gDoc.spool)
+        gDoc.output->Reserve(gDoc.output->Length() + expected);
 
     // Writing.
     WriteCatalog();
@@ -863,20 +953,9 @@ void cpdf_finalizeAll()
             s += "/Trans << " + p->transition + " >>\n";
         Out(s + ">>\n");
         EndObject(p->pageObject);
-        Out(ObjStart(p->contentObject));
-        if (p->flags & 2) {
-            Out("<<\n");
-            WriteStreamData(p->compressed.get(), p->compressedLength, nullptr, 0);
-            p->compressed.reset();
-        } else {
-            size_t len = p->content ? p->content->Length() : 0;
-            Out("<</Length " + std::to_string(len) + ">>\nstream\n");
-            if (len)
-                Out(p->content->Buffer(), len);
-            p->content.reset();
-            Out("\nendstream\n");
-        }
-        EndObject(p->contentObject);
+        if (p->contentOffset < 0)
+            WriteContent(*p);
+        SetOffset(p->contentObject, p->contentOffset);
     }
     for (int i = 0; i < gDoc.fontCount; ++i)
         WriteFont(zCPDFPoolGet(gDoc.fonts, i));
@@ -914,12 +993,25 @@ void cpdf_finalizeAll()
     s = "xref\n0 " + std::to_string(size) + "\n0000000000 65535 f \n";
     char line[32];
     for (int i = 1; i < size; ++i) {
-        std::snprintf(line, sizeof line, "%010ld 00000 n \n", gDoc.offsets[size_t(i)]);
+        std::snprintf(line, sizeof line, "%010ld 00000 n \n", gDoc.offsets[size_t(i)] + shift);
         s += line;
     }
     s += "trailer\n<<\n/Size " + std::to_string(size) + "\n/Root " + Ref(1) + "\n/Info " + Ref(infoObject) +
-         "\n>>\nstartxref\n" + std::to_string(gDoc.xrefOffset) + "\n%%EOF\n";
+         "\n>>\nstartxref\n" + std::to_string(gDoc.xrefOffset + shift) + "\n%%EOF\n";
     Out(s);
+    if (gDoc.spool) {
+        // One buffer of the file's size, filled as the spool's blocks go.
+        std::unique_ptr<CPDFspool> spool = std::move(gDoc.spool);
+        std::string file;
+        file.reserve(header.size() + spool->Length() - gDoc.spoolHeader);
+        file.append(header);
+        spool->MoveTo(file, gDoc.spoolHeader);
+        gDoc.output = std::make_unique<CPDFmemStream>();
+        gDoc.output->Adopt(std::move(file));
+        gDoc.byteCount += shift;
+        gDoc.xrefOffset += shift;
+        gDoc.spoolHeader = 0;
+    }
 
     // Release the document's records.
     for (int pg = 1; pg <= gDoc.highestPage; ++pg)
@@ -940,6 +1032,9 @@ void cpdf_finalizeAll()
     gDoc.imageFlags = 0;
     gDoc.highestPage = 1;
     gDoc.currentPage = 1;
+    // Pages of a second file into the same output all wait for its close.
+    gDoc.pagesSoFar = gDoc.lastInitialised = 0;
+    gDoc.pagesInOrder = false;
     gDoc.currentFont = -1;
     gDoc.compressCommand.clear();
     gDoc.filterName.clear();
