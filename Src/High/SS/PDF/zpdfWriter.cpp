@@ -344,22 +344,20 @@ void AddOnce(std::vector<int>& list, int index)
         list.push_back(index);
 }
 
-// The same for a page's font or image list.
-void ListOnce(zCPDFPools<int>& pool, int& count, int index)
+// The same for a page's font or image list and its count.
+void ListOnce(std::vector<int>& list, int& count, int index)
 {
-    for (int k = 0; k < count; ++k)
-        if (pool.Get(k) == index)
-            return;
-    pool.Get(count++) = index;
+    AddOnce(list, index);
+    count = int(list.size());
 }
 
 // A first copy drawn in the page draws with the page's resources.
 void AddToPageLists(zCPDFpageInfo& p, const CPDFformInfo& f)
 {
     for (int font : f.fonts)
-        ListOnce(*p.fonts, p.fontCount, font);
+        ListOnce(p.fonts, p.fontCount, font);
     for (int image : f.images)
-        ListOnce(*p.images, p.imageCount, image);
+        ListOnce(p.images, p.imageCount, image);
 }
 
 // Its first copies stay in the content for good.
@@ -553,6 +551,10 @@ void StreamContent(zCPDFpageInfo& p)
         gDoc.spoolHeader = gDoc.spool->Length();
     }
     WriteContent(p);
+    // Emptied lists keep their blocks: a finished page gives them back.
+    std::vector<int>().swap(p.runFonts);
+    std::vector<int>().swap(p.runImages);
+    std::vector<zCPDFpageInfo::HeldRun>().swap(p.held);
 }
 
 void WriteForm(const CPDFformInfo& f)
@@ -706,16 +708,13 @@ int cpdf_pageInit(int page, int rotation, const char* mediaBox, const char* crop
             at = r.ptr;
         }
     }
-    p.fonts = std::make_unique<zCPDFPools<int>>(24);
-    p.images = std::make_unique<zCPDFPools<int>>(8);
-    p.domain = std::make_unique<CPDFplotDomain>();
-    p.domain->x = box[0];
-    p.domain->y = box[1];
-    p.domain->width = box[2] - box[0];
-    p.domain->height = box[3] - box[1];
-    p.domain->xvalue = p.domain->width / gDoc.defDomainUnit;
-    p.domain->yvalue = p.domain->height / gDoc.defDomainUnit;
-    gDoc.domain = p.domain.get();
+    p.domain.x = box[0];
+    p.domain.y = box[1];
+    p.domain.width = box[2] - box[0];
+    p.domain.height = box[3] - box[1];
+    p.domain.xvalue = p.domain.width / gDoc.defDomainUnit;
+    p.domain.yvalue = p.domain.height / gDoc.defDomainUnit;
+    gDoc.domain = &p.domain;
     p.content = std::make_unique<CPDFmemStream>();
     p.content->Reserve(4096);
     gDoc.content = p.content.get();
@@ -736,7 +735,7 @@ int cpdf_setCurrentPage(int page)
         return -2;
     }
     gDoc.currentPage = page;
-    gDoc.domain = p->domain.get();
+    gDoc.domain = &p->domain;
     gDoc.content = p->run ? p->run.get() : p->content.get();
     gDoc.mediaBox = p->mediaBox;
     gDoc.cropBox = p->cropBox;
@@ -933,12 +932,12 @@ void cpdf_finalizeAll()
             continue;
         s = ObjStart(p->pageObject) + "<<\n/Type /Page\n/Parent " + Ref(p->parentObject) + "\n/Resources <<\n/Font <<\n";
         for (int i = 0; i < p->fontCount; ++i)
-            AppendFontEntry(s, p->fonts->Get(i));
+            AppendFontEntry(s, p->fonts[size_t(i)]);
         s += ">>\n";
         if (p->imageCount || !p->forms.empty()) {
             s += "/XObject <<\n";
             for (int i = 0; i < p->imageCount; ++i)
-                AppendImageEntry(s, p->images->Get(i));
+                AppendImageEntry(s, p->images[size_t(i)]);
             for (int i : p->forms)
                 AppendFormEntry(s, i);
             s += ">>\n";
@@ -1127,13 +1126,11 @@ void cpdf_addFontToPage(int index)
     zCPDFpageInfo* p = InitialisedPage(gDoc.currentPage);
     if (!p)
         return;
-    if (!p->fonts)
-        zCPDFPoolMisuse();
     if (p->run) {
         AddOnce(p->runFonts, index);
         return;
     }
-    ListOnce(*p->fonts, p->fontCount, index);
+    ListOnce(p->fonts, p->fontCount, index);
 }
 
 void cpdf_setFont(int index, float size)
@@ -1163,7 +1160,7 @@ namespace {
 int PlaceImage(CPDFimageData& data, float x, float y, float width, float height)
 {
     zCPDFpageInfo* p = InitialisedPage(gDoc.currentPage);
-    if (!p || !p->images || !gDoc.content) {
+    if (!p || !gDoc.content) {
         cpdf_GlobalError(1, "ClibPDF", "No current page for an image");
         return -1;
     }
@@ -1194,7 +1191,7 @@ int PlaceImage(CPDFimageData& data, float x, float y, float width, float height)
     if (p->run)
         AddOnce(p->runImages, i);
     else
-        ListOnce(*p->images, p->imageCount, i);
+        ListOnce(p->images, p->imageCount, i);
     const CPDFimageInfo& im = zCPDFPoolGet(gDoc.images, i);
     std::string s;
     cpdf_AppendPlaceImage(s, im.name.c_str(), x, y, width, height);

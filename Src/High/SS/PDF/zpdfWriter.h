@@ -78,10 +78,11 @@ struct zCPDFpageInfo {
     long contentOffset = -1;
     std::unique_ptr<uint8_t[]> compressed;
     std::unique_ptr<CPDFmemStream> content;
-    std::unique_ptr<CPDFplotDomain> domain;
+    CPDFplotDomain domain;
     int rotation = 0;
     int fontCount = 0, imageCount = 0, annotationCount = 0;
-    std::unique_ptr<zCPDFPools<int>> fonts, images;
+    // The document's font and image indexes the page draws with, fontCount and imageCount of them.
+    std::vector<int> fonts, images;
     std::string mediaBox, cropBox;
     float duration = -1.0f;
     std::string transition;
