@@ -16,19 +16,32 @@ constexpr size_t kSpoolBlock = size_t(1) << 20;
 
 void CPDFspool::Write(const char* bytes, size_t length)
 {
-    while (length) {
-        if (mBlocks.empty() || mBlocks.back().used == kSpoolBlock) {
-            mBlocks.reserve(mBlocks.size() + 1);
+    // Every block the piece needs is had first: a piece goes in whole or not at all.
+    const size_t room = mBlocks.empty() ? 0 : kSpoolBlock - mBlocks.back().used;
+    if (length > room) {
+        const size_t more = (length - room + kSpoolBlock - 1) / kSpoolBlock;
+        mBlocks.reserve(mBlocks.size() + more);
+        const size_t had = mBlocks.size();
+        for (size_t k = 0; k < more; ++k) {
             void* block = mmap(nullptr, kSpoolBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (block == MAP_FAILED)
+            if (block == MAP_FAILED) {
+                for (size_t j = had; j < mBlocks.size(); ++j)
+                    munmap(mBlocks[j].data, kSpoolBlock);
+                mBlocks.resize(had);
                 throw std::bad_alloc();
+            }
             mBlocks.push_back({static_cast<char*>(block), 0});
         }
-        Block& b = mBlocks.back();
+    }
+    size_t at = mBlocks.size();
+    while (at > 0 && mBlocks[at - 1].used < kSpoolBlock)
+        --at;  // the first block with room, after the full ones
+    mLength += length;
+    for (; length; ++at) {
+        Block& b = mBlocks[at];
         const size_t n = std::min(length, kSpoolBlock - b.used);
         std::memcpy(b.data + b.used, bytes, n);
         b.used += n;
-        mLength += n;
         bytes += n;
         length -= n;
     }

@@ -54,6 +54,7 @@ struct CPDFdoc {
     // its header and their content objects; the close adds the rest there.
     std::unique_ptr<CPDFspool> spool;
     size_t spoolHeader = 0;
+    std::string objectBytes;  // one content object at a time, its room kept
     // Pages initialised so far and the highest of them; the number a
     // content object gets at the close is known early only in rising order.
     int pagesSoFar = 0, lastInitialised = 0;
@@ -517,24 +518,38 @@ void WriteStreamData(const uint8_t* compressed, long compressedLength, const cha
     Out("\nendstream\n");
 }
 
+// A page's content object as one piece.
+void AppendContentObject(std::string& out, const zCPDFpageInfo& p)
+{
+    out += std::to_string(p.contentObject) + " 0 obj\n";
+    size_t length = p.content ? p.content->Length() : 0;
+    const char* bytes = p.content ? p.content->Buffer() : nullptr;
+    if (p.flags & 2) {
+        out += "<<\n";
+        length = p.compressed ? size_t(p.compressedLength) : 0;
+        bytes = reinterpret_cast<const char*>(p.compressed.get());
+        if (p.compressed)
+            out += "/Length " + std::to_string(length) + "\n/Filter [" + gDoc.filterName + "]\n>>\nstream\n";
+        else
+            out += "/Length 0\n>>\nstream\n";
+    } else {
+        out += "<</Length " + std::to_string(length) + ">>\nstream\n";
+    }
+    if (length)
+        out.append(bytes, length);
+    out += "\nendstream\nendobj\n";
+}
+
 // Where it starts is kept in the page until the table is made.
 void WriteContent(zCPDFpageInfo& p)
 {
+    std::string& object = gDoc.objectBytes;
+    object.clear();
+    AppendContentObject(object, p);
     p.contentOffset = gDoc.byteCount;
-    Out(std::to_string(p.contentObject) + " 0 obj\n");
-    if (p.flags & 2) {
-        Out("<<\n");
-        WriteStreamData(p.compressed.get(), p.compressedLength, nullptr, 0);
-        p.compressed.reset();
-    } else {
-        size_t len = p.content ? p.content->Length() : 0;
-        Out("<</Length " + std::to_string(len) + ">>\nstream\n");
-        if (len)
-            Out(p.content->Buffer(), len);
-        p.content.reset();
-        Out("\nendstream\n");
-    }
-    EndObject(p.contentObject);
+    Out(object);
+    p.compressed.reset();
+    p.content.reset();
 }
 
 // A closed, compressed page that holds no first copy is final: its content
@@ -544,13 +559,25 @@ void StreamContent(zCPDFpageInfo& p)
     if (!gDoc.compressionOn || !gDoc.pagesInOrder || !gDoc.output || p.contentOffset >= 0 || !(p.flags & 1) ||
         !(p.flags & 2) || !p.held.empty() || p.run)
         return;
-    if (!gDoc.spool) {
-        gDoc.spool = std::make_unique<CPDFspool>();
-        gDoc.byteCount = 0;
-        Out(Header());
-        gDoc.spoolHeader = gDoc.spool->Length();
+    std::string& object = gDoc.objectBytes;
+    try {
+        if (!gDoc.spool) {
+            auto spool = std::make_unique<CPDFspool>();
+            const std::string header = Header();
+            spool->Write(header.data(), header.size());
+            gDoc.spoolHeader = header.size();
+            gDoc.byteCount = long(header.size());
+            gDoc.spool = std::move(spool);
+        }
+        object.clear();
+        AppendContentObject(object, p);
+        gDoc.spool->Write(object.data(), object.size());
+    } catch (const std::bad_alloc&) {
+        return;  // nothing of it went out: the page waits for the close
     }
-    WriteContent(p);
+    p.contentOffset = gDoc.byteCount;
+    gDoc.byteCount += long(object.size());
+    p.compressed.reset();
     // Emptied lists keep their blocks: a finished page gives them back.
     std::vector<int>().swap(p.runFonts);
     std::vector<int>().swap(p.runImages);
@@ -1039,6 +1066,7 @@ void cpdf_finalizeAll()
     gDoc.filterName.clear();
     gDoc.content = nullptr;
     gDoc.domain = nullptr;
+    std::string().swap(gDoc.objectBytes);
     gDoc.offsets = std::move(savedOffsets);
     gDoc.index = std::move(savedIndex);
 }
