@@ -1021,6 +1021,11 @@ void cpdf_finalizeAll()
     for (int i = 1; i < size; ++i) {
         std::snprintf(line, sizeof line, "%010ld 00000 n \n", gDoc.offsets[size_t(i)] + shift);
         s += line;
+        // Out in pieces: the whole table of a large file is megabytes beside the file.
+        if (s.size() >= 64 * 1024) {
+            Out(s);
+            s.clear();
+        }
     }
     s += "trailer\n<<\n/Size " + std::to_string(size) + "\n/Root " + Ref(1) + "\n/Info " + Ref(infoObject) +
          "\n>>\nstartxref\n" + std::to_string(gDoc.xrefOffset + shift) + "\n%%EOF\n";
