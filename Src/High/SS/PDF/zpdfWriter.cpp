@@ -457,15 +457,14 @@ void EndRun(zCPDFpageInfo& p)
 {
     if (!p.run)
         return;
-    std::unique_ptr<CPDFmemStream> run = std::move(p.run);
-    if (gDoc.content == run.get())
+    std::unique_ptr<CPDFpageRun> open = std::move(p.run);
+    const CPDFmemStream* run = &open->bytes;
+    if (gDoc.content == run)
         gDoc.content = p.content.get();
     gDoc.currentFont = -1;
     if (run->Length() == 0 || !p.content)
         return;
-    const int index = InternForm(p.mediaBox, *run, p.runFonts, p.runImages);
-    p.runFonts.clear();
-    p.runImages.clear();
+    const int index = InternForm(p.mediaBox, *run, open->fonts, open->images);
     CPDFformInfo& f = *gDoc.forms[size_t(index)];
     if (++f.uses == 1) {
         AddToPageLists(p, f);
@@ -578,9 +577,7 @@ void StreamContent(zCPDFpageInfo& p)
     p.contentOffset = gDoc.byteCount;
     gDoc.byteCount += long(object.size());
     p.compressed.reset();
-    // Emptied lists keep their blocks: a finished page gives them back.
-    std::vector<int>().swap(p.runFonts);
-    std::vector<int>().swap(p.runImages);
+    // An emptied list keeps its block: a finished page gives it back.
     std::vector<zCPDFpageInfo::HeldRun>().swap(p.held);
 }
 
@@ -763,7 +760,7 @@ int cpdf_setCurrentPage(int page)
     }
     gDoc.currentPage = page;
     gDoc.domain = &p->domain;
-    gDoc.content = p->run ? p->run.get() : p->content.get();
+    gDoc.content = p->run ? &p->run->bytes : p->content.get();
     gDoc.mediaBox = p->mediaBox;
     gDoc.cropBox = p->cropBox;
     return 0;
@@ -796,11 +793,9 @@ void cpdf_beginSharedRun()
     zCPDFpageInfo* p = InitialisedPage(gDoc.currentPage);
     if (!p || (p->flags & 1) || !p->content || p->run)
         return;
-    p->run = std::make_unique<CPDFmemStream>();
-    p->run->Reserve(4096);
-    p->runFonts.clear();
-    p->runImages.clear();
-    gDoc.content = p->run.get();
+    p->run = std::make_unique<CPDFpageRun>();
+    p->run->bytes.Reserve(4096);
+    gDoc.content = &p->run->bytes;
     gDoc.currentFont = -1;
 }
 
@@ -1160,7 +1155,7 @@ void cpdf_addFontToPage(int index)
     if (!p)
         return;
     if (p->run) {
-        AddOnce(p->runFonts, index);
+        AddOnce(p->run->fonts, index);
         return;
     }
     ListOnce(p->fonts, p->fontCount, index);
@@ -1222,7 +1217,7 @@ int PlaceImage(CPDFimageData& data, float x, float y, float width, float height)
         gDoc.imageIndex.emplace(hash, i);
     }
     if (p->run)
-        AddOnce(p->runImages, i);
+        AddOnce(p->run->images, i);
     else
         ListOnce(p->images, p->imageCount, i);
     const CPDFimageInfo& im = zCPDFPoolGet(gDoc.images, i);

@@ -69,6 +69,12 @@ struct CPDFimageInfo {
     std::vector<uint8_t> data;
 };
 
+// A page's open shared run: its bytes and what it draws with.
+struct CPDFpageRun {
+    CPDFmemStream bytes;
+    std::vector<int> fonts, images;
+};
+
 struct zCPDFpageInfo {
     int pageNumber = -1;
     int pageObject = 0, parentObject = 0, contentObject = 0;
@@ -87,8 +93,7 @@ struct zCPDFpageInfo {
     float duration = -1.0f;
     std::string transition;
     // The open shared run and what it draws with; the form XObjects the page draws.
-    std::unique_ptr<CPDFmemStream> run;
-    std::vector<int> runFonts, runImages;
+    std::unique_ptr<CPDFpageRun> run;
     std::vector<int> forms;
     // First copies of shared drawings written into the content, which become
     // "Do" when a second copy comes; the content stays uncompressed meanwhile.
