@@ -97,3 +97,31 @@ TEST(ClibPdfOutlines, ChildrenSiblingsAndCounts)
     EXPECT_EQ(body, "<<\n/Title (a)\n/Parent 2 0 R\n/Next 13 0 R\n/First 11 0 R\n/Last 12 0 R\n/Count -2\n"
                     "/Dest [100 0 R /XYZ null null null]\n>>\n");
 }
+
+// Pieces longer than a block and cut across blocks come back whole and in order.
+TEST(ClibPdfSpool, PiecesAcrossBlocksMoveIntoOneBuffer)
+{
+    std::string all;
+    uint32_t seed = 7;
+    for (size_t n : {size_t(10), size_t(1) << 20, size_t(1500000), size_t(3)}) {
+        std::string piece(n, '\0');
+        for (char& c : piece)
+            c = char((seed = seed * 1103515245u + 12345u) >> 24);
+        all += piece;
+    }
+    CPDFspool spool;
+    size_t at = 0;
+    for (size_t n : {size_t(10), size_t(1) << 20, size_t(1500000), size_t(3)}) {
+        spool.Write(all.data() + at, n);
+        at += n;
+    }
+    EXPECT_EQ(spool.Length(), all.size());
+    std::string out = "head";
+    spool.MoveTo(out, 6);
+    EXPECT_EQ(spool.Length(), 0u);
+    EXPECT_TRUE(out == "head" + all.substr(6));
+    spool.Write("x", 1);  // usable again
+    std::string again;
+    spool.MoveTo(again, 0);
+    EXPECT_EQ(again, "x");
+}

@@ -50,6 +50,15 @@ struct CPDFdoc {
     int viewer[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     std::string creator, title, subject, keywords, author;
     std::unique_ptr<CPDFmemStream> output, scratch;
+    // The file's start while compressed pages are written ahead of the close:
+    // its header and their content objects; the close adds the rest there.
+    std::unique_ptr<CPDFspool> spool;
+    size_t spoolHeader = 0;
+    std::string objectBytes;  // one content object at a time, its room kept
+    // Pages initialised so far and the highest of them; the number a
+    // content object gets at the close is known early only in rising order.
+    int pagesSoFar = 0, lastInitialised = 0;
+    bool pagesInOrder = true;
     int currentPage = 1, highestPage = 1;
     CPDFmemStream* content = nullptr;
     CPDFplotDomain* domain = nullptr;
@@ -93,19 +102,33 @@ std::string Cut(const char* text, size_t max)
 // --- file output: every piece counts its bytes ---
 void Out(const char* bytes, size_t n)
 {
-    gDoc.output->Write(bytes, n);
+    if (gDoc.spool)
+        gDoc.spool->Write(bytes, n);
+    else
+        gDoc.output->Write(bytes, n);
     gDoc.byteCount += long(n);
 }
 void Out(const std::string& s) { Out(s.data(), s.size()); }
-void EndObject(int objectNumber)
+void EndObject(int) { Out("endobj\n"); }
+void SetOffset(int objectNumber, long offset)
 {
-    Out("endobj\n");
-    size_t slot = size_t(objectNumber) + 1;
+    const size_t slot = size_t(objectNumber);
     if (gDoc.offsets.size() <= slot)
         gDoc.offsets.resize(slot + 1, 0);
-    gDoc.offsets[slot] = gDoc.byteCount;
+    gDoc.offsets[slot] = offset;
 }
-std::string ObjStart(int n) { return std::to_string(n) + " 0 obj\n"; }
+// The object's first line; its bytes go out next, so it starts at the byte count.
+std::string ObjStart(int n)
+{
+    SetOffset(n, gDoc.byteCount);
+    return std::to_string(n) + " 0 obj\n";
+}
+std::string Header()
+{
+    char header[64];
+    const int n = std::snprintf(header, sizeof header, "%%PDF-%d.%d\n%s\n", gDoc.major, gDoc.minor, kCPDFHeaderLine);
+    return std::string(header, size_t(n));
+}
 std::string Ref(int n) { return std::to_string(n) + " 0 R"; }
 
 const char* ModeName(int mode)
@@ -191,6 +214,7 @@ bool Deflate(const char* bytes, size_t size, std::unique_ptr<uint8_t[]>& out, lo
 }
 
 void ReleaseHeld(zCPDFpageInfo& p);
+void StreamContent(zCPDFpageInfo& p);
 
 void CompressContent(zCPDFpageInfo& p)
 {
@@ -321,22 +345,20 @@ void AddOnce(std::vector<int>& list, int index)
         list.push_back(index);
 }
 
-// The same for a page's font or image list.
-void ListOnce(zCPDFPools<int>& pool, int& count, int index)
+// The same for a page's font or image list and its count.
+void ListOnce(std::vector<int>& list, int& count, int index)
 {
-    for (int k = 0; k < count; ++k)
-        if (pool.Get(k) == index)
-            return;
-    pool.Get(count++) = index;
+    AddOnce(list, index);
+    count = int(list.size());
 }
 
 // A first copy drawn in the page draws with the page's resources.
 void AddToPageLists(zCPDFpageInfo& p, const CPDFformInfo& f)
 {
     for (int font : f.fonts)
-        ListOnce(*p.fonts, p.fontCount, font);
+        ListOnce(p.fonts, p.fontCount, font);
     for (int image : f.images)
-        ListOnce(*p.images, p.imageCount, image);
+        ListOnce(p.images, p.imageCount, image);
 }
 
 // Its first copies stay in the content for good.
@@ -409,8 +431,10 @@ void DrawHeldCopy(CPDFformInfo& f, int index)
         gDoc.content = content.get();
     p->content = std::move(content);
     AddOnce(p->forms, index);
-    if (p->held.empty() && (p->flags & 1) && gDoc.compressionOn)
+    if (p->held.empty() && (p->flags & 1) && gDoc.compressionOn) {
         CompressContent(*p);
+        StreamContent(*p);
+    }
 }
 
 // A closed page that holds first copies waits for them, the oldest let go past the limit.
@@ -425,6 +449,7 @@ void HoldPage(zCPDFpageInfo& p)
         if (gDoc.compressionOn && !(oldest->flags & 2))
             CompressContent(*oldest);
         ReleaseHeld(*oldest);
+        StreamContent(*oldest);
     }
 }
 
@@ -432,15 +457,14 @@ void EndRun(zCPDFpageInfo& p)
 {
     if (!p.run)
         return;
-    std::unique_ptr<CPDFmemStream> run = std::move(p.run);
-    if (gDoc.content == run.get())
+    std::unique_ptr<CPDFpageRun> open = std::move(p.run);
+    const CPDFmemStream* run = &open->bytes;
+    if (gDoc.content == run)
         gDoc.content = p.content.get();
     gDoc.currentFont = -1;
     if (run->Length() == 0 || !p.content)
         return;
-    const int index = InternForm(p.mediaBox, *run, p.runFonts, p.runImages);
-    p.runFonts.clear();
-    p.runImages.clear();
+    const int index = InternForm(p.mediaBox, *run, open->fonts, open->images);
     CPDFformInfo& f = *gDoc.forms[size_t(index)];
     if (++f.uses == 1) {
         AddToPageLists(p, f);
@@ -491,6 +515,70 @@ void WriteStreamData(const uint8_t* compressed, long compressedLength, const cha
             Out(plain, plainLength);
     }
     Out("\nendstream\n");
+}
+
+// A page's content object as one piece.
+void AppendContentObject(std::string& out, const zCPDFpageInfo& p)
+{
+    out += std::to_string(p.contentObject) + " 0 obj\n";
+    size_t length = p.content ? p.content->Length() : 0;
+    const char* bytes = p.content ? p.content->Buffer() : nullptr;
+    if (p.flags & 2) {
+        out += "<<\n";
+        length = p.compressed ? size_t(p.compressedLength) : 0;
+        bytes = reinterpret_cast<const char*>(p.compressed.get());
+        if (p.compressed)
+            out += "/Length " + std::to_string(length) + "\n/Filter [" + gDoc.filterName + "]\n>>\nstream\n";
+        else
+            out += "/Length 0\n>>\nstream\n";
+    } else {
+        out += "<</Length " + std::to_string(length) + ">>\nstream\n";
+    }
+    if (length)
+        out.append(bytes, length);
+    out += "\nendstream\nendobj\n";
+}
+
+// Where it starts is kept in the page until the table is made.
+void WriteContent(zCPDFpageInfo& p)
+{
+    std::string& object = gDoc.objectBytes;
+    object.clear();
+    AppendContentObject(object, p);
+    p.contentOffset = gDoc.byteCount;
+    Out(object);
+    p.compressed.reset();
+    p.content.reset();
+}
+
+// A closed, compressed page that holds no first copy is final: its content
+// object goes out now, under the number the close gives it, and its bytes go.
+void StreamContent(zCPDFpageInfo& p)
+{
+    if (!gDoc.compressionOn || !gDoc.pagesInOrder || !gDoc.output || p.contentOffset >= 0 || !(p.flags & 1) ||
+        !(p.flags & 2) || !p.held.empty() || p.run)
+        return;
+    std::string& object = gDoc.objectBytes;
+    try {
+        if (!gDoc.spool) {
+            auto spool = std::make_unique<CPDFspool>();
+            const std::string header = Header();
+            spool->Write(header.data(), header.size());
+            gDoc.spoolHeader = header.size();
+            gDoc.byteCount = long(header.size());
+            gDoc.spool = std::move(spool);
+        }
+        object.clear();
+        AppendContentObject(object, p);
+        gDoc.spool->Write(object.data(), object.size());
+    } catch (const std::bad_alloc&) {
+        return;  // nothing of it went out: the page waits for the close
+    }
+    p.contentOffset = gDoc.byteCount;
+    gDoc.byteCount += long(object.size());
+    p.compressed.reset();
+    // An emptied list keeps its block: a finished page gives it back.
+    std::vector<zCPDFpageInfo::HeldRun>().swap(p.held);
 }
 
 void WriteForm(const CPDFformInfo& f)
@@ -600,7 +688,9 @@ void cpdf_init()
     if (gDoc.openState == 0)
         cpdf_GlobalError(-1, "ClibPDF", "cpdf_open() has not been called.");
     gDoc.openState = 2;
-    gDoc.output = std::make_unique<CPDFmemStream>();
+    // Content objects already written stay.
+    if (!gDoc.spool)
+        gDoc.output = std::make_unique<CPDFmemStream>();
 }
 
 int cpdf_pageInit(int page, int rotation, const char* mediaBox, const char* cropBox)
@@ -616,6 +706,11 @@ int cpdf_pageInit(int page, int rotation, const char* mediaBox, const char* crop
         return 0;
     }
     p.pageNumber = page;
+    if (page <= gDoc.lastInitialised)
+        gDoc.pagesInOrder = false;
+    gDoc.lastInitialised = std::max(gDoc.lastInitialised, page);
+    // Page and content objects pair up from 5 in page order.
+    p.contentObject = 6 + 2 * gDoc.pagesSoFar++;
     gDoc.currentPage = page;
     gDoc.highestPage = std::max(gDoc.highestPage, page);
     gDoc.rotation = rotation ? 270 : 0;
@@ -637,16 +732,13 @@ int cpdf_pageInit(int page, int rotation, const char* mediaBox, const char* crop
             at = r.ptr;
         }
     }
-    p.fonts = std::make_unique<zCPDFPools<int>>(24);
-    p.images = std::make_unique<zCPDFPools<int>>(8);
-    p.domain = std::make_unique<CPDFplotDomain>();
-    p.domain->x = box[0];
-    p.domain->y = box[1];
-    p.domain->width = box[2] - box[0];
-    p.domain->height = box[3] - box[1];
-    p.domain->xvalue = p.domain->width / gDoc.defDomainUnit;
-    p.domain->yvalue = p.domain->height / gDoc.defDomainUnit;
-    gDoc.domain = p.domain.get();
+    p.domain.x = box[0];
+    p.domain.y = box[1];
+    p.domain.width = box[2] - box[0];
+    p.domain.height = box[3] - box[1];
+    p.domain.xvalue = p.domain.width / gDoc.defDomainUnit;
+    p.domain.yvalue = p.domain.height / gDoc.defDomainUnit;
+    gDoc.domain = &p.domain;
     p.content = std::make_unique<CPDFmemStream>();
     p.content->Reserve(4096);
     gDoc.content = p.content.get();
@@ -667,8 +759,8 @@ int cpdf_setCurrentPage(int page)
         return -2;
     }
     gDoc.currentPage = page;
-    gDoc.domain = p->domain.get();
-    gDoc.content = p->run ? p->run.get() : p->content.get();
+    gDoc.domain = &p->domain;
+    gDoc.content = p->run ? &p->run->bytes : p->content.get();
     gDoc.mediaBox = p->mediaBox;
     gDoc.cropBox = p->cropBox;
     return 0;
@@ -701,11 +793,9 @@ void cpdf_beginSharedRun()
     zCPDFpageInfo* p = InitialisedPage(gDoc.currentPage);
     if (!p || (p->flags & 1) || !p->content || p->run)
         return;
-    p->run = std::make_unique<CPDFmemStream>();
-    p->run->Reserve(4096);
-    p->runFonts.clear();
-    p->runImages.clear();
-    gDoc.content = p->run.get();
+    p->run = std::make_unique<CPDFpageRun>();
+    p->run->bytes.Reserve(4096);
+    gDoc.content = &p->run->bytes;
     gDoc.currentFont = -1;
 }
 
@@ -734,6 +824,7 @@ int cpdf_closeContentForPage(int page)
         CompressContentStream(page);
     if (gDoc.currentPage == page)
         gDoc.content = nullptr;
+    StreamContent(*p);
     return 0;
 }
 
@@ -751,30 +842,46 @@ void cpdf_finalizeAll()
     gDoc.index[3] = 3;
     gDoc.index[6] = 4;
 
-    gDoc.byteCount = 0;
-    char header[64];
-    int n = std::snprintf(header, sizeof header, "%%PDF-%d.%d\n%s\n", gDoc.major, gDoc.minor, kCPDFHeaderLine);
-    Out(header, size_t(n));
+    // The header as the level stands now; a spool began with the one of its time.
+    const std::string header = Header();
+    long shift = 0;
+    if (gDoc.spool) {
+        shift = long(header.size()) - long(gDoc.spoolHeader);
+    } else {
+        gDoc.byteCount = 0;
+        Out(header);
+    }
     gDoc.offsets[0] = 0;
-    gDoc.offsets[1] = gDoc.byteCount;
 
-    // Numbering.
+    // Numbering: the content objects written ahead keep theirs, the others
+    // take the free numbers of the pages' range in page order.
+    std::vector<char> taken(size_t(2 * gDoc.pagesSoFar + 8), 0);
+    for (int pg = 1; pg <= gDoc.highestPage; ++pg)
+        if (zCPDFpageInfo* p = InitialisedPage(pg); p && p->contentOffset >= 0)
+            taken[size_t(p->contentObject)] = 1;
     int next = 5;
+    auto number = [&] {
+        while (size_t(next) < taken.size() && taken[size_t(next)])
+            ++next;
+        return next++;
+    };
     gDoc.pageTreeCount = 0;
     for (int pg = 1; pg <= gDoc.highestPage; ++pg) {
         zCPDFpageInfo* p = InitialisedPage(pg);
         if (!p)
             continue;
-        p->pageObject = next++;
+        p->pageObject = number();
         zCPDFPoolGet(gDoc.pageTree, gDoc.pageTreeCount++) = p->pageObject;
         p->parentObject = 3;
-        p->contentObject = next++;
+        if (p->contentOffset < 0)
+            p->contentObject = number();
         EndRun(*p);
         if (gDoc.compressionOn && !(p->flags & 2))
             CompressContent(*p);
         ReleaseHeld(*p);
         p->flags |= 1;
     }
+    next = 5 + 2 * gDoc.pageTreeCount;
     for (int i = 0; i < gDoc.fontCount; ++i) {
         fontinfo_& f = zCPDFPoolGet(gDoc.fonts, i);
         f.objectNumber = next++;
@@ -806,12 +913,16 @@ void cpdf_finalizeAll()
     for (int pg = 1; pg <= gDoc.highestPage; ++pg)
         if (const zCPDFpageInfo* p = InitialisedPage(pg))
             expected += 256 + 32 * size_t(p->fontCount + p->imageCount + int(p->forms.size())) +
-                        ((p->flags & 2) ? size_t(p->compressedLength) : p->content ? p->content->Length() : 0);
+                        (p->contentOffset >= 0 ? 0
+                         : (p->flags & 2)      ? size_t(p->compressedLength)
+                         : p->content          ? p->content->Length()
+                                               : 0);
     for (const auto& form : gDoc.forms)
         expected += 256 + size_t(form->length);
     for (int i = 0; i < gDoc.imageCount; ++i)
         expected += 512 + zCPDFPoolGet(gDoc.images, i).data.size();
-    gDoc.output->Reserve(gDoc.output->Length() + expected);
+    if (!gDoc.spool)
+        gDoc.output->Reserve(gDoc.output->Length() + expected);
 
     // Writing.
     WriteCatalog();
@@ -843,12 +954,12 @@ void cpdf_finalizeAll()
             continue;
         s = ObjStart(p->pageObject) + "<<\n/Type /Page\n/Parent " + Ref(p->parentObject) + "\n/Resources <<\n/Font <<\n";
         for (int i = 0; i < p->fontCount; ++i)
-            AppendFontEntry(s, p->fonts->Get(i));
+            AppendFontEntry(s, p->fonts[size_t(i)]);
         s += ">>\n";
         if (p->imageCount || !p->forms.empty()) {
             s += "/XObject <<\n";
             for (int i = 0; i < p->imageCount; ++i)
-                AppendImageEntry(s, p->images->Get(i));
+                AppendImageEntry(s, p->images[size_t(i)]);
             for (int i : p->forms)
                 AppendFormEntry(s, i);
             s += ">>\n";
@@ -863,20 +974,9 @@ void cpdf_finalizeAll()
             s += "/Trans << " + p->transition + " >>\n";
         Out(s + ">>\n");
         EndObject(p->pageObject);
-        Out(ObjStart(p->contentObject));
-        if (p->flags & 2) {
-            Out("<<\n");
-            WriteStreamData(p->compressed.get(), p->compressedLength, nullptr, 0);
-            p->compressed.reset();
-        } else {
-            size_t len = p->content ? p->content->Length() : 0;
-            Out("<</Length " + std::to_string(len) + ">>\nstream\n");
-            if (len)
-                Out(p->content->Buffer(), len);
-            p->content.reset();
-            Out("\nendstream\n");
-        }
-        EndObject(p->contentObject);
+        if (p->contentOffset < 0)
+            WriteContent(*p);
+        SetOffset(p->contentObject, p->contentOffset);
     }
     for (int i = 0; i < gDoc.fontCount; ++i)
         WriteFont(zCPDFPoolGet(gDoc.fonts, i));
@@ -914,12 +1014,30 @@ void cpdf_finalizeAll()
     s = "xref\n0 " + std::to_string(size) + "\n0000000000 65535 f \n";
     char line[32];
     for (int i = 1; i < size; ++i) {
-        std::snprintf(line, sizeof line, "%010ld 00000 n \n", gDoc.offsets[size_t(i)]);
+        std::snprintf(line, sizeof line, "%010ld 00000 n \n", gDoc.offsets[size_t(i)] + shift);
         s += line;
+        // Out in pieces: the whole table of a large file is megabytes beside the file.
+        if (s.size() >= 64 * 1024) {
+            Out(s);
+            s.clear();
+        }
     }
     s += "trailer\n<<\n/Size " + std::to_string(size) + "\n/Root " + Ref(1) + "\n/Info " + Ref(infoObject) +
-         "\n>>\nstartxref\n" + std::to_string(gDoc.xrefOffset) + "\n%%EOF\n";
+         "\n>>\nstartxref\n" + std::to_string(gDoc.xrefOffset + shift) + "\n%%EOF\n";
     Out(s);
+    if (gDoc.spool) {
+        // One buffer of the file's size, filled as the spool's blocks go.
+        std::unique_ptr<CPDFspool> spool = std::move(gDoc.spool);
+        std::string file;
+        file.reserve(header.size() + spool->Length() - gDoc.spoolHeader);
+        file.append(header);
+        spool->MoveTo(file, gDoc.spoolHeader);
+        gDoc.output = std::make_unique<CPDFmemStream>();
+        gDoc.output->Adopt(std::move(file));
+        gDoc.byteCount += shift;
+        gDoc.xrefOffset += shift;
+        gDoc.spoolHeader = 0;
+    }
 
     // Release the document's records.
     for (int pg = 1; pg <= gDoc.highestPage; ++pg)
@@ -940,11 +1058,15 @@ void cpdf_finalizeAll()
     gDoc.imageFlags = 0;
     gDoc.highestPage = 1;
     gDoc.currentPage = 1;
+    // Pages of a second file into the same output all wait for its close.
+    gDoc.pagesSoFar = gDoc.lastInitialised = 0;
+    gDoc.pagesInOrder = false;
     gDoc.currentFont = -1;
     gDoc.compressCommand.clear();
     gDoc.filterName.clear();
     gDoc.content = nullptr;
     gDoc.domain = nullptr;
+    std::string().swap(gDoc.objectBytes);
     gDoc.offsets = std::move(savedOffsets);
     gDoc.index = std::move(savedIndex);
 }
@@ -1032,13 +1154,11 @@ void cpdf_addFontToPage(int index)
     zCPDFpageInfo* p = InitialisedPage(gDoc.currentPage);
     if (!p)
         return;
-    if (!p->fonts)
-        zCPDFPoolMisuse();
     if (p->run) {
-        AddOnce(p->runFonts, index);
+        AddOnce(p->run->fonts, index);
         return;
     }
-    ListOnce(*p->fonts, p->fontCount, index);
+    ListOnce(p->fonts, p->fontCount, index);
 }
 
 void cpdf_setFont(int index, float size)
@@ -1068,7 +1188,7 @@ namespace {
 int PlaceImage(CPDFimageData& data, float x, float y, float width, float height)
 {
     zCPDFpageInfo* p = InitialisedPage(gDoc.currentPage);
-    if (!p || !p->images || !gDoc.content) {
+    if (!p || !gDoc.content) {
         cpdf_GlobalError(1, "ClibPDF", "No current page for an image");
         return -1;
     }
@@ -1097,9 +1217,9 @@ int PlaceImage(CPDFimageData& data, float x, float y, float width, float height)
         gDoc.imageIndex.emplace(hash, i);
     }
     if (p->run)
-        AddOnce(p->runImages, i);
+        AddOnce(p->run->images, i);
     else
-        ListOnce(*p->images, p->imageCount, i);
+        ListOnce(p->images, p->imageCount, i);
     const CPDFimageInfo& im = zCPDFPoolGet(gDoc.images, i);
     std::string s;
     cpdf_AppendPlaceImage(s, im.name.c_str(), x, y, width, height);

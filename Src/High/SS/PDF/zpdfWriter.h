@@ -2,8 +2,10 @@
 // fonts, images and outline entries of one document and, when it is
 // finished, numbers every object and writes the whole file into memory.
 //
-// Object numbers are fixed before the first object is written and offsets
-// come from the running byte count, so the file is written in one pass.
+// A compressed page's content object goes out as soon as the page is closed
+// and holds no first copy of a shared run, under the number the close would
+// give it while pages come in rising order; the rest waits for the close.
+// Offsets come from the running byte count.
 // The low-level pieces (content operators, image import, outline entries,
 // font metrics and programs) are the kit's in Platform/ClibPdf.
 #pragma once
@@ -67,23 +69,31 @@ struct CPDFimageInfo {
     std::vector<uint8_t> data;
 };
 
+// A page's open shared run: its bytes and what it draws with.
+struct CPDFpageRun {
+    CPDFmemStream bytes;
+    std::vector<int> fonts, images;
+};
+
 struct zCPDFpageInfo {
     int pageNumber = -1;
     int pageObject = 0, parentObject = 0, contentObject = 0;
     int flags = 0;  // 1 content closed, 2 content compressed
     long compressedLength = 0;
+    // Where its content object starts once written ahead of the close; -1 before.
+    long contentOffset = -1;
     std::unique_ptr<uint8_t[]> compressed;
     std::unique_ptr<CPDFmemStream> content;
-    std::unique_ptr<CPDFplotDomain> domain;
+    CPDFplotDomain domain;
     int rotation = 0;
     int fontCount = 0, imageCount = 0, annotationCount = 0;
-    std::unique_ptr<zCPDFPools<int>> fonts, images;
+    // The document's font and image indexes the page draws with, fontCount and imageCount of them.
+    std::vector<int> fonts, images;
     std::string mediaBox, cropBox;
     float duration = -1.0f;
     std::string transition;
     // The open shared run and what it draws with; the form XObjects the page draws.
-    std::unique_ptr<CPDFmemStream> run;
-    std::vector<int> runFonts, runImages;
+    std::unique_ptr<CPDFpageRun> run;
     std::vector<int> forms;
     // First copies of shared drawings written into the content, which become
     // "Do" when a second copy comes; the content stays uncompressed meanwhile.

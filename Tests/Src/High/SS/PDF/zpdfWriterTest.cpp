@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Tests/Src/High/SS/PDF/Support/PdfTestSupport.h"
@@ -253,4 +254,82 @@ TEST(PdfWriter, ContentCompressionOnlyWithTheSwitch)
     EXPECT_EQ(cpdf_pageRecord(1)->flags, 2);
     EXPECT_GT(cpdf_pageRecord(1)->compressedLength, 0);
     ExpectSoundXref(s.Finish());
+}
+
+namespace {
+// The inflated content of each page in page-tree order, found through the
+// page dictionaries' /Contents and the cross-reference table.
+std::vector<std::string> PageTexts(const std::string& pdf)
+{
+    std::vector<std::string> texts;
+    const size_t xref = size_t(std::atol(pdf.c_str() + pdf.rfind("startxref\n") + 10));
+    const size_t table = pdf.find('\n', xref + 5) + 1;
+    auto objectAt = [&](long n) { return size_t(std::atol(pdf.c_str() + table + 20 * size_t(n))); };
+    const size_t kids = pdf.find("/Kids [ ");
+    for (size_t at = kids + 8; pdf[at] != ']'; at = pdf.find(" R ", at) + 3) {
+        const size_t page = objectAt(std::atol(pdf.c_str() + at));
+        const size_t contents = pdf.find("/Contents ", page) + 10;
+        const size_t object = objectAt(std::atol(pdf.c_str() + contents));
+        const size_t length = pdf.find("/Length ", object) + 8;
+        const long n = std::atol(pdf.c_str() + length);
+        const size_t data = pdf.find("stream\n", length) + 7;
+        char out[256];
+        uLongf outLen = sizeof out;
+        if (uncompress(reinterpret_cast<Bytef*>(out), &outLen, reinterpret_cast<const Bytef*>(pdf.data() + data),
+                       uLong(n)) != Z_OK)
+            outLen = 0;
+        texts.emplace_back(out, outLen);
+    }
+    return texts;
+}
+
+std::string CompressedDocument(const std::vector<int>& order, bool closeEach, int major = 0, int minor = 0)
+{
+    PdfSession s(true);
+    for (int page : order) {
+        cpdf_pageInit(page, 0, kBox, kBox);
+        cpdf_writeToContent("page " + std::to_string(page) + "\n");
+        if (closeEach)
+            cpdf_closeContentForPage(page);
+    }
+    if (major)
+        cpdf_setPDFLevel(major, minor);
+    return s.Finish();
+}
+}  // namespace
+
+// Closed compressed pages are written as they close; the objects keep the
+// numbers of a document whose pages all wait for the close.
+TEST(PdfWriter, ContentWrittenAheadKeepsNumbersAndPages)
+{
+    struct Case {
+        std::vector<int> order;
+        bool closeEach;
+        int major, minor;
+        const char* header;
+    } cases[] = {
+        {{1, 2, 3}, true, 0, 0, "%PDF-1.2\n"},
+        {{1, 2, 3}, false, 0, 0, "%PDF-1.2\n"},
+        {{2, 4, 1, 3}, true, 0, 0, "%PDF-1.2\n"},   // a lower page after two were written
+        {{1, 3}, true, 1, 10, "%PDF-1.10\n"},        // a longer header after the content went
+        {{1, 2}, true, 1, 3, "%PDF-1.3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        const std::string pdf = CompressedDocument(c.order, c.closeEach, c.major, c.minor);
+        EXPECT_EQ(pdf.substr(0, std::string(c.header).size()), c.header);
+        ExpectSoundXref(pdf, 5 + 2 * int(c.order.size()) + 1);
+        std::vector<int> sorted = c.order;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<std::string> expected;
+        for (int page : sorted)
+            expected.push_back("page " + std::to_string(page) + "\n");
+        EXPECT_EQ(PageTexts(pdf), expected);
+        EXPECT_EQ(CountReports(""), 0);
+    }
+    // In rising order the page dictionaries and the contents pair up as before.
+    const std::string pdf = CompressedDocument({1, 2, 3}, true);
+    EXPECT_NE(pdf.find("/Kids [ 5 0 R 7 0 R 9 0 R ]"), std::string::npos);
+    EXPECT_NE(pdf.find("/Contents 10 0 R\n"), std::string::npos);
+    EXPECT_LT(pdf.find("6 0 obj\n"), pdf.find("1 0 obj\n")) << "the first page's content before the catalogue";
 }
