@@ -721,10 +721,13 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
     }
     if (pdf.GetPageCount() == 0)
         Fail("laying out : no page to print", "", "", __LINE__);
-    // The pages are written: the forms and the parsed FormML go before the PDF is finished.
+    // The pages are written: the forms, the parsed FormML, its index and the list go before the PDF is
+    // finished.
     whole.reset();
     parts.reset();
     document.reset();
+    index = PrintFormsFormMLIndex();
+    list = std::vector<PrintFormsListedFormSet>();
     _heapmin();
     if (pdf.Close(error).IsError() || pdf.HasWriterFailed())
         Fail("finishing the PDF (code " + std::to_string(error.GetCode()) + ")", "", "", __LINE__);
