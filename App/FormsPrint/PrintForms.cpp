@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <span>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -206,9 +207,12 @@ public:
                 mAlways.push_back({i, PaddedId(form.mId)});
                 mAlwaysForms += form.mForms;
             } else {
-                mCopies[{PaddedId(form.mId), form.mCopy}].push_back(i);
+                mCopies.push_back({{PaddedId(form.mId), form.mCopy}, i});
             }
         }
+        // By id and copy, the forms of one in text order.
+        std::stable_sort(mCopies.begin(), mCopies.end(),
+                         [](const CopyOf& a, const CopyOf& b) { return a.key < b.key; });
     }
 
     // The forms without a copy number, at most this many in a part.
@@ -218,8 +222,8 @@ public:
     uint32_t FormsOf(const PrintFormsListedForm& entry) const
     {
         uint32_t count = 0;
-        for (const uint32_t form : Copies(entry))
-            count += mIndex.mForms[form].mForms;
+        for (const CopyOf& copy : Copies(entry))
+            count += mIndex.mForms[copy.form].mForms;
         return count;
     }
 
@@ -250,9 +254,9 @@ public:
             }
             std::map<uint32_t, uint32_t> local;  // by the form in the index
             for (const PrintFormsListedForm* entry : entries)
-                for (const uint32_t copy : whole.Copies(*entry)) {
-                    placed.push_back(copy);
-                    local[copy] = mLocal.at({PaddedId(entry->mFormId), entry->mCopy});
+                for (const CopyOf& copy : whole.Copies(*entry)) {
+                    placed.push_back(copy.form);
+                    local[copy.form] = mLocal.at({PaddedId(entry->mFormId), entry->mCopy});
                 }
             // Grouped by form set in the order each first holds a placed form.
             std::vector<uint32_t> grouped;
@@ -312,20 +316,26 @@ private:
         uint32_t form;   // in the index
         std::string id;  // padded
     };
-    const std::vector<uint32_t>& Copies(const PrintFormsListedForm& entry) const
+    // One sorted table for the whole job: a map of vectors would take two blocks a form.
+    struct CopyOf {
+        FormKey key;
+        uint32_t form;  // in the index
+    };
+    std::span<const CopyOf> Copies(const PrintFormsListedForm& entry) const
     {
-        static const std::vector<uint32_t> kNone;
         if (entry.mCopy == 0)
-            return kNone;
-        const auto found = mCopies.find({PaddedId(entry.mFormId), entry.mCopy});
-        return found != mCopies.end() ? found->second : kNone;
+            return {};
+        const FormKey key{PaddedId(entry.mFormId), entry.mCopy};
+        const auto [begin, end] = std::equal_range(mCopies.begin(), mCopies.end(), CopyOf{key, 0},
+                                                   [](const CopyOf& a, const CopyOf& b) { return a.key < b.key; });
+        return {begin, end};
     }
 
     const PrintFormsFormMLIndex& mIndex;
     const std::string& mText;
     std::vector<Always> mAlways;
     uint32_t mAlwaysForms = 0;
-    std::map<FormKey, std::vector<uint32_t>> mCopies;
+    std::vector<CopyOf> mCopies;
 };
 
 // An error's contexts may quote a value: a run of nine or more digits (an SSN, an EIN, a card
@@ -721,10 +731,13 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
     }
     if (pdf.GetPageCount() == 0)
         Fail("laying out : no page to print", "", "", __LINE__);
-    // The pages are written: the forms and the parsed FormML go before the PDF is finished.
+    // The pages are written: the forms, the parsed FormML, its index and the list go before the PDF is
+    // finished.
     whole.reset();
     parts.reset();
     document.reset();
+    index = PrintFormsFormMLIndex();
+    list = std::vector<PrintFormsListedFormSet>();
     _heapmin();
     if (pdf.Close(error).IsError() || pdf.HasWriterFailed())
         Fail("finishing the PDF (code " + std::to_string(error.GetCode()) + ")", "", "", __LINE__);

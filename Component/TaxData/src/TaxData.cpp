@@ -1,8 +1,13 @@
 #include "Component/TaxData/src/TaxData.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <set>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -147,6 +152,73 @@ void WriteWithWriter(std::ostream& out, zccEntity* entity, const zfmlWriteOption
     scope.Report(std::string("serialized ") + what + " FormML completed");
 }
 
+// The FormML written in blocks and joined once into a string of its exact size: a string grown
+// by doubling holds up to twice its bytes, and shrinking it copies it once more beside them.
+class BlockBuffer : public std::streambuf {
+public:
+    // Each block goes as soon as it is joined.
+    std::string Take()
+    {
+        std::string out;
+        out.reserve(Size());
+        for (Block& block : mBlocks) {
+            out.append(block.bytes.get(), &block == &mBlocks.back() ? size_t(pptr() - pbase()) : block.size);
+            block.bytes.reset();
+        }
+        mBlocks.clear();
+        setp(nullptr, nullptr);
+        return out;
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        Next();
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+        return c;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize length) override
+    {
+        std::streamsize done = 0;
+        while (done < length) {
+            if (pptr() == epptr())
+                Next();
+            const std::streamsize take = std::min<std::streamsize>(epptr() - pptr(), length - done);
+            std::memcpy(pptr(), text + done, size_t(take));
+            pbump(int(take));
+            done += take;
+        }
+        return done;
+    }
+
+private:
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        size_t size;
+    };
+    // Small texts stay small; a large one takes few blocks.
+    void Next()
+    {
+        constexpr size_t kFirst = size_t(64) << 10;
+        constexpr size_t kLargest = size_t(4) << 20;
+        const size_t size = mBlocks.empty() ? kFirst : std::min(mBlocks.back().size * 2, kLargest);
+        mBlocks.push_back({std::make_unique_for_overwrite<char[]>(size), size});
+        setp(mBlocks.back().bytes.get(), mBlocks.back().bytes.get() + size);
+    }
+    size_t Size() const
+    {
+        size_t size = 0;
+        for (const Block& block : mBlocks)
+            size += &block == &mBlocks.back() ? size_t(pptr() - pbase()) : block.size;
+        return size;
+    }
+
+    std::vector<Block> mBlocks;
+};
+
 } // namespace
 
 const std::string& TaxData::GetFormML(const FormMLRequest& request)
@@ -179,7 +251,8 @@ const std::string& TaxData::GetFormML(const FormMLRequest& request)
                                    __FILE__, kLineNoCurrentEntity);
 
     AliasCleanup cleanup(entity);
-    std::ostringstream filing;
+    BlockBuffer blocks;
+    std::ostream filing(&blocks);
     FormMLRequest local = request;
 
     if (ApiBus::TryResolve<ExportMapping::IExportMapping>() == nullptr) {
@@ -252,7 +325,7 @@ const std::string& TaxData::GetFormML(const FormMLRequest& request)
             }
 
             try {
-                std::string mapped = filing.str();
+                std::string mapped = blocks.Take();
                 EscapeCDataSections(mapped);
                 ApiBus::Resolve<ExportMapping::IExportMapping>()->MapFormML(mapped);
                 scope.Report("complex mapping completed", SizeProperty(mapped));
@@ -269,7 +342,7 @@ const std::string& TaxData::GetFormML(const FormMLRequest& request)
             return fCache.Get(request);
         }
     }
-    fCache.Put(std::move(filing).str(), request);
+    fCache.Put(blocks.Take(), request);
     return fCache.Get(request);
 }
 

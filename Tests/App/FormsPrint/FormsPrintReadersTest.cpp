@@ -216,6 +216,42 @@ TEST(PrintFormsFormMLIndex, AnExcerptReadsItsFormsAsTheWholeDoes)
     EXPECT_EQ(PrintFormsFormML::Attribute(Child(Child(empty.GetRoot(), 0), 0), "copy"), "2");
 }
 
+// The text is read a window at a time: positions, texts, CDATA sections and a damage late in
+// the text come out as they do for a short text.
+TEST(PrintFormsFormMLIndex, ALongTextIsIndexedAndReadWholeAcrossItsReadWindows)
+{
+    const std::string longText(20000, 'n');
+    const std::string longCData(9000, 'c');
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FormML><formset id=\"S\">\n";
+    constexpr uint32_t kForms = 3000;
+    for (uint32_t copy = 1; copy <= kForms; ++copy)
+        text += "  <form id=\"W2\" copy=\"" + std::to_string(copy) + "\"><field id=\"N\"><value>" +
+                (copy == 1500 ? longText : "v" + std::to_string(copy)) + "</value></field>" +
+                (copy == 2000 ? "<field id=\"C\"><value><![CDATA[" + longCData + "]]></value></field>" : "") +
+                "</form>\n";
+    text += "</formset></FormML>\n";
+    ASSERT_GT(text.size(), size_t(200000));
+    PrintFormsFormMLIndex index;
+    const PrintFormsFormML top(text, index, false);
+    ASSERT_TRUE(index.mUsable);
+    ASSERT_EQ(index.mForms.size(), size_t(kForms));
+    for (uint32_t i = 0; i < kForms; ++i) {
+        const PrintFormsFormMLIndex::Range& range = index.mForms[i].mText;
+        const std::string form = text.substr(range.mBegin, range.mEnd - range.mBegin);
+        ASSERT_EQ(form.rfind("<form id=\"W2\" copy=\"" + std::to_string(i + 1) + "\">", 0), 0u) << i;
+        ASSERT_EQ(form.substr(form.size() - 7), "</form>") << i;
+    }
+    const PrintFormsFormML whole(text);
+    const Node formSet = Child(whole.GetRoot(), 0);
+    EXPECT_EQ(ChildCount(formSet), kForms);
+    EXPECT_EQ(PrintFormsFormML::Text(Child(Child(Child(Child(formSet, 1499), 0), 0), 0)), longText);
+    EXPECT_EQ(PrintFormsFormML::Text(Child(Child(Child(Child(formSet, 1999), 1), 0), 0)), longCData);
+    EXPECT_EQ(PrintFormsFormML::Text(Child(Child(Child(Child(formSet, kForms - 1), 0), 0), 0)), "v3000");
+    std::string damaged = text;
+    damaged.replace(damaged.rfind("</form>"), 7, "</from>");
+    EXPECT_THROW(PrintFormsFormML{damaged}, InvalidOperationException);
+}
+
 // Byte positions are known only in a text libxml2 reads as it is; any other is read whole.
 TEST(PrintFormsFormMLIndex, ATextInAnotherEncodingHasNoUsableIndex)
 {

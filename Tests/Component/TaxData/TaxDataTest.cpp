@@ -171,6 +171,22 @@ TEST_F(TaxDataTest, ADefaultRequestGivesTheWholeEntityUnmapped)
     EXPECT_NE(text.find("compatibilityVersion=\"\""), std::string::npos);
 }
 
+// A text of many blocks is joined whole, in order, into a string of its own size.
+TEST_F(TaxDataTest, ALargeEntityIsWrittenWholeAcrossBlocks)
+{
+    MakeSampleEmployer();
+    for (uint16_t copy = 4; copy <= 2500; ++copy)
+        SetText(AddForm("W2", copy), 7, ("Employee " + std::to_string(copy)).c_str());
+    TD::TaxData data;
+    const std::string& text = data.GetFormML(TD::FormMLRequest());
+    std::ostringstream expected;
+    formml::WriteEntityFormML(expected, entity.get(), true);
+    // Past the first three blocks (64, 128 and 256 KB).
+    ASSERT_GT(expected.str().size(), size_t(448) << 10);
+    EXPECT_EQ(text, expected.str());
+    EXPECT_EQ(text.capacity(), text.size());
+}
+
 TEST_F(TaxDataTest, NamedCopiesGiveThoseFormsOnlyMapped)
 {
     MakeSampleEmployer();
