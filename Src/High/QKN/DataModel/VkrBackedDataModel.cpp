@@ -280,7 +280,7 @@ void LogIgnoredErrors(const char* header, const std::vector<InstanceValue>& erro
 
 bool PassesFilter(const InstanceFilter& filter, const std::string& address)
 {
-    const BracketIndexes indexes = ExtractBracketIndexes(SplitAtAnyOf(address, FORM_ADDRESS_SEPARATORS));
+    const BracketIndexes indexes = ExtractBracketIndexes(address, FORM_ADDRESS_SEPARATORS);
     for (const auto& [key, pairs] : filter) {
         (void)key;
         bool shared = false;

@@ -265,7 +265,7 @@ void MappingBase::AddConstraint(const MappingConstraint* constraint)
 
 bool MappingBase::MatchesFixedIndexes(const std::string& address) const
 {
-    return FixedIndexesAgree(fixedVkrIndexes, ExtractBracketIndexes(SplitAtAnyOf(address, VKR_SEPARATORS)), false);
+    return FixedIndexesAgree(fixedVkrIndexes, ExtractBracketIndexes(address, VKR_SEPARATORS), false);
 }
 
 bool MappingBase::CoversMefPath(const std::string& path) const

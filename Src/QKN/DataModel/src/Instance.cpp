@@ -146,7 +146,9 @@ std::string Instance::GetMetaDataXPath() const
 
 bool Instance::IsAttribute() const
 {
-    return SplitAtAnyOf(xpath.View(), ATTRIBUTE_MARKER).size() >= 2;
+    size_t pieces = 0;
+    ForEachPiece(xpath.View(), ATTRIBUTE_MARKER, [&](std::string_view) { ++pieces; });
+    return pieces >= 2;
 }
 
 bool Instance::IsMetaData() const

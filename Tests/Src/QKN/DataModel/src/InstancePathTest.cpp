@@ -61,6 +61,24 @@ TEST(InstancePathTest, BracketTextsByStep)
     EXPECT_TRUE(ExtractBracketIndexes({"A", "B"}).empty());
 }
 
+TEST(InstancePathTest, BracketTextsOfATextMatchThoseOfItsSteps)
+{
+    struct Case {
+        std::string text;
+        std::string separators;
+    };
+    const Case cases[] = {
+        {"/Return/Form[2]/Line[a][b]", "/"}, {"//A[1]/[x][y]/", "/"}, {"A[]//B[3]", "/"},
+        {"FS$W2[1]:ITEM[u].BOX1", "$:.!"},   {"$W2[7]", "$:.!"},      {"", "/"},
+        {"A]b[c", "/"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExtractBracketIndexes(c.text, c.separators),
+                  ExtractBracketIndexes(SplitAtAnyOf(c.text, c.separators)))
+            << c.text;
+    EXPECT_EQ(ExtractBracketIndexes("/A/B[2]/C[x]", "/"), (BracketIndexes{{1, "2"}, {2, "x"}}));
+}
+
 TEST(InstancePathTest, PredicatesAreRemoved)
 {
     EXPECT_EQ(data::RemovePredicates("/A/B[@uuid='x']/C[2]"), "/A/B/C");
