@@ -419,7 +419,7 @@ std::vector<GroupKeyCandidate> get_group_key_candidates(const MappingBase& mappi
 std::string get_group_key(const MappingBase& mapping, int level, const std::string& vkrInstance)
 {
     for (const auto& candidate : get_group_key_candidates(mapping, vkrInstance))
-        if (SplitAtAnyOf(candidate.second, MEF_SEPARATORS).size() == static_cast<size_t>(level) + 1)
+        if (CountPieces(candidate.second, MEF_SEPARATORS) == static_cast<size_t>(level) + 1)
             return candidate.second;
     return std::string();
 }

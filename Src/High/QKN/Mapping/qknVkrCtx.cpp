@@ -58,14 +58,17 @@ struct Indexed {
 
 Indexed Split(const std::string& token)
 {
-    const std::vector<std::string> pieces = SplitAtAnyOf(token, data::BRACKET_CHARACTERS);
     Indexed out;
-    if (!pieces.empty())
-        out.id = pieces[0];
-    if (pieces.size() > 1) {
-        out.index = pieces[1];
-        out.hasIndex = true;
-    }
+    size_t count = 0;
+    ForEachPiece(token, data::BRACKET_CHARACTERS, [&](std::string_view piece) {
+        if (count == 0)
+            out.id = piece;
+        else if (count == 1) {
+            out.index = piece;
+            out.hasIndex = true;
+        }
+        ++count;
+    });
     return out;
 }
 
@@ -120,7 +123,7 @@ std::string QknNameOf(zccFormSet* formSet)
 
 bool Incomplete(const std::vector<std::string>& tokens, const std::string& address)
 {
-    return tokens.size() < 3 && SplitAtAnyOf(address, data::DOT_SEPARATOR).size() < 2;
+    return tokens.size() < 3 && CountPieces(address, data::DOT_SEPARATOR) < 2;
 }
 
 [[noreturn]] void ThrowMapping(const std::string& message) { QKN_THROW(MappingException, message); }
@@ -350,8 +353,8 @@ std::string EntityVkrContext::FormUuidPath(zccForm* form, const data::InstanceVa
 std::string EntityVkrContext::ToVkrAddress(const std::string& address)
 {
     std::vector<std::string> tokens = Tokens(address);
-    const bool hasField = SplitAtAnyOf(address, data::DOT_SEPARATOR).size() >= 2;
-    if (SplitAtAnyOf(address, data::DOLLAR_SEPARATOR).size() < 2 || tokens.empty())
+    const bool hasField = CountPieces(address, data::DOT_SEPARATOR) >= 2;
+    if (CountPieces(address, data::DOLLAR_SEPARATOR) < 2 || tokens.empty())
         return address;
     data::InstanceValue working(address);
     zccFormSet* formSet = FindFormSet(tokens[0], working);
@@ -381,8 +384,8 @@ std::string EntityVkrContext::ToQknAddress(const std::string& address)
 {
     const std::string text = address.substr(0, address.find(data::BANG_SEPARATOR));
     std::vector<std::string> tokens = Tokens(text);
-    const bool hasField = SplitAtAnyOf(text, data::DOT_SEPARATOR).size() >= 2;
-    if (SplitAtAnyOf(text, data::DOLLAR_SEPARATOR).size() < 2 || tokens.empty())
+    const bool hasField = CountPieces(text, data::DOT_SEPARATOR) >= 2;
+    if (CountPieces(text, data::DOLLAR_SEPARATOR) < 2 || tokens.empty())
         return address;
     data::InstanceValue working(address);
     zccFormSet* formSet = FindFormSet(tokens[0], working);
@@ -655,8 +658,8 @@ std::vector<data::Instance> EntityVkrContext::FindInstancesOrDefault(const std::
 std::vector<data::Instance> EntityVkrContext::FindInstancesHelper(const std::string& address, bool orDefault)
 {
     const std::vector<std::string> tokens = Tokens(address);
-    const size_t dotPieces = SplitAtAnyOf(address, data::DOT_SEPARATOR).size();
-    const size_t dollarPieces = SplitAtAnyOf(address, data::DOLLAR_SEPARATOR).size();
+    const size_t dotPieces = CountPieces(address, data::DOT_SEPARATOR);
+    const size_t dollarPieces = CountPieces(address, data::DOLLAR_SEPARATOR);
     data::InstanceValue working(address);
     std::vector<data::Instance> result;
     if (dollarPieces == 0 || tokens.empty())

@@ -146,9 +146,7 @@ std::string Instance::GetMetaDataXPath() const
 
 bool Instance::IsAttribute() const
 {
-    size_t pieces = 0;
-    ForEachPiece(xpath.View(), ATTRIBUTE_MARKER, [&](std::string_view) { ++pieces; });
-    return pieces >= 2;
+    return CountPieces(xpath.View(), ATTRIBUTE_MARKER) >= 2;
 }
 
 bool Instance::IsMetaData() const

@@ -80,6 +80,14 @@ void ForEachPiece(std::string_view text, std::string_view separators, Each&& eac
         each(text.substr(start));
 }
 
+// CountPieces(text, separators), without making the pieces.
+inline size_t CountPieces(std::string_view text, std::string_view separators)
+{
+    size_t count = 0;
+    ForEachPiece(text, separators, [&](std::string_view) { ++count; });
+    return count;
+}
+
 // "/" before each of the first count steps (all when count is npos); "" for none.
 std::string JoinPath(const std::vector<std::string>& steps, size_t count = std::string::npos);
 

@@ -39,6 +39,7 @@ TEST(InstancePathTest, SplittingSkipsOnlyASeparatorAtPositionZero)
     for (const Case& c : cases) {
         EXPECT_EQ(SplitAtAnyOf(c.text, c.separators), c.pieces) << c.text;
         EXPECT_EQ(SplitAtAnyOf(std::string_view(c.text), c.separators), c.pieces) << c.text;
+        EXPECT_EQ(CountPieces(c.text, c.separators), c.pieces.size()) << c.text;
     }
 }
 
