@@ -143,22 +143,29 @@ std::string BuildVkrQueryAddressForMef(const BracketIndexes& given, IndexList me
 // The instance path has X's steps (predicates aside) and every bracket text of X at the same step.
 bool MefPathMatches(const std::string& requested, const std::string& instance)
 {
-    const std::vector<std::string> x = SplitAtAnyOf(requested, MEF_SEPARATORS);
-    const std::vector<std::string> y = SplitAtAnyOf(instance, MEF_SEPARATORS);
+    const auto steps = [](std::string_view text) {
+        std::vector<std::string_view> out;
+        out.reserve(16);
+        ForEachPiece(text, MEF_SEPARATORS, [&](std::string_view step) { out.push_back(step); });
+        return out;
+    };
+    const std::vector<std::string_view> x = steps(requested);
+    const std::vector<std::string_view> y = steps(instance);
     if (y.size() < x.size())
         return false;
     for (size_t i = 0; i < x.size(); ++i) {
         // Steps without a bracket are their own plain form and hold no bracket text.
-        if (x[i].find_first_of(data::BRACKET_CHARACTERS) == std::string::npos &&
-            y[i].find_first_of(data::BRACKET_CHARACTERS) == std::string::npos) {
+        if (x[i].find_first_of(data::BRACKET_CHARACTERS) == std::string_view::npos &&
+            y[i].find_first_of(data::BRACKET_CHARACTERS) == std::string_view::npos) {
             if (x[i] != y[i])
                 return false;
             continue;
         }
         if (data::RemovePredicates(x[i]) != data::RemovePredicates(y[i]))
             return false;
-        const BracketIndexes wanted = ExtractBracketIndexes({x[i]});
-        if (!wanted.empty() && ExtractBracketIndexes({y[i]}) != wanted)
+        // No separators: the step is the one piece.
+        const BracketIndexes wanted = ExtractBracketIndexes(x[i], std::string_view());
+        if (!wanted.empty() && ExtractBracketIndexes(y[i], std::string_view()) != wanted)
             return false;
     }
     return true;

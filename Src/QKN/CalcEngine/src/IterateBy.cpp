@@ -117,11 +117,14 @@ ValuePtr AlignByIDs::Iterate(IGistProxy& gist, const std::unique_ptr<ValueCondit
 {
     if (!mSubIterator)
         throw InvalidIteratorStateException("AlignByIDs has no sub-iterator");
+    const bool keepsNothing = dynamic_cast<const NoExplanationContext*>(&explanation) != nullptr;
     explanation.SetScenario("ITERATE");
-    explanation.AddPertinentData("GistToIterateOn", gist.GetName());
-    explanation.AddPertinentData("IDsToIterate", JoinIds(mIdsToIterate));
-    if (!mIdsToOptionallyIterate.empty())
-        explanation.AddPertinentData("IDsToOptionallyIterate", JoinIds(mIdsToOptionallyIterate));
+    if (!keepsNothing) {
+        explanation.AddPertinentData("GistToIterateOn", gist.GetName());
+        explanation.AddPertinentData("IDsToIterate", JoinIds(mIdsToIterate));
+        if (!mIdsToOptionallyIterate.empty())
+            explanation.AddPertinentData("IDsToOptionallyIterate", JoinIds(mIdsToOptionallyIterate));
+    }
 
     std::map<std::string, MultiCopyValue::Copies> copiesById;
     const MultiCopyValue* reference = nullptr;
@@ -150,7 +153,7 @@ ValuePtr AlignByIDs::Iterate(IGistProxy& gist, const std::unique_ptr<ValueCondit
 
     // A context that keeps nothing takes no inputs of a copy; only a copy predicate could fail
     // in building them, so where one is due they are built all the same.
-    bool explanationInputs = dynamic_cast<const NoExplanationContext*>(&explanation) == nullptr;
+    bool explanationInputs = !keepsNothing;
     for (const InputNodeDataPtr& input : inputs.GetInputNodeData())
         explanationInputs = explanationInputs || (input->HasSubExplanations() && IsInputIterated(input->GetID()));
     for (const auto& [copyId, ignored] : copiesById.begin()->second) {

@@ -71,7 +71,7 @@ TEST(InstancePathTest, BracketTextsOfATextMatchThoseOfItsSteps)
     const Case cases[] = {
         {"/Return/Form[2]/Line[a][b]", "/"}, {"//A[1]/[x][y]/", "/"}, {"A[]//B[3]", "/"},
         {"FS$W2[1]:ITEM[u].BOX1", "$:.!"},   {"$W2[7]", "$:.!"},      {"", "/"},
-        {"A]b[c", "/"},
+        {"A]b[c", "/"},                      {"Line[a][b]", ""},      {"[x][y]", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExtractBracketIndexes(c.text, c.separators),
