@@ -217,11 +217,22 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
                                     data::InstanceValue& working)
 {
     std::string key;
-    data::FormLevelPath path;
     for (size_t i = 1; i + 1 < tokens.size(); ++i) {
         if (i > 1)
             key += data::COLON_SEPARATOR;
         key += tokens[i];
+        // An alpha index is refused also when the form is known already.
+        if (const Indexed level = Split(tokens[i]); level.hasIndex)
+            (void)IsRowNumberText(level.index);
+    }
+    if (formSet != nullptr) {
+        auto hit = formCache.find({formSet, key});
+        if (hit != formCache.end())
+            return hit->second;
+    }
+    // The level path is needed only to look the form up or to name it in the error.
+    data::FormLevelPath path;
+    for (size_t i = 1; i + 1 < tokens.size(); ++i) {
         const Indexed level = Split(tokens[i]);
         path.AddLevel(zpString(level.id.c_str()), zpString());
         if (level.hasIndex) {
@@ -232,9 +243,6 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
         }
     }
     if (formSet != nullptr) {
-        auto hit = formCache.find({formSet, key});
-        if (hit != formCache.end())
-            return hit->second;
         zccFormAddress address;
         address.SetFormSet(formSet);
         zpError error(0);
@@ -419,11 +427,11 @@ std::string EntityVkrContext::ToQknAddress(const std::string& address)
 
 data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
 {
-    data::InstanceValue working(address);
-    const bool formUuid = address.find(data::BANG_SEPARATOR) != std::string::npos;
     auto hit = valueCache.find(address);
     if (hit != valueCache.end())
         return hit->second;
+    data::InstanceValue working(address);
+    const bool formUuid = address.find(data::BANG_SEPARATOR) != std::string::npos;
     const std::vector<std::string> tokens = Tokens(address);
     if (Incomplete(tokens, address))
         working.SetError("Incomplete address in GetValueFor(), need a formset, form, and field: " + address + "\n");
