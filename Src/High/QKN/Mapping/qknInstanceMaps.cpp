@@ -3,11 +3,9 @@
 #include "Src/High/QKN/Mapping/qknInstanceMaps.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <sstream>
-#include <stdexcept>
 #include <utility>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
@@ -134,29 +132,23 @@ void VkrInstanceToMefInstanceMapPO::Insert(const std::string& vkr, const std::st
 {
     const Key vkrKey = KeyOf(vkr);
     const Key mefKey = KeyOf(mef);
-    if (vkr.size() + mef.size() > UINT32_MAX)
-        throw std::length_error("an instance pair of 4 GB or more");
     auto& byVkr = pairs.get<ByVkr>();
     byVkr.erase(vkrKey);
-    Pair pair{std::make_unique_for_overwrite<char[]>(vkr.size() + mef.size()), static_cast<uint32_t>(vkr.size()),
-              static_cast<uint32_t>(mef.size()), vkrKey.hash, mefKey.hash};
-    std::memcpy(pair.text.get(), vkr.data(), vkr.size());
-    std::memcpy(pair.text.get() + vkr.size(), mef.data(), mef.size());
-    pairs.insert(std::move(pair));
+    pairs.insert(Pair{vkr, mef, vkrKey.hash, mefKey.hash});
 }
 
 std::string VkrInstanceToMefInstanceMapPO::GetMefInstance(const std::string& vkr) const
 {
     const auto& byVkr = pairs.get<ByVkr>();
     const auto found = byVkr.find(KeyOf(vkr));
-    return found == byVkr.end() ? std::string() : std::string(found->Mef());
+    return found == byVkr.end() ? std::string() : found->mef;
 }
 
 std::string VkrInstanceToMefInstanceMapPO::GetVkrInstance(const std::string& mef) const
 {
     const auto& byMef = pairs.get<ByMef>();
     const auto found = byMef.find(KeyOf(mef));
-    return found == byMef.end() ? std::string() : std::string(found->Vkr());
+    return found == byMef.end() ? std::string() : found->vkr;
 }
 
 std::vector<const VkrInstanceToMefInstanceMapPO::Pair*> VkrInstanceToMefInstanceMapPO::Sorted() const
@@ -165,7 +157,7 @@ std::vector<const VkrInstanceToMefInstanceMapPO::Pair*> VkrInstanceToMefInstance
     sorted.reserve(pairs.size());
     for (const Pair& pair : pairs.get<ByVkr>())
         sorted.push_back(&pair);
-    std::sort(sorted.begin(), sorted.end(), [](const Pair* a, const Pair* b) { return a->Vkr() < b->Vkr(); });
+    std::sort(sorted.begin(), sorted.end(), [](const Pair* a, const Pair* b) { return a->vkr < b->vkr; });
     return sorted;
 }
 
@@ -184,11 +176,9 @@ zpError VkrInstanceToMefInstanceMapPO::Store(zosStream& out)
     zpError error = zccPersistentBase::Store(out);
     if (error.IsError())
         return error;
-    std::vector<std::pair<std::string_view, std::string_view>> entries;
-    const std::vector<const Pair*> sorted = Sorted();
-    entries.reserve(sorted.size());
-    for (const Pair* pair : sorted)
-        entries.emplace_back(pair->Vkr(), pair->Mef());
+    std::vector<std::pair<const std::string*, const std::string*>> entries;
+    for (const Pair* pair : Sorted())
+        entries.emplace_back(&pair->vkr, &pair->mef);
     return StorePairText(out, kVersion, entries);
 }
 
@@ -214,10 +204,8 @@ zpError VkrInstanceToMefInstanceMapPO::cleanup_values_in_formsets_that_have_chan
     try {
         std::map<std::string, std::vector<std::string>> byFormSet;
         for (const Pair* pair : Sorted()) {
-            const std::string_view vkr = pair->Vkr();
-            const size_t dollar = vkr.find('$');
-            byFormSet[std::string(dollar == std::string_view::npos ? std::string_view() : vkr.substr(0, dollar))]
-                .emplace_back(vkr);
+            const size_t dollar = pair->vkr.find('$');
+            byFormSet[dollar == std::string::npos ? std::string() : pair->vkr.substr(0, dollar)].push_back(pair->vkr);
         }
         for (const auto& [key, instances] : byFormSet) {
             zccFormSetBase* formSet = entity->FindFormSetByUUIDText(key);
@@ -305,9 +293,9 @@ zpError VkrToMefGroupUUIDMapPO::Store(zosStream& out)
     zpError error = zccPersistentBase::Store(out);
     if (error.IsError())
         return error;
-    std::vector<std::pair<std::string_view, std::string_view>> list;
+    std::vector<std::pair<const std::string*, const std::string*>> list;
     for (const auto& [id, uuid] : entries)
-        list.emplace_back(id, uuid);
+        list.emplace_back(&id, &uuid);
     return StorePairText(out, kVersion, list);
 }
 

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,23 +75,19 @@ private:
         uint32_t hash;
     };
     static Key KeyOf(std::string_view text);
-    // Both texts in one block, the VKR text first: a pair costs its node and one allocation.
     struct Pair {
-        std::unique_ptr<char[]> text;
-        uint32_t vkrSize;
-        uint32_t mefSize;
+        std::string vkr;
+        std::string mef;
         uint32_t vkrHash;
         uint32_t mefHash;
-        std::string_view Vkr() const { return std::string_view(text.get(), vkrSize); }
-        std::string_view Mef() const { return std::string_view(text.get() + vkrSize, mefSize); }
     };
     struct VkrKey {
         using result_type = Key;
-        Key operator()(const Pair& p) const { return Key{p.Vkr(), p.vkrHash}; }
+        Key operator()(const Pair& p) const { return Key{p.vkr, p.vkrHash}; }
     };
     struct MefKey {
         using result_type = Key;
-        Key operator()(const Pair& p) const { return Key{p.Mef(), p.mefHash}; }
+        Key operator()(const Pair& p) const { return Key{p.mef, p.mefHash}; }
     };
     struct KeyHash {
         size_t operator()(const Key& k) const { return k.hash; }
