@@ -280,7 +280,7 @@ void LogIgnoredErrors(const char* header, const std::vector<InstanceValue>& erro
 
 bool PassesFilter(const InstanceFilter& filter, const std::string& address)
 {
-    const BracketIndexes indexes = ExtractBracketIndexes(SplitAtAnyOf(address, FORM_ADDRESS_SEPARATORS));
+    const BracketIndexes indexes = ExtractBracketIndexes(address, FORM_ADDRESS_SEPARATORS);
     for (const auto& [key, pairs] : filter) {
         (void)key;
         bool shared = false;
@@ -693,7 +693,7 @@ bool VkrBackedDataModel::IsTableRowInstancePath(const std::string& path) const
     for (const ConcreteMappingBase* mapping : mappings) {
         const std::vector<std::vector<std::string>> addresses = mapping->GetVkrAddressParts();
         for (const std::vector<std::string>& parts : addresses)
-            if (parts.size() < 3 || SplitAtAnyOf(parts.back(), BRACKET_CHARACTERS).size() != 2)
+            if (parts.size() < 3 || CountPieces(parts.back(), BRACKET_CHARACTERS) != 2)
                 return false;
         if (addresses.empty() || addresses.front().empty())
             return false;
@@ -950,7 +950,7 @@ InstanceValue VkrBackedDataModel::GetValue(const std::string& path, const Handle
 
 std::vector<Instance> VkrBackedDataModel::GetPopulatedInstances(const std::string& path)
 {
-    const size_t depth = SplitAtAnyOf(path, "/").size();
+    const size_t depth = CountPieces(path, "/");
     IDataModel& self = *this;
     std::set<std::string> texts;
     for (const InstanceValue& value : self.GetValues(path, nullptr)) {

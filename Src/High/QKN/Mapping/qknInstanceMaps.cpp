@@ -123,24 +123,31 @@ void VkrInstanceToMefInstanceMapPO::SetValue(const std::string& vkr, const std::
         Insert(vkr, mef);
 }
 
+VkrInstanceToMefInstanceMapPO::Key VkrInstanceToMefInstanceMapPO::KeyOf(std::string_view text)
+{
+    return Key{text, static_cast<uint32_t>(std::hash<std::string_view>{}(text))};
+}
+
 void VkrInstanceToMefInstanceMapPO::Insert(const std::string& vkr, const std::string& mef)
 {
+    const Key vkrKey = KeyOf(vkr);
+    const Key mefKey = KeyOf(mef);
     auto& byVkr = pairs.get<ByVkr>();
-    byVkr.erase(vkr);
-    pairs.insert(Pair{vkr, mef});
+    byVkr.erase(vkrKey);
+    pairs.insert(Pair{vkr, mef, vkrKey.hash, mefKey.hash});
 }
 
 std::string VkrInstanceToMefInstanceMapPO::GetMefInstance(const std::string& vkr) const
 {
     const auto& byVkr = pairs.get<ByVkr>();
-    const auto found = byVkr.find(vkr);
+    const auto found = byVkr.find(KeyOf(vkr));
     return found == byVkr.end() ? std::string() : found->mef;
 }
 
 std::string VkrInstanceToMefInstanceMapPO::GetVkrInstance(const std::string& mef) const
 {
     const auto& byMef = pairs.get<ByMef>();
-    const auto found = byMef.find(mef);
+    const auto found = byMef.find(KeyOf(mef));
     return found == byMef.end() ? std::string() : found->vkr;
 }
 
@@ -154,9 +161,15 @@ std::vector<const VkrInstanceToMefInstanceMapPO::Pair*> VkrInstanceToMefInstance
     return sorted;
 }
 
-void VkrInstanceToMefInstanceMapPO::RemoveByVkrInstance(const std::string& vkr) { pairs.get<ByVkr>().erase(vkr); }
+void VkrInstanceToMefInstanceMapPO::RemoveByVkrInstance(const std::string& vkr)
+{
+    pairs.get<ByVkr>().erase(KeyOf(vkr));
+}
 
-void VkrInstanceToMefInstanceMapPO::RemoveByMefInstance(const std::string& mef) { pairs.get<ByMef>().erase(mef); }
+void VkrInstanceToMefInstanceMapPO::RemoveByMefInstance(const std::string& mef)
+{
+    pairs.get<ByMef>().erase(KeyOf(mef));
+}
 
 zpError VkrInstanceToMefInstanceMapPO::Store(zosStream& out)
 {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/multi_index/member.hpp>
@@ -67,9 +68,32 @@ public:
     zpError cleanup_values_in_formsets_that_have_changed_forms();
 
 private:
+    // A text with its hash. Each pair keeps the hashes of its texts so that a rehash reads
+    // no text again; 32 bits each leave the node in the same allocation size.
+    struct Key {
+        std::string_view text;
+        uint32_t hash;
+    };
+    static Key KeyOf(std::string_view text);
     struct Pair {
         std::string vkr;
         std::string mef;
+        uint32_t vkrHash;
+        uint32_t mefHash;
+    };
+    struct VkrKey {
+        using result_type = Key;
+        Key operator()(const Pair& p) const { return Key{p.vkr, p.vkrHash}; }
+    };
+    struct MefKey {
+        using result_type = Key;
+        Key operator()(const Pair& p) const { return Key{p.mef, p.mefHash}; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return k.hash; }
+    };
+    struct KeyEqual {
+        bool operator()(const Key& a, const Key& b) const { return a.hash == b.hash && a.text == b.text; }
     };
     struct ByVkr {};
     struct ByMef {};
@@ -78,10 +102,8 @@ private:
     // the pairs puts them in key order itself.
     using PairSet = boost::multi_index_container<
         Pair, boost::multi_index::indexed_by<
-                  boost::multi_index::hashed_unique<boost::multi_index::tag<ByVkr>,
-                                                    boost::multi_index::member<Pair, std::string, &Pair::vkr>>,
-                  boost::multi_index::hashed_unique<boost::multi_index::tag<ByMef>,
-                                                    boost::multi_index::member<Pair, std::string, &Pair::mef>>>>;
+                  boost::multi_index::hashed_unique<boost::multi_index::tag<ByVkr>, VkrKey, KeyHash, KeyEqual>,
+                  boost::multi_index::hashed_unique<boost::multi_index::tag<ByMef>, MefKey, KeyHash, KeyEqual>>>;
     // The pairs in ascending VKR order.
     std::vector<const Pair*> Sorted() const;
     // SetValue without the separator check: a loaded line holds a tab only in its value.

@@ -115,10 +115,8 @@ thread_local std::pmr::memory_resource* tRecordMemory = nullptr;
 template <class Parts>
 void PiecesInto(Parts& pieces, std::string_view text, std::string_view separators)
 {
-    size_t count = 0;
-    ForEachPiece(text, separators, [&](std::string_view) { ++count; });
     pieces.clear();
-    pieces.reserve(count);
+    pieces.reserve(CountPieces(text, separators));
     ForEachPiece(text, separators, [&](std::string_view piece) { pieces.emplace_back(piece); });
 }
 
@@ -265,7 +263,7 @@ void MappingBase::AddConstraint(const MappingConstraint* constraint)
 
 bool MappingBase::MatchesFixedIndexes(const std::string& address) const
 {
-    return FixedIndexesAgree(fixedVkrIndexes, ExtractBracketIndexes(SplitAtAnyOf(address, VKR_SEPARATORS)), false);
+    return FixedIndexesAgree(fixedVkrIndexes, ExtractBracketIndexes(address, VKR_SEPARATORS), false);
 }
 
 bool MappingBase::CoversMefPath(const std::string& path) const

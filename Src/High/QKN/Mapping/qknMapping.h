@@ -32,22 +32,6 @@ class IMefContext;
 class IVkrContext;
 class MappingBase;
 
-// The pieces SplitAtAnyOf gives, without making them: a separator at the very start and one at the end
-// give no piece, two in a row an empty one.
-template <class Each>
-void ForEachPiece(std::string_view text, std::string_view separators, Each each)
-{
-    size_t start = 0;
-    for (size_t at = text.find_first_of(separators); at != std::string_view::npos;
-         at = text.find_first_of(separators, start)) {
-        if (at != 0)
-            each(text.substr(start, at - start));
-        start = at + 1;
-    }
-    if (start < text.size())
-        each(text.substr(start));
-}
-
 // The VKR address separators, in the order SplitAtAnyOf takes them.
 inline const std::string VKR_SEPARATORS = "$:.!";
 inline const std::string MEF_SEPARATORS = "/";
@@ -612,7 +596,7 @@ bool FixedIndexesAgree(IndexList fixed, IndexList given, bool zeroMatchesAll);
 template <class Item>
 bool ItemMappingBase<Item>::MatchesItems(const std::string& address, bool zeroMatchesAll) const
 {
-    const BracketIndexes given = ExtractBracketIndexes(SplitAtAnyOf(address, VKR_SEPARATORS));
+    const BracketIndexes given = ExtractBracketIndexes(address, VKR_SEPARATORS);
     for (const Item& item : items)
         if (FixedIndexesAgree(item.GetFixedVkrIndexes(), given, zeroMatchesAll))
             return true;

@@ -84,7 +84,7 @@ data::InstanceValue CannotDetermine(const data::Instance& found, const std::stri
 // A found instance that fixes no further level would be queried again for ever.
 bool MakesProgress(const MappingBase& mapping, const std::string& next, int k)
 {
-    return mapping.GetNextVkrIndexPosition(ExtractBracketIndexes(SplitAtAnyOf(next, VKR_SEPARATORS))) != k;
+    return mapping.GetNextVkrIndexPosition(ExtractBracketIndexes(next, VKR_SEPARATORS)) != k;
 }
 
 // The MeF path's bracket text at the step where the mapping's MeF path carries the placeholder; "" when none.
@@ -143,15 +143,29 @@ std::string BuildVkrQueryAddressForMef(const BracketIndexes& given, IndexList me
 // The instance path has X's steps (predicates aside) and every bracket text of X at the same step.
 bool MefPathMatches(const std::string& requested, const std::string& instance)
 {
-    const std::vector<std::string> x = SplitAtAnyOf(requested, MEF_SEPARATORS);
-    const std::vector<std::string> y = SplitAtAnyOf(instance, MEF_SEPARATORS);
+    const auto steps = [](std::string_view text) {
+        std::vector<std::string_view> out;
+        out.reserve(16);
+        ForEachPiece(text, MEF_SEPARATORS, [&](std::string_view step) { out.push_back(step); });
+        return out;
+    };
+    const std::vector<std::string_view> x = steps(requested);
+    const std::vector<std::string_view> y = steps(instance);
     if (y.size() < x.size())
         return false;
     for (size_t i = 0; i < x.size(); ++i) {
+        // Steps without a bracket are their own plain form and hold no bracket text.
+        if (x[i].find_first_of(data::BRACKET_CHARACTERS) == std::string_view::npos &&
+            y[i].find_first_of(data::BRACKET_CHARACTERS) == std::string_view::npos) {
+            if (x[i] != y[i])
+                return false;
+            continue;
+        }
         if (data::RemovePredicates(x[i]) != data::RemovePredicates(y[i]))
             return false;
-        const BracketIndexes wanted = ExtractBracketIndexes({x[i]});
-        if (!wanted.empty() && ExtractBracketIndexes({y[i]}) != wanted)
+        // No separators: the step is the one piece.
+        const BracketIndexes wanted = ExtractBracketIndexes(x[i], std::string_view());
+        if (!wanted.empty() && ExtractBracketIndexes(y[i], std::string_view()) != wanted)
             return false;
     }
     return true;
@@ -171,7 +185,7 @@ void AddToNodeList(IMefContext* mef, const std::vector<data::InstanceValue>& val
 
 std::string GetMefGroupPath(const MappingBase& mapping, const std::string& address, IVkrContext*, IMefContext*)
 {
-    const BracketIndexes given = ExtractBracketIndexes(SplitAtAnyOf(address, VKR_SEPARATORS));
+    const BracketIndexes given = ExtractBracketIndexes(address, VKR_SEPARATORS);
     if (given.empty())
         return std::string();
     const std::string plain = data::RemovePredicates(address);
@@ -374,7 +388,7 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForMef
 {
     CheckContexts(vkr, mef, true);
     std::vector<data::InstanceValue> out;
-    const BracketIndexes given = ExtractBracketIndexes(SplitAtAnyOf(mefPath, MEF_SEPARATORS));
+    const BracketIndexes given = ExtractBracketIndexes(mefPath, MEF_SEPARATORS);
     const bool isValueMapping = dynamic_cast<const ValueMapping*>(this) != nullptr;
     const int k = GetNextIndexPosition(given, GetMefIndexes());
     const std::vector<std::vector<std::string>> itemParts = GetVkrAddressParts();
@@ -437,7 +451,7 @@ void ConcreteMappingBase::GetVkrInstancesForMef(std::vector<data::InstanceValue>
         const std::string plain = GetMefWithoutPredicates();
         // Every copy of the element comes back; a copy lacking one of the request's
         // bracket texts cannot match, and that test is far cheaper than the full one.
-        const BracketIndexes wanted = ExtractBracketIndexes(SplitAtAnyOf(mefPath, MEF_SEPARATORS));
+        const BracketIndexes wanted = ExtractBracketIndexes(mefPath, MEF_SEPARATORS);
         const auto mayMatch = [&wanted](const std::string& path) {
             for (const auto& entry : wanted)
                 if (path.find(entry.second) == std::string::npos)
@@ -452,7 +466,7 @@ void ConcreteMappingBase::GetVkrInstancesForMef(std::vector<data::InstanceValue>
         return;
     }
     // The form instances under the path, kept when they map into it.
-    const BracketIndexes given = ExtractBracketIndexes(SplitAtAnyOf(mefPath, MEF_SEPARATORS));
+    const BracketIndexes given = ExtractBracketIndexes(mefPath, MEF_SEPARATORS);
     const bool complete = GetNextIndexPosition(given, GetMefIndexes()) < 0;
     std::set<std::string> queries;
     for (const std::vector<std::string>& q : GetVkrAddressParts())

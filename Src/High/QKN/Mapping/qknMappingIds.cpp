@@ -303,7 +303,7 @@ std::string get_uuid_from_instance_address(const std::string& address, IVkrConte
         QKN_THROW(NoMatchingMultiCopyIdMappingException,
                   msg::CANNOT_DETERMINE_UUID + std::to_string(position) + "': " + address);
     std::string uuid;
-    for (const auto& [at, text] : ExtractBracketIndexes(SplitAtAnyOf(uuidAddress, VKR_SEPARATORS)))
+    for (const auto& [at, text] : ExtractBracketIndexes(uuidAddress, VKR_SEPARATORS))
         if (at == position)
             uuid = text;
     if (!is_valid_uuid_text(uuid))
@@ -354,7 +354,7 @@ std::string get_instance_for_copy_num_for_indirect_keyvalue_mapping(IVkrContext*
                 map->GetMefInstance(withoutLast + "." + itemParts[static_cast<size_t>(position)]);
             if (mef.empty())
                 continue;
-            const BracketIndexes brackets = ExtractBracketIndexes(SplitAtAnyOf(mef, MEF_SEPARATORS));
+            const BracketIndexes brackets = ExtractBracketIndexes(mef, MEF_SEPARATORS);
             if (!brackets.empty() && brackets.back().second != uuid)
                 return brackets.back().second;
         }
@@ -380,7 +380,7 @@ std::vector<GroupKeyCandidate> get_group_key_candidates(const MappingBase& mappi
     const std::vector<std::string> altParts = mapping.GetAlternativeVkrParts()[alt];
     std::vector<std::string> groupParts = SplitAtAnyOf(groups[alt], MEF_SEPARATORS);
     const BracketIndexes vkrIds = ExtractBracketIndexes(altParts);
-    const BracketIndexes instance = ExtractBracketIndexes(SplitAtAnyOf(vkrInstance, VKR_SEPARATORS));
+    const BracketIndexes instance = ExtractBracketIndexes(vkrInstance, VKR_SEPARATORS);
     const BracketIndexes groupIds = ExtractBracketIndexes(groupParts);
     const int f = vkrIds.empty() ? -1 : vkrIds.front().first;
     std::set<int> recorded;
@@ -419,7 +419,7 @@ std::vector<GroupKeyCandidate> get_group_key_candidates(const MappingBase& mappi
 std::string get_group_key(const MappingBase& mapping, int level, const std::string& vkrInstance)
 {
     for (const auto& candidate : get_group_key_candidates(mapping, vkrInstance))
-        if (SplitAtAnyOf(candidate.second, MEF_SEPARATORS).size() == static_cast<size_t>(level) + 1)
+        if (CountPieces(candidate.second, MEF_SEPARATORS) == static_cast<size_t>(level) + 1)
             return candidate.second;
     return std::string();
 }
@@ -455,7 +455,7 @@ void get_mef_instance_for_mef_path(data::Instance& out, const std::string& mefIn
                                    const std::string& mappingMefPath)
 {
     // The instance's UUIDs go into the mapping's multi-copy levels at the same positions.
-    const BracketIndexes instanceIds = ExtractBracketIndexes(SplitAtAnyOf(mefInstancePath, MEF_SEPARATORS));
+    const BracketIndexes instanceIds = ExtractBracketIndexes(mefInstancePath, MEF_SEPARATORS);
     std::vector<std::string> parts = SplitAtAnyOf(mappingMefPath, MEF_SEPARATORS);
     for (const auto& [position, id] : ExtractBracketIndexes(parts)) {
         if (!IsMultiCopyId(id))
@@ -504,7 +504,7 @@ void get_mef_instance_for_vkr_address(data::Instance& out, const std::string& vk
         out = data::Instance(stored);
         return;
     }
-    const BracketIndexes instanceIds = ExtractBracketIndexes(SplitAtAnyOf(vkrAddress, VKR_SEPARATORS));
+    const BracketIndexes instanceIds = ExtractBracketIndexes(vkrAddress, VKR_SEPARATORS);
     const std::string path =
         JoinMef(get_mef_parts_for_vkr_instance(vkrAddress, context, &mapping, instanceIds, mapping.GetVkrIndexes(),
                                                mapping.GetMefIndexes(), mapping.GetMefParts(), mayGenerate));
@@ -517,7 +517,7 @@ std::string compute_vkr_address_for_mef_instance(IVkrContext* context, const std
                                                  const MappingBase& mapping)
 {
     (void)context;
-    const BracketIndexes instanceIds = ExtractBracketIndexes(SplitAtAnyOf(mefInstancePath, MEF_SEPARATORS));
+    const BracketIndexes instanceIds = ExtractBracketIndexes(mefInstancePath, MEF_SEPARATORS);
     const std::vector<std::string> parts = get_vkr_parts_for_mef_instance(
         instanceIds, mapping.GetMefIndexes(), mapping.GetVkrIndexes(), mapping.GetVkrParts());
     if (dynamic_cast<const FormMapping*>(&mapping) != nullptr)
@@ -638,7 +638,7 @@ std::string substitute_uuid_components(const std::string& alternative, const std
 {
     std::vector<std::string> parts = SplitAtAnyOf(vkrInstance, VKR_SEPARATORS);
     const std::vector<std::string> uuidParts = SplitAtAnyOf(uuidAddress, VKR_SEPARATORS);
-    for (const auto& [position, text] : ExtractBracketIndexes(SplitAtAnyOf(alternative, VKR_SEPARATORS))) {
+    for (const auto& [position, text] : ExtractBracketIndexes(alternative, VKR_SEPARATORS)) {
         const size_t at = static_cast<size_t>(position);
         if (text.rfind(MULTI_COPY_ID_MARKER, 0) == 0 && at < parts.size() && at < uuidParts.size())
             parts[at] = uuidParts[at];
@@ -651,7 +651,7 @@ std::string get_mef_path_for_uuid_address(const MappingBase& mapping, const std:
     const auto alternatives = mapping.GetAlternativeVkrParts();
     const BracketIndexes vkrIds =
         alternatives.empty() ? BracketIndexes() : ExtractBracketIndexes(alternatives.front());
-    const BracketIndexes address = ExtractBracketIndexes(SplitAtAnyOf(uuidAddress, VKR_SEPARATORS));
+    const BracketIndexes address = ExtractBracketIndexes(uuidAddress, VKR_SEPARATORS);
     if (address.empty() || has_copy_number(address))
         return std::string();
     const int last = address.back().first;

@@ -272,7 +272,7 @@ std::vector<data::InstanceValue> IndirectKeyValueMapping::GetMefInstanceValues(c
                 continue;
             data::InstanceValue entry(instance);
             transform_vkr_to_mef(vkr, *this, value, entry);
-            const BracketIndexes entryIds = ExtractBracketIndexes(SplitAtAnyOf(entry.GetXPath(), MEF_SEPARATORS));
+            const BracketIndexes entryIds = ExtractBracketIndexes(entry.GetXPath(), MEF_SEPARATORS);
             const std::vector<std::string> keyParts = SplitAtAnyOf(std::string(item.GetKey()), MEF_SEPARATORS);
             const std::string keyPath = JoinPath(get_mef_parts_for_vkr_instance(
                 p, vkr, this, entryIds, GetMefIndexes(), ExtractBracketIndexes(keyParts), keyParts, false));
@@ -349,7 +349,7 @@ std::string KeyInstancePath(const std::string& mefPath, const std::string& key, 
 {
     const std::vector<std::string> keyParts = SplitAtAnyOf(key, MEF_SEPARATORS);
     return JoinPath(get_mef_parts_for_vkr_instance(mefPath, nullptr, &mapping,
-                                                   ExtractBracketIndexes(SplitAtAnyOf(mefPath, MEF_SEPARATORS)),
+                                                   ExtractBracketIndexes(mefPath, MEF_SEPARATORS),
                                                    mapping.GetMefIndexes(), ExtractBracketIndexes(keyParts),
                                                    keyParts, false));
 }

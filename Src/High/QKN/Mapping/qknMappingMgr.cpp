@@ -62,17 +62,22 @@ void CheckFormSet(const std::string& address)
 // Each part cut at the brackets: one piece must hold no bracket, two must name an actual instance.
 void CheckInstanceInformation(const std::string& text, std::string_view separators)
 {
-    for (const std::string& part : SplitAtAnyOf(text, separators)) {
-        const std::vector<std::string> pieces = SplitAtAnyOf(part, "[]");
+    ForEachPiece(text, separators, [&](std::string_view part) {
+        size_t count = 0;
+        std::string_view second;
+        ForEachPiece(part, data::BRACKET_CHARACTERS, [&](std::string_view piece) {
+            if (++count == 2)
+                second = piece;
+        });
         bool missing = false;
-        if (pieces.size() == 1)
-            missing = part.find_first_of("[]") != std::string::npos;
-        else if (pieces.size() == 2)
-            missing = pieces[1].empty() || pieces[1].find(MULTI_COPY_ID_MARKER) != std::string::npos ||
-                      pieces[1].find(INDEX_ID_MARKER) != std::string::npos;
+        if (count == 1)
+            missing = part.find_first_of(data::BRACKET_CHARACTERS) != std::string_view::npos;
+        else if (count == 2)
+            missing = second.empty() || second.find(MULTI_COPY_ID_MARKER) != std::string_view::npos ||
+                      second.find(INDEX_ID_MARKER) != std::string_view::npos;
         if (missing)
             QKN_THROW(MissingInstanceInfoDataModelException, msg::MissingInstanceInfoMessage(text));
-    }
+    });
 }
 
 // The prefix keys of a path or an address, built in one text (each key a prefix of the next).

@@ -106,7 +106,7 @@ std::vector<data::InstanceValue> ConcreteMappingBase::get_instance_values_from_v
     const std::string& mefInstance, IVkrContext* vkr, IMefContext* mef) const
 {
     std::vector<data::InstanceValue> out;
-    const BracketIndexes instanceIds = ExtractBracketIndexes(SplitAtAnyOf(mefInstance, MEF_SEPARATORS));
+    const BracketIndexes instanceIds = ExtractBracketIndexes(mefInstance, MEF_SEPARATORS);
     const int next = first_deeper_multi_copy_position(instanceIds, GetMefIndexes());
     const std::vector<std::vector<std::string>> alternatives = GetAlternativeVkrParts();
     const std::vector<std::string> plainAlternatives = GetAlternativeVkrWithoutPredicates();

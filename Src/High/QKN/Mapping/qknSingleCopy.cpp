@@ -34,7 +34,7 @@ bool deepest_group_key_candidate(const std::vector<GroupKeyCandidate>& candidate
     size_t best = 0;
     bool any = false;
     for (const GroupKeyCandidate& candidate : candidates) {
-        const size_t steps = SplitAtAnyOf(candidate.second, MEF_SEPARATORS).size();
+        const size_t steps = CountPieces(candidate.second, MEF_SEPARATORS);
         if (!any || steps >= best) {
             best = steps;
             deepest = candidate;

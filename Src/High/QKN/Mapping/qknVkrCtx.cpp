@@ -58,14 +58,17 @@ struct Indexed {
 
 Indexed Split(const std::string& token)
 {
-    const std::vector<std::string> pieces = SplitAtAnyOf(token, data::BRACKET_CHARACTERS);
     Indexed out;
-    if (!pieces.empty())
-        out.id = pieces[0];
-    if (pieces.size() > 1) {
-        out.index = pieces[1];
-        out.hasIndex = true;
-    }
+    size_t count = 0;
+    ForEachPiece(token, data::BRACKET_CHARACTERS, [&](std::string_view piece) {
+        if (count == 0)
+            out.id = piece;
+        else if (count == 1) {
+            out.index = piece;
+            out.hasIndex = true;
+        }
+        ++count;
+    });
     return out;
 }
 
@@ -120,7 +123,7 @@ std::string QknNameOf(zccFormSet* formSet)
 
 bool Incomplete(const std::vector<std::string>& tokens, const std::string& address)
 {
-    return tokens.size() < 3 && SplitAtAnyOf(address, data::DOT_SEPARATOR).size() < 2;
+    return tokens.size() < 3 && CountPieces(address, data::DOT_SEPARATOR) < 2;
 }
 
 [[noreturn]] void ThrowMapping(const std::string& message) { QKN_THROW(MappingException, message); }
@@ -214,11 +217,22 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
                                     data::InstanceValue& working)
 {
     std::string key;
-    data::FormLevelPath path;
     for (size_t i = 1; i + 1 < tokens.size(); ++i) {
         if (i > 1)
             key += data::COLON_SEPARATOR;
         key += tokens[i];
+        // An alpha index is refused also when the form is known already.
+        if (const Indexed level = Split(tokens[i]); level.hasIndex)
+            (void)IsRowNumberText(level.index);
+    }
+    if (formSet != nullptr) {
+        auto hit = formCache.find({formSet, key});
+        if (hit != formCache.end())
+            return hit->second;
+    }
+    // The level path is needed only to look the form up or to name it in the error.
+    data::FormLevelPath path;
+    for (size_t i = 1; i + 1 < tokens.size(); ++i) {
         const Indexed level = Split(tokens[i]);
         path.AddLevel(zpString(level.id.c_str()), zpString());
         if (level.hasIndex) {
@@ -229,9 +243,6 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
         }
     }
     if (formSet != nullptr) {
-        auto hit = formCache.find({formSet, key});
-        if (hit != formCache.end())
-            return hit->second;
         zccFormAddress address;
         address.SetFormSet(formSet);
         zpError error(0);
@@ -350,8 +361,8 @@ std::string EntityVkrContext::FormUuidPath(zccForm* form, const data::InstanceVa
 std::string EntityVkrContext::ToVkrAddress(const std::string& address)
 {
     std::vector<std::string> tokens = Tokens(address);
-    const bool hasField = SplitAtAnyOf(address, data::DOT_SEPARATOR).size() >= 2;
-    if (SplitAtAnyOf(address, data::DOLLAR_SEPARATOR).size() < 2 || tokens.empty())
+    const bool hasField = CountPieces(address, data::DOT_SEPARATOR) >= 2;
+    if (CountPieces(address, data::DOLLAR_SEPARATOR) < 2 || tokens.empty())
         return address;
     data::InstanceValue working(address);
     zccFormSet* formSet = FindFormSet(tokens[0], working);
@@ -381,8 +392,8 @@ std::string EntityVkrContext::ToQknAddress(const std::string& address)
 {
     const std::string text = address.substr(0, address.find(data::BANG_SEPARATOR));
     std::vector<std::string> tokens = Tokens(text);
-    const bool hasField = SplitAtAnyOf(text, data::DOT_SEPARATOR).size() >= 2;
-    if (SplitAtAnyOf(text, data::DOLLAR_SEPARATOR).size() < 2 || tokens.empty())
+    const bool hasField = CountPieces(text, data::DOT_SEPARATOR) >= 2;
+    if (CountPieces(text, data::DOLLAR_SEPARATOR) < 2 || tokens.empty())
         return address;
     data::InstanceValue working(address);
     zccFormSet* formSet = FindFormSet(tokens[0], working);
@@ -416,11 +427,11 @@ std::string EntityVkrContext::ToQknAddress(const std::string& address)
 
 data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
 {
-    data::InstanceValue working(address);
-    const bool formUuid = address.find(data::BANG_SEPARATOR) != std::string::npos;
     auto hit = valueCache.find(address);
     if (hit != valueCache.end())
         return hit->second;
+    data::InstanceValue working(address);
+    const bool formUuid = address.find(data::BANG_SEPARATOR) != std::string::npos;
     const std::vector<std::string> tokens = Tokens(address);
     if (Incomplete(tokens, address))
         working.SetError("Incomplete address in GetValueFor(), need a formset, form, and field: " + address + "\n");
@@ -655,8 +666,8 @@ std::vector<data::Instance> EntityVkrContext::FindInstancesOrDefault(const std::
 std::vector<data::Instance> EntityVkrContext::FindInstancesHelper(const std::string& address, bool orDefault)
 {
     const std::vector<std::string> tokens = Tokens(address);
-    const size_t dotPieces = SplitAtAnyOf(address, data::DOT_SEPARATOR).size();
-    const size_t dollarPieces = SplitAtAnyOf(address, data::DOLLAR_SEPARATOR).size();
+    const size_t dotPieces = CountPieces(address, data::DOT_SEPARATOR);
+    const size_t dollarPieces = CountPieces(address, data::DOLLAR_SEPARATOR);
     data::InstanceValue working(address);
     std::vector<data::Instance> result;
     if (dollarPieces == 0 || tokens.empty())

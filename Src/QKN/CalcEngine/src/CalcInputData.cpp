@@ -210,7 +210,7 @@ ValuePtr CalcInputDataImpl::GetInputValueByID(const std::string& id) const { ret
 
 bool CalcInputDataImpl::Equals(const CalcInputData& other) const
 {
-    const std::vector<InputNodeDataPtr> theirs = other.GetInputNodeData();
+    const std::vector<InputNodeDataPtr>& theirs = other.GetInputNodeData();
     if (theirs.size() != mInputs.size())
         return false;
     for (size_t i = 0; i < mInputs.size(); ++i)

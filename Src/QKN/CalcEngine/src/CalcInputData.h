@@ -69,7 +69,7 @@ public:
     virtual TypedPairs<MultiCopyValue> GetMultiCopyInputsForRole(const std::string& role) const = 0;
     virtual const DateValue& GetDateInputForRole(const std::string& role) const = 0;
     virtual TypedPairs<DateValue> GetDateInputsForRole(const std::string& role) const = 0;
-    virtual std::vector<InputNodeDataPtr> GetInputNodeData() const = 0;
+    virtual const std::vector<InputNodeDataPtr>& GetInputNodeData() const = 0;
     virtual InputNodeDataPtr GetInputNodeDataForRole(const std::string& role) const = 0;
     virtual ValuePtr GetInputValueByID(const std::string& id) const = 0;
     virtual InputNodeDataPtr GetInputNodeDataByID(const std::string& id) const = 0;
@@ -144,7 +144,7 @@ public:
     TypedPairs<MultiCopyValue> GetMultiCopyInputsForRole(const std::string& role) const override;
     const DateValue& GetDateInputForRole(const std::string& role) const override;
     TypedPairs<DateValue> GetDateInputsForRole(const std::string& role) const override;
-    std::vector<InputNodeDataPtr> GetInputNodeData() const override { return mInputs; }
+    const std::vector<InputNodeDataPtr>& GetInputNodeData() const override { return mInputs; }
     InputNodeDataPtr GetInputNodeDataForRole(const std::string& role) const override;
     ValuePtr GetInputValueByID(const std::string& id) const override;
     InputNodeDataPtr GetInputNodeDataByID(const std::string& id) const override;

@@ -554,8 +554,8 @@ void CalculatedNode::Evaluate(ValuePtr& result, NodeExplanationContext& explanat
         }
     }
     if (!mManipulatedNodeIds.empty()) {
-        for (const InputNodeDataPtr& extra : context.GetManipulatedInputData()->GetInputNodeData())
-            inputs.push_back(extra);
+        const std::shared_ptr<CalcInputData> manipulated = context.GetManipulatedInputData();
+        inputs.insert(inputs.end(), manipulated->GetInputNodeData().begin(), manipulated->GetInputNodeData().end());
         explanation.SetInputs(inputs);
     }
     if (!mAutoIterate && result)
@@ -674,10 +674,18 @@ ValuePtr CalculatedNode::CreateBlankValue() const
 std::vector<std::shared_ptr<InputNodeData>> CalculatedNode::GatherInputData(DataModel& model,
                                                                              bool impactedByManipulation)
 {
+    const auto taken = [&](const NodeInput& input) {
+        return input.IsImpactedByManipulation() == impactedByManipulation && input.GetNode() != nullptr &&
+               !input.GetRoles().empty();
+    };
+    size_t count = 0;
+    for (const NodeInput& input : mInputs)
+        if (taken(input))
+            count += input.GetRoles().size();
     std::vector<std::shared_ptr<InputNodeData>> data;
+    data.reserve(count);
     for (const NodeInput& input : mInputs) {
-        if (input.IsImpactedByManipulation() != impactedByManipulation || input.GetNode() == nullptr ||
-            input.GetRoles().empty())
+        if (!taken(input))
             continue;
         Node& node = *input.GetNode();
         ValuePtr value;

@@ -226,8 +226,9 @@ void GistProxy::CreateRoleValue(ValuePtr& value, const std::string& role) const
 void GistProxy::Calculate(ValuePtr& result, const std::string& nodeId, const CalcInputData& inputs,
                           const GistNamedValueSink& sink, GistExplanationReceiver* explanation)
 {
+    const std::vector<InputNodeDataPtr>& data = inputs.GetInputNodeData();
     std::vector<GistInput> records;
-    const std::vector<InputNodeDataPtr> data = inputs.GetInputNodeData();
+    records.reserve(data.size());
     for (const InputNodeDataPtr& input : data) {
         GistInput record;
         record.roleName = input->GetRole();

@@ -41,7 +41,11 @@ MultiCopyInputNodeData::MultiCopyInputNodeData(std::string copyId, InputNodeData
 }
 
 uint32_t MultiCopyInputNodeData::GetNodeKind() const { return mShared ? mShared->GetNodeKind() : 0; }
-std::string MultiCopyInputNodeData::GetRole() const { return mShared ? mShared->GetRole() : std::string(); }
+const std::string& MultiCopyInputNodeData::GetRole() const
+{
+    static const std::string none;
+    return mShared ? mShared->GetRole() : none;
+}
 InputNodeData::MultiCopyKeys MultiCopyInputNodeData::GetMultiCopyKeys() const { return GetMultiCopyKeysRef(); }
 const InputNodeData::MultiCopyKeys& MultiCopyInputNodeData::GetMultiCopyKeysRef() const
 {

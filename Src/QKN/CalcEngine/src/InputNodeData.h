@@ -22,7 +22,7 @@ public:
     virtual const std::string& GetID() const = 0;
     virtual ValuePtr GetValue() const = 0;
     virtual uint32_t GetNodeKind() const = 0;
-    virtual std::string GetRole() const = 0;
+    virtual const std::string& GetRole() const = 0;
     virtual MultiCopyKeys GetMultiCopyKeys() const = 0;
     virtual const MultiCopyKeys& GetMultiCopyKeysRef() const = 0;
     virtual bool HasSubExplanations() const = 0;
@@ -44,7 +44,7 @@ public:
     const std::string& GetID() const override { return mId; }
     ValuePtr GetValue() const override { return mValue; }
     uint32_t GetNodeKind() const override { return mNodeKind; }
-    std::string GetRole() const override { return mRole; }
+    const std::string& GetRole() const override { return mRole; }
     MultiCopyKeys GetMultiCopyKeys() const override { return mKeys; }
     const MultiCopyKeys& GetMultiCopyKeysRef() const override { return mKeys; }
     bool HasSubExplanations() const override { return mSubExplanations; }
@@ -68,7 +68,7 @@ public:
     const std::string& GetID() const override { return mCopyId; }
     ValuePtr GetValue() const override { return mValue; }
     uint32_t GetNodeKind() const override;
-    std::string GetRole() const override;
+    const std::string& GetRole() const override;
     MultiCopyKeys GetMultiCopyKeys() const override;
     const MultiCopyKeys& GetMultiCopyKeysRef() const override;
     bool HasSubExplanations() const override;

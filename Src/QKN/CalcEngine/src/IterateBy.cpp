@@ -117,11 +117,14 @@ ValuePtr AlignByIDs::Iterate(IGistProxy& gist, const std::unique_ptr<ValueCondit
 {
     if (!mSubIterator)
         throw InvalidIteratorStateException("AlignByIDs has no sub-iterator");
+    const bool keepsNothing = dynamic_cast<const NoExplanationContext*>(&explanation) != nullptr;
     explanation.SetScenario("ITERATE");
-    explanation.AddPertinentData("GistToIterateOn", gist.GetName());
-    explanation.AddPertinentData("IDsToIterate", JoinIds(mIdsToIterate));
-    if (!mIdsToOptionallyIterate.empty())
-        explanation.AddPertinentData("IDsToOptionallyIterate", JoinIds(mIdsToOptionallyIterate));
+    if (!keepsNothing) {
+        explanation.AddPertinentData("GistToIterateOn", gist.GetName());
+        explanation.AddPertinentData("IDsToIterate", JoinIds(mIdsToIterate));
+        if (!mIdsToOptionallyIterate.empty())
+            explanation.AddPertinentData("IDsToOptionallyIterate", JoinIds(mIdsToOptionallyIterate));
+    }
 
     std::map<std::string, MultiCopyValue::Copies> copiesById;
     const MultiCopyValue* reference = nullptr;
@@ -148,10 +151,17 @@ ValuePtr AlignByIDs::Iterate(IGistProxy& gist, const std::unique_ptr<ValueCondit
         copyPostProcessing = postProcessing.GetCopyPostProcessing();
     PostProcessing& perCopy = copyPostProcessing ? *copyPostProcessing : postProcessing;
 
+    // A context that keeps nothing takes no inputs of a copy; only a copy predicate could fail
+    // in building them, so where one is due they are built all the same.
+    bool explanationInputs = !keepsNothing;
+    for (const InputNodeDataPtr& input : inputs.GetInputNodeData())
+        explanationInputs = explanationInputs || (input->HasSubExplanations() && IsInputIterated(input->GetID()));
     for (const auto& [copyId, ignored] : copiesById.begin()->second) {
         CalcInputDataImpl copyInputs(BuildCopyInputs(copyId, gist, inputs, explanation, false));
         NodeExplanationContext& copyExplanation = explanation.AddSubExplanation(
-            copyId, gist.GetName(), BuildCopyInputs(copyId, gist, inputs, explanation, true));
+            copyId, gist.GetName(),
+            explanationInputs ? BuildCopyInputs(copyId, gist, inputs, explanation, true)
+                              : std::vector<InputNodeDataPtr>());
         AssignmentInputs copyAssignment{assignment.priorValue, assignment.assignStatement};
         if (assignment.priorValue && assignment.priorValue->IsMultiCopy())
             copyAssignment.priorValue = assignment.priorValue->AsMultiCopy().GetValue(copyId);
@@ -169,6 +179,7 @@ std::vector<InputNodeDataPtr> AlignByIDs::BuildCopyInputs(const std::string& cop
                                                           bool forExplanation) const
 {
     std::vector<InputNodeDataPtr> copyInputs;
+    copyInputs.reserve(inputs.GetInputNodeData().size());
     for (const InputNodeDataPtr& input : inputs.GetInputNodeData()) {
         std::string id = forExplanation ? explanation.GetExplanationNodeIDForInputNodeID(input->GetID())
                                         : input->GetID();

@@ -146,7 +146,7 @@ std::string Instance::GetMetaDataXPath() const
 
 bool Instance::IsAttribute() const
 {
-    return SplitAtAnyOf(xpath.View(), ATTRIBUTE_MARKER).size() >= 2;
+    return CountPieces(xpath.View(), ATTRIBUTE_MARKER) >= 2;
 }
 
 bool Instance::IsMetaData() const

@@ -9,26 +9,11 @@
 
 namespace qkn {
 
-// The scan tests each character against a table of the separators: find_first_of
-// searches the separator set once for every character of the text, and the data
-// model splits every path it reads.
 std::vector<std::string> SplitAtAnyOf(std::string_view text, std::string_view separators)
 {
-    bool separator[256] = {};
-    for (const char c : separators)
-        separator[static_cast<unsigned char>(c)] = true;
     std::vector<std::string> pieces;
     pieces.reserve(6);
-    size_t start = 0;
-    for (size_t at = 0; at < text.size(); ++at) {
-        if (!separator[static_cast<unsigned char>(text[at])])
-            continue;
-        if (at != 0)
-            pieces.emplace_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    if (start < text.size())
-        pieces.emplace_back(text.substr(start));
+    ForEachPiece(text, separators, [&](std::string_view piece) { pieces.emplace_back(piece); });
     return pieces;
 }
 
@@ -53,14 +38,36 @@ std::string JoinPath(const std::vector<std::string>& steps, size_t count)
     return path;
 }
 
+namespace {
+
+// The bracket texts of one step: every piece after the first.
+void AddBracketIndexes(BracketIndexes& indexes, int step, std::string_view text)
+{
+    if (text.find_first_of(data::BRACKET_CHARACTERS) == std::string_view::npos)
+        return;
+    bool first = true;
+    ForEachPiece(text, data::BRACKET_CHARACTERS, [&](std::string_view piece) {
+        if (!first)
+            indexes.emplace_back(step, std::string(piece));
+        first = false;
+    });
+}
+
+} // namespace
+
 BracketIndexes ExtractBracketIndexes(const std::vector<std::string>& steps)
 {
     BracketIndexes indexes;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        const std::vector<std::string> pieces = SplitAtAnyOf(steps[i], data::BRACKET_CHARACTERS);
-        for (size_t k = 1; k < pieces.size(); ++k)
-            indexes.emplace_back(static_cast<int>(i), pieces[k]);
-    }
+    for (size_t i = 0; i < steps.size(); ++i)
+        AddBracketIndexes(indexes, static_cast<int>(i), steps[i]);
+    return indexes;
+}
+
+BracketIndexes ExtractBracketIndexes(std::string_view text, std::string_view separators)
+{
+    BracketIndexes indexes;
+    int step = 0;
+    ForEachPiece(text, separators, [&](std::string_view piece) { AddBracketIndexes(indexes, step++, piece); });
     return indexes;
 }
 

@@ -60,11 +60,41 @@ std::vector<std::string> SplitAtAnyOf(const std::string& text, std::string_view 
 std::vector<std::string> SplitAtAnyOf(std::string_view text, std::string_view separators);
 std::vector<std::string> SplitAtAnyOf(const char* text, std::string_view separators);
 
+// The pieces SplitAtAnyOf gives, without making them. The scan tests each character against a
+// table of the separators: find_first_of would search the separator set once a character.
+template <class Each>
+void ForEachPiece(std::string_view text, std::string_view separators, Each&& each)
+{
+    bool separator[256] = {};
+    for (const char c : separators)
+        separator[static_cast<unsigned char>(c)] = true;
+    size_t start = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (!separator[static_cast<unsigned char>(text[at])])
+            continue;
+        if (at != 0)
+            each(text.substr(start, at - start));
+        start = at + 1;
+    }
+    if (start < text.size())
+        each(text.substr(start));
+}
+
+// CountPieces(text, separators), without making the pieces.
+inline size_t CountPieces(std::string_view text, std::string_view separators)
+{
+    size_t count = 0;
+    ForEachPiece(text, separators, [&](std::string_view) { ++count; });
+    return count;
+}
+
 // "/" before each of the first count steps (all when count is npos); "" for none.
 std::string JoinPath(const std::vector<std::string>& steps, size_t count = std::string::npos);
 
 // Every bracket text of every step: Form[2] gives (i, 2), Line[a][b] gives
 // (i, a), (i, ""), (i, b).
 BracketIndexes ExtractBracketIndexes(const std::vector<std::string>& steps);
+// The same for the steps SplitAtAnyOf(text, separators) would give, without making them.
+BracketIndexes ExtractBracketIndexes(std::string_view text, std::string_view separators);
 
 } // namespace qkn

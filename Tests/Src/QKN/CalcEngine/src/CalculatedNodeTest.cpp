@@ -891,6 +891,25 @@ TEST_F(IterationTest, NoCopiesGiveAnEmptyMultiCopyValue)
     EXPECT_TRUE(gist.seen.empty());
 }
 
+// Without explanations the copies' explanation inputs are not built, except where building them can fail.
+TEST_F(IterationTest, AnUnexplainedRunStillRefusesACopyKeyThatCannotNameAnExplainedCopy)
+{
+    qkn::AlignByIDs aligner;
+    aligner.AddInputToIterate("/A");
+    aligner.AddSubIterator(qkn::IterateByFactory::GetInstance().Create("NoOpIterator"));
+    qkn::CalcContextImpl context(model, node, {}, {});
+    qkn::NoExplanationContext none;
+    const auto run = [&](bool subExplanations) {
+        auto input = std::make_shared<qkn::InputNodeDataImpl>("/A", "Addends", Copies({{"it's", "1"}}),
+                                                              qkn::CALCULATED_NODE, qkn::Node::MultiCopyKeys(),
+                                                              subExplanations);
+        const qkn::CalcInputDataImpl data({input});
+        return aligner.Iterate(gist, condition, qkn::AssignmentInputs{}, post, data, context, none);
+    };
+    EXPECT_EQ(Failure([&] { run(true); }), "The copy key cannot stand in an XPath predicate: it's");
+    EXPECT_EQ(run(false)->AsMultiCopy().GetKeys(), std::vector<std::string>{"it's"});
+}
+
 TEST_F(IterationTest, ExplainedCopyOfAnInputWithSubExplanationsIsNamedAtItsRepeatingLevel)
 {
     qkn::AlignByIDs aligner;

@@ -39,6 +39,7 @@ TEST(InstancePathTest, SplittingSkipsOnlyASeparatorAtPositionZero)
     for (const Case& c : cases) {
         EXPECT_EQ(SplitAtAnyOf(c.text, c.separators), c.pieces) << c.text;
         EXPECT_EQ(SplitAtAnyOf(std::string_view(c.text), c.separators), c.pieces) << c.text;
+        EXPECT_EQ(CountPieces(c.text, c.separators), c.pieces.size()) << c.text;
     }
 }
 
@@ -59,6 +60,24 @@ TEST(InstancePathTest, BracketTextsByStep)
     // A step that begins with "[" loses its first bracket text.
     EXPECT_EQ(ExtractBracketIndexes({"[x][y]"}), (BracketIndexes{{0, ""}, {0, "y"}}));
     EXPECT_TRUE(ExtractBracketIndexes({"A", "B"}).empty());
+}
+
+TEST(InstancePathTest, BracketTextsOfATextMatchThoseOfItsSteps)
+{
+    struct Case {
+        std::string text;
+        std::string separators;
+    };
+    const Case cases[] = {
+        {"/Return/Form[2]/Line[a][b]", "/"}, {"//A[1]/[x][y]/", "/"}, {"A[]//B[3]", "/"},
+        {"FS$W2[1]:ITEM[u].BOX1", "$:.!"},   {"$W2[7]", "$:.!"},      {"", "/"},
+        {"A]b[c", "/"},                      {"Line[a][b]", ""},      {"[x][y]", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExtractBracketIndexes(c.text, c.separators),
+                  ExtractBracketIndexes(SplitAtAnyOf(c.text, c.separators)))
+            << c.text;
+    EXPECT_EQ(ExtractBracketIndexes("/A/B[2]/C[x]", "/"), (BracketIndexes{{1, "2"}, {2, "x"}}));
 }
 
 TEST(InstancePathTest, PredicatesAreRemoved)
