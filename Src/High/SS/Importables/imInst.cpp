@@ -19,6 +19,9 @@
 
 static const char kThisFile[] = "imInst.cpp";
 
+// The least growth of a child list once its declared children are in.
+static constexpr size_t kChildStep = 4;
+
 namespace {
 
 // The text of one description: the parts of the first that applies, joined.
@@ -116,8 +119,8 @@ std::string Unescaped(const std::string& text)
 // ------------------------------------------------------------ base
 
 zimImportableOrValueBase::zimImportableOrValueBase(zimImportableFactory* factory, zimImportableInstance* parent,
-                                                   const char* name, zimUniqueInstanceTag* tag)
-    : mFactory(factory), mParent(parent), mName(name != nullptr ? name : ""), mTag(tag)
+                                                   zimUniqueInstanceTag* tag)
+    : mFactory(factory), mParent(parent), mTag(tag)
 {
 }
 
@@ -224,9 +227,9 @@ bool zimImportableOrValueBase::IsInScope(const zimImportableOrValueBase* root, u
 
 zimImportableValue::zimImportableValue(zpError& rError, zimImportableFactory* factory, zimImportableInstance* parent,
                                        const char* name, zimUniqueInstanceTag* tag)
-    : zimImportableOrValueBase(factory, parent, name, tag)
+    : zimImportableOrValueBase(factory, parent, tag)
 {
-    Initialise(rError);
+    Initialise(rError, name != nullptr ? name : "");
 }
 
 zimImportableValue::~zimImportableValue() { SetValue(nullptr); }
@@ -237,17 +240,18 @@ void zimImportableValue::SetValue(zccValue* value)
     mValue = value;
 }
 
-void zimImportableValue::Initialise(zpError& rError)
+void zimImportableValue::Initialise(zpError& rError, const char* name)
 {
-    if (rError.IsError())
-        return;
     zimImportableIndex::ValueFacts facts;
-    if (mFactory == nullptr || mParent == nullptr ||
-        !mFactory->GetImportableIndex().GetValueFacts(rError, mParent->GetName().GetText(), mName.GetText(), facts)) {
+    if (rError.IsError() || mFactory == nullptr || mParent == nullptr ||
+        !mFactory->GetImportableIndex().GetValueFacts(rError, mParent->GetName().GetText(), name, facts)) {
+        mName = name;
         if (rError.IsOK())
             rError = zpCodedError(kimErrNoValue, kThisFile, __LINE__, "the importable declares no such value");
         return;
     }
+    // The facts' name is the one asked for, in a block every value of that name shares.
+    mName = facts.name;
     mRepeating = facts.repeating;
     mScopeMode = facts.scopeMode;
     mPosition = facts.position;
@@ -399,9 +403,9 @@ bool zimImportableValue::IsInScope(const zimImportableOrValueBase* root, uint16_
 zimImportableInstance::zimImportableInstance(zpError& rError, zimImportableFactory* factory,
                                              zimImportableInstance* parent, const char* name,
                                              zimUniqueInstanceTag* tag, uint16_t usesAccrualBasis)
-    : zimImportableOrValueBase(factory, parent, name, tag), mUsesAccrualBasis(usesAccrualBasis)
+    : zimImportableOrValueBase(factory, parent, tag), mUsesAccrualBasis(usesAccrualBasis)
 {
-    Initialise(rError);
+    Initialise(rError, name != nullptr ? name : "");
 }
 
 zimImportableInstance::~zimImportableInstance()
@@ -410,11 +414,14 @@ zimImportableInstance::~zimImportableInstance()
     mChildren.clear();
 }
 
-void zimImportableInstance::Initialise(zpError& rError)
+void zimImportableInstance::Initialise(zpError& rError, const char* name)
 {
-    if (rError.IsError())
+    if (rError.IsError()) {
+        mName = name;
         return;
+    }
     if (mFactory == nullptr) {
+        mName = name;
         rError = zpCodedError(kimErrNoImportable, kThisFile, __LINE__, "an importable instance needs its factory");
         return;
     }
@@ -423,10 +430,14 @@ void zimImportableInstance::Initialise(zpError& rError)
     {
         zimImportableIndex::ImportableFacts declaration;
         zimImportableIndex& index = mFactory->GetImportableIndex();
-        index.GetImportableFacts(rError, mName.GetText(), declaration);
-        if (rError.IsError())
+        index.GetImportableFacts(rError, name, declaration);
+        if (rError.IsError()) {
+            mName = name;
             return;
-        if (mParent != nullptr && declaration.parentName != mParent->GetName().GetText()) {
+        }
+        // The name asked for, in the block every instance of that name shares.
+        mName = declaration.name;
+        if (mParent != nullptr && declaration.parentName != mParent->GetName()) {
             rError = zpCodedError(kimErrNoImportable, kThisFile, __LINE__,
                                   "the importable is declared under another parent");
             return;
@@ -441,12 +452,23 @@ void zimImportableInstance::Initialise(zpError& rError)
         if (rError.IsError())
             return;
     }
+    // Room for the children made now, so that adding them reallocates nothing.
+    size_t made = 0;
+    for (const zimImportableIndex::ChildDeclaration& child : *children)
+        made += child.repeating == 0;
+    try {
+        mChildren.reserve(made);
+        mByName.reserve(made);
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an importable node");
+        return;
+    }
     for (const zimImportableIndex::ChildDeclaration& child : *children) {
         if (rError.IsError())
             return;
         if (child.kind == zimAttImportableOrValueWrapper::kValue) {
             if (child.repeating == 0)
-                AddValue(rError, child.name.c_str(), nullptr);
+                AddValue(rError, child.name.GetText(), nullptr);
             if (child.required) {
                 if (mRequired == nullptr)
                     mRequired.reset(new (std::nothrow) std::vector<zpString>);
@@ -457,7 +479,7 @@ void zimImportableInstance::Initialise(zpError& rError)
                 mRequired->emplace_back(child.name);
             }
         } else if (child.repeating == 0) {
-            AddInstance(rError, child.name.c_str(), nullptr);
+            AddInstance(rError, child.name.GetText(), nullptr);
         }
     }
 }
@@ -497,8 +519,12 @@ Node* zimImportableInstance::AddChild(zpError& rError, zimUniqueInstanceTag* tag
         if (rError.IsError())
             return nullptr;
         Node* added = child.get();
-        mByName.reserve(mByName.size() + 1);
-        mChildren.reserve(mChildren.size() + 1);
+        // Both lists get their room first, so that inserting into them cannot fail half-way;
+        // past the declared children they grow by a step of an eighth, at least 4.
+        if (mChildren.size() == mChildren.capacity())
+            mChildren.reserve(mChildren.size() + std::max<size_t>(kChildStep, mChildren.size() / 8));
+        if (mByName.size() == mByName.capacity())
+            mByName.reserve(mByName.size() + std::max<size_t>(kChildStep, mByName.size() / 8));
         Insert(std::move(child));
         return added;
     } catch (const std::bad_alloc&) {

@@ -71,8 +71,8 @@ public:
     int CompareName(const zimImportableOrValueBase& other) const;
 
 protected:
-    zimImportableOrValueBase(zimImportableFactory* factory, zimImportableInstance* parent, const char* name,
-                             zimUniqueInstanceTag* tag);
+    // The name is set by the derived class's Initialise, from the declaration's shared block.
+    zimImportableOrValueBase(zimImportableFactory* factory, zimImportableInstance* parent, zimUniqueInstanceTag* tag);
     // One more than the highest sequence among the parent's children.
     uint16_t NextSequence() const;
 
@@ -115,7 +115,7 @@ public:
     uint16_t IsIdentifying() const { return mIdentifying; }
 
 private:
-    void Initialise(zpError& rError);
+    void Initialise(zpError& rError, const char* name);
     // The declaration under the parent's importable; false when there is none.
     bool FindDeclaration(zpError& rError, zimAttImportableValue& declaration, uint16_t& position) const;
     void ReportBadText(zpError& rError, const char* text);
@@ -228,7 +228,7 @@ public:
     void RecordSourceReference(zpError& rError, bool useParent);
 
 private:
-    void Initialise(zpError& rError);
+    void Initialise(zpError& rError, const char* name);
     void AnalyseMapping();
     void PropagateTag(zpError& rError, const zimUniqueInstanceTag* tag);
     void Import(zpError& rError, zimImportableMappingTarget* target, uint8_t checkOnly);
