@@ -331,14 +331,17 @@ void zimImportableValue::SetText(zpError& rError, const char* text, uint16_t rep
     if (rError.IsError())
         return;
     // Amounts reach the value layer as their text: the commas go, nothing else changes.
+    // Only a text that has commas to lose is copied.
     const bool numeric = mType == kimFlagAmount || mType == kimFlagInteger;
-    const std::string plain = numeric ? WithoutCommas(text) : std::string(text);
+    const bool commas = numeric && std::strchr(text, ',') != nullptr;
+    const std::string plain = commas ? WithoutCommas(text) : std::string();
+    const char* given = commas ? plain.c_str() : text;
     std::unique_ptr<zccValue> value(zimNewValue());
     if (value == nullptr) {
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an imported value");
         return;
     }
-    value->Set(rError, uint8_t(zimValueTypeFromFlags(mType)), plain.c_str(), 0, table);
+    value->Set(rError, uint8_t(zimValueTypeFromFlags(mType)), given, 0, table);
     if (rError.GetCode() == 9) {
         zpError kept = rError;
         rError = 0;
