@@ -232,7 +232,19 @@ zimImportableValue::zimImportableValue(zpError& rError, zimImportableFactory* fa
     Initialise(rError, name != nullptr ? name : "");
 }
 
+// g++ 12 takes a destroying delete for the partner of no allocation function.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 zimImportableValue::~zimImportableValue() { SetValue(nullptr); }
+#pragma GCC diagnostic pop
+
+void zimImportableValue::operator delete(zimImportableValue* value, std::destroying_delete_t)
+{
+    const bool inBlock = value->mInBlock;
+    value->~zimImportableValue();
+    if (!inBlock)
+        ::operator delete(value);
+}
 
 void zimImportableValue::SetValue(zccValue* value)
 {
@@ -457,21 +469,27 @@ void zimImportableInstance::Initialise(zpError& rError, const char* name)
     }
     // Room for the children made now, so that adding them reallocates nothing.
     size_t made = 0;
-    for (const zimImportableIndex::ChildDeclaration& child : *children)
+    size_t values = 0;
+    for (const zimImportableIndex::ChildDeclaration& child : *children) {
         made += child.repeating == 0;
+        values += child.repeating == 0 && child.kind == zimAttImportableOrValueWrapper::kValue;
+    }
     try {
         mChildren.reserve(made);
         mByName.reserve(made);
+        if (values != 0)
+            mValueBlock.reset(new ValueSlot[values]);
     } catch (const std::bad_alloc&) {
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an importable node");
         return;
     }
+    size_t slot = 0;
     for (const zimImportableIndex::ChildDeclaration& child : *children) {
         if (rError.IsError())
             return;
         if (child.kind == zimAttImportableOrValueWrapper::kValue) {
             if (child.repeating == 0)
-                AddValue(rError, child.name.GetText(), nullptr);
+                AddDeclaredValue(rError, child.name.GetText(), mValueBlock[slot++]);
             if (child.required) {
                 if (mRequired == nullptr)
                     mRequired.reset(new (std::nothrow) std::vector<zpString>);
@@ -548,6 +566,15 @@ zimImportableValue* zimImportableInstance::AddValue(zpError& rError, const char*
 {
     return AddChild<zimImportableValue>(rError, tag, kimErrNoValue,
                                         [&] { return new zimImportableValue(rError, mFactory, this, name, tag); });
+}
+
+zimImportableValue* zimImportableInstance::AddDeclaredValue(zpError& rError, const char* name, ValueSlot& slot)
+{
+    return AddChild<zimImportableValue>(rError, nullptr, kimErrNoValue, [&] {
+        auto* value = new (slot.bytes) zimImportableValue(rError, mFactory, this, name, nullptr);
+        value->mInBlock = true;
+        return value;
+    });
 }
 
 zimImportableInstance* zimImportableInstance::GetOrAddInstance(zpError& rError, const char* name,

@@ -98,6 +98,8 @@ public:
     zimImportableValue(zpError& rError, zimImportableFactory* factory, zimImportableInstance* parent,
                        const char* name, zimUniqueInstanceTag* tag);
     ~zimImportableValue() override;
+    // A value made in its parent's block of declared values leaves the memory to the block.
+    void operator delete(zimImportableValue* value, std::destroying_delete_t);
 
     uint16_t GetClassID() const override { return kClassID; }
     void GetDisplayText(zpError& rError, zpString& text) override;
@@ -125,6 +127,9 @@ private:
     zccValue* mValue = nullptr;
     uint16_t mIdentifying = 0;
     bool mDescribed = true;  // see zimImportableIndex::ValueFacts
+    bool mInBlock = false;   // made in the parent's block of declared values
+
+    friend class zimImportableInstance;
 };
 
 class zimImportableInstance : public zimImportableOrValueBase {
@@ -235,11 +240,19 @@ private:
     // Removes children with the skip mark; true when any went.
     bool PruneSkipped();
     void SetFormSetOnly(zccFormSet* formSet);
+    struct alignas(zimImportableValue) ValueSlot {
+        unsigned char bytes[sizeof(zimImportableValue)];
+    };
     template <class Node, class Make>
     Node* AddChild(zpError& rError, zimUniqueInstanceTag* tag, Error_t_t undeclared, Make make);
+    // AddValue for a declared value, made in slot of the block of declared values.
+    zimImportableValue* AddDeclaredValue(zpError& rError, const char* name, ValueSlot& slot);
     // Puts a new child into both lists and links it; takes it over.
     void Insert(std::unique_ptr<zimImportableOrValueBase> child);
 
+    // Room for the values made at initialisation, one block for all: every record's tree holds
+    // dozens. Freed after the children.
+    std::unique_ptr<ValueSlot[]> mValueBlock;
     std::vector<std::unique_ptr<zimImportableOrValueBase>> mChildren;  // by (position, sequence)
     std::vector<zimImportableOrValueBase*> mByName;                     // by (name, tag)
     uint16_t mSecondValue = 0;
