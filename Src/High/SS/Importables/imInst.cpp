@@ -470,9 +470,12 @@ void zimImportableInstance::Initialise(zpError& rError, const char* name)
     // Room for the children made now, so that adding them reallocates nothing.
     size_t made = 0;
     size_t values = 0;
+    size_t required = 0;
     for (const zimImportableIndex::ChildDeclaration& child : *children) {
+        const bool value = child.kind == zimAttImportableOrValueWrapper::kValue;
         made += child.repeating == 0;
-        values += child.repeating == 0 && child.kind == zimAttImportableOrValueWrapper::kValue;
+        values += child.repeating == 0 && value;
+        required += value && child.required;
     }
     try {
         mChildren.reserve(made);
@@ -491,8 +494,11 @@ void zimImportableInstance::Initialise(zpError& rError, const char* name)
             if (child.repeating == 0)
                 AddDeclaredValue(rError, child.name.GetText(), mValueBlock[slot++]);
             if (child.required) {
-                if (mRequired == nullptr)
+                if (mRequired == nullptr) {
                     mRequired.reset(new (std::nothrow) std::vector<zpString>);
+                    if (mRequired != nullptr)
+                        mRequired->reserve(required);
+                }
                 if (mRequired == nullptr) {
                     rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the required values");
                     return;
