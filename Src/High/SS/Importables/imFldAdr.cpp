@@ -34,6 +34,8 @@ zimFieldAddress::zimFieldAddress(zpError& rError, const zimAttFieldAddress& attr
         zimAttRefPart part;
         zpString name;
         uint32_t place = 0;
+        // Every value written makes an address: its levels get their room at once.
+        mLevels.reserve(levels.GetCount());
         for (uint16_t i = 0; i < levels.GetCount(); ++i) {
             rError = levels.GetInOrder(i, part, place);
             if (rError.IsError())

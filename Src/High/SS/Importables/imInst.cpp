@@ -19,6 +19,9 @@
 
 static const char kThisFile[] = "imInst.cpp";
 
+// The least growth of a child list once its declared children are in.
+static constexpr size_t kChildStep = 4;
+
 namespace {
 
 // The text of one description: the parts of the first that applies, joined.
@@ -116,8 +119,8 @@ std::string Unescaped(const std::string& text)
 // ------------------------------------------------------------ base
 
 zimImportableOrValueBase::zimImportableOrValueBase(zimImportableFactory* factory, zimImportableInstance* parent,
-                                                   const char* name, zimUniqueInstanceTag* tag)
-    : mFactory(factory), mParent(parent), mName(name != nullptr ? name : ""), mTag(tag)
+                                                   zimUniqueInstanceTag* tag)
+    : mFactory(factory), mParent(parent), mTag(tag)
 {
 }
 
@@ -224,12 +227,24 @@ bool zimImportableOrValueBase::IsInScope(const zimImportableOrValueBase* root, u
 
 zimImportableValue::zimImportableValue(zpError& rError, zimImportableFactory* factory, zimImportableInstance* parent,
                                        const char* name, zimUniqueInstanceTag* tag)
-    : zimImportableOrValueBase(factory, parent, name, tag)
+    : zimImportableOrValueBase(factory, parent, tag)
 {
-    Initialise(rError);
+    Initialise(rError, name != nullptr ? name : "");
 }
 
+// g++ 12 takes a destroying delete for the partner of no allocation function.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 zimImportableValue::~zimImportableValue() { SetValue(nullptr); }
+#pragma GCC diagnostic pop
+
+void zimImportableValue::operator delete(zimImportableValue* value, std::destroying_delete_t)
+{
+    const bool inBlock = value->mInBlock;
+    value->~zimImportableValue();
+    if (!inBlock)
+        ::operator delete(value);
+}
 
 void zimImportableValue::SetValue(zccValue* value)
 {
@@ -237,17 +252,18 @@ void zimImportableValue::SetValue(zccValue* value)
     mValue = value;
 }
 
-void zimImportableValue::Initialise(zpError& rError)
+void zimImportableValue::Initialise(zpError& rError, const char* name)
 {
-    if (rError.IsError())
-        return;
     zimImportableIndex::ValueFacts facts;
-    if (mFactory == nullptr || mParent == nullptr ||
-        !mFactory->GetImportableIndex().GetValueFacts(rError, mParent->GetName().GetText(), mName.GetText(), facts)) {
+    if (rError.IsError() || mFactory == nullptr || mParent == nullptr ||
+        !mFactory->GetImportableIndex().GetValueFacts(rError, mParent->GetName().GetText(), name, facts)) {
+        mName = name;
         if (rError.IsOK())
             rError = zpCodedError(kimErrNoValue, kThisFile, __LINE__, "the importable declares no such value");
         return;
     }
+    // The facts' name is the one asked for, in a block every value of that name shares.
+    mName = facts.name;
     mRepeating = facts.repeating;
     mScopeMode = facts.scopeMode;
     mPosition = facts.position;
@@ -327,14 +343,17 @@ void zimImportableValue::SetText(zpError& rError, const char* text, uint16_t rep
     if (rError.IsError())
         return;
     // Amounts reach the value layer as their text: the commas go, nothing else changes.
+    // Only a text that has commas to lose is copied.
     const bool numeric = mType == kimFlagAmount || mType == kimFlagInteger;
-    const std::string plain = numeric ? WithoutCommas(text) : std::string(text);
+    const bool commas = numeric && std::strchr(text, ',') != nullptr;
+    const std::string plain = commas ? WithoutCommas(text) : std::string();
+    const char* given = commas ? plain.c_str() : text;
     std::unique_ptr<zccValue> value(zimNewValue());
     if (value == nullptr) {
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an imported value");
         return;
     }
-    value->Set(rError, uint8_t(zimValueTypeFromFlags(mType)), plain.c_str(), 0, table);
+    value->Set(rError, uint8_t(zimValueTypeFromFlags(mType)), given, 0, table);
     if (rError.GetCode() == 9) {
         zpError kept = rError;
         rError = 0;
@@ -399,9 +418,9 @@ bool zimImportableValue::IsInScope(const zimImportableOrValueBase* root, uint16_
 zimImportableInstance::zimImportableInstance(zpError& rError, zimImportableFactory* factory,
                                              zimImportableInstance* parent, const char* name,
                                              zimUniqueInstanceTag* tag, uint16_t usesAccrualBasis)
-    : zimImportableOrValueBase(factory, parent, name, tag), mUsesAccrualBasis(usesAccrualBasis)
+    : zimImportableOrValueBase(factory, parent, tag), mUsesAccrualBasis(usesAccrualBasis)
 {
-    Initialise(rError);
+    Initialise(rError, name != nullptr ? name : "");
 }
 
 zimImportableInstance::~zimImportableInstance()
@@ -410,11 +429,14 @@ zimImportableInstance::~zimImportableInstance()
     mChildren.clear();
 }
 
-void zimImportableInstance::Initialise(zpError& rError)
+void zimImportableInstance::Initialise(zpError& rError, const char* name)
 {
-    if (rError.IsError())
+    if (rError.IsError()) {
+        mName = name;
         return;
+    }
     if (mFactory == nullptr) {
+        mName = name;
         rError = zpCodedError(kimErrNoImportable, kThisFile, __LINE__, "an importable instance needs its factory");
         return;
     }
@@ -423,10 +445,14 @@ void zimImportableInstance::Initialise(zpError& rError)
     {
         zimImportableIndex::ImportableFacts declaration;
         zimImportableIndex& index = mFactory->GetImportableIndex();
-        index.GetImportableFacts(rError, mName.GetText(), declaration);
-        if (rError.IsError())
+        index.GetImportableFacts(rError, name, declaration);
+        if (rError.IsError()) {
+            mName = name;
             return;
-        if (mParent != nullptr && declaration.parentName != mParent->GetName().GetText()) {
+        }
+        // The name asked for, in the block every instance of that name shares.
+        mName = declaration.name;
+        if (mParent != nullptr && declaration.parentName != mParent->GetName()) {
             rError = zpCodedError(kimErrNoImportable, kThisFile, __LINE__,
                                   "the importable is declared under another parent");
             return;
@@ -441,15 +467,38 @@ void zimImportableInstance::Initialise(zpError& rError)
         if (rError.IsError())
             return;
     }
+    // Room for the children made now, so that adding them reallocates nothing.
+    size_t made = 0;
+    size_t values = 0;
+    size_t required = 0;
+    for (const zimImportableIndex::ChildDeclaration& child : *children) {
+        const bool value = child.kind == zimAttImportableOrValueWrapper::kValue;
+        made += child.repeating == 0;
+        values += child.repeating == 0 && value;
+        required += value && child.required;
+    }
+    try {
+        mChildren.reserve(made);
+        mByName.reserve(made);
+        if (values != 0)
+            mValueBlock.reset(new ValueSlot[values]);
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an importable node");
+        return;
+    }
+    size_t slot = 0;
     for (const zimImportableIndex::ChildDeclaration& child : *children) {
         if (rError.IsError())
             return;
         if (child.kind == zimAttImportableOrValueWrapper::kValue) {
             if (child.repeating == 0)
-                AddValue(rError, child.name.c_str(), nullptr);
+                AddDeclaredValue(rError, child.name.GetText(), mValueBlock[slot++]);
             if (child.required) {
-                if (mRequired == nullptr)
+                if (mRequired == nullptr) {
                     mRequired.reset(new (std::nothrow) std::vector<zpString>);
+                    if (mRequired != nullptr)
+                        mRequired->reserve(required);
+                }
                 if (mRequired == nullptr) {
                     rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the required values");
                     return;
@@ -457,7 +506,7 @@ void zimImportableInstance::Initialise(zpError& rError)
                 mRequired->emplace_back(child.name);
             }
         } else if (child.repeating == 0) {
-            AddInstance(rError, child.name.c_str(), nullptr);
+            AddInstance(rError, child.name.GetText(), nullptr);
         }
     }
 }
@@ -497,8 +546,12 @@ Node* zimImportableInstance::AddChild(zpError& rError, zimUniqueInstanceTag* tag
         if (rError.IsError())
             return nullptr;
         Node* added = child.get();
-        mByName.reserve(mByName.size() + 1);
-        mChildren.reserve(mChildren.size() + 1);
+        // Both lists get their room first, so that inserting into them cannot fail half-way;
+        // past the declared children they grow by a step of an eighth, at least 4.
+        if (mChildren.size() == mChildren.capacity())
+            mChildren.reserve(mChildren.size() + std::max<size_t>(kChildStep, mChildren.size() / 8));
+        if (mByName.size() == mByName.capacity())
+            mByName.reserve(mByName.size() + std::max<size_t>(kChildStep, mByName.size() / 8));
         Insert(std::move(child));
         return added;
     } catch (const std::bad_alloc&) {
@@ -519,6 +572,15 @@ zimImportableValue* zimImportableInstance::AddValue(zpError& rError, const char*
 {
     return AddChild<zimImportableValue>(rError, tag, kimErrNoValue,
                                         [&] { return new zimImportableValue(rError, mFactory, this, name, tag); });
+}
+
+zimImportableValue* zimImportableInstance::AddDeclaredValue(zpError& rError, const char* name, ValueSlot& slot)
+{
+    return AddChild<zimImportableValue>(rError, nullptr, kimErrNoValue, [&] {
+        auto* value = new (slot.bytes) zimImportableValue(rError, mFactory, this, name, nullptr);
+        value->mInBlock = true;
+        return value;
+    });
 }
 
 zimImportableInstance* zimImportableInstance::GetOrAddInstance(zpError& rError, const char* name,

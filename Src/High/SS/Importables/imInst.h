@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "Src/Low/P/Primary/pBase.h"
@@ -71,8 +72,8 @@ public:
     int CompareName(const zimImportableOrValueBase& other) const;
 
 protected:
-    zimImportableOrValueBase(zimImportableFactory* factory, zimImportableInstance* parent, const char* name,
-                             zimUniqueInstanceTag* tag);
+    // The name is set by the derived class's Initialise, from the declaration's shared block.
+    zimImportableOrValueBase(zimImportableFactory* factory, zimImportableInstance* parent, zimUniqueInstanceTag* tag);
     // One more than the highest sequence among the parent's children.
     uint16_t NextSequence() const;
 
@@ -98,6 +99,8 @@ public:
     zimImportableValue(zpError& rError, zimImportableFactory* factory, zimImportableInstance* parent,
                        const char* name, zimUniqueInstanceTag* tag);
     ~zimImportableValue() override;
+    // A value made in its parent's block of declared values leaves the memory to the block.
+    void operator delete(zimImportableValue* value, std::destroying_delete_t);
 
     uint16_t GetClassID() const override { return kClassID; }
     void GetDisplayText(zpError& rError, zpString& text) override;
@@ -115,7 +118,7 @@ public:
     uint16_t IsIdentifying() const { return mIdentifying; }
 
 private:
-    void Initialise(zpError& rError);
+    void Initialise(zpError& rError, const char* name);
     // The declaration under the parent's importable; false when there is none.
     bool FindDeclaration(zpError& rError, zimAttImportableValue& declaration, uint16_t& position) const;
     void ReportBadText(zpError& rError, const char* text);
@@ -125,6 +128,9 @@ private:
     zccValue* mValue = nullptr;
     uint16_t mIdentifying = 0;
     bool mDescribed = true;  // see zimImportableIndex::ValueFacts
+    bool mInBlock = false;   // made in the parent's block of declared values
+
+    friend class zimImportableInstance;
 };
 
 class zimImportableInstance : public zimImportableOrValueBase {
@@ -228,18 +234,26 @@ public:
     void RecordSourceReference(zpError& rError, bool useParent);
 
 private:
-    void Initialise(zpError& rError);
+    void Initialise(zpError& rError, const char* name);
     void AnalyseMapping();
     void PropagateTag(zpError& rError, const zimUniqueInstanceTag* tag);
     void Import(zpError& rError, zimImportableMappingTarget* target, uint8_t checkOnly);
     // Removes children with the skip mark; true when any went.
     bool PruneSkipped();
     void SetFormSetOnly(zccFormSet* formSet);
+    struct alignas(zimImportableValue) ValueSlot {
+        unsigned char bytes[sizeof(zimImportableValue)];
+    };
     template <class Node, class Make>
     Node* AddChild(zpError& rError, zimUniqueInstanceTag* tag, Error_t_t undeclared, Make make);
+    // AddValue for a declared value, made in slot of the block of declared values.
+    zimImportableValue* AddDeclaredValue(zpError& rError, const char* name, ValueSlot& slot);
     // Puts a new child into both lists and links it; takes it over.
     void Insert(std::unique_ptr<zimImportableOrValueBase> child);
 
+    // Room for the values made at initialisation, one block for all: every record's tree holds
+    // dozens. Freed after the children.
+    std::unique_ptr<ValueSlot[]> mValueBlock;
     std::vector<std::unique_ptr<zimImportableOrValueBase>> mChildren;  // by (position, sequence)
     std::vector<zimImportableOrValueBase*> mByName;                     // by (name, tag)
     uint16_t mSecondValue = 0;

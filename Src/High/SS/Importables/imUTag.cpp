@@ -8,29 +8,52 @@
 
 zimUniqueInstanceTag::~zimUniqueInstanceTag() { Free(); }
 
+uint8_t* zimUniqueInstanceTag::Heap() const
+{
+    uint8_t* bytes = nullptr;
+    std::memcpy(&bytes, mStore, sizeof bytes);
+    return bytes;
+}
+
 void zimUniqueInstanceTag::Free()
 {
-    delete[] mBytes;
-    mBytes = nullptr;
+    if (mLength > kInline)
+        delete[] Heap();
     mLength = 0;
 }
 
 void zimUniqueInstanceTag::SetBytes(uint16_t length, uint8_t* buffer)
 {
     Free();
-    mBytes = buffer;
-    mLength = buffer ? length : 0;
+    if (buffer == nullptr || length == 0) {
+        delete[] buffer;
+        return;
+    }
+    if (length <= kInline) {
+        std::memcpy(mStore, buffer, length);
+        delete[] buffer;
+    } else {
+        std::memcpy(mStore, &buffer, sizeof buffer);
+    }
+    mLength = length;
 }
 
 zpError zimUniqueInstanceTag::CopyBytes(uint16_t length, const uint8_t* bytes)
 {
-    uint8_t* copy = nullptr;
-    if (length != 0) {
-        copy = new (std::nothrow) uint8_t[length];
-        if (!copy)
-            return 3;
-        std::memcpy(copy, bytes, length);
+    if (length <= kInline) {
+        // Copied first: bytes may be this tag's own.
+        uint8_t copy[kInline];
+        if (length != 0)
+            std::memcpy(copy, bytes, length);
+        Free();
+        std::memcpy(mStore, copy, length);
+        mLength = length;
+        return 0;
     }
+    uint8_t* copy = new (std::nothrow) uint8_t[length];
+    if (!copy)
+        return 3;
+    std::memcpy(copy, bytes, length);
     SetBytes(length, copy);
     return 0;
 }
@@ -41,9 +64,11 @@ int zimUniqueInstanceTag::Compare(const zpBase& other) const
     if (!o)
         return zpBase::Compare(other);
     const uint16_t shorter = mLength < o->mLength ? mLength : o->mLength;
+    const uint8_t* mine = GetBytes();
+    const uint8_t* theirs = o->GetBytes();
     for (uint16_t i = 0; i < shorter; ++i)
-        if (mBytes[i] != o->mBytes[i])
-            return mBytes[i] > o->mBytes[i] ? 1 : -1;
+        if (mine[i] != theirs[i])
+            return mine[i] > theirs[i] ? 1 : -1;
     return mLength < o->mLength ? -1 : (mLength > o->mLength ? 1 : 0);
 }
 
@@ -52,7 +77,7 @@ zimUniqueInstanceTag* zimUniqueInstanceTag::Clone(zpError& rError) const
     if (rError.IsError())
         return nullptr;
     auto* tag = new (std::nothrow) zimUniqueInstanceTag;
-    if (!tag || tag->CopyBytes(mLength, mBytes).IsError()) {
+    if (!tag || tag->CopyBytes(mLength, GetBytes()).IsError()) {
         delete tag;
         rError = 3;
         return nullptr;
@@ -67,8 +92,9 @@ zpError zimUniqueInstanceTag::Store(zpError& rError, zosStream& stream) const
     if (stream.GetStatus().IsError())
         return stream.GetStatus();
     stream << mLength;
+    const uint8_t* bytes = GetBytes();
     for (uint16_t i = 0; i < mLength; ++i)
-        stream << mBytes[i];
+        stream << bytes[i];
     rError = stream.GetStatus();
     return rError;
 }
@@ -88,9 +114,10 @@ zpError zimUniqueInstanceTag::Load(zpError& rError, zosStream& stream, uint16_t&
     }
     if (status.IsError())
         return rError = status;
+    uint8_t local[kInline];
     uint8_t* bytes = nullptr;
     if (length != 0) {
-        bytes = new (std::nothrow) uint8_t[length];
+        bytes = length <= kInline ? local : new (std::nothrow) uint8_t[length];
         if (!bytes)
             return rError = 3;
         // Read as one block: its count tells a last byte from a missing one.
@@ -99,12 +126,16 @@ zpError zimUniqueInstanceTag::Load(zpError& rError, zosStream& stream, uint16_t&
         block.data = bytes;
         stream >> block;
         if (block.length != length) {
-            delete[] bytes;
+            if (bytes != local)
+                delete[] bytes;
             status = stream.GetStatus();
             return rError = status.IsError() ? status : zpError(146);
         }
     }
-    SetBytes(length, bytes);
+    if (bytes == local)
+        CopyBytes(length, local);
+    else
+        SetBytes(length, bytes);
     loaded = 1;
     return rError = 0;
 }

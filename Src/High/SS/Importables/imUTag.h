@@ -23,7 +23,8 @@ public:
     void SetBytes(uint16_t length, uint8_t* buffer);
     // Copies length bytes; 3 when they cannot be had.
     zpError CopyBytes(uint16_t length, const uint8_t* bytes);
-    const uint8_t* GetBytes() const { return mBytes; }
+    // Null for an empty tag.
+    const uint8_t* GetBytes() const { return mLength == 0 ? nullptr : mLength <= kInline ? mStore : Heap(); }
     uint16_t GetLength() const { return mLength; }
 
     // -1, 0 or 1 by unsigned bytes, the shorter first when one is a prefix.
@@ -39,8 +40,11 @@ public:
     zpError Load(zpError& rError, zosStream& stream, uint16_t& loaded);
 
 private:
+    // Up to this many bytes sit in the tag itself; a longer tag keeps a pointer there.
+    static constexpr uint16_t kInline = 14;
+    uint8_t* Heap() const;
     void Free();
 
-    uint8_t* mBytes = nullptr;
+    uint8_t mStore[kInline] = {};
     uint16_t mLength = 0;
 };

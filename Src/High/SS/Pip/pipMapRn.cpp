@@ -17,6 +17,22 @@ namespace {
 
 std::string Name(const zimAttRefPart& part) { return std::string(part.GetName().GetText(), part.GetName().GetLength()); }
 
+// The child of that name tagged with copy's text, looked for with a tag on the stack: a
+// store into an existing row then makes no tag only to throw it away. Else add (a
+// GetOrAdd) is given a new tag.
+template <class Node, class Add>
+Node* GetOrAddCopy(zpError& rError, const zimImportableInstance& node, const std::string& name, uint16_t copy,
+                   bool wantValue, Add add)
+{
+    const std::string text = std::to_string(copy);
+    zimUniqueInstanceTag probe;
+    if (probe.CopyBytes(uint16_t(text.size()), reinterpret_cast<const uint8_t*>(text.data())).IsOK())
+        if (zimImportableOrValueBase* found = node.FindChild(name.c_str(), &probe, wantValue))
+            return static_cast<Node*>(found);
+    zimUniqueInstanceTag* tag = zpipMappingStatementRunner::NewTag(rError, text);
+    return tag != nullptr ? add(tag) : nullptr;
+}
+
 }  // namespace
 
 zimUniqueInstanceTag* zpipMappingStatementRunner::NewTag(zpError& rError, const std::string& text)
@@ -146,31 +162,35 @@ void zpipMappingStatementRunner::Store(zpError& rError, const zimAttOFXMappingAs
         if (rError.IsError())
             return;
         const std::string name = Name(part);
-        zimUniqueInstanceTag* tag = nullptr;
+        zimImportableInstance* next = nullptr;
         if (part.IsRepeating()) {
             uint16_t limit = 0;
             if (mMapping->FindLimit(rError, name.c_str(), limit) && copy > limit)
                 return;  // past the mapping's limit: nothing stored, by design
             if (rError.IsError())
                 return;
-            tag = NewTag(rError, std::to_string(copy));
-            if (tag == nullptr)
-                return;
+            next = GetOrAddCopy<zimImportableInstance>(rError, *node, name, copy, false, [&](zimUniqueInstanceTag* tag) {
+                return node->GetOrAddInstance(rError, name.c_str(), tag);
+            });
+        } else {
+            next = node->GetOrAddInstance(rError, name.c_str(), nullptr);
         }
-        node = node->GetOrAddInstance(rError, name.c_str(), tag);
+        node = next;
         if (rError.IsError() || node == nullptr)
             return;
         Pace();
     }
     if (!target.BindValuePart(part))
         return;
-    zimUniqueInstanceTag* tag = nullptr;
+    const std::string name = Name(part);
+    zimImportableValue* value = nullptr;
     if (part.IsRepeating()) {
-        tag = NewTag(rError, std::to_string(copy));
-        if (tag == nullptr)
-            return;
+        value = GetOrAddCopy<zimImportableValue>(rError, *node, name, copy, true, [&](zimUniqueInstanceTag* tag) {
+            return node->GetOrAddValue(rError, name.c_str(), tag);
+        });
+    } else {
+        value = node->GetOrAddValue(rError, name.c_str(), nullptr);
     }
-    zimImportableValue* value = node->GetOrAddValue(rError, Name(part).c_str(), tag);
     if (rError.IsError() || value == nullptr)
         return;
     value->SetText(rError, text, 0);

@@ -265,9 +265,10 @@ void zimImportableIndex::GetImportableFacts(zpError& rError, const char* name, I
     GetImportable(rError, name, declaration, &position);
     if (rError.IsError())
         return;
-    try {
-        out.parentName.assign(declaration.GetParentName().GetText(), declaration.GetParentName().GetLength());
-    } catch (const std::bad_alloc&) {
+    zpError kept = out.parentName.Assign(declaration.GetParentName().GetText(), declaration.GetParentName().GetLength());
+    if (kept.IsOK())
+        kept = out.name.Assign(name);
+    if (kept.IsError()) {
         rError = Failure(3, __LINE__, "Cannot keep the parent of importable: ", name);
         return;
     }
@@ -322,6 +323,10 @@ bool zimImportableIndex::GetValueFacts(zpError& rError, const char* importable, 
     uint16_t position = 0;
     if (!GetValue(rError, importable, name, declaration, position))
         return false;
+    if (out.name.Assign(name).IsError()) {
+        rError = Failure(3, __LINE__, "Cannot keep the name of value: ", name);
+        return false;
+    }
     out.flags = declaration.GetFlags();
     out.repeating = declaration.GetRepeating();
     out.scopeMode = declaration.GetScopeMode();
@@ -361,18 +366,32 @@ zimImportableIndex::ChildDeclarations zimImportableIndex::GetChildDeclarations(z
         rError = list.GetAt(i, wrapper);
         if (rError.IsError())
             return nullptr;
+        ChildDeclaration child;
+        child.kind = wrapper.GetKind();
+        bool bound = false;
+        zpError kept;
         if (wrapper.GetKind() == zimAttImportableOrValueWrapper::kValue) {
             zimAttImportableValue value;
-            if (wrapper.BindValue(value))
-                children->push_back({wrapper.GetKind(), std::string(value.GetName().GetText(), value.GetName().GetLength()),
-                                     value.GetRepeating(), value.GetRequired() != 0});
+            bound = wrapper.BindValue(value);
+            if (bound) {
+                kept = child.name.Assign(value.GetName().GetText(), value.GetName().GetLength());
+                child.repeating = value.GetRepeating();
+                child.required = value.GetRequired() != 0;
+            }
         } else {
             zimAttImportable importable;
-            if (wrapper.BindImportable(importable))
-                children->push_back({wrapper.GetKind(),
-                                     std::string(importable.GetName().GetText(), importable.GetName().GetLength()),
-                                     importable.GetRepeating(), false});
+            bound = wrapper.BindImportable(importable);
+            if (bound) {
+                kept = child.name.Assign(importable.GetName().GetText(), importable.GetName().GetLength());
+                child.repeating = importable.GetRepeating();
+            }
         }
+        if (kept.IsError()) {
+            rError = Failure(3, __LINE__, "Cannot keep the children of importable: ", name);
+            return nullptr;
+        }
+        if (bound)
+            children->push_back(std::move(child));
     }
     if (known)
         known->children = children;

@@ -61,6 +61,8 @@ public:
                   uint16_t& position);
     // The settings of a value declaration that an importable value keeps.
     struct ValueFacts {
+        // The name as asked: one block that every value of this name shares.
+        zpString name;
         uint32_t flags = 0;
         uint32_t repeating = 0;
         uint32_t scopeMode = 0;
@@ -77,7 +79,7 @@ public:
     // value) required flags.
     struct ChildDeclaration {
         uint8_t kind = 0;
-        std::string name;
+        zpString name;
         uint32_t repeating = 0;
         bool required = false;
     };
@@ -88,7 +90,9 @@ public:
 
     // The settings of an importable declaration that an instance keeps.
     struct ImportableFacts {
-        std::string parentName;
+        // The name as asked, shared as ValueFacts::name is.
+        zpString name;
+        zpString parentName;
         uint16_t secondValue = 0;
         uint32_t repeating = 0;
         uint32_t scopeMode = 0;

@@ -1,8 +1,10 @@
 // Importable instances and values built by hand through the factory.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Src/High/SS/Importables/imUTag.h"
 #include "Tests/Src/High/SS/Importables/ImportablesFixture.h"
@@ -217,6 +219,38 @@ TEST_F(Instances, TaggedChildrenAreFoundByTheirTags)
     EXPECT_EQ(w2->FindChild("STATE", nullptr, false), nullptr);
     EXPECT_EQ(w2->FindChild("WAGES", nullptr, true)->GetName(), "WAGES");
     EXPECT_EQ(w2->GetChildCount(), 5);
+}
+
+// Past the children made at once the lists grow by steps: rows added out of tag
+// order keep the declared order, their sibling links and their look-ups.
+TEST_F(Instances, ManyRowsKeepOrderLinksAndLookUps)
+{
+    Fixture();
+    auto w2 = Root("W2");
+    zpError e(0);
+    std::vector<zimImportableInstance*> rows;
+    for (int i = 40; i >= 1; --i)
+        rows.push_back(w2->GetOrAddInstance(e, "STATE", Tag(("ST" + std::to_string(i)).c_str())));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(w2->GetChildCount(), 43);
+    EXPECT_EQ(w2->GetChild(1)->GetName(), "WAGES");
+    EXPECT_EQ(w2->GetChild(42)->GetName(), "DUEDATE");
+    const zimImportableOrValueBase* at = w2->GetChild(0);
+    for (uint16_t i = 0; i < w2->GetChildCount(); ++i, at = at->GetNextSibling()) {
+        ASSERT_EQ(at, w2->GetChild(i));
+        if (i >= 2 && i < 42) {
+            EXPECT_EQ(at, rows[i - 2]);  // by creation sequence
+        }
+        EXPECT_EQ(at->GetPreviousSibling(), i > 0 ? w2->GetChild(uint16_t(i - 1)) : nullptr);
+    }
+    EXPECT_EQ(at, nullptr);
+    for (int i = 1; i <= 40; ++i) {
+        std::unique_ptr<zimUniqueInstanceTag> key(Tag(("ST" + std::to_string(i)).c_str()));
+        EXPECT_EQ(w2->FindChild("STATE", key.get(), false), rows[size_t(40 - i)]);
+        EXPECT_EQ(w2->GetOrAddInstance(e, "STATE", Tag(("ST" + std::to_string(i)).c_str())), rows[size_t(40 - i)]);
+    }
+    EXPECT_EQ(w2->GetChildCount(), 43);
+    EXPECT_EQ(w2->FindChild("WAGES", nullptr, true), w2->GetChild(1));
 }
 
 TEST_F(Instances, RequiredValuesAreLookedForInTheWholeTree)

@@ -90,4 +90,49 @@ TEST(UniqueInstanceTag, TruncatedTagIsNotLoaded)
     EXPECT_EQ(Tag(Bytes("A"))->Store(earlier, out).GetCode(), 7);
 }
 
+// Short tags keep their bytes in the tag, long ones on the heap: every length
+// round the switch reads, compares, clones, replaces and reloads the same.
+TEST(UniqueInstanceTag, ShortAndLongTagsBehaveAlike)
+{
+    for (size_t length : {size_t(1), size_t(13), size_t(14), size_t(15), size_t(40)}) {
+        SCOPED_TRACE(length);
+        std::string text;
+        for (size_t i = 0; i < length; ++i)
+            text.push_back(char('a' + i % 26));
+        auto tag = Tag(Bytes(text));
+        ASSERT_EQ(tag->GetLength(), length);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(tag->GetBytes()), length), text);
+        // One byte more or less orders the same on either side of the switch.
+        EXPECT_LT(Tag(Bytes(text.substr(0, length - 1)))->Compare(*tag), 0);
+        EXPECT_GT(Tag(Bytes(text + "a"))->Compare(*tag), 0);
+        zpError e(0);
+        std::unique_ptr<zimUniqueInstanceTag> clone(tag->Clone(e));
+        ASSERT_TRUE(clone);
+        EXPECT_TRUE(clone->IsEqual(*tag));
+
+        zosOMStream out(e, 64, zosStream::kBinary | zosStream::kOutput);
+        EXPECT_TRUE(tag->Store(e, out).IsOK());
+        out.Flush();
+        zosExpandableBuffer* buffer = out.GetTarget();
+        std::vector<uint8_t> bytes(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+        zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+        // Loading over a tag of the other kind replaces it whole.
+        auto loaded = Tag(Bytes(length > 14 ? "x" : std::string(30, 'x')));
+        uint16_t done = 0;
+        EXPECT_TRUE(loaded->Load(e, in, done).IsOK());
+        EXPECT_EQ(done, 1);
+        EXPECT_TRUE(loaded->IsEqual(*tag));
+
+        // A tag copied from its own bytes, and replaced by the other kind.
+        EXPECT_TRUE(tag->CopyBytes(tag->GetLength(), tag->GetBytes()).IsOK());
+        EXPECT_TRUE(tag->IsEqual(*clone));
+        const std::string other = length > 14 ? "z" : std::string(20, 'z');
+        EXPECT_TRUE(tag->CopyBytes(uint16_t(other.size()), reinterpret_cast<const uint8_t*>(other.data())).IsOK());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(tag->GetBytes()), tag->GetLength()), other);
+        tag->SetBytes(0, nullptr);
+        EXPECT_EQ(tag->GetLength(), 0);
+        EXPECT_EQ(tag->GetBytes(), nullptr);
+    }
+}
+
 }  // namespace
