@@ -72,7 +72,6 @@ bool CountsAsPresent(const zccValue& v)
 zccFormHashTable::zccFormHashTable()
 {
     ResetHeads();
-    std::fill(std::begin(mTails), std::end(mTails), kEnd);
 }
 
 zccFormHashTable::~zccFormHashTable() { ClearSegments(); }
@@ -146,6 +145,13 @@ bool zccFormHashTable::EnsureIndex() const
     if (mIndexValid)
         return true;
     const uint16_t count = GetCount();
+    if (count < kIndexFrom) {
+        if (!mIndex.empty()) {
+            std::vector<IndexPlace>().swap(mIndex);
+            mTails.reset();
+        }
+        return false;
+    }
     for (uint16_t s = 0; s < mSegmentCount; ++s)
         if (mSegments[s].used != 0 && mSegments[s].data == nullptr)
             return false;  // not locked: only the chains can be walked (and they fail)
@@ -154,6 +160,8 @@ bool zccFormHashTable::EnsureIndex() const
         capacity *= 2;
     try {
         mIndex.assign(capacity + kMirrored, IndexPlace{kEnd, 0});
+        if (!mTails)
+            mTails.reset(new uint16_t[kBucketCount]);
     } catch (...) {
         return false;
     }
@@ -248,22 +256,22 @@ void zccFormHashTable::GrowCapacity(zpError& rError, Segment& seg, uint32_t slot
 {
     if (slots <= seg.capacity)
         return;
-    const uint8_t number = static_cast<uint8_t>(&seg - mSegments + 1);
+    const uint8_t number = NumberOf(seg);
     if (number > mSegmentsTouched)
         mSegmentsTouched = number;
-    const bool wasLocked = seg.buffer.IsLocked();
-    while (seg.buffer.IsLocked())
-        seg.buffer.Unlock();
+    const bool wasLocked = Buffer(seg).IsLocked();
+    while (Buffer(seg).IsLocked())
+        Buffer(seg).Unlock();
     seg.data = nullptr;
-    seg.buffer.Allocate(rError, static_cast<uint32_t>(slots * sizeof(Slot)));
+    Buffer(seg).Allocate(rError, static_cast<uint32_t>(slots * sizeof(Slot)));
     if (rError.IsOK())
         seg.capacity = slots;
     if (wasLocked || rError.IsOK()) {
-        seg.data = reinterpret_cast<Slot*>(seg.buffer.Lock());
+        seg.data = reinterpret_cast<Slot*>(Buffer(seg).Lock());
         if (seg.data == nullptr && rError.IsOK())
             rError = Raise(118, __LINE__);
         if (!wasLocked && !mLocked) {
-            seg.buffer.Unlock();
+            Buffer(seg).Unlock();
             seg.data = nullptr;
         }
     }
@@ -273,7 +281,12 @@ bool zccFormHashTable::AllocateSlot(zpError& rError, uint16_t& segment, uint16_t
 {
     const uint16_t per = SlotsPerSegment();
     for (uint16_t s = 0; s < kMaxSegments; ++s) {
-        Segment& seg = mSegments[s];
+        Segment* made = MakeSegment(s);
+        if (made == nullptr) {
+            rError = Raise(3, __LINE__);
+            return false;
+        }
+        Segment& seg = *made;
         if (seg.used < seg.allocated) {
             segment = s;
             slot = seg.used++;
@@ -292,7 +305,7 @@ bool zccFormHashTable::AllocateSlot(zpError& rError, uint16_t& segment, uint16_t
             return false;
         }
         if (temporary && seg.data == nullptr)
-            seg.data = reinterpret_cast<Slot*>(seg.buffer.Lock());
+            seg.data = reinterpret_cast<Slot*>(Buffer(seg).Lock());
         if (seg.data == nullptr) {
             rError = Raise(118, __LINE__);
             return false;
@@ -429,13 +442,25 @@ uint16_t zccFormHashTable::CountEmpty() const
 
 // ---- memory ----
 
+zccFormHashTable::Segment* zccFormHashTable::MakeSegment(uint16_t s)
+{
+    if (s >= kMaxSegments)
+        return nullptr;
+    if (s != 0 && !mMoreBuffers) {
+        mMoreBuffers.reset(new (std::nothrow) zosMoveableBuffer[kMaxSegments]);
+        if (!mMoreBuffers)
+            return nullptr;
+    }
+    return &mSegments[s];
+}
+
 void zccFormHashTable::LockAll()
 {
     if (mLocked)
         return;
     for (uint16_t s = 0; s < mSegmentCount; ++s)
-        if (!mSegments[s].buffer.IsLocked())
-            mSegments[s].data = reinterpret_cast<Slot*>(mSegments[s].buffer.Lock());
+        if (!Buffer(mSegments[s]).IsLocked())
+            mSegments[s].data = reinterpret_cast<Slot*>(Buffer(mSegments[s]).Lock());
     mLocked = 1;
 }
 
@@ -443,8 +468,8 @@ void zccFormHashTable::UnlockAll()
 {
     for (uint16_t s = 0; s < mSegmentsTouched; ++s) {
         Segment& seg = mSegments[s];
-        while (seg.buffer.GetLockCount() != 0)
-            seg.buffer.Unlock();
+        while (Buffer(seg).GetLockCount() != 0)
+            Buffer(seg).Unlock();
         seg.data = nullptr;
     }
     mLocked = 0;
@@ -464,15 +489,16 @@ void zccFormHashTable::ClearSegments()
 {
     for (uint16_t s = 0; s < mSegmentsTouched; ++s) {
         Segment& seg = mSegments[s];
-        while (seg.buffer.GetLockCount() != 0)
-            seg.buffer.Unlock();
+        while (Buffer(seg).GetLockCount() != 0)
+            Buffer(seg).Unlock();
         // Most of the sixteen never had a block.
-        if (seg.buffer.HasData())
-            seg.buffer.Free();
+        if (Buffer(seg).HasData())
+            Buffer(seg).Free();
         seg.data = nullptr;
         seg.used = seg.allocated = 0;
         seg.capacity = 0;
     }
+    mMoreBuffers.reset();
     mSegmentCount = 0;
     mSegmentsTouched = 0;
     Invalidate();
@@ -489,14 +515,19 @@ zpError zccFormHashTable::CopyFrom(const zccFormHashTable& other)
     std::memcpy(mHeads, other.mHeads, sizeof mHeads);
     for (uint16_t s = 0; s < other.mSegmentCount; ++s) {
         const Segment& from = other.mSegments[s];
-        Segment& to = mSegments[s];
+        Segment* made = MakeSegment(s);
+        if (made == nullptr) {
+            ClearSegments();
+            return Raise(3, __LINE__);
+        }
+        Segment& to = *made;
         zpError error(0);
         GrowCapacity(error, to, std::max<uint32_t>(from.allocated, 1));
         if (error.IsError()) {
             ClearSegments();
             return error;
         }
-        Slot* data = reinterpret_cast<Slot*>(to.buffer.Lock());
+        Slot* data = reinterpret_cast<Slot*>(Buffer(to).Lock());
         if (data == nullptr) {
             ClearSegments();
             return Raise(118, __LINE__);
@@ -512,7 +543,7 @@ zpError zccFormHashTable::CopyFrom(const zccFormHashTable& other)
         if (mLocked) {
             to.data = data;
         } else {
-            to.buffer.Unlock();
+            Buffer(to).Unlock();
             to.data = nullptr;
         }
     }
@@ -622,12 +653,17 @@ void zccFormHashTable::ReadSegments(zpError& rError, zosStreamProcessor& process
                 rError = Raise(507, __LINE__, "form values: a segment count that cannot be");
                 break;
             }
-            Segment& seg = mSegments[s];
+            Segment* made = MakeSegment(s);
+            if (made == nullptr) {
+                rError = Raise(3, __LINE__);
+                break;
+            }
+            Segment& seg = *made;
             mSegmentCount = static_cast<uint8_t>(s + 1);
             GrowCapacity(rError, seg, std::max<uint32_t>(n, 1));
             if (rError.IsError())
                 break;
-            Slot* data = reinterpret_cast<Slot*>(seg.buffer.Lock());
+            Slot* data = reinterpret_cast<Slot*>(Buffer(seg).Lock());
             if (data == nullptr) {
                 rError = Raise(118, __LINE__);
                 break;
@@ -641,7 +677,7 @@ void zccFormHashTable::ReadSegments(zpError& rError, zosStreamProcessor& process
                 try {
                     large.resize(packedSize);
                 } catch (...) {
-                    seg.buffer.Unlock();
+                    Buffer(seg).Unlock();
                     rError = Raise(3, __LINE__);
                     break;
                 }
@@ -652,7 +688,7 @@ void zccFormHashTable::ReadSegments(zpError& rError, zosStreamProcessor& process
             if (error.IsOK() && block.GetSize() != packedSize)
                 error = Raise(507, __LINE__, "form values: a segment block cut short");
             if (error.IsError()) {
-                seg.buffer.Unlock();
+                Buffer(seg).Unlock();
                 rError = error;
                 break;
             }
@@ -664,7 +700,7 @@ void zccFormHashTable::ReadSegments(zpError& rError, zosStreamProcessor& process
                 data[k].value.Read(cursor);
             }
             seg.used = seg.allocated = n;
-            seg.buffer.Unlock();
+            Buffer(seg).Unlock();
         }
     } while (false);
     if (rError.IsError())

@@ -523,6 +523,59 @@ TEST_F(FormHashTable, FindsEveryKeyOfEveryShape)
     }
 }
 
+// Small tables walk their chains, large ones keep an index: on both sides of the size where
+// that changes, Find answers what a walk of the chain answers, also for a key appended twice
+// (the first wins) and after a link into the middle of a chain (which cuts off its rest).
+TEST_F(FormHashTable, FindAnswersAsTheChainOnBothSidesOfTheIndexSize)
+{
+    const uint16_t from = zccFormHashTable::kIndexFrom;
+    const uint16_t sizes[] = {uint16_t(from - 2), uint16_t(from - 1), from, uint16_t(from + 1), uint16_t(2 * from)};
+    for (uint16_t size : sizes) {
+        SCOPED_TRACE(size);
+        zccFormHashTable t;
+        t.LockAll();
+        zpError e(0);
+        const zccValue v = Number(3);
+        // size - 2 distinct keys, then a duplicate of key 5 and an entry behind the head of a
+        // chain, so that the table holds size entries.
+        for (uint16_t i = 0; i + 2 < size; ++i)
+            ASSERT_NE(t.SetValue(e, uint16_t(1 + i / 3), uint16_t(i % 3), &v, 0, nullptr, zccValue::kDefaultTable),
+                      nullptr);
+        const auto expectAsChain = [&](const char* when) {
+            SCOPED_TRACE(when);
+            for (uint16_t f = 0; f <= size / 3 + 2; ++f)
+                for (uint16_t el = 0; el < 4; ++el) {
+                    uint16_t last = 0;
+                    ASSERT_EQ(t.Find(f, el), t.FindEntry(f, el, last)) << f << "," << el;
+                }
+        };
+        expectAsChain("distinct keys");
+        uint16_t tail = 0;
+        ASSERT_EQ(t.FindEntry(2, 1, tail), t.Find(2, 1));
+        uint16_t walk = t.GetBucketHead(zccFormHashTable::BucketOf(2, 1));
+        for (uint16_t next = walk; next != zccFormHashTable::kEnd; next = t.GetNext(next))
+            tail = next;
+        zccFormValue* twice = t.AddEntry(e, 2, 1, tail);
+        ASSERT_NE(twice, nullptr);
+        twice->SetPlace(2, 1, 0);
+        EXPECT_NE(t.Find(2, 1), twice);
+        expectAsChain("a key appended twice");
+        const uint16_t head = t.GetBucketHead(zccFormHashTable::BucketOf(4, 0));
+        ASSERT_NE(head, zccFormHashTable::kEnd);
+        zccFormValue* cut = t.AddEntry(e, 900, 0, head);
+        ASSERT_NE(cut, nullptr);
+        cut->SetPlace(900, 0, 0);
+        EXPECT_EQ(t.GetCount(), size);
+        expectAsChain("a link behind a chain's head");
+        // Growing past the size again keeps the answers.
+        for (uint16_t i = 0; i < 40; ++i)
+            t.SetValue(e, uint16_t(2000 + i), 0, &v, 0, nullptr, zccValue::kDefaultTable);
+        expectAsChain("after growing");
+        EXPECT_NE(t.Find(2039, 0), nullptr);
+        t.UnlockAll();
+    }
+}
+
 // An entry whose place is changed behind the table's back: the chains are the truth.
 TEST_F(FormHashTable, AnEntryChangedInPlaceIsFoundByItsChain)
 {
