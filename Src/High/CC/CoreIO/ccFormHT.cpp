@@ -97,8 +97,8 @@ zccFormValue* zccFormHashTable::FindEntry(uint16_t field, uint16_t element, uint
         Slot* slot = Locate(index);
         if (slot == nullptr)
             return nullptr;
-        if (slot->value.GetFieldNumber() == field && slot->value.GetElementIndex() == element)
-            return &slot->value;
+        if (slot->GetFieldNumber() == field && slot->GetElementIndex() == element)
+            return slot;
         lastIndex = index;
         index = slot->next;
     }
@@ -111,7 +111,7 @@ zccFormValue* zccFormHashTable::FindSlow(uint16_t field, uint16_t element) const
         bool stale = false;
         const uint16_t index = IndexLookup(Key(field, element), &stale);
         if (index != kEnd)
-            return &Locate(index)->value;
+            return static_cast<zccFormValue*>(Locate(index));
         if (!stale)
             return nullptr;
         Invalidate();  // a place changed behind the table's back
@@ -174,7 +174,7 @@ bool zccFormHashTable::EnsureIndex() const
             Slot* slot = Locate(index);
             if (slot == nullptr)
                 break;
-            const uint32_t key = Key(slot->value.GetFieldNumber(), slot->value.GetElementIndex());
+            const uint32_t key = Key(slot->GetFieldNumber(), slot->GetElementIndex());
             // The first of a chain wins, as for a walk.
             if (IndexLookup(key) == kEnd)
                 IndexInsert(key, index);
@@ -202,7 +202,7 @@ uint16_t zccFormHashTable::IndexLookup(uint32_t key, bool* stale) const
             continue;
         const Slot* slot = Locate(place.entry);
         if (slot != nullptr) {
-            const uint32_t held = Key(slot->value.GetFieldNumber(), slot->value.GetElementIndex());
+            const uint32_t held = Key(slot->GetFieldNumber(), slot->GetElementIndex());
             if (held == key)
                 return place.entry;
             if (TagOf(Mix(held)) == tag)
@@ -244,7 +244,7 @@ void zccFormHashTable::IndexInsert(uint32_t key, uint16_t index) const
                 Invalidate();  // rebuilt from the chains when next asked
                 return;
             }
-            IndexPlaceAt(Key(slot->value.GetFieldNumber(), slot->value.GetElementIndex()), place.entry);
+            IndexPlaceAt(Key(slot->GetFieldNumber(), slot->GetElementIndex()), place.entry);
         }
     }
     IndexPlaceAt(key, index);
@@ -312,8 +312,8 @@ bool zccFormHashTable::AllocateSlot(zpError& rError, uint16_t& segment, uint16_t
         }
         for (uint16_t k = seg.allocated; k < newAllocated; ++k) {
             Slot* p = seg.data + k;
+            ::new (static_cast<void*>(p)) Slot();
             p->next = kEnd;
-            ::new (static_cast<void*>(&p->value)) zccFormValue();
         }
         if (seg.allocated == 0)
             mSegmentCount = static_cast<uint8_t>(std::max<uint16_t>(mSegmentCount, s + 1));
@@ -363,7 +363,7 @@ zccFormValue* zccFormHashTable::AddEntry(zpError& rError, uint16_t field, uint16
                 if (IndexLookup(Key(field, element)) == kEnd)
                     IndexInsert(Key(field, element), newIndex);
             }
-            result = &slot->value;
+            result = slot;
         }
     }
     if (temporary)
@@ -535,8 +535,8 @@ zpError zccFormHashTable::CopyFrom(const zccFormHashTable& other)
         if (from.used != 0)
             std::memcpy(static_cast<void*>(data), static_cast<const void*>(from.data), from.used * sizeof(Slot));
         for (uint16_t k = from.used; k < from.allocated; ++k) {
+            ::new (static_cast<void*>(&data[k])) Slot();
             data[k].next = kEnd;
-            ::new (static_cast<void*>(&data[k].value)) zccFormValue();
         }
         to.used = from.used;
         to.allocated = from.allocated;
@@ -586,7 +586,7 @@ zpError zccFormHashTable::StoreRaw(zosStream& stream, bool compact, bool foreign
                 const Slot& slot = seg.data[k];
                 Put16(e, slot.next);
                 uint8_t* cursor = e + 2;
-                slot.value.Write(cursor);
+                slot.Write(cursor);
                 if (foreignOrder)
                     SwapStoredEntry(e);
             }
@@ -694,10 +694,10 @@ void zccFormHashTable::ReadSegments(zpError& rError, zosStreamProcessor& process
             }
             for (uint16_t k = 0; k < n; ++k) {
                 const uint8_t* e = packed + size_t(k) * kStoredEntrySize;
+                ::new (static_cast<void*>(&data[k])) Slot();
                 data[k].next = Get16(e);
-                ::new (static_cast<void*>(&data[k].value)) zccFormValue();
                 const uint8_t* cursor = e + 2;
-                data[k].value.Read(cursor);
+                data[k].Read(cursor);
             }
             seg.used = seg.allocated = n;
             Buffer(seg).Unlock();
@@ -784,11 +784,11 @@ zpError zccFormHashTable::LoadRaw(zosStreamProcessor& processor)
                     uint8_t e[kStoredEntrySize];
                     Put16(e, seg.data[k].next);
                     uint8_t* cursor = e + 2;
-                    seg.data[k].value.Write(cursor);
+                    seg.data[k].Write(cursor);
                     SwapStoredEntry(e);
                     seg.data[k].next = Get16(e);
                     const uint8_t* in = e + 2;
-                    seg.data[k].value.Read(in);
+                    seg.data[k].Read(in);
                 }
             }
         }

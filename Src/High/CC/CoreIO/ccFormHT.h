@@ -38,9 +38,9 @@ public:
     // Stored entry: u16 next, then the 14-byte record.
     static constexpr size_t kStoredEntrySize = 2 + zccCommonIOValue::kRecordSize;
 
-    struct Slot {
+    // A value and its chain's next entry, which sits in the value's tail padding (24 bytes, not 32).
+    struct Slot : zccFormValue {
         uint16_t next;
-        zccFormValue value;
     };
     // A segment's block is its buffer (Buffer): the segment keeps what a look-up reads.
     struct Segment {
@@ -66,8 +66,7 @@ public:
     // Inline: the closing of a form reads every value by index.
     zccFormValue* GetAt(uint16_t index) const
     {
-        Slot* slot = Locate(index);
-        return slot != nullptr ? &slot->value : nullptr;
+        return Locate(index);
     }
     uint16_t GetCount() const
     {
@@ -104,9 +103,9 @@ public:
                     return nullptr;
                 if (place.tag == tag) {
                     Slot* slot = Locate(place.entry);
-                    if (slot != nullptr && slot->value.GetFieldNumber() == field &&
-                        slot->value.GetElementIndex() == element)
-                        return &slot->value;
+                    if (slot != nullptr && slot->GetFieldNumber() == field &&
+                        slot->GetElementIndex() == element)
+                        return slot;
                     break;
                 }
             }
@@ -116,8 +115,8 @@ public:
                 uint16_t index = mHeads[BucketOf(field, element)];
                 for (uint16_t steps = 0; index < first.used && steps < first.used; ++steps) {
                     Slot* slot = first.data + index;
-                    if (slot->value.GetFieldNumber() == field && slot->value.GetElementIndex() == element)
-                        return &slot->value;
+                    if (slot->GetFieldNumber() == field && slot->GetElementIndex() == element)
+                        return slot;
                     index = slot->next;
                 }
                 if (index == kEnd)

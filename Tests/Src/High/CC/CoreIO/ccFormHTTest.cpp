@@ -138,11 +138,11 @@ TEST_F(FormHashTable, TheEntryAfterAFullSegmentOpensTheNext)
     zccFormHashTable::Slot* full = t.SegmentSlots(0, used);
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(used, per);
-    EXPECT_EQ(&full[per - 1].value, t.GetAt(static_cast<uint16_t>(per - 1)));
+    EXPECT_EQ(static_cast<zccFormValue*>(&full[per - 1]), t.GetAt(static_cast<uint16_t>(per - 1)));
     zccFormHashTable::Slot* next = t.SegmentSlots(1, used);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(used, 1);
-    EXPECT_EQ(&next[0].value, t.GetAt(4062));
+    EXPECT_EQ(static_cast<zccFormValue*>(&next[0]), t.GetAt(4062));
     EXPECT_EQ(t.SegmentSlots(2, used), nullptr);
     EXPECT_EQ(used, 0);
     t.UnlockAll();
