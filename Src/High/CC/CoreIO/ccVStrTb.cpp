@@ -191,6 +191,7 @@ void zccValueStringTable::BufferList::Reset(StringBuffer& b) noexcept
         b.storage.Unlock();
     b.storage.Free();
     b.size = 0;
+    b.room = 0;
     b.used = 0;
     b.data = nullptr;
     b.freed = 0;
@@ -297,6 +298,21 @@ void zccValueStringTable::Reallocate(zpError& rError, zosMoveableBuffer& storage
         data = storage.Lock();
 }
 
+bool zccValueStringTable::GrowRoom(StringBuffer& b, uint64_t bytes)
+{
+    if (bytes <= b.room)
+        return true;
+    const uint64_t room = std::min<uint64_t>(b.size, std::max<uint64_t>(bytes, uint64_t(b.room) * 2));
+    if (room < bytes)
+        return false;
+    zpError error(0);
+    Reallocate(error, b.storage, static_cast<uint32_t>(room), b.data);
+    if (error.IsError() || b.data == nullptr)
+        return false;
+    b.room = static_cast<uint32_t>(room);
+    return true;
+}
+
 bool zccValueStringTable::GrowSlots(zpError& rError)
 {
     if (mSlotCount == kNoSlot) {
@@ -375,7 +391,7 @@ uint16_t zccValueStringTable::AddCountedString(zpError& rError, const char* text
     // which is the buffer the search below would pick first.
     if (mPinnedNow && mFreeSlot != kNoSlot && !mStrings.empty()) {
         StringBuffer& last = *mStrings.back();
-        if (last.data != nullptr && last.used + need <= last.size)
+        if (last.data != nullptr && last.used + need <= last.room)
             return Place(last, static_cast<uint16_t>(mStrings.size()), text, len);
     }
     return AddElsewhere(rError, text, len);
@@ -395,14 +411,15 @@ uint16_t zccValueStringTable::AddCountedString(zpError& rError, const char* text
         uint16_t targetNumber = 0;
         for (size_t i = mStrings.size(); target == nullptr && i-- > 0;) {
             StringBuffer& b = *mStrings[i];
-            if (b.data != nullptr && b.used + need <= b.size) {
+            if (b.data != nullptr && b.used + need <= b.size && GrowRoom(b, b.used + need)) {
                 target = &b;
                 targetNumber = static_cast<uint16_t>(i + 1);
             }
         }
         for (size_t i = mStrings.size(); target == nullptr && i-- > 0;) {
             StringBuffer& b = *mStrings[i];
-            if (b.data != nullptr && uint64_t(b.size) - b.used + b.freed >= need) {
+            if (b.data != nullptr && uint64_t(b.size) - b.used + b.freed >= need &&
+                GrowRoom(b, uint64_t(b.used) - b.freed + need)) {
                 Compact(b);
                 target = &b;
                 targetNumber = static_cast<uint16_t>(i + 1);
@@ -428,11 +445,15 @@ uint16_t zccValueStringTable::AddCountedString(zpError& rError, const char* text
                 continue;
             if (!fresh && b->freed != 0)
                 Compact(*b);
+            // The block takes half the size at first, then doubles; the size is what is stored.
+            const uint64_t room = std::min<uint64_t>(
+                wanted, std::max<uint64_t>(uint64_t(b->used) + need, fresh ? wanted / 2 : uint64_t(b->room) * 2));
             zpError error(0);
-            Reallocate(error, b->storage, static_cast<uint32_t>(wanted), b->data);
+            Reallocate(error, b->storage, static_cast<uint32_t>(room), b->data);
             if (error.IsError() || b->data == nullptr)
                 continue;  // skipped; a new one is dropped by the list
             b->size = static_cast<uint32_t>(wanted);
+            b->room = static_cast<uint32_t>(room);
             if (fresh && !mStrings.Append(b))
                 break;
             target = b;
@@ -697,7 +718,9 @@ void zccValueStringTable::LoadBody(zpError& rError, zosStreamProcessor& processo
         b->freed = freed;
         b->packedUpTo = 0;
         if (size != 0) {
-            b->storage.Allocate(rError, size);
+            // A loaded buffer holds its records only: later texts make room as they come.
+            b->room = used;
+            b->storage.Allocate(rError, used);
             if (rError.IsError())
                 return;
             b->data = b->storage.Lock();

@@ -43,7 +43,10 @@ public:
     class StringBuffer : public zpBase {
     public:
         zosMoveableBuffer storage;
-        uint32_t size = 0;   // bytes allocated
+        uint32_t size = 0;   // bytes allocated (as stored)
+        // Bytes the block has in memory, at most size: it grows towards size as texts come,
+        // so that a table of a few short texts does not hold its whole size.
+        uint32_t room = 0;
         uint32_t used = 0;   // bytes from the start that hold records
         uint8_t* data = nullptr;  // while pinned
         uint32_t freed = 0;  // bytes of freed records inside the used part
@@ -147,7 +150,7 @@ public:
         // Freed, the record would leave the used part ending where it starts, and the
         // slot would head the free chain: the add would take both back.
         if (e == nullptr || e[0] != mStrings.size() || last.data == nullptr || e[1] < 2 ||
-            e[1] - 2u != last.lastStart || e[1] >= last.used || uint64_t(last.lastStart) + len + 3 > last.size)
+            e[1] - 2u != last.lastStart || e[1] >= last.used || uint64_t(last.lastStart) + len + 3 > last.room)
             return false;
         uint8_t* record = last.data + last.lastStart;
         CopyChars(record + 2, text, len);
@@ -247,6 +250,8 @@ private:
     // AddCountedString past its common case (no free slot or no room at the end).
     uint16_t AddElsewhere(zpError& rError, const char* text, uint32_t len);
     bool GrowSlots(zpError& rError);
+    // Room in the block for bytes (never past its size); false without memory, the block kept.
+    bool GrowRoom(StringBuffer& buffer, uint64_t bytes);
     void Compact(StringBuffer& buffer);
     // The record of a text into the next free slot; the buffer has room for it.
     uint16_t Place(StringBuffer& target, uint16_t targetNumber, const char* text, uint32_t len);
