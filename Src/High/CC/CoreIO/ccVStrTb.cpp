@@ -254,9 +254,11 @@ void zccValueStringTable::PinAll()
     for (StringBuffer* b : mStrings)
         if (!b->storage.IsLocked())
             b->data = b->storage.Lock();
-    for (HandleBuffer& h : mHandles)
+    for (uint32_t k = 0; k < HandleBufferCount(); ++k) {
+        HandleBuffer& h = Handles(k);
         if (!h.storage.IsLocked())
             h.entries = reinterpret_cast<uint16_t*>(h.storage.Lock());
+    }
 }
 
 void zccValueStringTable::UnpinAll()
@@ -267,7 +269,8 @@ void zccValueStringTable::UnpinAll()
             b->storage.Unlock();
         b->data = nullptr;
     }
-    for (HandleBuffer& h : mHandles) {
+    for (uint32_t k = 0; k < HandleBufferCount(); ++k) {
+        HandleBuffer& h = Handles(k);
         while (h.storage.IsLocked())
             h.storage.Unlock();
         h.entries = nullptr;
@@ -298,6 +301,18 @@ void zccValueStringTable::Reallocate(zpError& rError, zosMoveableBuffer& storage
         data = storage.Lock();
 }
 
+zccValueStringTable::HandleBuffer* zccValueStringTable::MakeHandles(uint32_t k)
+{
+    if (k >= kHandleBufferCount)
+        return nullptr;
+    if (k != 0 && !mMoreHandles) {
+        mMoreHandles.reset(new (std::nothrow) HandleBuffer[kHandleBufferCount]);
+        if (!mMoreHandles)
+            return nullptr;
+    }
+    return &Handles(k);
+}
+
 bool zccValueStringTable::GrowRoom(StringBuffer& b, uint64_t bytes)
 {
     if (bytes <= b.room)
@@ -324,7 +339,12 @@ bool zccValueStringTable::GrowSlots(zpError& rError)
     const uint32_t firstBuffer = mSlotCount / kSlotsPerHandleBuffer;
     const uint32_t lastBuffer = (newCount - 1) / kSlotsPerHandleBuffer;
     for (uint32_t k = lastBuffer + 1; k-- > firstBuffer;) {
-        HandleBuffer& h = mHandles[k];
+        HandleBuffer* made = MakeHandles(k);
+        if (made == nullptr) {
+            rError = Raise(3, __LINE__);
+            return false;
+        }
+        HandleBuffer& h = *made;
         uint8_t* data = nullptr;
         zpError error(0);
         Reallocate(error, h.storage, EntriesIn(k, newCount) * 4, data);
@@ -563,10 +583,9 @@ void zccValueStringTable::Clear()
 {
     UnpinAll();
     mStrings.clear();
-    for (HandleBuffer& h : mHandles) {
-        h.storage.Free();
-        h.entries = nullptr;
-    }
+    mFirstHandles.storage.Free();
+    mFirstHandles.entries = nullptr;
+    mMoreHandles.reset();
     mFreeSlot = kNoSlot;
     // No slot survives: counts that named the old entries would let new slots
     // be made over missing ones.
@@ -629,7 +648,7 @@ void zccValueStringTable::Store(zpError& rError, zosStream& stream, bool foreign
             const uint32_t n = EntriesIn(k, mSlotCount);
             if (n == 0)
                 break;
-            uint16_t* entries = mHandles[k].entries;
+            uint16_t* entries = Handles(k).entries;
             std::vector<uint16_t> copy;
             if (foreignOrder) {
                 copy.assign(entries, entries + 2 * n);
@@ -757,7 +776,12 @@ void zccValueStringTable::LoadBody(zpError& rError, zosStreamProcessor& processo
         const uint32_t n = EntriesIn(k, slotCount);
         if (n == 0)
             break;
-        HandleBuffer& h = mHandles[k];
+        HandleBuffer* made = MakeHandles(k);
+        if (made == nullptr) {
+            rError = Raise(3, __LINE__);
+            return;
+        }
+        HandleBuffer& h = *made;
         h.storage.Allocate(rError, n * 4);
         if (rError.IsError())
             return;
@@ -823,7 +847,7 @@ bool zccValueStringTable::ValidateLoaded(uint32_t& live) const
         const uint32_t n = EntriesIn(k, mSlotCount);
         if (n == 0)
             break;
-        const uint16_t* e = mHandles[k].entries;
+        const uint16_t* e = Handles(k).entries;
         if (e == nullptr)
             return false;
         for (uint32_t j = 0; j < n; ++j, e += 2)
@@ -832,8 +856,8 @@ bool zccValueStringTable::ValidateLoaded(uint32_t& live) const
     // Every slot below the count lies in a handle buffer that the walk above found there.
     auto entryOf = [this](uint16_t slot) {
         if (slot < kSlotsPerHandleBuffer)
-            return mHandles[0].entries + 2u * slot;
-        return mHandles[slot / kSlotsPerHandleBuffer].entries + 2u * (slot % kSlotsPerHandleBuffer);
+            return mFirstHandles.entries + 2u * slot;
+        return Handles(slot / kSlotsPerHandleBuffer).entries + 2u * (slot % kSlotsPerHandleBuffer);
     };
     // Every record is terminated and is free or named by its slot.
     uint32_t named = 0;

@@ -243,8 +243,10 @@ private:
         if (slot >= mSlotCount)
             return nullptr;
         if (slot < kSlotsPerHandleBuffer)
-            return mHandles[0].entries == nullptr ? nullptr : mHandles[0].entries + 2u * slot;
-        const HandleBuffer& h = mHandles[slot / kSlotsPerHandleBuffer];
+            return mFirstHandles.entries == nullptr ? nullptr : mFirstHandles.entries + 2u * slot;
+        if (!mMoreHandles)
+            return nullptr;
+        const HandleBuffer& h = mMoreHandles[slot / kSlotsPerHandleBuffer];
         return h.entries == nullptr ? nullptr : h.entries + 2u * (slot % kSlotsPerHandleBuffer);
     }
     // AddCountedString past its common case (no free slot or no room at the end).
@@ -327,7 +329,16 @@ private:
     BufferList mStrings;
     uint32_t mInitialBufferSize;
     uint32_t mBufferGrowth;
-    HandleBuffer mHandles[kHandleBufferCount];
+    // Handle buffer k; past the first only while they exist (HandleBufferCount).
+    HandleBuffer& Handles(uint32_t k) noexcept { return k == 0 ? mFirstHandles : mMoreHandles[k]; }
+    const HandleBuffer& Handles(uint32_t k) const noexcept { return k == 0 ? mFirstHandles : mMoreHandles[k]; }
+    uint32_t HandleBufferCount() const noexcept { return mMoreHandles ? kHandleBufferCount : 1; }
+    // Handle buffer k, making those past the first when they are not there yet; null without memory.
+    HandleBuffer* MakeHandles(uint32_t k);
+    // Nearly every table has fewer than 16250 slots: the other handle buffers are made when
+    // needed (numbered as their buffers: the first place is not used).
+    HandleBuffer mFirstHandles;
+    std::unique_ptr<HandleBuffer[]> mMoreHandles;
     uint16_t mFreeSlot = kNoSlot;
     uint16_t mSlotCount = 0;
     uint32_t mInitialSlots;
