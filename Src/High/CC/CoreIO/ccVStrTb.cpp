@@ -465,9 +465,9 @@ uint16_t zccValueStringTable::AddCountedString(zpError& rError, const char* text
                 continue;
             if (!fresh && b->freed != 0)
                 Compact(*b);
-            // The block takes half the size at first, then doubles; the size is what is stored.
-            const uint64_t room = std::min<uint64_t>(
-                wanted, std::max<uint64_t>(uint64_t(b->used) + need, fresh ? wanted / 2 : uint64_t(b->room) * 2));
+            // A new block has the whole size; a loaded one grows from its records by doubling.
+            const uint64_t room =
+                fresh ? wanted : std::min<uint64_t>(wanted, std::max<uint64_t>(uint64_t(b->used) + need, uint64_t(b->room) * 2));
             zpError error(0);
             Reallocate(error, b->storage, static_cast<uint32_t>(room), b->data);
             if (error.IsError() || b->data == nullptr)

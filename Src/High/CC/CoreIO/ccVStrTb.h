@@ -44,8 +44,8 @@ public:
     public:
         zosMoveableBuffer storage;
         uint32_t size = 0;   // bytes allocated (as stored)
-        // Bytes the block has in memory, at most size: it grows towards size as texts come,
-        // so that a table of a few short texts does not hold its whole size.
+        // Bytes the block has in memory, at most size: a loaded buffer holds its records only
+        // and grows towards size as texts come.
         uint32_t room = 0;
         uint32_t used = 0;   // bytes from the start that hold records
         uint8_t* data = nullptr;  // while pinned

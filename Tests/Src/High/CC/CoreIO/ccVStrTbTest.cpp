@@ -839,10 +839,10 @@ TEST(ValueStringTable, ANewBufferWithoutMemoryIsNotKept)
     }
 }
 
-// A buffer's block grows towards the buffer's size as texts come; the size is what is stored.
-// Texts added one by one, past half the size, past the size and after frees, read back; a
-// table loaded after any of them stores, with the same texts added after, what the table
-// that was never stored does.
+// A loaded buffer's block holds its records and grows towards the buffer's size as texts
+// come; the size is what is stored. Texts added one by one, past the size and after frees,
+// read back; a table loaded after any of them stores, with the same texts added after, what
+// the table that was never stored does.
 TEST(ValueStringTable, BuffersStoreTheirSizeWhateverTheirBlockHolds)
 {
     const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz";
@@ -878,10 +878,13 @@ TEST(ValueStringTable, BuffersStoreTheirSizeWhateverTheirBlockHolds)
                 continue;
             EXPECT_EQ(TextOf(*reloaded, slots[size_t(i)]), text(i)) << i;
         }
-        const auto* b = kept.GetStringBuffer(0);
-        ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->size % 512, 0u) << "sizes step by the table's growth";
-        EXPECT_LE(b->room, b->size);
-        EXPECT_GE(b->room, b->used);
+        const zccValueStringTable* tables[] = {&kept, reloaded.get()};
+        for (const zccValueStringTable* table : tables) {
+            const auto* b = table->GetStringBuffer(0);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->size % 512, 0u) << "sizes step by the table's growth";
+            EXPECT_LE(b->room, b->size);
+            EXPECT_GE(b->room, b->used);
+        }
     }
 }
