@@ -287,37 +287,37 @@ bool zccFormHashTable::AllocateSlot(zpError& rError, uint16_t& segment, uint16_t
             return false;
         }
         Segment& seg = *made;
-        if (seg.used < seg.allocated) {
-            segment = s;
-            slot = seg.used++;
-            return true;
-        }
-        if (seg.allocated >= per)
+        if (seg.used >= seg.allocated && seg.allocated >= per)
             continue;
-        const uint16_t newAllocated = static_cast<uint16_t>(std::min<uint32_t>(uint32_t(seg.allocated) + kGrowth, per));
-        // Room grows by doubling; the logical slot count by 16.
-        const uint32_t room = std::max<uint32_t>(newAllocated, std::min<uint32_t>(per, seg.capacity * 2));
-        zpError error(0);
-        const bool temporary = !mLocked;
-        GrowCapacity(error, seg, room);
-        if (error.IsError()) {
-            rError = error;
-            return false;
+        const bool grows = seg.used >= seg.allocated;
+        // The logical slot count grows by 16. The room for slots grows by 16 at first, then
+        // by 8 up to 64, then by doubling: slots past the used ones are default ones, made
+        // when handed out and written as such when stored.
+        if (seg.used >= seg.capacity) {
+            const uint32_t old = seg.capacity;
+            const uint32_t room = std::min<uint32_t>(per, old < 16 ? 16 : old < 64 ? old + 8 : old * 2);
+            zpError error(0);
+            const bool temporary = !mLocked;
+            GrowCapacity(error, seg, std::max<uint32_t>(room, uint32_t(seg.used) + 1));
+            if (error.IsError()) {
+                rError = error;
+                return false;
+            }
+            if (temporary && seg.data == nullptr)
+                seg.data = reinterpret_cast<Slot*>(Buffer(seg).Lock());
         }
-        if (temporary && seg.data == nullptr)
-            seg.data = reinterpret_cast<Slot*>(Buffer(seg).Lock());
         if (seg.data == nullptr) {
             rError = Raise(118, __LINE__);
             return false;
         }
-        for (uint16_t k = seg.allocated; k < newAllocated; ++k) {
-            Slot* p = seg.data + k;
-            ::new (static_cast<void*>(p)) Slot();
-            p->next = kEnd;
+        if (grows) {
+            if (seg.allocated == 0)
+                mSegmentCount = static_cast<uint8_t>(std::max<uint16_t>(mSegmentCount, s + 1));
+            seg.allocated = static_cast<uint16_t>(std::min<uint32_t>(uint32_t(seg.allocated) + kGrowth, per));
         }
-        if (seg.allocated == 0)
-            mSegmentCount = static_cast<uint8_t>(std::max<uint16_t>(mSegmentCount, s + 1));
-        seg.allocated = newAllocated;
+        Slot* p = seg.data + seg.used;
+        ::new (static_cast<void*>(p)) Slot();
+        p->next = kEnd;
         segment = s;
         slot = seg.used++;
         return true;
@@ -581,9 +581,12 @@ zpError zccFormHashTable::StoreRaw(zosStream& stream, bool compact, bool foreign
                 error = Raise(3, __LINE__);
                 break;
             }
+            // The slots past the used ones are default ones (and need not be in memory).
+            Slot blank{};
+            blank.next = kEnd;
             for (uint16_t k = 0; k < n; ++k) {
                 uint8_t* e = packed.data() + size_t(k) * kStoredEntrySize;
-                const Slot& slot = seg.data[k];
+                const Slot& slot = k < seg.used ? seg.data[k] : blank;
                 Put16(e, slot.next);
                 uint8_t* cursor = e + 2;
                 slot.Write(cursor);

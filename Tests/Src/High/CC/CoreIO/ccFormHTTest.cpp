@@ -523,6 +523,46 @@ TEST_F(FormHashTable, FindsEveryKeyOfEveryShape)
     }
 }
 
+// Slots are stored by sixteens, used or not; the room in memory grows by its own steps. The
+// stored bytes (not compacted) match those of a copy, which holds every stored slot, at the
+// sizes where either grows.
+TEST_F(FormHashTable, StoredSlotsPastTheUsedOnesAreDefaultOnes)
+{
+    auto storedWhole = [](zccFormHashTable& t) {
+        zpError e(0);
+        zosOMStream out(e, 4096, zosStream::kBinary | zosStream::kOutput);
+        EXPECT_TRUE(t.StoreRaw(out, false, false).IsOK());
+        return Drain(out);
+    };
+    for (uint16_t count : {1, 15, 16, 17, 23, 24, 25, 32, 33, 64, 65, 72, 200}) {
+        SCOPED_TRACE(count);
+        zccFormHashTable t;
+        zpError e(0);
+        const zccValue v = Number(9);
+        for (uint16_t i = 0; i < count; ++i)
+            ASSERT_NE(t.SetValue(e, uint16_t(1 + i), uint16_t(i % 2), &v, 0, nullptr, zccValue::kDefaultTable),
+                      nullptr);
+        EXPECT_EQ(t.GetAllocated(0), (count + 15) / 16 * 16);
+        t.LockAll();
+        zccFormHashTable copy;
+        ASSERT_TRUE(copy.CopyFrom(t).IsOK());
+        t.UnlockAll();
+        const std::vector<uint8_t> bytes = storedWhole(t);
+        EXPECT_EQ(bytes, storedWhole(copy));
+        // Read back (every stored slot then counts), it stores the same again.
+        zccFormHashTable back;
+        ASSERT_TRUE(LoadRaw(back, bytes, false).IsOK());
+        EXPECT_EQ(storedWhole(back), bytes);
+        // A table that grows after a store stores what its copy does.
+        ASSERT_NE(t.SetValue(e, 999, 0, &v, 0, nullptr, zccValue::kDefaultTable), nullptr);
+        t.LockAll();
+        zccFormHashTable grown;
+        ASSERT_TRUE(grown.CopyFrom(t).IsOK());
+        t.UnlockAll();
+        EXPECT_EQ(storedWhole(t), storedWhole(grown));
+    }
+}
+
 // Small tables walk their chains, large ones keep an index: on both sides of the size where
 // that changes, Find answers what a walk of the chain answers, also for a key appended twice
 // (the first wins) and after a link into the middle of a chain (which cuts off its rest).
