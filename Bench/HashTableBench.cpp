@@ -1,4 +1,4 @@
-// A form's hash table filled and searched with 1,000, 10,000 and 60,000 values, beside std::unordered_map.
+// A form's hash table filled and searched with 100 to 60,000 values, beside std::unordered_map.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -139,8 +139,8 @@ void BM_FormHashTableFind_Ratio(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FormHashTableFill)->Arg(1000)->Arg(10000)->Arg(60000);
+BENCHMARK(BM_FormHashTableFill)->Arg(100)->Arg(400)->Arg(1000)->Arg(10000)->Arg(60000);
 BENCHMARK(BM_UnorderedMapFill)->Arg(1000)->Arg(10000)->Arg(60000);
-BENCHMARK(BM_FormHashTableFind)->Arg(1000)->Arg(10000)->Arg(60000);
+BENCHMARK(BM_FormHashTableFind)->Arg(100)->Arg(400)->Arg(1000)->Arg(10000)->Arg(60000);
 BENCHMARK(BM_UnorderedMapFind)->Arg(1000)->Arg(10000)->Arg(60000);
 BENCHMARK(BM_FormHashTableFind_Ratio)->Iterations(1);

@@ -403,7 +403,7 @@ void zccValueForm::ClearClosingValues(zpError& rError, zctForm* formTemplate)
             slot = slots + offset;
             segmentEnd = slots + used;
         }
-        zccFormValue* entry = &(slot++)->value;
+        zccFormValue* entry = slot++;
         const uint16_t fieldNumber = entry->GetFieldNumber();
         const zctFieldRecord* record = formTemplate->GetField(fieldNumber);
         if (record == nullptr) {

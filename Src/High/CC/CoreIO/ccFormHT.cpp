@@ -72,7 +72,6 @@ bool CountsAsPresent(const zccValue& v)
 zccFormHashTable::zccFormHashTable()
 {
     ResetHeads();
-    std::fill(std::begin(mTails), std::end(mTails), kEnd);
 }
 
 zccFormHashTable::~zccFormHashTable() { ClearSegments(); }
@@ -98,8 +97,8 @@ zccFormValue* zccFormHashTable::FindEntry(uint16_t field, uint16_t element, uint
         Slot* slot = Locate(index);
         if (slot == nullptr)
             return nullptr;
-        if (slot->value.GetFieldNumber() == field && slot->value.GetElementIndex() == element)
-            return &slot->value;
+        if (slot->GetFieldNumber() == field && slot->GetElementIndex() == element)
+            return slot;
         lastIndex = index;
         index = slot->next;
     }
@@ -112,7 +111,7 @@ zccFormValue* zccFormHashTable::FindSlow(uint16_t field, uint16_t element) const
         bool stale = false;
         const uint16_t index = IndexLookup(Key(field, element), &stale);
         if (index != kEnd)
-            return &Locate(index)->value;
+            return static_cast<zccFormValue*>(Locate(index));
         if (!stale)
             return nullptr;
         Invalidate();  // a place changed behind the table's back
@@ -146,6 +145,13 @@ bool zccFormHashTable::EnsureIndex() const
     if (mIndexValid)
         return true;
     const uint16_t count = GetCount();
+    if (count < kIndexFrom) {
+        if (!mIndex.empty()) {
+            std::vector<IndexPlace>().swap(mIndex);
+            mTails.reset();
+        }
+        return false;
+    }
     for (uint16_t s = 0; s < mSegmentCount; ++s)
         if (mSegments[s].used != 0 && mSegments[s].data == nullptr)
             return false;  // not locked: only the chains can be walked (and they fail)
@@ -154,6 +160,8 @@ bool zccFormHashTable::EnsureIndex() const
         capacity *= 2;
     try {
         mIndex.assign(capacity + kMirrored, IndexPlace{kEnd, 0});
+        if (!mTails)
+            mTails.reset(new uint16_t[kBucketCount]);
     } catch (...) {
         return false;
     }
@@ -166,7 +174,7 @@ bool zccFormHashTable::EnsureIndex() const
             Slot* slot = Locate(index);
             if (slot == nullptr)
                 break;
-            const uint32_t key = Key(slot->value.GetFieldNumber(), slot->value.GetElementIndex());
+            const uint32_t key = Key(slot->GetFieldNumber(), slot->GetElementIndex());
             // The first of a chain wins, as for a walk.
             if (IndexLookup(key) == kEnd)
                 IndexInsert(key, index);
@@ -194,7 +202,7 @@ uint16_t zccFormHashTable::IndexLookup(uint32_t key, bool* stale) const
             continue;
         const Slot* slot = Locate(place.entry);
         if (slot != nullptr) {
-            const uint32_t held = Key(slot->value.GetFieldNumber(), slot->value.GetElementIndex());
+            const uint32_t held = Key(slot->GetFieldNumber(), slot->GetElementIndex());
             if (held == key)
                 return place.entry;
             if (TagOf(Mix(held)) == tag)
@@ -236,7 +244,7 @@ void zccFormHashTable::IndexInsert(uint32_t key, uint16_t index) const
                 Invalidate();  // rebuilt from the chains when next asked
                 return;
             }
-            IndexPlaceAt(Key(slot->value.GetFieldNumber(), slot->value.GetElementIndex()), place.entry);
+            IndexPlaceAt(Key(slot->GetFieldNumber(), slot->GetElementIndex()), place.entry);
         }
     }
     IndexPlaceAt(key, index);
@@ -248,22 +256,22 @@ void zccFormHashTable::GrowCapacity(zpError& rError, Segment& seg, uint32_t slot
 {
     if (slots <= seg.capacity)
         return;
-    const uint8_t number = static_cast<uint8_t>(&seg - mSegments + 1);
+    const uint8_t number = NumberOf(seg);
     if (number > mSegmentsTouched)
         mSegmentsTouched = number;
-    const bool wasLocked = seg.buffer.IsLocked();
-    while (seg.buffer.IsLocked())
-        seg.buffer.Unlock();
+    const bool wasLocked = Buffer(seg).IsLocked();
+    while (Buffer(seg).IsLocked())
+        Buffer(seg).Unlock();
     seg.data = nullptr;
-    seg.buffer.Allocate(rError, static_cast<uint32_t>(slots * sizeof(Slot)));
+    Buffer(seg).Allocate(rError, static_cast<uint32_t>(slots * sizeof(Slot)));
     if (rError.IsOK())
         seg.capacity = slots;
     if (wasLocked || rError.IsOK()) {
-        seg.data = reinterpret_cast<Slot*>(seg.buffer.Lock());
+        seg.data = reinterpret_cast<Slot*>(Buffer(seg).Lock());
         if (seg.data == nullptr && rError.IsOK())
             rError = Raise(118, __LINE__);
         if (!wasLocked && !mLocked) {
-            seg.buffer.Unlock();
+            Buffer(seg).Unlock();
             seg.data = nullptr;
         }
     }
@@ -273,38 +281,43 @@ bool zccFormHashTable::AllocateSlot(zpError& rError, uint16_t& segment, uint16_t
 {
     const uint16_t per = SlotsPerSegment();
     for (uint16_t s = 0; s < kMaxSegments; ++s) {
-        Segment& seg = mSegments[s];
-        if (seg.used < seg.allocated) {
-            segment = s;
-            slot = seg.used++;
-            return true;
-        }
-        if (seg.allocated >= per)
-            continue;
-        const uint16_t newAllocated = static_cast<uint16_t>(std::min<uint32_t>(uint32_t(seg.allocated) + kGrowth, per));
-        // Room grows by doubling; the logical slot count by 16.
-        const uint32_t room = std::max<uint32_t>(newAllocated, std::min<uint32_t>(per, seg.capacity * 2));
-        zpError error(0);
-        const bool temporary = !mLocked;
-        GrowCapacity(error, seg, room);
-        if (error.IsError()) {
-            rError = error;
+        Segment* made = MakeSegment(s);
+        if (made == nullptr) {
+            rError = Raise(3, __LINE__);
             return false;
         }
-        if (temporary && seg.data == nullptr)
-            seg.data = reinterpret_cast<Slot*>(seg.buffer.Lock());
+        Segment& seg = *made;
+        if (seg.used >= seg.allocated && seg.allocated >= per)
+            continue;
+        const bool grows = seg.used >= seg.allocated;
+        // The logical slot count grows by 16. The room for slots grows by 16 at first, then
+        // by 8 up to 64, then by doubling: slots past the used ones are default ones, made
+        // when handed out and written as such when stored.
+        if (seg.used >= seg.capacity) {
+            const uint32_t old = seg.capacity;
+            const uint32_t room = std::min<uint32_t>(per, old < 16 ? 16 : old < 64 ? old + 8 : old * 2);
+            zpError error(0);
+            const bool temporary = !mLocked;
+            GrowCapacity(error, seg, std::max<uint32_t>(room, uint32_t(seg.used) + 1));
+            if (error.IsError()) {
+                rError = error;
+                return false;
+            }
+            if (temporary && seg.data == nullptr)
+                seg.data = reinterpret_cast<Slot*>(Buffer(seg).Lock());
+        }
         if (seg.data == nullptr) {
             rError = Raise(118, __LINE__);
             return false;
         }
-        for (uint16_t k = seg.allocated; k < newAllocated; ++k) {
-            Slot* p = seg.data + k;
-            p->next = kEnd;
-            ::new (static_cast<void*>(&p->value)) zccFormValue();
+        if (grows) {
+            if (seg.allocated == 0)
+                mSegmentCount = static_cast<uint8_t>(std::max<uint16_t>(mSegmentCount, s + 1));
+            seg.allocated = static_cast<uint16_t>(std::min<uint32_t>(uint32_t(seg.allocated) + kGrowth, per));
         }
-        if (seg.allocated == 0)
-            mSegmentCount = static_cast<uint8_t>(std::max<uint16_t>(mSegmentCount, s + 1));
-        seg.allocated = newAllocated;
+        Slot* p = seg.data + seg.used;
+        ::new (static_cast<void*>(p)) Slot();
+        p->next = kEnd;
         segment = s;
         slot = seg.used++;
         return true;
@@ -350,7 +363,7 @@ zccFormValue* zccFormHashTable::AddEntry(zpError& rError, uint16_t field, uint16
                 if (IndexLookup(Key(field, element)) == kEnd)
                     IndexInsert(Key(field, element), newIndex);
             }
-            result = &slot->value;
+            result = slot;
         }
     }
     if (temporary)
@@ -429,13 +442,25 @@ uint16_t zccFormHashTable::CountEmpty() const
 
 // ---- memory ----
 
+zccFormHashTable::Segment* zccFormHashTable::MakeSegment(uint16_t s)
+{
+    if (s >= kMaxSegments)
+        return nullptr;
+    if (s != 0 && !mMoreBuffers) {
+        mMoreBuffers.reset(new (std::nothrow) zosMoveableBuffer[kMaxSegments]);
+        if (!mMoreBuffers)
+            return nullptr;
+    }
+    return &mSegments[s];
+}
+
 void zccFormHashTable::LockAll()
 {
     if (mLocked)
         return;
     for (uint16_t s = 0; s < mSegmentCount; ++s)
-        if (!mSegments[s].buffer.IsLocked())
-            mSegments[s].data = reinterpret_cast<Slot*>(mSegments[s].buffer.Lock());
+        if (!Buffer(mSegments[s]).IsLocked())
+            mSegments[s].data = reinterpret_cast<Slot*>(Buffer(mSegments[s]).Lock());
     mLocked = 1;
 }
 
@@ -443,8 +468,8 @@ void zccFormHashTable::UnlockAll()
 {
     for (uint16_t s = 0; s < mSegmentsTouched; ++s) {
         Segment& seg = mSegments[s];
-        while (seg.buffer.GetLockCount() != 0)
-            seg.buffer.Unlock();
+        while (Buffer(seg).GetLockCount() != 0)
+            Buffer(seg).Unlock();
         seg.data = nullptr;
     }
     mLocked = 0;
@@ -464,15 +489,16 @@ void zccFormHashTable::ClearSegments()
 {
     for (uint16_t s = 0; s < mSegmentsTouched; ++s) {
         Segment& seg = mSegments[s];
-        while (seg.buffer.GetLockCount() != 0)
-            seg.buffer.Unlock();
+        while (Buffer(seg).GetLockCount() != 0)
+            Buffer(seg).Unlock();
         // Most of the sixteen never had a block.
-        if (seg.buffer.HasData())
-            seg.buffer.Free();
+        if (Buffer(seg).HasData())
+            Buffer(seg).Free();
         seg.data = nullptr;
         seg.used = seg.allocated = 0;
         seg.capacity = 0;
     }
+    mMoreBuffers.reset();
     mSegmentCount = 0;
     mSegmentsTouched = 0;
     Invalidate();
@@ -489,14 +515,19 @@ zpError zccFormHashTable::CopyFrom(const zccFormHashTable& other)
     std::memcpy(mHeads, other.mHeads, sizeof mHeads);
     for (uint16_t s = 0; s < other.mSegmentCount; ++s) {
         const Segment& from = other.mSegments[s];
-        Segment& to = mSegments[s];
+        Segment* made = MakeSegment(s);
+        if (made == nullptr) {
+            ClearSegments();
+            return Raise(3, __LINE__);
+        }
+        Segment& to = *made;
         zpError error(0);
         GrowCapacity(error, to, std::max<uint32_t>(from.allocated, 1));
         if (error.IsError()) {
             ClearSegments();
             return error;
         }
-        Slot* data = reinterpret_cast<Slot*>(to.buffer.Lock());
+        Slot* data = reinterpret_cast<Slot*>(Buffer(to).Lock());
         if (data == nullptr) {
             ClearSegments();
             return Raise(118, __LINE__);
@@ -504,15 +535,15 @@ zpError zccFormHashTable::CopyFrom(const zccFormHashTable& other)
         if (from.used != 0)
             std::memcpy(static_cast<void*>(data), static_cast<const void*>(from.data), from.used * sizeof(Slot));
         for (uint16_t k = from.used; k < from.allocated; ++k) {
+            ::new (static_cast<void*>(&data[k])) Slot();
             data[k].next = kEnd;
-            ::new (static_cast<void*>(&data[k].value)) zccFormValue();
         }
         to.used = from.used;
         to.allocated = from.allocated;
         if (mLocked) {
             to.data = data;
         } else {
-            to.buffer.Unlock();
+            Buffer(to).Unlock();
             to.data = nullptr;
         }
     }
@@ -550,12 +581,15 @@ zpError zccFormHashTable::StoreRaw(zosStream& stream, bool compact, bool foreign
                 error = Raise(3, __LINE__);
                 break;
             }
+            // The slots past the used ones are default ones (and need not be in memory).
+            Slot blank{};
+            blank.next = kEnd;
             for (uint16_t k = 0; k < n; ++k) {
                 uint8_t* e = packed.data() + size_t(k) * kStoredEntrySize;
-                const Slot& slot = seg.data[k];
+                const Slot& slot = k < seg.used ? seg.data[k] : blank;
                 Put16(e, slot.next);
                 uint8_t* cursor = e + 2;
-                slot.value.Write(cursor);
+                slot.Write(cursor);
                 if (foreignOrder)
                     SwapStoredEntry(e);
             }
@@ -622,12 +656,17 @@ void zccFormHashTable::ReadSegments(zpError& rError, zosStreamProcessor& process
                 rError = Raise(507, __LINE__, "form values: a segment count that cannot be");
                 break;
             }
-            Segment& seg = mSegments[s];
+            Segment* made = MakeSegment(s);
+            if (made == nullptr) {
+                rError = Raise(3, __LINE__);
+                break;
+            }
+            Segment& seg = *made;
             mSegmentCount = static_cast<uint8_t>(s + 1);
             GrowCapacity(rError, seg, std::max<uint32_t>(n, 1));
             if (rError.IsError())
                 break;
-            Slot* data = reinterpret_cast<Slot*>(seg.buffer.Lock());
+            Slot* data = reinterpret_cast<Slot*>(Buffer(seg).Lock());
             if (data == nullptr) {
                 rError = Raise(118, __LINE__);
                 break;
@@ -641,7 +680,7 @@ void zccFormHashTable::ReadSegments(zpError& rError, zosStreamProcessor& process
                 try {
                     large.resize(packedSize);
                 } catch (...) {
-                    seg.buffer.Unlock();
+                    Buffer(seg).Unlock();
                     rError = Raise(3, __LINE__);
                     break;
                 }
@@ -652,19 +691,19 @@ void zccFormHashTable::ReadSegments(zpError& rError, zosStreamProcessor& process
             if (error.IsOK() && block.GetSize() != packedSize)
                 error = Raise(507, __LINE__, "form values: a segment block cut short");
             if (error.IsError()) {
-                seg.buffer.Unlock();
+                Buffer(seg).Unlock();
                 rError = error;
                 break;
             }
             for (uint16_t k = 0; k < n; ++k) {
                 const uint8_t* e = packed + size_t(k) * kStoredEntrySize;
+                ::new (static_cast<void*>(&data[k])) Slot();
                 data[k].next = Get16(e);
-                ::new (static_cast<void*>(&data[k].value)) zccFormValue();
                 const uint8_t* cursor = e + 2;
-                data[k].value.Read(cursor);
+                data[k].Read(cursor);
             }
             seg.used = seg.allocated = n;
-            seg.buffer.Unlock();
+            Buffer(seg).Unlock();
         }
     } while (false);
     if (rError.IsError())
@@ -748,11 +787,11 @@ zpError zccFormHashTable::LoadRaw(zosStreamProcessor& processor)
                     uint8_t e[kStoredEntrySize];
                     Put16(e, seg.data[k].next);
                     uint8_t* cursor = e + 2;
-                    seg.data[k].value.Write(cursor);
+                    seg.data[k].Write(cursor);
                     SwapStoredEntry(e);
                     seg.data[k].next = Get16(e);
                     const uint8_t* in = e + 2;
-                    seg.data[k].value.Read(in);
+                    seg.data[k].Read(in);
                 }
             }
         }

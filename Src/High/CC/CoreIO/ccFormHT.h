@@ -7,14 +7,16 @@
 // i lives in segment i / 4062, slot i % 4062. Value access (Find, GetAt,
 // SetValue) needs the segments locked (LockAll).
 //
-// The chains are the stored truth; in memory the table also keeps the last
+// The chains are the stored truth; in memory a large table also keeps the last
 // entry of every chain and an open-addressing index from key to entry, so
 // that appends and lookups do not walk chains that grow to a thousand entries
 // in large forms. The index is rebuilt from the chains whenever it may be stale.
+// A table below kIndexFrom entries has short chains and keeps no index.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccFValue.h"
@@ -31,15 +33,17 @@ public:
     static constexpr uint16_t kGrowth = 16;
     static constexpr uint8_t kRawStart = 216;
     static constexpr uint8_t kRawEnd = 94;  // '^'
+    // Entries from which the table keeps its index (about four a chain).
+    static constexpr uint16_t kIndexFrom = 256;
     // Stored entry: u16 next, then the 14-byte record.
     static constexpr size_t kStoredEntrySize = 2 + zccCommonIOValue::kRecordSize;
 
-    struct Slot {
+    // A value and its chain's next entry, which sits in the value's tail padding (24 bytes, not 32).
+    struct Slot : zccFormValue {
         uint16_t next;
-        zccFormValue value;
     };
+    // A segment's block is its buffer (Buffer): the segment keeps what a look-up reads.
     struct Segment {
-        zosMoveableBuffer buffer;
         Slot* data = nullptr;    // while locked
         uint16_t used = 0;       // slots in use: always the first ones
         uint16_t allocated = 0;  // slots the segment holds
@@ -62,8 +66,7 @@ public:
     // Inline: the closing of a form reads every value by index.
     zccFormValue* GetAt(uint16_t index) const
     {
-        Slot* slot = Locate(index);
-        return slot != nullptr ? &slot->value : nullptr;
+        return Locate(index);
     }
     uint16_t GetCount() const
     {
@@ -82,10 +85,11 @@ public:
         used = mSegments[s].used;
         return mSegments[s].data;
     }
-    // Inline: asked for nearly every value read. Up to eight places from the key's are looked at
-    // (without wrapping: the first ones follow the last); a place whose tag matches is checked
-    // against its entry. Anything else (no index yet, a run past eight places, two keys with one
-    // tag, a place changed behind the table's back) goes the slow way.
+    // Inline: asked for nearly every value read. A small table of one segment walks its chain
+    // here. Otherwise up to eight places from the key's are looked at (without wrapping: the
+    // first ones follow the last); a place whose tag matches is checked against its entry.
+    // Anything else (no index yet, a run past eight places, two keys with one tag, a place
+    // changed behind the table's back, a chain that leaves the segment) goes the slow way.
     zccFormValue* Find(uint16_t field, uint16_t element) const
     {
         if (mIndexValid) {
@@ -99,11 +103,24 @@ public:
                     return nullptr;
                 if (place.tag == tag) {
                     Slot* slot = Locate(place.entry);
-                    if (slot != nullptr && slot->value.GetFieldNumber() == field &&
-                        slot->value.GetElementIndex() == element)
-                        return &slot->value;
+                    if (slot != nullptr && slot->GetFieldNumber() == field &&
+                        slot->GetElementIndex() == element)
+                        return slot;
                     break;
                 }
+            }
+        } else {
+            const Segment& first = mSegments[0];
+            if (mSegmentCount == 1 && first.data != nullptr && first.used < kIndexFrom) {
+                uint16_t index = mHeads[BucketOf(field, element)];
+                for (uint16_t steps = 0; index < first.used && steps < first.used; ++steps) {
+                    Slot* slot = first.data + index;
+                    if (slot->GetFieldNumber() == field && slot->GetElementIndex() == element)
+                        return slot;
+                    index = slot->next;
+                }
+                if (index == kEnd)
+                    return nullptr;
             }
         }
         return FindSlow(field, element);
@@ -194,7 +211,22 @@ private:
     uint16_t TailOf(uint16_t field, uint16_t element) const;
 
     uint16_t mHeads[kBucketCount];
+    // The buffer of segment s; past the first only once made (below mSegmentCount or mSegmentsTouched).
+    zosMoveableBuffer& Buffer(const Segment& seg) const noexcept
+    {
+        const size_t s = static_cast<size_t>(&seg - mSegments);
+        return s == 0 ? mFirstBuffer : mMoreBuffers[s];
+    }
+    // Segment s with its buffer, making the buffers past the first when they are not there yet;
+    // null without memory.
+    Segment* MakeSegment(uint16_t s);
+    uint8_t NumberOf(const Segment& seg) const noexcept { return static_cast<uint8_t>(&seg - mSegments + 1); }
+
     Segment mSegments[kMaxSegments];
+    // Nearly every form fits one segment: the other buffers are made when the first is full
+    // (numbered as their segments: the first place is not used).
+    mutable zosMoveableBuffer mFirstBuffer;
+    std::unique_ptr<zosMoveableBuffer[]> mMoreBuffers;
     uint8_t mSegmentCount = 0;
     uint8_t mLocked = 0;
     // Segments from this one on never had a buffer (a failed growth may leave
@@ -202,7 +234,8 @@ private:
     uint8_t mSegmentsTouched = 0;
 
     mutable bool mIndexValid = false;
-    mutable uint16_t mTails[kBucketCount];
+    // The last entry of every chain, beside the index.
+    mutable std::unique_ptr<uint16_t[]> mTails;
     struct IndexPlace {
         uint16_t entry;  // 65535 = empty place
         uint16_t tag;

@@ -191,6 +191,7 @@ void zccValueStringTable::BufferList::Reset(StringBuffer& b) noexcept
         b.storage.Unlock();
     b.storage.Free();
     b.size = 0;
+    b.room = 0;
     b.used = 0;
     b.data = nullptr;
     b.freed = 0;
@@ -253,9 +254,11 @@ void zccValueStringTable::PinAll()
     for (StringBuffer* b : mStrings)
         if (!b->storage.IsLocked())
             b->data = b->storage.Lock();
-    for (HandleBuffer& h : mHandles)
+    for (uint32_t k = 0; k < HandleBufferCount(); ++k) {
+        HandleBuffer& h = Handles(k);
         if (!h.storage.IsLocked())
             h.entries = reinterpret_cast<uint16_t*>(h.storage.Lock());
+    }
 }
 
 void zccValueStringTable::UnpinAll()
@@ -266,7 +269,8 @@ void zccValueStringTable::UnpinAll()
             b->storage.Unlock();
         b->data = nullptr;
     }
-    for (HandleBuffer& h : mHandles) {
+    for (uint32_t k = 0; k < HandleBufferCount(); ++k) {
+        HandleBuffer& h = Handles(k);
         while (h.storage.IsLocked())
             h.storage.Unlock();
         h.entries = nullptr;
@@ -297,6 +301,33 @@ void zccValueStringTable::Reallocate(zpError& rError, zosMoveableBuffer& storage
         data = storage.Lock();
 }
 
+zccValueStringTable::HandleBuffer* zccValueStringTable::MakeHandles(uint32_t k)
+{
+    if (k >= kHandleBufferCount)
+        return nullptr;
+    if (k != 0 && !mMoreHandles) {
+        mMoreHandles.reset(new (std::nothrow) HandleBuffer[kHandleBufferCount]);
+        if (!mMoreHandles)
+            return nullptr;
+    }
+    return &Handles(k);
+}
+
+bool zccValueStringTable::GrowRoom(StringBuffer& b, uint64_t bytes)
+{
+    if (bytes <= b.room)
+        return true;
+    const uint64_t room = std::min<uint64_t>(b.size, std::max<uint64_t>(bytes, uint64_t(b.room) * 2));
+    if (room < bytes)
+        return false;
+    zpError error(0);
+    Reallocate(error, b.storage, static_cast<uint32_t>(room), b.data);
+    if (error.IsError() || b.data == nullptr)
+        return false;
+    b.room = static_cast<uint32_t>(room);
+    return true;
+}
+
 bool zccValueStringTable::GrowSlots(zpError& rError)
 {
     if (mSlotCount == kNoSlot) {
@@ -308,7 +339,12 @@ bool zccValueStringTable::GrowSlots(zpError& rError)
     const uint32_t firstBuffer = mSlotCount / kSlotsPerHandleBuffer;
     const uint32_t lastBuffer = (newCount - 1) / kSlotsPerHandleBuffer;
     for (uint32_t k = lastBuffer + 1; k-- > firstBuffer;) {
-        HandleBuffer& h = mHandles[k];
+        HandleBuffer* made = MakeHandles(k);
+        if (made == nullptr) {
+            rError = Raise(3, __LINE__);
+            return false;
+        }
+        HandleBuffer& h = *made;
         uint8_t* data = nullptr;
         zpError error(0);
         Reallocate(error, h.storage, EntriesIn(k, newCount) * 4, data);
@@ -375,7 +411,7 @@ uint16_t zccValueStringTable::AddCountedString(zpError& rError, const char* text
     // which is the buffer the search below would pick first.
     if (mPinnedNow && mFreeSlot != kNoSlot && !mStrings.empty()) {
         StringBuffer& last = *mStrings.back();
-        if (last.data != nullptr && last.used + need <= last.size)
+        if (last.data != nullptr && last.used + need <= last.room)
             return Place(last, static_cast<uint16_t>(mStrings.size()), text, len);
     }
     return AddElsewhere(rError, text, len);
@@ -395,14 +431,15 @@ uint16_t zccValueStringTable::AddCountedString(zpError& rError, const char* text
         uint16_t targetNumber = 0;
         for (size_t i = mStrings.size(); target == nullptr && i-- > 0;) {
             StringBuffer& b = *mStrings[i];
-            if (b.data != nullptr && b.used + need <= b.size) {
+            if (b.data != nullptr && b.used + need <= b.size && GrowRoom(b, b.used + need)) {
                 target = &b;
                 targetNumber = static_cast<uint16_t>(i + 1);
             }
         }
         for (size_t i = mStrings.size(); target == nullptr && i-- > 0;) {
             StringBuffer& b = *mStrings[i];
-            if (b.data != nullptr && uint64_t(b.size) - b.used + b.freed >= need) {
+            if (b.data != nullptr && uint64_t(b.size) - b.used + b.freed >= need &&
+                GrowRoom(b, uint64_t(b.used) - b.freed + need)) {
                 Compact(b);
                 target = &b;
                 targetNumber = static_cast<uint16_t>(i + 1);
@@ -428,11 +465,15 @@ uint16_t zccValueStringTable::AddCountedString(zpError& rError, const char* text
                 continue;
             if (!fresh && b->freed != 0)
                 Compact(*b);
+            // A new block has the whole size; a loaded one grows from its records by doubling.
+            const uint64_t room =
+                fresh ? wanted : std::min<uint64_t>(wanted, std::max<uint64_t>(uint64_t(b->used) + need, uint64_t(b->room) * 2));
             zpError error(0);
-            Reallocate(error, b->storage, static_cast<uint32_t>(wanted), b->data);
+            Reallocate(error, b->storage, static_cast<uint32_t>(room), b->data);
             if (error.IsError() || b->data == nullptr)
                 continue;  // skipped; a new one is dropped by the list
             b->size = static_cast<uint32_t>(wanted);
+            b->room = static_cast<uint32_t>(room);
             if (fresh && !mStrings.Append(b))
                 break;
             target = b;
@@ -542,10 +583,9 @@ void zccValueStringTable::Clear()
 {
     UnpinAll();
     mStrings.clear();
-    for (HandleBuffer& h : mHandles) {
-        h.storage.Free();
-        h.entries = nullptr;
-    }
+    mFirstHandles.storage.Free();
+    mFirstHandles.entries = nullptr;
+    mMoreHandles.reset();
     mFreeSlot = kNoSlot;
     // No slot survives: counts that named the old entries would let new slots
     // be made over missing ones.
@@ -608,7 +648,7 @@ void zccValueStringTable::Store(zpError& rError, zosStream& stream, bool foreign
             const uint32_t n = EntriesIn(k, mSlotCount);
             if (n == 0)
                 break;
-            uint16_t* entries = mHandles[k].entries;
+            uint16_t* entries = Handles(k).entries;
             std::vector<uint16_t> copy;
             if (foreignOrder) {
                 copy.assign(entries, entries + 2 * n);
@@ -697,7 +737,9 @@ void zccValueStringTable::LoadBody(zpError& rError, zosStreamProcessor& processo
         b->freed = freed;
         b->packedUpTo = 0;
         if (size != 0) {
-            b->storage.Allocate(rError, size);
+            // A loaded buffer holds its records only: later texts make room as they come.
+            b->room = used;
+            b->storage.Allocate(rError, used);
             if (rError.IsError())
                 return;
             b->data = b->storage.Lock();
@@ -734,7 +776,12 @@ void zccValueStringTable::LoadBody(zpError& rError, zosStreamProcessor& processo
         const uint32_t n = EntriesIn(k, slotCount);
         if (n == 0)
             break;
-        HandleBuffer& h = mHandles[k];
+        HandleBuffer* made = MakeHandles(k);
+        if (made == nullptr) {
+            rError = Raise(3, __LINE__);
+            return;
+        }
+        HandleBuffer& h = *made;
         h.storage.Allocate(rError, n * 4);
         if (rError.IsError())
             return;
@@ -800,7 +847,7 @@ bool zccValueStringTable::ValidateLoaded(uint32_t& live) const
         const uint32_t n = EntriesIn(k, mSlotCount);
         if (n == 0)
             break;
-        const uint16_t* e = mHandles[k].entries;
+        const uint16_t* e = Handles(k).entries;
         if (e == nullptr)
             return false;
         for (uint32_t j = 0; j < n; ++j, e += 2)
@@ -809,8 +856,8 @@ bool zccValueStringTable::ValidateLoaded(uint32_t& live) const
     // Every slot below the count lies in a handle buffer that the walk above found there.
     auto entryOf = [this](uint16_t slot) {
         if (slot < kSlotsPerHandleBuffer)
-            return mHandles[0].entries + 2u * slot;
-        return mHandles[slot / kSlotsPerHandleBuffer].entries + 2u * (slot % kSlotsPerHandleBuffer);
+            return mFirstHandles.entries + 2u * slot;
+        return Handles(slot / kSlotsPerHandleBuffer).entries + 2u * (slot % kSlotsPerHandleBuffer);
     };
     // Every record is terminated and is free or named by its slot.
     uint32_t named = 0;

@@ -43,7 +43,10 @@ public:
     class StringBuffer : public zpBase {
     public:
         zosMoveableBuffer storage;
-        uint32_t size = 0;   // bytes allocated
+        uint32_t size = 0;   // bytes allocated (as stored)
+        // Bytes the block has in memory, at most size: a loaded buffer holds its records only
+        // and grows towards size as texts come.
+        uint32_t room = 0;
         uint32_t used = 0;   // bytes from the start that hold records
         uint8_t* data = nullptr;  // while pinned
         uint32_t freed = 0;  // bytes of freed records inside the used part
@@ -147,7 +150,7 @@ public:
         // Freed, the record would leave the used part ending where it starts, and the
         // slot would head the free chain: the add would take both back.
         if (e == nullptr || e[0] != mStrings.size() || last.data == nullptr || e[1] < 2 ||
-            e[1] - 2u != last.lastStart || e[1] >= last.used || uint64_t(last.lastStart) + len + 3 > last.size)
+            e[1] - 2u != last.lastStart || e[1] >= last.used || uint64_t(last.lastStart) + len + 3 > last.room)
             return false;
         uint8_t* record = last.data + last.lastStart;
         CopyChars(record + 2, text, len);
@@ -240,13 +243,17 @@ private:
         if (slot >= mSlotCount)
             return nullptr;
         if (slot < kSlotsPerHandleBuffer)
-            return mHandles[0].entries == nullptr ? nullptr : mHandles[0].entries + 2u * slot;
-        const HandleBuffer& h = mHandles[slot / kSlotsPerHandleBuffer];
+            return mFirstHandles.entries == nullptr ? nullptr : mFirstHandles.entries + 2u * slot;
+        if (!mMoreHandles)
+            return nullptr;
+        const HandleBuffer& h = mMoreHandles[slot / kSlotsPerHandleBuffer];
         return h.entries == nullptr ? nullptr : h.entries + 2u * (slot % kSlotsPerHandleBuffer);
     }
     // AddCountedString past its common case (no free slot or no room at the end).
     uint16_t AddElsewhere(zpError& rError, const char* text, uint32_t len);
     bool GrowSlots(zpError& rError);
+    // Room in the block for bytes (never past its size); false without memory, the block kept.
+    bool GrowRoom(StringBuffer& buffer, uint64_t bytes);
     void Compact(StringBuffer& buffer);
     // The record of a text into the next free slot; the buffer has room for it.
     uint16_t Place(StringBuffer& target, uint16_t targetNumber, const char* text, uint32_t len);
@@ -322,7 +329,16 @@ private:
     BufferList mStrings;
     uint32_t mInitialBufferSize;
     uint32_t mBufferGrowth;
-    HandleBuffer mHandles[kHandleBufferCount];
+    // Handle buffer k; past the first only while they exist (HandleBufferCount).
+    HandleBuffer& Handles(uint32_t k) noexcept { return k == 0 ? mFirstHandles : mMoreHandles[k]; }
+    const HandleBuffer& Handles(uint32_t k) const noexcept { return k == 0 ? mFirstHandles : mMoreHandles[k]; }
+    uint32_t HandleBufferCount() const noexcept { return mMoreHandles ? kHandleBufferCount : 1; }
+    // Handle buffer k, making those past the first when they are not there yet; null without memory.
+    HandleBuffer* MakeHandles(uint32_t k);
+    // Nearly every table has fewer than 16250 slots: the other handle buffers are made when
+    // needed (numbered as their buffers: the first place is not used).
+    HandleBuffer mFirstHandles;
+    std::unique_ptr<HandleBuffer[]> mMoreHandles;
     uint16_t mFreeSlot = kNoSlot;
     uint16_t mSlotCount = 0;
     uint32_t mInitialSlots;

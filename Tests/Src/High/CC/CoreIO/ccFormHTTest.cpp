@@ -138,11 +138,11 @@ TEST_F(FormHashTable, TheEntryAfterAFullSegmentOpensTheNext)
     zccFormHashTable::Slot* full = t.SegmentSlots(0, used);
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(used, per);
-    EXPECT_EQ(&full[per - 1].value, t.GetAt(static_cast<uint16_t>(per - 1)));
+    EXPECT_EQ(static_cast<zccFormValue*>(&full[per - 1]), t.GetAt(static_cast<uint16_t>(per - 1)));
     zccFormHashTable::Slot* next = t.SegmentSlots(1, used);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(used, 1);
-    EXPECT_EQ(&next[0].value, t.GetAt(4062));
+    EXPECT_EQ(static_cast<zccFormValue*>(&next[0]), t.GetAt(4062));
     EXPECT_EQ(t.SegmentSlots(2, used), nullptr);
     EXPECT_EQ(used, 0);
     t.UnlockAll();
@@ -519,6 +519,99 @@ TEST_F(FormHashTable, FindsEveryKeyOfEveryShape)
             EXPECT_EQ(table->Find(0, 0), nullptr);
         }
         copy.UnlockAll();
+        t.UnlockAll();
+    }
+}
+
+// Slots are stored by sixteens, used or not; the room in memory grows by its own steps. The
+// stored bytes (not compacted) match those of a copy, which holds every stored slot, at the
+// sizes where either grows.
+TEST_F(FormHashTable, StoredSlotsPastTheUsedOnesAreDefaultOnes)
+{
+    auto storedWhole = [](zccFormHashTable& t) {
+        zpError e(0);
+        zosOMStream out(e, 4096, zosStream::kBinary | zosStream::kOutput);
+        EXPECT_TRUE(t.StoreRaw(out, false, false).IsOK());
+        return Drain(out);
+    };
+    for (uint16_t count : {1, 15, 16, 17, 23, 24, 25, 32, 33, 64, 65, 72, 200}) {
+        SCOPED_TRACE(count);
+        zccFormHashTable t;
+        zpError e(0);
+        const zccValue v = Number(9);
+        for (uint16_t i = 0; i < count; ++i)
+            ASSERT_NE(t.SetValue(e, uint16_t(1 + i), uint16_t(i % 2), &v, 0, nullptr, zccValue::kDefaultTable),
+                      nullptr);
+        EXPECT_EQ(t.GetAllocated(0), (count + 15) / 16 * 16);
+        t.LockAll();
+        zccFormHashTable copy;
+        ASSERT_TRUE(copy.CopyFrom(t).IsOK());
+        t.UnlockAll();
+        const std::vector<uint8_t> bytes = storedWhole(t);
+        EXPECT_EQ(bytes, storedWhole(copy));
+        // Read back (every stored slot then counts), it stores the same again.
+        zccFormHashTable back;
+        ASSERT_TRUE(LoadRaw(back, bytes, false).IsOK());
+        EXPECT_EQ(storedWhole(back), bytes);
+        // A table that grows after a store stores what its copy does.
+        ASSERT_NE(t.SetValue(e, 999, 0, &v, 0, nullptr, zccValue::kDefaultTable), nullptr);
+        t.LockAll();
+        zccFormHashTable grown;
+        ASSERT_TRUE(grown.CopyFrom(t).IsOK());
+        t.UnlockAll();
+        EXPECT_EQ(storedWhole(t), storedWhole(grown));
+    }
+}
+
+// Small tables walk their chains, large ones keep an index: on both sides of the size where
+// that changes, Find answers what a walk of the chain answers, also for a key appended twice
+// (the first wins) and after a link into the middle of a chain (which cuts off its rest).
+TEST_F(FormHashTable, FindAnswersAsTheChainOnBothSidesOfTheIndexSize)
+{
+    const uint16_t from = zccFormHashTable::kIndexFrom;
+    const uint16_t sizes[] = {uint16_t(from - 2), uint16_t(from - 1), from, uint16_t(from + 1), uint16_t(2 * from)};
+    for (uint16_t size : sizes) {
+        SCOPED_TRACE(size);
+        zccFormHashTable t;
+        t.LockAll();
+        zpError e(0);
+        const zccValue v = Number(3);
+        // size - 2 distinct keys, then a duplicate of key 5 and an entry behind the head of a
+        // chain, so that the table holds size entries.
+        for (uint16_t i = 0; i + 2 < size; ++i)
+            ASSERT_NE(t.SetValue(e, uint16_t(1 + i / 3), uint16_t(i % 3), &v, 0, nullptr, zccValue::kDefaultTable),
+                      nullptr);
+        const auto expectAsChain = [&](const char* when) {
+            SCOPED_TRACE(when);
+            for (uint16_t f = 0; f <= size / 3 + 2; ++f)
+                for (uint16_t el = 0; el < 4; ++el) {
+                    uint16_t last = 0;
+                    ASSERT_EQ(t.Find(f, el), t.FindEntry(f, el, last)) << f << "," << el;
+                }
+        };
+        expectAsChain("distinct keys");
+        uint16_t tail = 0;
+        ASSERT_EQ(t.FindEntry(2, 1, tail), t.Find(2, 1));
+        uint16_t walk = t.GetBucketHead(zccFormHashTable::BucketOf(2, 1));
+        for (uint16_t next = walk; next != zccFormHashTable::kEnd; next = t.GetNext(next))
+            tail = next;
+        zccFormValue* twice = t.AddEntry(e, 2, 1, tail);
+        ASSERT_NE(twice, nullptr);
+        twice->SetPlace(2, 1, 0);
+        EXPECT_NE(t.Find(2, 1), twice);
+        expectAsChain("a key appended twice");
+        const uint16_t head = t.GetBucketHead(zccFormHashTable::BucketOf(4, 0));
+        ASSERT_NE(head, zccFormHashTable::kEnd);
+        zccFormValue* cut = t.AddEntry(e, 900, 0, head);
+        ASSERT_NE(cut, nullptr);
+        cut->SetPlace(900, 0, 0);
+        EXPECT_EQ(t.GetCount(), size);
+        expectAsChain("a link behind a chain's head");
+        // Growing past the size again keeps the answers.
+        for (uint16_t i = 0; i < 40; ++i)
+            t.SetValue(e, uint16_t(2000 + i), 0, &v, 0, nullptr, zccValue::kDefaultTable);
+        expectAsChain("after growing");
+        EXPECT_NE(t.Find(2039, 0), nullptr);
         t.UnlockAll();
     }
 }

@@ -838,3 +838,53 @@ TEST(ValueStringTable, ANewBufferWithoutMemoryIsNotKept)
         }
     }
 }
+
+// A loaded buffer's block holds its records and grows towards the buffer's size as texts
+// come; the size is what is stored. Texts added one by one, past the size and after frees,
+// read back; a table loaded after any of them stores, with the same texts added after, what
+// the table that was never stored does.
+TEST(ValueStringTable, BuffersStoreTheirSizeWhateverTheirBlockHolds)
+{
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz";
+    auto text = [&](int i) { return std::to_string(i) + letters.substr(0, size_t(i * 7) % letters.size()); };
+    const int count = 40;
+    for (int storedAfter : {0, 3, 9, 17, 30}) {
+        SCOPED_TRACE(storedAfter);
+        zccValueStringTable kept;
+        std::unique_ptr<zccValueStringTable> reloaded;
+        zpError e(0);
+        std::vector<uint16_t> slots;
+        for (int i = 0; i < count; ++i) {
+            if (i == storedAfter) {
+                reloaded = std::make_unique<zccValueStringTable>();
+                ASSERT_TRUE(LoadBytes(*reloaded, StoreBytes(kept, false), false).IsOK());
+            }
+            slots.push_back(kept.AddString(e, text(i).c_str()));
+            if (reloaded) {
+                EXPECT_EQ(reloaded->AddString(e, text(i).c_str()), slots.back());
+            }
+            if (i % 11 == 10) {
+                kept.FreeString(slots[size_t(i / 2)]);
+                if (reloaded)
+                    reloaded->FreeString(slots[size_t(i / 2)]);
+            }
+            ASSERT_TRUE(e.IsOK()) << e.GetCode();
+            EXPECT_EQ(TextOf(kept, slots.back()), text(i));
+        }
+        ASSERT_TRUE(reloaded);
+        EXPECT_EQ(StoreBytes(*reloaded, false), StoreBytes(kept, false));
+        for (int i = 0; i < count; ++i) {
+            if (i == 5 || i == 10 || i == 16)  // freed above
+                continue;
+            EXPECT_EQ(TextOf(*reloaded, slots[size_t(i)]), text(i)) << i;
+        }
+        const zccValueStringTable* tables[] = {&kept, reloaded.get()};
+        for (const zccValueStringTable* table : tables) {
+            const auto* b = table->GetStringBuffer(0);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->size % 512, 0u) << "sizes step by the table's growth";
+            EXPECT_LE(b->room, b->size);
+            EXPECT_GE(b->room, b->used);
+        }
+    }
+}
