@@ -23,6 +23,7 @@
 #include "Src/Low/P/Primary/pError.h"
 #include "System/src/ComponentFrameworkException.h"
 #include "System/XML/src/XmlDepth.h"
+#include "System/XML/src/XmlWindow.h"
 #include "System/XML/src/XmlWrapper.h"
 
 using Velanor::Osk::Vmo::InvalidOperationException;
@@ -535,22 +536,8 @@ PrintFormsFormML::PrintFormsFormML(const std::string& text, PrintFormsFormMLInde
         Raise("empty FormML", __LINE__);
     if (text.size() > size_t(INT_MAX))
         Raise(kNotWellFormed, __LINE__);
-    // Read through a window, as a file is: a memory context would first copy the whole text
-    // into a buffer of its own, and a large job's text is tens of megabytes.
-    struct Source {
-        const std::string& text;
-        size_t at = 0;
-        static int Read(void* source, char* buffer, int length)
-        {
-            Source& self = *static_cast<Source*>(source);
-            const size_t n = std::min(size_t(length > 0 ? length : 0), self.text.size() - self.at);
-            std::memcpy(buffer, self.text.data() + self.at, n);
-            self.at += n;
-            return int(n);
-        }
-    } source{text};
-    xmlParserCtxtPtr context =
-        xmlCreateIOParserCtxt(nullptr, nullptr, &Source::Read, nullptr, &source, XML_CHAR_ENCODING_NONE);
+    XmlTextWindow source{text.data(), text.size()};
+    xmlParserCtxtPtr context = XmlCreateWindowContext(source);
     if (context == nullptr)
         throw std::bad_alloc();
     Builder builder(*this, context);

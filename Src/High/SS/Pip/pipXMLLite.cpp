@@ -13,6 +13,7 @@
 
 #include "Src/RDLM-C/Shared/Xml/XmlSecurity.h"
 #include "System/XML/src/XmlDepth.h"
+#include "System/XML/src/XmlWindow.h"
 
 namespace {
 
@@ -106,7 +107,8 @@ struct zpipLiteDocument::Builder {
     // One SAX pass of libxml2 over the bytes into the tree; kNoContext when none could be made.
     int Run(const char* bytes, size_t length, bool& wellFormed)
     {
-        context = xmlCreateMemoryParserCtxt(bytes, int(length));
+        XmlTextWindow window{bytes, length};
+        context = XmlCreateWindowContext(window);
         if (context == nullptr)
             return kNoContext;
         xmlCtxtUseOptions(context, XML_PARSE_NONET);
@@ -136,7 +138,7 @@ struct zpipLiteDocument::Builder {
         return status;
     }
 
-    // Where the parser stands in the text (the memory libxml2 reads is a copy).
+    // Where the parser stands in the text (libxml2 reads it through a window).
     bool At(size_t& out)
     {
         const long consumed = xmlByteConsumed(context);
