@@ -365,7 +365,7 @@ zccEventReceiverGroup* zccEventDispatcher::GetGroup(uint16_t type) const
 {
     if (type < kccEventFirstType || type - kccEventFirstType >= kGroupCount)
         return nullptr;
-    return mGroups[type - kccEventFirstType].get();
+    return mGroups != nullptr ? (*mGroups)[type - kccEventFirstType].get() : nullptr;
 }
 
 zpError zccEventDispatcher::AddReceiver(zccEventTargetBase* receiver, uint16_t type)
@@ -378,10 +378,15 @@ zpError zccEventDispatcher::AddReceiver(zccEventTargetBase* receiver, uint16_t t
     if (group == nullptr) {
         if (type < kccEventFirstType || type > kccEventLastType)
             return Coded(5, __LINE__, "no event type of that number");
+        if (mGroups == nullptr) {
+            mGroups.reset(new (std::nothrow) Groups());
+            if (mGroups == nullptr)
+                return Coded(3, __LINE__, "no memory for an event receiver group");
+        }
         group = new (std::nothrow) zccEventReceiverGroup();
         if (group == nullptr)
             return Coded(3, __LINE__, "no memory for an event receiver group");
-        mGroups[type - kccEventFirstType].reset(group);
+        (*mGroups)[type - kccEventFirstType].reset(group);
     }
     result = group->Add(receiver);
     if (result.IsOK() && parentType != 0 && mParent != nullptr)
@@ -405,7 +410,7 @@ zpError zccEventDispatcher::RemoveReceiver(zccEventTargetBase* receiver, uint16_
     // A group left empty goes (never one that is dispatching): a tree of 20,000 items left as
     // many groups behind, each a cold block to find again when the next tree came.
     if (result.IsOK() && !group->IsDispatching() && group->GetNodesInUse() == 0) {
-        mGroups[type - kccEventFirstType].reset();
+        (*mGroups)[type - kccEventFirstType].reset();
         mEmptiedTypes |= uint32_t(1) << (type - kccEventFirstType);
     }
     if (result.IsOK() && parentType != 0 && mParent != nullptr)

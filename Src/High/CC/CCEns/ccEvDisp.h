@@ -178,8 +178,9 @@ private:
     // Types whose group went when emptied: they answer a removal as their empty group did.
     uint32_t mEmptiedTypes = 0;
     // Made when a type gets its first receiver: every form of a large return has a dispatcher,
-    // and most of them never get one.
-    std::array<std::unique_ptr<zccEventReceiverGroup>, kGroupCount> mGroups;
+    // and most of them never get one; nor does the table of groups come before its first.
+    using Groups = std::array<std::unique_ptr<zccEventReceiverGroup>, kGroupCount>;
+    std::unique_ptr<Groups> mGroups;
 };
 
 // Hears the deletion of every form set (registered on the entity list for type

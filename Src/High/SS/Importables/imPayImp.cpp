@@ -316,6 +316,9 @@ void ImportPayrollInstance(zpError& rError, zimImportableInstance* instance, zim
     instance->ImportInto(rError, target.release());
 }
 
+// Roots imported between two returns of freed memory to the system.
+constexpr size_t kTrimEvery = 4096;
+
 void zimImportParsedInstances(zpError& rError, zccFormSet* formSet, zimSourceAccount* account,
                               std::vector<zimImportableInstance*>& roots, zimPayrollImportIndex* index)
 {
@@ -355,6 +358,10 @@ void zimImportParsedInstances(zpError& rError, zccFormSet* formSet, zimSourceAcc
         if (rError.IsOK()) {
             delete root;
             roots[i] = nullptr;
+            // The freed trees lie in holes between the new forms' blocks; given back now and
+            // then, they do not add to the import's peak while the heap's top grows.
+            if ((i + 1) % kTrimEvery == 0)
+                _heapmin();
         }
     }
 }
