@@ -503,14 +503,21 @@ void AppendFormEntry(std::string& s, int index)
     s += "/" + f.name + " " + Ref(f.objectNumber) + "\n";
 }
 
+// A stream's dictionary end, up to its data: with the filter when the data is deflated.
+std::string StreamHead(bool deflated, size_t length)
+{
+    return "/Length " + std::to_string(length) + (deflated ? "\n/Filter [" + gDoc.filterName + "]" : std::string()) +
+           "\n>>\nstream\n";
+}
+
 // A stream's dictionary end and its data: deflated when compressed is set.
 void WriteStreamData(const uint8_t* compressed, long compressedLength, const char* plain, size_t plainLength)
 {
     if (compressed) {
-        Out("/Length " + std::to_string(compressedLength) + "\n/Filter [" + gDoc.filterName + "]\n>>\nstream\n");
+        Out(StreamHead(true, size_t(compressedLength)));
         Out(reinterpret_cast<const char*>(compressed), size_t(compressedLength));
     } else {
-        Out("/Length " + std::to_string(plainLength) + "\n>>\nstream\n");
+        Out(StreamHead(false, plainLength));
         if (plainLength)
             Out(plain, plainLength);
     }
@@ -527,10 +534,7 @@ void AppendContentObject(std::string& out, const zCPDFpageInfo& p)
         out += "<<\n";
         length = p.compressed ? size_t(p.compressedLength) : 0;
         bytes = reinterpret_cast<const char*>(p.compressed.get());
-        if (p.compressed)
-            out += "/Length " + std::to_string(length) + "\n/Filter [" + gDoc.filterName + "]\n>>\nstream\n";
-        else
-            out += "/Length 0\n>>\nstream\n";
+        out += StreamHead(p.compressed != nullptr, length);
     } else {
         out += "<</Length " + std::to_string(length) + ">>\nstream\n";
     }

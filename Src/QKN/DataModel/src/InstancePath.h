@@ -80,7 +80,7 @@ void ForEachPiece(std::string_view text, std::string_view separators, Each&& eac
         each(text.substr(start));
 }
 
-// CountPieces(text, separators), without making the pieces.
+// SplitAtAnyOf(text, separators).size(), without making the pieces.
 inline size_t CountPieces(std::string_view text, std::string_view separators)
 {
     size_t count = 0;
