@@ -18,6 +18,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/Helpers/zpCp1252Conv.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/ccScript/uccFormMLScriptReader.h"
 #include "Src/Low/P/Primary/pError.h"
@@ -66,13 +67,11 @@ void AddForms(PrintFormsListedFormSet& formSet, const pugi::xml_node& parent, ui
         // A copy named must be one the form set can hold: anything else would print another employee.
         if (element.attribute("copy")) {
             const char* copy = element.attribute("copy").as_string();
-            const bool digits = *copy != '\0' && std::strlen(copy) <= 5 &&
-                                std::all_of(copy, copy + std::strlen(copy),
-                                            [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
-            const unsigned long number = digits ? std::strtoul(copy, nullptr, 10) : 0;
-            if (number < 1 || number > 65535)
+            uint32_t number = 0;
+            if (zccFormAddress::ReadNumber(copy, std::strlen(copy), number) != 0 || number < 1 ||
+                number > zccFormAddress::kMaxCopyNumber)
                 Raise("PrintListML copy outside 1 to 65535 for form " + form.mFormId, __LINE__);
-            form.mCopy = static_cast<uint32_t>(number);
+            form.mCopy = number;
         }
         form.mPageCount = Unsigned(element, "pageCount");
         form.mDepth = depth;
@@ -359,6 +358,20 @@ struct PrintFormsFormML::Builder {
         return range;
     }
 
+    // The form address's own reading of the number: a text it refuses is read whole, where the
+    // read refuses it as it would in a small FormML, and never stands for another copy.
+    void NoteCopy(PrintFormsFormMLIndex::Form& form, const std::string& value)
+    {
+        uint32_t number = 0;
+        if (zccFormAddress::ReadNumber(value.data(), value.size(), number) != 0 ||
+            number > zccFormAddress::kMaxCopyNumber) {
+            index->mUsable = false;
+            index->mCopyRefused = true;
+            number = 0;
+        }
+        form.mCopy = number;
+    }
+
     void NoteStart(const char* name, int attributeCount, const xmlChar** attributes)
     {
         if (depth == 1) {
@@ -382,7 +395,7 @@ struct PrintFormsFormML::Builder {
                 if (std::strcmp(Chars(a[0]), "id") == 0)
                     form.mId = value;
                 else if (std::strcmp(Chars(a[0]), "copy") == 0)
-                    form.mCopy = uint32_t(std::strtoul(value.c_str(), nullptr, 10));
+                    NoteCopy(form, value);
             }
             form.mText = StartTag();
             index->mForms.push_back(std::move(form));

@@ -130,6 +130,8 @@ struct PrintFormsFormMLIndex {
     // False where the byte positions cannot be trusted (a text in an encoding other than UTF-8):
     // such a text is read whole.
     bool mUsable = true;
+    // A form's copy number the form address refuses: such a text is read whole as well.
+    bool mCopyRefused = false;
 
     // The small document of these forms, in this order: a run of forms of one form set goes
     // under one copy of its tags. A well-formed FormML of its own.

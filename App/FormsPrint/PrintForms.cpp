@@ -568,6 +568,10 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
     }
     if (whole == nullptr) {
         // Positions are known only in a text libxml2 reads as it is (UTF-8, as FormML is written).
+        if (index.mCopyRefused)
+            Fail("reading the FormML (code 2) : no room for the forms to print, and a FormML with a copy number "
+                 "that is not 1 to 5 digits up to 65535 is read only whole",
+                 "", "", __LINE__);
         if (!index.mUsable)
             Fail("reading the FormML (code 2) : no room for the forms to print, and a FormML not in UTF-8 is "
                  "read only whole",

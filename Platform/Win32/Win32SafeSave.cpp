@@ -320,7 +320,16 @@ bool ReplaceLockedFileWith(SaveLock& lock, const std::function<int(int fd)>& wri
     if (lock.mOwnRegular && lock.mMode != 0600 && ::fchmod(fd, lock.mMode) != 0)
         fail(errno, WindowsErrorFromErrno(errno));
     if (error == 0) {
-        if (int e = write(fd); e != 0)
+        int e = 0;
+        try {
+            e = write(fd);
+        } catch (...) {
+            // What the writer throws fails the save as an error it answers would.
+            ::unlink(temp.data());
+            ::close(fd);
+            throw;
+        }
+        if (e != 0)
             fail(e, e == ENOSPC ? kErrorDiskFull : WindowsErrorFromErrno(e));
     }
     if (error == 0 && ::fsync(fd) != 0)

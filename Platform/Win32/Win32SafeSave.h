@@ -89,7 +89,8 @@ bool ReplaceLockedFileContents(SaveLock& lock, const std::string& contents, File
 
 // The same with the contents written by write into the temporary's descriptor, for
 // contents too large to hold whole first (a large employer's PDF). write answers 0,
-// or the errno that fails the save; the old file then stays as it was.
+// or the errno that fails the save; the old file then stays as it was. What write
+// throws goes on to the caller, with the temporary removed and the old file kept.
 bool ReplaceLockedFileWith(SaveLock& lock, const std::function<int(int fd)>& write, FileStamp* stamp = nullptr);
 
 // Removes the temporaries of the file at path (host path) that saves killed

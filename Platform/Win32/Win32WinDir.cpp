@@ -2,7 +2,6 @@
 
 #include "Platform/Win32/Win32WinDir.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -10,6 +9,7 @@
 
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Profile.h"
+#include "Platform/Win32/Win32SafeSave.h"
 
 namespace {
 
@@ -62,15 +62,17 @@ std::string GetWindowsFolder()
 
 bool ReplaceFileContentsPrivately(const std::string& hostPath, const std::string& contents)
 {
-    int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    const bool made = fd >= 0;
-    if (made)
-        ::close(fd);
-    if (ReplaceFileContents(hostPath, contents))
-        return true;
-    if (made)
-        ::unlink(hostPath.c_str());
-    return false;
+    // The save's temporary is made 0600 and renamed into place only once whole, so the name
+    // never stands for an empty or half file; a file made meanwhile by another is replaced.
+    for (;;) {
+        SaveLock lock;
+        if (!lock.Acquire(hostPath, SaveLock::Wait::kNo))
+            return false;
+        if (ReplaceLockedFileContents(lock, contents))
+            return true;
+        if (!lock.LostCreation())
+            return false;
+    }
 }
 
 } // namespace fvplatform

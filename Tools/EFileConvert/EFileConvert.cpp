@@ -255,13 +255,15 @@ int RunXml(const Arguments& parsed, const std::vector<uint8_t>& xmlBytes, const 
            std::ostream& err)
 {
     const std::string& file = parsed.outputFolder;
-    const bool onTop = !parsed.prior.empty() && SameFile(parsed.prior, file);
     for (;;) {
         fvplatform::SaveLock lock;
         if (!lock.Acquire(file, fvplatform::SaveLock::Wait::kYes)) {
             err << "EFileConvert: cannot write " << file << "\n";
             return kWriteError;
         }
+        // Asked under the lock: another name of the file (a second hard link) stays on the old
+        // file once a save renames the new one over it, and reading it would lose that save.
+        const bool onTop = !parsed.prior.empty() && SameFile(parsed.prior, file);
         if (!onTop && fvplatform::ReadFileStamp(file) != began) {
             err << "EFileConvert: " << file << " was made or changed by another run after this one began;"
                 << " nothing is written (" << kChangedMeanwhile << ")\n";

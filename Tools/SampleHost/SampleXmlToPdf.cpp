@@ -203,8 +203,14 @@ int Run(const std::string& templates, const std::string& payroll, const std::str
             return out.GetStatus().IsError() ? EIO : 0;
         };
     };
-    if (!fvplatform::ReplaceFileWith(pdfPath, printed(false)) || !fvplatform::ReplaceFileWith(textPath, printed(true))) {
-        std::fprintf(stderr, "SampleHost: cannot write into %s\n", output.c_str());
+    // Two saves, each whole or not at all: a failure says which of the files is new.
+    if (!fvplatform::ReplaceFileWith(pdfPath, printed(false))) {
+        std::fprintf(stderr, "SampleHost: cannot write %s; neither file was replaced\n", pdfPath.c_str());
+        return 1;
+    }
+    if (!fvplatform::ReplaceFileWith(textPath, printed(true))) {
+        std::fprintf(stderr, "SampleHost: cannot write %s; the PDF %s is the new one, the values text is as it was\n",
+                     textPath.c_str(), pdfPath.c_str());
         return 1;
     }
     generator.DeleteEntity();

@@ -278,6 +278,46 @@ TEST_F(PrintFormsService, LateCopiesOfALargeJobTakeNoMoreTextTablesThanTheFirst)
     EXPECT_EQ(zccValueStringTable::GetBufferCount(), before);
 }
 
+// A copy number reads the same in a FormML read whole and in one read a part at a time: a text
+// the whole read refuses is refused past 8 MiB too, never taken for another copy.
+TEST_F(PrintFormsService, ACopyNumberReadsTheSameWholeAndInParts)
+{
+    if (!fvtest::HaveTool("qpdf") || !fvtest::HaveTool("pdftotext"))
+        GTEST_SKIP() << "qpdf and pdftotext are needed";
+    const std::vector<zccForm*> forms = Employer();
+    const std::string formML = FormML();
+    const std::string list = PrintListML(forms);
+    const std::string second = "copy=\"2\"";
+    ASSERT_NE(formML.find(second), std::string::npos);
+    const size_t rootEnd = formML.find('>', formML.find("<FormML")) + 1;
+    ASSERT_NE(rootEnd, std::string::npos + 1);
+    const std::string padding = "<!--" + std::string((size_t(8) << 20) + 1024, ' ') + "-->";
+    for (const char* copy : {"2", "00002", "4294967297", "-4294967295", " 2", "+3", "4.9", "65536", "99999",
+                             "123456", "2 "}) {
+        std::string small = formML;
+        small.replace(small.find(second), second.size(), "copy=\"" + std::string(copy) + "\"");
+        std::string large = small;
+        large.insert(rootEnd, padding);
+        ASSERT_GT(large.size(), size_t(8) << 20);
+        std::string pages[2];
+        std::string messages[2];
+        for (int i = 0; i < 2; ++i) {
+            messages[i] = Thrown([&] { mService->GeneratePDF(i == 0 ? small : large, list, PlainOption(),
+                                                             PlainListOption()); });
+            const std::string pdf = Pdf(*mService);
+            for (int page = 1; !pdf.empty() && page <= PageCount(pdf); ++page)
+                pages[i] += fvtest::PdfPageText(pdf, page);
+        }
+        EXPECT_EQ(messages[1], messages[0]) << copy;
+        EXPECT_EQ(pages[1], pages[0]) << copy;
+        const bool good = std::strcmp(copy, "2") == 0 || std::strcmp(copy, "00002") == 0;
+        EXPECT_EQ(messages[0].empty(), good) << copy << ": " << messages[0];
+        if (!good) {
+            EXPECT_NE(messages[0].find("reading the FormML"), std::string::npos) << copy << ": " << messages[0];
+        }
+    }
+}
+
 TEST_F(PrintFormsService, FailedJobLeavesNoBytesEvenAfterASuccess)
 {
     const std::vector<zccForm*> forms = Employer();

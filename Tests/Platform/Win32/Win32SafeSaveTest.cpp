@@ -16,11 +16,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32WinDir.h"
 #include "Tests/Support/TempFolder.h"
 
 namespace {
@@ -355,6 +357,55 @@ TEST_F(SafeSave, FailuresReportTheirReasonAndLeaveNothing)
     EXPECT_EQ(GetLastError(), fvplatform::kErrorAccessDenied);
     EXPECT_FALSE(ReplaceFileContents("", "refused path"));
     EXPECT_EQ(GetLastError(), fvplatform::kErrorAccessDenied);
+}
+
+// A writer that throws leaves the old file (or none) and no temporary, as a failing one does.
+TEST_F(SafeSave, AWriterThatThrowsLeavesTheOldFileAndNoTemporary)
+{
+    const auto throwing = [](int fd) -> int {
+        const std::string half(5000, 'n');
+        EXPECT_EQ(::write(fd, half.data(), half.size()), ssize_t(half.size()));
+        throw std::runtime_error("no room");
+    };
+    EXPECT_THROW(fvplatform::ReplaceFileWith(file, throwing), std::runtime_error);
+    EXPECT_EQ(Names(), std::vector<std::string>{});
+    ASSERT_TRUE(ReplaceFileContents(file, "old"));
+    EXPECT_THROW(fvplatform::ReplaceFileWith(file, throwing), std::runtime_error);
+    EXPECT_EQ(Contents(file), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"data.fvd"});
+    // The lock goes with the failed save: the next one is not refused.
+    EXPECT_TRUE(ReplaceFileContents(file, "new"));
+    EXPECT_EQ(Contents(file), "new");
+}
+
+// The private save of a new file: while it writes, the final name is not there; a failed one leaves
+// nothing; the file made is 0600 and an existing file keeps its mode.
+TEST_F(SafeSave, APrivateSaveNeverShowsAnEmptyOrHalfFileUnderItsName)
+{
+    bool seen = false;
+    fvplatform::SetProfileWriteFault([&](size_t) {
+        seen = seen || ::access(file.c_str(), F_OK) == 0;
+        return true;
+    });
+    ASSERT_TRUE(fvplatform::ReplaceFileContentsPrivately(file, std::string(9000, 'x')));
+    EXPECT_FALSE(seen) << "the final name stood while the save wrote";
+    EXPECT_EQ(Contents(file), std::string(9000, 'x'));
+    EXPECT_EQ(Mode(file), 0600u);
+
+    const std::string other = dir + "/other.fvd";
+    fvplatform::SetProfileWriteFault([&](size_t written) {
+        seen = seen || ::access(other.c_str(), F_OK) == 0;
+        return written < 4096;
+    });
+    EXPECT_FALSE(fvplatform::ReplaceFileContentsPrivately(other, std::string(9000, 'y')));
+    EXPECT_FALSE(seen) << "the final name stood while the save wrote";
+    fvplatform::SetProfileWriteFault({});
+    EXPECT_EQ(Names(), std::vector<std::string>{"data.fvd"});
+
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_TRUE(fvplatform::ReplaceFileContentsPrivately(file, "again"));
+    EXPECT_EQ(Contents(file), "again");
+    EXPECT_EQ(Mode(file), 0640u);
 }
 
 } // namespace

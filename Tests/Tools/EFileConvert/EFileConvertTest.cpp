@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -660,6 +661,24 @@ TEST_F(TwoXmlRuns, TheSecondRunIntoOneFileRefusesAndSaysSo)
         EXPECT_EQ(W2Count(mMade), 3u);
     }
     ASSERT_EQ(Command(Import(mXml)), 0) << mErrors.str();
+}
+
+// --prior naming the output by another name (a second hard link, which the first run's rename leaves
+// on the old file) is no import on top of what the first one wrote: the second run refuses.
+TEST_F(TwoXmlRuns, APriorThatIsAnotherLinkOfTheOutputStillRefusesTheSecondRun)
+{
+    ASSERT_EQ(Command(Import(mXml)), 0) << mErrors.str();
+    const std::string link = mFolder + "/employer-link.dat";
+    ASSERT_EQ(::link(mMade.c_str(), link.c_str()), 0) << std::strerror(errno);
+    std::vector<std::string> run{"xml", "--formset", "S2026USW2PAY", "--importer", "2026", "--prior", link, mXml, mMade};
+    const std::vector<Outcome> outcomes = RunTogether({run, run});
+    ASSERT_EQ(outcomes.size(), 2u);
+    const int saved = outcomes[0].status == 0 ? 0 : 1;
+    const Outcome& refused = outcomes[1 - saved];
+    EXPECT_EQ(outcomes[saved].status, 0) << outcomes[saved].errors;
+    EXPECT_EQ(refused.status, 32) << refused.errors;
+    EXPECT_NE(refused.errors.find(mMade + " was made or changed by another run"), std::string::npos)
+        << refused.errors;
 }
 
 // On top of the output itself: a run that starts while the first one imports reads the file only

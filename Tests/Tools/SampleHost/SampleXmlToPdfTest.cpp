@@ -78,6 +78,32 @@ TEST_F(SampleXmlToPdf, AMissingPayrollFileOrAnAmbiguousVersionFails)
     EXPECT_EQ(Mode(out + "/W2-from-xml.pdf"), 0u);
 }
 
+// When one of the two files cannot be written the run fails and says which file holds what.
+TEST_F(SampleXmlToPdf, AFileThatCannotBeWrittenIsNamedWithWhatWasKept)
+{
+    const std::string out = mFolder + "/out";
+    const std::string pdfPath = out + "/W2-from-xml.pdf", textPath = out + "/W2-from-xml.txt";
+    ASSERT_EQ(::mkdir(out.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(textPath.c_str(), 0700), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunSampleXmlToPdf(mFolder, Payroll(), out, "10"), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(pdfPath).rfind("%PDF", 0), 0u);
+    EXPECT_NE(said.find("cannot write " + textPath), std::string::npos) << said;
+    EXPECT_NE(said.find("the PDF " + pdfPath + " is the new one"), std::string::npos) << said;
+
+    ASSERT_EQ(::rmdir(textPath.c_str()), 0);
+    WriteFile(textPath, "old values");
+    ASSERT_EQ(::unlink(pdfPath.c_str()), 0);
+    ASSERT_EQ(::mkdir(pdfPath.c_str(), 0700), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunSampleXmlToPdf(mFolder, Payroll(), out, "10"), 1);
+    const std::string again = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(textPath), "old values");
+    EXPECT_NE(again.find("cannot write " + pdfPath), std::string::npos) << again;
+    EXPECT_NE(again.find("neither file was replaced"), std::string::npos) << again;
+}
+
 // The compiled sample folder as the demo runs it: this year's set with its worksheet,
 // which has no image, and last year's set (fields only) in a folder of its own. The
 // generator's PDF cache renders every form of both: those without an image are never printed.

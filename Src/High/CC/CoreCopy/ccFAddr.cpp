@@ -192,6 +192,19 @@ zctForm* zccFormAddress::TemplateOf(const zctFormID& formID) const
     return mFormSet->GetFormSetTemplate()->FindForm(formID);
 }
 
+uint32_t zccFormAddress::ReadNumber(const char* text, size_t length, uint32_t& number) noexcept
+{
+    number = 0;
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return kReasonBadCharacter;
+    if (length > kMaxDigits)
+        return kReasonTooManyDigits;
+    for (size_t i = 0; i < length; ++i)
+        number = number * 10 + static_cast<uint32_t>(text[i] - '0');
+    return 0;
+}
+
 void zccFormAddress::Parse(zpError& rError, uint16_t noCheck, uint16_t allowMissingNumber)
 {
     if (rError.IsError())
@@ -235,12 +248,9 @@ void zccFormAddress::Parse(zpError& rError, uint16_t noCheck, uint16_t allowMiss
                             reason = kReasonNumberTwice;
                             break;
                         }
-                        if (q - digitsStart > kMaxDigits) {
-                            reason = kReasonTooManyDigits;
+                        reason = ReadNumber(text + digitsStart, q - digitsStart, number);
+                        if (reason != 0)
                             break;
-                        }
-                        for (uint32_t d = digitsStart; d < q; ++d)
-                            number = number * 10 + static_cast<uint32_t>(text[d] - '0');
                         closed = true;
                         continue;
                     }
@@ -259,7 +269,7 @@ void zccFormAddress::Parse(zpError& rError, uint16_t noCheck, uint16_t allowMiss
             mParsePosition = static_cast<uint16_t>(next);
             // A copy number is 16 bits; only an itemization level carries a form number.
             const zctForm* formTemplate = TemplateOf(formID);
-            if (number > 0xFFFF && !(levelStart > 0 && IsItemization(formTemplate)))
+            if (number > kMaxCopyNumber && !(levelStart > 0 && IsItemization(formTemplate)))
                 reason = kReasonTooManyDigits;
             else if (check) {
                 const bool last = mParsePosition > length;

@@ -62,6 +62,12 @@ public:
     };
     static constexpr uint16_t kMaxIDLength = 8;
     static constexpr uint16_t kMaxDigits = 5;
+    // A top-level copy number is 16 bits; only an itemization level below carries a larger number.
+    static constexpr uint32_t kMaxCopyNumber = 0xFFFF;
+
+    // The number between a level's brackets: 0 (and the number) for at most kMaxDigits digits,
+    // else the reason the address refuses it. Every reader of a copy number goes through here.
+    static uint32_t ReadNumber(const char* text, size_t length, uint32_t& number) noexcept;
 
     zccFormAddress();
     zccFormAddress(const zccFormAddress& other);

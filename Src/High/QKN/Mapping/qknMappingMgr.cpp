@@ -23,11 +23,10 @@ namespace qkn {
 
 namespace {
 
-// A definition covers a mapping whose path or address begins with its text, also within a step.
-bool Leads(std::string_view text, std::string_view whole)
-{
-    return whole.substr(0, text.size()) == text;
-}
+// A constraint definition's texts apply on whole steps or parts only: a text prefix would tie a
+// definition to every element whose name merely begins the same way.
+const char kMefBoundaries[] = "/[";
+const char kVkrBoundaries[] = "$:.![";
 
 std::string Attr(const pugi::xml_node& node, const char* name) { return node.attribute(name).value(); }
 
@@ -454,7 +453,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
         for (MultiCopyToSingleCopyMapping* candidate : candidates) {
             const bool constrained =
                 std::any_of(constraintDefinitions.begin(), constraintDefinitions.end(), [&](const auto& d) {
-                    return Leads(d->GetMef(), candidate->GetMef());
+                    return IsBoundaryPrefix(d->GetMef(), candidate->GetMef(), kMefBoundaries);
                 });
             const std::vector<std::string> groups = candidate->GetGroups();
             if (!constrained || std::find(groups.begin(), groups.end(), group) != groups.end()) {
@@ -494,7 +493,7 @@ void MappingMgr::AttachConstraints(ConcreteMappingBase& mapping, std::vector<std
     // The addresses are joined only for a mapping some definition's path covers.
     bool joined = false;
     for (const std::unique_ptr<MappingConstraint>& definition : constraintDefinitions) {
-        if (!Leads(definition->GetMef(), mef))
+        if (!IsBoundaryPrefix(definition->GetMef(), mef, kMefBoundaries))
             continue;
         if (!joined) {
             addresses.clear();
@@ -503,7 +502,7 @@ void MappingMgr::AttachConstraints(ConcreteMappingBase& mapping, std::vector<std
             joined = true;
         }
         const bool onAddress = std::any_of(addresses.begin(), addresses.end(), [&](const std::string& a) {
-            return Leads(definition->GetVkr(), a);
+            return IsBoundaryPrefix(definition->GetVkr(), a, kVkrBoundaries);
         });
         if (!onAddress)
             continue;

@@ -68,7 +68,7 @@ zpError zFormImage::BindImage(zpError& rError, const zImageFormRef& reference, u
     zctForm* formTemplate = reference.GetFormTemplate();
     if (!formTemplate) {
         mRef.Clear();
-        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
     }
     bool bound = false;
     uint32_t first = (preferSetZero == 0 || forceSetOne != 0) ? 1 : 0;
@@ -83,7 +83,7 @@ zpError zFormImage::BindImage(zpError& rError, const zImageFormRef& reference, u
         }
         // A value width other than 1 or 2 would read every record as its defaults.
         if (info.GetImageFormat() != 4 || (info.GetValueWidth() != 1 && info.GetValueWidth() != 2)) {
-            rError = zpCodedError(10255, kThisFile, __LINE__, nullptr);
+            rError = zpRaisedError(10255, kThisFile, __LINE__, false);
         } else {
             bound = true;
             mRef = reference;
@@ -117,7 +117,7 @@ zPainterBase* zFormImage::AttachPainter(zpError& rError, zPainterBase* painter)
 zpError zFormImage::ApplyResolution(zpError& rError)
 {
     if (!mPainter)
-        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
     return mPainter->SetImageResolution(rError, mResX, mResY);
 }
 
@@ -138,7 +138,7 @@ zpError zFormImage::GetFormSetState(zpError& rError, uint16_t& state) const
             state = 0;
             return rError;
         }
-        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
     }
     state = formSet->GetState();
     return rError;
@@ -191,7 +191,7 @@ zpError zFormImage::FindFieldArray(zpError& rError, uint16_t number, zFieldArray
 {
     rError = kNoError;
     if (!mRef.GetFormTemplate())
-        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
     zFieldArrayImageDataList list(mRef.GetFormTemplate(), uint16_t(mImageSet));
     zifLoaded loaded(list);
     if ((rError = loaded.GetStatus()).IsError())
@@ -205,14 +205,14 @@ zpError zFormImage::FindFieldArray(zpError& rError, uint16_t number, zFieldArray
             return rError;
         }
     }
-    return rError = zpCodedError(10256, kThisFile, __LINE__, nullptr);
+    return rError = zpRaisedError(10256, kThisFile, __LINE__, false);
 }
 
 zpError zFormImage::FindDynTable(zpError& rError, uint16_t number, zDynTableImageData& table) const
 {
     rError = kNoError;
     if (!mRef.GetFormTemplate())
-        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
     zDynTableImageDataList list(mRef.GetFormTemplate(), uint16_t(mImageSet));
     zifLoaded loaded(list);
     if ((rError = loaded.GetStatus()).IsError())
@@ -226,7 +226,7 @@ zpError zFormImage::FindDynTable(zpError& rError, uint16_t number, zDynTableImag
             return rError;
         }
     }
-    return rError = zpCodedError(10256, kThisFile, __LINE__, nullptr);
+    return rError = zpRaisedError(10256, kThisFile, __LINE__, false);
 }
 
 namespace {
@@ -239,7 +239,7 @@ zpError ShownOffset(const zFormImage& image, zpError& rError, uint16_t subPage, 
     if (image.GetSubPageOffset(rError, subPage, offset, shown).IsError())
         return rError;
     if (!shown)
-        rError = zpCodedError(10260, file, line, nullptr);
+        rError = zpRaisedError(10260, file, line, false);
     return rError;
 }
 }  // namespace
@@ -293,7 +293,7 @@ zpError zFormImage::GetCellSize(zpError& rError, uint16_t number, int32_t& width
     }
     uint16_t rows = uint16_t(block.GetLastRow() - block.GetFirstRow() + 1);
     if (rows == 0)
-        return rError = zpCodedError(10260, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(10260, kThisFile, __LINE__, false);
     if (block.IsStacked()) {
         width = block.GetWidth();
         height = block.GetHeight() / rows;
@@ -310,7 +310,7 @@ zpError zFormImage::GetCellDeviceSize(zpError& rError, uint16_t number, int16_t&
     if (GetCellSize(rError, number, w, h).IsError())
         return rError;
     if (!mPainter)
-        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
     int16_t x0, y0, x1, y1;
     mPainter->ImageToDevice(0, 0, x0, y0);
     mPainter->ImageToDevice(w, h, x1, y1);
@@ -337,7 +337,7 @@ zpError zFormImage::GetCellDeviceRect(zpError& rError, uint16_t number, uint16_t
             y += (int32_t(row) - 1 - GetScrollRow(number)) * table.GetRowHeight();
     } else {
         if (first.GetLastRow() < first.GetFirstRow())
-            return rError = zpCodedError(10260, kThisFile, __LINE__, nullptr);
+            return rError = zpRaisedError(10260, kThisFile, __LINE__, false);
         zFieldArrayImageDataList list(mRef.GetFormTemplate(), uint16_t(mImageSet));
         zifLoaded loaded(list);
         if ((rError = loaded.GetStatus()).IsError())
@@ -350,7 +350,7 @@ zpError zFormImage::GetCellDeviceRect(zpError& rError, uint16_t number, uint16_t
             found = block.GetFieldArrayNumber() == number && row >= block.GetFirstRow() && row <= block.GetLastRow();
         }
         if (!found)
-            return rError = zpCodedError(10260, kThisFile, __LINE__, nullptr);
+            return rError = zpRaisedError(10260, kThisFile, __LINE__, false);
         int32_t n = int32_t(block.GetLastRow()) - block.GetFirstRow() + 1;
         int32_t k = int32_t(row) - block.GetFirstRow();
         x = block.GetX();
@@ -402,10 +402,10 @@ zpError zFormImage::GetFieldArrayRowCount(zpError& rError, uint16_t number, uint
     }
     zctForm* formTemplate = mRef.GetFormTemplate();
     if (!formTemplate)
-        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
     zctTable* table = formTemplate->GetTable(number);
     if (!table)
-        return rError = zpCodedError(10256, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(10256, kThisFile, __LINE__, false);
     count = table->GetRowCount();
     return rError;
 }
@@ -430,13 +430,13 @@ zpError zFormImage::TableHasFieldFlag(zpError& rError, uint32_t mask, uint16_t n
         return rError;
     zctForm* formTemplate = form->GetFormTemplate();
     if (!formTemplate)
-        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
     form->LockTemplate(rError);
     if (rError.IsError())
         return rError;
     zctTable* table = formTemplate->GetTable(number);
     if (!table) {
-        rError = zpCodedError(10256, kThisFile, __LINE__, nullptr);
+        rError = zpRaisedError(10256, kThisFile, __LINE__, false);
     } else {
         for (uint16_t f = table->GetFirstField(); f <= table->GetLastField() && f != 0; ++f) {
             const zctFieldRecord* field = formTemplate->GetField(f);
@@ -472,7 +472,7 @@ zpError zFormImage::SetScrollRow(zpError& rError, uint16_t number, uint16_t row)
 {
     rError = kNoError;
     if (!IsScrolledTable(number))
-        return rError = zpCodedError(10250, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(10250, kThisFile, __LINE__, false);
     mFirstVisibleRow = row;
     return rError;
 }
@@ -489,7 +489,7 @@ zpError zFormImage::GetFieldArrayName(zpError& rError, uint16_t number, zpString
     rError = kNoError;
     zctForm* formTemplate = mRef.GetFormTemplate();
     if (!formTemplate)
-        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
     text.Clear();
     {
         zctAttFieldArrayNameList names(formTemplate);
@@ -505,7 +505,7 @@ zpError zFormImage::GetFieldArrayName(zpError& rError, uint16_t number, zpString
         return rError;
     zccValueForm* form = mRef.GetForm();
     if (!form)
-        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
     zctFormID id;
     form->GetFieldArrayID(rError, number, id);
     if (rError.IsError())
@@ -525,7 +525,7 @@ zpError zFormImage::GetStatementFormName(zpError& rError, uint16_t number, zpStr
     zctForm* formTemplate = mRef.GetFormTemplate();
     zccValueForm* form = mRef.GetForm();
     if (!formTemplate || !form)
-        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
     text.Clear();
     std::string name;
     {
@@ -554,7 +554,7 @@ zpError zFormImage::ImageBoxToDevice(zpError& rError, int32_t x, int32_t y, int3
                                      zDeviceRect& rect) const
 {
     if (!mPainter)
-        return rError = zpCodedError(103, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
     int16_t left, top, right, bottom;
     mPainter->ImageToDevice(x, y, left, top);
     mPainter->ImageToDevice(x + width, y + height, right, bottom);

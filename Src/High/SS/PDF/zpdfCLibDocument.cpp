@@ -16,7 +16,7 @@ namespace {
 const char kThisFile[] = "zpdfCLibDocument";
 constexpr Error_t_t kFailed = 10290;
 
-zpError Failed(int line) { return zpCodedError(kFailed, kThisFile, uint32_t(line), nullptr); }
+zpError Failed(int line) { return zpRaisedError(kFailed, kThisFile, uint32_t(line), false); }
 }  // namespace
 
 zpdfCLibDocument* zpdfCLibDocument::sCurrent = nullptr;

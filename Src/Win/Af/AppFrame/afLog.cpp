@@ -17,6 +17,7 @@
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Folders.h"
 #include "Platform/Win32/Win32MaskText.h"
+#include "Platform/Win32/Win32LogFile.h"
 #include "Platform/Win32/Win32Message.h"
 #include "Platform/Win32/Win32Shell.h"
 #include "Src/Win/Af/AppFrame/afPath.h"
@@ -30,14 +31,6 @@ bool IsDirectory(const std::string& host)
 {
     struct stat st;
     return !host.empty() && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A file of the user's own: made here 0600, never through a link.
-void CreatePrivately(const std::string& host)
-{
-    int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
 }
 
 void Put16(std::vector<unsigned char>& out, unsigned v)
@@ -235,9 +228,21 @@ void xjdLogging::OpenFile()
 {
     if (mFile || mPath.empty())
         return;
+    // The file is first opened without following a link (made 0600 when new, refused when it
+    // has a second name); the shared open that writes must then find that very file.
     auto tryOpen = [](const std::string& path) -> FILE* {
-        CreatePrivately(fvplatform::ToHostPath(path.c_str()));
-        return fvplatform::CrtOpenShared(path.c_str(), "a", fvplatform::kShareDenyNone);
+        const int checked = fvplatform::OpenLogFile(fvplatform::ToHostPath(path.c_str()).c_str(), true);
+        if (checked < 0)
+            return nullptr;
+        FILE* file = fvplatform::CrtOpenShared(path.c_str(), "a", fvplatform::kShareDenyNone);
+        struct stat mine, opened;
+        if (file != nullptr && (::fstat(checked, &mine) != 0 || ::fstat(fileno(file), &opened) != 0 ||
+                                mine.st_dev != opened.st_dev || mine.st_ino != opened.st_ino)) {
+            fvplatform::CrtClose(file);
+            file = nullptr;
+        }
+        ::close(checked);
+        return file;
     };
     mFile = tryOpen(mPath);
     if (!mFile) {

@@ -472,7 +472,8 @@ void zafMDIFrame::OnPaletteChanged(CWnd* focus) { zafFramePaletteChanged(this, f
 
 namespace {
 
-// Refreshes the system information, then tells every view of every document.
+// Refreshes the system information, then tells every view of every document: a plain notice,
+// whose answer (0 from most views) closes no view.
 void TellEveryView(UINT message, LPARAM lParam)
 {
     zafApplication* app = zafGetApplication();
@@ -481,8 +482,10 @@ void TellEveryView(UINT message, LPARAM lParam)
     app->GetSysInfo().Update();
     const zpArrayList& documents = app->GetDocumentList();
     for (uint16_t i = 0; i < documents.GetCount(); ++i)
-        if (auto* doc = static_cast<zafDocument*>(documents.GetAt(i)))
-            doc->BroadcastToViews(message, 0, lParam);
+        if (auto* doc = static_cast<zafDocument*>(documents.GetAt(i))) {
+            zpError told = 0;
+            (void)doc->NotifyViews(told, message, 0, lParam);
+        }
 }
 
 } // namespace

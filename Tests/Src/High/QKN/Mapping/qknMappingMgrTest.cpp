@@ -119,19 +119,21 @@ TEST(MappingArtifact, ConditionsTakeTheirDefaultLogicAndTheirValue)
     EXPECT_EQ(c.GetMatchValuesConditions()[0].GetLogic(), "and");
 }
 
-TEST(MappingArtifact, ConstraintsAttachOnLeadingTextAlsoWithinAStepAndByType)
+// A definition's path and address cover a mapping's only up to a step's or a part's end: "Wage"
+// is no beginning of "WagesAmt", and "S$F" none of "S$FX".
+TEST(MappingArtifact, ConstraintsAttachOnWholeStepsAndByType)
 {
     const auto manager = Read(R"(
-        <Mapping mef="/R/Wage" vkr="S$F.WAGE"/>
-        <Mapping mef="/R/Wage[uuid_1]/Amt" vkr="S$F[uuid_1].AMT"/>
-        <Mapping mef="/R/WagesAmt" vkr="S$F.WAGESAMT"/>
-        <Mapping mef="/R/Wage/Other" vkr="T$F.X"/>)",
-                              R"(<ConstraintDefinition mef="/R/Wage" vkr="S$F" type="read"/>
-                                 <ConstraintDefinition mef="/R/Wage" vkr="S$F" type="Read"/>)");
+        <Mapping mef="/Return/ReturnData/IRSW2/Wage" vkr="S$F.WAGE"/>
+        <Mapping mef="/Return/ReturnData/IRSW2/Wage[uuid_1]/Amt" vkr="S$F[uuid_1].AMT"/>
+        <Mapping mef="/Return/ReturnData/IRSW2/WagesAmt" vkr="S$F.WAGESAMT"/>
+        <Mapping mef="/Return/ReturnData/IRSW2/Wage/Other" vkr="T$F.X"/>
+        <Mapping mef="/Return/ReturnData/IRSW2/Wage/Else" vkr="S$FX.Y"/>)",
+                              R"(<ConstraintDefinition mef="/Return/ReturnData/IRSW2/Wage" vkr="S$F" type="read"/>
+                                 <ConstraintDefinition mef="/Return/ReturnData/IRSW2/Wage" vkr="S$F" type="Read"/>)");
     const auto plain = Of<qkn::Mapping>(*manager);
-    ASSERT_EQ(plain.size(), 4u);
-    // "/R/Wage" leads "/R/WagesAmt" too: the test is on text, not on whole steps.
-    const Texts expected{"1", "1", "1", "0"};
+    ASSERT_EQ(plain.size(), 5u);
+    const Texts expected{"1", "1", "0", "0", "0"};
     for (size_t i = 0; i < plain.size(); ++i) {
         EXPECT_EQ(std::to_string(plain[i]->GetReadConstraints().size()), expected[i]) << plain[i]->GetMef();
         // "Read" with a capital is no read constraint.

@@ -681,12 +681,14 @@ TEST_F(OtherForms, ABillionSpellsAsNothingAndTheRunGoesOn)
     EXPECT_EQ(Text(q, kSp), "Three Hundred Dollars and 00/100");
 }
 
-TEST_F(OtherForms, NoValueToSpellIsErrorThreeAndSpellsNothing)
+// A check whose amount is still empty: the words are empty too, and the run goes on.
+TEST_F(OtherForms, AnEmptyAmountSpellsAsNothingWithNoError)
 {
     zccForm* q = FormMLWorld::AddForm(set, "Q", 0);
     const zpError error = Run(q, "SPELL");
-    EXPECT_EQ(error.GetCode(), 3);
+    EXPECT_TRUE(error.IsOK()) << error.GetCode();
     EXPECT_EQ(Text(q, kSp), "<none>");
+    EXPECT_EQ(Data(q, kN), 7u);
 }
 
 TEST_F(OtherForms, CarriageReturnOfNothingAndAnUnknownProductAttribute)

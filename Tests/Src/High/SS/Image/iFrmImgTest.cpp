@@ -218,7 +218,10 @@ TEST_F(FormImageTest, PassOrderReportsTheFirstFailure)
     zpError err(0);
     zFormImage img(err, form, 0);
     img.AttachPainter(err, &mPainter);
-    EXPECT_EQ(Draw(img, 0, 0).GetCode(), 10257);
+    const zpError drawn = Draw(img, 0, 0);
+    EXPECT_EQ(drawn.GetCode(), 10257);
+    ASSERT_NE(drawn.GetException(), nullptr);
+    EXPECT_STREQ(drawn.GetException()->GetFile(), "Src/High/SS/Image/iFrmImg");
     EXPECT_EQ(mPainter.log.front(), "FillBox 5 5 50 10 c6");
     EXPECT_EQ(mPainter.log[1].rfind("Bitmap 700 5 ", 0), 0u) << mPainter.log[1];
     EXPECT_EQ(mPainter.log.back(), "HLine 0 299 850 w2 d0 c0");
@@ -286,7 +289,11 @@ TEST_F(FormImageTest, TableLookUpsLabelsAndRules)
     EXPECT_EQ(rows, 20);
     ASSERT_TRUE(image.GetFieldArrayRowCount(err, 2, rows).IsOK());
     EXPECT_EQ(rows, 3);
-    EXPECT_EQ(image.GetFieldArrayRowCount(err, 9, rows).GetCode(), 10256);
+    const zpError unknown = image.GetFieldArrayRowCount(err, 9, rows);
+    EXPECT_EQ(unknown.GetCode(), 10256);
+    // The code names the unit that raised it.
+    ASSERT_NE(unknown.GetException(), nullptr);
+    EXPECT_STREQ(unknown.GetException()->GetFile(), "Src/High/SS/Image/iFrmImg");
     bool found = true;
     ASSERT_TRUE(image.TableHasFieldFlag(err, 0x200, 1, found).IsOK());
     EXPECT_TRUE(found);

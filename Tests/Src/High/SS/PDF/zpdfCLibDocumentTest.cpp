@@ -268,6 +268,9 @@ TEST_F(PdfDocumentTest, AFatalWriterReportFailsOnlyItsDocument)
             case 3: document.AddOutlineEntries(later, "x"); break;
             }
             EXPECT_EQ(later.GetCode(), 10290) << op;
+            // With the document's own source as its context.
+            ASSERT_NE(later.GetException(), nullptr) << op;
+            EXPECT_STREQ(later.GetException()->GetFile(), "zpdfCLibDocument") << op;
         }
     }
     EXPECT_EQ(zpdfCLibDocument::GetCurrentDocument(), nullptr);

@@ -143,6 +143,25 @@ TEST_F(Log, ALockedFileSendsLinesToTheNextName)
     fvplatform::CrtClose(lock);
 }
 
+// A link standing at the day's name (to a file or to a file yet to be made) is never followed: the
+// lines go to the next name, and the file the link names stays as it was or is never made.
+TEST_F(Log, ALinkAtTheLogsNameIsNotFollowed)
+{
+    fs::create_directories(LogFolder());
+    const fs::path victim = dir / "victim.txt";
+    std::ofstream(victim) << "mine";
+    const fs::path absent = dir / "absent.txt";
+    fs::create_symlink(victim, LogFile());
+    fs::create_symlink(absent, LogFolder() / "20110315_Support1.log");
+    xjdLogging::GetInstance()->SetEnabled(true, "Support");
+    xjdLogPrintf("not through a link");
+    xjdLogging::DestroyInstance();
+    EXPECT_EQ(ReadAll(victim), "mine");
+    EXPECT_FALSE(fs::exists(absent));
+    EXPECT_NE(ReadAll(LogFolder() / "20110315_Support2.log").find("not through a link"), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(LogFile()));
+}
+
 TEST_F(Log, ThreadsWriteWholeLines)
 {
     xjdLogging::GetInstance()->SetEnabled(true, "Support");

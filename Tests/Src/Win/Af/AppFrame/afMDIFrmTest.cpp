@@ -279,6 +279,41 @@ TEST_F(MDIFrameTest, CloseAllClosesEveryChildUnlessOneRefuses)
     EXPECT_EQ(main->MDIGetActive(), stubborn->GetHostingFrame());
 }
 
+// A change of the system's settings or colours is told to every view, and closes none, whatever
+// the view answers.
+TEST_F(MDIFrameTest, SettingAndColourChangesReachEveryViewAndCloseNone)
+{
+    class HearingView : public MenuView {
+    public:
+        using MenuView::MenuView;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_SETTINGCHANGE || message == WM_SYSCOLORCHANGE) {
+                heard.push_back(message);
+                return 0;
+            }
+            return MenuView::WindowProc(message, wParam, lParam);
+        }
+        std::vector<UINT> heard;
+    };
+    MenuDocument* doc = NewDocument("a.tax");
+    std::vector<HearingView*> views;
+    for (int i = 0; i < 2; ++i) {
+        views.push_back(new HearingView(doc));
+        zpError e = 0;
+        doc->CreateViewFrame(e, views.back(), kafMDIChildFrame, nullptr, nullptr);
+        ASSERT_FALSE(e.IsError());
+    }
+    std::vector<HWND> windows{views[0]->m_hWnd, views[1]->m_hWnd};
+    main->SendMessage(WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>("intl"));
+    main->SendMessage(WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(doc->GetViewList().GetCount(), 2);
+    for (size_t i = 0; i < windows.size(); ++i) {
+        ASSERT_TRUE(::IsWindow(windows[i])) << i;
+        EXPECT_EQ(views[i]->heard, (std::vector<UINT>{WM_SETTINGCHANGE, WM_SYSCOLORCHANGE})) << i;
+    }
+}
+
 TEST_F(MDIFrameTest, EndOfSessionAsksTheCurrentDocumentToSave)
 {
     SavingFileIO fileIO;
