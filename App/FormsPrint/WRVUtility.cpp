@@ -304,6 +304,37 @@ bool WRVUtility::IsDirectory(const zpString& path)
     return !host.empty() && std::filesystem::is_directory(std::filesystem::symlink_status(host, failed));
 }
 
+namespace {
+
+// Removes what the open folder holds, its subfolders with all they hold;
+// links go as links and are never followed. False when anything stayed.
+bool RemoveContents(int folder, int depth)
+{
+    constexpr int kDeepest = 64;
+    DIR* dir = ::fdopendir(folder);
+    if (dir == nullptr) {
+        ::close(folder);
+        return false;
+    }
+    bool removed = true;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (::unlinkat(folder, name.c_str(), 0) == 0)
+            continue;
+        const int sub = depth < kDeepest
+                            ? ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                            : -1;
+        if (sub < 0 || !RemoveContents(sub, depth + 1) || ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0)
+            removed = false;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+}  // namespace
+
 bool WRVUtility::DeleteFolder(const zpString& path)
 {
     const std::string host = fvplatform::ToHostPath(path.GetText());
@@ -313,26 +344,12 @@ bool WRVUtility::DeleteFolder(const zpString& path)
     const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return false;
-    }
-    bool removed = true;
-    while (dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        // A link goes as a link; a subfolder is left, and with it the folder.
-        if (::unlinkat(fd, name.c_str(), 0) != 0)
-            removed = false;
-    }
-    ::closedir(dir);
-    if (::rmdir(host.c_str()) != 0)
+    const bool removed = RemoveContents(fd, 0);
+    if (!removed || ::rmdir(host.c_str()) != 0)
         return false;
     if (GetInstance().mTempFormsFolder == path)
         GetInstance().mTempFormsFolder.Assign("");
-    return removed;
+    return true;
 }
 
 void WRVUtility::CleanUpTempFolder()

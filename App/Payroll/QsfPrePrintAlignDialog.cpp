@@ -358,15 +358,15 @@ void zQsfPrePrintAlignDialog::OnPrintTest()
         return;
     switch (mMode) {
     case kQsfAlignW2:
-        zQsfPrintW2AlignmentTest();
+        RunW2PrintTest();
         break;
     case kQsfAlignW3:
-        zQsfPrintW3AlignmentTest();
+        RunW3PrintTest();
         break;
     case kQsfAlignOther:
         if (zQsfTaxDoc* document = zQsfCurrentPayrollDocument())
             if (auto* target = dynamic_cast<zQsfPrintTarget*>(document->GetCommandTargets().Find(kQsfPrintJobName)))
-                target->PrintWithPermission();
+                target->PrintDirect();
         break;
     default:
         break;

@@ -152,7 +152,7 @@ void zQsfPrintDialog::PrintTest()
     if (document == nullptr)
         return;
     if (auto* target = dynamic_cast<zQsfPrintTarget*>(document->GetCommandTargets().Find(kQsfPrintJobName)))
-        target->PrintWithPermission();
+        target->PrintDirect();
 }
 
 void zQsfPrintDialog::OnHelpButton()

@@ -216,7 +216,7 @@ zpError zQsfPrintTarget::AutoSavePdf(zpError& rError)
     return rError = zpRaisedError(kQsfErrNotAllowed, kThisFile, __LINE__, false);
 }
 
-void zQsfPrintTarget::PrintWithPermission()
+void zQsfPrintTarget::PrintDirect()
 {
     if (mDocument == nullptr)
         return;

@@ -106,7 +106,7 @@ public:
     // Print for Your Records (command 10005).
     virtual void OnPrintForRecords();
     // Prints the stored W-2/W-3 choice without showing the W-2/W-3 dialog.
-    virtual void PrintWithPermission();
+    virtual void PrintDirect();
     // The switches "w2a" and "w3" of the summary worksheet on, then the calculations.
     virtual zpError PrepareW2Worksheets(zpError& rError);
     // The switches off and the forms generated for printing deleted.

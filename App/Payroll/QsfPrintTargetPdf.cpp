@@ -121,16 +121,12 @@ bool WriteAll(int fd, const char* data, uint32_t size)
 }
 
 // The print component works on the engine's current entity and its current
-// form set: the document's, with its first form set active when none is.
+// form set: the document's. A document without an active form set is left so.
 void MakeDocumentCurrent(ztfDocument* document)
 {
     zccEntity* entity = document != nullptr ? document->GetEntity() : nullptr;
     if (entity == nullptr)
         return;
-    if (document->GetActiveFormSet() == nullptr && entity->GetFormSetCount() > 0) {
-        zpError ignored(0);
-        document->ActivateFormSet(ignored, entity->GetFormSetAt(0), 1);
-    }
     if (zccEntityList* entities = entity->GetEntityList())
         entities->SetCurrentEntity(entity);
     if (document->GetActiveFormSet() != nullptr)
@@ -203,7 +199,8 @@ bool zQsfPrintTarget::CreatePDFUSingWRV(PrintHelper& helper, int32_t currentForm
     const Print::PrintJobTexts texts;
     bool result = false;
     if (!formCopies) {
-        // The print list is built for the named form sets only: the document's own.
+        // The print list the service reads is built for the named form sets
+        // only, with no fall-back to the current one: the document's own is named.
         ztfDocument* document = GetDocument();
         if (auto* active = document != nullptr ? dynamic_cast<zccFormSet*>(document->GetActiveFormSet()) : nullptr)
             if (zctFormSet* activeTemplate = active->GetFormSetTemplate())
@@ -418,18 +415,12 @@ zpError zQsfPrintTarget::SaveAsPdf(zpError& rError, bool automatic)
     return result;
 }
 
-// A silent run (the automation viewer, the built-in writer) shows no alert.
-void zQsfPrintTarget::ShowNothingToPrint()
-{
-    if (!IsSilent())
-        Alert(kQsfIdsNothingToPrint, kQsfIdsAppTitle, MB_ICONEXCLAMATION);
-}
+void zQsfPrintTarget::ShowNothingToPrint() { Alert(kQsfIdsNothingToPrint, kQsfIdsAppTitle, MB_ICONEXCLAMATION); }
 
 void zQsfPrintTarget::ShowWRVGeneralError()
 {
     LogLine("WRV_Error : ShowWRVGeneralError");
-    if (!IsSilent())
-        Alert(kQsfIdsWrvGeneralError, kQsfIdsAppTitle, MB_ICONEXCLAMATION);
+    Alert(kQsfIdsWrvGeneralError, kQsfIdsAppTitle, MB_ICONEXCLAMATION);
 }
 
 // ---- the built-in PDF writer ----
@@ -556,28 +547,16 @@ zpError zQsfPrintTarget::RenderToPdfPainter()
     ztfErrorList* errors = nullptr;
     zccEntity* errorEntity = nullptr;
     bool prepared = false;
-    // A filing run clears the e-file boxes while it paints; deleting the
-    // precondition at the end of the run puts them back.
-    std::unique_ptr<zafPreCondition> hardCopy;
-    // The error list follows the document's entity; it is attached to it again at the end.
+    // The error list's own entity; the list is attached to it again at the end.
     if (auto* tax = dynamic_cast<taxKernelApp*>(app)) {
         errors = tax->GetErrorList();
-        ztfDocument* document = GetDocument();
-        errorEntity = errors != nullptr && document != nullptr ? document->GetEntity() : nullptr;
+        errorEntity = errors != nullptr ? errors->GetCurrentEntity() : nullptr;
     }
     do {
         if (errorEntity == nullptr)
             break;
         if (RunPrintDialog() == 0) {
             result = zpError(kQsfErrPrintRefused);
-            break;
-        }
-        // Each PDF is asked for on its own: a refusal left by an earlier run
-        // would let this one pass untested.
-        GetSettings().filingError = zpError(kNoError);
-        if (!CheckFilingPrecondition(hardCopy)) {
-            const zpError refused = GetFilingError();
-            result = refused.IsError() ? refused : zpError(kQsfErrPrintRefused);
             break;
         }
         ztfDocument* document = GetDocument();
@@ -618,7 +597,6 @@ zpError zQsfPrintTarget::RenderToPdfPainter()
     } else if (result.IsOK()) {
         result = zpCodedError(kQsfErrRenderFailed, kThisFile, __LINE__, "the print run could not start");
     }
-    hardCopy.reset();
     if (errors != nullptr && errorEntity != nullptr)
         errors->SetEntity(errorEntity);
     SetSilent(false);

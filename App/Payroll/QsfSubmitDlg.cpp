@@ -175,7 +175,9 @@ void zQsfSubmitFormDialog::PrintForRecords()
     if (target == nullptr)
         return;
     target->OnPrintForRecords();
-    AutoSavePdfWhenChosen();
+    // An accepted print has archived its PDF already: one archive a print.
+    if (target->WasPrintCancelled())
+        AutoSavePdfWhenChosen();
 }
 
 void zQsfSubmitFormDialog::OnPrint()

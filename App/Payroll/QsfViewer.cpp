@@ -448,11 +448,9 @@ void EditableViewer_Automation::ImportPayrollData(uint32_t* rError, char** messa
     bool printed = false;
     std::string why;
     zQsfGuard(nullptr, [&] { printed = PrintToHost(printMode, why); });
-    if (!printed) {
-        // The word says only that no PDF came; the host reads the cause beside the import's messages.
-        AppendMessage(messages, "No PDF was made: " + (why.empty() ? std::string("the print failed") : why) + ".");
+    // The word says that no PDF came; the import's messages stay as the import left them.
+    if (!printed)
         *rError = kQsfErrPdfForHostFailed;
-    }
 }
 
 std::string EditableViewer_Automation::HeldValueText()
@@ -493,11 +491,7 @@ bool EditableViewer_Automation::PrintToHost(uint32_t printMode, std::string& why
     const uint32_t kind = printMode == 1 ? kQsfPrintModeArchive : kQsfPrintModeNormal;
     target->SetPrintMode(kind);
     target->GetSettings().mode = kind;
-    // No window on this road: the target's alerts stay in the log.
-    const bool wasSilent = target->IsSilent();
-    target->SetSilent(true);
     const bool made = target->CreatePDFUSingWRV(helper, 0, 0, 0);
-    target->SetSilent(wasSilent);
     bool answer = false;
     uint32_t size = 0;
     const char* pdf = made ? helper.GetPDFStream(&size) : nullptr;

@@ -53,7 +53,7 @@ void RunAlignmentTest(const char* field)
     zpError waited(kNoError);
     WaitForCalculations(waited);
     if (auto* target = dynamic_cast<zQsfPrintTarget*>(document->GetCommandTargets().Find(kQsfPrintJobName)))
-        target->PrintWithPermission();
+        target->PrintDirect();
     zpError reset(kNoError);
     zQsfSetSummaryField(reset, document, field, "0");
 }
@@ -123,8 +123,8 @@ zpError zQsfDeleteGeneratedForms(zpError& rError)
     return rError;
 }
 
-void zQsfPrintW2AlignmentTest() { RunAlignmentTest("w2pptest"); }
-void zQsfPrintW3AlignmentTest() { RunAlignmentTest("w3pptest"); }
+void RunW2PrintTest() { RunAlignmentTest("w2pptest"); }
+void RunW3PrintTest() { RunAlignmentTest("w3pptest"); }
 
 // ---- links ----
 
@@ -158,7 +158,7 @@ BEGIN_MESSAGE_MAP(zQsfW2W3PrintDialog, zflPrintDialog)
     ON_BN_CLICKED(kQsfIdPrintList, OnEmployeeListBox)
     ON_BN_CLICKED(kQsfIdAlign, OnAlign)
     ON_BN_CLICKED(kQsfIdPrintTest, OnPrintTest)
-    ON_BN_CLICKED(kQsfIdHelp, OnHelpButton)
+    ON_BN_CLICKED(kQsfIdHelp, OnHelp)
     ON_BN_CLICKED(kQsfIdPrintButton, OnPrint)
     ON_BN_CLICKED(IDCANCEL, OnClose)
 END_MESSAGE_MAP()
@@ -359,12 +359,12 @@ void zQsfW2W3PrintDialog::OnAlign()
 void zQsfW2W3PrintDialog::OnPrintTest()
 {
     if (Checked(kQsfItemW3))
-        zQsfPrintW3AlignmentTest();
+        RunW3PrintTest();
     else
-        zQsfPrintW2AlignmentTest();
+        RunW2PrintTest();
 }
 
-void zQsfW2W3PrintDialog::OnHelpButton() { ShowTopic(kHelpPrintForms); }
+void zQsfW2W3PrintDialog::OnHelp() { ShowTopic(kHelpPrintForms); }
 
 void zQsfW2W3PrintDialog::OnPrint()
 {

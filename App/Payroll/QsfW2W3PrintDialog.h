@@ -81,8 +81,8 @@ public:
 // The print tests of the W-2 and W-3 pre-printed stock: the test switch of the
 // summary worksheet on, the calculations, the print target's direct print,
 // the switch off.
-void zQsfPrintW2AlignmentTest();
-void zQsfPrintW3AlignmentTest();
+void RunW2PrintTest();
+void RunW3PrintTest();
 
 class zQsfW2W3PrintDialog : public zflPrintDialog {
 public:
@@ -119,7 +119,7 @@ public:
     void OnEmployeeListBox() {}
     void OnAlign();
     void OnPrintTest();
-    void OnHelpButton();
+    void OnHelp();
     void OnPrint();
     void OnClose();
 

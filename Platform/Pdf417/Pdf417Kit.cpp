@@ -3,6 +3,7 @@
 
 #include <zint.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -58,14 +59,14 @@ void zPdf417Kit::Reset()
 bool zPdf417Kit::SetSymbolType(uint16_t type)
 {
     const uint16_t low = type & 0xFF;
-    if (low == 0 || low == 1) {
+    if (low <= 3) {
         if ((type >> 8) != 0)
             return false;
     } else if (low == 4) {
         if ((type >> 8) >= 34)
             return false;
     } else {
-        return false;  // the other full-size layouts are not ours
+        return false;
     }
     mType = type;
     return true;
@@ -217,8 +218,14 @@ int zPdf417Kit::Encode(uint32_t length)
             return kTooLong;
         mDataColumns = columns;
     } else {
-        const int extra = low == 1 ? 35 : 69;
-        auto columnsOf = [extra](int w) { return uint32_t((w - extra) / 17); };
+        // Modules beside the data columns: the encoder's own symbol (standard
+        // or truncated) and the symbol handed out, which for the two bare
+        // layouts keeps the data columns with a one-module bar (2) or the
+        // stop pattern (3).
+        const int encoded = low == 1 ? 35 : 69;
+        static const int kExtra[4] = {69, 35, 1, 18};
+        const int extra = kExtra[low];
+        auto columnsOf = [encoded](int w) { return uint32_t((w - encoded) / 17); };
         int level = mLevel;
         int columns = mRowsGiven ? mColumns : 0;
         const int fixedRows = mRowsGiven ? mRows : 0;
@@ -260,12 +267,36 @@ int zPdf417Kit::Encode(uint32_t length)
         if (rows > (mRows ? mRows : 90) || mDataColumns > (mColumns ? mColumns : 30u) ||
             (fixedRows != 0 && rows != fixedRows) || (columns != 0 && int(mDataColumns) != columns))
             return kTooLong;
+        if (low == 2 || low == 3)
+            width = CutToBareLayout(modules, rows, width, low);
     }
     mModules = std::move(modules);
     mSymbolRows = uint32_t(rows);
     mWidth = uint32_t(width);
     mEncoded = true;
     return kEncoded;
+}
+
+// From the standard layout (start 17, left indicator 17, data, right
+// indicator 17, stop 18) keep the data columns and then one black module
+// (layout 2) or the stop pattern (layout 3); the new width.
+int zPdf417Kit::CutToBareLayout(std::vector<uint8_t>& modules, int rows, int width, uint16_t layout)
+{
+    const int data = width - 69;
+    const int tail = layout == 2 ? 1 : 18;
+    const int cut = data + tail;
+    std::vector<uint8_t> out(size_t(rows) * size_t(cut), 0);
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t* from = modules.data() + size_t(r) * size_t(width);
+        uint8_t* to = out.data() + size_t(r) * size_t(cut);
+        std::copy(from + 34, from + 34 + data, to);
+        if (layout == 2)
+            to[data] = 1;
+        else
+            std::copy(from + width - 18, from + width, to + data);
+    }
+    modules = std::move(out);
+    return cut;
 }
 
 bool zPdf417Kit::IsBlack(uint32_t row, uint32_t column) const

@@ -58,6 +58,7 @@ public:
 private:
     int EncodeWith(int columns, int rows, int level, std::vector<uint8_t>& modules, int& outRows, int& outWidth) const;
     int ChooseLevel(uint32_t dataCodewords) const;
+    static int CutToBareLayout(std::vector<uint8_t>& modules, int rows, int width, uint16_t layout);
 
     uint16_t mType = 0;
     uint16_t mSizeMode = 1;

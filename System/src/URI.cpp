@@ -9,6 +9,8 @@
 #include <boost/uuid/uuid.hpp>
 #include <json/json.h>
 
+#include <libxml/tree.h>
+
 namespace Velanor { namespace Osk { namespace Vmo { namespace ServiceCommon {
 
 namespace {
@@ -48,16 +50,13 @@ const std::array<bool, 256>& EscapedSet()
     return set;
 }
 
-// ASCII XML names without a colon, which an XPath step would read as a prefix.
+// XML names without a colon (which an XPath step would read as a prefix),
+// letters of any script included.
 bool IsPlainXmlName(const std::string& text) noexcept
 {
-    if (text.empty())
+    if (text.empty() || text.find('\0') != std::string::npos)
         return false;
-    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    if (!letter(text[0]))
-        return false;
-    return std::all_of(text.begin() + 1, text.end(),
-                       [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; });
+    return xmlValidateNCName(reinterpret_cast<const xmlChar*>(text.c_str()), 0) == 0;
 }
 
 // A segment goes into element names and XPath steps as it stands; refuse what

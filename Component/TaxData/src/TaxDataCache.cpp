@@ -58,6 +58,14 @@ void TaxDataCache::Validate(const FormMLRequest& request)
     fLastForm = form;
 }
 
+void TaxDataCache::Clear()
+{
+    if (fText && fText.use_count() == 1)
+        std::string().swap(*fText);
+    else
+        fText.reset();
+}
+
 const std::string& TaxDataCache::Get(const FormMLRequest& request)
 {
     static const std::string kNone;
@@ -68,14 +76,18 @@ const std::string& TaxDataCache::Get(const FormMLRequest& request)
 std::shared_ptr<const std::string> TaxDataCache::Share(const FormMLRequest& request)
 {
     Validate(request);
+    if (!fText || fText->empty())
+        return nullptr;
     return fText;
 }
 
 void TaxDataCache::Put(const std::string& formML, const FormMLRequest& request)
 {
     Validate(request);
-    if (!fText || &formML != fText.get())
-        fText = std::make_shared<const std::string>(formML);
+    if (fText && &formML != fText.get() && fText.use_count() == 1)
+        *fText = formML;
+    else if (!fText || &formML != fText.get())
+        fText = std::make_shared<std::string>(formML);
     fLastRequest = request;
 }
 
@@ -85,7 +97,10 @@ void TaxDataCache::Put(std::string&& formML, const FormMLRequest& request)
     // A text grown by doubling holds up to twice its bytes for as long as it is cached.
     if (formML.capacity() > formML.size() + formML.size() / 4)
         formML.shrink_to_fit();
-    fText = std::make_shared<const std::string>(std::move(formML));
+    if (fText && fText.use_count() == 1)
+        *fText = std::move(formML);
+    else
+        fText = std::make_shared<std::string>(std::move(formML));
     fLastRequest = request;
 }
 

@@ -34,16 +34,19 @@ public:
     void Put(const std::string& formML, const FormMLRequest& request);
     // The same, taking the text over: a large entity's FormML is not copied.
     void Put(std::string&& formML, const FormMLRequest& request);
-    // Its memory goes too: an entity's FormML is large.
-    void Clear() { fText.reset(); }
+    // Its memory goes too: an entity's FormML is large. A reference that Get
+    // gave out stays valid and sees an empty text.
+    void Clear();
 
 private:
     zccEntityList* fEntityList = nullptr;
     zccEntity* fLastEntity = nullptr;
     zccForm* fLastForm = nullptr;
     FormMLRequest fLastRequest;
-    // Shared with the callers that print it; never changed once cached.
-    std::shared_ptr<const std::string> fText;
+    // Shared with the callers that print it, and never changed while they
+    // hold it; while only the cache holds it, it is emptied and refilled in
+    // place, so that a reference from Get never dangles.
+    std::shared_ptr<std::string> fText;
 };
 
 }}}} // namespace Velanor::Osk::Vmo::TaxData

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -280,3 +281,29 @@ TEST_F(WRVDocumentForms_, UnlistedFormAnswers0AndLogsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The folder goes with everything in it, subfolders too; a link inside is
+// removed as a link and what it points at stays.
+TEST(WRVFolders, DeleteFolderRemovesTheWholeTree)
+{
+    const std::filesystem::path root =
+        std::filesystem::path(::testing::TempDir()) / ("wrvdelete-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    const std::filesystem::path keep = root / "keep";
+    const std::filesystem::path gone = root / "gone";
+    std::filesystem::create_directories(keep);
+    std::filesystem::create_directories(gone / "sub" / "deeper");
+    std::ofstream(keep / "kept.txt") << "kept";
+    std::ofstream(gone / "a.pdf") << "a";
+    std::ofstream(gone / "sub" / "deeper" / "b.pdf") << "b";
+    std::filesystem::create_directory_symlink(keep, gone / "sub" / "link");
+    EXPECT_TRUE(WRVUtility::DeleteFolder(zpString(fvplatform::ToFrameworkPath(gone.string()).c_str())));
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    EXPECT_TRUE(std::filesystem::exists(keep / "kept.txt"));
+    EXPECT_FALSE(WRVUtility::DeleteFolder(zpString(fvplatform::ToFrameworkPath(gone.string()).c_str())));
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace

@@ -363,7 +363,10 @@ TEST_F(AutomationPdfTest, WithoutTheServicesFontsTheWordIsOneAndNoPdfGoesToTheHo
 {
     std::filesystem::remove_all(components.Fonts());
     fvtest::MockHost host;
-    EXPECT_EQ(Request(host, 1), 1u);
+    // The word alone says that no PDF came: the import's messages stay as it left them.
+    std::string messages;
+    EXPECT_EQ(Request(host, 1, std::string(), &messages), 1u);
+    EXPECT_EQ(messages, "<null>");
     EXPECT_EQ(host.Count("SavePdfDataV7(0,1)") + host.Count("SavePdfData(0)"), 0);
     for (const std::string& call : host.calls)
         EXPECT_EQ(call.rfind("SavePdfData", 0), std::string::npos) << call;

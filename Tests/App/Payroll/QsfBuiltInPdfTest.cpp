@@ -39,6 +39,7 @@ protected:
         k = AddK();
         formSet->SetCurrentForm(k);
         app->errorList = &app->errors;
+        app->errors.SetEntity(document->GetEntity());
         // The library's folder of the build, with the payroll components it lays out.
         WRVUtility& service = WRVUtility::GetInstance();
         previous = service.HasProgramFolder() ? service.GetProgramFolder() : zpString();
@@ -189,6 +190,9 @@ TEST_F(BuiltInPdfTest, ARunThatCannotStartReportsItsCodeAndLetsTheJobGo)
         {"no fonts folder", 122,
          [&](bool on) { WRVUtility::GetInstance().SetProgramFolder(on ? elsewhere : library); }},
         {"no error list", 10250, [&](bool on) { app->errorList = on ? nullptr : &app->errors; }},
+        // The list's own entity is what the run needs and puts back, not the document's.
+        {"an error list without its entity", 10250,
+         [&](bool on) { app->errors.SetEntity(on ? nullptr : document->GetEntity()); }},
         {"no current form", 10250, [&](bool on) { formSet->SetCurrentForm(on ? nullptr : k); }},
     };
     for (const Case& c : cases) {
@@ -281,6 +285,7 @@ protected:
         Add("E", {});
         formSet->SetCurrentForm(k);
         app->errorList = &app->errors;
+        app->errors.SetEntity(document->GetEntity());
         WRVUtility& service = WRVUtility::GetInstance();
         previous = service.HasProgramFolder() ? service.GetProgramFolder() : zpString();
         std::string library = FV_FORMOVAR_LIBRARY;
@@ -312,50 +317,26 @@ protected:
     WatchedTarget* watched = nullptr;
 };
 
-TEST_F(BuiltInPdfFiling, AFilingRunPaintsWithTheEFileBoxClearedAndPutsItBack)
+// The built-in writer makes no filing precondition: the form set is painted
+// as it stands, e-file box and all, and a refusal a precondition would give
+// never comes up.
+TEST_F(BuiltInPdfFiling, TheBuiltInWriterPaintsTheFormSetAsItStands)
 {
-    struct Case {
-        bool w2Key;
-        bool checkEFiling;   // the precondition the run made
-        const char* during;  // the box while the forms are painted
-    };
-    // The W-2 key's records run only keeps the books: nothing is cleared.
-    const Case cases[] = {{false, true, ""}, {true, false, "X"}};
-    for (const Case& c : cases) {
-        document->w2Key = c.w2Key;
+    watched->refuse = true;
+    for (bool w2Key : {false, true}) {
+        document->w2Key = w2Key;
         watched->made.clear();
         std::string during = "not painted";
         watched->onPaint = [&] { during = Box(); };
         zpError result(0);
         const std::string pdf = Stream(false, result);
-        EXPECT_TRUE(result.IsOK()) << c.w2Key << fvtest::ErrorText(result);
-        EXPECT_FALSE(pdf.empty()) << c.w2Key;
-        EXPECT_EQ(watched->made, std::vector<bool>{c.checkEFiling}) << c.w2Key;
-        EXPECT_EQ(during, c.during) << c.w2Key;
-        EXPECT_EQ(Box(), "X") << c.w2Key;
+        EXPECT_TRUE(result.IsOK()) << w2Key << fvtest::ErrorText(result);
+        EXPECT_FALSE(pdf.empty()) << w2Key;
+        EXPECT_TRUE(watched->made.empty()) << w2Key;
+        EXPECT_EQ(during, "X") << w2Key;
+        EXPECT_EQ(Box(), "X") << w2Key;
         ExpectReleased("filing");
     }
-}
-
-TEST_F(BuiltInPdfFiling, ARefusedFilingRunIsItsReasonPaintsNothingAndPutsTheBoxBack)
-{
-    document->w2Key = false;
-    watched->refuse = true;
-    bool painted = false;
-    watched->onPaint = [&] { painted = true; };
-    zpError result(0);
-    const std::string pdf = Stream(false, result);
-    EXPECT_EQ(result.GetCode(), kflErrPlanMode) << fvtest::ErrorText(result);
-    EXPECT_TRUE(pdf.empty());
-    EXPECT_FALSE(painted);
-    EXPECT_EQ(Box(), "X");
-    ExpectReleased("refused");
-    // Save As PDF hands nothing over for it.
-    app->handed.clear();
-    target->SaveAsPdf(result, false);
-    EXPECT_EQ(result.GetCode(), kflErrPlanMode) << fvtest::ErrorText(result);
-    EXPECT_TRUE(app->handed.empty());
-    EXPECT_EQ(Box(), "X");
 }
 
 } // namespace

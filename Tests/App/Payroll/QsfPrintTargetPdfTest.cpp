@@ -131,6 +131,38 @@ TEST_F(PrintTargetPdfTest, AJobWithoutBytesIsTheGeneralErrorNotASuccess)
     EXPECT_TRUE(log.Mentions("WRV_Error : ShowWRVGeneralError"));
 }
 
+// The alerts of the road are shown whoever asks: a silent target too (the
+// automation viewer's request).
+TEST_F(PrintTargetPdfTest, TheGeneralErrorIsShownAlsoToASilentTarget)
+{
+    recorded.script.pdf.clear();
+    std::vector<std::string> seen;
+    WatchAlerts(1);
+    PrintHelper helper;
+    ApiBus::Register<Print::IPrint>(new fvtest::RecordingPrint(seen));
+    target->GetSettings().mode = kflModeRecords;
+    target->SetSilent(true);
+    EXPECT_FALSE(target->CreatePDFUSingWRV(helper, 0, 0, 0));
+    target->SetSilent(false);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].rfind("The form could not be opened in the PDF viewer.", 0), 0u);
+}
+
+// A document without an active form set is not given one by the road.
+TEST_F(PrintTargetPdfTest, NoActiveFormSetIsLeftSo)
+{
+    zpError err(kNoError);
+    document->ActivateFormSet(err, document->GetActiveFormSet(), 0);
+    ASSERT_EQ(document->GetActiveFormSet(), nullptr);
+    std::vector<std::string> seen;
+    WatchAlerts(1);
+    PrintHelper helper;
+    ApiBus::Register<Print::IPrint>(new fvtest::RecordingPrint(seen));
+    target->GetSettings().mode = kflModeRecords;
+    target->CreatePDFUSingWRV(helper, 0, 0, 0);
+    EXPECT_EQ(document->GetActiveFormSet(), nullptr);
+}
+
 TEST_F(PrintTargetPdfTest, NoViewerAndNoReaderKeyShowsTheAlertAndWritesNothing)
 {
     fvplatform::SetAssociationQuery(&NoProgram);

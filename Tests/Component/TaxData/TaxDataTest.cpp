@@ -269,6 +269,22 @@ TEST_F(TaxDataTest, ASharedFormMLIsTheCachedTextAndOutlivesTheCache)
     EXPECT_EQ(*shared, before);
 }
 
+// A change while the text from GetFormML is still held: the held text is
+// empty, not gone.
+TEST_F(TaxDataTest, AHeldTextSeesAnEmptyTextAfterAChange)
+{
+    MakeSampleEmployer();
+    TD::TaxData data;
+    const TD::FormMLRequest request = CopiesRequest({"S2026USW2PAY$W2[1]"});
+    const std::string& held = data.GetFormML(request);
+    ASSERT_FALSE(held.empty());
+    SetText(w2s[0], 7, "Pat Changed");
+    EXPECT_TRUE(held.empty());
+    const std::string& again = data.GetFormML(request);
+    EXPECT_NE(again.find("Pat Changed"), std::string::npos);
+    EXPECT_EQ(&again, &held);
+}
+
 TEST_F(TaxDataTest, BadFormCopyAddressesAreCodedErrors)
 {
     MakeSampleEmployer();

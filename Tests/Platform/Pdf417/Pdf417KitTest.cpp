@@ -100,8 +100,38 @@ TEST(Pdf417Kit, MicroSizesTakeTheirColumnsAndRefuseTallerSymbols)
     ASSERT_TRUE(kit.SetSymbolType(4 | (0 << 8)));  // 1 column, 11 rows
     EXPECT_EQ(kit.Encode(sizeof kData - 1), zPdf417Kit::kTooLong);
     EXPECT_FALSE(kit.SetSymbolType(4 | (34 << 8)));
-    EXPECT_FALSE(kit.SetSymbolType(2));
-    EXPECT_FALSE(kit.SetSymbolType(3));
+    EXPECT_FALSE(kit.SetSymbolType(5));
+    EXPECT_FALSE(kit.SetSymbolType(2 | (1 << 8)));
+}
+
+// The two bare layouts keep the standard symbol's data columns, ended by one
+// black module (2) or by the stop pattern (3).
+TEST(Pdf417Kit, BareLayoutsKeepTheDataColumns)
+{
+    const auto standard = ZintModules(BARCODE_PDF417, 4, kData, sizeof kData - 1, 2);
+    ASSERT_FALSE(standard.empty());
+    for (uint16_t type : {2, 3}) {
+        zPdf417Kit kit;
+        ASSERT_TRUE(kit.SetSymbolType(type));
+        ASSERT_TRUE(kit.SetSizeMode(0));
+        ASSERT_TRUE(kit.SetRowsColumns(0, 4));
+        ASSERT_TRUE(kit.SetErrorLevel(2));
+        ASSERT_TRUE(kit.SetData(kData));
+        ASSERT_EQ(kit.Encode(sizeof kData - 1), zPdf417Kit::kEncoded);
+        zPdf417SymbolInfo info;
+        const auto rows = PatternModules(Render(kit, info));
+        EXPECT_EQ(info.columns, 4u);
+        EXPECT_EQ(info.width, type == 2 ? 17u * 4 + 1 : 17u * 4 + 18);
+        ASSERT_EQ(rows.size(), standard.size());
+        for (size_t r = 0; r < rows.size(); ++r) {
+            std::vector<int> expected(standard[r].begin() + 34, standard[r].begin() + 34 + 68);
+            if (type == 2)
+                expected.push_back(1);
+            else
+                expected.insert(expected.end(), standard[r].end() - 18, standard[r].end());
+            EXPECT_EQ(rows[r], expected) << type << " row " << r;
+        }
+    }
 }
 
 TEST(Pdf417Kit, OptionsRefuseWhatIsOutOfRange)

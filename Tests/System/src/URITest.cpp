@@ -268,6 +268,10 @@ TEST(URI, SegmentsThatAreNoXmlNamesAreRefused)
         }
     }
     EXPECT_EQ(URI::GetXPath(URI("x://h/_a.b-1/C")), "/_a.b-1/C");
+    // Names in other scripts are XML names too.
+    const URI accented(MeF(std::string("return-sets/R/returns/F/") + kU + "/%C3%89t%C3%A9"));
+    EXPECT_EQ(URI::GetFormXml(accented), "<\xC3\x89t\xC3\xA9 />\n");
+    EXPECT_EQ(URI::GetXPath(URI("x://h/%C3%A9/%CE%B1%CE%B2")), "/\xC3\xA9/\xCE\xB1\xCE\xB2");
 }
 
 TEST(URI, SkeletonDepthIsBounded)

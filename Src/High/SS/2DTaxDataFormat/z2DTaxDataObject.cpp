@@ -54,12 +54,12 @@ zpError z2DTaxDataObject::SetText(zpError& rError, const char* text)
     delete[] mData;
     mData = nullptr;
     mSize = 0;
-    if (size > 0) {
-        mData = new (std::nothrow) uint8_t[size];
-        if (mData == nullptr)
-            return rError = zpRaisedError(3, kThisFile, 140, false);
-        mSize = size;
-    }
+    // An empty text still gets its (empty) buffer: the object then holds no
+    // records, which is not the same as holding no data.
+    mData = new (std::nothrow) uint8_t[size > 0 ? size : 1];
+    if (mData == nullptr)
+        return rError = zpRaisedError(3, kThisFile, 140, false);
+    mSize = size;
     // The copy checks its own size again, as the encoder relies on it.
     if (StatusOf(text) != mSize)
         return rError = z2DTaxDataStatusError(3);

@@ -29,6 +29,7 @@
 #include "Src/Low/ET/WinPntr/iWinPntr.h"
 #include "Src/Low/ET/WinPntr/iwPrnDC.h"
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/OSFS/osError.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
@@ -130,6 +131,11 @@ zccForm* zflFormsPrintJob::FindCurrentForm(ztfDocument* document)
 {
     if (zccFormSet* formSet = ActiveFormSet())
         return formSet->GetCurrentForm();
+    return EntityCurrentForm(document);
+}
+
+zccForm* zflFormsPrintJob::EntityCurrentForm(ztfDocument* document)
+{
     zccEntity* entity = document ? document->GetEntity() : nullptr;
     auto* current = entity ? dynamic_cast<zccFormSet*>(entity->GetCurrentFormSet()) : nullptr;
     return current ? current->GetCurrentForm() : nullptr;
@@ -596,8 +602,10 @@ zpError zflFormsPrintJob::SavePDF(zpError& rError, const char* path)
     uint32_t length = 0;
     const char* bytes = mPdfDocument->GetBuffer(length);
     // Through a temporary beside the target: a failed save leaves no cut PDF.
-    if (!bytes || !fvplatform::ReplaceFileContents(fvplatform::ToHostPath(path), std::string(bytes, length)))
+    if (!bytes)
         rError = zpCodedError(kflErrPrinter, kThisFile, __LINE__, "the PDF cannot be written");
+    else if (!fvplatform::ReplaceFileContents(fvplatform::ToHostPath(path), std::string(bytes, length)))
+        rError = MakeSaveError(109);
     return rError;
 }
 
@@ -647,7 +655,7 @@ void zflFormsPrintJob::OnUpdateFilePrint(CCmdUI* ui) { ui->Enable(GetDocument() 
 
 void zflFormsPrintJob::OnUpdatePrintThisPage(CCmdUI* ui)
 {
-    ui->Enable(FindCurrentForm(GetDocument()) != nullptr && GetDocument() != nullptr);
+    ui->Enable(EntityCurrentForm(GetDocument()) != nullptr);
 }
 
 void zflFormsPrintJob::OnFilePrint()
@@ -663,7 +671,8 @@ void zflFormsPrintJob::OnFilePrint()
 void zflFormsPrintJob::OnPrintThisPage()
 {
     ztfDocument* document = GetDocument();
-    zccForm* form = document ? FindCurrentForm(document) : nullptr;
+    // The form the user is on, whatever form set an earlier run left in the settings.
+    zccForm* form = EntityCurrentForm(document);
     if (!PrepareDocumentRun())
         return;
     mSettings.currentForm = form;
@@ -693,6 +702,16 @@ void zflFormsPrintJob::OnPrintTestPage()
     ReportError(err);
 }
 
+bool zflFormsPrintJob::ShowPrinterProperties(const char* printerName, CWnd* owner)
+{
+    HANDLE printer = nullptr;
+    if (!printerName || !::OpenPrinterA(const_cast<LPSTR>(printerName), &printer, nullptr) || !printer)
+        return false;
+    const BOOL shown = ::PrinterProperties(owner && owner->m_hWnd ? owner->m_hWnd : nullptr, printer);
+    ::ClosePrinter(printer);
+    return shown != FALSE;
+}
+
 void zflFormsPrintJob::RunPrinterSetup()
 {
     CPrintDialog dialog(TRUE, kflSetupFlags);
@@ -703,12 +722,7 @@ void zflFormsPrintJob::RunPrinterSetup()
         const zpString command = TextOf(kflStrPrinterFolder);
         fvplatform::RunCommandLine(command.GetText(), SW_SHOWNORMAL);
     } else {
-        CString name = dialog.GetDeviceName();
-        HANDLE printer = nullptr;
-        if (::OpenPrinterA(const_cast<LPSTR>(static_cast<LPCSTR>(name)), &printer, nullptr) && printer) {
-            ::PrinterProperties(main && main->m_hWnd ? main->m_hWnd : nullptr, printer);
-            ::ClosePrinter(printer);
-        }
+        ShowPrinterProperties(static_cast<LPCSTR>(dialog.GetDeviceName()), main);
     }
     if (dialog.m_pd.hDevMode)
         ::GlobalFree(dialog.m_pd.hDevMode);

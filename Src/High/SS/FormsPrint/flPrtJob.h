@@ -197,6 +197,8 @@ protected:
     void WaitForCalculations(zpError& rError);
     // The printer setup of command 12080 without the keyboard test.
     void RunPrinterSetup();
+    // The properties sheet of the named printer; false when it cannot be opened.
+    static bool ShowPrinterProperties(const char* printerName, CWnd* owner);
     void ClearPrintMarks();
     // The steps of both print operations before the forms go out: the form
     // set, the gathering, the painter and the mode; false when nothing prints.
@@ -205,6 +207,8 @@ protected:
     zccFormSet* ActiveFormSet();
     // The form "this form" refers to: the form set's current form, else the entity's.
     zccForm* FindCurrentForm(ztfDocument* document);
+    // The current form of the document entity's current form set.
+    static zccForm* EntityCurrentForm(ztfDocument* document);
     void ShowAlert(uint16_t stringId);
     // A run over the document: the default printer, the job name and the
     // document's active form set; null without a document.

@@ -152,6 +152,11 @@ zpError zFormImage::GetSubPageOffset(zpError& rError, uint16_t index, int32_t& o
     zifSubPageWalk walk(mRef.GetFormTemplate(), uint16_t(mImageSet));
     if (walk.Open(rError).IsError())
         return rError;
+    // The sub-page list must be there too, although only the heights are read.
+    zImageSubPageList subPages(mRef.GetFormTemplate(), uint16_t(mImageSet));
+    zifLoaded subPagesLoaded(subPages);
+    if ((rError = subPagesLoaded.GetStatus()).IsError())
+        return rError;
     int32_t sum = 0;
     zSubPageInfo info;
     for (uint16_t i = 0; i < walk.GetCount(); ++i) {
@@ -174,6 +179,10 @@ zpError zFormImage::GetHeightOfSubPages(zpError& rError, uint16_t count, int32_t
     rError = kNoError;
     zifSubPageWalk walk(mRef.GetFormTemplate(), uint16_t(mImageSet));
     if (walk.Open(rError).IsError())
+        return rError;
+    zImageSubPageList subPages(mRef.GetFormTemplate(), uint16_t(mImageSet));
+    zifLoaded subPagesLoaded(subPages);
+    if ((rError = subPagesLoaded.GetStatus()).IsError())
         return rError;
     int32_t sum = 0;
     zSubPageInfo info;

@@ -339,7 +339,8 @@ zpError zPrintForms::GetStatementHeaderTexts(zpError& rError, zpBase* entry, zpS
     strings.Unload();
     if (formId.IsEmpty() || fieldId.IsEmpty())
         return rError;
-    zccValueForm* named = zccValueForm::DynamicCast(formSet->FindFormByFormID(zctFormID(formId.GetText())));
+    // Copy 0 only: another copy's value would name the wrong return.
+    zccValueForm* named = zccValueForm::DynamicCast(formSet->FindForm(zctFormID(formId.GetText()).GetChars(), 0));
     zctForm* namedTemplate = named ? named->GetFormTemplate() : nullptr;
     if (!namedTemplate)
         return rError;

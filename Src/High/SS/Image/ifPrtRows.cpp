@@ -20,21 +20,18 @@ constexpr uint32_t kFlagTotalled = 0x800;
 constexpr uint32_t kMinimumLabelWidth = 32;
 constexpr uint32_t kLabelStyle = 51;
 
-// The table's label text and link field from the table-link attribute. A form
-// without the attribute, or without an entry for the table, has neither.
+// The table's label text and link field from the table-link attribute; a
+// failed load or read (an absent entry too) is the answer.
 zpError ReadTableLink(zctForm* formTemplate, uint16_t table, zpString& label, zpString& link)
 {
     zdltMiscAttr misc(formTemplate);
-    if (misc.Load().IsError())
-        return zpError(kNoError);
-    zpError status(kNoError);
-    zpString id;
-    if (misc.GetString1(status, uint16_t(table - 1), id).IsOK() && misc.GetString0(status, uint16_t(table - 1), label).IsOK())
-        link = id;
-    else
-        label.Clear();
+    zpError status = misc.Load();
+    if (status.IsError())
+        return status;
+    if (misc.GetString1(status, uint16_t(table - 1), link).IsOK())
+        misc.GetString0(status, uint16_t(table - 1), label);
     misc.Unload();
-    return zpError(kNoError);
+    return status;
 }
 
 bool AllBlanks(const zpString& text)

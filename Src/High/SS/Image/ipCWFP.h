@@ -74,9 +74,28 @@ public:
 uint32_t zipCWFPInfoCategoryIndex(const zipCWFPInfo& info);
 int zipCWFPInfoCompareByCategory(const zipCWFPInfo& a, const zipCWFPInfo& b);
 
+// Big-endian reading over the bytes of a print data file.
+struct zipCWFPInput {
+    const uint8_t* p;
+    size_t left;
+    bool Get(uint32_t& v, int bytes)
+    {
+        if (left < size_t(bytes))
+            return false;
+        v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v = (v << 8) | p[i];
+        p += bytes;
+        left -= size_t(bytes);
+        return true;
+    }
+};
+
 class zipCWFPData : public zpBase {
 public:
     zipCWFPData() = default;
+    // Reads one record and validates it; 146 when the bytes end inside it.
+    zipCWFPData(zpError& rError, zipCWFPInput& in, const zipCWFPDataList& list, bool checkFormID);
     ~zipCWFPData() override = default;
 
     void GetInfo(zpError& rError, zipCWFPInfo& info, const zipCWFPData* previous) const;
@@ -178,6 +197,20 @@ public:
 
 protected:
     zipCWFPDataList& mList;
+};
+
+// Each record's condition back to its default.
+class zipCWFPDataItResetCondition : public zipCWFPDataIterator {
+public:
+    using zipCWFPDataIterator::zipCWFPDataIterator;
+    void Act(zpError&, zipCWFPData& record) override { record.mCondition = record.mDefaultCondition; }
+};
+
+// Each record's inserted flag cleared.
+class zipCWFPDataItClearInsertedFlag : public zipCWFPDataIterator {
+public:
+    using zipCWFPDataIterator::zipCWFPDataIterator;
+    void Act(zpError&, zipCWFPData& record) override { record.mFlags = uint8_t(record.mFlags & ~kCWFPInserted); }
 };
 
 // --- the sort key of one gathered form ---

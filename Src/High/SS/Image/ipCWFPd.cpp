@@ -305,8 +305,8 @@ void zipCWFPDataList::ResetConditions(zpError& rError)
         return;
     }
     rError = 0;
-    for (zipCWFPData* r : GetPrintOrder())
-        r->mCondition = r->mDefaultCondition;
+    zipCWFPDataItResetCondition reset(rError, *this);
+    reset.Run(rError);
 }
 
 void zipCWFPDataList::ResetOrder(zpError& rError)
@@ -327,8 +327,8 @@ void zipCWFPDataList::ClearInsertedFlags(zpError& rError)
         return;
     }
     rError = 0;
-    for (zipCWFPData* r : GetPrintOrder())
-        r->mFlags = uint8_t(r->mFlags & ~kCWFPInserted);
+    zipCWFPDataItClearInsertedFlag clear(rError, *this);
+    clear.Run(rError);
 }
 
 void zipCWFPDataList::RelinkOrder()

@@ -1,17 +1,19 @@
 // The ".cw" file of a print data list: big-endian header, 16-byte records, trailer.
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 #include "Platform/Win32/Win32SafeSave.h"
+#include "Src/High/CC/CoreCopy/ccShData.h"
 #include "Src/High/SS/Image/ipCWFP.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/OSFS/osFStream.h"
+#include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 
 namespace {
 
 inline constexpr uint32_t kMagic = 0x43574650;    // "CWFP"
 inline constexpr uint32_t kTrailer = 0x7449662E;  // "tIf."
-inline constexpr size_t kHeaderSize = 40;
 inline constexpr size_t kRecordSize = 16;
 
 void Put16(std::string& out, uint16_t v)
@@ -25,21 +27,7 @@ void Put32(std::string& out, uint32_t v)
     Put16(out, uint16_t(v & 0xFFFF));
 }
 
-struct BigReader {
-    const uint8_t* p;
-    size_t left;
-    bool Get(uint32_t& v, int bytes)
-    {
-        if (left < size_t(bytes))
-            return false;
-        v = 0;
-        for (int i = 0; i < bytes; ++i)
-            v = (v << 8) | p[i];
-        p += bytes;
-        left -= size_t(bytes);
-        return true;
-    }
-};
+using BigReader = zipCWFPInput;
 
 class zipCWFPDataItStreamOut : public zipCWFPDataIterator {
 public:
@@ -97,6 +85,32 @@ void zipCWFPDataList::Write(zpError& rError, std::string& out) const
     out += bytes;
 }
 
+zipCWFPData::zipCWFPData(zpError& rError, zipCWFPInput& in, const zipCWFPDataList& list, bool checkFormID)
+{
+    if (in.left < kRecordSize) {
+        rError = kCWFPErrEnd;
+        return;
+    }
+    mFormID.SetRaw(reinterpret_cast<const char*>(in.p));
+    in.p += 8;
+    in.left -= 8;
+    uint32_t v = 0;
+    in.Get(v, 1);
+    mCondition = v;
+    in.Get(v, 1);
+    mDefaultCondition = v;
+    in.Get(v, 2);
+    mPreviousOrder = uint16_t(v);
+    in.Get(v, 2);
+    mOrder = uint16_t(v);
+    in.Get(v, 1);
+    mReserved = uint8_t(v);
+    in.Get(v, 1);
+    mFlags = uint8_t(v);
+    rError = 0;
+    Validate(rError, list, checkFormID);
+}
+
 void zipCWFPDataList::Read(zpError& rError, const uint8_t* data, size_t size, bool checkOnly,
                            uint32_t expectedCheckSum, bool strict)
 {
@@ -124,24 +138,24 @@ void zipCWFPDataList::Read(zpError& rError, const uint8_t* data, size_t size, bo
         return;
     }
     mVersion = version;
-    if (in.left < kHeaderSize - 8) {
+    if (in.left < 16) {
         rError = kCWFPErrEnd;
         return;
     }
-    char stored[16];
-    std::memcpy(stored, in.p, 16);
-    in.p += 16;
-    in.left -= 16;
     char own[16] = {};
     std::strncpy(own, mTemplate->GetIDText(), sizeof own);
-    uint32_t checkSum = 0, flags = 0, mode = 0, count = 0, recordVersion = 0;
-    in.Get(checkSum, 4);
-    in.Get(flags, 2);
-    in.Get(mode, 2);
-    in.Get(count, 4);
-    in.Get(recordVersion, 4);
-    if (std::memcmp(stored, own, 16) != 0) {
+    // The id is compared before the rest of the header is read: a file of
+    // another form set is refused even when it is cut short.
+    if (std::memcmp(in.p, own, 16) != 0) {
         rError = kCWFPErrInvalid;
+        return;
+    }
+    in.p += 16;
+    in.left -= 16;
+    uint32_t checkSum = 0, flags = 0, mode = 0, count = 0, recordVersion = 0;
+    if (!in.Get(checkSum, 4) || !in.Get(flags, 2) || !in.Get(mode, 2) || !in.Get(count, 4) ||
+        !in.Get(recordVersion, 4)) {
+        rError = kCWFPErrEnd;
         return;
     }
     mCheckSum = checkSum;
@@ -158,28 +172,7 @@ void zipCWFPDataList::Read(zpError& rError, const uint8_t* data, size_t size, bo
     const bool checkIDs = strict && expectedCheckSum == checkSum;
     for (uint32_t i = 0; i < count; ++i) {
         // A file cut inside its records ends the read there; what was read stays.
-        if (in.left < kRecordSize) {
-            rError = kCWFPErrEnd;
-            return;
-        }
-        auto r = std::make_unique<zipCWFPData>();
-        r->mFormID.SetRaw(reinterpret_cast<const char*>(in.p));
-        in.p += 8;
-        in.left -= 8;
-        uint32_t v = 0;
-        in.Get(v, 1);
-        r->mCondition = v;
-        in.Get(v, 1);
-        r->mDefaultCondition = v;
-        in.Get(v, 2);
-        r->mPreviousOrder = uint16_t(v);
-        in.Get(v, 2);
-        r->mOrder = uint16_t(v);
-        in.Get(v, 1);
-        r->mReserved = uint8_t(v);
-        in.Get(v, 1);
-        r->mFlags = uint8_t(v);
-        r->Validate(rError, *this, checkIDs);
+        auto r = std::make_unique<zipCWFPData>(rError, in, *this, checkIDs);
         if (rError.IsError())
             return;
         if (r->IsListed())
@@ -238,17 +231,28 @@ void zipCWFPrw::Read(zpError& rError)
     GetFileName(rError, path, mTemplate, mMode);
     if (rError.IsError())
         return;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        rError = kCWFPErrNoFile;
+    // A missing file is 117; any other failure to open is the stream's own
+    // error, so that the caller does not take an unreadable file for absent.
+    zpError status(0);
+    zosIFStream file(status, path.c_str(), zosStream::kBinary | zosStream::kInput, 4);
+    if (status.GetCode() == kCWFPErrEnd) {
+        ReadFromStream(rError, nullptr, 0);
         return;
     }
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        rError = kCWFPErrEnd;
+    if (status.IsError()) {
+        rError = status;
         return;
     }
-    ReadFromStream(rError, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    zpError made(0);
+    zosOMStream bytes(made, 4096, zosStream::kBinary | zosStream::kOutput);
+    if (made.IsOK())
+        made = CopyStreamContents(file, bytes);
+    if (made.IsError()) {
+        rError = made;
+        return;
+    }
+    std::unique_ptr<zosExpandableBuffer> buffer(bytes.DetachBuffer());
+    ReadFromStream(rError, buffer ? buffer->GetData() : nullptr, buffer ? buffer->GetLength() : 0);
 }
 
 void zipCWFPrw::Write(zpError& rError)

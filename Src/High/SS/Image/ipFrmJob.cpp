@@ -115,8 +115,6 @@ zpError zipSetFormFieldFlag(zpError& rError, zccFormSet* formSet, const zctFormI
         return rError;
     auto* form = dynamic_cast<zccForm*>(formSet->FindForm(formID.GetChars(), 0));
     if (form == nullptr)
-        form = dynamic_cast<zccForm*>(formSet->FindFormByFormID(formID));
-    if (form == nullptr)
         return rError;
     // The value pool can run out.
     zpError made(0);

@@ -24,6 +24,8 @@
 #include "Src/High/SS/PDF/zpdfCLibSharedMemory.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/OSFS/osError.h"
+#include "Src/Low/P/OSFS/osFStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
 namespace {
@@ -146,11 +148,25 @@ zpError zpdfCLibCache::IsStampCurrent(zpError& rError, uint16_t& stale, const ch
     stale = 1;
     if (rError.IsError())
         return rError;
-    // A missing or short stamp: build.
-    std::ifstream in(fvplatform::ToHostPath(path), std::ios::binary);
-    uint8_t bytes[4] = {};
-    if (!in || !in.read(reinterpret_cast<char*>(bytes), sizeof bytes))
+    // A missing (117) or short (146) stamp: build. Any other failure to
+    // open or read it is the answer.
+    zpError status(0);
+    zosIFStream in(status, path, zosStream::kBinary | zosStream::kInput, 4);
+    if (status.GetCode() == 117 || status.GetCode() == 146)
         return rError;
+    if (status.IsError())
+        return rError = status;
+    uint8_t bytes[4] = {};
+    zosRawBlock block;
+    block.length = sizeof bytes;
+    block.data = reinterpret_cast<char*>(bytes);
+    in >> block;
+    status = in.GetStatus();
+    if (block.length < sizeof bytes) {
+        if (status.IsError() && status.GetCode() != 146 && status.GetCode() != zosStream::kTruncatedValue)
+            rError = status;
+        return rError;
+    }
     const uint32_t stored = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
     stale = stored == checkSum ? 0 : 1;
     return rError;
@@ -177,7 +193,7 @@ zpError zpdfCLibCache::WriteStampBytes(zpError& rError, const char* path, const 
         return rError;
     // A half-written stamp would claim a cache that is not there.
     if (!fvplatform::ReplaceSharedFileContents(fvplatform::ToHostPath(path), bytes))
-        rError = zpCodedError(4, kThisFile, __LINE__, "the stamp file cannot be written");
+        rError = MakeSaveError(109);
     return rError;
 }
 

@@ -20,11 +20,12 @@ zpError Failed(int line) { return zpRaisedError(kFailed, kThisFile, uint32_t(lin
 }  // namespace
 
 zpdfCLibDocument* zpdfCLibDocument::sCurrent = nullptr;
+uint16_t zpdfCLibDocument::sWriterFailed = 0;
 
 template <typename F>
 zpError zpdfCLibDocument::Guarded(zpError& rError, int line, F&& body)
 {
-    if (mWriterFailed)
+    if (sWriterFailed)
         return rError = Failed(line);
     if (rError.IsError())
         return rError;
@@ -47,6 +48,10 @@ zpdfCLibDocument::zpdfCLibDocument(zpError& rError, zpdfCLibDocumentOptions& opt
     }
     if (rError.IsError())
         return;
+    if (sWriterFailed) {
+        rError = Failed(__LINE__);
+        return;
+    }
     if (sCurrent) {
         rError = zpCodedError(10250, kThisFile, __LINE__, nullptr);
         return;
@@ -97,16 +102,18 @@ zpdfCLibDocument::~zpdfCLibDocument()
 {
     if (!mCurrent)
         return;
-    // The pages close their content; a failed writer's reports are caught there.
-    mPages.clear();
-    if (!mWriterFailed && !mClosed) {
-        zpError ignored(kNoError);
-        Close(ignored);
-    }
-    // Also after a failure: the writer's state goes with the document that met it.
-    try {
-        cpdf_close();
-    } catch (...) {
+    // After a fatal report the writer is left as it is: nothing more is made
+    // with it in this process.
+    if (!sWriterFailed) {
+        mPages.clear();
+        if (!mClosed) {
+            zpError ignored(kNoError);
+            Close(ignored);
+        }
+        try {
+            cpdf_close();
+        } catch (...) {
+        }
     }
     cpdf_setErrorHandler(mPreviousHandler);
     sCurrent = nullptr;
@@ -116,13 +123,11 @@ void zpdfCLibDocument::WriterErrorHandler(int level, const char* module, const c
 {
     char message[512];
     std::vsnprintf(message, sizeof message, format ? format : "", args);
-    zpdfCLibDocument* document = sCurrent;
-    if (!document)
-        return;
     if (level < 0)
-        document->mWriterFailed = 1;
-    document->OnWriterMessage(level < 0 ? 1 : 0, level, module, message, nullptr);
-    if (document->mWriterFailed)
+        sWriterFailed = 1;
+    if (zpdfCLibDocument* document = sCurrent)
+        document->OnWriterMessage(level < 0 ? 1 : 0, level, module, message, nullptr);
+    if (sWriterFailed)
         throw int(kFailed);
 }
 
@@ -183,7 +188,7 @@ zpdfPage* zpdfCLibDocument::GetPage(zpError& rError, uint32_t index)
 void zpdfCLibDocument::MeasureText(uint16_t& width, uint32_t length, const char* text, const zTextStyleIndex& style)
 {
     width = 0;
-    if (!length || !text || mWriterFailed)
+    if (!length || !text || sWriterFailed)
         return;
     try {
         uint32_t id = style.GetStyle();
@@ -219,7 +224,7 @@ void zpdfCLibDocument::EndOutlineLevel()
 const char* zpdfCLibDocument::GetBuffer(uint32_t& length) const
 {
     length = 0;
-    if (!mClosed || mWriterFailed)
+    if (!mClosed || sWriterFailed)
         return nullptr;
     long n = 0;
     char* bytes = cpdf_getBufferForPDF(&n);
@@ -229,7 +234,7 @@ const char* zpdfCLibDocument::GetBuffer(uint32_t& length) const
 
 std::string zpdfCLibDocument::TakeBuffer()
 {
-    if (!mClosed || mWriterFailed)
+    if (!mClosed || sWriterFailed)
         return std::string();
     return cpdf_takeBufferForPDF();
 }

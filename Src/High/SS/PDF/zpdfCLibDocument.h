@@ -52,7 +52,8 @@ public:
     // The watermark switch; the PDF painter turns it off for slip sheets.
     uint8_t GetDoNotFileOn() const { return mDoNotFileOn; }
     void SetDoNotFileOn(uint8_t on) { mDoNotFileOn = on; }
-    bool HasWriterFailed() const { return mWriterFailed != 0; }
+    // Set by a fatal writer report and never cleared: no later document is made.
+    static bool HasWriterFailed() { return sWriterFailed != 0; }
     // The finished bytes, null before Close.
     const char* GetBuffer(uint32_t& length) const;
     // The finished bytes handed over without a copy (empty before Close or after a failure);
@@ -77,8 +78,8 @@ private:
     // The watermark's text style, kept: the options often end before the pages are made.
     uint8_t mDoNotFileStyle = 0;
     zpdfCLibWatermark mWatermark;
-    uint16_t mWriterFailed = 0;
     bool mCurrent = false;
 
     static zpdfCLibDocument* sCurrent;
+    static uint16_t sWriterFailed;
 };

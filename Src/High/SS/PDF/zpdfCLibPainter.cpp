@@ -14,6 +14,7 @@
 #include "Src/High/SS/PDF/zpdfCLibDocument.h"
 #include "Src/High/SS/PDF/zpdfCLibPage.h"
 #include "Src/Low/AT/Image/iImgMisc.h"
+#include "Src/Low/P/OSFS/osError.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
 namespace {
@@ -153,7 +154,7 @@ zpError zpdfCLibPainter::SaveImageFile(zpError& rError, const char* fileName, in
     std::string bytes = header;
     bytes.append(reinterpret_cast<const char*>(image.data), image.length);
     if (!fvplatform::ReplaceFileContents(fvplatform::ToHostPath(fileName), bytes))
-        rError = zpCodedError(4, kThisFile, __LINE__, nullptr);
+        rError = MakeSaveError(109);
     return rError;
 }
 

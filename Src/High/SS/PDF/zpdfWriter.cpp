@@ -1008,7 +1008,7 @@ void cpdf_finalizeAll()
         EndObject(e->objectNumber);
     }
     s = ObjStart(infoObject) + "<<\n/Creator " + Literal(gDoc.creator) + "\n/CreationDate (D:" + InfoDate() +
-        ")\n/Producer ([Formovar PDF writer " FV_VERSION_TEXT "] Linux)\n/Author " + Literal("User: " + gDoc.author) +
+        ")\n/Producer ([ClibPDF Library 1.10-7d] Windows 9x/NT)\n/Author " + Literal("User: " + gDoc.author) +
         "\n/Title " + Literal(gDoc.title) + "\n/Subject " + Literal(gDoc.subject) + "\n/Keywords " +
         Literal(gDoc.keywords) + "\n>>\n";
     Out(s);

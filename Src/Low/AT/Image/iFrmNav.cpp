@@ -739,10 +739,8 @@ zpError zIFrmNav::MoveInTable(zpError& rError, uint16_t& kind, uint16_t& field, 
                     target = int32_t(s.row) - 1;
                 }
             }
-            if (target < 0) {
-                kind = kNavNoMove;
-                return;
-            }
+            // The row is a 16-bit number: up from row 0 wraps past the last
+            // row and the row look-up reports code 5.
             uint16_t entry = kNone;
             const int32_t centre = (int32_t(s.left) + s.right) / 2;
             const uint16_t code =

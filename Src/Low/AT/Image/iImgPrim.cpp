@@ -220,12 +220,18 @@ uint32_t zImageSubPage::GetSize() const
     return size == kUnreadable ? kAttElemUnreadable : start + size;
 }
 
-uint32_t zImageSubPage::EndOfGLines() const { return PartStart(3); }
-uint32_t zImageSubPage::EndOfCLines() const { return PartStart(5); }
-uint32_t zImageSubPage::EndOfFills() const { return PartStart(7); }
-uint32_t zImageSubPage::EndOfBitmaps() const { return PartStart(8); }
-uint32_t zImageSubPage::EndOfTextGroups() const { return PartStart(9); }
-uint32_t zImageSubPage::EndOfFieldIndexes() const { return PartStart(10); }
+const uint8_t* zImageSubPage::PartAddress(int part) const
+{
+    uint32_t at = PartStart(part);
+    return at == kUnreadable ? nullptr : mData + at;
+}
+
+const uint8_t* zImageSubPage::EndOfGLines() const { return PartAddress(3); }
+const uint8_t* zImageSubPage::EndOfCLines() const { return PartAddress(5); }
+const uint8_t* zImageSubPage::EndOfFills() const { return PartAddress(7); }
+const uint8_t* zImageSubPage::EndOfBitmaps() const { return PartAddress(8); }
+const uint8_t* zImageSubPage::EndOfTextGroups() const { return PartAddress(9); }
+const uint8_t* zImageSubPage::EndOfFieldIndexes() const { return PartAddress(10); }
 
 zpError zImageSubPage::Bind(zctAttFixListPartBase& list, int part) const
 {

@@ -293,18 +293,20 @@ public:
     zpError BindFieldArrayIndexes(zFieldArrayIndexList& list) const;
     zpError StartTextGroups(zpError& rError, zImageTextHandler& handler) const;
 
-    // Offsets from the element's first byte of each part's end; kUnreadable past the element.
+    // The address of each part's end; null for an element without data or
+    // when an earlier part runs past the element.
     static constexpr uint32_t kUnreadable = 0xFFFFFFFFu;
-    uint32_t EndOfGLines() const;       // after part 2
-    uint32_t EndOfCLines() const;       // after part 4
-    uint32_t EndOfFills() const;        // after part 6
-    uint32_t EndOfBitmaps() const;      // after part 7
-    uint32_t EndOfTextGroups() const;   // after part 8
-    uint32_t EndOfFieldIndexes() const; // after part 9
+    const uint8_t* EndOfGLines() const;       // after part 2
+    const uint8_t* EndOfCLines() const;       // after part 4
+    const uint8_t* EndOfFills() const;        // after part 6
+    const uint8_t* EndOfBitmaps() const;      // after part 7
+    const uint8_t* EndOfTextGroups() const;   // after part 8
+    const uint8_t* EndOfFieldIndexes() const; // after part 9
 
 private:
     // Offset where part n (1-based) starts; kUnreadable when an earlier part runs past.
     uint32_t PartStart(int part) const;
+    const uint8_t* PartAddress(int part) const;
     uint32_t PartSize(int part, uint32_t at) const;
     zpError Bind(zctAttFixListPartBase& list, int part) const;
 

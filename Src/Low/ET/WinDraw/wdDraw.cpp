@@ -481,8 +481,8 @@ void zwdDraw::OnPaint(CWnd* window)
             DrawSubtree(&destination, clip);
         }
         mRect = saved;
-    } catch (CException* e) {
-        // A resource that runs out ends the paint quietly.
+    } catch (CResourceException* e) {
+        // A resource that runs out ends the paint quietly; other failures go on up.
         e->Delete();
     }
 }
@@ -553,8 +553,9 @@ void zwdDraw::DrawSubtree(zwdDestination* destination, const RECT& clip)
             zwdDraw* child = mChildren[i].child;
             if (!child || !child->IsVisible() || !child->IntersectsClip(c, target))
                 continue;
-            // What this node just painted covers the child: it draws again.
-            if ((paints || made) && !child->IsSubtreeDirty())
+            // What this node or an ancestor just painted covers the child: it
+            // draws again, even under a node that paints nothing itself.
+            if (!child->IsSubtreeDirty())
                 child->MarkSubtreeDirty();
             child->DrawSubtree(target, c);
         }

@@ -45,6 +45,12 @@ zpError MakeOSError(uint16_t defaultCode)
     return MapOSError(GetOSErrorNumber(), defaultCode);
 }
 
+zpError MakeSaveError(uint16_t writeCode)
+{
+    const zpError error = MakeOSError(writeCode);
+    return error.IsError() ? error : zosMakeError(writeCode, kThisFile, __LINE__, true);
+}
+
 zpError MapOSError(uint32_t osError, uint16_t defaultCode)
 {
     Error_t_t code = 0;

@@ -18,6 +18,9 @@ zpError MakeOSError(uint16_t defaultCode);
 // The table's code carried by an exception of this module; 0 for 0; any other
 // number gives defaultCode as a bare code.
 zpError MapOSError(uint32_t osError, uint16_t defaultCode);
+// After a failed safe save: the code a file stream would have reported for
+// it, writeCode when the system left no number; never success.
+zpError MakeSaveError(uint16_t writeCode);
 
 // An error whose exception names the raising source file and line; record
 // takes a back trace and stores the code as the "ErrorCode" property. Falls

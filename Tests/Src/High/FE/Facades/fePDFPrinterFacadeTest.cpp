@@ -300,8 +300,13 @@ std::string OverflowSet()
     }
     const std::string rows = "<table id=\"B12\" first=\"23\" last=\"24\" rows=\"4\"";
     const size_t table = xml.find(rows);
-    if (table != std::string::npos)
+    if (table != std::string::npos) {
         xml.replace(table, rows.size(), "<table id=\"B12\" first=\"23\" last=\"24\" rows=\"20\"");
+        // A table that overflows onto statements has its entry in the table-link attribute.
+        const size_t end = xml.find("</tables>", table) + 9;
+        xml.insert(end, R"(<statementTables id="4210"><table label="" link="" third="" oneRow="0"/>)"
+                        R"(<table label="" link="" third="" oneRow="0"/></statementTables>)");
+    }
     const std::string capability = "<u32 id=\"4135\">0</u32>";
     const size_t first = xml.find(capability);
     if (first != std::string::npos)

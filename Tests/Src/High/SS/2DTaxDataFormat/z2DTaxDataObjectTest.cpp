@@ -103,6 +103,17 @@ TEST(TaxDataObject, DumpNumbersEveryRecordAndPrintsTheFilledOnes)
     EXPECT_EQ(err.GetCode(), 10234u);
     EXPECT_EQ(none.str(), "# No data to dump -- Null ptr\n");
 
+    // An empty text is data without records, not the missing buffer.
+    z2DTaxDataObject blank;
+    err = zpError(0);
+    blank.SetText(err, "");
+    std::ostringstream lines;
+    blank.Dump(err, lines, 1);
+    EXPECT_TRUE(err.IsOK());
+    EXPECT_EQ(lines.str(), line + "\n" + line + "\n");
+    blank.DropLastRecord(err);
+    EXPECT_EQ(err.GetCode(), 10272u);
+
     std::ostringstream failed;
     failed.setstate(std::ios::badbit);
     err = zpError(0);

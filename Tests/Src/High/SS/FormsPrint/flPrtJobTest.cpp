@@ -3,6 +3,8 @@
 // PDF road's refusals.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -68,6 +70,21 @@ TEST_F(PrintWorld, PreparingClearsTheRunStateAndKeepsTheCurrentFormOnlyWhenAsked
         EXPECT_EQ(settings.formSet != nullptr, keep == 1);
         EXPECT_EQ(settings.currentForm != nullptr, keep == 1);
     }
+}
+
+TEST_F(PrintWorld, PrintThisPageTakesTheEntitysCurrentFormNotAnEarlierRunsFormSet)
+{
+    Build();
+    zccValueForm* p = Add("P");
+    TestTarget& target = MakeJob();
+    formSet->SetCurrentForm(p);
+    document->GetEntity()->SetCurrentFormSet(formSet);
+    // An earlier run left another form set, on another form, in the settings.
+    zccValueForm* other = Top("Q");
+    mSet->SetCurrentForm(other);
+    target.GetSettings().formSet = mSet.get();
+    target.OnPrintThisPage();
+    EXPECT_EQ(target.GetSettings().currentForm, p);
 }
 
 TEST_F(PrintWorld, ModesTwoAndElevenPrintNothingAndTellNothing)
@@ -218,6 +235,11 @@ TEST_F(PrintWorld, ThePdfRoadRefusesMissingFoldersAndAMissingDocument)
     ASSERT_NE(target.GetPDFPainter(), nullptr);
     target.SavePDF(err, (folder + "\\missing\\w2.pdf").c_str());
     EXPECT_EQ(err.GetCode(), kflErrNoFolder);
+    // A folder where the file should go: the file layer's error, not the printer's.
+    std::filesystem::create_directory(mOut / "taken.pdf");
+    target.SavePDF(err, (folder + "\\taken.pdf").c_str());
+    EXPECT_TRUE(err.IsError());
+    EXPECT_NE(err.GetCode(), kflErrPrinter);
     target.DeletePDF();
     EXPECT_EQ(target.GetPDFDocument(), nullptr);
 }
@@ -251,6 +273,23 @@ TEST_F(PrintWorld, AFilingPrintStopsWhenTheFormFontsAreMissing)
     EXPECT_EQ(alerts.back(), "An error occurred while attempting to print.");
     EXPECT_EQ(target.GetSettings().mode, kflModeFiling);
     app->GetCommandTargets().Remove(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class PropertiesTarget : public fltest::TestTarget {
+public:
+    using fltest::TestTarget::TestTarget;
+    using zflFormsPrintJob::ShowPrinterProperties;
+};
+
+TEST_F(PrintWorld, PrinterPropertiesNeedAPrinterThatOpens)
+{
+    EXPECT_TRUE(PropertiesTarget::ShowPrinterProperties("PDF", nullptr));
+    EXPECT_FALSE(PropertiesTarget::ShowPrinterProperties("No such printer", nullptr));
+    EXPECT_FALSE(PropertiesTarget::ShowPrinterProperties(nullptr, nullptr));
 }
 
 }  // namespace

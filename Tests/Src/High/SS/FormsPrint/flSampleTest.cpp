@@ -337,6 +337,8 @@ namespace {
 TEST_F(MenuCommandTest, PrintThisPagePrintsTheCurrentFormAlone)
 {
     MakeJob();
+    // The form the user is on: the current form of the entity's current form set.
+    document->GetEntity()->SetCurrentFormSet(formSet);
     formSet->SetCurrentForm(static_cast<zccForm*>(forms.GetAt(1)));
     EXPECT_TRUE(Command(kflCmdPrintThisPage));
     const std::vector<std::string> files = fvplatform::print::FinishedFiles();

@@ -414,4 +414,31 @@ TEST_F(FormImageTest, DamagedBitmapIsRefused)
     EXPECT_EQ(mPainter.log.back(), "HLine 0 299 850 w2 d0 c0");
 }
 
+// Without its sub-page list the image cannot answer sub-page geometry.
+TEST_F(FormImageTest, SubPageGeometryNeedsTheSubPageList)
+{
+    CloseWorld();
+    TemplateBuilder builder;
+    std::string message;
+    ASSERT_TRUE(builder.LoadXml(fvtest::Template(fvtest::HeaderHome(1, "V", 1, kHeaderStrings) +
+                                                 fvtest::FormHome(2, "F", "V", 1, 1, std::string(kFields) + kImage,
+                                                                  "copyType=\"1\"")),
+                                message))
+        << message;
+    TemplateBuilder cut;
+    for (const TemplateResource& r : builder.GetResources())
+        if (r.id != 9121)
+            cut.AddResource(r.id, r.group, r.data);
+    Write("v.tpl", cut);
+    Open("V");
+    zpError err(0);
+    zFormImage image(err, Top("F"), 0);
+    int32_t offset = -1, height = -1;
+    bool shown = false;
+    EXPECT_EQ(image.GetSubPageOffset(err, 1, offset, shown).GetCode(), 202);
+    EXPECT_EQ(offset, -1);
+    EXPECT_EQ(image.GetHeightOfSubPages(err, 2, height, 1).GetCode(), 202);
+    EXPECT_EQ(height, -1);
+}
+
 }  // namespace

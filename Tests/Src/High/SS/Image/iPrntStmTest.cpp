@@ -47,7 +47,7 @@ protected:
         mPainter.resX = mPainter.resY = 100;
     }
     void Build(const std::string& fields = Fields(), const std::string& setStrings = "", int header = 2,
-               const char* flags = "0")
+               const char* flags = "0", const char* idCopyType = "1")
     {
         const std::string image =
             Image({{792, 0, R"(<fieldArray ref="T1"/><fieldArray ref="T2"/>)"}}, {{}}, Body(header));
@@ -55,8 +55,9 @@ protected:
                                              SetStrings() + R"(<fieldStrings id="4121" kind="1"><entry field="1">More wages of %t</entry>
                                                <entry field="2">More notes</entry></fieldStrings>)" + setStrings);
         all += Form(2, "F", 1, fields + image, std::string("sname=\"Form F\" flags=\"") + flags + "\"");
-        all += Form(3, "ID", 2, R"(<fields id="1900"><field id="EIN" kind="7"/></fields>)" + Image({{792, 0, ""}}, {{}}),
-                    "sname=\"Id\"");
+        all += fvtest::FormHome(3, "ID", "V", 2, 1,
+                                R"(<fields id="1900"><field id="EIN" kind="7"/></fields>)" + Image({{792, 0, ""}}, {{}}),
+                                std::string("copyType=\"") + idCopyType + "\" sname=\"Id\"");
         Write("v.tpl", fvtest::Template(all));
         Open("V");
         mForm = Top("F");
@@ -245,6 +246,18 @@ TEST_F(StatementTest, TheHeaderShowsTheIdentifyingValue)
     const Log all = Summary();
     ASSERT_GE(all.size(), 2u);
     EXPECT_EQ(Log(all.end() - 2, all.end()), (Log{"ACME", "1"}));
+}
+
+TEST_F(StatementTest, TheHeaderTakesOnlyCopyZerosValue)
+{
+    Build(Fields(), R"(<strings id="4110"><s>ID</s><s>EIN</s><s>Sheet</s><s>Footer</s></strings>)", 2, "0", "2");
+    Rows(1, 6);
+    zccValueForm* other = Top("ID", 2);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(Set(other, 1, 0, Text("OTHER")), 0);
+    EXPECT_EQ(Print(), 0);
+    for (const std::string& text : Summary())
+        EXPECT_EQ(text.find("OTHER"), std::string::npos);
 }
 
 TEST_F(StatementTest, AHeadingOfHeightZeroCopiesOnlyTheTopBorder)

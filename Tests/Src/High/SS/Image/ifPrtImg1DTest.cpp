@@ -61,6 +61,16 @@ TEST(OneDBarcode, Code39TakesLowerCaseAsUpperAndRefusesTheRest)
     EXPECT_EQ(lower, upper);
     EXPECT_EQ(upper.size(), 9u * 7);
     EXPECT_EQ(upper.substr(0, 9), "NwNnWnWnN");
+    // The four symbols, each with its own standard group.
+    struct Symbol {
+        const char* data;
+        const char* group;
+    } symbols[] = {{"$", "NwNwNwNnN"}, {"%", "NnNwNwNwN"}, {"/", "NwNwNnNwN"}, {"+", "NwNnNwNwN"}};
+    for (const Symbol& c : symbols) {
+        std::string p;
+        zif1DBarcodeBase::EncodeCode39(p, c.data);
+        EXPECT_EQ(p.substr(9, 9), c.group) << c.data;
+    }
     for (const char* bad : {"*", "_"})
         EXPECT_EQ(Message([bad] { std::string p; zif1DBarcodeBase::EncodeCode39(p, bad); }),
                   std::string("10277 The char '") + bad + "' is not valid for a 3 of 9 barcode");

@@ -50,7 +50,9 @@ TEST(Pdf417Parameters, AppliedInOrderWithTheirErrors)
         {{"0", "", "", "", "", "", "", "", "0"}, 10266},
         {{"0", "", "", "", "", "", "", "", "600"}, 10266},
         {{"0", "", "", "", "", "", "", "", "599"}, 0},
-        {{"0", "2"}, 10266},
+        {{"0", "2"}, 0},
+        {{"0", "3"}, 0},
+        {{"0", "5"}, 10266},
         {{"0", "", "", "5"}, 10266},
         {{"0", "", "", "", "", "", "", "", "", "50"}, 10266},
         {{"0", "", "", "", "", "", "9"}, 10266},
@@ -247,10 +249,10 @@ TEST_F(Pdf417FieldTest, DataThatNeverFitsPrintsNoSymbolAndThePageGoesOn)
     for (const std::string& line : mPainter.log)
         after = after || line.find("AFTER") != std::string::npos;
     EXPECT_TRUE(after);
-    // Without a value the fourth field has no data to encode.
+    // Without a value the fourth field's data is empty, which the kit cannot encode.
     ASSERT_EQ(image->GetBarcodeNotices().size(), 3u);
     EXPECT_EQ(image->GetBarcodeNotices()[1].error, 10271u);
-    EXPECT_EQ(image->GetBarcodeNotices()[2].error, 10270u);
+    EXPECT_EQ(image->GetBarcodeNotices()[2].error, 10267u);
 }
 
 TEST_F(Pdf417FieldTest, VersionOtherThanZeroIs10271)

@@ -215,3 +215,23 @@ TEST_F(PrintRowsMissingTableTest, ABlockOfAnotherTableMissingFromTheTemplateFail
 }
 
 }  // namespace
+
+namespace {
+
+// The same table in a template without the table-link attribute.
+class PrintRowsWithoutLinksTest : public PrintRowsTest {
+protected:
+    std::string Fields() const override
+    {
+        std::string f = kRowFields;
+        f.erase(f.find("<statementTables"));
+        return f;
+    }
+};
+
+TEST_F(PrintRowsWithoutLinksTest, AMissingTableLinkAttributeIsTheResult)
+{
+    EXPECT_TRUE(Print(3, 2, 1, 4, 202).empty());
+}
+
+}  // namespace

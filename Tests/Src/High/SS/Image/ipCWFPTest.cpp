@@ -1,6 +1,8 @@
 // Print order lists: building, editing, the .cw file, merging, gathering and the print object.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -268,10 +270,13 @@ TEST_F(CWFPFile, DamagedFilesAreRejected)
         {"mode 6", 31, "\6", kCWFPErrInvalid},
         {"count beyond the bytes", 32, std::string("\0\1\0\0", 4), kCWFPErrEnd},
         {"trailer", good.size() - 1, "x", kCWFPErrInvalid},
+        {"id differs, cut after it", 8, std::string("v") + std::string(15, '\0'), kCWFPErrInvalid},
     };
     for (const Case& c : cases) {
         std::string bad = good;
         bad.replace(c.at, c.bytes.size(), c.bytes);
+        if (c.at == 8 && c.bytes.size() == 16)
+            bad.resize(24);
         zipCWFPDataList back(Set());
         back.Read(err, Bytes(bad), bad.size(), false, 0, false);
         EXPECT_EQ(err.GetCode(), c.code) << c.what;
@@ -523,6 +528,25 @@ TEST_F(CWFPWorld, UpdateFilesWritesMergesAndLeavesCurrentFiles)
     EXPECT_TRUE(rw.IsCheckSum(6));
     rw.GetEntryInfo(err, info, 0);
     EXPECT_EQ(std::string(info.mFormID.GetChars(), 2), "B ");
+}
+
+TEST_F(CWFPWorld, AFileThatCannotBeReadStopsTheUpdate)
+{
+    Build({{"A", 10, "CWFP02LC33333."}});
+    fvtest::ScratchFolder folder("cwfp");
+    // A folder where the file should be: present, but no file to read.
+    ASSERT_EQ(::mkdir((folder.dir + "V.cwf").c_str(), 0700), 0);
+    zipCWFPrw rw(folder.dir);
+    zpError err(0);
+    rw.Assign(err, Set(), 1);
+    rw.Read(err);
+    EXPECT_TRUE(err.IsError());
+    EXPECT_NE(err.GetCode(), kCWFPErrNoFile);
+    rw.UpdateFiles(err, 0, {Set()});
+    EXPECT_TRUE(err.IsError());
+    struct stat info {};
+    ASSERT_EQ(::stat((folder.dir + "V.cwf").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
 }
 
 TEST_F(CWFPWorld, RebuildWithoutAListReadFirstRefusesAndWritesNothing)

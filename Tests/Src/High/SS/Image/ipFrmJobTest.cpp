@@ -191,6 +191,19 @@ TEST_F(FormFieldFlag, WithoutTheFormNothingChangesAndItSucceeds)
     EXPECT_EQ(mSet->FindFormByFormID(zctFormID("C")), nullptr);
 }
 
+// Only copy 0 is set: another copy of the form is left alone (here its text
+// field would refuse the value, so a fall-back to it would fail).
+TEST_F(FormFieldFlag, OnlyCopyZeroIsSet)
+{
+    BuildSet();
+    zccValueForm* other = Top("A", 1);
+    ASSERT_NE(other, nullptr);
+    zpError err(0);
+    zipSetFormFieldFlag(err, mSet.get(), zctFormID("A"), zctFormID("NOTE"), 1);
+    EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(TextOf(other, kANote), "(none)");
+}
+
 TEST_F(FormFieldFlag, AFailedStoreIsTheResultAndTheLocksAreReleased)
 {
     BuildSet();

@@ -182,6 +182,24 @@ TEST_F(PdfCacheTest, StampChecks)
     EXPECT_EQ(stale, 1);
     EXPECT_TRUE(error.IsOK());
     EXPECT_EQ(ReadAll(Stamp()), std::string("\1\2\3\4"));
+    // A short stamp is only stale; a stamp that cannot be read or written is an error.
+    {
+        std::ofstream shortStamp(mCacheDir + "/short.che", std::ios::binary);
+        shortStamp << "ab";
+    }
+    cache.IsStampCurrent(error, stale, (mCacheDir + "/short.che").c_str(), 7);
+    EXPECT_TRUE(error.IsOK()) << error.GetCode();
+    EXPECT_EQ(stale, 1);
+    const std::string folder = mCacheDir + "/folder.che";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    cache.IsStampCurrent(error, stale, folder.c_str(), 7);
+    EXPECT_TRUE(error.IsError());
+    EXPECT_NE(error.GetCode(), 117);
+    EXPECT_EQ(stale, 1);
+    zpError written(0);
+    cache.WriteStamp(written, folder.c_str(), 7);
+    EXPECT_TRUE(written.IsError());
+    EXPECT_NE(written.GetCode(), 4);
 }
 
 TEST_F(PdfCacheTest, NamesMadeOnlyOfSafeCharacters)

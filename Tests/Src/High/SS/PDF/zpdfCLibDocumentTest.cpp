@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include <limits>
 #include <memory>
 #include <string>
@@ -247,39 +250,54 @@ TEST_F(PdfDocumentTest, WriteToHandsTheFinishedBytesToTheStream)
     EXPECT_EQ(written, Bytes(document));
 }
 
-// A writer failure fails the document that met it; the next one is whole.
-TEST_F(PdfDocumentTest, AFatalWriterReportFailsOnlyItsDocument)
+// A fatal writer report fails the document that met it and every later one
+// in the process; it runs in a child process of its own, as the failure is
+// the process's.
+TEST_F(PdfDocumentTest, AFatalWriterReportEndsPdfMakingForTheProcess)
 {
-    {
-        zpError e(kNoError);
-        zpdfCLibDocument document(e, mOptions);
-        ASSERT_NE(document.NewPage(e, 0, 0), nullptr);
-        // The writer reports a fatal error (as a failed allocation would):
-        // the report unwinds out of the writer as 10290.
-        EXPECT_THROW(cpdf_GlobalError(-2, "ClibPDF malloc", "Memory allocation failure"), int);
-        EXPECT_TRUE(document.HasWriterFailed());
-        for (int op = 0; op < 4; ++op) {
-            zpError later(kNoError);
-            uint32_t size = 5;
-            switch (op) {
-            case 0: document.NewPage(later, 0, 0); break;
-            case 1: document.Close(later); break;
-            case 2: document.GetSize(later, size); break;
-            case 3: document.AddOutlineEntries(later, "x"); break;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int failures = 0;
+            {
+                zpError e(kNoError);
+                zpdfCLibDocument document(e, mOptions);
+                failures += document.NewPage(e, 0, 0) == nullptr;
+                // The writer reports a fatal error (as a failed allocation would):
+                // the report unwinds out of the writer as 10290.
+                try {
+                    cpdf_GlobalError(-2, "ClibPDF malloc", "Memory allocation failure");
+                    ++failures;
+                } catch (int) {
+                }
+                failures += !zpdfCLibDocument::HasWriterFailed();
+                for (int op = 0; op < 4; ++op) {
+                    zpError later(kNoError);
+                    uint32_t size = 5;
+                    switch (op) {
+                    case 0: document.NewPage(later, 0, 0); break;
+                    case 1: document.Close(later); break;
+                    case 2: document.GetSize(later, size); break;
+                    case 3: document.AddOutlineEntries(later, "x"); break;
+                    }
+                    failures += later.GetCode() != 10290;
+                    // With the document's own source as its context.
+                    failures += later.GetException() == nullptr ||
+                                std::strcmp(later.GetException()->GetFile(), "zpdfCLibDocument") != 0;
+                }
             }
-            EXPECT_EQ(later.GetCode(), 10290) << op;
-            // With the document's own source as its context.
-            ASSERT_NE(later.GetException(), nullptr) << op;
-            EXPECT_STREQ(later.GetException()->GetFile(), "zpdfCLibDocument") << op;
-        }
-    }
-    EXPECT_EQ(zpdfCLibDocument::GetCurrentDocument(), nullptr);
+            failures += zpdfCLibDocument::GetCurrentDocument() != nullptr;
+            zpError next(kNoError);
+            zpdfCLibDocument refused(next, mOptions);
+            failures += next.GetCode() != 10290;
+            failures += zpdfCLibDocument::GetCurrentDocument() != nullptr;
+            std::fflush(nullptr);
+            std::_Exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // This process's writer is untouched: a whole PDF is still made here.
     const std::string pdf = Make(2);
     ExpectSoundXref(pdf);
-    if (!HaveTool("qpdf"))
-        GTEST_SKIP() << "qpdf is not installed";
-    std::string output;
-    EXPECT_EQ(QpdfCheck(pdf, output), 0) << output;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "Src/High/SS/PDF/zpdfCLibPainter.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -239,6 +241,14 @@ TEST_F(PdfPainterTest, ImageFilesAndRecords)
     const char* text = reinterpret_cast<const char*>(record.GetData()) + 12;
     EXPECT_EQ(std::string(text, untagged.size()), untagged);
     EXPECT_EQ(text[untagged.size()], '\n');
+    // A folder in the file's place: the file layer's error comes back.
+    const std::string taken = std::string(::testing::TempDir()) + "fvtaken.pdfimg";
+    std::filesystem::create_directory(taken);
+    zpError failed(kNoError);
+    alone.SaveImageFile(failed, taken.c_str(), 0, 0, 72, 16, 40, data.data());
+    EXPECT_TRUE(failed.IsError());
+    EXPECT_NE(failed.GetCode(), 4);
+    std::filesystem::remove(taken);
 }
 
 TEST_F(PdfPainterTest, BitmapsRecordsAndFilesLandOnThePage)

@@ -134,7 +134,7 @@ TEST(PdfWriter, InformationTextsAreCutAndEscaped)
     EXPECT_NE(pdf.find("/Keywords (" + std::string(126, 'k') + ")\n"), std::string::npos);
     EXPECT_NE(pdf.find("/Subject (a \\(b\\) c\\\\d \\351)\n"), std::string::npos);
     EXPECT_NE(pdf.find("/PageMode /UseOutlines\n/ViewerPreferences <<\n/FitWindow true\n>>\n"), std::string::npos);
-    EXPECT_NE(pdf.find("/Producer ([Formovar PDF writer "), std::string::npos);
+    EXPECT_NE(pdf.find("/Producer ([ClibPDF Library 1.10-7d] Windows 9x/NT)\n"), std::string::npos);
     ExpectSoundXref(pdf);
 }
 

@@ -272,6 +272,28 @@ TEST_F(ScrollingTableTest, MovesPageTheWindowOnlyWhileRecordsAreLeft)
     EXPECT_EQ(element, 1);
 }
 
+// The same table without a link on its first row: up from the grid's row 0
+// names a row beyond the last one.
+class UnlinkedTopRowTest : public ScrollingTableTest {
+protected:
+    const char* Xml() const override { return mXml.c_str(); }
+    std::string mXml = [] {
+        std::string xml = kScrollTemplate;
+        const std::string link = "<link field=\"K\" element=\"1\" value=\"3\"/>";
+        xml.erase(xml.find(link), link.size());
+        return xml;
+    }();
+};
+
+TEST_F(UnlinkedTopRowTest, UpFromTheFirstRowIsCodeFive)
+{
+    Bind();
+    zpError err(0);
+    uint16_t kind = 9, field = 0, out = 0;
+    EXPECT_EQ(mNav.MoveInTable(err, kind, field, out, 1, 0, 1, 1, 1).GetCode(), 5);
+    EXPECT_EQ(Move(1, 1), std::make_pair(uint16_t(kNavCell), uint16_t(2)));
+}
+
 }  // namespace
 
 namespace {

@@ -120,6 +120,10 @@ TEST(ImageRecords, SubPageParts)
     zFieldIndex index;
     ASSERT_TRUE(fields.GetAt(1, index).IsOK());
     EXPECT_EQ(index.GetFieldNumber(), 9);
+    // The ends of the parts are addresses inside the element.
+    EXPECT_EQ(page.EndOfGLines(), b.data() + 4);
+    EXPECT_EQ(page.EndOfCLines(), b.data() + 14);
+    EXPECT_EQ(page.EndOfFieldIndexes(), b.data() + 46);
 
     // A count that reaches past the element: 120 and nothing bound.
     Bytes cut = b;
@@ -128,6 +132,8 @@ TEST(ImageRecords, SubPageParts)
     EXPECT_EQ(page.BindFieldIndexes(fields).GetCode(), 120);
     EXPECT_EQ(fields.GetCount(), 0);
     EXPECT_EQ(page.GetSize(), kAttElemUnreadable);
+    EXPECT_EQ(page.EndOfCLines(), cut.data() + 14);
+    EXPECT_EQ(page.EndOfFills(), nullptr);
 }
 
 TEST(TextImages, LengthsAndRuns)

@@ -276,7 +276,26 @@ TEST_F(DrawNodes, ChildrenOnlyModeDrawsNoOwnContent)
     EXPECT_EQ(destination.log, std::vector<std::string>{"fill 10,10,20,20 0000FF"});
 }
 
-TEST_F(DrawNodes, KeptImageIsDrawnOnceAndCopiedWhileClean)
+TEST_F(DrawNodes, ANodeThatPaintsNothingStillRedrawsItsCleanChildren)
+{
+    zwdDraw root;
+    root.SetRect(RECT{0, 0, 100, 100});
+    root.SetCacheMode(kwdChildrenOnly);
+    auto* a = new CountingFill(RECT{0, 0, 10, 10}, 0xFF);
+    auto* b = new CountingFill(RECT{20, 0, 30, 10}, 0xFF);
+    root.AddChild(status, a, true);
+    root.AddChild(status, b, true);
+    const RECT all{0, 0, 100, 100};
+    RecordingDestination first(&root, all);
+    root.DrawSubtree(&first, all);
+    a->MarkSubtreeDirty();
+    RecordingDestination second(&root, all);
+    root.DrawSubtree(&second, all);
+    EXPECT_EQ(a->draws, 2);
+    EXPECT_EQ(b->draws, 2);
+}
+
+TEST_F(DrawNodes, KeptImageIsCopiedAndDrawnAgainUnderADirtyParent)
 {
     zwdDraw root;
     root.SetRect(RECT{0, 0, 100, 100});
@@ -292,17 +311,18 @@ TEST_F(DrawNodes, KeptImageIsDrawnOnceAndCopiedWhileClean)
         root.DrawSubtree(&destination, all);
         // The image is copied to the panel's place each time.
         EXPECT_EQ(destination.log, std::vector<std::string>{"copy 20,30,60,50"}) << paint;
+        // The root stays dirty, so the panel under it is drawn again each time.
+        EXPECT_EQ(panel->draws, paint + 1);
     }
-    EXPECT_EQ(panel->draws, 1);
-    EXPECT_EQ(inner->draws, 1);
+    EXPECT_EQ(inner->draws, 3);
     EXPECT_TRUE(panel->HasImage());
     EXPECT_FALSE(panel->IsSubtreeDirty());
     // Something inside changes: drawn once more into the image.
     inner->SetColor(0x0000FF);
     RecordingDestination destination(&root, all);
     root.DrawSubtree(&destination, all);
-    EXPECT_EQ(panel->draws, 2);
-    EXPECT_EQ(inner->draws, 2);
+    EXPECT_EQ(panel->draws, 4);
+    EXPECT_EQ(inner->draws, 4);
     // A temporary image (mode 1) is dropped after each paint.
     panel->SetCacheMode(kwdDrawThroughImage);
     RecordingDestination again(&root, all);
@@ -466,5 +486,53 @@ TEST_F(DrawNodes, RootPaintsTheWindowAndIgnoresAPaintWhileBusy)
     EXPECT_EQ(image.At(15, 15), 0xFF00FF00u);
     control.DestroyWindow();
     window.root = nullptr;
+    window.DestroyWindow();
+}
+
+namespace {
+
+// Throws from its drawing: a resource exception, or another kind.
+class ThrowingFill : public zwdFill {
+public:
+    using zwdFill::zwdFill;
+    void Draw(zwdDestination*) override
+    {
+        ++draws;
+        if (resource)
+            AfxThrowResourceException();
+        AfxThrowNotSupportedException();
+    }
+    bool resource = true;
+    int draws = 0;
+};
+
+} // namespace
+
+TEST_F(DrawNodes, PaintEndsQuietlyOnlyOnAResourceException)
+{
+    fvplatform::Harness harness;
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "thrown", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 120, 80),
+                                nullptr, 0));
+    zwdDraw root;
+    root.SetRect(RECT{0, 0, 120, 80});
+    auto* fill = new ThrowingFill(RECT{10, 10, 30, 30}, 0xFF0000);
+    root.AddChild(status, fill, true);
+    window.InvalidateRect(nullptr, TRUE);
+    EXPECT_NO_THROW(root.OnPaint(&window));
+    EXPECT_EQ(fill->draws, 1);
+    EXPECT_FALSE(root.IsRootBusy());
+    fill->resource = false;
+    fill->MarkSubtreeDirty();
+    window.InvalidateRect(nullptr, TRUE);
+    bool thrown = false;
+    try {
+        root.OnPaint(&window);
+    } catch (CException* e) {
+        thrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown) << fill->draws;
+    EXPECT_FALSE(root.IsRootBusy());
     window.DestroyWindow();
 }
