@@ -21,6 +21,7 @@ MetaDataMgr::MetaDataMgr(zccEntity* owner) : entity(owner)
 {
     if (entity == nullptr)
         QKN_THROW(MetaDataException, "Error: Cannot register metadata interfaces with a NULL entity");
+    CreateHandlers();
 }
 
 MetaDataMgr::~MetaDataMgr()
@@ -33,8 +34,6 @@ MetaDataMgr::~MetaDataMgr()
 
 void MetaDataMgr::CreateHandlers()
 {
-    if (!All().empty())
-        return;
     entityKey = entity->GetName();
     if (Velanor::Osk::Vmo::ApiBus::TryResolve<IKeyValueMgr>(entityKey) == nullptr) {
         ownedKeyValueMgr = std::make_unique<VkrBackedKeyValueMgr>(entity);

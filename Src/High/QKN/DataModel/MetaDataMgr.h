@@ -43,16 +43,15 @@ public:
 
 class MetaDataMgr {
 public:
-    // Throws qkn::MetaDataException for a null entity.
+    // Throws qkn::MetaDataException for a null entity. Registers the entity's key-value manager on the API
+    // bus (made and registered under the entity's name unless another manager did), makes the standard
+    // handlers in dispatch order and registers the event receiver.
     explicit MetaDataMgr(zccEntity* entity);
     MetaDataMgr(const MetaDataMgr&) = delete;
     MetaDataMgr& operator=(const MetaDataMgr&) = delete;
     virtual ~MetaDataMgr();
 
     void AddHandler(std::unique_ptr<MetaDataHandler> handler);
-    // The entity's key-value manager on the API bus (made and registered under the entity's name unless
-    // another manager did) and the standard handlers, in dispatch order. The registry's data models call it.
-    void CreateHandlers();
     zccEntity* GetEntity() const { return entity; }
 
     HandlerIds GetHandlerIds() const;
@@ -79,6 +78,7 @@ public:
     void CommitPuts() { ProcessPendingValues(); }
 
 private:
+    void CreateHandlers();
     std::vector<MetaDataHandler*> All() const;
 
     zccEntity* entity;

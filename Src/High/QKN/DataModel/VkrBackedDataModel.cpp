@@ -195,7 +195,6 @@ VkrBackedDataModel* VkrBackedDataModel::GetDataModel(zccEntity* entity, const st
     auto* provider = Velanor::Osk::Vmo::ApiBus::Resolve<MappingProvider>();
     MappingMgr* manager = provider->GetMappingMgr(key, EntityTaxYear(entity));
     auto* model = new VkrBackedDataModel(entity, manager);
-    model->GetMetaDataMgr().CreateHandlers();
     gDataModelRegistry[text] = model;
     Velanor::Osk::Vmo::ApiBus::Register<IDataModel>(model, text);
     return model;
@@ -238,6 +237,9 @@ bool VkrBackedDataModel::HasFormMapping(const std::string& path) const
 // ------------------------------------------------------------------ writes
 
 namespace {
+
+// A row index that is a UUID text names a table row by its UUID (shorter ones are row numbers).
+bool IsRowUuidIndex(const std::string& indexText) { return indexText.size() >= 32; }
 
 // Sets the value-transformer switch for a scope and puts the previous state back.
 class TransformerSwitch {
@@ -481,11 +483,23 @@ void VkrBackedDataModel::CreateInstanceHelper(const InstanceValue& value)
     TransformerSwitch transformer;
     if (!mappingMgr->HasMappingForXPath(path))
         return;
-    // The forms each mapped field lives in; its row comes with the first value written to it.
+    // The forms each mapped field lives in, and the table row a row index names.
     const MappedInstanceValues mapped = mappingMgr->GetVkrInstanceValuesForXPath(path, vkrContext, mefContext, true);
-    for (const InstanceValue& target : mapped.values)
-        if (!target.GetXPath().empty() && target.GetXPath()[0] != '/')
-            (void)FindForm(GetOrCreateFormSet(vkrContext, mappingMgr->GetFormSet()), target, true);
+    for (const InstanceValue& target : mapped.values) {
+        if (target.GetXPath().empty() || target.GetXPath()[0] == '/')
+            continue;
+        zccForm* form = FindForm(GetOrCreateFormSet(vkrContext, mappingMgr->GetFormSet()), target, true);
+        std::string fieldId;
+        std::string indexText;
+        SplitFieldStep(target, fieldId, indexText);
+        if (!IsRowUuidIndex(indexText))
+            continue;
+        uint16_t fieldNumber = 0;
+        uint16_t row = 0;
+        uint8_t fieldType = 0;
+        ResolveFieldMakingRow(form, "Cannot create the table row of: " + target.GetXPath(), target, fieldId,
+                              indexText, fieldNumber, row, fieldType);
+    }
 }
 
 void VkrBackedDataModel::SetValues(const std::vector<InstanceValue>& values)

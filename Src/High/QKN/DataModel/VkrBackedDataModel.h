@@ -270,6 +270,10 @@ public:
     static void ResolveField(zpError& error, zccForm* form, const std::string& message, const Instance& target,
                              const std::string& fieldId, const std::string& indexText, bool createRow,
                              uint16_t& fieldNumber, uint16_t& row, uint8_t& fieldType);
+    // The same with the row made when its UUID names none; a failure throws with the message.
+    static void ResolveFieldMakingRow(zccForm* form, const std::string& message, const Instance& target,
+                                      const std::string& fieldId, const std::string& indexText, uint16_t& fieldNumber,
+                                      uint16_t& row, uint8_t& fieldType);
     void SelectSingleValue(InstanceValue& result, const std::string& path, const MappedInstanceValues& mapped,
                            bool* deleteTarget = nullptr) const;
     InstanceValue GetSingleValue(const std::string& path) const;

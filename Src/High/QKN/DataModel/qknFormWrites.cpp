@@ -591,6 +591,16 @@ void VkrBackedDataModel::ResolveField(zpError& error, zccForm* form, const std::
     }
 }
 
+void VkrBackedDataModel::ResolveFieldMakingRow(zccForm* form, const std::string& message, const Instance& target,
+                                               const std::string& fieldId, const std::string& indexText,
+                                               uint16_t& fieldNumber, uint16_t& row, uint8_t& fieldType)
+{
+    zpError error(0);
+    ResolveField(error, form, message, target, fieldId, indexText, true, fieldNumber, row, fieldType);
+    if (error.IsError())
+        ThrowWithError(message, error);
+}
+
 void VkrBackedDataModel::WriteFieldValue(const SetValueOptions& options, const InstanceValue& target,
                                          IVkrContext* context, zctFormSet* formSetTemplate)
 {
@@ -606,13 +616,11 @@ void VkrBackedDataModel::SetFieldValue(const SetValueOptions& options, zccForm* 
 {
     const std::string message = "Error: Cannot set field value for: " + target.GetXPath() +
                                 DebugValue(target.GetValue(), form, fieldId);
-    zpError error(0);
     uint16_t fieldNumber = 0;
     uint16_t row = 0;
     uint8_t fieldType = 0;
-    ResolveField(error, form, message, target, fieldId, indexText, true, fieldNumber, row, fieldType);
-    if (error.IsError())
-        ThrowWithError(message, error);
+    ResolveFieldMakingRow(form, message, target, fieldId, indexText, fieldNumber, row, fieldType);
+    zpError error(0);
     uint16_t stateFlags = options.vkrStateFlags;
     uint8_t valueFlags = options.vkrValueFlags;
     if (options.restoring == 0)

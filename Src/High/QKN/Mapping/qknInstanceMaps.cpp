@@ -57,14 +57,12 @@ zccPersistentClassRecord gGroupMapRecord =
 // The mapping manager of the entity's data model for the form set; none without a mapping provider or a name.
 MappingMgr* DataModelMapping(zccEntity* entity, zccFormSetBase* formSet)
 {
+    // A form set that has no data model (no provider, no template) fails the clean-up through the throw.
     auto* set = dynamic_cast<zccFormSet*>(formSet);
     zctFormSet* formSetTemplate = set != nullptr ? set->GetFormSetTemplate() : nullptr;
-    if (formSetTemplate == nullptr || Velanor::Osk::Vmo::ApiBus::TryResolve<MappingProvider>() == nullptr)
-        return nullptr;
     zpString name;
-    formSetTemplate->GetQknFormSetName(name);
-    if (name.GetText()[0] == '\0')
-        return nullptr;
+    if (formSetTemplate != nullptr)
+        formSetTemplate->GetQknFormSetName(name);
     return data::VkrBackedDataModel::GetDataModel(entity, name.GetText())->GetMappingMgr();
 }
 
@@ -212,10 +210,9 @@ zpError VkrInstanceToMefInstanceMapPO::cleanup_values_in_formsets_that_have_chan
             if (formSet == nullptr ||
                 !(hooks.isVersionMismatch ? hooks.isVersionMismatch(formSet) : formSet->IsVersionMismatch()))
                 continue;
-            MappingMgr* manager = nullptr;
-            // Without a mapping manager to judge them by, the pairs stay.
-            if (!hooks.mappingsFor && (manager = DataModelMapping(entity, formSet)) == nullptr)
-                continue;
+            MappingMgr* manager = hooks.mappingsFor ? nullptr : DataModelMapping(entity, formSet);
+            if (!hooks.mappingsFor && manager == nullptr)
+                QKN_THROW(DataModelException, "Error: the form set's data model has no mapping manager\n");
             for (const std::string& vkr : instances) {
                 const std::string mef = GetMefInstance(vkr);
                 const std::string mefPath = data::RemovePredicates(mef);

@@ -342,7 +342,6 @@ void MappingMgr::ReadConstraintDefinitions(const ElementsByName& elements)
 
 void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
 {
-    // However many containers the artifact has, each mapping element is read once.
     if (elements.Of("MappingDefinitions").empty())
         return;
     // The reader's own tables take a scratch arena freed at once when reading ends: they neither sit
@@ -360,7 +359,7 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
     Listed inGroup(&scratch);
     Listed inKey(&scratch);
     // Sized from the element counts: the tables and lists are not grown (and their old arrays freed) step by step.
-    const auto count = [&](const char* name) { return elements.Of(name).size(); };
+    const auto count = [&](const char* name) { return elements.Of(name).size() * elements.Of("MappingDefinitions").size(); };
     mappings.reserve(count("Mapping") + count("ValueMapping") + count("IndirectKeyValueMapping") +
                      count("MultiCopyToSingleCopyMapping"));
     formMappings.reserve(count("FormMapping"));
@@ -377,113 +376,118 @@ void MappingMgr::ReadMappingDefinitions(const ElementsByName& elements)
             map[text].push_back(mapping);
     };
 
-    for (const pugi::xml_node& node : elements.Of("Mapping")) {
-        const std::string mef = Attr(node, "mef");
-        const std::string vkr = Attr(node, "vkr");
-        if (vkr.find('!') == std::string::npos) {
-            auto mapping = MakeRecord<Mapping>();
-            mapping->SetGroup(Attr(node, "group"));
+    // Every container reads every mapping element of the document once more: plain mappings are made
+    // again and the merging kinds gain their items again.
+    const size_t containers = elements.Of("MappingDefinitions").size();
+    for (size_t container = 0; container < containers; ++container) {
+        for (const pugi::xml_node& node : elements.Of("Mapping")) {
+            const std::string mef = Attr(node, "mef");
+            const std::string vkr = Attr(node, "vkr");
+            if (vkr.find('!') == std::string::npos) {
+                auto mapping = MakeRecord<Mapping>();
+                mapping->SetGroup(Attr(node, "group"));
+                mapping->SetMef(mef);
+                mapping->SetVkr(vkr);
+                mapping->SetTransform(Attr(node, "transform"));
+                for (const pugi::xml_node& child : node.children("ValueTransform")) {
+                    ValueTransform transform;
+                    transform.SetMef(Attr(child, "mef"));
+                    transform.SetVkr(Attr(child, "vkr"));
+                    mapping->AddValueTransform(transform);
+                }
+                mappings.push_back(std::move(mapping));
+                continue;
+            }
+            const std::string plain = data::RemovePredicates(mef);
+            if (firstUuid.count(scratchText(plain)) != 0)
+                continue;
+            auto mapping = MakeRecord<UUIDMapping>();
             mapping->SetMef(mef);
             mapping->SetVkr(vkr);
-            mapping->SetTransform(Attr(node, "transform"));
-            for (const pugi::xml_node& child : node.children("ValueTransform")) {
-                ValueTransform transform;
-                transform.SetMef(Attr(child, "mef"));
-                transform.SetVkr(Attr(child, "vkr"));
-                mapping->AddValueTransform(transform);
-            }
+            mapping->AddItem(UUIDMappingItem(vkr));
+            firstUuid[scratchText(plain)] = mapping.get();
+            uuidMappings.push_back(mapping.get());
             mappings.push_back(std::move(mapping));
-            continue;
         }
-        const std::string plain = data::RemovePredicates(mef);
-        if (firstUuid.count(scratchText(plain)) != 0)
-            continue;
-        auto mapping = MakeRecord<UUIDMapping>();
-        mapping->SetMef(mef);
-        mapping->SetVkr(vkr);
-        mapping->AddItem(UUIDMappingItem(vkr));
-        firstUuid[scratchText(plain)] = mapping.get();
-        uuidMappings.push_back(mapping.get());
-        mappings.push_back(std::move(mapping));
-    }
 
-    for (const pugi::xml_node& node : elements.Of("ValueMapping")) {
-        ValueMappingItem item(Attr(node, "vkr"), Attr(node, "value"), Attr(node, "group"));
-        const std::string mef = Attr(node, "mef");
-        ValueMapping*& mapping = firstValue[scratchText(data::RemovePredicates(mef))];
-        if (mapping == nullptr) {
-            auto made = MakeRecord<ValueMapping>();
-            made->SetMef(mef);
-            mapping = made.get();
-            mappings.push_back(std::move(made));
-        }
-        mapping->AddItem(std::move(item));
-    }
-
-    for (const pugi::xml_node& node : elements.Of("IndirectKeyValueMapping")) {
-        const std::string mef = Attr(node, "mef");
-        const std::string key = Attr(node, "key");
-        const std::string group = Attr(node, "group");
-        keyPaths.insert(data::RemovePredicates(key));
-        IndirectKeyValueMapping*& mapping = firstIndirect[scratchText(data::RemovePredicates(mef))];
-        if (mapping == nullptr) {
-            auto made = MakeRecord<IndirectKeyValueMapping>();
-            made->SetMef(mef);
-            mapping = made.get();
-            mappings.push_back(std::move(made));
-        }
-        enter(mappingsByKey, inKey, key, mapping);
-        IndirectKeyValueMappingItem item(Attr(node, "vkr"), key, Attr(node, "value"), group);
-        if (group.empty()) {
-            const size_t mefCount = mapping->GetMefIndexes().size();
-            const size_t vkrCount = item.GetVkrIndexes().size();
-            if (mefCount > vkrCount + 1)
-                QKN_THROW(MissingInstanceInfoDataModelException,
-                          msg::TOO_MANY_MEF_MULTICOPY_ITEMS + mapping->GetMef() + "'\n");
-        }
-        mapping->AddItem(std::move(item));
-    }
-
-    for (const pugi::xml_node& node : elements.Of("MultiCopyToSingleCopyMapping")) {
-        const std::string mef = Attr(node, "mef");
-        const std::string group = Attr(node, "group");
-        MultiCopyToSingleCopyMappingItem item(Attr(node, "vkr"), group);
-        auto& candidates = multiCopies[scratchText(data::RemovePredicates(mef))];
-        MultiCopyToSingleCopyMapping* mapping = nullptr;
-        for (MultiCopyToSingleCopyMapping* candidate : candidates) {
-            const bool constrained =
-                std::any_of(constraintDefinitions.begin(), constraintDefinitions.end(), [&](const auto& d) {
-                    return IsBoundaryPrefix(d->GetMef(), candidate->GetMef(), kMefBoundaries);
-                });
-            const std::vector<std::string> groups = candidate->GetGroups();
-            if (!constrained || std::find(groups.begin(), groups.end(), group) != groups.end()) {
-                mapping = candidate;
-                break;
+        for (const pugi::xml_node& node : elements.Of("ValueMapping")) {
+            ValueMappingItem item(Attr(node, "vkr"), Attr(node, "value"), Attr(node, "group"));
+            const std::string mef = Attr(node, "mef");
+            ValueMapping*& mapping = firstValue[scratchText(data::RemovePredicates(mef))];
+            if (mapping == nullptr) {
+                auto made = MakeRecord<ValueMapping>();
+                made->SetMef(mef);
+                mapping = made.get();
+                mappings.push_back(std::move(made));
             }
+            mapping->AddItem(std::move(item));
         }
-        if (mapping == nullptr) {
-            auto made = MakeRecord<MultiCopyToSingleCopyMapping>();
-            made->SetMef(mef);
-            made->SetMappingsByGroup(&mappingsByGroup);
-            mapping = made.get();
-            candidates.push_back(mapping);
-            mappings.push_back(std::move(made));
-        }
-        mapping->AddItem(std::move(item));
-        enter(mappingsByGroup, inGroup, group, mapping);
-    }
 
-    for (const pugi::xml_node& node : elements.Of("FormMapping")) {
-        const std::string mef = Attr(node, "mef");
-        FormMappingItem item(Attr(node, "vkr"));
-        FormMapping*& mapping = firstForm[scratchText(data::RemovePredicates(mef))];
-        if (mapping == nullptr) {
-            auto made = MakeRecord<FormMapping>();
-            made->SetMef(mef);
-            mapping = made.get();
-            formMappings.push_back(std::move(made));
+        for (const pugi::xml_node& node : elements.Of("IndirectKeyValueMapping")) {
+            const std::string mef = Attr(node, "mef");
+            const std::string key = Attr(node, "key");
+            const std::string group = Attr(node, "group");
+            keyPaths.insert(data::RemovePredicates(key));
+            IndirectKeyValueMapping*& mapping = firstIndirect[scratchText(data::RemovePredicates(mef))];
+            if (mapping == nullptr) {
+                auto made = MakeRecord<IndirectKeyValueMapping>();
+                made->SetMef(mef);
+                mapping = made.get();
+                mappings.push_back(std::move(made));
+            }
+            enter(mappingsByKey, inKey, key, mapping);
+            IndirectKeyValueMappingItem item(Attr(node, "vkr"), key, Attr(node, "value"), group);
+            if (group.empty()) {
+                const size_t mefCount = mapping->GetMefIndexes().size();
+                const size_t vkrCount = item.GetVkrIndexes().size();
+                if (mefCount > vkrCount + 1)
+                    QKN_THROW(MissingInstanceInfoDataModelException,
+                              msg::TOO_MANY_MEF_MULTICOPY_ITEMS + mapping->GetMef() + "'\n");
+            }
+            mapping->AddItem(std::move(item));
         }
-        mapping->AddItem(std::move(item));
+
+        for (const pugi::xml_node& node : elements.Of("MultiCopyToSingleCopyMapping")) {
+            const std::string mef = Attr(node, "mef");
+            const std::string group = Attr(node, "group");
+            MultiCopyToSingleCopyMappingItem item(Attr(node, "vkr"), group);
+            auto& candidates = multiCopies[scratchText(data::RemovePredicates(mef))];
+            MultiCopyToSingleCopyMapping* mapping = nullptr;
+            for (MultiCopyToSingleCopyMapping* candidate : candidates) {
+                const bool constrained =
+                    std::any_of(constraintDefinitions.begin(), constraintDefinitions.end(), [&](const auto& d) {
+                        return IsBoundaryPrefix(d->GetMef(), candidate->GetMef(), kMefBoundaries);
+                    });
+                const std::vector<std::string> groups = candidate->GetGroups();
+                if (!constrained || std::find(groups.begin(), groups.end(), group) != groups.end()) {
+                    mapping = candidate;
+                    break;
+                }
+            }
+            if (mapping == nullptr) {
+                auto made = MakeRecord<MultiCopyToSingleCopyMapping>();
+                made->SetMef(mef);
+                made->SetMappingsByGroup(&mappingsByGroup);
+                mapping = made.get();
+                candidates.push_back(mapping);
+                mappings.push_back(std::move(made));
+            }
+            mapping->AddItem(std::move(item));
+            enter(mappingsByGroup, inGroup, group, mapping);
+        }
+
+        for (const pugi::xml_node& node : elements.Of("FormMapping")) {
+            const std::string mef = Attr(node, "mef");
+            FormMappingItem item(Attr(node, "vkr"));
+            FormMapping*& mapping = firstForm[scratchText(data::RemovePredicates(mef))];
+            if (mapping == nullptr) {
+                auto made = MakeRecord<FormMapping>();
+                made->SetMef(mef);
+                mapping = made.get();
+                formMappings.push_back(std::move(made));
+            }
+            mapping->AddItem(std::move(item));
+        }
     }
 }
 

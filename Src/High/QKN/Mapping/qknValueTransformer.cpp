@@ -4,7 +4,9 @@
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/lexical_cast.hpp>
+#include <cstdio>
 #include <exception>
+#include <sstream>
 
 #include "Src/High/QKN/Mapping/qknDateFormats.h"
 #include "Src/High/QKN/Mapping/qknMapping.h"
@@ -203,7 +205,16 @@ std::string ValueTransformer::transform_date(const std::string& value, int direc
 std::string ValueTransformer::transform_percent(const data::InstanceValue& input, int direction)
 {
     const std::string value = input.GetValue();
-    // sign, digits, an optional point and digits; at least one digit.
+    // What reads as a number is what a float conversion takes; its refusal is the failure's text.
+    float number = 0;
+    try {
+        number = boost::lexical_cast<float>(value);
+    } catch (const boost::bad_lexical_cast& e) {
+        QKN_THROW(QknException, "Error performing 'percent' transform on: " + input.GetXPath() + ": " + value + ": " +
+                                    e.what() + "\n");
+    }
+    // A plain decimal (with or without exponent) has its point moved exactly, so no digit is lost to the
+    // float's six significant ones; anything else (inf, nan) goes the float's way.
     size_t at = 0;
     std::string sign;
     if (at < value.size() && (value[at] == '-' || value[at] == '+')) {
@@ -222,12 +233,36 @@ std::string ValueTransformer::transform_percent(const data::InstanceValue& input
         else
             break;
     }
-    if (digits.empty() || at != value.size())
-        QKN_THROW(QknException, "Error performing 'percent' transform on: " + input.GetXPath() + ": " + value +
-                                    ": not a decimal number\n");
+    long exponent = 0;
+    bool exact = !digits.empty();
+    if (exact && at < value.size() && (value[at] == 'e' || value[at] == 'E')) {
+        ++at;
+        const bool negative = at < value.size() && value[at] == '-';
+        if (at < value.size() && (value[at] == '-' || value[at] == '+'))
+            ++at;
+        const size_t first = at;
+        for (; at < value.size() && IsDigit(value[at]) && exponent <= 64; ++at)
+            exponent = exponent * 10 + (value[at] - '0');
+        exact = at > first && exponent <= 64;
+        if (negative)
+            exponent = -exponent;
+    }
+    if (!exact || at != value.size()) {
+        number = direction == MEF_TO_VKR ? number * 100.0f : number / 100.0f;
+        std::ostringstream text;
+        text << number;
+        std::string out = text.str();
+        if (out.find('e') != std::string::npos) {
+            char fixed[64];
+            std::snprintf(fixed, sizeof fixed, "%02.8f", static_cast<double>(number));
+            out = fixed;
+        }
+        normalize_decimals(out);
+        return out;
+    }
     if (point < 0)
         point = static_cast<long>(digits.size());
-    point += direction == MEF_TO_VKR ? 2 : -2;
+    point += exponent + (direction == MEF_TO_VKR ? 2 : -2);
     if (point < 0) {
         digits.insert(0, static_cast<size_t>(-point), '0');
         point = 0;

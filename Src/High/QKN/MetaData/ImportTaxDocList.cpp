@@ -2,12 +2,14 @@
 
 #include "Src/High/QKN/MetaData/ImportTaxDocList.h"
 
+#include <memory>
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 namespace qkn::data {
 
@@ -189,11 +191,8 @@ zpError ImportTaxDocList::Store(zosStream& out)
     out << static_cast<uint16_t>(sources.size());
     error = out.GetStatus();
     for (auto it = sources.begin(); error.IsOK() && it != sources.end(); ++it) {
-        if (*it == nullptr) {
-            error = zpError(103);
-            error.AddContext(zpCStringContext(kThisFile, __LINE__, "a missing import source"));
-            return error;
-        }
+        if (*it == nullptr)
+            return zpRaisedError(103, kThisFile, __LINE__, true, "a missing import source");
         error = (*it)->StoreSource(out);
     }
     return error;
@@ -217,7 +216,9 @@ zpError ImportTaxDocList::Load(zosStream& in, uint16_t& keep)
     in >> count;
     error = in.GetStatus();
     for (uint16_t i = 0; error.IsOK() && i < count; ++i) {
-        auto source = std::make_unique<ImportedSource>();
+        std::unique_ptr<ImportedSource> source(new (std::nothrow) ImportedSource());
+        if (source == nullptr)
+            return zpRaisedError(103, kThisFile, __LINE__, true, "no memory for an import source");
         error = source->LoadSource(in);
         if (error.IsOK())
             sources.push_back(std::move(source));

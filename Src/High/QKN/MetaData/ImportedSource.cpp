@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <new>
 
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 namespace qkn::data {
 
@@ -182,7 +185,7 @@ zpError ImportedSource::StoreSource(zosStream& out) const
     error = out.GetStatus();
     for (auto it = documents.begin(); error.IsOK() && it != documents.end(); ++it) {
         if (*it == nullptr)
-            return Coded(103, __LINE__, "a missing import document");
+            return zpRaisedError(103, kThisFile, __LINE__, true, "a missing import document");
         error = (*it)->StoreRecord(out);
     }
     return error;
@@ -198,7 +201,9 @@ zpError ImportedSource::LoadSource(zosStream& in)
     in >> count;
     error = in.GetStatus();
     for (uint16_t i = 0; error.IsOK() && i < count; ++i) {
-        auto document = std::make_unique<ImportedRecord>();
+        std::unique_ptr<ImportedRecord> document(new (std::nothrow) ImportedRecord());
+        if (document == nullptr)
+            return zpRaisedError(103, kThisFile, __LINE__, true, "no memory for an import document");
         error = document->LoadRecord(in);
         if (error.IsOK())
             documents.push_back(std::move(document));

@@ -58,15 +58,6 @@ Steps ParentSteps(Steps steps)
 
 std::string JoinFirst(const Steps& steps, size_t k) { return JoinPath(steps, k); }
 
-// Whether prefix leads path on whole steps.
-bool LeadsOnSteps(const std::string& prefix, const std::string& path)
-{
-    if (path.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    return path.size() == prefix.size() || path[prefix.size()] == '/' || path[prefix.size()] == '[' ||
-           (!prefix.empty() && prefix.back() == '/');
-}
-
 void Debug(const std::string& domain, const std::string& text)
 {
     if (qknLogging::IsDebugEnabled(domain))
@@ -602,7 +593,7 @@ void MetaDataKeyValuePersistentObject::CleanUpUnknownMetaData()
             std::vector<std::string> taken;
             std::vector<std::string> rest;
             for (const std::string& path : left)
-                (LeadsOnSteps(root, path) ? taken : rest).push_back(path);
+                (path.compare(0, root.size(), root) == 0 ? taken : rest).push_back(path);
             left = std::move(rest);
             taken.erase(std::remove_if(taken.begin(), taken.end(),
                                        [manager](const std::string& p) { return manager->GetElement(p) != nullptr; }),
@@ -618,7 +609,9 @@ void MetaDataKeyValuePersistentObject::CleanUpPaths(const std::vector<std::strin
 {
     std::vector<std::string> done;
     for (const std::string& path : paths) {
-        if (std::any_of(done.begin(), done.end(), [&path](const std::string& d) { return LeadsOnSteps(d, path); }))
+        // A plain text prefix: after IRSW2, IRSW2Extra counts as done too.
+        if (std::any_of(done.begin(), done.end(),
+                        [&path](const std::string& d) { return path.compare(0, d.size(), d) == 0; }))
             continue;
         Guarded("Error: Unable to clean up metadata for " + path + ".", __LINE__, [&] {
             DeleteValues(path, ALL_METADATA);

@@ -818,11 +818,12 @@ zpError zcvConversionCodeSection::TransferField(zpError& rError, zccValue* value
     uint16_t from = mPrimaryIsValueForm ? MapFieldNumber(sourceForm, sourceField, kPrimary) : sourceField;
     uint16_t to = MapFieldNumber(mSecondary, field, kSecondary);
     uint16_t resolved = ResolveRow(rError, mSecondary, to, row);
+    if (rError.IsOK() && target && (!mBlockOpen || mBlockWrites)) {
+        // An unmapped target field fails the store, and so the run.
+        SetTargetField(rError, value, to, resolved, keepMark, true);
+        value = nullptr;
+    }
     if (rError.IsOK() && target && to != 0) {
-        if (!mBlockOpen || mBlockWrites) {
-            SetTargetField(rError, value, to, resolved, keepMark, true);
-            value = nullptr;
-        }
         // The source value's state: client entered and filer flags travel with it.
         uint16_t sourceState = 0;
         zpError read(0);

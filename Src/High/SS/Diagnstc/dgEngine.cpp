@@ -265,7 +265,7 @@ zdgActionBase* zdgEngine::NextServerAction(zpError& rError)
             mServer.reset();
             return nullptr;
         }
-        if (!action->FormExists()) {
+        if (action->FormIsGone()) {
             delete action;
             continue;
         }
@@ -522,7 +522,7 @@ int zdgEngine::ExecuteAction(zpError& rError, const zpcAttStatementBase& stateme
         rError = NoMemory(__LINE__, "no memory for an action");
         return kdgStopped;
     }
-    if (rError.IsError() || !made->FormExists()) {
+    if (rError.IsError() || made->FormIsGone()) {
         delete made;
         return rError.IsError() ? kdgStopped : kdgContinue;
     }

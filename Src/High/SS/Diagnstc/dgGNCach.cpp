@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <istream>
+#include <iterator>
+#include <ostream>
 
 #include "Src/Low/AT/Diagnstc/dgAtCBIx.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -90,6 +93,22 @@ void zdgGroupNameCache::WriteToText(zpError& rError, std::string& out) const
     out += "2 [Version]\n" + std::to_string(mEntries.size()) + "\n";
     for (const auto& [name, block] : mEntries)
         out += name + "\n" + std::to_string(block) + "\n";
+}
+
+void zdgGroupNameCache::WriteToStream(zpError& rError, std::ostream& out) const
+{
+    std::string text;
+    WriteToText(rError, text);
+    if (rError.IsOK())
+        out << text;
+}
+
+void zdgGroupNameCache::ReadFromStream(zpError& rError, std::istream& in)
+{
+    if (rError.IsError())
+        return;
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ReadFromText(rError, text, 0);
 }
 
 void zdgGroupNameCache::ReadFromText(zpError& rError, const std::string& text, size_t at)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     void WriteToText(zpError& rError, std::string& out) const;
     // Reads the text from at on (the version line first); 215 for a line that is not one.
     void ReadFromText(zpError& rError, const std::string& text, size_t at);
+    // The same on a text stream: the writer's lines, or the rest of the stream read as they are.
+    void WriteToStream(zpError& rError, std::ostream& out) const;
+    void ReadFromStream(zpError& rError, std::istream& in);
     void Clear() { mEntries.clear(); }
 
     zctFormSet* GetFormSet() const { return mFormSet; }

@@ -60,7 +60,9 @@ public:
 
     bool HasForm() const { return mFormNumber != kdgNoForm; }
     zccForm* GetForm() const;
-    bool FormExists() const { return !HasForm() || GetForm() != nullptr; }
+    bool FormExists() const { return GetForm() != nullptr; }
+    // An action that names a form which is gone; one without a form is never stale.
+    bool FormIsGone() const { return HasForm() && !FormExists(); }
     zccFormSet* GetFormSet() const { return mFormSet; }
     uint32_t GetSeverity() const { return mSeverity; }
     uint32_t GetFormNumber() const { return mFormNumber; }

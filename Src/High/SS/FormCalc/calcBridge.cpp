@@ -371,8 +371,7 @@ std::string CalcBridge::InitCalcEngine()
     std::unique_ptr<qkn::ISharedMemoryMgr> memory = qkn::CreateSharedMemoryMgr(
         qkn::ReadSharedMemorySettings(Vmo::ApiBus::TryResolve<qkn::IPropertyMap>("CalcEngineSharedMemProperties")));
     const bool initializes = memory->MustInitialize();
-    // Templates without engine content say nothing here.
-    const bool say = initializes && mLogger != nullptr && config.HasContent();
+    const bool say = initializes && mLogger != nullptr;
     if (say)
         mLogger->Debug("Initing Calcs using SharedMemory.", std::string());
     if (initializes)
@@ -383,6 +382,7 @@ std::string CalcBridge::InitCalcEngine()
                                   : qkn::CalcEngineMgr::CreateInstance(config, mEngineLogger.get(), uuids);
     if (initializes)
         memory->EndInitialization();
+    // An engine that could not be made ends the start-up before the closing line.
     if (!absence.empty())
         return absence;
     if (say)

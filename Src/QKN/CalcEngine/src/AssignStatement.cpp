@@ -168,7 +168,9 @@ ValuePtr AssignStatement::GuardedCalculation(const Run& run) const
     return MarkedCalculation(run);
 }
 
-ValuePtr DefaultAssignStatement::MarkedCalculation(const Run& run) const
+ValuePtr DefaultAssignStatement::MarkedCalculation(const Run& run) const { return CalculateDefault(run); }
+
+ValuePtr DefaultAssignStatement::CalculateDefault(const Run& run) const
 {
     ValuePtr value = PlainCalculation(run);
     if (!IsBlank(value)) {
@@ -234,7 +236,9 @@ ValuePtr DefaultAssignStatement::EvaluateAssignIfTrueElseNormal(const Run& run) 
     return value;
 }
 
-ValuePtr DropAssignStatement::MarkedCalculation(const Run& run) const
+ValuePtr DropAssignStatement::MarkedCalculation(const Run& run) const { return CalculateDrop(run); }
+
+ValuePtr DropAssignStatement::CalculateDrop(const Run& run) const
 {
     ValuePtr value = PlainCalculation(run);
     if (!IsBlank(value)) {

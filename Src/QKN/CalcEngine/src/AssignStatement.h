@@ -93,6 +93,8 @@ protected:
     ValuePtr EvaluateReassignIfTrue(const Run& run) const override;
     ValuePtr EvaluateAssignIfTrueElseNormal(const Run& run) const override;
     ValuePtr MarkedCalculation(const Run& run) const override;
+    // The plain calculation; a value that is not blank is marked Computed and DefaultAssigned.
+    ValuePtr CalculateDefault(const Run& run) const;
 };
 
 class DropAssignStatement : public AssignStatement {
@@ -105,6 +107,8 @@ protected:
     ValuePtr EvaluateReassignIfTrue(const Run& run) const override;
     ValuePtr EvaluateAssignIfTrueElseNormal(const Run& run) const override;
     ValuePtr MarkedCalculation(const Run& run) const override;
+    // The plain calculation; a value that is not blank loses Computed and is marked DropAssigned.
+    ValuePtr CalculateDrop(const Run& run) const;
 };
 
 } // namespace qkn

@@ -340,12 +340,14 @@ BigFixedPoint BigFixedPoint::SetScale(uint16_t places)
 {
     if (places > mPlaces) {
         const int k = places - mPlaces;
-        if (places > kMaxPlaces)
-            SetOverflow(mValue >= 0);
-        else if (Magnitude(mValue) > uint64_t(kMax / Pow10(k)))
+        // Padding is exact at any number of places (a twelve-place rounder shows 5 as 5.000000000000);
+        // only a value whose padded form does not fit overflows.
+        if (Magnitude(mValue) > uint64_t(kMax / Pow10(k))) {
             SetOverflow(mValue > 0);
-        else
-            Assign(mValue * Pow10(k), places);
+        } else {
+            mValue *= Pow10(k);
+            mPlaces = places;
+        }
     } else if (places < mPlaces) {
         uint16_t direction = 0;
         mValue = ScaleDown(mValue, uint16_t(mPlaces - places), direction);

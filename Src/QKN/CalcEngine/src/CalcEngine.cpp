@@ -83,65 +83,39 @@ bool CalcEngine::LoadGraph(const std::string& xml, std::string& absence)
     return true;
 }
 
-std::set<std::string> CalcEngine::CalculationIds(const IdSet& outputs) const
-{
-    NodeSet& set = mHandle->GetNodeSet();
-    std::set<std::string> ids;
-    for (const std::string& id : outputs)
-        if (set.HasNode(id))
-            ids.insert(id);
-    for (const auto& [id, field] : set.GetErrorCheckNodes())
-        if (outputs.count(id) != 0 || outputs.count(field) != 0 || outputs.count(RemoveAllPredicates(field)) != 0)
-            ids.insert(id);
-    return ids;
-}
-
 int32_t CalcEngine::Calculate(data::IDataModel& model, const IdSet& inputs, const IdSet& outputs,
                               const IdSet& overriddenOutputs, const IterationIndexes& iterationIndexes,
                               const RequestContext& context)
 {
-    NodeSet& set = mHandle->GetNodeSet();
-    const std::shared_ptr<const OutputElementTypes> types = set.GetOutputTypesForXML();
-    auto generator = context.GetGenerator() ? context.GetGenerator()
-                                            : std::make_shared<UUIDGenerator::GenerateUUUID>();
-    auto source = std::make_shared<VKRQKNDataSource>(&model, types.get(), generator, inputs, outputs,
-                                                     overriddenOutputs, std::set<VKRQKNDataSource::Uuid>(),
-                                                     ExtraDataForFiling());
-    source->SetCopies(CalculationCopies(iterationIndexes, outputs, types.get()));
-    const bool errorSeen = set.CalculateNodes(source, CalculationIds(outputs), context.ToRequestProperties());
+    const std::shared_ptr<const OutputElementTypes> types = mHandle->GetNodeSet().GetOutputTypesForXML();
+    const bool errorSeen = mHandle->CalculateNodes(&model, inputs, outputs, overriddenOutputs,
+                                              CalculationCopies(iterationIndexes, outputs, types.get()),
+                                              context.ToRequestProperties());
     return errorSeen ? 1 : 0;
 }
 
 int32_t CalcEngine::CalculateToXML(const std::string& input, std::string& output, const RequestContext& context)
 {
-    return mHandle->GetNodeSet().Calculate(input, output, context.ToRequestProperties()) ? 1 : 0;
+    return mHandle->Calculate(input, output, context.ToRequestProperties()) ? 1 : 0;
 }
 
 void CalcEngine::Explain(data::IDataModel& model, const std::string& nodeId, const ExplanationOptions& options,
                          std::string& output, const RequestContext& context)
 {
-    mHandle->GetNodeSet().ExplainNode(&model, nodeId, options, output, context.ToRequestProperties());
+    mHandle->ExplainNode(&model, nodeId, options, output, context.ToRequestProperties());
 }
 
 void CalcEngine::ExplainToXML(const std::string& input, const std::string& nodeId, const ExplanationOptions& options,
                               std::string& output, const RequestContext& context)
 {
-    mHandle->GetNodeSet().ExplainNode(input, nodeId, options, output, context.ToRequestProperties());
+    mHandle->ExplainNode(input, nodeId, options, output, context.ToRequestProperties());
 }
 
 void CalcEngine::GetErrors(const std::string& input, std::string& text, const RequestContext& context)
 {
-    mHandle->GetNodeSet().GetErrorsText(input, text, context.ToRequestProperties());
+    mHandle->GetErrorsText(input, text, context.ToRequestProperties());
 }
 
-std::vector<std::string> CalcEngine::GetErrorInputIDs() const
-{
-    std::vector<std::string> ids;
-    std::set<std::string> seen;
-    for (const auto& [id, field] : mHandle->GetNodeSet().GetErrorCheckNodes())
-        if (!field.empty() && seen.insert(field).second)
-            ids.push_back(field);
-    return ids;
-}
+std::vector<std::string> CalcEngine::GetErrorInputIDs() const { return mHandle->GetInputNodeIDs(); }
 
 } // namespace qkn

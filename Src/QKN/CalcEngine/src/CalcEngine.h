@@ -63,10 +63,6 @@ public:
     bool HasLibraryGists() const noexcept { return mLibraryGists; }
 
 private:
-    // The ids a calculation over the form data runs: the written nodes and
-    // the error checks reporting on a written field.
-    std::set<std::string> CalculationIds(const IdSet& outputs) const;
-
     std::unique_ptr<qknLogging::NoOpLogger> mOwnLogger;
     std::unique_ptr<NodeSetHandle> mHandle;
     bool mLibraryGists = false;

@@ -27,6 +27,18 @@ bool set_value_to_outputHash(const std::string& nodeId, ValuePtr value, ValueMap
     return true;
 }
 
+DataModel::DataModel(std::shared_ptr<QKNDataSource> dataSource, const CalcTracer& tracer, CalcOutputSet& outputSet)
+    : DataModel(std::move(dataSource), tracer, std::make_shared<UUIDGenerator::GenerateUUUID>(), outputSet)
+{
+}
+
+DataModel::DataModel(std::shared_ptr<QKNDataSource> dataSource, const CalcTracer& tracer,
+                     std::shared_ptr<UUIDGenerator::GenerateUUUID> generator, CalcOutputSet& outputSet)
+    : DataModel(std::move(dataSource), std::move(generator), outputSet)
+{
+    mTracer = tracer;
+}
+
 DataModel::DataModel(std::shared_ptr<QKNDataSource> dataSource, CalcOutputSet& outputSet)
     : DataModel(std::move(dataSource), std::make_shared<UUIDGenerator::GenerateUUUID>(), outputSet)
 {

@@ -44,6 +44,11 @@ bool set_value_to_outputHash(const std::string& nodeId, ValuePtr value, ValueMap
 
 class DataModel {
 public:
+    // The tracer is copied; the first form makes its own UUID generator.
+    DataModel(std::shared_ptr<QKNDataSource> dataSource, const CalcTracer& tracer, CalcOutputSet& outputSet);
+    DataModel(std::shared_ptr<QKNDataSource> dataSource, const CalcTracer& tracer,
+              std::shared_ptr<UUIDGenerator::GenerateUUUID> generator, CalcOutputSet& outputSet);
+    // Without a tracer: no records until one is set.
     DataModel(std::shared_ptr<QKNDataSource> dataSource, CalcOutputSet& outputSet);
     DataModel(std::shared_ptr<QKNDataSource> dataSource, std::shared_ptr<UUIDGenerator::GenerateUUUID> generator,
               CalcOutputSet& outputSet);

@@ -22,6 +22,16 @@ class GistDefinition;
 // boost::escaped_list_error.
 std::vector<std::string> SplitConfigurationList(const std::string& text);
 
+// A name in the derived gist and the base gist's name it stands for.
+struct GistNameMapping {
+    std::string name;
+    std::string mappedName;
+
+    const std::string& GetName() const { return name; }
+    const std::string& GetMappedName() const { return mappedName; }
+    bool operator==(const GistNameMapping&) const = default;
+};
+
 struct DerivedGistMapping {
     struct ConstantInput {
         std::string mappedRole;
@@ -49,7 +59,7 @@ struct DerivedGistMapping {
         int32_t GetType() const { return valueType; }
         const std::string& GetConstant() const { return valueText; }
     };
-    using NameMapping = std::pair<std::string, std::string>; // derived name, base name
+    using NameMapping = GistNameMapping;
 
     std::string baseGist;
     std::vector<NameMapping> inputMappings;

@@ -257,12 +257,8 @@ std::string ElementTypesDocument::FindExistingPath(const std::string& path) cons
             return p;
     }
     while (!p.empty()) {
-        bool found = false;
-        try {
-            found = bool(mDocument.select_node(p.c_str()).node());
-        } catch (const std::exception&) {
-            throw ElementTypesNodeIDNotFoundException("The xpath incorrectly formatted: " + path);
-        }
+        // A malformed path raises the evaluator's own pugi::xpath_exception.
+        const bool found = bool(mDocument.select_node(p.c_str()).node());
         if (found)
             return p;
         if (!HasParent(p))

@@ -140,16 +140,25 @@ FieldErrorList ErrorCheckNode::BuildFieldErrors(DataModel& model)
     ValuePtr value;
     if (!model.GetOutputValue(ID(), value) || !ContainsTrue(value))
         return list;
-    if (value->IsBoolean()) {
-        std::map<std::string, std::string> texts;
-        for (const auto& [name, entry] : mErrorData.GetEntries())
-            texts[name] = entry->GetValueText(model, *this, {});
-        list.push_back(MakeFieldError(texts));
-    } else if (value->IsMultiCopy()) {
-        std::vector<std::string> keyPath;
-        BuildCopyFieldErrors(value->AsMultiCopy(), keyPath, list, model);
-    }
+    if (value->IsBoolean())
+        BuildSingleFieldError(list, model);
+    else if (value->IsMultiCopy())
+        BuildMultiCopyFieldErrors(list, model, *value);
     return list;
+}
+
+void ErrorCheckNode::BuildSingleFieldError(FieldErrorList& list, DataModel& model)
+{
+    std::map<std::string, std::string> texts;
+    for (const auto& [name, entry] : mErrorData.GetEntries())
+        texts[name] = entry->GetValueText(model, *this, {});
+    list.push_back(MakeFieldError(texts));
+}
+
+void ErrorCheckNode::BuildMultiCopyFieldErrors(FieldErrorList& list, DataModel& model, const Value& value)
+{
+    std::vector<std::string> keyPath;
+    BuildCopyFieldErrors(value.AsMultiCopy(), keyPath, list, model);
 }
 
 void ErrorCheckNode::BuildCopyFieldErrors(const MultiCopyValue& copies, std::vector<std::string>& keyPath,

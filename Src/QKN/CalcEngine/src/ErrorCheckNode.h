@@ -73,6 +73,9 @@ public:
                                    const std::vector<std::string>& keyPath);
 
 private:
+    // One error for a true boolean value; one per true copy, at any depth, for a multi-copy value.
+    void BuildSingleFieldError(FieldErrorList& list, DataModel& model);
+    void BuildMultiCopyFieldErrors(FieldErrorList& list, DataModel& model, const Value& value);
     void BuildCopyFieldErrors(const MultiCopyValue& copies, std::vector<std::string>& keyPath, FieldErrorList& list,
                               DataModel& model);
     FieldErrorPtr MakeFieldError(const std::map<std::string, std::string>& texts) const;

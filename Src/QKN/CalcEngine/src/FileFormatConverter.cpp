@@ -119,21 +119,6 @@ void SortGistChildren(pugi::xml_node g)
     }
 }
 
-// The encoding to save in: that of the declaration when it names Latin-1, else UTF-8.
-pugi::xml_encoding SaveEncoding(const pugi::xml_document& document)
-{
-    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_declaration)
-            continue;
-        std::string name = child.attribute("encoding").value();
-        for (char& c : name)
-            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        if (name == "ISO-8859-1" || name == "LATIN1")
-            return pugi::encoding_latin1;
-    }
-    return pugi::encoding_utf8;
-}
-
 } // namespace
 
 std::string ReadFileFormatVersion(const pugi::xml_document& document)
@@ -251,7 +236,8 @@ void FileFormatConverter::Convert(std::istream& in, std::ostream& out)
         qknLogging::LogWarn(text.str(), qknLogging::CALC_DOMAIN);
         version = next;
     }
-    document.save(out, "\t", pugi::format_indent | pugi::format_no_declaration, SaveEncoding(document));
+    // Written back in the encoding the input came in (a Latin-1 declaration counts as detected).
+    document.save(out, "\t", pugi::format_indent | pugi::format_no_declaration, parsed.encoding);
 }
 
 } // namespace FileFormat

@@ -2,6 +2,7 @@
 
 #include "Src/QKN/CalcEngine/src/GistDefinitionParser.h"
 
+#include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "System/XML/src/XmlDepth.h"
@@ -171,6 +172,8 @@ std::unique_ptr<GistDefinition> GistDefinitionParser::Parse(const std::string& t
             throw InvalidGistDefinitionException(g + " missing scenario template for scenario " + id);
         std::ostringstream xml;
         templ.print(xml, "", pugi::format_raw);
+        // The template is built now (and kept for the explanations), so a bad one fails the definition.
+        (void)explanation::SharedTemplateFor(xml.str());
         definition->AddScenario(id, xml.str());
     }
     for (pugi::xml_node item = scenarios.child("VariableScenarios"); item;

@@ -42,9 +42,11 @@ void Resolve(SharedLibLoader::Handle module, const char* name, F& slot)
 
 } // namespace
 
-SharedLibFilenameProvider* GetRegisteredSharedLibFilenameProvider()
+std::shared_ptr<SharedLibFilenameProvider> GetRegisteredSharedLibFilenameProvider()
 {
-    return Velanor::Osk::Vmo::ApiBus::TryResolve<SharedLibFilenameProvider>(std::string());
+    // The registry keeps owning the provider; Resolve throws when there is none.
+    return std::shared_ptr<SharedLibFilenameProvider>(
+        Velanor::Osk::Vmo::ApiBus::Resolve<SharedLibFilenameProvider>(std::string()), [](SharedLibFilenameProvider*) {});
 }
 
 void ClearGistLibraryTable()
@@ -68,10 +70,10 @@ void LoadGistLibrary()
 
 bool TryLoadGistLibrary(std::string& absence)
 {
-    ClearGistLibraryTable();
+    // A failed reload leaves the library loaded before in use (it is never unloaded).
     std::string path;
-    if (SharedLibFilenameProvider* registered = GetRegisteredSharedLibFilenameProvider()) {
-        path = registered->GetFilename();
+    if (Velanor::Osk::Vmo::ApiBus::TryResolve<SharedLibFilenameProvider>(std::string()) != nullptr) {
+        path = GetRegisteredSharedLibFilenameProvider()->GetFilename();
     } else {
         qknSharedLibFilenameProvider provider;
         path = provider.GetFilename();

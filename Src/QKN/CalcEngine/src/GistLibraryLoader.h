@@ -25,11 +25,11 @@ void LoadGistLibrary();
 bool TryLoadGistLibrary(std::string& absence);
 // Whether every entry point is resolved.
 bool IsGistLibraryLoaded();
-// Empties the table (tests, and every failed load).
+// Empties the table (tests).
 void ClearGistLibraryTable();
 
-// Null when no provider is registered.
-SharedLibFilenameProvider* GetRegisteredSharedLibFilenameProvider();
+// The provider registered under the empty name, which the registry keeps owning; throws when there is none.
+std::shared_ptr<SharedLibFilenameProvider> GetRegisteredSharedLibFilenameProvider();
 
 int32_t Gist_InitializeGistLibrary();
 int32_t Gist_GetInterfaceVersion();

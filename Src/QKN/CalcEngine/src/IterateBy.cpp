@@ -195,8 +195,12 @@ std::vector<InputNodeDataPtr> AlignByIDs::BuildCopyInputs(const std::string& cop
         } else {
             value = input->GetValue();
         }
-        if ((iterated || optional) && forExplanation && input->HasSubExplanations())
-            id = InsertCopyPredicate(id, input->GetMultiCopyKeysRef(), copyId);
+        if ((iterated || optional) && forExplanation && input->HasSubExplanations()) {
+            // The node keeps its levels innermost first; the copy goes at the first level along the path
+            // that has no copy picked yet, so the walk runs outermost first.
+            const auto& levels = input->GetMultiCopyKeysRef();
+            id = InsertCopyPredicate(id, PredicatePairs(levels.rbegin(), levels.rend()), copyId);
+        }
         copyInputs.push_back(std::make_shared<InputNodeDataImpl>(id, input->GetRole(), std::move(value),
                                                                  input->GetNodeKind(), input->GetMultiCopyKeys(),
                                                                  input->HasSubExplanations()));

@@ -191,8 +191,7 @@ void MultiCopyStructInputNode::BuildMembers(const std::string& text, int depth)
 {
     if (depth >= MAX_MEMBER_DEPTH)
         throw InvalidCalcNodeXMLException("Node [" + ID() + "] nests its members too deeply.");
-    if (text.empty() || text[0] == '(')
-        throw InvalidCalcNodeXMLException("Node [" + ID() + "] names no structure before its members.");
+    // An id with nothing before its "(" fails in GetPrefix with std::out_of_range.
     const std::string prefix = GetPrefix(text);
     mMembers.emplace(prefix, UNKNOWN_TYPE);
     for (const std::string& member : SplitMembers(text)) {

@@ -204,7 +204,9 @@ ValuePtr MultiCopyValue::GetNestedValue(const std::vector<std::string>& keys) co
     for (size_t i = keys.size() - 1; i > 0; --i) {
         if (current == nullptr)
             ThrowWrongValueType("MultiCopyValue");
-        current = current->AsMultiCopy().GetValue(keys[i - 1]);
+        // Each nested level is copied, so what the caller gets is no part of this value.
+        const MultiCopyValue level(current->AsMultiCopy());
+        current = level.GetValue(keys[i - 1]);
     }
     return current;
 }

@@ -134,13 +134,14 @@ public:
     // Recording side. Every form inserts without replacing: the first value of a key stays.
     bool IsExplaining() const override { return true; }
     void AddPertinentData(const std::string& key, const std::string& text) override;
-    void AddPertinentData(const std::string& key, ValuePtr value);
-    void AddPertinentData(const std::string& key, const Value& value);
+    void AddPertinentData(const std::string& key, ValuePtr value) override;
+    void AddPertinentData(const std::string& key, const Value& value) override;
     // Rounds a copy of the number first.
-    void AddPertinentData(const std::string& key, const NumericValue& number, const Rounder& rounder);
-    // The ids of the matching inputs, with their instance qualifiers, joined by ", ".
-    void AddPertinentDataFromInputs(const std::string& key, const std::vector<std::string>& nodeIds);
-    void AddPertinentDataList(const std::string& key, const std::vector<std::string>& texts);
+    void AddPertinentData(const std::string& key, const NumericValue& number, const Rounder& rounder) override;
+    // The ids of the matching inputs (GetInputByID, so an unknown id throws), with their instance
+    // qualifiers, joined by ", ".
+    void AddPertinentDataFromInputs(const std::string& key, const std::vector<std::string>& nodeIds) override;
+    void AddPertinentDataList(const std::string& key, const std::vector<std::string>& texts) override;
     void AddNamedValue(const std::string& name, ValuePtr value) override { AddPertinentData(name, std::move(value)); }
     // An empty id removes the entry.
     void SetExplanationSkipTo(const std::string& nodeId) override;

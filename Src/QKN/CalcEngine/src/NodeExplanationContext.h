@@ -14,6 +14,8 @@
 namespace qkn {
 
 class IGistProxy;
+class NumericValue;
+class Rounder;
 
 class NodeExplanationContext : public GistExplanationReceiver {
 public:
@@ -33,14 +35,19 @@ public:
                                                       const std::vector<InputNodeDataPtr>& inputs) = 0;
     virtual std::string GetExplanationNodeIDForInputNodeID(const std::string& inputId) const = 0;
     virtual std::string GetScenario() const = 0;
-    // A pertinent item listing the given inputs, joined by ", ".
-    virtual void AddPertinentDataForInputs(const std::string& key, const std::vector<std::string>& inputIds)
+    using GistExplanationReceiver::AddPertinentData;
+    // The value forms record the value's text form; the numeric one rounds a copy first.
+    virtual void AddPertinentData(const std::string& key, ValuePtr value);
+    virtual void AddPertinentData(const std::string& key, const Value& value);
+    virtual void AddPertinentData(const std::string& key, const NumericValue& number, const Rounder& rounder);
+    // A pertinent item listing the given inputs, joined by ", "; a recording context looks each one up.
+    virtual void AddPertinentDataFromInputs(const std::string& key, const std::vector<std::string>& inputIds)
     {
-        std::string joined;
-        for (const std::string& id : inputIds)
-            joined += (joined.empty() ? "" : ", ") + id;
-        AddPertinentData(key, joined);
+        AddPertinentDataList(key, inputIds);
     }
+    // The texts joined by ", ".
+    virtual void AddPertinentDataList(const std::string& key, const std::vector<std::string>& texts);
+    bool IsExplanationEnabled() const { return IsExplaining(); }
     bool WantsExplanation() const override { return IsExplaining(); }
 };
 

@@ -165,10 +165,14 @@ public:
                    CalcOutputSet* outputStore = nullptr);
     // The top nodes, supplied nodes calculated all the same.
     bool Calculate(const std::string& inputXml, std::string& outputXml, const CalcRequestProperties& properties);
-    // The nodes the ids resolve to, each once, in id order; supplied nodes keep their values.
-    // A form-data source has the results written back to its form data.
-    bool CalculateNodes(std::shared_ptr<QKNDataSource> source, const std::set<std::string>& ids,
-                        const CalcRequestProperties& properties, CalcOutputSet* outputStore = nullptr);
+    // A calculation on the form data: the data source is made over it with the three path sets and
+    // the copies to confine repeating reads to; the write paths that are nodes (and the error checks
+    // reporting on them) are calculated, each once, in id order; supplied nodes keep their values;
+    // the results are written back to the form data before the request ends.
+    bool CalculateNodes(data::IDataModel* formData, const std::set<std::string>& readPaths,
+                        const std::set<std::string>& writePaths, const std::set<std::string>& overridablePaths,
+                        const std::set<std::string>& copies, const CalcRequestProperties& properties,
+                        CalcOutputSet* outputStore = nullptr);
     void CalculateErrors(const std::string& inputXml, std::vector<std::shared_ptr<FieldError>>& errors, const std::vector<Node*>& nodes,
                          bool calculateSupplied, const CalcRequestProperties& properties);
     void GetErrorsText(const std::string& inputXml, std::string& outputText, const CalcRequestProperties& properties);
@@ -229,8 +233,11 @@ private:
     void ChooseOutputElementTypes();
     // Each sort-index node for every calculated node whose levels hold its levels as a run.
     void RegisterSortIndexNodes();
-    // The request's "APICallID", tracer, starting record and state check.
+    // The request's "APICallID" and tracer.
     CalcTracer StartRequest(CalcRequestProperties& properties) const;
+    // The starting record and the state check, once the data source and data model are made.
+    void BeginCalculation(const DataModel& model) const;
+    std::vector<Node*> NodesToCalculate(const std::set<std::string>& writePaths);
     static bool CascadeErrors();
     // The data model the value gets calculate into; null without input XML. store and types
     // must outlive it: the model and its data source refer to them.
@@ -315,6 +322,78 @@ public:
                       SubGraph& subGraph)
     {
         mNodeSet->FindSubGraph(requests, multiCopyPath, subGraph);
+    }
+    std::vector<std::string> GetNodeIDsOfKind(int32_t kind) const { return mNodeSet->GetNodeIDsOfKind(kind); }
+    std::vector<std::string> GetCalculatedNodeIDsWithAliases() const
+    {
+        return mNodeSet->GetCalculatedNodeIDsWithAliases();
+    }
+    std::vector<std::pair<std::string, std::string>> GetErrorCheckNodes() const
+    {
+        return mNodeSet->GetErrorCheckNodes();
+    }
+    std::map<std::string, std::string> GetFriendlyNames(const std::vector<std::string>& ids)
+    {
+        return mNodeSet->GetFriendlyNames(ids);
+    }
+
+    // The requests, each overload as the node set has it; the XML calculation with only input,
+    // output and properties runs the top nodes with supplied nodes calculated.
+    template <typename... A>
+    bool Calculate(A&&... args)
+    {
+        return mNodeSet->Calculate(std::forward<A>(args)...);
+    }
+    template <typename... A>
+    bool CalculateNodes(A&&... args)
+    {
+        return mNodeSet->CalculateNodes(std::forward<A>(args)...);
+    }
+    template <typename... A>
+    void CalculateErrors(A&&... args)
+    {
+        mNodeSet->CalculateErrors(std::forward<A>(args)...);
+    }
+    template <typename... A>
+    void GetErrorsText(A&&... args)
+    {
+        mNodeSet->GetErrorsText(std::forward<A>(args)...);
+    }
+    template <typename... A>
+    decltype(auto) ExplainCalc(A&&... args)
+    {
+        return mNodeSet->ExplainCalc(std::forward<A>(args)...);
+    }
+    template <typename... A>
+    decltype(auto) ExplainNode(A&&... args)
+    {
+        return mNodeSet->ExplainNode(std::forward<A>(args)...);
+    }
+    template <typename... A>
+    decltype(auto) ExplainAllCalcs(A&&... args)
+    {
+        return mNodeSet->ExplainAllCalcs(std::forward<A>(args)...);
+    }
+    template <typename... A>
+    void ExplainAllCalcsToXML(A&&... args)
+    {
+        mNodeSet->ExplainAllCalcsToXML(std::forward<A>(args)...);
+    }
+    template <typename... A>
+    void ExplainAllCalcsToPlainXML(A&&... args)
+    {
+        mNodeSet->ExplainAllCalcsToPlainXML(std::forward<A>(args)...);
+    }
+    // The filtered gets.
+    template <typename... A>
+    void GetGroupValues(A&&... args)
+    {
+        mNodeSet->GetGroupValues(std::forward<A>(args)...);
+    }
+    template <typename... A>
+    void GetNodeValues(A&&... args)
+    {
+        mNodeSet->GetNodeValues(std::forward<A>(args)...);
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "Src/QKN/CalcEngine/src/DataModel.h"
 #include "Src/QKN/CalcEngine/src/ElementTypesDocument.h"
 #include "Src/QKN/CalcEngine/src/ErrorCheckNode.h"
+#include "Src/QKN/CalcEngine/src/MultiCopyXPath.h"
 #include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
 #include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
 #include "Src/QKN/CalcEngine/src/VKRQKNDataSource/VKRQKNDataSource.h"
@@ -69,12 +70,16 @@ std::shared_ptr<const OutputElementTypes> NodeSet::GetOutputTypesForXML() const
 CalcTracer NodeSet::StartRequest(CalcRequestProperties& properties) const
 {
     properties.Add("APICallID", Uuids()->NewUUID());
-    CalcTracer tracer(mLogger, properties, "QKN.Calc");
-    // The data source needs what set-up made, so the state is checked before it is built.
-    TraceMessage(tracer, "Starting-NodeSet-Calc-Method");
+    return CalcTracer(mLogger, properties, "QKN.Calc");
+}
+
+void NodeSet::BeginCalculation(const DataModel& model) const
+{
+    // After the data source is made: input it refuses leaves no starting record. A node set that is
+    // not set up still leaves one.
+    TraceMessage(model.GetTracer(), "Starting-NodeSet-Calc-Method");
     if (!mInitialized)
         throw InvalidStateException("NodeSet is not initialized when calling Calculate.");
-    return tracer;
 }
 
 bool NodeSet::CascadeErrors()
@@ -92,9 +97,9 @@ bool NodeSet::Calculate(const std::string& inputXml, std::string& outputXml, con
     auto source = std::make_shared<XMLQKNDataSource>(inputXml, types.get(), ExtraDataForFiling(), Uuids());
     source->SetSortIndex(&mSortIndex);
     CalcOutputSet ownStore;
-    DataModel model(source, Uuids(), outputStore != nullptr ? *outputStore : ownStore);
+    DataModel model(source, tracer, Uuids(), outputStore != nullptr ? *outputStore : ownStore);
     model.SetRecalculateSupplied(calculateSupplied);
-    model.SetTracer(tracer);
+    BeginCalculation(model);
     const bool errorSeen = CalculateAll(nodes, model, CascadeErrors());
     model.WriteResultsToDataSource();
     model.WriteErrorsToDataSource();
@@ -109,28 +114,18 @@ bool NodeSet::Calculate(const std::string& inputXml, std::string& outputXml, con
     return Calculate(inputXml, outputXml, mTopNodes, true, properties);
 }
 
-bool NodeSet::CalculateNodes(std::shared_ptr<QKNDataSource> source, const std::set<std::string>& ids,
-                             const CalcRequestProperties& properties, CalcOutputSet* outputStore)
+std::vector<Node*> NodeSet::NodesToCalculate(const std::set<std::string>& writePaths)
 {
-    CalcRequestProperties request = properties;
-    const CalcTracer tracer = StartRequest(request);
-    // A form-data source traces through this request and is written back before the run ends.
-    const std::shared_ptr<VKRQKNDataSource> formData = std::dynamic_pointer_cast<VKRQKNDataSource>(source);
-    struct TracerGuard {
-        VKRQKNDataSource* source;
-        ~TracerGuard()
-        {
-            if (source != nullptr)
-                source->SetTracer(nullptr);
-        }
-    } guard{formData.get()};
-    if (formData != nullptr)
-        formData->SetTracer(&tracer);
-    CalcOutputSet ownStore;
-    DataModel model(std::move(source), Uuids(), outputStore != nullptr ? *outputStore : ownStore);
-    model.SetRecalculateSupplied(false);
-    model.SetTracer(tracer);
-    const bool cascade = CascadeErrors();
+    // The write paths are the request's results: those that are nodes, and the error checks that
+    // report on one of them. Element and error field paths that name no node are skipped.
+    std::set<std::string> ids;
+    for (const std::string& id : writePaths)
+        if (HasNode(id))
+            ids.insert(id);
+    for (const auto& [id, field] : GetErrorCheckNodes())
+        if (writePaths.count(id) != 0 || writePaths.count(field) != 0 ||
+            writePaths.count(RemoveAllPredicates(field)) != 0)
+            ids.insert(id);
     std::vector<Node*> nodes;
     std::set<const Node*> chosen;
     for (const std::string& id : ids) {
@@ -138,11 +133,30 @@ bool NodeSet::CalculateNodes(std::shared_ptr<QKNDataSource> source, const std::s
         if (chosen.insert(&node).second)
             nodes.push_back(&node);
     }
-    const bool errorSeen = CalculateAll(nodes, model, cascade);
+    return nodes;
+}
+
+bool NodeSet::CalculateNodes(data::IDataModel* formData, const std::set<std::string>& readPaths,
+                             const std::set<std::string>& writePaths, const std::set<std::string>& overridablePaths,
+                             const std::set<std::string>& copies, const CalcRequestProperties& properties,
+                             CalcOutputSet* outputStore)
+{
+    CalcRequestProperties request = properties;
+    const CalcTracer tracer = StartRequest(request);
+    const std::shared_ptr<const OutputElementTypes> types = GetOutputTypesForXML();
+    auto source = std::make_shared<VKRQKNDataSource>(formData, types.get(), tracer, Uuids(), readPaths, writePaths,
+                                                     overridablePaths, std::set<VKRQKNDataSource::Uuid>(),
+                                                     ExtraDataForFiling());
+    source->SetCopies(copies);
+    CalcOutputSet ownStore;
+    DataModel model(source, tracer, Uuids(), outputStore != nullptr ? *outputStore : ownStore);
+    model.SetRecalculateSupplied(false);
+    BeginCalculation(model);
+    const bool cascade = CascadeErrors();
+    const bool errorSeen = CalculateAll(NodesToCalculate(writePaths), model, cascade);
     model.WriteResultsToDataSource();
     model.WriteErrorsToDataSource();
-    if (formData != nullptr)
-        formData->WriteValuesToDataModel();
+    source->WriteValuesToDataModel();
     model.CarryTemporaryValues();
     TraceMessage(tracer, "Ending-NodeSet-Calc-Method");
     return errorSeen;
@@ -157,9 +171,9 @@ void NodeSet::CalculateErrors(const std::string& inputXml, FieldErrorList& error
     auto source = std::make_shared<XMLQKNDataSource>(inputXml, types.get(), ExtraDataForFiling(), Uuids());
     source->SetSortIndex(&mSortIndex);
     CalcOutputSet store;
-    DataModel model(source, Uuids(), store);
+    DataModel model(source, tracer, Uuids(), store);
     model.SetRecalculateSupplied(calculateSupplied);
-    model.SetTracer(tracer);
+    BeginCalculation(model);
     CalculateAll(nodes, model, false);
     for (Node* node : nodes) {
         if (node->GetNodeKind() != ERROR_CHECK_NODE)

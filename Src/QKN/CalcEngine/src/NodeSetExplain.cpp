@@ -80,8 +80,7 @@ NodeSet::ExplanationMap& NodeSet::ExplainCalc(ExplanationMap& map, std::shared_p
         throw InvalidStateException(kExplainCalcState);
     CalculatedNode& node = GetCalculatedNode(id);
     CalcOutputSet store;
-    DataModel model(std::move(source), ExplainUuids(), store);
-    model.SetTracer(tracer);
+    DataModel model(std::move(source), tracer, ExplainUuids(), store);
     model.SetCanUseDefaultTemplate(options.useDefaultText == 1);
     model.SetGenerateExplanations(options.mode != LOCAL_EXPLANATIONS);
     if (restrict && options.mode == LOCAL_EXPLANATIONS && options.skipProcessing == 0 &&
@@ -132,8 +131,7 @@ std::shared_ptr<NodeExplanation> NodeSet::ExplainCalc(const std::string& inputXm
     const std::string baseId = keys.empty() ? id : StripInstancePredicates(id);
     CalculatedNode& node = GetCalculatedNode(baseId);
     CalcOutputSet store;
-    DataModel model(source, ExplainUuids(), store);
-    model.SetTracer(tracer);
+    DataModel model(source, tracer, ExplainUuids(), store);
     model.SetCanUseDefaultTemplate(options.useDefaultText == 1);
     std::shared_ptr<NodeExplanation> explanation = node.CalculateWithExplanation(model);
     return keys.empty() ? explanation : explanation->GetMultiCopyExplanation(keys);
@@ -244,7 +242,7 @@ void NodeSet::ExplainNode(data::IDataModel* formData, const std::string& id, con
     if (formData == nullptr)
         throw InvalidStateException("ExplainNode was given no form data.");
     const std::shared_ptr<const OutputElementTypes> types = GetOutputTypesForXML();
-    auto source = std::make_shared<VKRQKNDataSource>(formData, types.get());
+    auto source = std::make_shared<VKRQKNDataSource>(formData, types.get(), tracer);
     ExplainNode(source, id, options, true, outputText, tracer, request);
 }
 
@@ -260,8 +258,7 @@ NodeSet::ExplanationMap& NodeSet::ExplainAllCalcs(ExplanationMap& map, const std
     auto source = std::make_shared<XMLQKNDataSource>(inputXml, types.get(), ExtraDataForFiling(), ExplainUuids());
     source->SetSortIndex(&mSortIndex);
     CalcOutputSet store;
-    DataModel model(source, ExplainUuids(), store);
-    model.SetTracer(tracer);
+    DataModel model(source, tracer, ExplainUuids(), store);
     model.SetGenerateExplanations(true);
     model.SetCanUseDefaultTemplate(useDefaultText == 1);
     for (Node* node : mTopNodes) {

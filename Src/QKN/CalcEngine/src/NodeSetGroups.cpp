@@ -33,8 +33,8 @@ std::shared_ptr<DataModel> NodeSet::PrepareValueGet(const std::string& inputXml,
     types = GetOutputTypesForXML();
     auto source = std::make_shared<XMLQKNDataSource>(inputXml, types.get(), ExtraDataForFiling(), uuids);
     store = std::make_shared<CalcOutputSet>();
-    auto model = std::make_shared<DataModel>(source, uuids, *store);
-    model->SetTracer(tracer);
+    // Steps 1 to 4 of a request only: no starting record and no state check.
+    auto model = std::make_shared<DataModel>(source, tracer, uuids, *store);
     model->SetGenerateExplanations(explanations);
     model->SetRecalculateSupplied(false);
     return model;

@@ -7,7 +7,8 @@
 namespace qkn {
 
 SerializerReader::SerializerReader(const void* data, int32_t size) noexcept
-    : mData(static_cast<const uint8_t*>(data)), mSize(data != nullptr && size > 0 ? size : 0), mPosition(0),
+    // A negative size stays so: every read, even of 0 bytes, then fails. No data has no bytes to give.
+    : mData(static_cast<const uint8_t*>(data)), mSize(data == nullptr && size > 0 ? 0 : size), mPosition(0),
       mFailed(false)
 {
 }
@@ -16,7 +17,7 @@ SerializerReader::~SerializerReader() = default;
 
 uint32_t SerializerReader::GetRemaining() const noexcept
 {
-    return mFailed ? 0 : uint32_t(mSize - mPosition);
+    return mFailed || mSize <= mPosition ? 0 : uint32_t(mSize - mPosition);
 }
 
 bool SerializerReader::Check(uint32_t count) noexcept

@@ -34,7 +34,8 @@ void BlankCondition::ReadXML(const pugi::xml_node& element)
         const pugi::xml_node child = condition.child(KindName(kind));
         if (child) {
             mKind = kind;
-            mNodeId = FirstChildText(child);
+            // The value of the first child node: a leading element gives the empty id.
+            mNodeId = child.first_child().value();
             return;
         }
     }
@@ -161,8 +162,8 @@ void ErrorCondition::GetReplacementValue(ValuePtr& value, const IGistProxy&, con
     std::vector<std::string> notApplied;
     for (const ErrorCheckCondition& condition : mConditions)
         (Holds(condition, inputs) ? applied : notApplied).push_back(condition.nodeId);
-    explanation.AddPertinentDataForInputs("ErrorCheckConditionsApplied", applied);
-    explanation.AddPertinentDataForInputs("ErrorCheckConditionsNotApplied", notApplied);
+    explanation.AddPertinentDataFromInputs("ErrorCheckConditionsApplied", applied);
+    explanation.AddPertinentDataFromInputs("ErrorCheckConditionsNotApplied", notApplied);
     value = std::make_shared<BooleanValue>(false);
 }
 

@@ -78,16 +78,11 @@ void CheckVersion(uint32_t kind, uint32_t version)
 
 uint32_t ReadVersionNumber(const std::string& text)
 {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    uint64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + static_cast<uint64_t>(text[i] - '0');
-        if (value > std::numeric_limits<uint32_t>::max())
-            return std::numeric_limits<uint32_t>::max();
-    }
-    return static_cast<uint32_t>(value);
+    // A stream's extraction: a sign is taken ("-1" wraps), nothing readable is 0, too large is the maximum.
+    std::istringstream in(text);
+    uint32_t value = 0;
+    in >> value;
+    return value;
 }
 
 void CheckContentVersionInRange(const VersionRange& range, const pugi::xml_document& document)

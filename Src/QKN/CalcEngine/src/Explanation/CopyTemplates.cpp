@@ -54,66 +54,14 @@ std::vector<std::string> CollectIterationKeys(const NodeExplanation& explanation
 
 namespace {
 
-// Amounts read as a person writes them: thousands grouped by commas. A text that is not a
-// plain decimal number is left as it stands.
-std::string GroupThousands(const std::string& number)
-{
-    const size_t start = !number.empty() && (number[0] == '-' || number[0] == '+') ? 1 : 0;
-    const size_t point = number.find('.', start);
-    const size_t end = point == std::string::npos ? number.size() : point;
-    if (end == start) {
-        return number;
-    }
-    for (size_t i = start; i < number.size(); ++i) {
-        if (i != point && (number[i] < '0' || number[i] > '9')) {
-            return number;
-        }
-    }
-    std::string grouped = number.substr(0, start);
-    for (size_t i = start; i < end; ++i) {
-        if (i > start && (end - i) % 3 == 0) {
-            grouped += ',';
-        }
-        grouped += number[i];
-    }
-    return grouped + number.substr(end);
-}
-
-// A pertinent-data text carries no type: it reads as an amount only when it has a decimal
-// fraction, so years, codes and counts recorded as texts stay as they are.
-bool IsDecimalAmount(const std::string& text)
-{
-    const size_t start = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    const size_t point = text.find('.', start);
-    if (point == std::string::npos || point == start || point + 1 == text.size()) {
-        return false;
-    }
-    for (size_t i = start; i < text.size(); ++i) {
-        if (i != point && (text[i] < '0' || text[i] > '9')) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string PlainTextOf(const pugi::xml_node& parent, const pugi::xml_node& element)
-{
-    const std::string name = element.name();
-    std::string text = ElementText(element);
-    if (name == "Currency" || name == "Number" ||
-        (name == "String" && std::strcmp(parent.name(), "PertinentData") == 0 && IsDecimalAmount(text))) {
-        return GroupThousands(text);
-    }
-    return text;
-}
-
 void AppendTexts(const pugi::xml_node& node, std::string& text)
 {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
             continue;
         }
-        text += PlainTextOf(node, child);
+        // The texts are joined as the fragments wrote them.
+        text += ElementText(child);
         AppendTexts(child, text);
     }
 }

@@ -28,6 +28,39 @@ void DerivedNodeExplanationContext::AddPertinentData(const std::string& key, con
     }
 }
 
+void DerivedNodeExplanationContext::AddPertinentData(const std::string& key, ValuePtr value)
+{
+    std::string derived;
+    if (mMapping.FindDerivedPertinentDataFor(key, derived)) {
+        mWrapped.AddPertinentData(derived, std::move(value));
+    }
+}
+
+void DerivedNodeExplanationContext::AddPertinentData(const std::string& key, const Value& value)
+{
+    std::string derived;
+    if (mMapping.FindDerivedPertinentDataFor(key, derived)) {
+        mWrapped.AddPertinentData(derived, value);
+    }
+}
+
+void DerivedNodeExplanationContext::AddPertinentData(const std::string& key, const NumericValue& number,
+                                                     const Rounder& rounder)
+{
+    std::string derived;
+    if (mMapping.FindDerivedPertinentDataFor(key, derived)) {
+        mWrapped.AddPertinentData(derived, number, rounder);
+    }
+}
+
+void DerivedNodeExplanationContext::AddPertinentDataList(const std::string& key, const std::vector<std::string>& texts)
+{
+    std::string derived;
+    if (mMapping.FindDerivedPertinentDataFor(key, derived)) {
+        mWrapped.AddPertinentDataList(derived, texts);
+    }
+}
+
 void DerivedNodeExplanationContext::AddNamedValue(const std::string& name, ValuePtr value)
 {
     std::string derived;
@@ -36,12 +69,12 @@ void DerivedNodeExplanationContext::AddNamedValue(const std::string& name, Value
     }
 }
 
-void DerivedNodeExplanationContext::AddPertinentDataForInputs(const std::string& key,
+void DerivedNodeExplanationContext::AddPertinentDataFromInputs(const std::string& key,
                                                               const std::vector<std::string>& inputIds)
 {
     std::string derived;
     if (mMapping.FindDerivedPertinentDataFor(key, derived)) {
-        mWrapped.AddPertinentDataForInputs(derived, inputIds);
+        mWrapped.AddPertinentDataFromInputs(derived, inputIds);
     }
 }
 

@@ -29,9 +29,13 @@ public:
     void SetScenario(const std::string& id) override;
     void SetExplanationSkipTo(const std::string& id) override { mWrapped.SetExplanationSkipTo(id); }
     void AddPertinentData(const std::string& key, const std::string& value) override;
+    void AddPertinentData(const std::string& key, ValuePtr value) override;
+    void AddPertinentData(const std::string& key, const Value& value) override;
+    void AddPertinentData(const std::string& key, const NumericValue& number, const Rounder& rounder) override;
+    void AddPertinentDataList(const std::string& key, const std::vector<std::string>& texts) override;
     void AddNamedValue(const std::string& name, ValuePtr value) override;
     // Handed on whole, so the caller's context resolves the inputs itself.
-    void AddPertinentDataForInputs(const std::string& key, const std::vector<std::string>& inputIds) override;
+    void AddPertinentDataFromInputs(const std::string& key, const std::vector<std::string>& inputIds) override;
     void SetMultiCopyLevels(const MultiCopyKeys& keys) override { mWrapped.SetMultiCopyLevels(keys); }
     // The caller's context keeps the derived gist's name.
     void SetGistName(const std::string&) override {}

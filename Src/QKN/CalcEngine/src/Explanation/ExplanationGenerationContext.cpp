@@ -206,10 +206,9 @@ bool ExplanationGenerationContextImpl::PassesLinkTest(const std::string& linkId)
     }
     const std::string scenario = linked->GetScenario();
     if (scenario == "EXPLANATION_ONLY_MISMATCH") {
-        std::string legacy;
-        std::string engine;
-        linked->TryGetPertinentData("ExplanationOnlyLegacyValue", legacy);
-        linked->TryGetPertinentData("ExplanationOnlyQKNValue", engine);
+        // Both data belong to this scenario: a missing one raises.
+        const std::string legacy = linked->GetPertinentData("ExplanationOnlyLegacyValue");
+        const std::string engine = linked->GetPertinentData("ExplanationOnlyQKNValue");
         mTracer.CreateEntry(ERROR_LEVEL)
             .AddQuotedField("Message", "explanation-only-mismatch")
             .AddQuotedField("NodeID", StripInstancePredicates(linkId))
@@ -305,10 +304,11 @@ ValuePtr ExplanationGenerationContextImpl::ReadDependentDatum(const std::string&
             dependent.substr(start, end == std::string::npos ? std::string::npos : end - start);
         const std::string detail = LookupString(kFamily, "XPATH_TO_DEPENDENT_DETAIL");
         const std::string worksheet = LookupString(kFamily, "XPATH_TO_DEPENDENT_WORKSHEET");
-        if (!detail.empty() && dependent.find(detail) != std::string::npos) {
+        // An unconfigured (empty) detail path is contained in every reference.
+        if (dependent.find(detail) != std::string::npos) {
             return ReadFamilyMemberDatum("XPATH_TO_DEPENDENT_DETAIL", uuid, detailSuffix);
         }
-        if (!worksheet.empty() && dependent.find(worksheet) != std::string::npos) {
+        if (dependent.find(worksheet) != std::string::npos) {
             return ReadFamilyMemberDatum("XPATH_TO_DEPENDENT_WORKSHEET", uuid, worksheetSuffix);
         }
         throw InvalidStateException("Invalid Node ID used to look up dependent name. NodeID used is : " + dependent);

@@ -14,6 +14,7 @@
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
+#include "Src/QKN/CalcEngine/src/XMLWriterException.h"
 #include "Src/QKN/MetaData/src/MetaData.h"
 
 namespace qkn {
@@ -198,18 +199,19 @@ std::string MetaDataBasePath(const std::string& path, const std::string& marker)
     return base;
 }
 
-VKRQKNDataSource::VKRQKNDataSource(data::IDataModel* model, const OutputElementTypes* types,
+VKRQKNDataSource::VKRQKNDataSource(data::IDataModel* model, const OutputElementTypes* types, const CalcTracer& tracer,
                                    std::shared_ptr<UUIDGenerator::GenerateUUUID> generator,
                                    const std::set<std::string>& readPaths, const std::set<std::string>& writePaths,
                                    const std::set<std::string>& overridablePaths, const std::set<Uuid>& uuids,
                                    const ExtraDataForFiling& extra)
     : mFilter(true), mReadPaths(readPaths), mWritePaths(writePaths), mOverridablePaths(overridablePaths),
-      mUuids(uuids), mModel(model), mTypes(types), mExtra(extra), mCollector(std::move(generator))
+      mUuids(uuids), mModel(model), mTypes(types), mExtra(extra), mCollector(std::move(generator)), mTracer(tracer)
 {
 }
 
-VKRQKNDataSource::VKRQKNDataSource(data::IDataModel* model, const OutputElementTypes* types)
-    : mFilter(false), mModel(model), mTypes(types), mCollector(std::make_shared<UUIDGenerator::GenerateUUUID>())
+VKRQKNDataSource::VKRQKNDataSource(data::IDataModel* model, const OutputElementTypes* types, const CalcTracer& tracer)
+    : mFilter(false), mModel(model), mTypes(types), mCollector(std::make_shared<UUIDGenerator::GenerateUUUID>()),
+      mTracer(tracer)
 {
 }
 
@@ -687,9 +689,9 @@ ValuePtr VKRQKNDataSource::BuildStruct(const std::vector<data::InstanceValue>& v
 void VKRQKNDataSource::Trace(int32_t level, const std::string& message, const std::string& field,
                              const std::vector<std::string>& values) const
 {
-    if (mTracer == nullptr || !mTracer->IsEnabled(level))
+    if (!mTracer.IsEnabled(level))
         return;
-    CalcTraceEntry entry = mTracer->CreateEntry(level);
+    CalcTraceEntry entry = mTracer.CreateEntry(level);
     entry.AddQuotedField("Message", message);
     for (const std::string& value : values)
         entry.AddQuotedField(field, value);
@@ -728,7 +730,7 @@ void VKRQKNDataSource::ConvertKeyedParentCopies(const std::string& path, const V
 {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0)
-        throw InvalidXPathException("Invalid xpath [" + path + "]");
+        throw CalcUtilities::InvalidXpathException("Invalid xpath [" + path + "]");
     const std::string parent = path.substr(0, slash);
     const std::string leaf = path.substr(slash + 1);
     for (const auto& [key, copy] : value.AsMultiCopy().GetCopies()) {
@@ -746,7 +748,7 @@ void VKRQKNDataSource::ConvertMultiCopy(const std::string& path, const Value& va
 {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0)
-        throw InvalidXPathException("Invalid xpath [" + path + "]");
+        throw CalcUtilities::InvalidXpathException("Invalid xpath [" + path + "]");
     const std::string element = mTypes != nullptr ? GetMultiCopyWritePath(path, *mTypes) : path.substr(0, slash);
     const std::string rest = element.size() < path.size() ? path.substr(element.size()) : std::string();
     const bool logical = mTypes != nullptr && mTypes->HasLogicalKey(RemoveAllPredicates(element));

@@ -5,6 +5,8 @@
 // collects the results until they are written back in one pass.
 #pragma once
 
+#include "Src/QKN/CalcEngine/src/CalcTracer.h"
+
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/QKN/CalcEngine/src/LogicalKeyUUIDCollector.h"
 #include "Src/QKN/CalcEngine/src/QKNDataSource.h"
@@ -36,13 +38,14 @@ class VKRQKNDataSource : public QKNDataSource {
 public:
     using Uuid = std::array<uint8_t, 16>;
 
-    // A calculation: reads and writes within the filters.
-    VKRQKNDataSource(data::IDataModel* model, const OutputElementTypes* types,
+    // A calculation: reads and writes within the filters. The tracer is copied: its warnings and
+    // debug entries go where the request's go.
+    VKRQKNDataSource(data::IDataModel* model, const OutputElementTypes* types, const CalcTracer& tracer,
                      std::shared_ptr<UUIDGenerator::GenerateUUUID> generator, const std::set<std::string>& readPaths,
                      const std::set<std::string>& writePaths, const std::set<std::string>& overridablePaths,
                      const std::set<Uuid>& uuids, const ExtraDataForFiling& extra);
     // An explanation: every path may be read.
-    VKRQKNDataSource(data::IDataModel* model, const OutputElementTypes* types);
+    VKRQKNDataSource(data::IDataModel* model, const OutputElementTypes* types, const CalcTracer& tracer);
 
     // The value cache and the pending results; the instance caches and errors stay.
     void ClearValues() override;
@@ -73,8 +76,6 @@ public:
     // calculation costs the same however many copies there are. An element none of
     // them is a copy of reads all its copies; none given reads every copy.
     void SetCopies(const std::set<std::string>& uuids) { mCopies = uuids; }
-    // Where the warnings and debug entries go; none by default.
-    void SetTracer(const CalcTracer* tracer) { mTracer = tracer; }
 
     // The path filters.
     bool PassesReadPathTest(const std::string& path) const;
@@ -128,7 +129,6 @@ private:
                const std::vector<std::string>& values) const;
     static std::vector<std::string> Paths(const std::vector<data::InstanceValue>& values);
 
-    const CalcTracer* mTracer = nullptr;
     bool mFilter;
     std::set<std::string> mReadPaths;
     std::set<std::string> mWritePaths;
@@ -140,6 +140,7 @@ private:
     ExtraDataForFiling mExtra;
     std::map<std::string, std::vector<data::InstanceValue>> mInstanceValues;
     LogicalKeyUUIDCollectorImpl mCollector;
+    CalcTracer mTracer;
     std::map<std::string, std::shared_ptr<data::AutoMultiCopyInstanceNodeList>> mMultiCopyInstances;
     std::map<std::string, ValuePtr> mValueCache;
     std::map<std::string, ValuePtr> mValuesToRestore;

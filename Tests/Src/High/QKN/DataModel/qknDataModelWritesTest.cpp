@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccPUUID.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
@@ -396,6 +397,14 @@ TEST_F(WritesOverFormData, ANewUuidGetsItsFormRowsAndValues)
     zccForm* made = Find("FS$W2[" + kUuidA + "]", false);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(Read("FS$W2[" + kUuidA + "].WAGES"), "<none>");
+    // The table row its UUID names is made with the form, before any value is written to it.
+    zpError error(0);
+    const uint16_t code = made->GetFieldNumber(error, zctFormID("CODE"));
+    ASSERT_TRUE(error.IsOK());
+    zccTable* table = qkn::data::VkrBackedDataModel::GetTableOfField(made, code);
+    ASSERT_NE(table, nullptr);
+    auto* uuid = dynamic_cast<zccPersistentUUIDBase*>(zccRecord::FindUUIDObject(table, 1));
+    ASSERT_NE(uuid, nullptr) << "the row carries its UUID before it holds a value";
     model->SetValues(values);
     EXPECT_EQ(Read("FS$W2[" + kUuidA + "].WAGES"), "12.00");
     EXPECT_EQ(Read("FS$W2[" + kUuidA + "].CODE[1]"), "DD");

@@ -21,7 +21,9 @@
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/High/QKN/DataModel/qknProvid.h"
 #include "Src/QKN/DataModel/src/QknException.h"
+#include "System/src/ApiBus.h"
 #include "System/src/ComponentFrameworkException.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 
@@ -486,6 +488,21 @@ TEST_F(StableUuids, TheCleanUpAsksTheFormSetAndReportsAFrameworkFailureByItsCode
     EXPECT_NE(printed.str().find("the manager is gone"), std::string::npos);
     EXPECT_EQ(map->GetMefInstance(setUuid + "$W2[1].WAGES"), "");
     EXPECT_EQ(map->GetMefInstance(setUuid + "$W2[2].WAGES"), "/Return/W2[u2]/Wages");
+}
+
+TEST_F(StableUuids, TheCleanUpFailsWhenAChangedFormSetHasNoDataModel)
+{
+    qkn::VkrInstanceToMefInstanceMapPO* map = Map();
+    const std::string setUuid = mSet->GetUUIDText();
+    map->SetValue(setUuid + "$W2[1].WAGES", "/Return/W2[u1]/Wages");
+    ASSERT_EQ(Velanor::Osk::Vmo::ApiBus::TryResolve<qkn::MappingProvider>(), nullptr);
+    qkn::VkrInstanceToMefInstanceMapPO::CleanupHooks hooks;
+    hooks.isVersionMismatch = [](zccFormSetBase*) { return true; };
+    qkn::VkrInstanceToMefInstanceMapPO::SetCleanupHooks(hooks);
+    const zpError status = map->cleanup_values_in_formsets_that_have_changed_forms();
+    qkn::VkrInstanceToMefInstanceMapPO::SetCleanupHooks({});
+    EXPECT_TRUE(status.IsError()) << "no mapping provider: the data model cannot be had";
+    EXPECT_EQ(map->GetMefInstance(setUuid + "$W2[1].WAGES"), "/Return/W2[u1]/Wages");
 }
 
 TEST_F(StableUuids, TheCleanUpReportsAThrownTextWithCodeFourAndThatText)

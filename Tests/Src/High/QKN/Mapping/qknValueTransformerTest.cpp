@@ -226,16 +226,28 @@ TEST(ValueTransformerPercent, TheDecimalPointMovesTwoPlaces)
                           {"12.5", VKR_TO_MEF, "0.125"},    {"0.001", VKR_TO_MEF, "0.00001"},
                           {"1234567", VKR_TO_MEF, "12345.67"}, {"-25", VKR_TO_MEF, "-0.25"},
                           {"0.25", MEF_TO_VKR, "25.00"},    {"0.5", MEF_TO_VKR, "50.00"},
-                          {"1.23456", MEF_TO_VKR, "123.456"}, {"0", MEF_TO_VKR, "0.00"}};
+                          {"1.23456", MEF_TO_VKR, "123.456"}, {"0", MEF_TO_VKR, "0.00"},
+                          {"1e5", VKR_TO_MEF, "1000.00"},   {"2.5E-1", MEF_TO_VKR, "25.00"},
+                          {"inf", VKR_TO_MEF, "inf.00"}};
     for (const Case& c : cases) {
         InstanceValue input("/R/P");
         input.SetValue(c.in);
         EXPECT_EQ(ValueTransformer::transform_percent(input, c.direction), c.out) << c.in;
     }
-    for (const char* bad : {"abc", "", "1.2.3", "1e5", "-"}) {
+    for (const char* bad : {"abc", "", "1.2.3", "1e", "-"}) {
         InstanceValue input("/R/P");
         input.SetValue(bad);
         EXPECT_THROW((void)ValueTransformer::transform_percent(input, VKR_TO_MEF), qkn::QknException) << bad;
+    }
+    InstanceValue input("/R/P");
+    input.SetValue("abc");
+    try {
+        (void)ValueTransformer::transform_percent(input, VKR_TO_MEF);
+        ADD_FAILURE() << "abc is no number";
+    } catch (const qkn::QknException& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text.rfind("Error performing 'percent' transform on: /R/P: abc: ", 0), 0u) << text;
+        EXPECT_EQ(text.find("not a decimal number"), std::string::npos) << "the conversion's own words";
     }
 }
 

@@ -48,7 +48,6 @@ protected:
                                          fvtest::FormHome(2, "W2", "QS", 1, 1, "", "copyType=\"2\" maxCopies=\"9\"")));
         Open("QS");
         manager = std::make_unique<qkn::data::MetaDataMgr>(mEntity.get());
-        manager->CreateHandlers();
     }
     void TearDown() override
     {

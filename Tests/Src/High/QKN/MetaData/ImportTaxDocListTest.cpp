@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,34 @@ TEST(ImportTaxDocList, DamagedRecordsAreCodedErrors)
     for (const Case& c : cases) {
         ImportTaxDocList list;
         EXPECT_NE(LoadFrom(list, c.bytes).GetCode(), 0) << c.what;
+    }
+}
+
+TEST(ImportTaxDocList, AMissingSourceOrDocumentIsAnExceptionRecordOfItsFile)
+{
+    struct Case {
+        bool missingSource;
+        const char* file;
+    };
+    for (const Case& c : {Case{true, "Src/High/QKN/MetaData/ImportTaxDocList"},
+                          Case{false, "Src/High/QKN/MetaData/ImportedSource"}}) {
+        ImportTaxDocList list;
+        if (c.missingSource) {
+            list.AddSource(nullptr);
+        } else {
+            auto source = Source("FI", "U1");
+            source->AddDocument(nullptr);
+            list.AddSource(std::move(source));
+        }
+        zpError e(0);
+        zosOMStream out(e, 256, zosStream::kBinary | zosStream::kOutput);
+        const zpError status = list.Store(out);
+        EXPECT_EQ(status.GetCode(), 103) << c.file;
+        std::ostringstream printed;
+        status.Print(printed, "\n");
+        EXPECT_NE(printed.str().find(std::string("zpExceptionBase: error code =   103 source file = ") + c.file + ","),
+                  std::string::npos)
+            << printed.str();
     }
 }
 

@@ -205,17 +205,14 @@ TEST_F(HandlersOverAnEntity, OnlyTheFirstManagerRegistersTheKeyValueManager)
     Warnings warnings;
     const std::string key = mEntity->GetName();
     auto first = std::make_unique<qkn::data::MetaDataMgr>(mEntity.get());
-    first->CreateHandlers();
     qkn::data::IKeyValueMgr* registered = Vmo::ApiBus::TryResolve<qkn::data::IKeyValueMgr>(key);
     ASSERT_NE(registered, nullptr);
     {
         qkn::data::MetaDataMgr second(mEntity.get());
-        second.CreateHandlers();
         EXPECT_EQ(Vmo::ApiBus::TryResolve<qkn::data::IKeyValueMgr>(key), registered);
     }
     EXPECT_EQ(Vmo::ApiBus::TryResolve<qkn::data::IKeyValueMgr>(key), registered);
     qkn::data::MetaDataMgr third(mEntity.get());
-    third.CreateHandlers();
     third.NotifyValueSet(Value("/R/A/QKNMetaData/B/LastValue/Value", "7"), false);
     third.ProcessPendingValues();
     qkn::data::MetaDataRequestOptions options;
@@ -236,7 +233,6 @@ TEST_F(HandlersOverAnEntity, OnlyTheFirstManagerRegistersTheKeyValueManager)
 TEST_F(HandlersOverAnEntity, AnEmptyIdSetGetsAndDeletesNothing)
 {
     qkn::data::MetaDataMgr manager(mEntity.get());
-    manager.CreateHandlers();
     manager.NotifyValueSet(Value("/R/A/QKNMetaData/B/KeyValue", "v"), false);
     manager.ProcessPendingValues();
     manager.RemoveMetaData("/R/A/B", InstanceValue("/R/A/B"), {});
@@ -268,7 +264,6 @@ TEST_F(HandlersOverAnEntity, AChangedFieldAttributeIsStoredAndItsDependentsEnque
             return refusal;
         });
     qkn::data::MetaDataMgr manager(mEntity.get());
-    manager.CreateHandlers();
     const std::string covered = "/R/W2/FieldAttributes/Wages/Covered";
     manager.NotifyValueSet(Value(covered, "1"), false);
     manager.ProcessPendingValues();
@@ -329,7 +324,6 @@ TEST_F(HandlersOverAnEntity, AValueSourceRequestWithoutASlashWarnsAndGivesNothin
     EXPECT_EQ(model.GetMefContext(), nullptr);
     // The protocol's names reach the same handlers.
     qkn::data::MetaDataMgr manager(mEntity.get());
-    manager.CreateHandlers();
     manager.QueuePut(Value("/R/A/QKNMetaData/B/IsRelevant", "false"), false);
     manager.CommitPuts();
     Values got;

@@ -466,14 +466,17 @@ TEST_F(MetaDataFixup, PathsTheFormSetsTypesKnowStayAndTheOthersGo)
                                   "/Return/ReturnData/QKNMetaData/IRSW2Extra/KeyValue"}));
 }
 
-TEST_F(MetaDataFixup, CleaningAPathTakesWholeStepsOnly)
+TEST_F(MetaDataFixup, APathThatACleanedPathBeginsIsSkipped)
 {
     MetaDataKeyValuePersistentObject* store = Store();
-    // IRSW2Extra is no child of IRSW2: it is cleaned on its own, and stays when not listed.
     store->CleanUpPaths({"/Return/ReturnData/IRSW2", "/Return/ReturnData/IRSW2/Box1"});
     EXPECT_EQ(Kept(store), (Texts{"/Return/ReturnData/QKNMetaData/IRSW2Extra/KeyValue",
                                   "/Return/ReturnData/IRSW2Extra/QKNMetaData/X/KeyValue"}));
+    // The text IRSW2 begins IRSW2Extra, so the second path counts as cleaned already.
     store->CleanUpPaths({"/Return/ReturnData/IRSW2", "/Return/ReturnData/IRSW2Extra"});
+    EXPECT_EQ(Kept(store), (Texts{"/Return/ReturnData/QKNMetaData/IRSW2Extra/KeyValue",
+                                  "/Return/ReturnData/IRSW2Extra/QKNMetaData/X/KeyValue"}));
+    store->CleanUpPaths({"/Return/ReturnData/IRSW2Extra"});
     EXPECT_TRUE(Kept(store).empty());
 }
 
@@ -590,6 +593,10 @@ TEST_F(RelevancyFixup, AnAddressWithoutAFieldIsIncomplete)
     InstanceValue other("W2SET$W2[1].OTHER");
     EXPECT_FALSE(store->GetValueFor(mEntity.get(), other));
     EXPECT_FALSE(other.HasError());
+    // A repeating form is found by its copy: without one the address names no form.
+    InstanceValue absentCopy("W2SET$W2[7].WAGES");
+    EXPECT_FALSE(store->GetValueFor(mEntity.get(), absentCopy));
+    EXPECT_TRUE(absentCopy.HasError());
 }
 
 } // namespace

@@ -308,4 +308,13 @@ TEST_F(BulkTransfer, AFilerMarkedItemizationWaitsForTheFilingStatusSwitch)
     child->UnlockValues();
 }
 
+TEST_F(BulkTransfer, AFieldTransferToAnUnmappedTargetFieldFailsTheRun)
+{
+    Put(mS, NAME, 0, Text("Ann"), 1);
+    zpError err(0);
+    mSection->TransferField(err, Text("Bob"), mS, NAME, 0, 99, 0, false);  // no map entry for field 99
+    EXPECT_EQ(err.GetCode(), 213) << "the store refuses the unmapped field and the run ends";
+    EXPECT_EQ(At(mT, NAME), "<none>");
+}
+
 }  // namespace

@@ -125,6 +125,7 @@ TEST_F(DiagnosticsEngine, FindingsComeOneAtATimeAndAreCounted)
     EXPECT_STREQ(first->GetTitle().GetText(), "first finding");
     EXPECT_EQ(first->GetReviewIndex(), kdgNoReview);
     EXPECT_FALSE(first->HasForm());
+    EXPECT_FALSE(first->FormExists()) << "no form number names no present form, yet the finding is kept";
     std::unique_ptr<zdgActionBase> second(engine->GetNextAction(e));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->GetSeverity(), 0u);

@@ -84,6 +84,20 @@ TEST_F(GroupNameCache, NamesAreWrittenInByteOrderAndFoundExactly)
     EXPECT_FALSE(table.FindGroup(e, "a", index));
     EXPECT_EQ(index, 65535) << "a name not there leaves the index alone";
 
+    std::ostringstream written;
+    table.WriteToStream(e, written);
+    EXPECT_EQ(written.str(), text);
+    std::istringstream again(text);
+    zdgGroupNameCache read(f.Template());
+    read.ReadFromStream(e, again);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    EXPECT_EQ(read.GetEntries(), table.GetEntries());
+    std::istringstream broken("2 [Version]\n2\nA\n");
+    read.ReadFromStream(e, broken);
+    EXPECT_EQ(e.GetCode(), 215);
+    EXPECT_EQ(read.GetCount(), 0);
+    e = 0;
+
     zdgGroupNameCacheFile::UpdateAll(e, *mFolder, f.Template()->GetFormSetList());
     ASSERT_TRUE(e.IsOK()) << e.GetCode();
     const std::string contents = "1234 [CheckSum]\n" + text;

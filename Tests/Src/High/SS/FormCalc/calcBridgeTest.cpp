@@ -1019,6 +1019,28 @@ TEST(CalcEngineStart, WithoutTheGistLibraryLogsTheAbsenceAndThrowsNothing)
         Vmo::ApiBus::Register<ILogger>(before);
 }
 
+// The manager initialises whatever the templates hold, and the start-up says so both times.
+TEST(CalcEngineStart, TemplatesWithoutEngineContentStillLogTheInitialisation)
+{
+    FormMLWorld world({FormSetTemplate("S2026NON", 44, "", false)});
+    ILogger* before = Vmo::ApiBus::Unregister<ILogger>();
+    Logger logger;
+    Vmo::ApiBus::Register<ILogger>(&logger);
+    {
+        zpError error(0);
+        zCalcErrorList errors(1, 0, 0);
+        zCalcQueue queue(error, world.GetList(), &errors);
+        EXPECT_TRUE(error.IsOK()) << error.GetCode();
+    }
+    Vmo::ApiBus::Unregister<ILogger>();
+    if (before != nullptr)
+        Vmo::ApiBus::Register<ILogger>(before);
+    EXPECT_EQ(Matching(logger.lines, "DEBUG  Initing Calcs using SharedMemory.").size(), 1u)
+        << ::testing::PrintToString(logger.lines);
+    EXPECT_EQ(Matching(logger.lines, "DEBUG  Finished Initing Calcs using SharedMemory.").size(), 1u)
+        << ::testing::PrintToString(logger.lines);
+}
+
 TEST(CalcEngineIds, GeneratedIdentifiersAreVersion4Texts)
 {
     UUIDGenerator::GenerateUUUID generate;

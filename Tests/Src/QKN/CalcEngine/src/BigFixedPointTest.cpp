@@ -170,6 +170,10 @@ TEST_F(BigFixedPointTest, SetScaleRoundsOrPadsOrOverflows)
     EXPECT_EQ(negative.SetScale(1).GetScaledValue(), -13);
     Bfp padded(125, 2);
     EXPECT_EQ(padded.SetScale(5).GetScaledValue(), 125000);
+    Bfp five(5, 0);
+    EXPECT_EQ(five.SetScale(12).ToString(), "5.000000000000") << "more than nine places pad exactly";
+    EXPECT_EQ(Bfp(5, 0).ToString(12), "5.000000000000");
+    EXPECT_TRUE(gReports.empty());
     Bfp large(kMax / 10, 0);
     EXPECT_TRUE(large.SetScale(2).IsOverflow());
     EXPECT_EQ(gReports, (std::vector<Error_t_t>{9}));

@@ -185,9 +185,13 @@ TEST_F(CalcEngineMgrTest, CalculatesMefInputThroughTheEngine)
     ASSERT_TRUE(document.load_string(output.c_str()));
     EXPECT_STREQ(document.select_node("//*[local-name()='IRSW3']/*[local-name()='WagesAmt']").node().text().get(),
                  "94221.50");
-    // The graph's error checks report on no field: an empty list.
+    // The graph's input nodes, in id order.
     EXPECT_EQ(mgr->ExecuteToXML("IRSW2", "geterrorinputids", kParams, input, output, count, "2026"), 0);
-    EXPECT_EQ(output, "<ErrorInputIDs>\n</ErrorInputIDs>");
+    EXPECT_EQ(output.rfind("<ErrorInputIDs>\n\t<ErrorInputID>/Return/ReturnData/IRSW2/EmployeeSSN</ErrorInputID>\n", 0), 0u)
+        << output;
+    EXPECT_NE(output.find("\t<ErrorInputID>/Return/ReturnData/IRSW2/WagesAmt</ErrorInputID>\n"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.substr(output.size() - 16), "</ErrorInputIDs>");
     EXPECT_EQ(mgr->ExecuteToXML("IRSW2", "geterrors", kParams, input, output, count, "2026"), 0);
     EXPECT_EQ(output.rfind("<Errors>\n", 0), 0u) << output;
     EXPECT_EQ(output.substr(output.size() - 9), "</Errors>");

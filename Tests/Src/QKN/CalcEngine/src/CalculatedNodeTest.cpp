@@ -552,7 +552,12 @@ TEST_F(EvaluationTest, ConditionsAndAssignments)
 TEST_F(CalculatedNodeTest, Requests)
 {
     std::string output;
+    // Before set-up the XML source has no element types to read by: refused before the starting record.
     EXPECT_EQ(Failure([&] { set.Calculate("", output, properties); }),
+              "The XML data source needs the output element types");
+    EXPECT_TRUE(engineLog.records.empty());
+    qkn::test::FakeDataModel unset;
+    EXPECT_EQ(Failure([&] { set.CalculateNodes(&unset, {}, {}, {}, {}, properties); }),
               "NodeSet is not initialized when calling Calculate.");
     bool started = false;
     for (const auto& record : engineLog.records)
@@ -574,11 +579,19 @@ TEST_F(CalculatedNodeTest, Requests)
     Vmo::ApiBus::Register<qkn::IPropertyMap>(&cascade, "CalcEngineProperties");
     EXPECT_TRUE(set.Calculate("<A><X>1</X></A>", output, properties));
 
+    // Input the data source refuses ends the request before its starting record.
+    engineLog.records.clear();
+    EXPECT_ANY_THROW(set.Calculate("<A><X>1</X>", output, properties));
+    for (const auto& record : engineLog.records)
+        EXPECT_EQ(record.text.find("Starting-NodeSet-Calc-Method"), std::string::npos) << record.text;
+
     const int32_t before = GistCalls();
-    const auto outputTypes = set.GetOutputTypesForXML();
-    auto source = std::make_shared<qkn::XMLQKNDataSource>("<A><X>1</X></A>", outputTypes.get(), qkn::ExtraDataForFiling(),
-                                                          std::make_shared<UUIDGenerator::GenerateUUUID>());
-    EXPECT_TRUE(set.CalculateNodes(source, {"/A/B", "/A/B/C"}, properties));
+    qkn::test::FakeDataModel form;
+    qkn::data::InstanceValue x("/A/X");
+    x.SetValue("1");
+    form.values.emplace("/A/X", x);
+    // A write path that names no node is not calculated.
+    EXPECT_TRUE(set.CalculateNodes(&form, {"/A/X"}, {"/A/B", "/A/B/C"}, {}, {}, properties));
     EXPECT_EQ(GistCalls(), before + 1);
 
     std::string errors = "old";
@@ -597,14 +610,8 @@ TEST_F(CalculatedNodeTest, FormDataResultsAreWrittenBackBeforeTheRequestEnds)
     qkn::data::InstanceValue x("/A/X");
     x.SetValue("2");
     form.values.emplace("/A/X", x);
-    const auto outputTypes = set.GetOutputTypesForXML();
-    auto source = std::make_shared<qkn::VKRQKNDataSource>(&form, outputTypes.get(), nullptr,
-                                                          std::set<std::string>{"/A/X"},
-                                                          std::set<std::string>{"/A/T"}, std::set<std::string>{},
-                                                          std::set<qkn::VKRQKNDataSource::Uuid>{},
-                                                          qkn::ExtraDataForFiling());
     engineLog.records.clear();
-    set.CalculateNodes(source, {"/A/T"}, properties);
+    set.CalculateNodes(&form, {"/A/X"}, {"/A/T"}, {}, {}, properties);
 
     ASSERT_EQ(form.set.size(), 1u);
     EXPECT_EQ(form.set[0].GetXPath(), "/A/T");
@@ -917,7 +924,8 @@ TEST_F(IterationTest, ExplainedCopyOfAnInputWithSubExplanationsIsNamedAtItsRepea
     aligner.AddInputToIterate("/S/Box");
     aligner.AddSubIterator(qkn::IterateByFactory::GetInstance().Create("NoOpIterator"));
     // Outer level already picked, so the copy goes at the inner one; without levels it closes the path.
-    const qkn::Node::MultiCopyKeys levels{{"/R/F", "[@uuid='"}, {"/R/F/L", "[@uuid='"}};
+    // A node keeps its levels innermost first.
+    const qkn::Node::MultiCopyKeys levels{{"/R/F/L", "[@uuid='"}, {"/R/F", "[@uuid='"}};
     auto nested = std::make_shared<qkn::InputNodeDataImpl>("/R/F[@uuid='P']/L/Box", "Addends", Copies({{"A", "1"}}),
                                                            qkn::CALCULATED_NODE, levels, true);
     auto plain = std::make_shared<qkn::InputNodeDataImpl>("/S/Box", "Addends", Copies({{"A", "2"}}),
@@ -931,6 +939,15 @@ TEST_F(IterationTest, ExplainedCopyOfAnInputWithSubExplanationsIsNamedAtItsRepea
     const auto calculated = aligner.BuildCopyInputs("A", gist, data, explanation, false);
     EXPECT_EQ(calculated[0]->GetID(), "/R/F[@uuid='P']/L/Box");
     EXPECT_EQ(calculated[0]->GetValue()->ToString(), "1");
+
+    // With no level picked yet, the outer iterator's copy goes at the outer level.
+    qkn::AlignByIDs outer;
+    outer.AddInputToIterate("/R/F/L/Box");
+    outer.AddSubIterator(qkn::IterateByFactory::GetInstance().Create("NoOpIterator"));
+    auto open = std::make_shared<qkn::InputNodeDataImpl>("/R/F/L/Box", "Addends", Copies({{"P", "1"}}),
+                                                         qkn::CALCULATED_NODE, levels, true);
+    const qkn::CalcInputDataImpl openData({open});
+    EXPECT_EQ(outer.BuildCopyInputs("P", gist, openData, explanation, true)[0]->GetID(), "/R/F[@uuid='P']/L/Box");
 }
 
 TEST(IterateByFactory, NamesAndNoOpRefusals)
@@ -1022,16 +1039,16 @@ TEST_F(CalculatedNodeTest, ATooDeepChainFailsNamingTheNode)
 
 namespace {
 
-// The engine's readers take an element's text from its first text or CDATA
-// child, so a leading child element or comment leaves the text as it is.
-TEST(EngineElementText, ABlankConditionsNodeIdIsItsFirstTextChild)
+// A blank condition's node id is the value of its element's first child node,
+// so a leading child element gives the empty id.
+TEST(EngineElementText, ABlankConditionsNodeIdIsItsFirstChildsValue)
 {
     const struct {
         const char* xml;
         const char* id;
     } cases[] = {
         {"<C><BlankCondition><BlankIfTrue>/R/B</BlankIfTrue></BlankCondition></C>", "/R/B"},
-        {"<C><BlankCondition><BlankIfTrue><Note/>/R/B</BlankIfTrue></BlankCondition></C>", "/R/B"},
+        {"<C><BlankCondition><BlankIfTrue><Note/>/R/B</BlankIfTrue></BlankCondition></C>", ""},
         {"<C><BlankCondition><BlankIfTrue><![CDATA[/R/D]]></BlankIfTrue></BlankCondition></C>", "/R/D"},
         {"<C><BlankCondition><BlankIfTrue/></BlankCondition></C>", ""},
     };

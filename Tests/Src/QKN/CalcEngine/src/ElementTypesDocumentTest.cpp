@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 namespace {
 
 using namespace qkn;
@@ -177,8 +179,8 @@ TEST(ElementTypesDocumentTest, ExistingAndTemporaryPaths)
     EXPECT_EQ(document.FindExistingPath("/Temporary/Error/Return/Name"), "/Return/Name");
     EXPECT_EQ(document.FindExistingPath("/Temporary"), "");
     EXPECT_EQ(document.FindExistingPath("/Nothing"), "/Nothing");
-    // A node id that is no path (a calculation graph's outside text) is a coded error, not an escape.
-    EXPECT_THROW(document.FindExistingPath("/Temporary/Return/W2/In[put"), ElementTypesNodeIDNotFoundException);
+    // A node id that is no path: the evaluator's own error, unchanged.
+    EXPECT_THROW(document.FindExistingPath("/Temporary/Return/W2/In[put"), pugi::xpath_exception);
 
     std::string path = "/Temporary/Return/W2/Made/Up";
     EXPECT_TRUE(document.FindTemporaryNode(path));

@@ -393,11 +393,11 @@ TEST_F(SampleChecks, TaxMismatchOnTheSecondCopyAndWageBaseOnTheThird)
     EXPECT_EQ(errors[0]->GetErrorId(), "/Error/IRSW2/SocialSecurityTaxMismatch");
     EXPECT_EQ(errors[0]->GetKeys(), std::vector<std::string>{kCopy2});
     EXPECT_EQ(errors[0]->GetFieldToReportErrorOn(), "/Return/ReturnData/IRSW2/SocialSecurityTaxAmt");
-    EXPECT_EQ(errors[0]->GetMessage(), "Box 4 is 2,500.00; 6.2% of box 3 is 2,596.34.");
+    EXPECT_EQ(errors[0]->GetMessage(), "Box 4 is 2500.00; 6.2% of box 3 is 2596.34.");
     EXPECT_EQ(errors[1]->GetErrorId(), "/Error/IRSW2/SocialSecurityWagesOverBase");
     EXPECT_EQ(errors[1]->GetKeys(), std::vector<std::string>{kCopy3});
     EXPECT_EQ(errors[1]->GetFieldToReportErrorOn(), "/Return/ReturnData/IRSW2/SocialSecurityWagesAmt");
-    EXPECT_EQ(errors[1]->GetMessage(), "Boxes 3 and 7 together are 190,000.00; the wage base is 184,500.00.");
+    EXPECT_EQ(errors[1]->GetMessage(), "Boxes 3 and 7 together are 190000.00; the wage base is 184500.00.");
 
     std::string text;
     mSet.GetErrorsText(input, text, qkn::CalcRequestProperties());
@@ -451,15 +451,15 @@ TEST_F(SampleChecks, TheSampleExplainsItsTaxAndItsChecksPerCopy)
     EXPECT_EQ(qkn::test::WriteFragment(first[1]),
               "<InputLink><Ref>/Return/ReturnData/IRSW2/SocialSecurityWagesAmt</Ref><LinkText><InputValue><Number>"
               "52345.00</Number></InputValue></LinkText></InputLink>");
-    // The tax is kept in cents; the plain text groups the thousands.
-    EXPECT_EQ(qkn::explanation::GetExplanationPlainText({first[2], first[3], first[4]}), ": 3,245.39.");
+    // The tax is kept in cents; the plain text joins it as written.
+    EXPECT_EQ(qkn::explanation::GetExplanationPlainText({first[2], first[3], first[4]}), ": 3245.39.");
     EXPECT_EQ(text(tax, kCopy2),
-              "Box 4 is 6.2% of box 3, /Return/ReturnData/IRSW2/SocialSecurityWagesAmt41,876.50: 2,596.34.");
+              "Box 4 is 6.2% of box 3, /Return/ReturnData/IRSW2/SocialSecurityWagesAmt41876.50: 2596.34.");
     EXPECT_EQ(text("/Error/IRSW2/SocialSecurityTaxMismatch", kCopy2),
-              "Box 4 is 2,500.00; 6.2% of box 3 is 2,596.34.");
+              "Box 4 is 2500.00; 6.2% of box 3 is 2596.34.");
     EXPECT_EQ(scenario, "Compare/Compare");
     EXPECT_EQ(text("/Error/IRSW2/SocialSecurityWagesOverBase", kCopy1),
-              "Boxes 3 and 7 together are 52,345.00; the wage base is 184,500.00.");
+              "Boxes 3 and 7 together are 52345.00; the wage base is 184500.00.");
 }
 
 // The tax check also names the copy's wages, through a copy selector of the key path.

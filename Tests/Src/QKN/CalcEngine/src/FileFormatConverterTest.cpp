@@ -65,6 +65,25 @@ TEST_F(FileFormatConverterTest, AFormatSixGraphComesBackUnchangedAndNothingIsLog
     EXPECT_TRUE(mLogger.lines.empty());
 }
 
+TEST_F(FileFormatConverterTest, TheGraphIsWrittenInTheEncodingItCameIn)
+{
+    const std::string graph = GraphText("6", "<Node name='/A'/>");
+    std::string wide = "\xFF\xFE";
+    for (char c : graph)
+        wide += std::string{c, '\0'};
+    const std::string out = Convert(wide);
+    ASSERT_EQ(out.size() % 2, 0u);
+    std::string narrow;
+    for (size_t i = 0; i < out.size(); i += 2) {
+        EXPECT_EQ(out[i + 1], '\0') << i;
+        narrow += out[i];
+    }
+    EXPECT_EQ(narrow, Normalized(graph)) << "UTF-16 in, UTF-16 out";
+
+    const std::string latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + GraphText("6", "<Node name='/\xE9'/>");
+    EXPECT_NE(Convert(latin).find("/\xE9"), std::string::npos) << "Latin-1 stays Latin-1";
+}
+
 TEST_F(FileFormatConverterTest, AFormatOneGraphPassesEveryStepWithAWarningEach)
 {
     const std::string out = Convert(GraphText("1", "<Node name='/A'><RoundTo>2</RoundTo><Gist><Sum><X>/b</X></Sum></Gist>"

@@ -66,6 +66,9 @@ TEST(GistDefinitionParser, FailuresTable)
          "G uses C for variable pertinent data but C is not a required configuration."},
         {Gist("<Scenarios><Scenario><ID>S</ID><Template/></Scenario><Scenario><ID>S</ID><Template/></Scenario></Scenarios>"),
          "Duplication scenario (S) in gist G"},
+        // A scenario template is built as the definition is read.
+        {Gist("<Scenarios><Scenario><ID>S</ID><Template><NoSuchPart/></Template></Scenario></Scenarios>"),
+         "Cannot recognize the explanation template by name : NoSuchPart"},
         {"<GistDefinition><Name>G</Name", "Error parsing input Gist XML:\n<GistDefinition><Name>G</Name\n"},
     };
     for (const Case& c : cases) {
@@ -121,7 +124,8 @@ TEST(GistDefinitionParser, DerivedMappings)
     EXPECT_TRUE(definition->IsDerived());
     EXPECT_EQ(mapping.baseGist, "Sum");
     ASSERT_EQ(mapping.inputMappings.size(), 1u);
-    EXPECT_EQ(mapping.inputMappings[0], std::make_pair(std::string("R"), std::string("Addends")));
+    EXPECT_EQ(mapping.inputMappings[0], (qkn::GistNameMapping{"R", "Addends"}));
+    EXPECT_EQ(mapping.inputMappings[0].GetMappedName(), "Addends");
     ASSERT_EQ(mapping.constantInputs.size(), 1u);
     EXPECT_EQ(mapping.constantInputs[0].valueType, 2);
     EXPECT_TRUE(mapping.constantInputs[0].blank);
@@ -129,8 +133,8 @@ TEST(GistDefinitionParser, DerivedMappings)
     ASSERT_EQ(mapping.constantConfigurations.size(), 1u);
     EXPECT_EQ(mapping.constantConfigurations[0].valueType, 4);
     EXPECT_EQ(mapping.constantConfigurations[0].valueText, "<Struct><A>1</A></Struct>");
-    EXPECT_EQ(mapping.configurationMappings[0], std::make_pair(std::string("Mine"), std::string("Op")));
-    EXPECT_EQ(mapping.scenarioMappings[0], std::make_pair(std::string("S"), std::string("Sum")));
+    EXPECT_EQ(mapping.configurationMappings[0], (qkn::GistNameMapping{"Mine", "Op"}));
+    EXPECT_EQ(mapping.scenarioMappings[0], (qkn::GistNameMapping{"S", "Sum"}));
 }
 
 TEST(GistDefinitionRegistry, AddsFindsAndRefuses)

@@ -82,6 +82,7 @@ const char NO_LIBRARY[] = "Error trying to use Gists from shared library: No sha
 
 TEST(GistLibraryLoader, NoPathOrRelativePathIsNoLibrary)
 {
+    qkn::ClearGistLibraryTable();
     for (const std::string& path : {std::string(), std::string("libfvgist.so")}) {
         LoadScope scope(path);
         EXPECT_THROW(qkn::LoadGistLibrary(), qkn::SharedLibLoader::CannotLoadSharedLibException);
@@ -116,8 +117,33 @@ TEST(GistLibraryLoader, LoadsOurLibraryAndLogsItsVersions)
     EXPECT_EQ(qkn::Gist_GetOldestSupportedGistVersion(), 1);
 }
 
+TEST(GistLibraryLoader, AFailedReloadKeepsTheLibraryLoadedBefore)
+{
+    {
+        LoadScope scope(FV_GIST_LIB);
+        qkn::LoadGistLibrary();
+    }
+    for (const char* path : {"", FV_GIST_NO_VALIDATE, FV_GIST_INTERFACE2}) {
+        LoadScope scope(path);
+        EXPECT_ANY_THROW(qkn::LoadGistLibrary()) << path;
+        EXPECT_TRUE(qkn::IsGistLibraryLoaded()) << path;
+        EXPECT_EQ(qkn::Gist_GetInterfaceVersion(), 1) << path;
+    }
+    qkn::ClearGistLibraryTable();
+}
+
+TEST(GistLibraryLoader, TheRegisteredProviderIsResolvedOrRefused)
+{
+    EXPECT_ANY_THROW(qkn::GetRegisteredSharedLibFilenameProvider()) << "none registered";
+    LoadScope scope("/some/where");
+    const std::shared_ptr<qkn::SharedLibFilenameProvider> provider = qkn::GetRegisteredSharedLibFilenameProvider();
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(provider->GetFilename(), "/some/where");
+}
+
 TEST(GistLibraryLoader, FailedLoadsLeaveNoEntryPointUsable)
 {
+    qkn::ClearGistLibraryTable();
     {
         LoadScope scope(FV_GIST_NO_VALIDATE);
         std::string text = ExceptionText([] { qkn::LoadGistLibrary(); });

@@ -103,6 +103,8 @@ TEST(MultiCopyValueTest, PositionsAndNestedLookUps)
     MultiCopyValue::Copies outer{{"w2", std::make_shared<MultiCopyValue>(Texts({"JANUARY"}))}};
     const MultiCopyValue nested(outer);
     EXPECT_EQ(nested.GetNestedValue({"JANUARY", "w2"})->ToString(), "vJANUARY");
+    EXPECT_NE(nested.GetNestedValue({"JANUARY", "w2"}).get(), nested.GetValue("w2")->AsMultiCopy().GetValue("JANUARY").get())
+        << "the value comes from a copy of the nested level";
     EXPECT_EQ(nested.GetNestedValue({"w2"})->ToString(), "{ \"JANUARY\" : \"vJANUARY\"}");
     EXPECT_THROW(nested.GetNestedValue({"MAY", "w2"}), MultiCopyValueNotFoundException);
     EXPECT_THROW(value.GetNestedValue({"x", "A"}), WrongValueTypeException);

@@ -67,6 +67,12 @@ TEST(NodeExplanation, ListFormsJoinWithCommaAndBlank)
     EXPECT_EQ(explanation->GetPertinentData("none"), "");
     EXPECT_EQ(explanation->GetPertinentData("ids"), "/R/W2[@uuid='u1']/Wages, /R/Tips");
     EXPECT_THROW(explanation->AddPertinentDataFromInputs("bad", {"/R/Nope"}), qkn::UnknownInputException);
+    // A gist reaches the same look-up through the context it is given.
+    qkn::NodeExplanationContext& context = *explanation;
+    context.AddPertinentDataFromInputs("through the context", {"/R/W2/Wages"});
+    EXPECT_EQ(explanation->GetPertinentData("through the context"), "/R/W2[@uuid='u1']/Wages");
+    EXPECT_THROW(context.AddPertinentDataFromInputs("bad too", {"/R/Nope"}), qkn::UnknownInputException);
+    EXPECT_TRUE(context.IsExplanationEnabled());
 }
 
 TEST(NodeExplanation, ANumberIsRoundedBeforeItIsKept)

@@ -237,7 +237,8 @@ TEST_F(NodeSetTest, StructInputMembers)
     EXPECT_EQ(qkn::MultiCopyStructInputNode::ExpandMemberPaths("/R/S(A | B(C | D))"),
               (std::vector<std::string>{"/R/S/A", "/R/S/B/C", "/R/S/B/D"}));
     EXPECT_EQ(qkn::MultiCopyStructInputNode::SplitMembers("S(A|B|C)"), (std::vector<std::string>{"A", "", ""}));
-    EXPECT_THROW(qkn::MultiCopyStructInputNode("(A | B)"), qkn::InvalidCalcNodeXMLException);
+    for (const char* unnamed : {"(A | B)", ""})
+        EXPECT_THROW(qkn::MultiCopyStructInputNode{unnamed}, std::out_of_range) << unnamed;
     std::string deep = "/R/S";
     for (int i = 0; i < 100; ++i)
         deep += "(A | B";

@@ -1,7 +1,9 @@
 // The form-data data source: its filters, its caches and what it collects.
 #include "Src/QKN/CalcEngine/src/VKRQKNDataSource/VKRQKNDataSource.h"
+#include "Src/QKN/CalcEngine/src/XMLWriterException.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"
+#include "Src/QKN/CalcEngine/src/CalcTracer.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyXPath.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
@@ -10,9 +12,12 @@
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 
 #include "Tests/Fixtures/Qkn/FakeDataModel.h"
+#include "Tests/Interface/Support/RecordingLogger.h"
+#include "System/src/ApiBus.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -21,6 +26,12 @@
 namespace {
 
 using namespace qkn;
+
+const qkn::CalcTracer& NoTrace()
+{
+    static const qkn::CalcTracer tracer(static_cast<qknLogging::IQKNLogger*>(nullptr), qkn::CalcRequestProperties(), "QKN.Calc");
+    return tracer;
+}
 
 std::string Failure(const std::function<void()>& run)
 {
@@ -55,9 +66,9 @@ protected:
 
     FakeModel model;
     OutputElementTypes types;
-    VKRQKNDataSource calc{&model, &types, nullptr, {"/R/F/Wages", "/R/W2/Tips"}, {"/R/F/Total", "/R/F/Line"},
+    VKRQKNDataSource calc{&model, &types, NoTrace(), nullptr, {"/R/F/Wages", "/R/W2/Tips"}, {"/R/F/Total", "/R/F/Line"},
                           {"/R/F/Wages"}, {}, ExtraDataForFiling()};
-    VKRQKNDataSource explain{&model, &types};
+    VKRQKNDataSource explain{&model, &types, NoTrace()};
     NodePostProcessing post;
 };
 
@@ -169,14 +180,27 @@ TEST_F(VKRSourceTest, RepeatingValuesAreKeyedByCopy)
     ValuePtr primitive = explain.GetMultiCopyPrimitiveValue("/R/W2/Tips", NUMERIC_TYPE, post, nullptr);
     EXPECT_EQ(primitive->AsMultiCopy().GetCopies().size(), 2u);
     model.repeating = {Stored("/R/Tips", "1")};
-    EXPECT_EQ(Failure([&] { VKRQKNDataSource(&model, &types).GetMultiCopyPrimitiveValue("/R/Tips", NUMERIC_TYPE,
+    EXPECT_EQ(Failure([&] { VKRQKNDataSource(&model, &types, NoTrace()).GetMultiCopyPrimitiveValue("/R/Tips", NUMERIC_TYPE,
                                                                                           post, nullptr); }),
               "A UUID was not found in the multi copy mef id: /R/Tips");
     // A copy tree deeper than the ancestors is refused.
     model.copies = {"/R/W2[u1]"};
-    EXPECT_EQ(Failure([&] { VKRQKNDataSource(&model, &types).GetMultiCopyValue("/R/Tips", NUMERIC_TYPE, post, {}); }),
+    EXPECT_EQ(Failure([&] { VKRQKNDataSource(&model, &types, NoTrace()).GetMultiCopyValue("/R/Tips", NUMERIC_TYPE, post, {}); }),
               "The multi copy ancestor list does not match the multi copy instance info from the data model: \n"
               "Expected multi copy instances: 0");
+    // A have-any field attribute is not matched to the copies: a debug entry, no refusal.
+    fvtest::RecordingLogger logger;
+    Velanor::Osk::Vmo::Logging::ILogger* previous = Velanor::Osk::Vmo::ApiBus::Unregister<Velanor::Osk::Vmo::Logging::ILogger>();
+    Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Logging::ILogger>(&logger);
+    const std::string haveAny = "/R/QKNMetaData/FieldAttributes/HaveAny";
+    EXPECT_NO_THROW(VKRQKNDataSource(&model, &types, NoTrace()).GetMultiCopyValue(haveAny, NUMERIC_TYPE, post, {}));
+    Velanor::Osk::Vmo::ApiBus::Unregister<Velanor::Osk::Vmo::Logging::ILogger>();
+    if (previous != nullptr)
+        Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Logging::ILogger>(previous);
+    EXPECT_NE(std::find(logger.lines.begin(), logger.lines.end(),
+                        "DEBUG QKN.IDataModel.DataRelevancy Info: Ignoring multicopy matching for Have Any " + haveAny),
+              logger.lines.end())
+        << ::testing::PrintToString(logger.lines);
 }
 
 // Confined to the running form's copies, a repeating read asks for those copies
@@ -201,7 +225,7 @@ TEST_F(VKRSourceTest, RepeatingReadsAskForTheGivenCopiesOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        VKRQKNDataSource source{&model, &types, nullptr, {"/R/W2/Tips"}, {}, {}, {}, ExtraDataForFiling()};
+        VKRQKNDataSource source{&model, &types, NoTrace(), nullptr, {"/R/W2/Tips"}, {}, {}, {}, ExtraDataForFiling()};
         source.SetCopies(c.copies);
         model.asked.clear();
         ValuePtr tips = source.GetMultiCopyValue(c.nodeId, NUMERIC_TYPE, post, {"R/W2"});
@@ -272,7 +296,7 @@ TEST_F(VKRSourceTest, OverriddenValuesAreNeverWrittenAndNothingToRestoreIsNotRes
 
 TEST_F(VKRSourceTest, RepeatingResultsAreWrittenPerCopy)
 {
-    VKRQKNDataSource source(&model, nullptr, nullptr, {}, {"/R/W2/Tax"}, {}, {}, ExtraDataForFiling());
+    VKRQKNDataSource source(&model, nullptr, NoTrace(), nullptr, {}, {"/R/W2/Tax"}, {}, {}, ExtraDataForFiling());
     MultiCopyValue::Copies copies{{"u1", Calculated(3)}, {"u2", std::make_shared<NumericValue>()}};
     source.SetCalculatedValue("/R/W2/Tax", std::make_shared<MultiCopyValue>(copies));
     source.WriteValuesToDataModel();
@@ -281,9 +305,10 @@ TEST_F(VKRSourceTest, RepeatingResultsAreWrittenPerCopy)
 
     // A repeating value without a parent step writes nothing at all.
     FakeModel untouched;
-    VKRQKNDataSource bad(&untouched, nullptr, nullptr, {}, {"Tax"}, {}, {}, ExtraDataForFiling());
+    VKRQKNDataSource bad(&untouched, nullptr, NoTrace(), nullptr, {}, {"Tax"}, {}, {}, ExtraDataForFiling());
     bad.SetCalculatedValue("Tax", std::make_shared<MultiCopyValue>(copies));
     EXPECT_EQ(Failure([&] { bad.WriteValuesToDataModel(); }), "Invalid xpath [Tax]");
+    EXPECT_THROW(bad.WriteValuesToDataModel(), CalcUtilities::InvalidXpathException);
     EXPECT_TRUE(untouched.calls.empty());
 }
 
@@ -306,7 +331,7 @@ TEST_F(VKRSourceTest, CopiesOfTheLevelByLevelFormsTakeTheirKeyOnTheParentStep)
     forms.SetNode("/Return/ReturnData/W2", node(5, OutputElementTypes::NODE_FORM, true));
     forms.SetNode("/Return/ReturnData/W2/Month", node(6, OutputElementTypes::NODE_GROUP, false));
     forms.SetNode("/Return/ReturnData/W2/Month/Amt", node(7, OutputElementTypes::NODE_FIELD, false));
-    VKRQKNDataSource source(&model, &forms, nullptr, {}, {allocation}, {}, {}, ExtraDataForFiling());
+    VKRQKNDataSource source(&model, &forms, NoTrace(), nullptr, {}, {allocation}, {}, {}, ExtraDataForFiling());
     ValuePtr kept = Calculated(4);
     kept->SetCalculated(false);
     MultiCopyValue::Copies copies{{"k1", kept}, {"k2", std::make_shared<NumericValue>()}};
@@ -318,7 +343,7 @@ TEST_F(VKRSourceTest, CopiesOfTheLevelByLevelFormsTakeTheirKeyOnTheParentStep)
 
     // Under another form the copy key stands on the repeated element as usual.
     FakeModel other;
-    VKRQKNDataSource plain(&other, &forms, nullptr, {}, {"/Return/ReturnData/W2/Month/Amt"}, {}, {},
+    VKRQKNDataSource plain(&other, &forms, NoTrace(), nullptr, {}, {"/Return/ReturnData/W2/Month/Amt"}, {}, {},
                            ExtraDataForFiling());
     plain.SetCalculatedValue("/Return/ReturnData/W2/Month/Amt", std::make_shared<MultiCopyValue>(copies));
     plain.WriteValuesToDataModel();

@@ -97,6 +97,20 @@ TEST(SerializerReader, AfterAFailureNothingIsCopied)
     EXPECT_EQ(reader.GetPosition(), 0);
 }
 
+TEST(SerializerReader, ANegativeSizeFailsEvenAnEmptyRead)
+{
+    const std::string bytes = Image().Word(5).Get();
+    SerializerReader reader(bytes.data(), -1);
+    uint8_t byte = 1;
+    reader.Read(&byte, 0);
+    EXPECT_TRUE(reader.HasFailed());
+    EXPECT_EQ(reader.GetRemaining(), 0u);
+    EXPECT_EQ(reader.GetPosition(), 0);
+    SerializerReader empty(bytes.data(), 0);
+    empty.Read(&byte, 0);
+    EXPECT_FALSE(empty.HasFailed()) << "0 bytes of 0 is no overrun";
+}
+
 TEST(SerializerReader, ALengthPastTheEndKeepsTheText)
 {
     for (uint32_t length : {4u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {

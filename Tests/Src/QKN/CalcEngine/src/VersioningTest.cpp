@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,13 +77,17 @@ TEST(VersioningTest, FileFormatsAreCheckedAgainstTheirRange)
     const std::vector<Row> rows = {
         {"6", Outcome::Pass}, {"1", Outcome::Pass},    {"0", Outcome::TooOld},   {"7", Outcome::TooNew},
         {" 3 ", Outcome::Pass}, {"3x", Outcome::Pass}, {"abc", Outcome::TooOld}, {"", Outcome::TooOld},
-        {"-1", Outcome::TooOld}, {"99999999999999", Outcome::TooNew},
+        {"-1", Outcome::TooNew}, {"+3", Outcome::Pass}, {"99999999999999", Outcome::TooNew},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
         EXPECT_EQ(Check(CalcFileFormat, Parse(Graph(r.text))), r.outcome);
     }
     EXPECT_EQ(ReadVersionNumber(" 3 "), 3u);
+    const std::pair<const char*, uint32_t> read[] = {{"+3", 3u}, {"-1", 4294967295u}, {"x", 0u},
+                                                     {"5abc", 5u}, {"99999999999", 4294967295u}, {"", 0u}};
+    for (const auto& [text, number] : read)
+        EXPECT_EQ(ReadVersionNumber(text), number) << text;
 }
 
 TEST(VersioningTest, TheMessagesNameTheIdTheVersionAndTheBound)

@@ -371,6 +371,24 @@ TEST(CalcXMLWriterTest, RepeatingValuesAreWrittenCopyByCopy)
                  InvalidXPathException);
 }
 
+TEST(CalcXMLWriterTest, StoredRepeatingValuesKeepTheUuidsOfTheirLogicalKeys)
+{
+    const OutputElementTypes types = Types();
+    std::istringstream in("<Return><ReturnData><IRSW2 uuid='w1'><Month uuid='m1' logicalKey='JANUARY'>"
+                          "<TipsAmt>1</TipsAmt></Month></IRSW2></ReturnData></Return>");
+    CalcXMLWriter writer(nullptr, in, "Return", &types);
+    MultiCopyValue::Copies months{{"JANUARY", std::make_shared<NumericValue>(5LL)}};
+    ValuePtr value = std::make_shared<MultiCopyValue>(MultiCopyValue::Copies{{"w1", std::make_shared<MultiCopyValue>(months)}});
+    WriteStoredValues({{{5, "/Return/ReturnData/IRSW2/Month/TipsAmt"}, {"/Return/ReturnData/IRSW2/Month/TipsAmt", value}}},
+                      writer);
+    pugi::xml_document& document = writer.GetDocument();
+    // The uuid is learnt before the old copy goes, so the rewritten copy keeps it.
+    EXPECT_STREQ(document.select_node("/Return/ReturnData/IRSW2[@uuid='w1']/Month[@logicalKey='JANUARY']").node()
+                     .attribute("uuid").value(),
+                 "m1");
+    EXPECT_STREQ(document.select_node("/Return/ReturnData/IRSW2/Month[@uuid='m1']/TipsAmt").node().text().get(), "5.00");
+}
+
 TEST_F(XMLSourceTest, RoundTripGivesTheGoldenOutput)
 {
     CalcOutputSet output;

@@ -262,32 +262,29 @@ TEST(ExplanationPlainText, TextsRunTogether)
     EXPECT_EQ(GetExplanationPlainText({}), "");
 }
 
-TEST(ExplanationPlainText, AmountsGroupTheirThousands)
+TEST(ExplanationPlainText, AmountsAreJoinedAsWritten)
 {
     const auto number = [](const std::string& text) {
         return GetExplanationPlainText(
             {std::make_shared<InputValueFragment>("", std::make_shared<qkn::NumericValue>(text, 2))});
     };
-    EXPECT_EQ(number("2596.34"), "2,596.34");
-    EXPECT_EQ(number("1234567.50"), "1,234,567.50");
-    EXPECT_EQ(number("-184500.00"), "-184,500.00");
-    EXPECT_EQ(number("999.99"), "999.99");
-    EXPECT_EQ(number("0.50"), "0.50");
-    // A text is not an amount, even when it holds only digits.
+    EXPECT_EQ(number("2596.34"), "2596.34");
+    EXPECT_EQ(number("1234567.50"), "1234567.50");
+    EXPECT_EQ(number("-184500.00"), "-184500.00");
     EXPECT_EQ(GetExplanationPlainText(
                   {std::make_shared<InputValueFragment>("", std::make_shared<qkn::StringValue>(std::string("12345")))}),
               "12345");
 }
 
-// A pertinent-data entry is a text; it reads as an amount only with a decimal fraction.
-TEST(ExplanationPlainText, PertinentDataAmountsGroupTheirThousands)
+// A pertinent-data entry is a text, joined as it was recorded.
+TEST(ExplanationPlainText, PertinentDataIsJoinedAsRecorded)
 {
     struct Case {
         const char* recorded;
         const char* plain;
     };
-    for (const Case& c : {Case{"52345.00", "52,345.00"}, Case{"-184500.5", "-184,500.5"}, Case{"6.2", "6.2"},
-                          Case{"1234567.89", "1,234,567.89"}, Case{"2026", "2026"}, Case{"12345.", "12345."},
+    for (const Case& c : {Case{"52345.00", "52345.00"}, Case{"-184500.5", "-184500.5"}, Case{"6.2", "6.2"},
+                          Case{"1234567.89", "1234567.89"}, Case{"2026", "2026"}, Case{"12345.", "12345."},
                           Case{".50", ".50"}, Case{"1.234.5", "1.234.5"}, Case{"12,345.00", "12,345.00"},
                           Case{"/Return/ReturnData/IRSW2/WagesAmt", "/Return/ReturnData/IRSW2/WagesAmt"},
                           Case{"", ""}}) {
@@ -329,7 +326,7 @@ TEST(ExplanationSumTemplate, TheTotalNamesItsAddendsInOneSentence)
     const ExplanationTemplate sum(document.document_element());
     const auto text = sum.GenerateExplanationText(*total, wording);
     EXPECT_EQ(GetExplanationPlainText(text->GetFragments()),
-              "Total wages is the sum of Ann's wages, Bo's wages, and Cy's wages, 1,290.00.");
+              "Total wages is the sum of Ann's wages, Bo's wages, and Cy's wages, 1290.00.");
 }
 
 TEST(ExplanationSumTemplate, TheFixedOverriddenTemplateNowLoads)

@@ -6,6 +6,8 @@
 #include "Src/QKN/CalcEngine/src/Explanation/ErrorCheckEntries.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 #include "Src/QKN/CalcEngine/src/GistProxy.h"
+#include "Src/QKN/CalcEngine/src/NumericValue.h"
+#include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Tests/Fixtures/Qkn/ExplanationBuilder.h"
 #include "Tests/Fixtures/Qkn/W3TotalsGraph.h"
 
@@ -73,7 +75,7 @@ TEST_F(DerivedContextTest, TheBaseGistsNamesBecomeTheDerivedGists)
     qkn::test::WordingContext wording(&generator, *recorded);
     const auto text = recorded->GenerateExplanationText(
         wording, qkn::CalcTracer(static_cast<qknLogging::IQKNLogger*>(nullptr), qkn::CalcRequestProperties(), "test"));
-    EXPECT_EQ(qkn::explanation::GetExplanationPlainText(text->GetFragments()), "6.2% of 52,345.00 is 3,245.39.");
+    EXPECT_EQ(qkn::explanation::GetExplanationPlainText(text->GetFragments()), "6.2% of 52345.00 is 3245.39.");
 }
 
 // Records the input lists it is handed, to see that the wrapper passes them on whole.
@@ -83,7 +85,7 @@ public:
     void SetScenario(const std::string&) override {}
     void SetExplanationSkipTo(const std::string&) override {}
     void AddPertinentData(const std::string& key, const std::string& value) override { texts[key] = value; }
-    void AddPertinentDataForInputs(const std::string& key, const std::vector<std::string>& ids) override
+    void AddPertinentDataFromInputs(const std::string& key, const std::vector<std::string>& ids) override
     {
         lists[key] = ids;
     }
@@ -110,10 +112,21 @@ TEST_F(DerivedContextTest, InputListsReachTheCallerUnderTheDerivedName)
 {
     InputListRecorder caller;
     qkn::DerivedNodeExplanationContext derived(caller, mapping);
-    derived.AddPertinentDataForInputs("Base", {"/A", "/B"});
-    derived.AddPertinentDataForInputs("Unmapped", {"/C"});
+    derived.AddPertinentDataFromInputs("Base", {"/A", "/B"});
+    derived.AddPertinentDataFromInputs("Unmapped", {"/C"});
     EXPECT_EQ(caller.lists, (std::map<std::string, std::vector<std::string>>{{"SSWAGES", {"/A", "/B"}}}));
     EXPECT_TRUE(caller.texts.empty());
+
+    // Every other form is renamed the same way; what the derived gist does not map is dropped.
+    qkn::NodeExplanationContext& context = derived;
+    const qkn::NumericValue amount(std::string("10.6"), 2);
+    context.AddPertinentData("Rate", std::make_shared<qkn::NumericValue>(std::string("6.2"), 1));
+    context.AddPertinentData("Base", amount, *qkn::RounderFactory::GetInstance().GetDollarsRounder());
+    context.AddPertinentDataList("Unmapped", {"x"});
+    EXPECT_EQ(caller.texts, (std::map<std::string, std::string>{{"SSRATE", "6.2"}, {"SSWAGES", "11"}}));
+    context.AddPertinentData("Rate", static_cast<const qkn::Value&>(amount));
+    EXPECT_EQ(caller.texts.at("SSRATE"), "10.60") << "the caller keeps the last write of its own";
+    EXPECT_EQ(context.IsExplanationEnabled(), caller.IsExplaining());
 }
 
 TEST_F(DerivedContextTest, UnmappedScenariosAndTreeBuildingAreRefused)
@@ -189,12 +202,12 @@ TEST(SampleExplanations, TaxDefaultsAmountsAsEnteredAndInlineSeparators)
     };
     const std::string entered = "USED_USER_INPUT_DEFAULT_ASSIGN";
     // The plain text of the wages' link runs its target and its value together.
-    for (const Case& c : {Case{"SocialSecurityTaxDue", entered, "Box 4 is the amount as entered, 3,245.39."},
-                          Case{"MedicareTaxDue", entered, "Box 6 is the amount as entered, 3,245.39."},
+    for (const Case& c : {Case{"SocialSecurityTaxDue", entered, "Box 4 is the amount as entered, 3245.39."},
+                          Case{"MedicareTaxDue", entered, "Box 6 is the amount as entered, 3245.39."},
                           Case{"SocialSecurityTaxDue", "SocialSecurityTaxDue",
-                               "Box 4 is 6.2% of box 3, /Return/ReturnData/IRSW2/WagesAmt52,345.00: 3,245.39."},
+                               "Box 4 is 6.2% of box 3, /Return/ReturnData/IRSW2/WagesAmt52345.00: 3245.39."},
                           Case{"MedicareTaxDue", "MedicareTaxDue",
-                               "Box 6 is 1.45% of box 5, /Return/ReturnData/IRSW2/WagesAmt52,345.00: 3,245.39."}}) {
+                               "Box 6 is 1.45% of box 5, /Return/ReturnData/IRSW2/WagesAmt52345.00: 3245.39."}}) {
         const auto kept = qkn::test::RecordedExplanation(&generator)
                               .Id("/Return/ReturnData/IRSW2/TaxAmt")
                               .Gist(c.gist)

@@ -94,6 +94,11 @@ TEST_F(GenerationContextTest, TheLinkTestFollowsTheLinkedScenario)
     EXPECT_FALSE(context.IsExplainable("/R/Untemplated"));
     ASSERT_EQ(logger.records.size(), 2u);
     EXPECT_NE(logger.records[1].text.find("Unable-to-find-explanation-template."), std::string::npos);
+
+    // A mismatch without its two data is a fault of the recording, not a blank.
+    explanations["/R/Mismatch"] =
+        RecordedExplanation(&generator).Id("/R/Mismatch").Gist("Sum").Scenario("EXPLANATION_ONLY_MISMATCH").Build();
+    EXPECT_THROW(context.IsExplainable("/R/Mismatch"), qkn::InvalidStateException);
 }
 
 TEST_F(GenerationContextTest, ShowAllLinksWidensOnlyWhenItSaysTrue)
@@ -159,6 +164,8 @@ TEST_F(GenerationContextTest, ABlankDependentIsNamedByTheFallBackTable)
         EXPECT_EQ(context.GetDependentText(FirstName, uuid, false), "your dependent");
         EXPECT_FALSE(source->asked.empty()) << uuid;
     }
+    // Without a configured dependent area a keyed reference reads like a bare UUID: no error.
+    EXPECT_EQ(context.GetDependentText(FirstName, "/Elsewhere[@uuid='d1']/Age", false), "your dependent");
     source->asked.clear();
     EXPECT_EQ(context.GetDependentText(HeShe, "not a uuid", false), "your dependent");
     EXPECT_TRUE(source->asked.empty());
@@ -171,6 +178,7 @@ TEST_F(GenerationContextTest, FamilyMembersAreReadFromTheFormData)
     family.LoadExplanationTemplates(
         "<T><StringToStringLookupTable name='FamilyMemberDetails'>"
         "<Entry><Key>XPATH_TO_DEPENDENT_DETAIL</Key><Value>/Return/Dependent</Value></Entry>"
+        "<Entry><Key>XPATH_TO_DEPENDENT_WORKSHEET</Key><Value>/Return/DependentWorksheet</Value></Entry>"
         "<Entry><Key>XPATH_SUFFIX_TO_DEPENDENT_DETAIL_FIRST_NAME</Key><Value>/FirstName</Value></Entry>"
         "<Entry><Key>XPATH_SUFFIX_TO_DEPENDENT_DETAIL_RELATIONSHIP</Key><Value>/Relationship</Value></Entry>"
         "<Entry><Key>XPATH_TO_SPOUSE_FIRST_NAME</Key><Value>/Return/Spouse/FirstName</Value></Entry>"
