@@ -241,6 +241,8 @@ zhbContentUnit* zhbTextBlock::ConvertAttributeElement(zpError& rError, const zhh
                     out->ResolveExternals(rError, refs);
                     if (GetFormSet() != nullptr)
                         out->Evaluate(rError, GetFormSet());
+                    else if (rError.IsOK())
+                        out->SetRows(std::make_unique<zhbTableRows>());  // resolved in no form set: no rows
                 } else if (entry != nullptr) {
                     out->SetSourceFromFlags(rError, entry->GetStateFlags());
                 }

@@ -21,6 +21,9 @@ namespace {
 
 const char kThisFile[] = "Src/High/SS/Hlx_Help/hbContnt";
 
+// The copy type of a form filed in numbered copies 1 and up.
+constexpr uint16_t kCopiedFormType = 2;
+
 void CopyId(char* dest8, const char* text)
 {
     std::memset(dest8, ' ', 8);
@@ -410,7 +413,10 @@ void zhbAddressContent::WithFieldValue(zpError& rError, zccFormSet* formSet, con
             rError = zhhError(khhErrNoLevels, kThisFile, __LINE__);
             return;
         }
-        if (formTemplate == nullptr) {
+        // A copied form has no copy numbered 0: its template alone counts. Any other form
+        // needs its instance.
+        if (formTemplate == nullptr ||
+            (formTemplate->GetCopyType() != kCopiedFormType && formSet->FindFormByFormID(formId) == nullptr)) {
             rError = zhhError(kccErrAddressNoForm, kThisFile, __LINE__);
             return;
         }

@@ -97,12 +97,13 @@ void zhbGotoLine::EvaluateInFormSet(zpError& rError, zccFormSet* formSet)
 
 void zhbGotoLine::EvaluateInForm(zpError& rError, zccForm* form)
 {
-    if (rError.IsError())
+    // Without a form (or its form set) the lines stay as they are.
+    if (rError.IsError() || form == nullptr || form->GetFormSet() == nullptr)
         return;
     Clear();
     zpString addressText;
     GetAddressText(rError, addressText);
-    if (rError.IsError() || form == nullptr || form->GetFormSet() == nullptr)
+    if (rError.IsError())
         return;
     zccFormSet* formSet = form->GetFormSet();
     zctFormSet* templates = formSet->GetFormSetTemplate();

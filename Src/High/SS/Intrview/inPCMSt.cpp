@@ -24,7 +24,6 @@ static const char kThisFile[] = "Src/High/SS/Intrview/inPCM";
 
 namespace {
 
-uint16_t gMaxDialogStates = 25;
 
 void AddContext(zpError& rError, int line, const char* text)
 {
@@ -126,12 +125,10 @@ void zinProcessControl::DeleteStages()
 
 uint16_t zinProcessControl::SetMaxDialogStates(uint16_t limit)
 {
-    const uint16_t previous = gMaxDialogStates;
-    gMaxDialogStates = limit < 3 ? 3 : limit;
-    return previous;
+    return zinPCM::SetHistoryLimit(limit);
 }
 
-uint16_t zinProcessControl::GetMaxDialogStates() { return gMaxDialogStates; }
+uint16_t zinProcessControl::GetMaxDialogStates() { return zinPCM::GetHistoryLimit(); }
 
 uint32_t zinProcessControl::StepTypeOf(uint32_t kind) const
 {
@@ -273,7 +270,7 @@ void zinProcessControl::TrimDialogStates()
         uint32_t total = 0;
         for (const auto& stage : mStages)
             total += stage->StateCount();
-        if (total <= gMaxDialogStates)
+        if (total <= GetMaxDialogStates())
             return;
         for (const auto& stage : mStages)
             if (stage->StateCount() > 0) {
@@ -1160,16 +1157,17 @@ void zinProcessControl::AddAutoCreatedForm(zpError& rError, const zccFormAddress
     mAutoCreated.push_back(std::move(entry));
 }
 
-void zinProcessControl::MarkAutoCreatedForm(zpError& rError, zccForm* form, uint16_t inUse)
+bool zinProcessControl::MarkAutoCreatedForm(zpError& rError, zccForm* form, uint16_t inUse)
 {
     for (auto& entry : mAutoCreated) {
         if (rError.IsError())
-            return;
-        if (entry->address.FindForm(rError) == form) {
+            return false;
+        if (entry->address.FindForm(rError) == form && rError.IsOK()) {
             entry->inUse = inUse;
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void zinProcessControl::DeleteAutoCreatedForms(zpError& rError)

@@ -169,6 +169,7 @@ public:
     void OnManagerGone(zinInterviewItemManager* manager) override { RemoveItemManager(manager); }
     // Also the topic stage that runs on the manager forgets its topic, which points into it.
     void OnManagerDestroyed(zinInterviewItemManager* manager) override;
+    void ResetInterview(zpError& rError) override { Reset(rError); }
     zinInterviewItem* GetActiveCurrentItem() override { return mActive ? GetStageContext() : nullptr; }
     zinInterviewItem* GetCurrentTopicItem() override { return GetStageContext(); }
     zinInterviewItem* GetItemPendingDeletion() override;
@@ -184,7 +185,7 @@ public:
 
     // ---- forms made on the interview's own ----
     void AddAutoCreatedForm(zpError& rError, const zccFormAddress& address) override;
-    void MarkAutoCreatedForm(zpError& rError, zccForm* form, uint16_t inUse) override;
+    bool MarkAutoCreatedForm(zpError& rError, zccForm* form, uint16_t inUse) override;
     void DeleteAutoCreatedForms(zpError& rError);
     uint16_t GetAutoCreatedFormCount() const { return uint16_t(mAutoCreated.size()); }
 
