@@ -13,6 +13,7 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/High/SS/Hlx_Help/hhExtRef.h"
+#include "Src/Low/AT/Help/hhAtConU.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/OSFS/osStream.h"
@@ -391,6 +392,38 @@ void zhbAddressContent::BuildFormAddress(zpError& rError, zccFormSet* formSet, z
         if (rError.IsError())
             return;
     }
+}
+
+zhbAddressContent::zhbAddressContent(zpError& rError, const zhhAttAddressBase& element)
+{
+    std::vector<zhhAttAddressLevel> stored;
+    zhhAttFieldPart part;
+    element.ReadLevels(rError, stored, part);
+    if (rError.IsError())
+        return;
+    std::unique_ptr<zhbLevelList> levels(new (std::nothrow) zhbLevelList);
+    if (!levels) {
+        rError = zhhError(khhErrNoMemory, kThisFile, __LINE__);
+        return;
+    }
+    try {
+        for (const zhhAttAddressLevel& level : stored) {
+            zhbAddressLevel l;
+            l.kind = level.kind;
+            std::copy(level.id, level.id + 8, l.formId);
+            l.number = level.number;
+            levels->push_back(l);
+        }
+    } catch (const std::bad_alloc&) {
+        rError = zhhError(khhErrNoMemory, kThisFile, __LINE__);
+        return;
+    }
+    zhbFieldSpec field;
+    field.indexKind = part.indexKind;
+    std::copy(part.fieldId, part.fieldId + 8, field.fieldId);
+    field.index = part.index;
+    field.externalAddressId = element.GetExternalAddressId();
+    SetAddress(std::move(levels), field);
 }
 
 void zhbAddressContent::WithFieldValue(zpError& rError, zccFormSet* formSet, const ValueSink& sink) const

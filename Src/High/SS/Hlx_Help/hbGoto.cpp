@@ -10,6 +10,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctField.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/AT/Help/hhAtConU.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ struct zhbGotoLine::Walk {
     zccFormSet* formSet;
     zctFormSet* templates;
 };
+
+zhbGotoLine::zhbGotoLine(zpError& rError, const zhhAttGotoLine& element) : zhbAddressContent(rError, element) {}
 
 zhbGotoLine::zhbGotoLine(const zhbGotoLine& other) : zhbAddressContent(other) {}
 

@@ -1148,13 +1148,22 @@ void zinProcessControl::AddAutoCreatedForm(zpError& rError, const zccFormAddress
 {
     if (rError.IsError())
         return;
-    auto entry = std::unique_ptr<zinPCMAutoCreatedFormEntry>(new (std::nothrow) zinPCMAutoCreatedFormEntry);
+    std::unique_ptr<zccFormAddress> copy(new (std::nothrow) zccFormAddress(address));
+    if (!copy) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an auto-created form's address");
+        return;
+    }
+    auto entry = std::unique_ptr<zinPCMAutoCreatedFormEntry>(new (std::nothrow) zinPCMAutoCreatedFormEntry(copy.get()));
     if (!entry) {
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an auto-created form entry");
         return;
     }
-    entry->address = address;
-    mAutoCreated.push_back(std::move(entry));
+    copy.release();
+    try {
+        mAutoCreated.push_back(std::move(entry));
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an auto-created form entry");
+    }
 }
 
 bool zinProcessControl::MarkAutoCreatedForm(zpError& rError, zccForm* form, uint16_t inUse)
@@ -1162,7 +1171,7 @@ bool zinProcessControl::MarkAutoCreatedForm(zpError& rError, zccForm* form, uint
     for (auto& entry : mAutoCreated) {
         if (rError.IsError())
             return false;
-        if (entry->address.FindForm(rError) == form && rError.IsOK()) {
+        if (entry->address->FindForm(rError) == form && rError.IsOK()) {
             entry->inUse = inUse;
             return true;
         }
@@ -1175,7 +1184,7 @@ void zinProcessControl::DeleteAutoCreatedForms(zpError& rError)
     for (size_t i = mAutoCreated.size(); i-- > 0 && rError.IsOK();) {
         if (mAutoCreated[i]->inUse)
             continue;
-        zccForm* form = mAutoCreated[i]->address.FindForm(rError);
+        zccForm* form = mAutoCreated[i]->address->FindForm(rError);
         if (rError.IsError())
             return;
         if (form && !form->HasData(rError, false) && rError.IsOK())

@@ -28,8 +28,12 @@ class zinPCMState;
 class zinTopicStage;
 
 // A form the interview made on its own; one not in use and still empty goes away.
-struct zinPCMAutoCreatedFormEntry {
-    zccFormAddress address;
+class zinPCMAutoCreatedFormEntry : public zpBase {
+public:
+    // Takes the address over.
+    explicit zinPCMAutoCreatedFormEntry(zccFormAddress* address) : address(address) {}
+
+    std::unique_ptr<zccFormAddress> address;
     uint16_t inUse = 0;
 };
 
