@@ -24,7 +24,7 @@ public:
     void SetKeyValueText(const zpString&) override {}
     void SetUpgradeCode(uint16_t) override {}
     bool Terminate(bool) override { return true; }
-    void MarkAutoCreatedForm(zpError&, zccForm*, uint16_t) override {}
+    bool MarkAutoCreatedForm(zpError&, zccForm*, uint16_t) override { return false; }
     zinDialogInfo* CurrentDialog() override { return dialog; }
     zinInterviewItemManager* GetTopicStageItemManager() override { return manager; }
 

@@ -57,39 +57,6 @@ zhhExternalReference* FindVariable(zhhExtRefList* refs, const zhhAttVariable& va
     return refs->Find(variable.GetVariable(), variable.GetIndex(), static_cast<int16_t>(variable.GetIndexIsVariable()));
 }
 
-// The levels and field part of an address record, into the unit.
-void CopyAddress(zpError& rError, const zhhAttAddressBase& from, zhbAddressContent& to)
-{
-    std::vector<zhhAttAddressLevel> stored;
-    zhhAttFieldPart part;
-    from.ReadLevels(rError, stored, part);
-    if (rError.IsError())
-        return;
-    std::unique_ptr<zhbLevelList> levels(new (std::nothrow) zhbLevelList);
-    if (!levels) {
-        rError = zpRaisedError(3, kThisFile, __LINE__, false);
-        return;
-    }
-    try {
-        for (const zhhAttAddressLevel& level : stored) {
-            zhbAddressLevel l;
-            l.kind = level.kind;
-            std::copy(level.id, level.id + 8, l.formId);
-            l.number = level.number;
-            levels->push_back(l);
-        }
-    } catch (const std::bad_alloc&) {
-        rError = zpRaisedError(3, kThisFile, __LINE__, false);
-        return;
-    }
-    zhbFieldSpec field;
-    field.indexKind = part.indexKind;
-    std::copy(part.fieldId, part.fieldId + 8, field.fieldId);
-    field.index = part.index;
-    field.externalAddressId = from.GetExternalAddressId();
-    to.SetAddress(std::move(levels), field);
-}
-
 }  // namespace
 
 void zhbTextBlock::AddAttributeContent(zpError& rError, const zhhAttContent& content, zhhExtRefList* refs,
@@ -206,41 +173,34 @@ zhbContentUnit* zhbTextBlock::ConvertAttributeElement(zpError& rError, const zhh
             const uint16_t external = address.GetExternalAddressId();
             zhhExternalAddress* entry = external != 0 && addrs != nullptr ? addrs->Find(external) : nullptr;
             if (id == khhAttGotoLineID) {
-                auto out = std::make_unique<zhbGotoLine>();
-                CopyAddress(rError, address, *out);
+                auto out = std::make_unique<zhbGotoLine>(rError, static_cast<const zhhAttGotoLine&>(element));
                 out->ResolveExternals(rError, refs);
                 unit = std::move(out);
             } else if (id == khhAttValueReferenceID) {
-                auto out = std::make_unique<zhbValueReference>();
-                CopyAddress(rError, address, *out);
-                out->SetExternalAddressId(external);
-                out->SetFormat(rError, static_cast<const zhhAttValueReference&>(element).GetFormat());
+                auto out =
+                    std::make_unique<zhbValueReference>(rError, static_cast<const zhhAttValueReference&>(element));
                 if (external == 0)
                     out->ResolveExternals(rError, refs);
                 else if (entry != nullptr && entry->GetValue() != nullptr)
                     out->SetValueText(rError, ValueText(rError, *entry->GetValue()));
                 unit = std::move(out);
             } else if (id == khhAttDataSourceRefID) {
-                auto out = std::make_unique<zhbDataSourceRef>();
-                CopyAddress(rError, address, *out);
-                out->SetExternalAddressId(external);
+                auto out =
+                    std::make_unique<zhbDataSourceRef>(rError, static_cast<const zhhAttDataSourceRef&>(element));
                 if (external == 0)
                     out->ResolveExternals(rError, refs);
                 else if (entry != nullptr)
                     out->SetSourceFromFlags(rError, entry->GetStateFlags());
                 unit = std::move(out);
             } else {
-                const auto& table = static_cast<const zhhAttTableReference&>(element);
-                auto out = std::make_unique<zhbTableReference>();
-                CopyAddress(rError, address, *out);
-                out->SetExternalAddressId(external);
-                auto specs = std::make_unique<zhhColSpecList>();
-                table.ReadColumnSpecs(rError, *specs);
-                out->SetColumnSpecs(std::move(specs));
+                auto out =
+                    std::make_unique<zhbTableReference>(rError, static_cast<const zhhAttTableReference&>(element));
                 if (external == 0) {
                     out->ResolveExternals(rError, refs);
                     if (GetFormSet() != nullptr)
                         out->Evaluate(rError, GetFormSet());
+                    else if (rError.IsOK())
+                        out->SetRows(std::make_unique<zhbTableRows>());  // resolved in no form set: no rows
                 } else if (entry != nullptr) {
                     out->SetSourceFromFlags(rError, entry->GetStateFlags());
                 }

@@ -13,6 +13,7 @@
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/High/SS/Hlx_Help/hhExtRef.h"
+#include "Src/Low/AT/Help/hhAtConU.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/OSFS/osStream.h"
@@ -20,6 +21,9 @@
 namespace {
 
 const char kThisFile[] = "Src/High/SS/Hlx_Help/hbContnt";
+
+// The copy type of a form filed in numbered copies 1 and up.
+constexpr uint16_t kCopiedFormType = 2;
 
 void CopyId(char* dest8, const char* text)
 {
@@ -390,6 +394,38 @@ void zhbAddressContent::BuildFormAddress(zpError& rError, zccFormSet* formSet, z
     }
 }
 
+zhbAddressContent::zhbAddressContent(zpError& rError, const zhhAttAddressBase& element)
+{
+    std::vector<zhhAttAddressLevel> stored;
+    zhhAttFieldPart part;
+    element.ReadLevels(rError, stored, part);
+    if (rError.IsError())
+        return;
+    std::unique_ptr<zhbLevelList> levels(new (std::nothrow) zhbLevelList);
+    if (!levels) {
+        rError = zhhError(khhErrNoMemory, kThisFile, __LINE__);
+        return;
+    }
+    try {
+        for (const zhhAttAddressLevel& level : stored) {
+            zhbAddressLevel l;
+            l.kind = level.kind;
+            std::copy(level.id, level.id + 8, l.formId);
+            l.number = level.number;
+            levels->push_back(l);
+        }
+    } catch (const std::bad_alloc&) {
+        rError = zhhError(khhErrNoMemory, kThisFile, __LINE__);
+        return;
+    }
+    zhbFieldSpec field;
+    field.indexKind = part.indexKind;
+    std::copy(part.fieldId, part.fieldId + 8, field.fieldId);
+    field.index = part.index;
+    field.externalAddressId = element.GetExternalAddressId();
+    SetAddress(std::move(levels), field);
+}
+
 void zhbAddressContent::WithFieldValue(zpError& rError, zccFormSet* formSet, const ValueSink& sink) const
 {
     if (rError.IsError())
@@ -410,7 +446,10 @@ void zhbAddressContent::WithFieldValue(zpError& rError, zccFormSet* formSet, con
             rError = zhhError(khhErrNoLevels, kThisFile, __LINE__);
             return;
         }
-        if (formTemplate == nullptr) {
+        // A copied form has no copy numbered 0: its template alone counts. Any other form
+        // needs its instance.
+        if (formTemplate == nullptr ||
+            (formTemplate->GetCopyType() != kCopiedFormType && formSet->FindFormByFormID(formId) == nullptr)) {
             rError = zhhError(kccErrAddressNoForm, kThisFile, __LINE__);
             return;
         }

@@ -126,9 +126,14 @@ struct zhbFieldSpec {
 };
 
 // The base of the units that point into the form data.
+class zhhAttAddressBase;
+
 class zhbAddressContent : public zhbContentUnit {
 public:
     zhbAddressContent() = default;
+    // Levels, field part and external address id of a stored unit; error 3 when the
+    // level list cannot be made.
+    zhbAddressContent(zpError& rError, const zhhAttAddressBase& element);
     // Style and line end only: no levels, a blank field id.
     zhbAddressContent(const zhbAddressContent& other);
 

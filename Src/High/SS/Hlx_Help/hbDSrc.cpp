@@ -5,6 +5,12 @@
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/Low/AT/Help/hhAtConU.h"
+
+zhbDataSourceRef::zhbDataSourceRef(zpError& rError, const zhhAttDataSourceRef& element)
+    : zhbAddressContent(rError, element), mExternalAddressId(element.GetExternalAddressId())
+{
+}
 
 zhbDataSourceRef::zhbDataSourceRef(const zhbDataSourceRef& other)
     : zhbAddressContent(other), mExternalAddressId(other.mExternalAddressId), mSourceText(other.mSourceText)

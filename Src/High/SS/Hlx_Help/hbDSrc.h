@@ -4,9 +4,13 @@
 
 #include "Src/High/SS/Hlx_Help/hbContnt.h"
 
+class zhhAttDataSourceRef;
+
 class zhbDataSourceRef : public zhbAddressContent {
 public:
     zhbDataSourceRef() = default;
+    // From a stored unit: its address and external address id.
+    zhbDataSourceRef(zpError& rError, const zhhAttDataSourceRef& element);
     zhbDataSourceRef(const zhbDataSourceRef& other);
 
     uint16_t GetClassID() const override { return khbDataSourceRefID; }

@@ -10,6 +10,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctField.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/AT/Help/hhAtConU.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ struct zhbGotoLine::Walk {
     zccFormSet* formSet;
     zctFormSet* templates;
 };
+
+zhbGotoLine::zhbGotoLine(zpError& rError, const zhhAttGotoLine& element) : zhbAddressContent(rError, element) {}
 
 zhbGotoLine::zhbGotoLine(const zhbGotoLine& other) : zhbAddressContent(other) {}
 
@@ -97,12 +100,13 @@ void zhbGotoLine::EvaluateInFormSet(zpError& rError, zccFormSet* formSet)
 
 void zhbGotoLine::EvaluateInForm(zpError& rError, zccForm* form)
 {
-    if (rError.IsError())
+    // Without a form (or its form set) the lines stay as they are.
+    if (rError.IsError() || form == nullptr || form->GetFormSet() == nullptr)
         return;
     Clear();
     zpString addressText;
     GetAddressText(rError, addressText);
-    if (rError.IsError() || form == nullptr || form->GetFormSet() == nullptr)
+    if (rError.IsError())
         return;
     zccFormSet* formSet = form->GetFormSet();
     zctFormSet* templates = formSet->GetFormSetTemplate();

@@ -10,9 +10,13 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/SS/Hlx_Help/hbContnt.h"
 
+class zhhAttGotoLine;
+
 class zhbGotoLine : public zhbAddressContent {
 public:
     zhbGotoLine() = default;
+    // From a stored unit: its address (error 3 when the level list cannot be made).
+    zhbGotoLine(zpError& rError, const zhhAttGotoLine& element);
     // The address only: a clone has no lines until evaluated.
     zhbGotoLine(const zhbGotoLine& other);
 

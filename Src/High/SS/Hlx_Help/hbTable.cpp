@@ -9,12 +9,27 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Hlx_Help/hbDSrc.h"
+#include "Src/Low/AT/Help/hhAtConU.h"
 
 namespace {
 
 const char kThisFile[] = "Src/High/SS/Hlx_Help/hbTable";
 
 } // namespace
+
+zhbTableReference::zhbTableReference(zpError& rError, const zhhAttTableReference& element)
+    : zhbAddressContent(rError, element), mExternalAddressId(element.GetExternalAddressId())
+{
+    if (rError.IsError())
+        return;
+    std::unique_ptr<zhhColSpecList> specs(new (std::nothrow) zhhColSpecList);
+    if (!specs) {
+        rError = zhhError(khhErrNoMemory, kThisFile, __LINE__);
+        return;
+    }
+    element.ReadColumnSpecs(rError, *specs);
+    SetColumnSpecs(std::move(specs));
+}
 
 zhbTableReference::zhbTableReference(const zhbTableReference& other)
     : zhbAddressContent(other), mExternalAddressId(other.mExternalAddressId), mPlainText(other.mPlainText)

@@ -12,6 +12,8 @@
 #include "Src/High/SS/Hlx_Help/hbContnt.h"
 #include "Src/Low/AT/Help/hhAtTagS.h"
 
+class zhhAttTableReference;
+
 using zhhColSpecList = std::vector<zhhAttColSpec_t>;
 using zhbTableRow = std::vector<zpString>;
 using zhbTableRows = std::vector<zhbTableRow>;
@@ -21,6 +23,9 @@ public:
     static constexpr int16_t kFormatMarker = -1;
 
     zhbTableReference() = default;
+    // From a stored unit: its address, external address id and column specs (error 3
+    // when their list cannot be made).
+    zhbTableReference(zpError& rError, const zhhAttTableReference& element);
     zhbTableReference(const zhbTableReference& other);
 
     uint16_t GetClassID() const override { return khbTableReferenceID; }

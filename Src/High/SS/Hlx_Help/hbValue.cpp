@@ -6,6 +6,13 @@
 
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/Low/AT/Help/hhAtConU.h"
+
+zhbValueReference::zhbValueReference(zpError& rError, const zhhAttValueReference& element)
+    : zhbAddressContent(rError, element), mExternalAddressId(element.GetExternalAddressId())
+{
+    SetFormat(rError, element.GetFormat());
+}
 
 zhbValueReference::zhbValueReference(const zhbValueReference& other)
     : zhbAddressContent(other), mExternalAddressId(other.mExternalAddressId), mFormat(other.mFormat),

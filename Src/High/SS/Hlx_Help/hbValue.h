@@ -8,9 +8,13 @@
 
 #include "Src/High/SS/Hlx_Help/hbContnt.h"
 
+class zhhAttValueReference;
+
 class zhbValueReference : public zhbAddressContent {
 public:
     zhbValueReference() = default;
+    // From a stored unit: its address, external address id and format code.
+    zhbValueReference(zpError& rError, const zhhAttValueReference& element);
     zhbValueReference(const zhbValueReference& other);
 
     uint16_t GetClassID() const override { return khbValueReferenceID; }

@@ -211,16 +211,14 @@ void zhbViewerBase::LayoutBlock(zpError& rError, int32_t left, int32_t right, zh
         case khbValueReferenceID: {
             auto* value = static_cast<zhbValueReference*>(unit);
             zpError ignored(0);
-            if (block->GetFormSet() != nullptr)
-                value->Evaluate(ignored, block->GetFormSet());
+            value->Evaluate(ignored, block->GetFormSet());
             text = &value->GetValueText();
             break;
         }
         case khbDataSourceRefID: {
             auto* source = static_cast<zhbDataSourceRef*>(unit);
             zpError ignored(0);
-            if (block->GetFormSet() != nullptr)
-                source->Evaluate(ignored, block->GetFormSet());
+            source->Evaluate(ignored, block->GetFormSet());
             text = &source->GetSourceText();
             break;
         }
@@ -464,8 +462,8 @@ void zhbViewerBase::LayoutGotoLine(zpError& rError, int32_t left, int32_t right,
     zpError resolved(0);
     if (mBlock != nullptr && mBlock->GetForm() != nullptr)
         line.EvaluateInForm(resolved, mBlock->GetForm());
-    else if (mBlock != nullptr && mBlock->GetFormSet() != nullptr)
-        line.EvaluateInFormSet(resolved, mBlock->GetFormSet());
+    else
+        line.EvaluateInFormSet(resolved, mBlock != nullptr ? mBlock->GetFormSet() : nullptr);
     if (resolved.IsError())
         return;
     struct Row {
@@ -519,11 +517,8 @@ void zhbViewerBase::LayoutGotoLine(zpError& rError, int32_t left, int32_t right,
 
 void zhbViewerBase::LayoutTable(int32_t left, int32_t right, zhbContentUnit& unit, Cursor& cursor)
 {
+    // The rows the reference holds: it was resolved when the text was made.
     auto& table = static_cast<zhbTableReference&>(unit);
-    if (mBlock != nullptr && mBlock->GetFormSet() != nullptr) {
-        zpError ignored(0);
-        table.Evaluate(ignored, mBlock->GetFormSet());
-    }
     std::vector<uint16_t> widths, alignments, styles;
     table.CollectColumnWidths(widths);
     table.CollectColumnAlignments(alignments);

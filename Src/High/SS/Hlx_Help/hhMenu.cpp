@@ -2,6 +2,8 @@
 
 #include "Src/High/SS/Hlx_Help/hhMenu.h"
 
+#include "Src/Low/AT/Help/hhAtMenu.h"
+
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -247,28 +249,21 @@ void zhhMenu::Build(zpError& rError, zctFormSet* formSet)
 {
     if (rError.IsError())
         return;
-    zctAttBase attribute(formSet, khhMenuAttribute);
+    zhhAttMenu attribute(formSet);
     rError = attribute.Load();
     if (rError.IsError())
         return;
-    const uint8_t* data = attribute.GetData();
-    zhhCursor c(data, data != nullptr ? data + attribute.GetDataSize() : nullptr);
-    const uint16_t count = data != nullptr ? c.Word() : 0;
-    for (uint16_t i = 0; i < count && rError.IsOK(); ++i) {
-        const uint16_t kind = c.Word();
-        zpString texts[2];
-        for (zpString& text : texts) {
-            const uint16_t length = c.Word();
-            const uint8_t* at = c.Position();
-            if (!c.Skip(length))
-                break;
-            text.Assign(reinterpret_cast<const char*>(at), length);
-        }
-        if (!c.Ok()) {
-            rError = zhhError(khhErrMalformedRecord, kThisFile, __LINE__);
+    for (uint16_t i = 0; i < attribute.GetCount() && rError.IsOK(); ++i) {
+        zhhAttMenuItem element;
+        attribute.GetItem(rError, i, element);
+        zpString label, text;
+        if (rError.IsOK())
+            rError = element.GetLabel(label);
+        if (rError.IsOK())
+            rError = element.GetText(text);
+        if (rError.IsError())
             break;
-        }
-        zhhMenuItemBase* item = MakeOfKind(kind, texts[0], texts[1]);
+        zhhMenuItemBase* item = MakeOfKind(element.GetKind(), label, text);
         if (item == nullptr) {
             rError = 3;
             break;

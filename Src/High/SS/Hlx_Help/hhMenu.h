@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Src/Low/AT/Help/hhAtMenu.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
@@ -23,7 +24,6 @@ class zhbTextBlock;
 class zhhMenu;
 class zhhTopicList;
 
-inline constexpr uint16_t khhMenuAttribute = 8000;
 
 // What a help viewer asks of a form set's help.
 class zhhInformation : public zpBase {
@@ -137,6 +137,7 @@ public:
 class zhhSeperatorMenuItem : public zhhMenuItemBase {
 public:
     zhhSeperatorMenuItem() = default;
+    explicit zhhSeperatorMenuItem(const zpString& label) : zhhMenuItemBase(label) {}
     uint16_t GetClassID() const override { return khhSeperatorMenuItemID; }
     const zpString& GetText() const override { return mNone; }
     void AppendContentByFormID(zpError&, const char*, const char*, zhbTextBlock&, uint16_t&) override {}

@@ -166,10 +166,9 @@ zpError zhpHelpContentName::Write(zosStream& out) const
 
 zpError zhpHelpContentName::Read(zosStream& in)
 {
+    // A failed name read leaves the form-set name as it was.
     zpError status = ReadCounted(in, *this);
-    if (status.IsError()) {
-        mFormSetName = zpString();
+    if (status.IsError())
         return status;
-    }
     return ReadCounted(in, mFormSetName);
 }

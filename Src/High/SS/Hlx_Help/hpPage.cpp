@@ -115,8 +115,9 @@ void zhpPage::SetContentName(const zhpHelpContentName& name)
 void zhpPage::SetFormAddress(zccForm* form, const char* fieldId)
 {
     // Program help shows by name whatever form is current.
+    // Only the text goes: the form-set name stays for the title and the history.
     if (mKind != khpProgramHelpPage)
-        mContentName.SetName(zpString());
+        static_cast<zpString&>(mContentName).Clear();
     mForm = form;
     zhpCopyFieldId(mFieldId, fieldId);
     zpError error(0);

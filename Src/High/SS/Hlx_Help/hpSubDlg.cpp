@@ -79,13 +79,7 @@ void zhpSubTopicDlg::OnOK()
     if (index < 0 || index >= mTopic->GetSubTopicCount() || mTopic->GetSubTopic(static_cast<uint16_t>(index)) == nullptr)
         return;
     const zhhSubTopic* sub = mTopic->GetSubTopic(static_cast<uint16_t>(index));
+    // The help name only: the form set is the caller's to choose.
     mChosen = zhpHelpContentName(sub->GetHelpName().GetText());
-    // The help of the topic's own form set holds it, when the topic says which.
-    if (auto* owner = dynamic_cast<zhhFormSetInformation*>(sub->GetOwner())) {
-        zpString id;
-        owner->GetFormSetID(id);
-        if (!id.IsEmpty())
-            mChosen.SetFormSetName(id);
-    }
     EndDialog(IDOK);
 }

@@ -370,11 +370,8 @@ void zhpTopicView::OnSelChange()
 {
     uint16_t tag = 0;
     if (zhhMainTopic* topic = GetSelectedTopic(tag)) {
-        HWND edit = Item(khpTopicEdit);
-        // Setting the text would run the type-ahead search again.
-        const int32_t keep = mTypedLength;
-        ::SetWindowTextA(edit, topic->GetName().GetText());
-        mTypedLength = keep;
+        // The type-ahead runs on the new text and takes its length.
+        ::SetWindowTextA(Item(khpTopicEdit), topic->GetName().GetText());
     }
     UpdateControls();
 }

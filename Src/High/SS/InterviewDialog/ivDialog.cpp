@@ -223,15 +223,11 @@ std::string ControlRegistry::MakeComputedId(Prefix prefix)
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     if (prefix >= kPrefixCount)
         return "undefined";
-    uint32_t n = counters[prefix]++;
-    // Two digits for the first 1296, then as many as the number needs.
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), kDigits[n % 36]);
-        n /= 36;
-    } while (n != 0);
-    if (digits.size() < 2)
-        digits.insert(digits.begin(), '0');
+    const uint32_t n = counters[prefix]++;
+    // Two base-36 digits give 1296 ids; the ones past them share "undefined".
+    if (n > 1295)
+        return "undefined";
+    const char digits[] = {kDigits[n / 36], kDigits[n % 36], '\0'};
     return std::string(PrefixText(prefix)) + "_" + digits;
 }
 

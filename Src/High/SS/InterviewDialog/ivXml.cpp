@@ -369,8 +369,9 @@ void DialogToXmlVisitorImpl::VisitChoiceControl(ChoiceControlImpl& control)
         auto* dialog = dynamic_cast<DialogImpl*>(mDialog);
         std::vector<std::vector<TextRun*>*> runs;
         control.GetButtonTitles(dialog != nullptr ? dialog->GetFormSet() : nullptr, runs);
-        TextFormatterToXmlVisitorImpl formatter(mDocument);
         for (std::vector<TextRun*>* title : runs) {
+            // A formatter builds one element: each button gets its own.
+            TextFormatterToXmlVisitorImpl formatter(mDocument);
             xercesc::DOMElement* one = mDocument->createElement(zpXercesToXMLCh("Title"));
             one->appendChild(formatter.WriteFormattedText(*title, mDialog->NewTextBlockId()));
             titles->appendChild(one);

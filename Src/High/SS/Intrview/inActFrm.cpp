@@ -181,9 +181,6 @@ void zinRoutineIP::Load(zpError& rError, zosStream& stream)
             mItem = mManager->FindItem(rError, address);
         if (rError.IsError())
             return;
-        // Without the item the name still tells where the routine ran.
-        if (mItem == nullptr)
-            mTopicName.Assign(address.GetName());
     }
     ReadName(rError, stream, mFunction);
     ReadName(rError, stream, mFlow);
@@ -277,14 +274,15 @@ zinTopicAddress* zinActivationFrame::GetTopicRefOfLocal(zpError& rError, uint8_t
     return GetTopicRef(node->value.GetShort(at));
 }
 
-void zinActivationFrame::SetTopicRef(zpError& rError, uint8_t local, zinTopicAddress* address)
+void zinActivationFrame::SetTopicRef(zpError& rError, uint8_t local, zinTopicAddress* address, uint16_t element)
 {
     std::unique_ptr<zinTopicAddress> owned(address);
     if (rError.IsError() || owned == nullptr)
         return;
     zpcLocalNode* node = FindLocal(local);
-    if (node != nullptr && node->value.HasValue(1)) {
-        const uint16_t number = node->value.GetShort(1);
+    const uint16_t at = element == 0 ? 1 : element;
+    if (node != nullptr && node->value.HasValue(at)) {
+        const uint16_t number = node->value.GetShort(at);
         if (number >= 1 && number <= mRefs.size()) {
             mRefs[number - 1] = std::move(owned);
             return;
@@ -304,7 +302,7 @@ void zinActivationFrame::SetTopicRef(zpError& rError, uint8_t local, zinTopicAdd
         zpcGenericValue number;
         number.SetShort(rError, int32_t(mRefs.size()), 1);
         if (rError.IsOK())
-            SetLocalValue(local, number, 1);
+            SetLocalValue(local, number, at);
     }
 }
 
@@ -372,7 +370,7 @@ void zinCallTopicInfo::Push(zpError& rError, zouOutlineItem* called, zouOutlineI
     } catch (const zpExceptionBase& e) {
         rError = zpError(e);
     } catch (const std::exception& e) {
-        rError = zpCodedError(3, kCallFile, 98, e.what());
+        rError = zpStdException(e, kCallFile, 98);
     } catch (...) {
         rError = zpCodedError(22, kCallFile, 103, "the call-topic stack could not grow");
     }

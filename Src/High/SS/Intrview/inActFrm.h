@@ -144,7 +144,7 @@ public:
     zinTopicAddress* GetTopicRefOfLocal(zpError& rError, uint8_t local, uint16_t element = 1) const;
     // Takes ownership; replaces the reference the local names, or appends and
     // writes the new number into the local.
-    void SetTopicRef(zpError& rError, uint8_t local, zinTopicAddress* address);
+    void SetTopicRef(zpError& rError, uint8_t local, zinTopicAddress* address, uint16_t element = 1);
 
     void Store(zpError& rError, zosStream& stream) const;
     void Load(zpError& rError, zccFormSet* formSet, const zinTopicItemResolver* manager, zosStream& stream,

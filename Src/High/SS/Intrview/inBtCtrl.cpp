@@ -31,7 +31,7 @@ constexpr uint16_t kPrintedTemporaryType = 1;
 bool IsListedTemporary(zpError& rError, const zccFormAddress& address)
 {
     zctForm* tmpl = address.FindFormTemplate(rError);
-    if (!tmpl || rError.IsError())
+    if (!tmpl || rError.IsError() || !tmpl->IsTemporaryForm())
         return false;
     zAttTemporaryFormType type(tmpl);
     const zpError loaded = type.Load();

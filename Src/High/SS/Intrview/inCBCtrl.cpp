@@ -337,7 +337,11 @@ void zinFIListControl::SetString(zpError& rError, const zpString& text)
         zccValue* value = nullptr;
         if (!text.IsEmpty()) {
             zpError parsed(0);
-            value = new zccValue(parsed, type, text.GetText(), 0);
+            try {
+                value = new zccValue(parsed, type, text.GetText(), 0);
+            } catch (const std::bad_alloc&) {
+                value = nullptr;
+            }
             if (!value) {
                 rError = zpCodedError(3, "inFICtrl", 165, "no memory for the value");
                 return;
@@ -352,7 +356,12 @@ void zinFIListControl::SetString(zpError& rError, const zpString& text)
         return;
     }
     zpError parsed(0);
-    auto* value = new zccValue(parsed, zccValue::kText, text.GetText(), 0);
+    zccValue* value = nullptr;
+    try {
+        value = new zccValue(parsed, zccValue::kText, text.GetText(), 0);
+    } catch (const std::bad_alloc&) {
+        value = nullptr;
+    }
     if (!value) {
         rError = zpCodedError(3, "inFICtrl", 185, "no memory for the value");
         return;

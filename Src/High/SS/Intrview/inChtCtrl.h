@@ -48,7 +48,12 @@ public:
     void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
                              zpcExpnEvaluator& evaluator) override;
 
-    void GetChartTitle(zpString& out) const { out.Assign(mTitle); }
+    void GetTitle(zpString& out) const { out.Assign(mTitle); }
+    void GetTitle(zpError& rError, zpString& out) const override
+    {
+        if (rError.IsOK())
+            rError = out.Assign(mTitle);
+    }
     uint32_t GetChartSetting() const { return mSetting; }
     uint32_t GetSeriesSource() const { return mSource; }
     uint16_t GetChartNumber() const { return mNumber; }
@@ -88,7 +93,12 @@ public:
     void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
                              zpcExpnEvaluator& evaluator) override;
 
-    void GetLegendTitle(zpString& out) const { out.Assign(mTitle); }
+    void GetTitle(zpString& out) const { out.Assign(mTitle); }
+    void GetTitle(zpError& rError, zpString& out) const override
+    {
+        if (rError.IsOK())
+            rError = out.Assign(mTitle);
+    }
     // The legend keeps owning them.
     void GetEntries(zpError& rError, std::vector<const zpString*>& out) const;
 

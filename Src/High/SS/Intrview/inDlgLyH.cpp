@@ -3,6 +3,7 @@
 #include "Src/High/SS/Intrview/inDlgLyH.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "Src/High/SS/Intrview/inBtCtrl.h"
@@ -174,17 +175,27 @@ void zinDialogLayoutHelper::ClearLayout()
     mContentHeight = mClass5Height = mTooWide = mLastSweeps = 0;
 }
 
-void zinDialogLayoutHelper::InsertEntry(const Entry& entry)
+void zinDialogLayoutHelper::InsertEntry(zpError& rError, const Entry& entry)
 {
+    if (rError.IsError())
+        return;
     auto order = mSortedByKind ? KindOrder : OwnOrder;
-    mButtons.insert(std::upper_bound(mButtons.begin(), mButtons.end(), entry, order), entry);
+    try {
+        mButtons.insert(std::upper_bound(mButtons.begin(), mButtons.end(), entry, order), entry);
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an engine-placed button");
+    }
 }
 
 void zinDialogLayoutHelper::AddControlInfo(zpError& rError, zinControlBase* control, ControlList& list)
 {
     if (rError.IsError())
         return;
-    auto record = std::make_unique<Info>();
+    std::unique_ptr<Info> record(new (std::nothrow) Info);
+    if (!record) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a control record");
+        return;
+    }
     record->control = control;
     const uint32_t kind = control->GetControlKind();
     if (kind == kGrid || kind == kTogglePanel)
@@ -194,7 +205,11 @@ void zinDialogLayoutHelper::AddControlInfo(zpError& rError, zinControlBase* cont
                     AddControlInfo(rError, child, record->children);
     if (rError.IsError())
         return;
-    list.push_back(std::move(record));
+    try {
+        list.push_back(std::move(record));
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a control record");
+    }
 }
 
 void zinDialogLayoutHelper::CollectEnginePlacedButtons(zpError& rError, zinDialogInfo* dialog)
@@ -211,7 +226,7 @@ void zinDialogLayoutHelper::CollectEnginePlacedButtons(zpError& rError, zinDialo
         if (control == nullptr)
             continue;
         if (control->GetButtonType() != 0)
-            InsertEntry({kinButtonOwn, control, 0, 0, {}, own++});
+            InsertEntry(rError, {kinButtonOwn, control, 0, 0, {}, own++});
         else
             AddControlInfo(rError, control, mRecords);
     }
@@ -222,7 +237,7 @@ void zinDialogLayoutHelper::CollectEnginePlacedButtons(zpError& rError, zinDialo
                                                   {dialog->GetContinueFlag(), kinButtonContinue}};
     for (const auto& [flag, kind] : flags)
         if (flag != 0)
-            InsertEntry({kind, nullptr, 0, 0, {}, 0});
+            InsertEntry(rError, {kind, nullptr, 0, 0, {}, 0});
 }
 
 void zinDialogLayoutHelper::SortEnginePlacedButtons()
@@ -336,9 +351,7 @@ void zinDialogLayoutHelper::GetEnginePlacedButtonPosition(uint16_t index, uint16
 
 void zinDialogLayoutHelper::AddEnginePlacedButton(zpError& rError, int32_t kind)
 {
-    if (rError.IsError())
-        return;
-    InsertEntry({kind, nullptr, 0, 0, {}, 0});
+    InsertEntry(rError, {kind, nullptr, 0, 0, {}, 0});
 }
 
 void zinDialogLayoutHelper::Write(zpError& rError, zosStream* log, const char* text) const
@@ -482,20 +495,25 @@ void zinDialogLayoutHelper::BuildCellList(zpError& rError, ControlList& list, Ce
 {
     if (rError.IsError())
         return;
-    for (auto& r : list) {
-        Cell* cell = nullptr;
-        for (auto& c : cells)
-            if (c->column == r->column && c->row == r->row) {
-                cell = c.get();
-                break;
+    try {
+        for (auto& r : list) {
+            Cell* cell = nullptr;
+            for (auto& c : cells)
+                if (c->column == r->column && c->row == r->row) {
+                    cell = c.get();
+                    break;
+                }
+            if (cell == nullptr) {
+                auto made = std::make_unique<Cell>();
+                made->rect = r->cell, made->column = r->column, made->row = r->row, made->span = r->span;
+                cell = made.get();
+                cells.push_back(std::move(made));
             }
-        if (cell == nullptr) {
-            auto made = std::make_unique<Cell>();
-            made->rect = r->cell, made->column = r->column, made->row = r->row, made->span = r->span;
-            cell = made.get();
-            cells.push_back(std::move(made));
+            cell->controls.push_back(r.get());
         }
-        cell->controls.push_back(r.get());
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a layout cell");
+        return;
     }
     std::stable_sort(cells.begin(), cells.end(), [byRow](const auto& a, const auto& b) {
         return byRow ? a->row < b->row : a->column < b->column;

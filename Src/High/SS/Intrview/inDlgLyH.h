@@ -164,7 +164,8 @@ private:
     void MarkOverflow(ControlList& list);
     void RemoveSpacers(zpError& rError, ControlList& list);
     void Write(zpError& rError, zosStream* log, const char* text) const;
-    void InsertEntry(const zinDialogLayoutHelperEnginePlacedButtonInfo& entry);
+    // Out of memory: error 3, the entries so far kept.
+    void InsertEntry(zpError& rError, const zinDialogLayoutHelperEnginePlacedButtonInfo& entry);
 
     zinDialogInfo* mDialog = nullptr;
     uint16_t mWidth = 0;

@@ -21,7 +21,7 @@
 #include "Src/Low/AT/PsudCalc/pcAtScpt.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
-static const char kThisFile[] = "inEngine";
+static const char kThisFile[] = "Src/High/SS/Intrview/inEngine";
 
 namespace {
 

@@ -199,6 +199,8 @@ void zinEngine::Clear(bool resetCallTopics)
     mConfirmPosition = 0;
     mConfirmPending = 0;
     mDeletionConfirmed = 0;
+    mControlDeletion.reset();
+    mControlDeletionCode = 0;
     mSaved.reset();
     mTopicToLoad.reset();
     ReleaseTopicBody(ignored);
@@ -671,7 +673,9 @@ int zinEngine::CallRoutine(zpError& rError, zpcAttCallStatement& call, uint16_t 
     zpString name, second;
     if (rError.IsOK())
         rError = call.GetNames(name, second);
-    zpcAttRoutine routine;
+    zinAttDialogDefinitionRoutine definition;
+    zpcAttRoutine plain;
+    zpcAttRoutine& routine = mode == kDialogDefinition ? definition : plain;
     if (!FindRoutine(rError, name.GetText(), mode, routine))
         return kFailed;
     zpcParamList arguments;
@@ -797,7 +801,9 @@ zpcAttStatementList* zinEngine::LoadFrameStatements(zpError& rError, const zinRo
     } else {
         name.Assign(ip.GetFunctionName());
     }
-    zpcAttRoutine routine;
+    zinAttDialogDefinitionRoutine definition;
+    zpcAttRoutine plain;
+    zpcAttRoutine& routine = mode == kDialogDefinition ? definition : plain;
     if (!FindRoutine(rError, name.GetText(), mode, routine))
         return nullptr;
     return ListOf(rError, routine);
@@ -1383,8 +1389,9 @@ int zinEngine::JumpDown(zpError& rError, zpcAttStatementBase& base)
 int zinEngine::CallTopic(zpError& rError, zpcAttStatementBase& base)
 {
     auto& statement = static_cast<zinAttCallTopicStatement&>(base);
+    // Without a process control no manager of the kind is there to call into: as below.
     if (!mPCM)
-        return kFailed;
+        return kContinue;
     zinAttTopicAddress address;
     if (!statement.GetTopicAddress(address))
         return kContinue;

@@ -123,9 +123,7 @@ zinInterviewItem::zinInterviewItem(zpError& rError, zinInterviewItem* parent, co
         return;
     zpcAttValue description;
     if (header.GetDescription(description)) {
-        std::unique_ptr<zccCopyPath> path(BuildCopyPath(rError));
         zinActivationFrame frame(mManager);
-        frame.SetCopyPath(path.release());
         zinExpnEvaluator evaluator;
         evaluator.Bind(mManager, &frame);
         mDescription.reset(zinEvaluateTextBlock(rError, description, evaluator, true));
@@ -336,11 +334,9 @@ void zinInterviewItem::BuildRecordContexts(zpError& rError, const zinAttTopicHea
     zpcAttTableAddress table;
     if (header.GetTableAddress(table)) {
         std::vector<zctFormID> ids;
-        char id[8];
         for (uint16_t i = 0; i < header.GetContextFormCount() && rError.IsOK(); ++i) {
-            rError = header.GetContextForm(i, id);
             zctFormID form;
-            form.SetRaw(id);
+            rError = header.GetContextForm(i, form);
             try {
                 ids.push_back(form);
             } catch (const std::bad_alloc&) {
@@ -459,7 +455,7 @@ void zinInterviewItem::RelocateChildren(zpError& rError, zinInterviewItem* item)
                 zinInterviewItem* root = mManager ? mManager->GetRootItem() : nullptr;
                 if (!parent) {
                     rError = zpCodedError(15, kThisFile, 3533, "a moved interview item has no parent");
-                } else if (to != child && !child->IsAncestor(to, true) && !to->IsAncestor(child, true)) {
+                } else if (to != child && !to->IsAncestor(child, true)) {  // never into its own subtree
                     if (root && root->RemoveTopItem(child))
                         parent->RemoveChild(rError, child);
                     else
@@ -1292,15 +1288,9 @@ void zinInterviewItem::Search(zpError& rError, const std::vector<zpString>& word
     zinAttTopicHeader header;
     if (!FindHeader(rError, header))
         return;
-    zpString name;
-    for (uint16_t i = 0; i < header.GetChildCount() && rError.IsOK(); ++i) {
-        rError = header.GetChild(i, name);
-        zinAttTopicHeader child;
-        if (rError.IsOK() && mManager->GetTopicIndex()->FindTopicHeader(rError, name.GetText(), child)) {
-            SearchFrom(rError, child, words, results);
-            Release(rError, mManager, child);
-        }
-    }
+    // The item's own topic is searched too, and from it the topics below.
+    if (header.GetChildCount() > 0)
+        SearchFrom(rError, header, words, results);
     Release(rError, mManager, header);
 }
 

@@ -261,8 +261,11 @@ zinInterviewItemManager::zinInterviewItemManager(zpError& rError, zccFormSet* fo
         mName = MakeManagerName(id.GetText(), mKind);
     }
     // A failed registration leaves rError set; the manager keeps the handler.
-    if (formSet)
+    if (formSet) {
         mEventHandler.reset(new (std::nothrow) zinInterviewItemManagerEventHandler(rError, this));
+        if (!mEventHandler && rError.IsOK())
+            rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the item manager's event handler");
+    }
 }
 
 zinInterviewItemManager::~zinInterviewItemManager()
@@ -271,6 +274,7 @@ zinInterviewItemManager::~zinInterviewItemManager()
     ReleaseStateEntry(ignored);
     if (mPCM) {
         mPCM->SetActive(0);
+        mPCM->ResetInterview(ignored);
         mPCM->OnManagerDestroyed(this);
         mPCM = nullptr;
     }
@@ -599,11 +603,16 @@ void DeleteEmptiedForms(zpError& rError, const std::vector<zccForm*>& cleared)
 
 void zinInterviewItemManager::ClearItemDataOf(zpError& rError, zinInterviewItem* item, std::vector<zccForm*>& cleared)
 {
+    // Only what the outline still shows is cleared: an item taken out of it is on its way out.
     for (zinInterviewItem* child : item->SnapshotChildren()) {
+        if (mOutline && !mOutline->Contains(child))
+            continue;
         ClearItemDataOf(rError, child, cleared);
         if (rError.IsError())
             return;
     }
+    if (mOutline && !mOutline->Contains(item))
+        return;
     zinAttTopicHeader header;
     if (!item->FindHeader(rError, header))
         return;

@@ -38,6 +38,8 @@ public:
     virtual void OnManagerGone(class zinInterviewItemManager* manager) = 0;
     // The manager is being destroyed, its items still standing.
     virtual void OnManagerDestroyed(class zinInterviewItemManager* manager) { OnManagerGone(manager); }
+    // A manager going away ends the interview that walks its items.
+    virtual void ResetInterview(zpError& rError) { (void)rError; }
     // The innermost current topic item while the interview runs; null when it is not active.
     virtual zinInterviewItem* GetActiveCurrentItem() { return nullptr; }
     virtual zpError GetIPString(zpString& text)

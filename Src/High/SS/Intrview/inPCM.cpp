@@ -6,7 +6,8 @@
 #include "Src/Low/AT/Intrview/inAtTree.h"
 
 namespace {
-uint16_t gHistoryLimit = 50;
+// The dialog states all stages of a process control keep together.
+uint16_t gHistoryLimit = 25;
 zctFormSetList* gTopicTreeList = nullptr;
 uint32_t gTopicTreeGeneration = 0;
 } // namespace

@@ -55,7 +55,8 @@ public:
     virtual void SetUpgradeCode(uint16_t code) = 0;
     // False when the host gave no terminate callback.
     virtual bool Terminate(bool value) = 0;
-    virtual void MarkAutoCreatedForm(zpError& rError, zccForm* form, uint16_t inUse) = 0;
+    // True when an entry for the form was found.
+    virtual bool MarkAutoCreatedForm(zpError& rError, zccForm* form, uint16_t inUse) = 0;
     // A form a dialog control created on its own, by address; the stepping process control keeps the list.
     virtual void AddAutoCreatedForm(zpError& rError, const zccFormAddress& address)
     {

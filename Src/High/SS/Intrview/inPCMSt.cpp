@@ -24,7 +24,6 @@ static const char kThisFile[] = "Src/High/SS/Intrview/inPCM";
 
 namespace {
 
-uint16_t gMaxDialogStates = 25;
 
 void AddContext(zpError& rError, int line, const char* text)
 {
@@ -126,12 +125,10 @@ void zinProcessControl::DeleteStages()
 
 uint16_t zinProcessControl::SetMaxDialogStates(uint16_t limit)
 {
-    const uint16_t previous = gMaxDialogStates;
-    gMaxDialogStates = limit < 3 ? 3 : limit;
-    return previous;
+    return zinPCM::SetHistoryLimit(limit);
 }
 
-uint16_t zinProcessControl::GetMaxDialogStates() { return gMaxDialogStates; }
+uint16_t zinProcessControl::GetMaxDialogStates() { return zinPCM::GetHistoryLimit(); }
 
 uint32_t zinProcessControl::StepTypeOf(uint32_t kind) const
 {
@@ -273,7 +270,7 @@ void zinProcessControl::TrimDialogStates()
         uint32_t total = 0;
         for (const auto& stage : mStages)
             total += stage->StateCount();
-        if (total <= gMaxDialogStates)
+        if (total <= GetMaxDialogStates())
             return;
         for (const auto& stage : mStages)
             if (stage->StateCount() > 0) {
@@ -1151,25 +1148,35 @@ void zinProcessControl::AddAutoCreatedForm(zpError& rError, const zccFormAddress
 {
     if (rError.IsError())
         return;
-    auto entry = std::unique_ptr<zinPCMAutoCreatedFormEntry>(new (std::nothrow) zinPCMAutoCreatedFormEntry);
+    std::unique_ptr<zccFormAddress> copy(new (std::nothrow) zccFormAddress(address));
+    if (!copy) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an auto-created form's address");
+        return;
+    }
+    auto entry = std::unique_ptr<zinPCMAutoCreatedFormEntry>(new (std::nothrow) zinPCMAutoCreatedFormEntry(copy.get()));
     if (!entry) {
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an auto-created form entry");
         return;
     }
-    entry->address = address;
-    mAutoCreated.push_back(std::move(entry));
+    copy.release();
+    try {
+        mAutoCreated.push_back(std::move(entry));
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an auto-created form entry");
+    }
 }
 
-void zinProcessControl::MarkAutoCreatedForm(zpError& rError, zccForm* form, uint16_t inUse)
+bool zinProcessControl::MarkAutoCreatedForm(zpError& rError, zccForm* form, uint16_t inUse)
 {
     for (auto& entry : mAutoCreated) {
         if (rError.IsError())
-            return;
-        if (entry->address.FindForm(rError) == form) {
+            return false;
+        if (entry->address->FindForm(rError) == form && rError.IsOK()) {
             entry->inUse = inUse;
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void zinProcessControl::DeleteAutoCreatedForms(zpError& rError)
@@ -1177,7 +1184,7 @@ void zinProcessControl::DeleteAutoCreatedForms(zpError& rError)
     for (size_t i = mAutoCreated.size(); i-- > 0 && rError.IsOK();) {
         if (mAutoCreated[i]->inUse)
             continue;
-        zccForm* form = mAutoCreated[i]->address.FindForm(rError);
+        zccForm* form = mAutoCreated[i]->address->FindForm(rError);
         if (rError.IsError())
             return;
         if (form && !form->HasData(rError, false) && rError.IsOK())

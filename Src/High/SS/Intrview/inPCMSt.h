@@ -28,8 +28,12 @@ class zinPCMState;
 class zinTopicStage;
 
 // A form the interview made on its own; one not in use and still empty goes away.
-struct zinPCMAutoCreatedFormEntry {
-    zccFormAddress address;
+class zinPCMAutoCreatedFormEntry : public zpBase {
+public:
+    // Takes the address over.
+    explicit zinPCMAutoCreatedFormEntry(zccFormAddress* address) : address(address) {}
+
+    std::unique_ptr<zccFormAddress> address;
     uint16_t inUse = 0;
 };
 
@@ -169,6 +173,7 @@ public:
     void OnManagerGone(zinInterviewItemManager* manager) override { RemoveItemManager(manager); }
     // Also the topic stage that runs on the manager forgets its topic, which points into it.
     void OnManagerDestroyed(zinInterviewItemManager* manager) override;
+    void ResetInterview(zpError& rError) override { Reset(rError); }
     zinInterviewItem* GetActiveCurrentItem() override { return mActive ? GetStageContext() : nullptr; }
     zinInterviewItem* GetCurrentTopicItem() override { return GetStageContext(); }
     zinInterviewItem* GetItemPendingDeletion() override;
@@ -184,7 +189,7 @@ public:
 
     // ---- forms made on the interview's own ----
     void AddAutoCreatedForm(zpError& rError, const zccFormAddress& address) override;
-    void MarkAutoCreatedForm(zpError& rError, zccForm* form, uint16_t inUse) override;
+    bool MarkAutoCreatedForm(zpError& rError, zccForm* form, uint16_t inUse) override;
     void DeleteAutoCreatedForms(zpError& rError);
     uint16_t GetAutoCreatedFormCount() const { return uint16_t(mAutoCreated.size()); }
 

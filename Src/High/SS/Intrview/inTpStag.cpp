@@ -240,12 +240,11 @@ zinTopicAddress* zinTopicStage::GetTopicRefVar(zpError& rError, uint16_t number,
 
 void zinTopicStage::SetTopicRefVar(zpError& rError, uint16_t number, zinTopicAddress* reference, uint16_t index)
 {
-    (void)index;
     std::unique_ptr<zinTopicAddress> owned(reference);
     zinActivationFrame* top = mEngine.TopFrame();
     if (rError.IsError() || !top || number > 255)
         return;
-    top->SetTopicRef(rError, uint8_t(number), owned.release());
+    top->SetTopicRef(rError, uint8_t(number), owned.release(), index);
 }
 
 zinInterviewItemManager* zinTopicStage::ManagerForStates() const

@@ -7,6 +7,7 @@
 #include <new>
 #include <type_traits>
 
+#include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "Src/High/SS/Intrview/inTpcIdx";
@@ -14,11 +15,6 @@ static const char kThisFile[] = "Src/High/SS/Intrview/inTpcIdx";
 namespace {
 
 zpError Fail(Error_t_t code, uint32_t line) { return zpError(zpExceptionBase(code, kThisFile, line, code != 202)); }
-
-const char* const kKindNames[] = {"INTERVIEW", "PLANNER", "1040EZ", "REVIEW", "OTHER", "EFINTERVIEW",
-                                  "PROINTERVIEW", "INTERVIEW2", "INTERVIEW3", "INTERVIEW4", "EFPOSTACK",
-                                  "WRAPUP", "FINALREVIEW", "AUDIT", "INTERVIEW5", "INTERVIEW6", "GORVANTRY",
-                                  "SUMMARY"};
 
 using NameList = std::vector<std::unique_ptr<zinTopicIndexEntry>>;
 
@@ -43,8 +39,6 @@ bool Insert(zpError& rError, NameList& list, const std::string& name, uint16_t t
 
 }  // namespace
 
-const char* zinKindName(uint32_t code) { return code >= 1 && code <= 18 ? kKindNames[code - 1] : nullptr; }
-
 zinMCTopicIndexEntry::zinMCTopicIndexEntry(zpError& rError, const char formA[8], const char formB[8], uint16_t tree)
 {
     std::memcpy(mFormA, formA, 8);
@@ -66,13 +60,11 @@ zinTopicIndex::zinTopicIndex(zpError& rError, zctFormSet* owner, uint32_t kindCo
 {
     if (rError.IsError())
         return;
-    const char* name = zinKindName(kindCode);
-    if (!name) {
-        rError = Fail(202, __LINE__);
-        return;
-    }
+    // An unknown kind has the empty name, which no tree carries.
+    zpString name;
+    zinInterviewItemManager::GetKindNameForCode(rError, name, kindCode);
     std::vector<std::unique_ptr<zinAttTopicTree>> trees;
-    FindTopicTrees(rError, trees, name, kinTopicTreeID, owner);
+    FindTopicTrees(rError, trees, name.GetText(), kinTopicTreeID, owner);
     if (rError.IsError())
         return;
     for (auto& tree : trees) {

@@ -15,8 +15,6 @@
 #include "Src/Low/P/Primary/pString.h"
 
 inline constexpr uint32_t kinReviewKindCode = 4;
-// The kind name of a kind code (1 "INTERVIEW" .. 18 "SUMMARY"); null for another code.
-const char* zinKindName(uint32_t code);
 
 class zinTopicTreeListEntry : public zpBase {
 public:

@@ -51,15 +51,25 @@ zinVisitedStateManager* zinVisitedStateManager::FindOrAttach(zpError& rError, zc
     return zccFindOrAttachPersistent<zinVisitedStateManager>(rError, entity, kNoMemory);
 }
 
+std::vector<std::string>::const_iterator zinVisitedStateManager::Locate(const std::string& key) const
+{
+    if (!mSorted)
+        return std::find(mKeys.begin(), mKeys.end(), key);
+    auto it = std::lower_bound(mKeys.begin(), mKeys.end(), key);
+    return it != mKeys.end() && *it == key ? it : mKeys.end();
+}
+
+std::vector<std::string>::iterator zinVisitedStateManager::Locate(const std::string& key)
+{
+    return mKeys.begin() + (static_cast<const zinVisitedStateManager*>(this)->Locate(key) - mKeys.cbegin());
+}
+
 void zinVisitedStateManager::MarkVisited(zpError& rError, const std::string& key)
 {
-    if (rError.IsError())
-        return;
-    auto it = std::lower_bound(mKeys.begin(), mKeys.end(), key);
-    if (it != mKeys.end() && *it == key)
+    if (rError.IsError() || Locate(key) != mKeys.end())
         return;
     try {
-        mKeys.insert(it, key);
+        mKeys.insert(mSorted ? std::lower_bound(mKeys.begin(), mKeys.end(), key) : mKeys.end(), key);
     } catch (const std::bad_alloc&) {
         rError = zpCodedError(3, kThisFile, 54, "no memory for a visited key");
     }
@@ -67,15 +77,15 @@ void zinVisitedStateManager::MarkVisited(zpError& rError, const std::string& key
 
 bool zinVisitedStateManager::IsVisited(const std::string& key) const
 {
-    return std::binary_search(mKeys.begin(), mKeys.end(), key);
+    return Locate(key) != mKeys.end();
 }
 
 void zinVisitedStateManager::Forget(zpError& rError, const std::string& key)
 {
     if (rError.IsError())
         return;
-    auto it = std::lower_bound(mKeys.begin(), mKeys.end(), key);
-    if (it != mKeys.end() && *it == key)
+    auto it = Locate(key);
+    if (it != mKeys.end())
         mKeys.erase(it);
 }
 

@@ -17,8 +17,10 @@ public:
     static constexpr uint16_t kClassID = 1440;
     static constexpr uint16_t kFormatMarker = 65535;
 
+    // Made empty (as the registry makes it before loading) it keeps the keys as they come;
+    // attached to an entity, in order.
     zinVisitedStateManager() = default;
-    zinVisitedStateManager(zpError& rError, zccEntity* entity) : zccPersistentBase(rError, entity) {}
+    zinVisitedStateManager(zpError& rError, zccEntity* entity) : zccPersistentBase(rError, entity), mSorted(true) {}
     ~zinVisitedStateManager() override;
 
     uint16_t GetClassID() const override { return kClassID; }
@@ -41,7 +43,11 @@ public:
     static zinVisitedStateManager* FindOrAttach(zpError& rError, zccEntity* entity);
 
 private:
-    std::vector<std::string> mKeys;  // sorted by byte order
+    std::vector<std::string>::iterator Locate(const std::string& key);
+    std::vector<std::string>::const_iterator Locate(const std::string& key) const;
+
+    std::vector<std::string> mKeys;  // by byte order when sorted, else as added
+    bool mSorted = false;
 };
 
 void zinRegisterVisitedStateManagerClass();

@@ -12,7 +12,7 @@ const char kThisFile[] = "Src/Low/AT/Help/hhAtFAQs";
 
 zpError Raise(Error_t_t code, uint32_t line) { return zpRaisedError(code, kThisFile, line, false); }
 
-// An eight-blank id asks for no field.
+// An eight-blank id asks for no field of its own.
 const std::string* FieldOrNull(const std::string* fieldId)
 {
     if (fieldId == nullptr || zhhPaddedID(*fieldId) == std::string(8, ' '))
@@ -311,7 +311,6 @@ void zhhAttFormFAQs::CollectFAQLists(zpError& rError, const std::string& formId,
     start = 0;
     if (rError.IsError())
         return;
-    fieldId = FieldOrNull(fieldId);
     if (mData == nullptr) {
         if (fieldGiven)
             rError = Raise(khhAttErrNoHelp, 1435);
@@ -394,11 +393,11 @@ std::unique_ptr<zhhAttFAQList> zhhAttFormFAQs::GetFAQList(zpError& rError, const
 {
     if (rError.IsError())
         return nullptr;
-    fieldId = FieldOrNull(fieldId);
     zhhFAQLists lists;
     std::vector<zhhIDList> fieldIds;
     uint16_t start = 0;
-    CollectFAQLists(rError, formId, fieldId, fieldId != nullptr, lists, fieldIds, start);
+    // A blank field id is given to the walk but asks for no field of its own.
+    CollectFAQLists(rError, formId, fieldId, FieldOrNull(fieldId) != nullptr, lists, fieldIds, start);
     if (rError.GetCode() == khhAttErrNoHelp) {
         rError = zpError(0);
         return nullptr;
@@ -414,7 +413,6 @@ uint16_t zhhAttFormFAQs::HasFAQs(const std::string& formId, const std::string* f
     zhhFAQLists lists;
     std::vector<zhhIDList> fieldIds;
     uint16_t start = 0;
-    fieldId = FieldOrNull(fieldId);
     CollectFAQLists(error, formId, fieldId, fieldId != nullptr, lists, fieldIds, start);
     return error.IsOK() && !lists.empty() ? 1 : 0;
 }

@@ -91,12 +91,13 @@ void zhhAttSubfileNameMap::GetEntry(zpError& rError, uint16_t n, std::string& na
     // No entry is read past the count.
     if (rError.IsError())
         return;
+    const zhhAttNameMapEntry entry = GetEntryAt(n);
     std::string text;
-    PoolString(rError, EntryWord(n, 0), text);
+    PoolString(rError, entry.nameOffset, text);
     if (rError.IsError())
         return;
     name = text;
-    listId = EntryWord(n, 1);
-    element = EntryWord(n, 2);
-    fourth = EntryWord(n, 3);
+    listId = entry.listId;
+    element = entry.element;
+    fourth = entry.fourth;
 }

@@ -39,7 +39,22 @@ private:
 
 class zhhAttSubfileNameMap : public zhhAttPooledMap {
 public:
+    // One stored entry: where its name lies in the pool and where its text is.
+    struct zhhAttNameMapEntry {
+        uint16_t nameOffset = 0;
+        uint16_t listId = 0;
+        uint16_t element = 0;
+        uint16_t fourth = 0;  // not used
+    };
+
     zhhAttSubfileNameMap(zctFormSet* formSet, uint16_t subfile);
+    // The stored words of entry n; all 0 beyond the count.
+    zhhAttNameMapEntry GetEntryAt(uint16_t n) const
+    {
+        if (n >= GetCount())
+            return {};
+        return {EntryWord(n, 0), EntryWord(n, 1), EntryWord(n, 2), EntryWord(n, 3)};
+    }
     // 5 beyond the count (outputs untouched).
     void GetEntry(zpError& rError, uint16_t n, std::string& name, uint16_t& listId, uint16_t& element,
                   uint16_t& fourth) const;

@@ -77,7 +77,7 @@ uint8_t* zhhAttWriteColumnSpec(uint8_t* p, const zhhAttColSpec_t& spec)
 zpError zhhAttTagStack::Push(uint8_t tag)
 {
     try {
-        mTags.push_back(tag);
+        mTags.emplace_back(tag);
     } catch (const std::bad_alloc&) {
         return zpRaisedError(3, kThisFile, 73, false);
     }
@@ -88,7 +88,7 @@ uint8_t zhhAttTagStack::Pop()
 {
     if (mTags.empty())
         return 0;
-    const uint8_t tag = mTags.back();
+    const uint8_t tag = mTags.back().GetValue();
     mTags.pop_back();
     return tag;
 }

@@ -63,17 +63,28 @@ const uint8_t* zhhAttReadColumnSpec(const uint8_t* p, zhhAttColSpec_t& spec);
 uint8_t* zhhAttWriteAddressLevel(uint8_t* p, const zhhAttAddressLevel& level);
 uint8_t* zhhAttWriteColumnSpec(uint8_t* p, const zhhAttColSpec_t& spec);
 
-// The open marks of the content parser: 1 paragraph, 2 style.
+// One open mark of the content parser: 1 paragraph, 2 style (0 when made).
+class zhhAttTag {
+public:
+    zhhAttTag() = default;
+    explicit zhhAttTag(uint8_t value) : mValue(value) {}
+    uint8_t GetValue() const { return mValue; }
+
+private:
+    uint8_t mValue = 0;
+};
+
+// The marks the content parser has open, last on top.
 class zhhAttTagStack {
 public:
     zpError Push(uint8_t tag);
     // 0 when empty.
     uint8_t Pop();
-    uint8_t Top() const { return mTags.empty() ? 0 : mTags.back(); }
+    uint8_t Top() const { return mTags.empty() ? 0 : mTags.back().GetValue(); }
     bool IsEmpty() const { return mTags.empty(); }
 
 private:
-    std::vector<uint8_t> mTags;
+    std::vector<zhhAttTag> mTags;
 };
 
 // A forward reader over [p, end): every take checks its room first and, once

@@ -25,7 +25,8 @@ void zhhAttSubfileTopicMap::GetEntry(zpError& rError, uint16_t n, std::string& t
         rError = zpRaisedError(5, kThisFile, 175, false);
         return;
     }
-    PoolString(rError, EntryWord(n, 0), topic);
-    PoolString(rError, EntryWord(n, 1), subTopic);
-    PoolString(rError, EntryWord(n, 2), helpName);
+    const zhhAttTopicMapEntry entry = GetEntryAt(n);
+    PoolString(rError, entry.topicOffset, topic);
+    PoolString(rError, entry.subTopicOffset, subTopic);
+    PoolString(rError, entry.helpNameOffset, helpName);
 }

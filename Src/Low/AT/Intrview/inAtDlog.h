@@ -111,6 +111,9 @@ private:
     uint32_t mLead = 0;
 };
 
+// What a dialog definition compiles to: an ordinary routine with nothing of its own.
+class zinAttDialogDefinitionRoutine : public zpcAttRoutine {};
+
 class zinAttDlgIfControl : public zinAttDlgControlCollectionBase {
 public:
     bool GetCondition(zpcAttValue& value) const;

@@ -391,15 +391,12 @@ zpError zinAttTopicHeader::StringAt(Part part, uint16_t index, zpString& out) co
     return out.Assign(text.GetText(), text.GetLength());
 }
 
-zpError zinAttTopicHeader::GetContextForm(uint16_t index, char out[8]) const
+zpError zinAttTopicHeader::GetContextForm(uint16_t index, zctFormID& out) const
 {
     zpString text;
     zpError e = StringAt(kContextForms, index, text);
     if (e.IsError())
         return e;
-    std::memset(out, ' ', 8);
-    const char* t = text.GetText();
-    for (size_t i = 0; i < 8 && t[i]; ++i)
-        out[i] = t[i];
+    out.SetText(text.GetText());
     return 0;
 }

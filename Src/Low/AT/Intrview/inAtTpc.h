@@ -11,6 +11,7 @@
 #include "Src/Low/AT/PsudCalc/pcAtScpt.h"
 #include "Src/Low/CT/BaseAttr/ctAtLsBs.h"
 #include "Src/Low/CT/BaseAttr/ctAtStLP.h"
+#include "Src/Low/CT/CoreTmpl/ctFormID.h"
 
 class zpString;
 
@@ -125,7 +126,7 @@ public:
     zpError GetTextB(uint16_t index, zpString& out) const { return StringAt(kTextsB, index, out); }
     uint16_t GetContextFormCount() const { return Count(kContextForms); }
     // The form id, blank-padded to 8 characters.
-    zpError GetContextForm(uint16_t index, char out[8]) const;
+    zpError GetContextForm(uint16_t index, zctFormID& out) const;
 
 private:
     // Parts in stored order; each flagged by the fixed byte at 7 + its number (lists always present).

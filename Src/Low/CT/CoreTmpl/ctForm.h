@@ -102,6 +102,8 @@ public:
     void GetStrings14And15(zctFormID& first, zctFormID& second);
     void GetPrintParameters(zpError& rError, zctPrintParameters& out);
     bool TestFlag12() const { return (GetFlags() & 0x1000) != 0; }
+    // A form the product makes only for a while (the lowest flag bit).
+    bool IsTemporaryForm() const { return (GetFlags() & 1) != 0; }
     void GetString18Option(zpError& rError, bool& flag, zpString& out);
     bool IsSlipSheet();
     bool IsMainForm();

@@ -19,6 +19,7 @@
 #include "Src/High/SS/Edit/edOption.h"
 #include "Src/High/SS/Image/iFrmImg.h"
 #include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/Intrview/inPCMSt.h"
 #include "Src/Low/AT/MisAttrb/zAttQknContent.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "System/src/ApiBus.h"
@@ -368,6 +369,7 @@ TEST_F(FormEngineTest, ConstructionPutsTheOtherSubsystemsDefaultsInPlace)
     zfeFormEngine::SetUseTopicTreeCache(0);
     zfeFormEngine engine;
     EXPECT_EQ(zinPCM::GetHistoryLimit(), 50);
+    EXPECT_EQ(zinProcessControl::GetMaxDialogStates(), 50);
     EXPECT_EQ(zFormImage::GetNoteMarkerSwitch(), 0);
     EXPECT_EQ(zFormImage::GetGridTableSwitch(), 0);
     EXPECT_EQ(zdgEngineOptions::GetNoteServer(), 0);

@@ -7,9 +7,11 @@
 
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/Hlx_Help/hbHyper.h"
+#include "Src/High/SS/Hlx_Help/hbTable.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Hlx_Help/hhExtRef.h"
 #include "Src/Low/AT/Help/hhAtCont.h"
+#include "Tests/Src/High/SS/Hlx_Help/hbTestSupport.h"
 
 namespace {
 
@@ -122,4 +124,31 @@ TEST(HelpAttributeText, AVariableEndingAWebAddressIsPercentEncoded)
     link->GetUrl(error, url);
     // "1,234": the comma is escaped.
     EXPECT_STREQ(url.GetText(), "https://example.org/a b?x=1%2C234");
+}
+
+// A table reference of a block without a form set is resolved in none: its row list is there, empty.
+TEST(HelpAttributeText, ATableReferenceWithoutAFormSetKeepsAnEmptyRowList)
+{
+    Block storage;
+    std::string text("\x0F\x01", 2);
+    text += std::string("\x00W2      \x01\x00", 11);          // level: kind 0, W2, copy 1
+    text += std::string("\x01T1      \x00\x00", 11);          // field part: table T1
+    text += std::string("\x00\x00", 2);                       // no external address
+    text += std::string("\x01", 1);                           // one column
+    text += std::string("ROWA    \x32\x00\x00\x00\x00\x00\x00\x00", 16);
+    auto content = Parsed(text, storage);
+    zhbTextBlock block;
+    zpError error(0);
+    block.AddAttributeContent(error, *content, nullptr, 1);
+    ASSERT_EQ(error.GetCode(), 0);
+    zhbTableReference* table = nullptr;
+    for (uint16_t i = 0; i < block.GetContentUnitCount() && table == nullptr; ++i)
+        table = dynamic_cast<zhbTableReference*>(block.GetContentUnit(i));
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->GetColumnSpecs(), nullptr);
+    EXPECT_EQ(table->GetColumnSpecs()->size(), 1u);
+    EXPECT_EQ(table->GetRowCount(), 0);
+    const std::string withRows = hbtest::UnitRecord(*table, hbtest::kBinary);
+    table->SetRows(nullptr);
+    EXPECT_NE(hbtest::UnitRecord(*table, hbtest::kBinary), withRows) << "the stored record marks the empty row list";
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/SS/Hlx_Help/hbDSrc.h"
 #include "Src/High/SS/Hlx_Help/hbGoto.h"
 #include "Src/High/SS/Hlx_Help/hbTable.h"
@@ -75,6 +76,9 @@ protected:
             line.EvaluateInForm(err, relativeTo);
         else
             line.EvaluateInFormSet(err, mSet.get());
+        const uint16_t made = line.GetLineCount();
+        line.EvaluateInForm(err, nullptr);
+        EXPECT_EQ(line.GetLineCount(), made) << "no form: the lines stay";
         Lines out;
         out.code = err.GetCode();
         for (uint16_t i = 0; i < line.GetLineCount(); ++i) {
@@ -264,6 +268,14 @@ TEST_F(HelpFormData, ARowLetterCountsInTheTemplateOfACopiedForm)
     ref.Evaluate(err, mSet.get());
     EXPECT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
     EXPECT_EQ(ref.GetValueText(), "7");
+
+    // A form of one copy counts only when it is there.
+    zhbValueReference single;
+    single.SetAddress(Levels({zhbAddressLevel::Make(1, "S", 0)}), zhbFieldSpec::Make(3, "ARR", uint16_t('5')));
+    zpError missing(0);
+    single.Evaluate(missing, mSet.get());
+    EXPECT_EQ(missing.GetCode(), kccErrAddressNoForm);
+    EXPECT_EQ(single.GetValueText(), "");
 }
 
 TEST_F(HelpFormData, DataSourceReferences)

@@ -380,4 +380,8 @@ TEST(HelpReferences, EvaluatingWithoutAFormSetFailsQuietly)
     line.EvaluateInForm(error, nullptr);
     EXPECT_EQ(error.GetCode(), 0);
     EXPECT_EQ(line.GetLineCount(), 0);
+    // Without a form nothing is done, not even the address text a bare line cannot give.
+    zhbGotoLine bare;
+    bare.EvaluateInForm(error, nullptr);
+    EXPECT_EQ(error.GetCode(), 0);
 }

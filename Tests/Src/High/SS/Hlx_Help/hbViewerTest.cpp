@@ -9,6 +9,7 @@
 #include "Src/High/SS/Hlx_Help/hbHyper.h"
 #include "Src/High/SS/Hlx_Help/hbTable.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
+#include "Src/High/SS/Hlx_Help/hbValue.h"
 #include "Src/High/SS/Hlx_Help/hbViewer.h"
 #include "Tests/Src/High/SS/Hlx_Help/hbLayoutStub.h"
 
@@ -143,6 +144,21 @@ TEST(HelpLayout, TableColumnsArePercentagesOfTheWidth)
     EXPECT_EQ(layout.GetElement(3)->x, 199);
     // Every row is a numbered line.
     EXPECT_EQ(layout.GetElement(2)->key / 1000, layout.GetElement(0)->key / 1000 + 1);
+}
+
+TEST(HelpLayout, ReferencesAreResolvedEvenWithoutAFormSet)
+{
+    auto* block = Block({{"Box: "}});
+    zpError error(0);
+    auto* value = new zhbValueReference;
+    value->SetAddress(std::make_unique<zhbLevelList>(std::vector<zhbAddressLevel>{zhbAddressLevel::Make(0, "W2", 1)}),
+                      zhbFieldSpec::Make(1, "BOX1", 0));
+    value->SetValueText(error, zpString("stale"));
+    block->AddContentUnit(error, value);
+    ASSERT_TRUE(error.IsOK());
+    FixedLayout layout;
+    Lay(layout, 400, block);
+    EXPECT_EQ(layout.Placed().find("stale"), std::string::npos) << layout.Placed();
 }
 
 TEST(HelpPhrases, ANewPhraseCoversNothingUntilElementsArePlaced)

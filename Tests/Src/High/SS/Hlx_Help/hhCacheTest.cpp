@@ -168,17 +168,15 @@ TEST_F(HelpCacheFiles, ATemplateWithoutHelpGetsAValidFileWithEmptySections)
     EXPECT_EQ(error.GetCode(), 0);
 }
 
-TEST_F(HelpCacheFiles, AMissingCacheFolderIsMadePrivate)
+TEST_F(HelpCacheFiles, AMissingCacheFolderFailsTheUpdate)
 {
     const std::string folder = mCacheDir + "/new/help";
     zpError error(0);
     zosPath path(error, (fvtest::FrameworkPath(folder) + "\\").c_str());
     zhhFormSetCache::UpdateCache(error, path, Set("HT"));
-    ASSERT_EQ(error.GetCode(), 0);
+    EXPECT_EQ(error.GetCode(), 113) << "the file cannot be created there";
     struct stat st {};
-    ASSERT_EQ(stat(folder.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_FALSE(FileBytes(folder + "/HT.hefs").empty());
+    EXPECT_NE(stat((mCacheDir + "/new").c_str(), &st), 0) << "no folder is made";
 }
 
 TEST_F(HelpCacheFiles, AnIdThatIsNoFileNameWritesNothing)

@@ -157,6 +157,10 @@ TEST(HelpMenu, ItemsWithoutAnOwner)
     Owner owner;
     menu.SetOwner(&owner);
     EXPECT_EQ(menu.GetItem(1)->GetOwner(), &owner);
+    // A separator may carry a label, and no second text.
+    zhhSeperatorMenuItem labelled(zpString("Tax"));
+    EXPECT_EQ(labelled.GetLabel(), "Tax");
+    EXPECT_TRUE(labelled.GetText().IsEmpty());
 }
 
 TEST(HelpMenu, GenericAndFAQItemsAskTheirOwnerByTheirSecondText)

@@ -123,6 +123,14 @@ TEST_F(HelpContentName, EmptyTextsWriteAZeroLengthAndFail)
               zhpHelpContentName::kErrEmptyText);
     EXPECT_STREQ(back.GetText(), "Tips");
     EXPECT_TRUE(back.GetFormSetName().IsEmpty());
+    // A name of no length ends the read before the form-set name, which stays.
+    zhpHelpContentName kept("x");
+    kept.SetFormSetName(zpString("S2026"));
+    EXPECT_EQ(hbtest::ReadBack(std::string("\0\0\0\4Tips", 8), hbtest::kBinary,
+                               [&](zpError& e, zosStream& s) { e = kept.Read(s); }),
+              zhpHelpContentName::kErrEmptyText);
+    EXPECT_TRUE(kept.IsEmpty());
+    EXPECT_STREQ(kept.GetFormSetName().GetText(), "S2026");
     // A length past the end of the stream is an error, never a read past it.
     EXPECT_NE(hbtest::ReadBack(std::string("\0\x20Ti", 4), hbtest::kBinary,
                                [&](zpError& e, zosStream& s) { e = back.Read(s); }),

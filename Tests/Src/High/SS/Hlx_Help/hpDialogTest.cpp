@@ -262,7 +262,10 @@ TEST_F(HelpWindow, APageLoadsUnderTheWaitCursor)
     zhpPage* tax = Window()->FindPage(khpTaxHelpPage);
     ASSERT_NE(tax, nullptr);
     tax->SetMenuItem(&item);
+    const std::string formSetName = tax->GetContentName().GetFormSetName().GetText();
     tax->SetFormAddress(form, "A1");
+    EXPECT_TRUE(tax->GetContentName().IsEmpty());
+    EXPECT_EQ(tax->GetContentName().GetFormSetName().GetText(), formSetName) << "only the text is released";
     Tab(khpTaxHelpPage);
     EXPECT_EQ(Shown(tax), "Watched.");
     EXPECT_EQ(item.waitingWhileAsked, 1);

@@ -68,6 +68,9 @@ TEST_F(SubTopicDialog, TitlesAreSortedAndTheChosenOneNamesItsOwnContent)
     EXPECT_NE(style & kSystemModal, 0) << "the choice holds the whole program";
     // The third sub-topic, not the second entry.
     EXPECT_STREQ(dialog.GetChosenContent().GetText(), "Scr-Tips");
+    EXPECT_STREQ(dialog.GetChosenContent().GetFormSetName().GetText(),
+                 zhpHelpContentName::GetApplicationFormSetName().GetText())
+        << "the help name alone is copied";
 }
 
 TEST_F(SubTopicDialog, ADoubleClickChooses)

@@ -390,6 +390,18 @@ TEST_F(InterviewBuildTest, ChoicesWithoutSelectionInXml)
         << list;
     const std::string radio = d.GetControlXml("radio_00");
     EXPECT_NE(radio.find("<SelectedItem>0</SelectedItem><IsVertical>true</IsVertical>"), std::string::npos) << radio;
+    // Each button's title holds its own runs.
+    const size_t from = radio.find("<ButtonTitles>");
+    ASSERT_NE(from, std::string::npos) << radio;
+    const std::string titles = radio.substr(from, radio.find("</ButtonTitles>") - from);
+    size_t count = 0;
+    for (size_t at = titles.find("<Title>"); at != std::string::npos; at = titles.find("<Title>", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << titles;
+    EXPECT_EQ(titles.find("<Title/>"), std::string::npos) << titles;
+    const size_t second = titles.find("<Title>", titles.find("<Title>") + 1);
+    EXPECT_NE(titles.substr(0, second).find(">p"), std::string::npos) << titles;
+    EXPECT_NE(titles.substr(second).find(">q"), std::string::npos) << titles;
 }
 
 TEST_F(InterviewBuildTest, EveryDialogParsesAndItsValuesSetBackChangeNothing)

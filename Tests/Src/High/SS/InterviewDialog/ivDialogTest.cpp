@@ -439,7 +439,7 @@ public:
     explicit Bare(const std::string& id) : ControlImpl(id, nullptr) {}
 };
 
-TEST(InterviewRegistry, ComputedIdsRunInBase36AndGoOnPastZz)
+TEST(InterviewRegistry, ComputedIdsRunInBase36AndPastZzAreUndefined)
 {
     auto* registry = new Interview::ControlRegistry;
     auto* buttons = new std::vector<Interview::Control*>;
@@ -450,14 +450,14 @@ TEST(InterviewRegistry, ComputedIdsRunInBase36AndGoOnPastZz)
     }
     Interview::DialogImpl dialog("", "", "", registry, new Interview::GridImpl("grd_00"), buttons, nullptr, 3);
     const std::pair<size_t, const char*> cases[] = {{0, "btn_00"},   {35, "btn_0z"},   {36, "btn_10"},
-                                                    {37, "btn_11"},  {1295, "btn_zz"}, {1296, "btn_100"},
-                                                    {1297, "btn_101"}};
+                                                    {37, "btn_11"},  {1295, "btn_zz"}, {1296, "undefined"}};
     for (auto [index, id] : cases) {
         EXPECT_EQ((*buttons)[index]->GetComputedId(), id);
         EXPECT_EQ(dialog.FindControl(id), (*buttons)[index]) << id;
     }
-    EXPECT_EQ(dialog.GetControlCount(), 1300u);
-    EXPECT_EQ(dialog.FindControl("undefined"), nullptr);
+    EXPECT_EQ((*buttons)[1299]->GetComputedId(), "undefined");
+    EXPECT_EQ(dialog.GetControlCount(), 1297u) << "the ids past the 1296th share one entry";
+    EXPECT_EQ(dialog.FindControl("undefined"), (*buttons)[1296]) << "only the first is registered";
     EXPECT_EQ(dialog.GetVersion(), 3u);
     EXPECT_EQ(dialog.NewTextBlockId(), "txtblk_00");
     EXPECT_EQ(dialog.NewTextBlockId(), "txtblk_01");

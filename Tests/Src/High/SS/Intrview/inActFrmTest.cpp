@@ -135,7 +135,7 @@ TEST(RoutinePositionTest, ItemNamesDirectionAndPositionRoundTrip)
     EXPECT_EQ(back.GetItemManager(), &tree);
 }
 
-TEST(RoutinePositionTest, AnItemThatIsGoneKeepsItsName)
+TEST(RoutinePositionTest, AnItemThatIsGoneLeavesNoTopicName)
 {
     Tree tree;
     auto item = Signed("Gone");
@@ -152,7 +152,7 @@ TEST(RoutinePositionTest, AnItemThatIsGoneKeepsItsName)
     EXPECT_EQ(back.GetTopicItem(), nullptr);
     zpString name;
     back.GetTopicName(name);
-    EXPECT_STREQ(name.GetText(), "Gone");
+    EXPECT_STREQ(name.GetText(), "") << "the topic name is not part of the stored form";
 }
 
 TEST(RoutinePositionTest, RoutineNamesAndClear)
@@ -238,6 +238,16 @@ TEST(InterviewFrameTest, TopicReferencesThroughLocals)
     EXPECT_EQ(frame.GetTopicRef(0), nullptr);
     EXPECT_EQ(frame.GetTopicRef(3), nullptr);
     EXPECT_STREQ(frame.GetTopicRef(2)->GetName().GetText(), "Third");
+
+    // A list box's element of an array local holds its own reference.
+    frame.AddLocal(err, "list", 6, 3, 10);
+    frame.SetTopicRef(err, 6, Address("Fourth"), 2);
+    ASSERT_TRUE(err.IsOK());
+    EXPECT_FALSE(frame.FindLocal(6)->value.HasValue(1)) << "element 1 untouched";
+    EXPECT_EQ(frame.FindLocal(6)->value.GetShort(2), 3);
+    frame.SetTopicRef(err, 6, Address("Fifth"), 2);
+    EXPECT_EQ(frame.GetTopicRefCount(), 3) << "element 2 replaces its own";
+    EXPECT_STREQ(frame.GetTopicRefOfLocal(err, 6, 2)->GetName().GetText(), "Fifth");
 
     zpError missing(0);
     EXPECT_EQ(frame.GetTopicRefOfLocal(missing, 9), nullptr);

@@ -37,7 +37,7 @@ public:
     void SetKeyValueText(const zpString&) override {}
     void SetUpgradeCode(uint16_t) override {}
     bool Terminate(bool) override { return true; }
-    void MarkAutoCreatedForm(zpError&, zccForm*, uint16_t) override {}
+    bool MarkAutoCreatedForm(zpError&, zccForm*, uint16_t) override { return false; }
     void AddAutoCreatedForm(zpError&, const zccFormAddress& address) override
     {
         created.push_back(address.GetText().GetText());

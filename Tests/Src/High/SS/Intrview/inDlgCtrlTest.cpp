@@ -26,6 +26,7 @@
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
+#include "Src/High/SS/PsudCalc/pcFRCont.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -202,7 +203,19 @@ protected:
         const uint16_t number = form->GetFieldNumber(e, zctFormID("ROWA"));
         fvtest::FormMLWorld::Set(form, number, row, fvtest::FormMLWorld::Text(7, text), 1);
     }
-
+    // Calls the one item of the deleting topic; false (and a failure) without it.
+    bool CallDeletes()
+    {
+        zpError e(0);
+        std::vector<zinInterviewItem*> items;
+        manager->CollectItemsByTopicAddress(e, "Deletes", items);
+        EXPECT_EQ(items.size(), 1u);
+        if (items.size() != 1)
+            return false;
+        engine->CallTopicItem(e, items[0], false);
+        EXPECT_TRUE(e.IsOK()) << Printed(e);
+        return e.IsOK();
+    }
 };
 
 TEST_F(DialogControlTest, AGridBuildsItsChildrenAndReadsItsCommonFields)
@@ -435,10 +448,7 @@ TEST_F(DialogControlTest, DeletionsAskFirstAndDeleteOnceConfirmed)
     SetRow(first, 1, "one");
     SetRow(first, 2, "two");
     zpError e(0);
-    std::vector<zinInterviewItem*> items;
-    manager->CollectItemsByTopicAddress(e, "Deletes", items);
-    ASSERT_EQ(items.size(), 1u);
-    engine->CallTopicItem(e, items[0], false);
+    ASSERT_TRUE(CallDeletes());
     uint8_t kind = 0;
     EXPECT_EQ(engine->Run(e, kind), 1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
@@ -468,6 +478,40 @@ TEST_F(DialogControlTest, DeletionsAskFirstAndDeleteOnceConfirmed)
     ASSERT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 1u);
 }
 
+TEST_F(DialogControlTest, ClearingTheEngineForgetsARowDeletionAskedAbout)
+{
+    zccForm* first = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    fvtest::FormMLWorld::AddForm(set, "W2", 2);
+    SetRow(first, 1, "one");
+    zpError e(0);
+    ASSERT_TRUE(CallDeletes());
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+
+    zpcFormRecordContext record;
+    record.SetFormAddress(new zccFormAddress(e, first));
+    record.AddFieldArrayID(e, "T1      ");
+    record.SetRecordNumber(1);
+    zccFormFieldAddress field(e, set, "W2.ROWA", 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zpString text;
+    text.Assign("one");
+    ASSERT_TRUE(engine->RequestDeletion(e, 59, text, field, record)) << Printed(e);
+    engine->Clear(true);
+
+    // A later statement's question must not delete the row asked about before.
+    ASSERT_TRUE(CallDeletes());
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(kind, 60);
+    EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, true));
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 0u) << "the forms asked about are deleted";
+}
+
 TEST_F(DialogControlTest, RecordsAreDeletedWithoutAskingWhenTheStatementSaysSo)
 {
     zccForm* first = fvtest::FormMLWorld::AddForm(set, "W2", 1);
@@ -480,10 +524,7 @@ TEST_F(DialogControlTest, RecordsAreDeletedWithoutAskingWhenTheStatementSaysSo)
     zccRecord* pending = table->CreateRecord(e, 4, 0, nullptr);
     ASSERT_NE(pending, nullptr);
     ASSERT_TRUE(manager->GetEventHandler()->AddPendingRecord(pending).IsOK());
-    std::vector<zinInterviewItem*> items;
-    manager->CollectItemsByTopicAddress(e, "Deletes", items);
-    ASSERT_EQ(items.size(), 1u);
-    engine->CallTopicItem(e, items[0], false);
+    ASSERT_TRUE(CallDeletes());
     uint8_t kind = 0;
     EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_EQ(engine->Run(e, kind), 1);  // asks about the form
@@ -667,10 +708,7 @@ TEST_F(DialogControlTest, AfterMovingRecordsTheTopicAskedForStartsOnce)
     zccForm* first = fvtest::FormMLWorld::AddForm(set, "W2", 1);
     SetRow(first, 1, "one");
     zpError e(0);
-    std::vector<zinInterviewItem*> items;
-    manager->CollectItemsByTopicAddress(e, "Deletes", items);
-    ASSERT_EQ(items.size(), 1u);
-    engine->CallTopicItem(e, items[0], false);
+    ASSERT_TRUE(CallDeletes());
     uint8_t kind = 0;
     EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_EQ(engine->Run(e, kind), 1);

@@ -183,7 +183,7 @@ public:
         terminated.push_back(value);
         return true;
     }
-    void MarkAutoCreatedForm(zpError&, zccForm*, uint16_t) override {}
+    bool MarkAutoCreatedForm(zpError&, zccForm*, uint16_t) override { return false; }
 
     zinInterviewItemManager* manager = nullptr;
     std::string keyValues;
@@ -334,6 +334,17 @@ TEST_F(EngineTest, TheHostReadsTheImportParametersOfTheStatementItStoppedAt)
     std::string text = "old";
     uint16_t option = 0;
     const uint32_t before = engine->GetStatementOffset();
+    {
+        zccFormAddress none;
+        uint16_t row = 0;
+        std::string named;
+        std::vector<std::string> six;
+        zpError wrong(0);
+        EXPECT_FALSE(engine->GetImportToTargetParameters(wrong, none, row, named, six, code, option));
+        EXPECT_EQ(wrong.GetCode(), 3);
+        const std::string printed = Printed(wrong);
+        EXPECT_NE(printed.find("Src/High/SS/Intrview/inEngine"), std::string::npos) << printed;
+    }
     EXPECT_FALSE(engine->GetImportParameters(e, sources, targets, code, text, option)) << "no targets";
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(sources, std::vector<std::string>{"A"});
@@ -622,14 +633,17 @@ TEST_F(EngineTest, ACalledTopicReturnsToItsCallerWhenNothingIsLeftInItsScope)
     EXPECT_EQ(LocalText(12), "back");
 }
 
-TEST_F(EngineTest, ACallTopicWithoutProcessControlFails)
+// No process control, no manager of the kind to call into: the call goes on without effect,
+// never a failure that leaves the error empty.
+TEST_F(EngineTest, ACallTopicWithoutProcessControlGoesOn)
 {
     engine->SetPCM(nullptr);
     ASSERT_TRUE(Begin("CallsOut"));
     zpError e(0);
     uint8_t kind = 0;
-    EXPECT_EQ(engine->Run(e, kind), 3);
+    EXPECT_NE(engine->Run(e, kind), 3);
     EXPECT_EQ(e.GetCode(), 0);
+    EXPECT_EQ(Topic(), "CallsOut") << "no topic was called";
 }
 
 TEST_F(EngineTest, TheStatementAfterADialogWaitsForItsPostRoutine)

@@ -927,7 +927,7 @@ TEST_F(GroupControlTest, ChartsKeepTheirTermsAndLegendsTheirEntries)
     auto* chart = dynamic_cast<zinChartControl*>(info.GetControlAt(0));
     ASSERT_NE(chart, nullptr);
     zpString text;
-    chart->GetChartTitle(text);
+    chart->GetTitle(text);
     EXPECT_STREQ(text.GetText(), "Pay");
     EXPECT_EQ(chart->GetChartSetting(), 2u);
     EXPECT_EQ(chart->GetSeriesSource(), 1u);
@@ -952,8 +952,16 @@ TEST_F(GroupControlTest, ChartsKeepTheirTermsAndLegendsTheirEntries)
 
     auto* legend = dynamic_cast<zinLegendControl*>(info.GetControlAt(1));
     ASSERT_NE(legend, nullptr);
-    legend->GetLegendTitle(text);
+    legend->GetTitle(text);
     EXPECT_STREQ(text.GetText(), "Key");
+    // Through the control base too.
+    zpString through;
+    const zinControlBase* base = chart;
+    base->GetTitle(e, through);
+    EXPECT_STREQ(through.GetText(), "Pay");
+    base = legend;
+    base->GetTitle(e, through);
+    EXPECT_STREQ(through.GetText(), "Key");
     std::vector<const zpString*> entries;
     legend->GetEntries(e, entries);
     ASSERT_EQ(entries.size(), 2u);

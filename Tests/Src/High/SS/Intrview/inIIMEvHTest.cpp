@@ -842,3 +842,19 @@ TEST_F(ItemEventTest, AnItemWhoseTitleReadsAFormFollowsThatFormAndItsValue)
 }
 
 } // namespace
+
+// The interview over a manager ends with it: its stages go, nothing is left pointing at the items.
+TEST_F(ItemEventTest, DestroyingTheManagerResetsItsInterview)
+{
+    zccForm* copy = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    SetRow(copy, "ROWA", 2, "Dana");
+    uint32_t type = 0;
+    auto pcm = RunTopic("Rows", type);
+    ASSERT_EQ(type, 1u);
+    ASSERT_TRUE(pcm->HasStages());
+    manager.reset();
+    EXPECT_FALSE(pcm->HasStages());
+    EXPECT_EQ(pcm->GetActive(), 0);
+    EXPECT_EQ(pcm->FindItemManager(1), nullptr);
+    pcm.reset();
+}

@@ -26,6 +26,7 @@
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inTpTrk.h"
 #include "Src/High/SS/Intrview/inVisSt.h"
+#include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/High/SS/PsudCalc/pcTstEng.h"
 #include "Src/Low/AT/Intrview/inAtTpAd.h"
@@ -906,6 +907,39 @@ TEST_F(ItemTreeTest, ClearingAnItemEmptiesTheFieldsItsTopicHandles)
     EXPECT_FALSE(has("F3", 0)) << "DetailKid handles F3";
     EXPECT_TRUE(has("F4", 0));
     a->UnlockValues();
+}
+
+TEST_F(ItemTreeTest, ClearingLeavesAnItemTheOutlineNoLongerShows)
+{
+    zccForm* a = AddW2(1);
+    SetText(a, "SSN", 0, "123");
+    SetText(a, "F4", 0, "kept");  // keeps the copy
+    zpError e(0);
+    zouOutline outline(e, entity.get());
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, &outline, nullptr, 3);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zinInterviewItem* employees = Items("Employees").at(0);
+    zouOutlineItem* parent = employees->GetParentLink();
+    ASSERT_NE(parent, nullptr);
+    const uint16_t ssn = a->GetFieldNumber(e, zctFormID("SSN"));
+    auto has = [&]() {
+        a->LockValues(e);
+        zccFormValue* v = a->GetValue(e, ssn, 0, false);
+        const bool set = v && v->HasStateFlags(zccFormValue::kStateHasValue);
+        a->UnlockValues();
+        return set;
+    };
+    parent->RemoveChild(e, employees);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    manager->ClearItemData(e, employees);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_TRUE(has()) << "out of the outline: nothing cleared";
+    parent->InsertChild(e, employees, 0);
+    manager->ClearItemData(e, employees);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_FALSE(has());
+    manager.reset();
 }
 
 TEST_F(ItemTreeTest, ClearingAnItemDeletesTheCopyItLeftEmpty)

@@ -1,5 +1,6 @@
 // The interview's history limit: at least 3.
 #include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/Intrview/inPCMSt.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ TEST(InterviewHistoryLimitTest, ValuesBelowThreeBecomeThree)
     for (const auto& c : cases) {
         zinPCM::SetHistoryLimit(c.asked);
         EXPECT_EQ(zinPCM::GetHistoryLimit(), c.kept) << c.asked;
+        EXPECT_EQ(zinProcessControl::GetMaxDialogStates(), c.kept) << "one limit trims the dialog states";
     }
     zinPCM::SetHistoryLimit(original);
 }

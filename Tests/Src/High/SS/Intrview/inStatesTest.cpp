@@ -292,8 +292,8 @@ TEST_F(InterviewStateTest, VersionOneListIsStoredAgainAsVersionTwo)
 
 TEST_F(InterviewStateTest, VisitedKeysAreKeptOnceInOrder)
 {
-    zinVisitedStateManager visited;
     zpError err(0);
+    zinVisitedStateManager& visited = *zinVisitedStateManager::FindOrAttach(err, mEntity.get());
     for (const char* key : {"Wages2", "Intro", "Wages2", "Wages10"})
         visited.MarkVisited(err, key);
     ASSERT_EQ(visited.GetCount(), 3);
@@ -310,6 +310,24 @@ TEST_F(InterviewStateTest, VisitedKeysAreKeptOnceInOrder)
                                       's', '1', '0'}));
 }
 
+// Made empty, as the registry makes it before loading: the loaded keys first, new ones after.
+TEST_F(InterviewStateTest, AnEmptyMadeVisitedManagerKeepsItsKeysAsTheyCome)
+{
+    zinVisitedStateManager visited;
+    zpError err(0);
+    for (const char* key : {"Wages2", "Intro", "Wages2", "Wages10"})
+        visited.MarkVisited(err, key);
+    ASSERT_EQ(visited.GetCount(), 3);
+    EXPECT_EQ(*visited.GetAt(0), "Wages2");
+    EXPECT_EQ(*visited.GetAt(1), "Intro");
+    EXPECT_EQ(*visited.GetAt(2), "Wages10");
+    EXPECT_TRUE(visited.IsVisited("Intro"));
+    visited.Forget(err, "Intro");
+    EXPECT_FALSE(visited.IsVisited("Intro"));
+    EXPECT_TRUE(visited.IsVisited("Wages10"));
+    EXPECT_TRUE(err.IsOK());
+}
+
 TEST_F(InterviewStateTest, VisitedRecordsOfOtherShapes)
 {
     const struct {
@@ -321,8 +339,8 @@ TEST_F(InterviewStateTest, VisitedRecordsOfOtherShapes)
     } cases[] = {
         {"empty, ending after the count", {255, 255, 0, 0}, false, 1, {}},
         {"an empty slot and an empty key", {255, 255, 0, 3, 0, 1, 0, 0, 1, 0, 1, 'b'}, false, 1, {"", "b"}},
-        {"unsorted keys come back sorted, duplicates once", {255, 255, 0, 3, 1, 0, 1, 'z', 1, 0, 1, 'a', 1, 0, 1, 'z'},
-         false, 1, {"a", "z"}},
+        {"made empty, the keys keep their stored order, duplicates once",
+         {255, 255, 0, 3, 1, 0, 1, 'z', 1, 0, 1, 'a', 1, 0, 1, 'z'}, false, 1, {"z", "a"}},
         {"older format is skipped", {0, 3, 1, 0, 1, 'a'}, false, 0, {}},
         {"count promised, nothing follows", {255, 255, 0, 2}, true, 0, {}},
         {"key cut short", {255, 255, 0, 1, 1, 0, 4, 'a', 'b'}, true, 0, {}},

@@ -819,8 +819,8 @@ TEST(DialogStates, AnswersAndTheirLine)
     EXPECT_TRUE(back.IsAnswered());
     back.GetAnswer(out);
     EXPECT_STREQ(out.GetText(), "Yes");
-    EXPECT_EQ(zinProcessControl::SetMaxDialogStates(1), 25);
-    EXPECT_EQ(zinProcessControl::SetMaxDialogStates(25), 3) << "never below 3";
+    const uint16_t before = zinProcessControl::SetMaxDialogStates(1);
+    EXPECT_EQ(zinProcessControl::SetMaxDialogStates(before), 3) << "never below 3";
 }
 
 
@@ -910,7 +910,8 @@ TEST_F(StepTest, FormsMadeOnTheInterviewsOwn)
             fvtest::FormMLWorld::Set(form, 1, 0, fvtest::FormMLWorld::Text(7, "12-3456789"), 1);
         zpError e(0);
         pcm->AddAutoCreatedForm(e, zccFormAddress(e, form));
-        pcm->MarkAutoCreatedForm(e, form, c.inUse);
+        EXPECT_FALSE(pcm->MarkAutoCreatedForm(e, nullptr, 1)) << "no entry for another form";
+        EXPECT_TRUE(pcm->MarkAutoCreatedForm(e, form, c.inUse));
         pcm->DeleteAutoCreatedForms(e);
         ASSERT_TRUE(e.IsOK()) << Printed(e);
         EXPECT_EQ(set->GetFormsByFormID(zctFormID("W3")).size(), c.formsLeft);

@@ -134,6 +134,12 @@ TEST_F(TopicIndexTest, OtherKindsUseTheirFirstTreeAndKeepItLoaded)
 
     zinTopicIndex missing(e, set, 2);
     EXPECT_EQ(e.GetCode(), 202);
+
+    zpError unknown(0);
+    zinTopicIndex none(unknown, set, 99);
+    EXPECT_EQ(unknown.GetCode(), 202) << "an unknown kind has the empty name";
+    const std::string printed = Printed(unknown);
+    EXPECT_NE(printed.find("Could not find topic tree named "), std::string::npos) << printed;
 }
 
 TEST(MCTopicIndexEntryTest, StartsWithItsOneTreeNumber)

@@ -61,7 +61,12 @@ const char kForms[] = R"(
     <pickLists id="2170"><entry field="9"><choice value="Single" text="S"/><choice value="Married" text="M"/></entry></pickLists>
   </home>
   <home group="4">
-    <form id="18000" form="W4" set="S2026VAL" number="3" setNumber="6" flags="0" copyType="1"/>
+    <form id="18000" form="W4" set="S2026VAL" number="3" setNumber="6" flags="1" copyType="1"/>
+    <fields id="1900"><field id="X" kind="7"/></fields>
+    <u16 id="2120">1</u16>
+  </home>
+  <home group="5">
+    <form id="18000" form="W5" set="S2026VAL" number="4" setNumber="6" flags="0" copyType="1"/>
     <fields id="1900"><field id="X" kind="7"/></fields>
     <u16 id="2120">1</u16>
   </home>)";
@@ -79,7 +84,7 @@ const char kInterview[] = R"(
       dialog "Edits" { edit target field {W3}.SSN, edit target field {W3}.PAY, edit target local one, edit target local three, edit target local three[3] style "wide" readonly 1 }
       dialog "Lists" { popup target field {W3}.GRP source items [lit 2 "a", lit 2 "b", lit 2 "c", lit 2 "d"], popup target field {W3}.YN source items [lit 2 "Yes", lit 2 "No"] title "T", popup target field {W3}.PICK source picklist, listbox target local n source forms {W2} height 4, radio target local one source items [lit 2 "x", lit 2 "y"] values [lit 2 "X", lit 2 "Y"] vertical 1 title "R", popup target field {W3}.NOTE source items [lit 2 "", lit 2 "z"], popup target field {W3}.GRP source blocks [lit 2 "a", lit 2 "b", lit 2 "c", lit 2 "d"], radio target local one source blocks [lit 2 "p", lit 2 "q"] }
       dialog "Boxes" { checkbox target local n text lit 2 "Tick" title "T", checkbox target field {W3}.C1, filist target field {W3}.NOTE first [lit 2 "one", lit 2 "two"] second [lit 2 "2"] number 3 setting 1 }
-      dialog "Shows" { text text lit 2 "Hello", text block 1 text lit 2 "B", external first "f" second "s" third "t" names ["b", "a", "b"] values [lit 2 "1", lit 2 "2", lit 2 "3"], external first "f" second "s" names ["x", "y", "z"] values [lit 2 "1", lit 2 "2"], helpsummary style "st" title lit 2 "Sum" text lit 2 "plain", offer offer 12, separator number 3 style "line", print title lit 2 "Print" forms [{W2 copy const 1}], print title lit 2 "All" forms [{W2}, {W4}] }
+      dialog "Shows" { text text lit 2 "Hello", text block 1 text lit 2 "B", external first "f" second "s" third "t" names ["b", "a", "b"] values [lit 2 "1", lit 2 "2", lit 2 "3"], external first "f" second "s" names ["x", "y", "z"] values [lit 2 "1", lit 2 "2"], helpsummary style "st" title lit 2 "Sum" text lit 2 "plain", offer offer 12, separator number 3 style "line", print title lit 2 "Print" forms [{W2 copy const 1}], print title lit 2 "All" forms [{W2}, {W4}, {W5}] }
       dialog "Picks" { listbox target local r source topics 0 1 0, popup target local n source rows table name "T1" of {W2 copy const 1} }
       dialog "Scoped" { listbox target local n source forms {W2}, listbox target local n source forms absolute {W2}, print title lit 2 "Print" forms [{W2}], popup target local n source rows table name "T1" of {W2} }
       finishcalcs</body></topic>
@@ -639,7 +644,8 @@ TEST_F(ValueControlTest, APrintButtonListsEveryCopyAndAMissingPrintedTemporaryFo
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     zinPrintButtonControl* print = At<zinPrintButtonControl>(8);
     ASSERT_NE(print, nullptr);
-    ASSERT_EQ(print->GetFormsToPrint().size(), 3u) << "both W-2 copies and the temporary form to come";
+    ASSERT_EQ(print->GetFormsToPrint().size(), 3u)
+        << "both W-2 copies and the temporary form to come; W5 of type 1 is no temporary form";
     EXPECT_EQ(print->GetFormsToPrint()[0]->GetCopyNumberOf(zctFormID("W2")), 1u);
     EXPECT_EQ(print->GetFormsToPrint()[1]->GetCopyNumberOf(zctFormID("W2")), 2u);
     Printer printer;

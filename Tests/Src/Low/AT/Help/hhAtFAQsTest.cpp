@@ -74,6 +74,7 @@ TEST(HelpFAQs, OrderAndStartIndex)
         {"Z", 1, 0, {"B"}, 0},
         {"W", 1, 11312, {}, 0},
         {nullptr, 0, 0, {"form"}, 0},
+        {"        ", 0, 0, {"form", "A", "B"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field ? c.field : "none");
@@ -93,12 +94,13 @@ TEST(HelpFAQs, SingleListsAndTexts)
     const std::string y = "Y", blank = "        ", w = "W";
     EXPECT_EQ(faqs.GetFAQList(error, "F", nullptr)->GetTitle(), "form");
     EXPECT_EQ(faqs.GetFAQList(error, "F", &y)->GetTitle(), "A");
-    // Eight blanks ask for the form.
-    EXPECT_EQ(faqs.GetFAQList(error, "F", &blank)->GetTitle(), "form");
+    // Eight blanks ask for no field of their own: every list comes back, so no single one.
+    EXPECT_EQ(faqs.GetFAQList(error, "F", &blank), nullptr);
     EXPECT_EQ(faqs.GetFAQList(error, "G", nullptr), nullptr);
     EXPECT_EQ(error.GetCode(), 0);
     EXPECT_TRUE(faqs.HasFAQs("F", nullptr));
     EXPECT_FALSE(faqs.HasFAQs("F", &w));
+    EXPECT_FALSE(faqs.HasFAQs("F", &blank)) << "no field group lists a blank id";
     auto list = faqs.GetFAQList(error, "F", &y);
     zhhAttFAQ faq;
     list->GetFAQ(error, 1, faq);
@@ -248,6 +250,10 @@ TEST(HelpSubfileMaps, NamesTopicsAndFAQLists)
     nameMap.GetEntry(error, 1, name, list, element, fourth);
     EXPECT_EQ(name, "Box 12 codes");
     EXPECT_EQ(element, 1);
+    const zhhAttSubfileNameMap::zhhAttNameMapEntry stored = nameMap.GetEntryAt(1);
+    EXPECT_EQ(stored.listId, 8100);
+    EXPECT_EQ(stored.element, 1);
+    EXPECT_EQ(nameMap.GetEntryAt(2).listId, 0) << "nothing read past the count";
     nameMap.GetEntry(error, 2, name, list, element, fourth);
     EXPECT_EQ(error.GetCode(), 5);
     // Past the count nothing is read: not an empty map's two bytes, not a map without data.
@@ -284,6 +290,8 @@ TEST(HelpSubfileMaps, NamesTopicsAndFAQLists)
     EXPECT_EQ(topic, "Wages");
     EXPECT_EQ(sub, "");
     EXPECT_EQ(help, "Wages");
+    EXPECT_EQ(topicMap.GetEntryAt(0).subTopicOffset, 6);
+    EXPECT_EQ(topicMap.GetEntryAt(0).helpNameOffset, 7);
 
     Block faqMap;
     W(faqMap, 2);

@@ -278,9 +278,9 @@ TEST(TopicHeaderTest, FieldsReadBackAsWritten)
     EXPECT_EQ(h.GetChild(1, text).GetCode(), kinOutOfRange);
     h.GetTextB(0, text);
     EXPECT_STREQ(text.GetText(), "outline");
-    char form[8];
+    zctFormID form;
     ASSERT_TRUE(h.GetContextForm(0, form).IsOK());
-    EXPECT_EQ(std::string(form, 8), "W2      ");
+    EXPECT_EQ(std::string(form.GetChars(), 8), "W2      ");
 
     zinAttHandlesList handles;
     ASSERT_TRUE(h.GetHandlesList(handles));
