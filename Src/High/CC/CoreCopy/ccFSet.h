@@ -149,6 +149,10 @@ public:
     std::vector<zccValue> GetNamedValueArray(const char* name);
     void SetNamedValue(uint16_t type, const char* name, const char* valueText, bool createFormIfNotExtant,
                        uint16_t element, uint16_t fieldValueAttributes);
+    // The text into the field the named-field list gives the name under a context flag
+    // (1: e-file); no text empties it. Throws its errors.
+    void SetNamedFieldValue(uint16_t contextFlag, const char* name, const char* valueText, bool createFormIfNotExtant,
+                            uint16_t element, uint16_t fieldValueAttributes);
     // The value of the field a text names: a field address ("W2[2].BOX1[3]")
     // or, without a ".", a named field of the template. False, with out
     // emptied, when the field holds no value or its form was never made; a

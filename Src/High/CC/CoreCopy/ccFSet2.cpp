@@ -11,6 +11,7 @@
 #include "Src/High/CC/CoreCopy/ccFormUt.h"
 #include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Src/High/CC/CoreCopy/ccTable.h"
+#include "Src/High/CC/CoreCopy/ccVLoad.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/CT/BaseAttr/ctAtFAdr.h"
 #include "Src/Low/CT/BaseAttr/ctAtStLs.h"
@@ -267,6 +268,32 @@ void zccFormSet::SetNamedValue(uint16_t type, const char* name, const char* valu
         }
     }
     named.form->SetValue(error, named.fieldNumber, element, value, fieldValueAttributes, nullptr, 0, 0xFFFF, 0xFF);
+    Check(error, context);
+}
+
+void zccFormSet::SetNamedFieldValue(uint16_t contextFlag, const char* name, const char* valueText,
+                                    bool createFormIfNotExtant, uint16_t element, uint16_t fieldValueAttributes)
+{
+    const std::string text = name != nullptr ? name : "";
+    const std::string context = "zccFormSet::SetNamedFieldValue() name: " + text;
+    zctFieldAddress address;
+    if (mTemplate == nullptr || !zAttNamedFieldAddressList::Lookup(mTemplate, contextFlag, text.c_str(), address))
+        Fail(kErrUnknownName, __LINE__, "no field is named " + text, context);
+    zctFormID formID, fieldID;
+    formID.SetRaw(address.mFormID);
+    fieldID.SetRaw(address.mFieldID);
+    const bool exists = FindForm(formID.GetChars(), 0) != nullptr;
+    if (!exists && !createFormIfNotExtant)
+        Fail(kErrNoForm, __LINE__, "no form " + IdText(formID) + " for a named field", context);
+    zccValueLoader loader(this);
+    zpError error(0);
+    if (valueText == nullptr || *valueText == 0) {
+        // No text empties the field; a form never made has nothing to empty.
+        if (exists)
+            loader.ClearFieldValue(error, formID, fieldID, element);
+    } else {
+        loader.SetFieldText(error, formID, fieldID, zpString(valueText), element, fieldValueAttributes, 0);
+    }
     Check(error, context);
 }
 

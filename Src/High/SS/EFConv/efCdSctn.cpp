@@ -28,6 +28,7 @@
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/pStepBdg.h"
 
 static const char kThisFile[] = "Src/High/SS/EFConv/efCdSctn";
 
@@ -429,9 +430,21 @@ void zefCodeSection::CallMainFormSet(zpError& rError, uint16_t includeMode, cons
         return;
     zccFormSetInfo* info = infos.GetNthKindBit0(0);
     zccFormSet* main = info ? FindFormSet(rError, info->GetName()) : nullptr;
-    // The main form set's own code, or a call inside a called run, would call itself without end.
-    if (!main || rError.IsError() || main == mFormSet || mCalledRun)
+    if (!main || rError.IsError())
         return;
+    // A program that calls itself without testing the conversion flag would recurse without end.
+    if (mMainCalls >= kMaxMainCalls) {
+        // Ends every run up to the top, as a spent step budget does.
+        rError = Raise(kpErrStepBudget, __LINE__, "the main form set's calls nest too deep");
+        return;
+    }
+    struct Nesting {
+        uint16_t& calls;
+        explicit Nesting(uint16_t& c) : calls(c) { ++calls; }
+        ~Nesting() { --calls; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+    } nesting(mMainCalls);
     mSubstitutions.SetTemplate(main->GetFormSetTemplate());
     std::vector<uint16_t> recordIds;
     efBuildRecordIdList(rError, main->GetFormSetTemplate(), names, recordIds);
@@ -731,7 +744,7 @@ void zefCodeSection::WriteOverride2(zpError& rError, const zccValue* value)
 
 void zefCodeSection::AddTranslationFromValues(zpError& rError, const zccValue* from, const zccValue* to)
 {
-    if (!from || !to || !mStream)
+    if (!mOption.WantsRecords() || !from || !to || !mStream)
         return;
     zpString a, b;
     from->GetText(rError, a, 3);
@@ -743,7 +756,7 @@ void zefCodeSection::AddTranslationFromValues(zpError& rError, const zccValue* f
 
 void zefCodeSection::AddRecordIdSubstitution(zpError& rError, const zccValue* name, const zccValue* replacement)
 {
-    if (name && replacement)
+    if (mOption.WantsRecords() && name && replacement)
         mSubstitutions.Add(rError, *name, *replacement);
 }
 

@@ -79,6 +79,7 @@ public:
     void WriteOverride1(zpError& rError, const zccValue* value);
     void WriteOverride2(zpError& rError, const zccValue* value);
     void AddTranslationFromValues(zpError& rError, const zccValue* from, const zccValue* to);
+    const zefRecordIDSubstitutions& GetSubstitutions() const { return mSubstitutions; }
     void AddRecordIdSubstitution(zpError& rError, const zccValue* name, const zccValue* replacement);
 
     // --- counts and values (new values the caller owns, null on an error) ---
@@ -197,6 +198,9 @@ private:
     std::unique_ptr<zefDataList> mCalledDataList;
     uint16_t mOwnCounters = 0;
     uint16_t mCalledRun = 0;
+    // Calls of the main form set open at once.
+    uint16_t mMainCalls = 0;
+    static constexpr uint16_t kMaxMainCalls = 16;
     zccFormSet* mLinkedFormSet = nullptr;
     zefAttFormSetList* mLinkedFormSetList = nullptr;
     zpString mLinkedName;

@@ -12,6 +12,7 @@
 #include "Src/High/SS/EFConv/efConv.h"
 #include "Src/High/SS/EFConv/efConvList.h"
 #include "Src/High/SS/EFConv/efFSInfo.h"
+#include "Src/High/SS/EFConv/efUtils.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/P/Primary/pExcept.h"
@@ -19,11 +20,6 @@
 namespace {
 
 constexpr size_t kMaxRecorded = 60;
-
-zccFormSet* FindSet(zccEntity* entity, const zpString& name)
-{
-    return entity ? dynamic_cast<zccFormSet*>(entity->FindFormSetByID(name)) : nullptr;
-}
 
 }  // namespace
 
@@ -83,7 +79,9 @@ void zefConversion::CheckFormSet(zpError& rError, zctFormSet* formSetTemplate, c
         if (!force)
             return;
     }
-    zccFormSet* set = FindSet(mEntity, name);
+    zccFormSet* set = efFindFormSet(rError, mEntity, name);
+    if (rError.IsError())
+        return;
     if (!set) {
         kind = kKindMissing;
         return;
@@ -221,8 +219,7 @@ zpError zefConversion::CheckForEFile(StatusList& statuses, EntryList& entries, u
             processed = plain;
         }
         if (err.IsOK() && !linked.empty()) {
-            std::unique_ptr<zefConversionListEntry> federal;
-            err = CreateFederalEntry(federal);
+            std::unique_ptr<zefConversionListEntry> federal = CreateFederalEntry();
             for (size_t i = 0; err.IsOK() && i < linked.size(); ++i) {
                 err = SetFederalTempPath(*federal, *linked[i]);
                 if (err.IsError())

@@ -25,6 +25,7 @@
 #include "Src/High/SS/XMLConv/zxmlconvConversion.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/OSFS/osFile.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
@@ -41,11 +42,6 @@ zpError Raise(Error_t_t code, uint32_t line, const char* context = nullptr)
     if (context)
         error.AddContext(zpCStringContext(kThisFile, line, context));
     return error;
-}
-
-zccFormSet* FindSet(zccEntity* entity, const zpString& name)
-{
-    return entity ? dynamic_cast<zccFormSet*>(entity->FindFormSetByID(name)) : nullptr;
 }
 
 std::string FullPath(const zosPath& path)
@@ -66,6 +62,14 @@ bool CreatePrivateFile(const std::string& path, bool exclusive)
     bool ok = ::fchmod(fd, 0600) == 0;
     ::close(fd);
     return ok;
+}
+
+[[noreturn]] void Throw(Error_t_t code, uint32_t line, const char* context = nullptr)
+{
+    zpExceptionBase exception(code, kThisFile, line, true);
+    if (context)
+        exception.AddContext(zpCStringContext(kThisFile, line, context));
+    throw exception;
 }
 
 }  // namespace
@@ -118,21 +122,11 @@ zefConversion::StreamEntity::StreamEntity(zpError& rError, zefConversion& owner)
     mEntity->SetCalculable(false);
     if (rError.IsOK())
         mEntity->AttachStream(rError, owner.mInput);
+    // Form sets are loaded from the stream as the pass needs them.
     if (rError.IsOK()) {
         mAttached = true;
-        // Every stored form set is opened: a linked run reaches form sets the list does not name.
-        zccFormSetInfoList infos;
-        mEntity->ReadFormSetInfoList(rError, infos);
-        for (uint16_t i = 0; rError.IsOK() && i < infos.GetCount(); ++i) {
-            zpArrayList errors(true);
-            zccFormSetBase* added = mEntity->LoadFormSets(rError, infos.GetAt(i), &errors, 0, 0, 0);
-            errors.DeleteAll();
-            if (rError.IsOK() && added)
-                mLoaded.emplace_back(added);
-        }
-    }
-    if (rError.IsOK())
         owner.mEntity = mEntity.get();
+    }
 }
 
 zefConversion::StreamEntity::~StreamEntity()
@@ -140,7 +134,14 @@ zefConversion::StreamEntity::~StreamEntity()
     if (!mEntity)
         return;
     mOwner.mEntity = nullptr;
-    mLoaded.clear();
+    // What the pass loaded goes before the stream is handed back.
+    while (mEntity->GetFormSetCount() != 0) {
+        zccFormSetBase* formSet = mEntity->GetFormSetAt(static_cast<uint16_t>(mEntity->GetFormSetCount() - 1));
+        const uint16_t before = mEntity->GetFormSetCount();
+        delete formSet;
+        if (mEntity->GetFormSetCount() == before)
+            mEntity->RemoveFormSet(formSet);
+    }
     if (mAttached)
         mEntity->DetachStream();
 }
@@ -192,53 +193,63 @@ zpError zefConversion::SetFederalTempPath(zefConversionListEntry& federal, const
     return federal.mOutputPath->SetFileName(name.GetText());
 }
 
-zpError zefConversion::CreateFederalEntry(std::unique_ptr<zefConversionListEntry>& out)
+std::unique_ptr<zefConversionListEntry> zefConversion::CreateFederalEntry()
 {
-    zpError err(0);
+    static const char kNoFederal[] = "Federal FormSet data is missing in data file. Notify VKR.";
     if (!mEntity)
-        return Raise(539, __LINE__, "Federal FormSet data is missing in data file. Notify VKR.");
+        Throw(539, __LINE__, kNoFederal);
+    zpError err(0);
     zccFormSetInfoList infos;
     mEntity->BuildFormSetInfoList(err, infos);
     if (err.IsError())
-        return err;
+        throw zpExceptionBase(err.GetCode(), kThisFile, __LINE__, true);
     zccFormSetInfo* info = infos.GetNthKindBit0(0);
     if (!info)
-        return Raise(539, __LINE__, "Federal FormSet data is missing in data file. Notify VKR.");
-    out.reset(new (std::nothrow) zefConversionListEntry());
-    if (!out)
-        return Raise(3, __LINE__);
-    out->mFormSetID = info->GetName();
-    out->mImplicit = 1;
-    out->mFederal = 1;
-    return err;
+        Throw(539, __LINE__, kNoFederal);
+    std::unique_ptr<zefConversionListEntry> entry(new (std::nothrow) zefConversionListEntry(info->GetName()));
+    if (!entry)
+        Throw(3, __LINE__);
+    entry->mImplicit = 1;
+    entry->mFederal = 1;
+    return entry;
 }
 
-zpError zefConversion::LoadFormSetByName(const zpString& name, zccEntity* entity, std::unique_ptr<zefFormSetHolder>& out)
+std::unique_ptr<zefFormSetHolder> zefConversion::LoadFormSetByName(const zpString& name, zccEntity* entity)
 {
-    zpError err(0);
     if (!entity)
-        return Raise(15, __LINE__, name.GetText());
+        Throw(15, __LINE__, name.GetText());
+    zpError err(0);
     zccFormSetInfoList infos;
     entity->BuildFormSetInfoList(err, infos);
     if (err.IsError())
-        return err;
+        throw zpExceptionBase(err.GetCode(), kThisFile, __LINE__, true);
     zccFormSetInfo* info = infos.FindByName(name);
-    zccFormSet* set = info ? efFindFormSet(err, entity, name) : nullptr;
+    if (!info)
+        Throw(15, __LINE__, name.GetText());
+    // Not open before: the form set is loaded for the holder alone.
+    const bool attached = info->HasFormSet();
+    zccFormSet* set = efFindFormSet(err, entity, name);
     if (err.IsError())
-        return err;
+        throw zpExceptionBase(err.GetCode(), kThisFile, __LINE__, true);
     if (!set)
-        return Raise(15, __LINE__, name.GetText());
-    out = std::make_unique<zefFormSetHolder>();
-    out->mFormSet = set;
-    out->mOwns = 0;  // found or loaded, the form set belongs to the entity
-    return err;
+        Throw(15, __LINE__, name.GetText());
+    std::unique_ptr<zefFormSetHolder> holder(new (std::nothrow) zefFormSetHolder());
+    if (!holder) {
+        if (!attached)
+            delete set;
+        Throw(3, __LINE__);
+    }
+    holder->mFormSet = set;
+    holder->mOwns = attached ? 0 : 1;
+    return holder;
 }
 
 zpError zefConversion::ClassifyEntries(EntryList& entries, EntryList& linked, EntryList& plain, EntryList* xml)
 {
     zpError err(0);
     for (zefConversionListEntry* entry : entries) {
-        zccFormSet* set = FindSet(mEntity, entry->mFormSetID);
+        zpError found(0);
+        zccFormSet* set = efFindFormSet(found, mEntity, entry->mFormSetID);
         zctFormSet* formSetTemplate = set ? set->GetFormSetTemplate() : nullptr;
         if (!formSetTemplate)
             return Raise(539, __LINE__, entry->mFormSetID.GetText());
@@ -294,8 +305,8 @@ void zefConversion::ConvertOne(zefConversionListEntry& entry, StatusList& status
         kind = kKindMissing;
     } else if (!elf.HasElfIDs(err)) {
         kind = err.IsOK() ? kKindNotEFiled : kKindOther;
-    } else if (!(set = FindSet(mEntity, entry.mFormSetID))) {
-        kind = kKindMissing;
+    } else if (!(set = efFindFormSet(err, mEntity, entry.mFormSetID))) {
+        kind = err.IsOK() ? kKindMissing : kKindOther;
     } else {
         bool stop = false;
         if (!entry.mImplicit) {
@@ -372,7 +383,7 @@ void zefConversion::ConvertOne(zefConversionListEntry& entry, StatusList& status
     }
     if (info && info->HasKindBit0()) {
         federalPosition = statuses.size();
-        federalDone = err.IsOK() && kind == kKindDone;
+        federalDone = err.IsOK();
     }
     AddStatus(entry.mFormSetID, formSetTemplate, kind, text, statuses, err);
 }
@@ -407,10 +418,10 @@ void zefConversion::AddDualPayload(zpError& rError, uint32_t& kind, zpString& te
             }
             names.push_back(entry.mFormSetID);
             names.push_back(linked);
-            zpError loaded = LoadFormSetByName(linked, mEntity, other);
-            if (loaded.IsError())
-                throw zpExceptionBase(loaded.GetCode(), kThisFile, __LINE__, true);
         }
+        // The other form set is open for the time of the step.
+        if (names.size() > 1)
+            other = LoadFormSetByName(names[0] == entry.mFormSetID ? names[1] : names[0], mEntity);
         std::sort(names.begin(), names.end(),
                   [](const zpString& a, const zpString& b) { return std::string(a.GetText()) < b.GetText(); });
         if (!names.empty())
@@ -485,9 +496,7 @@ zpError zefConversion::ConvertEntries(StatusList& statuses, EntryList& entries, 
     if (from.empty() || to.empty())
         return Raise(6, __LINE__);
     std::remove(to.c_str());
-    if (std::rename(from.c_str(), to.c_str()) != 0)
-        return Raise(119, __LINE__);
-    return err;
+    return zosFile::Rename(zpString(from.c_str()), zpString(to.c_str()));
 }
 
 bool zefConversion::NeedsImplicitFederal(const EntryList& xml)
@@ -514,8 +523,7 @@ zpError zefConversion::ConvertSelection(StatusList& statuses, EntryList& entries
             processed = plain;
         }
         if (err.IsOK() && !linked.empty()) {
-            std::unique_ptr<zefConversionListEntry> federal;
-            err = CreateFederalEntry(federal);
+            std::unique_ptr<zefConversionListEntry> federal = CreateFederalEntry();
             for (size_t i = 0; err.IsOK() && i < linked.size(); ++i) {
                 zefConversionListEntry* state = linked[i];
                 federal->mLinkedExtension = state->mLinkedExtension;
@@ -552,9 +560,8 @@ zpError zefConversion::ConvertSelection(StatusList& statuses, EntryList& entries
         if (err.IsOK() && !xml.empty()) {
             std::unique_ptr<zefConversionListEntry> federal;
             if (NeedsImplicitFederal(xml)) {
-                err = CreateFederalEntry(federal);
-                if (err.IsOK())
-                    xml.push_back(federal.get());
+                federal = CreateFederalEntry();
+                xml.push_back(federal.get());
             }
             StatusList xmlStatuses;
             if (err.IsOK())

@@ -96,8 +96,8 @@ public:
 
     // An XML list gets the federal form set added unless one of its entries is federal or state-estimated.
     static bool NeedsImplicitFederal(const EntryList& xml);
-    // A new implicit entry for the federal form set; error 539 when there is none.
-    zpError CreateFederalEntry(std::unique_ptr<zefConversionListEntry>& out);
+    // A new implicit entry for the federal form set; throws 539 when there is none.
+    std::unique_ptr<zefConversionListEntry> CreateFederalEntry();
     // The federal entry's path for a linked state: the state's output path with the ".tmp"
     // extension; none when the state has no output path.
     static zpError SetFederalTempPath(zefConversionListEntry& federal, const zefConversionListEntry& state);
@@ -110,11 +110,13 @@ public:
     static bool HasErrors(const StatusList& statuses);
     // The status kind of a code the conversion code stopped with (21 for any other).
     static uint32_t KindOfStopCode(Error_t_t code);
-    // Error 15 when the name is not one of the entity's form sets.
-    static zpError LoadFormSetByName(const zpString& name, zccEntity* entity, std::unique_ptr<zefFormSetHolder>& out);
+    // Found or loaded; a form set that was not open is owned by the holder. Throws 15 when
+    // the name is not one of the entity's form sets.
+    static std::unique_ptr<zefFormSetHolder> LoadFormSetByName(const zpString& name, zccEntity* entity);
 
     // Complementing every byte; doing it twice restores the data.
     static void EncodeBuffer(zosExpandableBuffer& buffer);
+    static void DecodeBuffer(zosExpandableBuffer& buffer) { EncodeBuffer(buffer); }
     static void EncodeBytes(unsigned char* bytes, size_t count);
     // In blocks of 1024 bytes (113: cannot open, 119: read or write failed); blockSizes (may be null) gets each block's size.
     static zpError EncodeFile(const char* path, std::vector<size_t>* blockSizes = nullptr);
@@ -155,8 +157,6 @@ private:
     private:
         zefConversion& mOwner;
         std::unique_ptr<zccEntity> mEntity;
-        // Form sets loaded for the pass, deleted before the entity.
-        std::vector<std::unique_ptr<zccFormSetBase>> mLoaded;
         bool mAttached = false;
     };
 

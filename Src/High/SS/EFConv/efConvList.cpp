@@ -10,7 +10,16 @@
 
 
 zefConversionListEntry::zefConversionListEntry() = default;
+zefConversionListEntry::zefConversionListEntry(const zpString& formSetID, std::unique_ptr<zosPath> outputPath)
+    : mFormSetID(formSetID), mOutputPath(std::move(outputPath))
+{
+}
 zefConversionListEntry::~zefConversionListEntry() = default;
+
+void zefConversionListEntry::SetOutputBuffer(std::unique_ptr<zosExpandableBuffer> buffer) noexcept
+{
+    mMemoryResult = std::move(buffer);
+}
 
 bool zefConversionListEntry::HasOutputPath() const
 {

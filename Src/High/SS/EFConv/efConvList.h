@@ -26,11 +26,29 @@ inline constexpr Error_t_t kefErrConversionRefused = 11632;
 
 struct zefConversionListEntry {
     zefConversionListEntry();
+    // The form set to convert and the file to write (null: into memory; the entry takes it).
+    explicit zefConversionListEntry(const zpString& formSetID, std::unique_ptr<zosPath> outputPath = nullptr);
     ~zefConversionListEntry();
     zefConversionListEntry(const zefConversionListEntry&) = delete;
     zefConversionListEntry& operator=(const zefConversionListEntry&) = delete;
 
     bool HasOutputPath() const;
+
+    const zpString& GetFormSetID() const noexcept { return mFormSetID; }
+    zosPath* GetOutputPath() const noexcept { return mOutputPath.get(); }
+    void SetOutputPath(std::unique_ptr<zosPath> path) noexcept { mOutputPath = std::move(path); }
+    zosExpandableBuffer* GetOutputBuffer() const noexcept { return mMemoryResult.get(); }
+    void SetOutputBuffer(std::unique_ptr<zosExpandableBuffer> buffer) noexcept;
+    bool IsImplicit() const noexcept { return mImplicit != 0; }
+    void SetImplicit(uint8_t implicit) noexcept { mImplicit = implicit; }
+    bool IsFederal() const noexcept { return mFederal != 0; }
+    void SetFederal(uint8_t federal) noexcept { mFederal = federal; }
+    uint16_t GetLinkedExtension() const noexcept { return mLinkedExtension; }
+    void SetLinkedExtension(uint16_t extension) noexcept { mLinkedExtension = extension; }
+    uint16_t GetStateEstimatedSelected() const noexcept { return mStateEstimated; }
+    void SetStateEstimatedSelected(uint16_t selected) noexcept { mStateEstimated = selected; }
+    uint16_t GetExtensionFiled() const noexcept { return mExtensionFiled; }
+    void SetExtensionFiled(uint16_t filed) noexcept { mExtensionFiled = filed; }
 
     // The primary entry with this set is converted only as the others' companion.
     uint8_t mSkipWhenPrimary = 0;

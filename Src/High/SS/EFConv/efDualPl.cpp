@@ -47,9 +47,11 @@ zpError Deflate(const std::string& formML, std::unique_ptr<zosExpandableBuffer>&
     return zpError(0);
 }
 
-// The message logger hears every fallback, whatever the report level; never values.
-void Warn(Error_t_t code, const std::string& formSet, const char* what)
+// The message logger hears a fallback when the report level reports it; never values.
+void Warn(Error_t_t code, const std::string& formSet, const char* what, int fromLevel = 1)
 {
+    if (gReportLevel.load() < fromLevel)
+        return;
     if (auto* logger = Vmo::ApiBus::TryResolve<Vmo::Logging::ILogger>(std::string()))
         logger->Warn(std::string("dual e-file payload: ") + what + " (code " + std::to_string(code) +
                          (formSet.empty() ? std::string() : ", form set " + formSet) + ")",
@@ -95,7 +97,7 @@ void zefDualPayload::Build(zpError& rError, zccEntity* entity, const std::vector
     else if (!Vmo::ApiBus::TryResolve<Vmo::ExportMapping::IMappingContent>())
         missing = "ExportMapping::IMappingContent not registered.";
     if (missing) {
-        Warn(191, std::string(), missing);
+        Warn(191, std::string(), missing, 2);
         Report(rError, 191, __LINE__, missing, 2);
         return;
     }
@@ -167,7 +169,12 @@ void zefDualPayload::Build(zpError& rError, zccEntity* entity, const std::vector
     if (formML.empty())
         return;
     try {
-        // Compressed first, so a compression failure leaves the tax file alone.
+        if (writeDelimiter) {
+            zpError wrote = out.RawWrite(kefDualPayloadDelimiter, uint32_t(sizeof kefDualPayloadDelimiter - 1));
+            if (wrote.IsError())
+                throw zpExceptionBase(wrote.GetCode(), kThisFile, __LINE__, true);
+        }
+        // A failed compression leaves the payload ending after the delimiter.
         std::unique_ptr<zosExpandableBuffer> packed;
         if (compress) {
             Compressor compressor = gCompressor.load();
@@ -180,11 +187,6 @@ void zefDualPayload::Build(zpError& rError, zccEntity* entity, const std::vector
             }
             if (!packed)
                 throw zpExceptionBase(zxmlconvZLibOMStream::kErrCompression, kThisFile, __LINE__, true);
-        }
-        if (writeDelimiter) {
-            zpError wrote = out.RawWrite(kefDualPayloadDelimiter, uint32_t(sizeof kefDualPayloadDelimiter - 1));
-            if (wrote.IsError())
-                throw zpExceptionBase(wrote.GetCode(), kThisFile, __LINE__, true);
         }
         zpError wrote = packed ? out.RawWrite(packed->GetData(), packed->GetLength())
                                : out.RawWrite(formML.data(), uint32_t(formML.size()));

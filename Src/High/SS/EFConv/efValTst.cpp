@@ -97,6 +97,8 @@ void zefValueFormIterator::NextFieldWithLimits(zpError& rError)
 
 void zefValueFormIterator::NextField(zpError& rError)
 {
+    if (rError.IsError())
+        return;
     mFinished = 0;
     NextFieldWithLimits(rError);
 }
@@ -161,8 +163,10 @@ uint16_t zefValueFormIterator::TestValue(zpError& rError, const zccValue* value,
                                          const zpString& validChars, uint16_t classes, uint16_t mode,
                                          zefTestResults& results)
 {
+    if (rError.IsError())
+        return 0;
     results.Reset();
-    if (rError.IsError() || !value)
+    if (!value)
         return 0;
     zefFieldConstraint constraint(maxLength, validChars, classes, mode);
     zpString text;
@@ -193,6 +197,9 @@ uint16_t zefValueFormIterator::NextFailure(zpError& rError, zctFormID& formId, z
             zctFormLockGuard guard(*mForm->GetFormTemplate());
             loaded = zefLoadFieldConstraint(mForm->GetFormTemplate(), mFieldNumber, limits, found);
         }
+        // A field without a record ends the walk quietly; a failed read ends it with its error.
+        if (loaded.IsError() && loaded.GetCode() != 200 && loaded.GetCode() != 521)
+            rError = loaded;
         if (loaded.IsError() || !found)
             return 0;
         while (rError.IsOK() && !mFieldDone) {

@@ -394,9 +394,8 @@ void zefOVTResponseParser::ReadDetailLine(zpError& rError, zefOVTReply& reply)
             }
         }
         if (show) {
-            // Plain text for the user, never a format or a path.
-            zpError shown(0);
-            zpShowMessage(shown, rest.c_str(), nullptr, 10, 1);
+            // Plain text for the user, never a format or a path; a failed display ends the parse.
+            zpShowMessage(rError, rest.c_str(), nullptr, 10, 1);
         }
     }
     if (rError.IsOK() && reply.GetRejectCount() != 0) {

@@ -974,13 +974,13 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
                 zpError quiet(0);
                 SetPostmark(quiet, entity, id, reply->GetPostmark());
                 WarnStatus(quiet, id, "postmark");
-                zctFieldAddress ack;
-                if (federal && reply->IsAcceptance() &&
-                    zAttNamedFieldAddressList::LookupByContext(formSet->GetFormSetTemplate(), "EF", "OVTACKTime", ack)) {
-                    zctFormID ackForm, ackField;
-                    ackForm.SetRaw(ack.mFormID);
-                    ackField.SetRaw(ack.mFieldID);
-                    StoreQuietly(formSet, ackForm, ackField, reply->mStatusTime);
+                if (federal && reply->IsAcceptance()) {
+                    // The acknowledgement time is kept only where the template names a field for it.
+                    try {
+                        formSet->SetNamedFieldValue(1, "OVTACKTime", reply->mStatusTime.GetText(), true, 0, 0);
+                    } catch (const zpExceptionBase&) {
+                    } catch (const std::exception&) {
+                    }
                 }
             }
             const auto* list = reply->GetRejects();
@@ -1037,9 +1037,12 @@ zpError zefStatusMgr::AddReplyToEntity(zpError& rError, zccEntity* entity, zefOV
         return rError = Coded(kErrNoEntityStatus, __LINE__, "no filing status");
     if (owned) {
         if (owned->mClassID == 0) {
+            // Every failure of the read is raised, a missing class-id form (501) too.
             zpError read(0);
-            owned->mClassID = ClassOf(read, entity, owned->GetFormSet());
+            zpString text;
+            zefWrapperRequestListFactory::GetOVTClassIDText(read, entity, owned->GetFormSet(), text);
             Raise(read);
+            owned->mClassID = text.ToUShort();
         }
         zccFormSet* formSet = FindFormSet(entity, owned->GetFormSet());
         if (formSet != nullptr && IsFederal(formSet) &&

@@ -32,9 +32,10 @@ constexpr uint32_t kCopyBlock = 65534;
 constexpr uint32_t kCompressStep = 65536;
 // A named file that is a symbolic link, a folder or another non-file.
 constexpr Error_t_t kErrNotRegularFile = 11700;
-// A named file that exists but cannot be opened or examined.
-constexpr Error_t_t kErrUnreadableFile = 11701;
+// The framework's own file errors: a named file missing or that cannot be opened, and a failed read.
 constexpr Error_t_t kErrFileMissing = 113;
+constexpr Error_t_t kErrUnreadableFile = 113;
+constexpr Error_t_t kErrFileRead = 119;
 
 std::string HostPath(const zpString& path)
 {
@@ -99,7 +100,7 @@ public:
             n = ::read(mFd, dest, count);
         while (n < 0 && errno == EINTR);
         if (n < 0) {
-            mStatus = zpCodedError(kErrUnreadableFile, kThisFile, __LINE__, "the named file cannot be read");
+            mStatus = zpCodedError(kErrFileRead, kThisFile, __LINE__, "the named file cannot be read");
             return 0;
         }
         if (n == 0)

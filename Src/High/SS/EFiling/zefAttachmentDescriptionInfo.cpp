@@ -59,7 +59,8 @@ zccForm* zefAttachmentDescriptionInfo::GetForm(const zctFormID& formID)
 {
     if (mFormSet == nullptr)
         return nullptr;
-    if (auto* found = dynamic_cast<zccForm*>(mFormSet->FindFormByFormID(formID)))
+    // Copy 0 only: another copy of the form is not the table's.
+    if (auto* found = dynamic_cast<zccForm*>(mFormSet->FindForm(formID.GetChars(), 0)))
         return found;
     zctFormSet* formSetTemplate = mFormSet->GetFormSetTemplate();
     if (formSetTemplate == nullptr || formSetTemplate->FindForm(formID) == nullptr)

@@ -153,9 +153,8 @@ zpError zefFilingInfo::GetFee(zpError rError, const uint32_t* kind, const zpStri
         return rError;
     if (IsFederalForFees(jurisdiction)) {
         if (*kind == kSecondFee) {
+            // A second fee never entered (503) is raised like any failure.
             GetMiscFieldText(rError, kMiscSecondFee, out);
-            if (rError.GetCode() == kErrNoValue)
-                rError = zpError(0);
             Raise(rError);
         } else {
             // This one read hands its error back rather than raising it.
@@ -236,10 +235,12 @@ zpError zefFilingInfo::GetSetFee(zpError rError, const uint32_t* kind, const zpS
     rError = zpError(0);
     if (mode == kRead)
         text.Clear();
-    if (!IsFeeKind(kind) || (mode != kRead && mode != kWrite))
+    if (!IsFeeKind(kind))
         return rError;
     bool federal = false;
     if ((rError = ClassifyFormSet(formSetId, federal)).IsError())
+        return rError;
+    if (mode != kRead && mode != kWrite)
         return rError;
     if (federal) {
         // Another federal form set's fees are not this one's to touch.
@@ -253,6 +254,7 @@ zpError zefFilingInfo::GetSetFee(zpError rError, const uint32_t* kind, const zpS
                 fee.SetText(text, 0);
         } else if (mode == kRead) {
             GetMiscFieldText(rError, kMiscSecondFee, text);
+            // A second fee never entered reads as none: the order placement prices it at 0.
             if (rError.GetCode() == kErrNoValue)
                 rError = zpError(0);
         } else {
@@ -316,10 +318,11 @@ zpError zefFilingInfo::GetSetSelected(zpError rError, const zpString& formSetId,
     rError = zpError(0);
     if (mode == kRead)
         flag = 0;
-    if (mode != kRead && mode != kWrite)
-        return rError;
     bool federal = false;
     if ((rError = ClassifyFormSet(formSetId, federal)).IsError())
+        return rError;
+    // Another mode does nothing, once the form set is known.
+    if (mode != kRead && mode != kWrite)
         return rError;
     if (federal) {
         if (!formSetId.EqualsNoCase(mFormSet->GetFormSetID()))

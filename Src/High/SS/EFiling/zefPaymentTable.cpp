@@ -70,15 +70,12 @@ void Cell(zccTableRowAccessor& row, const char* cellID, zpString& out)
         e.Throw();
 }
 
-// Copy 0 of the payment form, else its first copy.
+// Copy 0 of the payment form; a form set without it has no payments.
 zccForm* PaymentForm(zccFormSet* formSet)
 {
     if (formSet == nullptr)
         return nullptr;
-    zccFormBase* form = formSet->FindForm(zctFormID(kPaymentForm).GetChars(), 0);
-    if (form == nullptr)
-        form = formSet->FindFormByFormID(zctFormID(kPaymentForm));
-    return dynamic_cast<zccForm*>(form);
+    return dynamic_cast<zccForm*>(formSet->FindForm(zctFormID(kPaymentForm).GetChars(), 0));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Src/Low/AT/EFConv/efAtAddr.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
 namespace {
@@ -24,6 +25,16 @@ void ThrowIf(const zpError& error)
 {
     if (error.IsError())
         error.Throw();
+}
+
+// The failure is passed on with the place that met it.
+void ThrowIf(const zpError& error, int line, const char* what)
+{
+    if (error.IsOK())
+        return;
+    zpError passed(error);
+    passed.AddContext(zpCStringContext(kThisFile, uint32_t(line), what));
+    passed.Throw();
 }
 
 zccEntity* EntityOf(zccFormSet* formSet) { return formSet->GetEntity(); }
@@ -54,7 +65,7 @@ bool zefReturnPaidWith::IsFederalID(const zpString& formSetID) const
     zpError error(0);
     zefFormSetInfo info(found);
     const bool federal = info.IsFederal(error) != 0;
-    ThrowIf(error);
+    ThrowIf(error, __LINE__, "reading the federal flag");
     return federal;
 }
 
@@ -69,7 +80,7 @@ void zefReturnPaidWith::StateCell(const zpString& formSetID, bool column25, zpSt
         table.GetText(error, column, *read);
     else
         table.SetText(error, column, *write);
-    ThrowIf(error);
+    ThrowIf(error, __LINE__, read != nullptr ? "reading the state's payment method" : "writing the state's payment method");
 }
 
 void zefReturnPaidWith::ReadMiscEntryText(uint16_t index, zpString& out)
@@ -141,7 +152,7 @@ void zefReturnPaidWith::SetPaymentMethod(const zpString& formSetID, const uint32
     const bool federal = IsFederalID(formSetID);
     zpError error(0);
     const zpString text(error, unsigned(method));
-    ThrowIf(error);
+    ThrowIf(error, __LINE__, "formatting the payment method");
     if (federal)
         WriteMiscEntryText(kFederalEntry, text);
     else

@@ -33,11 +33,11 @@ bool Read(zccEntity* entity, int32_t& refund, int32_t& balanceDue, const char* f
     } catch (const zpExceptionBase& raised) {
         error = raised;
     }
-    if (error.IsOK()) {
-        refund = int32_t(r);
-        balanceDue = int32_t(b);
+    // The amounts are read in place: a refund read before a failing balance due stays.
+    refund = int32_t(r);
+    balanceDue = int32_t(b);
+    if (error.IsOK())
         return true;
-    }
     if (Vmo::Logging::ILogger* logger = FindLogger()) {
         std::ostringstream printed;
         error.Print(printed, "\n");

@@ -527,7 +527,8 @@ zpError zefWrapperRequestListFactory::GetEFWrapperRequests(zpError& rError, zosS
         BuildRequests(copy.get(), *out, comparison);
         comparison.ReadEFile(copy.get());
         comparison.Log();
-        AddAttachments(copy.get(), *out);
+        zpError attached(0);
+        AddAttachmentItems(attached, copy.get(), *out);
         zpString federal;
         zefWrapperFieldAccess::GetFirstFormSetId(copy.get(), federal);
         zpError payments(0);
@@ -807,8 +808,10 @@ void PrintPdfAttachment(zctFormSetList* templates, const zpString& formSetID, st
 
 } // namespace
 
-void zefWrapperRequestListFactory::AddAttachments(zccEntity* entity, RequestList& requests)
+void zefWrapperRequestListFactory::AddAttachmentItems(zpError& result, zccEntity* entity, RequestList& requests)
 {
+    if (result.IsError())
+        return;
     zctFormSetList* templates = entity != nullptr ? entity->GetFormSetTemplateList() : nullptr;
     if (templates == nullptr)
         Raise(214, __LINE__, "no form-set templates");

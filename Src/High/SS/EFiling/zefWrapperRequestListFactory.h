@@ -85,9 +85,9 @@ public:
     // The other entity of the list with the same persistent UUID; null when none.
     static zccEntity* FindReturnEntity(zccEntityList* entityList, zccEntity* copy);
     // Attachment items from each request's form-set attachment descriptions;
-    // failures are thrown. Files are taken only from the folder named by
-    // FV_EFILE_ATTACH_DIR.
-    static void AddAttachments(zccEntity* entity, RequestList& requests);
+    // failures are thrown; nothing is done when result already holds an error.
+    // Files are taken only from the folder named by FV_EFILE_ATTACH_DIR.
+    static void AddAttachmentItems(zpError& result, zccEntity* entity, RequestList& requests);
 
     // One request per selected, untransmitted state estimated payment, its
     // payload the FormML of the federal return and the state form set built

@@ -308,7 +308,7 @@ zpError zefWrapperRequestListFactory::AddBankProductOrder(zpError& rError, zccFo
         zpString text;
         zpError e(0);
         values.GetMiscFieldText(e, kBankProductPrice, text);
-        // A price field without a value prices the product at 0.
+        // A price field without a value prices the product at 0: it is ordered whatever the price.
         if (e.GetCode() == 503)
             e = zpError(0);
         ThrowIf(e);
@@ -330,15 +330,8 @@ zpError zefWrapperRequestListFactory::AddBundleOrders(zpError& rError, zccFormSe
 {
     rError = zpError(0);
     try {
-        std::unique_ptr<zAttEFBundleOrderTable> table;
-        try {
-            table = std::make_unique<zAttEFBundleOrderTable>(federal);
-        } catch (const zpExceptionBase& x) {
-            // A template without a bundle table sells no bundles.
-            if (zpError(x).GetCode() == 202)
-                return rError;
-            throw;
-        }
+        // Its load failure, a template without the table (202) too, is the result.
+        auto table = std::make_unique<zAttEFBundleOrderTable>(federal);
         std::vector<zpString> codes, descriptions, prices;
         table->ReadColumn(zAttEFBundleOrderTable::kProductCode, codes);
         table->ReadColumn(zAttEFBundleOrderTable::kProductDescription, descriptions);
@@ -347,9 +340,6 @@ zpError zefWrapperRequestListFactory::AddBundleOrders(zpError& rError, zccFormSe
             return rError;
         for (size_t i = 0; i < codes.size(); ++i) {
             const zpString& code = codes[i];
-            // A row left empty in the table orders nothing.
-            if (code.IsEmpty())
-                continue;
             const int32_t price = i < prices.size() ? FeePrice(prices[i]) : 0;
             const zpString description = i < descriptions.size() ? descriptions[i] : zpString();
             std::unique_ptr<zefOPRRegistrationInfo> registration(ReadRegistrationInfo(federal));

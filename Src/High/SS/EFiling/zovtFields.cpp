@@ -57,12 +57,13 @@ uint16_t DecimalLength(int32_t value)
 
 bool Text::Set(const char* text, int32_t length, uint16_t* status)
 {
+    // The old text goes first, whatever follows.
+    Clear();
     if (length < 0) {
         if (status)
             *status = kMissing;
         return false;
     }
-    Clear();
     if (!text)
         return true;
     size_t n = strnlen(text, static_cast<size_t>(length));

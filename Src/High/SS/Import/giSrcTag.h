@@ -168,7 +168,8 @@ public:
     zpError Load(zosStream& in, uint16_t& keep) override;
     const zccPersistentClassRecord* GetClassRecord() const override;
 
-    uint16_t GetRefKind() const noexcept { return mRefKind; }
+    // The reference kind 1/2/3; the attachment kind stays zccPersistentBase::GetKind.
+    uint16_t GetKind() const noexcept { return mRefKind; }
     uint16_t GetLevels() const noexcept { return mLevels; }
     void SetLevels(uint16_t levels) noexcept { mLevels = levels; }
     uint16_t GetTagNumber() const noexcept { return mTagNumber; }

@@ -280,7 +280,7 @@ const zgiSourceTag* zgiSourceTagManager::ResolveTagRef(zpError& rError, const zg
         for (uint16_t i = 0; i < ref.GetLevels() && at != nullptr; ++i)
             at = at->GetParentForm();
         uint16_t classId = 0;
-        switch (ref.GetRefKind()) {
+        switch (ref.GetKind()) {
         case zgiTagRef::kKindForm:
             classId = zgiFormSourceTag::kClassID;
             break;
@@ -435,15 +435,25 @@ zgiSourceTagList* zgiSourceTagManager::GetRecordValueTags(zpError& rError, zccFo
     Guarded(rError, [&]() {
         if (form == nullptr)
             return 0;
+        zctForm* formTemplate = form->GetFormTemplate();
+        if (formTemplate == nullptr)
+            return 0;
+        // The fields stay locked for the whole walk; a table the template lacks merges nothing.
+        rError = formTemplate->LockFields();
+        if (rError.IsError())
+            return 0;
         uint16_t first = 0;
         uint16_t last = 0;
-        if (!zgiTableFields(rError, form, arrayNumber, first, last))
-            return 0;
-        for (uint32_t field = first; field <= last && rError.IsOK(); ++field)
+        if (zctTable* table = formTemplate->GetTable(arrayNumber)) {
+            first = table->GetFirstField();
+            last = table->GetLastField();
+        }
+        for (uint32_t field = first; first != 0 && field <= last && rError.IsOK(); ++field)
             AddValueTags(rError, list, form, static_cast<uint16_t>(field), row);
         if (rError.IsOK())
             if (zccForm* element = form->GetArrayElement(rError, arrayNumber, row); element && rError.IsOK())
                 AddFormTags(rError, list, element);
+        formTemplate->UnlockFields();
         return 0;
     });
     return ListUnlessError(rError, list);

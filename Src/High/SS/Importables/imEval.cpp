@@ -480,7 +480,8 @@ void zimExpressionEvaluator::FindMatchingForms(zpError& rError, const zctAttVarL
         // form set of many copies stays linear.
         for (zccFormBase* each : mFormSet->GetFormsByFormID(id)) {
             auto* form = dynamic_cast<zccForm*>(each);
-            if (form != nullptr && form->GetFormID() == id && form->GetParentForm() == nullptr)
+            // Every form of the list with that id, child forms included.
+            if (form != nullptr && form->GetFormID() == id)
                 matches.push_back(form);
         }
     }

@@ -78,8 +78,7 @@ zimSource* zimSource::Clone(zpError& rError) const
         return nullptr;
     }
     copy->mDatabase = mDatabase;
-    copy->mFirstCookie = mFirstCookie;
-    copy->mCookie = mCookie;
+    copy->CopySessionCookiesFrom(*this);
     return copy;
 }
 

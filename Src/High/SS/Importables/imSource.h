@@ -110,6 +110,14 @@ public:
     // The current cookie goes back to the first one.
     void ResetSessionCookie();
 
+protected:
+    // A clone keeps the original's first and current sign-on cookie.
+    void CopySessionCookiesFrom(const zimSource& other)
+    {
+        mFirstCookie = other.mFirstCookie;
+        mCookie = other.mCookie;
+    }
+
 private:
     uint16_t mKind;
     uint16_t mSecondValue;

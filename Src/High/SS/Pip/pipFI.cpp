@@ -70,12 +70,44 @@ zpipFI::AuthenticationMapping* zpipFI::AuthenticationMapping::Clone(zpError& rEr
     return rError.IsOK() ? copy.release() : nullptr;
 }
 
-zpipFI::zpipFI(zpError& rError, uint16_t kind, const char* name, const char* displayName, const char* formatName,
-               FieldList* fields, ImportableList* importables, uint16_t secondValue, Details details,
+namespace {
+
+std::string Text(const char* text) { return text != nullptr ? text : ""; }
+
+}  // namespace
+
+zpipFI::zpipFI(zpError& rError, uint16_t kind, const char* name, const char* providerId, const char* displayName,
+               const char* formatName, FieldList* fields, ImportableList* importables, uint16_t secondValue,
+               uint16_t ofxVersion, uint16_t taxYear, const char* testAddress, const char* helpAddress,
+               const char* helpAddressText, const char* helpExplanation, const char* logoFileName, uint16_t logoHeight,
+               uint16_t logoWidth, const char* acquisitionTitle, const char* acquisitionText, const char* passwordText,
                std::unique_ptr<AuthenticationMapping> passwordMapping, MappingList* mappings)
     : zimSource(rError, kind, name, displayName, formatName, fields, importables, secondValue),
-      mDetails(std::move(details)), mPasswordMapping(std::move(passwordMapping))
+      mPasswordMapping(std::move(passwordMapping))
 {
+    try {
+        mDetails.ofxVersion = ofxVersion;
+        mDetails.taxYear = taxYear;
+        mDetails.providerId = Text(providerId);
+        mDetails.testAddress = Text(testAddress);
+        mDetails.helpAddress = Text(helpAddress);
+        mDetails.helpAddressText = Text(helpAddressText);
+        mDetails.helpExplanation = Text(helpExplanation);
+        mDetails.logoFileName = Text(logoFileName);
+        mDetails.logoHeight = logoHeight;
+        mDetails.logoWidth = logoWidth;
+        mDetails.acquisitionTitle = Text(acquisitionTitle);
+        mDetails.acquisitionText = Text(acquisitionText);
+        mDetails.passwordText = Text(passwordText);
+    } catch (const std::bad_alloc&) {
+        NoMemory(rError, __LINE__);
+    }
+    if (mPasswordMapping != nullptr)
+        for (uint16_t i = 0; i < GetIdentificationFieldCount(); ++i)
+            if (mDetails.passwordText == GetIdentificationField(i)->GetName().GetText()) {
+                mDetails.passwordField = i;
+                break;
+            }
     if (mappings == nullptr)
         return;
     try {
@@ -122,8 +154,14 @@ zimSource* zpipFI::Clone(zpError& rError) const
                 return nullptr;
         }
         auto* copy = new (std::nothrow)
-            zpipFI(rError, GetKind(), GetName().GetText(), GetDisplayName().GetText(), GetFormatName().GetText(), &fields,
-                   &importables, GetSecondValue(), mDetails, std::move(password), &mappings);
+            zpipFI(rError, GetKind(), GetName().GetText(), mDetails.providerId.c_str(), GetDisplayName().GetText(),
+                   GetFormatName().GetText(), &fields, &importables, GetSecondValue(), mDetails.ofxVersion,
+                   mDetails.taxYear, mDetails.testAddress.c_str(), mDetails.helpAddress.c_str(),
+                   mDetails.helpAddressText.c_str(), mDetails.helpExplanation.c_str(), mDetails.logoFileName.c_str(),
+                   mDetails.logoHeight, mDetails.logoWidth, mDetails.acquisitionTitle.c_str(),
+                   mDetails.acquisitionText.c_str(), mDetails.passwordText.c_str(), std::move(password), &mappings);
+        if (copy != nullptr)
+            copy->CopySessionCookiesFrom(*this);
         if (copy == nullptr)
             NoMemory(rError, __LINE__);
         if (rError.IsError()) {

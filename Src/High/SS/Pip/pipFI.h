@@ -70,9 +70,13 @@ public:
     };
     static constexpr uint16_t kNoField = 0xFFFF;
 
-    // Takes fields, importables, passwordMapping and the elements of mappings over.
-    zpipFI(zpError& rError, uint16_t kind, const char* name, const char* displayName, const char* formatName,
-           FieldList* fields, ImportableList* importables, uint16_t secondValue, Details details,
+    // Takes fields, importables, passwordMapping and the elements of mappings over. The
+    // password's identification field is the first one named by passwordText.
+    zpipFI(zpError& rError, uint16_t kind, const char* name, const char* providerId, const char* displayName,
+           const char* formatName, FieldList* fields, ImportableList* importables, uint16_t secondValue,
+           uint16_t ofxVersion, uint16_t taxYear, const char* testAddress, const char* helpAddress,
+           const char* helpAddressText, const char* helpExplanation, const char* logoFileName, uint16_t logoHeight,
+           uint16_t logoWidth, const char* acquisitionTitle, const char* acquisitionText, const char* passwordText,
            std::unique_ptr<AuthenticationMapping> passwordMapping, MappingList* mappings);
     ~zpipFI() override;
 

@@ -151,7 +151,6 @@ zpipFI* zpipFIInfoParser::ReadFinancialInstitution(zpError& rError, xercesc::DOM
             fields.push_back(std::make_unique<zimSourceIdentificationField>(label.c_str(), mapping->MayBeKey() ? 1 : 0));
             if (password == nullptr && mapping->CountTarget("PASSWORD") > 0) {
                 details.passwordText = label;
-                details.passwordField = uint16_t(fields.size() - 1);
                 password = std::move(mapping);
             } else {
                 mappings.push_back(std::move(mapping));
@@ -165,9 +164,13 @@ zpipFI* zpipFIInfoParser::ReadFinancialInstitution(zpError& rError, xercesc::DOM
         }
         if (rError.IsError())
             return nullptr;
-        std::unique_ptr<zpipFI> made(new zpipFI(rError, kind, id.c_str(), name.c_str(), "OFX", &fields, &importables,
-                                                uint16_t(enabled ? 1 : 0), std::move(details), std::move(password),
-                                                &mappings));
+        const zpipFI::Details& d = details;
+        std::unique_ptr<zpipFI> made(new zpipFI(
+            rError, kind, id.c_str(), d.providerId.c_str(), name.c_str(), "OFX", &fields, &importables,
+            uint16_t(enabled ? 1 : 0), d.ofxVersion, d.taxYear, d.testAddress.c_str(), d.helpAddress.c_str(),
+            d.helpAddressText.c_str(), d.helpExplanation.c_str(), d.logoFileName.c_str(), d.logoHeight, d.logoWidth,
+            d.acquisitionTitle.c_str(), d.acquisitionText.c_str(), d.passwordText.c_str(), std::move(password),
+            &mappings));
         return rError.IsOK() ? made.release() : nullptr;
     } catch (const std::bad_alloc&) {
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a financial institution");

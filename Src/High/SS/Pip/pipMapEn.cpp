@@ -79,7 +79,7 @@ void zpipPayrollMappingEngine::Run(zpError& rError, zpipXMLParser& parser, std::
                         ++number;
             }
             const std::string text = std::string(importable.GetText()) + std::to_string(number);
-            zimUniqueInstanceTag* tag = NewTag(rError, text);
+            zimUniqueInstanceTag* tag = MakeTag(rError, text);
             if (tag == nullptr)
                 return;
             std::unique_ptr<zimImportableInstance> instance(mFactory->CreateInstance(rError, importable.GetText(), tag));

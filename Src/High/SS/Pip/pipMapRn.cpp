@@ -29,13 +29,13 @@ Node* GetOrAddCopy(zpError& rError, const zimImportableInstance& node, const std
     if (probe.CopyBytes(uint16_t(text.size()), reinterpret_cast<const uint8_t*>(text.data())).IsOK())
         if (zimImportableOrValueBase* found = node.FindChild(name.c_str(), &probe, wantValue))
             return static_cast<Node*>(found);
-    zimUniqueInstanceTag* tag = zpipMappingStatementRunner::NewTag(rError, text);
+    zimUniqueInstanceTag* tag = zpipMappingStatementRunner::MakeTag(rError, text);
     return tag != nullptr ? add(tag) : nullptr;
 }
 
 }  // namespace
 
-zimUniqueInstanceTag* zpipMappingStatementRunner::NewTag(zpError& rError, const std::string& text)
+zimUniqueInstanceTag* zpipMappingStatementRunner::MakeTag(zpError& rError, const std::string& text)
 {
     auto* tag = new (std::nothrow) zimUniqueInstanceTag;
     if (tag == nullptr || tag->CopyBytes(uint16_t(text.size()), reinterpret_cast<const uint8_t*>(text.data())).IsError()) {

@@ -28,7 +28,7 @@ public:
     ~zpipMappingStatementRunner() override = default;
 
     // A tag holding text's bytes; null (and 3) without memory.
-    static zimUniqueInstanceTag* NewTag(zpError& rError, const std::string& text);
+    static zimUniqueInstanceTag* MakeTag(zpError& rError, const std::string& text);
 
 protected:
     // Called after each statement and each further pass; a progress report when due.

@@ -45,7 +45,7 @@ zimUniqueInstanceTag* zpipOfxMappingEngine::MakeNumberedTag(zpError& rError, con
     for (const zimImportableInstance* made : list)
         if (made != nullptr && made->GetName() == importable)
             ++number;
-    return NewTag(rError, std::string(importable.GetText(), importable.GetLength()) + std::to_string(number));
+    return MakeTag(rError, std::string(importable.GetText(), importable.GetLength()) + std::to_string(number));
 }
 
 uint32_t zpipOfxMappingEngine::GetPercent()
@@ -131,7 +131,8 @@ void zpipOfxMappingEngine::MapAggregate(zpError& rError, zpipXMLParser& parser, 
                 parser.SetCurrentRecord(element);
                 mEvaluator->SetXMLParser(&parser);
                 RunList(rError, mapping.GetStatements());
-                if (rError.IsOK() && (!KeptOnlyWithData(importable) || instance->HasValue(true))) {
+                // Retained even when its statements failed: the error then ends the aggregate after it.
+                if (!KeptOnlyWithData(importable) || instance->HasValue(true)) {
                     try {
                         out.push_back(instance.get());
                         instance.release();
@@ -146,9 +147,9 @@ void zpipOfxMappingEngine::MapAggregate(zpError& rError, zpipXMLParser& parser, 
                 mEvaluator->SetXMLParser(nullptr);
                 if (rError.IsError())
                     return;
+                Report(false);
             }
         }
-        Report(false);
     }
     ++mDone;
 }

@@ -254,11 +254,7 @@ zccValue* zpipXMLDataExtractor::Convert(zpError& rError, const zpString& text, u
     if (value == nullptr)
         return nullptr;
     const uint8_t type = dataType == 4 ? kAmountType : dataType == 8 ? kIntegerType : kTextType;
-    // A number the value layer cannot read is this value's problem only: the caller logs it.
-    if (number && !zimImportableValue::Validate(plain.c_str(), dataType == 4 ? kimFlagAmount : kimFlagInteger)) {
-        mRefused = text;
-        return nullptr;
-    }
+    // The value layer reads the number; one it refuses is this value's problem only: the caller logs it.
     value->Set(rError, type, plain.c_str(), 0, table);
     if (number && rError.IsError() && rError.GetCode() != 3 && rError.GetCode() != 9) {
         rError = 0;

@@ -33,9 +33,8 @@ void Guarded(zpError& rError, uint32_t line, Step step)
         e.PrintAll(printed, "\n");
         rError = kpipErrXml;
         rError.AddContext(zpCStringContext(kThisFile, line, printed.str().c_str()));
-    } catch (const std::bad_alloc&) {
-        rError = 3;
     } catch (...) {
+        // Anything else, running out of memory in the DOM layer too.
         rError = kpipErrXml;
     }
 }

@@ -505,7 +505,7 @@ void ztbImport::AddAccountToCurrentLink(zpError& rError, ztbAccount* account)
         return;
     account->SetLinkID(mCurrent->GetLinkID());
     mCurrent->SetModified(true);
-    mPending.push_back({account, 0});
+    mPending.push_back(ztbPendingAccountLink(account, 0));
 }
 
 void ztbImport::UnlinkAccount(zpError& rError, ztbAccount* account)
@@ -525,15 +525,16 @@ void ztbImport::UnlinkAccount(zpError& rError, ztbAccount* account)
     account->SetLinkID(0);
     link->RemoveAccount(account);
     link->SetModified(true);
-    mPending.push_back({account, previous});
+    mPending.push_back(ztbPendingAccountLink(account, previous));
 }
 
 void ztbImport::LinkAccount(zpError& rError, ztbAccount* account, const ztbFormDetail& detail,
                             const zctFormID& fieldID, const std::string& rowLabel,
                             const std::vector<ztbFormDetail>& parents)
 {
+    rError = 0;
     ztbChartOfAccounts* chart = GetChartOfAccounts();
-    if (rError.IsError() || chart == nullptr || account == nullptr)
+    if (chart == nullptr || account == nullptr)
         return;
     size_t index = 0;
     ztbLinkTaxLine* link = nullptr;
@@ -563,21 +564,21 @@ void ztbImport::CancelPendingLinks(zpError& rError)
     if (mData == nullptr || chart == nullptr || mCurrent == nullptr)
         return;
     for (auto it = mPending.rbegin(); it != mPending.rend(); ++it) {
-        if (it->previousLinkID != 0) {
+        if (it->GetPreviousLinkID() != 0) {
             size_t index = 0;
             ztbLinkTaxLine* link = nullptr;
-            if (chart->FindLinkByID(it->previousLinkID, index, link)) {
-                if (ztbLinkTaxLine* now = nullptr; it->account->IsLinked() &&
-                                                   chart->FindLinkByID(it->account->GetLinkID(), index, now))
-                    now->RemoveAccount(it->account);
-                if (!link->ContainsAccount(it->account))
-                    rError = link->AddAccount(it->account);
-                it->account->SetLinkID(it->previousLinkID);
+            if (chart->FindLinkByID(it->GetPreviousLinkID(), index, link)) {
+                if (ztbLinkTaxLine* now = nullptr; it->GetAccount()->IsLinked() &&
+                                                   chart->FindLinkByID(it->GetAccount()->GetLinkID(), index, now))
+                    now->RemoveAccount(it->GetAccount());
+                if (!link->ContainsAccount(it->GetAccount()))
+                    rError = link->AddAccount(it->GetAccount());
+                it->GetAccount()->SetLinkID(it->GetPreviousLinkID());
                 link->SetModified(false);
             }
         } else {
-            it->account->SetLinkID(0);
-            mCurrent->RemoveAccount(it->account);
+            it->GetAccount()->SetLinkID(0);
+            mCurrent->RemoveAccount(it->GetAccount());
             mCurrent->SetModified(false);
         }
     }
@@ -622,8 +623,9 @@ void ztbImport::ApplyModifiedLinks(zpError& rError)
 
 void ztbImport::ApplyLink(zpError& rError, ztbLinkTaxLine* link, bool byAccount)
 {
+    rError = 0;
     ztbChartOfAccounts* chart = GetChartOfAccounts();
-    if (rError.IsError() || link == nullptr || chart == nullptr)
+    if (link == nullptr || chart == nullptr)
         return;
     ztbTaxLine& line = link->GetTaxLine();
     // 1. Form tags.
@@ -677,10 +679,9 @@ void ztbImport::ApplyLink(zpError& rError, ztbLinkTaxLine* link, bool byAccount)
             made = true;
         } else {
             line.SetRow(1);
+            // A row 1 that carries a value tag already leaves the label empty.
             std::string existing;
-            if (mTags.GetValueTag(rError, form, fieldID, 1, existing)) {
-                label = existing;
-            } else {
+            if (!mTags.GetValueTag(rError, form, fieldID, 1, existing)) {
                 label = std::to_string(chart->NextValueTagNumber());
                 made = true;
             }
@@ -828,6 +829,7 @@ void ztbImport::WriteAmount(zpError& rError, const std::string& amount, zccForm*
 void ztbImport::ImportText(zpError& rError, const std::string& text, zccForm* form, const zctFormID& fieldID,
                            uint16_t row)
 {
+    rError = 0;
     const uint16_t field = FieldNumberOf(rError, form, fieldID);
     const uint8_t kind = rError.IsOK() ? form->GetFieldType(rError, field) : 0;
     if (rError.IsError())

@@ -26,6 +26,22 @@ class zosPath;
 
 inline constexpr Error_t_t ktbErrFormNotFound = 10450;
 
+// One account-link change since the last apply: the account and the id of the link it
+// belonged to before (0 when the change added it to the current link).
+class ztbPendingAccountLink : public zpBase {
+public:
+    ztbPendingAccountLink(ztbAccount* account, uint32_t previousLinkID)
+        : mAccount(account), mPreviousLinkID(previousLinkID)
+    {
+    }
+    ztbAccount* GetAccount() const noexcept { return mAccount; }
+    uint32_t GetPreviousLinkID() const noexcept { return mPreviousLinkID; }
+
+private:
+    ztbAccount* mAccount;  // not owned
+    uint32_t mPreviousLinkID;
+};
+
 class ztbImport : public zpBase {
 public:
     enum : uint32_t { kFileDbase = 1 };
@@ -82,10 +98,6 @@ public:
     size_t GetPendingCount() const noexcept { return mPending.size(); }
 
 private:
-    struct Pending {
-        ztbAccount* account;
-        uint32_t previousLinkID;
-    };
 
     void CarryOverLinks(zpError& rError, ztbChartOfAccounts& oldChart);
     void WriteAmount(zpError& rError, const std::string& amount, zccForm* form, const zctFormID& fieldID,
@@ -106,7 +118,7 @@ private:
     ztbPersistentData* mData = nullptr;
     ztbLinkTaxLine* mCurrent = nullptr;
     bool mItemize = false;
-    std::vector<Pending> mPending;
+    std::vector<ztbPendingAccountLink> mPending;
 };
 
 // --- form functions (each does nothing and yields 0 while rError holds an error) ---

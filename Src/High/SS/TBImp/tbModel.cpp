@@ -109,11 +109,16 @@ std::string TemplateFieldString(zpError& rError, zctForm* tmpl, uint16_t field, 
     if (rError.IsError() || tmpl == nullptr)
         return std::string();
     zipTBIFieldAttr attr(tmpl);
-    if (attr.Load().IsError())
+    // Every error of the attribute but 200 (a missing string) is passed on, a failed load too.
+    const zpError loaded = attr.Load();
+    if (loaded.IsError()) {
+        if (loaded.GetCode() != 200)
+            rError = loaded;
         return std::string();
+    }
     zpString text;
     const zpError error = attr.GetFieldString(field, index, text);
-    if (error.IsError())
+    if (error.IsError() && error.GetCode() != 200)
         rError = error;
     return text.GetText();
 }

@@ -240,10 +240,9 @@ bool ztbIDbaseStream::ReadBytes(zpError& rError, void* dest, uint32_t count)
     *this >> block;
     if (block.length == count)
         return true;
+    // The stream's own error, its end (146) too, is the reader's.
     const zpError status = GetStatus();
-    rError = status.IsError() && status.GetCode() != ktbErrEndOfStream
-                 ? status
-                 : BadFile(__LINE__, "the dBase file ends early");
+    rError = status.IsError() ? status : BadFile(__LINE__, "the dBase file ends early");
     return false;
 }
 
@@ -276,10 +275,8 @@ void ztbIDbaseStream::ReadFieldDescriptors(zpError& rError)
     uint32_t consumed = 32;
     for (;;) {
         uint8_t descriptor[32];
-        if (!ReadBytes(rError, descriptor, 1)) {
-            rError = BadFile(__LINE__, "the dBase column list has no end");
+        if (!ReadBytes(rError, descriptor, 1))
             return;
-        }
         ++consumed;
         if (descriptor[0] == 13)
             break;

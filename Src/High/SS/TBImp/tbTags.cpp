@@ -222,7 +222,7 @@ bool ztbTagManager::FindRowByValueTag(zpError& rError, zccForm* form, const std:
     if (rError.IsError() || form == nullptr)
         return false;
     for (ztbPersistentValueTag* tag : FieldObjects<ztbPersistentValueTag>(form))
-        if (!tag->GetText().empty() && ztbEqualNoCase(tag->GetText(), text)) {
+        if (ztbEqualNoCase(tag->GetText(), text)) {
             form->GetFieldIDByNumber(rError, tag->GetFieldNumber(), fieldID);
             row = tag->GetFieldIndex();
             return rError.IsOK();

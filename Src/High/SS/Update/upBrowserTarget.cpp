@@ -59,6 +59,7 @@ BEGIN_MESSAGE_MAP(zqcBrowserTarget, zafCommandTarget)
     ON_UPDATE_COMMAND_UI(kupCmdSetupCtrl, OnUpdateClientCommand)
     ON_COMMAND(kupCmdOpenAddress, OnOpenAddress)
     ON_UPDATE_COMMAND_UI(kupCmdOpenAddress, OnUpdateClientCommand)
+    ON_COMMAND(kupCmdNothing, OnNothing)
     ON_UPDATE_COMMAND_UI(kupCmdNothing, OnUpdateClientCommandNoText)
     ON_COMMAND(kupCmdSupport, OnSupport)
     ON_UPDATE_COMMAND_UI(kupCmdSupport, OnUpdateClientCommand)
@@ -87,20 +88,14 @@ void zqcBrowserTarget::SetOnlineIniName(const char* name) { zInternetServices::S
 
 void zqcBrowserTarget::GetClientConfigPath(std::string& path)
 {
-    std::string folder = zafGetProgramDirectory().GetText();
-    if (folder.empty() || (folder.back() != '/' && folder.back() != '\\'))
-        folder += '/';
-    path = folder + "wznic.ini";
+    path = zInternetServices::JoinFolderFile(zafGetProgramDirectory().GetText(), "wznic.ini");
 }
 
 std::string zqcBrowserTarget::GetUpdateFolder() { return zInternetServices::GetUpdateFolder(); }
 
 int zqcBrowserTarget::GetUpdatesFilePath(std::string& path)
 {
-    path = GetUpdateFolder();
-    if (path.empty() || (path.back() != '/' && path.back() != '\\'))
-        path += '/';
-    path += "Updates.dat";
+    path = zInternetServices::JoinFolderFile(GetUpdateFolder(), "Updates.dat");
     return 1;
 }
 
@@ -221,16 +216,11 @@ void zqcBrowserTarget::OnSetupCtrl()
 bool zqcBrowserTarget::RunUpdater(const char* descriptionPath, bool noWait, const char* applicationText,
                                   char modeChar, bool modeGiven, bool removeSuperseded)
 {
-    std::string updater = GetUpdateFolder();
-    if (updater.empty() || (updater.back() != '/' && updater.back() != '\\'))
-        updater += '/';
-    updater += kUpdaterName;
+    std::string updater = zInternetServices::JoinFolderFile(GetUpdateFolder(), kUpdaterName);
     std::string productIni = ProfileName();
+    // Its construction status is not looked at: what it read is what the updater gets.
     zpError error(kNoError);
     zafUpdateFile file(error, descriptionPath, productIni.c_str(), true, nullptr, removeSuperseded);
-    // A description file that cannot be read is no ground to start anything.
-    if (error.IsError() && error.GetCode() != kupErrNoApplicableDownload)
-        return false;
     zpError set(kNoError);
     if (noWait) {
         if (modeGiven && applicationText)

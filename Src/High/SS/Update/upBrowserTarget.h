@@ -52,6 +52,8 @@ public:
     void OnStringAddress();
     void OnSetupActiveWindow();
     void OnSetup();
+    // Command 11402 is answered and does nothing.
+    void OnNothing() {}
     void OnUpdateClientCommand(CCmdUI* ui);
     void OnUpdateClientCommandNoText(CCmdUI* ui);
     // As OnUpdateClientCommand, but the client's presence is tested anew each time.

@@ -1,6 +1,7 @@
 // zInternetServices: the shared module, opening addresses, and fetching and posting.
 
 #include "Src/High/SS/Update/upInetSvc.h"
+#include "Src/Low/P/OSFS/osFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -275,12 +276,17 @@ bool zInternetServices::RunInternetSetupForActiveWindow()
 // Present: the library answers its entry points and its transport started.
 bool zInternetServices::IsClientPresent() { return upCurrentEntryTable().ICInitialize && upTransportStarted(); }
 
+std::string zInternetServices::JoinFolderFile(std::string folder, const char* name)
+{
+    const bool host = !folder.empty() && folder[0] == '/';
+    if (folder.empty() || (folder.back() != '\\' && folder.back() != '/'))
+        folder += host ? '/' : '\\';
+    return folder + name;
+}
+
 void zInternetServices::GetClientConfigPath(zpString& path)
 {
-    std::string folder = zafGetProgramDirectory().GetText();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    path.Assign(folder + "wznic.ini");
+    path.Assign(JoinFolderFile(zafGetProgramDirectory().GetText(), "wznic.ini"));
 }
 
 // ---- messages ---------------------------------------------------------------------
@@ -378,6 +384,13 @@ void zInternetServices::EndBusy() { G().busy = 0; }
 
 // ---- connection -------------------------------------------------------------------
 
+// The other online service's client would take the line over: keep it out of the way.
+void zInternetServices::MinimizeOtherService()
+{
+    if (HWND other = FindWindowA("AOL Frame25", nullptr))
+        ShowWindow(other, SW_MINIMIZE);
+}
+
 zpError zInternetServices::Connect(zpError& rError)
 {
     zICTModule module;
@@ -394,9 +407,7 @@ zpError zInternetServices::Connect(zpError& rError)
         if (outcome == 0)
             outcome = module.ICConnect(mOwnerWindow);
         if (outcome == 0) {
-            // The other online service's client would take the line over: keep it out of the way.
-            if (HWND other = FindWindowA("AOL Frame25", nullptr))
-                ShowWindow(other, SW_MINIMIZE);
+            MinimizeOtherService();
             mOpenAtConstruction = 1;
         }
     }
@@ -480,7 +491,7 @@ void ReportReceived(zafUpdateProgress& tracker, upProgressFunction progress, uin
     if (progress) {
         upProgressRecord record{};
         record.field[3] = tracker.GetItemPercent();
-        record.field[4] = tracker.GetTotalPercent();
+        record.field[5] = tracker.GetTotalPercent();
         progress(0, &record);
     }
 }
@@ -510,7 +521,7 @@ uint32_t zInternetServices::RunTransfer(const TransferArgs& args, zafString& rep
     if (!EnsureInternetSetup()) {
         result = kupTransferFailed;
     } else if (args.kind == Kind::GetFile && (module.GetInitResult() != 0 || errors.GetInitResult() != 0)) {
-        result = module.GetInitResult() != 0 ? module.GetInitResult() : errors.GetInitResult();
+        result = kupTransferFailed;
     } else {
         do {
             if (!mOpenAtConstruction) {
@@ -523,6 +534,7 @@ uint32_t zInternetServices::RunTransfer(const TransferArgs& args, zafString& rep
             }
             if ((result = module.ICConnect(mOwnerWindow)) != 0)
                 break;
+            MinimizeOtherService();
             uint32_t request = 0;
             switch (args.kind) {
             case Kind::GetFile:
@@ -773,12 +785,13 @@ void zInternetServices::UnescapeAddressText(std::string& text)
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+        // A "%" and the two characters after it are one byte, whatever they are; one too
+        // near the end to have two stays as it stands.
+        if (text[i] == '%' && i + 2 < text.size()) {
             out += static_cast<char>(static_cast<uint8_t>(16 * HexDigitValue(text[i + 1]) + HexDigitValue(text[i + 2])));
             i += 2;
         } else {
-            out += text[i];  // an invalid escape stays as it stands
+            out += text[i];
         }
     }
     text = out;
@@ -812,21 +825,24 @@ int zInternetServices::EncodeQueryValue(const char* in, std::string& out)
 
 zpError zInternetServices::ReadWholeFile(zpError& rError, const char* path, std::string& text)
 {
+    // The framework's file: the first failing step's error is the result.
     rError = kNoError;
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file) {
-        rError = kupErrFileUnreadable;
-        return rError;
-    }
-    std::string bytes;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, n);
-    if (std::ferror(file))
-        rError = kupErrFileUnreadable;
-    std::fclose(file);
+    zosFile file(rError, zpString(path ? path : ""));
     if (rError.IsOK())
+        file.Open(rError, zosFile::kAccessRead, true);
+    if (rError.IsError())
+        return rError;
+    const uint32_t size = file.GetSize();
+    std::string bytes(size_t(size) + 1, '\0');
+    uint32_t got = 0;
+    if (size > 0)
+        file.Read(rError, bytes.data(), size, got);
+    const zpError closed = file.Close();
+    if (rError.IsOK())
+        rError = closed;
+    if (rError.IsOK()) {
+        bytes.resize(got);
         text = std::move(bytes);
+    }
     return rError;
 }

@@ -141,6 +141,11 @@ public:
     // The update folder, the data-download address and the online
     // configuration file (by default the application's profile).
     static std::string GetUpdateFolder();
+    // The folder, its separator when it does not end in one, and the name: "\" for a folder in the
+    // framework's form, "/" for a host folder (where "\" separates nothing).
+    static std::string JoinFolderFile(std::string folder, const char* name);
+    // Minimises the other online service's frame window ("AOL Frame25") when there is one.
+    static void MinimizeOtherService();
     static std::string GetDataDownloadAddress();
     static const std::string& GetOnlineIniName();
     static void SetOnlineIniName(const char* name);

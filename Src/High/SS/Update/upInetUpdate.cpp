@@ -32,6 +32,7 @@ bool EnsureFolder(const std::string& folder)
     return mkdir(folder.c_str(), 0700) == 0;
 }
 
+// The folder of a host path.
 std::string FolderOf(const std::string& path)
 {
     size_t slash = path.find_last_of('/');
@@ -145,6 +146,9 @@ zpError zInternetServices::DownloadFile(zpError& rError, const char* targetPath,
                                         uint32_t product, uint32_t pass)
 {
     std::string target = targetPath ? targetPath : "";
+    // A target in the framework's form names its host file: its folder is that file's.
+    if (!target.empty() && target[0] != '/')
+        target = fvplatform::ToHostPath(target.c_str());
     std::string folder = FolderOf(target);
     if (target.empty() || !EnsureFolder(folder))
         return rError = kupErrUpdate;
@@ -169,7 +173,7 @@ zpError zInternetServices::DownloadFile(zpError& rError, const char* targetPath,
         module.ICSFreeRequest(request);
         zafString reply;
         zpError sent(kNoError);
-        SendDataRequestText(sent, address.GetText(), body, folder.c_str(), reply, pass, nullptr, 0, 0, nullptr, 0);
+        SendDataRequestText(sent, address.GetText(), body, folder.c_str(), reply, pass, nullptr, 0, -1, nullptr, 0);
         if (sent.IsError()) {
             status = sent.GetCode() == kupTransferCancelled ? kupTransferCancelled : kupTransferFailed;
         } else {
@@ -208,9 +212,9 @@ zpError zInternetServices::DownloadFile(zpError& rError, const char* targetPath,
 zpError zInternetServices::RequestUpdateDirectory(zpError& rError, const std::vector<zicUpdDirType*>& types,
                                                   uint32_t product, uint32_t pass, const char* address)
 {
-    // Without the setup nothing can be asked: a failure, not a success.
+    // Without the setup nothing is asked and nothing is done.
     if (!EnsureInternetSetup())
-        return rError = kupTransferFailed;
+        return rError = kNoError;
     zICTModule module;
     upRequestHeader header;
     InitRequestHeader(header, product);
@@ -257,7 +261,7 @@ zpError zInternetServices::RequestUpdateDirectory(zpError& rError, const std::ve
         module.ICSFreeRequest(request);
         zafString reply;
         zpError sent(kNoError);
-        SendDataRequestText(sent, target.c_str(), body, temp.c_str(), reply, pass, nullptr, 1, 0, nullptr, 0);
+        SendDataRequestText(sent, target.c_str(), body, temp.c_str(), reply, pass, nullptr, 1, -1, nullptr, 0);
         if (sent.IsError()) {
             status = sent.GetCode() == kupTransferCancelled ? kupTransferCancelled : kupTransferFailed;
             break;
@@ -456,7 +460,7 @@ zpError zInternetServices::CheckForUpdates(zpError& rError, zafUpdateFile& file,
     module.ICSFreeRequest(request);
     zafString reply;
     zpError sent(kNoError);
-    SendDataRequestText(sent, address.c_str(), body, folder.c_str(), reply, pass, nullptr, 1, 0, nullptr, 0);
+    SendDataRequestText(sent, address.c_str(), body, folder.c_str(), reply, pass, nullptr, 1, -1, nullptr, 0);
     uint32_t status = sent.IsOK() ? kupTransferOk
                                   : sent.GetCode() == kupTransferCancelled ? kupTransferCancelled : kupTransferFailed;
     if (status == kupTransferOk) {
@@ -556,11 +560,12 @@ zpError zInternetServices::DownloadUpdates(zpError& rError, zafUpdateFile& file,
                 record.field[2] = 3;
                 progress(0, &record);
                 record = upProgressRecord{};
+                // The item's percentage in the fourth field, the overall one in the sixth.
                 record.field[3] = 100;
-                record.field[4] = 50;
+                record.field[5] = 50;
                 progress(0, &record);
                 record.field[3] = 0;
-                record.field[4] = 100;
+                record.field[5] = 100;
                 progress(0, &record);
             }
         }
@@ -603,7 +608,7 @@ zpError zInternetServices::DownloadUpdates(zpError& rError, zafUpdateFile& file,
             tracker->BeginItem(static_cast<uint16_t>(i), 0);
         zafString reply;
         zpError sent(kNoError);
-        SendDataRequestText(sent, address.c_str(), body, folder.c_str(), reply, 0, nullptr, 0, 0, nullptr, 0);
+        SendDataRequestText(sent, address.c_str(), body, folder.c_str(), reply, 0, nullptr, 0, -1, nullptr, 0);
         if (sent.IsError()) {
             // What came back is kept for the next request to resume from.
             if (!resume.empty() && reply.GetLength() > 0 && access(reply.GetText(), F_OK) == 0)

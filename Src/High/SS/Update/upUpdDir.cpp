@@ -13,6 +13,14 @@
 #include <cctype>
 
 #include "Src/High/SS/Update/upUpdate.h"
+#include "Src/Low/P/OSFS/osFile.h"
+
+namespace {
+
+// The framework's code for a file that is not there.
+constexpr Error_t_t kMissingFile = 117;
+
+}  // namespace
 
 zicUpdDirFile::~zicUpdDirFile()
 {
@@ -114,10 +122,11 @@ zpError zicUpdDirType::ApplyOne(const zicUpdDirFile& file)
     }
     if (target.empty())
         return zpError(kupErrUpdate);
+    // The framework's delete gives the status; a file already gone is deleted (the server
+    // names files the folder may not hold).
     if (state == 'd') {
-        if (unlink(target.c_str()) != 0 && errno != ENOENT)
-            return zpError(5);
-        return zpError(kNoError);
+        const zpError removed = zosFile::Remove(zpString(target.c_str()));
+        return removed.GetCode() == kMissingFile ? zpError(kNoError) : removed;
     }
     zpError error(kNoError);
     CopyFile(error, file.GetLocalPath().c_str(), target.c_str(), false);

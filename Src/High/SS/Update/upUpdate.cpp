@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Profile.h"
 #include "Platform/Win32/Win32Registry.h"
 #include "Src/High/SS/Update/upInetLib.h"
+#include "Src/Low/P/OSFS/osFile.h"
 #include "Src/Win/Af/AppFrame/afLog.h"
 
 namespace {
@@ -497,48 +499,46 @@ bool zafUpdate::CopyUpdater(bool deleteDownload) const
 
 zpError zafUpdate::CopyFileTo(zpError& rError, const char* sourcePath, const char* targetPath)
 {
+    // The framework's files: either text may be in its form, and their errors are the result.
     rError = kNoError;
-    struct stat st{};
-    if (!sourcePath || !targetPath || stat(sourcePath, &st) != 0) {
-        rError = 2;
+    zosFile in(rError, zpString(sourcePath ? sourcePath : ""));
+    if (rError.IsError())
         return rError;
-    }
-    if (st.st_size == 0) {
-        rError = kupErrUpdate;
+    const uint32_t size = in.GetSize();
+    if (size == 0)
+        return rError = kupErrUpdate;
+    if (in.Open(rError, zosFile::kAccessRead, true).IsError())
         return rError;
-    }
-    FILE* in = std::fopen(sourcePath, "rb");
-    if (!in) {
-        rError = 2;
-        return rError;
-    }
     // Through a private temporary file and a rename: no half-written target.
-    std::string temp = std::string(targetPath) + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-    if (!out) {
-        if (fd >= 0)
-            close(fd);
-        std::fclose(in);
-        rError = 5;
-        return rError;
+    std::string target = targetPath ? targetPath : "";
+    if (!target.empty() && target[0] != '/')
+        target = fvplatform::ToHostPath(target.c_str());
+    std::string temp = target + ".XXXXXX";
+    const int fd = target.empty() ? -1 : mkstemp(temp.data());
+    if (fd < 0) {
+        in.Close();
+        return rError = zpError(Error_t_t(113));
     }
+    close(fd);
+    zosFile out(rError, zpString(temp.c_str()));
+    if (rError.IsOK())
+        out.Open(rError, zosFile::kAccessWrite, true);
     char buffer[512];
-    off_t left = st.st_size;
+    uint32_t left = size;
     while (left > 0 && rError.IsOK()) {
-        size_t want = left < static_cast<off_t>(sizeof buffer) ? static_cast<size_t>(left) : sizeof buffer;
-        size_t got = std::fread(buffer, 1, want, in);
-        if (got != want)
-            rError = 30;
-        else if (std::fwrite(buffer, 1, got, out) != got)
-            rError = 29;
-        left -= static_cast<off_t>(got);
+        const uint32_t want = left < sizeof buffer ? left : uint32_t(sizeof buffer);
+        uint32_t got = 0;
+        if (in.Read(rError, buffer, want, got).IsError())
+            break;
+        out.Write(rError, buffer, got);
+        left -= got;
     }
-    std::fclose(in);
-    if (std::fclose(out) != 0 && rError.IsOK())
-        rError = 29;
-    if (rError.IsOK() && std::rename(temp.c_str(), targetPath) != 0)
-        rError = 5;
+    const zpError closedIn = in.Close();
+    const zpError closedOut = out.Close();
+    if (rError.IsOK())
+        rError = closedIn.IsError() ? closedIn : closedOut;
+    if (rError.IsOK() && std::rename(temp.c_str(), target.c_str()) != 0)
+        rError = zpError(Error_t_t(137));
     if (rError.IsError())
         unlink(temp.c_str());
     return rError;

@@ -24,15 +24,16 @@ std::string Profile(const char* section, const char* key, const std::string& fil
     return buffer.data();
 }
 
-bool IsFile(const std::string& path)
-{
-    struct stat st{};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
+// A path in the framework's form names its host file.
 std::string HostOf(const std::string& path)
 {
     return path.empty() || path[0] == '/' ? path : fvplatform::ToHostPath(path.c_str());
+}
+
+bool IsFile(const std::string& path)
+{
+    struct stat st{};
+    return stat(HostOf(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool IsDirectory(const std::string& path)
@@ -57,8 +58,9 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 }
 
 // Deletes the file when it is there, writable first; false when it stays.
-bool RemoveFile(const std::string& path)
+bool RemoveFile(const std::string& name)
 {
+    const std::string path = HostOf(name);
     struct stat st{};
     if (lstat(path.c_str(), &st) != 0)
         return true;
@@ -270,7 +272,7 @@ zpError zafUpdateFile::ScanDownloads(zpError& rError, const char* descriptionPat
                                      const char* productIni, std::vector<std::string>& found, bool removeUnmatched)
 {
     rError = kNoError;
-    std::string folder = FolderOf(descriptionPath ? descriptionPath : "");
+    std::string folder = FolderOf(HostOf(descriptionPath ? descriptionPath : ""));
     std::vector<std::string> names;
     if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
         while (dirent* e = readdir(dir))
@@ -392,7 +394,7 @@ zpError zafUpdateFile::Save(zpError& rError, bool removeSuperseded)
             rError = kupErrUpdate;
             return rError;
         }
-    if (IsFile(mPath) && chmod(mPath.c_str(), 0400) != 0)
+    if (IsFile(mPath) && chmod(HostOf(mPath).c_str(), 0400) != 0)
         rError = kupErrUpdate;
     return rError;
 }

@@ -589,44 +589,54 @@ TEST_F(EFileLinked, ALinkedFormSetWritesItsRecordsIntoTheSameStreamWithItsOwnKin
 
 TEST_F(EFileLinked, CallingTheMainFormSetTakesItsOperandsAsTheFlagsSay)
 {
+    // The main form set calls itself once: inside the called run its conversion flag value is 0.
     // A = 1, B = 0: the two overrides and no translation pair; statement-number flag 2: none popped.
     Build(R"(<section>
+          OpTypeIntegerLiteral 1
+          EfSetConversionFlag
+          EfConversionFlag
+          OpCodeJumpIfFalse done
           OpTypeStringLiteral "keep"
           OpTypeStringLiteral "o2"
           OpTypeStringLiteral "o1"
           EfCallMainFormSet 1, 1, 0, 0, 0, 0, 2
           EfWriteValue
-        </section>)");
-    auto run = Run();
-    ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
-    EXPECT_EQ(run.text, "keep");
-}
-
-TEST_F(EFileLinked, ADependentFormSetRunsTheMainFormSetWithItsOverrides)
-{
-    Build(R"(<section>
-          OpTypeStringLiteral "own1"
-          EfWriteOverride1
-          OpTypeStringLiteral "own2"
-          EfWriteOverride2
-          EfIsStandalone
-          EfDrop
-          EfConversionFlag
-          EfWriteValue
-        </section>)",
-          eftest::kFormSetList, R"(<section>
-          OpTypeStringLiteral "S|"
-          EfWriteValue
-          OpTypeStringLiteral "T2"
-          OpTypeStringLiteral "N1"
-          EfCallMainFormSet 1, 1, 0, 0, 0, 0, 0
+          done:
           OpTypeStringLiteral "|"
           EfWriteOverride1
         </section>)");
-    auto run = Run(nullptr, 0, nullptr, 0, 65535, mState);
+    auto run = Run();
     ASSERT_TRUE(run.error.IsOK()) << fvtest::ErrorText(run.error);
-    // The called run writes the overrides; its conversion flag value is 0; afterwards the overrides are gone.
-    EXPECT_EQ(run.text, "S|N1T20|");
+    EXPECT_EQ(run.text, "o1keep|");
+}
+
+TEST_F(EFileLinked, AMainFormSetCallingItselfWithoutEndIsStopped)
+{
+    Build(R"(<section>
+          OpTypeStringLiteral "x"
+          EfWriteValue
+          EfCallMainFormSet 1, 0, 0, 0, 0, 0, 0
+        </section>)");
+    auto run = Run();
+    EXPECT_EQ(run.error.GetCode(), kpErrStepBudget) << fvtest::ErrorText(run.error) << run.text;
+    EXPECT_EQ(run.text, std::string(16, 'x') + "x");
+}
+
+TEST_F(EFileLinked, SubstitutionsWaitForAnOptionThatWantsRecords)
+{
+    Build("<section>\nEfCallProcedure 65535\n</section>");
+    zpError err(0);
+    zefCodeSection section(err, 0, zpString("host"), nullptr);
+    zccValue name(err, 7, "R1", 0), replacement(err, 7, "X", 0);
+    ASSERT_TRUE(err.IsOK());
+    section.SetOptionMode(err, 2);
+    section.AddRecordIdSubstitution(err, &name, &replacement);
+    section.AddTranslationFromValues(err, &name, &replacement);
+    EXPECT_TRUE(err.IsOK());
+    EXPECT_EQ(section.GetSubstitutions().GetCount(), 0);
+    section.SetOptionMode(err, 0);
+    section.AddRecordIdSubstitution(err, &name, &replacement);
+    EXPECT_EQ(section.GetSubstitutions().GetCount(), 1);
 }
 
 }  // namespace

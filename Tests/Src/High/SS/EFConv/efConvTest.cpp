@@ -15,6 +15,7 @@
 #include "Src/High/SS/EFConv/efConvList.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/Src/High/SS/EFConv/efCodeWorld.h"
 
 namespace {
@@ -351,7 +352,7 @@ TEST_F(EFileConversion, EncodingTwiceRestoresTheOutput)
     std::string encoded = Text(federal);
     ASSERT_EQ(encoded.size(), 5u);
     EXPECT_NE(encoded, "F|Pat");
-    zefConversion::EncodeBuffer(*federal->mMemoryResult);
+    zefConversion::DecodeBuffer(*federal->mMemoryResult);
     EXPECT_EQ(Text(federal), "F|Pat");
 }
 
@@ -377,10 +378,100 @@ TEST_F(EFileConversion, AFileIsEncodedInBlocksOf1024)
 TEST_F(EFileConversion, NoFederalFormSetIsError539)
 {
     zefConversion conversion(nullptr, static_cast<zccEntity*>(nullptr), 0, 0, 1);
-    std::unique_ptr<zefConversionListEntry> federal;
-    EXPECT_EQ(conversion.CreateFederalEntry(federal).GetCode(), 539);
-    std::unique_ptr<zefFormSetHolder> holder;
-    EXPECT_EQ(zefConversion::LoadFormSetByName(zpString("FED"), nullptr, holder).GetCode(), 15);
+    try {
+        conversion.CreateFederalEntry();
+        ADD_FAILURE() << "no throw";
+    } catch (const zpExceptionBase& e) {
+        EXPECT_EQ(e.GetErrorCode(), 539);
+    }
+    try {
+        zefConversion::LoadFormSetByName(zpString("FED"), nullptr);
+        ADD_FAILURE() << "no throw";
+    } catch (const zpExceptionBase& e) {
+        EXPECT_EQ(e.GetErrorCode(), 15);
+    }
+}
+
+TEST_F(EFileConversion, AFormSetLoadedForTheHolderGoesWithIt)
+{
+    BuildReturn(kFederalCode, kLinkedState, kLinkedFlags);
+    zpError err(0);
+    zosOMStream stored(err, 4096, uint32_t(zosStream::kBinary | zosStream::kOutput));
+    mEntity->Store(err, stored, nullptr, 0, 0, nullptr, nullptr, 0);
+    stored.Flush();
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    std::vector<uint8_t> bytes(stored.GetTarget()->GetData(),
+                               stored.GetTarget()->GetData() + stored.GetTarget()->GetLength());
+    zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    auto previous = zccEntity::SetFormSetFactory(&zccValueFormSet::CreateForReading);
+    {
+        zccEntity reader(err, mEntities.get(), nullptr);
+        reader.SetCalculable(false);
+        reader.AttachStream(err, &in);
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        {
+            auto holder = zefConversion::LoadFormSetByName(zpString("FED"), &reader);
+            ASSERT_TRUE(holder && holder->mFormSet);
+            EXPECT_EQ(holder->mOwns, 1);
+            EXPECT_EQ(reader.GetFormSetCount(), 1u);
+            // Already open: the entity keeps it.
+            auto again = zefConversion::LoadFormSetByName(zpString("FED"), &reader);
+            EXPECT_EQ(again->mOwns, 0);
+            EXPECT_EQ(again->mFormSet, holder->mFormSet);
+        }
+        EXPECT_EQ(reader.GetFormSetCount(), 0u);
+        try {
+            zefConversion::LoadFormSetByName(zpString("NONE"), &reader);
+            ADD_FAILURE() << "no throw";
+        } catch (const zpExceptionBase& e) {
+            EXPECT_EQ(e.GetErrorCode(), 15);
+        }
+        reader.DetachStream();
+    }
+    zccEntity::SetFormSetFactory(previous);
+}
+
+TEST_F(EFileConversion, AFederalWithoutErrorHandsItsStatusToTheLinkedState)
+{
+    // Not e-filed (kind 1) is no error: the linked state takes it and the federal (empty) output.
+    BuildReturn(kFederalCode, kLinkedState, kLinkedFlags, false);
+    auto* state = Entry("ST");
+    auto statuses = Convert({state});
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0]->mFormSetID, std::string("ST"));
+    EXPECT_EQ(statuses[0]->mStatus, 1u);
+    EXPECT_EQ(Text(state), "");
+}
+
+TEST_F(EFileConversion, AFailedRenameOfTheFederalFileGivesTheFileError)
+{
+    BuildReturn(kFederalCode, kLinkedState, kLinkedFlags);
+    const auto folder = PrivateFolder();
+    // A folder with something in it cannot be removed nor renamed over.
+    std::filesystem::create_directory(folder / "CA.EF");
+    std::ofstream(folder / "CA.EF" / "x") << "x";
+    auto* state = Entry("ST", (folder / "CA.EF").string());
+    zefConversion conversion(mEntities.get(), mEntity.get(), 0, 0, 1);
+    zefConversion::StatusList statuses;
+    uint16_t hasErrors = 0;
+    zefConversion::EntryList entries{state};
+    zpError err = conversion.ConvertForEFile(statuses, hasErrors, entries, 0, zpString(""), 0, 0);
+    ASSERT_TRUE(err.IsError());
+    EXPECT_NE(err.GetCode(), 119);
+    EXPECT_NE(fvtest::ErrorText(err).find("Old name:"), std::string::npos) << fvtest::ErrorText(err);
+}
+
+TEST_F(EFileConversion, AnEntryIsMadeWithItsNameAndPath)
+{
+    auto path = std::make_unique<zosPath>();
+    ASSERT_TRUE(path->Set("/tmp/CA.EF").IsOK());
+    zefConversionListEntry entry(zpString("ST"), std::move(path));
+    EXPECT_EQ(entry.GetFormSetID(), std::string("ST"));
+    ASSERT_NE(entry.GetOutputPath(), nullptr);
+    EXPECT_FALSE(entry.IsFederal());
+    EXPECT_FALSE(entry.IsImplicit());
+    entry.SetOutputPath(nullptr);
+    EXPECT_EQ(entry.GetOutputPath(), nullptr);
 }
 
 }  // namespace

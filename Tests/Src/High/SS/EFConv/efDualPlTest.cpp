@@ -101,10 +101,11 @@ TEST_F(DualPayload, AMissingComponentIsReportedOnlyFromLevel2)
     zpError err(0);
     EXPECT_EQ(Payload(err, {zpString("FED")}, true, false), "TAX");
     EXPECT_TRUE(err.IsOK());
-    EXPECT_EQ(Warnings(), 1u);
+    EXPECT_EQ(Warnings(), 0u);
     zefDualPayload::SetReportLevel(2);
     EXPECT_EQ(Payload(err, {zpString("FED")}, true, false), "TAX");
     EXPECT_EQ(err.GetCode(), 191);
+    EXPECT_EQ(Warnings(), 1u);
     EXPECT_NE(fvtest::ErrorText(err).find("TaxData::ITaxData not registered."), std::string::npos);
 }
 
@@ -148,21 +149,25 @@ zpError FailingCompressor(const std::string&, std::unique_ptr<zosExpandableBuffe
     return zpError(zpExceptionBase(107, "efDualPlTest", __LINE__, true));
 }
 
-TEST_F(DualPayload, ACompressionFailureLeavesTheTaxFileAlone)
+TEST_F(DualPayload, ACompressionFailureEndsThePayloadAfterTheDelimiter)
 {
     Build("<section>\nEfCallProcedure 65535\n</section>");
     RegisterComponents();
     mTaxData.formML = "<FormML><W2/></FormML>";
     zefDualPayload::SetCompressor(FailingCompressor);
     zpError err(0);
-    // No bare delimiter after the tax file; the compressor's error is the result.
-    EXPECT_EQ(Payload(err, {zpString("FED")}, true, true), "TAX");
+    // The compressor's error is the result.
+    EXPECT_EQ(Payload(err, {zpString("FED")}, true, true), "TAX<#EFE_DELIMITER#>");
     EXPECT_EQ(err.GetCode(), 107);
     EXPECT_EQ(Warnings(), 1u);
-    // Even at level 0, where the fallbacks stay silent.
+    zpError plain(0);
+    EXPECT_EQ(Payload(plain, {zpString("FED")}, false, true), "TAX");
+    // Even at level 0, where the fallbacks stay silent and nothing is logged.
     zefDualPayload::SetReportLevel(0);
     zpError quiet(0);
-    EXPECT_EQ(Payload(quiet, {zpString("FED")}, true, true), "TAX");
+    const size_t before = Warnings();
+    EXPECT_EQ(Payload(quiet, {zpString("FED")}, true, true), "TAX<#EFE_DELIMITER#>");
+    EXPECT_EQ(Warnings(), before);
     zefDualPayload::SetReportLevel(1);
     zefDualPayload::SetCompressor(nullptr);
     EXPECT_EQ(quiet.GetCode(), 107);

@@ -98,4 +98,25 @@ TEST_F(EFileValueTest, TestValueCollectsRefusedCharactersOnce)
     EXPECT_EQ(results.GetLengthFailure(length, limit), 0);
 }
 
+TEST_F(EFileValueTest, APendingErrorLeavesResultsAndPositionAlone)
+{
+    mFormBlocks = kLimits;
+    Build("<section>\nEfCallProcedure 65535\n</section>");
+    zpError err(0);
+    zccValue::RegisterDefaultTable(err);
+    zccValue value(err, 7, "a#b#c!", 0);
+    zefTestResults results;
+    ASSERT_EQ(zefValueFormIterator::TestValue(err, &value, 0, zpString(""), 1, 1, results), 1);
+    zpError pending(5);
+    EXPECT_EQ(zefValueFormIterator::TestValue(pending, &value, 0, zpString(""), 1, 1, results), 0);
+    EXPECT_TRUE(results.HasFailure());
+    zefValueFormIterator it(err, FormW(), 0);
+    ASSERT_TRUE(err.IsOK());
+    while (!it.IsFinished())
+        it.NextField(err);
+    it.NextField(pending);
+    EXPECT_TRUE(it.IsFinished());
+    EXPECT_EQ(pending.GetCode(), 5);
+}
+
 }  // namespace

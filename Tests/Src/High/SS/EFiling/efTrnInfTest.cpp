@@ -150,6 +150,20 @@ TEST(TaxReturnTransaction, AddFileRefusesLinksFoldersAndMissingFiles)
     }
 }
 
+TEST(TaxReturnTransaction, AFileThatCannotBeOpenedGivesTheOpenError)
+{
+    ScratchDir dir;
+    dir.Write("closed.dat", "abc");
+    ASSERT_EQ(::chmod(dir.HostName("closed.dat").c_str(), 0), 0);
+    if (::access(dir.HostName("closed.dat").c_str(), R_OK) == 0)
+        GTEST_SKIP() << "this user reads any file";
+    zefTaxReturnTransactionInfo info(3, 1);
+    const zpError result = info.AddFile(zpError(0), zpString(), zpString("r"), zpString(dir.Name("closed.dat").c_str()),
+                                        nullptr, 0, nullptr, nullptr, 0);
+    EXPECT_EQ(result.GetCode(), 113);
+    EXPECT_EQ(info.GetWrapperCount(), 0);
+}
+
 TEST(TaxReturnTransaction, HeaderLine)
 {
     std::string bytes(1000, 'c');

@@ -190,6 +190,20 @@ TEST_F(FilingInfo, ByFormSetId)
     EXPECT_EQ(Get("SUM", "PREP"), "25.00");
     zpString missing;
     EXPECT_EQ(info.GetSetFee(zpError(0), &prep, zpString("NOSUCH"), missing, 0).GetCode(), zefFilingInfo::kErrNoFormSet);
+    // Another mode still needs a known form set.
+    EXPECT_EQ(info.GetSetFee(zpError(0), &prep, zpString("NOSUCH"), missing, 2).GetCode(), zefFilingInfo::kErrNoFormSet);
+    uint8_t unknown = 0;
+    EXPECT_EQ(info.GetSetSelected(zpError(0), zpString("NOSUCH"), unknown, 2).GetCode(), zefFilingInfo::kErrNoFormSet);
+    EXPECT_TRUE(info.GetSetFee(zpError(0), &prep, zpString("FED"), missing, 2).IsOK());
+    // A second fee never entered: none by form-set id, a failure by jurisdiction.
+    uint32_t second = 1;
+    EXPECT_TRUE(info.GetSetFee(zpError(0), &second, zpString("FED"), missing, 0).IsOK());
+    try {
+        Fee(info, 1, "US");
+        ADD_FAILURE() << "no throw";
+    } catch (const zpExceptionBase& e) {
+        EXPECT_EQ(zpError(e).GetCode(), 503);
+    }
 
     // Read mode counts any text as selected.
     uint8_t flag = 0;

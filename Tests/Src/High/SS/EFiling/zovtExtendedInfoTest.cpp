@@ -206,6 +206,10 @@ TEST(OvtExtendedInfoTest, DamagedRecordsGiveCodedStatuses)
     EXPECT_EQ(status, 4);
     EXPECT_FALSE(record.SetSolution("x", -1, &status));
     EXPECT_EQ(status, 3);
+    // The refused length still released the old text.
+    std::unique_ptr<char[]> solution;
+    record.GetSolution(&solution, &status);
+    EXPECT_EQ(solution, nullptr);
 }
 
 } // namespace

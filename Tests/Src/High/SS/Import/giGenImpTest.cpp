@@ -97,7 +97,7 @@ TEST_F(GeneralImportTest, ImportedValueCarriesTheStatusAndNamesItsSource)
     EXPECT_EQ(Sources(import->GetFieldSourceTags(err, plain, zctFormID("B"), 0)), std::vector<std::string>{});
     EXPECT_EQ(Sources(import->GetContextSourceTags(err)), std::vector<std::string>{"payroll 1"});
     ASSERT_NE(RefOf(plain, "A"), nullptr);
-    EXPECT_EQ(RefOf(plain, "A")->GetRefKind(), zgiTagRef::kKindForm);
+    EXPECT_EQ(RefOf(plain, "A")->GetKind(), zgiTagRef::kKindForm);
     EXPECT_EQ(RefOf(plain, "A")->GetLevels(), 0);
     // Clearing the value drops its mark with it.
     import->ClearValue(err, nullptr, zctFormID("A"), 0);

@@ -194,7 +194,7 @@ TEST(SourceTagClasses, TagRefStoresThreeWordsAndAnswersTheImportStatus)
     EXPECT_EQ(Stored(ref), (Bytes{0, 2, 0, 1, 0, 9}));
     zgiTagRef loaded;
     ASSERT_EQ(Loaded(loaded, {0, 3, 0, 2, 1, 0}).GetCode(), 0);
-    EXPECT_EQ(loaded.GetRefKind(), 3);
+    EXPECT_EQ(loaded.GetKind(), 3);
     EXPECT_EQ(loaded.GetLevels(), 2);
     EXPECT_EQ(loaded.GetTagNumber(), 256);
     EXPECT_TRUE(loaded.TestFlagByte(64));

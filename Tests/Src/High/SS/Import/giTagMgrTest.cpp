@@ -113,8 +113,9 @@ TEST_F(GeneralImportTest, RecordValueTagsTakeTheRowOnly)
     EXPECT_EQ(Sources(manager.GetRecordValueTags(err, table, 1, 2)), std::vector<std::string>{"row two"});
     EXPECT_EQ(Sources(manager.GetRecordValueTags(err, table, 1, 3)), std::vector<std::string>{"row three"});
     EXPECT_EQ(Sources(manager.GetFormValueTags(err, table)), (std::vector<std::string>{"row two", "row three"}));
+    // A table the template lacks merges nothing: null, and no error.
     EXPECT_EQ(manager.GetRecordValueTags(err, table, 9, 1), nullptr);
-    EXPECT_EQ(err.GetCode(), 213);
+    EXPECT_EQ(err.GetCode(), 0);
 }
 
 }  // namespace

@@ -194,6 +194,32 @@ TEST_F(Mapping, FormTargetsAreTheExistingCopiesInOrder)
     EXPECT_TRUE(none.empty());
 }
 
+TEST_F(Mapping, AFirstLevelFormTargetAlsoFindsChildForms)
+{
+    Open();
+    zccValueForm* holder = Top("HOLDER");
+    for (uint16_t copy : {1, 2})
+        Child(holder, "CHILD", copy);
+    std::vector<uint8_t> bytes;
+    TemplateBuilder builder;
+    std::string message;
+    ASSERT_TRUE(builder.LoadXml(R"(<template><home group="1"><formSet id="18500" set="APPLICATION" number="1"/>
+        <importables id="4450"><importable name="X"/></importables>
+        <importableMappings><mapping importable="X"><target kind="1"><level form="CHILD" repeating="1"/></target></mapping></importableMappings>
+        </home></template>)", message)) << message;
+    for (const TemplateResource& r : builder.GetResources())
+        if (r.id == 19800)
+            bytes = r.data;
+    zimAttImportableMapping children(nullptr, 0);
+    ASSERT_TRUE(children.BindData(bytes.data(), uint32_t(bytes.size())).IsOK());
+    zimExpressionEvaluator ev = Evaluator();
+    zimExpressionEvaluator::TargetList targets;
+    zpError e(0);
+    ev.GetExistingTargets(e, children.GetTarget(), targets);
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    EXPECT_EQ(targets.size(), 2u);
+}
+
 TEST_F(Mapping, RowTargetsAreTheRowsThatHoldData)
 {
     Open();

@@ -156,6 +156,14 @@ TEST(FIInfoParserTest, CloneBelongsToNoDatabase)
     fi->GetDisplayInfo(e, name, logo, title, text, fields);
     EXPECT_EQ(S(name), "Harbor Bank");
     EXPECT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fi->GetDetails().passwordField, harbor->GetDetails().passwordField);
+    EXPECT_EQ(fi->GetProviderID(), harbor->GetProviderID());
+    // Put into a database, the copy answers the original's sign-on cookie.
+    const_cast<zpipFI*>(harbor)->SetInitialSessionCookie("first");
+    std::unique_ptr<zimSource> again(harbor->Clone(e));
+    again->SetDatabase(&database);
+    EXPECT_EQ(S(again->GetSessionCookie()), "first");
+    again->SetDatabase(nullptr);
 }
 
 TEST(FIInfoParserTest, EmptyListsTypesAndBadInput)

@@ -204,6 +204,9 @@ TEST_F(OfxEngineTest, NumberedTagsCountTheSameImportableOnly)
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(TagText(mOut[2]), "W22");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(tag->GetBytes()), tag->GetLength()), "W23");
+    std::unique_ptr<zimUniqueInstanceTag> plain(zpipOfxMappingEngine::MakeTag(e, "12"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetLength(), 2);
 }
 
 }  // namespace

@@ -635,12 +635,13 @@ TEST_F(TrialBalanceImport, TagsFindFormsAndRowsAndStoreTheirLayout)
     EXPECT_EQ(text, "1") << "the first tag still answers";
     EXPECT_EQ(tags.FindFormByTag(err, zctFormID("MULTI"), "5", nullptr), multi);
 
-    // A value tag with an empty text is never found.
+    // A value tag with an empty text is no row's tag, but an empty text finds it by its row.
     tags.TagValue(err, mMain, zctFormID("TAMT"), 4, "");
     EXPECT_FALSE(tags.GetValueTag(err, mMain, zctFormID("TAMT"), 4, text));
     zctFormID field;
     uint16_t row = 0;
-    EXPECT_FALSE(tags.FindRowByValueTag(err, mMain, "", field, row));
+    EXPECT_TRUE(tags.FindRowByValueTag(err, mMain, "", field, row));
+    EXPECT_EQ(row, 4);
     EXPECT_TRUE(err.IsOK());
     tags.TagValue(err, mMain, zctFormID("NOSUCH"), 1, "x");
     EXPECT_EQ(err.GetCode(), ktbErrUnknownField);

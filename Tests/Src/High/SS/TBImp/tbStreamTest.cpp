@@ -256,13 +256,19 @@ TEST_F(TrialBalanceReader, BadDbaseFilesAreRefusedWithTheirCode)
         {"header length inside the descriptors", DbaseFile(AllColumns(), one, earlyHeader)},
         {"header length past the file", DbaseFile(AllColumns(), one, lateHeader)},
         {"no descriptors", DbaseFile({}, one)},
-        {"header cut short", truncated},
-        {"descriptors without terminator", noTerminator},
     };
     for (const Case& c : cases) {
         Read r;
         Dbase(r, Put("bad.dbf", c.file));
         EXPECT_EQ(r.error.GetCode(), ktbErrBadDbaseFile) << c.what << ": " << fvtest::ErrorText(r.error);
+        EXPECT_EQ(r.chart.GetAccountCount(), 0u) << c.what;
+    }
+    // A file cut inside its header or its column list ends with the stream's end.
+    const std::vector<Case> cut{{"header cut short", truncated}, {"descriptors without terminator", noTerminator}};
+    for (const Case& c : cut) {
+        Read r;
+        Dbase(r, Put("bad.dbf", c.file));
+        EXPECT_EQ(r.error.GetCode(), ktbErrEndOfStream) << c.what << ": " << fvtest::ErrorText(r.error);
         EXPECT_EQ(r.chart.GetAccountCount(), 0u) << c.what;
     }
 }
@@ -295,7 +301,9 @@ TEST_F(TrialBalanceReader, EveryCutAndEveryChangedHeaderByteEndsCleanly)
         Read r;
         Dbase(r, Put("f.dbf", file));
         const Error_t_t code = r.error.GetCode();
-        EXPECT_TRUE(code == 0 || code == ktbErrBadDbaseFile || code == ktbErrBadAccountType) << code;
+        EXPECT_TRUE(code == 0 || code == ktbErrBadDbaseFile || code == ktbErrBadAccountType ||
+                    code == ktbErrEndOfStream)
+            << code;
         if (code != 0) {
             EXPECT_EQ(r.chart.GetAccountCount(), 0u);
         }

@@ -134,8 +134,13 @@ TEST(UpBrowserTargetTest, FilePathsOfTheClientAndTheUpdates)
     EXPECT_EQ(path, dir + "/up/Updates.dat");
     zqcBrowserTarget target("", 0, 0, 0);
     target.GetClientConfigPath(path);
-    EXPECT_EQ(path.substr(path.size() - 10), "/wznic.ini");
-    EXPECT_EQ(path.find("//"), std::string::npos);
+    // The program folder is in the framework's form.
+    EXPECT_EQ(path.substr(path.size() - 10), "\\wznic.ini");
+    EXPECT_EQ(path.find("\\\\"), std::string::npos);
+    EXPECT_EQ(path.find('/'), std::string::npos);
+    EXPECT_EQ(zInternetServices::JoinFolderFile("C:\\Prog\\bin", "wznic.ini"), "C:\\Prog\\bin\\wznic.ini");
+    EXPECT_EQ(zInternetServices::JoinFolderFile("C:\\Prog\\bin\\", "wznic.ini"), "C:\\Prog\\bin\\wznic.ini");
+    EXPECT_EQ(zInternetServices::JoinFolderFile("/opt/up", "Updates.dat"), "/opt/up/Updates.dat");
     zqcBrowserTarget::SetOnlineIniName(nullptr);
     EXPECT_EQ(zqcBrowserTarget::GetOnlineIniName(), profile);
     zqcBrowserTarget::SetOnlineIniName(nullptr);

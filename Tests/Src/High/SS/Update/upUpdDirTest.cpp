@@ -100,6 +100,21 @@ TEST_F(UpUpdDirTest, ApplyingBringsTheFolderToTheRecords)
     EXPECT_FALSE(uptest::Exists(folder + "/gone.txt"));
 }
 
+TEST_F(UpUpdDirTest, AFileThatCannotBeDeletedGivesTheDeletesError)
+{
+    // A folder in the file's place cannot be deleted as a file; a file already gone is no failure.
+    ASSERT_EQ(::mkdir((folder + "/stuck.txt").c_str(), 0700), 0);
+    std::ofstream(folder + "/stuck.txt/inside") << "x";
+    zicUpdDirType type("forms", folder.c_str());
+    type.DeleteFiles();
+    zpError error(kNoError);
+    type.AddFile(error, new zicUpdDirFile("stuck.txt", 'd'));
+    type.AddFile(error, new zicUpdDirFile("never.txt", 'd'));
+    const zpError applied = type.ApplyChanges(error);
+    EXPECT_TRUE(applied.IsError());
+    EXPECT_NE(applied.GetCode(), 5);
+}
+
 TEST_F(UpUpdDirTest, AFailingCopyIsNotHiddenByALaterSuccess)
 {
     std::ofstream(folder + "/gone.txt") << "gone";

@@ -300,7 +300,7 @@ TEST_F(UpCheckTest, AFetchedPatchReportsItsBytesThroughTheTracker)
     TestClient client(config);
     zpError error(kNoError);
     client.DownloadUpdates(error, *file, 5,
-                           [](uint32_t, upProgressRecord* r) { seen->emplace_back(r->field[3], r->field[4]); });
+                           [](uint32_t, upProgressRecord* r) { seen->emplace_back(r->field[3], r->field[5]); });
     ASSERT_EQ(error.GetCode(), kupTransferOk) << client.GetLastError();
     ASSERT_FALSE(percents.empty());
     for (size_t i = 1; i < percents.size(); ++i)
@@ -311,7 +311,7 @@ TEST_F(UpCheckTest, AFetchedPatchReportsItsBytesThroughTheTracker)
     percents.clear();
     auto again = UpdateFile();
     client.DownloadUpdates(error, *again, 5,
-                           [](uint32_t, upProgressRecord* r) { seen->emplace_back(r->field[3], r->field[4]); });
+                           [](uint32_t, upProgressRecord* r) { seen->emplace_back(r->field[3], r->field[5]); });
     EXPECT_EQ(error.GetCode(), kupTransferOk);
     EXPECT_TRUE(percents.empty());
 }

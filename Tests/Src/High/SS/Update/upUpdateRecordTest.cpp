@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Profile.h"
 #include "Platform/Win32/Win32Registry.h"
 #include "Src/High/SS/Update/upInetSvc.h"
@@ -248,6 +249,16 @@ TEST_F(UpRecordTest, CopyFileToRefusesAnEmptySource)
     zafUpdate::CopyFileTo(error, (dir + "/empty").c_str(), (dir + "/target").c_str());
     EXPECT_EQ(error.GetCode(), kupErrUpdate);
     EXPECT_FALSE(uptest::Exists(dir + "/target"));
+    // A missing source has no size either.
+    zafUpdate::CopyFileTo(error, (dir + "/none").c_str(), (dir + "/target").c_str());
+    EXPECT_EQ(error.GetCode(), kupErrUpdate);
+    EXPECT_FALSE(uptest::Exists(dir + "/target"));
+    // Texts in the framework's form name the same files.
+    std::ofstream(dir + "/full") << "updater bytes";
+    const std::string source = fvplatform::ToFrameworkPath(dir + "/full");
+    const std::string target = fvplatform::ToFrameworkPath(dir + "/copied");
+    ASSERT_TRUE(zafUpdate::CopyFileTo(error, source.c_str(), target.c_str()).IsOK()) << error.GetCode();
+    EXPECT_TRUE(uptest::Exists(dir + "/copied"));
 }
 
 } // namespace
