@@ -51,10 +51,14 @@ void GetPickListText(const FieldScope& scope, const zpString& value, zpString& d
     zctAttFieldPickListData data;
     zctAttPickListEntryPart choices;
     error = lists.GetFieldData(scope.GetIndex(), data);
-    if (error.IsOK())
+    // A field the list has no entry for has no choices: none matches.
+    const bool listed = error.GetCode() != 200;
+    if (!listed)
+        error = 0;
+    if (error.IsOK() && listed)
         error = data.GetEntries(choices);
     bool found = false;
-    if (error.IsOK()) {
+    if (error.IsOK() && listed) {
         zctAttPickListEntry entry;
         zpString stored;
         for (uint16_t i = 0; i < choices.GetCount() && !found; ++i) {

@@ -6,7 +6,17 @@
 #include "Src/Low/CT/BaseAttr/ctAtStLP.h"
 
 namespace {
-void Assign(const zctAttString& s, zpString& out) { zctAssignAttString(s, out); }
+// A string that cannot be copied out is thrown, as every FormML string read reports.
+void Assign(const zctAttString& s, zpString& out)
+{
+    if (!s.IsBound()) {
+        out.Clear();
+        return;
+    }
+    const zpError copied = out.Assign(s.GetText(), s.GetLength());
+    if (copied.IsError())
+        copied.Throw();
+}
 
 // Binds count strings in a row from data + at; returns the offset after them.
 uint32_t BindStrings(zctAttString* texts, int count, const uint8_t* data, uint32_t at, uint32_t avail)

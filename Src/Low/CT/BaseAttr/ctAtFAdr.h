@@ -178,18 +178,15 @@ public:
                                 zctFieldAddress& result);
 };
 
-// Loads an attribute of a form-set template for the holder's life; a failed Load is thrown.
+// Loads an attribute of a value form set's template (its GetFormSetTemplate)
+// for the holder's life; a failed Load is thrown. The value form set lives a
+// layer above: any class with that operation serves.
 template <class Attribute>
 class zctAttAutoLoadHolder {
 public:
-    explicit zctAttAutoLoadHolder(zctFormSet* formSet) : mAttribute(formSet)
-    {
-        zpError error = mAttribute.Load();
-        if (error.IsError())
-            error.Throw();
-    }
-    template <class... Args>
-    zctAttAutoLoadHolder(zctFormSet* formSet, Args... args) : mAttribute(formSet, args...)
+    template <class ValueFormSet, class... Args>
+    explicit zctAttAutoLoadHolder(const ValueFormSet& formSet, Args... args)
+        : mAttribute(formSet.GetFormSetTemplate(), args...)
     {
         zpError error = mAttribute.Load();
         if (error.IsError())

@@ -257,13 +257,8 @@ zpError zctAliasCacheFile::Open()
 {
     if (mOpen)
         return 0;
-    zpError error = OpenChecked();
-    if (error.GetCode() != 120 && error.GetCode() != 227)
-        return error;
-    // A damaged cache is never used: it is removed and built anew from the templates.
-    RemoveFile();
-    error = Build();
-    return error.IsOK() ? OpenChecked() : error;
+    // A foreign or damaged file is refused (227, 120); the next build makes it anew.
+    return OpenChecked();
 }
 
 zpError zctAliasCacheFile::OpenChecked()
@@ -345,12 +340,7 @@ zctAliasedFieldMap* zctAliasCacheFile::FindAliasedFieldMap(zpError& rError, cons
                                });
     if (at == mEntries.end() || (*at)->GetFormID() != formID)
         return nullptr;
-    zctAliasedFieldMap* map = (*at)->GetMap(rError, mFile);
-    // A map that cannot be read is a damaged cache: dropped as it is closed, so
-    // that the next build makes it anew.
-    if (rError.GetCode() == 120)
-        mDamaged = 1;
-    return map;
+    return (*at)->GetMap(rError, mFile);
 }
 
 zpError zctAliasCacheFile::Close()
@@ -359,17 +349,5 @@ zpError zctAliasCacheFile::Close()
         return 0;
     mOpen = 0;
     mEntries.clear();
-    zpError error = mFile.Close();
-    if (mDamaged) {
-        mDamaged = 0;
-        RemoveFile();
-    }
-    return error;
-}
-
-void zctAliasCacheFile::RemoveFile()
-{
-    zpString text;
-    if (mPath.GetFullPath(text).IsOK())
-        zosFile::Remove(text);
+    return mFile.Close();
 }

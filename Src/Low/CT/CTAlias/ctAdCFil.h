@@ -69,14 +69,12 @@ private:
     static zpError Check(zosFile& file, uint32_t& contentSize);
     bool IsCurrent();
     zpError OpenChecked();
-    void RemoveFile();
     zpError Write(const std::vector<std::unique_ptr<zctAliasedFieldMap>>& maps);
 
     zosPath mPath;
     zctFormSet* mFormSet = nullptr;
     zctFormSet* mCompanion = nullptr;
     uint8_t mOpen = 0;
-    uint8_t mDamaged = 0;  // a map could not be read: removed on closing
     zosFile mFile;
     std::vector<std::unique_ptr<zctAliasCacheFileIndexEntry>> mEntries;  // sorted by form id
 };

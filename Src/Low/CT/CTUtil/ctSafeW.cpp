@@ -86,8 +86,9 @@ zpError zctWriteReplacing(const zosPath& path, const std::function<zpError(zosSt
             error = zpCodedError(3, kThisFile, __LINE__, "no memory for the cache file's image");
         }
     }
-    // A cache that could not be written anew is stale: the next start rebuilds it.
-    if (error.IsError())
+    // A cache that could not be written anew is stale: it is cut back to
+    // length 0, and the next start rebuilds it.
+    if (error.IsError() && !fvplatform::ReplaceSharedFileContents(fvplatform::ToHostPath(target.GetText()), ""))
         zosFile::Remove(target);
     return error;
 }

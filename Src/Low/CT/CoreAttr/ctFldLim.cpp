@@ -1,6 +1,8 @@
 // Value limits, extended names and explanation-statement links of fields.
 #include "Src/Low/CT/CoreAttr/ctFldLim.h"
 
+#include "Src/Low/CT/BaseAttr/ctAtFAdr.h"
+
 namespace {
 uint32_t Read32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -48,8 +50,12 @@ void zctAttFieldLimits::ClearMaxLength() { mMaxLength = 0, mBits &= uint16_t(~4u
 void zAttExplanationStatementInfo::SetData(const uint8_t* data, uint32_t)
 {
     mForm.SetRaw(reinterpret_cast<const char*>(data + 4));
-    mField1.SetRaw(reinterpret_cast<const char*>(data + 12));
-    mField2.SetRaw(reinterpret_cast<const char*>(data + 20));
+    // Field ids go through the id's set-text: upper-cased, blank-padded.
+    zctAttFixFieldID field;
+    field.SetData(data + 12, 8);
+    mField1 = field.GetID();
+    field.SetData(data + 20, 8);
+    mField2 = field.GetID();
 }
 
 void zAttExplanationStatementInfo::GetIDs(zctFormID& form, zctFormID& field1, zctFormID& field2) const

@@ -136,15 +136,10 @@ void zctFormSetList::LoadAll(zpError& rError)
 
 void zctFormSetList::LoadAllSideData(zpError& rError)
 {
-    // Each set loads on its own: one set's broken side data must not leave the
-    // sets after it without their masking rules and properties. The first
-    // failure is the result.
-    for (zctFormSet* set : mFormSets) {
-        zpError own(0);
-        set->LoadSideData(own);
-        if (own.IsError() && rError.IsOK())
-            rError = own;
-    }
+    // One error runs through all sets: after a failure the later sets still
+    // read their masking rules and relevancy fields, not their properties.
+    for (zctFormSet* set : mFormSets)
+        set->LoadSideData(rError);
 }
 
 void zctFormSetList::UnlockAll()
@@ -216,9 +211,10 @@ zctFormSetList* zctCreateFormSetList(zpError& rError, const zpString& pattern, c
         if (rError.GetCode() == 214) {
             none = rError;
             rError = 0;
-        } else if (rError.IsOK() && preloadAll) {
-            list->LoadAll(rError);
         }
+        // Without form sets the application set is still preloaded.
+        if (rError.IsOK() && preloadAll)
+            list->LoadAll(rError);
     }
     if (list && rError.IsOK())
         list->LoadAllSideData(rError);

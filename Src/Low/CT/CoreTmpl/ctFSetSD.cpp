@@ -83,13 +83,14 @@ std::string zctMaskValueText(const std::string& maskType, const std::string& tex
 
 void zctFormSet::LoadSideData(zpError& rError)
 {
-    if (mSideDataLoaded || rError.IsError())
+    // An error coming in skips only the properties (ReadSideData).
+    if (mSideDataLoaded)
         return;
+    // Loaded whatever happens: a failure is reported and logged once.
+    mSideDataLoaded = 1;
     try {
         ReadSideData(rError);
-        mSideDataLoaded = 1;
     } catch (const std::exception& thrown) {
-        // The set stays unloaded, so that a later call tries again.
         std::string text = std::string("Could not initalize RelevantData") + thrown.what();
         rError = zpError(zpExceptionBase(12000, kThisFile, 489, true));
         rError.AddContext(zpCStringContext(kThisFile, 493, text.c_str()));

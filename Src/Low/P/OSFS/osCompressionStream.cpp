@@ -29,7 +29,10 @@ zosCompressionStream::zosCompressionStream(zpError& rError, zosStream& underlyin
                                  " fFileName=" + file;
         return zosMakeError(120, kThisFile, line, true, text.c_str());
     };
-    if (!zosCompressedRecords::TakeLoadBuffer(rError, mStatus, mBuffer, mMode, mSize, kThisFile)) {
+    const bool loaded = zosCompressedRecords::TakeLoadBuffer(rError, mStatus, mBuffer, mMode, mSize, kThisFile);
+    // The caller's mode word as it stands, and the record buffer is ours.
+    mMode = underlying.GetMode() | kOwnsBuffer;
+    if (!loaded) {
         mClosed = true; // nothing to write at the end
         return;
     }

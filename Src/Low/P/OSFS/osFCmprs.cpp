@@ -91,7 +91,7 @@ zpError SaveWhole(zosOMStream& collected, const char* targetName)
         bytes.assign(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetLength());
     // The safe save leaves its reason in the platform's last error.
     if (targetName == nullptr || !fvplatform::ReplaceFileContents(fvplatform::ToHostPath(targetName), bytes)) {
-        zpError result = MakeOSError(107);
+        zpError result = zosFile::SaveFailure(targetName);
         result.AddContext(zpCStringContext(kThisFile, __LINE__, "Saving %s", targetName != nullptr ? targetName : ""));
         return result;
     }

@@ -558,6 +558,18 @@ bool zosFile::Exists() const
     return true;
 }
 
+zpError zosFile::SaveFailure(const char* fileName)
+{
+    const uint32_t os = GetOSErrorNumber();
+    // File or path not found, access denied, sharing violation, bad name.
+    if (os == 2 || os == 3 || os == 5 || os == 32 || os == 123) {
+        zpError ignored(0);
+        zosFile file(ignored, zpString(fileName != nullptr ? fileName : ""));
+        return zpError(zosFileException(113, kThisFile, __LINE__, file));
+    }
+    return MakeOSError(107);
+}
+
 zpError zosFile::Remove(const zpString& name)
 {
     if (fvplatform::CrtRemove(name.GetText()) == 0)

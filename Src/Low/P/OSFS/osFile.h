@@ -126,6 +126,12 @@ public:
     static zpError Remove(const zpString& name);
     // Never replaces an existing file.
     static zpError Rename(const zpString& oldName, const zpString& newName);
+    // The failure of a save that replaced the named file through a temporary
+    // file: when the target could not be created at all (missing folder,
+    // access denied, held by another save, bad name) it is what an open for
+    // access 3 gives, 113 describing the file; otherwise the mapped OS error
+    // with default 107.
+    static zpError SaveFailure(const char* fileName);
     // Creates an empty file with a unique name in directory; 117 on failure.
     static void MakeTempFileName(zpError& rError, const zpString& directory, const zpString& prefix,
                                  zpString& result);

@@ -84,7 +84,8 @@ char zosIMStream::PutByte(char c)
 
 char zosIMStream::GetByte()
 {
-    if (mPosition >= mSize || mStatus.GetCode() != 0) {
+    // An earlier error does not hold the block back; only its end does.
+    if (mPosition >= mSize) {
         if (mStatus.GetCode() == 0)
             SetStatus(146, __LINE__, false);
         mByteDelivered = false;

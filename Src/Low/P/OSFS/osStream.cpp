@@ -77,14 +77,12 @@ void zosStream::Flush()
         return;
     }
     if ((mMode & kOutput) != 0) {
-        // A stream that already failed drops what it holds: writing it after a
-        // lost block would leave a hole in the medium.
-        if (mStatus.GetCode() == 0) {
-            zpError result = RawWrite(mBuffer, mPosition);
-            if (result.IsError()) {
-                result.ChangeCode(107, zpCStringContext(kThisFile, __LINE__, "draining the stream buffer"));
-                mStatus = result;
-            }
+        // Written whatever the status holds: an earlier read or format error
+        // must not cost the bytes already buffered.
+        zpError result = RawWrite(mBuffer, mPosition);
+        if (result.IsError()) {
+            result.ChangeCode(107, zpCStringContext(kThisFile, __LINE__, "draining the stream buffer"));
+            mStatus = result;
         }
         mPosition = 0;
         return;

@@ -235,13 +235,11 @@ zpError zosXPRFCacheEntry::ReadResource(zosMoveableBuffer& buffer, const zosReso
     if (got < kRecordHeaderSize || recordLength < kRecordHeaderSize ||
         recordLength - kRecordHeaderSize != dataSize || block[8] != 0 || block[9] != 0)
         return FileFormatError(120, __LINE__, "bad resource record header");
-    // A record that claims another length than the directory gives it, or is
-    // cut short by the end of the file (whether its whole length came with the
-    // header or not), is a damaged file: checked before the buffer is sized.
-    if (recordLength != GetRecordLength(key))
-        return FileFormatError(120, __LINE__, "resource record disagrees with the directory");
+    // A record cut short by the end of the file is the end of the data; one
+    // whose length runs past the file is that too, found before its buffer is
+    // sized from a length nothing backs.
     if ((got < sizeof block && got < recordLength) || static_cast<uint64_t>(offset) + recordLength > mFileSize)
-        return FileFormatError(120, __LINE__, "resource record runs past the end of the file");
+        return Raise(146, __LINE__, false);
 
     const bool hadMemory = buffer.HasData();
     zpError be(0);
@@ -283,10 +281,7 @@ zpError zosXPRFRCacheEntry::Load()
             const Item item{{Get16(p), Get16(p + 2)}, Get32(p + 4), Get32(p + 8)};
             if (!mDirectory.empty() && !(mDirectory.back().key < item.key))
                 return FileFormatError(120, __LINE__, "resource keys out of order");
-            // A file cut anywhere in its records is refused as it is opened.
-            if (item.offset < DirectoryEnd() || item.length < kRecordHeaderSize ||
-                static_cast<uint64_t>(item.offset) + item.length > mFileSize)
-                return FileFormatError(120, __LINE__, "resource record outside the file");
+            // A damaged record fails only its own read.
             mDirectory.push_back(item);
             return 0;
         });
@@ -311,13 +306,6 @@ zpError zosXPRFRCacheEntry::FindResource(const zosResourceKey& key, uint32_t& of
                                [](const Item& item, const zosResourceKey& k) { return item.key < k; });
     offset = it != mDirectory.end() && it->key == key ? it->offset : 0;
     return 0;
-}
-
-uint32_t zosXPRFRCacheEntry::GetRecordLength(const zosResourceKey& key)
-{
-    auto it = std::lower_bound(mDirectory.begin(), mDirectory.end(), key,
-                               [](const Item& item, const zosResourceKey& k) { return item.key < k; });
-    return it != mDirectory.end() && it->key == key ? it->length : 0;
 }
 
 zpError zosXPRFRCacheEntry::WriteResource(zosMoveableBuffer&, const zosResourceKey&, zosXPRFLocationList*)
@@ -398,12 +386,6 @@ zpError zosXPRFRWCacheEntry::FindResource(const zosResourceKey& key, uint32_t& o
     const size_t k = LowerBound(key);
     offset = k < mKeys.size() && mKeys[k]->GetKey() == key ? mKeys[k]->mOffset : 0;
     return 0;
-}
-
-uint32_t zosXPRFRWCacheEntry::GetRecordLength(const zosResourceKey& key)
-{
-    const size_t k = LowerBound(key);
-    return k < mKeys.size() && mKeys[k]->GetKey() == key ? mKeys[k]->mLength : 0;
 }
 
 uint32_t zosXPRFRWCacheEntry::FindFreeSpace(uint32_t start, uint32_t size) const

@@ -69,8 +69,6 @@ public:
     virtual std::vector<zosResourceKey> GetGroupKeys(uint16_t group) = 0;
     // The record's offset, 0 when there is no such resource (never an error).
     virtual zpError FindResource(const zosResourceKey& key, uint32_t& offset) = 0;
-    // The record's length as the directory gives it, 0 when there is no such resource.
-    virtual uint32_t GetRecordLength(const zosResourceKey& key) = 0;
     // Read-write entries only; a read-only entry answers 124.
     virtual zpError WriteResource(zosMoveableBuffer& data, const zosResourceKey& key,
                                   zosXPRFLocationList* handles) = 0;
@@ -125,7 +123,6 @@ public:
     zpError GetResourceKeys(zpArrayList& out) override;
     std::vector<zosResourceKey> GetGroupKeys(uint16_t group) override;
     zpError FindResource(const zosResourceKey& key, uint32_t& offset) override;
-    uint32_t GetRecordLength(const zosResourceKey& key) override;
     zpError WriteResource(zosMoveableBuffer& data, const zosResourceKey& key,
                           zosXPRFLocationList* handles) override;
     zpError DeleteResource(const zosResourceKey& key) override;
@@ -169,7 +166,6 @@ public:
     zpError GetResourceKeys(zpArrayList& out) override;
     std::vector<zosResourceKey> GetGroupKeys(uint16_t group) override;
     zpError FindResource(const zosResourceKey& key, uint32_t& offset) override;
-    uint32_t GetRecordLength(const zosResourceKey& key) override;
     // Replaces the data of an existing key (failures returned) or adds a new
     // one, growing the directory, which moves the records in its way
     // (failures thrown as the error's exception).

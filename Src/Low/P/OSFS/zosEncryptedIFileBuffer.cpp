@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "Src/Low/P/OSFS/zosEncryptedIBufferProcessor.h"
+
 static const char kThisFile[] = "Src/Low/P/OSFS/zosEncryptedIFileBuffer";
 
 using zosEncryptedDetail::Raised;
@@ -44,7 +46,13 @@ zpError zosEncryptedIFileBuffer::Begin(zosEncryptionCredentials* credentials)
                             zpError result = mFile->Open(error, zosFile::kAccessRead, true);
                             if (result.IsError())
                                 return result;
-                            result = ReadFrom(*mFile, header, size, count);
+                            count = 0;
+                            zpError read(0);
+                            result = mFile->Read(read, header, size, count);
+                            // A short plain file is plain; a block cut short keeps
+                            // the file layer's end of file.
+                            if (result.GetCode() != 146 || !zosEncryptedIBufferProcessor::HasTag(header, count))
+                                result = zosEncryptedDetail::EndIsNoFailure(result);
                             zpError closed = mFile->Close();
                             return result.IsOK() ? closed : result;
                         });

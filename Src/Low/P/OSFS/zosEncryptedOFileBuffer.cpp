@@ -10,6 +10,7 @@
 #include "Platform/Win32/Win32Profile.h"
 #include "Platform/Win32/Win32Random.h"
 #include "Src/Low/P/OSFS/osError.h"
+#include "Src/Low/P/OSFS/osFile.h"
 #include "Src/Low/P/OSFS/zosEncryptedDetail.h"
 
 static const char kThisFile[] = "Src/Low/P/OSFS/zosEncryptedOFileBuffer";
@@ -92,7 +93,7 @@ zpError zosEncryptedOFileBuffer::SaveToFile(const zpString& fileName)
 
         // The safe save leaves its reason in the platform's last error.
         if (!fvplatform::ReplaceFileContents(fvplatform::ToHostPath(fileName.GetText()), image)) {
-            zpError result = MakeOSError(107);
+            zpError result = zosFile::SaveFailure(fileName.GetText());
             result.AddContext(zpCStringContext(kThisFile, __LINE__, "Saving the encrypted file %s",
                                                fileName.GetText()));
             return result;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iomanip>
 #include <ostream>
 
 namespace zpErrorDetail {
@@ -99,6 +100,17 @@ inline void PrintSource(std::ostream& out, const char* sourceFile, uint32_t line
         out << sourceFile << ", line " << line;
     else
         out << "unspecified";
+}
+
+// A code right-aligned and blank-filled in a field of width 6, whatever the
+// caller's stream was set to; the stream's own settings are put back.
+inline void PrintCodeField(std::ostream& out, uint32_t code)
+{
+    const std::ios_base::fmtflags flags = out.flags();
+    const char fill = out.fill();
+    out << std::right << std::dec << std::setfill(' ') << std::setw(6) << code;
+    out.flags(flags);
+    out.fill(fill);
 }
 
 // The head of a change context's text; the base context's text follows.

@@ -71,7 +71,7 @@ zpCStringContext::zpCStringContext(const char* sourceFile, uint32_t line, const 
 
 zpCStringContext::zpCStringContext(const char* sourceFile, uint32_t line, const char* format,
                                    const char* a1, const char* a2, const char* a3) noexcept
-    : zpErrorContextBase(sourceFile, line), mText(OwnedText::Format(format, a1, a2, a3, true))
+    : zpErrorContextBase(sourceFile, line), mText(OwnedText::Format(format, a1, a2, a3))
 {
 }
 

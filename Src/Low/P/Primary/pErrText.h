@@ -39,9 +39,8 @@ public:
     // following text that is not null (a null text ends the list); with a1
     // null the format is copied as it stands, a null format is empty. Any
     // other directive, and a "%s" left without a text, is copied literally;
-    // with percentEscapes "%%" stands for "%".
-    static OwnedText Format(const char* format, const char* a1, const char* a2, const char* a3,
-                            bool percentEscapes) noexcept
+    // "%%" stands for "%".
+    static OwnedText Format(const char* format, const char* a1, const char* a2, const char* a3) noexcept
     {
         if (format == nullptr)
             return CopyOf("");
@@ -51,7 +50,7 @@ public:
         int count = 1;
         if (a2 != nullptr)
             count = a3 != nullptr ? 3 : 2;
-        return OwnedText(Substitute(format, args, count, percentEscapes));
+        return OwnedText(Substitute(format, args, count));
     }
 
     // Null when no memory was left for the copy.
@@ -73,8 +72,7 @@ private:
         return copy;
     }
 
-    static char* Substitute(const char* format, const char* const* args, int argCount,
-                            bool percentEscapes) noexcept
+    static char* Substitute(const char* format, const char* const* args, int argCount) noexcept
     {
         size_t room = std::strlen(format) + 1;
         for (int i = 0; i < argCount; ++i)
@@ -91,7 +89,7 @@ private:
                 p += n;
                 ++next;
                 ++f;
-            } else if (percentEscapes && f[0] == '%' && f[1] == '%') {
+            } else if (f[0] == '%' && f[1] == '%') {
                 *p++ = '%';
                 ++f;
             } else {

@@ -6,6 +6,7 @@
 #include <new>
 #include <ostream>
 
+#include "Src/Low/P/Primary/pErrChain.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "Src/Low/P/Primary/pError";
@@ -117,7 +118,9 @@ void zpError::Print(std::ostream& out, const char* separator) const
         mException->PrintAll(out, separator);
         return;
     }
-    out << "zpError: error code =" << std::setw(6) << mCode << separator;
+    out << "zpError: error code =";
+    zpErrorDetail::PrintCodeField(out, mCode);
+    out << separator;
 }
 
 void zpError::Throw() const

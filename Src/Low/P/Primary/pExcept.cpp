@@ -144,7 +144,9 @@ void zpExceptionBase::Throw() const
 
 void zpExceptionBase::Print(std::ostream& out) const
 {
-    out << "zpExceptionBase: error code =" << std::setw(6) << mCode << " source file = ";
+    out << "zpExceptionBase: error code =";
+    zpErrorDetail::PrintCodeField(out, mCode);
+    out << " source file = ";
     zpErrorDetail::PrintSource(out, mSourceFile, mLine);
     if (mSourceFile == nullptr)
         return;

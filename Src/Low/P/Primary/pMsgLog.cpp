@@ -66,8 +66,8 @@ uint16_t zpShowMessage(zpError& rError, const char* text, const char* title, uin
         return 65534;
     int button = MessageBoxA(nullptr, text, title != nullptr ? title : "Warning", StyleOf(kind) | MB_SYSTEMMODAL);
     uint16_t answer = AnswerOf(button);
-    // A library asks nothing of a user who is not debugging it.
-    if (gDebugMode && gDebugPrompt) {
+    // The prompt follows every box until the user once answers Cancel.
+    if (gDebugPrompt) {
         int debug = MessageBoxA(nullptr, "Break into debugger? (Cancel to supress this in future)",
                                 "WIN32 Debug Message Option", MB_YESNOCANCEL | MB_ICONQUESTION | MB_SYSTEMMODAL);
         if (debug == IDCANCEL)

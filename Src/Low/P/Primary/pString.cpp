@@ -765,11 +765,14 @@ zpError zpString::Assign(const zpStringBase& other)
 
 zpError zpString::Assign(const char* buffer, size_t count)
 {
-    const size_t n = buffer ? strnlen(buffer, count) : 0;
+    if (!buffer)
+        count = 0;
+    // The block is sized for count even when a NUL ends the text sooner.
     BlockHold hold(IsInside(buffer) ? mBlock : nullptr);
-    zpError error = AllocBlock(n, false);
+    zpError error = AllocBlock(count, false);
     if (error.IsError())
         return error;
+    const size_t n = count ? strnlen(buffer, count) : 0;
     if (n)
         std::memcpy(mBuffer, buffer, n);
     mBuffer[n] = '\0';
@@ -957,7 +960,6 @@ void zpString::AppendBuffer(zpError& rError, const char* buffer, size_t count)
 {
     if (!buffer || count == 0 || buffer[0] == '\0')
         return;
-    count = strnlen(buffer, count);
     // Appending our own text: keep the old block alive while it is copied.
     BlockHold hold(IsInside(buffer) ? mBlock : nullptr);
     rError = Writable(count);

@@ -83,10 +83,9 @@ CStringContext::CStringContext(const char* sourceFile, uint32_t line, const char
 {
 }
 
-// Unlike the framework's contexts, "%%" is no escape here: it is copied as it stands.
 CStringContext::CStringContext(const char* sourceFile, uint32_t line, const char* format,
                                const char* a1, const char* a2, const char* a3) noexcept
-    : ErrorContextBase(sourceFile, line), mText(OwnedText::Format(format, a1, a2, a3, false))
+    : ErrorContextBase(sourceFile, line), mText(OwnedText::Format(format, a1, a2, a3))
 {
 }
 
@@ -143,7 +142,9 @@ void ExceptionBase::Throw() const
 
 void ExceptionBase::Print(std::ostream& out) const
 {
-    out << "ExceptionBase: error code =" << std::setw(6) << mCode << std::setw(0) << " source file = ";
+    out << "ExceptionBase: error code =";
+    zpErrorDetail::PrintCodeField(out, mCode);
+    out << " source file = ";
     zpErrorDetail::PrintSource(out, mSourceFile, mLine);
 }
 
@@ -268,7 +269,9 @@ void Error_t::Print(std::ostream& out, const char* separator) const
         mException->PrintAll(out, separator);
         return;
     }
-    out << "Error_t: error code =" << std::setw(6) << mCode << std::setw(0) << Sep(separator);
+    out << "Error_t: error code =";
+    zpErrorDetail::PrintCodeField(out, mCode);
+    out << Sep(separator);
 }
 
 void Error_t::Throw() const

@@ -84,6 +84,14 @@ TEST_F(FieldAttributes, PickListText)
     } catch (const zpExceptionBase& e) {
         EXPECT_EQ(e.GetErrorCode(), 200);
     }
+    // A pick-list field the list has no entry for: no choice matches.
+    try {
+        AttributeUtilities::FieldScope scope(form, "CODE");
+        AttributeUtilities::GetPickListText(scope, zpString("S"), display);
+        ADD_FAILURE() << "no exception";
+    } catch (const zpExceptionBase& e) {
+        EXPECT_EQ(e.GetErrorCode(), 503);
+    }
     try {
         AttributeUtilities::FieldScope scope(form, "NOSUCH");
         ADD_FAILURE() << "no exception";

@@ -88,17 +88,23 @@ TEST_F(FieldAddresses, NamedLookupUpperCasesTheKey)
     EXPECT_FALSE(zAttNamedFieldAddressList::Lookup(bare.get(), 1, "Name", result));
 }
 
+// Stands for the value form set a layer above: the holder asks it for its template.
+struct ValueFormSetOf {
+    zctFormSet* formSetTemplate;
+    zctFormSet* GetFormSetTemplate() const { return formSetTemplate; }
+};
+
 TEST_F(FieldAddresses, AutoLoadHolder)
 {
     auto set = Make();
     {
-        zctAttAutoLoadHolder<zefAttFilingRejectStatus> holder(set.get());
+        zctAttAutoLoadHolder<zefAttFilingRejectStatus> holder(ValueFormSetOf{set.get()});
         EXPECT_TRUE(holder->IsLoaded());
         EXPECT_EQ(holder->GetColumnCount(), 1);
     }
     auto bare = FormSet(Write("b.tpl", R"(<template><home group="1"><bytes id="1">00</bytes></home></template>)"), {1});
-    EXPECT_THROW(zctAttAutoLoadHolder<zAttFieldAddressT<4242>> missing(bare.get()), zpExceptionBase);
-    zctAttAutoLoadHolder<zctAttFixFieldAddressList> list(set.get(), uint16_t(4161));
+    EXPECT_THROW(zctAttAutoLoadHolder<zAttFieldAddressT<4242>> missing(ValueFormSetOf{bare.get()}), zpExceptionBase);
+    zctAttAutoLoadHolder<zctAttFixFieldAddressList> list(ValueFormSetOf{set.get()}, uint16_t(4161));
     EXPECT_EQ(list->GetCount(), 2);
 }
 

@@ -210,7 +210,7 @@ Bytes Rechecked(Bytes bytes)
     return bytes;
 }
 
-TEST_F(AliasCache, EveryFlipAndCutIsBuiltAnew)
+TEST_F(AliasCache, EveryFlipAndCutIsRefusedByOpenAndBuiltAnew)
 {
     zpError e(0);
     zctAliasCacheFile cache(e, mSet.get(), mCompanion.get(), mCacheFolder);
@@ -245,22 +245,28 @@ TEST_F(AliasCache, EveryFlipAndCutIsBuiltAnew)
     damaged.emplace_back("map into the check record, rechecked", Rechecked(intoCheck));
 
     for (const auto& [what, bytes] : damaged) {
-        // Build does not take it for current; Open does not use it. Both make it anew.
-        for (bool build : {true, false}) {
-            WriteAll(mCachePath, bytes);
-            zctAliasCacheFile reader(e, mSet.get(), mCompanion.get(), mCacheFolder);
-            if (build) {
-                ASSERT_TRUE(reader.Build().IsOK()) << what;
-            }
-            ASSERT_TRUE(reader.Open().IsOK()) << what;
-            EXPECT_EQ(Maps(reader), maps) << what;
-            reader.Close();
-            ASSERT_EQ(ReadAll(mCachePath), good) << what << (build ? " (built)" : " (opened)");
+        // Open refuses it and leaves it; Build does not take it for current and makes it
+        // anew, except where only the index is damaged under a header and a check
+        // record that match: that file counts as current and stays refused.
+        WriteAll(mCachePath, bytes);
+        zctAliasCacheFile reader(e, mSet.get(), mCompanion.get(), mCacheFolder);
+        EXPECT_EQ(reader.Open().GetCode(), what == "wrong magic, rechecked" ? 227 : 120) << what;
+        EXPECT_EQ(ReadAll(mCachePath), bytes) << what;
+        ASSERT_TRUE(reader.Build().IsOK()) << what;
+        const bool indexOnly = what != "wrong magic, rechecked" && what.find("rechecked") != std::string::npos;
+        if (indexOnly) {
+            EXPECT_EQ(reader.Open().GetCode(), 120) << what;
+            EXPECT_EQ(ReadAll(mCachePath), bytes) << what;
+            continue;
         }
+        ASSERT_TRUE(reader.Open().IsOK()) << what;
+        EXPECT_EQ(Maps(reader), maps) << what;
+        reader.Close();
+        ASSERT_EQ(ReadAll(mCachePath), good) << what;
     }
 }
 
-TEST_F(AliasCache, MapThatCannotBeReadIsRefusedAndTheFileDropped)
+TEST_F(AliasCache, MapThatCannotBeReadIsRefusedAndTheFileKept)
 {
     zpError e(0);
     zctAliasCacheFile cache(e, mSet.get(), mCompanion.get(), mCacheFolder);
@@ -273,12 +279,9 @@ TEST_F(AliasCache, MapThatCannotBeReadIsRefusedAndTheFileDropped)
     zpError find(0);
     EXPECT_EQ(reader.FindAliasedFieldMap(find, zctFormID("W2")), nullptr);
     EXPECT_EQ(find.GetCode(), 120);
-    // Not used again: dropped as it is closed, and the next build makes it anew.
+    // Closing only closes.
     reader.Close();
-    EXPECT_FALSE(std::filesystem::exists(mCachePath));
-    ASSERT_TRUE(reader.Build().IsOK());
-    ASSERT_TRUE(reader.Open().IsOK());
-    EXPECT_EQ(Maps(reader).find("error"), std::string::npos);
+    EXPECT_EQ(ReadAll(mCachePath), Rechecked(badMap));
 }
 
 class AliasCacheOfTheList : public fvtest::FormSetFolders {};

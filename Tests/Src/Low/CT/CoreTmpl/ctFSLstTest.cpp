@@ -115,6 +115,23 @@ TEST_F(StartUp, NoTemplateFilesGives214AfterTheLastNotification)
     EXPECT_EQ(mCallback.mEvents, (std::vector<std::string>{"created", "done"}));
 }
 
+TEST_F(StartUp, OnlyTheApplicationSetGives214AndIsStillPreloaded)
+{
+    Write("app.tpl", Template(HeaderHome(1, "APPLICATION", 2) + FormHome(2, "F", "APPLICATION", 1, 2)));
+    zpError e(0);
+    std::vector<zosPath> directories;
+    directories.emplace_back(e, fvtest::FrameworkPath(mFolder).c_str());
+    zosPath cache(e, fvtest::FrameworkPath(mFolder).c_str());
+    zctDestroyFormSetList(mList, 1);
+    mList = zctCreateFormSetList(e, zpString("TPL"), directories, 0, cache, mCallback, 1);
+    EXPECT_EQ(e.GetCode(), 214);
+    ASSERT_NE(mList, nullptr);
+    zctFormSet* application = mList->GetApplicationFormSet();
+    ASSERT_NE(application, nullptr);
+    ASSERT_EQ(application->GetFormList().size(), 1u);
+    EXPECT_GT(application->GetFormList().front()->GetFieldLockCount(), 0);
+}
+
 TEST_F(StartUp, NestedDirectoriesAreScannedOnce)
 {
     std::string sub = Sub("Sub");

@@ -233,7 +233,8 @@ std::string Seen(zctFormSetList& list)
     return out.str();
 }
 
-// A cut of the compiled sample is refused as a damaged template (120) or, when it
+// A cut of the compiled sample is refused as a damaged template (120) or a record
+// the end cut short (146), or, when it
 // only drops bytes nothing refers to, loads exactly as the whole file does: field names
 // are never made up from field ids because the name list was cut off. Every cut through
 // the header and directory and the last bytes; beyond them every seventh (the sample
@@ -258,7 +259,7 @@ TEST_F(SampleFormSet, CutsAreRefusedOrLoadIdentically)
         zpError e(0);
         Start(e, {folder});
         std::string seen = e.IsError() ? "error " + std::to_string(e.GetCode()) : Seen(*mList);
-        if (seen == "error 120") {
+        if (seen == "error 120" || seen == "error 146") {
             ++refused;
             continue;
         }

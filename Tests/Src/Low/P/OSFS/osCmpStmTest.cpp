@@ -205,6 +205,7 @@ TEST_F(CompressedStreamTest, CompressionStreamOverMemory)
     {
         zosCompressionStream packing(e, memory);
         ASSERT_TRUE(e.IsOK());
+        EXPECT_EQ(packing.GetMode(), memory.GetMode() | zosStream::kOwnsBuffer);
         zosRawBlock block{static_cast<uint32_t>(plain.size()), const_cast<char*>(plain.data())};
         packing << block;
         ASSERT_TRUE(packing.Close().IsOK());
@@ -217,6 +218,9 @@ TEST_F(CompressedStreamTest, CompressionStreamOverMemory)
     zosIMStream in(bytes->GetData(), bytes->GetLength(), zosStream::kBinary);
     zosCompressionStream unpacking(e, in);
     ASSERT_TRUE(e.IsOK());
+    // The borrowed-block bit of the memory stream comes along.
+    EXPECT_EQ(unpacking.GetMode(), in.GetMode() | zosStream::kOwnsBuffer);
+    EXPECT_NE(unpacking.GetMode() & zosStream::kExternalBuffer, 0u);
     std::string got(plain.size(), '\0');
     zosRawBlock block{static_cast<uint32_t>(got.size()), got.data()};
     unpacking >> block;
@@ -295,6 +299,9 @@ TEST_F(CompressedStreamTest, FilesCompressAndExpandBackExactly)
     EXPECT_TRUE(zosCompressFile(dir.Name("missing").c_str(), dir.Name("out").c_str()).IsError());
     dir.Write("junk", std::string("\0\x77", 2));
     EXPECT_EQ(zosDecompressFile(dir.Name("junk").c_str(), dir.Name("out").c_str()).GetCode(), 120);
+    // A target that cannot be created is the file layer's cannot-open.
+    EXPECT_EQ(zosCompressFile(dir.Name("plain").c_str(), dir.Name("no/such/folder/out").c_str()).GetCode(), 113);
+    EXPECT_EQ(zosDecompressFile(dir.Name("packed").c_str(), dir.Name("no/such/folder/out").c_str()).GetCode(), 113);
 }
 
 TEST_F(CompressedStreamTest, ADamagedSourceLeavesTheTargetAsItWas)

@@ -251,6 +251,20 @@ TEST(ZosIMStream, EndOnlyOnTheReadPastTheLastByte)
     EXPECT_EQ(in.GetPosition(), 2u);
 }
 
+TEST(ZosIMStream, GetByteDeliversThePositionsByteAfterAnEarlierError)
+{
+    struct Marked : zosIMStream {
+        Marked(void* block, uint32_t length) : zosIMStream(block, length, kBinIn) { SetStatus(103, 1, false); }
+    };
+    uint8_t bytes[2] = {0x41, 0x42};
+    Marked in(bytes, 2);
+    EXPECT_EQ(in.GetByte(), 0x41);
+    EXPECT_EQ(in.GetByte(), 0x42);
+    EXPECT_EQ(in.GetStatus().GetCode(), 103);
+    EXPECT_EQ(in.GetByte(), 0);
+    EXPECT_EQ(in.GetPosition(), 2u);
+}
+
 TEST(ZosIMStream, FlushRewinds)
 {
     uint8_t bytes[3] = {1, 2, 3};

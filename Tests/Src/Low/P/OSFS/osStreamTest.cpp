@@ -62,8 +62,10 @@ public:
     zpError RawWrite(const void*, uint32_t count) override
     {
         attempts.push_back(count);
-        return zpError(Error_t_t(144));
+        return zpError(Error_t_t(fails ? 144 : 0));
     }
+    void MarkFailed(Error_t_t code) { SetStatus(code, 1, false); }
+    bool fails = true;
     uint32_t BufferedBytes() const { return mPosition; }
     std::vector<uint32_t> attempts;
 };
@@ -310,10 +312,23 @@ TEST(ZosStreamBuffer, FailedDrainIs107AndDropsTheBytes)
     stream.Flush();
     EXPECT_EQ(stream.GetStatus().GetCode(), 107);
     EXPECT_EQ(stream.BufferedBytes(), 0u);
+    // The insertions of a failed stream add nothing; its drain still runs.
     stream << 3;
     stream.Flush();
-    EXPECT_EQ(stream.attempts, (std::vector<uint32_t>{8}));
+    EXPECT_EQ(stream.attempts, (std::vector<uint32_t>{8, 0}));
     EXPECT_EQ(stream.GetStatus().GetCode(), 107);
+}
+
+TEST(ZosStreamBuffer, DrainWritesTheBytesAfterAnEarlierError)
+{
+    zpError error(0);
+    FailingStream stream(error);
+    stream.fails = false;
+    stream << 1;
+    stream.MarkFailed(103);
+    stream.Flush();
+    EXPECT_EQ(stream.attempts, (std::vector<uint32_t>{4}));
+    EXPECT_EQ(stream.GetStatus().GetCode(), 103);
 }
 
 TEST(ZosStreamBuffer, ModeWithoutBitsDoesNothingButBytes)

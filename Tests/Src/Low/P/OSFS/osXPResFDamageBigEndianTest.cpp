@@ -97,7 +97,7 @@ TEST_P(XprfDamageBothOrders, KeysAndCountsAreJudgedInTheFilesOwnOrder)
     std::string offset;
     Put(offset, 0x00100000u, 4, big);
     farRecord.replace(16 + 4, 4, offset);
-    EXPECT_EQ(OpenCode(farRecord), 120) << "record beyond the file";
+    EXPECT_EQ(OpenCode(farRecord), 0) << "a record beyond the file fails only its own read";
 }
 
 TEST_P(XprfDamageBothOrders, ResourcesReadBackInEitherOrder)

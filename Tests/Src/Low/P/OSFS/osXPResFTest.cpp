@@ -310,11 +310,6 @@ TEST_F(XprfTest, DamagedFilesAreRefused)
         {"equal keys", BuildXprf({{1, 1, "a"}, {1, 1, "b"}}, false), 120},
         {"count beyond the file", damage(12, 200), 120},
         {"count of 2^32-1", damage(12, 0xFF).replace(13, 3, "\xFF\xFF\xFF"), 120},
-        {"record inside the directory", damage(20, 3), 120},
-        {"record beyond the file", damage(23, 0x7F), 120},
-        {"record length beyond the file", damage(27, 0x7F), 120},
-        {"record length below its header", damage(24, 9), 120},
-        {"last record cut by one byte", good.substr(0, good.size() - 1), 120},
         {"shorter than a header", std::string("XPRF\0\1", 6), 146},
         {"empty", std::string(), 146},
     };
@@ -324,6 +319,43 @@ TEST_F(XprfTest, DamagedFilesAreRefused)
         EXPECT_EQ(zosXPResFile::GetCacheCount(), 0) << "a failed open leaves the cache as it was";
         auto w = File("bad.xprf");
         EXPECT_EQ(w->OpenForWrite().GetCode(), c.code) << c.what << " (for writing)";
+    }
+}
+
+// A reader checks only the order of the keys as it opens: a damaged record
+// fails its own read, the others stay readable. A writer, which moves records
+// about, refuses the file.
+TEST_F(XprfTest, DamagedRecordsFailOnlyTheirOwnRead)
+{
+    const std::string good = BuildXprf({{1, 1, "a"}, {2, 1, "b"}}, false);
+    auto damage = [&](size_t at, int value) {
+        std::string s = good;
+        s[at] = static_cast<char>(value);
+        return s;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        uint16_t id;
+        Error_t_t read;
+    } cases[] = {
+        {"record inside the directory", damage(20, 3), 1, 120},
+        {"record beyond the file", damage(23, 0x7F), 1, 120},
+        {"directory length beyond the file", damage(27, 0x7F), 1, 0},
+        {"directory length below a header", damage(24, 9), 1, 0},
+        {"last record cut by one byte", good.substr(0, good.size() - 1), 2, 146},
+    };
+    for (const auto& c : cases) {
+        dir.Write("bad.xprf", c.bytes);
+        zosXPResFile::CloseUnusedCacheEntries();
+        auto f = File("bad.xprf");
+        ASSERT_EQ(f->OpenForRead().GetCode(), 0) << c.what;
+        std::string got;
+        EXPECT_EQ(Read(*f, c.id, 1, got).GetCode(), c.read) << c.what;
+        EXPECT_EQ(Read(*f, c.id == 1 ? 2 : 1, 1, got).GetCode(), 0) << c.what << ": the other record";
+        f->Close();
+        zosXPResFile::CloseUnusedCacheEntries();
+        EXPECT_EQ(File("bad.xprf")->OpenForWrite().GetCode(), 120) << c.what << " (for writing)";
     }
 }
 
@@ -374,9 +406,9 @@ TEST_F(XprfTest, DamagedRecordsAndMissingKeys)
     EXPECT_TRUE(found);
     f->Close();
 
-    // The last record's header claims more data than the directory and the
-    // file hold: refused as a damaged file before its buffer is sized,
-    // whether its header came with 112 bytes or fewer.
+    // The last record's header claims more data than the file holds: the end
+    // of the data, found before its buffer is sized, whether its header came
+    // with 112 bytes or fewer.
     const struct {
         size_t real;
         uint32_t claimed;
@@ -392,7 +424,7 @@ TEST_F(XprfTest, DamagedRecordsAndMissingKeys)
         auto g = File("cut.xprf");
         ASSERT_TRUE(g->OpenForRead().IsOK());
         zosMoveableBuffer b;
-        EXPECT_EQ(g->ReadResource(b, {1, 0}).GetCode(), 120) << c.claimed;
+        EXPECT_EQ(g->ReadResource(b, {1, 0}).GetCode(), 146) << c.claimed;
         EXPECT_FALSE(b.HasData()) << "nothing was allocated";
         g->Close();
     }

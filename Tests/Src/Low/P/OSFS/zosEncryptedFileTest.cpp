@@ -299,9 +299,12 @@ TEST_F(zosEncryptedFileTest, DamagedFilesGiveCodedErrors)
     WriteBytes("bad.dat", noKey);
     EXPECT_EQ(LoadFile(Name("bad.dat")).begin, 507);
 
-    // Cut inside the credentials block.
+    // Cut inside the credentials block: the file layer's end of file.
     WriteBytes("bad.dat", Bytes(good.begin(), good.begin() + 200));
-    EXPECT_EQ(LoadFile(Name("bad.dat")).begin, 119);
+    EXPECT_EQ(LoadFile(Name("bad.dat")).begin, 146);
+    // A short file without the tag is plain.
+    WriteBytes("bad.dat", Bytes(good.begin() + 4, good.begin() + 200));
+    EXPECT_EQ(LoadFile(Name("bad.dat")).begin, 0);
 
     // Cut inside the content: it fails the integrity check.
     WriteBytes("bad.dat", Bytes(good.begin(), good.begin() + 384 + 13));
@@ -350,7 +353,7 @@ TEST_F(zosEncryptedFileTest, SaveReplacesTheFileAndAFailedSaveKeepsIt)
     EXPECT_EQ(FileBytes("f.dat"), before);
     EXPECT_EQ(CountFiles(), 1u); // no temporary file left behind
 
-    EXPECT_NE(Save(credentials, Sample(10), Name("no such folder/f.dat")).GetCode(), 0);
+    EXPECT_EQ(Save(credentials, Sample(10), Name("no such folder/f.dat")).GetCode(), 113);
 }
 
 TEST_F(zosEncryptedFileTest, EmptyBufferWritesNothing)

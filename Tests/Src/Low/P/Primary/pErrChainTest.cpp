@@ -28,7 +28,7 @@ size_t ChainLength(const Link* link)
     return n;
 }
 
-TEST(ErrorModels, FormatsAgreeExceptForThePercentEscape)
+TEST(ErrorModels, FormatsAgreeWithThePercentEscape)
 {
     struct Case {
         const char* format;
@@ -39,8 +39,8 @@ TEST(ErrorModels, FormatsAgreeExceptForThePercentEscape)
     } cases[] = {
         {"<%s|%s>", "a", "b", "<a|b>", "<a|b>"},
         {"%s %s %s", "a", nullptr, "a %s %s", "a %s %s"},
-        {"50%% of %s", "y", nullptr, "50% of y", "50%% of y"},
-        {"%%s=%s", "v", nullptr, "%s=v", "%v=%s"},
+        {"50%% of %s", "y", nullptr, "50% of y", "50% of y"},
+        {"%%s=%s", "v", nullptr, "%s=v", "%s=v"},
         {"100%%", nullptr, nullptr, "100%%", "100%%"},
         {"tail %", "x", nullptr, "tail %", "tail %"},
     };

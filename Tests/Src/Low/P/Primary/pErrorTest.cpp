@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+
 #include <cstdlib>
 #include <new>
 #include <sstream>
@@ -302,6 +304,19 @@ TEST(zpError, PrintOfABareCode)
     EXPECT_EQ(Printed(zpError(146), ""), "zpError: error code =   146");
     EXPECT_EQ(Printed(zpError(5), "\n"), "zpError: error code =     5\n");
     EXPECT_EQ(Printed(zpError(0), "\n"), "zpError: error code =     0\n");
+}
+
+TEST(zpError, PrintOfABareCodeIgnoresTheStreamsFormatting)
+{
+    std::ostringstream out;
+    out << std::left << std::hex << std::setfill('*');
+    zpError(42).Print(out, "|");
+    zpExceptionBase(42, nullptr, 0, false).Print(out);
+    EXPECT_EQ(out.str(), "zpError: error code =    42|zpExceptionBase: error code =    42 source file = unspecified");
+    // The caller's own settings are left as they were.
+    EXPECT_EQ(out.fill(), '*');
+    EXPECT_TRUE((out.flags() & std::ios_base::left) != 0);
+    EXPECT_TRUE((out.flags() & std::ios_base::hex) != 0);
 }
 
 TEST(zpError, PrintWithAnExceptionWritesTheWholeChain)

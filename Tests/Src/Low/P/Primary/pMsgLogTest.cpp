@@ -126,16 +126,20 @@ TEST_F(zpMessageOutput, ErrorTextFollowsTheMessage)
     EXPECT_EQ(mBoxes[4].caption, "Warning");
 }
 
-TEST_F(zpMessageOutput, OutsideDebugModeNothingAsks)
+TEST_F(zpMessageOutput, DebugPromptFollowsOutsideDebugModeToo)
 {
     ASSERT_FALSE(zpIsDebugMode());
     zpSetDebugPrompt(true);
+    mAnswers = {IDOK, IDYES};
     EXPECT_EQ(zpShowMessageResult("one"), 1);
-    zpShowError("Damaged template", zpError(120));
     ASSERT_EQ(mBoxes.size(), 2u);
-    for (const auto& box : mBoxes)
-        EXPECT_EQ(box.text.find("debugger"), std::string::npos) << box.text;
+    EXPECT_EQ(mBoxes[1].caption, "WIN32 Debug Message Option");
     EXPECT_TRUE(zpIsDebugPromptOn());
+    // Without the switch nothing asks.
+    zpSetDebugPrompt(false);
+    zpShowError("Damaged template", zpError(120));
+    ASSERT_EQ(mBoxes.size(), 3u);
+    EXPECT_EQ(mBoxes[2].text.find("debugger"), std::string::npos) << mBoxes[2].text;
 }
 
 TEST_F(zpMessageOutput, DebugPromptFollowsInDebugModeUntilCancelled)

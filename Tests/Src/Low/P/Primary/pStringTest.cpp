@@ -44,6 +44,20 @@ TEST(StringBlock, AssignSizesTheBlockForTheText)
     EXPECT_STREQ(s.GetText(), "abcdef");
 }
 
+TEST(StringBlock, AssignAndAppendOfABufferReserveTheWholeCount)
+{
+    // A NUL ends the copy, not the reservation.
+    zpString s;
+    ASSERT_EQ(s.Assign("ab", 20).GetCode(), 0);
+    EXPECT_EQ(s.GetCapacity(), 22u);
+    EXPECT_EQ(s.GetLength(), 2u);
+    EXPECT_STREQ(s.GetText(), "ab");
+    zpString t("x");
+    ASSERT_EQ(t.AppendBuffer("yz", 30).GetCode(), 0);
+    EXPECT_EQ(t.GetCapacity(), 38u);
+    EXPECT_STREQ(t.GetText(), "xyz");
+}
+
 TEST(StringBlock, PrivateBlockLargeEnoughIsReusedInPlace)
 {
     zpString s("a long enough text");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,16 @@ TEST(RdlmError, DefaultIsNotYetSetAndBareCodesPrintRightAligned)
     EXPECT_EQ(Error_t().GetCode(), 8u);
     EXPECT_EQ(Printed(Error_t(5), ""), "Error_t: error code =     5");
     EXPECT_EQ(Printed(Error_t(7000), "|"), "Error_t: error code =  7000|");
+}
+
+TEST(RdlmError, PrintedCodesIgnoreTheStreamsFormatting)
+{
+    std::ostringstream out;
+    out << std::left << std::hex << std::setfill('*');
+    Error_t(42).Print(out, "|");
+    ExceptionBase(42, nullptr, 0).Print(out);
+    EXPECT_EQ(out.str(), "Error_t: error code =    42|ExceptionBase: error code =    42 source file = unspecified");
+    EXPECT_EQ(out.fill(), '*');
 }
 
 TEST(RdlmError, ChangeCodeOnABareStatusKeepsOnlyTheContext)
@@ -67,9 +78,12 @@ TEST(RdlmError, AddContextOnABareCodeStartsAnAnonymousException)
     EXPECT_STREQ(text->GetText(), "reading header of file");
 }
 
-TEST(RdlmError, FormatsAreNeverInterpreted)
+TEST(RdlmError, FormatsSubstituteTextsAndPercents)
 {
     EXPECT_STREQ(CStringContext(nullptr, 0, "100%d %s", "x").GetText(), "100%d x");
+    EXPECT_STREQ(CStringContext(nullptr, 0, "100%% of %s", "x").GetText(), "100% of x");
+    // Without a text the format stands as it is.
+    EXPECT_STREQ(CStringContext(nullptr, 0, "100%%", nullptr).GetText(), "100%%");
     EXPECT_STREQ(CStringContext(nullptr, 0, "%s%s", nullptr).GetText(), "%s%s");
     EXPECT_STREQ(CStringContext(nullptr, 0, static_cast<const char*>(nullptr), nullptr).GetText(), "");
 }
