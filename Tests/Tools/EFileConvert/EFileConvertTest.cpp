@@ -626,6 +626,17 @@ protected:
         const size_t records = Records().size();
         return records >= 4 ? records - 4 : 0;
     }
+    // One run saved; the other refused with 32, naming the file.
+    void ExpectOneSavedAndOneRefused(const std::vector<Outcome>& outcomes) const
+    {
+        ASSERT_EQ(outcomes.size(), 2u);
+        const int saved = outcomes[0].status == 0 ? 0 : 1;
+        const Outcome& refused = outcomes[1 - saved];
+        EXPECT_EQ(outcomes[saved].status, 0) << outcomes[saved].errors;
+        EXPECT_EQ(refused.status, 32) << refused.errors;
+        EXPECT_NE(refused.errors.find(mMade + " was made or changed by another run"), std::string::npos)
+            << refused.errors;
+    }
     std::vector<std::string> Import(const std::string& xml, bool onTop = false)
     {
         std::vector<std::string> args{"xml", "--formset", "S2026USW2PAY", "--importer", "2026"};
@@ -650,13 +661,7 @@ TEST_F(TwoXmlRuns, TheSecondRunIntoOneFileRefusesAndSaysSo)
         else
             std::filesystem::remove(mMade);
         const std::vector<Outcome> outcomes = RunTogether({Import(mXml), Import(mXml)});
-        ASSERT_EQ(outcomes.size(), 2u);
-        const int saved = outcomes[0].status == 0 ? 0 : 1;
-        const Outcome& refused = outcomes[1 - saved];
-        EXPECT_EQ(outcomes[saved].status, 0) << outcomes[saved].errors;
-        EXPECT_EQ(refused.status, 32) << refused.errors;
-        EXPECT_NE(refused.errors.find(mMade + " was made or changed by another run"), std::string::npos)
-            << refused.errors;
+        ExpectOneSavedAndOneRefused(outcomes);
         EXPECT_EQ(Mode(mMade), 0600u);
         EXPECT_EQ(W2Count(mMade), 3u);
     }
@@ -672,13 +677,7 @@ TEST_F(TwoXmlRuns, APriorThatIsAnotherLinkOfTheOutputStillRefusesTheSecondRun)
     ASSERT_EQ(::link(mMade.c_str(), link.c_str()), 0) << std::strerror(errno);
     std::vector<std::string> run{"xml", "--formset", "S2026USW2PAY", "--importer", "2026", "--prior", link, mXml, mMade};
     const std::vector<Outcome> outcomes = RunTogether({run, run});
-    ASSERT_EQ(outcomes.size(), 2u);
-    const int saved = outcomes[0].status == 0 ? 0 : 1;
-    const Outcome& refused = outcomes[1 - saved];
-    EXPECT_EQ(outcomes[saved].status, 0) << outcomes[saved].errors;
-    EXPECT_EQ(refused.status, 32) << refused.errors;
-    EXPECT_NE(refused.errors.find(mMade + " was made or changed by another run"), std::string::npos)
-        << refused.errors;
+    ExpectOneSavedAndOneRefused(outcomes);
 }
 
 // On top of the output itself: a run that starts while the first one imports reads the file only

@@ -134,7 +134,7 @@ zpError zifBuffer::Allocate(zpError& rError, uint32_t size)
     Free();
     mData = new (std::nothrow) uint8_t[size ? size : 1];
     if (!mData)
-        return rError = zpCodedError(3, kThisFile, __LINE__, nullptr);
+        return rError = zpRaisedError(3, kThisFile, __LINE__, false);
     mSize = size;
     return rError;
 }

@@ -249,4 +249,19 @@ TEST(CellFormatterTest, WidthZeroFormatsNothingAndAnEmptyWrappedTextIsOneLine)
     EXPECT_EQ(CodeOf([] { zifGrid::CellFormatter none(nullptr); }), 6);
 }
 
+// A break past the cell's text cannot be split at: code 4, naming the cell unit.
+TEST(CellFormatterTest, ABreakPastTheTextIsCode4FromTheCellUnit)
+{
+    zifGrid::FormattedCell cell;
+    cell.format = ColumnFormat(1, 60, 0, 0);
+    cell.content.SetAll(3, 2, zpString("ab"), 1, 0);
+    cell.lineBreaks = {{0, 1}, {9, 1}};
+    zifGrid::Cell rest;
+    zpError error(0);
+    cell.SplitAt(error, rest, 1, 2);
+    EXPECT_EQ(error.GetCode(), 4);
+    ASSERT_NE(error.GetException(), nullptr);
+    EXPECT_STREQ(error.GetException()->GetFile(), "Src/Low/AT/Image/iGridCel");
+}
+
 }  // namespace
