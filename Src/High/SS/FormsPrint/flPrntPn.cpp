@@ -58,10 +58,12 @@ zpError zflPrintPainter::EndDocument(zpError& rError)
 zpError zflPrintPainter::AbortDocument(zpError& rError)
 {
     mSession.reset();
-    // The job is dropped at the spooler: what it printed so far is not a run.
-    zpError spooler(kNoError);
-    zwPainter::AbortDocument(spooler);
-    return rError;
+    // The document is closed as usual, never aborted at the spooler; a
+    // cancel has already stopped the job through the abort procedure.
+    zpError ended(kNoError);
+    if (EndPage(ended).IsOK())
+        EndDocument(ended);
+    return rError = zpError(kNoError);
 }
 
 uint16_t zflPrintPainter::CheckAbort()

@@ -306,3 +306,25 @@ TEST_F(PrintPainterTest, EveryDrawingCallIsMovedByThePrintOffset)
 }
 
 }  // namespace
+
+namespace {
+
+// A run that fails is ended as a document, not dropped at the spooler.
+TEST_F(PrintPainterTest, AbortingEndsThePageAndTheDocument)
+{
+    HDC dc = nullptr;
+    zflPrintPainter& painter = Make<zflPrintPainter>(dc, &factory);
+    zpError err(kNoError);
+    painter.StartDocument(err, "doc", 0);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    painter.StartPage(err);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    fvplatform::gdi::ClearRecording(dc);
+    zpError aborted(55);
+    EXPECT_TRUE(painter.AbortDocument(aborted).IsOK());
+    EXPECT_EQ(Calls(dc, "EndPage").size(), 1u);
+    EXPECT_EQ(Calls(dc, "EndDoc").size(), 1u);
+    EXPECT_TRUE(Calls(dc, "AbortDoc").empty());
+}
+
+}  // namespace
