@@ -166,7 +166,8 @@ zpError zinEngine::ActivateFrame(zinActivationFrame* frame)
     if (frame && mPCM)
         if (zinInterviewItem* item = zinInterviewItem::Cast(frame->GetRoutineIP().GetTopicItem())) {
             zccForm* form = item->GetForm(error);
-            if (form && error.IsOK())
+            // Only forms of a kind the interview makes (and drops when empty) are marked.
+            if (form && error.IsOK() && zpcIsMultiCopyForm(form->GetFormTemplate()))
                 mPCM->MarkAutoCreatedForm(error, form, 1);
             if (error.IsError())
                 return error;
@@ -179,7 +180,7 @@ zpError zinEngine::Stop(zpError& rError)
 {
     if (rError.IsOK() && mPCM)
         if (zinInterviewItem* item = CurrentTopicItem())
-            if (zccForm* form = item->GetForm(rError))
+            if (zccForm* form = item->GetForm(rError); form && zpcIsMultiCopyForm(form->GetFormTemplate()))
                 mPCM->MarkAutoCreatedForm(rError, form, 0);
     return zpcEngine::Stop(rError);
 }
