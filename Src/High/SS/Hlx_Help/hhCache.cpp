@@ -80,14 +80,24 @@ bool ReadWholeFile(zpError& rError, const std::string& path, std::string& image)
     return ok;
 }
 
-// The cache folder is the host's: a file in a missing one cannot be created.
-bool HasFolderOf(const std::string& file)
+// The folder of a file, made (0700, with its missing parents) when it is not there yet.
+bool MakeFolderOf(const std::string& file)
 {
     const size_t slash = file.rfind('/');
     if (slash == std::string::npos || slash == 0)
         return true;
+    const std::string folder = file.substr(0, slash);
     struct stat st {};
-    return ::stat(file.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    for (size_t at = folder.find('/', 1); ; at = folder.find('/', at + 1)) {
+        const std::string part = folder.substr(0, at);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (at == std::string::npos)
+            break;
+    }
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 constexpr uint32_t kIdOffset = 8;
@@ -325,9 +335,7 @@ void zhhHelpCache::Close(zpError& rError)
         } else {
             std::memcpy(image.data(), mHeader, kHeaderSize);
             const std::string path = GetHostPath();
-            if (!HasFolderOf(path))
-                result = zhhError(113, kThisFile, __LINE__);
-            else if (!fvplatform::ReplaceSharedFileContents(path, image))
+            if (!MakeFolderOf(path) || !fvplatform::ReplaceSharedFileContents(path, image))
                 result = zhhError(107, kThisFile, __LINE__);
         }
     }

@@ -146,9 +146,7 @@ bool zinEngine::ApplyDeletionConfirmation(zpError& rError, bool confirmed)
             DeleteControlRecord(rError, *record, mControlDeletionCode);
         if (mStatements)
             mStatements->SeekTo(mConfirmPosition);
-        mConfirmPosition = 0;
-        mConfirmPending = 0;
-        mDeletionConfirmed = 0;
+        ClearDeletionState();
         return true;
     }
     // The statement runs again from its start and, confirmed, deletes.
@@ -220,9 +218,17 @@ bool zinEngine::SaveStatementCopy(zpError& rError, const zinAttDeleteStatementBa
     return true;
 }
 
+void zinEngine::ClearDeletionState()
+{
+    mConfirmPosition = 0;
+    mConfirmPending = 0;
+    mDeletionConfirmed = 0;
+}
+
 int zinEngine::AfterDeletion(zpError& rError)
 {
-    mDeletionConfirmed = 0;
+    // The statement that asked has now run again.
+    ClearDeletionState();
     mSaved.reset();
     if (rError.IsError())
         return kFailed;

@@ -166,7 +166,8 @@ zpError zinEngine::ActivateFrame(zinActivationFrame* frame)
     if (frame && mPCM)
         if (zinInterviewItem* item = zinInterviewItem::Cast(frame->GetRoutineIP().GetTopicItem())) {
             zccForm* form = item->GetForm(error);
-            if (form && error.IsOK())
+            // Only forms of a kind the interview makes (and drops when empty) are marked.
+            if (form && error.IsOK() && zpcIsMultiCopyForm(form->GetFormTemplate()))
                 mPCM->MarkAutoCreatedForm(error, form, 1);
             if (error.IsError())
                 return error;
@@ -179,7 +180,7 @@ zpError zinEngine::Stop(zpError& rError)
 {
     if (rError.IsOK() && mPCM)
         if (zinInterviewItem* item = CurrentTopicItem())
-            if (zccForm* form = item->GetForm(rError))
+            if (zccForm* form = item->GetForm(rError); form && zpcIsMultiCopyForm(form->GetFormTemplate()))
                 mPCM->MarkAutoCreatedForm(rError, form, 0);
     return zpcEngine::Stop(rError);
 }
@@ -196,9 +197,7 @@ void zinEngine::Clear(bool resetCallTopics)
     }
     DeletePendingItem(ignored);
     mDialog.Reset();
-    mConfirmPosition = 0;
-    mConfirmPending = 0;
-    mDeletionConfirmed = 0;
+    ClearDeletionState();
     mControlDeletion.reset();
     mControlDeletionCode = 0;
     mSaved.reset();
@@ -801,10 +800,21 @@ zpcAttStatementList* zinEngine::LoadFrameStatements(zpError& rError, const zinRo
     } else {
         name.Assign(ip.GetFunctionName());
     }
+    return LoadRoutineStatements(rError, name.GetText(), mode);
+}
+
+zpcAttStatementList* zinEngine::LoadRoutineStatements(zpError& rError, const char* name, uint16_t mode)
+{
+    if (rError.IsError())
+        return nullptr;
+    if (mode != kRoutine && mode != kFlow && mode != kDialogDefinition) {
+        rError = zpCodedError(1101, kThisFile, __LINE__, "routine statements of an unsupported kind");
+        return nullptr;
+    }
     zinAttDialogDefinitionRoutine definition;
     zpcAttRoutine plain;
     zpcAttRoutine& routine = mode == kDialogDefinition ? definition : plain;
-    if (!FindRoutine(rError, name.GetText(), mode, routine))
+    if (!FindRoutine(rError, name, mode, routine))
         return nullptr;
     return ListOf(rError, routine);
 }
@@ -847,7 +857,7 @@ void zinEngine::ReleaseTopicIndexCaches()
         ReleaseRoutineBlock(ignored, mode);
 }
 
-void zinEngine::ResumeTopFrame(zpError& rError)
+void zinEngine::ResumeTopFrame(zpError& rError, bool rebuild, bool rebuildDialog)
 {
     zinActivationFrame* top = TopFrame();
     if (rError.IsError() || !top)
@@ -875,6 +885,8 @@ void zinEngine::ResumeTopFrame(zpError& rError)
     uint8_t kind = kEnd;
     if (mStatements && mStatements->PeekKind(kind))
         mCurrentKind = kind;
+    if (rebuild)
+        RebuildFromPosition(rError, false, true, rebuildDialog);
 }
 
 int zinEngine::EndRoutine(zpError& rError)
@@ -891,15 +903,11 @@ int zinEngine::EndRoutine(zpError& rError)
     if (hasReturn)
         popped->GetTemporary(0, returned);
     const uint16_t number = popped->returnDescriptor;
-    // A routine hands the values it returned (locals 12..19) to its caller as well.
-    mFrames.emplace_back(popped.release());
-    const std::vector<zpcGenericValue> values = GetReturnValues(rError);
-    popped.reset(PopFrame());
+    // A routine hands back its return value and result number only.
     const zinRoutineIP ended = popped->GetRoutineIP();
     popped.reset();
-    ResumeTopFrame(rError);
+    ResumeTopFrame(rError, false, false);
     ReleaseRoutineBlock(rError, ended);
-    SetReturnValues(rError, values);
     if (rError.IsError())
         return kFailed;
     if (zinActivationFrame* caller = TopFrame()) {
@@ -1293,7 +1301,7 @@ int zinEngine::Done(zpError& rError, uint8_t filter)
         Stop(rError);
         std::unique_ptr<zinActivationFrame> popped(PopFrame());
         popped.reset();
-        ResumeTopFrame(rError);
+        ResumeTopFrame(rError, false, true);
         SetReturnValues(rError, values);
         return rError.IsError() ? kFailed : kContinue;
     }

@@ -158,7 +158,9 @@ public:
     // Reads the dialog statement at the top frame's dialog position again, rebuilding the dialog when asked;
     // keepKind leaves the cursor on it as the current statement. True when a dialog was read.
     bool RebuildFromPosition(zpError& rError, bool reloadTopic, bool keepKind, bool rebuildDialog);
-    void ResumeTopFrame(zpError& rError);
+    // Runs on the top frame again; with rebuild, reads its dialog statement again as the
+    // current one (rebuilding the dialog when asked).
+    void ResumeTopFrame(zpError& rError, bool rebuild, bool rebuildDialog);
     // Where the run stands: the cursor, the current kind and the last result.
     struct Place {
         uint32_t offset = 0;
@@ -186,6 +188,8 @@ public:
     // ---- deletions asked about ----
     // The user's answer; a confirmed deletion runs at the next step. False when none was pending.
     bool ApplyDeletionConfirmation(zpError& rError, bool confirmed);
+    // Ends a deletion episode: no position, nothing asked, nothing confirmed.
+    void ClearDeletionState();
     uint16_t GetDeletionConfirmed() const { return mDeletionConfirmed; }
     // A dialog control's deletion (59 a table row, 60 a form) of record: the user is asked first and,
     // yes or no, the dialog statement runs again afterwards, so the dialog shows what is left. False,
@@ -269,6 +273,9 @@ private:
                                          zpcAttRoutine& routine);
     zpcAttStatementList* LoadTopicBody(zpError& rError, zinInterviewItem* item);
     zpcAttStatementList* LoadFrameStatements(zpError& rError, const zinRoutineIP& ip);
+    // The statements of a routine (mode 0), flow (2) or dialog definition (3); 1101 when it is
+    // missing or for another mode.
+    zpcAttStatementList* LoadRoutineStatements(zpError& rError, const char* name, uint16_t mode);
     void PushRoutineFrame(zpError& rError, const zpString& name, const zpcParamList& arguments);
     int RunRoutineWithCallerLocals(zpError& rError, const zpString& name);
     void CopyLocalsBack();

@@ -785,10 +785,8 @@ void zinInterviewItem::InitHandledForms(zpError& rError, const zinAttHandlesList
         rError = list.GetAt(i, element);
         if (rError.IsError())
             break;
-        char raw[8];
-        element.GetFormID(raw);
         zctFormID id;
-        id.SetRaw(raw);
+        element.GetFormID(id);
         zinExpnEvaluator evaluator;
         evaluator.Bind(mManager, nullptr);
         std::vector<zccForm*> forms;

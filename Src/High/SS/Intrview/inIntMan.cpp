@@ -623,10 +623,8 @@ void zinInterviewItemManager::ClearItemDataOf(zpError& rError, zinInterviewItem*
         for (uint16_t i = 0; i < handles.GetCount() && rError.IsOK(); ++i) {
             zinAttHandlesForm element;
             rError = handles.GetAt(i, element);
-            char raw[8];
-            element.GetFormID(raw);
             zctFormID id;
-            id.SetRaw(raw);
+            element.GetFormID(id);
             // The form with that id in the item's copy context: the item's own or a relative.
             zinExpnEvaluator evaluator;
             evaluator.Bind(this, nullptr);

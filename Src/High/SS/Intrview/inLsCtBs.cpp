@@ -96,6 +96,18 @@ zinListControlBase::zinListControlBase(zpError& rError, zouOutlineItem* item) : 
     UpdateCurrentSelection(rError);
 }
 
+zinListControlBase::zinListControlBase(zpError& rError, const zccFormFieldAddress* field, uint32_t kind)
+    : mKind(kind)
+{
+    if (rError.IsError())
+        return;
+    if (field)
+        BindToField(rError, *field);
+    if (rError.IsOK() && kind == kPickList)
+        LoadPickList(rError);
+    UpdateCurrentSelection(rError);
+}
+
 zinListControlBase::~zinListControlBase() = default;
 
 uint8_t zinListControlBase::BoundFieldKind(zpError& rError) const

@@ -25,6 +25,9 @@ public:
     zinListControlBase();
     // Items "Yes" and "No" about an item's state flag (not owned): "No" sets it.
     zinListControlBase(zpError& rError, zouOutlineItem* item);
+    // Bound to field (none: unbound) with its list kind; a pick list (kind 4) is loaded at once,
+    // then the selection is worked out.
+    zinListControlBase(zpError& rError, const zccFormFieldAddress* field, uint32_t kind);
     ~zinListControlBase() override;
 
     uint16_t GetClassID() const override { return kClassID; }

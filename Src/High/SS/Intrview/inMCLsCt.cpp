@@ -269,10 +269,10 @@ void zinMCListBoxControl::BuildRecordContext(zpError& rError, zpcExpnEvaluator& 
                 for (uint16_t i = 0; rError.IsOK() && i < handled.GetCount(); ++i) {
                     zinAttHandlesForm entry;
                     rError = handled.GetAt(i, entry);
-                    char other[8];
+                    zctFormID other;
                     if (rError.IsOK()) {
                         entry.GetFormID(other);
-                        mContext->AddFieldArrayID(rError, other);
+                        mContext->AddFieldArrayID(rError, other.GetChars());
                     }
                 }
             }

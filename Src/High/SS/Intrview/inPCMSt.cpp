@@ -18,6 +18,7 @@
 #include "Src/High/SS/Intrview/inStStag.h"
 #include "Src/High/SS/Intrview/inTpStag.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
+#include "Src/High/SS/PsudCalc/pcMkAddr.h"
 #include "Src/Low/P/OSFS/osStream.h"
 
 static const char kThisFile[] = "Src/High/SS/Intrview/inPCM";
@@ -819,7 +820,7 @@ zpError zinProcessControl::SwitchQASequence(zinQASequence* sequence)
         // The form the new topic is about stays, empty or not.
         if (!mAutoCreated.empty())
             if (zinInterviewItem* item = first->FindTopicItem(error))
-                if (zccForm* form = item->GetForm(error))
+                if (zccForm* form = item->GetForm(error); form && zpcIsMultiCopyForm(form->GetFormTemplate()))
                     MarkAutoCreatedForm(error, form, 1);
         DeleteAutoCreatedForms(error);
         static_cast<zinTopicStage*>(stage)->SwitchTo(error, *first);

@@ -555,17 +555,13 @@ void zinStarterStage::CreateRuntimeControl(zpError& rError, const zinStarterStag
         }
         break;
     case zinStarterStageControl::kPopup: {
-        std::unique_ptr<zinPopupControl> popup(new (std::nothrow) zinPopupControl);
+        // Its items are the bound field's pick list.
+        std::unique_ptr<zinPopupControl> popup(
+            new (std::nothrow) zinPopupControl(rError, record.field.get(), zinListControlBase::kPickList));
         if (!popup) {
             rError = NoMemory(__LINE__, "no memory for a popup");
             return;
         }
-        popup->SetListKind(zinListControlBase::kPickList);
-        if (record.field)
-            popup->BindToField(rError, *record.field);
-        // Its items are the bound field's pick list.
-        popup->LoadPickList(rError);
-        popup->UpdateCurrentSelection(rError);
         control = std::move(popup);
         break;
     }

@@ -310,7 +310,7 @@ void zinTopicStage::RestorePreviousTopic(zpError& rError)
         return;
     // An engine still on its statements keeps its place (a confirmed deletion waits there).
     if (!mEngine.GetStatementList())
-        mEngine.ResumeTopFrame(rError);
+        mEngine.ResumeTopFrame(rError, false, false);
     if (rError.IsOK())
         mStatus = mEngine.GetCurrentStatementKind();
 }

@@ -70,13 +70,10 @@ int zinAttHandlesForm::Compare(const zpBase& other) const
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-void zinAttHandlesForm::GetFormID(char out[8]) const
+void zinAttHandlesForm::GetFormID(zctFormID& out) const
 {
-    if (mData && mAvail < 8) {
-        std::memset(out, ' ', 8);
-        return;
-    }
-    std::memcpy(out, FormBytes(), 8);
+    static const char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    out.SetRaw(mData && mAvail < 8 ? kBlanks : reinterpret_cast<const char*>(FormBytes()));
 }
 
 uint16_t zinAttHandlesForm::GetFieldCount() const { return GetSize() == kBad || !mData ? 0 : Word(8); }

@@ -26,7 +26,8 @@ public:
     explicit zinAttHandlesForm(const char* formID);
     uint32_t GetSize() const override;
     int Compare(const zpBase& other) const override;
-    void GetFormID(char out[8]) const;
+    // The stored eight characters as they are (blanks for a damaged element).
+    void GetFormID(zctFormID& out) const;
     uint16_t GetFieldCount() const;
     bool GetField(uint16_t index, uint16_t& field) const;
     // 1-based position of field, 0 when absent.

@@ -168,15 +168,17 @@ TEST_F(HelpCacheFiles, ATemplateWithoutHelpGetsAValidFileWithEmptySections)
     EXPECT_EQ(error.GetCode(), 0);
 }
 
-TEST_F(HelpCacheFiles, AMissingCacheFolderFailsTheUpdate)
+TEST_F(HelpCacheFiles, AMissingCacheFolderIsMadePrivate)
 {
     const std::string folder = mCacheDir + "/new/help";
     zpError error(0);
     zosPath path(error, (fvtest::FrameworkPath(folder) + "\\").c_str());
     zhhFormSetCache::UpdateCache(error, path, Set("HT"));
-    EXPECT_EQ(error.GetCode(), 113) << "the file cannot be created there";
+    ASSERT_EQ(error.GetCode(), 0);
     struct stat st {};
-    EXPECT_NE(stat((mCacheDir + "/new").c_str(), &st), 0) << "no folder is made";
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_FALSE(FileBytes(folder + "/HT.hefs").empty());
 }
 
 TEST_F(HelpCacheFiles, AnIdThatIsNoFileNameWritesNothing)

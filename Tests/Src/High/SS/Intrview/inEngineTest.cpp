@@ -376,7 +376,8 @@ TEST_F(EngineTest, TheHostReadsTheImportParametersOfTheStatementItStoppedAt)
     EXPECT_EQ(option, 0);
 }
 
-TEST_F(EngineTest, AFunctionReturnsItsValuesIntoTheCallersLocals)
+// A function hands back its return value and result number; its locals 12..19 stay its own.
+TEST_F(EngineTest, AFunctionLeavesTheCallersReturnLocalsAlone)
 {
     ASSERT_TRUE(Begin("Caller"));
     zpError e(0);
@@ -385,8 +386,8 @@ TEST_F(EngineTest, AFunctionReturnsItsValuesIntoTheCallersLocals)
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(kind, 54);
     EXPECT_EQ(engine->GetFrameCount(), 1) << "the function's frame is gone";
-    EXPECT_EQ(LocalText(12), "ab");
-    EXPECT_EQ(LocalText(13), "z");
+    EXPECT_EQ(LocalText(12), "");
+    EXPECT_EQ(LocalText(13), "");
     zinTopicIndex* index = manager->GetTopicIndex();
     ASSERT_NE(index, nullptr);
     EXPECT_FALSE(index->IsRoutineBlockInUse(0, zinAttTopicTree::kFunctions)) << "the functions are released";
@@ -720,6 +721,15 @@ TEST_F(EngineTest, DialogDescriptions)
     EXPECT_EQ(info.HasTitleGraphic(), 1);
     EXPECT_EQ(info.GetMode(), 0u) << "mode byte 1";
     EXPECT_EQ(info.GetBackFlag(), 1);
+    // Resuming with rebuild leaves the dialog statement current and the dialog built again.
+    info.SetTitle(zpString("changed"));
+    const uint32_t after = engine->GetStatementOffset();
+    engine->ResumeTopFrame(e, true, true);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(engine->GetCurrentStatementKind(), 52);
+    EXPECT_LE(engine->GetStatementOffset(), after) << "the cursor stands on the dialog";
+    info.GetTitle(text);
+    EXPECT_STRNE(text.GetText(), "changed") << "the dialog is built again";
 }
 
 TEST_F(EngineTest, HostRequestsReachTheProcessControl)

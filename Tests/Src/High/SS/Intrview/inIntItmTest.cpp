@@ -61,7 +61,7 @@ const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
     <topic name="Main" childOrder="1"><child name="Employees"/><child name="Totals"/><child name="ProOnly"/>
       <child name="Basic"/></topic>
-    <topic name="Employees" kind="2" parent="Main">
+    <topic name="Employees" kind="2" parent="Main" value7="1">
       <title><part text="Employee "/><part level="0"/></title>
       <child name="Rows"/><child name="Detail"/>
       <handles form="W2" fields="SSN F2 LNK"/>
@@ -907,6 +907,28 @@ TEST_F(ItemTreeTest, ClearingAnItemEmptiesTheFieldsItsTopicHandles)
     EXPECT_FALSE(has("F3", 0)) << "DetailKid handles F3";
     EXPECT_TRUE(has("F4", 0));
     a->UnlockValues();
+}
+
+// The item's own topic is searched too, then the topics below it.
+TEST_F(ItemTreeTest, SearchLooksAtTheItemsOwnTopicAndBelow)
+{
+    AddW2(1);
+    Build();
+    zinInterviewItem* employees = Items("Employees").at(0);
+    zpError e(0);
+    zpArrayList results(true);
+    employees->Search(e, {zpString("employee")}, results, false);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    std::vector<std::string> titles;
+    for (uint16_t i = 0; i < results.GetCount(); ++i) {
+        auto* r = static_cast<zouOutlineSearchResult*>(static_cast<zpBase*>(results.GetAt(i)));
+        titles.push_back(r->GetTitle().GetText());
+    }
+    results.DeleteAll();
+    size_t topics = 0;
+    for (const std::string& t : titles)
+        topics += t.rfind("Employee", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(topics, 2u) << "the item itself and its own topic header";
 }
 
 TEST_F(ItemTreeTest, ClearingLeavesAnItemTheOutlineNoLongerShows)

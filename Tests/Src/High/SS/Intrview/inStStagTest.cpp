@@ -236,6 +236,7 @@ TEST_F(StarterStageTest, RecordsComeBackFromTheWrittenState)
     auto* popup = dynamic_cast<zinPopupControl*>(dialog->GetControlAt(6));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetListKind(), zinListControlBase::kPickList);
+    EXPECT_TRUE(popup->IsTiedToField()) << "made bound to its field";
     EXPECT_STREQ(back.GetRecord(3)->title.GetText(), "Tell Me More");
 
     // Read into a fresh stage and written again, the state is the same but for the absent item.

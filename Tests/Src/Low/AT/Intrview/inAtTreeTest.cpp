@@ -285,6 +285,11 @@ TEST(TopicHeaderTest, FieldsReadBackAsWritten)
     zinAttHandlesList handles;
     ASSERT_TRUE(h.GetHandlesList(handles));
     EXPECT_EQ(handles.GetCount(), 1);
+    zinAttHandlesForm first;
+    ASSERT_TRUE(handles.GetAt(0, first).IsOK());
+    zctFormID handled;
+    first.GetFormID(handled);
+    EXPECT_EQ(handled, zctFormID("W2"));
     EXPECT_EQ(zinAttHandlesForm::FindFieldInList(handles, "W2", 1), 1);  // SSN
     EXPECT_EQ(zinAttHandlesForm::FindFieldInList(handles, "W2", 5), 2);  // F5, the last
     EXPECT_EQ(zinAttHandlesForm::FindFieldInList(handles, "W2", 4), 0);
