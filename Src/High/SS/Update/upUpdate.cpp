@@ -477,7 +477,9 @@ bool zafUpdate::CopyUpdater(bool deleteDownload) const
         return false;
     }
     for (const std::string& folder : folders) {
-        std::string target = upJoinInside(folder, mUpdaterFilename, 255);
+        // A folder in the framework's form (the version-file check takes those) is its host folder.
+        const std::string host = folder[0] == '/' ? folder : fvplatform::ToHostPath(folder.c_str());
+        std::string target = upJoinInside(host, mUpdaterFilename, 255);
         zpError error(kNoError);
         if (target.empty() || CopyFileTo(error, mUpdateExe.c_str(), target.c_str()).IsError()) {
             xjdLogPrintf("Error zafUpdate::CopyUpdater : CopyFile failed");

@@ -42,7 +42,7 @@ TEST(UpAddressTextTest, EscapeByClass)
     }
 }
 
-TEST(UpAddressTextTest, UnescapeKeepsInvalidEscapes)
+TEST(UpAddressTextTest, UnescapeMakesOneByteOfEachPercentAndTheTwoCharactersAfterIt)
 {
     struct Case {
         const char* in;
