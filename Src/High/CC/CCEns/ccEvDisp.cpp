@@ -401,18 +401,10 @@ zpError zccEventDispatcher::RemoveReceiver(zccEventTargetBase* receiver, uint16_
     if (result.IsError())
         return result;
     zccEventReceiverGroup* group = GetGroup(type);
-    if (group == nullptr && type >= kccEventFirstType && type - kccEventFirstType < kGroupCount &&
-        (mEmptiedTypes & (uint32_t(1) << (type - kccEventFirstType))) != 0)
-        return zccEventReceiverGroup().Remove(receiver);
     if (group == nullptr)
         return Coded(kccErrNoReceiver, __LINE__, "no receivers of this event type here");
+    // A group left empty stays until the dispatcher dies.
     result = group->Remove(receiver);
-    // A group left empty goes (never one that is dispatching): a tree of 20,000 items left as
-    // many groups behind, each a cold block to find again when the next tree came.
-    if (result.IsOK() && !group->IsDispatching() && group->GetNodesInUse() == 0) {
-        (*mGroups)[type - kccEventFirstType].reset();
-        mEmptiedTypes |= uint32_t(1) << (type - kccEventFirstType);
-    }
     if (result.IsOK() && parentType != 0 && mParent != nullptr)
         result = mParent->RemoveReceiver(receiver, parentType);
     return result;
@@ -469,9 +461,12 @@ zccDeleteFormSetEventHandler::DependencyRelease gDependencyRelease = nullptr;
 
 zccDeleteFormSetEventHandler::~zccDeleteFormSetEventHandler() = default;
 
-void zccDeleteFormSetEventHandler::SetDependencyRelease(DependencyRelease release) noexcept
+zccDeleteFormSetEventHandler::DependencyRelease zccDeleteFormSetEventHandler::SetDependencyRelease(
+    DependencyRelease release) noexcept
 {
+    const DependencyRelease previous = gDependencyRelease;
     gDependencyRelease = release;
+    return previous;
 }
 
 zpError zccDeleteFormSetEventHandler::HandleEvent(zccEvent& event)
@@ -491,14 +486,15 @@ zpError zccDeleteFormSetEventHandler::HandleEvent(zccEvent& event)
         return 0;
     if (result.IsError())
         return result;
-    // The other form sets of the directory that are in memory drop what they read of the one going.
-    for (uint16_t i = 0; i < directory.GetCount(); ++i) {
+    // Every form set of the directory in memory drops what it read of the one going; the
+    // first failure ends the walk.
+    for (uint16_t i = 0; result.IsOK() && i < directory.GetCount(); ++i) {
         zccFormSetInfo* info = directory.GetAt(i);
         if (info == nullptr)
             continue;
-        zccFormSetBase* other = entity->FindFormSetByID(info->GetName());
-        if (other != nullptr && other != formSet && gDependencyRelease != nullptr)
-            gDependencyRelease(other, formSet->GetFormSetID());
+        zccFormSetBase* holder = entity->FindFormSetByID(info->GetName());
+        if (holder != nullptr && gDependencyRelease != nullptr)
+            result = gDependencyRelease(holder, formSet->GetFormSetID());
     }
-    return 0;
+    return result;
 }

@@ -175,8 +175,6 @@ public:
 private:
     zccEventDispatcher* mParent;
     uint16_t mLevel;
-    // Types whose group went when emptied: they answer a removal as their empty group did.
-    uint32_t mEmptiedTypes = 0;
     // Made when a type gets its first receiver: every form of a large return has a dispatcher,
     // and most of them never get one; nor does the table of groups come before its first.
     using Groups = std::array<std::unique_ptr<zccEventReceiverGroup>, kGroupCount>;
@@ -189,11 +187,12 @@ class zccDeleteFormSetEventHandler : public zccEventTargetBase {
 public:
     // Tells a form set that another one (by id) is gone; the calculation installs it for its
     // records of values read across form sets.
-    using DependencyRelease = void (*)(zccFormSetBase* holder, const zpString& goneID);
+    using DependencyRelease = zpError (*)(zccFormSetBase* holder, const zpString& goneID);
 
     zccDeleteFormSetEventHandler() = default;
     virtual ~zccDeleteFormSetEventHandler();
 
     zpError HandleEvent(zccEvent& event) override;
-    static void SetDependencyRelease(DependencyRelease release) noexcept;
+    // Returns the one installed before.
+    static DependencyRelease SetDependencyRelease(DependencyRelease release) noexcept;
 };

@@ -16,6 +16,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccPUUID.h"
 #include "Src/High/CC/CoreCopy/ccShData.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/High/CC/CoreIO/ccFSBase.h"
 #include "Src/High/CC/CoreIO/ccLoadCx.h"
@@ -38,7 +39,8 @@ namespace {
 constexpr uint16_t kValueFormSetClassID = 317;
 constexpr uint8_t kFormSetTableMarker = 199;
 
-zccEntity::FormSetFactory gFormSetFactory = nullptr;
+// A value form set unless a caller installs another maker.
+zccEntity::FormSetFactory gFormSetFactory = &zccValueFormSet::CreateForReading;
 zccSharedDataObserver* gSharedDataObserver = nullptr;
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
@@ -74,6 +76,15 @@ zccEntity::zccEntity(zpError& rError, zccEntityList* list, const std::string* uu
     } else {
         mUUIDText = mName;
     }
+    // The carrier of the UUID text attaches itself to the list; an entity
+    // without it is never registered.
+    zccPersisUUID* carrier = new (std::nothrow) zccPersisUUID(rError, this);
+    if (carrier == nullptr && rError.IsOK())
+        rError = Coded(3, __LINE__, "no memory for the entity's UUID object");
+    if (rError.IsError()) {
+        delete carrier;
+        return;
+    }
     if (list != nullptr && list->GetSharedDataPath() != nullptr) {
         mSharedDataPath = new (std::nothrow) zosPath(*list->GetSharedDataPath());
         if (mSharedDataPath == nullptr) {
@@ -86,14 +97,6 @@ zccEntity::zccEntity(zpError& rError, zccEntityList* list, const std::string* uu
         if (rError.IsError())
             return;
         mRegistered = true;
-    }
-    // The carrier of the UUID text attaches itself to the list.
-    zccPersisUUID* carrier = new (std::nothrow) zccPersisUUID(rError, this);
-    if (carrier == nullptr && rError.IsOK())
-        rError = Coded(3, __LINE__, "no memory for the entity's UUID object");
-    if (rError.IsError()) {
-        delete carrier;
-        return;
     }
     zccNewEntityEvent event(nullptr, this);
     DispatchEvent(rError, event);
@@ -153,11 +156,7 @@ zccFormSetBase* zccEntity::CreateFormSet(zpError& rError)
 {
     if (rError.IsError())
         return nullptr;
-    if (gFormSetFactory == nullptr) {
-        rError = Coded(118, __LINE__, "no form-set class is installed");
-        return nullptr;
-    }
-    return gFormSetFactory(rError, this);
+    return (gFormSetFactory != nullptr ? gFormSetFactory : &zccValueFormSet::CreateForReading)(rError, this);
 }
 
 uint32_t zccEntity::GetTemplateListChecksum() const
@@ -624,8 +623,13 @@ void zccEntityList::SetSharedDataPath(zpError& rError, zosPath* path, uint16_t c
     // An empty file opens with 146: it exists and is readable.
     if (opened.IsOK() || opened.GetCode() == 146)
         return;
+    // Without createIfMissing the open's own error is the result and the path stays.
+    if (createIfMissing == 0) {
+        rError = opened;
+        return;
+    }
     zpError result = opened;
-    if (createIfMissing != 0) {
+    {
         zpError fileError(0);
         zosFile file(fileError, *mSharedDataPath);
         // Only a missing file is made; one that exists but cannot be read is reported as it is.

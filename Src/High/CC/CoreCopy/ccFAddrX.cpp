@@ -5,6 +5,7 @@
 
 #include <new>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -149,7 +150,9 @@ void zccFormFieldAddressException::Print(std::ostream& out) const
             << " is not a valid field for the form defined by this address." << "\n";
         break;
     default:
-        out << "element index number! " << IdText(mFieldID) << " is an arrayed field and it is being accessed ";
+        // Only the bad field id is cut at its first blank; here the id stands whole.
+        out << "element index number! " << std::string(mFieldID.GetChars(), 8)
+            << " is an arrayed field and it is being accessed ";
         if (mIndex != 0)
             out << "with index = " << mIndex << " that exceeded its length." << "\n";
         else
@@ -186,7 +189,8 @@ void zccFormFieldException::Throw() const
 
 void zccFormFieldException::Print(std::ostream& out) const
 {
-    out << "zccFormFieldException: FormSetID$FormID = " << mFormSetID.GetText() << "$" << IdText(mFormID) << "\n";
+    out << "zccFormFieldException: FormSetID$FormID = " << mFormSetID.GetText() << "$"
+        << std::string(mFormID.GetChars(), 8) << "\n";
     if (mMaxCopyNumber > 0)
         out << " max copy number is = " << mMaxCopyNumber << "\n";
     out << " problem = " << GetReasonText() << "\n";

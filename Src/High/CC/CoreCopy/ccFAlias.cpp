@@ -256,7 +256,9 @@ void zccFormAlias::Create(zpError& rError, zccFormBase* parent, zctForm* formTem
         return;
     zccNewFormEvent event(nullptr, this, GetFormSet());
     DispatchEvent(rError, event);
-    SetAnnouncedWord(static_cast<uint16_t>(GetAnnouncedWord() | 1));
+    // Only an announced form owes a delete event.
+    if (rError.IsOK())
+        SetAnnouncedWord(static_cast<uint16_t>(GetAnnouncedWord() | 1));
 }
 
 void zccFormAlias::LinkTargets(zpError& rError)
@@ -275,21 +277,39 @@ void zccFormAlias::LinkTargets(zpError& rError)
         zctFormID targetID;
         targetID.SetRaw(record.GetFormID());
         if (record.TestFlag1()) {
-            // One target per copy: the targets one level below this alias's path.
-            for (zccFormBase* f : targetSet->GetFormsByFormID(targetID)) {
+            // One target per copy: the forms of the id under the form the alias's path
+            // names in the target set (every form of the id when that address is empty).
+            zccCopyPath path;
+            zpString text;
+            rError = path.Assign(GetCopyPath(), 0);
+            if (rError.IsOK())
+                targetSet->BuildAddressText(rError, text, targetID, path, true);
+            if (rError.IsError())
+                return;
+            std::vector<zccFormBase*> candidates;
+            if (text.IsEmpty()) {
+                for (zccFormBase* f : targetSet->GetFormsByFormID(targetID))
+                    candidates.push_back(f);
+            } else {
+                zccFormAddress address(error, targetSet, text.GetText(), 0, 0);
+                zccForm* named = error.IsOK() ? address.FindForm(error) : nullptr;
+                for (uint16_t c = 0; named != nullptr && c < named->GetChildCount(); ++c) {
+                    zccFormBase* child = named->GetChildAt(c);
+                    if (child != nullptr && child->GetFormID() == targetID)
+                        candidates.push_back(child);
+                }
+            }
+            for (zccFormBase* f : candidates) {
                 auto* target = zccValueForm::DynamicCast(f);
-                if (target == nullptr)
-                    continue;
-                const bool below = ccalias::IsOneBelow(error, target->GetCopyPath(), GetCopyPath());
                 if (error.IsError())
                     break;
+                if (target == nullptr)
+                    continue;
                 const uint16_t copy = LastCopy(target->GetCopyPath());
-                if (!below || (record.GetWord() != 0 && copy > record.GetWord()))
+                if (record.GetWord() != 0 && copy > record.GetWord())
                     continue;
                 mReferences[i].SetForm(error, target, copy);
                 target->AddAliasForm(error, this);
-                if (error.IsError())
-                    break;
             }
             continue;
         }

@@ -46,7 +46,7 @@ public:
     void WriteText(zpError& rError, zosStream& out) override;
 
     // The target's count (the alias keeps none of its own).
-    uint32_t GetMarkedValueCount() const;
+    uint32_t GetMarkedValueCount() const override;
 
     // --- the target ---
     zccValueFormSet* GetTarget() const noexcept { return mTarget; }

@@ -202,10 +202,9 @@ bool ReadHead(zpError& rError, zosStreamProcessor& in, uint16_t& count)
         rError = Coded(kccErrBadFieldMap, __LINE__, "not a field id map");
         return false;
     }
+    // A count whose entries no block can hold fails in the block's read (120).
     in >> count;
     in.GetStatus(rError);
-    if (rError.IsOK() && count > zccFieldMap::kMaxEntries)
-        rError = Coded(kccErrBadFieldMap, __LINE__, "a field id map counts more entries than a block holds");
     return rError.IsOK();
 }
 
@@ -273,9 +272,9 @@ void zccFieldMap::Skip(zpError& rError, zosStreamProcessor& in)
         }
         into = bytes.get();
     }
-    // The entries are dropped: a compressed block is passed over unexpanded.
+    // The block is read as Load reads it, so a damaged one is reported; its entries are dropped.
     zosCompressedBlock block(kEntrySize * n, into);
     rError = block.GetStatus();
     if (rError.IsOK())
-        rError = block.Skip(in);
+        rError = block.Read(in);
 }

@@ -587,9 +587,10 @@ void zccForm::Destroy(zpError& rError)
             mOwner->OnFormDeleted(this);
     }
     // An itemization gives its parent's value back: the parent field no longer
-    // shows an itemized amount. Not while the parent itself is going away.
+    // shows an itemized amount. Not while the form set closes: its own part may
+    // already be gone, and the value change would reach it.
     if (result.IsOK() && !closing && mType == kTypeItemization && parent != nullptr &&
-        GetParentFieldNumber() != 0 && !parent->IsBeingDeleted()) {
+        GetParentFieldNumber() != 0) {
         zpError valueError(0);
         parent->LockValues(valueError);
         if (valueError.IsOK()) {

@@ -186,8 +186,11 @@ void zccPersistentBase::AttachToForm(zpError& rError, zccFormBase* form, uint16_
 
 zccPersistentBase::~zccPersistentBase()
 {
+    // Attached to nothing: no entity, or no owner list at its level (a form-level
+    // object with A other than 0 and kind 0).
+    const bool attachedToNothing = mEntity == nullptr || GetOwnerList() == nullptr;
     Detach();
-    if (mEntity == nullptr && mFormSet == nullptr && mForm == nullptr) {
+    if (attachedToNothing) {
         delete mAttachmentPoint;
         mAttachmentPoint = nullptr;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/High/CC/CoreIO/ccFBase.h"
 #include "Src/High/CC/CoreIO/ccFSBase.h"
@@ -14,6 +15,8 @@
 #include "Src/High/CC/CoreIO/ccStrMap.h"
 #include "Src/High/FE/FormEng/feShared.h"
 
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/OSFS/osFStream.h"
 #include "Src/Low/P/OSFS/osFile.h"
 #include "Src/Low/P/OSFS/osPath.h"
@@ -208,6 +211,20 @@ bool HasSharedKind(const zccFormSetBase* formSet)
     return false;
 }
 
+// Whether the form set's own template has shared forms (form flag 0x10 or 0x20).
+// A form set without a template has none to ask: the list's check answers for it.
+bool TemplateHasSharedForms(const zccEntity& entity, zccFormSetBase* formSet)
+{
+    const auto* valueSet = dynamic_cast<const zccFormSet*>(formSet);
+    const zctFormSet* formSetTemplate = valueSet != nullptr ? valueSet->GetFormSetTemplate() : nullptr;
+    if (formSetTemplate == nullptr)
+        return zfeHasSharedForms(entity.GetFormSetTemplateList());
+    for (const zctForm* form : formSetTemplate->GetFormList())
+        if (form != nullptr && (form->GetFlags() & 0x30) != 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void zccEntity::StoreSharedData(zpError& rError, zosStream& out, zccProcessStream& old, zccFormSetBase* formSet,
@@ -317,7 +334,7 @@ void zccEntity::LoadSharedData(zpError& rError, const zpString& formSetID, zpArr
         return;
     zpError remembered(0);
     zccFormSetBase* formSet = FindFormSetByID(formSetID);
-    const bool shared = formSet != nullptr && (zfeHasSharedForms(GetFormSetTemplateList()) || HasSharedKind(formSet));
+    const bool shared = formSet != nullptr && (TemplateHasSharedForms(*this, formSet) || HasSharedKind(formSet));
     if (shared) {
         // Read anew: the forms in memory give way to the file's.
         for (uint16_t i = formSet->GetFormCount(); rError.IsOK() && i > 0; --i) {

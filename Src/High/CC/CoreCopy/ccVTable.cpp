@@ -67,7 +67,6 @@ public:
         if (rError.IsError())
             return;
         if (value != nullptr) {
-            mHadValue = true;
             mStateWord = value->GetStateFlags();
             mValueFlags = value->GetFlags();
             // Only a set value is copied: an empty value object is not carried to the new row.
@@ -92,11 +91,7 @@ public:
     {
         if (rError.IsError() || mForm == nullptr)
             return;
-        // An empty cell moved onto an empty cell changes nothing.
-        if (!mHadValue && mForm->GetValue(rError, mFieldNumber, row, true) == nullptr)
-            return;
-        if (rError.IsError())
-            return;
+        // Written even when an empty cell lands on an empty one: a check box counts it.
         if (mFieldType == zccValueForm::kTypeSingleChoice || mFieldType == zccValueForm::kTypeMultipleChoice) {
             mForm->SetValueFlags(rError, mFieldNumber, row, mStateWord, mValueFlags, mStateMask,
                                  static_cast<uint8_t>(mValueFlagMask), nullptr);
@@ -126,7 +121,6 @@ private:
     uint16_t mRow = 0;
     uint32_t mFieldType = 0;
     zccValue* mValueCopy = nullptr;
-    bool mHadValue = false;
     uint8_t mValueFlags = 0;
     uint16_t mStateWord = 0;
     zccForm* mLinkTarget = nullptr;

@@ -86,15 +86,8 @@ zpError zccEntityHeader::Read(zpError& rError, zccProcessStream& in)
         block.length = bannerLength;
         block.data = buffer;
         in >> block;
-        in.GetStatus(rError);
-        if (rError.IsError())
-            return rError;
-        if (block.length != bannerLength) {
-            rError = zpError(120);
-            rError.AddContext(zpCStringContext(kThisFile, __LINE__, "the header's banner is cut short"));
-            return rError;
-        }
-        mBanner.Assign(buffer, bannerLength);
+        // The banner as far as it was read; a cut one is the stream's end below.
+        mBanner.Assign(buffer, block.length);
     }
     in >> mHeaderWord;
     in.GetStatus(rError);

@@ -66,8 +66,9 @@ bool ReadId(zpError& rError, zccProcessStream& in, zctFormID& id, uint16_t& leng
     }
     char chars[9];
     if (!zccReadStoredIdChars(rError, in, length, chars)) {
+        // Cut short: the stream's end, as the stream would say it.
         if (rError.IsOK())
-            rError = Coded(kccErrBadFormRecord, __LINE__, "an id in a form record is cut short");
+            rError = Coded(146, __LINE__, "an id in a form record is cut short");
         return false;
     }
     id.SetRaw(chars);

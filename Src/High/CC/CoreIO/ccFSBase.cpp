@@ -55,8 +55,9 @@ bool ReadName(zpError& rError, zccProcessStream& in, zpString& name)
     if (length != 0)
         in >> block;
     in.GetStatus(rError);
+    // A name cut short is the stream's end, whether or not the stream said so.
     if (rError.IsOK() && block.length != length)
-        rError = Coded(120, __LINE__, "a form-set name is cut short");
+        rError = Coded(146, __LINE__, "a form-set name is cut short");
     if (rError.IsError())
         return false;
     buffer[length] = 0;

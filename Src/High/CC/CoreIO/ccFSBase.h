@@ -87,7 +87,8 @@ public:
     bool GetDataChangedFlag() const noexcept { return mChanged0 != 0; }
     uint32_t GetLastFormNumber() const noexcept { return mLastFormNumber; }
     bool IsClosing() const;
-    uint32_t GetMarkedValueCount() const noexcept { return mMarkedValueCount; }
+    // Virtual: an alias answers its target's count.
+    virtual uint32_t GetMarkedValueCount() const { return mMarkedValueCount; }
     void SetMarkedValueCount(uint32_t count) noexcept { mMarkedValueCount = count; }
     const std::string& GetUUIDText() const noexcept { return mUUIDText; }
 

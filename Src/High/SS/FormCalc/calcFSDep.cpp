@@ -759,14 +759,15 @@ zccValue* zCalcReadExternalValue(zpError& rError, zccFormSet* reading, const cha
                                           zctFormID(fieldID != nullptr ? fieldID : ""), 0);
 }
 
-void zCalcReleaseFormSetDependency(zccFormSetBase* holder, const zpString& goneID)
+zpError zCalcReleaseFormSetDependency(zccFormSetBase* holder, const zpString& goneID)
 {
     zCalcFormSetDependencies* dependencies = zCalcFormSetDependencies::Find(holder);
     if (dependencies == nullptr)
-        return;
-    zpError ignored(0);
+        return 0;
+    zpError result(0);
     zCalcCopyList discarded;
-    dependencies->Remove(ignored, goneID.GetText(), discarded);
+    dependencies->Remove(result, goneID.GetText(), discarded);
+    return result;
 }
 
 // ---------------------------------------------------------------- the queue's part

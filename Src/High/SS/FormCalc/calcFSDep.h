@@ -202,4 +202,4 @@ zccValue* zCalcReadExternalValue(zpError& rError, zccFormSet* reading, const cha
                                  const char* formID, const char* fieldID);
 
 // A form set that went: the holder's form-set dependencies drop it (the copies are not queued).
-void zCalcReleaseFormSetDependency(zccFormSetBase* holder, const zpString& goneID);
+zpError zCalcReleaseFormSetDependency(zccFormSetBase* holder, const zpString& goneID);

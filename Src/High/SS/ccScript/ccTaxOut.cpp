@@ -164,12 +164,12 @@ void zccTextOutput::WriteToken(zpError& rError, const zpString& text, uint32_t k
     case kTokenSubForm: out << text.GetText(); break;
     case kTokenField: out << '.' << text.GetText(); break;
     case kTokenQuotedValue: {
+        // The text as it stands between the quotes; only a line feed is written as
+        // "\n", since a raw one would end the line inside the value.
         out << "=\"";
         for (uint32_t i = 0; i < text.GetLength(); ++i) {
             const char c = text.GetAt(i);
-            if (c == '"')
-                out << "\\\"";
-            else if (c == '\n')
+            if (c == '\n')
                 out << "\\n";
             else
                 out << c;

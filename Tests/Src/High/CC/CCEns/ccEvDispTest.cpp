@@ -112,11 +112,14 @@ TEST(EventDispatchTest, FormRegistrationClimbsToFormSetAndEntity)
     EXPECT_EQ(ch.entity.Dispatch(en).GetCode(), 0);
     EXPECT_EQ(log, (Log{"r:14", "r:12"}));
 
-    // The groups it emptied go with it, at every level.
+    // The groups it emptied stay, empty, at every level.
     ASSERT_EQ(ch.form.RemoveReceiver(&r, 16).GetCode(), 0);
-    EXPECT_EQ(ch.form.GetGroup(16), nullptr);
-    EXPECT_EQ(ch.formSet.GetGroup(14), nullptr);
-    EXPECT_EQ(ch.entity.GetGroup(12), nullptr);
+    ASSERT_NE(ch.form.GetGroup(16), nullptr);
+    EXPECT_EQ(ch.form.GetGroup(16)->GetEntryCount(), 0u);
+    ASSERT_NE(ch.formSet.GetGroup(14), nullptr);
+    EXPECT_EQ(ch.formSet.GetGroup(14)->GetEntryCount(), 0u);
+    ASSERT_NE(ch.entity.GetGroup(12), nullptr);
+    EXPECT_EQ(ch.entity.GetGroup(12)->GetEntryCount(), 0u);
 }
 
 TEST(EventDispatchTest, UseCountsKeepOneCallPerEvent)
@@ -384,8 +387,9 @@ TEST(EventDispatchTest, ManyReceiversChangedDuringDispatchKeepOrderAndGiveTheirN
             ASSERT_EQ(ch.formSet.RemoveReceiver(&receivers[size_t(i)], 15).GetCode(), 0);
         }
     }
-    // The emptied group went with its last receiver.
-    EXPECT_EQ(ch.formSet.GetGroup(15), nullptr);
+    // The emptied group stays, empty.
+    ASSERT_NE(ch.formSet.GetGroup(15), nullptr);
+    EXPECT_EQ(ch.formSet.GetGroup(15)->GetEntryCount(), 0u);
     EXPECT_EQ(ch.formSet.RemoveReceiver(&receivers[0], 15).GetCode(), kccErrNoReceiver);
     ASSERT_EQ(ch.formSet.AddReceiver(&receivers[5], 15).GetCode(), 0);
     log.clear();
@@ -462,10 +466,13 @@ TEST(EventDispatchTest, RemembersEntriesInEveryOrderAndHoldsNoChunkForOne)
                 ASSERT_EQ(UsesAt(ch.formSet, 14, at(c.remove(i + 1))), 2) << "the next one is untouched";
             }
         }
-        // The last receiver out takes the group and its heap block along.
-        EXPECT_EQ(ch.formSet.GetGroup(14), nullptr);
-        EXPECT_EQ(ch.form.GetGroup(16), nullptr);
-        EXPECT_EQ(ch.form.GetGroup(24), nullptr);
+        // The last receiver out leaves the group empty.
+        ASSERT_NE(ch.formSet.GetGroup(14), nullptr);
+        EXPECT_EQ(ch.formSet.GetGroup(14)->GetEntryCount(), 0u);
+        ASSERT_NE(ch.form.GetGroup(16), nullptr);
+        EXPECT_EQ(ch.form.GetGroup(16)->GetEntryCount(), 0u);
+        ASSERT_NE(ch.form.GetGroup(24), nullptr);
+        EXPECT_EQ(ch.form.GetGroup(24)->GetEntryCount(), 0u);
         EXPECT_EQ(ch.form.RemoveReceiver(at(0), 16).GetCode(), kccErrNoReceiver);
 
         // One receiver lives in the group itself; a second takes the first chunk.
@@ -476,7 +483,8 @@ TEST(EventDispatchTest, RemembersEntriesInEveryOrderAndHoldsNoChunkForOne)
         EXPECT_EQ(ch.form.GetGroup(16)->GetNodeChunkCount(), 1u);
         ASSERT_EQ(ch.form.RemoveReceiver(at(7), 16).GetCode(), 0);
         ASSERT_EQ(ch.form.RemoveReceiver(at(8), 16).GetCode(), 0);
-        EXPECT_EQ(ch.form.GetGroup(16), nullptr);
+        ASSERT_NE(ch.form.GetGroup(16), nullptr);
+        EXPECT_EQ(ch.form.GetGroup(16)->GetEntryCount(), 0u);
         log.clear();
         ASSERT_EQ(ch.form.AddReceiver(at(9), 16).GetCode(), 0);
         ASSERT_EQ(ch.formSet.Dispatch(gone).GetCode(), 0);
@@ -566,7 +574,8 @@ TEST(EventDispatchTest, AGroupAnswersAsAModelMapAcrossAddsRemovesAndDispatches)
         for (auto it = model.begin(); it != model.end(); it = model.erase(it))
             for (int u = 0; u < it->second; ++u)
                 ASSERT_EQ(ch.formSet.RemoveReceiver(const_cast<Recorder*>(it->first), 15).GetCode(), 0);
-        EXPECT_EQ(ch.formSet.GetGroup(15), nullptr);
+        ASSERT_NE(ch.formSet.GetGroup(15), nullptr);
+        EXPECT_EQ(ch.formSet.GetGroup(15)->GetEntryCount(), 0u);
     }
 }
 
@@ -586,7 +595,7 @@ TEST(EventDispatchTest, AGroupEmptiedWhileDispatchingStaysUntilTheDispatchEnds)
         EXPECT_EQ(ch.form.RemoveReceiver(&b, 16).GetCode(), 0);
         EXPECT_NE(ch.form.GetGroup(16), nullptr) << "the dispatching group stays";
         EXPECT_EQ(ch.form.RemoveReceiver(&other, 24).GetCode(), 0);
-        EXPECT_EQ(ch.form.GetGroup(24), nullptr) << "an idle group goes";
+        EXPECT_NE(ch.form.GetGroup(24), nullptr) << "an emptied idle group stays too";
     };
     Recorder& first = &a < &b ? a : b;
     first.mOnCall = takeAllOut;
@@ -609,8 +618,10 @@ TEST(EventDispatchTest, AGroupEmptiedWhileDispatchingStaysUntilTheDispatchEnds)
     EXPECT_EQ(UsesAt(ch.formSet, 14, &other), 0);
     ASSERT_EQ(ch.form.RemoveReceiver(&b, 16).GetCode(), 0);
     ASSERT_EQ(ch.form.RemoveReceiver(&a, 24).GetCode(), 0);
-    EXPECT_EQ(ch.form.GetGroup(16), nullptr);
-    EXPECT_EQ(ch.formSet.GetGroup(14), nullptr);
+    ASSERT_NE(ch.form.GetGroup(16), nullptr);
+    EXPECT_EQ(ch.form.GetGroup(16)->GetEntryCount(), 0u);
+    ASSERT_NE(ch.formSet.GetGroup(14), nullptr);
+    EXPECT_EQ(ch.formSet.GetGroup(14)->GetEntryCount(), 0u);
     // A type whose group went answers a removal as its emptied group did, not as a type never held.
     // Its text and place, past the back trace (which differs by caller).
     auto printed = [](const zpError& error) {

@@ -208,6 +208,14 @@ TEST_F(AliasWalk, FormKindTableCountsRowFormsAndDeletesARange)
     EXPECT_EQ(table->GetFirstFreeRow(false), 0);
 }
 
+TEST_F(AliasWalk, MarkedValueCountThroughTheBaseIsTheTargets)
+{
+    zccFormSetAlias* alias = MakeAlias();
+    mSet->SetMarkedValueCount(7);
+    const zccFormSetBase* base = alias;
+    EXPECT_EQ(base->GetMarkedValueCount(), 7u);
+}
+
 TEST_F(AliasWalk, StartPositionOfTheAliasMapsToTheTarget)
 {
     zccFormSetAlias* alias = MakeAlias();

@@ -9,9 +9,11 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/High/CC/CoreIO/ccStrMap.h"
 #include "Src/High/FE/FormEng/feShared.h"
@@ -253,9 +255,24 @@ TEST(EntityTest, SharedPathFailures)
         zpError err(0);
         zccEntityList list(err, nullptr, nullptr);
         err = 0;
+        // Without createIfMissing the open's own error stands and the path is kept.
         list.SetSharedDataPath(err, PathOf(file), 0);
-        EXPECT_EQ(err.GetCode(), 557);
+        EXPECT_EQ(err.GetCode(), 117);
+        EXPECT_NE(list.GetSharedDataPath(), nullptr);
     }
+}
+
+TEST(EntityTest, CreateFormSetMakesAValueFormSetWithoutAnInstalledClass)
+{
+    const zccEntity::FormSetFactory previous = zccEntity::SetFormSetFactory(nullptr);
+    zpError err(0);
+    zccEntityList list(err, nullptr, nullptr);
+    zccEntity entity(err, &list, nullptr);
+    std::unique_ptr<zccFormSetBase> made(entity.CreateFormSet(err));
+    zccEntity::SetFormSetFactory(previous);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetClassID(), zccValueFormSet::kClassID);
 }
 
 TEST(EntityTest, WithoutSharedFormsThePathIsNotChecked)
@@ -458,6 +475,18 @@ TEST(EntityTest, DeleteFormSetHandlerReadsTheDirectoryOrStaysQuiet)
     InStream in(good);
     e.AttachStream(err, &in.stream);
     EXPECT_EQ(handler.HandleEvent(deleted).GetCode(), 0);
+    // Every form set of the directory in memory is asked, the deleted one too; the
+    // first failure of a release is the handler's result.
+    static std::vector<zccFormSetBase*> asked;
+    asked.clear();
+    const auto previous =
+        zccDeleteFormSetEventHandler::SetDependencyRelease([](zccFormSetBase* holder, const zpString&) -> zpError {
+            asked.push_back(holder);
+            return zpError(Error_t_t(3));
+        });
+    EXPECT_EQ(handler.HandleEvent(deleted).GetCode(), 3);
+    zccDeleteFormSetEventHandler::SetDependencyRelease(previous);
+    EXPECT_EQ(asked, (std::vector<zccFormSetBase*>{named}));
     e.DetachStream();
     InStream bad(Bytes{192, 70, 1, 100, 14, 0, 0, 0, 0, 0, 0, 0});
     e.AttachStream(err, &bad.stream);

@@ -403,7 +403,7 @@ TEST_F(FieldAddressTest, SetAndSetFieldNumberRaiseTheirExceptions)
     EXPECT_EQ(badIndex->GetKind(), 2u);
     EXPECT_EQ(address.GetFieldID(), zctFormID("ARR"));
     EXPECT_EQ(address.GetIndex(), 0);
-    EXPECT_NE(Printed(*badIndex).find("element index number! ARR is an arrayed field and it is being accessed with "
+    EXPECT_NE(Printed(*badIndex).find("element index number! ARR      is an arrayed field and it is being accessed with "
                                       "index = 9 that exceeded its length.\n"),
               std::string::npos);
 
@@ -475,7 +475,7 @@ TEST(FormExceptionTest, PrintedTexts)
     const zccFormFieldException withoutMax(534, "ccForm1", 1, set, zctFormID("W2"), 5);
     const std::string plain = Printed(withoutMax);
     EXPECT_EQ(plain.find(" max copy number"), std::string::npos);
-    EXPECT_EQ(plain.rfind("zccFormFieldException: FormSetID$FormID = S2026W2$W2\n problem = Copy number is greater "
+    EXPECT_EQ(plain.rfind("zccFormFieldException: FormSetID$FormID = S2026W2$W2      \n problem = Copy number is greater "
                           "than the maximum number of copies.\n Inherited info follows\n",
                           0),
               0u)

@@ -191,9 +191,8 @@ TEST(FieldMapTest, CompressedRoundTripAndSkip)
     zosCompressedBlock::EndSession();
 }
 
-// Skipping drops the entries unread: damage inside the compressed block
-// fails a load but not a skip, which still ends behind the map.
-TEST(FieldMapTest, SkipPassesOverTheCompressedEntries)
+// Skipping reads the compressed block as a load does: damage inside it fails both.
+TEST(FieldMapTest, SkipReadsTheCompressedEntries)
 {
     ASSERT_TRUE(zosCompressedBlock::BeginSession().IsOK());
     Bytes bytes = ThreeHundredStored();
@@ -203,7 +202,11 @@ TEST(FieldMapTest, SkipPassesOverTheCompressedEntries)
     zccFieldMap back;
     const Error_t_t loaded = LoadInto(back, bytes).GetCode();
     EXPECT_TRUE(loaded == 155 || loaded == 157) << loaded;
-    EXPECT_EQ(SkippedTo(bytes), 77);
+    InStream in(bytes);
+    zpError skipped(0);
+    zccProcessStream processor(skipped, in.stream, 0);
+    zccFieldMap::Skip(skipped, processor);
+    EXPECT_EQ(skipped.GetCode(), loaded);
     zosCompressedBlock::EndSession();
 }
 
@@ -227,7 +230,7 @@ TEST(FieldMapTest, BadRecordsFailWithCodes)
     wrongCount[2] = 3;  // the block holds 2
     const Case cases[] = {
         {"marker 209", Bytes{209, 0, 0}, 510},
-        {"more entries than a block holds", tooMany, 510},
+        {"more entries than a block holds", tooMany, 120},
         {"block of another size", wrongCount, 120},
         {"cut short", cut, 0},
         {"empty stream", Bytes{}, 0},

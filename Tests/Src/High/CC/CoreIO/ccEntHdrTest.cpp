@@ -102,7 +102,10 @@ TEST(EntityHeaderTest, TruncatedHeadersFailWithACode)
     const Bytes whole = WrittenHeader(1, 2);
     for (size_t n = 1; n < whole.size(); ++n) {
         zccEntityHeader header;
-        EXPECT_NE(ReadCode(Bytes(whole.begin(), whole.begin() + n), header), 0) << n;
+        // The stream's own error, wherever the cut falls (the banner included): its end,
+        // or a number the end cut in two.
+        const Error_t_t code = ReadCode(Bytes(whole.begin(), whole.begin() + n), header);
+        EXPECT_TRUE(code == 146 || code == zosStream::kTruncatedValue) << n << ": " << code;
     }
 }
 

@@ -441,6 +441,11 @@ TEST(FormBaseTest, MalformedHeadersAre512)
         EXPECT_EQ(l.Load(bad, err), nullptr) << c.what;
         EXPECT_EQ(err.GetCode(), 512) << c.what;
     }
+    // An id cut short is the stream's end, not a malformed header.
+    Loaded l;
+    zpError err(0);
+    EXPECT_EQ(l.Load(Bytes(good.begin(), good.begin() + 4), err), nullptr);
+    EXPECT_EQ(err.GetCode(), 146);
 }
 
 TEST(FormBaseTest, MissingParentIs501AndDuplicateNumberIs517)

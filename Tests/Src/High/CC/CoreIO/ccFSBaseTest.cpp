@@ -185,6 +185,10 @@ TEST(FormSetBaseTest, TruncatedSectionsFailWithACode)
         zccLoadContext lc(nullptr, 0, nullptr, 0, 0, nullptr, nullptr);
         back.Read(err, ps, 0, lc);
         EXPECT_NE(err.GetCode(), 0) << n;
+        // Inside the name: the stream's end.
+        if (n >= 3 && n < 7) {
+            EXPECT_EQ(err.GetCode(), 146) << n;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Platform/Win32/Win32File.h"
 #include "Src/High/SS/EFiling/efRepCvt.h"
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/Primary/pMsgLog.h"
 
 namespace {
 
@@ -31,14 +32,21 @@ struct Parsed {
 struct Boxes {
     Boxes()
     {
+        // One box per message: no debug prompt after it.
+        previousPrompt = zpSetDebugPrompt(false);
         previous = fvplatform::SetMessageBoxSink([this](const fvplatform::MessageBoxRequest& box) {
             shown.push_back(box.text);
             return IDOK;
         });
     }
-    ~Boxes() { fvplatform::SetMessageBoxSink(previous); }
+    ~Boxes()
+    {
+        fvplatform::SetMessageBoxSink(previous);
+        zpSetDebugPrompt(previousPrompt);
+    }
     std::vector<std::string> shown;
     fvplatform::MessageBoxSink previous;
+    bool previousPrompt = false;
 };
 
 const std::string kSubmit = "Reply: submit-tax;codes=2;sender=123456789;formset=W2\n"

@@ -16,6 +16,7 @@
 #include "System/src/ApiBus.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+#include "Src/Low/P/Primary/pMsgLog.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ protected:
     {
         previousLogger = Vmo::ApiBus::Unregister<ILogger>();
         Vmo::ApiBus::Register<ILogger>(&logger);
+        // One box per message: no debug prompt after it.
+        previousPrompt = zpSetDebugPrompt(false);
         previousSink = fvplatform::SetMessageBoxSink([this](const fvplatform::MessageBoxRequest& r) {
             messages.push_back(r.text);
             return IDOK;
@@ -87,6 +90,7 @@ protected:
         entities.clear();
         errors.reset();
         fvplatform::SetMessageBoxSink(previousSink);
+        zpSetDebugPrompt(previousPrompt);
         Vmo::ApiBus::Unregister<ILogger>();
         if (previousLogger != nullptr)
             Vmo::ApiBus::Register<ILogger>(previousLogger);
@@ -140,6 +144,7 @@ protected:
     Logger logger;
     ILogger* previousLogger = nullptr;
     fvplatform::MessageBoxSink previousSink;
+    bool previousPrompt = false;
     std::vector<std::string> messages;
     std::vector<std::unique_ptr<zccEntity>> entities;
     std::vector<zccValueFormSet*> sets;

@@ -27,12 +27,15 @@ protected:
                 return 1;
             });
         mPreviousQuiet = zpSetMessagesQuiet(false);
+        // One box per message: no debug prompt after it.
+        mPreviousPrompt = zpSetDebugPrompt(false);
         mCache = std::make_unique<fvtest::ScratchFolder>("attach");
         zpError err(0);
         mEngine.SetCachePath(zosPath(err, fvtest::FrameworkPath(mCache->dir).c_str()));
     }
     void TearDown() override
     {
+        zpSetDebugPrompt(mPreviousPrompt);
         zpSetMessagesQuiet(mPreviousQuiet);
         fvplatform::SetMessageBoxSink(mPreviousSink);
         fvtest::ValueWorld::TearDown();
@@ -143,6 +146,7 @@ protected:
     std::vector<std::string> mMessages;
     fvplatform::MessageBoxSink mPreviousSink;
     bool mPreviousQuiet = false;
+    bool mPreviousPrompt = false;
 };
 
 const char kAllOfA[] = "SETA:F1 SETA:F1/ITEMD1 SETA:F1/ITEMD2 SETA:F2 SETA:F2/C11 SETA:F3";

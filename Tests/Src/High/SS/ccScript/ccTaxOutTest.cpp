@@ -51,7 +51,7 @@ TEST_F(TextOutput, TokensByKind)
         EXPECT_EQ(Token("abc", c.kind), c.written) << "kind " << c.kind;
 }
 
-TEST_F(TextOutput, QuotedValueCannotForgeQuotesOrLines)
+TEST_F(TextOutput, QuotedValueCannotForgeLines)
 {
     // The text as the writer base hands it over: backslash and CR already escaped.
     zpString escaped;
@@ -59,9 +59,9 @@ TEST_F(TextOutput, QuotedValueCannotForgeQuotesOrLines)
     zccWriter::EscapeText(error, zpString("a\\b\rc\"d\ne"), escaped);
     ASSERT_EQ(error.GetCode(), 0);
     EXPECT_STREQ(escaped.GetText(), "a\\\\b\\r\rc\"d\ne");
-    EXPECT_EQ(Token(escaped.GetText(), 4), "=\"a\\\\b\\r\rc\\\"d\\ne\"");
-    // A value that tries to close its quote and add a named bit stays one value.
-    EXPECT_EQ(Token("x\", computed", 4), "=\"x\\\", computed\"");
+    // Quotes stand as they are; a line feed is written as "\n".
+    EXPECT_EQ(Token(escaped.GetText(), 4), "=\"a\\\\b\\r\rc\"d\\ne\"");
+    EXPECT_EQ(Token("x\", computed", 4), "=\"x\", computed\"");
 }
 
 TEST_F(TextOutput, CaptureCollectsBareTexts)

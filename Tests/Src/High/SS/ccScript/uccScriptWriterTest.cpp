@@ -237,11 +237,12 @@ TEST_F(ScriptWriter, ValueForms)
     const std::string text = Text();
     EXPECT_NE(text.find("  .ERNAME=Plain\n"), std::string::npos) << text;
     EXPECT_NE(text.find(".WAGES=\"1.00\", computed\n"), std::string::npos) << text;
-    EXPECT_NE(text.find(".EEFNAME=\"a\\\\b\\r\rc\\\"d\\ne\"\n"), std::string::npos) << text;
+    // The double quote inside stands as it is.
+    EXPECT_NE(text.find(".EEFNAME=\"a\\\\b\\r\rc\"d\\ne\"\n"), std::string::npos) << text;
     const std::string back = ReadBack(text, error);
     EXPECT_TRUE(error.IsOK());
     // One logical line each: the carriage return joined, nothing after the quote lost.
-    EXPECT_NE(back.find("W2[1].EEFNAME=\"a\\\\b\\rc\\\"d\\ne\"\n"), std::string::npos) << back;
+    EXPECT_NE(back.find("W2[1].EEFNAME=\"a\\\\b\\rc\"d\\ne\"\n"), std::string::npos) << back;
     EXPECT_NE(back.find("W2[1].EELNAME=\"ends with\\\\\"\n"), std::string::npos) << back;
     EXPECT_NE(back.find("W2[1].FEDWH=\"\",occupied,itemized\n"), std::string::npos) << back;
 

@@ -402,6 +402,8 @@ TEST_F(SharedLibLoaderTest, WithoutALoggerTheFallbackKeepsMessagesQuietOnlyForIt
 {
     LoggerScope none(nullptr);
     int boxes = 0;
+    // One box per message: no debug prompt after it.
+    const bool previousPrompt = zpSetDebugPrompt(false);
     auto previous = fvplatform::SetMessageBoxSink([&](const fvplatform::MessageBoxRequest&) {
         ++boxes;
         return IDOK;
@@ -420,6 +422,7 @@ TEST_F(SharedLibLoaderTest, WithoutALoggerTheFallbackKeepsMessagesQuietOnlyForIt
     zpShowError("shown", zpError(24));
     EXPECT_EQ(boxes, 1);
     fvplatform::SetMessageBoxSink(previous);
+    zpSetDebugPrompt(previousPrompt);
 }
 
 TEST_F(SharedLibLoaderTest, WithALoggerTheLogCallsUseTheLibraryDomain)
