@@ -447,6 +447,26 @@ TEST_F(SavingWorld, RecoveryCopiesLeaveThePathAndTheModifiedStateAlone)
     EXPECT_EQ(Key("DataSave"), mPath);
 }
 
+TEST_F(SavingWorld, AnExceptionOtherThanTheFrameworksBeforeAStoreIsDroppedAndTheStoreGoesOn)
+{
+    // A check before the store that throws something the framework does not know.
+    class ThrowingCheck : public TestDocument {
+    public:
+        zpError CheckBeforeStore(zpError&) override { throw 42; }
+    };
+    zpError err(0);
+    zosIFStream in(err, mPath.c_str(), zosStream::kBinary | zosStream::kInput, 0);
+    ThrowingCheck document;
+    document.SetFileIO(&mFileIO);
+    document.OpenFromStream(err, &in, mPath.c_str());
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    zosOMStream out(err, 4096, zosStream::kBinary | zosStream::kOutput);
+    EXPECT_EQ(document.Store(err, out).GetCode(), 0) << fvtest::ErrorText(err);
+    out.Flush();
+    ASSERT_NE(out.GetTarget(), nullptr);
+    EXPECT_GT(out.GetTarget()->GetLength(), 0u);
+}
+
 TEST_F(SavingWorld, DeletingTheRecoveryCopyAnswersWhatTheFileLayerSays)
 {
     zpError err(0);
