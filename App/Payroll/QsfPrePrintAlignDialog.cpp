@@ -246,9 +246,9 @@ bool zQsfPrePrintAlignDialog::WriteAlignSelections()
 {
     const std::string horizontal = Signed(Text(mEnteredHorizontal), IsDlgButtonChecked(kQsfIdRight) == BST_CHECKED);
     const std::string vertical = Signed(Text(mEnteredVertical), IsDlgButtonChecked(kQsfIdDown) == BST_CHECKED);
-    // The loaded amounts are signed by the same rule, so an unchanged zero is not written again.
-    const std::string loadedHorizontal = Signed(Text(mLoadedHorizontal), mHorizontalDirection == kQsfIdRight);
-    const std::string loadedVertical = Signed(Text(mLoadedVertical), mVerticalDirection == kQsfIdDown);
+    // The loaded amounts are plain copies with their sign: a stored "0.00" is not the "0" of a typed zero.
+    const std::string loadedHorizontal = (mHorizontalDirection == kQsfIdRight ? "-" : "") + Text(mLoadedHorizontal);
+    const std::string loadedVertical = (mVerticalDirection == kQsfIdDown ? "-" : "") + Text(mLoadedVertical);
     if (horizontal == loadedHorizontal && vertical == loadedVertical)
         return true;
     const std::string path = ProfilePath();

@@ -125,16 +125,22 @@ TEST_F(AlignDialogTest, InInchesRightAndDownWriteTheMinusAndOnlyTheChangedAxis)
     EXPECT_NE(Profile().find("VerticalCorrection=0.05"), std::string::npos) << Profile();
 }
 
-TEST_F(AlignDialogTest, AStoredZeroWithASignIsUnchangedByAnOkWithoutChanges)
+TEST_F(AlignDialogTest, AStoredZeroWithASignIsWrittenAgainAsAPlainZero)
 {
+    // The typed zero becomes "0"; the loaded text keeps its own form, so the two differ.
     WriteProfile("[PrePrintingAlign]\nHorizontalCorrection=-0.00\nVerticalCorrection=-0.00\n");
-    const std::string before = Profile();
     Run([&](HWND d) {
         EXPECT_EQ(Harness::Text(Item(d, kQsfIdHorizontalAmount)), "0.00");
         EXPECT_TRUE(Checked(d, kQsfIdRight));
         EXPECT_TRUE(Checked(d, kQsfIdDown));
         harness->ClickItem(d, IDOK);
     });
+    EXPECT_NE(Profile().find("HorizontalCorrection=0\n"), std::string::npos) << Profile();
+    EXPECT_NE(Profile().find("VerticalCorrection=0\n"), std::string::npos) << Profile();
+    // A stored plain zero and a typed zero agree: nothing is written.
+    WriteProfile("[PrePrintingAlign]\nHorizontalCorrection=0\nVerticalCorrection=0\n");
+    const std::string before = Profile();
+    Run([&](HWND d) { harness->ClickItem(d, IDOK); });
     EXPECT_EQ(Profile(), before);
 }
 

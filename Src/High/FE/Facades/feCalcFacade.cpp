@@ -184,6 +184,12 @@ void zfeCalcFacade::RunFedToStateUpdate(zccEntity* entity)
     fefacade::RaiseIfError(kThisFile, error, __LINE__);
     const zpString& source = main->GetFormSetID();
     zCalcQueue* queue = gFormEngine != nullptr ? gFormEngine->GetCalcQueue() : nullptr;
+    // Every list is built and its converters collected before the first conversion runs.
+    struct Pending {
+        zcvClientConvInfo converter;
+        zccFormSet* target;
+    };
+    std::vector<Pending> pending;
     for (uint16_t i = 0; i < list.GetCount(); ++i) {
         zccFormSetInfo* info = list.GetAt(i);
         if (info == nullptr || !info->HasKindBit1())
@@ -195,26 +201,26 @@ void zfeCalcFacade::RunFedToStateUpdate(zccEntity* entity)
             zcvClientConvInfo converter;
             converters.GetAt(error, c, converter);
             fefacade::RaiseIfError(kThisFile, error, __LINE__);
-            if (!(converter.GetSourceID() == source))
-                continue;
-            if (converter.GetTargetTemplate() == nullptr)
-                fefacade::RaiseCoded(kThisFile, kErrNoTargetTemplate, __LINE__,
-                                     std::string(" Converter ID: ") + converter.GetConverterID().GetText() +
-                                         " Converter Description: " + converter.GetDescription().GetText() +
-                                         " Source formset: " + source.GetText() +
-                                         "FormSet template not found for target formset for fed-to-state update  "
-                                         "conversion.");
-            auto* into = dynamic_cast<zccFormSet*>(entity->FindFormSetByTemplate(converter.GetTargetTemplate()));
-            zcvConversion conversion;
-            conversion.Init(error, converter, main, into ? into : target, 4);
-            fefacade::RaiseIfError(kThisFile, error, __LINE__);
-            conversion.Run(error, entity->GetEntityList(), queue ? queue->GetErrorList() : nullptr, queue, nullptr, 1,
-                           0, nullptr);
-            fefacade::RaiseIfError(kThisFile, error, __LINE__);
+            if (converter.GetSourceID() == source)
+                pending.push_back({converter, target});
         }
     }
-    // From here on the update converters keep the dependent form sets current by themselves.
-    if (gFormEngine != nullptr)
-        gFormEngine->SetMOFSOptimizations(1);
+    for (const Pending& each : pending) {
+        const zcvClientConvInfo& converter = each.converter;
+        if (converter.GetTargetTemplate() == nullptr)
+            fefacade::RaiseCoded(kThisFile, kErrNoTargetTemplate, __LINE__,
+                                 std::string(" Converter ID: ") + converter.GetConverterID().GetText() +
+                                     " Converter Description: " + converter.GetDescription().GetText() +
+                                     " Source formset: " + source.GetText() +
+                                     "FormSet template not found for target formset for fed-to-state update  "
+                                     "conversion.");
+        auto* into = dynamic_cast<zccFormSet*>(entity->FindFormSetByTemplate(converter.GetTargetTemplate()));
+        zcvConversion conversion;
+        conversion.Init(error, converter, main, into ? into : each.target, 4);
+        fefacade::RaiseIfError(kThisFile, error, __LINE__);
+        conversion.Run(error, entity->GetEntityList(), queue ? queue->GetErrorList() : nullptr, queue, nullptr, 1, 0,
+                       nullptr);
+        fefacade::RaiseIfError(kThisFile, error, __LINE__);
+    }
     CalculateUntilDone();
 }

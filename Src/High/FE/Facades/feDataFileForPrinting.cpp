@@ -80,7 +80,8 @@ void zfePDFPrinterFacade::GenerateDataFileForPrinting(zpError& rError, zccEntity
         {
             zccFormSetInfoList stored;
             entity->ReadFormSetInfoList(error, stored);
-            // An entity never saved has no directory to read: all it has is in memory.
+            // An entity never saved has no directory to read: all it has is in memory (the
+            // sample host's filing road writes the e-file data file of such an entity).
             if (error.GetCode() == 543)
                 error = zpError(0);
             RaiseIfError(kThisFile, error, __LINE__);
@@ -150,7 +151,6 @@ uint16_t zfePDFPrinterFacade::WrapDataFileForPrinting(const std::vector<uint8_t>
 {
     if (input.empty())
         return 1;
-    zpQuietMessages quiet;
     zccEntityList* list = gFormEngine != nullptr ? gFormEngine->GetEntityList() : nullptr;
     zccEntity* remembered = list != nullptr ? list->GetCurrentEntity() : nullptr;
     zccEntity* entity = nullptr;

@@ -113,13 +113,10 @@ char* CopyText(const std::string& text)
     return out;
 }
 
-// A result's block: malloc'd like the output buffers, so that an output is handed
-// over as it is rather than copied; FreeResults frees every block with free.
+// A result's block: an array the caller releases as an array.
 uint8_t* NewResultBlock(const void* bytes, size_t size)
 {
-    auto* block = static_cast<uint8_t*>(std::malloc(size ? size : 1));
-    if (block == nullptr)
-        throw std::bad_alloc();
+    auto* block = new uint8_t[size ? size : 1];
     if (size != 0)
         std::memcpy(block, bytes, size);
     return block;
@@ -888,7 +885,7 @@ void zfeEFConversionFacade::FreeResults(std::vector<uint32_t>& lengths, std::vec
                                         std::vector<char*>& messages)
 {
     for (uint8_t* block : data)
-        std::free(block);
+        delete[] block;
     for (char* name : names)
         delete[] name;
     for (char* message : messages)
@@ -912,7 +909,9 @@ void zfeEFConversionFacade::FillResults(const EntryList& entries, const StatusLi
         const zefStatus* status = i < statuses.size() ? statuses[i].get() : nullptr;
         zosExpandableBuffer* output = entry.mMemoryResult.get();
         const uint32_t length = output ? output->GetLength() : 0;
-        if (i == 0 && entries.size() > 1 && (!status || status->mStatus == 0) && length == 0)
+        // An empty output that holds a block still counts as output.
+        const bool noOutput = output == nullptr || (length == 0 && output->GetData() == nullptr);
+        if (i == 0 && entries.size() > 1 && (!status || status->mStatus == 0) && noOutput)
             continue;
         names.push_back(entry.mFormSetID.IsEmpty() ? nullptr : CopyText(entry.mFormSetID.GetText()));
         codes.push_back(status ? int32_t(status->mStatus) : 0);
@@ -922,11 +921,8 @@ void zfeEFConversionFacade::FillResults(const EntryList& entries, const StatusLi
         messages.push_back(message.empty() ? nullptr : CopyText(message));
         lengths.push_back(length);
         data.push_back(nullptr);
-        // The output's own block is handed over: the entry is done with it.
-        if (length > 0) {
-            zpError fresh(0);
-            data.back() = output->Detach(fresh);
-        }
+        if (length > 0)
+            data.back() = NewResultBlock(output->GetData(), length);
     }
 }
 
@@ -1177,7 +1173,7 @@ void zfeEFConversionFacade::MakeTaxFile(const char* formSetID, const char* impor
     ImportIntoFormSet(*gGenerator, formSetID, importerVersion, xml, priorLength, prior);
     if (zimErrorLog* log = gGenerator->GetImportErrorLog(); log && log->GetCount() > 0) {
         std::string joined;
-        // One message a line, so that a reader can tell them apart.
+        // One message a line: the conversion tool reports each as a line of its own.
         for (uint16_t i = 0; i < log->GetCount(); ++i) {
             zpString message;
             log->GetMessage(i, message);
@@ -1190,11 +1186,8 @@ void zfeEFConversionFacade::MakeTaxFile(const char* formSetID, const char* impor
     zpError error(0);
     zosOMStream stored(error, 65536, kOutputMode);
     RaiseIfError(error, __LINE__);
-    try {
-        gGenerator->StoreEntity(stored);
-    } catch (const zpExceptionBase& e) {
-        Raise(zpError(e), __LINE__);
-    }
+    // A failed store passes as the framework's error it is.
+    gGenerator->StoreEntity(stored);
     // Compressed as every tax data file is, so that a conversion or a later run reads it back.
     std::unique_ptr<zosIMStream> input(stored.CreateInputStream());
     if (!input)
@@ -1335,7 +1328,7 @@ uint16_t zfeEFConversionFacade::GetFormSetTemplateVersion(const char* formSetID)
     zccEntityList* list = EntityList();
     if (!list || formSetID == nullptr)
         return 0;
-    CurrentEntity restore(list);
+    // The list is left without a current entity, whichever was current before.
     zpError error(0);
     auto entity = std::make_unique<zccEntity>(error, list, nullptr);
     if (error.IsError())

@@ -273,7 +273,7 @@ void zfePDFPrinterFacade::print_all_formsets(zpError& rError, const Options& opt
                 continue;
             }
             entity->SetCurrentFormSet(formSet);
-            document.AddOutlineEntries(rError, Title(formSetTemplate, name).c_str());
+            document.AddOutlineEntries(rError, Title(formSetTemplate, std::string()).c_str());
             RaiseIfError(kThisFile, rError, __LINE__);
             // A painter per bookmark level: one that printed the same form title
             // before would add no entry, and the level would vanish with it.

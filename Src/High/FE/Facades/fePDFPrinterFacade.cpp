@@ -93,7 +93,8 @@ zosStream* PlainInput(const std::vector<uint8_t>& bytes)
     return stream;
 }
 
-// The data file's stream: decompressed (and decrypted) when compressed, else as it is.
+// The data file's stream: decompressed (and decrypted) when compressed, else as it is; the print
+// component hands over the current entity stored plain.
 zosStream* OpenDataFile(const std::vector<uint8_t>& bytes)
 {
     if (!IsCompressedData(bytes))
@@ -298,6 +299,16 @@ bool zfePDFPrinterFacade::PrintToPDF(uint32_t length, const uint8_t* bytes, cons
     bool result = true;
     bool rethrow = false;
     {
+        // The caller's current entity comes back also when an exception other than ours leaves.
+        struct CurrentEntityBack {
+            zccEntityList* list;
+            zccEntity* remembered;
+            ~CurrentEntityBack()
+            {
+                if (list != nullptr)
+                    list->SetCurrentEntity(remembered);
+            }
+        } back{list, remembered};
         RequestEntity entity;
         try {
             // Data files for printing hold compressed blocks: read inside a session.
@@ -355,6 +366,7 @@ bool zfePDFPrinterFacade::PrintToPDF(uint32_t length, const uint8_t* bytes, cons
                         RaiseIfError(kThisFile, made, __LINE__);
                     }
                     LoadDataFile(made, options, loaded, stream);
+                    RaiseIfError(kThisFile, made, __LINE__);
                 }
                 if (!GetOption(options, "RunCalcs").empty()) {
                     const std::string temporary = GetOption(options, "TempForms");
@@ -395,11 +407,6 @@ bool zfePDFPrinterFacade::PrintToPDF(uint32_t length, const uint8_t* bytes, cons
             RaiseIfError(kThisFile, error, __LINE__);
         } catch (const zpExceptionBase& e) {
             error = zpError(e);
-        } catch (...) {
-            // Nothing escapes to a caller without windows: anything else is one failed entry too.
-            zpError unexpected(zpExceptionBase(22, kThisFile, __LINE__, true));
-            unexpected.AddContext(zpCStringContext(kThisFile, __LINE__, "%s", "Unexpected exception."));
-            error = unexpected;
         }
         if (error.IsError()) {
             if (codes.empty())
@@ -416,8 +423,6 @@ bool zfePDFPrinterFacade::PrintToPDF(uint32_t length, const uint8_t* bytes, cons
             result = false;
         }
     }
-    if (list != nullptr)
-        list->SetCurrentEntity(remembered);
     if (rethrow)
         error.Throw();
     return result;

@@ -198,8 +198,6 @@ void zEFPostmarkPrintListFilter::Collect(zpError& rError, std::vector<zccForm*>&
     zpError error(0);
     zccFormSetInfoList directory;
     entity->ReadFormSetInfoList(error, directory);
-    if (error.GetCode() == kccErrNoOpenStream)
-        error = zpError(0);  // nothing stored: no primary-kind form set
     if (error.IsError())
         RaiseWith(error, __LINE__, kPostmarkProblem);
     zccFormSetInfo* primary = directory.GetNthKindBit0(0);
@@ -207,12 +205,8 @@ void zEFPostmarkPrintListFilter::Collect(zpError& rError, std::vector<zccForm*>&
         error = zpError(kFormSetMissing);
         RaiseWith(error, __LINE__, kPostmarkProblem);
     }
-    zccFormSet* postmarkSet = nullptr;
-    try {
-        postmarkSet = zfeQDVPrintHelper::FindOrCreateFormSet(entity, primary->GetName().GetText(), true);
-    } catch (const zpExceptionBase&) {
-        postmarkSet = nullptr;
-    }
+    // The lookup's own failures (a form set that does not load) pass as they are.
+    zccFormSet* postmarkSet = zfeQDVPrintHelper::FindOrCreateFormSet(entity, primary->GetName().GetText(), true);
     if (postmarkSet == nullptr || postmarkSet->GetFormSetTemplate() == nullptr) {
         error = zpError(kFormSetMissing);
         RaiseWith(error, __LINE__, kPostmarkProblem);

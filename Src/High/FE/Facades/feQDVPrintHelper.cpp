@@ -451,7 +451,8 @@ std::vector<std::string> zfeQDVPrintHelper::GetMappedFormSetIDsFor(const std::ve
                 if (e.GetErrorCode() != kFormSetIdError)
                     throw;
             }
-            if (formSet == nullptr || requested.FindByName(formSet->GetFormSetID()) != nullptr)
+            // A form set requested twice has two entries and is listed twice.
+            if (formSet == nullptr)
                 continue;
             requested.Add(error, formSet->CreateFormSetInfo());
             RaiseIfError(error, __LINE__);

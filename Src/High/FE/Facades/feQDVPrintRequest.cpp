@@ -168,7 +168,8 @@ void zfeQDVPrintHelper::GetPrintedFormML(std::string& result, bool stopAtItemiza
     if (stopAtItemizations || stopAtOverflows) {
         run.image.SetStopAtItemizations(stopAtItemizations);
         run.image.SetStopAtOverflows(stopAtOverflows);
-        run.printOptions.SetPrintOverflow(1);
+        // Overflow output is always on; the worksheet pass comes with the two stops.
+        run.printOptions.SetPrintWorksheetSheets(1);
     }
     {
         CurrentFormSetGuard current(mEntity);

@@ -401,18 +401,13 @@ void zfeXMLPDFGenerator::Import(const char* importerName, const char* versionTex
         if (!instance->HasMappedDescendants())
             RaiseCoded(kThisFile, kErrNotTargetable, __LINE__,
                        "Importable instance is not targetable and has no targetable children");
-        // A mapped child takes its own mapped children with it.
+        // Every mapped descendant goes in on its own: the root's source reference is recorded
+        // once the last of them is in.
         std::vector<zimImportableInstance*> children;
         zimImportableInstanceIterator walk(instance, 0, 1);
-        for (zimImportableInstance* child = walk.First(); child != nullptr; child = walk.Next()) {
-            if (child == instance)
-                continue;
-            bool under = false;
-            for (zimImportableInstance* up = child->GetParent(); up != nullptr && up != instance; up = up->GetParent())
-                under = under || up->IsMapped();
-            if (!under)
+        for (zimImportableInstance* child = walk.First(); child != nullptr; child = walk.Next())
+            if (child != instance)
                 children.push_back(child);
-        }
         for (zimImportableInstance* child : children) {
             // The child's data is tagged with the account's source as the root's would be.
             child->SetSourceAccount(mAccount.get());
@@ -638,18 +633,14 @@ void zfeXMLPDFGenerator::Print(zpMoveableArrayList* printList, zosStream& out, z
     zPrintJob job;
     job.Run(request, &painter, image.get());
     Raise(request->GetOutcome().GetStatus(), __LINE__);
-    // 4. The result into the caller's stream: the values before the document that
-    // drew nothing closes, so that they are gone before it writes its pages.
-    if (lines != nullptr) {
-        lines->WriteSortedLines(error, out);
-        Raise(error, __LINE__);
-    }
+    // 4. The document closes first: a failed close leaves nothing in the caller's stream.
     document.Close(error);
     Raise(error, __LINE__);
-    if (lines == nullptr) {
+    if (lines != nullptr)
+        lines->WriteSortedLines(error, out);
+    else
         document.WriteTo(error, out);
-        Raise(error, __LINE__);
-    }
+    Raise(error, __LINE__);
     out.Flush();
     Raise(out.GetStatus(), __LINE__);
 }

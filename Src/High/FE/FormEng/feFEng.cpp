@@ -192,9 +192,14 @@ zfeFormEngine::zfeFormEngine() : mOptimizations(new zcvMOFSOptimizations())
 
 zfeFormEngine::~zfeFormEngine()
 {
-    // What start-up made is released here too: providers left on the bus would point at a dead engine.
-    if (mInitialized)
-        Terminate();
+    // Providers left on the bus would point at a dead engine, so what start-up made goes here too;
+    // the options file is written only by Terminate.
+    if (mInitialized) {
+        try {
+            ShutDown(false);
+        } catch (...) {
+        }
+    }
     delete mImportSystemFacade;
     mImportSystemFacade = nullptr;
     mOptimizations.reset();
@@ -365,12 +370,8 @@ zpError zfeFormEngine::StartUp(const zpTArrayList<zosPath>* scanDirectories, uin
     // 14-17
     if (result.IsOK())
         result = UpdateTemplateCaches(templates != nullptr ? templates->GetTotalCheckSum() : 0, listener, pdfCache);
-    if (gUseDiagnosticsCache != 0 && result.IsOK()) {
-        // A cache that cannot be written costs only time: the tables are built from the templates.
-        zpError cacheError(0);
-        zdgGroupNameCacheFile::UpdateAll(cacheError, cachePath, templates);
+    if (gUseDiagnosticsCache != 0 && result.IsOK())
         mDiagnosticCacheManager.SetCacheFolder(result, cachePath);
-    }
     if (gUseHelpCache != 0 && result.IsOK())
         CreateHelpFormSetCache(result);
     if (mTopicTreeCopy != 0 && result.IsOK())
@@ -417,7 +418,7 @@ zpError zfeFormEngine::Terminate()
     return Guarded("Terminate", false, [&] { return ShutDown(); });
 }
 
-zpError zfeFormEngine::ShutDown()
+zpError zfeFormEngine::ShutDown(bool writeOptions)
 {
     qkn::ReleaseDataModelRegistrations();
     qkn::ClearDataModelMaps();
@@ -454,7 +455,7 @@ zpError zfeFormEngine::ShutDown()
     mFormSelectList = nullptr;
 
     zpError result(0);
-    if (mOptions && mOptions->GetAutoSaveOptions() != 0)
+    if (writeOptions && mOptions && mOptions->GetAutoSaveOptions() != 0)
         result = mOptions->Write();
     mOptions.reset();
     // After a failed write the error list stays (the destructor deletes it).

@@ -219,7 +219,8 @@ private:
 
     zpError StartUp(const zpTArrayList<zosPath>* scanDirectories, uint16_t loadingFlag, const zosPath* cacheFolder,
                     zfeTemplateLoadListener* listener, zpdfCLibCache* pdfCache, bool& tolerated);
-    zpError ShutDown();
+    // The destructor releases without writing the options: that write is Terminate's alone.
+    zpError ShutDown(bool writeOptions = true);
     void RegisterProviders();
     void UnregisterProviders();
     static void InstallDataModelHooks();

@@ -19,6 +19,7 @@
 #include "Src/High/SS/Hlx_Help/hhFSCache.h"
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/High/SS/PCodCalc/pcEstBit.h"
+#include "Src/High/SS/Diagnstc/dgGNCacF.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pProdType.h"
 #include "System/src/ApiBus.h"
@@ -60,14 +61,13 @@ std::unique_ptr<qkn::ISharedMemoryMgr> SharedMemoryManager(const char* propertie
         qkn::ReadSharedMemorySettings(Velanor::Osk::Vmo::ApiBus::TryResolve<qkn::IPropertyMap>(properties)));
 }
 
-// Takes the engine's own registration off the bus; another's stays.
+// The engine registered this interface: whatever now stands under it comes off the bus.
 template <class I, class C>
 void Unregister(std::unique_ptr<C>& own)
 {
     if (!own)
         return;
-    I* registered = Velanor::Osk::Vmo::ApiBus::TryResolve<I>(std::string());
-    if (registered != nullptr && registered == static_cast<I*>(own.get()))
+    if (Velanor::Osk::Vmo::ApiBus::TryResolve<I>(std::string()) != nullptr)
         Velanor::Osk::Vmo::ApiBus::Unregister<I>(std::string());
     own.reset();
 }
@@ -156,10 +156,14 @@ zpError zfeFormEngine::ActivateFormSet(zccFormSet* formSet)
         mErrorList->SetCurrentFormSet(formSet);
     if (error.IsOK() && mCalcQueue)
         mCalcQueue->SetCurrentFormSet(error, formSet);
-    if (error.IsOK() && GetUseInsertCodeCache() != 0 && gDisplayServices != nullptr) {
-        gDisplayServices->UpdateEntityInsertCodes(error, formSet->GetEntity());
+    // The insert codes are brought up to date even after a failure above; that failure stays the result.
+    if (GetUseInsertCodeCache() != 0 && gDisplayServices != nullptr) {
+        zpError codes(0);
+        gDisplayServices->UpdateEntityInsertCodes(codes, formSet->GetEntity());
+        if (codes.IsOK())
+            gDisplayServices->UpdateFormSetInsertCodes(codes, formSet);
         if (error.IsOK())
-            gDisplayServices->UpdateFormSetInsertCodes(error, formSet);
+            error = codes;
     }
     return error;
 }
@@ -233,8 +237,13 @@ zpError zfeFormEngine::UpdateTemplateCaches(uint32_t loadState, zfeTemplateLoadL
         error = GetCachePath(folder);
     if (error.IsOK() && GetUseHelpCache() != 0)
         zhhFormSetCache::UpdateAll(error, folder, *templates);
-    if (error.IsOK() && GetUseDiagnosticsCache() != 0)
+    if (error.IsOK() && GetUseDiagnosticsCache() != 0) {
+        // The group-name cache files are written again here; one that cannot be written costs
+        // only time (the tables are built from the templates).
+        zpError files(0);
+        zdgGroupNameCacheFile::UpdateAll(files, folder, templates);
         zdgGroupNameCacheRebuild(error, templates);
+    }
     if (error.IsOK() && GetWriteAliasCaches() != 0)
         templates->UpdateAliasCaches(error);
     if (error.IsOK() && listener != nullptr)

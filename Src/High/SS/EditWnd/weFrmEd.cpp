@@ -1179,3 +1179,15 @@ void zweFormEditor::OnUpdateClearClientEntered(CCmdUI* ui)
     if (mCurrent != nullptr)
         ui->Enable(mCurrent->IsClientEntered() ? TRUE : FALSE);
 }
+
+int zweFormEditor::NotifyHook(LPARAM value)
+{
+    zweFieldEditor* editor = GetCurrentFieldEditor();
+    return editor != nullptr ? editor->NotifyHook(value) : 0;
+}
+
+zpError zweFormEditor::RequestHook(WPARAM first, LPARAM second)
+{
+    zweFieldEditor* editor = GetCurrentFieldEditor();
+    return editor != nullptr ? editor->RequestHook(first, second) : zpError(0);
+}

@@ -104,6 +104,9 @@ public:
     virtual void SetOverride(bool) {}
     virtual uint16_t CanSetOverride(bool) { return 1; }
     virtual void SetShowEntryErrors(uint16_t flag) { mShowEntryErrors = flag; }
+    // The view's two editing hooks, as the form editor hands them on: 0 and success here.
+    virtual int NotifyHook(LPARAM) { return 0; }
+    virtual zpError RequestHook(WPARAM, LPARAM) { return 0; }
     virtual uint16_t CanAcceptData(uint32_t) { return 0; }
     virtual zpError AcceptData(zpError& rError, uint32_t, const char*) { return rError; }
     virtual uint16_t IsClientEntered() { return 0; }
@@ -183,6 +186,9 @@ public:
     // Makes the field current (field 0: none); false when it stays.
     virtual bool SelectField(zpError& rError, uint16_t field, uint16_t index, uint32_t mode, uint32_t option);
     virtual zweFieldEditor* GetCurrentFieldEditor() { return mCurrent; }
+    // The view's two editing hooks go to the current field editor (0 and success without one).
+    virtual int NotifyHook(LPARAM value);
+    virtual zpError RequestHook(WPARAM first, LPARAM second);
     virtual void GetCurrentPosition(uint16_t& field, uint16_t& index);
     virtual zedTable* GetCurrentTable();
     virtual CWnd* GetFieldWindow() { return mCurrent != nullptr ? mCurrent->GetWnd() : nullptr; }

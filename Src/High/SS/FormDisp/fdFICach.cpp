@@ -234,11 +234,6 @@ void zfdFormInfoCache::Commit(zpError& rError)
     } catch (const std::bad_alloc&) {
         rError = Coded(3, __LINE__, "no memory for the display cache's image");
     }
-    if (rError.IsError()) {
-        // A cache that could not be written is stale: none is better than a wrong one.
-        zosFile::Remove(mFullName);
-        ResetHeader();
-    }
 }
 
 void zfdFormInfoCache::Recreate(zpError& rError)
@@ -282,8 +277,18 @@ void zfdFormInfoCache::AddBlock(zpError& rError, const zfdLoadedFormSet& formSet
 
 void zfdFormInfoCache::Add(zpError& rError, const zfdLoadedFormSet& formSet)
 {
+    if (rError.IsError())
+        return;
+    const size_t entries = mEntries.size();
+    const size_t bytes = mBlocks.size();
     AddBlock(rError, formSet);
     Commit(rError);
+    // The file is replaced whole or not at all: after a failure it still holds the blocks added
+    // before, which keep loading; only the new one goes.
+    if (rError.IsError()) {
+        mEntries.resize(entries);
+        mBlocks.resize(bytes);
+    }
 }
 
 bool zfdFormInfoCache::FindEntry(const char* key, uint16_t& outIndex) const

@@ -90,7 +90,7 @@ zfdFormLocatorNode* zfdFormLocatorNode::Previous() const
     return at != size_t(-1) && at > 0 ? (*mNodes)[at - 1].get() : nullptr;
 }
 
-zfdFormLocatorNode* zfdFormLocatorNode::PreviousSkippingType() const
+zfdFormLocatorNode* zfdFormLocatorNode::GetPrevNonTypeNode() const
 {
     zfdFormLocatorNode* previous = Previous();
     return previous != nullptr && previous->mKind == 4 ? previous->Previous() : previous;
@@ -118,7 +118,7 @@ void zfdFormLocatorNode::GetDescription(zpString& out) const
         Mutable(mDisplay[at])->GetDescription(out);
 }
 
-void zfdFormLocatorNode::GetLongName(zpString& out) const
+void zfdFormLocatorNode::GetDisplayLongName(zpString& out) const
 {
     out.Assign("");
     const int16_t i = mLocator->GetCurrentTypeIndex();

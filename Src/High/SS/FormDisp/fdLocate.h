@@ -62,7 +62,7 @@ public:
     const std::vector<zctForm*>& GetCandidateTemplates() const { return mCandidates; }
     // Of the display template at the locator's current type index (the first when none is chosen).
     void GetDescription(zpString& out) const;
-    void GetLongName(zpString& out) const;
+    void GetDisplayLongName(zpString& out) const;
     bool GetCandidateShortName(uint16_t index, zpString& out) const;
     bool GetRequestedShortName(uint16_t index, zpString& out) const;
     void GetCopyPrompt(zpString& out) const;
@@ -70,7 +70,7 @@ public:
     zfdFormLocatorNode* Next() const;
     zfdFormLocatorNode* Previous() const;
     bool IsLast() const { return Next() == nullptr; }
-    zfdFormLocatorNode* PreviousSkippingType() const;
+    zfdFormLocatorNode* GetPrevNonTypeNode() const;
 
     // 1 answered and complete, 0 answered with more to choose, else the node's kind.
     uint32_t GetState();

@@ -269,8 +269,9 @@ bool zclPersistentInsertCodeCache::EvaluateCode(zpError& rError, zclInsertCode& 
             const zccFormValue* value = form->GetValue(rError, field, row, false);
             if (value == nullptr)
                 continue;
+            // A cell's text is the form's text as it stands: the "00" rule is for single values.
             zpString text;
-            FormatValue(rError, form, value, text);
+            value->GetText(rError, form, text, 1);
             code.GetValueArray().SetValue(new (std::nothrow) zclValue(uint32_t(field - first) + 1, row, text,
                                                                       value->GetType(), value->GetFlags()));
         }

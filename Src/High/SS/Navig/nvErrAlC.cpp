@@ -5,6 +5,8 @@
 #include "Src/High/SS/Navig/nvErrSum.h"
 #include "Src/High/SS/Navig/nvRes.h"
 #include "Src/Win/TF/TaxFrame/tfApp.h"
+#include "Src/Win/TF/TaxFrame/tfClsVw.h"
+#include "Src/Win/TF/TaxFrame/tfDoc.h"
 
 znvErrorListAlertContext::znvErrorListAlertContext()
 {
@@ -31,9 +33,12 @@ void znvErrorListAlertContext::SetErrorAlert(uint16_t value)
         list->SetAlertsEnabled(value);
 }
 
-const zccForm* znvErrorListAlertContext::GetActiveForm(zafDocument*) const
+// The form of the document's active form view; null without one.
+const zccForm* znvErrorListAlertContext::GetActiveForm(zafDocument* document) const
 {
-    return nullptr;
+    auto* taxDocument = dynamic_cast<ztfDocument*>(document);
+    auto* view = taxDocument ? dynamic_cast<ztfClassicFormView*>(taxDocument->GetActiveFormView()) : nullptr;
+    return view ? view->GetViewForm() : nullptr;
 }
 
 void znvErrorListAlertContext::SuspendIdleCalculations()

@@ -21,7 +21,7 @@ public:
     uint16_t GetAlertFlag() const override;
     uint16_t GetSuppressionFlag() const override;
     void SetErrorAlert(uint16_t value) override;
-    // The form views answer this where they are built; none here.
+    // The form of the tax document's active classic form view; null without one.
     const zccForm* GetActiveForm(zafDocument* document) const override;
     void SuspendIdleCalculations() override;
     void ResumeIdleCalculations() override;

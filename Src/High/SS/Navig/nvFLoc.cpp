@@ -43,13 +43,9 @@ std::string znvFormatString(uint16_t id, const std::string& first, const std::st
 
 std::string znvEscape(const std::string& text)
 {
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '&')
-            out += '&';
-    }
-    return out;
+    zafString escaped{zpString(text.c_str())};
+    escaped.EscapeAmpersands();
+    return escaped.GetText() != nullptr ? escaped.GetText() : "";
 }
 
 znvFormLocator::znvFormLocator() = default;

@@ -51,7 +51,7 @@ std::string LongName(const zfdFormLocatorNode* node)
 {
     zpString name;
     if (node)
-        node->GetLongName(name);
+        node->GetDisplayLongName(name);
     return Text(name);
 }
 
@@ -167,7 +167,7 @@ void znvMultipleCopyPage::FocusName()
 
 void znvMultipleCopyPage::BuildTitles(std::string& title, std::string& prompt)
 {
-    const zfdFormLocatorNode* previous = mNode ? mNode->PreviousSkippingType() : nullptr;
+    const zfdFormLocatorNode* previous = mNode ? mNode->GetPrevNonTypeNode() : nullptr;
     if (previous) {
         const std::string name = ShortNameAt(mNode, RememberedType());
         title = znvFormatString(kTitleFor, name, LongName(previous));
@@ -192,7 +192,7 @@ std::string znvMultipleCopyPage::BuildCopyCaption(zccForm* form)
 
 std::string znvMultipleCopyPage::BuildSelectExistingText()
 {
-    const zfdFormLocatorNode* previous = mNode ? mNode->PreviousSkippingType() : nullptr;
+    const zfdFormLocatorNode* previous = mNode ? mNode->GetPrevNonTypeNode() : nullptr;
     if (previous)
         return znvFormatString(kSelectFor, znvEscape(ShortNameAt(mNode, RememberedType())),
                                znvEscape(PreviousName(previous)));
@@ -206,7 +206,7 @@ std::string znvMultipleCopyPage::BuildCreateNewText()
     if (mNode)
         mNode->GetCopyPrompt(label);
     const std::string text = znvEscape(Text(label));
-    const zfdFormLocatorNode* previous = mNode ? mNode->PreviousSkippingType() : nullptr;
+    const zfdFormLocatorNode* previous = mNode ? mNode->GetPrevNonTypeNode() : nullptr;
     if (previous) {
         if (previous->GetKind() != 3)
             return znvFormatString(kCreateNewFor, text, znvEscape(Text(previous->GetNewCopyName())));
@@ -408,7 +408,7 @@ void znvMultipleCopyPage::OnSelChange()
         auto* form = reinterpret_cast<zccForm*>(::SendMessageA(list, LB_GETITEMDATA, WPARAM(selected), 0));
         if (!mNode->IsSelectable(form)) {
             Alert(znvFormatString(kCopyLimit, ShortNameAt(mNode, RememberedType()),
-                                  LongName(mNode->PreviousSkippingType())));
+                                  LongName(mNode->GetPrevNonTypeNode())));
         } else {
             mNode->SetSelectedCopy(form);
             Check(kSelectExistingId, true);
@@ -493,13 +493,13 @@ znvFormTypePage::~znvFormTypePage() = default;
 
 std::string znvFormTypePage::BuildTitle()
 {
-    const zfdFormLocatorNode* previous = mNode ? mNode->PreviousSkippingType() : nullptr;
+    const zfdFormLocatorNode* previous = mNode ? mNode->GetPrevNonTypeNode() : nullptr;
     return previous ? znvFormatString(kTypeTitleFor, PreviousName(previous)) : znvFormatString(kTypeTitle);
 }
 
 std::string znvFormTypePage::BuildPrompt()
 {
-    const zfdFormLocatorNode* previous = mNode ? mNode->PreviousSkippingType() : nullptr;
+    const zfdFormLocatorNode* previous = mNode ? mNode->GetPrevNonTypeNode() : nullptr;
     return znvEscape(previous ? znvFormatString(kTypePromptFor, PreviousName(previous))
                               : znvFormatString(kTypePrompt));
 }
@@ -510,7 +510,7 @@ std::string znvFormTypePage::BuildTypeText(uint16_t index)
     if (mNode && index < mNode->GetDisplayTemplates().size())
         if (zctForm* formTemplate = mNode->GetDisplayTemplates()[index])
             formTemplate->GetShortName(shortName);
-    const zfdFormLocatorNode* previous = mNode ? mNode->PreviousSkippingType() : nullptr;
+    const zfdFormLocatorNode* previous = mNode ? mNode->GetPrevNonTypeNode() : nullptr;
     if (previous)
         return znvFormatString(kTypeTextWith, Text(shortName), ShortNameAt(previous, index));
     zpString requested;

@@ -336,10 +336,11 @@ void ImportNotes(zpError& rError, uint8_t& status, zccFormSet* target, zosStream
              places.Next(walk, found, field, row, anchor, table)) {
             if (HasNote(form, field, row))
                 continue;
+            // A place that refuses the note (11601 included) stops the import with its error.
             zpError local(0);
             if (PlaceCopy(local, form, field, row, pending.note))
                 break;
-            if (local.IsError() && local.GetCode() != knErrNotesNotAllowedOnField) {
+            if (local.IsError()) {
                 rError = local;
                 return;
             }

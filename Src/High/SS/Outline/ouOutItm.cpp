@@ -90,10 +90,6 @@ void zouItemSignature::Write(zpError& rError, zosStream& stream) const
         rError = zpCodedError(11, kSignatureFile, __LINE__, "a signature without bytes");
         return;
     }
-    if (mLength > kouLineBuffer) {
-        rError = zpCodedError(zosStream::kTruncatedValue, kSignatureFile, __LINE__, "a signature is too long to save");
-        return;
-    }
     stream << mLength << static_cast<unsigned char>('\n');
     // Raw bytes one by one: a text-mode stream takes no blocks.
     for (uint16_t i = 0; i < mLength; ++i)
@@ -113,10 +109,6 @@ void zouItemSignature::Read(zpError& rError, zosStream& stream)
     stream >> length;
     if (stream.GetStatus().IsError()) {
         rError = stream.GetStatus();
-        return;
-    }
-    if (length > kouLineBuffer) {
-        rError = zpCodedError(zosStream::kTruncatedValue, kSignatureFile, __LINE__, "a stored signature is too long");
         return;
     }
     stream.SkipLine();

@@ -45,7 +45,7 @@ public:
 
     // The length in decimal, a line feed, the bytes; no bytes is error 11.
     void Write(zpError& rError, zosStream& stream) const;
-    // A length above the line buffer is 120.
+    // Any 16-bit length; the bytes are read raw, a cut stream is 120.
     void Read(zpError& rError, zosStream& stream);
 
 private:

@@ -302,13 +302,8 @@ LRESULT zafBarFrame::OnNcCalcSize(WPARAM wParam, LPARAM lParam)
     return DefWindowProc(WM_NCCALCSIZE, wParam, lParam);
 }
 
-LRESULT zafBarFrame::OnNcHitTest(WPARAM, LPARAM lParam)
-{
-    RECT w;
-    GetWindowRect(&w);
-    POINT p{GET_X_LPARAM(lParam) - w.left, GET_Y_LPARAM(lParam) - w.top};
-    return ::PtInRect(&mEdgeRect, p) ? mSizingEdge : HTCLIENT;
-}
+// The view covers the client area: what reaches the bar itself is its edge.
+LRESULT zafBarFrame::OnNcHitTest(WPARAM, LPARAM) { return mSizingEdge; }
 
 LRESULT zafBarFrame::OnNcMouseMove(WPARAM hit, LPARAM)
 {

@@ -244,12 +244,12 @@ zpError zafBitmap::Draw(zpError& status, HDC dc, const RECT& destination, const 
             return status = 149;
         }
         mask.Select(mMask->m_hObject);
-        COLORREF oldBk = ::SetBkColor(dc, 0xFFFFFF), oldText = ::SetTextColor(dc, 0);
+        // The mask's bits map through these two; the DC keeps them afterwards.
+        ::SetBkColor(dc, 0xFFFFFF);
+        ::SetTextColor(dc, 0);
         ::BitBlt(dc, d.left, d.top, w, h, picture.handle, s.left, s.top, SRCINVERT);
         ::BitBlt(dc, d.left, d.top, w, h, mask.handle, s.left, s.top, SRCAND);
         ::BitBlt(dc, d.left, d.top, w, h, picture.handle, s.left, s.top, SRCINVERT);
-        ::SetBkColor(dc, oldBk);
-        ::SetTextColor(dc, oldText);
     } else {
         ::BitBlt(dc, d.left, d.top, w, h, picture.handle, s.left, s.top, SRCCOPY);
     }

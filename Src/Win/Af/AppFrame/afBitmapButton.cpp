@@ -108,6 +108,9 @@ zpError zafBitmapButton::Create(zpError& status, LPCSTR caption, DWORD style, co
             GetClientRect(&mCaptionRect);
         SetDepth(10, false);
         return status = 0;
+    } catch (CException* e) {
+        e->Delete();
+        return status = 3;
     } catch (const std::exception&) {
         return status = 3;
     }
@@ -238,7 +241,7 @@ void zafBitmapButton::Paint(HDC dc, const RECT& client)
     const int w = client.right - client.left, h = client.bottom - client.top;
     const RECT update{at.x, at.y, at.x + w, at.y + h};
     zpError status = 0;
-    if (HasOption(kShaped) || (mKind == kPush && mCaption)) {
+    if (HasOption(kShaped) || (IsPushButton() && mCaption)) {
         // Off screen: the background, the image with its transparency, the caption.
         zafMemoryDC surface;
         if (surface.Create(CDC::FromHandle(dc), std::max(w, 1), std::max(h, 1)).IsError())
@@ -403,7 +406,7 @@ void zafBitmapButton::LayOutCaption()
     zpError status = 0;
     mCaption->Recreate(status, text.c_str(), mFont, area, format, zafTextMask::kMnemonics, 0, true);
     PlaceCaption();
-    mCaption->SetDepth(static_cast<uint16_t>(mImage->GetDepth() + 1), false);
+    SetDepth(static_cast<uint16_t>(mImage->GetDepth() + 1), false);
 }
 
 void zafBitmapButton::PlaceCaption()
@@ -470,7 +473,7 @@ void zafBitmapButton::OnButtonDown(POINT point, bool keyboard)
         SetCapture();
     gPressTaken = true;
     mMouseDown = true;
-    if (mKind == kPush) {
+    if (IsPushButton()) {
         if (!HasOption(kNoFocusOnClick))
             SetFocus();
         PushState(true);
@@ -504,7 +507,7 @@ void zafBitmapButton::OnMouseMove(POINT point)
         SetHot(false);
         Redraw();
     }
-    if (mKind != kPush || !mMouseDown)
+    if (!IsPushButton() || !mMouseDown)
         return;
     const bool pushed = IsPushed();
     if (pushed && !on) {
@@ -518,13 +521,13 @@ void zafBitmapButton::OnMouseMove(POINT point)
 
 void zafBitmapButton::OnButtonUp(POINT point, bool keyboard)
 {
-    const bool wasDown = mMouseDown;
     mMouseDown = false;
     const bool on = keyboard || HitTest(point);
     if (IsCheckOrRadio()) {
         if (::GetCapture() == m_hWnd)
             ::ReleaseCapture();
-        if (!wasDown || !on || (mKind == kRadio && IsChecked()))
+        // Any release on the button counts, whoever took the press.
+        if (!on || (mKind == kRadio && IsChecked()))
             return;
         if (mKind == kRadio)
             UncheckGroup();
@@ -640,7 +643,7 @@ BOOL zafBitmapButton::PreTranslateMessage(MSG* msg)
         if (::SendMessageA(parent, kafControlKey, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(msg)))
             return TRUE;
     const WPARAM key = msg->wParam;
-    if (mKind == kPush) {
+    if (IsPushButton()) {
         if (key != VK_RETURN)
             return FALSE;
         ::SendMessageA(m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, kNoPoint);

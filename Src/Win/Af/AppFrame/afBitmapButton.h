@@ -87,6 +87,8 @@ public:
 
 private:
     bool IsCheckOrRadio() const { return mKind == kCheckBox || mKind == kRadio; }
+    // Kind 1 (a default push button) and every kind other than check box and radio act as push buttons.
+    bool IsPushButton() const { return !IsCheckOrRadio(); }
     void Redraw();
     void LayOutCaption();
     void PlaceCaption();

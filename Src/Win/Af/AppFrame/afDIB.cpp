@@ -41,7 +41,8 @@ void FreeHeader(BITMAPINFO* header) { delete[] reinterpret_cast<BYTE*>(header); 
 UINT HeaderColours(const BITMAPINFOHEADER& h)
 {
     UINT n = h.biBitCount == 1 ? 2 : h.biBitCount == 4 ? 16 : h.biBitCount == 8 ? 256 : 0;
-    if (n && h.biSize == kHeader && h.biClrUsed)
+    // Also for 16, 24 and 32 bits: their table is then the palette the pixels suggest.
+    if (h.biSize == kHeader && h.biClrUsed)
         n = h.biClrUsed;
     return n;
 }
@@ -199,6 +200,8 @@ zpError zafDIB::LoadFile(const char* path)
         return 3;
     BITMAPINFOHEADER copy = h;
     copy.biSize = kHeader;
+    // The kept header is a 40-byte one: its count says how many entries were copied.
+    copy.biClrUsed = colours;
     copy.biSizeImage = static_cast<DWORD>(bytes);
     std::memcpy(header, &copy, kHeader);
     std::memcpy(reinterpret_cast<BYTE*>(header) + kHeader, data.data() + 14 + h.biSize, table);
@@ -353,14 +356,20 @@ zpError zafDIB::Draw(zpError& status, HDC dc, const RECT& destination, const REC
     RECT d, s;
     if (Empty(limited) || !zafClipBlitRects(d, s, destination, limited, clip))
         return status = 0;
-    // Palette-index tables resolve through the palette selected in the context.
-    zafRealizePalette realized(dc, mRgbTable ? nullptr : mPalette);
     POINT old{0, 0};
     ::SetViewportOrgEx(dc, viewportOrigin.x, viewportOrigin.y, &old);
     const int w = s.right - s.left, h = s.bottom - s.top;
     const int ySource = GetOrientation() < 0 ? s.top : GetHeight() - s.bottom;
-    ::StretchDIBits(dc, d.left, d.top, w, h, s.left, ySource, w, h, mBits, mInfo,
-                    mRgbTable ? DIB_RGB_COLORS : DIB_PAL_COLORS, SRCCOPY);
+    auto blit = [&](UINT usage) {
+        ::StretchDIBits(dc, d.left, d.top, w, h, s.left, ySource, w, h, mBits, mInfo, usage, SRCCOPY);
+    };
+    if (mRgbTable) {
+        blit(DIB_RGB_COLORS);
+    } else {
+        // Palette indexes mean nothing without their palette in the context.
+        zafRealizePalette realized(dc, mPalette);
+        blit(DIB_PAL_COLORS);
+    }
     ::SetViewportOrgEx(dc, old.x, old.y, nullptr);
     return status = 0;
 }

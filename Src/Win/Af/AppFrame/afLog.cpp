@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "Platform/Win32/Win32Clock.h"
@@ -302,6 +303,13 @@ void xjdLogging::WriteLine(const char* message)
     ToEventLog(text.c_str());
 }
 
+void xjdLogging::GiveUp()
+{
+    std::lock_guard<std::recursive_mutex> hold(mLock);
+    mEnabled = false;
+    EndSession();
+}
+
 void xjdLogging::EndSession()
 {
     if (mFile) {
@@ -353,12 +361,16 @@ void xjdLogPrintf(const char* format, ...)
     xjdLogging* log = xjdLogging::GetInstance();
     if (!log || !format || !log->IsEnabled())
         return;
-    std::vector<char> buffer(xjdLogging::kMaxMessage + 1);
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(buffer.data(), buffer.size(), format, arguments);
-    va_end(arguments);
-    log->WriteLine(buffer.data());
+    try {
+        std::vector<char> buffer(xjdLogging::kMaxMessage + 1);
+        va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(buffer.data(), buffer.size(), format, arguments);
+        va_end(arguments);
+        log->WriteLine(buffer.data());
+    } catch (const std::bad_alloc&) {
+        log->GiveUp();
+    }
 }
 
 void GetSysErrMessage(DWORD code, char* buffer, size_t size, const char* place)

@@ -32,6 +32,8 @@ public:
 
     // One line under the lock (used by xjdLogPrintf).
     void WriteLine(const char* message);
+    // No memory for a line: the session ends without a word and logging goes off.
+    void GiveUp();
 
 private:
     xjdLogging() = default;

@@ -15,7 +15,6 @@
 
 namespace {
 
-zafMDIFrame::ErrorReporter gReporter = nullptr;
 
 zafView* AsView(CWnd* wnd) { return dynamic_cast<zafView*>(wnd); }
 
@@ -44,13 +43,6 @@ BEGIN_MESSAGE_MAP(zafMDIFrame, CMDIFrameWnd)
     ON_COMMAND(kafCloseAllCommand, OnCloseAll)
     ON_UPDATE_COMMAND_UI(kafCloseAllCommand, OnUpdateCloseAll)
 END_MESSAGE_MAP()
-
-zafMDIFrame::ErrorReporter zafMDIFrame::SetErrorReporter(ErrorReporter reporter)
-{
-    ErrorReporter old = gReporter;
-    gReporter = reporter;
-    return old;
-}
 
 zafMDIFrame::zafMDIFrame() = default;
 
@@ -509,8 +501,9 @@ BOOL zafMDIFrame::OnQueryEndSession()
         return allowed;
     zpError status = 0;
     bool saved = fileIO->SaveModified(status, doc);
-    if (status.IsError() && gReporter)
-        gReporter(status, 9003);
+    // The file commands show their own errors (their alert with the context id).
+    if (status.IsError())
+        fileIO->ReportError(status, 9003);
     return saved ? TRUE : FALSE;
 }
 

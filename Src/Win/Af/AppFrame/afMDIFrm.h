@@ -79,11 +79,6 @@ public:
     zafMenu* GetDocumentMenu() const { return mDocumentMenu; }
     zafMenu* GetViewMenu() const { return mViewMenu; }
 
-    // How errors of the end-of-session save are shown (with their context id);
-    // nothing is shown until one is installed. Answers the previous one.
-    using ErrorReporter = void (*)(const zpError& error, uint16_t context);
-    static ErrorReporter SetErrorReporter(ErrorReporter reporter);
-
     // ---- handlers ----
     int OnCreate(LPCREATESTRUCTA cs);
     void OnDestroy();

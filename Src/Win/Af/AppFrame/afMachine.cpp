@@ -12,6 +12,8 @@
 #include "Platform/Win32/Win32Folders.h"
 #include "Platform/Win32/Win32Kernel.h"
 #include "Platform/Win32/Win32System.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Win/Af/AppFrame/afMemStream.h"
 
 namespace {
@@ -221,11 +223,11 @@ bool zafGetDriveInfo(int drive, UINT& type, CString& fileSystem, uint64_t& total
     fileSystem = "";
     total = free = 0;
     if (drive < 0 || drive >= 26)
-        return false;
+        zpCodedError(6, "afMachine", __LINE__, "a drive number runs from 0 to 25").Throw();
     char root[4] = {static_cast<char>('A' + drive), ':', '\\', 0};
     type = GetDriveTypeA(root);
     if (type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR)
-        return false;
+        zpCodedError(6, "afMachine", __LINE__, "the drive is not there").Throw();
     if (type == DRIVE_REMOTE)
         return true;
     UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS);

@@ -64,7 +64,7 @@ uint32_t zafRoundDownToPage(uint32_t size);
 uint32_t zafRoundUpToPage(uint32_t size);
 uint32_t zafRoundUpToGranularity(uint32_t size);
 int zafGetCDROMDrives(std::vector<zafDriveRecord>& drives);
-// False for a drive number of 26 or more or a drive that is not there.
+// Raises a framework error (6) for a drive number of 26 or more or a drive that is not there.
 bool zafGetDriveInfo(int drive, UINT& type, CString& fileSystem, uint64_t& total, uint64_t& free);
 int zafGetDisplayAdapters(std::vector<zafAdapterRecord>& adapters);
 bool zafGetPrinters(std::vector<zafPrinterRecord>& printers);

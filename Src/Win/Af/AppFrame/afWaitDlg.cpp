@@ -108,7 +108,8 @@ BOOL zafWaitDlg::OnInitDialog()
     } else {
         mTimerFlag = 0;
     }
-    CenterWindow();
+    // On the application's main window, whichever window owns the dialog.
+    CenterWindow(AfxGetMainWnd());
     return TRUE;
 }
 

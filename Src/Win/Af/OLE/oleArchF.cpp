@@ -52,13 +52,14 @@ ULONGLONG zoleArchiveFile::Seek(LONGLONG offset, UINT origin)
         position = mStream.GetPosition();
         if (offset == 0)
             return position;
+        // A place the 32-bit stream cannot hold fails as a refused positioning would.
         if (offset < -static_cast<LONGLONG>(position) || position + offset > 0xFFFFFFFFLL)
-            AfxThrowFileException(CFileException::badSeek, -1);
+            AfxThrowFileException(CFileException::none, -1);
         position = static_cast<uint32_t>(position + offset);
         break;
     case begin:
         if (offset < 0 || offset > 0xFFFFFFFFLL)
-            AfxThrowFileException(CFileException::badSeek, -1);
+            AfxThrowFileException(CFileException::none, -1);
         position = static_cast<uint32_t>(offset);
         break;
     default:

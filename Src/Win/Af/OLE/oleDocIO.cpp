@@ -30,9 +30,8 @@ zpError RunArchive(zpError& status, zosStream& stream, UINT mode, COleDocument& 
         CArchive archive(&file, mode, kArchiveBuffer);
         archive.m_pDocument = &document;
         body(archive);
+        // Closing writes the archive's buffer into the stream; flushing the stream is the caller's.
         archive.Close();
-        if (mode == CArchive::store)
-            file.Flush();
     } catch (CMemoryException* e) {
         e->Delete();
         status = StreamStatusOr(stream, 3);

@@ -23,7 +23,7 @@ zpError taxKernelDoc::CreateCommandTargets(zpError& rError)
 zpError taxKernelDoc::LoadFromStream(zpError& rError, const char* path, zosStream* stream)
 {
     try {
-        OpenFromStream(rError, stream, path);
+        OpenChosenFromStream(rError, stream, path);
     } catch (const zpExceptionBase& e) {
         rError = zpError(e.GetErrorCode());
     } catch (...) {

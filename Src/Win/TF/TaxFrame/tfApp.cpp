@@ -278,9 +278,9 @@ void ztfApplication::ForceCacheRebuild()
 {
     // Touching the cache file is enough for the engine to see the templates
     // as newer; nothing is read or written, so a short file stays as it is.
+    // The separator goes in always: an empty form path names the drive's root, never the current folder.
     std::string path = ReadProfile(GetProfileFile(), "EngineOptions", "FormPath1", "");
-    if (!path.empty() && path.back() != '\\')
-        path += "\\";
+    path += "\\";
     path += LoadText(ktfIdsCacheFile);
     (void)fvplatform::CrtSetModifiedTime(path.c_str(), -1);
 }

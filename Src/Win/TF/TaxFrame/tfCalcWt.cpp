@@ -95,28 +95,14 @@ bool ztfRunCalculationStep(zpError& rError, uint32_t maximum)
     gCalculating = 1;
     Broadcast(ktfCalculationStepStarts, 0);
     zccForm* form = nullptr;
-    // Up to maximum code-section copies a step (0: all); the user may stop a
-    // long step, never its first copy.
-    // Recorded field changes are work too: a step turns them into queued copies.
-    bool stuck = false;
-    for (uint32_t run = 0; queue->GetQueuedCount(nullptr) != 0 && (maximum == 0 || run < maximum); ++run) {
-        zCalcQueue::InterruptCheck check = queue->GetInterruptCheck();
-        if (run != 0 && check != nullptr && check())
-            break;
-        const uint32_t before = queue->GetQueuedCount(nullptr);
-        const uint32_t copiesBefore = queue->GetQueuedCopyCount();
-        zccForm* completed = nullptr;
-        queue->CalculateAll(rError, completed, 0, 0);
-        if (completed != nullptr)
-            form = completed;
-        if (rError.IsError())
-            break;
-        // No copy to run and nothing moved: what is left no step takes (an engine's announcement).
-        if (copiesBefore == 0 && queue->GetQueuedCopyCount() == 0 && queue->GetQueuedCount(nullptr) == before) {
-            stuck = true;
-            break;
-        }
-    }
+    // One run of the queue a step; the maximum goes to the queue as it is.
+    const uint32_t before = queue->GetQueuedCount(nullptr);
+    const uint32_t copiesBefore = queue->GetQueuedCopyCount();
+    queue->CalculateAll(rError, form, 0, static_cast<uint16_t>(maximum));
+    // No copy to run and nothing moved: what is left no step takes (an engine's announcement),
+    // and a caller stepping while work is queued would never end.
+    const bool stuck = rError.IsOK() && copiesBefore == 0 && queue->GetQueuedCopyCount() == 0 &&
+                       queue->GetQueuedCount(nullptr) == before;
     gCalculating = 0;
 
     if (form != nullptr) {

@@ -109,6 +109,13 @@ zweFormEditorFactory* ztfClassicFormView::CreateEditorFactory()
     return new (std::nothrow) zweStandardFormEditorFactory(this);
 }
 
+int ztfClassicFormView::NotifyHook(LPARAM value) { return mFormEditor != nullptr ? mFormEditor->NotifyHook(value) : 0; }
+
+zpError ztfClassicFormView::RequestHook(WPARAM first, LPARAM second)
+{
+    return mFormEditor != nullptr ? mFormEditor->RequestHook(first, second) : zpError(0);
+}
+
 zweFormEditor* ztfClassicFormView::CreateFormEditor()
 {
     return new (std::nothrow) zweFormEditor(mFactory, GetImage());

@@ -87,6 +87,9 @@ public:
     zccForm* GetViewForm() const override;
     zpError MoveToField(zpError& rError, uint16_t field, uint16_t row) override;
     LRESULT OnActivateView(uint16_t activate) override;
+    // The editing hooks go to the form editor (0 and success without one).
+    int NotifyHook(LPARAM value) override;
+    zpError RequestHook(WPARAM first, LPARAM second) override;
     CCmdTarget* GetCommandTarget() override;
     void OnFirstSize(UINT type, int cx, int cy) override;
     zpError SetFitWidth(zpError& rError, uint16_t percent, bool redraw) override;

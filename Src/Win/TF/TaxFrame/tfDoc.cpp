@@ -24,6 +24,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osFStream.h"
+#include "Src/Low/P/OSFS/osFile.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/osStream.h"
@@ -186,9 +187,9 @@ zpError ztfDocument::InitializeNew(zpError& rError, const char* name, zctFormSet
             delete mEntity;
             mEntity = nullptr;
         }
+        // No entity left, whatever its construction reported: out of memory.
         if (mEntity == nullptr) {
-            if (rError.IsOK())
-                rError = Coded(ktfErrOutOfMemory, __LINE__, "creating the entity");
+            rError = Coded(ktfErrOutOfMemory, __LINE__, "creating the entity");
         } else {
             mRemoveForm = new (std::nothrow) ztfRemoveForm(mEntity);
             if (mRemoveForm == nullptr)
@@ -242,7 +243,7 @@ zpError ztfDocument::CreateEntity(zpError& rError, const char* path)
     return rError;
 }
 
-zpError ztfDocument::OpenFromStream(zpError& rError, zosStream* stream, const char* path)
+zpError ztfDocument::AttachImageOf(zpError& rError, zosStream* stream, const char* path)
 {
     CreateEntity(rError, path);
     // The version of the file read, so that a save over a newer one is refused.
@@ -261,6 +262,12 @@ zpError ztfDocument::OpenFromStream(zpError& rError, zosStream* stream, const ch
     }
     if (rError.IsOK())
         mEntity->AttachStream(rError, stream);
+    return rError;
+}
+
+zpError ztfDocument::OpenFromStream(zpError& rError, zosStream* stream, const char* path)
+{
+    AttachImageOf(rError, stream, path);
     if (rError.IsOK())
         LoadEntity(rError);
     if (rError.IsOK() && mDataStream != nullptr)
@@ -273,6 +280,30 @@ zpError ztfDocument::OpenFromStream(zpError& rError, zosStream* stream, const ch
         delete mDataStream;
         mDataStream = nullptr;
     }
+    return rError;
+}
+
+zpError ztfDocument::OpenChosenFromStream(zpError& rError, zosStream* stream, const char* path)
+{
+    AttachImageOf(rError, stream, path);
+    zpArrayList problems(true);
+    if (rError.IsOK())
+        mEntity->LoadPersistentObjects(rError, &problems);
+    if (rError.IsOK()) {
+        // A failed read of the directory is carried into the report.
+        zccFormSetInfoList list;
+        mEntity->ReadFormSetInfoList(rError, list);
+        if (rError.IsOK()) {
+            auto* fileIO = dynamic_cast<ztfFileIO*>(GetFileIO());
+            zccFormSetInfo* chosen = fileIO != nullptr ? fileIO->ChooseActiveFormSet(mEntity, list)
+                                                       : (list.GetCount() != 0 ? list.GetAt(0) : nullptr);
+            mActiveFormSet = chosen != nullptr ? LoadFormSetFromInfo(rError, chosen, &problems) : nullptr;
+        }
+        zpError reported(0);
+        rError = ReportLoadProblems(reported, rError, &problems, 1);
+    }
+    DeleteProblems(problems);
+    SetActiveView(nullptr);
     return rError;
 }
 
@@ -406,8 +437,7 @@ zpError ztfDocument::CheckBeforeStore(zpError& rError)
     } catch (const zpExceptionBase& e) {
         rError = zpError(e.GetErrorCode());
     } catch (...) {
-        // Swallowing it would make a store that never happened look saved.
-        rError = Coded(ktfErrInternal, __LINE__, "checking before the store");
+        // Anything else is dropped: the store goes on.
     }
     return rError;
 }
@@ -441,7 +471,7 @@ zpError ztfDocument::PrepareStore(zpError& rError)
     } catch (const zpExceptionBase& e) {
         rError = zpError(e.GetErrorCode());
     } catch (...) {
-        rError = Coded(ktfErrInternal, __LINE__, "preparing the store");
+        // Anything else is dropped: the store goes on.
     }
     return rError;
 }
@@ -652,9 +682,8 @@ zpError ztfDocument::SaveRecoveryCopy(zpError& rError)
 zpError ztfDocument::DeleteRecoveryCopy(zpError& rError)
 {
     const zpString file = ztfFileIO::ReadProfileKey("TempFile");
-    rError = 0;
-    if (!file.IsEmpty() && fvplatform::CrtRemove(file.GetText()) != 0)
-        rError = Coded(25001, __LINE__, "deleting the recovery copy");
+    // The file layer's answer, also for an empty key (nothing of that name to delete).
+    rError = zosFile::Remove(file);
     ztfFileIO::ClearRecoveryKeys();
     return rError;
 }

@@ -88,6 +88,9 @@ public:
     // The entity read from an open stream (a file or a memory image); the
     // document keeps the stream. A failed load leaves nothing attached.
     zpError OpenFromStream(zpError& rError, zosStream* stream, const char* path);
+    // The entity read from an open stream with only the form set the file commands choose loaded
+    // (the others stay in the stream, which the document keeps); the kernel document's way in.
+    zpError OpenChosenFromStream(zpError& rError, zosStream* stream, const char* path);
     zpError CreateEntity(zpError& rError, const char* path);
     zpError LoadEntity(zpError& rError);
     // The entity read from an encrypted data file (encrypted-files mode).
@@ -212,6 +215,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The entity made for the path, with an image of the stream as its open stream.
+    zpError AttachImageOf(zpError& rError, zosStream* stream, const char* path);
     void DeleteEntity();
     void WaitForCalculations();
     zpError OpenModuleStream(zpError& rError);

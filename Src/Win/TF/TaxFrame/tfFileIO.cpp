@@ -160,12 +160,12 @@ bool ztfFileIO::SafeSaveWithRecoveryKeys(zpError& result, zafDocument* document)
         RecordRecoveryKeys(temporary.GetText(), path.GetText());
         ReplaceFile(result, document, temporary.GetText(), path.GetText(), second);
         saved = result.IsOK();
+        // A failed replacement keeps the complete temporary file the recorded keys name:
+        // it is the recovery copy of the newest state.
         if (saved) {
             document->RememberDiskFile(host);
             ClearRecoveryKeys();
             document->OnSaved(true, true);
-        } else {
-            (void)fvplatform::CrtRemove(temporary.GetText());
         }
     }
     if (!saved)

@@ -116,9 +116,9 @@ zpError ztfTaxFormImage::PaintRect(int16_t left, int16_t top, int16_t right, int
     if (!mTaxPainter)
         return zpRaisedError(3, kThisFile, __LINE__, false);
     ztfPainterLoan loan(mTaxPainter, dc);
-    mTaxPainter->EraseRect(rError, left, top, int16_t(right - left), int16_t(bottom - top));
-    if (rError.IsError())
-        return rError;
+    // A background that could not be erased still gets the region drawn; the drawing's status answers.
+    zpError erased(kNoError);
+    mTaxPainter->EraseRect(erased, left, top, int16_t(right - left), int16_t(bottom - top));
     return PaintRegion(rError, left, top, right, bottom, 0, 1);
 }
 

@@ -87,10 +87,7 @@ void ztfShowVersionDetails()
     if (!path.empty() && path.back() != '\\')
         path += '\\';
     path += kVersionFileName;
-    // The reader takes a missing file for an empty one; without a file there is nothing to show.
-    fvplatform::CrtStatData data;
-    if (fvplatform::CrtStat(path.c_str(), data) != 0)
-        return;
+    // The reader takes a missing file for an empty one: the dialog then shows an empty list.
     zpError opened(0);
     {
         zafVersionFile file(opened, path.c_str());

@@ -138,6 +138,7 @@ TEST_F(CalcFacade, FedToStateUpdateRunsTheStateConverter)
     zccValue* wages = new zccValue(err, zccValue::kMoneyWhole, uint32_t(52000), uint8_t(0));
     m1->SetValue(err, 1, 0, wages, 0, nullptr, 0, 0xFFFF, 0xFF);
     ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    gFormEngine->SetMOFSOptimizations(0);
     EXPECT_NO_THROW(zfeCalcFacade::RunFedToStateUpdate(entity.get()));
     auto* s1 = static_cast<zccForm*>(state->FindForm(zctFormID("S1").GetChars(), 0));
     ASSERT_NE(s1, nullptr);
@@ -153,8 +154,8 @@ TEST_F(CalcFacade, FedToStateUpdateRunsTheStateConverter)
     std::ostringstream out;
     writer.Save(out);
     EXPECT_NE(out.str().find("converted"), std::string::npos) << out.str();
-    // The update switches the auto-run on.
-    EXPECT_EQ(gFormEngine->SetMOFSOptimizations(0), 1);
+    // The update leaves the auto-run as it found it.
+    EXPECT_EQ(gFormEngine->SetMOFSOptimizations(0), 0);
 }
 
 // A tax document that makes an empty entity, or throws.

@@ -133,9 +133,21 @@ protected:
     }
 };
 
+TEST_F(DataFileForPrinting, ANeverSavedEntityIsWrittenFromWhatItHoldsInMemory)
+{
+    zpError err(0);
+    const std::vector<uint8_t> bytes = Generate(MakeEmployer(), err);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_FALSE(zosCompressedBlock::IsSessionOpen());
+    zccEntity* back = LoadBack(bytes);
+    EXPECT_NE(back->FindFormSetByID(zpString(kSet)), nullptr);
+    Drop(back);
+}
+
 TEST_F(DataFileForPrinting, KeepsOnlyTheCalculationRecordAndDropsKindTwoTemporaryForms)
 {
-    zccEntity* entity = MakeEmployer();
+    zccEntity* entity = Saved(MakeEmployer());
     zpError err(0);
     new EntityWord(err, entity, kCalcClass, 7);
     new EntityWord(err, entity, kOtherClass, 9);
@@ -163,7 +175,7 @@ TEST_F(DataFileForPrinting, KeepsOnlyTheCalculationRecordAndDropsKindTwoTemporar
 
 TEST_F(DataFileForPrinting, AFailedStepStillEndsTheSessionAndPutsTheCalculatingFormSetBack)
 {
-    zccEntity* entity = MakeEmployer();
+    zccEntity* entity = Saved(MakeEmployer());
     zCalcQueue* queue = engine->GetCalcQueue();
     ASSERT_NE(queue, nullptr);
     std::unique_ptr<zccEntity> other(NewEntity());
@@ -220,7 +232,7 @@ TEST_F(DataFileForPrinting, WrappingTakesADataFileAsBytes)
 
 TEST_F(DataFileForPrinting, TheHelpersTaxFileIsTheDataFileForPrinting)
 {
-    zccEntity* entity = MakeEmployer();
+    zccEntity* entity = Saved(MakeEmployer());
     zfeQDVPrintHelper helper(entity, false, false);
     const std::vector<uint8_t> tax = helper.getDotTax();
     ASSERT_FALSE(tax.empty());

@@ -2,13 +2,16 @@
 // stored return, the conversion log and the timing lines.
 #include "Src/High/FE/Facades/feEFConversionFacade.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "Platform/Win32/Win32File.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Diagnstc/dgEngine.h"
+#include "Src/High/SS/EFConv/efConvList.h"
 #include "Src/High/SS/Edit/edOption.h"
 #include "Src/Low/P/OSFS/osCompressionStream.h"
 #include "Src/Low/P/OSFS/osMStream.h"
@@ -577,3 +580,49 @@ TEST(EFileFacadeTiming, ElapsedTimeUsesTheStreamsDefaultFormat)
 }
 
 }  // namespace
+
+namespace {
+
+// The first of several entries is left out only when it failed in no way and has no output at all.
+TEST(EFileFacadeResults, TheFirstEntryIsSkippedOnlyWithoutAnyOutputBlock)
+{
+    enum class First { none, empty, cleared, bytes };
+    const std::pair<First, size_t> cases[] = {
+        {First::none, 1}, {First::cleared, 1}, {First::empty, 2}, {First::bytes, 2}};
+    for (const auto& [first, expected] : cases) {
+        zpError err(0);
+        zfeEFConversionFacade::EntryList entries;
+        for (const char* id : {"S2026FED", "S2026ST"}) {
+            entries.push_back(std::make_unique<zefConversionListEntry>());
+            entries.back()->mFormSetID.Assign(id);
+        }
+        if (first != First::none) {
+            entries[0]->mMemoryResult = std::make_unique<zosExpandableBuffer>(err, 64, 0);
+            if (first == First::cleared)
+                entries[0]->mMemoryResult->Clear();
+            if (first == First::bytes)
+                entries[0]->mMemoryResult->WriteAt(err, 0, "xy", 2);
+        }
+        entries[1]->mMemoryResult = std::make_unique<zosExpandableBuffer>(err, 64, 0);
+        entries[1]->mMemoryResult->WriteAt(err, 0, "abc", 3);
+        ASSERT_EQ(err.GetCode(), 0);
+        std::vector<uint32_t> lengths;
+        std::vector<uint8_t*> data;
+        std::vector<char*> names;
+        std::vector<int32_t> codes;
+        std::vector<char*> messages;
+        zfeEFConversionFacade::FillResults(entries, {}, lengths, data, names, codes, messages);
+        ASSERT_EQ(lengths.size(), expected) << int(first);
+        EXPECT_EQ(lengths.back(), 3u);
+        EXPECT_EQ(std::memcmp(data.back(), "abc", 3), 0);
+        EXPECT_STREQ(names.back(), "S2026ST");
+        if (expected == 2) {
+            EXPECT_EQ(data[0] == nullptr, lengths[0] == 0) << int(first);
+        }
+        // The blocks are arrays the caller releases as arrays.
+        zfeEFConversionFacade::FreeResults(lengths, data, names, codes, messages);
+        EXPECT_TRUE(data.empty());
+    }
+}
+
+} // namespace

@@ -260,7 +260,15 @@ TEST_F(EFileXml, TheMappingIsChosenByVersion)
               "123");
     EXPECT_EQ(Facade::GetImportMappingVersion(xmlpdftest::kSet, "", Input("4").c_str()), "");
     EXPECT_EQ(Facade::GetImportMappingVersion(xmlpdftest::kSet, ranged, nullptr), "");
-    EXPECT_EQ(Facade::GetFormSetTemplateVersion(xmlpdftest::kSet), 1);
+    {
+        // The list is left with no current entity.
+        zccEntityList* entities = gFormEngine->GetEntityList();
+        zpError err(0);
+        auto kept = std::make_unique<zccEntity>(err, entities, nullptr);
+        entities->SetCurrentEntity(kept.get());
+        EXPECT_EQ(Facade::GetFormSetTemplateVersion(xmlpdftest::kSet), 1);
+        EXPECT_EQ(entities->GetCurrentEntity(), nullptr);
+    }
     // An id without a template cannot make the form set to compare with: an error, not version 0.
     try {
         Facade::GetImportMappingVersion("NOSUCHSET", ranged, Input("3").c_str());

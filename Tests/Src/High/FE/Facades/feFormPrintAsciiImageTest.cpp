@@ -283,7 +283,7 @@ TEST(FormsPrintRequest, TheHeaderLengthsCutTheBlockIntoItsParts)
 
 TEST_F(AsciiImage, TheFilingRequestOfTheEmployerAndAReviewWithoutPrimaryFormSets)
 {
-    zccEntity* entity = MakeEmployer();
+    zccEntity* entity = Saved(MakeEmployer());
     zfeQDVPrintHelper helper(entity, false, false);
     const std::vector<uint8_t> block = helper.GetFilingRequest();
     const Header h = ReadHeader(block);

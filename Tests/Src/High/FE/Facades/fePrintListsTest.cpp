@@ -142,14 +142,31 @@ TEST_F(PrintListFilters, ThePostmarkFormIsListedThoughNeverPrintedOtherwise)
     zEFPostmarkPrintListFilter postmark(true);
     EXPECT_EQ(Collected(postmark, plain), "PM");
 
-    // Without a form set of the primary kind.
+    auto collect = [&](zccFormSet* set) {
+        return Catch([&] {
+            zpError error(0);
+            std::vector<zccForm*> forms;
+            postmark.Collect(error, forms, set);
+        });
+    };
+    // A never-saved entity has no stored directory to read.
     auto other = world->NewEntity();
     zccValueFormSet* onlyPlain = world->AddFormSet(*other, "S2026PHB");
-    const phtest::Thrown thrown = Catch([&] {
-        zpError error(0);
-        std::vector<zccForm*> forms;
-        postmark.Collect(error, forms, onlyPlain);
-    });
+    const phtest::Thrown unsaved = collect(onlyPlain);
+    EXPECT_EQ(unsaved.code, 543);
+    EXPECT_TRUE(unsaved.Has("Problem getting EFPostmark form during printing: "));
+
+    // A stored directory without a form set of the primary kind.
+    zpError error(0);
+    const zosPath file(error, fvtest::FormMLWorld::Framework(folder.Path("plain.dat")).c_str());
+    other->SaveToFile(error, file);
+    ASSERT_EQ(error.GetCode(), 0);
+    auto reread = world->NewEntity();
+    reread->AttachFile(error, file);
+    ASSERT_EQ(error.GetCode(), 0);
+    zccFormSet* rereadPlain = zfeQDVPrintHelper::FindOrCreateFormSet(reread.get(), "S2026PHB", false);
+    ASSERT_NE(rereadPlain, nullptr);
+    const phtest::Thrown thrown = collect(rereadPlain);
     EXPECT_EQ(thrown.code, 539);
     EXPECT_TRUE(thrown.Has("Problem getting EFPostmark form during printing: "));
 }

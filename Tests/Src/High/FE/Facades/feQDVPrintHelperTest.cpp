@@ -311,6 +311,8 @@ TEST_F(PrintHelperFormML, MappedIdsComeInProcessingOrder)
     zfeQDVPrintHelper helper(entity.get(), false, false);
     EXPECT_EQ(helper.GetMappedFormSetIDsFor({"S2026PHB", "s2026ph"}),
               (std::vector<std::string>{"PHMAP", "S2026PHB"}));
+    EXPECT_EQ(helper.GetMappedFormSetIDsFor({"S2026PHB", "S2026PH", "s2026phb"}),
+              (std::vector<std::string>{"PHMAP", "S2026PHB", "S2026PHB"}));
     const phtest::Thrown unknown =
         Catch([&] { helper.GetMappedFormSetIDsFor({"S2026PH", "NOSUCH"}); });
     EXPECT_EQ(unknown.code, 539);

@@ -121,6 +121,9 @@ protected:
     }
     void TearDown() override
     {
+        if (mSavedEntity != nullptr)
+            mSavedEntity->DetachStream();
+        mSavedStream.reset();
         employer.reset();
         if (engine) {
             engine->Terminate();
@@ -128,6 +131,28 @@ protected:
         }
         EngineFolders::TearDown();
     }
+    // The entity with its own stored image as its open stream, as a saved file leaves it.
+    zccEntity* Saved(zccEntity* entity)
+    {
+        zpError err(0);
+        zosOMStream out(err, 65536, zosStream::kBinary | zosStream::kOutput);
+        entity->Store(err, out, nullptr, 0, 0, nullptr, nullptr, 0);
+        out.Flush();
+        std::unique_ptr<zosExpandableBuffer> buffer(out.DetachBuffer());
+        EXPECT_EQ(err.GetCode(), 0) << Text(err);
+        if (buffer)
+            mSavedBytes.assign(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+        mSavedStream = std::make_unique<zosIMStream>(mSavedBytes.data(), uint32_t(mSavedBytes.size()),
+                                                     zosStream::kBinary | zosStream::kInput);
+        entity->AttachStream(err, mSavedStream.get());
+        EXPECT_EQ(err.GetCode(), 0) << Text(err);
+        mSavedEntity = entity;
+        return entity;
+    }
+    std::vector<uint8_t> mSavedBytes;
+    std::unique_ptr<zosIMStream> mSavedStream;
+    zccEntity* mSavedEntity = nullptr;
+
     // The sample set's description when a suite changes it (empty: the sample as it is).
     virtual std::string SampleDescription() const { return std::string(); }
     // More template files (name, builder description) for a suite.

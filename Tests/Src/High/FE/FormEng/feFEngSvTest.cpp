@@ -34,9 +34,11 @@ public:
     {
         mCalls.push_back("update");
     }
-    void FormSetInUse(zpError&, zfdFormSelectList*, zctFormSet* set) override
+    void FormSetInUse(zpError& error, zfdFormSelectList*, zctFormSet* set) override
     {
         mCalls.push_back(std::string("in use ") + (set != nullptr ? set->GetIDText() : "-"));
+        if (mInUseFails != 0)
+            error = mInUseFails;
     }
     void FormSetReleased(zpError&, zfdFormSelectList*, zctFormSet* set) override
     {
@@ -50,6 +52,7 @@ public:
     void UpdateFormSetInsertCodes(zpError&, zccFormSet*) override { mCalls.push_back("form set codes"); }
 
     int mList = 0;
+    Error_t_t mInUseFails = 0;
     std::string mFile;
     std::vector<std::string> mCalls;
 };
@@ -122,6 +125,16 @@ TEST_F(EngineServicesTest, ActivationReachesTheSelectListTheErrorListAndTheQueue
     mDisplay.mCalls.clear();
     ASSERT_EQ(mEngine->ActivateFormSet(formSet).GetCode(), 0);
     EXPECT_EQ(mDisplay.mCalls, std::vector<std::string>({"in use X", "entity codes", "form set codes"}));
+
+    // A failed first step skips the error list and the queue but not the insert codes.
+    mEngine->DeactivateFormSet(formSet);
+    mDisplay.mInUseFails = 30;
+    mDisplay.mCalls.clear();
+    EXPECT_EQ(mEngine->ActivateFormSet(formSet).GetCode(), 30);
+    EXPECT_EQ(mEngine->GetCalcQueue()->GetCurrentFormSet(), nullptr);
+    EXPECT_EQ(mDisplay.mCalls, std::vector<std::string>({"in use X", "entity codes", "form set codes"}));
+    mDisplay.mInUseFails = 0;
+    ASSERT_EQ(mEngine->ActivateFormSet(formSet).GetCode(), 0);
 
     mDisplay.mCalls.clear();
     ASSERT_EQ(mEngine->DeactivateFormSet(formSet).GetCode(), 0);

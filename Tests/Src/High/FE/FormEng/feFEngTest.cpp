@@ -99,7 +99,7 @@ TEST_F(FormEngineTest, StartsOverTheProgramFolderAndStopsCleanly)
     EXPECT_TRUE(mBoxes.empty());
 }
 
-TEST_F(FormEngineTest, ARegistrationOfSomebodyElseStaysAtShutDown)
+TEST_F(FormEngineTest, ShutDownUnregistersWhatStandsUnderTheEnginesKeys)
 {
     WriteFormSet("a.1PT", "X");
     zfeFormEngine engine;
@@ -110,9 +110,8 @@ TEST_F(FormEngineTest, ARegistrationOfSomebodyElseStaysAtShutDown)
     ForeignLogger foreign;
     ApiBus::Register<Vmo::Logging::IPiiLogger>(&foreign);
     EXPECT_EQ(engine.Terminate().GetCode(), 0);
-    EXPECT_EQ(ApiBus::TryResolve<Vmo::Logging::IPiiLogger>(), &foreign);
-    EXPECT_EQ(ProvidersOnTheBus(), 1);
-    ApiBus::Unregister<Vmo::Logging::IPiiLogger>();
+    EXPECT_EQ(ApiBus::TryResolve<Vmo::Logging::IPiiLogger>(), nullptr);
+    EXPECT_EQ(ProvidersOnTheBus(), 0);
 }
 
 TEST_F(FormEngineTest, ASecondInitializeIsRefusedAndChangesOnlyAutoSave)
@@ -508,4 +507,46 @@ TEST_F(FormEngineTest, ACacheFileChangedBetweenStartsIsWrittenAgain)
         EXPECT_EQ(ReadFile(path), bytes);
     }
     fvplatform::SetStampSettleSeconds(settle);
+}
+
+namespace {
+// Counts the writes of the options file instead of making one.
+class CountingOptions : public zfeProgramOptions {
+public:
+    explicit CountingOptions(int& writes) : mWrites(writes) {}
+    zpError WriteOptions(zosStream&) override
+    {
+        ++mWrites;
+        return 0;
+    }
+
+private:
+    int& mWrites;
+};
+} // namespace
+
+TEST_F(FormEngineTest, DestroyingAStartedEngineReleasesItsProvidersButWritesNoOptions)
+{
+    WriteFormSet("a.1PT", "X");
+    int writes = 0;
+    auto start = [&writes](zfeFormEngine& engine) {
+        auto* options = new CountingOptions(writes);
+        options->SetReadINIFile(0);
+        options->SetAutoSaveOptions(1);
+        engine.SetProgramOptions(options);
+        return engine.Initialize(nullptr, 1, nullptr, nullptr, nullptr).GetCode();
+    };
+    {
+        zfeFormEngine engine;
+        ASSERT_EQ(start(engine), 0);
+        EXPECT_EQ(ProvidersOnTheBus(), 4);
+    }
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(ProvidersOnTheBus(), 0);
+
+    // Terminate is where the options are written.
+    zfeFormEngine engine;
+    ASSERT_EQ(start(engine), 0);
+    EXPECT_EQ(engine.Terminate().GetCode(), 0);
+    EXPECT_EQ(writes, 1);
 }

@@ -152,6 +152,35 @@ TEST_F(DisplayCacheTest, AFailedWriteLeavesNoFile)
     EXPECT_EQ(cache.GetEntryCount(), 0);
 }
 
+TEST_F(DisplayCacheTest, AFailedAdditionKeepsTheBlocksAddedBefore)
+{
+    WriteSets();
+    Update(5);
+    auto cache = Open();
+    ASSERT_EQ(cache->GetEntryCount(), 2);
+    zfdLoadedFormSet loaded(Set("S1"));
+    zpError err(0);
+    cache->Load(err, loaded);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+    const std::string before = CacheBytes();
+    // A folder where the file is: the new image cannot replace it.
+    std::filesystem::remove(CachePath());
+    std::filesystem::create_directories(CachePath());
+    cache->Add(err, loaded);
+    EXPECT_NE(err.GetCode(), 0);
+    EXPECT_EQ(cache->GetEntryCount(), 2);
+    EXPECT_STREQ(cache->GetEntry(1)->GetKey().GetText(), "S2");
+    std::filesystem::remove(CachePath());
+    {
+        std::ofstream out(CachePath(), std::ios::binary);
+        out << before;
+    }
+    zfdLoadedFormSet again(Set("S2"));
+    zpError loadedAgain(0);
+    cache->Load(loadedAgain, again);
+    EXPECT_EQ(loadedAgain.GetCode(), 0) << fvtest::ErrorOf(loadedAgain);
+}
+
 // Damage to a good two-block file, each made afresh at construction.
 TEST_F(DisplayCacheTest, DamagedFilesAreMadeAfresh)
 {

@@ -137,11 +137,13 @@ TEST(InsertCode, RecordsRoundTripAndACodeWithoutValueReadsBackWithout)
 
 // ---------------------------------------------------------------- the cache over templates
 
-// Form F: NUM (10), MON (14), TXT (7), DOT (12), the table T1 over ARR (10) and ARR2 (11), 3 rows.
+// Form F: NUM (10), MON (14), TXT (7), DOT (12), the table T1 over ARR (10), ARR2 (11) and ARR3 (12),
+// 3 rows.
 const char kFields[] = R"(<fields id="1900">
   <field id="NUM" kind="10"/><field id="MON" kind="14"/><field id="TXT" kind="7"/><field id="DOT" kind="12"/>
-  <field id="ARR" kind="10" flags="0x40"/><field id="ARR2" kind="11" flags="0x40"/></fields>
-  <tables id="2000"><table id="T1" first="5" last="6" rows="3" label="1"/></tables>)";
+  <field id="ARR" kind="10" flags="0x40"/><field id="ARR2" kind="11" flags="0x40"/>
+  <field id="ARR3" kind="12" flags="0x40"/></fields>
+  <tables id="2000"><table id="T1" first="5" last="7" rows="3" label="1"/></tables>)";
 
 std::string Codes(const std::vector<std::string>& entries)
 {
@@ -247,11 +249,30 @@ TEST_F(InsertCodeCacheTest, ValuesAndTableCellsComeFromTheForm)
     const zclInsertCode* rows = cache->FindCode("Rows");
     ASSERT_TRUE(rows->IsArray());
     EXPECT_FALSE(rows->HasValue());
-    EXPECT_EQ(rows->GetValueArray().GetColumns(), 2u);
+    EXPECT_EQ(rows->GetValueArray().GetColumns(), 3u);
     EXPECT_EQ(rows->GetValueArray().GetRows(), 3u);
     EXPECT_EQ(rows->GetValueArray().GetCount(), 2);
     ASSERT_NE(rows->GetValueArray().GetValue(2, 3), nullptr);
     EXPECT_EQ(rows->GetValueArray().GetValue(2, 3)->GetType(), 11);
+}
+
+TEST_F(InsertCodeCacheTest, OnlySingleValuesOfType12GetTheirCentsAfterAFinalPoint)
+{
+    zclPersistentInsertCodeCache* cache = Ensure();
+    zccValueForm* form = Top("F");
+    zpError err(0);
+    Set(form, 4, 0, new zccValue(err, 12, uint32_t(5), 0));
+    Set(form, 7, 2, new zccValue(err, 12, uint32_t(5), 0));
+    cache->EvaluateCodesOfForm(err, form);
+    ASSERT_TRUE(err.IsOK()) << ErrorText(err);
+    const std::string single = ValueOf(*cache, "Dot");
+    const zclValue* cell = cache->FindCode("Rows")->GetValueArray().GetValue(3, 2);
+    ASSERT_NE(cell, nullptr);
+    const std::string inTable = cell->GetText().GetText();
+    ASSERT_FALSE(inTable.empty());
+    // The form shows "5." for both: the single value gets "00", the cell stays as shown.
+    EXPECT_EQ(inTable.back(), '.') << inTable;
+    EXPECT_EQ(single, inTable + "00");
 }
 
 TEST_F(InsertCodeCacheTest, RebuildKeepsValuesBySurvivingName)

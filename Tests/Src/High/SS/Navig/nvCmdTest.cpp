@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Src/High/SS/Navig/nvEdItm.h"
+#include "Src/High/SS/Navig/nvErrAlC.h"
 #include "Src/High/SS/Navig/nvFLoc.h"
 #include "Src/High/SS/Navig/nvRemove.h"
 #include "Src/High/SS/Navig/nvSelFld.h"
@@ -227,6 +228,18 @@ TEST_F(FormCommandTest, RemovingAnItemizationTellsItsParentsViews)
     EXPECT_EQ(frame_->Count(2125), 1);
     EXPECT_EQ(parent_->GetChildCount(), 0);
     EXPECT_EQ(harness_->ModalLoopsSeen(), 0);
+}
+
+TEST_F(FormCommandTest, TheErrorListContextAnswersTheFormOfTheActiveFormView)
+{
+    znvErrorListAlertContext context;
+    EXPECT_EQ(context.GetActiveForm(&document_), nullptr);
+    ztfClassicFormView* view = View(form_);
+    view->MakeActiveFormView();
+    EXPECT_EQ(context.GetActiveForm(&document_), form_);
+    EXPECT_EQ(context.GetActiveForm(nullptr), nullptr);
+    document_.SetActiveFormView(nullptr);
+    EXPECT_EQ(context.GetActiveForm(&document_), nullptr);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // Outline items: insertion order, removal of the current item's branch, completion counting,
 // siblings under a navigation strategy, search words and paths.
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "Src/Low/P/OSFS/osMStream.h"
 
 #include "Tests/Src/High/SS/Outline/outlineFixture.h"
 
@@ -13,6 +17,33 @@ int ByTitle(const zouOutlineItem* a, const zouOutlineItem* b)
 }
 
 class OutlineItemTest : public OutlineWorld {};
+
+// Signatures of any 16-bit length travel raw, line feeds inside them too, longer than a text line.
+TEST(OutlineSignature, LongSignaturesWriteAndReadBack)
+{
+    for (uint16_t length : {uint16_t(1), uint16_t(2000), uint16_t(2001), uint16_t(5000)}) {
+        std::vector<uint8_t> bytes(length);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = uint8_t(i % 7 == 3 ? '\n' : 'a' + i % 26);
+        zpError err(0);
+        zouItemSignature out;
+        out.Assign(err, length, bytes.data());
+        zosOMStream stream(err, 1024, zosStream::kText | zosStream::kOutput);
+        out.Write(err, stream);
+        stream.Flush();
+        ASSERT_EQ(err.GetCode(), 0) << length;
+        ASSERT_NE(stream.GetTarget(), nullptr);
+        std::string written(reinterpret_cast<const char*>(stream.GetTarget()->GetData()),
+                            stream.GetTarget()->GetLength());
+        EXPECT_EQ(written.rfind(std::to_string(length) + "\n", 0), 0u) << length;
+        zosIMStream in(reinterpret_cast<uint8_t*>(written.data()), static_cast<uint32_t>(written.size()),
+                       zosStream::kText | zosStream::kInput);
+        zouItemSignature back;
+        back.Read(err, in);
+        ASSERT_EQ(err.GetCode(), 0) << length;
+        EXPECT_TRUE(back.Equals(out)) << length;
+    }
+}
 
 TEST_F(OutlineItemTest, AppendGoesInCompareOrderOnlyOnceTheParentWasSorted)
 {

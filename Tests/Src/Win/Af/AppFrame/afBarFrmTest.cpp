@@ -111,6 +111,9 @@ TEST_F(BarFrameTest, SizingEdgeFollowsTheDockingSide)
         POINT in{edge == HTLEFT ? w.left + 1 : edge == HTRIGHT ? w.right - 1 : (w.left + w.right) / 2,
                  edge == HTTOP ? w.top + 1 : edge == HTBOTTOM ? w.bottom - 1 : (w.top + w.bottom) / 2};
         EXPECT_EQ(bar->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(in.x, in.y)), edge);
+        // Any point the bar itself is asked about is its edge.
+        const POINT middle{(w.left + w.right) / 2, (w.top + w.bottom) / 2};
+        EXPECT_EQ(bar->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(middle.x, middle.y)), edge);
         bar->DestroyWindow();
     }
 }

@@ -202,6 +202,26 @@ TEST_F(ButtonTest, APressInsideADecoratorReachesTheDecoratorsParent)
     deco->DestroyWindow();
 }
 
+TEST_F(ButtonTest, ADefaultPushButtonAndOtherKindsThatKeepTheirValueArePushButtons)
+{
+    UINT id = 120;
+    for (DWORD style : {DWORD(BS_DEFPUSHBUTTON), DWORD(8)}) {
+        parent->commands.clear();
+        auto button = Make(style, 0, kFive, id);
+        HWND h = button->m_hWnd;
+        SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
+        EXPECT_TRUE(button->IsPushed()) << style;
+        EXPECT_EQ(GetFocus(), h) << style;
+        SendMessageA(h, WM_LBUTTONUP, 0, At(5, 5));
+        harness->Pump();
+        EXPECT_FALSE(button->IsPushed()) << style;
+        EXPECT_TRUE(Key(*button, VK_RETURN)) << style;
+        harness->Pump();
+        EXPECT_EQ(parent->commands, (std::vector<UINT>{id, id})) << style;
+        ++id;
+    }
+}
+
 TEST_F(ButtonTest, EnterClicksAPushButtonUnlessTheParentTakesTheKey)
 {
     auto button = Make(BS_PUSHBUTTON, 0);
@@ -233,6 +253,11 @@ TEST_F(ButtonTest, AutoCheckBoxesToggleOnSpaceAndOnClicks)
     SendMessageA(box->m_hWnd, WM_LBUTTONUP, 0, At(60, 3)); // released away (frames are 50 wide)
     EXPECT_TRUE(box->IsChecked());
     EXPECT_EQ(parent->commands.size(), 3u);
+    // A release on the box counts though the press was taken elsewhere.
+    SendMessageA(box->m_hWnd, WM_LBUTTONUP, 0, At(3, 3));
+    EXPECT_FALSE(box->IsChecked());
+    EXPECT_EQ(parent->commands.size(), 4u);
+    box->SetCheck(true);
     // A checked box is drawn as selected.
     DRAWITEMSTRUCT item{ODT_BUTTON, 100, 0, ODA_DRAWENTIRE, 0, box->m_hWnd, GetDC(box->m_hWnd), {0, 0, 20, 20}, 0};
     box->DrawItem(&item);
@@ -376,8 +401,13 @@ TEST_F(ButtonTest, CaptionsAreLaidOutWithTheFont)
     EXPECT_EQ(client.Width(), 40);
     EXPECT_EQ(caption->GetPosition().x, 10 + (40 - width) / 2);
     EXPECT_EQ(caption->GetPosition().y, 10 + (client.Height() - caption->GetFrameHeight()) / 2);
+    // Each layout raises the image one level and puts the caption right above it.
+    const uint16_t depth = button->GetImageSprite()->GetDepth();
+    EXPECT_EQ(caption->GetDepth(), depth + 1);
     button->SetWindowText("Longer");
     EXPECT_GT(caption->GetFrameWidth(), width);
+    EXPECT_EQ(button->GetImageSprite()->GetDepth(), depth + 1);
+    EXPECT_EQ(caption->GetDepth(), depth + 2);
     // Pressing moves the caption one pixel right and down.
     const POINT before = caption->GetPosition();
     SendMessageA(button->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));

@@ -395,6 +395,13 @@ TEST_F(AppFixture, TransparentDrawingLeavesTheBackgroundWhereTheColourWas)
     EXPECT_EQ(canvas.At(6, 6), blue);
     EXPECT_EQ(canvas.At(2, 2), green);
     EXPECT_EQ(canvas.At(7, 7), green);
+    // The DC is left with the colours the mask blits used; only the origin comes back.
+    EXPECT_EQ(::GetBkColor(canvas.dc), white);
+    EXPECT_EQ(::GetTextColor(canvas.dc), RGB(0, 0, 0));
+    POINT origin{1, 1};
+    ::GetViewportOrgEx(canvas.dc, &origin);
+    EXPECT_EQ(origin.x, 0);
+    EXPECT_EQ(origin.y, 0);
     // An opaque draw with a viewport origin and a clip.
     Canvas plain(10, 10, green);
     ASSERT_TRUE(b.Draw(status, plain.dc, RECT{0, 0, 4, 4}, RECT{0, 0, 4, 4}, RECT{0, 0, 2, 4}, POINT{5, 1}, false, 0)

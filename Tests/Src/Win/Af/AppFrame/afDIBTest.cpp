@@ -70,6 +70,38 @@ TEST_F(DIBTest, FilesLoadWithTheirColourTableAndRows)
     EXPECT_EQ(dib->GetColorTable()[255].rgbRed, 255);
 }
 
+TEST_F(DIBTest, AColoursUsedFieldCountsForEveryDepthOfA40ByteHeader)
+{
+    struct Case {
+        uint16_t bits;
+        uint32_t headerSize;
+        uint32_t used;
+        size_t table;
+        int colours;
+    } cases[] = {
+        {24, 40, 4, 4, 4}, {24, 40, 0, 0, 0}, {16, 40, 3, 3, 3}, {32, 40, 2, 2, 2},
+        {8, 40, 16, 16, 16}, {8, 40, 0, 256, 256},
+        // A longer header keeps the depth's own count, whatever it says it uses.
+        {8, 108, 16, 256, 256}, {24, 108, 4, 0, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        BmpSpec s;
+        s.width = 3;
+        s.height = 2;
+        s.bitCount = c.bits;
+        s.headerSize = c.headerSize;
+        s.colorsUsed = c.used;
+        s.colors = aftest::Ramp(static_cast<int>(c.table));
+        zafDIB* dib = nullptr;
+        ASSERT_TRUE(Load(aftest::MakeBmp(s), dib, ("c" + std::to_string(n++) + ".bmp").c_str()).IsOK()) << c.bits;
+        EXPECT_EQ(dib->GetColorCount(), c.colours) << c.bits << " " << c.headerSize << " " << c.used;
+        if (c.colours > 1) {
+            EXPECT_EQ(dib->GetColorTable()[c.colours - 1].rgbRed, 255) << c.bits;
+        }
+    }
+}
+
 TEST_F(DIBTest, RowStrideAndOrientation)
 {
     BmpSpec s;

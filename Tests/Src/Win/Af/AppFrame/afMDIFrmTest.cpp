@@ -25,13 +25,15 @@ public:
     zafDocument* CreateDocument(zpError&, const char*, uint32_t) override { return nullptr; }
     uint32_t CreateDocumentVariant() override { return 0; }
     zafDocument* GetCurrentDocument(zpError&) override { return nullptr; }
+    void ReportError(const zpError& error, uint32_t context) override
+    {
+        reported.emplace_back(error.GetCode(), context);
+    }
     int asked = 0;
     bool answer = true;
     bool fail = false;
+    std::vector<std::pair<Error_t_t, uint32_t>> reported;
 };
-
-std::vector<std::pair<Error_t_t, uint16_t>> gReported;
-void Report(const zpError& error, uint16_t context) { gReported.emplace_back(error.GetCode(), context); }
 
 } // namespace
 
@@ -325,12 +327,10 @@ TEST_F(MDIFrameTest, EndOfSessionAsksTheCurrentDocumentToSave)
     EXPECT_EQ(fileIO.asked, 1);
     fileIO.answer = false;
     fileIO.fail = true;
-    gReported.clear();
-    zafMDIFrame::ErrorReporter old = zafMDIFrame::SetErrorReporter(Report);
+    EXPECT_TRUE(fileIO.reported.empty());
     EXPECT_EQ(main->SendMessage(WM_QUERYENDSESSION, 0, 0), FALSE);
-    zafMDIFrame::SetErrorReporter(old);
-    ASSERT_EQ(gReported.size(), 1u);
-    EXPECT_EQ(gReported[0], std::make_pair(static_cast<Error_t_t>(10250), static_cast<uint16_t>(9003)));
+    ASSERT_EQ(fileIO.reported.size(), 1u);
+    EXPECT_EQ(fileIO.reported[0], std::make_pair(static_cast<Error_t_t>(10250), uint32_t(9003)));
     doc->fileIO = nullptr;
 }
 

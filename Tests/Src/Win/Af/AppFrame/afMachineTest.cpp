@@ -11,6 +11,7 @@
 #include "Platform/Print/Win32Print.h"
 #include "Platform/Win32/Win32Clock.h"
 #include "Platform/Win32/Win32Kernel.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Platform/Win32/Win32System.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -198,8 +199,15 @@ TEST(afMachine, PagesDrivesAndMemory)
     EXPECT_EQ(type, static_cast<UINT>(DRIVE_FIXED));
     EXPECT_STREQ(fileSystem.GetString(), "ext4");
     EXPECT_GT(total, 0u);
-    EXPECT_FALSE(zafGetDriveInfo(3, type, fileSystem, total, free));
-    EXPECT_FALSE(zafGetDriveInfo(26, type, fileSystem, total, free));
+    for (int drive : {3, 26, -1}) {
+        try {
+            zafGetDriveInfo(drive, type, fileSystem, total, free);
+            ADD_FAILURE() << "drive " << drive << " gave no error";
+        } catch (const zpExceptionBase& e) {
+            EXPECT_EQ(zpError(e).GetCode(), 6) << drive;
+        }
+        EXPECT_EQ(total, 0u) << drive;
+    }
     fvplatform::SetDrives(previous);
 
     SIZE_T all = 0, available = 0;

@@ -2,6 +2,7 @@
 // grayed close item, the raised panel, Cancel and the bounded page texts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,22 @@ TEST_F(WaitDialogTest, TheTimerStepsEvery300Milliseconds)
     dialog->ScreenToClient(&rect);
     EXPECT_EQ(at.x, rect.left);
     EXPECT_EQ(at.y, rect.top);
+}
+
+TEST_F(WaitDialogTest, TheDialogIsCentredOnTheMainWindowWhateverItsOwner)
+{
+    auto* owner = new CFrameWnd;
+    ASSERT_TRUE(owner->Create(nullptr, "owner", WS_OVERLAPPED | WS_VISIBLE, CRect(600, 500, 800, 700)));
+    main->SetWindowPos(nullptr, 0, 0, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    auto* dialog = new zafWaitDlg(kWithAnimation, kStrip, 4, owner, 1);
+    ASSERT_TRUE(dialog->RunModeless(&holder, owner));
+    RECT d{}, m{};
+    dialog->GetWindowRect(&d);
+    main->GetWindowRect(&m);
+    EXPECT_LE(std::abs((d.left + d.right) / 2 - (m.left + m.right) / 2), 1);
+    EXPECT_LE(std::abs((d.top + d.bottom) / 2 - (m.top + m.bottom) / 2), 1);
+    holder->DestroyWindow();
+    owner->DestroyWindow();
 }
 
 TEST_F(WaitDialogTest, WithoutAnAnimationPlaceThereIsNoSpriteAndNoTimer)

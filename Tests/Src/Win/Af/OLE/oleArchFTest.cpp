@@ -52,7 +52,10 @@ TEST(OleArchiveFile, ReadsGiveWhatIsLeftAndSeeksFromTheStartOrTheCurrentPosition
     EXPECT_EQ(file.Read(buffer, 1), 1u);
     EXPECT_EQ(buffer[0], 15);
     EXPECT_EQ(Raised([&] { file.Seek(0, CFile::end); }), -2);
-    EXPECT_EQ(Raised([&] { file.Seek(-1, CFile::begin); }), CFileException::badSeek);
+    EXPECT_EQ(Raised([&] { file.Seek(-1, CFile::begin); }), CFileException::none);
+    EXPECT_EQ(Raised([&] { file.Seek(0x100000000LL, CFile::begin); }), CFileException::none);
+    EXPECT_EQ(Raised([&] { file.Seek(-17, CFile::current); }), CFileException::none);
+    EXPECT_EQ(file.Seek(0, CFile::current), 16u);
     EXPECT_EQ(Raised([&] { file.GetLength(); }), -2);
     EXPECT_EQ(Raised([&] { file.Duplicate(); }), -2);
     EXPECT_EQ(Raised([&] { file.LockRange(0, 1); }), -2);

@@ -129,6 +129,30 @@ TEST_F(OleDocumentContents, ItemsThatCannotBeMadeByNameAreLeftOutAndAnEmptyItemR
     EXPECT_EQ(items[0]->GetPosition(), CRect(-5, 0, 95, 40));
 }
 
+TEST_F(OleDocumentContents, StoringClosesTheArchiveButLeavesTheStreamUnflushed)
+{
+    class CountingStream : public zosOMStream {
+    public:
+        using zosOMStream::zosOMStream;
+        void Flush() override
+        {
+            ++flushes;
+            zosOMStream::Flush();
+        }
+        int flushes = 0;
+    };
+    COleDocument document;
+    Fill(document);
+    zpError e(0);
+    CountingStream out(e, 64, zosStream::kBinary | zosStream::kOutput);
+    zpError status;
+    EXPECT_EQ(zoleStoreDocument(document, status, out).GetCode(), 0);
+    EXPECT_EQ(out.flushes, 0);
+    out.Flush();
+    ASSERT_NE(out.GetTarget(), nullptr);
+    EXPECT_GT(out.GetTarget()->GetLength(), 0u);
+}
+
 TEST_F(OleDocumentContents, AStreamAlreadyInErrorGivesItsOwnCode)
 {
     COleDocument document;

@@ -66,6 +66,10 @@ TEST_F(KernelFiles, OpensAMemoryImageAndMakesItsCommandTargets)
     ASSERT_EQ(document, mLast);
     EXPECT_EQ(IdOf(mLast->GetActiveFormSet()), "STA");
     EXPECT_EQ(mLast->targetsMade, 1);
+    // Only the chosen form set is loaded; the other stays in the document's stream.
+    EXPECT_EQ(mLast->GetEntity()->FindFormSetByID(zpString("EMP")), nullptr);
+    EXPECT_NE(mLast->GetEntity()->GetStream(), nullptr);
+    EXPECT_NE(mLast->GetEntity()->GetStream(), &in);
 }
 
 TEST_F(KernelFiles, AnOldDocumentThatStaysMeansNothingIsMadeOrReported)

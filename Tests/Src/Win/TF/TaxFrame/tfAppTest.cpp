@@ -66,8 +66,20 @@ TEST_F(IdleTest, SuspensionsKeepCalculationsOffAndTheRunThatEmptiesTheQueuePosts
 
     ztfApplicationServices::ResumeIdleCalculations();
     EXPECT_EQ(app->GetIdleSuspensionCount(), 0);
-    app->OnIdle(0);
+    // One calculation step an idle call; more idle time is wanted while work remains.
+    int calls = 0;
+    while (app->GetCalcQueue()->GetQueuedCount() != 0 && calls < 10) {
+        const BOOL more = app->OnIdle(0);
+        ++calls;
+        if (app->GetCalcQueue()->GetQueuedCount() != 0) {
+            EXPECT_NE(more, 0) << calls;
+        }
+        if (app->GetCalcQueue()->GetQueuedCount() != 0) {
+            EXPECT_EQ(TakeDoneMessages(), 0) << calls;
+        }
+    }
     EXPECT_EQ(runs, 3);
+    EXPECT_GE(calls, 1);
     EXPECT_EQ(app->GetCalcQueue()->GetQueuedCount(), 0u);
     EXPECT_EQ(TakeDoneMessages(), 1);
 

@@ -41,6 +41,15 @@ TEST_F(ClassicFormViewTest, TheFirstSizeTakesTheFormsFieldOrItsFirstOne)
     }
 }
 
+TEST_F(ClassicFormViewTest, TheEditingHooksGoToTheFormEditor)
+{
+    RecordingView* view = Make(frame_);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->NotifyHook(7), 100);  // the editor's answer over the field editor's 0
+    EXPECT_EQ(view->RequestHook(2, 3).GetCode(), 42);
+    EXPECT_EQ(log_.hooks, (std::vector<int>{7, 5}));
+}
+
 TEST_F(ClassicFormViewTest, KeysMoveBetweenFieldsAsOneTable)
 {
     // Two used rows: Tab offers them and one more for a new entry; the image shows all five.

@@ -1,4 +1,5 @@
 #include "Src/Win/TF/TaxFrame/tfDoc.h"
+#include "Src/Low/P/OSFS/osFile.h"
 
 #include <gtest/gtest.h>
 
@@ -385,7 +386,7 @@ TEST_F(SavingWorld, ADataFileThatCannotBeTakenUpAgainAfterTheSaveShowsTheExitAle
     zafReferenceStringTable::Release();
 }
 
-TEST_F(SavingWorld, AReadOnlyFileIs25703AndNothingIsLeftBehind)
+TEST_F(SavingWorld, AReadOnlyFileIs25703AndTheRecoveryKeysKeepTheirCopy)
 {
     std::filesystem::permissions(mFolder + "/emp.dat", std::filesystem::perms::owner_read,
                                  std::filesystem::perm_options::replace);
@@ -393,7 +394,10 @@ TEST_F(SavingWorld, AReadOnlyFileIs25703AndNothingIsLeftBehind)
     zpError err(0);
     EXPECT_FALSE(mFileIO.SaveDocument(err, mDocument.get()));
     EXPECT_EQ(err.GetCode(), 25703);
-    EXPECT_FALSE(std::filesystem::exists(mFolder + "/~emp.dat"));
+    // The newest state stays in the temporary file the keys name.
+    EXPECT_TRUE(std::filesystem::exists(mFolder + "/~emp.dat"));
+    EXPECT_EQ(Key("TempFile"), fvtest::FrameworkPath(mFolder + "/~emp.dat"));
+    EXPECT_EQ(Key("TempName"), mPath);
     EXPECT_TRUE(mDocument->IsModified());
 }
 
@@ -441,6 +445,41 @@ TEST_F(SavingWorld, RecoveryCopiesLeaveThePathAndTheModifiedStateAlone)
     EXPECT_EQ(Key("TempFile"), "");
     EXPECT_EQ(Key("TempName"), "");
     EXPECT_EQ(Key("DataSave"), mPath);
+}
+
+TEST_F(SavingWorld, AnExceptionOtherThanTheFrameworksBeforeAStoreIsDroppedAndTheStoreGoesOn)
+{
+    // A check before the store that throws something the framework does not know.
+    class ThrowingCheck : public TestDocument {
+    public:
+        zpError CheckBeforeStore(zpError&) override { throw 42; }
+    };
+    zpError err(0);
+    zosIFStream in(err, mPath.c_str(), zosStream::kBinary | zosStream::kInput, 0);
+    ThrowingCheck document;
+    document.SetFileIO(&mFileIO);
+    document.OpenFromStream(err, &in, mPath.c_str());
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    zosOMStream out(err, 4096, zosStream::kBinary | zosStream::kOutput);
+    EXPECT_EQ(document.Store(err, out).GetCode(), 0) << fvtest::ErrorText(err);
+    out.Flush();
+    ASSERT_NE(out.GetTarget(), nullptr);
+    EXPECT_GT(out.GetTarget()->GetLength(), 0u);
+}
+
+TEST_F(SavingWorld, DeletingTheRecoveryCopyAnswersWhatTheFileLayerSays)
+{
+    zpError err(0);
+    ASSERT_EQ(mDocument->SaveRecoveryCopy(err).GetCode(), 0) << fvtest::ErrorText(err);
+    ASSERT_TRUE(std::filesystem::exists(mFolder + "/~emp.dat"));
+    EXPECT_EQ(ztfDocument::DeleteRecoveryCopy(err).GetCode(), 0) << fvtest::ErrorText(err);
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/~emp.dat"));
+    EXPECT_EQ(Key("TempFile"), "");
+    EXPECT_EQ(Key("TempName"), "");
+    // Nothing named: the file layer's own failure to remove a file of no name.
+    const Error_t_t code = ztfDocument::DeleteRecoveryCopy(err).GetCode();
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(code, zosFile::Remove(zpString("")).GetCode());
 }
 
 // Two documents read one file: the first saves; the second is refused, not written over it.

@@ -68,6 +68,7 @@ struct EditorLog {
     bool takePageKeys = true;
     bool refuseCommit = false;
     int hidden = 0;
+    std::vector<int> hooks;
     // A field the form model no longer lets the cursor rest on.
     uint16_t skipped = 0;
 };
@@ -89,6 +90,16 @@ public:
         return rError;
     }
     void OnFieldClick() override { ++mLog.fieldClicks; }
+    int NotifyHook(LPARAM value) override
+    {
+        mLog.hooks.push_back(int(value));
+        return zweFormEditor::NotifyHook(value) + 100;
+    }
+    zpError RequestHook(WPARAM first, LPARAM second) override
+    {
+        mLog.hooks.push_back(int(first + second));
+        return zweFormEditor::RequestHook(first, second).IsOK() ? zpError(42) : zpError(1);
+    }
     zpError ShowContextMenu(zpError& rError, int, int) override
     {
         ++mLog.contextMenus;

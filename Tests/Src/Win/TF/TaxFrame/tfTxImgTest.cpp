@@ -166,6 +166,25 @@ TEST_F(TaxFormImageTest, PaintingErasesTheRectangleFirst)
     EXPECT_EQ(image_->GetTaxPainter()->GetDC(), nullptr);
 }
 
+// A painter whose background erase fails.
+class NoErasePainter : public ztfPainter {
+public:
+    NoErasePainter() : ztfPainter(1, nullptr) {}
+    zpError EraseRect(zpError& rError, int16_t, int16_t, int16_t, int16_t) override { return rError = 30; }
+};
+
+TEST_F(TaxFormImageTest, AFailedEraseStillDrawsTheRegionWhoseStatusAnswers)
+{
+    zpError e(kNoError);
+    auto image = std::make_unique<ztfTaxFormImage>(e, image_->GetForm(), new NoErasePainter);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    fvplatform::gdi::ClearRecording(hdc_);
+    EXPECT_EQ(image->PaintRect(0, 0, 300, 200, dc_.get()).GetCode(), 0);
+    const auto calls = fvplatform::gdi::GetRecording(hdc_);
+    EXPECT_NE(std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("TextOut", 0) == 0; }),
+              calls.end());
+}
+
 }  // namespace
 
 namespace {

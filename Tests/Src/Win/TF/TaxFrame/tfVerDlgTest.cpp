@@ -108,11 +108,12 @@ TEST_F(VersionDetailsTest, AFileWithoutEntriesShowsAnEmptyList)
     EXPECT_TRUE(shown.rows.empty());
 }
 
-TEST_F(VersionDetailsTest, WithoutAVersionFileNoDialogOpens)
+TEST_F(VersionDetailsTest, WithoutAVersionFileTheDialogShowsAnEmptyList)
 {
     const Shown shown = RunCommand();
-    EXPECT_EQ(shown.dialogs, 0);
-    EXPECT_EQ(harness->ModalLoopsSeen(), 0);
+    EXPECT_EQ(shown.dialogs, 1);
+    EXPECT_TRUE(shown.rows.empty());
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/group.ver"));
 }
 
 TEST_F(VersionDetailsTest, TheAboutCommandGoesToTheDerivedApplication)
