@@ -116,6 +116,19 @@ TEST(TemplateScript, RoutinesAreFoundByNameAndWalkedThroughTheReaders)
     EXPECT_FALSE(script.GetIndex().FindRoutineNumber("M", number));
     EXPECT_FALSE(script.GetIndex().FindRoutineNumber("Mc", number));
     EXPECT_EQ(number, 77) << "an absent name leaves the number alone";
+    // The index's list operations: a walk in name order, and a search that says where it found.
+    zpcAttRoutineIndex index = script.GetIndex();
+    std::vector<uint16_t> walked;
+    zpcAttRoutineIndexEntry entry;
+    index.Rewind();
+    while (index.GetNext(entry))
+        walked.push_back(entry.GetRoutineNumber());
+    EXPECT_EQ(walked, (std::vector<uint16_t>{1, 0, 2}));
+    uint16_t found = 99;
+    EXPECT_TRUE(index.FindFrom(zpcAttRoutineIndexEntry("Mb"), entry, found));
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(entry.GetRoutineNumber(), 2);
+    EXPECT_FALSE(index.Find(zpcAttRoutineIndexEntry("Mc"), entry));
     zpString name;
     EXPECT_TRUE(script.GetIndex().GetRoutineName(2, name).IsOK());
     EXPECT_STREQ(name.GetText(), "Mb");

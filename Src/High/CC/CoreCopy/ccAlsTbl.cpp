@@ -252,7 +252,7 @@ void zccAliasTable::DeleteRecords(zpError& rError, uint16_t fromRow, uint16_t to
     Unbind();
 }
 
-void zccAliasTable::SortRecords(zpError& rError, zccRowComparer& comparer)
+void zccAliasTable::SortRecords(zpError& rError, zccFieldArrayComparator& comparer)
 {
     EnsureBound();
     if (mMapped == 0) {

@@ -30,7 +30,7 @@ class zctFieldRecord;
 class zctFormFileData;
 class zctTable;
 class zccTable;
-class zccRowComparer;
+class zccFieldArrayComparator;
 class zpString;
 // --- element index pairs ---
 class ElementIndexPairList;
@@ -273,8 +273,8 @@ public:
                                     zpMoveableArrayList& list);
     bool RowHasValueWithState(zpError& rError, uint16_t arrayNumber, uint16_t row, uint16_t stateMask);
     bool RowHasValueWithStateByID(zpError& rError, const zctFormID& arrayID, uint16_t row, uint16_t stateMask);
-    void SortArrayRows(zpError& rError, uint16_t arrayNumber, zccRowComparer& comparer);
-    void SortArrayRowsByID(zpError& rError, const zctFormID& arrayID, zccRowComparer& comparer);
+    void SortArrayRows(zpError& rError, uint16_t arrayNumber, zccFieldArrayComparator& comparer);
+    void SortArrayRowsByID(zpError& rError, const zctFormID& arrayID, zccFieldArrayComparator& comparer);
     void ReinitializeTables(zpError& rError);
     void FindFieldArrayNumber(zpError& rError, const zctFormID& arrayID, uint16_t& outNumber);
     void GetFieldArrayID(zpError& rError, uint16_t arrayNumber, zctFormID& outID);

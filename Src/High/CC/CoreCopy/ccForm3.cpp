@@ -480,14 +480,14 @@ bool zccForm::RowHasValueWithStateByID(zpError& rError, const zctFormID& arrayID
                      [&](uint16_t number) { return RowHasValueWithState(rError, number, row, stateMask); });
 }
 
-void zccForm::SortArrayRows(zpError& rError, uint16_t arrayNumber, zccRowComparer& comparer)
+void zccForm::SortArrayRows(zpError& rError, uint16_t arrayNumber, zccFieldArrayComparator& comparer)
 {
     bool known = false;
     if (zccTable* table = TableOfArray(rError, arrayNumber, known); table != nullptr && rError.IsOK())
         table->SortRecords(rError, comparer);
 }
 
-void zccForm::SortArrayRowsByID(zpError& rError, const zctFormID& arrayID, zccRowComparer& comparer)
+void zccForm::SortArrayRowsByID(zpError& rError, const zctFormID& arrayID, zccFieldArrayComparator& comparer)
 {
     return ByArrayID(*this, rError, arrayID, [&](uint16_t number) { return SortArrayRows(rError, number, comparer); });
 }

@@ -86,7 +86,7 @@ bool zccTable::InCopyContext(const zccForm* tableForm, const zccForm* other)
     return true;
 }
 
-zccRowComparer::~zccRowComparer() = default;
+zccFieldArrayComparator::~zccFieldArrayComparator() = default;
 
 // ---------------------------------------------------------------- zccTableBase
 

@@ -34,11 +34,11 @@ inline constexpr Error_t_t kccErrNoRecordUUID = 607;
 inline constexpr Error_t_t kccErrRowLimit = 593;
 
 // Compares two rows of a table for a sort; the caller of SortRecords supplies it.
-class zccRowComparer {
+class zccFieldArrayComparator {
 public:
-    virtual ~zccRowComparer();
+    virtual ~zccFieldArrayComparator();
     // Negative, 0 or positive, as row a sorts before, with or after row b.
-    virtual int CompareRows(uint16_t rowA, uint16_t rowB) = 0;
+    virtual int Compare(uint16_t rowA, uint16_t rowB) = 0;
 };
 
 class zccTableBase : public zccFormTableBase {
@@ -97,7 +97,7 @@ public:
     // newRecords (not owning, may be null) receives the records made for the new rows.
     virtual void InsertRecords(zpError& rError, uint16_t row, uint16_t count, zpArrayList* newRecords) = 0;
     virtual void DeleteRecords(zpError& rError, uint16_t fromRow, uint16_t toRow) = 0;
-    virtual void SortRecords(zpError& rError, zccRowComparer& comparer) = 0;
+    virtual void SortRecords(zpError& rError, zccFieldArrayComparator& comparer) = 0;
     virtual void ClearOverrideFlags(zpError& rError) = 0;
     virtual zccRecord* GetRecordAt(uint16_t row) = 0;
     virtual void SwapRecords(zpError& rError, uint16_t rowA, uint16_t rowB) = 0;

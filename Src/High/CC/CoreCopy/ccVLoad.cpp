@@ -492,6 +492,15 @@ uint16_t zccTableRowAccessor::GetRowLimit() const
     return table != nullptr ? table->GetRowCount() : 0;
 }
 
+uint16_t zccTableRowAccessor::GetColumnCount() const
+{
+    zctForm* formTemplate = mForm->GetFormTemplate();
+    const zctTable* table = formTemplate != nullptr ? formTemplate->GetTable(mTableNumber) : nullptr;
+    if (table == nullptr || table->GetLastField() < table->GetFirstField())
+        return 0;
+    return static_cast<uint16_t>(table->GetLastField() - table->GetFirstField() + 1);
+}
+
 bool zccTableRowAccessor::IsRowInLimit(uint16_t row) const
 {
     return row != 0 && row <= GetRowLimit();

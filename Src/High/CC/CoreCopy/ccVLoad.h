@@ -138,6 +138,8 @@ public:
 
     uint16_t GetRowCount() const noexcept { return mRowCount; }
     uint16_t GetRowLimit() const;
+    // The number of fields the table's template record spans; 0 without a record.
+    uint16_t GetColumnCount() const;
     uint16_t GetTableNumber() const noexcept { return mTableNumber; }
     const zctFormID& GetKeyFieldID() const noexcept { return mKeyFieldID; }
     uint16_t GetCurrentRow() const noexcept { return mCurrentRow; }

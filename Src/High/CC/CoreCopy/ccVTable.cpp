@@ -839,7 +839,7 @@ void zccValueTable::SwapRecordsWithFlag(zpError& rError, uint16_t rowA, uint16_t
     mState = kStateIdle;
 }
 
-void zccValueTable::SortRecords(zpError& rError, zccRowComparer& comparer)
+void zccValueTable::SortRecords(zpError& rError, zccFieldArrayComparator& comparer)
 {
     const uint16_t count = GetRecordCount();
     if (rError.IsError() || count < 2)
@@ -870,11 +870,11 @@ void zccValueTable::SortRecords(zpError& rError, zccRowComparer& comparer)
     };
     // Ties sort by starting position, which makes the order that of a stable sort.
     auto above = [&](uint16_t row, uint16_t pivot) {
-        const int c = comparer.CompareRows(row, pivot);
+        const int c = comparer.Compare(row, pivot);
         return c > 0 || (c == 0 && start[row] > start[pivot]);
     };
     auto below = [&](uint16_t row, uint16_t pivot) {
-        const int c = comparer.CompareRows(row, pivot);
+        const int c = comparer.Compare(row, pivot);
         return c < 0 || (c == 0 && start[row] < start[pivot]);
     };
 

@@ -45,7 +45,7 @@ public:
     void CheckInsert(zpError& rError, uint16_t row, uint16_t count) override;
     void InsertRecords(zpError& rError, uint16_t row, uint16_t count, zpArrayList* newRecords) override;
     void DeleteRecords(zpError& rError, uint16_t fromRow, uint16_t toRow) override;
-    void SortRecords(zpError& rError, zccRowComparer& comparer) override;
+    void SortRecords(zpError& rError, zccFieldArrayComparator& comparer) override;
     void ClearOverrideFlags(zpError& rError) override;
     zccRecord* GetRecordAt(uint16_t row) override;
     void SwapRecords(zpError& rError, uint16_t rowA, uint16_t rowB) override;

@@ -33,8 +33,40 @@ private:
     uint16_t mFollowing = 0;
 };
 
-// A field shown as a check box: ticked means the field holds a value.
-class zedFieldCheckBox : public zedCheckBox {
+// The binding's queries and setters under their own names, for a model that
+// keeps its binding as Model::GetBinding() gives it.
+template <class Model>
+class zedBindingForwards {
+public:
+    bool CanEdit() const { return Binding().CanEdit(); }
+    bool CanEditUnimported() const { return Binding().CanEditUnimported(); }
+    bool IsCalculated() const { return Binding().IsCalculated(); }
+    zccForm* GetForm() const { return Binding().GetForm(); }
+    zedTable* GetTable() const { return Binding().GetTable(); }
+    void GetFieldPosition(uint16_t& field, uint16_t& row) const { Binding().GetFieldPosition(field, row); }
+    uint16_t GetStateFlags() const { return Binding().GetStateFlags(); }
+    const zctFormID& GetLinkedFormID() const { return Binding().GetLinkedFormID(); }
+    bool IsLinked() const { return Binding().IsLinked(); }
+    bool IsClientEntered() const { return Binding().IsClientEntered(); }
+    bool IsComputed() const { return Binding().IsComputed(); }
+    bool IsConverted() const { return Binding().IsConverted(); }
+    bool IsConvertedFromState() const { return Binding().IsConvertedFromState(); }
+    bool IsImported() const { return Binding().IsImported(); }
+    bool IsOverride() const { return Binding().IsOverride(); }
+    bool IsImportTracked() const { return Binding().IsImportTracked(); }
+    void SetResetOriginOnEdit(bool on) { Binding().SetResetOriginOnEdit(on); }
+    void SetClientEntered(bool on) { Binding().SetClientEntered(on); }
+    void SetOverride(bool on) { Binding().SetOverride(on); }
+
+private:
+    const zedFormValueAttributes& Binding() const { return static_cast<const Model*>(this)->GetBinding(); }
+    zedFormValueAttributes& Binding() { return static_cast<Model*>(this)->GetBinding(); }
+};
+
+// A field shown as a check box: ticked means the field holds a value (its
+// estimate and error mark are the check box's own value attributes, which the
+// binding points to).
+class zedFieldCheckBox : public zedCheckBox, public zedBindingForwards<zedFieldCheckBox> {
 public:
     zedFieldCheckBox() : mBinding(&mValueAttributes) {}
 
@@ -44,6 +76,7 @@ public:
     zpError LoadState(zedCheckBoxGroup* group, uint16_t field, uint16_t row, uint16_t& checked);
     zpError SaveState(bool checked);
     zedFormValueAttributes& GetBinding() { return mBinding; }
+    const zedFormValueAttributes& GetBinding() const { return mBinding; }
     zedCheckBoxGroup* GetGroupItem() const { return mGroup; }
 
 private:
@@ -52,7 +85,7 @@ private:
 };
 
 // A field whose value is a link to another form (type 22).
-class zedDynamicLinkField : public zpBase {
+class zedDynamicLinkField : public zpBase, public zedBindingForwards<zedDynamicLinkField> {
 public:
     zedDynamicLinkField(zpError& rError, zedForm* formModel, uint16_t field, uint16_t row, zctFormID& linkedID,
                         zccForm*& link);
@@ -60,6 +93,14 @@ public:
                         zccForm*& link);
     zpError SetLink(zccForm* link);
     zedFormValueAttributes& GetBinding() { return mBinding; }
+    const zedFormValueAttributes& GetBinding() const { return mBinding; }
+    bool IsEstimated() const { return mBinding.IsEstimated(); }
+    bool IsErrorMarked() const { return mBinding.IsErrorMarked(); }
+    bool SetEstimated(bool on) { return mBinding.SetEstimated(on); }
+    uint8_t GetType() const { return mBinding.GetType(); }
+    uint8_t GetFormat() const { return mBinding.GetFormat(); }
+    bool IsModified() const { return mBinding.IsModified(); }
+    void SetModified(uint16_t flag) { mBinding.SetModified(flag); }
 
 private:
     void Read(zpError& rError, zccValue* copy, zctFormID& linkedID, zccForm*& link);
@@ -74,6 +115,12 @@ public:
     zedSkarvel(zpError& rError, zedForm* formModel, uint16_t field, uint16_t row);
     zedSkarvel(zpError& rError, zedTable* tableModel, uint16_t field, uint16_t row);
     zedFormValueAttributes& GetBinding() { return mBinding; }
+    zccForm* GetForm() const { return mBinding.GetForm(); }
+    zedTable* GetTable() const { return mBinding.GetTable(); }
+    void GetFieldPosition(uint16_t& field, uint16_t& row) const { mBinding.GetFieldPosition(field, row); }
+    const zctFormID& GetLinkedFormID() const { return mBinding.GetLinkedFormID(); }
+    uint8_t GetType() const { return mBinding.GetType(); }
+    uint8_t GetFormat() const { return mBinding.GetFormat(); }
 
 private:
     zedFormValueAttributes mBinding;

@@ -57,11 +57,10 @@ private:
 
 // Orders rows by one key field: rows without a value last, texts without
 // regard to case, dates by day, everything else as signed 32-bit numbers.
-class zedTableSorter : public zccRowComparer {
+class zedTableSorter : public zccFieldArrayComparator {
 public:
     zedTableSorter(zccForm* form, uint16_t field) : mForm(form), mField(field) {}
-    int Compare(uint16_t rowA, uint16_t rowB);
-    int CompareRows(uint16_t rowA, uint16_t rowB) override { return Compare(rowA, rowB); }
+    int Compare(uint16_t rowA, uint16_t rowB) override;
 
 private:
     zccForm* mForm;

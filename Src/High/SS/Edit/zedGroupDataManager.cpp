@@ -84,15 +84,21 @@ zctForm* CarrierTemplate(zctFormSet* set, const zctFormID& fieldID, uint16_t& fi
     return nullptr;
 }
 
-// The instance of the referenced set's form with the copy number of form.
-zccForm* ReferencedInstance(zccForm* form, zctFormSet* referenced, const zctFormID& formID)
+// The instance of the referenced set's form with the copy number of form, or null.
+zccForm* FindReferencedInstance(zccForm* form, zctFormSet* referenced, const zctFormID& formID)
 {
     zccEntity* entity = form->GetEntity();
     zpString id;
     referenced->GetIDString(id);
     auto* set = entity ? dynamic_cast<zccFormSet*>(entity->FindFormSetByID(id)) : nullptr;
     zccFormBase* found = set ? set->FindForm(formID.GetChars(), form->GetCopyNumber()) : nullptr;
-    auto* instance = dynamic_cast<zccForm*>(found);
+    return dynamic_cast<zccForm*>(found);
+}
+
+// The same, where a member must be there.
+zccForm* ReferencedInstance(zccForm* form, zctFormSet* referenced, const zctFormID& formID)
+{
+    zccForm* instance = FindReferencedInstance(form, referenced, formID);
     if (!instance)
         Raise(501, kLineNoMemberForm);
     return instance;
@@ -151,10 +157,9 @@ zccForm* zedGroupDataManager::ResolveForm(zccForm* form, uint16_t field)
     Check(error);
     zctFormSet* referenced = ReferencedTemplates(form);
     uint16_t carrierField = 0;
-    zctForm* carrier = CarrierTemplate(referenced, fieldID, carrierField);
-    if (!carrier)
-        Raise(501, kLineNoMemberForm);
-    return ReferencedInstance(form, referenced, carrier->GetFormID());
+    zctForm* carrier = referenced ? CarrierTemplate(referenced, fieldID, carrierField) : nullptr;
+    // No form of the referenced set carries the field, or none of its copy is held: nothing resolves.
+    return carrier ? FindReferencedInstance(form, referenced, carrier->GetFormID()) : nullptr;
 }
 
 bool zedGroupDataManager::DecodeMember(const zedAutoFillMember& member, zctFormID& formID, zctFormID& fieldID,

@@ -66,7 +66,7 @@ protected:
     // The template that carries the field's groups, the field's index in it and its id.
     void ResolveSourceField(zccForm* form, uint16_t field, zctForm*& formTemplate, uint16_t& templateField,
                             zctFormID& fieldID);
-    // The form whose template carries the field's groups.
+    // The form whose template carries the field's groups; null when nothing resolves.
     zccForm* ResolveForm(zccForm* form, uint16_t field);
     // False for an entry that is no member.
     static bool DecodeMember(const zedAutoFillMember& member, zctFormID& formID, zctFormID& fieldID,

@@ -225,16 +225,14 @@ void zweFramedImageFieldWnd::OnPaint()
         mEditor->ApplyFieldTextStyle(style);
         ::FillRect(dc.GetSafeHdc(), &inner, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
         const std::string text = WindowText(this);
-        // The justification class 2 is right-aligned text on the painter.
-        const uint32_t alignment = mEditor->GetJustification() == 2 ? 1 : 0;
         ignored = zpError(0);
         {
             zwBoxEraseScope unerased(painter, false);
             painter->DrawText(ignored, static_cast<int16_t>(inner.left), static_cast<int16_t>(inner.top),
                               static_cast<int16_t>(inner.right - inner.left),
                               static_cast<int16_t>(inner.bottom - inner.top), 0, 0, style, 0, 0,
-                              mEditor->GetStateWord(), static_cast<int8_t>(mEditor->GetValueFlags()), 0, alignment,
-                              text.c_str(), 0);
+                              mEditor->GetStateWord(), static_cast<int8_t>(mEditor->GetValueFlags()), 0,
+                              mEditor->GetJustification(), text.c_str(), 1);
         }
         ignored = zpError(0);
         painter->SetOrigin(ignored, originX, originY);

@@ -295,8 +295,10 @@ std::vector<zccForm*> QKNMetaDataDependencies::ResolveDependentForms(const QKNMe
     if (formTemplate == nullptr)
         Raise(12003, __LINE__, "Form not found: " + IdText(field.form));
     std::vector<zccForm*> result;
-    if (change.path.empty())
+    if (change.path.empty()) {
+        Debug("Info: Enqueing code sections for   Number of forms :0");
         return result;
+    }
     const qkn::MappedInstanceValues values = model->GetMappingMgr()->GetVkrInstanceValuesForXPath(
         MetaDataPathForMapping(change.path), &context, &mef, false);
     std::set<std::string> addresses;

@@ -216,7 +216,12 @@ void zCalcBillingClock::MarkUsed(zpError& rError)
     }
     uint8_t type = form->GetFieldType(looked, field);
     zpError made(0);
-    auto* value = new zccValue(made, type, zpFixPoint(1, 0), 0);
+    zccValue* value = nullptr;
+    try {
+        value = new zccValue(made, type, zpFixPoint(1, 0), 0);
+    } catch (const std::bad_alloc&) {
+        value = nullptr;  // no memory is the listed error, not an exception
+    }
     if (value == nullptr) {
         rError = Raise(3, __LINE__);
         return;

@@ -158,14 +158,8 @@ public:
     bool HasOverriddenInstance(const std::string& key) override
     {
         qkn::MappingMgr* manager = mModel ? mModel->GetMappingMgr() : nullptr;
-        if (manager == nullptr)
-            return false;
-        const qkn::MappedInstanceValues found =
-            manager->GetMefInstanceValuesForInstanceFormFieldAddress(InstanceAddress(key), mVkr.get(), mMef.get());
-        for (const qkn::data::InstanceValue& value : found.values)
-            if (value.GetValueAttributes().IsOverridden())
-                return true;
-        return false;
+        return manager != nullptr &&
+               CalcBridge::HasOverriddenInstance(*manager, mVkr.get(), mMef.get(), InstanceAddress(key));
     }
     void End() override
     {
@@ -388,6 +382,16 @@ std::string CalcBridge::InitCalcEngine()
     if (say)
         mLogger->Debug("Finished Initing Calcs using SharedMemory.", std::string());
     return absence;
+}
+
+bool CalcBridge::HasOverriddenInstance(const qkn::MappingMgr& manager, qkn::IVkrContext* vkr, qkn::IMefContext* mef,
+                                       const std::string& key)
+{
+    const qkn::MappedInstanceValues found = manager.GetMefInstanceValuesForInstanceFormFieldAddress(key, vkr, mef);
+    for (const qkn::data::InstanceValue& value : found.values)
+        if (value.GetValueAttributes().IsOverridden())
+            return true;
+    return false;
 }
 
 void CalcBridge::AddExternalCodeRead(const std::string& key) { mReads.insert(key); }

@@ -34,6 +34,8 @@ namespace qkn {
 class CalcEngineMgr;
 class SharedLibFilenameProvider;
 class MappingMgr;
+class IVkrContext;
+class IMefContext;
 namespace data {
 class IDataModel;
 }
@@ -141,6 +143,9 @@ public:
 
     // By level of the running form's two address forms, every bracketed text.
     static IterationIndexes BuildIterationIndexes();
+    // Whether a MeF instance the key maps to in these contexts holds an overridden value.
+    static bool HasOverriddenInstance(const qkn::MappingMgr& manager, qkn::IVkrContext* vkr, qkn::IMefContext* mef,
+                                      const std::string& key);
 
 private:
     // Empty once made; else why the gist library is absent (no engine then).

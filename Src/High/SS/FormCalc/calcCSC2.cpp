@@ -1150,6 +1150,9 @@ private:
 zccValue* zCalcGetCardType(zpError& rError, const zCalcFormAddress& address, uint16_t field, uint16_t index)
 {
     LockedRecord at(rError, address, field, index);
+    // A form that cannot be locked is the run's error, with no result.
+    if (rError.IsError())
+        return nullptr;
     if (at.GetRecord() == nullptr)
         return NewText("Unknown");
     const zccFormValue* value = at.GetValue();
@@ -1196,8 +1199,13 @@ zccValue* zCalcGetPickListDescription(zpError& rError, const zCalcFormAddress& a
     try {
         AttributeUtilities::FieldScope scope(formTemplate, id);
         AttributeUtilities::GetPickListText(scope, choice, description);
-    } catch (const zpExceptionBase&) {
-        return nullptr;  // no pick list, or no choice for the value
+    } catch (const zpExceptionBase& e) {
+        // No pick list (no flag, no attribute, no entry for the field) or no choice for the
+        // value gives no result; any other failure of the look-up is the run's.
+        const Error_t_t code = e.GetErrorCode();
+        if (code != 200 && code != 202 && code != 503)
+            rError = zpError(e);
+        return nullptr;
     }
     return NewText(description.GetText());
 }

@@ -1,5 +1,4 @@
 // The FormCalc operators that reach other forms, tables and ranges, and the text and product operators.
-#include <cctype>
 #include <new>
 #include <string>
 
@@ -643,9 +642,8 @@ public:
         std::string name;
         if (!PopText(rError, stack, name))
             return;
-        // The registry keeps its names in upper case.
-        for (char& c : name)
-            c = char(std::toupper(static_cast<unsigned char>(c)));
+        // Looked up as it stands: the registry keeps its names in upper case, so only an
+        // upper-case name matches.
         PushValue(rError, stack, NewInteger(name.empty() ? 0 : LookupProductAttribute(name.c_str())));
     }
 };

@@ -20,12 +20,12 @@ constexpr uint16_t kLineBuffer = 2000;
 
 void WriteItem(zpError& rError, zosStream& out, const zpStringBase& text)
 {
-    zpcStreamReadLine(kLineBuffer).WriteLine(rError, out, text.GetText());
+    zpcStreamReadLine(rError, out, kLineBuffer).WriteLine(rError, text.GetText());
 }
 
 void ReadItem(zpError& rError, zosStream& in, zpString& text)
 {
-    zpcStreamReadLine(kLineBuffer).ReadLine(rError, in, text);
+    text = zpcStreamReadLine(rError, in, kLineBuffer).ReadLine(rError);
 }
 
 // Presence numbers: 1 when a record follows. Written by the 16-bit writer;

@@ -18,7 +18,7 @@ static const char kCallFile[] = "zinCallTopicInfo";
 
 namespace {
 
-const zpcStreamReadLine kLines(2000);
+constexpr uint16_t kLineBuffer = 2000;
 
 // Flag 1 and the counted line, or flag 0 for an empty name.
 void WriteName(zpError& rError, zosStream& stream, const zpString& name)
@@ -30,7 +30,7 @@ void WriteName(zpError& rError, zosStream& stream, const zpString& name)
         return;
     }
     zpcWriteByteItem(stream, 1);
-    kLines.WriteLine(rError, stream, name.GetText());
+    zpcStreamReadLine(rError, stream, kLineBuffer).WriteLine(rError, name.GetText());
 }
 
 void ReadName(zpError& rError, zosStream& stream, zpString& name)
@@ -39,7 +39,7 @@ void ReadName(zpError& rError, zosStream& stream, zpString& name)
     if (!zpcReadByteItem(rError, stream, flag))
         return;
     if (flag != 0)
-        kLines.ReadLine(rError, stream, name);
+        name = zpcStreamReadLine(rError, stream, kLineBuffer).ReadLine(rError);
 }
 
 void CheckStream(zpError& rError, const zosStream& stream)

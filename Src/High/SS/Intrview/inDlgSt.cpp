@@ -29,7 +29,7 @@ bool zinDialogState::Read(zpError& rError, zosStream& stream)
 {
     if (rError.IsError())
         return false;
-    zpcStreamReadLine(kAnswerBuffer).ReadLine(rError, stream, mAnswer);
+    mAnswer = zpcStreamReadLine(rError, stream, kAnswerBuffer).ReadLine(rError);
     return rError.IsOK();
 }
 
@@ -37,5 +37,5 @@ void zinDialogState::Write(zpError& rError, zosStream& stream) const
 {
     if (rError.IsError())
         return;
-    zpcStreamReadLine(kAnswerBuffer).WriteLine(rError, stream, mAnswer.GetText());
+    zpcStreamReadLine(rError, stream, kAnswerBuffer).WriteLine(rError, mAnswer.GetText());
 }

@@ -41,12 +41,12 @@ bool StreamFailed(zpError& rError, zosStream& stream)
 
 void WriteLine(zpError& rError, zosStream& stream, const zpString& text)
 {
-    zpcStreamReadLine(kLineBuffer).WriteLine(rError, stream, text.GetText());
+    zpcStreamReadLine(rError, stream, kLineBuffer).WriteLine(rError, text.GetText());
 }
 
 bool ReadLine(zpError& rError, zosStream& stream, zpString& out)
 {
-    zpcStreamReadLine(kLineBuffer).ReadLine(rError, stream, out);
+    out = zpcStreamReadLine(rError, stream, kLineBuffer).ReadLine(rError);
     return rError.IsOK();
 }
 

@@ -74,7 +74,7 @@ void zinTopicAddress::Store(zpError& rError, zosStream& stream) const
 {
     if (rError.IsError())
         return;
-    zpcStreamReadLine(2000).WriteLine(rError, stream, mName.GetText());
+    zpcStreamReadLine(rError, stream, 2000).WriteLine(rError, mName.GetText());
     if (rError.IsError())
         return;
     zpcWriteU16Item(stream, GetPathCount());
@@ -90,7 +90,7 @@ void zinTopicAddress::Load(zpError& rError, zosStream& stream)
     if (rError.IsError())
         return;
     zpString name;
-    zpcStreamReadLine(2000).ReadLine(rError, stream, name);
+    name = zpcStreamReadLine(rError, stream, 2000).ReadLine(rError);
     uint16_t count = 0;
     if (rError.IsError() || !zpcReadU16Item(rError, stream, count))
         return;

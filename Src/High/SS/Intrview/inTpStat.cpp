@@ -115,7 +115,7 @@ bool zinTopicDialogState::Read(zpError& rError, zosStream& stream)
     if (rError.IsError())
         return false;
     zpString text;
-    zpcStreamReadLine(kAnswerBuffer).ReadLine(rError, stream, text);
+    text = zpcStreamReadLine(rError, stream, kAnswerBuffer).ReadLine(rError);
     if (rError.IsError())
         return false;
     mPositionText = text.GetText();
@@ -129,5 +129,5 @@ void zinTopicDialogState::Write(zpError& rError, zosStream& stream) const
         return;
     mImage.SaveToStream(rError, stream);
     mPosition.Store(rError, stream);
-    zpcStreamReadLine(kAnswerBuffer).WriteLine(rError, stream, mPositionText.c_str());
+    zpcStreamReadLine(rError, stream, kAnswerBuffer).WriteLine(rError, mPositionText.c_str());
 }

@@ -298,14 +298,8 @@ std::vector<std::string> zssPaymentID::ReadCurrentEntries(zccFormSet* formSet, u
         if (!text.IsEmpty())
             entries.emplace_back(text.GetText(), text.GetLength());
     }
-    if (columnCount != nullptr) {
-        *columnCount = 0;
-        zccForm* tableForm = accessor.GetLoader().GetCurrentForm();
-        zctForm* formTemplate = tableForm != nullptr ? tableForm->GetFormTemplate() : nullptr;
-        const zctTable* record = formTemplate != nullptr ? formTemplate->GetTable(accessor.GetTableNumber()) : nullptr;
-        if (record != nullptr && record->GetLastField() >= record->GetFirstField())
-            *columnCount = static_cast<uint16_t>(record->GetLastField() - record->GetFirstField() + 1);
-    }
+    if (columnCount != nullptr)
+        *columnCount = accessor.GetColumnCount();
     return entries;
 }
 

@@ -885,7 +885,7 @@ void zouOutlineItem::WriteToStream(zpError& rError, zosStream& stream)
         rError = stream.GetStatus();
         return;
     }
-    zpcStreamReadLine(kouLineBuffer).WriteLine(rError, stream, mTitle.GetText());
+    zpcStreamReadLine(rError, stream, kouLineBuffer).WriteLine(rError, mTitle.GetText());
 }
 
 void zouOutlineItem::ReadFromStream(zpError& rError, zosStream& stream)
@@ -904,7 +904,7 @@ void zouOutlineItem::ReadFromStream(zpError& rError, zosStream& stream)
         mParent->AddToCounts(complete ? 1 : -1);
     mFlags = flags;
     zpString title;
-    zpcStreamReadLine(kouLineBuffer).ReadLine(rError, stream, title);
+    title = zpcStreamReadLine(rError, stream, kouLineBuffer).ReadLine(rError);
     if (rError.IsOK())
         SetTitleQuiet(title);
 }

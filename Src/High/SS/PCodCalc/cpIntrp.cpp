@@ -222,7 +222,7 @@ zpError zcpCodeInterpreter::GetErrorContextText(zpError& rError, const char* sou
             zpString name;
             zpError ignored(0);
             uint16_t attribute = mSection->GetAttributeType();
-            zcpCalcCodeOperator::GetCodeSectionName(ignored, name, form, attribute);
+            GetCodeSectionName(ignored, name, form, attribute);
             if (ignored.IsOK() && name.GetLength() > 0)
                 text += std::string(" inside TD calc code named: ") + name.GetText();
             else

@@ -54,6 +54,18 @@ public:
     virtual zpError GetErrorContextText(zpError& rError, const char* sourceFile, uint32_t line);
     virtual bool IsFatalError(const zpError& error) const;
 
+    // One operand onto the stack and off it again; the stack is checked (error 5 past either end).
+    static bool PushValue(zpError& rError, const zcpOperand& operand, zcpOperandStack& stack)
+    {
+        return stack.Push(rError, operand);
+    }
+    static bool PopValue(zpError& rError, zcpOperandStack& stack, zcpOperand& out) { return stack.Pop(rError, out); }
+    // The name of form-calculation code section id (13000 to 13299) of the form's template.
+    static void GetCodeSectionName(zpError& rError, zpString& out, zctForm* form, uint16_t id)
+    {
+        zcpCalcCodeOperator::GetCodeSectionName(rError, out, form, id);
+    }
+
     void SetOperator(uint8_t opcode, std::unique_ptr<zcpCalcCodeOperator> op);
     zcpCalcCodeOperator* GetOperator(uint8_t opcode) const;
     zcpLocalValue* GetExecutionContext() const { return mParameters; }

@@ -186,13 +186,19 @@ public:
     }
 };
 
-template <bool kOtherwise>
-class CaseSelection : public Op {
+// The two case selections differ in where their targets start among the inline
+// words and in what a selector no case matches does.
+class OpCodeCase : public Op {
 public:
+    // The offset of the first case target, in 16-bit words from the count word.
+    virtual uint32_t GetOperationCode() const { return 1; }
+    // Without a match the next instruction follows.
+    virtual void OnNoMatch(zcpRun&, const uint8_t*) {}
+
     void Execute(zpError& rError, zcpRun& run, const uint8_t* operands) override
     {
         uint16_t n = Word(operands, 0);
-        uint32_t first = kOtherwise ? 2 : 1;
+        const uint32_t first = GetOperationCode();
         zcpOperand s = Pop(rError, run);
         if (rError.IsError())
             return;
@@ -234,14 +240,19 @@ public:
             return;
         if (matched >= 0)
             run.section->SetPosition(Word(operands, 2 * (first + uint32_t(matched))));
-        else if (kOtherwise)
-            run.section->SetPosition(Word(operands, 2));
+        else
+            OnNoMatch(run, operands);
         if (conversion.IsError())
             rError = conversion;
     }
 };
-using OpCodeCase = CaseSelection<false>;
-using OpCodeCaseWithOtherwise = CaseSelection<true>;
+
+class OpCodeCaseWithOtherwise : public OpCodeCase {
+public:
+    uint32_t GetOperationCode() const override { return 2; }
+    // The otherwise target is the word after the count.
+    void OnNoMatch(zcpRun& run, const uint8_t* operands) override { run.section->SetPosition(Word(operands, 2)); }
+};
 
 // ------------------------------------------------------------------- literals
 

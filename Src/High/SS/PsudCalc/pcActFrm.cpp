@@ -26,7 +26,7 @@ void zpcLocalNode::Write(zpError& rError, zosStream& stream) const
     zpcWriteU16Item(stream, type);
     zpcWriteU16Item(stream, level);
     value.Write(rError, stream);
-    zpcStreamReadLine(2000).WriteLine(rError, stream, name.GetText());
+    zpcStreamReadLine(rError, stream, 2000).WriteLine(rError, name.GetText());
 }
 
 void zpcLocalNode::Read(zpError& rError, zccFormSet* formSet, zosStream& stream)
@@ -41,7 +41,7 @@ void zpcLocalNode::Read(zpError& rError, zccFormSet* formSet, zosStream& stream)
     }
     number = uint8_t(n);
     value.Read(rError, formSet, stream);
-    zpcStreamReadLine(2000).ReadLine(rError, stream, name);
+    name = zpcStreamReadLine(rError, stream, 2000).ReadLine(rError);
 }
 
 // ---- parameter lists ----
@@ -54,7 +54,7 @@ zpcParamList& zpcParamList::operator=(const zpcParamList& other)
         return *this;
     mNodes.clear();
     for (const auto& n : other.mNodes) {
-        auto node = std::make_unique<zpcLocalNode>();
+        auto node = std::make_unique<zpcParamListNode>();
         node->value = n->value;
         mNodes.push_back(std::move(node));
     }
@@ -66,7 +66,7 @@ void zpcParamList::SetCount(uint16_t count)
     while (mNodes.size() > count)
         mNodes.pop_back();
     while (mNodes.size() < count)
-        mNodes.push_back(std::make_unique<zpcLocalNode>());
+        mNodes.push_back(std::make_unique<zpcParamListNode>());
 }
 
 void zpcParamList::Write(zpError& rError, zosStream& stream) const
@@ -85,7 +85,7 @@ void zpcParamList::Read(zpError& rError, zccFormSet* formSet, zosStream& stream)
     if (!zpcReadU16Item(rError, stream, count))
         return;
     for (uint16_t i = 0; i < count && rError.IsOK(); ++i) {
-        auto node = std::make_unique<zpcLocalNode>();
+        auto node = std::make_unique<zpcParamListNode>();
         node->value.Read(rError, formSet, stream);
         mNodes.push_back(std::move(node));
     }

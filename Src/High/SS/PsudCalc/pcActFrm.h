@@ -32,6 +32,12 @@ public:
     void Write(zpError& rError, zosStream& stream) const;
 };
 
+// One argument of a parameter list: its value.
+class zpcParamListNode : public zpBase {
+public:
+    zpcGenericValue value;
+};
+
 class zpcParamList : public zpBase {
 public:
     zpcParamList() = default;
@@ -44,12 +50,12 @@ public:
     void GetAt(uint16_t index, zpcGenericValue& out) const { out = mNodes.at(index)->value; }
     void SetAt(uint16_t index, const zpcGenericValue& value) { mNodes.at(index)->value = value; }
     uint16_t GetElementCount(uint16_t index) const { return mNodes.at(index)->value.GetCount(); }
-    zpcLocalNode* GetNode(uint16_t index) const { return mNodes.at(index).get(); }
+    zpcParamListNode* GetNode(uint16_t index) const { return mNodes.at(index).get(); }
     void Read(zpError& rError, zccFormSet* formSet, zosStream& stream);
     void Write(zpError& rError, zosStream& stream) const;
 
 private:
-    std::vector<std::unique_ptr<zpcLocalNode>> mNodes;  // nodes hold one value each
+    std::vector<std::unique_ptr<zpcParamListNode>> mNodes;
 };
 
 class zpcActivationFrame : public zpBase {

@@ -75,9 +75,13 @@ void zpcEngine::Reset()
 
 zpError zpcEngine::Start(zpError& rError, zpcAttStatementList* statements, zpcActivationFrame* frame)
 {
-    mStatements.reset(statements);
-    if (rError.IsError())
+    // With an error held the engine stays as it was; the list handed over is still ours to delete.
+    if (rError.IsError()) {
+        if (statements != mStatements.get())
+            delete statements;
         return rError;
+    }
+    mStatements.reset(statements);
     TakeStepBudget();
     mFrame = frame;
     mResult = 0;

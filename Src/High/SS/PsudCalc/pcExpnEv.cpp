@@ -574,11 +574,8 @@ void zpcExpnEvaluator::EvaluateGeneralBuiltIn(zpError& rError, uint16_t number, 
             if (listed.IsOK())
                 name.Assign(entry.GetText(), entry.GetLength());
         }
-        if (listed.GetCode() == 200) {
-            char id[9];
-            address->GetFieldID().GetText(id);
-            name.Assign(id);
-        }
+        if (listed.GetCode() == 200)
+            name.Assign(std::string(address->GetFieldID().GetChars(), 8).c_str());  // the 8 characters, blanks and all
         auto* made = new zccValue(rError, 7, name.GetText(), 0);
         if (rError.IsError())
             delete made;

@@ -274,7 +274,7 @@ public:
     }
     void Write(zpError& rError, zosStream& stream) const override
     {
-        zpcStreamReadLine lines(2000);
+        zpcStreamReadLine lines(rError, stream, 2000);
         for (const Element& e : mElements) {
             if (rError.IsError())
                 return;
@@ -290,7 +290,7 @@ public:
             if (IsStringStoredType(e.value->GetType())) {
                 zpString text;
                 e.value->Format(rError, text, 3, e.formatOption);
-                lines.WriteLine(rError, stream, text.GetText());
+                lines.WriteLine(rError, text.GetText());
             } else
                 stream << int32_t(e.value->GetData()) << static_cast<unsigned char>('\n');
             if (rError.IsOK() && stream.GetStatus().IsError())
@@ -299,7 +299,7 @@ public:
     }
     void Read(zpError& rError, zccFormSet*, zosStream& stream) override
     {
-        zpcStreamReadLine lines(2000);
+        zpcStreamReadLine lines(rError, stream, 2000);
         for (Element& e : mElements) {
             uint8_t present = 0, type = 0, option = 0, flags = 0;
             uint16_t state = 0;
@@ -312,8 +312,7 @@ public:
                 break;
             zccValue* v = nullptr;
             if (IsStringStoredType(type)) {
-                zpString text;
-                lines.ReadLine(rError, stream, text);
+                const zpString text = lines.ReadLine(rError);
                 if (rError.IsError())
                     break;
                 v = new zccValue(rError, type, text.GetText(), flags);
@@ -817,7 +816,7 @@ public:
         if (t) {
             zpString id;
             t->GetIDString(id);
-            zpcStreamReadLine(2000).WriteLine(rError, stream, id.GetText());
+            zpcStreamReadLine(rError, stream, 2000).WriteLine(rError, id.GetText());
         }
     }
     void Read(zpError& rError, zccFormSet* formSet, zosStream& stream) override
@@ -826,7 +825,7 @@ public:
         if (!zpcReadByteItem(rError, stream, present) || !present || !formSet)
             return;
         zpString id;
-        zpcStreamReadLine(2000).ReadLine(rError, stream, id);
+        id = zpcStreamReadLine(rError, stream, 2000).ReadLine(rError);
         if (rError.IsError())
             return;
         zccEntity* entity = formSet->GetEntity();

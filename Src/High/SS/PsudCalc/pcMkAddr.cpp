@@ -655,8 +655,9 @@ namespace {
 constexpr uint16_t kFlaggedBits = 0x104;
 constexpr uint16_t kIgnoredBits = 0x1002;
 
-// Counts a flagged value, or sets found for one in a field of the first group.
-void CheckValueForData(zpError& rError, zccForm* form, const zccFormValue& value, uint32_t& counter, bool& found)
+}  // namespace
+
+void zpcCheckValueForData(zpError& rError, zccForm* form, const zccFormValue& value, uint32_t& counter, bool& found)
 {
     if (rError.IsError())
         return;
@@ -682,6 +683,8 @@ void CheckValueForData(zpError& rError, zccForm* form, const zccFormValue& value
     if (!second)
         found = true;
 }
+
+namespace {
 
 // Every value of the form, then its child forms (those attached within
 // [first, last] when both are set).
@@ -715,7 +718,7 @@ void ScanForm(zpError& rError, zccForm* form, uint32_t& counter, bool& found)
     for (uint16_t i = 0; i < n && !found && rError.IsOK(); ++i) {
         zccFormValue* v = form->GetValueAt(rError, i);
         if (v)
-            CheckValueForData(rError, form, *v, counter, found);
+            zpcCheckValueForData(rError, form, *v, counter, found);
     }
     form->UnlockValues();
     if (!found && rError.IsOK())
@@ -726,7 +729,7 @@ void CheckField(zpError& rError, zccForm* form, uint16_t fieldNumber, uint16_t i
 {
     zccFormValue* v = form->GetValue(rError, fieldNumber, index, false);
     if (v && rError.IsOK())
-        CheckValueForData(rError, form, *v, counter, found);
+        zpcCheckValueForData(rError, form, *v, counter, found);
 }
 
 // The rows of the table the id names (a field array by its table id); 0 when it names none.

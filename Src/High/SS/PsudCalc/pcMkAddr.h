@@ -23,6 +23,7 @@
 
 class zccCopyPath;
 class zccForm;
+class zccFormValue;
 class zccFormAddress;
 class zccFormFieldAddress;
 class zccFormSet;
@@ -106,6 +107,9 @@ bool zpcAddressLacksMultiCopyLevel(zctFormSet* formSetTemplate, const zctFormID&
 // (1 counts every set value, 2 leaves out the marks the form does not count
 // as data); false when rError is set or there is no form.
 bool zpcIsFormTreeEmpty(zpError& rError, zccForm* form, uint16_t mode);
+// Counts a value with a flagged origin (0x104), passes over one that is type 1 or 2 or carries
+// 0x1002, and else sets found when its field is of the first group.
+void zpcCheckValueForData(zpError& rError, zccForm* form, const zccFormValue& value, uint32_t& counter, bool& found);
 // True when the examined values carry only the flags 0x104 (at least one),
 // and none counts as data. A list of ids: those fields at the index; else
 // element index 0: the whole form and its children; else an array id: that table at the index.

@@ -4,13 +4,11 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
-#include "Src/Low/P/Primary/pString.h"
 
-static const char kThisFile[] = "pcStrmLn";
+static const char kThisFile[] = "pcStrRL";
 
 bool zpcReadByte(zosStream& stream, unsigned char& byte)
 {
@@ -21,60 +19,74 @@ bool zpcReadByte(zosStream& stream, unsigned char& byte)
     return code == 0 || code == 146;
 }
 
-void zpcStreamReadLine::ReadLine(zpError& rError, zosStream& stream, zpString& out) const
+zpcStreamReadLine::zpcStreamReadLine(zpError& rError, zosStream& stream, uint16_t size) : mStream(stream)
 {
-    // A line that cannot be read leaves nothing of an earlier text behind.
-    out.Clear();
+    if (rError.IsOK())
+        rError = stream.GetStatus();
+    // One byte more than the size shows a plain line that does not fit.
+    if (rError.IsOK())
+        mBuffer.Allocate(rError, uint32_t(size) + 1);
+    if (rError.IsOK())
+        mSize = size;
+}
+
+zpcStreamReadLine::~zpcStreamReadLine() = default;
+
+zpString zpcStreamReadLine::ReadLine(zpError& rError)
+{
+    zpString out;
     if (rError.IsError())
-        return;
+        return out;
     unsigned short length = 0;
-    stream >> length;
-    zpError status = stream.GetStatus();
-    if (status.IsError()) {
-        rError = status;
-        return;
-    }
+    mStream >> length;
+    if ((rError = mStream.GetStatus()).IsError())
+        return out;
+    mStream.SkipLine();
+    if (length == 0)
+        return out;
     // Read byte by byte: a counted line is bounded by its 16-bit length, not by the buffer.
-    stream.SkipLine();
-    status = stream.GetStatus();
-    if (status.IsError()) {
-        rError = length == 0 && status.GetCode() == 146
-                     ? zpError(0)
-                     : zpCodedError(zosStream::kTruncatedValue, kThisFile, __LINE__, "a stored line is cut short");
-        return;
-    }
     std::string text;
     text.reserve(length);
     for (unsigned i = 0; i < length; ++i) {
         unsigned char c = 0;
-        if (!zpcReadByte(stream, c)) {
-            rError = zpCodedError(zosStream::kTruncatedValue, kThisFile, __LINE__, "a stored line is cut short");
-            return;
-        }
+        mStream >> c;
+        rError = mStream.GetStatus();
+        // The stream may report its end together with the line's last byte.
+        if (rError.GetCode() == 146 && i + 1 == length)
+            rError = 0;
+        if (rError.IsError())
+            return out;
         if (c != 0)  // a NUL byte adds nothing
             text.push_back(static_cast<char>(c));
     }
-    if (text.empty())
-        return;
-    rError = out.Assign(text.data(), text.size());
+    if (!text.empty())
+        rError = out.Assign(text.data(), text.size());
+    return out;
 }
 
-void zpcStreamReadLine::ReadTextLine(zpError& rError, zosStream& stream, zpString& out) const
+zpString zpcStreamReadLine::ReadTextLine(zpError& rError)
 {
-    out.Clear();
-    if (rError.IsError() || stream.GetStatus().IsError() || mBufferSize == 0)
-        return;
-    // One byte more than the buffer shows a line that does not fit.
-    std::vector<char> buffer(size_t(mBufferSize) + 1, '\0');
-    const uint32_t stored = stream.ReadLine(buffer.data(), uint32_t(buffer.size()));
-    if (stored > uint32_t(mBufferSize) - 1) {
-        rError = zpCodedError(zosStream::kTruncatedValue, kThisFile, __LINE__, "a text line is longer than its buffer");
-        return;
+    zpString out;
+    if (rError.IsError() || mStream.GetStatus().IsError() || mSize == 0)
+        return out;
+    char* buffer = reinterpret_cast<char*>(mBuffer.Lock());
+    if (buffer == nullptr) {
+        rError = zpCodedError(118, kThisFile, __LINE__, "no memory for the line buffer");
+        return out;
     }
-    rError = out.Assign(buffer.data(), stored);
+    const uint32_t stored = mStream.ReadLine(buffer, uint32_t(mSize) + 1);
+    // A line the buffer cannot hold whole is refused, not cut into two.
+    if (stored > uint32_t(mSize) - 1)
+        rError = zpCodedError(zosStream::kTruncatedValue, kThisFile, __LINE__, "a text line is longer than its buffer");
+    else
+        rError = out.Assign(buffer, stored);
+    mBuffer.Unlock();
+    if (rError.IsError())
+        out.Clear();
+    return out;
 }
 
-void zpcStreamReadLine::WriteLine(zpError& rError, zosStream& stream, const char* text) const
+void zpcStreamReadLine::WriteLine(zpError& rError, const char* text)
 {
     if (rError.IsError())
         return;
@@ -87,7 +99,6 @@ void zpcStreamReadLine::WriteLine(zpError& rError, zosStream& stream, const char
         rError = zpCodedError(zosStream::kTruncatedValue, kThisFile, __LINE__, "a line is longer than its length can say");
         return;
     }
-    stream << static_cast<unsigned short>(length) << static_cast<unsigned char>('\n') << text;
-    if (stream.GetStatus().IsError())
-        rError = stream.GetStatus();
+    mStream << static_cast<unsigned short>(length) << static_cast<unsigned char>('\n') << text;
+    rError = mStream.GetStatus();
 }

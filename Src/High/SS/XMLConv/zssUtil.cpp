@@ -72,10 +72,9 @@ void zssLoadMapFromStream(uint32_t count, const void* bytes, std::vector<uint8_t
         out.insert(out.end(), p, p + count);
         return;
     }
-    if (error.IsError() && error.GetCode() != 146)
+    // Any other opening failure, the end met at once (146) among them, is raised.
+    if (error.IsError())
         Throw(error, "HighUtilities.cpp", 121);
-    if (error.GetCode() == 146)
-        return;
     // The stream reports the end together with its last byte, which is still a real one.
     while (stream.GetStatus().GetCode() != 146) {
         const char c = stream.GetByte();

@@ -488,8 +488,11 @@ zpError Drive(const std::vector<zefConversionListEntry*>& entries, std::vector<s
             } else {
                 output = zxmlconvOutput::OpenMemory(result, compress != 0);
             }
-            if (result.IsError())
-                break;
+            // An output that cannot be made ends the driver: no status and no buffer for anyone.
+            if (result.IsError()) {
+                owned.clear();
+                return result;
+            }
             // A primary entry is not its own companion.
             zefConversionListEntry* companion = e == primary ? nullptr : primary;
             uint32_t kind = e->mKind ? 3 : 0;

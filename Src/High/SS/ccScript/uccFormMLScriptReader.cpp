@@ -3,6 +3,7 @@
 #include "Src/High/SS/ccScript/uccFormMLScriptReader.h"
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -295,7 +296,7 @@ void zuccFormMLScriptReader::StoreCells(zpError& rError, std::vector<zuccFormMLC
     // Every cell is stored; the first that fails is the table's result.
     zpError first = rError;
     for (const zuccFormMLCell& cell : cells) {
-        mLog->LogInfo(("adding ID " + Text(cell.mFieldID)).c_str());
+        std::cout << "adding ID " << Text(cell.mFieldID) << '\n';
         mFieldID = cell.mFieldID;
         mRowKey = cell.mRowKey;
         zpError stored(0);

@@ -150,9 +150,11 @@ void zuccXMLScriptReader::ReadForm(zpError& rError, zpXMLDOMNode* node)
         } else if (IsElement(child, mField)) {
             sawField = true;
             auto* field = static_cast<zpXMLDOMElement*>(child);
+            // A field that fails the itemization check is still read as a value field,
+            // which starts afresh and reports the missing value itself.
             if (IsItemizedField(rError, field) == 1)
                 ReadItemizedField(rError, field);
-            else if (rError.IsOK())
+            else
                 ReadFieldValue(rError, field);
             if (rError.IsError())
                 ReportErrorOnForm(rError, id);
@@ -261,10 +263,9 @@ void zuccXMLScriptReader::ReadValue(zpError& rError, zpXMLDOMElement* node)
 void zuccXMLScriptReader::ReadNamedBit(zpError& rError, zpXMLDOMElement* node)
 {
     zpString name;
+    // A named bit without a name fails the value with the attribute's code 4.
     GetAttribute(name, rError, node, zpString("id"));
-    if (rError.IsError()) {
-        rError = 0;  // a named bit without a name adds nothing
+    if (rError.IsError())
         return;
-    }
     zuccLookupNamedBit(rError, mNamedBits, name);
 }

@@ -51,6 +51,13 @@ public:
     uint32_t GetSize() const override;
     uint16_t GetCount() const { return mList.GetCount(); }
     zpError GetAt(uint16_t index, zpcAttValue& value) const { return mList.GetAt(index, value); }
+    void Rewind() { mList.Rewind(); }
+    bool GetNext(zpcAttValue& value) { return mList.GetNext(value); }
+    bool Find(const zpcAttValue& key, zpcAttValue& work) const { return mList.Find(key, work); }
+    bool FindFrom(const zpcAttValue& key, zpcAttValue& work, uint16_t& index) const
+    {
+        return mList.FindFrom(key, work, index);
+    }
 
 private:
     zpcAttIndexedList mList{2};

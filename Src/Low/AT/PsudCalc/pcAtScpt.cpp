@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Src/Low/AT/Help/hhAtCont.h"
+#include "Src/Low/CT/BaseAttr/ctAtLsBs.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pString.h"
 
@@ -1027,6 +1028,7 @@ zpError zpcAttIndexedList::SetData(const uint8_t* data, uint32_t avail)
     mData = data;
     mAvail = data ? avail : 0;
     mCount = 0;
+    mCursor = 0;
     if (!data)
         return zpError(0);
     if (avail < 2) {
@@ -1055,6 +1057,19 @@ zpError zpcAttIndexedList::GetAt(uint16_t index, zctAttVarElemBase& element) con
         return PastBlock(__LINE__);
     }
     return zpError(0);
+}
+
+bool zpcAttIndexedList::GetNext(zctAttVarElemBase& element)
+{
+    if (mCursor >= mCount || GetAt(mCursor, element).IsError())
+        return false;
+    ++mCursor;
+    return true;
+}
+
+bool zpcAttIndexedList::FindFrom(const zctAttVarElemBase& key, zctAttVarElemBase& work, uint16_t& index) const
+{
+    return zctFindInList(*this, mSorted, key, work, index);
 }
 
 uint32_t zpcAttIndexedList::GetTotalSize(zpcAttElem& element) const
@@ -1269,22 +1284,10 @@ bool zpcAttRoutineIndex::FindRoutineNumber(const char* name, uint16_t& number) c
 {
     const zpcAttRoutineIndexEntry key(name);
     zpcAttRoutineIndexEntry work;
-    int lo = 0, hi = int(mList.GetCount()) - 1;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        if (mList.GetAt(uint16_t(mid), work).IsError())
-            return false;
-        const int c = work.Compare(key);
-        if (c == 0) {
-            number = work.GetRoutineNumber();
-            return true;
-        }
-        if (c < 0)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    return false;
+    if (!Find(key, work))
+        return false;
+    number = work.GetRoutineNumber();
+    return true;
 }
 
 zpError zpcAttRoutineIndex::GetRoutineName(uint16_t number, zpString& out) const

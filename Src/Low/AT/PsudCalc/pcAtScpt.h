@@ -412,10 +412,21 @@ private:
 // A 16-bit-indexed list: count, one 16-bit offset per entry, the entries; sorted by name.
 class zpcAttIndexedList {
 public:
-    explicit zpcAttIndexedList(uint8_t width) : mWidth(width) {}
+    explicit zpcAttIndexedList(uint8_t width, bool sorted = false) : mWidth(width), mSorted(sorted) {}
     zpError SetData(const uint8_t* data, uint32_t avail);
     uint16_t GetCount() const { return mCount; }
     zpError GetAt(uint16_t index, zctAttVarElemBase& element) const;
+    void Rewind() { mCursor = 0; }
+    // Binds element to the entry at the cursor and moves past it; false after the last.
+    bool GetNext(zctAttVarElemBase& element);
+    bool Find(const zctAttVarElemBase& key, zctAttVarElemBase& work) const
+    {
+        uint16_t index = 0;
+        return FindFrom(key, work, index);
+    }
+    // A sorted list is searched by halves, comparing work against key; another one entry by
+    // entry from the first. work is bound to the entry found.
+    bool FindFrom(const zctAttVarElemBase& key, zctAttVarElemBase& work, uint16_t& index) const;
     // Count, table and the end of the last element; unreadable when one passes the block.
     uint32_t GetTotalSize(zpcAttElem& element) const;
 
@@ -423,20 +434,29 @@ private:
     const uint8_t* mData = nullptr;
     uint32_t mAvail = 0;
     uint16_t mCount = 0;
+    uint16_t mCursor = 0;
     uint8_t mWidth;
+    bool mSorted;
 };
 
 class zpcAttRoutineIndex {
 public:
     zpError SetData(const uint8_t* data, uint32_t avail) { return mList.SetData(data, avail); }
     uint16_t GetCount() const { return mList.GetCount(); }
+    void Rewind() { mList.Rewind(); }
+    bool GetNext(zpcAttRoutineIndexEntry& entry) { return mList.GetNext(entry); }
+    bool Find(const zpcAttRoutineIndexEntry& key, zpcAttRoutineIndexEntry& work) const { return mList.Find(key, work); }
+    bool FindFrom(const zpcAttRoutineIndexEntry& key, zpcAttRoutineIndexEntry& work, uint16_t& index) const
+    {
+        return mList.FindFrom(key, work, index);
+    }
     bool FindRoutineNumber(const char* name, uint16_t& number) const;
     zpError GetRoutineName(uint16_t number, zpString& out) const;
     uint32_t GetTotalSize() const;
     zpError GetAt(uint16_t index, zpcAttRoutineIndexEntry& entry) const { return mList.GetAt(index, entry); }
 
 private:
-    zpcAttIndexedList mList{2};
+    zpcAttIndexedList mList{2, true};
 };
 
 // The routines of a code attribute: a 16-bit-indexed list of routines that the

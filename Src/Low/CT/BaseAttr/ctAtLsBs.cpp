@@ -27,42 +27,6 @@ uint32_t Swap32(uint32_t v)
     return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
 
-// Binary search when the list is kept ordered, else a scan; a broken element ends the search.
-template <class List, class Elem>
-bool FindInList(const List& list, bool ordered, const Elem& key, Elem& work, uint16_t& index)
-{
-    uint16_t count = list.GetCount();
-    if (count == 0)
-        return false;
-    if (ordered) {
-        int32_t low = 0, high = int32_t(count) - 1;
-        while (low <= high) {
-            int32_t mid = (low + high) / 2;
-            if (list.GetAt(uint16_t(mid), work).IsError())
-                return false;
-            int c = work.Compare(key);
-            if (c == 0) {
-                index = uint16_t(mid);
-                return true;
-            }
-            if (c < 0)
-                low = mid + 1;
-            else
-                high = mid - 1;
-        }
-        return false;
-    }
-    for (uint16_t i = 0; i < count; ++i) {
-        if (list.GetAt(i, work).IsError())
-            return false;
-        if (key.Compare(work) == 0) {
-            index = i;
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- fixed lists
@@ -118,7 +82,7 @@ bool zctAttFixListPartBase::Find(const zctAttFixElemBase& key, zctAttFixElemBase
 bool zctAttFixListPartBase::FindFrom(const zctAttFixElemBase& key, zctAttFixElemBase& work,
                                      uint16_t& index) const
 {
-    return FindInList(*this, mSorted, key, work, index);
+    return zctFindInList(*this, mSorted, key, work, index);
 }
 
 // ------------------------------------------------------------- variable lists
@@ -288,5 +252,5 @@ bool zctAttVarListPartBase::FindFrom(const zctAttVarElemBase& key, zctAttVarElem
                                      uint16_t& index) const
 {
     // Only the keyed kinds are ordered by their key; others are searched in order.
-    return FindInList(*this, mSorted && mKind >= 1 && mKind <= 4, key, work, index);
+    return zctFindInList(*this, mSorted && mKind >= 1 && mKind <= 4, key, work, index);
 }

@@ -89,3 +89,39 @@ protected:
     uint8_t mWidth = 0;
     uint8_t mKind;
 };
+
+// Binary search when the list is kept ordered, else a scan; a broken element ends the search.
+template <class List, class Elem>
+inline bool zctFindInList(const List& list, bool ordered, const Elem& key, Elem& work, uint16_t& index)
+{
+    uint16_t count = list.GetCount();
+    if (count == 0)
+        return false;
+    if (ordered) {
+        int32_t low = 0, high = int32_t(count) - 1;
+        while (low <= high) {
+            int32_t mid = (low + high) / 2;
+            if (list.GetAt(uint16_t(mid), work).IsError())
+                return false;
+            int c = work.Compare(key);
+            if (c == 0) {
+                index = uint16_t(mid);
+                return true;
+            }
+            if (c < 0)
+                low = mid + 1;
+            else
+                high = mid - 1;
+        }
+        return false;
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+        if (list.GetAt(i, work).IsError())
+            return false;
+        if (key.Compare(work) == 0) {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}

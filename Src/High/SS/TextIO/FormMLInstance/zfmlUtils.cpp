@@ -170,7 +170,9 @@ bool FormatTypedValue(zccFormValue& value, const zctFieldRecord& field, zccForm&
     switch (type) {
     case 3:
         display();
-        text.Assign(text.IsEmpty() ? "false" : "true");
+        // A display text that failed ends here with its error.
+        if (error.IsOK())
+            text.Assign(text.IsEmpty() ? "false" : "true");
         break;
     case 4:
     case 5:

@@ -108,6 +108,7 @@ TEST_F(RowAccessorTest, KeysIgnoreCaseAndRowCountsFollowWrites)
     EXPECT_EQ(rows->GetTableNumber(), 1);
     EXPECT_EQ(rows->GetKeyFieldID(), zctFormID("KEY"));
     EXPECT_EQ(rows->GetRowLimit(), 4);
+    EXPECT_EQ(rows->GetColumnCount(), 2);  // fields 3 and 4
     EXPECT_EQ(rows->GetRowCount(), 0);
     zpError err(0);
     rows->SetKeyCell(err, 1, zpString("ABC"));

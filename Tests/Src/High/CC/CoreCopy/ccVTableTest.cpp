@@ -18,10 +18,10 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // Orders rows by the text of one column field.
-class ByText : public zccRowComparer {
+class ByText : public zccFieldArrayComparator {
 public:
     ByText(zccValueForm* form, uint16_t field) : mForm(form), mField(field) {}
-    int CompareRows(uint16_t a, uint16_t b) override
+    int Compare(uint16_t a, uint16_t b) override
     {
         ++calls;
         return Text(a).compare(Text(b));

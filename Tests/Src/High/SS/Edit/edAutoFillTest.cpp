@@ -61,11 +61,18 @@ protected:
     {
         zpError registered(0);
         zccValue::RegisterDefaultTable(registered);
-        zpError err(0);
         Write("af.tpl", fvtest::Template(fvtest::HeaderHome(1, "AFS", 1) +
                                          fvtest::FormHome(2, "AF", "AFS", 1, 1,
                                                           Blocks(employerKind, groupName, membership),
                                                           "copyType=\"1\"")));
+        OpenForm();
+        model.SetForm(form, nullptr);
+        model.SetGroupDataManager(&manager);
+    }
+    // Opens the entity over the templates written and makes form AF of set AFS.
+    void OpenForm()
+    {
+        zpError err(0);
         OpenEntity(err);
         ASSERT_TRUE(err.IsOK()) << err.GetCode();
         templates = mEntities->GetFormSetTemplateList()->FindFormSet("AFS");
@@ -74,8 +81,6 @@ protected:
         form = static_cast<zccValueForm*>(
             set->CreateForm(err, zctFormID("AF"), 0, 0, templates->FindForm(zctFormID("AF"))));
         ASSERT_TRUE(err.IsOK()) << err.GetCode();
-        model.SetForm(form, nullptr);
-        model.SetGroupDataManager(&manager);
     }
     void TearDown() override
     {
@@ -292,13 +297,7 @@ TEST_F(AutoFillTest, AFailingMemberEndsTheRunSilentlyAndTheStoredValueStays)
     zccValue::RegisterDefaultTable(err);
     Write("af.tpl", fvtest::Template(fvtest::HeaderHome(1, "AFS", 1) +
                                      fvtest::FormHome(2, "AF", "AFS", 1, 1, blocks, "copyType=\"1\"")));
-    OpenEntity(err);
-    ASSERT_TRUE(err.IsOK());
-    templates = mEntities->GetFormSetTemplateList()->FindFormSet("AFS");
-    set = new zccValueFormSet(err, mEntity.get(), templates);
-    form = static_cast<zccValueForm*>(
-        set->CreateForm(err, zctFormID("AF"), 0, 0, templates->FindForm(zctFormID("AF"))));
-    ASSERT_TRUE(err.IsOK());
+    OpenForm();
     model.SetForm(form, nullptr);
 
     Type(1, "66");
@@ -328,6 +327,26 @@ TEST_F(AutoFillTest, GroupValuesAndGroupFieldsWalkTheNamedGroup)
     lists.clear();
     manager.GetGroupFields("NOTES", form, lists);
     EXPECT_EQ(lists, (std::vector<std::vector<uint16_t>>{{4, 3}}));
+}
+
+// A form of a referring set whose fields no form of the referenced set carries:
+// nothing resolves, and the named group has no fields.
+TEST_F(AutoFillTest, GroupFieldsOfAFormThatResolvesToNothingAreNone)
+{
+    zpError err(0);
+    zccValue::RegisterDefaultTable(err);
+    Write("af.tpl", fvtest::Template(fvtest::HeaderHome(1, "AFS", 1, R"(<strings id="1400"><s>REF</s></strings>)",
+                                                        R"(flags="2048")") +
+                                     fvtest::FormHome(2, "AF", "AFS", 1, 1, Blocks(0), R"(copyType="1" flags="4096")")));
+    Write("ref.tpl", fvtest::Template(fvtest::HeaderHome(1, "REF", 1) +
+                                      fvtest::FormHome(2, "RF", "REF", 1, 1,
+                                                       R"(<fields id="1900"><field id="ZZZ" kind="7"/></fields>)",
+                                                       R"(copyType="1")")));
+    OpenForm();
+    ASSERT_TRUE(Template()->TestFlag12());
+    std::vector<std::vector<uint16_t>> lists;
+    EXPECT_NO_THROW(manager.GetGroupFields("EMPLOYER", form, lists));
+    EXPECT_TRUE(lists.empty());
 }
 
 }  // namespace

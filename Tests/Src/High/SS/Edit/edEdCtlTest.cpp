@@ -177,6 +177,9 @@ TEST_F(EditControlTest, WithoutAMaximumTypingStopsAt65000)
     EXPECT_TRUE(Type(text, 64999, 64999, 'b').IsApplied());
     text += 'b';
     EXPECT_TRUE(Type(text, 65000, 65000, 'c').IsRejected());
+    // A text already past the cap does not grow further.
+    text.append(20, 'x');
+    EXPECT_TRUE(Type(text, 65020, 65020, 'd').IsRejected());
 }
 
 TEST_F(EditControlTest, LimitTextRemovesTheTail)

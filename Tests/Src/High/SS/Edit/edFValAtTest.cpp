@@ -266,6 +266,13 @@ TEST_F(CheckBoxFieldTest, TickingAConvertedCalculatedBoxClearsItsOrigin)
     uint16_t checked = 0;
     ASSERT_TRUE(box.LoadState(&group, 2, 0, checked).IsOK());
     EXPECT_EQ(checked, 1);
+    // The box answers its binding's state queries itself.
+    EXPECT_TRUE(box.IsComputed());
+    EXPECT_TRUE(box.IsConverted());
+    EXPECT_TRUE(box.IsClientEntered());
+    EXPECT_FALSE(box.IsOverride());
+    EXPECT_EQ(box.GetStateFlags(), box.GetBinding().GetStateFlags());
+    EXPECT_EQ(box.GetForm(), mForm);
     ASSERT_TRUE(box.SaveState(true).IsOK());
     uint16_t state = 0;
     At(2, 0, &state);
@@ -285,9 +292,21 @@ TEST_F(CheckBoxFieldTest, LinkAndSkarvelFieldsBind)
     zedDynamicLinkField field(err, &model, 5, 0, linked, link);
     ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
     EXPECT_EQ(link, nullptr);
+    EXPECT_EQ(field.GetType(), 22);
+    EXPECT_FALSE(field.IsModified());
+    field.SetModified(1);
+    EXPECT_TRUE(field.IsModified());
+    field.SetOverride(true);
+    EXPECT_TRUE(field.IsOverride());
+    EXPECT_TRUE(field.GetBinding().IsOverride());
     zedSkarvel skarvel(err, &model, 6, 0);
     ASSERT_TRUE(err.IsOK());
-    EXPECT_EQ(skarvel.GetBinding().GetType(), 23);
+    EXPECT_EQ(skarvel.GetType(), 23);
+    uint16_t at = 0, row = 9;
+    skarvel.GetFieldPosition(at, row);
+    EXPECT_EQ(at, 6);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(skarvel.GetForm(), mForm);
 }
 
 }  // namespace

@@ -277,6 +277,33 @@ TEST_F(FramedFieldTest, ABorderOfOneGivesMarginsOfThreeAndAFramePenAsWide)
     ::ReleaseDC(wnd->m_hWnd, dc);
 }
 
+// An amount (justification class 1) is drawn at the right of the window, as the form draws it.
+TEST_F(FramedFieldTest, AnAmountIsDrawnAtTheRightOfTheWindow)
+{
+    zweNonEditableFieldEditor* editor = ShownCalculatedWages();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetJustification(), 1u);
+    zweNonEditableFieldWnd* wnd = editor->GetNonEditableWnd();
+    wnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = ::GetDC(wnd->m_hWnd);
+    RECT client{};
+    wnd->GetClientRect(&client);
+    const RECT& m = wnd->GetMargins();
+    int first = -1, last = -1;
+    for (int x = client.left + m.left; x < client.right - m.right; ++x)
+        for (int y = client.top + m.top; y < client.bottom - m.bottom; ++y)
+            if (::GetPixel(dc, x, y) != RGB(255, 255, 255)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    ::ReleaseDC(wnd->m_hWnd, dc);
+    ASSERT_GE(first, 0) << "no text drawn";
+    // Nearer the right side than the left.
+    EXPECT_LT(client.right - m.right - last, first - (client.left + m.left));
+}
+
 // A window that counts the keys that reach its default handling.
 class CountingWnd : public zweNonEditableFieldWnd {
 public:

@@ -594,6 +594,9 @@ TEST_F(CalcBridgeSuite, WithoutAnEngineOnlyARequestFails)
     WithLogger();
     zccForm* form = Open("S2017OTI");
     EXPECT_EQ(Bridge().GetEngine(), nullptr);
+    // The engine's start is logged; one that found no engine logs no end.
+    EXPECT_EQ(Matching(logger.lines, "Initing Calcs using SharedMemory.").size(), 1u);
+    EXPECT_TRUE(Matching(logger.lines, "Finished Initing Calcs using SharedMemory.").empty());
     EXPECT_EQ(Run(form, "DECL").GetCode(), 0);
     EXPECT_EQ(errors->GetCount(), 0u);
     EXPECT_TRUE(Matching(logger.lines, "Calc Engine has not been created").empty());
@@ -619,6 +622,8 @@ TEST_F(CalcBridgeSuite, AnEngineThatCannotBeCreatedLeavesTheQueueWorking)
     zccForm* form = Open("S2026NON");
     EXPECT_EQ(Bridge().GetEngine(), nullptr);
     EXPECT_EQ(Matching(logger.lines, "code 12000: no content").size(), 1u);
+    // Templates without engine content log the engine's start too.
+    EXPECT_EQ(Matching(logger.lines, "Initing Calcs using SharedMemory.").size(), 1u);
     EXPECT_NE(queue->GetMetaDataDependencies(), nullptr);
     EXPECT_EQ(Run(form, "PLAIN").GetCode(), 0);
     EXPECT_EQ(Held(form, 3), 700u);

@@ -507,6 +507,15 @@ TEST(HighUtilities, MapBytesCompressAndExpand)
     const std::string plain = "never compressed";
     zssLoadMapFromStream(uint32_t(plain.size()), plain.data(), unpacked);
     EXPECT_EQ(std::string(unpacked.begin(), unpacked.end()), plain);
+    // A block too short to open is raised with its own code, not read as an empty map.
+    const uint8_t one = 'x';
+    try {
+        zssLoadMapFromStream(1, &one, unpacked);
+        ADD_FAILURE() << "a one-byte block gave " << unpacked.size() << " bytes";
+    } catch (const zpExceptionBase& e) {
+        EXPECT_NE(e.GetErrorCode(), 120u);
+        EXPECT_NE(e.GetErrorCode(), 0u);
+    }
 }
 
 TEST(HighUtilities, WithoutAQueueTheGuardAndTheCalculationFailWith15)

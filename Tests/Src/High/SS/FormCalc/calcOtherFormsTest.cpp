@@ -697,6 +697,14 @@ TEST_F(OtherForms, CarriageReturnOfNothingAndAnUnknownProductAttribute)
     ASSERT_TRUE(Run(q, "TEXTS").IsOK());
     EXPECT_EQ(Text(q, kCr), "\r");
     EXPECT_EQ(Data(q, kAttr), 0u);
+    // The registry holds the name in upper case; the code's lower-case name is looked up as it stands.
+    zpError added(0);
+    AddProductAttribute(added, 7, "nosuchattribute");
+    ASSERT_TRUE(added.IsOK());
+    ASSERT_EQ(LookupProductAttribute("NOSUCHATTRIBUTE"), 7);
+    ASSERT_TRUE(Run(q, "TEXTS").IsOK());
+    EXPECT_EQ(Data(q, kAttr), 0u);
+    RemoveProductAttribute("NOSUCHATTRIBUTE");
 }
 
 TEST_F(OtherForms, AnOverflowingAssignmentShowsTheLargestNumberAndOneErrorPerRun)

@@ -131,6 +131,29 @@ TEST(PcodeInterpreter, StackIsChecked)
     EXPECT_EQ(h.Depth(), 0);  // emptied and released (ASan)
 }
 
+// The interpreter's own push and pop are those of the checked stack: error 5 past either end.
+TEST(PcodeInterpreter, PushValueAndPopValueKeepToTheStack)
+{
+    zcpStackStorage storage(2);
+    zcpOperandStack stack(storage.mPointers.data(), 2);
+    zcpOperand operand;
+    operand.mKind = zcpOperand::kBoolean;
+    zpError error(0);
+    EXPECT_TRUE(zcpCodeInterpreter::PushValue(error, operand, stack));
+    EXPECT_TRUE(zcpCodeInterpreter::PushValue(error, operand, stack));
+    EXPECT_EQ(stack.GetTop(), 1);
+    EXPECT_FALSE(zcpCodeInterpreter::PushValue(error, operand, stack));
+    EXPECT_EQ(error.GetCode(), 5);
+    error = 0;
+    zcpOperand out;
+    EXPECT_TRUE(zcpCodeInterpreter::PopValue(error, stack, out));
+    EXPECT_EQ(out.mKind, zcpOperand::kBoolean);
+    EXPECT_TRUE(zcpCodeInterpreter::PopValue(error, stack, out));
+    EXPECT_FALSE(zcpCodeInterpreter::PopValue(error, stack, out));
+    EXPECT_EQ(error.GetCode(), 5);
+    stack.TakeFault();
+}
+
 TEST(PcodeInterpreter, AnAddressIsNoValueToTheOperators)
 {
     PcodeHarness h;

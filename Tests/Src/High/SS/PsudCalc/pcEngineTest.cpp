@@ -56,6 +56,25 @@ TEST_F(ScriptEngine, AnEmptyRoutineFinishesAtOnceAsAnEnd)
     EXPECT_EQ(e.GetStatementOffset(), 0u);
 }
 
+// Started with an error already held, the engine keeps the routine it had (the list handed
+// over is deleted, ASan sees it) and runs it from where it stood.
+TEST_F(ScriptEngine, AStartWithAnErrorHeldLeavesTheEngineAsItWas)
+{
+    Script script(R"(<routine name="Empty" returns="none" temporaries="0"></routine>)");
+    zpcTestEngine e(script.attribute);
+    zpError err(0);
+    e.Start(err, script.Statements("Empty"), &frame);
+    zpcAttStatementList* kept = e.GetStatementList();
+    zpError held(4);
+    EXPECT_EQ(e.Start(held, script.Statements("Empty"), nullptr).GetCode(), 4);
+    EXPECT_EQ(e.GetStatementList(), kept);
+    EXPECT_EQ(e.GetFrame(), &frame);
+    uint8_t kind = 99;
+    EXPECT_EQ(e.Run(err, kind), 2);
+    EXPECT_EQ(kind, 3);
+    EXPECT_TRUE(err.IsOK());
+}
+
 // The base engine leaves calls to the derived ones: 3 without an error.
 struct BaseEngine : zpcEngine {
     zpcExpnEvaluator evaluator;

@@ -209,7 +209,8 @@ TEST_F(ScriptBuiltIns, TheTableOfFunctions)
         {"expr 5.12()", 0, 0, ""},
         {"expr 5.17(field {text(lit 2 \"NOPE\")}.AMT, form {TOP})", 0, 0, ""},
         {"expr 5.18(form {MC} in \"NOSUCH\")", 0, 539, "0"},
-        {"expr 5.29(field {TOP}.TXT)", 0, 0, "TXT"},
+        // A field without a name is named by its 8-character id, blanks and all.
+        {"expr 5.29(field {TOP}.TXT)", 0, 0, "TXT     "},
         {"expr 5.29(field {TOP}.AMT)", 0, 0, "Amount"},
         // A form without a field-name list: the name stays empty.
         {"expr 5.29(field {MC}.VAL)", 0, 0, ""},

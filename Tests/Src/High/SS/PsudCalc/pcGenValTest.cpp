@@ -282,10 +282,10 @@ TEST(ScriptLines, CountedLinesInBothModes)
 {
     zouMemFile file;
     zpError err(0);
-    const zpcStreamReadLine lines(2000);
     {
         zouMemFileOStream out(err, file, zosStream::kBinary);
-        lines.WriteLine(err, out, "ab");
+        zpcStreamReadLine lines(err, out, 2000);
+        lines.WriteLine(err, "ab");
         out.Flush();
     }
     ASSERT_TRUE(err.IsOK());
@@ -300,14 +300,15 @@ TEST(ScriptLines, CountedLinesInBothModes)
     zouMemFile text;
     {
         zouMemFileOStream out(err, text, zosStream::kText);
-        lines.WriteLine(err, out, "");
-        lines.WriteLine(err, out, "a\r\nb\rc\n");
+        zpcStreamReadLine lines(err, out, 2000);
+        lines.WriteLine(err, "");
+        lines.WriteLine(err, "a\r\nb\rc\n");
         out.Flush();
     }
     zouMemFileIStream in(err, text, zosStream::kText);
-    zpString a, c;
-    lines.ReadLine(err, in, a);
-    lines.ReadLine(err, in, c);
+    zpcStreamReadLine reader(err, in, 2000);
+    const zpString a = reader.ReadLine(err);
+    const zpString c = reader.ReadLine(err);
     ASSERT_TRUE(err.IsOK());
     EXPECT_TRUE(a.IsEmpty());
     EXPECT_EQ(std::string(c.GetText()), "a\r\nb\rc\n");
@@ -319,15 +320,16 @@ TEST(ScriptLines, CountedLinesInBothModes)
         out << "short line\n" << std::string(10, 'x').c_str() << "\n";
         out.Flush();
     }
-    const zpcStreamReadLine small(10);
     zouMemFileIStream pin(err, plain, zosStream::kText);
-    zpString p1, p2;
-    small.ReadTextLine(err, pin, p1);
+    zpcStreamReadLine small(err, pin, 10);
+    zpString p1 = small.ReadTextLine(err);
     EXPECT_EQ(err.GetCode(), 120) << "10 characters do not fit a buffer of 10";
+    EXPECT_TRUE(p1.IsEmpty());
     zpError ok(0);
     zouMemFileIStream again(ok, plain, zosStream::kText);
-    lines.ReadTextLine(ok, again, p1);
-    lines.ReadTextLine(ok, again, p2);
+    zpcStreamReadLine lines(ok, again, 2000);
+    p1 = lines.ReadTextLine(ok);
+    const zpString p2 = lines.ReadTextLine(ok);
     ASSERT_TRUE(ok.IsOK());
     EXPECT_STREQ(p1.GetText(), "short line");
     EXPECT_EQ(p2.GetLength(), 10u);

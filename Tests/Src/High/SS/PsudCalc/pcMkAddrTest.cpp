@@ -144,6 +144,13 @@ TEST_F(ScriptAddress, TheSeventeenthCachedFieldEvictsTheOneThatSortsLast)
     FieldText("field {GRID}.F01 table row const 6", e);
     EXPECT_NE(e.GetCode(), 0);
     EXPECT_EQ(zpcFieldInfoCache::GetAt(0)->highestIndex, 1);
+    // A field met first with a row beyond the table: refused, and refused again the next time
+    // (the new entry remembers no row until one passed the check).
+    for (int time = 0; time < 2; ++time) {
+        zpError beyond(0);
+        FieldText("field {GRID}.F02 table row const 6", beyond);
+        EXPECT_NE(beyond.GetCode(), 0) << time;
+    }
 }
 
 TEST_F(ScriptAddress, OpenCopyNumbersExpandToEveryInstance)
@@ -267,6 +274,18 @@ TEST_F(ScriptLookup, OnlyFlaggedDataAndEmptyTrees)
     EXPECT_FALSE(zpcFormHasOnlyFlaggedData(e, top, &table, 1, nullptr));
     EXPECT_TRUE(e.IsOK()) << e.GetCode();
     EXPECT_FALSE(zpcIsFormTreeEmpty(e, top, 1));
+    // Value by value: a flagged origin counts, a plain value of a first-group field is data.
+    top->LockValues(e);
+    uint32_t counter = 0;
+    bool found = false;
+    zpcCheckValueForData(e, top, *top->GetValue(e, Number(top, "AMT"), 0, false), counter, found);
+    EXPECT_EQ(counter, 1u);
+    EXPECT_FALSE(found);
+    zpcCheckValueForData(e, top, *top->GetValue(e, Number(top, "CELL"), 1, false), counter, found);
+    EXPECT_EQ(counter, 1u);
+    EXPECT_TRUE(found);
+    top->UnlockValues();
+    EXPECT_TRUE(e.IsOK()) << e.GetCode();
 }
 
 // ---- services ----

@@ -13,20 +13,20 @@ TEST(StreamReadLine, LinesKeepLineFeedsAndEmptyLinesRoundTrip)
 {
     zouMemFile file;
     zpError err(0);
-    const zpcStreamReadLine lines(2000);
     {
         zouMemFileOStream out(err, file, zosStream::kText);
-        lines.WriteLine(err, out, "two\nlines");
-        lines.WriteLine(err, out, "");
-        lines.WriteLine(err, out, std::string(2000, 'w').c_str());
+        zpcStreamReadLine lines(err, out, 2000);
+        lines.WriteLine(err, "two\nlines");
+        lines.WriteLine(err, "");
+        lines.WriteLine(err, std::string(2000, 'w').c_str());
         out.Flush();
     }
     ASSERT_TRUE(err.IsOK());
     zouMemFileIStream in(err, file, zosStream::kText);
-    zpString a, b, c;
-    lines.ReadLine(err, in, a);
-    lines.ReadLine(err, in, b);
-    lines.ReadLine(err, in, c);
+    zpcStreamReadLine lines(err, in, 2000);
+    const zpString a = lines.ReadLine(err);
+    const zpString b = lines.ReadLine(err);
+    const zpString c = lines.ReadLine(err);
     ASSERT_TRUE(err.IsOK()) << "the end of the stream right after the last character is no error";
     EXPECT_EQ(std::string(a.GetText()), "two\nlines");
     EXPECT_TRUE(b.IsEmpty());
@@ -37,17 +37,15 @@ TEST(StreamReadLine, CountedLinesAreBoundedByTheirLengthNotByTheBuffer)
 {
     zouMemFile file;
     zpError err(0);
-    const zpcStreamReadLine lines(2000);
     {
         zouMemFileOStream out(err, file, zosStream::kText);
-        lines.WriteLine(err, out, std::string(2001, 'x').c_str());
+        zpcStreamReadLine(err, out, 2000).WriteLine(err, std::string(2001, 'x').c_str());
         EXPECT_TRUE(err.IsOK()) << err.GetCode();
         out.Flush();
     }
     zpError readErr(0);
     zouMemFileIStream in(readErr, file, zosStream::kText);
-    zpString text;
-    lines.ReadLine(readErr, in, text);
+    const zpString text = zpcStreamReadLine(readErr, in, 2000).ReadLine(readErr);
     EXPECT_TRUE(readErr.IsOK()) << readErr.GetCode();
     EXPECT_EQ(text.GetLength(), 2001u);
 
@@ -56,7 +54,7 @@ TEST(StreamReadLine, CountedLinesAreBoundedByTheirLengthNotByTheBuffer)
     zpError tooLong(0);
     {
         zouMemFileOStream out(tooLong, big, zosStream::kText);
-        lines.WriteLine(tooLong, out, std::string(70000, 'y').c_str());
+        zpcStreamReadLine(tooLong, out, 2000).WriteLine(tooLong, std::string(70000, 'y').c_str());
         out.Flush();
     }
     EXPECT_EQ(tooLong.GetCode(), 120);
@@ -64,7 +62,7 @@ TEST(StreamReadLine, CountedLinesAreBoundedByTheirLengthNotByTheBuffer)
 
     zpError nullText(0);
     zouMemFileOStream out(nullText, file, zosStream::kText);
-    lines.WriteLine(nullText, out, nullptr);
+    zpcStreamReadLine(nullText, out, 2000).WriteLine(nullText, nullptr);
     EXPECT_EQ(nullText.GetCode(), 6);
 }
 
@@ -75,8 +73,7 @@ TEST(StreamReadLine, ANulByteOfACountedLineAddsNothing)
     const char stored[] = "3\na\0b";
     file.Write(err, stored, 6);
     zouMemFileIStream in(err, file, zosStream::kText);
-    zpString text;
-    zpcStreamReadLine(2000).ReadLine(err, in, text);
+    const zpString text = zpcStreamReadLine(err, in, 2000).ReadLine(err);
     EXPECT_TRUE(err.IsOK()) << err.GetCode();
     EXPECT_STREQ(text.GetText(), "ab");
 }
@@ -90,10 +87,29 @@ TEST(StreamReadLine, CutLinesAreErrors)
         zouMemFileIStream in(err, file, zosStream::kText);
         zpString text;
         text.Assign("earlier");
-        zpcStreamReadLine(2000).ReadLine(err, in, text);
+        text = zpcStreamReadLine(err, in, 2000).ReadLine(err);
         EXPECT_TRUE(err.IsError()) << stored;
         EXPECT_TRUE(text.IsEmpty()) << stored;
+        // A line cut short inside its characters is the stream's own end of stream.
+        if (std::string(stored) == "5\nabc") {
+            EXPECT_EQ(err.GetCode(), 146) << stored;
+        }
     }
+}
+
+// With the stream already failed the reader takes its status and reads nothing.
+TEST(StreamReadLine, AFailedStreamIsTheReadersError)
+{
+    zouMemFile file;
+    zpError err(0);
+    zouMemFileIStream in(err, file, zosStream::kText);
+    unsigned char c = 0;
+    in >> c;  // nothing there: the stream fails
+    ASSERT_TRUE(in.GetStatus().IsError());
+    zpError taken(0);
+    zpcStreamReadLine reader(taken, in, 2000);
+    EXPECT_EQ(taken.GetCode(), in.GetStatus().GetCode());
+    EXPECT_TRUE(reader.ReadTextLine(taken).IsEmpty());
 }
 
 } // namespace

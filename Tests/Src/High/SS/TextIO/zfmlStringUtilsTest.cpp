@@ -15,6 +15,8 @@ TEST(FormMLNumber, FromTheStoredDigits)
         {"1234567", "12345.67"}, {"12345678", "123456.78"}, {"123456789", "1234567.89"},
         {"7", "0.07"},           {"0", "0.00"},           {"12a", "12a"},    {"", ""},
         {"-", "-"},              {"1.5", "1.5"},
+        // An amount already written with its point is not divided again.
+        {"123.45", "123.45"},    {"1e3", "1e3"},
     };
     for (const auto& c : cases) {
         zpString text;

@@ -264,6 +264,20 @@ TEST_F(XmlConvDriver, OutputFilesArePrivateLinksAreReplacedAndFailuresKeepWhatWa
     EXPECT_EQ(Files(), (std::vector<std::string>{"linked.xml", "new.xml", "old.xml", "victim.txt"}));
 }
 
+// An output that cannot be made ends the driver with its error: no statuses,
+// and the entries made before it keep their buffers as they were.
+TEST_F(XmlConvDriver, AnOutputThatCannotBeMadeEndsTheDriver)
+{
+    zefConversionListEntry* first = Entry('P');
+    Entry('Q', "missing/q.xml");
+    Entry('V');
+    const zpError error = Convert();
+    EXPECT_TRUE(error.IsError());
+    EXPECT_TRUE(statuses.empty());
+    EXPECT_EQ(Memory(first), "<no buffer>");
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
 TEST_F(XmlConvDriver, ReadinessRefusesAFormSetWithTooLargeAmounts)
 {
     EXPECT_EQ(entity->GetEntityList()->GetValueHandler(), nullptr);

@@ -501,6 +501,16 @@ TEST_F(ScriptReader, DamagedScripts)
          "<taxscript><formset id=\"S2026SCRIPT\"><form id=\"MAIN[1]\"><field id=\"NAME\"/></form></formset>"
          "</taxscript>",
          4, "Itemization check: <field> has no child, should have a <form> or <value>"},
+        // ... and the field is still read as a value field, which finds no value.
+        {Options::kFormatXML,
+         "<taxscript><formset id=\"S2026SCRIPT\"><form id=\"MAIN[1]\"><field id=\"NAME\"/></form></formset>"
+         "</taxscript>",
+         4, "No value node for field"},
+        // A named bit without a name fails the value, which is not stored.
+        {Options::kFormatXML,
+         "<taxscript><formset id=\"S2026SCRIPT\"><form id=\"MAIN[1]\"><field id=\"NAME\"><value>x<namedbit/>"
+         "</value></field></form></formset></taxscript>",
+         4, nullptr},
         {Options::kFormatXML,
          "<taxscript><formset id=\"S2026SCRIPT\"><form id=\"MAIN[1]\"><field><value>x</value></field></form>"
          "</formset></taxscript>",

@@ -141,8 +141,13 @@ TEST_F(FormMLBack, TheSampleEmployerUnmappedAndMapped)
         const std::string formml = out.str();
         // Written the mapped way, the form set is named by its mapped id.
         EXPECT_NE(formml.find(unmapped ? "<formset id=\"S2026USW2PAY\"" : "<formset id=\"W2W3\""), std::string::npos);
-        EXPECT_EQ(ReadBack(formml, Options::kFormatFormML), before) << formml;
-        EXPECT_NE(log.str().find(" # TaxScript: test, adding ID B12AMT\n"), std::string::npos) << log.str();
+        testing::internal::CaptureStdout();
+        const std::string back = ReadBack(formml, Options::kFormatFormML);
+        const std::string traced = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(back, before) << formml;
+        // Each table cell is traced on standard output, not in the run's log.
+        EXPECT_NE(traced.find("adding ID B12AMT\n"), std::string::npos) << traced;
+        EXPECT_EQ(log.str().find("adding ID"), std::string::npos) << log.str();
     }
 }
 
