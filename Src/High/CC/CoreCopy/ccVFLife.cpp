@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <new>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccAttRng.h"
@@ -696,6 +697,78 @@ uint16_t zccValueForm::MoveRecordObjects(zpError& rError, uint16_t tableNumber, 
         [&](zccPersistentBase* object, bool toTarget) {
             object->Reattach(rError, nullptr, nullptr, this, 0, 0, tableNumber, toTarget ? toRow : fromRow);
         });
+}
+
+void zccValueForm::MoveFieldValues(zpError& rError, uint16_t fieldNumber, const ElementIndexPairList& pairs)
+{
+    if (RefusedUnderAlias(rError, this, __LINE__, "values of an aliased form set cannot be moved"))
+        return;
+    struct Move {
+        zccValue* value;
+        uint16_t state;
+        uint8_t flags;
+        uint16_t to;
+    };
+    std::vector<Move> moves;
+    LockValues(rError);
+    if (rError.IsError())
+        return;
+    const auto gather = [&](const ElementIndexPair& pair) {
+        const zccFormValue* cell = GetValue(rError, fieldNumber, pair.oldIndex, false);
+        if (rError.IsError())
+            return;
+        Move move{nullptr, 0, 0, pair.newIndex};
+        if (cell != nullptr) {
+            try {
+                move.value = new zccValue(static_cast<const zccValue&>(*cell));
+            } catch (const std::bad_alloc&) {
+                rError = Coded(3, __LINE__, "no memory to move field values");
+                return;
+            }
+            move.state = cell->GetStateFlags();
+            move.flags = cell->GetFlags();
+        }
+        moves.push_back(move);
+    };
+    GatherMoves(rError, pairs, moves, __LINE__, "no memory to move field values", gather);
+    for (uint16_t i = 0; i < pairs.GetCount() && rError.IsOK(); ++i)
+        if (const ElementIndexPair* pair = pairs.GetAt(i))
+            SetValue(rError, fieldNumber, pair->oldIndex, nullptr, 0, nullptr, 0, 0xFFFF, 0xFF);
+    for (Move& move : moves) {
+        // An empty source row leaves its target empty, as a row move would.
+        zccValue* value = std::exchange(move.value, nullptr);
+        if (rError.IsOK())
+            SetValue(rError, fieldNumber, move.to, value, move.state, nullptr, move.flags, 0xFFFF, 0xFF);
+        else
+            delete value;
+    }
+    UnlockValues();
+}
+
+void zccValueForm::MoveRecordAttachments(zpError& rError, uint16_t tableNumber, const ElementIndexPairList& pairs)
+{
+    if (rError.IsError())
+        return;
+    std::vector<std::pair<zccPersistentBase*, uint16_t>> moves;
+    const auto gather = [&](const ElementIndexPair& pair) {
+        zpMoveableArrayList found(1, 4);
+        const zccPersistentBase::RecordMatcher key(tableNumber, pair.oldIndex, 0);
+        CollectAttachedObjects(rError, GetRecordAttachmentList(), key, found, false);
+        for (uint16_t i = 0; i < found.GetCount() && rError.IsOK(); ++i)
+            moves.emplace_back(static_cast<zccPersistentBase*>(found.GetAt(i)), pair.newIndex);
+    };
+    if (!GatherMoves(rError, pairs, moves, __LINE__, "no memory to move record attachments", gather))
+        return;
+    for (const auto& move : moves) {
+        if (rError.IsError())
+            return;
+        move.first->Reattach(rError, nullptr, nullptr, this, 0, 0, tableNumber, move.second);
+    }
+}
+
+void zccValueForm::MoveLinkedForms(zpError& rError, uint16_t tableIndex, const ElementIndexPairList& pairs)
+{
+    RenumberChildForms(rError, tableIndex, pairs);
 }
 
 uint16_t zccValueForm::MoveFieldObjects(zpError& rError, uint16_t fromField, uint16_t fromIndex, uint16_t toField,

@@ -208,6 +208,12 @@ public:
     uint16_t CollectAttachedObjects(zpError& rError, zpMoveableArrayList& list, const zpBase& key,
                                     zpMoveableArrayList& out, bool firstOnly);
     uint16_t MoveRecordObjects(zpError& rError, uint16_t tableNumber, uint16_t fromRow, uint16_t toRow, bool swap);
+    // Moves by pairs (from row, to row), every source row read before any is written,
+    // so the pairs may form chains: one field's values (554 in a form set with an
+    // alias), a table's record attachments, and the forms linked to a table's rows.
+    void MoveFieldValues(zpError& rError, uint16_t fieldNumber, const ElementIndexPairList& pairs);
+    void MoveRecordAttachments(zpError& rError, uint16_t tableNumber, const ElementIndexPairList& pairs);
+    void MoveLinkedForms(zpError& rError, uint16_t tableIndex, const ElementIndexPairList& pairs);
     uint16_t MoveFieldObjects(zpError& rError, uint16_t fromField, uint16_t fromIndex, uint16_t toField,
                               uint16_t toIndex, bool swap);
     void GetRecordTitleOfTable(zpError& rError, zpString& out, const zctFormID& tableID, uint16_t row);

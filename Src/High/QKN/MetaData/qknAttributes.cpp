@@ -13,6 +13,8 @@ namespace qkn {
 namespace {
 
 const std::string kDomain = "QKN.IDataModel";
+// The unit's own name, not the build's path to it.
+const char kThisFile[] = "Src/High/QKN/MetaData/QKNAttributes";
 
 [[noreturn]] void Fail(const char* file, int line, const std::string& message)
 {
@@ -63,17 +65,17 @@ void LastAttributesToVkrBits(const data::InstanceValue& value, uint16_t& word, u
     if (kept.empty())
         return;
     if (kept.size() == 1)
-        Fail(__FILE__, __LINE__,
+        Fail(kThisFile, __LINE__,
              "Invalid format of value for " + value.GetXPath() + "=" + text + "." +
                  " Expected format is \"FormValueAttribute_t,ValueAttribute_t\" .\n");
     try {
         word = boost::lexical_cast<uint16_t>(kept[0]);
         byte = static_cast<uint8_t>(boost::lexical_cast<uint16_t>(kept[1]) & 0xFF);
     } catch (const std::exception& e) {
-        Fail(__FILE__, __LINE__,
+        Fail(kThisFile, __LINE__,
              "Error converting to QKN bits from " + value.GetXPath() + " (" + text + ")." + e.what() + "\n");
     } catch (...) {
-        Fail(__FILE__, __LINE__,
+        Fail(kThisFile, __LINE__,
              "Unknown exception while converting to QKN bits from " + value.GetXPath() + " (" + text + ").\n");
     }
 }

@@ -512,18 +512,20 @@ void zcvAssignTable::MoveDisplacedRows(zpError& rError)
     if (rError.IsError() || !form)
         return;
     // Carried rows keep their destination rows, so only the rows of displaced
-    // values move; their record objects and linked forms go with them.
+    // values move; their record objects and linked forms go with them. The
+    // values themselves were put at their new rows already.
     ElementIndexPairList rows(0, 1);
     for (uint16_t i = 0; i < mMoves.GetCount() && rError.IsOK(); ++i) {
         const ElementIndexPairList& pairs = mMoves.GetAt(i)->GetSavedValuePairs();
         for (uint16_t k = 0; k < pairs.GetCount() && rError.IsOK(); ++k)
-            if (const ElementIndexPair* pair = pairs.GetAt(k)) {
-                form->MoveRecordObjects(rError, mDestinationTable, pair->oldIndex, pair->newIndex, false);
+            if (const ElementIndexPair* pair = pairs.GetAt(k))
                 rows.Add(rError, pair->oldIndex, pair->newIndex, true);
-            }
     }
+    if (rError.IsError() || rows.GetCount() == 0)
+        return;
+    form->MoveRecordAttachments(rError, mDestinationTable, rows);
     zctForm* layout = form->GetFormTemplate();
-    if (rError.IsError() || rows.GetCount() == 0 || !layout)
+    if (rError.IsError() || !layout)
         return;
     layout->LockFields(rError);
     if (rError.IsError())
@@ -532,7 +534,7 @@ void zcvAssignTable::MoveDisplacedRows(zpError& rError)
     bool links = layout->GetTableLinkFormID(rError, mDestinationTable, linked);
     layout->UnlockFields();
     if (links)
-        form->RenumberChildForms(rError, mDestinationTable, rows);
+        form->MoveLinkedForms(rError, mDestinationTable, rows);
     else
         rError = 0;
 }

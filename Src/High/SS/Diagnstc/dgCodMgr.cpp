@@ -86,38 +86,43 @@ zpcAttRoutine* zdgCodeManager::FindRoutine(zpError& rError, const char* group, c
         ++mBlockLoads;
     }
     // Read in place, then again over a copy of its bytes.
-    std::unique_ptr<zpcAttRoutine> routine;
-    const uint8_t* data = nullptr;
-    uint32_t size = 0;
-    if (procedure) {
-        auto p = std::make_unique<zdgProcedure>();
-        if (mCode.ReadProcedure(number, *p)) {
-            data = p->GetData();
-            size = p->GetSize();
+    try {
+        std::unique_ptr<zpcAttRoutine> routine;
+        const uint8_t* data = nullptr;
+        uint32_t size = 0;
+        if (procedure) {
+            auto p = std::make_unique<zdgProcedure>();
+            if (mCode.ReadProcedure(number, *p)) {
+                data = p->GetData();
+                size = p->GetSize();
+            }
+            routine = std::move(p);
+        } else {
+            auto d = std::make_unique<zdlAttDiagnosticRoutine>();
+            d->SetFormSet(formTemplate);
+            if (mCode.ReadDiagnostic(number, *d)) {
+                // The element starts at its declarations, before the routine part.
+                const uint32_t head = d->GetSize() - d->zpcAttRoutine::GetSize();
+                data = d->GetData() - head;
+                size = d->GetSize();
+            }
+            routine = std::move(d);
         }
-        routine = std::move(p);
-    } else {
-        auto d = std::make_unique<zdlAttDiagnosticRoutine>();
-        d->SetFormSet(formTemplate);
-        if (mCode.ReadDiagnostic(number, *d)) {
-            // The element starts at its declarations, before the routine part.
-            const uint32_t head = d->GetSize() - d->zpcAttRoutine::GetSize();
-            data = d->GetData() - head;
-            size = d->GetSize();
+        if (!data || size == kAttElemUnreadable) {
+            rError = zpError(zctAttributeException(202, kThisFile, __LINE__, mCode));
+            return nullptr;
         }
-        routine = std::move(d);
-    }
-    if (!data || size == kAttElemUnreadable) {
-        rError = zpError(zctAttributeException(202, kThisFile, __LINE__, mCode));
+        auto bytes = std::make_shared<std::vector<uint8_t>>(data, data + size);
+        routine->SetData(bytes->data(), uint32_t(bytes->size()));
+        if (procedure)
+            static_cast<zdgProcedure*>(routine.get())->KeepBytes(bytes);
+        else
+            static_cast<zdlAttDiagnosticRoutine*>(routine.get())->KeepBytes(bytes);
+        return routine.release();
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a routine");
         return nullptr;
     }
-    auto bytes = std::make_shared<std::vector<uint8_t>>(data, data + size);
-    routine->SetData(bytes->data(), uint32_t(bytes->size()));
-    if (procedure)
-        static_cast<zdgProcedure*>(routine.get())->KeepBytes(bytes);
-    else
-        static_cast<zdlAttDiagnosticRoutine*>(routine.get())->KeepBytes(bytes);
-    return routine.release();
 }
 
 zdlAttDiagnosticRoutine* zdgCodeManager::FindDiagnostic(zpError& rError, const char* group, const char* name)

@@ -8,7 +8,8 @@
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pString.h"
 
-static const char kThisFile[] = "Src/Low/AT/Diagnstc/dgAtVers";
+// The version errors name the pseudo-calc version utilities, where the check belongs.
+static const char kThisFile[] = "Src/Low/AT/PsudCalc/pcAtVUtl";
 
 namespace {
 zdgVersionFailure gLastFailure;

@@ -380,6 +380,43 @@ TEST_F(AttachedTest, RenumberFieldObjectsMovesEachObjectByItsOwnPairOnce)
     EXPECT_EQ(err.GetCode(), 0);
 }
 
+TEST_F(AttachedTest, FieldValuesAndRecordAttachmentsMoveByPairsReadBeforeWritten)
+{
+    zpError err(0);
+    // The amount field takes values of its own type.
+    const auto amount = [](uint32_t data) {
+        zpError made(0);
+        return new zccValue(made, 11, data, 0);
+    };
+    p->SetValue(err, kAmount, 1, amount(11), 1, nullptr, 0, 0xFFFF, 0xFF);
+    p->SetValue(err, kAmount, 3, amount(33), 1, nullptr, 0, 0xFFFF, 0xFF);
+    p->SetValue(err, kAmount, 2, amount(22), 1, nullptr, 0, 0xFFFF, 0xFF);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    Note* one = Attach(2, 1, kRecord);
+    Note* three = Attach(2, 3, kRecord);
+    Note* otherTable = Attach(1, 1, kRecord);
+    // A chain: what was at 1 goes to 3 and what was at 3 to 4; row 2 is not named.
+    ElementIndexPairList chain(0, 1);
+    chain.Add(err, 1, 3, false);
+    chain.Add(err, 3, 4, false);
+    p->MoveFieldValues(err, kAmount, chain);
+    p->MoveRecordAttachments(err, 2, chain);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_FALSE(Present(p, kAmount, 1));
+    EXPECT_EQ(Data(p, kAmount, 2), 22u);
+    EXPECT_EQ(Data(p, kAmount, 3), 11u);
+    EXPECT_EQ(Data(p, kAmount, 4), 33u);
+    EXPECT_EQ(one->GetRowNumber(), 3);
+    EXPECT_EQ(three->GetRowNumber(), 4);
+    EXPECT_EQ(otherTable->GetRowNumber(), 1);
+    // An empty source row empties its target.
+    ElementIndexPairList fromEmpty(0, 1);
+    fromEmpty.Add(err, 1, 2, false);
+    p->MoveFieldValues(err, kAmount, fromEmpty);
+    EXPECT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_FALSE(Present(p, kAmount, 2));
+}
+
 TEST(ElementIndexPairListTest, UniqueAddDropsAnEqualPair)
 {
     zpError err(0);

@@ -112,6 +112,7 @@ TEST(MetaDataAttributes, TheLastAttributesText)
     } catch (const qkn::LastAttributesToVkrBitsTranslationException& e) {
         EXPECT_STREQ(e.what(), "Invalid format of value for /P=2. Expected format is "
                                "\"FormValueAttribute_t,ValueAttribute_t\" .\n");
+        EXPECT_EQ(e.GetSourceFile(), "Src/High/QKN/MetaData/QKNAttributes");
     }
     try {
         qkn::LastAttributesToVkrBits(Value("/P", "2,x"), word, byte);

@@ -42,6 +42,9 @@ TEST(DiagnosticsVersion, TheCheckAsATable)
         zpError e(0);
         CheckAttributeVersion(e, c.engine, c.engine, c.attribute, c.needed, "test");
         EXPECT_EQ(e.GetCode(), c.code) << std::hex << c.attribute;
+        if (c.code != 0) {
+            EXPECT_NE(Printed(e).find("Src/Low/AT/PsudCalc/pcAtVUtl"), std::string::npos) << Printed(e);
+        }
     }
 }
 
