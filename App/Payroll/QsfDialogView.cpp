@@ -402,10 +402,18 @@ bool zQsfDialogView::PrintOrEFile()
     if (app == nullptr || document == nullptr)
         return true;
     if (app->IsEFileEnabled() == 0 && app->IsEFileOptionEnabled() == 0) {
-        // Print for Your Records makes the archive itself after printing when the
-        // box is ticked: one archive per print, none for a print the user declined.
-        if (auto* target = dynamic_cast<zQsfPrintTarget*>(document->GetCommandTargets().Find(kQsfPrintJobName)))
-            target->OnPrintForRecords();
+        auto* target = dynamic_cast<zQsfPrintTarget*>(document->GetCommandTargets().Find(kQsfPrintJobName));
+        if (target == nullptr)
+            return true;
+        target->OnPrintForRecords();
+        // An accepted print has archived its PDF already: one archive a print.
+        if (target->WasPrintCancelled() && app->HostHasV7()) {
+            QsfPreferences::zPdfAutosavePreferencesManager archive(app);
+            if (archive.GetValue()) {
+                zpError saved(0);
+                target->AutoSavePdf(saved);
+            }
+        }
         return true;
     }
     document->CommitActiveEdit();

@@ -513,8 +513,8 @@ zpError zQsfPrintTarget::PrintToPainter(zpError& rError, zPainterBase* painter, 
         }
     }
     if (rError.IsOK()) {
-        // Copies are the driver's; collating them is the spooler's, so no flag goes with the run.
-        job.zipPrintFormJob(rError, painter, 1, 1, 1, int16_t(settings.copies), settings.jobName.GetText(), 0,
+        const uint16_t collate = settings.copies != 0 && mode != 0 ? 1 : 0;
+        job.zipPrintFormJob(rError, painter, 1, 1, 1, int16_t(settings.copies), settings.jobName.GetText(), collate,
                             settings.skipEmptyLaterPages, 1, 1, 0, nullptr, 1, nullptr, 0);
     }
     if (painter->CheckAbort())

@@ -206,6 +206,7 @@ void zQsfTaxDoc::ImportIntoFormSet(char** messages, const char* formSetId, const
     // Every employee starts chosen.
     zpError counted(0);
     const int32_t rows = GetTableRowCount(counted, "SUMWKSER", "CHOSEN");
+    Raise(counted);
     for (int32_t row = 1; row <= rows; ++row) {
         zpError set(0);
         SetFieldValue(set, "1", "SUMWKSER", "CHOSEN", row);

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "App/Payroll/QsfFrame.h"
+#include "App/Payroll/QsfPrintTarget.h"
 #include "App/Payroll/QsfTaxDoc.h"
+#include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/afTip.h"
 #include "Src/Win/Af/AppFrame/afDlgRes.h"
 #include "Src/Win/Af/AppFrame/afMemDC.h"
 #include "Tests/App/Payroll/controlText.h"
 #include "Tests/App/Payroll/payrollDataFixture.h"
+#include "Tests/App/Payroll/worksheetDocument.h"
 
 namespace {
 
@@ -262,6 +265,44 @@ TEST_F(DialogViewTest, EachControlsTextFitsItsPlaceInTheDialogFont)
                     << ::GetDlgCtrlID(shown[i].first) << " and " << ::GetDlgCtrlID(shown[j].first);
             }
     }
+}
+
+// The document's print target, counting the automatic archives it is asked for.
+class ArchiveCountingTarget : public zQsfPrintTarget {
+public:
+    using zQsfPrintTarget::zQsfPrintTarget;
+    zpError SaveAsPdf(zpError& rError, bool automatic) override
+    {
+        archives += automatic ? 1 : 0;
+        return rError;
+    }
+    int archives = 0;
+};
+
+// "Print..." outside e-file: a print the user declined over an incomplete form made no
+// archive of its own, so the view makes it (an accepted print archives inside the command).
+TEST_F(DialogViewTest, PrintOutsideEFileArchivesADeclinedPrintOnce)
+{
+    MockHost host;
+    host.versions = {3, 4, 5, 6, 7};
+    IEditableViewer* viewer = MakeViewer(&host);
+    zQsfTaxDoc* document = Shown("W3TRANS");
+    zafCommandTargetList& targets = document->GetCommandTargets();
+    targets.Remove(kQsfPrintJobName);
+    auto* target = new ArchiveCountingTarget(document);
+    zpError added(0);
+    targets.Add(added, target);
+    ASSERT_TRUE(added.IsOK());
+    fvtest::CountedErrors errors;
+    errors.count = 1;
+    app->errorList = &errors;
+    // "No" to printing the incomplete form.
+    harness->ScriptModal([&](HWND modal) { EXPECT_TRUE(harness->ClickItem(modal, kafAlertFirstButtonId + 1)); });
+    EXPECT_TRUE(document->GetDialogView()->PrintOrEFile());
+    EXPECT_TRUE(target->WasPrintCancelled());
+    EXPECT_EQ(target->archives, 1);
+    app->errorList = nullptr;
+    viewer->Release();
 }
 
 } // namespace
