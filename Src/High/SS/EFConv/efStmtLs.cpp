@@ -83,8 +83,17 @@ void zefStatementList::Add(zpError& rError, std::unique_ptr<zefStatementRecord>&
         Fail(rError, 11656, 148);
         return;
     }
-    mTotalLines = static_cast<uint16_t>(mTotalLines + statement->GetLines());
+    const uint16_t lines = statement->GetLines();
+    try {
+        // Room first, so that a failed growth leaves the statement with the caller.
+        if (mStatements.size() == mStatements.capacity())
+            mStatements.reserve(std::max<size_t>(8, 2 * mStatements.size()));
+    } catch (const std::bad_alloc&) {
+        Fail(rError, 3, 143);
+        return;
+    }
     mStatements.push_back(Entry{std::move(statement), record});
+    mTotalLines = static_cast<uint16_t>(mTotalLines + lines);
 }
 
 void zefStatementList::AddExplanation(zpError& rError, zefOFStream& stream, const zccValue* label,

@@ -10,6 +10,9 @@
 #include "Src/High/SS/Importables/imSrcAcct.h"
 #include "Src/High/SS/Importables/imSrcBnd.h"
 #include "Src/High/SS/Importables/imUTag.h"
+#include "Src/Low/P/Primary/pErrMake.h"
+
+static const char kThisFile[] = "imInstSrc.cpp";
 
 void zimImportableInstance::SetFormSetOnly(zccFormSet* formSet)
 {
@@ -33,7 +36,7 @@ zimSourceBinding* zimImportableInstance::GetSourceBinding(zpError& rError, bool 
         return fresh ? mBinding->Clone(rError) : mBinding.get();
     auto keys = std::unique_ptr<zimKeyValueList>(new (std::nothrow) zimKeyValueList);
     if (keys == nullptr) {
-        rError = 3;
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the binding's keys");
         return nullptr;
     }
     for (uint16_t i = 0; i < mAccount->GetIdentificationCount(); ++i) {
@@ -41,7 +44,7 @@ zimSourceBinding* zimImportableInstance::GetSourceBinding(zpError& rError, bool 
             continue;
         auto key = std::unique_ptr<zpString>(new (std::nothrow) zpString);
         if (key == nullptr) {
-            rError = 3;
+            rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a binding key");
             return nullptr;
         }
         rError = key->Assign(mAccount->GetIdentificationText(i));
@@ -60,7 +63,7 @@ zimSourceBinding* zimImportableInstance::GetSourceBinding(zpError& rError, bool 
     auto binding = std::unique_ptr<zimSourceBinding>(
         new (std::nothrow) zimSourceBinding(mAccount->GetSourceName(), keys.get(), mName, tag.get()));
     if (binding == nullptr) {
-        rError = 3;
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a source binding");
         return nullptr;
     }
     keys.release();
@@ -94,7 +97,7 @@ std::unique_ptr<zgiGeneralImport> zimImportableInstance::NewGeneralImport(zpErro
         return nullptr;
     auto import = std::unique_ptr<zgiGeneralImport>(new (std::nothrow) zgiGeneralImport(mFormSet));
     if (import == nullptr) {
-        rError = 3;
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a general import");
         return nullptr;
     }
     target.SetImportContext(rError, *import);

@@ -545,6 +545,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"abc", "<none>", "The import value \"abc\" cannot be imported into \"\".\n"},
                       ConversionCase{"12.34", "12.34", ""}));
 
+// A text the field's type cannot read is reported; what the field held stays.
+TEST_F(Engine, AnUnreadableTextLeavesTheFieldsValue)
+{
+    Open(R"(<assign><address><field id="WAGES"/></address><valueRef type="text" name="RAW"/></assign>)");
+    zccForm* w2 = Top("W2", 1);
+    Put(w2, "WAGES", 0, Money(1200));
+    zimImportableInstance* emp = Root("EMP");
+    Set(*emp, "RAW", "abc");
+    EXPECT_EQ(MapW2(emp).GetCode(), 0);
+    EXPECT_EQ(Text(w2, "WAGES"), "12.00");
+    EXPECT_EQ(Log(), "The import value \"abc\" cannot be imported into \"\".\n");
+}
+
 // ---------------------------------------------------------------- undo and replace
 
 TEST_F(Engine, ReimportingAnInstanceRemovesWhatTheNewDataNoLongerWrites)
