@@ -40,7 +40,7 @@ int UnitToCp1252(char32_t c)
 
 bool SupportedCodePage(UINT cp)
 {
-    return cp == CP_ACP || cp == CP_WINDOWS_1252 || cp == CP_UTF8;
+    return cp == CP_ACP || cp == CP_THREAD_ACP || cp == CP_WINDOWS_1252 || cp == CP_UTF8;
 }
 
 // Decodes one UTF-8 sequence at s[0..n); returns its length (at least 1) and the

@@ -6,7 +6,8 @@
 // Our own Windows-1252 table is used instead of iconv so that the five bytes
 // the code page leaves undefined map to U+0081.. and back, the way the callers'
 // checks for those bytes expect. Conversions never read or write past the
-// counts given; a failure returns 0 and leaves its reason in
+// counts given; the thread's ANSI code page (3) is the same one, since every
+// thread here runs under the one locale. A failure returns 0 and leaves its reason in
 // fvplatform::GetCodePageError().
 #pragma once
 
@@ -16,6 +17,9 @@ using LPBOOL = BOOL*;
 
 #ifndef CP_ACP
 #define CP_ACP 0u
+#endif
+#ifndef CP_THREAD_ACP
+#define CP_THREAD_ACP 3u
 #endif
 #ifndef CP_UTF8
 #define CP_UTF8 65001u

@@ -142,7 +142,6 @@ void zfdFormSelectList::ReleaseFormSet(zctFormSet* formSetTemplate)
     loaded->SetUseCount(uint8_t(loaded->GetUseCount() - 1));
     if (loaded->GetUseCount() == 0) {
         loaded->SetReleaseTime(uint32_t(std::time(nullptr)));
-        loaded->SetReleaseSequence(++mReleaseSequence);
         zpError trimmed(0);
         Trim(trimmed, mKeepLimit);
     }
@@ -167,9 +166,8 @@ void zfdFormSelectList::Trim(zpError& rError, uint16_t limit)
             }
             if (candidate->GetUseCount() != 0)
                 continue;
-            if (victim == mLoaded.size() || candidate->GetReleaseTime() < mLoaded[victim]->GetReleaseTime() ||
-                (candidate->GetReleaseTime() == mLoaded[victim]->GetReleaseTime() &&
-                 candidate->GetReleaseSequence() < mLoaded[victim]->GetReleaseSequence()))
+            // Scanned from the end: a tie keeps the one found first.
+            if (victim == mLoaded.size() || candidate->GetReleaseTime() < mLoaded[victim]->GetReleaseTime())
                 victim = i;
         }
         if (victim == mLoaded.size())

@@ -35,7 +35,8 @@ public:
     void Update(zpError& rError, zctFormSetList* templates, uint32_t checkValue);
     void LoadFormSet(zpError& rError, zctFormSet* formSetTemplate);
     void ReleaseFormSet(zctFormSet* formSetTemplate);
-    // Evicts loaded form sets out of use, the earliest released first, down to limit.
+    // Evicts loaded form sets out of use, the earliest released first, down to limit;
+    // of those released in the same second the one nearest the end of the list goes.
     void Trim(zpError& rError, uint16_t limit);
     // The current form set's first entry that groups this form with others.
     zfdFormUIView* FindViewOfForm(const zctForm* formTemplate) const;
@@ -67,7 +68,6 @@ private:
     zctFormSetList* mTemplates;
     std::vector<std::unique_ptr<zfdLoadedFormSet>> mLoaded;  // in order of loading
     uint16_t mKeepLimit = kDefaultKeepLimit;
-    uint64_t mReleaseSequence = 0;
 };
 
 // Installs the form display services in the form engine unless some are installed already.

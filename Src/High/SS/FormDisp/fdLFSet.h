@@ -62,8 +62,6 @@ public:
     uint32_t GetReleaseTime() const { return mReleaseTime; }
     void SetReleaseTime(uint32_t t) { mReleaseTime = t; }
     // Orders releases within one second of the release time.
-    uint64_t GetReleaseSequence() const { return mReleaseSequence; }
-    void SetReleaseSequence(uint64_t n) { mReleaseSequence = n; }
     uint8_t GetUseCount() const { return mUseCount; }
     void SetUseCount(uint8_t n) { mUseCount = n; }
     uint16_t GetHasFlaggedEntries() const { return mHasFlagged; }
@@ -84,7 +82,6 @@ private:
     std::vector<std::unique_ptr<zfdFormUIView>> mViews;  // by view index
     std::vector<std::unique_ptr<zfdFormInfo>> mInfos;    // by form id
     uint32_t mReleaseTime = 0;
-    uint64_t mReleaseSequence = 0;
     uint8_t mUseCount = 0;
     uint16_t mHasFlagged = 0;
 };

@@ -153,7 +153,7 @@ BSTR zafString::AllocSysString(zpError& rError) const
     if (rError.IsError())
         return nullptr;
     int length = static_cast<int>(GetLength());
-    int wide = length ? MultiByteToWideChar(CP_ACP, 0, GetText(), length, nullptr, 0) : 0;
+    int wide = length ? MultiByteToWideChar(CP_THREAD_ACP, 0, GetText(), length, nullptr, 0) : 0;
     if (length && wide <= 0)
         wide = 0;
     BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(wide));
@@ -162,7 +162,7 @@ BSTR zafString::AllocSysString(zpError& rError) const
         return nullptr;
     }
     if (wide)
-        MultiByteToWideChar(CP_ACP, 0, GetText(), length, out, wide);
+        MultiByteToWideChar(CP_THREAD_ACP, 0, GetText(), length, out, wide);
     return out;
 }
 

@@ -133,7 +133,7 @@ zpError znvErrorAlert::OnCalcError(zpError& result, const char* text, const zccF
         return result;
     mDialog->DoModal();
     result = kznvErrorAlertShown;
-    if (mDialog->GetHideFurther())
+    if (mDialog->GetHideFurtherWarnings())
         SwitchAlertOff();
     delete mDialog;
     mDialog = nullptr;

@@ -56,7 +56,7 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     // 1 when the box was ticked as the dialog ended.
-    uint16_t GetHideFurther() const { return mHideFurther; }
+    uint16_t GetHideFurtherWarnings() const { return mHideFurther; }
 
 private:
     znvErrorAlert* mTarget;

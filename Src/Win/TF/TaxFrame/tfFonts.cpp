@@ -149,9 +149,12 @@ int ztfFontsInstalledTarget::InstallFont(const char* path)
     }
     int result = ::AddFontResourceA(path);
     if (result > 0) {
-        mInstalled.emplace_back(path); // every addition goes again at exit
-        if (mDebug)
+        // Only a debug run records its additions, and so takes them away at exit;
+        // a normal run leaves the fonts in the system's table.
+        if (mDebug) {
             mLog.push_back(std::string("AddFontResource() 1st attempt: successfully installed font ") + path);
+            mInstalled.emplace_back(path);
+        }
     } else {
         mLog.push_back(std::string("AddFontResource() 1st attempt: failed to install font ") + path);
     }

@@ -2,8 +2,9 @@
 //
 // The application makes one at start-up and keeps it in its command-target
 // list as "zafFontsInstalledTarget". It adds the nine form-font files to the
-// font table by their absolute paths, remembers every addition and takes the
-// fonts away again when it is destroyed. Print paths ask it to verify the
+// font table by their absolute paths. A debug run remembers every addition and
+// takes those fonts away again when the target is destroyed; a normal run
+// leaves them in the table. Print paths ask it to verify the
 // fonts first: a missing one is alerted and stops the print.
 #pragma once
 

@@ -51,16 +51,33 @@ protected:
     std::unique_ptr<zfdFormSelectList> mSelect;
 };
 
-TEST_F(SelectListTest, TheTwoReleasedLastStayAndAFourthEvictsTheEarliest)
+TEST_F(SelectListTest, ALoadEvictsTheEarliestReleasedAndOfATieTheOneNearestTheEnd)
 {
-    for (const char* id : {"S1", "S2", "S3"}) {
-        Load(id);
-        mSelect->ReleaseFormSet(Set(id));
+    struct Case {
+        const char* what;
+        uint32_t first, second;  // release times of S1 and S2
+        std::vector<std::string> left;
+    } cases[] = {
+        {"S1 released earlier", 100, 200, {"S2", "S3"}},
+        {"S2 released earlier", 200, 100, {"S1", "S3"}},
+        {"released in the same second", 100, 100, {"S1", "S3"}},
+    };
+    for (const Case& c : cases) {
+        zpError err(0);
+        mSelect->DeleteUnused(err);
+        for (const char* id : {"S1", "S2"}) {
+            Load(id);
+            mSelect->ReleaseFormSet(Set(id));
+        }
+        ASSERT_EQ(Loaded(), (std::vector<std::string>{"S1", "S2"})) << c.what;
+        mSelect->FindLoadedFormSet(Set("S1"))->SetReleaseTime(c.first);
+        mSelect->FindLoadedFormSet(Set("S2"))->SetReleaseTime(c.second);
+        // The keep limit is two: a third load makes room for itself first.
+        Load("S3");
+        EXPECT_EQ(Loaded(), c.left) << c.what;
+        EXPECT_EQ(mSelect->GetCurrent(), mSelect->FindLoadedFormSet(Set("S3"))) << c.what;
+        mSelect->ReleaseFormSet(Set("S3"));
     }
-    EXPECT_EQ(Loaded(), (std::vector<std::string>{"S2", "S3"}));
-    Load("S4");
-    EXPECT_EQ(Loaded(), (std::vector<std::string>{"S3", "S4"}));
-    EXPECT_EQ(mSelect->GetCurrent(), mSelect->FindLoadedFormSet(Set("S4")));
 }
 
 TEST_F(SelectListTest, TheSameSetOpenedTwiceIsLoadedOnceAndReleasedAfterBothCloses)

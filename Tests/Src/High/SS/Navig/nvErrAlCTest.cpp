@@ -135,7 +135,7 @@ TEST_F(ErrorAlertDialogTest, TheTickedBoxIsReportedOnOkButNotOnEscape)
                 harness->ClickItem(modal, IDOK);
         });
         dialog.DoModal();
-        EXPECT_EQ(dialog.GetHideFurther(), c.reported) << c.why;
+        EXPECT_EQ(dialog.GetHideFurtherWarnings(), c.reported) << c.why;
         EXPECT_EQ(during, idle + 1) << c.why;
         EXPECT_EQ(app->GetIdleSuspensionCount(), idle + 1) << c.why << ": the dialog still exists";
     }

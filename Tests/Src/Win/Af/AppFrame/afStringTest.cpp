@@ -228,6 +228,14 @@ TEST(FrameString, SysStrings)
     ASSERT_NE(s.SetSysString(result, &c), nullptr);
     EXPECT_EQ(SysStringLen(c), 3u);
     SysFreeString(c);
+    // The thread's ANSI code page: Windows-1252 letters and the euro sign.
+    s = "Jos\xE9 \x80";
+    BSTR d = s.AllocSysString(result);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(SysStringLen(d), 6u);
+    EXPECT_EQ(d[3], u'\u00E9');
+    EXPECT_EQ(d[5], u'\u20AC');
+    SysFreeString(d);
 }
 
 } // namespace

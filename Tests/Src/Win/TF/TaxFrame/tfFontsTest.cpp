@@ -1,9 +1,10 @@
 // The form-font target: installation by the font map's paths, verification
-// with its alert, and removal at exit.
+// with its alert, and removal at exit of what a debug run recorded.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,47 @@ int Enumerated(const char* face)
     return n;
 }
 
+// Takes every registration of each form-font file away, counting them.
+std::vector<int> TakeFormFontsAway()
+{
+    std::vector<std::string> files;
+    zwdGetFormFontFiles(files);
+    std::vector<int> counts;
+    for (const std::string& f : files) {
+        int n = 0;
+        while (RemoveFontResourceA(fvplatform::gdi::FormFontPath(f.c_str()).c_str()))
+            ++n;
+        counts.push_back(n);
+    }
+    return counts;
+}
+
+// A normal run leaves its fonts in the system's table for the rest of the
+// process: each test starts without them and gives back what it found.
+class FormFontsAroundTheTest {
+public:
+    FormFontsAroundTheTest() : mFound(TakeFormFontsAway()), mFlag(zwdAreFormFontsInstalled())
+    {
+        zwdSetFormFontsInstalled(false);
+    }
+    ~FormFontsAroundTheTest()
+    {
+        TakeFormFontsAway();
+        std::vector<std::string> files;
+        zwdGetFormFontFiles(files);
+        for (size_t i = 0; i < files.size() && i < mFound.size(); ++i)
+            for (int n = 0; n < mFound[i]; ++n)
+                AddFontResourceA(fvplatform::gdi::FormFontPath(files[i].c_str()).c_str());
+        zwdSetFormFontsInstalled(mFlag);
+    }
+    FormFontsAroundTheTest(const FormFontsAroundTheTest&) = delete;
+    FormFontsAroundTheTest& operator=(const FormFontsAroundTheTest&) = delete;
+
+private:
+    std::vector<int> mFound;
+    bool mFlag;
+};
+
 class NoScreen : public ztfFontsInstalledTarget {
 public:
     using ztfFontsInstalledTarget::ztfFontsInstalledTarget;
@@ -68,6 +110,7 @@ class FontTarget : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        fonts.emplace();
         gAlerts = &alerts;
         zafSetAlertDialogFactory(CaptureAlert);
         static bool registered = false;
@@ -90,6 +133,7 @@ protected:
         fvplatform::gdi::SetFormFontFolder("");
         if (!folder.empty())
             fs::remove_all(folder);
+        fonts.reset();
     }
     // Removes and counts the font-change messages posted to the top window.
     int Drain()
@@ -126,15 +170,15 @@ protected:
     std::vector<SeenAlert> alerts;
     HWND top = nullptr;
     fs::path folder;
+    std::optional<FormFontsAroundTheTest> fonts;
 };
 
 TEST_F(FontTarget, EveryFileVerifiesWithoutAnAlert)
 {
     ztfFontsInstalledTarget target(0, 1);
     EXPECT_EQ(target.GetId(), zafCommandTarget::IdOf("zafFontsInstalledTarget"));
-    EXPECT_EQ(target.GetInstalledList().size(), 9u);
-    EXPECT_EQ(target.GetInstalledList()[0], fvplatform::gdi::FormFontPath("jv2_p.ttf"));
-    EXPECT_TRUE(target.GetReports().empty()); // nothing failed, nothing logged
+    EXPECT_TRUE(target.GetInstalledList().empty()); // a normal run records no success
+    EXPECT_TRUE(target.GetReports().empty());       // nothing failed, nothing logged
     EXPECT_EQ(target.VerifyFontsInstalled().GetCode(), 0);
     EXPECT_TRUE(alerts.empty());
     EXPECT_TRUE(target.GetReports().empty());
@@ -144,7 +188,7 @@ TEST_F(FontTarget, AMissingPiFileIsAlertedByItsFullName)
 {
     FolderWithout("jv2pi_p.ttf");
     ztfFontsInstalledTarget target(0, 1);
-    EXPECT_EQ(target.GetInstalledList().size(), 8u);
+    EXPECT_TRUE(target.GetInstalledList().empty());
     ASSERT_EQ(target.GetReports().size(), 1u);
     EXPECT_NE(target.GetReports()[0].find("failed to install font " + folder.string()), std::string::npos);
 
@@ -183,7 +227,7 @@ TEST_F(FontTarget, WithoutAScreenTheAlertHasTheMessageAlone)
     EXPECT_EQ(alerts[0].message, Opening());
 }
 
-TEST_F(FontTarget, DestructionRemovesEveryFaceAndBroadcastsTwice)
+TEST_F(FontTarget, ANormalRunLeavesTheFacesAndBroadcastsTwice)
 {
     {
         ztfFontsInstalledTarget target(0, 1);
@@ -193,12 +237,10 @@ TEST_F(FontTarget, DestructionRemovesEveryFaceAndBroadcastsTwice)
     }
     EXPECT_EQ(Drain(), 1);
     EXPECT_FALSE(zwdAreFormFontsInstalled());
+    // Nothing was recorded, so nothing was removed.
     for (const char* face : {"Melkaran II", "Melkaran II Condensed", "Melkaran II Pi", "DOD-E ZI", "OCR B MT"})
-        EXPECT_EQ(Enumerated(face), 0) << face;
-    EXPECT_GT(Enumerated("Courier New"), 0); // not a form-font file: always there
-    // Installed again, the faces come back: the removal took nothing else with it.
-    ztfFontsInstalledTarget again(0, 1);
-    EXPECT_EQ(again.VerifyFontsInstalled().GetCode(), 0);
+        EXPECT_GT(Enumerated(face), 0) << face;
+    EXPECT_EQ(TakeFormFontsAway(), std::vector<int>(9, 1));
 }
 
 TEST_F(FontTarget, WithoutTheInstallFlagNothingIsAddedOrPosted)
@@ -226,9 +268,9 @@ TEST_F(FontTarget, TheApplicationKeepsOneTargetForItsRun)
         EXPECT_TRUE(zwdAreFormFontsInstalled());
         EXPECT_EQ(target->VerifyFontsInstalled().GetCode(), 0);
     }
-    // The application's end takes the fonts away again.
+    // The application's end broadcasts again but leaves the fonts of a normal run.
     EXPECT_FALSE(zwdAreFormFontsInstalled());
-    EXPECT_EQ(Enumerated("Melkaran II Pi"), 0);
+    EXPECT_GT(Enumerated("Melkaran II Pi"), 0);
     EXPECT_EQ(Drain(), 1);
 }
 
@@ -305,6 +347,12 @@ TEST_F(FontSwitches, DebugModeLogsEverySuccessAndShowsTheLog)
     }
     ASSERT_EQ(boxes.size(), 2u); // the removals at exit
     EXPECT_NE(boxes[1].find("RemoveFontResource() successfully removed font "), std::string::npos);
+    for (const char* face : {"Melkaran II", "Melkaran II Condensed", "Melkaran II Pi", "DOD-E ZI", "OCR B MT"})
+        EXPECT_EQ(Enumerated(face), 0) << face;
+    EXPECT_GT(Enumerated("Courier New"), 0); // not a form-font file: always there
+    // Installed again, the faces come back: the removal took nothing else with it.
+    ztfFontsInstalledTarget again(0, 1);
+    EXPECT_EQ(again.VerifyFontsInstalled().GetCode(), 0);
 }
 
 TEST_F(FontSwitches, SkipFirstMakesNoAttemptAndLogsEachSkip)
