@@ -73,19 +73,19 @@ struct DerivedGistMapping {
     const std::string& GetBaseGistName() const { return baseGist; }
     void AddInputMapping(const std::string& role, const std::string& mappedRole)
     {
-        inputMappings.emplace_back(role, mappedRole);
+        inputMappings.push_back(NameMapping{role, mappedRole});
     }
     void AddConfigurationMapping(const std::string& name, const std::string& mappedName)
     {
-        configurationMappings.emplace_back(name, mappedName);
+        configurationMappings.push_back(NameMapping{name, mappedName});
     }
     void AddPertinentDataMapping(const std::string& name, const std::string& mappedName)
     {
-        pertinentDataMappings.emplace_back(name, mappedName);
+        pertinentDataMappings.push_back(NameMapping{name, mappedName});
     }
     void AddScenarioMapping(const std::string& id, const std::string& mappedId)
     {
-        scenarioMappings.emplace_back(id, mappedId);
+        scenarioMappings.push_back(NameMapping{id, mappedId});
     }
     // Appends the constant with the node id of its position.
     void AddConstantInputMapping(ConstantInput entry);
