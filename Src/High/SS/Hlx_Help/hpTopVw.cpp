@@ -15,6 +15,8 @@
 #include "Src/High/SS/Hlx_Help/hpSubDlg.h"
 #include "Src/High/SS/Hlx_Help/hpView.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
+#include "Src/Win/Af/AppFrame/afApp.h"
+#include "Src/Win/Af/AppFrame/afListCtl.h"
 #include "Src/Win/Af/AppFrame/afModule.h"
 #include "Src/Win/Af/AppFrame/afString.h"
 
@@ -68,6 +70,10 @@ zhpTopicView::zhpTopicView(zpError& rError, zhpTopicView** holder, zhpHelpInform
     if (rError.IsOK())
         if (zhhInformation* shared = zhpHelpContentName::GetSharedInformation())
             shared->GetTopicList(rError, mApplicationTopics);
+    zafApplication* app = zafGetApplication();
+    mListBox.reset(new (std::nothrow) zafListBox(contextMenuId, app != nullptr ? app->GetMainWnd() : nullptr));
+    if (!mListBox && rError.IsOK())
+        rError = 3;
 }
 
 zhpTopicView::~zhpTopicView()
@@ -87,6 +93,22 @@ BOOL zhpTopicView::DestroyWindow()
 }
 
 CFrameWnd* zhpTopicView::CreateFrame(uint16_t) { return new zafDlgViewPopupFrame(this, 1); }
+
+BOOL zhpTopicView::CreateControl(zafControlData& data)
+{
+    if (data.id != khpTopicList)
+        return zafDialogView::CreateControl(data);
+    if (!mListBox)
+        return FALSE;
+    CRect rect(data.x, data.y, data.x + data.width, data.y + data.height);
+    if (!mListBox->CreateEx(data.extendedStyle, "LISTBOX", nullptr, data.style | WS_CHILD, rect, this, data.id)) {
+        mListBox.reset();
+        return FALSE;
+    }
+    if (CFont* font = GetControlFont())
+        mListBox->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->m_hObject), FALSE);
+    return TRUE;
+}
 
 BOOL zhpTopicView::OnInitialize()
 {

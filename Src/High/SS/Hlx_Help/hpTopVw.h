@@ -12,6 +12,7 @@
 #include "Src/Win/Af/AppFrame/afDlgView.h"
 
 class zafControlInfo;
+class zafListBox;
 class zhhInformation;
 class zhhMainTopic;
 class zhpHelpInformationSource;
@@ -40,6 +41,8 @@ public:
     BOOL DestroyWindow() override;
     CFrameWnd* CreateFrame(uint16_t kind) override;
     BOOL OnInitialize() override;
+    // The topic list is our own list box, which selects and offers the context menu on a right click.
+    BOOL CreateControl(zafControlData& data) override;
 
     virtual void UpdateControls();
     // Where the list box sits against the template's size, then every control's place.
@@ -92,4 +95,5 @@ private:
     zhhTopicList mApplicationTopics;
     int32_t mTypedLength = 0;
     std::unique_ptr<zafControlInfo> mListLayout;
+    std::unique_ptr<zafListBox> mListBox;
 };

@@ -213,11 +213,15 @@ void ChoiceControlImpl::Accept(DialogControlVisitor& visitor)
 std::vector<std::string> ChoiceControlImpl::GetItems() const
 {
     zpError e(0);
-    std::vector<zpString> items;
+    std::vector<std::unique_ptr<zpBase>> items;
     mItems->GetItems(e, items);
     std::vector<std::string> texts;
-    for (const zpString& item : items)
-        texts.emplace_back(item.GetText());
+    for (const auto& item : items) {
+        if (auto* block = dynamic_cast<zhbTextBlock*>(item.get()))
+            texts.emplace_back(zinListControlBase::GetBlockText(e, *block).GetText());
+        else if (auto* text = dynamic_cast<zpString*>(item.get()))
+            texts.emplace_back(text->GetText());
+    }
     return texts;
 }
 
@@ -274,15 +278,15 @@ void ChoiceControlImpl::GetButtonTitles(Facade::zccFormSetFacade* formSet,
     auto* radio = mKind == kRadio ? dynamic_cast<Facade::zinRadioButtonControlFacade*>(mItems) : nullptr;
     if (radio == nullptr)
         return;
-    const std::vector<std::string> items = GetItems();
-    const bool formatted = radio->GetItemKind() == 6;
-    for (uint16_t i = 0; i < items.size(); ++i) {
+    zpError e(0);
+    std::vector<std::unique_ptr<zpBase>> items;
+    radio->GetItems(e, items);
+    for (const auto& item : items) {
         auto title = std::make_unique<std::vector<TextRun*>>();
-        zhbTextBlock* block = formatted ? radio->GetItemBlock(i) : nullptr;
-        if (block != nullptr)
+        if (auto* block = dynamic_cast<zhbTextBlock*>(item.get()))
             TextBlockToTextFormatterVisitorImpl().Convert(block, formSet, title.get());
-        else
-            title->push_back(new TextRunImpl(items[i], {}, 0, false));
+        else if (auto* text = dynamic_cast<zpString*>(item.get()))
+            title->push_back(new TextRunImpl(text->GetText(), {}, 0, false));
         out.push_back(title.release());
     }
 }

@@ -231,7 +231,7 @@ bool zinListItemsFacadeImpl::GetReaderText(zpError& rError, zpString& rText) con
 
 uint16_t zinListItemsFacadeImpl::IsTiedToField() const { return mList->IsTiedToField() ? 1 : 0; }
 
-uint16_t zinListItemsFacadeImpl::GetItems(zpError& rError, std::vector<zpString>& rItems)
+uint16_t zinListItemsFacadeImpl::GetItems(zpError& rError, std::vector<std::unique_ptr<zpBase>>& rItems)
 {
     return mList->GetItems(rError, rItems);
 }
@@ -270,10 +270,6 @@ zinRadioButtonControlFacadeImpl::zinRadioButtonControlFacadeImpl(zinRadioButtonC
 zinRadioButtonControlFacadeImpl::~zinRadioButtonControlFacadeImpl() = default;
 uint16_t zinRadioButtonControlFacadeImpl::IsVertical() const { return mControl->GetVerticalLayout(); }
 uint32_t zinRadioButtonControlFacadeImpl::GetItemKind() const { return mControl->GetListKind(); }
-zhbTextBlock* zinRadioButtonControlFacadeImpl::GetItemBlock(uint16_t index) const
-{
-    return mControl->GetItemBlock(index);
-}
 
 // --- the card edit, toggles, single radio buttons and generic buttons ---
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccFacade.h"
@@ -327,8 +328,9 @@ public:
     virtual ~zinListItemsFacade();
     virtual bool GetReaderText(zpError& rError, zpString& rText) const = 0;
     virtual uint16_t IsTiedToField() const = 0;
-    // Appends copies of the items (texts; plain texts of block items); answers the selection.
-    virtual uint16_t GetItems(zpError& rError, std::vector<zpString>& rItems) = 0;
+    // Appends a new copy of every item, owned by rItems (a zpString, or a clone of the item's
+    // text block when the item kind is 6); answers the selection.
+    virtual uint16_t GetItems(zpError& rError, std::vector<std::unique_ptr<zpBase>>& rItems) = 0;
     virtual void SelectString(zpError& rError, uint16_t index) = 0;
     // 65535 for none, or while rError holds an error.
     virtual uint16_t GetCurrentSelection(zpError& rError) = 0;
@@ -341,7 +343,7 @@ public:
     ~zinListItemsFacadeImpl() override;
     bool GetReaderText(zpError& rError, zpString& rText) const override;
     uint16_t IsTiedToField() const override;
-    uint16_t GetItems(zpError& rError, std::vector<zpString>& rItems) override;
+    uint16_t GetItems(zpError& rError, std::vector<std::unique_ptr<zpBase>>& rItems) override;
     void SelectString(zpError& rError, uint16_t index) override;
     uint16_t GetCurrentSelection(zpError& rError) override;
     void GetTitle(zpError& rError, zpString& rText) const override;
@@ -383,8 +385,6 @@ public:
     virtual uint16_t IsVertical() const = 0;
     // 6 when the items are formatted text blocks.
     virtual uint32_t GetItemKind() const = 0;
-    // Kind 6: the item's text block (the control's), else null.
-    virtual zhbTextBlock* GetItemBlock(uint16_t index) const = 0;
 };
 
 class zinRadioButtonControlFacadeImpl : public zinRadioButtonControlFacade, public zinListItemsFacadeImpl {
@@ -393,7 +393,6 @@ public:
     ~zinRadioButtonControlFacadeImpl() override;
     uint16_t IsVertical() const override;
     uint32_t GetItemKind() const override;
-    zhbTextBlock* GetItemBlock(uint16_t index) const override;
 
 private:
     zinRadioButtonControl* mControl;

@@ -149,13 +149,37 @@ bool zinEngine::ApplyDeletionConfirmation(zpError& rError, bool confirmed)
         ClearDeletionState();
         return true;
     }
-    // The statement runs again from its start and, confirmed, deletes.
+    // Confirmed, the statement runs again from its start at the next step (ReexecuteConfirmedStatement).
     mDeletionConfirmed = confirmed ? 1 : 0;
-    if (confirmed && mStatements)
-        mStatements->SeekTo(mConfirmPosition);
-    mConfirmPosition = 0;
     mConfirmPending = 0;
+    if (!confirmed)
+        mConfirmPosition = 0;
     return true;
+}
+
+int zinEngine::ReexecuteConfirmedStatement(zpError& rError, uint8_t& kind)
+{
+    if (rError.IsError())
+        return kFailed;
+    if (!mDeletionConfirmed || !mStatements)
+        return kContinue;
+    mStatements->SeekTo(mConfirmPosition);
+    // At the end of the list there is nothing to run again.
+    if (!mStatements->PeekKind(kind))
+        return kContinue;
+    std::unique_ptr<zpcAttStatementBase> statement(CreateStatement(kind));
+    if (!statement) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "the statement confirmed cannot be made");
+        return kFailed;
+    }
+    if (!mStatements->GetNext(rError, *statement) || rError.IsError()) {
+        if (rError.IsOK())
+            rError = zpCodedError(4, kThisFile, __LINE__, "no statement at the confirmed position");
+        return kFailed;
+    }
+    mCurrentKind = kind;
+    mResult = ExecuteStatement(rError, *statement);
+    return rError.IsError() ? kFailed : mResult;
 }
 
 bool zinEngine::RequestDeletion(zpError& rError, uint8_t code, const zpString& text,

@@ -135,11 +135,11 @@ void zinEngine::Evaluate(zpError& rError, const zpcAttValue& value, zpcGenericVa
         BindEvaluator().Evaluate(rError, value, out);
 }
 
-void zinEngine::SelectManagerOf(zpError& rError, const zinInterviewItem* item)
+void zinEngine::SetItemManagerByKind(uint32_t kind)
 {
-    if (rError.IsError() || !item || !mPCM)
+    if (!mPCM)
         return;
-    if (zinInterviewItemManager* manager = mPCM->FindItemManager(item->GetKind()))
+    if (zinInterviewItemManager* manager = mPCM->FindItemManager(kind))
         mManager = manager;
 }
 
@@ -870,7 +870,7 @@ void zinEngine::ResumeTopFrame(zpError& rError, bool rebuild, bool rebuildDialog
             rError = zpCodedError(15, kThisFile, __LINE__, "the frame names no topic item");
             return;
         }
-        SelectManagerOf(rError, item);
+        SetItemManagerByKind(item->GetKind());
         list = LoadTopicBody(rError, item);
     } else {
         list = LoadFrameStatements(rError, ip);
@@ -1159,7 +1159,7 @@ void zinEngine::CallTopicItem(zpError& rError, zinInterviewItem* item, bool with
         return;
     for (zouOutlineItem* at = item; at; at = at->GetParentLink())
         SetFlag(at, kActivePath);
-    SelectManagerOf(rError, item);
+    SetItemManagerByKind(item->GetKind());
     if (!mManager)
         mManager = item->GetManager();
     if (zccFormSet* formSet = item->GetFormSet()) {

@@ -188,6 +188,9 @@ public:
     // ---- deletions asked about ----
     // The user's answer; a confirmed deletion runs at the next step. False when none was pending.
     bool ApplyDeletionConfirmation(zpError& rError, bool confirmed);
+    // A confirmed deletion: the statement that asked runs again from its start, now deleting; kind
+    // is its kind. The run's result (0 to go on); nothing confirmed: 0, nothing run.
+    int ReexecuteConfirmedStatement(zpError& rError, uint8_t& kind);
     // Ends a deletion episode: no position, nothing asked, nothing confirmed.
     void ClearDeletionState();
     uint16_t GetDeletionConfirmed() const { return mDeletionConfirmed; }
@@ -282,7 +285,8 @@ private:
     // Lets the topic index unload the routines of ip's kind once no frame runs one.
     void ReleaseRoutineBlock(zpError& rError, const zinRoutineIP& ip);
     void ReleaseRoutineBlock(zpError& rError, uint16_t mode);
-    void SelectManagerOf(zpError& rError, const zinInterviewItem* item);
+    // The process control's manager of that interview kind becomes current (none: unchanged).
+    void SetItemManagerByKind(uint32_t kind);
     void Evaluate(zpError& rError, const zpcAttValue& value, zpcGenericValue& out);
     // Evaluates a value statement's value into out; false when the statement holds none.
     bool EvaluateStatementValue(zpError& rError, zpcAttStatementBase& base, zpcGenericValue& out);

@@ -68,16 +68,6 @@ private:
     uint16_t mNumber = 0;
 };
 
-// The plain text of a block without a closing line feed.
-zpString BlockText(zpError& rError, zhbTextBlock& block)
-{
-    zpString text;
-    block.GetPlainText(rError, text);
-    if (rError.IsOK() && !text.IsEmpty() && text.GetAt(text.GetLength() - 1) == '\n')
-        text.Delete(text.GetLength() - 1, text.GetLength() - 1);
-    return text;
-}
-
 bool IsYesNo(const std::vector<zpString>& texts)
 {
     return texts.size() == 2 && zpString(texts[0]) == zpString("Yes") && zpString(texts[1]) == zpString("No");
@@ -390,10 +380,10 @@ void zinListControlBase::SetTextBlockItems(zpError& rError, std::vector<std::uni
         return;
     std::vector<zpString> texts, stored;
     for (auto& block : blocks)
-        texts.push_back(BlockText(rError, *block));
+        texts.push_back(GetBlockText(rError, *block));
     if (values)
         for (auto& block : *values)
-            stored.push_back(BlockText(rError, *block));
+            stored.push_back(GetBlockText(rError, *block));
     if (rError.IsError())
         return;
     for (auto& block : blocks)
@@ -618,6 +608,34 @@ uint16_t zinListControlBase::GetCurrentSelection(zpError& rError)
 {
     UpdateCurrentSelection(rError);
     return rError.IsError() ? kNoSelection : mSelection;
+}
+
+zpString zinListControlBase::GetBlockText(zpError& rError, zhbTextBlock& block)
+{
+    zpString text;
+    block.GetPlainText(rError, text);
+    if (rError.IsOK() && !text.IsEmpty() && text.GetAt(text.GetLength() - 1) == '\n')
+        text.Delete(text.GetLength() - 1, text.GetLength() - 1);
+    return text;
+}
+
+uint16_t zinListControlBase::GetItems(zpError& rError, std::vector<std::unique_ptr<zpBase>>& out)
+{
+    if (rError.IsError())
+        return kNoSelection;
+    for (size_t i = 0; i < mItems.size(); ++i) {
+        std::unique_ptr<zpBase> copy;
+        if (mKind == kBlockItems && i < mBlocks.size())
+            copy.reset(mBlocks[i]->Clone());
+        else
+            copy.reset(new (std::nothrow) zpString(mItems[i]));
+        if (!copy) {
+            rError = zpCodedError(3, kThisFile, 612, "no memory for a copy of an item");
+            return kNoSelection;
+        }
+        out.push_back(std::move(copy));
+    }
+    return GetCurrentSelection(rError);
 }
 
 uint16_t zinListControlBase::GetItems(zpError& rError, std::vector<zpString>& out)

@@ -38,8 +38,13 @@ public:
     // Chooses item index; the selected item again, or one past the count, stores nothing.
     void SelectString(zpError& rError, uint16_t index);
     uint16_t GetCurrentSelection(zpError& rError);
-    // Appends copies of the items (texts; kind 6 the blocks' plain texts); answers the selection.
+    // Appends a copy of every item, owned by the caller: a clone of its text block for kind 6,
+    // a zpString otherwise (error 3 when a copy cannot be made); answers the selection.
+    uint16_t GetItems(zpError& rError, std::vector<std::unique_ptr<zpBase>>& out);
+    // The items' texts only (kind 6 the blocks' plain texts); answers the selection.
     uint16_t GetItems(zpError& rError, std::vector<zpString>& out);
+    // The text an item of kind 6 shows as plain text: the block's, without its closing line feed.
+    static zpString GetBlockText(zpError& rError, zhbTextBlock& block);
     // Kind 6 only: the item's block, or null.
     const zhbTextBlock* GetItemBlock(uint16_t index) const
     {

@@ -183,12 +183,21 @@ uint32_t zinTopicStage::Step(zpError& rError, zpString answer, uint8_t& status)
         return 3;
     if (mStatus == kDialogShown)
         mEngine.SetAnswerVariable(answer);
-    if (GetTimeLimit() != 0)
-        mEngine.SetTimeLimit(GetTimeLimit());
-    // A confirmed deletion runs again from its statement in this run.
-    const int result = mEngine.Run(rError, status);
-    if (rError.IsError())
-        return 3;
+    int result = 0;
+    status = mStatus;
+    if (mEngine.GetDeletionConfirmed()) {
+        result = mEngine.ReexecuteConfirmedStatement(rError, status);
+        if (rError.IsError())
+            return 3;
+    }
+    mEngine.ClearDeletionState();
+    if (result == 0) {
+        if (GetTimeLimit() != 0)
+            mEngine.SetTimeLimit(GetTimeLimit());
+        result = mEngine.Run(rError, status);
+        if (rError.IsError())
+            return 3;
+    }
     mStatus = status;
     return uint32_t(result);
 }

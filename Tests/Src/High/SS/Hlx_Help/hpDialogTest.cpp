@@ -22,6 +22,7 @@
 #include "Src/High/SS/Hlx_Help/hpMenu.h"
 #include "Src/High/SS/Hlx_Help/hpSubDlg.h"
 #include "Src/High/SS/Hlx_Help/hpTopVw.h"
+#include "Src/Win/Af/AppFrame/afListCtl.h"
 #include "Src/High/SS/Hlx_Help/hpView.h"
 #include "Src/Low/P/OSFS/osDir.h"
 #include "Src/Win/Af/AppFrame/afString.h"
@@ -737,6 +738,36 @@ TEST_F(TopicsWindow, ARightClickOffersDisplayPrintAndClose)
     view->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
     fvplatform::SetPopupMenuHook(previous);
     EXPECT_EQ(ids, (std::vector<UINT>{khpTopicDisplay, khpTopicPrint, UINT(0), khpTopicClose}));
+}
+
+TEST_F(TopicsWindow, ARightClickOnATopicSelectsItAndOpensTheMenuForTheMainWindow)
+{
+    zhhInformation* before = zhpHelpContentName::SetSharedInformation(info.get());
+    zhpTopicView* view = Open();
+    ASSERT_NE(view, nullptr);
+    HWND list = Item(view, khpTopicList);
+    ASSERT_NE(dynamic_cast<zafListBox*>(CWnd::FromHandlePermanent(list)), nullptr);
+    ASSERT_GE(Entries(view).size(), 2u);
+    EXPECT_EQ(Selected(view), 0);
+    std::vector<UINT> ids;
+    std::vector<HWND> owners;
+    auto previous = fvplatform::SetPopupMenuHook([&](HMENU menu, HWND owner) -> UINT {
+        owners.push_back(owner);
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+            ids.push_back(::GetMenuItemID(menu, i));
+        return 0;
+    });
+    RECT second;
+    ASSERT_NE(::SendMessageA(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)), LB_ERR);
+    harness->RightClick(list, 5, second.top + 1);
+    fvplatform::SetPopupMenuHook(previous);
+    EXPECT_EQ(Selected(view), 1);
+    ASSERT_EQ(owners.size(), 1u);
+    EXPECT_EQ(owners[0], app->m_pMainWnd->m_hWnd);
+    EXPECT_EQ(ids, (std::vector<UINT>{khpTopicDisplay, khpTopicPrint, UINT(0), khpTopicClose}));
+    view->CloseWindow();
+    harness->Pump();
+    zhpHelpContentName::SetSharedInformation(before);
 }
 
 TEST_F(TopicsWindow, ANameInBothListsIsListedTwice)

@@ -216,10 +216,12 @@ TEST_F(InterviewDialogTest, TheChoiceAndShowFacadesReadTheirControls)
     EXPECT_NE(checked, 9);
 
     Facade::zinPopupControlFacadeImpl popup(static_cast<zinPopupControl*>(Runtime(1)));
-    std::vector<zpString> items;
+    std::vector<std::unique_ptr<zpBase>> items;
     popup.GetItems(e, items);
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_STREQ(items[1].GetText(), "b");
+    auto* second = dynamic_cast<zpString*>(items[1].get());
+    ASSERT_NE(second, nullptr) << "plain items come as new texts";
+    EXPECT_STREQ(second->GetText(), "b");
     popup.SelectString(e, 1);
     EXPECT_EQ(popup.GetCurrentSelection(e), 1);
     zpError failed(3);

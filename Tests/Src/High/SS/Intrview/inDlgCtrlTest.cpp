@@ -203,6 +203,16 @@ protected:
         const uint16_t number = form->GetFieldNumber(e, zctFormID("ROWA"));
         fvtest::FormMLWorld::Set(form, number, row, fvtest::FormMLWorld::Text(7, text), 1);
     }
+    // The next step after an answer, as a topic stage takes it: a confirmed statement runs
+    // again first, the episode ends, and the run goes on unless that statement stopped it.
+    int Resume(zpError& e, uint8_t& kind)
+    {
+        int result = 0;
+        if (engine->GetDeletionConfirmed())
+            result = engine->ReexecuteConfirmedStatement(e, kind);
+        engine->ClearDeletionState();
+        return result == 0 && e.IsOK() ? engine->Run(e, kind) : result;
+    }
     // Calls the one item of the deleting topic; false (and a failure) without it.
     bool CallDeletes()
     {
@@ -464,7 +474,9 @@ TEST_F(DialogControlTest, DeletionsAskFirstAndDeleteOnceConfirmed)
     EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 2u) << "nothing deleted before the answer";
 
     EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, true));
-    EXPECT_EQ(engine->Run(e, kind), 1);
+    EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 2u) << "the answer alone deletes nothing";
+    EXPECT_EQ(engine->GetDeletionConfirmed(), 1);
+    EXPECT_EQ(Resume(e, kind), 1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(kind, 54);
     EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 0u);
@@ -507,7 +519,7 @@ TEST_F(DialogControlTest, ClearingTheEngineForgetsARowDeletionAskedAbout)
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     ASSERT_EQ(kind, 60);
     EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, true));
-    EXPECT_EQ(engine->Run(e, kind), 1);
+    EXPECT_EQ(Resume(e, kind), 1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 0u) << "the forms asked about are deleted";
 }

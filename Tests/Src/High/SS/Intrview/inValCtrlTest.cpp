@@ -455,6 +455,17 @@ TEST_F(ValueControlTest, FormattedItemsShowTheirBlocksAndStoreTheirPlainText)
     zpString plain;
     const_cast<zhbTextBlock*>(group->GetItemBlock(0))->GetPlainText(e, plain);
     EXPECT_STREQ(plain.GetText(), "No entry") << "the block shows the label as well";
+    // Handed out, each item is a copy of its block that the caller owns.
+    std::vector<std::unique_ptr<zpBase>> copies;
+    group->GetItems(e, copies);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(copies.size(), 4u);
+    for (uint16_t i = 0; i < copies.size(); ++i) {
+        auto* block = dynamic_cast<zhbTextBlock*>(copies[i].get());
+        ASSERT_NE(block, nullptr) << i;
+        EXPECT_NE(block, group->GetItemBlock(i)) << i;
+        EXPECT_STREQ(zinListControlBase::GetBlockText(e, *block).GetText(), Texts(items)[i].c_str()) << i;
+    }
     group->SelectString(e, 2);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     ASSERT_NE(Stored("GRP"), nullptr);
