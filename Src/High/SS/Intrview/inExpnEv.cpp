@@ -79,7 +79,8 @@ void zinExpnEvaluator::Bind(zinInterviewItemManager* manager, zpcActivationFrame
 
 zpError zinExpnEvaluator::ContextError(Error_t_t code, uint16_t function, uint32_t line, const char* detail) const
 {
-    zpError error = zpCodedError(code, kThisFile, line, detail);
+    // Raised here with its place; an index out of range is an ordinary answer and records no "ErrorCode".
+    zpError error = zpRaisedError(code, kThisFile, line, code != 510);
     AddFunctionContext(error, function, line, detail);
     return error;
 }
@@ -631,7 +632,7 @@ zinTopicAddress* zinExpnEvaluator::EvaluateTopicAddress(zpError& rError, const z
             if (item && std::strcmp(item->GetTopicAddress().GetText(), name.GetText()) == 0)
                 return AddressOfItem(rError, item);
         }
-        rError = zpCodedError(1114, kThisFile, __LINE__, "no ancestor topic has the name");
+        rError = zpRaisedError(1114, kThisFile, __LINE__);
         return nullptr;
     }
     case zinAttTopicAddress::kBelow:
