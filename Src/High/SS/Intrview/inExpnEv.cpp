@@ -572,6 +572,36 @@ zinTopicAddress* zinExpnEvaluator::AddressOfItem(zpError& rError, const zouOutli
     return ii->GetManager()->MakeAddress(rError, ii);
 }
 
+bool zinExpnEvaluator::GetTopicRefLocal(zpError& rError, const zinAttTopicAddress& attribute, zpcAttLocal& local,
+                                        uint16_t& element)
+{
+    element = 0;
+    if (rError.IsError())
+        return false;
+    if (attribute.GetKind() == zinAttTopicAddress::kRefVar) {
+        rError = attribute.GetLocal(local);
+        if (rError.IsOK())
+            element = local.GetCountOrIndex();
+        return rError.IsOK();
+    }
+    if (attribute.GetKind() != zinAttTopicAddress::kRefVarAt)
+        return false;
+    zpcAttExpression expression;
+    rError = attribute.GetExpression(expression);
+    zpcAttValue first, second;
+    expression.RewindOperands();
+    if (rError.IsOK() && expression.GetNextOperand(first) && expression.GetNextOperand(second)) {
+        rError = first.GetElement(local);
+        zpcGenericValue computed;
+        Evaluate(rError, second, computed);
+        if (rError.IsOK())
+            element = computed.GetShort(1);
+    } else if (rError.IsOK()) {
+        rError = zpCodedError(4, kThisFile, __LINE__, "a topic reference lacks its operands");
+    }
+    return rError.IsOK();
+}
+
 zinTopicAddress* zinExpnEvaluator::EvaluateTopicAddress(zpError& rError, const zinAttTopicAddress& attribute)
 {
     zpcActivationFrame* frame = GetFrame();
@@ -588,26 +618,7 @@ zinTopicAddress* zinExpnEvaluator::EvaluateTopicAddress(zpError& rError, const z
     case zinAttTopicAddress::kRefVarAt: {
         zpcAttLocal local;
         uint16_t element = 0;
-        if (attribute.GetKind() == zinAttTopicAddress::kRefVar) {
-            rError = attribute.GetLocal(local);
-            if (rError.IsOK())
-                element = local.GetCountOrIndex();
-        } else {
-            zpcAttExpression expression;
-            rError = attribute.GetExpression(expression);
-            zpcAttValue first, second;
-            expression.RewindOperands();
-            if (rError.IsOK() && expression.GetNextOperand(first) && expression.GetNextOperand(second)) {
-                rError = first.GetElement(local);
-                zpcGenericValue computed;
-                Evaluate(rError, second, computed);
-                if (rError.IsOK())
-                    element = computed.GetShort(1);
-            } else if (rError.IsOK()) {
-                rError = zpCodedError(4, kThisFile, __LINE__, "a topic reference lacks its operands");
-            }
-        }
-        if (rError.IsError() || !interviewFrame)
+        if (!GetTopicRefLocal(rError, attribute, local, element) || !interviewFrame)
             return nullptr;
         zinTopicAddress* held = interviewFrame->GetTopicRefOfLocal(rError, local.GetNumber(), element);
         if (rError.IsError())
