@@ -1462,10 +1462,16 @@ int zinEngine::SetTopicRef(zpError& rError, zpcAttStatementBase& base)
         return kFailed;
     if (!address)
         return kContinue;
+    // The destination is a local given directly or a local with its element computed.
     zpcAttLocal local;
-    if (target.GetLocal(local).IsError())
-        return kContinue;
-    top->SetTopicRef(rError, local.GetNumber(), address.release());
+    uint16_t element = 0;
+    if (!BindEvaluator().GetTopicRefLocal(rError, target, local, element)) {
+        if (rError.IsError())
+            return kFailed;
+        if (target.GetLocal(local).IsError())
+            return kContinue;
+    }
+    top->SetTopicRef(rError, local.GetNumber(), address.release(), element);
     return rError.IsError() ? kFailed : kContinue;
 }
 

@@ -79,7 +79,8 @@ void zinExpnEvaluator::Bind(zinInterviewItemManager* manager, zpcActivationFrame
 
 zpError zinExpnEvaluator::ContextError(Error_t_t code, uint16_t function, uint32_t line, const char* detail) const
 {
-    zpError error = zpCodedError(code, kThisFile, line, detail);
+    // Raised here with its place; an index out of range is an ordinary answer and records no "ErrorCode".
+    zpError error = zpRaisedError(code, kThisFile, line, code != 510);
     AddFunctionContext(error, function, line, detail);
     return error;
 }
@@ -571,6 +572,36 @@ zinTopicAddress* zinExpnEvaluator::AddressOfItem(zpError& rError, const zouOutli
     return ii->GetManager()->MakeAddress(rError, ii);
 }
 
+bool zinExpnEvaluator::GetTopicRefLocal(zpError& rError, const zinAttTopicAddress& attribute, zpcAttLocal& local,
+                                        uint16_t& element)
+{
+    element = 0;
+    if (rError.IsError())
+        return false;
+    if (attribute.GetKind() == zinAttTopicAddress::kRefVar) {
+        rError = attribute.GetLocal(local);
+        if (rError.IsOK())
+            element = local.GetCountOrIndex();
+        return rError.IsOK();
+    }
+    if (attribute.GetKind() != zinAttTopicAddress::kRefVarAt)
+        return false;
+    zpcAttExpression expression;
+    rError = attribute.GetExpression(expression);
+    zpcAttValue first, second;
+    expression.RewindOperands();
+    if (rError.IsOK() && expression.GetNextOperand(first) && expression.GetNextOperand(second)) {
+        rError = first.GetElement(local);
+        zpcGenericValue computed;
+        Evaluate(rError, second, computed);
+        if (rError.IsOK())
+            element = computed.GetShort(1);
+    } else if (rError.IsOK()) {
+        rError = zpCodedError(4, kThisFile, __LINE__, "a topic reference lacks its operands");
+    }
+    return rError.IsOK();
+}
+
 zinTopicAddress* zinExpnEvaluator::EvaluateTopicAddress(zpError& rError, const zinAttTopicAddress& attribute)
 {
     zpcActivationFrame* frame = GetFrame();
@@ -587,26 +618,7 @@ zinTopicAddress* zinExpnEvaluator::EvaluateTopicAddress(zpError& rError, const z
     case zinAttTopicAddress::kRefVarAt: {
         zpcAttLocal local;
         uint16_t element = 0;
-        if (attribute.GetKind() == zinAttTopicAddress::kRefVar) {
-            rError = attribute.GetLocal(local);
-            if (rError.IsOK())
-                element = local.GetCountOrIndex();
-        } else {
-            zpcAttExpression expression;
-            rError = attribute.GetExpression(expression);
-            zpcAttValue first, second;
-            expression.RewindOperands();
-            if (rError.IsOK() && expression.GetNextOperand(first) && expression.GetNextOperand(second)) {
-                rError = first.GetElement(local);
-                zpcGenericValue computed;
-                Evaluate(rError, second, computed);
-                if (rError.IsOK())
-                    element = computed.GetShort(1);
-            } else if (rError.IsOK()) {
-                rError = zpCodedError(4, kThisFile, __LINE__, "a topic reference lacks its operands");
-            }
-        }
-        if (rError.IsError() || !interviewFrame)
+        if (!GetTopicRefLocal(rError, attribute, local, element) || !interviewFrame)
             return nullptr;
         zinTopicAddress* held = interviewFrame->GetTopicRefOfLocal(rError, local.GetNumber(), element);
         if (rError.IsError())
@@ -631,7 +643,7 @@ zinTopicAddress* zinExpnEvaluator::EvaluateTopicAddress(zpError& rError, const z
             if (item && std::strcmp(item->GetTopicAddress().GetText(), name.GetText()) == 0)
                 return AddressOfItem(rError, item);
         }
-        rError = zpCodedError(1114, kThisFile, __LINE__, "no ancestor topic has the name");
+        rError = zpRaisedError(1114, kThisFile, __LINE__);
         return nullptr;
     }
     case zinAttTopicAddress::kBelow:

@@ -16,6 +16,7 @@
 
 class zctForm;
 class zinAttTopicAddress;
+class zpcAttLocal;
 class zinInterviewItem;
 class zinInterviewItemManager;
 class zimSourceInstanceDatabase;
@@ -53,6 +54,10 @@ public:
 
     // A new address the caller owns; null on error or for an unknown kind.
     zinTopicAddress* EvaluateTopicAddress(zpError& rError, const zinAttTopicAddress& address);
+    // The local and element a topic reference names: given directly (ref) or with the
+    // element computed (ref2). False for the other kinds and on error.
+    bool GetTopicRefLocal(zpError& rError, const zinAttTopicAddress& address, zpcAttLocal& local,
+                          uint16_t& element);
 
     void GetErrorContextText(zpString& out) const override;
     // Function 12 answers the interview flag.

@@ -144,3 +144,33 @@ void zimNormalizeValueText(zpError& rError, zpString& text, uint8_t type)
     if (parse.IsOK())
         text.Assign(normal);
 }
+
+void zimTextPair::Reset()
+{
+    mCurrent = mBase;
+}
+
+void zimTextPair::SetCurrent(const zpString& text)
+{
+    mCurrent = text;
+    mChanged = 1;
+}
+
+void zimTextPair::SetBoth(const zpString& text)
+{
+    mBase = text;
+    mCurrent = text;
+    mChanged = 1;
+}
+
+zimTextPair& zimSharedTextPair()
+{
+    static zimTextPair shared;
+    return shared;
+}
+
+void zimResetSharedText() { zimSharedTextPair().Reset(); }
+
+void zimSetSharedCurrentText(const zpString& text) { zimSharedTextPair().SetCurrent(text); }
+
+void zimSetSharedTexts(const zpString& text) { zimSharedTextPair().SetBoth(text); }

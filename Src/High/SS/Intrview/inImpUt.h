@@ -10,11 +10,11 @@
 
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pString.h"
 
 class zccForm;
 class zimSourceBindingList;
 class zimSourceInstanceDatabase;
-class zpString;
 
 // Appends the keys of the sources bound to a field element, a form or a record.
 void zimCollectFieldSourceKeys(zpError& rError, std::vector<std::string>& keys, zccForm* form,
@@ -36,3 +36,29 @@ uint16_t zimFindFirstEmptyRow(zpError& rError, zccForm* form, const std::vector<
 // Drops the first "$" and writes the text in the type's standard form; a text
 // the type cannot read stays as it was, without error.
 void zimNormalizeValueText(zpError& rError, zpString& text, uint8_t type);
+
+// A base text and the text currently in force, with a changed flag. One pair
+// is process-wide (the import reads its current text); others are ordinary objects.
+class zimTextPair {
+public:
+    // The current text goes back to the base text; the flag stays as it is.
+    void Reset();
+    // A new current text; the base stays.
+    void SetCurrent(const zpString& text);
+    // Base and current text both become the text.
+    void SetBoth(const zpString& text);
+    const zpString& GetBase() const { return mBase; }
+    const zpString& GetCurrent() const { return mCurrent; }
+    uint16_t IsChanged() const { return mChanged; }
+
+private:
+    zpString mBase;
+    zpString mCurrent;
+    uint16_t mChanged = 0;
+};
+
+// The process-wide pair and its three operations; it is emptied at program exit.
+zimTextPair& zimSharedTextPair();
+void zimResetSharedText();
+void zimSetSharedCurrentText(const zpString& text);
+void zimSetSharedTexts(const zpString& text);

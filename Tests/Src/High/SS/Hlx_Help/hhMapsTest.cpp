@@ -147,6 +147,31 @@ TEST(HelpFormMap, ColumnsRowsAndReshaping)
     EXPECT_EQ(error.GetCode(), 11310);
 }
 
+TEST(HelpFormMap, AFinishedMapTakesNoNewRowsOrTitles)
+{
+    zpError error(0);
+    zhhFormIDContentMap map(error);
+    map.Add(error, khhKindForm, zpString("Tax help"), Id8("W2").data(), 1);
+    map.Finish(error);
+    ASSERT_EQ(error.GetCode(), 0);
+    // A cell the sorted map already has may change.
+    map.Add(error, khhKindForm, zpString("Tax help"), Id8("W2").data(), 2);
+    ASSERT_EQ(error.GetCode(), 0);
+    EXPECT_EQ(FormCell(map, khhKindForm, "W2", "Tax help"), 2);
+    // A new row or column would sit where the binary search never looks.
+    const struct {
+        const char* form;
+        const char* title;
+    } refused[] = {{"A1", "Tax help"}, {"W2", "Notes"}};
+    for (const auto& c : refused) {
+        error = 0;
+        map.Add(error, khhKindForm, zpString(c.title), Id8(c.form).data(), 3);
+        EXPECT_EQ(error.GetCode(), 11310) << c.form << " " << c.title;
+        EXPECT_EQ(FormCell(map, khhKindForm, c.form, c.title), 65535);
+    }
+    EXPECT_EQ(FormCell(map, khhKindForm, "W2", "Tax help"), 2);
+}
+
 TEST(HelpFormMap, WrittenAndReadBackAnswersTheSame)
 {
     zpError error(0);

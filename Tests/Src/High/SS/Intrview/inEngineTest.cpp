@@ -97,11 +97,14 @@ const char kInterview[] = R"(
       finishcalcs</body></topic>
     <topic name="Host" parent="Side"><body>
       local r Integer 1
+      local s Integer 3
       openform form {W3}
       keyvalues lit 2 "a = 1;B=2"
       upgrade const 7
       terminate const 1
       settopicref topic ref r[1] topic absolute "Kid1"
+      settopicref topic ref s[2] topic absolute "Kid2"
+      settopicref topic ref2 (local s, const 3) topic absolute "Last"
       finishcalcs</body></topic>
     <topic name="Skipper" parent="Side"><child name="S1"/><child name="S2"/><body>skip
       clearskip topic absolute "S2"
@@ -748,9 +751,19 @@ TEST_F(EngineTest, HostRequestsReachTheProcessControl)
     EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_EQ(kind, 54) << "terminate continues";
     EXPECT_EQ(pcm.terminated, std::vector<bool>{true});
-    ASSERT_EQ(engine->TopFrame()->GetTopicRefCount(), 1);
+    ASSERT_EQ(engine->TopFrame()->GetTopicRefCount(), 3);
     EXPECT_STREQ(engine->TopFrame()->GetTopicRef(1)->GetName().GetText(), "Kid1");
     EXPECT_EQ(LocalText(1), "1") << "the local names the reference";
+    // The element given and the element computed each hold their own reference.
+    const struct {
+        uint16_t element;
+        const char* name;
+    } elements[] = {{2, "Kid2"}, {3, "Last"}};
+    for (const auto& c : elements) {
+        zinTopicAddress* held = engine->TopFrame()->GetTopicRefOfLocal(e, 2, c.element);
+        ASSERT_NE(held, nullptr) << c.element << " " << Printed(e);
+        EXPECT_STREQ(held->GetName().GetText(), c.name) << c.element;
+    }
     EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 

@@ -92,4 +92,28 @@ TEST(ImportValueTextTest, NormalisedTexts)
     }
 }
 
+TEST(ImportTextPairTest, ResetGoesBackToTheBaseText)
+{
+    zimTextPair pair;
+    EXPECT_EQ(pair.IsChanged(), 0);
+    pair.SetBoth(zpString("base"));
+    EXPECT_STREQ(pair.GetBase().GetText(), "base");
+    EXPECT_STREQ(pair.GetCurrent().GetText(), "base");
+    EXPECT_EQ(pair.IsChanged(), 1);
+    pair.SetCurrent(zpString("now"));
+    EXPECT_STREQ(pair.GetBase().GetText(), "base") << "the base stays";
+    EXPECT_STREQ(pair.GetCurrent().GetText(), "now");
+    pair.Reset();
+    EXPECT_STREQ(pair.GetCurrent().GetText(), "base");
+    EXPECT_EQ(pair.IsChanged(), 1) << "a reset leaves the flag";
+
+    // The process-wide pair answers the same operations.
+    zimSetSharedTexts(zpString("shared"));
+    zimSetSharedCurrentText(zpString("edited"));
+    EXPECT_STREQ(zimSharedTextPair().GetCurrent().GetText(), "edited");
+    zimResetSharedText();
+    EXPECT_STREQ(zimSharedTextPair().GetCurrent().GetText(), "shared");
+    zimSetSharedTexts(zpString(""));
+}
+
 } // namespace

@@ -29,6 +29,7 @@
 #include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/High/SS/PsudCalc/pcTstEng.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/AT/Intrview/inAtTpAd.h"
 #include "Tools/TemplateBuilder/TemplateInterview.h"
 #include "Tools/TemplateBuilder/TemplateScript.h"
@@ -592,6 +593,10 @@ TEST_F(InterviewEvaluatorTest, CopyOfAndSourceIs)
         if (c.code == 510) {
             EXPECT_NE(Printed(e).find("greater than the length of the CopyNumberContext"), std::string::npos)
                 << Printed(e);
+            ASSERT_NE(e.GetException(), nullptr);
+            EXPECT_STREQ(e.GetException()->GetFile(), "Src/High/SS/Intrview/inExpnEv");
+            EXPECT_EQ(&e.GetException()->GetProperty("ErrorCode"), &Velanor::Osk::Vmo::GenericValue::Empty())
+                << "an index out of range records no code";
         }
     }
 }
@@ -847,9 +852,15 @@ TEST_F(InterviewEvaluatorTest, ContextErrorsNameTheFunction)
     EXPECT_EQ(e.GetCode(), 15);
     EXPECT_NE(Printed(e).find("When evaluating the interview built-in function: "), std::string::npos) << Printed(e);
     EXPECT_NE(Printed(e).find(" the PCM is NULL."), std::string::npos);
+    ASSERT_NE(e.GetException(), nullptr);
+    EXPECT_STREQ(e.GetException()->GetFile(), "Src/High/SS/Intrview/inExpnEv");
+    EXPECT_EQ(e.GetException()->GetProperty("ErrorCode").ToString(), "15");
     zpcTestFrame other;
     evaluator.Bind(manager.get(), &other);
-    EXPECT_EQ(Eval("expr 7.3(const 0)", v).GetCode(), 1114);
+    e = Eval("expr 7.3(const 0)", v);
+    EXPECT_EQ(e.GetCode(), 1114);
+    ASSERT_NE(e.GetException(), nullptr);
+    EXPECT_EQ(e.GetException()->GetProperty("ErrorCode").ToString(), "1114");
     zpString text;
     evaluator.GetErrorContextText(text);
     EXPECT_EQ(std::string(text.GetText()).rfind(
