@@ -67,11 +67,14 @@ const char kTemplate[] = R"(<template byteOrder="0">
         CodeAssignField
       </section>
       <section name="NOTARGET">
+        CodeIsPureTransferred
+        OpTypeIntegerLiteral 7
+        CodeAssignField
+        CodeIsPureTransferred
+        CodeBlank
         OpTypeIntegerLiteral 4
         OpTypeIntegerLiteral 5
         CodeAssignField
-        LocalField V 0
-        CodeBlank
       </section>
       <section name="BADROW">
         OpTypeIntegerLiteral 3
@@ -441,11 +444,12 @@ TEST_F(OtherForms, APathWhereAValueOrAnIndexBelongsWritesNothing)
 
 TEST_F(OtherForms, AnAssignmentOrABlankWhoseTargetIsNoFieldWritesNothing)
 {
+    // Only an imported value: the form answers 1, which is no field number 1.
     zccForm* p = FormMLWorld::AddForm(set, "P", 1);
-    Money(p, kV, 0, 815);
+    FormMLWorld::Set(p, kV, 0, FormMLWorld::Number(11, 815), 64);
     EXPECT_TRUE(Run(p, "NOTARGET").IsOK());
-    EXPECT_EQ(Data(p, kSum), 0xDEADu);  // the integer 4 is no field number
-    EXPECT_EQ(Data(p, kV), 815u);       // nor is the value read from V
+    EXPECT_EQ(Data(p, kV), 815u);       // neither assigned nor blanked
+    EXPECT_EQ(Data(p, kSum), 0xDEADu);  // nor is the integer 4 a field number
     EXPECT_EQ(p->GetValueCount(), 1);
 }
 
