@@ -185,7 +185,13 @@ public:
             rError = zpError(zpExceptionBase(3, kThisFile, __LINE__, false));
             return;
         }
-        path->levels.resize(count);
+        try {
+            path->levels.resize(count);
+        } catch (const std::bad_alloc&) {
+            delete path;
+            rError = zpError(zpExceptionBase(3, kThisFile, __LINE__, false));
+            return;
+        }
         zcaAttFormDependencyList* table = section ? section->GetFormTable() : nullptr;
         uint16_t entries = table ? table->GetCount() : 0;
         for (uint16_t n = count; n-- > 0 && rError.IsOK();) {

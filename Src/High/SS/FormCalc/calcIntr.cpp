@@ -43,6 +43,13 @@ bool IsFormOperand(const zcpOperand& o)
     return o.mKind == kCalcOperandFormID || o.mKind == kCalcOperandPath || o.mKind == kCalcOperandFormFieldAddress;
 }
 
+// Only a field of the running form can be written; anything else in the target's place
+// would be taken for a field number.
+bool IsFieldTarget(const zcpOperand& o)
+{
+    return o.mKind == kCalcOperandEnterableField || o.mKind == kCalcOperandFieldAddress;
+}
+
 uint16_t FieldOf(const zcpOperand& o) { return uint16_t(o.mPayload.number & 0xFFFF); }
 uint16_t IndexOf(const zcpOperand& o) { return uint16_t((o.mPayload.number >> 16) & 0xFFFF); }
 
@@ -112,8 +119,9 @@ public:
         zcpOperand target;
         if (!stack.Pop(rError, target))
             return;
-        if (IsFormOperand(target)) {
+        if (!IsFieldTarget(target)) {
             zCalcFreeOperand(target);
+            target.Clear();
             return;
         }
         AssignLocalField(rError, RunningForm(), target.mKind == kCalcOperandEnterableField, FieldOf(target),
@@ -263,9 +271,10 @@ void CodeAssignFieldOps::Execute(zpError& rError, zcpOperandStack& stack, const 
         return;
     }
     zccForm* form = RunningForm();
-    if (IsFormOperand(target) || IsFormOperand(source)) {  // no field to write: nothing is written
+    if (!IsFieldTarget(target) || IsFormOperand(source)) {  // no field to write: nothing is written
         zCalcFreeOperand(target);
         zCalcFreeOperand(source);
+        target.Clear();
         source.Clear();
         return;
     }

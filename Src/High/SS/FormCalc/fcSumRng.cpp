@@ -30,10 +30,12 @@ zccValue* CodeSumLocalRange::SumFieldRange(zpError& rError, zccForm* form, uint1
     form->LockValues(rError);
     if (rError.IsError())
         return nullptr;
-    // One field has one kind, so every row's data has the same scale.
-    for (uint32_t row = firstRow; row <= lastRow && rError.IsOK(); ++row) {
-        const zccValue* value = form->GetValue(rError, field, uint16_t(row), false);
-        if (value == nullptr || !IsNumberKind(value->GetType()))
+    // One field has one kind, so every row's data has the same scale. A read error ends the
+    // walk; the rows added before it are the sum.
+    zpError read(0);
+    for (uint32_t row = firstRow; row <= lastRow && read.IsOK(); ++row) {
+        const zccValue* value = form->GetValue(read, field, uint16_t(row), false);
+        if (read.IsError() || value == nullptr || !IsNumberKind(value->GetType()))
             continue;
         if (!any) {
             type = value->GetType();
@@ -43,11 +45,19 @@ zccValue* CodeSumLocalRange::SumFieldRange(zpError& rError, zccForm* form, uint1
         total += int32_t(value->GetData());
     }
     form->UnlockValues();
-    if (rError.IsError() || !any)
+    rError = read;
+    if (!any)
         return nullptr;
     if (total > std::numeric_limits<int32_t>::max() || total < std::numeric_limits<int32_t>::min()) {
         rError = zpCodedError(9, kThisFile, __LINE__, nullptr);
         return nullptr;
     }
-    return new zccValue(rError, type, uint32_t(int32_t(total)), flags);
+    zpError made(0);
+    auto* sum = new zccValue(made, type, uint32_t(int32_t(total)), flags);
+    if (made.IsError()) {
+        delete sum;
+        rError = made;
+        return nullptr;
+    }
+    return sum;
 }

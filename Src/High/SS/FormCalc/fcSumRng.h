@@ -22,7 +22,8 @@ public:
     void Execute(zpError& rError, zcpOperandStack& stack, const uint8_t* operands, zcaAttCodeSection* section,
                  uint16_t interruptible, uint16_t* counter) override;
     // A new value the caller owns; null when no row has a value, the form is
-    // null, first is above last, or the field is not of a number kind.
+    // null, first is above last, or the field is not of a number kind. A read error
+    // ends the walk: rError holds it and the rows added before it are the sum.
     static zccValue* SumFieldRange(zpError& rError, zccForm* form, uint16_t field, uint16_t firstRow,
                                    uint16_t lastRow);
 };

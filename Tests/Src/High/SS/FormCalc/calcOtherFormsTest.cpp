@@ -66,6 +66,16 @@ const char kTemplate[] = R"(<template byteOrder="0">
         CodeGetTableValue 0
         CodeAssignField
       </section>
+      <section name="NOTARGET">
+        CodeIsPureTransferred
+        OpTypeIntegerLiteral 7
+        CodeAssignField
+        CodeIsPureTransferred
+        CodeBlank
+        OpTypeIntegerLiteral 4
+        OpTypeIntegerLiteral 5
+        CodeAssignField
+      </section>
       <section name="BADROW">
         OpTypeIntegerLiteral 3
         LocalField R 1
@@ -432,6 +442,17 @@ TEST_F(OtherForms, APathWhereAValueOrAnIndexBelongsWritesNothing)
     EXPECT_EQ(Data(c, kOut), 0xDEADu);
 }
 
+TEST_F(OtherForms, AnAssignmentOrABlankWhoseTargetIsNoFieldWritesNothing)
+{
+    // Only an imported value: the form answers 1, which is no field number 1.
+    zccForm* p = FormMLWorld::AddForm(set, "P", 1);
+    FormMLWorld::Set(p, kV, 0, FormMLWorld::Number(11, 815), 64);
+    EXPECT_TRUE(Run(p, "NOTARGET").IsOK());
+    EXPECT_EQ(Data(p, kV), 815u);       // neither assigned nor blanked
+    EXPECT_EQ(Data(p, kSum), 0xDEADu);  // nor is the integer 4 a field number
+    EXPECT_EQ(p->GetValueCount(), 1);
+}
+
 TEST_F(OtherForms, ALinkedFieldIsReadFromTheParent)
 {
     zccForm* p1 = FormMLWorld::AddForm(set, "P", 1);
@@ -497,6 +518,45 @@ TEST_F(OtherForms, RangeSumsRowCountsAndATableLookUp)
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->GetData(), 1250u);  // only row 2 holds a value
     delete single;
+}
+
+// A form whose read of one row fails, as a mapped form's read can.
+class RowFailingForm : public zccValueForm {
+public:
+    RowFailingForm(zpError& rError, zccFormSet* set, uint16_t failingRow) : zccValueForm(rError, set), mRow(failingRow)
+    {
+        zctForm* formTemplate = set->GetFormSetTemplate()->FindForm(zctFormID("P"));
+        InitializeNew(rError, nullptr, formTemplate, zctFormID("P"), 9, 0, 0, 0);
+    }
+    zccFormValue* GetValue(zpError& rError, uint16_t field, uint16_t index, bool includeEmpty) override
+    {
+        if (index == mRow) {
+            rError = zpError(6);
+            return nullptr;
+        }
+        return zccValueForm::GetValue(rError, field, index, includeEmpty);
+    }
+
+private:
+    uint16_t mRow;
+};
+
+TEST_F(OtherForms, AReadErrorEndsARangeSumWithTheRowsAddedBeforeIt)
+{
+    zpError error(0);
+    auto* p = new RowFailingForm(error, set, 3);
+    ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    Money(p, kS, 2, 1250);
+    Money(p, kS, 4, 50);
+    std::unique_ptr<zccValue> sum(CodeSumLocalRange::SumFieldRange(error, p, kS, 1, 5));
+    EXPECT_EQ(error.GetCode(), 6);
+    ASSERT_NE(sum, nullptr);
+    EXPECT_EQ(sum->GetData(), 1250u);  // row 4 lies past the failed read
+
+    zpError none(0);
+    std::unique_ptr<zccValue> nothing(CodeSumLocalRange::SumFieldRange(none, p, kS, 3, 5));
+    EXPECT_EQ(none.GetCode(), 6);
+    EXPECT_EQ(nothing, nullptr);  // no row added before the error
 }
 
 TEST_F(OtherForms, OnlyTheLastUsedRowTakesTheIdOfAFieldInsideATableForItsTable)
