@@ -230,6 +230,55 @@ TEST(CustomerInfoHeader, FromAHeaderObject)
               "||1|0|" + std::to_string(shortKind.GetHeaderRecord().GetLength() - 4) + "|0[]\r\n");
 }
 
+TEST(CustomerInfoHeader, EachNamedPairIsItsFieldAndWritesAtItsPosition)
+{
+    struct Pair {
+        const zpString& (zefCustomerInfoHeader::*get)() const;
+        void (zefCustomerInfoHeader::*set)(const zpString&);
+    };
+    const Pair pairs[zefCustomerInfoHeader::kFieldCount] = {
+        {&zefCustomerInfoHeader::GetHeaderField0, &zefCustomerInfoHeader::SetHeaderField0},
+        {&zefCustomerInfoHeader::GetHeaderField1, &zefCustomerInfoHeader::SetHeaderField1},
+        {&zefCustomerInfoHeader::GetHeaderField2, &zefCustomerInfoHeader::SetHeaderField2},
+        {&zefCustomerInfoHeader::GetHeaderField3, &zefCustomerInfoHeader::SetHeaderField3},
+        {&zefCustomerInfoHeader::GetHeaderField4, &zefCustomerInfoHeader::SetHeaderField4},
+        {&zefCustomerInfoHeader::GetHeaderField5, &zefCustomerInfoHeader::SetHeaderField5},
+        {&zefCustomerInfoHeader::GetHeaderField6, &zefCustomerInfoHeader::SetHeaderField6},
+        {&zefCustomerInfoHeader::GetHeaderField7, &zefCustomerInfoHeader::SetHeaderField7},
+        {&zefCustomerInfoHeader::GetHeaderField8, &zefCustomerInfoHeader::SetHeaderField8},
+        {&zefCustomerInfoHeader::GetHeaderField9, &zefCustomerInfoHeader::SetHeaderField9},
+        {&zefCustomerInfoHeader::GetHeaderField10, &zefCustomerInfoHeader::SetHeaderField10},
+        {&zefCustomerInfoHeader::GetHeaderField11, &zefCustomerInfoHeader::SetHeaderField11},
+        {&zefCustomerInfoHeader::GetHeaderField12, &zefCustomerInfoHeader::SetHeaderField12},
+        {&zefCustomerInfoHeader::GetHeaderField13, &zefCustomerInfoHeader::SetHeaderField13},
+        {&zefCustomerInfoHeader::GetHeaderField14, &zefCustomerInfoHeader::SetHeaderField14},
+        {&zefCustomerInfoHeader::GetHeaderField15, &zefCustomerInfoHeader::SetHeaderField15},
+        {&zefCustomerInfoHeader::GetHeaderField16, &zefCustomerInfoHeader::SetHeaderField16},
+        {&zefCustomerInfoHeader::GetHeaderField17, &zefCustomerInfoHeader::SetHeaderField17},
+        {&zefCustomerInfoHeader::GetHeaderField18, &zefCustomerInfoHeader::SetHeaderField18},
+        {&zefCustomerInfoHeader::GetHeaderField19, &zefCustomerInfoHeader::SetHeaderField19},
+        {&zefCustomerInfoHeader::GetHeaderField20, &zefCustomerInfoHeader::SetHeaderField20},
+        {&zefCustomerInfoHeader::GetHeaderField21, &zefCustomerInfoHeader::SetHeaderField21},
+    };
+    for (uint16_t k = 0; k < zefCustomerInfoHeader::kFieldCount; ++k) {
+        SCOPED_TRACE(k);
+        zefCustomerInfoHeader header;
+        // Two characters fit every limit; fields 0, 8 and 9 keep their digits only.
+        (header.*pairs[k].set)(zpString("7-"));
+        const std::string stored = k == 0 || k == 8 || k == 9 ? "7" : "7-";
+        EXPECT_EQ(std::string((header.*pairs[k].get)().GetText()), stored);
+        for (uint16_t other = 0; other < zefCustomerInfoHeader::kFieldCount; ++other)
+            EXPECT_EQ(header.GetField(other).IsEmpty(), other != k) << other;
+        zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
+        zpError err(0);
+        ASSERT_TRUE(manager.WriteCustomerInfoHeader(err, header).IsOK());
+        const std::vector<std::string> fields = Fields(manager.GetHeaderRecord());
+        ASSERT_EQ(fields.size(), 27u);
+        for (size_t p = 5; p < 27; ++p)
+            EXPECT_EQ(fields[p], k < 21 && p == size_t(5 + k) ? stored : "") << p;
+    }
+}
+
 class HeaderManager : public zefWrapperMgr {
 public:
     using zefWrapperMgr::zefWrapperMgr;
