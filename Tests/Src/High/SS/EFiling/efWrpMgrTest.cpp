@@ -870,7 +870,8 @@ TEST_F(PayloadAssembly, CombinedWithoutRequestsAddsNothing)
 
 // FED (federal) with the e-file header form holding the bank-product
 // indicators, an R record list whose entry 18 is the state code and an O
-// and a WI list of blanks; ST (a state) whose string 7 is "CA" with SEFOVT1/PROREF.
+// and a WI list of blanks; ST (a state) whose string 7 is "CA" with SEFOVT1/PROREF;
+// SB, also "CA", whose PROREF is a check box.
 class BankProducts : public fvtest::EntityFixture {
 protected:
     void SetUp() override
@@ -909,7 +910,10 @@ protected:
                                                "BANK", "STATE", "WANTWI"}),
                            "copyType=\"1\"") +
                   HeaderHome(3, "ST", 2, strings) +
-                  FormHome(4, "SEFOVT1", "ST", 1, 2, eftest::TextFields({"PROREF"}), "copyType=\"1\"")));
+                  FormHome(4, "SEFOVT1", "ST", 1, 2, eftest::TextFields({"PROREF"}), "copyType=\"1\"") +
+                  HeaderHome(5, "SB", 3, strings) +
+                  FormHome(6, "SEFOVT1", "SB", 1, 3, R"(<fields id="1900"><field id="PROREF" kind="3"/></fields>)",
+                           "copyType=\"1\"")));
         OpenEntity(err);
         ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
         mFed = new zccValueFormSet(err, mEntity.get(), mEntities->GetFormSetTemplateList()->FindFormSet("FED"));
@@ -1035,6 +1039,20 @@ TEST_F(BankProducts, ShortKindsTakeTheStateReferenceAndTheWIRecord)
     EXPECT_EQ(added[0].record.substr(0, 2), "WI");
     EXPECT_EQ(added[2].record.substr(0, 2), "RT");
     EXPECT_EQ(At(added[2].record, 193, 8), "01234500");
+}
+
+TEST_F(BankProducts, AStateReferenceIsTheFieldsOwnTextNotItsWrapperZero)
+{
+    // Neither state form set holds a reference: the empty check box of SB
+    // gives no "0" (and so no "000"), the field keeps its value.
+    zefWrapperMgr manager(10, zpString("B"), zpString("A"), nullptr, 0);
+    zefRRecord record('T');
+    record.SetField201(zpString("ca"));
+    manager.SetStateReference(record, mEntity.get());
+    EXPECT_STREQ(record.GetField193().GetText(), "");
+    Put(mState, "SEFOVT1", "PROREF", "9-8");
+    manager.SetStateReference(record, mEntity.get());
+    EXPECT_STREQ(record.GetField193().GetText(), "9800");
 }
 
 TEST_F(BankProducts, AnotherBanksApplication)
