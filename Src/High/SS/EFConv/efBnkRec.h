@@ -8,6 +8,7 @@
 
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
+#include "Src/High/SS/EFConv/efFieldPair.h"
 #include "Src/Low/P/Primary/pString.h"
 
 class zosStream;

@@ -9,6 +9,7 @@
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccVLoad.h"
 #include "Src/Low/CT/BaseAttr/ctLockGd.h"
 #include "Src/High/SS/EFConv/efBnkApp.h"
 #include "Src/High/SS/EFConv/efBnkFill.h"
@@ -177,7 +178,12 @@ void zefWrapperMgr::SetStateReference(zefRRecord& record, zccEntity* entity)
         auto* formSet = dynamic_cast<zccFormSet*>(zefWrapperRequestListFactory::FindOrLoadFormSet(e, entity, name));
         if (e.IsError() || formSet == nullptr)
             continue;
-        const zpString digits = zefDigitsOf(Read(formSet, zctFormID("SEFOVT1"), zctFormID("PROREF")));
+        // The field's own text, not its wrapper text (which reads "0" for an empty check box or number).
+        zpString reference;
+        zpError readError(0);
+        zccValueLoader loader(formSet);
+        loader.GetFieldText(readError, zctFormID("SEFOVT1"), zctFormID("PROREF"), 0, reference);
+        const zpString digits = readError.IsOK() ? zefDigitsOf(reference) : zpString();
         if (digits.IsEmpty())
             continue;
         record.SetFieldAt(kStateReference, zpString((Std(digits) + "00").c_str()));

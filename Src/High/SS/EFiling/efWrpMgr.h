@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Src/High/SS/EFConv/efFieldPair.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pAList.h"
 #include "Src/Low/P/Primary/pError.h"
@@ -70,6 +71,30 @@ public:
     virtual const zpString& GetField(uint16_t index) const;
     // Ignored for an index past the last field.
     virtual void SetField(uint16_t index, const zpString& text);
+
+    // Each header field by name, getter then setter, in field order.
+    ZEF_FIELD_PAIR(HeaderField0, GetField, SetField, 0)
+    ZEF_FIELD_PAIR(HeaderField1, GetField, SetField, 1)
+    ZEF_FIELD_PAIR(HeaderField2, GetField, SetField, 2)
+    ZEF_FIELD_PAIR(HeaderField3, GetField, SetField, 3)
+    ZEF_FIELD_PAIR(HeaderField4, GetField, SetField, 4)
+    ZEF_FIELD_PAIR(HeaderField5, GetField, SetField, 5)
+    ZEF_FIELD_PAIR(HeaderField6, GetField, SetField, 6)
+    ZEF_FIELD_PAIR(HeaderField7, GetField, SetField, 7)
+    ZEF_FIELD_PAIR(HeaderField8, GetField, SetField, 8)
+    ZEF_FIELD_PAIR(HeaderField9, GetField, SetField, 9)
+    ZEF_FIELD_PAIR(HeaderField10, GetField, SetField, 10)
+    ZEF_FIELD_PAIR(HeaderField11, GetField, SetField, 11)
+    ZEF_FIELD_PAIR(HeaderField12, GetField, SetField, 12)
+    ZEF_FIELD_PAIR(HeaderField13, GetField, SetField, 13)
+    ZEF_FIELD_PAIR(HeaderField14, GetField, SetField, 14)
+    ZEF_FIELD_PAIR(HeaderField15, GetField, SetField, 15)
+    ZEF_FIELD_PAIR(HeaderField16, GetField, SetField, 16)
+    ZEF_FIELD_PAIR(HeaderField17, GetField, SetField, 17)
+    ZEF_FIELD_PAIR(HeaderField18, GetField, SetField, 18)
+    ZEF_FIELD_PAIR(HeaderField19, GetField, SetField, 19)
+    ZEF_FIELD_PAIR(HeaderField20, GetField, SetField, 20)
+    ZEF_FIELD_PAIR(HeaderField21, GetField, SetField, 21)
 
 private:
     zpString mFields[kFieldCount];

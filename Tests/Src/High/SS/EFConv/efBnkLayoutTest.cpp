@@ -260,4 +260,311 @@ TEST(WIRecord, SevenHundredFortyFourWithItsOwnHeader)
     EXPECT_EQ(Written(other).size(), 744u);
 }
 
+// Each named pair: what the setter stores the getter returns, and a write
+// changes exactly the field's positions (a "1" in its format there).
+template <class Record>
+struct FieldPair {
+    const char* name;
+    const zpString& (Record::*get)() const;
+    void (Record::*set)(const zpString&);
+    int from;       // 1-based; 0 for a field never written
+    int width;
+    char format;    // N, A, Z as the layouts, B one raw byte
+    bool alwaysBlank = false;
+};
+
+template <class Record>
+void CheckPairs(const std::vector<FieldPair<Record>>& pairs, const Record& fresh, uint32_t kind = 7)
+{
+    for (const FieldPair<Record>& pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        Record record = fresh;
+        const std::string before = Written(record, kind);
+        (record.*pair.set)(zpString("1"));
+        EXPECT_EQ(std::string((record.*pair.get)().GetText()), pair.alwaysBlank ? "" : "1");
+        std::string expected = before;
+        if (pair.from > 0 && !pair.alwaysBlank) {
+            const size_t at = size_t(pair.from - 1), width = size_t(pair.width);
+            std::string field;
+            if (pair.format == 'N')
+                field = std::string(width - 1, '0') + "1";
+            else
+                field = "1" + std::string(width - 1, pair.format == 'Z' ? '0' : ' ');
+            expected.replace(at, width, field);
+        }
+        EXPECT_EQ(Written(record, kind), expected);
+    }
+}
+
+const std::vector<FieldPair<zefRRecord>> kRRecordPairs = {
+    {"Field38", &zefRRecord::GetField38, &zefRRecord::SetField38, 38, 1, 'B'},
+    {"Field39", &zefRRecord::GetField39, &zefRRecord::SetField39, 39, 16, 'A'},
+    {"Field55", &zefRRecord::GetField55, &zefRRecord::SetField55, 55, 1, 'B'},
+    {"Field56", &zefRRecord::GetField56, &zefRRecord::SetField56, 56, 16, 'A'},
+    {"Field72", &zefRRecord::GetField72, &zefRRecord::SetField72, 72, 16, 'A'},
+    {"Field88", &zefRRecord::GetField88, &zefRRecord::SetField88, 88, 1, 'B'},
+    {"Field89", &zefRRecord::GetField89, &zefRRecord::SetField89, 89, 16, 'A'},
+    {"Field105", &zefRRecord::GetField105, &zefRRecord::SetField105, 105, 35, 'A'},
+    {"Field140", &zefRRecord::GetField140, &zefRRecord::SetField140, 140, 22, 'A'},
+    {"Field162", &zefRRecord::GetField162, &zefRRecord::SetField162, 162, 2, 'A'},
+    {"Field164", &zefRRecord::GetField164, &zefRRecord::SetField164, 164, 9, 'Z'},
+    {"Field173", &zefRRecord::GetField173, &zefRRecord::SetField173, 173, 10, 'N'},
+    {"Field183", &zefRRecord::GetField183, &zefRRecord::SetField183, 183, 10, 'N'},
+    {"Field193", &zefRRecord::GetField193, &zefRRecord::SetField193, 193, 8, 'N'},
+    {"Field201", &zefRRecord::GetField201, &zefRRecord::SetField201, 201, 2, 'A'},
+    {"Field203", &zefRRecord::GetField203, &zefRRecord::SetField203, 203, 8, 'A'},
+    {"Field211", &zefRRecord::GetField211, &zefRRecord::SetField211, 211, 1, 'B'},
+    {"Field212", &zefRRecord::GetField212, &zefRRecord::SetField212, 212, 8, 'N'},
+    {"Field220", &zefRRecord::GetField220, &zefRRecord::SetField220, 220, 6, 'N'},
+    {"Field226", &zefRRecord::GetField226, &zefRRecord::SetField226, 226, 6, 'N'},
+    {"Field232", &zefRRecord::GetField232, &zefRRecord::SetField232, 232, 6, 'N'},
+    {"Field238", &zefRRecord::GetField238, &zefRRecord::SetField238, 238, 6, 'N'},
+    {"Field244", &zefRRecord::GetField244, &zefRRecord::SetField244, 244, 6, 'N'},
+    {"Field281", &zefRRecord::GetField281, &zefRRecord::SetField281, 281, 9, 'A'},
+    {"Field290", &zefRRecord::GetField290, &zefRRecord::SetField290, 290, 17, 'A'},
+    {"Field307", &zefRRecord::GetField307, &zefRRecord::SetField307, 307, 1, 'B'},
+    {"Field324", &zefRRecord::GetField324, &zefRRecord::SetField324, 324, 6, 'N'},
+    {"Field330", &zefRRecord::GetField330, &zefRRecord::SetField330, 330, 50, 'A'},
+    {"Field382", &zefRRecord::GetField382, &zefRRecord::SetField382, 382, 8, 'N'},
+    {"Field280", &zefRRecord::GetField280, &zefRRecord::SetField280, 280, 1, 'B'},
+    {"Field250", &zefRRecord::GetField250, &zefRRecord::SetField250, 250, 6, 'N'},
+    {"Field256", &zefRRecord::GetField256, &zefRRecord::SetField256, 256, 6, 'N'},
+    {"Field262", &zefRRecord::GetField262, &zefRRecord::SetField262, 262, 6, 'N'},
+    {"Field399", &zefRRecord::GetField399, &zefRRecord::SetField399, 399, 16, 'A', true},
+    {"Field415", &zefRRecord::GetField415, &zefRRecord::SetField415, 415, 16, 'A'},
+    {"Field431", &zefRRecord::GetField431, &zefRRecord::SetField431, 431, 16, 'A', true},
+    {"Field268", &zefRRecord::GetField268, &zefRRecord::SetField268, 268, 10, 'N'},
+    {"Field447", &zefRRecord::GetField447, &zefRRecord::SetField447, 447, 32, 'A'},
+    {"Field479", &zefRRecord::GetField479, &zefRRecord::SetField479, 479, 8, 'N'},
+    {"Field491", &zefRRecord::GetField491, &zefRRecord::SetField491, 491, 1, 'A'},
+    {"Field492", &zefRRecord::GetField492, &zefRRecord::SetField492, 492, 6, 'N'},
+    {"Field498", &zefRRecord::GetField498, &zefRRecord::SetField498, 498, 6, 'N'},
+    {"Field504", &zefRRecord::GetField504, &zefRRecord::SetField504, 504, 1, 'A'},
+    {"Field505", &zefRRecord::GetField505, &zefRRecord::SetField505, 505, 1, 'A'},
+    {"Field506", &zefRRecord::GetField506, &zefRRecord::SetField506, 506, 1, 'A'},
+    {"Entry47Field", &zefRRecord::GetEntry47Field, &zefRRecord::SetEntry47Field, 0, 0, 'A'},
+    {"Field508", &zefRRecord::GetField508, &zefRRecord::SetField508, 508, 1, 'A'},
+    {"Field308", &zefRRecord::GetField308, &zefRRecord::SetField308, 308, 13, 'A'},
+    {"Field511", &zefRRecord::GetField511, &zefRRecord::SetField511, 511, 1, 'A'},
+    {"AlternativeField244", &zefRRecord::GetAlternativeField244, &zefRRecord::SetAlternativeField244, 244, 6, 'N'},
+    {"Field278", &zefRRecord::GetField278, &zefRRecord::SetField278, 278, 1, 'A'},
+    {"Field512", &zefRRecord::GetField512, &zefRRecord::SetField512, 512, 1, 'A'},
+    {"Field322", &zefRRecord::GetField322, &zefRRecord::SetField322, 322, 1, 'A'},
+    {"Field323", &zefRRecord::GetField323, &zefRRecord::SetField323, 323, 1, 'A'},
+};
+
+const std::vector<FieldPair<zefWIRecord>> kWIRecordPairs = {
+    {"Field21", &zefWIRecord::GetField21, &zefWIRecord::SetField21, 21, 6, 'N'},
+    {"Field44", &zefWIRecord::GetField44, &zefWIRecord::SetField44, 44, 1, 'N'},
+    {"Field45", &zefWIRecord::GetField45, &zefWIRecord::SetField45, 45, 16, 'A'},
+    {"Field61", &zefWIRecord::GetField61, &zefWIRecord::SetField61, 61, 1, 'A'},
+    {"Field62", &zefWIRecord::GetField62, &zefWIRecord::SetField62, 62, 16, 'A'},
+    {"Field78", &zefWIRecord::GetField78, &zefWIRecord::SetField78, 78, 16, 'A'},
+    {"Field94", &zefWIRecord::GetField94, &zefWIRecord::SetField94, 94, 1, 'A'},
+    {"Field95", &zefWIRecord::GetField95, &zefWIRecord::SetField95, 95, 16, 'A'},
+    {"Field111", &zefWIRecord::GetField111, &zefWIRecord::SetField111, 111, 35, 'A'},
+    {"Field146", &zefWIRecord::GetField146, &zefWIRecord::SetField146, 146, 22, 'A'},
+    {"Field168", &zefWIRecord::GetField168, &zefWIRecord::SetField168, 168, 2, 'A'},
+    {"Field170", &zefWIRecord::GetField170, &zefWIRecord::SetField170, 170, 9, 'Z'},
+    {"Field179", &zefWIRecord::GetField179, &zefWIRecord::SetField179, 179, 10, 'N'},
+    {"Field189", &zefWIRecord::GetField189, &zefWIRecord::SetField189, 189, 10, 'N'},
+    {"Field199", &zefWIRecord::GetField199, &zefWIRecord::SetField199, 199, 8, 'N'},
+    {"Field207", &zefWIRecord::GetField207, &zefWIRecord::SetField207, 207, 6, 'N'},
+    {"Field213", &zefWIRecord::GetField213, &zefWIRecord::SetField213, 213, 6, 'N'},
+    {"Field219", &zefWIRecord::GetField219, &zefWIRecord::SetField219, 219, 6, 'N'},
+    {"Field225", &zefWIRecord::GetField225, &zefWIRecord::SetField225, 225, 6, 'N'},
+    {"Field231", &zefWIRecord::GetField231, &zefWIRecord::SetField231, 231, 6, 'N'},
+    {"Field237", &zefWIRecord::GetField237, &zefWIRecord::SetField237, 237, 1, 'A'},
+    {"Field238", &zefWIRecord::GetField238, &zefWIRecord::SetField238, 238, 9, 'A'},
+    {"Field247", &zefWIRecord::GetField247, &zefWIRecord::SetField247, 247, 17, 'A'},
+    {"Field264", &zefWIRecord::GetField264, &zefWIRecord::SetField264, 264, 1, 'A'},
+    {"Field265", &zefWIRecord::GetField265, &zefWIRecord::SetField265, 265, 16, 'A'},
+    {"Field281", &zefWIRecord::GetField281, &zefWIRecord::SetField281, 281, 4, 'A'},
+    {"Field285", &zefWIRecord::GetField285, &zefWIRecord::SetField285, 285, 8, 'A'},
+    {"Field293", &zefWIRecord::GetField293, &zefWIRecord::SetField293, 293, 8, 'N'},
+    {"Field301", &zefWIRecord::GetField301, &zefWIRecord::SetField301, 301, 8, 'N'},
+    {"Field309", &zefWIRecord::GetField309, &zefWIRecord::SetField309, 309, 8, 'N'},
+    {"Field317", &zefWIRecord::GetField317, &zefWIRecord::SetField317, 317, 8, 'N'},
+    {"Field325", &zefWIRecord::GetField325, &zefWIRecord::SetField325, 325, 1, 'A'},
+    {"Field326", &zefWIRecord::GetField326, &zefWIRecord::SetField326, 326, 8, 'N'},
+    {"Field334", &zefWIRecord::GetField334, &zefWIRecord::SetField334, 334, 1, 'A'},
+    {"Field335", &zefWIRecord::GetField335, &zefWIRecord::SetField335, 335, 2, 'N'},
+    {"Field337", &zefWIRecord::GetField337, &zefWIRecord::SetField337, 337, 6, 'N'},
+    {"Field343", &zefWIRecord::GetField343, &zefWIRecord::SetField343, 343, 6, 'N'},
+    {"Field349", &zefWIRecord::GetField349, &zefWIRecord::SetField349, 349, 8, 'N'},
+    {"Field357", &zefWIRecord::GetField357, &zefWIRecord::SetField357, 357, 8, 'N'},
+    {"Field365", &zefWIRecord::GetField365, &zefWIRecord::SetField365, 365, 8, 'N'},
+    {"Field373", &zefWIRecord::GetField373, &zefWIRecord::SetField373, 373, 8, 'N'},
+    {"Field381", &zefWIRecord::GetField381, &zefWIRecord::SetField381, 381, 8, 'N'},
+    {"Field389", &zefWIRecord::GetField389, &zefWIRecord::SetField389, 389, 8, 'N'},
+    {"Field397", &zefWIRecord::GetField397, &zefWIRecord::SetField397, 397, 8, 'N'},
+    {"Field405", &zefWIRecord::GetField405, &zefWIRecord::SetField405, 405, 9, 'N'},
+    {"Field414", &zefWIRecord::GetField414, &zefWIRecord::SetField414, 414, 35, 'A'},
+    {"Field449", &zefWIRecord::GetField449, &zefWIRecord::SetField449, 449, 40, 'A'},
+    {"Field489", &zefWIRecord::GetField489, &zefWIRecord::SetField489, 489, 22, 'A'},
+    {"Field511", &zefWIRecord::GetField511, &zefWIRecord::SetField511, 511, 2, 'A'},
+    {"Field513", &zefWIRecord::GetField513, &zefWIRecord::SetField513, 513, 9, 'Z'},
+    {"Field522", &zefWIRecord::GetField522, &zefWIRecord::SetField522, 522, 4, 'A'},
+    {"Field526", &zefWIRecord::GetField526, &zefWIRecord::SetField526, 526, 11, 'A'},
+    {"Field537", &zefWIRecord::GetField537, &zefWIRecord::SetField537, 537, 4, 'A'},
+    {"Field541", &zefWIRecord::GetField541, &zefWIRecord::SetField541, 541, 11, 'A'},
+    {"Field552", &zefWIRecord::GetField552, &zefWIRecord::SetField552, 552, 6, 'N'},
+    {"Field558", &zefWIRecord::GetField558, &zefWIRecord::SetField558, 558, 6, 'N'},
+    {"Field564", &zefWIRecord::GetField564, &zefWIRecord::SetField564, 564, 6, 'N'},
+    {"Field570", &zefWIRecord::GetField570, &zefWIRecord::SetField570, 570, 6, 'N'},
+    {"Field576", &zefWIRecord::GetField576, &zefWIRecord::SetField576, 576, 6, 'N'},
+    {"Field582", &zefWIRecord::GetField582, &zefWIRecord::SetField582, 582, 6, 'N'},
+    {"Field588", &zefWIRecord::GetField588, &zefWIRecord::SetField588, 588, 16, 'A'},
+    {"Field604", &zefWIRecord::GetField604, &zefWIRecord::SetField604, 604, 16, 'A'},
+    {"Field620", &zefWIRecord::GetField620, &zefWIRecord::SetField620, 620, 16, 'A'},
+    {"Field636", &zefWIRecord::GetField636, &zefWIRecord::SetField636, 636, 16, 'A'},
+    {"Field652", &zefWIRecord::GetField652, &zefWIRecord::SetField652, 652, 16, 'A'},
+    {"Field668", &zefWIRecord::GetField668, &zefWIRecord::SetField668, 668, 12, 'A'},
+    {"Field680", &zefWIRecord::GetField680, &zefWIRecord::SetField680, 680, 1, 'A'},
+    {"Field681", &zefWIRecord::GetField681, &zefWIRecord::SetField681, 681, 6, 'N'},
+    {"Field687", &zefWIRecord::GetField687, &zefWIRecord::SetField687, 687, 6, 'N'},
+    {"Field693", &zefWIRecord::GetField693, &zefWIRecord::SetField693, 693, 1, 'A'},
+    {"Field694", &zefWIRecord::GetField694, &zefWIRecord::SetField694, 694, 8, 'N'},
+    {"Field702", &zefWIRecord::GetField702, &zefWIRecord::SetField702, 702, 1, 'A'},
+    {"Field703", &zefWIRecord::GetField703, &zefWIRecord::SetField703, 703, 8, 'N'},
+    {"Field711", &zefWIRecord::GetField711, &zefWIRecord::SetField711, 711, 1, 'A'},
+    {"Field712", &zefWIRecord::GetField712, &zefWIRecord::SetField712, 712, 32, 'A'},
+    {"Field744", &zefWIRecord::GetField744, &zefWIRecord::SetField744, 744, 1, 'A'},
+};
+
+const std::vector<FieldPair<zefORecord>> kORecordPairs = {
+    {"Entry0", &zefORecord::GetEntry0, &zefORecord::SetEntry0, 3, 9, 'N'},
+    {"Entry1", &zefORecord::GetEntry1, &zefORecord::SetEntry1, 12, 35, 'A'},
+    {"Entry2", &zefORecord::GetEntry2, &zefORecord::SetEntry2, 47, 22, 'A'},
+    {"Entry3", &zefORecord::GetEntry3, &zefORecord::SetEntry3, 69, 2, 'A'},
+    {"Entry4", &zefORecord::GetEntry4, &zefORecord::SetEntry4, 71, 9, 'Z'},
+    {"Entry5", &zefORecord::GetEntry5, &zefORecord::SetEntry5, 80, 35, 'A'},
+    {"Entry6", &zefORecord::GetEntry6, &zefORecord::SetEntry6, 115, 22, 'A'},
+    {"Entry7", &zefORecord::GetEntry7, &zefORecord::SetEntry7, 137, 2, 'A'},
+    {"Entry8", &zefORecord::GetEntry8, &zefORecord::SetEntry8, 139, 9, 'Z'},
+    {"Entry9", &zefORecord::GetEntry9, &zefORecord::SetEntry9, 148, 35, 'A'},
+    {"Entry10", &zefORecord::GetEntry10, &zefORecord::SetEntry10, 183, 22, 'A'},
+    {"Entry11", &zefORecord::GetEntry11, &zefORecord::SetEntry11, 205, 2, 'A'},
+    {"Entry12", &zefORecord::GetEntry12, &zefORecord::SetEntry12, 207, 9, 'Z'},
+    {"Entry13", &zefORecord::GetEntry13, &zefORecord::SetEntry13, 216, 20, 'A'},
+    {"Entry14", &zefORecord::GetEntry14, &zefORecord::SetEntry14, 236, 20, 'N'},
+    {"Entry15", &zefORecord::GetEntry15, &zefORecord::SetEntry15, 256, 20, 'A'},
+    {"Entry16", &zefORecord::GetEntry16, &zefORecord::SetEntry16, 276, 20, 'N'},
+    {"Entry17", &zefORecord::GetEntry17, &zefORecord::SetEntry17, 296, 2, 'A'},
+    {"Entry18", &zefORecord::GetEntry18, &zefORecord::SetEntry18, 298, 8, 'N'},
+    {"Entry19", &zefORecord::GetEntry19, &zefORecord::SetEntry19, 306, 2, 'A'},
+    {"Entry20", &zefORecord::GetEntry20, &zefORecord::SetEntry20, 308, 8, 'N'},
+    {"Entry21", &zefORecord::GetEntry21, &zefORecord::SetEntry21, 316, 2, 'A'},
+    {"Entry22", &zefORecord::GetEntry22, &zefORecord::SetEntry22, 318, 8, 'N'},
+    {"Entry24", &zefORecord::GetEntry24, &zefORecord::SetEntry24, 346, 32, 'A'},
+    {"Entry25", &zefORecord::GetEntry25, &zefORecord::SetEntry25, 378, 20, 'A'},
+    {"Entry26", &zefORecord::GetEntry26, &zefORecord::SetEntry26, 398, 8, 'N'},
+    {"Entry27", &zefORecord::GetEntry27, &zefORecord::SetEntry27, 406, 8, 'N'},
+    {"Entry28", &zefORecord::GetEntry28, &zefORecord::SetEntry28, 414, 20, 'A'},
+    {"Entry29", &zefORecord::GetEntry29, &zefORecord::SetEntry29, 434, 8, 'N'},
+    {"Entry30", &zefORecord::GetEntry30, &zefORecord::SetEntry30, 442, 8, 'N'},
+    {"Entry31", &zefORecord::GetEntry31, &zefORecord::SetEntry31, 450, 1, 'A'},
+    {"Entry32", &zefORecord::GetEntry32, &zefORecord::SetEntry32, 451, 20, 'A'},
+    {"Entry33", &zefORecord::GetEntry33, &zefORecord::SetEntry33, 471, 1, 'A'},
+    {"Entry34", &zefORecord::GetEntry34, &zefORecord::SetEntry34, 472, 20, 'A'},
+    {"Entry35", &zefORecord::GetEntry35, &zefORecord::SetEntry35, 492, 17, 'A'},
+    {"Entry23", &zefORecord::GetEntry23, &zefORecord::SetEntry23, 326, 9, 'A'},
+    {"OwnCommonField2", &zefORecord::GetOwnCommonField2, &zefORecord::SetCommonField2, 335, 6, 'N'},
+};
+
+const std::vector<FieldPair<zefYRecord>> kYRecordPairs = {
+    {"Y1", &zefYRecord::GetY1, &zefYRecord::SetY1, 3, 6, 'A'},
+    {"OwnCommonField1", &zefYRecord::GetOwnCommonField1, &zefYRecord::SetCommonField1, 9, 6, 'A'},
+    {"OwnCommonField2", &zefYRecord::GetOwnCommonField2, &zefYRecord::SetCommonField2, 15, 6, 'A'},
+    {"Y2", &zefYRecord::GetY2, &zefYRecord::SetY2, 21, 4, 'N'},
+    {"Y3", &zefYRecord::GetY3, &zefYRecord::SetY3, 25, 35, 'A'},
+    {"Y4", &zefYRecord::GetY4, &zefYRecord::SetY4, 60, 20, 'A'},
+    {"Y5", &zefYRecord::GetY5, &zefYRecord::SetY5, 80, 20, 'A'},
+    {"Y6", &zefYRecord::GetY6, &zefYRecord::SetY6, 100, 40, 'A'},
+    {"Y7", &zefYRecord::GetY7, &zefYRecord::SetY7, 140, 22, 'A'},
+    {"Y8", &zefYRecord::GetY8, &zefYRecord::SetY8, 162, 2, 'A'},
+    {"Y9", &zefYRecord::GetY9, &zefYRecord::SetY9, 164, 9, 'Z'},
+    {"Y10", &zefYRecord::GetY10, &zefYRecord::SetY10, 173, 10, 'A'},
+    {"Y11", &zefYRecord::GetY11, &zefYRecord::SetY11, 183, 40, 'A'},
+    {"Y12", &zefYRecord::GetY12, &zefYRecord::SetY12, 223, 22, 'A'},
+    {"Y13", &zefYRecord::GetY13, &zefYRecord::SetY13, 245, 2, 'A'},
+    {"Y14", &zefYRecord::GetY14, &zefYRecord::SetY14, 247, 9, 'Z'},
+    {"Y15", &zefYRecord::GetY15, &zefYRecord::SetY15, 256, 1, 'A'},
+    {"Y16", &zefYRecord::GetY16, &zefYRecord::SetY16, 257, 50, 'A'},
+    {"Y17", &zefYRecord::GetY17, &zefYRecord::SetY17, 307, 9, 'N'},
+    {"Y18", &zefYRecord::GetY18, &zefYRecord::SetY18, 316, 9, 'N'},
+    {"Y19", &zefYRecord::GetY19, &zefYRecord::SetY19, 325, 20, 'A'},
+    {"Y20", &zefYRecord::GetY20, &zefYRecord::SetY20, 345, 20, 'A'},
+    {"Y21", &zefYRecord::GetY21, &zefYRecord::SetY21, 365, 40, 'A'},
+    {"Y22", &zefYRecord::GetY22, &zefYRecord::SetY22, 405, 22, 'A'},
+    {"Y23", &zefYRecord::GetY23, &zefYRecord::SetY23, 427, 2, 'A'},
+    {"Y24", &zefYRecord::GetY24, &zefYRecord::SetY24, 429, 9, 'Z'},
+    {"Y25", &zefYRecord::GetY25, &zefYRecord::SetY25, 438, 10, 'A'},
+    {"Y26", &zefYRecord::GetY26, &zefYRecord::SetY26, 448, 8, 'N'},
+    {"Y27", &zefYRecord::GetY27, &zefYRecord::SetY27, 456, 1, 'A'},
+    {"Y28", &zefYRecord::GetY28, &zefYRecord::SetY28, 457, 1, 'A'},
+    {"Y29", &zefYRecord::GetY29, &zefYRecord::SetY29, 458, 8, 'N'},
+    {"Y30", &zefYRecord::GetY30, &zefYRecord::SetY30, 466, 8, 'N'},
+    {"Y31", &zefYRecord::GetY31, &zefYRecord::SetY31, 474, 1, 'A'},
+    {"Y32", &zefYRecord::GetY32, &zefYRecord::SetY32, 475, 5, 'N'},
+    {"Y33", &zefYRecord::GetY33, &zefYRecord::SetY33, 480, 11, 'A'},
+    {"Y34", &zefYRecord::GetY34, &zefYRecord::SetY34, 491, 20, 'A'},
+    {"Y35", &zefYRecord::GetY35, &zefYRecord::SetY35, 511, 6, 'A'},
+    {"OwnCommonField3", &zefYRecord::GetOwnCommonField3, &zefYRecord::SetCommonField3, 517, 5, 'N'},
+    {"Y36", &zefYRecord::GetY36, &zefYRecord::SetY36, 522, 10, 'A'},
+    {"Y37", &zefYRecord::GetY37, &zefYRecord::SetY37, 532, 9, 'A'},
+    {"Y38", &zefYRecord::GetY38, &zefYRecord::SetY38, 541, 17, 'A'},
+    {"Y39", &zefYRecord::GetY39, &zefYRecord::SetY39, 558, 1, 'A'},
+    {"Y40", &zefYRecord::GetY40, &zefYRecord::SetY40, 559, 18, 'A'},
+    {"Y41", &zefYRecord::GetY41, &zefYRecord::SetY41, 577, 8, 'N'},
+    {"Y42", &zefYRecord::GetY42, &zefYRecord::SetY42, 585, 124, 'A'},
+    {"Y43", &zefYRecord::GetY43, &zefYRecord::SetY43, 709, 10, 'A'},
+    {"Y44", &zefYRecord::GetY44, &zefYRecord::SetY44, 719, 35, 'A'},
+    {"Y45", &zefYRecord::GetY45, &zefYRecord::SetY45, 754, 10, 'A'},
+    {"Y46", &zefYRecord::GetY46, &zefYRecord::SetY46, 764, 50, 'A'},
+};
+
+const std::vector<FieldPair<zefZRecord>> kZRecordPairs = {
+    {"Z1", &zefZRecord::GetZ1, &zefZRecord::SetZ1, 38, 1, 'B'},
+    {"Z2", &zefZRecord::GetZ2, &zefZRecord::SetZ2, 39, 35, 'A'},
+    {"Z3", &zefZRecord::GetZ3, &zefZRecord::SetZ3, 74, 20, 'A'},
+    {"Z4", &zefZRecord::GetZ4, &zefZRecord::SetZ4, 94, 20, 'A'},
+    {"Z5", &zefZRecord::GetZ5, &zefZRecord::SetZ5, 114, 40, 'A'},
+    {"Z6", &zefZRecord::GetZ6, &zefZRecord::SetZ6, 154, 22, 'A'},
+    {"Z7", &zefZRecord::GetZ7, &zefZRecord::SetZ7, 176, 2, 'A'},
+    {"Z8", &zefZRecord::GetZ8, &zefZRecord::SetZ8, 178, 9, 'Z'},
+    {"Z9", &zefZRecord::GetZ9, &zefZRecord::SetZ9, 187, 10, 'A'},
+    {"Z10", &zefZRecord::GetZ10, &zefZRecord::SetZ10, 197, 10, 'A'},
+    {"Z11", &zefZRecord::GetZ11, &zefZRecord::SetZ11, 207, 9, 'A'},
+    {"Z12", &zefZRecord::GetZ12, &zefZRecord::SetZ12, 216, 17, 'A'},
+    {"Z13", &zefZRecord::GetZ13, &zefZRecord::SetZ13, 233, 1, 'B'},
+    {"Z14", &zefZRecord::GetZ14, &zefZRecord::SetZ14, 234, 10, 'A'},
+    {"Z15", &zefZRecord::GetZ15, &zefZRecord::SetZ15, 244, 9, 'A'},
+    {"Z16", &zefZRecord::GetZ16, &zefZRecord::SetZ16, 253, 50, 'A'},
+};
+
+TEST(BankRecordFields, EachNamedPairReadsBackAndWritesAtItsPositions)
+{
+    // The alternative field at 244 is written for the kinds without entry 23.
+    std::vector<FieldPair<zefRRecord>> alternative, others;
+    for (const auto& pair : kRRecordPairs)
+        (std::string(pair.name) == "AlternativeField244" ? alternative : others).push_back(pair);
+    CheckPairs(others, zefRRecord('T'));
+    CheckPairs(alternative, zefRRecord('T'), 1);
+    CheckPairs(kWIRecordPairs, zefWIRecord());
+    CheckPairs(kORecordPairs, zefORecord());
+    CheckPairs(kYRecordPairs, zefYRecord());
+    CheckPairs(kZRecordPairs, zefZRecord());
+    // Each named setter stores where the fills' access by slot reads.
+    zefRRecord r('T');
+    r.SetField164(zpString("12345-"));
+    EXPECT_STREQ(r.GetFieldAt(164).GetText(), "12345");
+    zefORecord o;
+    o.SetEntry23(zpString("x"));
+    EXPECT_STREQ(o.GetEntry(23).GetText(), "x");
+    zefZRecord z;
+    z.SetZ2(zpString("low"));
+    EXPECT_STREQ(z.GetField(2).GetText(), "LOW");
+}
+
 }  // namespace

@@ -230,6 +230,55 @@ TEST(CustomerInfoHeader, FromAHeaderObject)
               "||1|0|" + std::to_string(shortKind.GetHeaderRecord().GetLength() - 4) + "|0[]\r\n");
 }
 
+TEST(CustomerInfoHeader, EachNamedPairIsItsFieldAndWritesAtItsPosition)
+{
+    struct Pair {
+        const zpString& (zefCustomerInfoHeader::*get)() const;
+        void (zefCustomerInfoHeader::*set)(const zpString&);
+    };
+    const Pair pairs[zefCustomerInfoHeader::kFieldCount] = {
+        {&zefCustomerInfoHeader::GetHeaderField0, &zefCustomerInfoHeader::SetHeaderField0},
+        {&zefCustomerInfoHeader::GetHeaderField1, &zefCustomerInfoHeader::SetHeaderField1},
+        {&zefCustomerInfoHeader::GetHeaderField2, &zefCustomerInfoHeader::SetHeaderField2},
+        {&zefCustomerInfoHeader::GetHeaderField3, &zefCustomerInfoHeader::SetHeaderField3},
+        {&zefCustomerInfoHeader::GetHeaderField4, &zefCustomerInfoHeader::SetHeaderField4},
+        {&zefCustomerInfoHeader::GetHeaderField5, &zefCustomerInfoHeader::SetHeaderField5},
+        {&zefCustomerInfoHeader::GetHeaderField6, &zefCustomerInfoHeader::SetHeaderField6},
+        {&zefCustomerInfoHeader::GetHeaderField7, &zefCustomerInfoHeader::SetHeaderField7},
+        {&zefCustomerInfoHeader::GetHeaderField8, &zefCustomerInfoHeader::SetHeaderField8},
+        {&zefCustomerInfoHeader::GetHeaderField9, &zefCustomerInfoHeader::SetHeaderField9},
+        {&zefCustomerInfoHeader::GetHeaderField10, &zefCustomerInfoHeader::SetHeaderField10},
+        {&zefCustomerInfoHeader::GetHeaderField11, &zefCustomerInfoHeader::SetHeaderField11},
+        {&zefCustomerInfoHeader::GetHeaderField12, &zefCustomerInfoHeader::SetHeaderField12},
+        {&zefCustomerInfoHeader::GetHeaderField13, &zefCustomerInfoHeader::SetHeaderField13},
+        {&zefCustomerInfoHeader::GetHeaderField14, &zefCustomerInfoHeader::SetHeaderField14},
+        {&zefCustomerInfoHeader::GetHeaderField15, &zefCustomerInfoHeader::SetHeaderField15},
+        {&zefCustomerInfoHeader::GetHeaderField16, &zefCustomerInfoHeader::SetHeaderField16},
+        {&zefCustomerInfoHeader::GetHeaderField17, &zefCustomerInfoHeader::SetHeaderField17},
+        {&zefCustomerInfoHeader::GetHeaderField18, &zefCustomerInfoHeader::SetHeaderField18},
+        {&zefCustomerInfoHeader::GetHeaderField19, &zefCustomerInfoHeader::SetHeaderField19},
+        {&zefCustomerInfoHeader::GetHeaderField20, &zefCustomerInfoHeader::SetHeaderField20},
+        {&zefCustomerInfoHeader::GetHeaderField21, &zefCustomerInfoHeader::SetHeaderField21},
+    };
+    for (uint16_t k = 0; k < zefCustomerInfoHeader::kFieldCount; ++k) {
+        SCOPED_TRACE(k);
+        zefCustomerInfoHeader header;
+        // Two characters fit every limit; fields 0, 8 and 9 keep their digits only.
+        (header.*pairs[k].set)(zpString("7-"));
+        const std::string stored = k == 0 || k == 8 || k == 9 ? "7" : "7-";
+        EXPECT_EQ(std::string((header.*pairs[k].get)().GetText()), stored);
+        for (uint16_t other = 0; other < zefCustomerInfoHeader::kFieldCount; ++other)
+            EXPECT_EQ(header.GetField(other).IsEmpty(), other != k) << other;
+        zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
+        zpError err(0);
+        ASSERT_TRUE(manager.WriteCustomerInfoHeader(err, header).IsOK());
+        const std::vector<std::string> fields = Fields(manager.GetHeaderRecord());
+        ASSERT_EQ(fields.size(), 27u);
+        for (size_t p = 5; p < 27; ++p)
+            EXPECT_EQ(fields[p], k < 21 && p == size_t(5 + k) ? stored : "") << p;
+    }
+}
+
 class HeaderManager : public zefWrapperMgr {
 public:
     using zefWrapperMgr::zefWrapperMgr;
@@ -821,7 +870,8 @@ TEST_F(PayloadAssembly, CombinedWithoutRequestsAddsNothing)
 
 // FED (federal) with the e-file header form holding the bank-product
 // indicators, an R record list whose entry 18 is the state code and an O
-// and a WI list of blanks; ST (a state) whose string 7 is "CA" with SEFOVT1/PROREF.
+// and a WI list of blanks; ST (a state) whose string 7 is "CA" with SEFOVT1/PROREF;
+// SB, also "CA", whose PROREF is a check box.
 class BankProducts : public fvtest::EntityFixture {
 protected:
     void SetUp() override
@@ -860,7 +910,10 @@ protected:
                                                "BANK", "STATE", "WANTWI"}),
                            "copyType=\"1\"") +
                   HeaderHome(3, "ST", 2, strings) +
-                  FormHome(4, "SEFOVT1", "ST", 1, 2, eftest::TextFields({"PROREF"}), "copyType=\"1\"")));
+                  FormHome(4, "SEFOVT1", "ST", 1, 2, eftest::TextFields({"PROREF"}), "copyType=\"1\"") +
+                  HeaderHome(5, "SB", 3, strings) +
+                  FormHome(6, "SEFOVT1", "SB", 1, 3, R"(<fields id="1900"><field id="PROREF" kind="3"/></fields>)",
+                           "copyType=\"1\"")));
         OpenEntity(err);
         ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
         mFed = new zccValueFormSet(err, mEntity.get(), mEntities->GetFormSetTemplateList()->FindFormSet("FED"));
@@ -986,6 +1039,20 @@ TEST_F(BankProducts, ShortKindsTakeTheStateReferenceAndTheWIRecord)
     EXPECT_EQ(added[0].record.substr(0, 2), "WI");
     EXPECT_EQ(added[2].record.substr(0, 2), "RT");
     EXPECT_EQ(At(added[2].record, 193, 8), "01234500");
+}
+
+TEST_F(BankProducts, AStateReferenceIsTheFieldsOwnTextNotItsWrapperZero)
+{
+    // Neither state form set holds a reference: the empty check box of SB
+    // gives no "0" (and so no "000"), the field keeps its value.
+    zefWrapperMgr manager(10, zpString("B"), zpString("A"), nullptr, 0);
+    zefRRecord record('T');
+    record.SetField201(zpString("ca"));
+    manager.SetStateReference(record, mEntity.get());
+    EXPECT_STREQ(record.GetField193().GetText(), "");
+    Put(mState, "SEFOVT1", "PROREF", "9-8");
+    manager.SetStateReference(record, mEntity.get());
+    EXPECT_STREQ(record.GetField193().GetText(), "9800");
 }
 
 TEST_F(BankProducts, AnotherBanksApplication)
