@@ -181,7 +181,7 @@ void BM_UpdateConversionByAutoRun(benchmark::State& state)
         zpError e(0);
         world.first->SetValue(e, 1, 0, new zccValue(e, zccValue::kMoneyWhole, ++n, uint8_t(0)), 0, nullptr, 0,
                               0xFFFF, 0xFF);
-        zccFormValueChangeEvent change(nullptr, world.first, world.sourceSet, 0, 1, 0, nullptr, 1);
+        zccFormValueChangeEvent change(nullptr, world.first, 0, 1, 0, nullptr, 1);
         world.autoRun.HandleEvent(change);
         zpError done = world.autoRun.DoneWithFormSet(world.sourceSet);
         if (done.IsError()) {

@@ -128,10 +128,11 @@ zpError zccCopyPath::BuildFromForm(const zccFormBase* form)
     uint16_t innermostFirst[kMaxDepth];
     uint16_t collected = 0;
     for (const zccFormBase* f = form; f != nullptr; f = f->GetParent()) {
+        // A full path with a form still above it is too deep, whether that form adds a number or not.
+        if (collected == kMaxDepth)
+            return Coded(6, __LINE__, "a form lies deeper than a copy path can name");
         if (!IsMultiCopy(f))
             continue;
-        if (collected == kMaxDepth)
-            return Coded(6, __LINE__, "a form is nested under more than 20 multi-copy forms");
         innermostFirst[collected++] = f->GetCopyNumber();
     }
     if (collected == 0)

@@ -3,6 +3,8 @@
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccFSBase.h"
 
 zccEventContext::~zccEventContext() = default;
@@ -28,24 +30,26 @@ static zccEntityList* ListOf(zccFormSetBase* formSet)
     return entity != nullptr ? entity->GetEntityList() : nullptr;
 }
 
+// A form's event belongs to the form set that holds the form.
+static zccFormSetBase* SetOf(zccForm* form)
+{
+    return form != nullptr ? form->GetFormSet() : nullptr;
+}
+
 zccEvent::zccEvent(zccEventTargetBase* sender, zccFormSetBase* formSet)
     : mContext(sender, ListOf(formSet), EntityOf(formSet), formSet, nullptr, 0, 0, 0)
 {
 }
 
-zccEvent::zccEvent(zccEventTargetBase* sender, zccForm* form, zccFormSetBase* formSet)
-    : mContext(sender, ListOf(formSet), EntityOf(formSet), formSet, form, 0, 0, 0)
+zccEvent::zccEvent(zccEventTargetBase* sender, zccForm* form) : zccEvent(sender, form, 0, 0, 0) {}
+
+zccEvent::zccEvent(zccEventTargetBase* sender, zccForm* form, uint16_t a, uint16_t c)
+    : zccEvent(sender, form, a, 0, c)
 {
 }
 
-zccEvent::zccEvent(zccEventTargetBase* sender, zccForm* form, zccFormSetBase* formSet, uint16_t a, uint16_t c)
-    : mContext(sender, ListOf(formSet), EntityOf(formSet), formSet, form, a, 0, c)
-{
-}
-
-zccEvent::zccEvent(zccEventTargetBase* sender, zccForm* form, zccFormSetBase* formSet, uint16_t a, uint16_t b,
-                   uint16_t c)
-    : mContext(sender, ListOf(formSet), EntityOf(formSet), formSet, form, a, b, c)
+zccEvent::zccEvent(zccEventTargetBase* sender, zccForm* form, uint16_t a, uint16_t b, uint16_t c)
+    : mContext(sender, ListOf(SetOf(form)), EntityOf(SetOf(form)), SetOf(form), form, a, b, c)
 {
 }
 

@@ -97,17 +97,15 @@ private:
 };
 
 // The base of every event. The entity list, entity and form set are taken
-// from the object the event is raised on. A form-level event is given the
-// form and the form set that holds it (the raiser has both at hand).
+// from the object the event is raised on: a form-level event from its form.
 class zccEvent : public zpBase {
 public:
     zccEvent(zccEventTargetBase* sender, zccEntityList* entityList);
     zccEvent(zccEventTargetBase* sender, zccEntity* entity);
     zccEvent(zccEventTargetBase* sender, zccFormSetBase* formSet);
-    zccEvent(zccEventTargetBase* sender, zccForm* form, zccFormSetBase* formSet);
-    zccEvent(zccEventTargetBase* sender, zccForm* form, zccFormSetBase* formSet, uint16_t a, uint16_t c);
-    zccEvent(zccEventTargetBase* sender, zccForm* form, zccFormSetBase* formSet, uint16_t a, uint16_t b,
-             uint16_t c);
+    zccEvent(zccEventTargetBase* sender, zccForm* form);
+    zccEvent(zccEventTargetBase* sender, zccForm* form, uint16_t a, uint16_t c);
+    zccEvent(zccEventTargetBase* sender, zccForm* form, uint16_t a, uint16_t b, uint16_t c);
     zccEvent(const zccEvent&) = delete;
     zccEvent& operator=(const zccEvent&) = delete;
     ~zccEvent() override;
@@ -133,14 +131,11 @@ private:
     FV_CC_EVENT_CLASS(Name, Code, (zccEventTargetBase* sender, zccEntity* entity), (sender, entity))
 #define FV_CC_FORMSET_EVENT(Name, Code) \
     FV_CC_EVENT_CLASS(Name, Code, (zccEventTargetBase* sender, zccFormSetBase* formSet), (sender, formSet))
-#define FV_CC_FORM_EVENT(Name, Code)                                                                \
-    FV_CC_EVENT_CLASS(Name, Code, (zccEventTargetBase* sender, zccForm* form, zccFormSetBase* formSet), \
-                      (sender, form, formSet))
-#define FV_CC_RECORD_EVENT(Name, Code)                                                      \
-    FV_CC_EVENT_CLASS(Name, Code,                                                           \
-                      (zccEventTargetBase* sender, zccForm* form, zccFormSetBase* formSet, \
-                       uint16_t table, uint16_t row),                                       \
-                      (sender, form, formSet, table, row))
+#define FV_CC_FORM_EVENT(Name, Code) \
+    FV_CC_EVENT_CLASS(Name, Code, (zccEventTargetBase* sender, zccForm* form), (sender, form))
+#define FV_CC_RECORD_EVENT(Name, Code)                                                                      \
+    FV_CC_EVENT_CLASS(Name, Code, (zccEventTargetBase* sender, zccForm* form, uint16_t table, uint16_t row), \
+                      (sender, form, table, row))
 
 FV_CC_ENTITY_EVENT(zccNewEntityEvent, kccEventNewEntity);
 FV_CC_ENTITY_EVENT(zccDeleteEntityEvent, kccEventDeleteEntity);
@@ -171,9 +166,9 @@ FV_CC_FORMSET_EVENT(zccFormSetUpdateEndEvent, kccEventFormSetUpdateEnd);
 
 class zccMoveRecordBeginEvent : public zccEvent {
 public:
-    zccMoveRecordBeginEvent(zccEventTargetBase* sender, zccForm* form, zccFormSetBase* formSet, uint16_t table,
-                            uint16_t toRow, uint16_t fromRow, uint16_t rowCount)
-        : zccEvent(sender, form, formSet, table, 0), mToRow(toRow), mFromRow(fromRow), mRowCount(rowCount)
+    zccMoveRecordBeginEvent(zccEventTargetBase* sender, zccForm* form, uint16_t table, uint16_t toRow,
+                            uint16_t fromRow, uint16_t rowCount)
+        : zccEvent(sender, form, table, 0), mToRow(toRow), mFromRow(fromRow), mRowCount(rowCount)
     {
     }
     ~zccMoveRecordBeginEvent() override;
@@ -191,8 +186,8 @@ private:
 
 class zccMoveRecordEndEvent : public zccEvent {
 public:
-    zccMoveRecordEndEvent(zccEventTargetBase* sender, zccForm* form, zccFormSetBase* formSet, uint16_t table)
-        : zccEvent(sender, form, formSet, table, 0)
+    zccMoveRecordEndEvent(zccEventTargetBase* sender, zccForm* form, uint16_t table)
+        : zccEvent(sender, form, table, 0)
     {
     }
     ~zccMoveRecordEndEvent() override;
@@ -201,9 +196,9 @@ public:
 
 class zccFormValueChangeEvent : public zccEvent {
 public:
-    zccFormValueChangeEvent(zccEventTargetBase* sender, zccForm* form, zccFormSetBase* formSet, uint16_t table,
-                            uint16_t field, uint16_t row, zccFormValue* value, uint16_t changedFlag)
-        : zccEvent(sender, form, formSet, table, field, row), mValue(value), mChangedFlag(changedFlag)
+    zccFormValueChangeEvent(zccEventTargetBase* sender, zccForm* form, uint16_t table, uint16_t field,
+                            uint16_t row, zccFormValue* value, uint16_t changedFlag)
+        : zccEvent(sender, form, table, field, row), mValue(value), mChangedFlag(changedFlag)
     {
     }
     ~zccFormValueChangeEvent() override;
@@ -221,9 +216,9 @@ private:
 
 class zccFormValueOverrideOffEvent : public zccEvent {
 public:
-    zccFormValueOverrideOffEvent(zccEventTargetBase* sender, zccForm* form, zccFormSetBase* formSet,
-                                 uint16_t table, uint16_t field, uint16_t row)
-        : zccEvent(sender, form, formSet, table, field, row)
+    zccFormValueOverrideOffEvent(zccEventTargetBase* sender, zccForm* form, uint16_t table, uint16_t field,
+                                 uint16_t row)
+        : zccEvent(sender, form, table, field, row)
     {
     }
     ~zccFormValueOverrideOffEvent() override;

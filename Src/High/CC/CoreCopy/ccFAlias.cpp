@@ -254,7 +254,7 @@ void zccFormAlias::Create(zpError& rError, zccFormBase* parent, zctForm* formTem
     ReinitializeTables(rError);
     if (rError.IsError())
         return;
-    zccNewFormEvent event(nullptr, this, GetFormSet());
+    zccNewFormEvent event(nullptr, this);
     DispatchEvent(rError, event);
     // Only an announced form owes a delete event.
     if (rError.IsOK())

@@ -566,7 +566,7 @@ void zccForm::Destroy(zpError& rError)
     const bool closing = base == nullptr || base->IsClosing();
     if (!closing && (GetAnnouncedWord() & 1) != 0) {
         zpError eventError(0);
-        zccDeleteFormEvent event(nullptr, this, mOwner);
+        zccDeleteFormEvent event(nullptr, this);
         DispatchEvent(eventError, event);
         keep(eventError);
         mOwner->IncrementChangeCount(GetChangeKind());

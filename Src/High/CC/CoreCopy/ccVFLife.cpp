@@ -166,7 +166,7 @@ void Announce(zpError& rError, zccValueForm* form)
 {
     if (rError.IsError())
         return;
-    zccNewFormEvent event(nullptr, form, form->GetFormSet());
+    zccNewFormEvent event(nullptr, form);
     form->DispatchEvent(rError, event);
     if (rError.IsOK())
         form->SetAnnouncedWord(static_cast<uint16_t>(form->GetAnnouncedWord() | kAnnouncedBit));
@@ -262,7 +262,7 @@ void zccValueForm::CreateFromRecord(zpError& rError, const Record& record)
     AttachTableLinkedForms(rError, this);
     if (rError.IsError())
         return;
-    zccFormLoadEvent event(nullptr, this, GetFormSet());
+    zccFormLoadEvent event(nullptr, this);
     DispatchEvent(rError, event);
 }
 

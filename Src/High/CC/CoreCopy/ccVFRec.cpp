@@ -122,7 +122,7 @@ void zccValueForm::Store(zpError& rError, zosStream& out, uint16_t changeKind, z
         return;
     {
         zpError ignored(0);
-        zccFormStoreEvent event(nullptr, this, zccFormBase::GetFormSet());
+        zccFormStoreEvent event(nullptr, this);
         DispatchEvent(ignored, event);
     }
     zccFormBase::Store(rError, out, changeKind, context);
@@ -202,7 +202,7 @@ void zccValueForm::Load(zpError& rError, zccProcessStream& in, zccFormSetBase* f
     // A quiet load that is no scan (a copy of the data, say) still wants the stored numbering.
     const bool quietCopy = quiet && !lc.IsScan();
     if (!quiet) {
-        zccFormLoadEvent event(nullptr, this, zccFormBase::GetFormSet());
+        zccFormLoadEvent event(nullptr, this);
         DispatchEvent(rError, event);
         if (lc.ReportError(rError, zccLoadContext::kLevelItem, id, nullptr, kDetailLoadEvent) || rError.IsError())
             return;

@@ -342,7 +342,7 @@ void zccForm::SetCopyNumber(zpError& rError, uint16_t copyNumber)
         GetOwningArrayTable(ignored);  // made when missing; the answer is not needed here
     }
     zpError dispatch(0);
-    zccFormCopyNumChangeEvent event(nullptr, this, GetFormSet());
+    zccFormCopyNumChangeEvent event(nullptr, this);
     DispatchEvent(dispatch, event);
     if (rError.IsOK())
         rError = dispatch;

@@ -392,7 +392,7 @@ zccFormValue* zccValueForm::StoreValue(zpError& rError, uint16_t arrayNumber, ui
             return entry;
         }
     } else {
-        zccFormValueChangeEvent event(sender, this, formSet, arrayNumber, fieldNumber, elementIndex, entry,
+        zccFormValueChangeEvent event(sender, this, arrayNumber, fieldNumber, elementIndex, entry,
                                       presenceChanged ? 1 : 0);
         if (table != nullptr) {
             uint8_t existed = 0;
@@ -406,13 +406,13 @@ zccFormValue* zccValueForm::StoreValue(zpError& rError, uint16_t arrayNumber, ui
             UpdateItemizationTitles(rError);
             if (rError.IsError())
                 return entry;
-            zccFormTitleChangeEvent titleEvent(sender, this, formSet);
+            zccFormTitleChangeEvent titleEvent(sender, this);
             DispatchEvent(rError, titleEvent);
             if (rError.IsError())
                 return entry;
         }
         if ((oldState & kStateOverridden) != 0 && (state & kStateOverridden) == 0) {
-            zccFormValueOverrideOffEvent offEvent(sender, this, formSet, arrayNumber, fieldNumber, elementIndex);
+            zccFormValueOverrideOffEvent offEvent(sender, this, arrayNumber, fieldNumber, elementIndex);
             DispatchEvent(rError, offEvent);
             if (rError.IsError())
                 return entry;
@@ -648,7 +648,6 @@ zpError zccValueForm::FlushLog(zpBigArrayList& log, bool& anyRaised)
         if (first.IsOK() && error.IsError())
             first = error;
     };
-    zccFormSet* formSet = GetFormSet();
     const uint32_t count = log.GetCount();
 
     // Value events: one per field and row.
@@ -672,7 +671,7 @@ zpError zccValueForm::FlushLog(zpBigArrayList& log, bool& anyRaised)
         if (!skip) {
             zpError error(0);
             zccFormValue* value = GetValue(error, head->GetFieldNumber(), head->GetRowNumber(), true);
-            zccFormValueChangeEvent event(head->GetSender(), this, formSet, head->GetTableNumber(),
+            zccFormValueChangeEvent event(head->GetSender(), this, head->GetTableNumber(),
                                           head->GetFieldNumber(), head->GetRowNumber(), value, had != has ? 1 : 0);
             zccForm::DispatchEvent(error, event);
             anyRaised = true;
@@ -683,13 +682,13 @@ zpError zccValueForm::FlushLog(zpBigArrayList& log, bool& anyRaised)
                     UpdateItemizationTitles(titleError);
                     keep(titleError);
                     titleError = zpError(0);
-                    zccFormTitleChangeEvent titleEvent(head->GetSender(), this, formSet);
+                    zccFormTitleChangeEvent titleEvent(head->GetSender(), this);
                     zccForm::DispatchEvent(titleError, titleEvent);
                     keep(titleError);
                 }
                 if (head->IsRecordTitleField()) {
                     zpError titleError(0);
-                    zccRecordTitleChangeEvent titleEvent(head->GetSender(), this, formSet, head->GetTableNumber(),
+                    zccRecordTitleChangeEvent titleEvent(head->GetSender(), this, head->GetTableNumber(),
                                                          head->GetRowNumber());
                     zccForm::DispatchEvent(titleError, titleEvent);
                     keep(titleError);
@@ -722,11 +721,11 @@ zpError zccValueForm::FlushLog(zpBigArrayList& log, bool& anyRaised)
             if (firstAltering != nullptr && firstAltering->RecordExisted() != lastAltering->RecordExists()) {
                 zpError error(0);
                 if (lastAltering->RecordExists()) {
-                    zccNewRecordEvent event(head->GetSender(), this, formSet, head->GetTableNumber(),
+                    zccNewRecordEvent event(head->GetSender(), this, head->GetTableNumber(),
                                             head->GetRowNumber());
                     DispatchEvent(error, event);
                 } else {
-                    zccDeleteRecordEvent event(head->GetSender(), this, formSet, head->GetTableNumber(),
+                    zccDeleteRecordEvent event(head->GetSender(), this, head->GetTableNumber(),
                                                head->GetRowNumber());
                     DispatchEvent(error, event);
                 }

@@ -428,16 +428,15 @@ void zccValueTable::RaiseRecordEvent(zpError& rError, uint16_t type, zccEventTar
 {
     if (rError.IsError())
         return;
-    zccFormSet* set = mForm->GetFormSet();
     const uint16_t table = GetTableNumber();
     if (type == kccEventNewRecord) {
-        zccNewRecordEvent event(sender, mForm, set, table, row);
+        zccNewRecordEvent event(sender, mForm, table, row);
         Dispatch(rError, event);
     } else if (type == kccEventDeleteRecord) {
-        zccDeleteRecordEvent event(sender, mForm, set, table, row);
+        zccDeleteRecordEvent event(sender, mForm, table, row);
         Dispatch(rError, event);
     } else if (type == kccEventRecordTitleChange) {
-        zccRecordTitleChangeEvent event(sender, mForm, set, table, row);
+        zccRecordTitleChangeEvent event(sender, mForm, table, row);
         Dispatch(rError, event);
     }
 }
@@ -665,10 +664,9 @@ void zccValueTable::MoveRecords(zpError& rError, uint16_t fromRow, uint16_t toRo
                 linked->DetachAliasForms(lookup, true);
         }
     }
-    zccFormSet* set = mForm->GetFormSet();
     zpError begin(0);
     {
-        zccMoveRecordBeginEvent event(nullptr, mForm, set, GetTableNumber(), toRow, fromRow, moved);
+        zccMoveRecordBeginEvent event(nullptr, mForm, GetTableNumber(), toRow, fromRow, moved);
         mForm->DispatchEvent(begin, event);
     }
     zpError moves(0);
@@ -681,7 +679,7 @@ void zccValueTable::MoveRecords(zpError& rError, uint16_t fromRow, uint16_t toRo
     }
     zpError end(0);
     {
-        zccMoveRecordEndEvent event(nullptr, mForm, set, GetTableNumber());
+        zccMoveRecordEndEvent event(nullptr, mForm, GetTableNumber());
         mForm->DispatchEvent(end, event);
     }
     KeepFirst(moves, begin);

@@ -47,7 +47,7 @@ struct Chain {
 // A form-level event with no objects behind it: dispatch reads only the type and sender.
 zccDeleteFormEvent DeleteForm(zccEventTargetBase* sender = nullptr)
 {
-    return zccDeleteFormEvent(sender, nullptr, nullptr);
+    return zccDeleteFormEvent(sender, nullptr);
 }
 
 // The receiver's registrations at a node for a type; 0 also where the type has no group.
@@ -130,7 +130,7 @@ TEST(EventDispatchTest, UseCountsKeepOneCallPerEvent)
     ASSERT_EQ(ch.form.AddReceiver(&r, 24).GetCode(), 0);
     ASSERT_EQ(ch.form.AddReceiver(&r, 24).GetCode(), 0);
     ASSERT_EQ(ch.form.RemoveReceiver(&r, 24).GetCode(), 0);
-    zccFormValueChangeEvent ev(nullptr, nullptr, nullptr, 0, 3, 0, nullptr, 1);
+    zccFormValueChangeEvent ev(nullptr, nullptr, 0, 3, 0, nullptr, 1);
     EXPECT_EQ(ch.form.Dispatch(ev).GetCode(), 0);
     EXPECT_EQ(r.mCalls, 1);
     EXPECT_EQ(ch.entity.GetGroup(12)->GetUseCount(&r), 1);
@@ -188,11 +188,11 @@ TEST(EventDispatchTest, SenderIsSkippedAndNullSenderReachesEveryone)
     Recorder a("a", log), b("b", log);
     ch.form.AddReceiver(&a, 17);
     ch.form.AddReceiver(&b, 17);
-    zccFormCopyNumChangeEvent fromA(&a, nullptr, nullptr);
+    zccFormCopyNumChangeEvent fromA(&a, nullptr);
     ch.form.Dispatch(fromA);
     EXPECT_EQ(a.mCalls, 0);
     EXPECT_EQ(b.mCalls, 1);
-    zccFormCopyNumChangeEvent fromNobody(nullptr, nullptr, nullptr);
+    zccFormCopyNumChangeEvent fromNobody(nullptr, nullptr);
     ch.form.Dispatch(fromNobody);
     EXPECT_EQ(a.mCalls, 1);
     EXPECT_EQ(b.mCalls, 2);
@@ -209,7 +209,7 @@ TEST(EventDispatchTest, OnlyAbortCodeComesBackAfterEveryReceiverRan)
     ch.form.AddReceiver(&a, 18);
     ch.form.AddReceiver(&b, 18);
     ch.form.AddReceiver(&c, 18);
-    zccFormTitleChangeEvent ev(nullptr, nullptr, nullptr);
+    zccFormTitleChangeEvent ev(nullptr, nullptr);
     EXPECT_EQ(ch.form.Dispatch(ev).GetCode(), 10004);
     EXPECT_EQ(a.mCalls + b.mCalls + c.mCalls, 3);
 
@@ -226,7 +226,7 @@ TEST(EventDispatchTest, AbortStopsTheClimb)
     low.mAnswer = 10004;
     ch.form.AddReceiver(&low, 32);
     ch.list.AddReceiver(&high, 32);
-    zccFormLoadEvent ev(nullptr, nullptr, nullptr);
+    zccFormLoadEvent ev(nullptr, nullptr);
     EXPECT_EQ(ch.form.Dispatch(ev).GetCode(), 10004);
     EXPECT_EQ(high.mCalls, 0);
 }
@@ -245,7 +245,7 @@ TEST(EventDispatchTest, ChangesDuringDispatchTakeEffectFromTheNextEvent)
     };
     ch.form.AddReceiver(&remover, 23);
     ch.form.AddReceiver(&victim, 23);
-    zccMoveRecordEndEvent ev(nullptr, nullptr, nullptr, 2);
+    zccMoveRecordEndEvent ev(nullptr, nullptr, 2);
     EXPECT_EQ(ch.form.Dispatch(ev).GetCode(), 0);
     EXPECT_EQ(added.mCalls, 0);
     EXPECT_EQ(remover.mCalls, 1);
@@ -270,13 +270,13 @@ TEST(EventDispatchTest, NestedDispatchOfTheSameGroupIsSafe)
     outer.mOnCall = [&] {
         if (depth++ == 0) {
             ch.form.RemoveReceiver(&gone, 33);
-            zccFormStoreEvent inner(nullptr, nullptr, nullptr);
+            zccFormStoreEvent inner(nullptr, nullptr);
             ch.form.Dispatch(inner);
         }
     };
     ch.form.AddReceiver(&outer, 33);
     ch.form.AddReceiver(&gone, 33);
-    zccFormStoreEvent ev(nullptr, nullptr, nullptr);
+    zccFormStoreEvent ev(nullptr, nullptr);
     EXPECT_EQ(ch.form.Dispatch(ev).GetCode(), 0);
     EXPECT_EQ(outer.mCalls, 2);
     EXPECT_EQ(ch.form.GetGroup(33)->GetEntryCount(), 1u);
@@ -292,7 +292,7 @@ TEST(EventDispatchTest, AddedThenRemovedDuringDispatchLeavesNothing)
         ch.form.RemoveReceiver(&guest, 19);
     };
     ch.form.AddReceiver(&host, 19);
-    zccNewRecordEvent ev(nullptr, nullptr, nullptr, 1, 2);
+    zccNewRecordEvent ev(nullptr, nullptr, 1, 2);
     ch.form.Dispatch(ev);
     EXPECT_EQ(ch.form.GetGroup(19)->GetEntryCount(), 1u);
     EXPECT_EQ(ch.form.GetGroup(19)->GetUseCount(&guest), 0);
@@ -328,7 +328,7 @@ TEST(EventDispatchTest, ReceiversAreCalledInAddressOrderWhateverTheRegistrationO
     }
     for (int i = 100; i < 200; ++i)
         ASSERT_EQ(ch.formSet.RemoveReceiver(&receivers[size_t(i)], 15).GetCode(), 0);
-    zccNewFormEvent ev(nullptr, nullptr, nullptr);
+    zccNewFormEvent ev(nullptr, nullptr);
     ASSERT_EQ(ch.formSet.NotifyGroup(15, ev).GetCode(), 0);
     Log wanted;
     for (int i = 0; i < 300; ++i)
@@ -365,7 +365,7 @@ TEST(EventDispatchTest, ManyReceiversChangedDuringDispatchKeepOrderAndGiveTheirN
         for (int i = 1000; i < 1200; ++i)
             ch.formSet.AddReceiver(&receivers[size_t(i)], 15);
     };
-    zccNewFormEvent ev(nullptr, nullptr, nullptr);
+    zccNewFormEvent ev(nullptr, nullptr);
     ASSERT_EQ(ch.formSet.NotifyGroup(15, ev).GetCode(), 0);
     Log wanted{"0:15"};
     for (int i = 2; i < 1000; i += 2)
@@ -542,7 +542,7 @@ TEST(EventDispatchTest, AGroupAnswersAsAModelMapAcrossAddsRemovesAndDispatches)
                 };
             }
             log.clear();
-            zccNewFormEvent ev(nullptr, nullptr, nullptr);
+            zccNewFormEvent ev(nullptr, nullptr);
             ASSERT_EQ(ch.formSet.NotifyGroup(15, ev).GetCode(), 0);
             for (Recorder& r : receivers)
                 r.mOnCall = nullptr;

@@ -71,6 +71,32 @@ TEST(CopyPathTest, TooDeepIsRefused)
         form->SetParentForTest(nullptr);
 }
 
+TEST(CopyPathTest, AFullPathWithAnyFormAboveItIsTooDeep)
+{
+    zpError err(0);
+    TestFormSet formSet(err, nullptr, "FS");
+    ListForm root(&formSet, 1);
+    std::vector<std::unique_ptr<ListForm>> chain;
+    for (int i = 0; i < 20; ++i) {
+        chain.emplace_back(new ListForm(&formSet, 4));
+        chain.back()->SetCopyNumber(static_cast<uint16_t>(i + 1));
+        chain.back()->SetParentForTest(i > 0 ? chain[i - 1].get() : nullptr);
+    }
+    ListForm itemization(&formSet, 8);
+    itemization.SetParentForTest(chain.back().get());
+    zccCopyPath path;
+    // A form below the twenty adds nothing and is walked before them.
+    EXPECT_TRUE(path.BuildFromForm(&itemization).IsOK());
+    EXPECT_EQ(path.GetCount(), 20);
+    // A single-copy root above them adds no number either, but the path cannot hold it.
+    chain.front()->SetParentForTest(&root);
+    EXPECT_EQ(path.BuildFromForm(&itemization).GetCode(), 6);
+    EXPECT_EQ(path.GetCount(), 0);
+    itemization.SetParentForTest(nullptr);
+    for (auto& form : chain)
+        form->SetParentForTest(nullptr);
+}
+
 TEST(CopyPathTest, Ordering)
 {
     zccCopyPath a, b, c;

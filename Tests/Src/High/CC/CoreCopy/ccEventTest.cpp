@@ -28,8 +28,10 @@ TEST(EventTest, ContextOfEachLevel)
     EXPECT_EQ(s.GetContext().GetFormSet(), fs);
     EXPECT_EQ(s.GetContext().GetForm(), nullptr);
 
-    zccFormValueOverrideOffEvent v(nullptr, nullptr, fs, 2, 7, 4);
-    EXPECT_EQ(v.GetContext().GetEntityList(), &list);
+    // Without a form there is no form set to take the rest from.
+    zccFormValueOverrideOffEvent v(nullptr, nullptr, 2, 7, 4);
+    EXPECT_EQ(v.GetContext().GetEntityList(), nullptr);
+    EXPECT_EQ(v.GetContext().GetFormSet(), nullptr);
     EXPECT_EQ(v.GetContext().GetTableNumber(), 2);
     EXPECT_EQ(v.GetContext().GetFieldNumber(), 7);
     EXPECT_EQ(v.GetContext().GetRowNumber(), 4);
@@ -49,18 +51,18 @@ TEST(EventTest, TypeCodes)
     } cases[] = {
         {zccNewEntityEvent(s, en).GetType(), 11},        {zccDeleteEntityEvent(s, en).GetType(), 12},
         {zccNewFormSetEvent(s, fs).GetType(), 13},       {zccDeleteFormSetEvent(s, fs).GetType(), 14},
-        {zccNewFormEvent(s, f, fs).GetType(), 15},       {zccDeleteFormEvent(s, f, fs).GetType(), 16},
-        {zccFormCopyNumChangeEvent(s, f, fs).GetType(), 17}, {zccFormTitleChangeEvent(s, f, fs).GetType(), 18},
-        {zccNewRecordEvent(s, f, fs, 1, 2).GetType(), 19}, {zccDeleteRecordEvent(s, f, fs, 1, 2).GetType(), 20},
-        {zccRecordTitleChangeEvent(s, f, fs, 1, 2).GetType(), 21},
-        {zccMoveRecordBeginEvent(s, f, fs, 1, 3, 5, 5).GetType(), 22},
-        {zccMoveRecordEndEvent(s, f, fs, 1).GetType(), 23},
-        {zccFormValueChangeEvent(s, f, fs, 0, 1, 0, nullptr, 0).GetType(), 24},
-        {zccFormValueOverrideOffEvent(s, f, fs, 0, 1, 0).GetType(), 25},
+        {zccNewFormEvent(s, f).GetType(), 15},       {zccDeleteFormEvent(s, f).GetType(), 16},
+        {zccFormCopyNumChangeEvent(s, f).GetType(), 17}, {zccFormTitleChangeEvent(s, f).GetType(), 18},
+        {zccNewRecordEvent(s, f, 1, 2).GetType(), 19}, {zccDeleteRecordEvent(s, f, 1, 2).GetType(), 20},
+        {zccRecordTitleChangeEvent(s, f, 1, 2).GetType(), 21},
+        {zccMoveRecordBeginEvent(s, f, 1, 3, 5, 5).GetType(), 22},
+        {zccMoveRecordEndEvent(s, f, 1).GetType(), 23},
+        {zccFormValueChangeEvent(s, f, 0, 1, 0, nullptr, 0).GetType(), 24},
+        {zccFormValueOverrideOffEvent(s, f, 0, 1, 0).GetType(), 25},
         {zccEntityLoadStartEvent(s, en).GetType(), 26}, {zccEntityLoadEndEvent(s, en, fs).GetType(), 27},
         {zccEntityStoreStartEvent(s, en).GetType(), 28}, {zccEntityStoreEndEvent(s, en).GetType(), 29},
         {zccFormSetLoadEvent(s, fs).GetType(), 30},      {zccFormSetStoreEvent(s, fs).GetType(), 31},
-        {zccFormLoadEvent(s, f, fs).GetType(), 32},      {zccFormStoreEvent(s, f, fs).GetType(), 33},
+        {zccFormLoadEvent(s, f).GetType(), 32},      {zccFormStoreEvent(s, f).GetType(), 33},
         {zccFormSetUpdateBeginEvent(s, fs).GetType(), 34}, {zccFormSetUpdateEndEvent(s, fs).GetType(), 35},
     };
     for (const Case& c : cases)
@@ -70,7 +72,7 @@ TEST(EventTest, TypeCodes)
 TEST(EventTest, MoveRecordBeginCarriesItsRows)
 {
     // Rows 5..9 moved to row 3.
-    zccMoveRecordBeginEvent e(nullptr, nullptr, nullptr, 4, 3, 5, 5);
+    zccMoveRecordBeginEvent e(nullptr, nullptr, 4, 3, 5, 5);
     EXPECT_EQ(e.GetContext().GetTableNumber(), 4);
     EXPECT_EQ(e.GetContext().GetRowNumber(), 0);
     EXPECT_EQ(e.GetToRow(), 3);

@@ -404,7 +404,12 @@ TEST_F(ValueFormTest, AnyEventOfTheFormFlushesTheDeferralFirst)
     zpError err(0);
     form->BeginDeferredEvents(err);
     ASSERT_EQ(Set(form, kNum, 0, Number(1)), 0);
-    zccFormTitleChangeEvent event(nullptr, form, mSet.get());
+    zccFormTitleChangeEvent event(nullptr, form);
+    // The form's event carries the form's own form set, entity and entity list.
+    EXPECT_EQ(event.GetContext().GetForm(), form);
+    EXPECT_EQ(event.GetContext().GetFormSet(), mSet.get());
+    EXPECT_EQ(event.GetContext().GetEntity(), mEntity.get());
+    EXPECT_NE(event.GetContext().GetEntityList(), nullptr);
     form->DispatchEvent(err, event);
     ASSERT_EQ(mRec.heard.size(), 2u);
     EXPECT_EQ(mRec.heard[0].type, kccEventFormValueChange);

@@ -372,7 +372,7 @@ TEST_F(ValueTableTest, CellChangesKeepRecordsAndRaiseRecordEvents)
     zpError err(0);
     uint8_t existed = 9;
     // A value arrives in row 2 of the title field.
-    zccFormValueChangeEvent valueEvent(nullptr, mForm, mSet, 1, 3, 2, nullptr, 0);
+    zccFormValueChangeEvent valueEvent(nullptr, mForm, 1, 3, 2, nullptr, 0);
     EXPECT_EQ(table->OnCellValueChange(err, 2, 1, &existed, &valueEvent), 1);
     ASSERT_TRUE(err.IsOK()) << err.GetCode();
     EXPECT_EQ(existed, 0);

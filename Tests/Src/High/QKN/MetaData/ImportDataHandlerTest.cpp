@@ -226,10 +226,10 @@ TEST_F(ImportDataOverAnEntity, ADeletedCopyTakesItsDocumentsAndAnEmptiedSource)
     list->AddSource(std::move(source));
 
     qkn::data::ImportDataEventReceiver receiver(nullptr);
-    zccNewFormEvent other(nullptr, w2, w2->GetFormSet());
+    zccNewFormEvent other(nullptr, w2);
     EXPECT_EQ(receiver.HandleEvent(other).GetCode(), 0);
     EXPECT_EQ(list->GetSourceAt(0)->GetDocumentCount(), 2u);
-    zccDeleteFormEvent deleted(nullptr, w2, w2->GetFormSet());
+    zccDeleteFormEvent deleted(nullptr, w2);
     EXPECT_EQ(receiver.HandleEvent(deleted).GetCode(), 0);
     ASSERT_EQ(list->GetSourceCount(), 1u);
     ASSERT_EQ(list->GetSourceAt(0)->GetDocumentCount(), 1u);

@@ -112,10 +112,11 @@ TEST_F(AutoRun, MarkedFormSetsWaitForARelevantChange)
     EXPECT_EQ(TargetName(), "<no form>");
     zccForm* s1 = Form(mSource, "S1");
     // TAX (field 5) is mapped: after that change the next notification runs the converter.
-    zccFormValueChangeEvent other(nullptr, s1, mTarget, 0, 1, 0, nullptr, 1);
+    // A change in the target's own form set counts whatever its field.
+    zccFormValueChangeEvent other(nullptr, Form(mTarget, "T"), 0, 1, 0, nullptr, 1);
     mAuto->HandleEvent(other);
     EXPECT_TRUE(mAuto->HasRelevantChange());
-    zccFormValueChangeEvent change(nullptr, s1, mSource, 0, 5, 0, nullptr, 1);
+    zccFormValueChangeEvent change(nullptr, s1, 0, 5, 0, nullptr, 1);
     mAuto->HandleEvent(change);
     EXPECT_TRUE(mAuto->HasRelevantChange());
     ASSERT_TRUE(mAuto->DoneWithFormSet(mSource).IsOK());
@@ -123,7 +124,7 @@ TEST_F(AutoRun, MarkedFormSetsWaitForARelevantChange)
     // A change to a field no map reads (EXTRA, field 6) leaves the next notification idle.
     zccForm* t = Form(mTarget, "T");
     Put(t, 1, Text("stale"), 5);
-    zccFormValueChangeEvent idle(nullptr, s1, mSource, 0, 6, 0, nullptr, 1);
+    zccFormValueChangeEvent idle(nullptr, s1, 0, 6, 0, nullptr, 1);
     mAuto->HandleEvent(idle);
     EXPECT_FALSE(mAuto->HasRelevantChange());
     ASSERT_TRUE(mAuto->DoneWithFormSet(mSource).IsOK());
@@ -156,7 +157,7 @@ TEST_F(AutoRun, AnOverrideTurnedOffMarksTheVersionRecord)
     ASSERT_NE(Version(), nullptr);
     EXPECT_EQ(Version()->GetOverrideOffFlag(), 0);
     zccForm* t = Form(mTarget, "T");
-    zccFormValueOverrideOffEvent off(nullptr, t, mTarget, 0, 1, 0);
+    zccFormValueOverrideOffEvent off(nullptr, t, 0, 1, 0);
     // A marked target notes no run, but the record learns of it.
     mAuto->HandleEvent(off);
     EXPECT_FALSE(mAuto->IsOverridePending());
@@ -169,7 +170,7 @@ TEST_F(AutoRun, AnOverrideTurnedOffRunsTheConverterWithTheNextNotification)
 {
     Start();
     zccForm* t = Form(mTarget, "T");
-    zccFormValueOverrideOffEvent off(nullptr, t, mTarget, 0, 1, 0);
+    zccFormValueOverrideOffEvent off(nullptr, t, 0, 1, 0);
     mAuto->HandleEvent(off);
     EXPECT_TRUE(mAuto->IsOverridePending());
     ASSERT_TRUE(mAuto->DoneWithFormSet(mTarget).IsOK());
@@ -182,7 +183,7 @@ TEST_F(AutoRun, ADeletedEntityForgetsItsFormSetsAndTheLastOneTheMaps)
     Start("flags=\"65536\"", "flags=\"131072\"", false);
     MakeTarget();
     EXPECT_EQ(mAuto->GetHeldMapCount(), 1u);
-    mAuto->HandleEvent(*std::make_unique<zccFormValueOverrideOffEvent>(nullptr, Form(mTarget, "T"), mTarget, 0, 1, 0));
+    mAuto->HandleEvent(*std::make_unique<zccFormValueOverrideOffEvent>(nullptr, Form(mTarget, "T"), 0, 1, 0));
     zccDeleteEntityEvent gone(nullptr, mEntity.get());
     mAuto->HandleEvent(gone);
     EXPECT_EQ(mAuto->GetHeldMapCount(), 0u);

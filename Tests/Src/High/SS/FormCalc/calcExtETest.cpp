@@ -232,7 +232,7 @@ TEST_F(CalcExternalEngine, ARemovedOverrideIsSentAsUnchangedAndAnOverrideSwitche
     Calculate();
     Put("WAGES", 5000, kExtStateOverride | kExtStateHasValue);
     FormMLWorld::Set(w2, Field(w2, "WAGES"), 0, nullptr, kExtStateOverride);
-    zccFormValueOverrideOffEvent off(nullptr, w2, set, 0, Field(w2, "TIPS"), 0);
+    zccFormValueOverrideOffEvent off(nullptr, w2, 0, Field(w2, "TIPS"), 0);
     zpError error(0);
     world->GetList()->DispatchEvent(error, off);
     Calculate();

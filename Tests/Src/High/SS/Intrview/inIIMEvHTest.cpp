@@ -396,7 +396,7 @@ TEST_F(ItemEventTest, TheRecordItemsHandlerTakesItsOwnRowAndTableZeroOnly)
     const Case cases[] = {{1, 3, false}, {1, 2, true}, {1, 0, true}, {0, 3, true}};
     for (const Case& c : cases) {
         const uint32_t before = item.GetEventsTaken();
-        zccFormValueChangeEvent change(nullptr, copy, set, c.table, 2, c.row, nullptr, 1);
+        zccFormValueChangeEvent change(nullptr, copy, c.table, 2, c.row, nullptr, 1);
         EXPECT_TRUE(item.HandleEvent(change).IsOK());
         EXPECT_EQ(item.GetEventsTaken() - before, c.taken ? 1u : 0u) << "table " << c.table << " row " << c.row;
     }
@@ -585,7 +585,7 @@ TEST_F(ItemEventTest, ATitleChangeOfAFormTheItemDoesNotTakeItsTitleFromNeverArri
     const zinInterviewItemEventHandler& item = totals->GetEventHandler();
     ASSERT_EQ(item.GetItem(), totals);
     EXPECT_FALSE(item.IsRegistered(w3, kccEventFormTitleChange));
-    zccFormTitleChangeEvent title(nullptr, w3, set);
+    zccFormTitleChangeEvent title(nullptr, w3);
     w3->DispatchEvent(e, title);
     EXPECT_EQ(item.GetEventsTaken(), 0u);
 }
@@ -659,7 +659,7 @@ TEST_F(ItemEventTest, TitleEventsRetitleTheItemsThatTakeTheirTitleFromTheData)
     ASSERT_EQ(title.rfind("Employee ", 0), 0u) << title;
     employees->SetTitleQuiet(zpString("stale"));
     zpError e(0);
-    zccFormTitleChangeEvent changed(nullptr, copy, set);
+    zccFormTitleChangeEvent changed(nullptr, copy);
     copy->DispatchEvent(e, changed);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(employees->GetTitle().GetText(), title) << "the form's title changed";
@@ -696,7 +696,7 @@ TEST_F(ItemEventTest, TheRecordTheInterviewStandsInIsStartedAgainWhereItMoves)
     for (const Case& c : cases) {
         running.current = c.standsInThird ? third : nullptr;
         running.toLoad.reset();
-        zccMoveRecordBeginEvent move(nullptr, copy, set, 1, c.to, c.from, c.count);
+        zccMoveRecordBeginEvent move(nullptr, copy, 1, c.to, c.from, c.count);
         copy->DispatchEvent(e, move);
         ASSERT_TRUE(e.IsOK()) << Printed(e);
         if (c.expected < 0) {
