@@ -241,6 +241,20 @@ TEST(TemplateScript, SizesOfTheStoredElements)
     ASSERT_TRUE(locals.GetNext(local));
     EXPECT_EQ(local.GetSize(), 9u) << "an empty name and no addresses";
     EXPECT_EQ(locals.GetTotalSize(), 2u + 9u + 10u);
+
+    // The list is a list part like the template's others: counted and walked through its base.
+    zctAttVarListPartBase& asList = locals;
+    EXPECT_EQ(asList.GetCount(), 2);
+    asList.Rewind();
+    ASSERT_TRUE(asList.GetNext(local));
+    EXPECT_EQ(local.GetNumber(), 1);
+    // A second local cut off inside its name leaves the list unreadable, not sized past its block.
+    zpcAttLocalList cut;
+    cut.SetData(locals.GetDataAddress(), 2u + 9u + 4u);
+    EXPECT_EQ(cut.GetTotalSize(), kAttElemUnreadable);
+    cut.Rewind();
+    ASSERT_TRUE(cut.GetNext(local));
+    EXPECT_FALSE(cut.GetNext(local));
 }
 
 TEST(TemplateScript, StatementListForms)

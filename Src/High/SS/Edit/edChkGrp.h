@@ -28,8 +28,10 @@ public:
     void SetFollowingCount(uint16_t count) { mFollowing = count; }
 
 private:
-    zedValueAttributes mValues;
+    // The binding only keeps the address of the value attributes, so it may come
+    // first; the value attributes then go before the binding that points at them.
     zedFormValueAttributes mBinding;
+    zedValueAttributes mValues;
     uint16_t mFollowing = 0;
 };
 

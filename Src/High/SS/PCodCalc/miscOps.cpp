@@ -632,9 +632,10 @@ public:
 
 // ---------------------------------------------------------------- expressions
 
+// Each comparison leaf answers only its code; the family does the work.
 class ComparisonOps : public Op {
 public:
-    explicit ComparisonOps(uint16_t code) : mCode(code) {}
+    virtual uint32_t GetOperationCode() const = 0;
     void Execute(zpError& rError, zcpRun& run, const uint8_t*) override
     {
         zcpOperand b = Pop(rError, run);
@@ -643,7 +644,7 @@ public:
             MakeValueOperand(rError, a);
         if (rError.IsOK())
             MakeValueOperand(rError, b);
-        bool result = rError.IsOK() && zcpEvaluator::OperatorCompare(rError, mCode, a.GetValue(), b.GetValue());
+        bool result = rError.IsOK() && zcpEvaluator::OperatorCompare(rError, uint16_t(GetOperationCode()), a.GetValue(), b.GetValue());
         run.stack->Drop(a);
         run.stack->Drop(b);
         zpError push(0);
@@ -652,8 +653,6 @@ public:
             rError = push;
     }
 
-private:
-    uint16_t mCode;
 };
 
 // The math, date and text families: pop 0 to 3 operands, hand their values to one value operation.
@@ -672,77 +671,172 @@ std::string Describe(const zcpOperand& x)
 
 // The arity is the class's own: the loops over the operands come out straight.
 template <int kArity>
-class FamilyOps : public Op {
-public:
-    FamilyOps(Family family, uint16_t code, const char* name) : mFamily(family), mCode(code), mName(name) {}
-    void Execute(zpError& rError, zcpRun& run, const uint8_t*) override
-    {
-        // The operands are used where they lie on the stack rather than copied off it;
-        // missing ones are blank, with the empty stack's error.
-        zcpOperandStack& stack = *run.stack;
-        const int top = stack.GetTop();
-        const int have = std::min(kArity, top + 1);
-        const int missing = kArity - have;
-        zcpOperand blank;
-        zcpOperand* x[3] = {&blank, &blank, &blank};
-        for (int i = missing; i < kArity; ++i)
-            x[i] = stack.GetEntry(int16_t(top - (kArity - 1) + i));
-        stack.SetTop(int16_t(top - have));
-        if (missing > 0)
-            stack.Pop(rError, blank);
-        // Only a boolean is made a value.
-        for (int i = 0; i < kArity && rError.IsOK(); ++i)
-            if (x[i]->mKind == zcpOperand::kBoolean)
-                MakeValueOperand(rError, *x[i]);
-        zccValue* result = nullptr;
-        if (rError.IsOK()) {
-            const zccValue* a = x[0]->GetValue();
-            const zccValue* b = kArity > 1 ? x[1]->GetValue() : nullptr;
-            const zccValue* c = kArity > 2 ? x[2]->GetValue() : nullptr;
-            zcpOperand& first = *x[0];
-            if (mFamily == Family::Math && kArity == 2 && (mCode == 1 || mCode == 2) && a && b && first.mOwns &&
-                first.mKind == zcpOperand::kValue) {
-                // An owned first operand of a sum takes the result; without one it stays as it was.
-                if (zcpEvaluator::OperatorMath(rError, mCode, a, b, *first.mPayload.value)) {
-                    result = first.mPayload.value;
-                    first.mOwns = 0;
-                    first.mPayload.value = nullptr;
-                }
-            } else if (mFamily == Family::Math)
-                result = zcpEvaluator::OperatorMath(rError, mCode, a, b);
-            else if (mFamily == Family::Date)
-                result = zcpEvaluator::OperatorDate(rError, mCode, a, b);
-            else {
-                // An owned first operand is freed with the operation: its value takes the result.
-                zccValue* spare = nullptr;
-                if (x[0]->mOwns && x[0]->mKind == zcpOperand::kValue && x[0]->GetValue()) {
-                    spare = x[0]->GetValue();
-                    x[0]->mOwns = 0;
-                }
-                result = zcpEvaluator::OperatorString(rError, mCode, a, b, c, spare);
-                if (spare)
-                    x[0]->mPayload.value = nullptr;
+void RunFamily(zpError& rError, zcpRun& run, Family family, uint16_t code, const char* name)
+{
+    // The operands are used where they lie on the stack rather than copied off it;
+    // missing ones are blank, with the empty stack's error.
+    zcpOperandStack& stack = *run.stack;
+    const int top = stack.GetTop();
+    const int have = std::min(kArity, top + 1);
+    const int missing = kArity - have;
+    zcpOperand blank;
+    zcpOperand* x[3] = {&blank, &blank, &blank};
+    for (int i = missing; i < kArity; ++i)
+        x[i] = stack.GetEntry(int16_t(top - (kArity - 1) + i));
+    stack.SetTop(int16_t(top - have));
+    if (missing > 0)
+        stack.Pop(rError, blank);
+    // Only a boolean is made a value.
+    for (int i = 0; i < kArity && rError.IsOK(); ++i)
+        if (x[i]->mKind == zcpOperand::kBoolean)
+            Op::MakeValueOperand(rError, *x[i]);
+    zccValue* result = nullptr;
+    if (rError.IsOK()) {
+        const zccValue* a = x[0]->GetValue();
+        const zccValue* b = kArity > 1 ? x[1]->GetValue() : nullptr;
+        const zccValue* c = kArity > 2 ? x[2]->GetValue() : nullptr;
+        zcpOperand& first = *x[0];
+        if (family == Family::Math && kArity == 2 && (code == 1 || code == 2) && a && b && first.mOwns &&
+            first.mKind == zcpOperand::kValue) {
+            // An owned first operand of a sum takes the result; without one it stays as it was.
+            if (zcpEvaluator::OperatorMath(rError, code, a, b, *first.mPayload.value)) {
+                result = first.mPayload.value;
+                first.mOwns = 0;
+                first.mPayload.value = nullptr;
             }
-            if (rError.IsError() && mFamily == Family::Math && kArity == 2) {
-                std::string text = "Error " + std::to_string(rError.GetCode()) +
-                                   " doing zcpEvaluator::OperatorMath," + " Operation=" + mName +
-                                   ", arg1=" + Describe(*x[0]) + ", arg2=" + Describe(*x[1]);
-                rError.AddContext(zpCStringContext("Src/High/SS/PCodCalc/mathOps", __LINE__, text.c_str()));
+        } else if (family == Family::Math)
+            result = zcpEvaluator::OperatorMath(rError, code, a, b);
+        else if (family == Family::Date)
+            result = zcpEvaluator::OperatorDate(rError, code, a, b);
+        else {
+            // An owned first operand is freed with the operation: its value takes the result.
+            zccValue* spare = nullptr;
+            if (x[0]->mOwns && x[0]->mKind == zcpOperand::kValue && x[0]->GetValue()) {
+                spare = x[0]->GetValue();
+                x[0]->mOwns = 0;
             }
+            result = zcpEvaluator::OperatorString(rError, code, a, b, c, spare);
+            if (spare)
+                x[0]->mPayload.value = nullptr;
         }
-        // An operand that owns nothing has nothing to free; the entries are cleared before
-        // the result takes the first one's place.
-        for (int i = 0; i < kArity; ++i)
-            if (x[i]->mOwns)
-                stack.Drop(*x[i]);
-        PushKeeping(rError, run, result, result ? 1 : 0);
+        if (rError.IsError() && family == Family::Math && kArity == 2) {
+            std::string text = "Error " + std::to_string(rError.GetCode()) +
+                               " doing zcpEvaluator::OperatorMath," + " Operation=" + name +
+                               ", arg1=" + Describe(*x[0]) + ", arg2=" + Describe(*x[1]);
+            rError.AddContext(zpCStringContext("Src/High/SS/PCodCalc/mathOps", __LINE__, text.c_str()));
+        }
     }
+    // An operand that owns nothing has nothing to free; the entries are cleared before
+    // the result takes the first one's place.
+    for (int i = 0; i < kArity; ++i)
+        if (x[i]->mOwns)
+            stack.Drop(*x[i]);
+    PushKeeping(rError, run, result, result ? 1 : 0);
+}
 
-private:
-    Family mFamily;
-    uint16_t mCode;
-    const char* mName;
+// The families: the leaf classes below answer only their code (and the math ones their name).
+class MathOps : public Op {
+public:
+    virtual uint32_t GetOperationCode() const = 0;
+    virtual const char* GetOperationName() const = 0;
 };
+
+class DateOps : public Op {
+public:
+    virtual uint32_t GetOperationCode() const = 0;
+};
+
+class StringOps : public Op {
+public:
+    virtual uint32_t GetOperationCode() const = 0;
+};
+
+#define FV_FAMILY(Name, Base, kArity, kind, name)                                          \
+    class Name : public Base {                                                             \
+    public:                                                                                \
+        void Execute(zpError& rError, zcpRun& run, const uint8_t*) override                \
+        {                                                                                  \
+            RunFamily<kArity>(rError, run, kind, uint16_t(GetOperationCode()), name);      \
+        }                                                                                  \
+    };
+FV_FAMILY(UnaryMathOps, MathOps, 1, Family::Math, GetOperationName())
+FV_FAMILY(BinaryMathOps, MathOps, 2, Family::Math, GetOperationName())
+FV_FAMILY(ValueDateOps, DateOps, 0, Family::Date, "")
+FV_FAMILY(UnaryDateOps, DateOps, 1, Family::Date, "")
+FV_FAMILY(BinaryDateOps, DateOps, 2, Family::Date, "")
+FV_FAMILY(UnaryStringOps, StringOps, 1, Family::String, "")
+FV_FAMILY(BinaryStringOps, StringOps, 2, Family::String, "")
+FV_FAMILY(TertiaryStringOps, StringOps, 3, Family::String, "")
+#undef FV_FAMILY
+
+#define FV_LEAF(Name, Family, code)                                      \
+    class Name final : public Family {                                   \
+    public:                                                              \
+        uint32_t GetOperationCode() const override { return code; }      \
+    };
+#define FV_MATH_LEAF(Name, Family, code, name)                           \
+    class Name final : public Family {                                   \
+    public:                                                              \
+        uint32_t GetOperationCode() const override { return code; }      \
+        const char* GetOperationName() const override { return name; }   \
+    };
+FV_MATH_LEAF(OpCodeAdd, BinaryMathOps, 1, "Add")
+FV_MATH_LEAF(OpCodeSubtract, BinaryMathOps, 2, "Subtract")
+FV_MATH_LEAF(OpCodeMultiply, BinaryMathOps, 3, "Multiply")
+FV_MATH_LEAF(OpCodeDivide, BinaryMathOps, 4, "Divide")
+FV_MATH_LEAF(OpCodeMod, BinaryMathOps, 5, "Modulous")
+FV_MATH_LEAF(OpCodeNeg, UnaryMathOps, 6, "Negative")
+FV_MATH_LEAF(OpCodeRoundUp, UnaryMathOps, 7, "RoundUp")
+FV_MATH_LEAF(OpCodeRoundDown, UnaryMathOps, 8, "RoundDown")
+FV_MATH_LEAF(OpCodeRound, UnaryMathOps, 9, "Round")
+FV_MATH_LEAF(OpCodeAbs, UnaryMathOps, 10, "Absolute")
+FV_MATH_LEAF(OpCodeMin, BinaryMathOps, 11, "Min")
+FV_MATH_LEAF(OpCodeMax, BinaryMathOps, 12, "Max")
+FV_MATH_LEAF(OpCodeMidPoint, BinaryMathOps, 13, "Mid")
+FV_MATH_LEAF(OpCodeGetDigit, BinaryMathOps, 14, "GetDigit")
+FV_MATH_LEAF(OpCodePct, BinaryMathOps, 15, "Percent")
+FV_LEAF(OpCodeGreaterThan, ComparisonOps, 1)
+FV_LEAF(OpCodeLessThan, ComparisonOps, 2)
+FV_LEAF(OpCodeGreaterOrEqual, ComparisonOps, 3)
+FV_LEAF(OpCodeLessOrEqual, ComparisonOps, 4)
+FV_LEAF(OpCodeEqual, ComparisonOps, 5)
+FV_LEAF(OpCodeNotEqual, ComparisonOps, 6)
+FV_LEAF(OpCodeGetDay, UnaryDateOps, 1)
+FV_LEAF(OpCodeGetMonth, UnaryDateOps, 2)
+FV_LEAF(OpCodeGetYear, UnaryDateOps, 3)
+FV_LEAF(OpCodeGetDayOfWeek, UnaryDateOps, 4)
+FV_LEAF(OpCodeDaysInMonth, UnaryDateOps, 5)
+FV_LEAF(OpCodeDaysInYear, UnaryDateOps, 6)
+FV_LEAF(OpCodeYearsBetween, BinaryDateOps, 7)
+FV_LEAF(OpCodeGetAge, BinaryDateOps, 8)
+FV_LEAF(OpCodeFirstNonHoliday, UnaryDateOps, 9)
+FV_LEAF(OpCodeCurrentDate, ValueDateOps, 10)
+FV_LEAF(OpCodeCurrentTime, ValueDateOps, 11)
+FV_LEAF(OpCodeAddMonths, BinaryDateOps, 12)
+FV_LEAF(OpCodeAddYears, BinaryDateOps, 13)
+FV_LEAF(OpCodeMMDDYY, UnaryDateOps, 14)
+FV_LEAF(OpCodeJulianDate, UnaryDateOps, 15)
+FV_LEAF(OpCodeMMDDYYYY, UnaryDateOps, 16)
+FV_LEAF(OpCodeMonthsBetween, BinaryDateOps, 17)
+FV_LEAF(OpCodeYYYYMMDD, UnaryDateOps, 18)
+FV_LEAF(OpCodeHHMMSS, ValueDateOps, 19)
+FV_LEAF(OpCodeLength, UnaryStringOps, 1)
+FV_LEAF(OpCodePos, BinaryStringOps, 2)
+FV_LEAF(OpCodeUpperCase, UnaryStringOps, 3)
+FV_LEAF(OpCodeLowerCase, UnaryStringOps, 4)
+FV_LEAF(OpCodeSubString, TertiaryStringOps, 5)
+FV_LEAF(OpCodeLeftJustify, UnaryStringOps, 6)
+FV_LEAF(OpCodeRightJustify, UnaryStringOps, 7)
+FV_LEAF(OpCodeStrip, BinaryStringOps, 8)
+FV_LEAF(OpCodeReplace, TertiaryStringOps, 9)
+FV_LEAF(OpCodeStripFromLeft, BinaryStringOps, 10)
+FV_LEAF(OpCodeStripFromRight, BinaryStringOps, 11)
+FV_LEAF(OpCodePare, BinaryStringOps, 12)
+FV_LEAF(OpCodePadLeft, TertiaryStringOps, 13)
+FV_LEAF(OpCodePadRight, TertiaryStringOps, 14)
+FV_LEAF(OpCodeStripChars, BinaryStringOps, 15)
+#undef FV_MATH_LEAF
+#undef FV_LEAF
 
 // Whether x adds nothing to a join: no value (a boolean too) or a text without text.
 bool JoinsNothing(const zcpOperand& x)
@@ -954,57 +1048,63 @@ void zcpAddBaseOperators(zcpCodeInterpreter& in)
     Add<OpCodeIn>(in, 6);
     Add<OpCodeAssign>(in, 7);
     Add<OpCodeBlank>(in, 8);
-    const struct {
-        uint8_t opcode;
-        Family family;
-        uint16_t code;
-        int arity;
-        const char* name;
-    } families[] = {
-        {9, Family::Math, 1, 2, "Add"},          {10, Family::Math, 2, 2, "Subtract"},
-        {11, Family::Math, 3, 2, "Multiply"},    {12, Family::Math, 4, 2, "Divide"},
-        {13, Family::Math, 5, 2, "Modulous"},    {21, Family::Math, 6, 1, "Negative"},
-        {42, Family::Math, 7, 1, "RoundUp"},     {41, Family::Math, 8, 1, "RoundDown"},
-        {40, Family::Math, 9, 1, "Round"},       {26, Family::Math, 10, 1, "Absolute"},
-        {29, Family::Math, 11, 2, "Min"},        {28, Family::Math, 12, 2, "Max"},
-        {38, Family::Math, 13, 2, "Mid"},        {27, Family::Math, 14, 2, "GetDigit"},
-        {39, Family::Math, 15, 2, "Percent"},    {51, Family::Date, 1, 1, ""},
-        {53, Family::Date, 2, 1, ""},            {54, Family::Date, 3, 1, ""},
-        {52, Family::Date, 4, 1, ""},            {47, Family::Date, 5, 1, ""},
-        {48, Family::Date, 6, 1, ""},            {56, Family::Date, 7, 2, ""},
-        {50, Family::Date, 8, 2, ""},            {49, Family::Date, 9, 1, ""},
-        {45, Family::Date, 10, 0, ""},           {46, Family::Date, 11, 0, ""},
-        {43, Family::Date, 12, 2, ""},           {44, Family::Date, 13, 2, ""},
-        {68, Family::Date, 14, 1, ""},           {69, Family::Date, 15, 1, ""},
-        {72, Family::Date, 16, 1, ""},           {73, Family::Date, 17, 2, ""},
-        {74, Family::Date, 18, 1, ""},           {75, Family::Date, 19, 0, ""},
-        {23, Family::String, 1, 1, ""},          {36, Family::String, 2, 2, ""},
-        {25, Family::String, 3, 1, ""},          {37, Family::String, 4, 1, ""},
-        {24, Family::String, 5, 3, ""},          {61, Family::String, 6, 1, ""},
-        {62, Family::String, 7, 1, ""},          {63, Family::String, 8, 2, ""},
-        {64, Family::String, 9, 3, ""},          {65, Family::String, 10, 2, ""},
-        {66, Family::String, 11, 2, ""},         {67, Family::String, 12, 2, ""},
-        {59, Family::String, 13, 3, ""},         {60, Family::String, 14, 3, ""},
-        {76, Family::String, 15, 2, ""},
-    };
-    for (const auto& f : families) {
-        if (f.arity == 0)
-            Add<FamilyOps<0>>(in, f.opcode, f.family, f.code, f.name);
-        else if (f.arity == 1)
-            Add<FamilyOps<1>>(in, f.opcode, f.family, f.code, f.name);
-        else if (f.arity == 2)
-            Add<FamilyOps<2>>(in, f.opcode, f.family, f.code, f.name);
-        else
-            Add<FamilyOps<3>>(in, f.opcode, f.family, f.code, f.name);
-    }
+    Add<OpCodeAdd>(in, 9);
+    Add<OpCodeSubtract>(in, 10);
+    Add<OpCodeMultiply>(in, 11);
+    Add<OpCodeDivide>(in, 12);
+    Add<OpCodeMod>(in, 13);
+    Add<OpCodeNeg>(in, 21);
+    Add<OpCodeRoundUp>(in, 42);
+    Add<OpCodeRoundDown>(in, 41);
+    Add<OpCodeRound>(in, 40);
+    Add<OpCodeAbs>(in, 26);
+    Add<OpCodeMin>(in, 29);
+    Add<OpCodeMax>(in, 28);
+    Add<OpCodeMidPoint>(in, 38);
+    Add<OpCodeGetDigit>(in, 27);
+    Add<OpCodePct>(in, 39);
+    Add<OpCodeGreaterThan>(in, 15);
+    Add<OpCodeLessThan>(in, 14);
+    Add<OpCodeGreaterOrEqual>(in, 18);
+    Add<OpCodeLessOrEqual>(in, 19);
+    Add<OpCodeEqual>(in, 16);
+    Add<OpCodeNotEqual>(in, 17);
+    Add<OpCodeGetDay>(in, 51);
+    Add<OpCodeGetMonth>(in, 53);
+    Add<OpCodeGetYear>(in, 54);
+    Add<OpCodeGetDayOfWeek>(in, 52);
+    Add<OpCodeDaysInMonth>(in, 47);
+    Add<OpCodeDaysInYear>(in, 48);
+    Add<OpCodeYearsBetween>(in, 56);
+    Add<OpCodeGetAge>(in, 50);
+    Add<OpCodeFirstNonHoliday>(in, 49);
+    Add<OpCodeCurrentDate>(in, 45);
+    Add<OpCodeCurrentTime>(in, 46);
+    Add<OpCodeAddMonths>(in, 43);
+    Add<OpCodeAddYears>(in, 44);
+    Add<OpCodeMMDDYY>(in, 68);
+    Add<OpCodeJulianDate>(in, 69);
+    Add<OpCodeMMDDYYYY>(in, 72);
+    Add<OpCodeMonthsBetween>(in, 73);
+    Add<OpCodeYYYYMMDD>(in, 74);
+    Add<OpCodeHHMMSS>(in, 75);
+    Add<OpCodeLength>(in, 23);
+    Add<OpCodePos>(in, 36);
+    Add<OpCodeUpperCase>(in, 25);
+    Add<OpCodeLowerCase>(in, 37);
+    Add<OpCodeSubString>(in, 24);
+    Add<OpCodeLeftJustify>(in, 61);
+    Add<OpCodeRightJustify>(in, 62);
+    Add<OpCodeStrip>(in, 63);
+    Add<OpCodeReplace>(in, 64);
+    Add<OpCodeStripFromLeft>(in, 65);
+    Add<OpCodeStripFromRight>(in, 66);
+    Add<OpCodePare>(in, 67);
+    Add<OpCodePadLeft>(in, 59);
+    Add<OpCodePadRight>(in, 60);
+    Add<OpCodeStripChars>(in, 76);
     Add<OpCodeConcat>(in, 22);
     Add<OpCodeDate>(in, 30);
-    const struct {
-        uint8_t opcode;
-        uint16_t code;
-    } compare[] = {{15, 1}, {14, 2}, {18, 3}, {19, 4}, {16, 5}, {17, 6}};
-    for (const auto& c : compare)
-        Add<ComparisonOps>(in, c.opcode, c.code);
     Add<OpCodeNot>(in, 20);
     Add<OpCodeHasValue>(in, 31);
     Add<OpCodeIndexIncrement>(in, 32);

@@ -818,6 +818,7 @@ void zpcExpnEvaluator::CollectRelatedForms(zpError& rError, zccForm* current, co
 {
     if (rError.IsError() || !mFormSet)
         return;
+    const size_t before = out.size();
     for (zccFormBase* base : mFormSet->GetFormsByFormID(formID)) {
         auto* form = dynamic_cast<zccForm*>(base);
         if (!form)
@@ -837,8 +838,9 @@ void zpcExpnEvaluator::CollectRelatedForms(zpError& rError, zccForm* current, co
         if (rError.IsError())
             break;
     }
+    // Only what this call added goes; the caller's earlier entries stay.
     if (rError.IsError())
-        out.clear();
+        out.resize(before);
 }
 
 void zpcExpnEvaluator::CollectFormAddresses(zpError& rError, const zccFormAddress* current,

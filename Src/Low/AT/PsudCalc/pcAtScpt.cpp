@@ -363,8 +363,11 @@ bool zpcAttPlainList::GetNext(zctAttVarElemBase& element)
 
 uint32_t zpcAttLocalList::GetTotalSize() const
 {
+    // Measured as every plain list is, so that a broken local reads as unreadable.
+    zpcAttPlainList plain;
+    plain.SetData(GetDataAddress(), GetDataSize());
     zpcAttLocal local;
-    return zpcAttPlainList::GetTotalSize(local);
+    return plain.GetTotalSize(local);
 }
 
 // ---- addresses ----

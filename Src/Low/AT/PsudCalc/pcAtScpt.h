@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "Src/Low/CT/BaseAttr/ctAtElem.h"
+#include "Src/Low/CT/BaseAttr/ctAtLsBs.h"
 #include "Src/Low/P/Primary/pError.h"
 
 class zpString;
@@ -170,9 +171,13 @@ private:
     uint16_t mIndex = 0;
 };
 
-class zpcAttLocalList : public zpcAttPlainList {
+// The declarations of a routine's parameters or locals: a list without an offset
+// table, kept in local-number order.
+class zpcAttLocalList : public zctAttVarListPartBase {
 public:
-    uint32_t GetTotalSize() const;
+    zpcAttLocalList() : zctAttVarListPartBase(0, 1, 0) {}
+    // The stored size measured with a local; unreadable when a local passes the block.
+    virtual uint32_t GetTotalSize() const;
 };
 
 // One level of a form address: how the form is given (K), copy value (S), inherit flag (G).
