@@ -40,8 +40,7 @@ void ValueAttributes::Set(size_t position, bool on)
     if (position >= BIT_COUNT)
         throw std::out_of_range("invalid bitset<N> position");
     const uint32_t mask = uint32_t(1) << position;
-    bits = on ? (bits | mask) : (bits & ~mask);
-    isSet = true;
+    bits = (on ? (bits | mask) : (bits & ~mask)) | SET_MARK;
 }
 
 ValueAttributes ValueAttributes::FromBits(uint32_t bits)

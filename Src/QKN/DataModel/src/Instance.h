@@ -61,17 +61,18 @@ public:
     bool IsDefaultAssigned() const { return Test(DEFAULT_ASSIGNED); }
     bool IsDropAssigned() const { return Test(DROP_ASSIGNED); }
 
-    uint32_t GetBits() const noexcept { return bits; }
-    bool IsSet() const noexcept { return isSet; }
+    uint32_t GetBits() const noexcept { return bits & ALL_BITS; }
+    bool IsSet() const noexcept { return (bits & SET_MARK) != 0; }
     bool operator==(const ValueAttributes& other) const = default;
 
     // The names under which the value-attribute metadata publishes the bits, by bit.
     static const std::string NAMES[BIT_COUNT];
 
 private:
-    // Only the eight low bits are ever set.
+    static constexpr uint32_t ALL_BITS = (uint32_t(1) << BIT_COUNT) - 1;
+    // Beside the bits in one word, so that the attributes take four bytes of a record.
+    static constexpr uint32_t SET_MARK = uint32_t(1) << 31;
     uint32_t bits = 0;
-    bool isSet = false;
 };
 
 // The text of an instance path, a value or an error: up to SHORT_TEXT characters held
