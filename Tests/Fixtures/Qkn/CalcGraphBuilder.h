@@ -61,11 +61,13 @@ public:
     {
         return Node("ManipulatedNode", name, "<Manipulator>" + manipulator + "</Manipulator>");
     }
-    // Inputs in order; extra markup (Aliases, Gist, ...) after them.
+    // Inputs in order; extra markup (Aliases, Gist, ...) after them. A calculated node must name its gist:
+    // without a "Gist" in extra the node sums its inputs.
     CalcGraphBuilder& Calculated(const std::string& name, const std::vector<std::string>& inputs,
                                  const std::string& extra = "", const std::string& element = "CalculatedNode")
     {
-        return Node(element, name, Inputs(inputs) + extra);
+        const bool namesGist = extra.find("<Gist>") != std::string::npos || extra.find("<Gist/>") != std::string::npos;
+        return Node(element, name, Inputs(inputs) + extra + (namesGist ? "" : SumOf(inputs)));
     }
     CalcGraphBuilder& ErrorCheck(const std::string& name, const std::vector<std::string>& inputs)
     {
@@ -78,6 +80,14 @@ public:
         for (const std::string& input : inputs)
             markup += "<Input>" + input + "</Input>";
         return markup + "</Inputs>";
+    }
+    // The test gist library's Sum over the given addends.
+    static std::string SumOf(const std::vector<std::string>& addends)
+    {
+        std::string roles;
+        for (const std::string& id : addends)
+            roles += "<Addends>" + id + "</Addends>";
+        return "<Gist><Sum><InputRoles>" + roles + "</InputRoles></Sum></Gist>";
     }
     static std::string PostProcessing(const std::string& markup)
     {

@@ -7,6 +7,7 @@
 //   proxy.Load(context.Context());
 #pragma once
 
+#include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/CalculatedNode.h"
 #include "Src/QKN/CalcEngine/src/GistDefinitionParser.h"
 #include "Src/QKN/CalcEngine/src/LoadFromContext.h"
@@ -28,10 +29,16 @@ public:
             throw std::invalid_argument("inline calculated node does not parse");
         const pugi::xml_node element = mDocument.document_element();
         mNode = std::make_unique<CalculatedNode>(element.attribute("name").value(), nullptr);
-        // The node reads everything but its gist, which the test loads through the context.
+        // The node reads its inputs, aliases and manipulated nodes and stops at its gist, which the test
+        // loads through the context.
         pugi::xml_node withoutGist = mNodeOnly.append_copy(element);
         withoutGist.remove_child("Gist");
-        mNode->ReadXML(gists != nullptr ? *gists : mGists, withoutGist);
+        try {
+            mNode->ReadXML(gists != nullptr ? *gists : mGists, withoutGist);
+        } catch (const InvalidCalcNodeXMLException& e) {
+            if (std::string(e.what()).find("does not have an <Gist> child") == std::string::npos)
+                throw;
+        }
         pugi::xml_node gist = element.child("Gist").first_child();
         while (gist && gist.type() != pugi::node_element)
             gist = gist.next_sibling();

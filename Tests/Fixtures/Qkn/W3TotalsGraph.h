@@ -21,6 +21,7 @@
 #include "System/src/ApiBus.h"
 #include "Tests/Fixtures/Qkn/CalcGraphBuilder.h"
 #include "Tests/Fixtures/Qkn/ExplanationBuilder.h"
+#include "Tests/Fixtures/Qkn/TestGistLibrary.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
 
 #include <memory>
@@ -56,14 +57,6 @@ public:
     explicit W3TotalsGraph(const std::string& templates = std::string(), const std::string& groups = std::string(),
                            const std::string& friendlyNames = std::string())
     {
-        mPreviousLogger = Velanor::Osk::Vmo::ApiBus::Unregister<Velanor::Osk::Vmo::Logging::ILogger>();
-        Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Logging::ILogger>(&mLibraryLog);
-        Velanor::Osk::Vmo::ApiBus::Register<SharedLibFilenameProvider>(&mProvider);
-        GistMgr& gists = GistMgr::GetInstance();
-        gists.LoadGistLibrary();
-        for (int32_t i = 0; i < gists.GetNumberOfGists(); ++i) {
-            LoadBaseGistDefinition(gists.GetGistDefinition(i), GistDefinitionParser::GetInstance(), mRegistry);
-        }
         set.SetGistVersions(Versioning::GetVersionRange(Versioning::Gist));
         set.LoadExplanationTemplates(ReadQknFixture("ExplanationTemplates.xml"));
         if (!templates.empty()) {
@@ -79,14 +72,6 @@ public:
         set.LoadElementTypes(ReadQknFixture("w3-totals-input-types.xml"));
         set.LoadOutputElementTypes(ReadQknFixture("w3-totals-types.xml"));
         set.CompleteSetup();
-    }
-    ~W3TotalsGraph()
-    {
-        Velanor::Osk::Vmo::ApiBus::Unregister<SharedLibFilenameProvider>();
-        Velanor::Osk::Vmo::ApiBus::Unregister<Velanor::Osk::Vmo::Logging::ILogger>();
-        if (mPreviousLogger != nullptr) {
-            Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Logging::ILogger>(mPreviousLogger);
-        }
     }
     W3TotalsGraph(const W3TotalsGraph&) = delete;
     W3TotalsGraph& operator=(const W3TotalsGraph&) = delete;
@@ -112,15 +97,8 @@ public:
     }
 
 private:
-    class FixedProvider : public SharedLibFilenameProvider {
-    public:
-        std::string GetFilename() override { return FV_GIST_TEST_LIB; }
-    };
-
-    fvtest::RecordingLogger mLibraryLog;
-    FixedProvider mProvider;
-    Velanor::Osk::Vmo::Logging::ILogger* mPreviousLogger = nullptr;
     GistDefinitionRegistry mRegistry;
+    TestGistLibrary mLibrary{mRegistry};
     CapturingLogger mEngineLog{0};
     std::shared_ptr<CalcEngineSettings> mSettings = std::make_shared<CalcEngineSettings>();
     std::shared_ptr<UUIDGenerator::GenerateUUUID> mUuids = std::make_shared<UUIDGenerator::GenerateUUUID>();

@@ -167,9 +167,8 @@ void CalculatedNode::ReadXML(const GistDefinitionRegistry& gists, const pugi::xm
 void CalculatedNode::ReadGist(const GistDefinitionRegistry& gists, const pugi::xml_node& element)
 {
     const pugi::xml_node gistHolder = element.child("Gist");
-    // A graph may still name a node without saying how it is computed; it then only answers stored values.
     if (!gistHolder)
-        return;
+        throw InvalidCalcNodeXMLException("CalculatedNode [" + ID() + "] does not have an <Gist> child");
     const pugi::xml_node gist = FirstChildElement(gistHolder);
     if (!gist)
         throw InvalidCalcNodeXMLException("CalculatedNode [" + ID() + "] does not have an type of Gist within <Gist>.");

@@ -254,8 +254,8 @@ public:
 protected:
     PathText xpath;
     PathText errorMessage;
-    ValueAttributes valueAttributes;
     bool hasError = false;
+    ValueAttributes valueAttributes;
 };
 
 class InstanceValue : public Instance {

@@ -6,6 +6,7 @@
 #include "Src/QKN/CalcEngine/src/AssignStatement.h"
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"
 #include "Src/QKN/CalcEngine/src/CalcContext.h"
+#include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/CalcEngineSettings.h"
 #include "Src/QKN/CalcEngine/src/CalcInputData.h"
 #include "Src/QKN/CalcEngine/src/DataModel.h"
@@ -175,13 +176,7 @@ protected:
         set.CompleteSetup();
     }
 
-    static std::string Sum(const std::vector<std::string>& addends)
-    {
-        std::string roles;
-        for (const std::string& id : addends)
-            roles += "<Addends>" + id + "</Addends>";
-        return "<Gist><Sum><InputRoles>" + roles + "</InputRoles></Sum></Gist>";
-    }
+    static std::string Sum(const std::vector<std::string>& addends) { return CalcGraphBuilder::SumOf(addends); }
 
     fvtest::RecordingLogger mLogger;
     FixedProvider mProvider;
@@ -635,6 +630,9 @@ TEST_F(CalculatedNodeTest, LoadingFailures)
         std::string message;
     };
     const std::vector<Case> cases = {
+        {"<Inputs><Input>/R/A</Input></Inputs>", "CalculatedNode [/R/T] does not have an <Gist> child"},
+        {"<Inputs><Input>/R/A</Input></Inputs><Aliases><Alias>/R/U</Alias></Aliases>",
+         "CalculatedNode [/R/T] does not have an <Gist> child"},
         {"<Inputs><Input>/R/A</Input></Inputs><Gist>text</Gist>",
          "CalculatedNode [/R/T] does not have an type of Gist within <Gist>."},
         {"<Inputs><Input>/R/A</Input></Inputs>" + Sum({"/R/A"}) +
@@ -661,6 +659,14 @@ TEST_F(CalculatedNodeTest, LoadingFailures)
         qkn::NodeSet fresh(&engineLog);
         EXPECT_EQ(Failure([&] { fresh.LoadFrom(graph.Text(), mRegistry, settings); }), c.message) << c.markup;
     }
+    // An error check is read as a calculated node first.
+    CalcGraphBuilder check;
+    check.Input("/R/A").Node("ErrorCheckNode", "/Error/E", "<Inputs><Input>/R/A</Input></Inputs>");
+    qkn::NodeSet checks(&engineLog);
+    EXPECT_EQ(Failure([&] { checks.LoadFrom(check.Text(), mRegistry, settings); }),
+              "CalculatedNode [/Error/E] does not have an <Gist> child");
+    qkn::NodeSet typed(&engineLog);
+    EXPECT_THROW(typed.LoadFrom(check.Text(), mRegistry, settings), qkn::InvalidCalcNodeXMLException);
     CalcGraphBuilder temporary;
     temporary.Input("/R/A").Node("CalculatedNode", "/Temporary/T",
                                  "<Assign><Statement>DropAssign</Statement><Type>Assign</Type></Assign>"

@@ -20,6 +20,7 @@
 #include "System/src/ApiBus.h"
 #include "Tests/Fixtures/Qkn/ExplanationBuilder.h"
 #include "Tests/Fixtures/Qkn/FailureText.h"
+#include "Tests/Fixtures/Qkn/TestGistLibrary.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +44,8 @@ pugi::xml_node Parse(pugi::xml_document& document, const std::string& xml)
     return document.document_element();
 }
 
-// An error-check node read from its error data alone (no gist), with a data
-// model to hold its value.
+// An error-check node read from its error data and a gist that gives its
+// input no role, with a data model to hold its value.
 class ErrorCheckFixture : public ::testing::Test {
 protected:
     std::unique_ptr<qkn::ErrorCheckNode> Load(const std::string& errorData)
@@ -52,7 +53,8 @@ protected:
         auto node = std::make_unique<qkn::ErrorCheckNode>("/Error/E", nullptr);
         pugi::xml_document document;
         node->ReadXML(mRegistry, Parse(document, "<ErrorCheckNode name='/Error/E'><Inputs><Input>/R/A</Input>"
-                                                 "</Inputs>" + errorData + "</ErrorCheckNode>"));
+                                                 "</Inputs><Gist><Sum><InputRoles/></Sum></Gist>" +
+                                                     errorData + "</ErrorCheckNode>"));
         return node;
     }
 
@@ -63,6 +65,7 @@ protected:
     }
 
     qkn::GistDefinitionRegistry mRegistry;
+    qkn::test::TestGistLibrary mLibrary{mRegistry};
     qkn::CalcOutputSet mOutputs;
     qkn::OutputElementTypes mTypes;
     qkn::DataModel mModel{std::make_shared<qkn::XMLQKNDataSource>("", &mTypes, qkn::ExtraDataForFiling(),
@@ -330,14 +333,7 @@ class SampleChecks : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mPreviousLogger = Velanor::Osk::Vmo::ApiBus::Unregister<Velanor::Osk::Vmo::Logging::ILogger>();
-        Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Logging::ILogger>(&mLibraryLog);
-        Velanor::Osk::Vmo::ApiBus::Register<qkn::SharedLibFilenameProvider>(&mProvider);
-        qkn::GistMgr& gists = qkn::GistMgr::GetInstance();
-        gists.LoadGistLibrary();
-        for (int32_t i = 0; i < gists.GetNumberOfGists(); ++i)
-            qkn::LoadBaseGistDefinition(gists.GetGistDefinition(i), qkn::GistDefinitionParser::GetInstance(),
-                                        mRegistry);
+        mLibrary = std::make_unique<qkn::test::TestGistLibrary>(mRegistry);
         // The tax check compares with the sample's derived tax gists.
         for (const char* derived : {"SocialSecurityTaxDue.xml", "MedicareTaxDue.xml"})
             qkn::LoadDerivedGistDefinition(SampleFile(derived), qkn::GistDefinitionParser::GetInstance(), mRegistry);
@@ -351,23 +347,10 @@ protected:
         mSet.CompleteSetup();
     }
     virtual std::string Graph() const { return SampleFile("error-checks.xml"); }
-    void TearDown() override
-    {
-        Velanor::Osk::Vmo::ApiBus::Unregister<qkn::SharedLibFilenameProvider>();
-        Velanor::Osk::Vmo::ApiBus::Unregister<Velanor::Osk::Vmo::Logging::ILogger>();
-        if (mPreviousLogger != nullptr)
-            Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Logging::ILogger>(mPreviousLogger);
-    }
+    void TearDown() override { mLibrary.reset(); }
 
-    class FixedProvider : public qkn::SharedLibFilenameProvider {
-    public:
-        std::string GetFilename() override { return FV_GIST_TEST_LIB; }
-    };
-
-    fvtest::RecordingLogger mLibraryLog;
-    FixedProvider mProvider;
-    Velanor::Osk::Vmo::Logging::ILogger* mPreviousLogger = nullptr;
     qkn::GistDefinitionRegistry mRegistry;
+    std::unique_ptr<qkn::test::TestGistLibrary> mLibrary;
     qkn::NodeSet mSet{nullptr};
 };
 

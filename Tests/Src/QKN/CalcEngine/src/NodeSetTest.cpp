@@ -23,6 +23,7 @@
 #include "Tests/Fixtures/Qkn/CalcGraphBuilder.h"
 #include "Tests/Fixtures/Qkn/ElementTypesBuilder.h"
 #include "Tests/Fixtures/Qkn/FailureText.h"
+#include "Tests/Fixtures/Qkn/TestGistLibrary.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
 
 #include <gtest/gtest.h>
@@ -387,13 +388,13 @@ TEST_F(NodeSetTest, IdLists)
     graph.Input("/F/(A|B)")
         .Input("/F/Line[@covered]")
         .Calculated("/Temporary/T", {"/F/Line[@covered]"})
-        .Node("CalculatedNode", "/F/Only", "<Inputs><Input>/F/(A|B)</Input></Inputs>")
+        .Node("CalculatedNode", "/F/Only", "<Inputs><Input>/F/(A|B)</Input></Inputs>" + Graph::SumOf({"/F/(A|B)"}))
         .Calculated("/F/Calc", {"/F/(A|B)"})
         .ErrorCheck("/Error/E", {"/F/Calc"});
     Load(graph);
     set.GetNodeByName("/F/Only");
     Graph explanationOnly;
-    explanationOnly.Node("Z", "/F/Z", "<Inputs><Input>/Temporary/T</Input></Inputs>");
+    explanationOnly.Node("Z", "/F/Z", "<Inputs><Input>/Temporary/T</Input></Inputs>" + Graph::SumOf({"/Temporary/T"}));
     std::string text = explanationOnly.Text();
     text.replace(text.find("<Z "), 3, "<Z ExplanationOnly=\"true\" ");
     set.LoadFrom(text, gists, settings);
@@ -410,7 +411,7 @@ TEST_F(NodeSetTest, ExplanationOnlyIsIgnoredWhenTheSettingsSaySo)
 {
     settings->LoadFromXML("<QKNCalcSettings><DisableExplanationOnlyChecking>true</DisableExplanationOnlyChecking>"
                           "</QKNCalcSettings>");
-    std::string text = Graph().Node("Z", "/F/Z", "<Inputs><Input>/F/A</Input></Inputs>").Text();
+    std::string text = Graph().Node("Z", "/F/Z", "<Inputs><Input>/F/A</Input></Inputs>" + Graph::SumOf({"/F/A"})).Text();
     text.replace(text.find("<Z "), 3, "<Z ExplanationOnly=\"maybe\" ");
     set.LoadFrom(text, gists, settings);
     EXPECT_FALSE(set.GetCalculatedNode("/F/Z").IsExplanationOnly());
@@ -825,10 +826,14 @@ TEST(NodeSetHandle, LoadsWithItsOwnGistsAndSettings)
 {
     CapturingLogger logger;
     qkn::NodeSetHandle handle(&logger);
+    qkn::test::TestGistLibrary library(handle.GetGistDefinitions());
     handle.GetNodeSet().SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
     handle.LoadSettings("<QKNCalcSettings><DisableExplanationOnlyChecking>true</DisableExplanationOnlyChecking>"
                         "</QKNCalcSettings>");
-    std::string text = Graph().Input("/In").Node("Z", "/Temporary/Z", "<Inputs><Input>/In</Input></Inputs>").Text();
+    std::string text = Graph()
+                           .Input("/In")
+                           .Node("Z", "/Temporary/Z", "<Inputs><Input>/In</Input></Inputs>" + Graph::SumOf({"/In"}))
+                           .Text();
     text.replace(text.find("<Z "), 3, "<Z ExplanationOnly=\"true\" ");
     handle.LoadFrom(text);
     handle.LoadElementTypes(ElementTypesBuilder("In").Element("/In", kNumber).Text());
