@@ -10,6 +10,8 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccEvent.h"
 #include "Src/High/CC/CoreCopy/ccFSAlias.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFormUt.h"
 #include "Src/High/CC/CoreCopy/ccPUUID.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
@@ -254,6 +256,31 @@ void zccValueFormSet::SyncUUID()
     auto* object = new (std::nothrow) zccPersistentFormSetUUID(attach, this, text);
     if (object != nullptr && attach.IsError())
         delete object;
+}
+
+uint32_t zccValueFormSet::GetSpouseOrJointValueCount()
+{
+    constexpr uint16_t kSpouseOrJoint = 0x2000 | 0x4000;
+    uint32_t count = 0;
+    for (uint16_t i = 0; i < GetFormCount(); ++i) {
+        auto* form = dynamic_cast<zccForm*>(GetFormAt(i));
+        if (!form)
+            continue;
+        zpError e(kNoError);
+        // The values are there only while they are locked.
+        form->LockValues(e);
+        if (e.IsError())
+            continue;
+        for (uint16_t v = 0, n = form->GetValueCount(); v < n; ++v) {
+            zccFormValue* value = form->GetValueAt(e, v);
+            if (e.IsError())
+                break;
+            if (value && (value->GetStateFlags() & kSpouseOrJoint) != 0)
+                ++count;
+        }
+        form->UnlockValues();
+    }
+    return count;
 }
 
 void zccValueFormSet::SetAlias(zpError& rError, zccFormSetAlias* alias)

@@ -47,6 +47,8 @@ public:
     void ReadPersistentObjects(zpError& rError, zccProcessStream& in, zccLoadContext& lc) override;
     virtual void InitUUID(const std::string& uuid);
     virtual void SyncUUID();
+    // Values allocated to the spouse or jointly (state flags 0x2000 or 0x4000).
+    virtual uint32_t GetSpouseOrJointValueCount();
 
     // --- alias ---
     zccFormSetAlias* GetAlias() const noexcept { return mAlias; }

@@ -71,9 +71,9 @@ zpError zfvForm::GetRowCount(zpError& rError, uint16_t table, uint16_t& count, b
     count = rows;
     if (imageSwitch && mImage) {
         uint16_t shown = 0;
-        zpError asked(kNoError);
-        if (mImage->GetFieldArrayRowCount(asked, table, shown).IsOK())
-            count = std::max<uint16_t>(static_cast<uint16_t>(mImage->GetScrollRow(table) + shown), rows);
+        if (mImage->GetFieldArrayRowCount(rError, table, shown).IsError())
+            return rError;
+        count = std::max<uint16_t>(static_cast<uint16_t>(mImage->GetScrollRow(table) + shown), rows);
     }
     return rError;
 }

@@ -6,6 +6,7 @@
 #include "Src/High/SS/Image/iFrmImg.h"
 #include "Src/Low/AT/Image/iFrmNav.h"
 #include "Src/Low/P/Primary/pErrMake.h"
+#include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "fvTable";
 
@@ -56,10 +57,13 @@ bool zfvTable::IsScrollable(zpError& rError)
         rError = zpRaisedError(10250, kThisFile, 432, false);
         return false;
     }
-    uint16_t shown = 0;
-    if (image->GetFieldArrayRowCount(rError, GetTableIndex(), shown).IsError())
+    // The table's arrays overflow their block when the image draws them as a grid.
+    try {
+        return image->IsGridDrawn(GetTableIndex());
+    } catch (const zpExceptionBase& exception) {
+        rError = exception;
         return false;
-    return shown < GetRowLimit();
+    }
 }
 
 zpError zfvTable::GetFirstShownRow(zpError& rError, uint16_t& row)

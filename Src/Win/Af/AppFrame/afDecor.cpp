@@ -127,8 +127,9 @@ LRESULT zafChiseledDecorator::OnNcPaint(WPARAM wParam, LPARAM lParam)
     try {
         CWindowDC dc(this);
         PaintEdge(&dc, client.right, client.bottom);
-    } catch (const CResourceException&) {
+    } catch (CResourceException* e) {
         // Nothing drawn this time.
+        e->Delete();
     }
     return result;
 }

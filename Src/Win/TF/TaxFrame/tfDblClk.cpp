@@ -202,33 +202,12 @@ void ztfAllocation::ResetCache()
     Shared().cachedFormSet = nullptr;
 }
 
-uint32_t ztfAllocation::CountSpouseAndJointValues(zccValueFormSet* formSet)
-{
-    if (!formSet)
-        return 0;
-    uint32_t count = 0;
-    for (uint16_t i = 0; i < formSet->GetFormCount(); ++i) {
-        auto* form = dynamic_cast<zccForm*>(formSet->GetFormAt(i));
-        if (!form)
-            continue;
-        zpError e(kNoError);
-        for (uint16_t v = 0, n = form->GetValueCount(); v < n; ++v) {
-            zccFormValue* value = form->GetValueAt(e, v);
-            if (e.IsError())
-                break;
-            if (value && (value->GetStateFlags() & (ktfValueSpouse | ktfValueJoint)) != 0)
-                ++count;
-        }
-    }
-    return count;
-}
-
 uint16_t ztfAllocation::IsAllocationOn()
 {
     zccValueFormSet* formSet = mDocument ? mDocument->ResolveValueFormSet(nullptr) : nullptr;
     if (!formSet)
         return 0;
-    if (CountSpouseAndJointValues(formSet) != 0)
+    if (formSet->GetSpouseOrJointValueCount() != 0)
         return 1;
     AllocationState& shared = Shared();
     const uint32_t changes = formSet->GetChangeCount(0);

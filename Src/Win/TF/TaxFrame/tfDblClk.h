@@ -84,8 +84,6 @@ public:
     static uint16_t GetShowIndicators();
     // Forgets the class-wide answer (a new run, or a test).
     static void ResetCache();
-    // The values of the form set allocated to the spouse or jointly.
-    static uint32_t CountSpouseAndJointValues(zccValueFormSet* formSet);
 
     ztfDocument* GetDocument() const noexcept { return mDocument; }
     uint16_t IsHintPending() const noexcept { return mHintPending; }

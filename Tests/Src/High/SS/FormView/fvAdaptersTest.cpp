@@ -20,7 +20,7 @@ enum : uint16_t { kFiveTable = 1, kOpenTable = 2, kShownTable = 3, kFreeTable = 
 
 // T5: 5 rows, linked to L, which points back at it; TU: no limit, linked to
 // M, which names another table; TS: 20 rows of which the image shows 10;
-// TZ: no line limit at all.
+// TZ: no line limit at all. Only TS's block is a grid.
 const char kFields[] = R"(<fields id="1900">
   <field id="X" kind="7"/><field id="FIVE" kind="7" flags="0x40"/><field id="OPEN" kind="7" flags="0x40"/>
   <field id="SHOWN" kind="7" flags="0x40"/><field id="FREE" kind="7" flags="0x40"/></fields>
@@ -40,7 +40,7 @@ const char kImage[] = R"(<image set="1" valueWidth="2" resolution="100 100" widt
   <fieldImage field="FREE" x="0" y="0" width="100" height="20" style="1"/>
   <block table="T5" x="20" y="50" width="200" height="100" first="1" last="5" stacked="1"/>
   <block table="TU" x="300" y="50" width="200" height="100" first="1" last="5" stacked="1"/>
-  <block table="TS" x="20" y="200" width="200" height="200" first="1" last="10" stacked="1"/>
+  <block table="TS" x="20" y="200" width="200" height="200" first="1" last="10" stacked="1" grid="1"/>
   <block table="TZ" x="300" y="200" width="200" height="60" first="1" last="3" stacked="1"/>
 </image>)";
 
@@ -135,6 +135,31 @@ TEST_F(AdaptersTest, ATableGivesTheImageBackAsItWas)
     zpError e(kNoError);
     image_->SetScrolledTable(e, kFiveTable, true);
     EXPECT_EQ(image_->SetScrollRow(e, kShownTable, 1).GetCode(), 10250);
+}
+
+TEST_F(AdaptersTest, ATableScrollsWhenTheImageDrawsItsArraysAsAGrid)
+{
+    struct Switch {
+        uint8_t saved = zFormImage::SetGridTableSwitch(1);
+        ~Switch() { zFormImage::SetGridTableSwitch(saved); }
+    } gridSwitch;
+    zpError e(kNoError);
+    zfvTable grid(e, &model_, kShownTable);
+    zfvTable plain(e, &model_, kFiveTable);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    EXPECT_TRUE(grid.IsScrollable(e));
+    EXPECT_FALSE(plain.IsScrollable(e));
+    EXPECT_TRUE(e.IsOK()) << e.GetCode();
+    // The image answers only while it draws grid tables at all.
+    zFormImage::SetGridTableSwitch(0);
+    EXPECT_FALSE(grid.IsScrollable(e));
+    EXPECT_TRUE(e.IsOK()) << e.GetCode();
+    // Without an image the table model refuses.
+    zfvForm bare;
+    zfvTable orphan(e, &bare, kShownTable);
+    zpError refused(kNoError);
+    EXPECT_FALSE(orphan.IsScrollable(refused));
+    EXPECT_EQ(refused.GetCode(), 10250);
 }
 
 TEST_F(AdaptersTest, AnotherLineFitsBelowTheLimitAndAlwaysWithoutOne)

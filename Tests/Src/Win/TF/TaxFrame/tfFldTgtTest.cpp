@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/TF/TaxFrame/tfDblClk.h"
 #include "Src/Win/TF/TaxFrame/tfFldTgt.h"
@@ -255,6 +257,29 @@ TEST_F(FieldTargetTest, AnAllocationTargetTakesTheDoubleClickFirst)
     EXPECT_EQ(allocation->GetTipCounter(), 4);
     EXPECT_EQ(harness_->ModalLoopsSeen(), 0);
     document_.GetCommandTargets().Remove("ztfAllocationCmdTarget");
+}
+
+TEST_F(FieldTargetTest, TheFormSetCountsItsSpouseAndJointValues)
+{
+    auto* formSet = dynamic_cast<zccValueFormSet*>(parent_->GetFormSet());
+    ASSERT_NE(formSet, nullptr);
+    EXPECT_EQ(formSet->GetSpouseOrJointValueCount(), 0u);
+    zpError e(kNoError);
+    ASSERT_EQ(imgtest::SetValue(parent_, 1, 0, new zccValue(e, 11, uint32_t(500), 0)), 0);
+    auto setState = [this](uint16_t flags) {
+        zpError set(kNoError);
+        parent_->SetValueFlags(set, 1, 0, flags, 0, 0xFFFF, 0, nullptr);
+        return set.IsOK();
+    };
+    ASSERT_TRUE(setState(1));
+    EXPECT_EQ(formSet->GetSpouseOrJointValueCount(), 0u);
+    const std::pair<uint16_t, uint32_t> cases[] = {
+        {uint16_t(1 | ktfValueSpouse), 1}, {uint16_t(1 | ktfValueJoint), 1},
+        {uint16_t(1 | ktfValueJoint | ktfValueComputed), 1}, {uint16_t(1 | ktfValueComputed), 0}};
+    for (auto [flags, count] : cases) {
+        ASSERT_TRUE(setState(flags));
+        EXPECT_EQ(formSet->GetSpouseOrJointValueCount(), count) << flags;
+    }
 }
 
 TEST_F(FieldTargetTest, TypedLettersStandForTheirAllocation)
