@@ -450,8 +450,9 @@ LRESULT zafBarFrame::OnNcPaint(WPARAM wParam, LPARAM lParam)
             Fill(h, shadow, r.right - 2 * b, r.top, b, hgt);
             Fill(h, dark, r.right - b, r.top, b, hgt);
         }
-    } catch (const CResourceException&) {
+    } catch (CResourceException* e) {
         // Nothing drawn this time.
+        e->Delete();
     }
     return result;
 }
