@@ -9,6 +9,7 @@
 
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
+#include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pString.h"
 
 namespace {
@@ -55,7 +56,7 @@ void WalkHeader(const zinAttTopicHeader& h)
         h.GetChild(i, text);
     for (uint16_t i = 0; i <= h.GetTextBCount(); ++i)
         h.GetTextB(i, text);
-    char form[8];
+    zctFormID form;
     for (uint16_t i = 0; i <= h.GetContextFormCount(); ++i)
         h.GetContextForm(i, form);
 }
