@@ -195,7 +195,8 @@ TEST_F(ValueControlTest, AMoneyFieldRefusesABadEntryAndTheErrorNamesTheFieldNotT
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     zinEditTextControl* pay = At<zinEditTextControl>(1);
     ASSERT_NE(pay, nullptr);
-    pay->SetEnteredText(zpString("12a"));
+    // A letter no back trace address can hold, so the text is found only if the entry is.
+    pay->SetEnteredText(zpString("12q"));
     EXPECT_NE(pay->ValidateAndStoreValue(e, 0), 0);
     ASSERT_EQ(e.GetCode(), kinErrEntryRefused);
     const std::string printed = Printed(e);
@@ -203,7 +204,7 @@ TEST_F(ValueControlTest, AMoneyFieldRefusesABadEntryAndTheErrorNamesTheFieldNotT
               std::string::npos)
         << printed;
     EXPECT_NE(printed.find("PAY"), std::string::npos) << printed;
-    EXPECT_EQ(printed.find("12a"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("12q"), std::string::npos) << printed;
     EXPECT_EQ(Stored("PAY"), nullptr);
 
     zpError ok(0);
