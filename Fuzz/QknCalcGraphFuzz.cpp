@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const qkn::Versioning::Exception&) {
     } catch (const qkn::Versioning::FileFormat::Exception&) {
     } catch (const std::runtime_error&) {
+    } catch (const std::out_of_range&) {
+        // A struct input id that begins with "(" names no prefix: the text class's own error.
     }
     return 0;
 }
