@@ -31,7 +31,7 @@ std::string HostFormTemplate()
     const std::string box = "<fieldImage field=\"TOTAL\" x=\"10\" y=\"40\" width=\"200\" height=\"13\" style=\"48\" "
                             "align=\"0\"/>";
     return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"") + kSet +
-           "\" number=\"1\" flags=\"65536\" string3=\"2026\" lname=\"Host drawing\" sname=\"Host\"/></home>"
+           "\" number=\"1\" flags=\"65536\" string3=\"2026\" lname=\"Host drawing\" sname=\"Host\"/><strings id=\"7000\"><s></s></strings></home>"
            "<home group=\"2\"><form id=\"18000\" form=\"HOSTFORM\" set=\"" +
            kSet +
            "\" number=\"1\" setNumber=\"1\" flags=\"0\" copyType=\"1\" maxCopies=\"1\" sname=\"HOSTFORM\" "

@@ -68,7 +68,7 @@ inline std::string PayrollTemplateXml()
                                "label=\"1\"/></tables><tables id=\"2001\"><table id=\"LINES\" first=\"11\" "
                                "last=\"14\" rows=\"40\" label=\"1\"/></tables>";
     return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"") + kPayrollSet +
-           "\" number=\"1\" flags=\"65536\" string3=\"2026\" lname=\"Payroll test\" sname=\"Payroll\"/></home>" +
+           "\" number=\"1\" flags=\"65536\" string3=\"2026\" lname=\"Payroll test\" sname=\"Payroll\"/><strings id=\"7000\"><s></s></strings></home>" +
            PayrollForm(2, "SUMWKSER", "1", "1", sum, tables) +
            PayrollForm(3, "W2INTRV1", "1", "1", "<field id=\"NAME\" kind=\"7\"/>") +
            PayrollForm(4, "WW2W", "2", "0", "<field id=\"HEEID\" kind=\"7\"/><field id=\"STEP\" kind=\"7\"/>") +
@@ -82,7 +82,7 @@ inline std::string PayrollTemplateXml()
 inline std::string OldPayrollTemplateXml()
 {
     return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"") +
-           kOldPayrollSet + "\" number=\"1\" flags=\"65536\" string3=\"2026\" lname=\"Old\" sname=\"Old\"/></home>" +
+           kOldPayrollSet + "\" number=\"1\" flags=\"65536\" string3=\"2026\" lname=\"Old\" sname=\"Old\"/><strings id=\"7000\"><s></s></strings></home>" +
            PayrollForm(2, "SUMWKSER", "1", "1", "<field id=\"EIN\" kind=\"7\"/><field id=\"EFYES\" kind=\"3\"/>", "",
                        "0", kOldPayrollSet) +
            "</template>";

@@ -192,7 +192,7 @@ class AssembledTemplates : public fvtest::TemplateFiles {};
 TEST_F(AssembledTemplates, DerivedAttributesReadBack)
 {
     std::string file = Write("t.tpl", R"(<template>
-      <home group="1"><formSet id="18500" set="S" number="1"/></home>
+      <home group="1"><formSet id="18500" set="S" number="1"/><strings id="7000"><s></s></strings></home>
       <home group="2"><form id="18000" form="W2" set="S" number="1" setNumber="1"/>
         <fields id="1900"><field id="WAGES" kind="11"/><field id="HALF" kind="11"/></fields>
         <calc form="W2">

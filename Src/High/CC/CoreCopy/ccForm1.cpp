@@ -385,12 +385,14 @@ void zccForm::Create(zpError& rError, zccFormBase* parentBase, zctForm* formTemp
         return;
 
     // The lead form of the form set, and the ID field of a multi-copy form. A form
-    // set without a string list names no lead form.
+    // set whose string list cannot be read makes no form.
     if (zctFormSet* tset = formTemplate->GetFormSet(); tset != nullptr) {
         try {
             if (tset->GetMainFormID() == formTemplate->GetFormID())
                 OrStateFlags(kLeadFormFlag);
-        } catch (const zpExceptionBase&) {
+        } catch (const zpExceptionBase& e) {
+            rError = zpError(e);
+            return;
         }
     }
     InitIDFieldNumber(rError);

@@ -321,3 +321,39 @@ TEST_F(FormTest, ArrayOwnerIdsComeFromTheTemplate)
     bare.GetArrayOwnerIDs(err, owner, table);
     EXPECT_EQ(err.GetCode(), 530);
 }
+
+namespace {
+
+// Form set "B" whose header carries no string list, so its lead form cannot be named.
+class FormWithoutStringsTest : public fvtest::WorldFixture<PlainFormSet> {
+protected:
+    void SetUp() override
+    {
+        fvtest::FormSetFolders::SetUp();
+        zpError err(0);
+        Write("b.tpl", Template(R"(<home group="1"><formSet id="18500" set="B" number="1"/></home>)" +
+                                FormHome(2, "S", "B", 1, 1, "", "copyType=\"1\"")));
+        OpenWorld(err, "B");
+        ASSERT_EQ(err.GetCode(), 0) << ErrorText(err);
+    }
+};
+
+} // namespace
+
+TEST_F(FormWithoutStringsTest, UnreadableStringListFailsCreationWithItsCode)
+{
+    Error_t_t expected = 0;
+    try {
+        mSet->GetFormSetTemplate()->GetMainFormID();
+    } catch (const zpExceptionBase& e) {
+        expected = zpError(e).GetCode();
+    }
+    ASSERT_NE(expected, 0);
+
+    zpError err(0);
+    auto* form = new PlainForm(err, mSet.get());
+    form->Create(err, nullptr, nullptr, zctFormID("S"), 0, 0, 0, 0);
+    EXPECT_EQ(err.GetCode(), expected);
+    delete form;
+    EXPECT_TRUE(Copies("S").empty());
+}

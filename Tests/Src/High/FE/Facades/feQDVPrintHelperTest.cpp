@@ -285,13 +285,14 @@ TEST_F(PrintHelperFormML, TheEFilePaperworkFormMLHoldsThePaperworkForms)
 
 TEST_F(PrintHelperFormML, AFailureOnTheWayOutNamesTheOperation)
 {
-    Add(world->AddFormSet(*entity, "S2026PHX"), "X1");
+    // A form set without strings makes no form, but still enters the FormML.
+    world->AddFormSet(*entity, "S2026PHX");
     zfeQDVPrintHelper helper(entity.get(), false, false);
     const phtest::Thrown thrown = Catch([&] { helper.getFormML(zfeQDVPrintHelper::kReview); });
     EXPECT_NE(thrown.code, 0);
     EXPECT_TRUE(thrown.Has("zfeQDVPrintHelper::getFormML() threw"));
-    // The contexts that do not ask for a primary form still write it.
-    EXPECT_NE(helper.getFormML(2).find("vkrid=\"S2026PHX\""), std::string::npos);
+    // The contexts that do not ask for a primary form do not fail on it.
+    EXPECT_NO_THROW(helper.getFormML(2));
 }
 
 // ---- mapped ids ----

@@ -160,7 +160,9 @@ std::string FormSetTemplate(const char* id, int number, const std::string& heade
 {
     const std::string n = std::to_string(number);
     return std::string(R"(<template byteOrder="0"><home group="1"><formSet id="18500" set=")") + id +
-           "\" number=\"" + n + "\" flags=\"0\"/>" + header + R"(</home>
+           "\" number=\"" + n + "\" flags=\"0\"/>" +
+           (header.find("id=\"7000\"") == std::string::npos ? "<strings id=\"7000\"><s></s></strings>" : "") +
+           header + R"(</home>
   <home group="2">
     <form id="18000" form="F" set=")" + id + "\" number=\"1\" setNumber=\"" + n +
            R"(" flags="0" copyType="2" maxCopies="0"/>

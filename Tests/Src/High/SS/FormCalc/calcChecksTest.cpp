@@ -26,7 +26,7 @@ namespace {
 using fvtest::FormMLWorld;
 
 const char kTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026CHKS" number="8" flags="0"/></home>
+  <home group="1"><formSet id="18500" set="S2026CHKS" number="8" flags="0"/><strings id="7000"><s></s></strings></home>
   <home group="2">
     <form id="18000" form="F" set="S2026CHKS" number="1" setNumber="8" flags="0" copyType="2" maxCopies="0"/>
     <fields id="1900">

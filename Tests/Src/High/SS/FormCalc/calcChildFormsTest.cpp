@@ -13,7 +13,7 @@ namespace {
 using fvtest::FormMLWorld;
 
 const char kChildTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026KIDS" number="9" flags="0"/></home>
+  <home group="1"><formSet id="18500" set="S2026KIDS" number="9" flags="0"/><strings id="7000"><s></s></strings></home>
   <home group="2">
     <form id="18000" form="PAR" set="S2026KIDS" number="1" setNumber="9" flags="0" copyType="1"/>
     <fields id="1900">

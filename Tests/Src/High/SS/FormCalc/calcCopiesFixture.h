@@ -17,7 +17,7 @@
 namespace fvtest {
 
 inline const char kCalcCopiesTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026TICK" number="9" flags="0"/></home>
+  <home group="1"><formSet id="18500" set="S2026TICK" number="9" flags="0"/><strings id="7000"><s></s></strings></home>
   <home group="2">
     <form id="18000" form="TICK" set="S2026TICK" number="1" setNumber="9" flags="0" copyType="2" maxCopies="0"/>
     <fields id="1900"><field id="A" kind="10"/><field id="B" kind="10"/></fields>

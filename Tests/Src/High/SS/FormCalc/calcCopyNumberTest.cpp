@@ -17,7 +17,7 @@ namespace {
 using fvtest::FormMLWorld;
 
 const char kCopiesTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026COPY" number="9" flags="0"/></home>
+  <home group="1"><formSet id="18500" set="S2026COPY" number="9" flags="0"/><strings id="7000"><s></s></strings></home>
   <home group="2">
     <form id="18000" form="M" set="S2026COPY" number="1" setNumber="9" flags="0" copyType="2" maxCopies="0"/>
     <fields id="1900">

@@ -20,7 +20,7 @@ using Record = zExternalCalcEngineFormValue;
 using Records = zExternalCalcEngineFormValueList;
 
 const char kTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026EXTE" number="31" flags="0"/></home>
+  <home group="1"><formSet id="18500" set="S2026EXTE" number="31" flags="0"/><strings id="7000"><s></s></strings></home>
   <home group="2">
     <form id="18000" form="W2" set="S2026EXTE" number="1" setNumber="31" flags="0" copyType="2" maxCopies="0"/>
     <fields id="1900"><field id="WAGES" kind="11"/><field id="TIPS" kind="11"/><field id="FLAG" kind="2"/>

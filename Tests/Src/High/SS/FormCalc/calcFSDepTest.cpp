@@ -26,7 +26,7 @@ using Bytes = std::vector<uint8_t>;
 
 // Set A holds the values; set B's form RDR reads them.
 const char kSourceSet[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026SRCA" number="21" flags="0"/></home>
+  <home group="1"><formSet id="18500" set="S2026SRCA" number="21" flags="0"/><strings id="7000"><s></s></strings></home>
   <home group="2">
     <form id="18000" form="SRC" set="S2026SRCA" number="1" setNumber="21" flags="0" copyType="1" maxCopies="0"/>
     <fields id="1900"><field id="WAGES" kind="11"/><field id="TIPS" kind="11"/><field id="FLAG" kind="2"/>
@@ -39,7 +39,7 @@ const char kSourceSet[] = R"(<template byteOrder="0">
 </template>)";
 
 const char kReadingSet[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026READB" number="22" flags="0"/>
+  <home group="1"><formSet id="18500" set="S2026READB" number="22" flags="0"/><strings id="7000"><s></s></strings>
     <formSetDependencies id="3115">
       <entry set="S2026SRCA" form="SRC" field="WAGES" target="RDR" section="1"/>
       <entry set="S2026SRCA" form="MULTI" field="AMT" target="RDR" section="2"/>

@@ -120,7 +120,7 @@ TEST(CalcMetaDataDependencies, InstancesTellMetadataAndErrors)
 }
 
 const char kTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026MDP" number="51" flags="0"/>
+  <home group="1"><formSet id="18500" set="S2026MDP" number="51" flags="0"/><strings id="7000"><s></s></strings>
     <compressed id="5024"><![CDATA[<Root><QKNMetaDataDependencies>
       <E><ID>/R/Meta</ID><DependentCodeSections>
         <F><Form>D</Form><FieldWrittenByCodeSection>X</FieldWrittenByCodeSection></F>
@@ -148,7 +148,7 @@ const char kTemplate[] = R"(<template byteOrder="0">
 </template>)";
 
 const char kBadTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026MDB" number="52" flags="0"/>
+  <home group="1"><formSet id="18500" set="S2026MDB" number="52" flags="0"/><strings id="7000"><s></s></strings>
     <compressed id="5024"><![CDATA[<Root><QKNMetaDataDependencies><E><ID>/R/Bad</ID></E>
     </QKNMetaDataDependencies></Root>]]></compressed></home>
 </template>)";

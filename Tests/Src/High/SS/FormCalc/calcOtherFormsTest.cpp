@@ -32,7 +32,7 @@ using fvtest::FormMLWorld;
 using Key = zCalcCodeSectionCopyList::Key;
 
 const char kTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026OTHR" number="7" flags="0"/>
+  <home group="1"><formSet id="18500" set="S2026OTHR" number="7" flags="0"/><strings id="7000"><s></s></strings>
     <bytes id="4185">51 20 20 20 20 20 20 20 4E 20 20 20 20 20 20 20</bytes></home>
   <home group="2">
     <form id="18000" form="P" set="S2026OTHR" number="1" setNumber="7" flags="0" copyType="2" maxCopies="0"/>

@@ -25,7 +25,7 @@ enum ThreeField : uint16_t { kA = 1, kB, kTotal, kDouble, kTriple };
 enum RuleField : uint16_t { kE = 1, kN, kDflt, kDrop, kDol, kTxt, kGroup, kBox1, kBox2, kRow };
 
 const char kCalcTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026CALC" number="3" flags="0"/></home>
+  <home group="1"><formSet id="18500" set="S2026CALC" number="3" flags="0"/><strings id="7000"><s></s></strings></home>
   <home group="2">
     <form id="18000" form="THREE" set="S2026CALC" number="1" setNumber="3" flags="0" copyType="1"/>
     <fields id="1900">
@@ -1124,7 +1124,7 @@ TEST(CalcTreeLinks, ATreePairLinksFormsWhoseCodeNamesNoOtherForm)
     // The tree says TA's section 1 runs again after TB's section 1; TA's code reads nothing of TB.
     const char tree[] = "02 00 01 00 06 00 00 00 02 54 41 01 00 06 00 00 00 02 54 42 01 00 01 01";
     const std::string text = std::string(R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026TREE" number="4" flags="0"/><bytes id="3110">)") + tree +
+  <home group="1"><formSet id="18500" set="S2026TREE" number="4" flags="0"/><strings id="7000"><s></s></strings><bytes id="3110">)") + tree +
                              R"(</bytes></home>
   <home group="2">
     <form id="18000" form="TA" set="S2026TREE" number="1" setNumber="4" flags="0" copyType="1"/>

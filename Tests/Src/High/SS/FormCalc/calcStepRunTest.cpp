@@ -10,7 +10,7 @@ namespace {
 using fvtest::FormMLWorld;
 
 const char kStepTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026STEP" number="9" flags="0"/></home>
+  <home group="1"><formSet id="18500" set="S2026STEP" number="9" flags="0"/><strings id="7000"><s></s></strings></home>
   <home group="2">
     <form id="18000" form="STEP" set="S2026STEP" number="1" setNumber="9" flags="0" copyType="1"/>
     <fields id="1900"><field id="IN" kind="10"/><field id="DONE" kind="10"/></fields>

@@ -10,7 +10,7 @@ namespace {
 using fvtest::FormMLWorld;
 
 const char kTSJTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026TSJF" number="9" flags="0"/>
+  <home group="1"><formSet id="18500" set="S2026TSJF" number="9" flags="0"/><strings id="7000"><s></s></strings>
     <address id="4510" form="STAT" field="JOINT"/>
   </home>
   <home group="2">

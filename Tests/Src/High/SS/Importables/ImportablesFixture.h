@@ -24,9 +24,9 @@ namespace imtest {
 // An APPLICATION template of typed values; T holds repeating W2 children.
 inline std::string TypedXml()
 {
-    return R"(<template><home group="1"><formSet id="18500" set="S2026W2" number="1"/></home>
+    return R"(<template><home group="1"><formSet id="18500" set="S2026W2" number="1"/><strings id="7000"><s></s></strings></home>
     <home group="2"><form id="18000" form="W2" set="S2026W2" number="1" setNumber="1"/></home>
-    <home group="3"><formSet id="18500" set="APPLICATION" number="1"/>
+    <home group="3"><formSet id="18500" set="APPLICATION" number="1"/><strings id="7000"><s></s></strings>
     <importables id="4450" index="0">
       <importable name="T">
         <value name="AMT" type="amount"/>

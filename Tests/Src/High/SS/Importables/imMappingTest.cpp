@@ -179,7 +179,7 @@ TEST_F(Mapping, FormTargetsAreTheExistingCopiesInOrder)
     std::vector<uint8_t> bytes;
     TemplateBuilder builder;
     std::string message;
-    ASSERT_TRUE(builder.LoadXml(R"(<template><home group="1"><formSet id="18500" set="APPLICATION" number="1"/>
+    ASSERT_TRUE(builder.LoadXml(R"(<template><home group="1"><formSet id="18500" set="APPLICATION" number="1"/><strings id="7000"><s></s></strings>
         <importables id="4450"><importable name="X"/></importables>
         <importableMappings><mapping importable="X"><target kind="1"><level form="W2" repeating="1"/><level form="HOLDER"/></target></mapping></importableMappings>
         </home></template>)", message)) << message;
@@ -203,7 +203,7 @@ TEST_F(Mapping, AFirstLevelFormTargetAlsoFindsChildForms)
     std::vector<uint8_t> bytes;
     TemplateBuilder builder;
     std::string message;
-    ASSERT_TRUE(builder.LoadXml(R"(<template><home group="1"><formSet id="18500" set="APPLICATION" number="1"/>
+    ASSERT_TRUE(builder.LoadXml(R"(<template><home group="1"><formSet id="18500" set="APPLICATION" number="1"/><strings id="7000"><s></s></strings>
         <importables id="4450"><importable name="X"/></importables>
         <importableMappings><mapping importable="X"><target kind="1"><level form="CHILD" repeating="1"/></target></mapping></importableMappings>
         </home></template>)", message)) << message;

@@ -39,7 +39,7 @@ protected:
     void Open(bool withAttribute)
     {
         Write("lim.tpl", std::string(R"(<template>
-          <home group="1"><formSet id="18500" set="LIM" number="1"/>)") +
+          <home group="1"><formSet id="18500" set="LIM" number="1"/><strings id="7000"><s></s></strings>)") +
                               (withAttribute ? R"(<addressList id="4451"><address form="OPT" field="MAX"/></addressList>)" : "") +
                               R"(</home>
           <home group="2"><form id="18000" form="OPT" set="LIM" number="1" setNumber="1" copyType="1"/>

@@ -24,7 +24,7 @@ namespace {
 // Each Emp topic deletes its own copy of W2; Carried says to go up to Top, Bare says nothing.
 const char kTemplates[] = R"(<template byteOrder="0">
   <home group="1">
-    <formSet id="18500" set="S2026DLC" number="6" flags="0"/>
+    <formSet id="18500" set="S2026DLC" number="6" flags="0"/><strings id="7000"><s></s></strings>
     <interview kind="INTERVIEW" root="Main">
       <topic name="Main"><child name="Top"/></topic>
       <topic name="Top" parent="Main"><child name="Outer"/><body>

@@ -109,7 +109,7 @@ const char kInterview[] = R"(
 std::string Set()
 {
     return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"S2026DLG\" number=\"6\" "
-                       "flags=\"0\"/>") +
+                       "flags=\"0\"/><strings id=\"7000\"><s></s></strings>") +
            kInterview + "</home>" + kForms + "</template>";
 }
 

@@ -24,7 +24,7 @@ using intest::Printed;
 
 std::string Templates()
 {
-    return R"(<template byteOrder="0"><home group="1"><formSet id="18500" set="S2026HLP" number="6" flags="0"/>
+    return R"(<template byteOrder="0"><home group="1"><formSet id="18500" set="S2026HLP" number="6" flags="0"/><strings id="7000"><s></s></strings>
   <interview kind="INTERVIEW" root="Main">
     <topic name="Main"><child name="Dlg"/></topic>
     <topic name="Dlg" parent="Main"><body><![CDATA[
@@ -36,7 +36,7 @@ std::string Templates()
 // A text with two help links, a web link and a link off the web, over a form with a field.
 std::string LinkTemplates()
 {
-    return R"(<template byteOrder="0"><home group="1"><formSet id="18500" set="S2026HLP" number="6" flags="0"/>
+    return R"(<template byteOrder="0"><home group="1"><formSet id="18500" set="S2026HLP" number="6" flags="0"/><strings id="7000"><s></s></strings>
   <interview kind="INTERVIEW" root="Main">
     <topic name="Main"><child name="Dlg"/></topic>
     <topic name="Dlg" parent="Main"><body><![CDATA[

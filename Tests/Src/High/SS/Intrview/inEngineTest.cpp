@@ -150,7 +150,7 @@ const char kInterview[] = R"(
 std::string SetWith(const char* interview)
 {
     return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" "
-                       "set=\"S2026ENG\" number=\"6\" flags=\"0\"/>") +
+                       "set=\"S2026ENG\" number=\"6\" flags=\"0\"/><strings id=\"7000\"><s></s></strings>") +
            interview + "</home>" + kForms + "</template>";
 }
 

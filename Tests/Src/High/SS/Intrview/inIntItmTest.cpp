@@ -90,7 +90,7 @@ const char kReview2[] = R"(<interview kind="REVIEW"><topic name="R1"><child name
 std::string Set(const char* interview = kInterview)
 {
     return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"S2026ITM\" number=\"6\" "
-                       "flags=\"0\"/>") +
+                       "flags=\"0\"/><strings id=\"7000\"><s></s></strings>") +
            interview + "</home>" + kForms +
            "<home group=\"4\"><formSetSection id=\"18500\"><s>S2026ITM</s><s>6</s></formSetSection>" + kReview +
            "</home><home group=\"5\"><formSetSection id=\"18500\"><s>S2026ITM</s><s>6</s></formSetSection>" +
@@ -1057,7 +1057,7 @@ protected:
     static void SetUpTestSuite()
     {
         StartTopicWorld({std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" "
-                                     "set=\"S2026ITM\" number=\"6\" flags=\"0\"/>") +
+                                     "set=\"S2026ITM\" number=\"6\" flags=\"0\"/><strings id=\"7000\"><s></s></strings>") +
                          R"(<interview kind="INTERVIEW" root="Main">
                               <topic name="Main"><child name="Pair"/><child name="Linked"/><child name="Told"/></topic>
                               <topic name="Pair" parent="Main"><child name="PairKid"/>

@@ -31,7 +31,7 @@ namespace {
 using intest::Printed;
 
 const char kTemplate[] = R"(<template byteOrder="0"><home group="1">
-  <formSet id="18500" set="S2026ENG" number="6" flags="0"/>
+  <formSet id="18500" set="S2026ENG" number="6" flags="0"/><strings id="7000"><s></s></strings>
   <interview kind="INTERVIEW" root="Main">
     <topic name="Main"><child name="Dlg"/><child name="Fix"/></topic>
     <topic name="Dlg" parent="Main"><body>done 0</body></topic>

@@ -28,7 +28,7 @@ namespace {
 
 const char kTemplates[] = R"(<template byteOrder="0">
   <home group="1">
-    <formSet id="18500" set="S2026CPY" number="6" flags="0"/>
+    <formSet id="18500" set="S2026CPY" number="6" flags="0"/><strings id="7000"><s></s></strings>
     <interview kind="INTERVIEW" root="Main">
       <topic name="Main"><child name="Emp"/><child name="Fixed"/></topic>
       <topic name="Emp" parent="Main"><handles form="W2" fields="SSN"/><repeat>table of {W2}</repeat><body>

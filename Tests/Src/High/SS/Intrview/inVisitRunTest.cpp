@@ -38,7 +38,7 @@ const char kInterview[] = R"(
 std::string Set()
 {
     return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"S2026VIS\" number=\"6\" "
-                       "flags=\"0\"/>") +
+                       "flags=\"0\"/><strings id=\"7000\"><s></s></strings>") +
            kInterview +
            "</home><home group=\"3\"><form id=\"18000\" form=\"W3\" set=\"S2026VIS\" number=\"2\" setNumber=\"6\" "
            "flags=\"0\" copyType=\"1\"/><fields id=\"1900\"><field id=\"EIN\" kind=\"7\"/></fields></home></template>";

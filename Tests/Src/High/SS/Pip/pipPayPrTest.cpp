@@ -332,9 +332,9 @@ namespace {
 
 // A record R: A repeats over X, an if with only an else, then a constant.
 const char kStatementsXml[] = R"(<template>
-  <home group="1"><formSet id="18500" set="S2026W2" number="1"/></home>
+  <home group="1"><formSet id="18500" set="S2026W2" number="1"/><strings id="7000"><s></s></strings></home>
   <home group="2"><form id="18000" form="W2" set="S2026W2" number="1" setNumber="1"/></home>
-  <home group="3"><formSet id="18500" set="APPLICATION" number="1"/>
+  <home group="3"><formSet id="18500" set="APPLICATION" number="1"/><strings id="7000"><s></s></strings>
     <importables id="4450" index="0">
       <importable name="T" repeating="1">
         <value name="A" type="text"/><value name="B" type="text"/><value name="C" type="text"/>

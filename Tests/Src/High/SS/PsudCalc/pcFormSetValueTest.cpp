@@ -18,7 +18,7 @@ struct TestFrame : zpcActivationFrame {
 
 const char kTemplate[] = R"(<template byteOrder="0">
   <home group="1">
-    <formSet id="18500" set="S2026PCV" number="4" flags="0" lname="Script value set" sname="PCV"/>
+    <formSet id="18500" set="S2026PCV" number="4" flags="0" lname="Script value set" sname="PCV"/><strings id="7000"><s></s></strings>
   </home>
   <home group="2">
     <form id="18000" form="PCVA" set="S2026PCV" number="1" setNumber="4" flags="0" copyType="1"

@@ -61,7 +61,7 @@ inline const char kTemplate[] = R"(<template byteOrder="0">
 </template>)";
 
 inline const char kOtherTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026PCO" number="7" flags="0"/></home>
+  <home group="1"><formSet id="18500" set="S2026PCO" number="7" flags="0"/><strings id="7000"><s></s></strings></home>
   <home group="2">
     <form id="18000" form="OTH" set="S2026PCO" number="1" setNumber="7" flags="0" copyType="1"/>
     <fields id="1900"><field id="X" kind="11"/></fields>

@@ -168,7 +168,7 @@ inline const char kFormMLTestTemplate[] = R"(<template byteOrder="0">
 
 inline const char kReturnTypeTwoTemplate[] = R"(<template byteOrder="0">
   <home group="1">
-    <formSet id="18500" set="S2026RT2" number="3" flags="0" lname="Return type two" sname="RT2"/>
+    <formSet id="18500" set="S2026RT2" number="3" flags="0" lname="Return type two" sname="RT2"/><strings id="7000"><s></s></strings>
     <bytes id="4140">02 00</bytes>
   </home>
   <home group="2">

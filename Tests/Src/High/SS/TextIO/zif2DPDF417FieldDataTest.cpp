@@ -5,7 +5,7 @@
 namespace {
 
 const char kTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026PDF" number="4" flags="0" lname="PDF417" sname="PDF"/></home>
+  <home group="1"><formSet id="18500" set="S2026PDF" number="4" flags="0" lname="PDF417" sname="PDF"/><strings id="7000"><s></s></strings></home>
   <home group="2">
     <form id="18000" form="BAR" set="S2026PDF" number="1" setNumber="4" flags="0" copyType="1" sname="B" lname="B"/>
     <fields id="1900"><field id="A" kind="7" format="8"/><field id="B" kind="7"/><field id="C" kind="7"/></fields>

@@ -220,7 +220,7 @@ class HelpSubfiles : public fvtest::TemplateFiles {};
 TEST_F(HelpSubfiles, PlainTextsInTheirOwnGroups)
 {
     const std::string xml = R"(<template>
-      <home group="1"><formSet id="18500" set="S2026TEST" number="1"/></home>
+      <home group="1"><formSet id="18500" set="S2026TEST" number="1"/><strings id="7000"><s></s></strings></home>
       <help compress="0">
         <subfile><topic name="One"><p>first subfile</p></topic></subfile>
         <subfile group="5"><topic name="Two"><p>second <s style="italic">subfile</s></p></topic></subfile>
@@ -256,7 +256,7 @@ TEST_F(HelpSubfiles, PlainTextsInTheirOwnGroups)
 
     // Two subfiles in one group, or an unknown part, are named mistakes.
     TemplateBuilder other;
-    EXPECT_FALSE(other.LoadXml(R"(<template><home group="1"><formSet id="18500" set="S" number="1"/></home>
+    EXPECT_FALSE(other.LoadXml(R"(<template><home group="1"><formSet id="18500" set="S" number="1"/><strings id="7000"><s></s></strings></home>
       <help><subfile/><subfile group="1"/></help></template>)", message));
     EXPECT_NE(message.find("two subfiles"), std::string::npos) << message;
     EXPECT_FALSE(other.LoadXml(R"(<template><help><subfile><index/></subfile></help></template>)", message));
@@ -268,7 +268,7 @@ TEST_F(HelpSubfiles, LongCodedTextsKeepTheirUnitCounts)
     for (int i = 0; i < 60; ++i)
         words += "wages line " + std::to_string(i * 7919 % 1000) + " withheld; ";
     const std::string xml = R"(<template>
-      <home group="1"><formSet id="18500" set="S2026TEST" number="1"/></home>
+      <home group="1"><formSet id="18500" set="S2026TEST" number="1"/><strings id="7000"><s></s></strings></home>
       <help><subfile><topic name="Long"><p>)" + words + R"(<var n="3"/></p><goto address="W2[].WAGES"/></topic></subfile></help>
     </template>)";
     TemplateBuilder builder;

@@ -147,7 +147,7 @@ TEST_F(MappingAttributes, AMappingHoldsItsPartsInOrder)
 
 TEST_F(MappingAttributes, AnAddressOfAnotherKindIsOneByte)
 {
-    auto blocks = Blocks(R"(<template><home group="1"><formSet id="18500" set="APPLICATION" number="1"/>
+    auto blocks = Blocks(R"(<template><home group="1"><formSet id="18500" set="APPLICATION" number="1"/><strings id="7000"><s></s></strings>
         <importables id="4450"><importable name="X"/></importables>
         <importableMappings><mapping importable="X"><target kind="1" addressKind="3"/></mapping></importableMappings>
         </home></template>)");
@@ -270,7 +270,7 @@ TEST_F(MappingAttributes, BytesChangedInPlaceAreJudgedAfresh)
 TEST_F(MappingAttributes, MappingsNeedDeclaredImportables)
 {
     std::string failure;
-    Blocks(R"(<template><home group="1"><formSet id="18500" set="APPLICATION" number="1"/>
+    Blocks(R"(<template><home group="1"><formSet id="18500" set="APPLICATION" number="1"/><strings id="7000"><s></s></strings>
         <importables id="4450"><importable name="X"/></importables>
         <importableMappings><mapping importable="Y"><target kind="1"/></mapping></importableMappings>
         </home></template>)",

@@ -145,7 +145,7 @@ TEST(TXFMappingListTest, TheBuilderRefusesMismatchedMergeInfos)
 {
     TemplateBuilder builder;
     std::string message;
-    EXPECT_FALSE(builder.LoadXml(R"(<template><home group="1"><formSet id="18500" set="APPLICATION" number="1"/>
+    EXPECT_FALSE(builder.LoadXml(R"(<template><home group="1"><formSet id="18500" set="APPLICATION" number="1"/><strings id="7000"><s></s></strings>
       <txfMappings lowVersion="1" highVersion="2"><mapping ref="1">
         <assign><target name="A"><part name="I"/></target><merge/><source>AMOUNT</source></assign>
       </mapping></txfMappings></home></template>)",

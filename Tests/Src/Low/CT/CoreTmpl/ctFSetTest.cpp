@@ -63,7 +63,8 @@ TEST_F(FormSetTemplates, ReferencedAndCompanionSets)
 
 TEST_F(FormSetTemplates, DefaultsWithoutTheStringList)
 {
-    Write("a.tpl", Template(HeaderHome(1, "X", 1) + FormHome(2, "F", "X", 1, 1)));
+    Write("a.tpl", Template(R"(<home group="1"><formSet id="18500" set="X" number="1"/></home>)" +
+                            FormHome(2, "F", "X", 1, 1)));
     zpError e(0);
     zctFormSetList* list = Start(e, {mFolder});
     ASSERT_TRUE(e.IsOK()) << Printed(e);

@@ -25,7 +25,11 @@ inline std::string HeaderHome(uint16_t group, const std::string& set, int number
 {
     std::ostringstream out;
     out << "<home group=\"" << group << "\"><formSet id=\"18500\" set=\"" << set << "\" number=\"" << number << "\" "
-        << attrs << "/>" << extra << "</home>";
+        << attrs << "/>" << extra;
+    // Forms are made only under a form set whose string list can be read.
+    if (extra.find("id=\"7000\"") == std::string::npos)
+        out << "<strings id=\"7000\"><s></s></strings>";
+    out << "</home>";
     return out.str();
 }
 

@@ -25,7 +25,7 @@ inline std::string DiagnosticsFormSetHeader(int group)
         return "<home group=\"" + std::to_string(group) + "\"><formSetSection id=\"18500\"><s>" +
                std::string(kDiagnosticsSet) + "</s><s>1</s></formSetSection>";
     return "<home group=\"" + std::to_string(group) + "\"><formSet id=\"18500\" set=\"" + kDiagnosticsSet +
-           "\" number=\"1\" flags=\"0\" lname=\"Diagnostics test\" sname=\"Diag\"/>";
+           "\" number=\"1\" flags=\"0\" lname=\"Diagnostics test\" sname=\"Diag\"/><strings id=\"7000\"><s></s></strings>";
 }
 
 // blocks: the <diagnosticCode> elements, one a home; reviews: a <reviewCode> element (or empty).

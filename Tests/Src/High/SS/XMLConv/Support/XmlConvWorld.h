@@ -39,7 +39,7 @@ inline std::string XmlConvSet(char letter, int number, const std::string& code, 
     std::string n = std::to_string(number);
     std::string list = formSets.empty() ? "<formSet id=\"" + id + "\"><form id=\"F\"/></formSet>" : formSets;
     return "<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"" + id + "\" number=\"" + n +
-           "\" flags=\"0\" lname=\"Set " + letter + "\" sname=\"" + letter + "\"/>" + header +
+           "\" flags=\"0\" lname=\"Set " + letter + "\" sname=\"" + letter + "\"/><strings id=\"7000\"><s></s></strings>" + header +
            (code.empty() ? std::string() : "<xmlconvCode bank=\"0\">" + list + code + "</xmlconvCode>") +
            "</home><home group=\"2\"><form id=\"18000\" form=\"F\" set=\"" + id + "\" number=\"1\" setNumber=\"" + n +
            "\" flags=\"0\" copyType=\"1\" sname=\"F\" lname=\"Form F\"/>" + kXmlConvFormFields + "</home></template>";
