@@ -29,12 +29,15 @@ using P = ControlRegistry;
 // Turns the runtime controls of one grid level, or of one toggle panel, into Interview controls there.
 class DialogInfoToDialogVisitor : public zinControlBaseVisitor {
 public:
-    DialogInfoToDialogVisitor(ControlRegistry& registry, GridImpl& grid, GridFactory& grids)
-        : mRegistry(registry), mGrid(&grid), mGrids(grids)
+    // The form set stays the dialog's.
+    DialogInfoToDialogVisitor(ControlRegistry& registry, GridImpl& grid, GridFactory& grids,
+                              Facade::zccFormSetFacade* formSet)
+        : mRegistry(registry), mGrid(&grid), mGrids(grids), mFormSet(formSet)
     {
     }
-    DialogInfoToDialogVisitor(ControlRegistry& registry, TogglePanelControlImpl& panel, GridFactory& grids)
-        : mRegistry(registry), mPanel(&panel), mGrids(grids)
+    DialogInfoToDialogVisitor(ControlRegistry& registry, TogglePanelControlImpl& panel, GridFactory& grids,
+                              Facade::zccFormSetFacade* formSet)
+        : mRegistry(registry), mPanel(&panel), mGrids(grids), mFormSet(formSet)
     {
     }
 
@@ -43,7 +46,7 @@ public:
         const std::string id = mRegistry.MakeComputedId(P::kGrid);
         auto* grid = static_cast<GridImpl*>(mGrids.CreateControlGrid(id, &control));
         Add(id, grid);
-        DialogInfoToDialogVisitor child(mRegistry, *grid, mGrids);
+        DialogInfoToDialogVisitor child(mRegistry, *grid, mGrids, mFormSet);
         std::unique_ptr<Facade::zinGridControlFacade> facade(mGrids.CreateGridControlFacade(&control));
         for (int i = 0; i < facade->GetControlCount(); ++i)
             if (zinControlBase* inner = facade->GetControlAt(i))
@@ -84,7 +87,7 @@ public:
     int VisitToggleButtonControl(zinToggleButtonControl& control) override
     {
         const std::string id = mRegistry.MakeComputedId(P::kButton);
-        Add(id, CreateToggleButtonControl(&control, id));
+        Add(id, CreateToggleButtonControl(&control, id, mFormSet));
         return 0;
     }
     int VisitCCEditControl(zinCCEditControl& control) override
@@ -106,7 +109,7 @@ public:
         const std::string gridId = mRegistry.MakeComputedId(P::kGrid);
         TogglePanelControlImpl* panel = CreateTogglePanelControl(&control, id, gridId);
         Add(id, panel);
-        DialogInfoToDialogVisitor child(mRegistry, *panel, mGrids);
+        DialogInfoToDialogVisitor child(mRegistry, *panel, mGrids, mFormSet);
         for (uint16_t i = 0; i < control.GetControlCount(); ++i)
             if (zinControlBase* inner = control.GetControlAt(i))
                 inner->Accept(child);
@@ -194,6 +197,7 @@ private:
     GridImpl* mGrid = nullptr;
     TogglePanelControlImpl* mPanel = nullptr;
     GridFactory& mGrids;
+    Facade::zccFormSetFacade* mFormSet;
 };
 
 // The button bar: Back, then the helper's sorted entries from the last: the built-in
@@ -245,8 +249,9 @@ Dialog* BuildInterviewDialog(zinDialogInfo* info, zccFormSet* formSet)
     zpError status(0);
     helperFacade.CollectEnginePlacedButtons(status, info);
     helperFacade.SortEnginePlacedButtons();
+    auto formSetFacade = std::make_unique<Facade::zccFormSetFacadeImpl>(formSet);
     {
-        DialogInfoToDialogVisitor visitor(*registry, *root, grids);
+        DialogInfoToDialogVisitor visitor(*registry, *root, grids, formSetFacade.get());
         for (uint16_t i = 0; i < info->GetControlCount(); ++i)
             if (zinControlBase* control = info->GetControlAt(i))
                 control->Accept(visitor);
@@ -262,7 +267,7 @@ Dialog* BuildInterviewDialog(zinDialogInfo* info, zccFormSet* formSet)
     if (dialog.HasTitleGraphic())
         dialog.GetTitleGraphic(graphic);
     return new DialogImpl(title.GetText(), subTitle.GetText(), graphic.GetText(), registry.release(),
-                          root.release(), buttons, new Facade::zccFormSetFacadeImpl(formSet), dialog.GetVersion());
+                          root.release(), buttons, formSetFacade.release(), dialog.GetVersion());
 }
 
 }  // namespace Interview

@@ -640,21 +640,23 @@ zhbTextBlock* ToggleButtonControlImpl::GetExpandedTitleTextBlock() const
     return mToggle != nullptr ? mToggle->GetExpandedTitleTextBlock() : nullptr;
 }
 
-void ToggleButtonControlImpl::GetCollapsedTitle(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const
+void ToggleButtonControlImpl::GetCollapsedTitle(std::vector<TextRun*>& runs) const
 {
-    FormatTextBlock(GetCollapsedTitleTextBlock(), formSet, runs);
+    FormatTextBlock(GetCollapsedTitleTextBlock(), mFormSet, runs);
 }
 
-void ToggleButtonControlImpl::GetExpandedTitle(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const
+void ToggleButtonControlImpl::GetExpandedTitle(std::vector<TextRun*>& runs) const
 {
-    FormatTextBlock(GetExpandedTitleTextBlock(), formSet, runs);
+    FormatTextBlock(GetExpandedTitleTextBlock(), mFormSet, runs);
 }
 
-ToggleButtonControlImpl* CreateToggleButtonControl(zinToggleButtonControl* toggle, const std::string& computedId)
+ToggleButtonControlImpl* CreateToggleButtonControl(zinToggleButtonControl* toggle, const std::string& computedId,
+                                                   Facade::zccFormSetFacade* formSet)
 {
     return new ToggleButtonControlImpl(MakeCommon(toggle, computedId, false),
                                        toggle != nullptr ? new Facade::zinToggleButtonControlFacadeImpl(toggle)
-                                                         : nullptr);
+                                                         : nullptr,
+                                       formSet);
 }
 
 }  // namespace Interview

@@ -327,7 +327,7 @@ SingleRadioButtonControlImpl* CreateSingleRadioButtonControl(zinSingleRadioButto
                                                              const std::string& computedId);
 
 // A panel whose contents another control's value shows or enables; it only reports the terms.
-class TogglePanelControlImpl : public ForwardingControl {
+class TogglePanelControlImpl : public ForwardingControl, public TogglePanelControl {
 public:
     // Takes all over.
     TogglePanelControlImpl(ControlImpl* common, Facade::zinTogglePanelControlFacade* panel, GridImpl* grid) noexcept
@@ -338,14 +338,14 @@ public:
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitTogglePanelControl(*this); }
     // Passed through as the description holds it (0 and 1 are the operators defined).
-    int32_t GetCompareOperator() const;
-    std::string GetBoundControlId() const;
-    int32_t GetCompareValue() const;
-    bool IsShowHide() const;
+    int32_t GetCompareOperator() const override;
+    std::string GetBoundControlId() const override;
+    int32_t GetCompareValue() const override;
+    bool IsShowHide() const override;
     // Takes the control over into the panel's grid.
-    void AddControl(Control* control) { mGrid->AddControl(control); }
+    void AddControl(Control* control) override { mGrid->AddControl(control); }
     // Still the panel's.
-    GridImpl* GetGrid() const noexcept { return mGrid; }
+    GridImpl* GetGrid() const noexcept override { return mGrid; }
 
 private:
     Facade::zinTogglePanelControlFacade* mPanel;
@@ -357,10 +357,12 @@ TogglePanelControlImpl* CreateTogglePanelControl(zinTogglePanelControl* panel, c
 
 // A button with one title collapsed and another expanded; the runtime toggle button visits as
 // a check box, so only a caller that asks for this kind gets one.
-class ToggleButtonControlImpl : public ForwardingControl {
+class ToggleButtonControlImpl : public ForwardingControl, public ToggleButtonControl {
 public:
-    ToggleButtonControlImpl(ControlImpl* common, Facade::zinToggleButtonControlFacade* toggle) noexcept
-        : ForwardingControl(common), mToggle(toggle)
+    // Takes the facade over; the form set stays the dialog's.
+    ToggleButtonControlImpl(ControlImpl* common, Facade::zinToggleButtonControlFacade* toggle,
+                            Facade::zccFormSetFacade* formSet) noexcept
+        : ForwardingControl(common), mToggle(toggle), mFormSet(formSet)
     {
     }
     ~ToggleButtonControlImpl() override;
@@ -369,14 +371,17 @@ public:
     // Either may be null.
     zhbTextBlock* GetCollapsedTitleTextBlock() const;
     zhbTextBlock* GetExpandedTitleTextBlock() const;
-    // The titles as formatted text over the dialog's form set, appended to runs (the caller owns them).
-    void GetCollapsedTitle(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const;
-    void GetExpandedTitle(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const;
+    // The titles as formatted text over the held form set, appended to runs (the caller owns them).
+    void GetCollapsedTitle(std::vector<TextRun*>& runs) const override;
+    void GetExpandedTitle(std::vector<TextRun*>& runs) const override;
+    Facade::zccFormSetFacade* GetFormSet() const noexcept { return mFormSet; }
 
 private:
     Facade::zinToggleButtonControlFacade* mToggle;
+    Facade::zccFormSetFacade* mFormSet;
 };
 
-ToggleButtonControlImpl* CreateToggleButtonControl(zinToggleButtonControl* toggle, const std::string& computedId);
+ToggleButtonControlImpl* CreateToggleButtonControl(zinToggleButtonControl* toggle, const std::string& computedId,
+                                                   Facade::zccFormSetFacade* formSet);
 
 }  // namespace Interview

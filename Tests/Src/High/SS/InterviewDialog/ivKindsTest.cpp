@@ -362,17 +362,19 @@ TEST_F(InterviewControlKindsTest, ToggleButtonsByTheirFactory)
     info.SetBackFlag(0);
     info.SetContinueFlag(0);
     dialog.reset(Interview::BuildInterviewDialog(&info, set));
+    Facade::zccFormSetFacade* formSet = static_cast<Interview::DialogImpl*>(dialog.get())->GetFormSet();
+    ASSERT_NE(formSet, nullptr);
     std::unique_ptr<Interview::ToggleButtonControlImpl> toggle(
-        Interview::CreateToggleButtonControl(runtime, "btn_09"));
+        Interview::CreateToggleButtonControl(runtime, "btn_09", formSet));
+    EXPECT_EQ(toggle->GetFormSet(), formSet);
     EXPECT_EQ(toggle->GetComputedId(), "btn_09");
     EXPECT_EQ(toggle->GetCollapsedTitleTextBlock(), runtime->GetCollapsedTitle());
     EXPECT_EQ(toggle->GetExpandedTitleTextBlock(), runtime->GetExpandedTitle());
-    // As formatted text over the dialog's form set.
-    Facade::zccFormSetFacade* formSet = static_cast<Interview::DialogImpl*>(dialog.get())->GetFormSet();
-    ASSERT_NE(formSet, nullptr);
+    // As formatted text over the dialog's form set, through the kind's interface.
+    const Interview::ToggleButtonControl& asKind = *toggle;
     std::vector<Interview::TextRun*> collapsed, expanded;
-    toggle->GetCollapsedTitle(formSet, collapsed);
-    toggle->GetExpandedTitle(formSet, expanded);
+    asKind.GetCollapsedTitle(collapsed);
+    asKind.GetExpandedTitle(expanded);
     ASSERT_EQ(collapsed.size(), 1u);
     ASSERT_EQ(expanded.size(), 1u);
     EXPECT_EQ(collapsed[0]->GetText(), "More");
@@ -383,7 +385,7 @@ TEST_F(InterviewControlKindsTest, ToggleButtonsByTheirFactory)
     toggle->Accept(kinds);
     EXPECT_EQ(kinds.seen, (std::vector<std::string>{"toggle"}));
 
-    std::unique_ptr<Interview::ToggleButtonControlImpl> bare(Interview::CreateToggleButtonControl(nullptr, "btn_10"));
+    std::unique_ptr<Interview::ToggleButtonControlImpl> bare(Interview::CreateToggleButtonControl(nullptr, "btn_10", nullptr));
     EXPECT_EQ(bare->GetCollapsedTitleTextBlock(), nullptr);
     EXPECT_EQ(bare->GetExpandedTitleTextBlock(), nullptr);
 }
@@ -397,7 +399,7 @@ TEST_F(InterviewControlKindsTest, AToggleButtonWritesTwoTitlesCollapsedFirst)
     info.SetContinueFlag(0);
     dialog.reset(Interview::BuildInterviewDialog(&info, set));
     // Put into the dialog's grid, so the writer sees it as any other control.
-    Interview::ToggleButtonControlImpl* toggle = Interview::CreateToggleButtonControl(runtime, "btn_00");
+    Interview::ToggleButtonControlImpl* toggle = Interview::CreateToggleButtonControl(runtime, "btn_00", nullptr);
     auto* root = static_cast<Interview::GridImpl*>(dialog->GetGrid());
     root->GetRow(0)->GetCell(0)->AddControl(toggle);
     const std::string xml = dialog->GetDialogXml();
