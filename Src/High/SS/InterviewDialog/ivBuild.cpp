@@ -99,7 +99,7 @@ public:
     int VisitSingleRadioButtonControl(zinSingleRadioButtonControl& control) override
     {
         const std::string id = mRegistry.MakeComputedId(P::kRadio);
-        Add(id, CreateSingleRadioButtonControl(&control, id));
+        Add(id, CreateSingleRadioButtonControl(&control, id, mFormSet));
         return 0;
     }
     // Its grid takes an id but is found through the panel only.
@@ -125,7 +125,7 @@ public:
     int VisitCheckBoxControl(zinCheckBoxControl& control) override
     {
         const std::string id = mRegistry.MakeComputedId(P::kCheckBox);
-        Add(id, CreateCheckBoxControl(&control, id));
+        Add(id, CreateCheckBoxControl(&control, id, mFormSet));
         return 0;
     }
     int VisitPopupControl(zinPopupControl& control) override
@@ -175,13 +175,13 @@ private:
     int Choice(C& control, P::Prefix prefix, ChoiceControlImpl::Kind kind)
     {
         const std::string id = mRegistry.MakeComputedId(prefix);
-        Add(id, CreateChoiceControl(&control, id, kind));
+        Add(id, CreateChoiceControl(&control, id, kind, mFormSet));
         return 0;
     }
     int Display(zinControlBase& control, P::Prefix prefix, DisplayControlImpl::Kind kind)
     {
         const std::string id = mRegistry.MakeComputedId(prefix);
-        Add(id, CreateDisplayControl(&control, id, kind));
+        Add(id, CreateDisplayControl(&control, id, kind, mFormSet));
         return 0;
     }
     void Add(const std::string& id, Control* control)

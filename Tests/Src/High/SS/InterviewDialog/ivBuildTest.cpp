@@ -104,7 +104,7 @@ private:
 Interview::Control* Spacer(const char* id, uint32_t h, uint32_t v)
 {
     return new Interview::DisplayControlImpl(new Interview::ControlImpl(id, new AlignedBase(h, v)), nullptr,
-                                             Interview::DisplayControlImpl::kSpacer);
+                                             Interview::DisplayControlImpl::kSpacer, nullptr);
 }
 
 class InterviewBuildTest : public intest::DialogSuite {
@@ -171,8 +171,9 @@ TEST_F(InterviewBuildTest, ATextAndAnEditGoIntoTheRootGrid)
     ASSERT_NE(text, nullptr);
     Facade::zccFormSetFacade* formSet = static_cast<Interview::DialogImpl&>(d).GetFormSet();
     std::vector<Interview::TextRun*> runs, help;
-    text->GetTextValue(formSet, runs);
-    text->GetHelpText(formSet, help);
+    EXPECT_EQ(text->GetFormSet(), formSet) << "built holding the dialog's form set";
+    text->GetTextValue(runs);
+    text->GetHelpText(help);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]->GetText(), "Hi");
     EXPECT_TRUE(help.empty());
@@ -298,7 +299,8 @@ TEST_F(InterviewBuildTest, RadioButtonTitlesKeepTheirItemsFormatting)
         auto* radio = Find<Interview::ChoiceControlImpl>(id);
         ASSERT_NE(radio, nullptr) << id;
         std::vector<std::vector<Interview::TextRun*>*> titles;
-        radio->GetButtonTitles(dialog->GetFormSet(), titles);
+        EXPECT_EQ(radio->GetFormSet(), dialog->GetFormSet()) << id;
+        radio->GetButtonTitles(titles);
         ASSERT_EQ(titles.size(), 2u) << id;
         std::vector<std::string> texts;
         for (auto* title : titles) {

@@ -243,7 +243,10 @@ TEST_F(InterviewControlKindsTest, TheCardEditShowsOnlyTheLastFourDigits)
 {
     Interview::Dialog& d = Build(3);
     EXPECT_EQ(Ids(d), (std::vector<std::string>{"chk_00", "edt_00", "grd_00"})) << "a toggle button is a check box";
-    EXPECT_NE(Find<Interview::CheckBoxControlImpl>("chk_00"), nullptr);
+    ASSERT_NE(Find<Interview::CheckBoxControlImpl>("chk_00"), nullptr);
+    EXPECT_EQ(Find<Interview::CheckBoxControlImpl>("chk_00")->GetFormSet(),
+              static_cast<Interview::DialogImpl&>(d).GetFormSet())
+        << "built holding the dialog's form set";
     auto* card = Find<Interview::CreditCardEditTextControlImpl>("edt_00");
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->IsTiedToField());
@@ -309,6 +312,7 @@ TEST_F(InterviewControlKindsTest, SingleRadioButtonsOfOneGroup)
     auto* second = Find<Interview::SingleRadioButtonControlImpl>("radio_01");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetFormSet(), static_cast<Interview::DialogImpl*>(dialog.get())->GetFormSet());
     EXPECT_EQ(first->GetGroupId(), "g");
     EXPECT_FALSE(first->GetInitialValue()) << "a missing form loads unselected";
     EXPECT_FALSE(second->GetInitialValue());
@@ -454,11 +458,11 @@ TEST(InterviewKindVisits, SharedImplementationsVisitByKind)
 {
     KindNames kinds;
     Interview::DisplayControlImpl text(new Interview::ControlImpl("txt_00", nullptr), nullptr,
-                                       Interview::DisplayControlImpl::kText);
+                                       Interview::DisplayControlImpl::kText, nullptr);
     Interview::DisplayControlImpl graphic(new Interview::ControlImpl("img_00", nullptr), nullptr,
-                                          Interview::DisplayControlImpl::kGraphic);
+                                          Interview::DisplayControlImpl::kGraphic, nullptr);
     Interview::DisplayControlImpl spacer(new Interview::ControlImpl("sp_00", nullptr), nullptr,
-                                         Interview::DisplayControlImpl::kSpacer);
+                                         Interview::DisplayControlImpl::kSpacer, nullptr);
     text.Accept(kinds);
     graphic.Accept(kinds);
     spacer.Accept(kinds);
