@@ -200,40 +200,59 @@ private:
     Facade::zccFormSetFacade* mFormSet;
 };
 
-// The button bar: Back, then the helper's sorted entries from the last: the built-in
-// kinds 7, 6, 5, the dialog's own engine-placed buttons from the last, then 3 and 2.
-std::vector<Control*>* BuildButtonBar(const zinDialogInfo& info, const Facade::zinDialogLayoutHelperFacade& helper,
-                                      ControlRegistry& registry)
+}  // namespace
+
+std::vector<Control*>* DialogInfoToButtonBarVisitorImpl::Build()
 {
-    auto* buttons = new std::vector<Control*>;
-    auto add = [&](zinButtonControl* button, int32_t kind) {
-        const std::string id = registry.MakeComputedId(P::kButton);
-        ButtonControlImpl* plain = CreateButtonControl(button, id, kind);
-        Control* made = plain;
-        if (auto* generic = dynamic_cast<zinGenericButtonControl*>(button))
-            made = CreateGenericButtonControl(generic, id, plain);
-        registry.Register(id, made);
-        buttons->push_back(made);
-    };
-    if (info.GetBackFlag() != 0)
-        add(nullptr, kinButtonBack);
-    for (uint16_t i = helper.GetEnginePlacedButtonCount(); i-- > 0;) {
-        const int32_t kind = helper.GetEnginePlacedButtonKind(i);
-        if (kind == kinButtonBack)
+    mButtons = new std::vector<Control*>;
+    mKind = kinButtonBack;
+    if (mInfo.GetBackFlag() != 0)
+        AppendButton(nullptr);
+    for (uint16_t i = mHelper.GetEnginePlacedButtonCount(); i-- > 0;) {
+        mKind = mHelper.GetEnginePlacedButtonKind(i);
+        if (mKind == kinButtonBack)
             continue;
-        if (zinControlBase* control = helper.GetEnginePlacedButtonControl(i)) {
-            // Only buttons have a place in the bar; an engine-placed call-topic button has none.
-            auto* button = dynamic_cast<zinButtonControl*>(control);
-            if (button && !dynamic_cast<zinCallTopicButtonControl*>(control))
-                add(button, kind);
-        } else {
-            add(nullptr, kind);
-        }
+        if (zinControlBase* control = mHelper.GetEnginePlacedButtonControl(i))
+            control->Accept(*this);
+        else
+            AppendButton(nullptr);
     }
-    return buttons;
+    std::vector<Control*>* made = mButtons;
+    mButtons = nullptr;
+    return made;
 }
 
-}  // namespace
+int DialogInfoToButtonBarVisitorImpl::VisitButtonControl(zinButtonControl& control)
+{
+    AppendButton(&control);
+    return 0;
+}
+
+void DialogInfoToButtonBarVisitorImpl::AppendButton(zinButtonControl* button)
+{
+    const std::string id = mRegistry.MakeComputedId(P::kButton);
+    Append(id, CreateButtonControl(button, id, mKind));
+}
+
+int DialogInfoToButtonBarVisitorImpl::VisitGenericButtonControl(zinGenericButtonControl& control)
+{
+    const std::string id = mRegistry.MakeComputedId(P::kButton);
+    Append(id, CreateGenericButtonControl(&control, id, CreateButtonControl(&control, id, mKind)));
+    return 0;
+}
+
+int DialogInfoToButtonBarVisitorImpl::VisitGraphicButtonControl(zinGraphicButtonControl& control)
+{
+    const std::string id = mRegistry.MakeComputedId(P::kButton);
+    Append(id, CreateGraphicButtonControl(&control, id, CreateButtonControl(&control, id, mKind)));
+    return 0;
+}
+
+void DialogInfoToButtonBarVisitorImpl::Append(const std::string& id, Control* button)
+{
+    mRegistry.Register(id, button);
+    mButtons->push_back(button);
+}
 
 Dialog* BuildInterviewDialog(zinDialogInfo* info, zccFormSet* formSet)
 {
@@ -258,7 +277,7 @@ Dialog* BuildInterviewDialog(zinDialogInfo* info, zccFormSet* formSet)
     }
     DialogLayoutAlgorithmImpl().Layout(*root);
     registry->Register(rootId, root.get());
-    std::vector<Control*>* buttons = BuildButtonBar(*info, helperFacade, *registry);
+    std::vector<Control*>* buttons = DialogInfoToButtonBarVisitorImpl(*info, helperFacade, *registry).Build();
 
     Facade::zinDialogInfoFacadeImpl dialog(info);
     zpString title, subTitle, graphic;

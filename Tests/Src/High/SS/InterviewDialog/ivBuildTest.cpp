@@ -38,6 +38,7 @@ const char kInterview[] = R"(
       dialog "Misc" title lit 2 "Fish &amp; &lt;Chips&gt;" { spacer, separator number 3 style "line", graphic graphic lit 2 "logo", graphic graphic lit 2 "Logo.gif" }
       dialog "Own3" { button title lit 2 "P" answer lit 2 "1" type 1, text text lit 2 "t", button title lit 2 "Q" answer lit 2 "2" type 1, button title lit 2 "R" answer lit 2 "3" type 1, grid name "G" { button title lit 2 "N" answer lit 2 "4" type 1 } }
       dialog "CallBar" { calltopic title lit 2 "Go" type 1 topic topic absolute "Main", button title lit 2 "Own" answer lit 2 "x" type 1 }
+      dialog "WrapBar" { genericbutton title lit 2 "G" parameters lit 2 "a=1" type 1, button title lit 2 "Own" answer lit 2 "x" type 1 }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -212,6 +213,18 @@ TEST_F(InterviewBuildTest, AnEnginePlacedCallTopicButtonHasNoPlaceInTheBar)
     ASSERT_EQ(bar->size(), 1u) << "only the plain button";
     EXPECT_EQ(dynamic_cast<Interview::ButtonControlImpl&>(*(*bar)[0]).GetTitle(), "Own");
     EXPECT_TRUE(CellIds(*d.GetGrid()).empty()) << "nor a place in a grid";
+}
+
+TEST_F(InterviewBuildTest, AnEnginePlacedGenericButtonKeepsItsWrapperInTheBar)
+{
+    Interview::Dialog& d = Build(10);
+    const std::vector<Interview::Control*>* bar = d.GetButtons();
+    ASSERT_EQ(bar->size(), 2u);
+    int generics = 0;
+    for (Interview::Control* control : *bar)
+        generics += dynamic_cast<Interview::GenericButtonControlImpl*>(control) != nullptr;
+    EXPECT_EQ(generics, 1) << "the plain button stays plain";
+    EXPECT_TRUE(CellIds(*d.GetGrid()).empty()) << "neither has a place in a grid";
 }
 
 TEST_F(InterviewBuildTest, TheFlagsGiveBackContinueAndPrintInThatOrder)
