@@ -29,12 +29,15 @@ using P = ControlRegistry;
 // Turns the runtime controls of one grid level, or of one toggle panel, into Interview controls there.
 class DialogInfoToDialogVisitor : public zinControlBaseVisitor {
 public:
-    DialogInfoToDialogVisitor(ControlRegistry& registry, GridImpl& grid, GridFactory& grids)
-        : mRegistry(registry), mGrid(&grid), mGrids(grids)
+    // The form set stays the dialog's.
+    DialogInfoToDialogVisitor(ControlRegistry& registry, GridImpl& grid, GridFactory& grids,
+                              Facade::zccFormSetFacade* formSet)
+        : mRegistry(registry), mGrid(&grid), mGrids(grids), mFormSet(formSet)
     {
     }
-    DialogInfoToDialogVisitor(ControlRegistry& registry, TogglePanelControlImpl& panel, GridFactory& grids)
-        : mRegistry(registry), mPanel(&panel), mGrids(grids)
+    DialogInfoToDialogVisitor(ControlRegistry& registry, TogglePanelControlImpl& panel, GridFactory& grids,
+                              Facade::zccFormSetFacade* formSet)
+        : mRegistry(registry), mPanel(&panel), mGrids(grids), mFormSet(formSet)
     {
     }
 
@@ -43,7 +46,7 @@ public:
         const std::string id = mRegistry.MakeComputedId(P::kGrid);
         auto* grid = static_cast<GridImpl*>(mGrids.CreateControlGrid(id, &control));
         Add(id, grid);
-        DialogInfoToDialogVisitor child(mRegistry, *grid, mGrids);
+        DialogInfoToDialogVisitor child(mRegistry, *grid, mGrids, mFormSet);
         std::unique_ptr<Facade::zinGridControlFacade> facade(mGrids.CreateGridControlFacade(&control));
         for (int i = 0; i < facade->GetControlCount(); ++i)
             if (zinControlBase* inner = facade->GetControlAt(i))
@@ -84,7 +87,7 @@ public:
     int VisitToggleButtonControl(zinToggleButtonControl& control) override
     {
         const std::string id = mRegistry.MakeComputedId(P::kButton);
-        Add(id, CreateToggleButtonControl(&control, id));
+        Add(id, CreateToggleButtonControl(&control, id, mFormSet));
         return 0;
     }
     int VisitCCEditControl(zinCCEditControl& control) override
@@ -96,7 +99,7 @@ public:
     int VisitSingleRadioButtonControl(zinSingleRadioButtonControl& control) override
     {
         const std::string id = mRegistry.MakeComputedId(P::kRadio);
-        Add(id, CreateSingleRadioButtonControl(&control, id));
+        Add(id, CreateSingleRadioButtonControl(&control, id, mFormSet));
         return 0;
     }
     // Its grid takes an id but is found through the panel only.
@@ -106,7 +109,7 @@ public:
         const std::string gridId = mRegistry.MakeComputedId(P::kGrid);
         TogglePanelControlImpl* panel = CreateTogglePanelControl(&control, id, gridId);
         Add(id, panel);
-        DialogInfoToDialogVisitor child(mRegistry, *panel, mGrids);
+        DialogInfoToDialogVisitor child(mRegistry, *panel, mGrids, mFormSet);
         for (uint16_t i = 0; i < control.GetControlCount(); ++i)
             if (zinControlBase* inner = control.GetControlAt(i))
                 inner->Accept(child);
@@ -122,7 +125,7 @@ public:
     int VisitCheckBoxControl(zinCheckBoxControl& control) override
     {
         const std::string id = mRegistry.MakeComputedId(P::kCheckBox);
-        Add(id, CreateCheckBoxControl(&control, id));
+        Add(id, CreateCheckBoxControl(&control, id, mFormSet));
         return 0;
     }
     int VisitPopupControl(zinPopupControl& control) override
@@ -172,13 +175,13 @@ private:
     int Choice(C& control, P::Prefix prefix, ChoiceControlImpl::Kind kind)
     {
         const std::string id = mRegistry.MakeComputedId(prefix);
-        Add(id, CreateChoiceControl(&control, id, kind));
+        Add(id, CreateChoiceControl(&control, id, kind, mFormSet));
         return 0;
     }
     int Display(zinControlBase& control, P::Prefix prefix, DisplayControlImpl::Kind kind)
     {
         const std::string id = mRegistry.MakeComputedId(prefix);
-        Add(id, CreateDisplayControl(&control, id, kind));
+        Add(id, CreateDisplayControl(&control, id, kind, mFormSet));
         return 0;
     }
     void Add(const std::string& id, Control* control)
@@ -194,42 +197,62 @@ private:
     GridImpl* mGrid = nullptr;
     TogglePanelControlImpl* mPanel = nullptr;
     GridFactory& mGrids;
+    Facade::zccFormSetFacade* mFormSet;
 };
 
-// The button bar: Back, then the helper's sorted entries from the last: the built-in
-// kinds 7, 6, 5, the dialog's own engine-placed buttons from the last, then 3 and 2.
-std::vector<Control*>* BuildButtonBar(const zinDialogInfo& info, const Facade::zinDialogLayoutHelperFacade& helper,
-                                      ControlRegistry& registry)
+}  // namespace
+
+std::vector<Control*>* DialogInfoToButtonBarVisitorImpl::Build()
 {
-    auto* buttons = new std::vector<Control*>;
-    auto add = [&](zinButtonControl* button, int32_t kind) {
-        const std::string id = registry.MakeComputedId(P::kButton);
-        ButtonControlImpl* plain = CreateButtonControl(button, id, kind);
-        Control* made = plain;
-        if (auto* generic = dynamic_cast<zinGenericButtonControl*>(button))
-            made = CreateGenericButtonControl(generic, id, plain);
-        registry.Register(id, made);
-        buttons->push_back(made);
-    };
-    if (info.GetBackFlag() != 0)
-        add(nullptr, kinButtonBack);
-    for (uint16_t i = helper.GetEnginePlacedButtonCount(); i-- > 0;) {
-        const int32_t kind = helper.GetEnginePlacedButtonKind(i);
-        if (kind == kinButtonBack)
+    mButtons = new std::vector<Control*>;
+    mKind = kinButtonBack;
+    if (mInfo.GetBackFlag() != 0)
+        AppendButton(nullptr);
+    for (uint16_t i = mHelper.GetEnginePlacedButtonCount(); i-- > 0;) {
+        mKind = mHelper.GetEnginePlacedButtonKind(i);
+        if (mKind == kinButtonBack)
             continue;
-        if (zinControlBase* control = helper.GetEnginePlacedButtonControl(i)) {
-            // Only buttons have a place in the bar; an engine-placed call-topic button has none.
-            auto* button = dynamic_cast<zinButtonControl*>(control);
-            if (button && !dynamic_cast<zinCallTopicButtonControl*>(control))
-                add(button, kind);
-        } else {
-            add(nullptr, kind);
-        }
+        if (zinControlBase* control = mHelper.GetEnginePlacedButtonControl(i))
+            control->Accept(*this);
+        else
+            AppendButton(nullptr);
     }
-    return buttons;
+    std::vector<Control*>* made = mButtons;
+    mButtons = nullptr;
+    return made;
 }
 
-}  // namespace
+int DialogInfoToButtonBarVisitorImpl::VisitButtonControl(zinButtonControl& control)
+{
+    AppendButton(&control);
+    return 0;
+}
+
+void DialogInfoToButtonBarVisitorImpl::AppendButton(zinButtonControl* button)
+{
+    const std::string id = mRegistry.MakeComputedId(P::kButton);
+    Append(id, CreateButtonControl(button, id, mKind));
+}
+
+int DialogInfoToButtonBarVisitorImpl::VisitGenericButtonControl(zinGenericButtonControl& control)
+{
+    const std::string id = mRegistry.MakeComputedId(P::kButton);
+    Append(id, CreateGenericButtonControl(&control, id, CreateButtonControl(&control, id, mKind)));
+    return 0;
+}
+
+int DialogInfoToButtonBarVisitorImpl::VisitGraphicButtonControl(zinGraphicButtonControl& control)
+{
+    const std::string id = mRegistry.MakeComputedId(P::kButton);
+    Append(id, CreateGraphicButtonControl(&control, id, CreateButtonControl(&control, id, mKind)));
+    return 0;
+}
+
+void DialogInfoToButtonBarVisitorImpl::Append(const std::string& id, Control* button)
+{
+    mRegistry.Register(id, button);
+    mButtons->push_back(button);
+}
 
 Dialog* BuildInterviewDialog(zinDialogInfo* info, zccFormSet* formSet)
 {
@@ -245,15 +268,16 @@ Dialog* BuildInterviewDialog(zinDialogInfo* info, zccFormSet* formSet)
     zpError status(0);
     helperFacade.CollectEnginePlacedButtons(status, info);
     helperFacade.SortEnginePlacedButtons();
+    auto formSetFacade = std::make_unique<Facade::zccFormSetFacadeImpl>(formSet);
     {
-        DialogInfoToDialogVisitor visitor(*registry, *root, grids);
+        DialogInfoToDialogVisitor visitor(*registry, *root, grids, formSetFacade.get());
         for (uint16_t i = 0; i < info->GetControlCount(); ++i)
             if (zinControlBase* control = info->GetControlAt(i))
                 control->Accept(visitor);
     }
     DialogLayoutAlgorithmImpl().Layout(*root);
     registry->Register(rootId, root.get());
-    std::vector<Control*>* buttons = BuildButtonBar(*info, helperFacade, *registry);
+    std::vector<Control*>* buttons = DialogInfoToButtonBarVisitorImpl(*info, helperFacade, *registry).Build();
 
     Facade::zinDialogInfoFacadeImpl dialog(info);
     zpString title, subTitle, graphic;
@@ -262,7 +286,7 @@ Dialog* BuildInterviewDialog(zinDialogInfo* info, zccFormSet* formSet)
     if (dialog.HasTitleGraphic())
         dialog.GetTitleGraphic(graphic);
     return new DialogImpl(title.GetText(), subTitle.GetText(), graphic.GetText(), registry.release(),
-                          root.release(), buttons, new Facade::zccFormSetFacadeImpl(formSet), dialog.GetVersion());
+                          root.release(), buttons, formSetFacade.release(), dialog.GetVersion());
 }
 
 }  // namespace Interview

@@ -192,9 +192,11 @@ bool CheckBoxControlImpl::GetInitialValue() const
     return e.IsOK() && checked != 0;
 }
 
-CheckBoxControlImpl* CreateCheckBoxControl(zinCheckBoxControl* box, const std::string& computedId)
+CheckBoxControlImpl* CreateCheckBoxControl(zinCheckBoxControl* box, const std::string& computedId,
+                                           Facade::zccFormSetFacade* formSet)
 {
-    return new CheckBoxControlImpl(MakeCommon(box, computedId, true), new Facade::zinCheckBoxControlFacadeImpl(box));
+    return new CheckBoxControlImpl(MakeCommon(box, computedId, true), new Facade::zinCheckBoxControlFacadeImpl(box),
+                                   formSet);
 }
 
 // --- popups, lists and radio groups ---
@@ -254,7 +256,7 @@ uint16_t ChoiceControlImpl::GetSelectedItem()
 }
 
 ChoiceControlImpl* CreateChoiceControl(zinListControlBase* list, const std::string& computedId,
-                                       ChoiceControlImpl::Kind kind)
+                                       ChoiceControlImpl::Kind kind, Facade::zccFormSetFacade* formSet)
 {
     Facade::zinListItemsFacade* items = nullptr;
     switch (kind) {
@@ -269,12 +271,13 @@ ChoiceControlImpl* CreateChoiceControl(zinListControlBase* list, const std::stri
         break;
     }
     // Choices hold no form of their own: their form-field context stays as the caller had it.
-    return new ChoiceControlImpl(MakeCommon(list, computedId, false), items, kind);
+    return new ChoiceControlImpl(MakeCommon(list, computedId, false), items, kind,
+                                 kind == ChoiceControlImpl::kRadio ? formSet : nullptr);
 }
 
-void ChoiceControlImpl::GetButtonTitles(Facade::zccFormSetFacade* formSet,
-                                        std::vector<std::vector<TextRun*>*>& out) const
+void ChoiceControlImpl::GetButtonTitles(std::vector<std::vector<TextRun*>*>& out) const
 {
+    Facade::zccFormSetFacade* formSet = mFormSet;
     auto* radio = mKind == kRadio ? dynamic_cast<Facade::zinRadioButtonControlFacade*>(mItems) : nullptr;
     if (radio == nullptr)
         return;
@@ -361,16 +364,16 @@ zhbTextBlock* DisplayControlImpl::GetTextBlock() const
     return nullptr;
 }
 
-void DisplayControlImpl::GetTextValue(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const
+void DisplayControlImpl::GetTextValue(std::vector<TextRun*>& runs) const
 {
     if (mKind == kText)
-        FormatTextBlock(GetTextBlock(), formSet, runs);
+        FormatTextBlock(GetTextBlock(), mFormSet, runs);
 }
 
-void DisplayControlImpl::GetHelpText(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const
+void DisplayControlImpl::GetHelpText(std::vector<TextRun*>& runs) const
 {
     if (mKind == kHelpSummary)
-        FormatTextBlock(GetTextBlock(), formSet, runs);
+        FormatTextBlock(GetTextBlock(), mFormSet, runs);
 }
 
 std::string DisplayControlImpl::GetGraphicName() const
@@ -415,11 +418,12 @@ std::string DisplayControlImpl::GetTitle() const
 }
 
 DisplayControlImpl* CreateDisplayControl(zinControlBase* control, const std::string& computedId,
-                                         DisplayControlImpl::Kind kind)
+                                         DisplayControlImpl::Kind kind, Facade::zccFormSetFacade* formSet)
 {
     // Of the display kinds only the help summary asks for the form it stands on.
+    const bool formatted = kind == DisplayControlImpl::kText || kind == DisplayControlImpl::kHelpSummary;
     return new DisplayControlImpl(MakeCommon(control, computedId, kind == DisplayControlImpl::kHelpSummary), control,
-                                  kind);
+                                  kind, formatted ? formSet : nullptr);
 }
 
 // --- generic and graphic buttons ---
@@ -588,10 +592,11 @@ bool SingleRadioButtonControlImpl::GetInitialValue() const
 }
 
 SingleRadioButtonControlImpl* CreateSingleRadioButtonControl(zinSingleRadioButtonControl* radio,
-                                                             const std::string& computedId)
+                                                             const std::string& computedId,
+                                                             Facade::zccFormSetFacade* formSet)
 {
     return new SingleRadioButtonControlImpl(MakeCommon(radio, computedId, false),
-                                            new Facade::zinSingleRadioButtonControlFacadeImpl(radio));
+                                            new Facade::zinSingleRadioButtonControlFacadeImpl(radio), formSet);
 }
 
 // --- toggle panels and toggle buttons ---
@@ -640,21 +645,23 @@ zhbTextBlock* ToggleButtonControlImpl::GetExpandedTitleTextBlock() const
     return mToggle != nullptr ? mToggle->GetExpandedTitleTextBlock() : nullptr;
 }
 
-void ToggleButtonControlImpl::GetCollapsedTitle(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const
+void ToggleButtonControlImpl::GetCollapsedTitle(std::vector<TextRun*>& runs) const
 {
-    FormatTextBlock(GetCollapsedTitleTextBlock(), formSet, runs);
+    FormatTextBlock(GetCollapsedTitleTextBlock(), mFormSet, runs);
 }
 
-void ToggleButtonControlImpl::GetExpandedTitle(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const
+void ToggleButtonControlImpl::GetExpandedTitle(std::vector<TextRun*>& runs) const
 {
-    FormatTextBlock(GetExpandedTitleTextBlock(), formSet, runs);
+    FormatTextBlock(GetExpandedTitleTextBlock(), mFormSet, runs);
 }
 
-ToggleButtonControlImpl* CreateToggleButtonControl(zinToggleButtonControl* toggle, const std::string& computedId)
+ToggleButtonControlImpl* CreateToggleButtonControl(zinToggleButtonControl* toggle, const std::string& computedId,
+                                                   Facade::zccFormSetFacade* formSet)
 {
     return new ToggleButtonControlImpl(MakeCommon(toggle, computedId, false),
                                        toggle != nullptr ? new Facade::zinToggleButtonControlFacadeImpl(toggle)
-                                                         : nullptr);
+                                                         : nullptr,
+                                       formSet);
 }
 
 }  // namespace Interview

@@ -121,10 +121,13 @@ EditTextControlImpl* CreateEditTextControl(zinEditTextControl* edit, const std::
 
 class CheckBoxControlImpl : public ForwardingControl {
 public:
-    CheckBoxControlImpl(ControlImpl* common, Facade::zinCheckBoxControlFacade* box) noexcept
-        : ForwardingControl(common), mBox(box)
+    // The form set stays the dialog's.
+    CheckBoxControlImpl(ControlImpl* common, Facade::zinCheckBoxControlFacade* box,
+                        Facade::zccFormSetFacade* formSet) noexcept
+        : ForwardingControl(common), mBox(box), mFormSet(formSet)
     {
     }
+    Facade::zccFormSetFacade* GetFormSet() const noexcept { return mFormSet; }
     ~CheckBoxControlImpl() override;
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitCheckBoxControl(*this); }
@@ -139,18 +142,23 @@ public:
 
 private:
     Facade::zinCheckBoxControlFacade* mBox;
+    Facade::zccFormSetFacade* mFormSet;
 };
 
-CheckBoxControlImpl* CreateCheckBoxControl(zinCheckBoxControl* box, const std::string& computedId);
+CheckBoxControlImpl* CreateCheckBoxControl(zinCheckBoxControl* box, const std::string& computedId,
+                                           Facade::zccFormSetFacade* formSet);
 
 // Popups, lists and radio-button groups: items and one selected index.
 class ChoiceControlImpl : public ForwardingControl {
 public:
     enum Kind { kPopup, kList, kRadio };
-    ChoiceControlImpl(ControlImpl* common, Facade::zinListItemsFacade* items, Kind kind) noexcept
-        : ForwardingControl(common), mItems(items), mKind(kind)
+    // The form set stays the dialog's; null for kinds without formatted titles.
+    ChoiceControlImpl(ControlImpl* common, Facade::zinListItemsFacade* items, Kind kind,
+                      Facade::zccFormSetFacade* formSet) noexcept
+        : ForwardingControl(common), mItems(items), mKind(kind), mFormSet(formSet)
     {
     }
+    Facade::zccFormSetFacade* GetFormSet() const noexcept { return mFormSet; }
     ~ChoiceControlImpl() override;
 
     void Accept(DialogControlVisitor& visitor) override;
@@ -170,7 +178,7 @@ public:
     bool IsVertical() const;
     // Radio groups: one new formatted text per button, appended (the caller owns the texts and
     // their runs); formatted items keep their formatting, other items are one plain run each.
-    void GetButtonTitles(Facade::zccFormSetFacade* formSet, std::vector<std::vector<TextRun*>*>& out) const;
+    void GetButtonTitles(std::vector<std::vector<TextRun*>*>& out) const;
     // Radio groups: selects the button, storing what it stands for; errors are dropped.
     void SetSelectedItem(int32_t index);
     // Popups and lists: the runtime control's reader text (empty without one) and binding.
@@ -180,27 +188,31 @@ public:
 private:
     Facade::zinListItemsFacade* mItems;
     Kind mKind;
+    Facade::zccFormSetFacade* mFormSet;
 };
 
 ChoiceControlImpl* CreateChoiceControl(zinListControlBase* list, const std::string& computedId,
-                                       ChoiceControlImpl::Kind kind);
+                                       ChoiceControlImpl::Kind kind, Facade::zccFormSetFacade* formSet);
 
 // A kind shown as it is: its texts read from the runtime control when asked.
 class DisplayControlImpl : public ForwardingControl {
 public:
     enum Kind { kText, kGraphic, kSeparator, kSpacer, kHelpSummary };
-    DisplayControlImpl(ControlImpl* common, zinControlBase* control, Kind kind) noexcept
-        : ForwardingControl(common), mControl(control), mKind(kind)
+    // The form set stays the dialog's; null for kinds without formatted text.
+    DisplayControlImpl(ControlImpl* common, zinControlBase* control, Kind kind,
+                       Facade::zccFormSetFacade* formSet) noexcept
+        : ForwardingControl(common), mControl(control), mKind(kind), mFormSet(formSet)
     {
     }
+    Facade::zccFormSetFacade* GetFormSet() const noexcept { return mFormSet; }
     void Accept(DialogControlVisitor& visitor) override;
     Kind GetKind() const noexcept { return mKind; }
     // The text's or help summary's formatted block; null for the other kinds.
     zhbTextBlock* GetTextBlock() const;
-    // That block as formatted text over the dialog's form set, appended to runs (the caller owns them):
+    // That block as formatted text over the held form set, appended to runs (the caller owns them):
     // the text's value, the help summary's help text.
-    void GetTextValue(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const;
-    void GetHelpText(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const;
+    void GetTextValue(std::vector<TextRun*>& runs) const;
+    void GetHelpText(std::vector<TextRun*>& runs) const;
     // A graphic by number as "12.png", by name with ".png" unless it has an extension.
     std::string GetGraphicName() const;
     // Separators and help summaries.
@@ -211,10 +223,11 @@ public:
 private:
     zinControlBase* mControl;
     Kind mKind;
+    Facade::zccFormSetFacade* mFormSet;
 };
 
 DisplayControlImpl* CreateDisplayControl(zinControlBase* control, const std::string& computedId,
-                                         DisplayControlImpl::Kind kind);
+                                         DisplayControlImpl::Kind kind, Facade::zccFormSetFacade* formSet);
 
 // A button that also carries a text: the parameter text's unnamed entry. Everything else is the
 // wrapped button's.
@@ -306,10 +319,13 @@ CreditCardEditTextControlImpl* CreateCreditCardEditTextControl(zinCCEditControl*
 // One radio button of a named group.
 class SingleRadioButtonControlImpl : public ForwardingControl {
 public:
-    SingleRadioButtonControlImpl(ControlImpl* common, Facade::zinSingleRadioButtonControlFacade* radio) noexcept
-        : ForwardingControl(common), mRadio(radio)
+    // The form set stays the dialog's.
+    SingleRadioButtonControlImpl(ControlImpl* common, Facade::zinSingleRadioButtonControlFacade* radio,
+                                 Facade::zccFormSetFacade* formSet) noexcept
+        : ForwardingControl(common), mRadio(radio), mFormSet(formSet)
     {
     }
+    Facade::zccFormSetFacade* GetFormSet() const noexcept { return mFormSet; }
     ~SingleRadioButtonControlImpl() override;
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitSingleRadioButtonControl(*this); }
@@ -321,13 +337,15 @@ public:
 
 private:
     Facade::zinSingleRadioButtonControlFacade* mRadio;
+    Facade::zccFormSetFacade* mFormSet;
 };
 
 SingleRadioButtonControlImpl* CreateSingleRadioButtonControl(zinSingleRadioButtonControl* radio,
-                                                             const std::string& computedId);
+                                                             const std::string& computedId,
+                                                             Facade::zccFormSetFacade* formSet);
 
 // A panel whose contents another control's value shows or enables; it only reports the terms.
-class TogglePanelControlImpl : public ForwardingControl {
+class TogglePanelControlImpl : public ForwardingControl, public TogglePanelControl {
 public:
     // Takes all over.
     TogglePanelControlImpl(ControlImpl* common, Facade::zinTogglePanelControlFacade* panel, GridImpl* grid) noexcept
@@ -338,14 +356,14 @@ public:
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitTogglePanelControl(*this); }
     // Passed through as the description holds it (0 and 1 are the operators defined).
-    int32_t GetCompareOperator() const;
-    std::string GetBoundControlId() const;
-    int32_t GetCompareValue() const;
-    bool IsShowHide() const;
+    int32_t GetCompareOperator() const override;
+    std::string GetBoundControlId() const override;
+    int32_t GetCompareValue() const override;
+    bool IsShowHide() const override;
     // Takes the control over into the panel's grid.
-    void AddControl(Control* control) { mGrid->AddControl(control); }
+    void AddControl(Control* control) override { mGrid->AddControl(control); }
     // Still the panel's.
-    GridImpl* GetGrid() const noexcept { return mGrid; }
+    GridImpl* GetGrid() const noexcept override { return mGrid; }
 
 private:
     Facade::zinTogglePanelControlFacade* mPanel;
@@ -357,10 +375,12 @@ TogglePanelControlImpl* CreateTogglePanelControl(zinTogglePanelControl* panel, c
 
 // A button with one title collapsed and another expanded; the runtime toggle button visits as
 // a check box, so only a caller that asks for this kind gets one.
-class ToggleButtonControlImpl : public ForwardingControl {
+class ToggleButtonControlImpl : public ForwardingControl, public ToggleButtonControl {
 public:
-    ToggleButtonControlImpl(ControlImpl* common, Facade::zinToggleButtonControlFacade* toggle) noexcept
-        : ForwardingControl(common), mToggle(toggle)
+    // Takes the facade over; the form set stays the dialog's.
+    ToggleButtonControlImpl(ControlImpl* common, Facade::zinToggleButtonControlFacade* toggle,
+                            Facade::zccFormSetFacade* formSet) noexcept
+        : ForwardingControl(common), mToggle(toggle), mFormSet(formSet)
     {
     }
     ~ToggleButtonControlImpl() override;
@@ -369,14 +389,17 @@ public:
     // Either may be null.
     zhbTextBlock* GetCollapsedTitleTextBlock() const;
     zhbTextBlock* GetExpandedTitleTextBlock() const;
-    // The titles as formatted text over the dialog's form set, appended to runs (the caller owns them).
-    void GetCollapsedTitle(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const;
-    void GetExpandedTitle(Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs) const;
+    // The titles as formatted text over the held form set, appended to runs (the caller owns them).
+    void GetCollapsedTitle(std::vector<TextRun*>& runs) const override;
+    void GetExpandedTitle(std::vector<TextRun*>& runs) const override;
+    Facade::zccFormSetFacade* GetFormSet() const noexcept { return mFormSet; }
 
 private:
     Facade::zinToggleButtonControlFacade* mToggle;
+    Facade::zccFormSetFacade* mFormSet;
 };
 
-ToggleButtonControlImpl* CreateToggleButtonControl(zinToggleButtonControl* toggle, const std::string& computedId);
+ToggleButtonControlImpl* CreateToggleButtonControl(zinToggleButtonControl* toggle, const std::string& computedId,
+                                                   Facade::zccFormSetFacade* formSet);
 
 }  // namespace Interview

@@ -22,6 +22,8 @@ DialogControlVisitor::~DialogControlVisitor() = default;
 Control::~Control() = default;
 PushValue::~PushValue() = default;
 ButtonControl::~ButtonControl() = default;
+TogglePanelControl::~TogglePanelControl() = default;
+ToggleButtonControl::~ToggleButtonControl() = default;
 GridFactory::~GridFactory() = default;
 Dialog::~Dialog() = default;
 

@@ -36,6 +36,7 @@ class TogglePanelControlImpl;
 class Form;
 class Grid;
 class Row;
+class TextRun;
 
 // Where a control's field lives, as the dialog XML writes it.
 struct FormFieldContext {
@@ -288,6 +289,29 @@ public:
     // 1 Back, 5 Continue.
     virtual int32_t GetKind() const = 0;
     bool IsEnginePlaced() const { return GetKind() != 0; }
+};
+
+// A panel that another control's value shows or enables; its children go into its grid.
+class TogglePanelControl {
+public:
+    virtual ~TogglePanelControl();
+    virtual int32_t GetCompareOperator() const = 0;
+    virtual std::string GetBoundControlId() const = 0;
+    virtual int32_t GetCompareValue() const = 0;
+    virtual bool IsShowHide() const = 0;
+    // Takes the control over.
+    virtual void AddControl(Control* control) = 0;
+    // Still the panel's.
+    virtual Grid* GetGrid() const = 0;
+};
+
+// A button with a title collapsed and another expanded, formatted over the dialog's form set.
+class ToggleButtonControl {
+public:
+    virtual ~ToggleButtonControl();
+    // Appended to runs; the caller owns them.
+    virtual void GetCollapsedTitle(std::vector<TextRun*>& runs) const = 0;
+    virtual void GetExpandedTitle(std::vector<TextRun*>& runs) const = 0;
 };
 
 class DialogException : public std::exception {

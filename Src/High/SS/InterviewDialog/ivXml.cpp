@@ -366,9 +366,8 @@ void DialogToXmlVisitorImpl::VisitChoiceControl(ChoiceControlImpl& control)
         AppendTextElement(element, "SelectedItem", int32_t(control.GetSelectedItem()));
         AppendBoolElement(element, "IsVertical", control.IsVertical());
         xercesc::DOMElement* titles = mDocument->createElement(zpXercesToXMLCh("ButtonTitles"));
-        auto* dialog = dynamic_cast<DialogImpl*>(mDialog);
         std::vector<std::vector<TextRun*>*> runs;
-        control.GetButtonTitles(dialog != nullptr ? dialog->GetFormSet() : nullptr, runs);
+        control.GetButtonTitles(runs);
         for (std::vector<TextRun*>* title : runs) {
             // A formatter builds one element: each button gets its own.
             TextFormatterToXmlVisitorImpl formatter(mDocument);

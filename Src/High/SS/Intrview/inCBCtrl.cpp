@@ -8,6 +8,7 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/Edit/edChkBx.h"
 #include "Src/High/SS/Edit/edChkGrp.h"
 #include "Src/High/SS/Edit/edForm.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
@@ -105,6 +106,74 @@ void zinCheckBoxControl::InitFromParts(zpError& rError, const zinAttDialogContro
         return;
     mHasTitle = zinReadDescriptionText(rError, description, titlePart, mTitle) ? 1 : 0;
     zinEditControlBase::InitFromDescription(rError, description, evaluator);
+    CreateControl(rError, true);
+}
+
+void zinCheckBoxControl::CreateControl(zpError& rError, bool fromValue)
+{
+    CreateModels(rError, fromValue, "inCBCtrl", "zinCheckBoxControl::CreateControl");
+}
+
+void zinCheckBoxControl::DropModels()
+{
+    mBox.reset();
+    mFieldBox.reset();
+    mGroup.reset();
+    mForm.reset();
+    mAddress.reset();
+}
+
+void zinCheckBoxControl::CreateModels(zpError& rError, bool fromValue, const char* source, const char* context)
+{
+    if (rError.IsError())
+        return;
+    DropModels();
+    auto outOfMemory = [&](uint32_t line) { rError = zpCodedError(3, source, line, "no memory for the check box"); };
+    uint16_t state = 0;
+    if (IsTiedToField()) {
+        if (!GetFieldAddress())
+            return;
+        uint16_t field = 0, index = 0;
+        GetBoundFieldNumberAndIndex(rError, field, index);
+        if (rError.IsError())
+            return;
+        mAddress.reset(new (std::nothrow) zccFormFieldAddress(*GetFieldAddress()));
+        if (mAddress)
+            mForm.reset(new (std::nothrow) zedForm(rError, mAddress.get()));
+        if (!mForm)
+            return outOfMemory(408);
+        if (rError.IsOK())
+            mGroup.reset(new (std::nothrow) zedCheckBoxGroup(rError, mForm.get(), field, index));
+        if (rError.IsOK() && !mGroup)
+            return outOfMemory(418);
+        if (rError.IsOK())
+            mFieldBox.reset(new (std::nothrow) zedFieldCheckBox);
+        if (rError.IsOK() && !mFieldBox)
+            outOfMemory(428);
+        // The field box loads its state when the value is loaded, so a missing form is not made here.
+        return;
+    }
+    std::unique_ptr<zccValue> start;
+    if (mItem) {
+        if (!StateFlag(*mItem)) {
+            try {
+                start.reset(new zccValue(rError, zccValue::kNumber, uint32_t(1), 0));
+            } catch (const std::bad_alloc&) {
+                return outOfMemory(444);
+            }
+        }
+    } else if (fromValue) {
+        start.reset(GetLocalValue(rError));
+        if (rError.IsError()) {
+            rError.AddContext(zpCStringContext(source, 464, context));
+            return;
+        }
+    }
+    if (rError.IsError())
+        return;
+    mBox.reset(new (std::nothrow) zedCheckBox(start.get(), 3, 0, state));
+    if (!mBox)
+        outOfMemory(mItem ? 452 : 472);
 }
 
 void zinCheckBoxControl::LoadValue(zpError& rError, uint16_t& checked)
@@ -226,6 +295,11 @@ void zinSingleRadioButtonControl::InitFromDescription(zpError& rError, const zin
         return;
     zinReadDescriptionText(rError, description, kRadioGroupPart, mGroup);
     InitFromParts(rError, description, evaluator, kRadioLabelPart, kRadioTitlePart);
+}
+
+void zinSingleRadioButtonControl::CreateControl(zpError& rError, bool fromValue)
+{
+    CreateModels(rError, fromValue, "zinSingleRadioButtonCtrl", "zinSingleRadioButtonControl::CreateControl");
 }
 
 void zinSingleRadioButtonControl::LoadValue(zpError& rError, uint16_t& selected)

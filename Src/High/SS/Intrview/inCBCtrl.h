@@ -10,6 +10,12 @@
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Intrview/inEdCtBs.h"
 
+class zccFormFieldAddress;
+class zedCheckBox;
+class zedCheckBoxGroup;
+class zedFieldCheckBox;
+class zedForm;
+
 class zouOutlineItem;
 
 class zinCheckBoxControl : public zinEditControlBase {
@@ -38,12 +44,29 @@ public:
     void SetTitleBlock(zhbTextBlock* block) { mTitleBlock.reset(block); }
     zouOutlineItem* GetInterviewItem() const { return mItem; }
 
+    // Builds the value models over the binding: the form, group and field box models for a field, the
+    // box model for an item or a local. From value reads the local's value into the box model.
+    virtual void CreateControl(zpError& rError, bool fromValue);
+    zedCheckBox* GetBoxModel() const { return mBox.get(); }
+    zedFieldCheckBox* GetFieldBoxModel() const { return mFieldBox.get(); }
+    zedCheckBoxGroup* GetGroupModel() const { return mGroup.get(); }
+    zedForm* GetFormModel() const { return mForm.get(); }
+
 protected:
     // The title block from one part (a plain text becomes one run), the title text from another.
     void InitFromParts(zpError& rError, const zinAttDialogControlBase& description, zpcExpnEvaluator& evaluator,
                        uint8_t blockPart, uint8_t titlePart);
+    // The models, with out-of-memory and local-read failures reported under source and context.
+    void CreateModels(zpError& rError, bool fromValue, const char* source, const char* context);
 
 private:
+    void DropModels();
+
+    std::unique_ptr<zccFormFieldAddress> mAddress;
+    std::unique_ptr<zedForm> mForm;
+    std::unique_ptr<zedCheckBoxGroup> mGroup;
+    std::unique_ptr<zedFieldCheckBox> mFieldBox;
+    std::unique_ptr<zedCheckBox> mBox;
     std::unique_ptr<zhbTextBlock> mTitleBlock;
     zpString mTitle;
     uint16_t mHasTitle = 0;
@@ -118,6 +141,7 @@ public:
     // a local is selected while it holds a value.
     void LoadValue(zpError& rError, uint16_t& selected) override;
     void StoreValue(zpError& rError, uint16_t selected) override;
+    void CreateControl(zpError& rError, bool fromValue) override;
 
     // The formatted label (a plain text becomes one run).
     zhbTextBlock* GetLabelBlock() const { return GetTitleBlock(); }

@@ -38,6 +38,7 @@ const char kInterview[] = R"(
       dialog "Misc" title lit 2 "Fish &amp; &lt;Chips&gt;" { spacer, separator number 3 style "line", graphic graphic lit 2 "logo", graphic graphic lit 2 "Logo.gif" }
       dialog "Own3" { button title lit 2 "P" answer lit 2 "1" type 1, text text lit 2 "t", button title lit 2 "Q" answer lit 2 "2" type 1, button title lit 2 "R" answer lit 2 "3" type 1, grid name "G" { button title lit 2 "N" answer lit 2 "4" type 1 } }
       dialog "CallBar" { calltopic title lit 2 "Go" type 1 topic topic absolute "Main", button title lit 2 "Own" answer lit 2 "x" type 1 }
+      dialog "WrapBar" { genericbutton title lit 2 "G" parameters lit 2 "a=1" type 1, button title lit 2 "Own" answer lit 2 "x" type 1 }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -104,7 +105,7 @@ private:
 Interview::Control* Spacer(const char* id, uint32_t h, uint32_t v)
 {
     return new Interview::DisplayControlImpl(new Interview::ControlImpl(id, new AlignedBase(h, v)), nullptr,
-                                             Interview::DisplayControlImpl::kSpacer);
+                                             Interview::DisplayControlImpl::kSpacer, nullptr);
 }
 
 class InterviewBuildTest : public intest::DialogSuite {
@@ -171,8 +172,9 @@ TEST_F(InterviewBuildTest, ATextAndAnEditGoIntoTheRootGrid)
     ASSERT_NE(text, nullptr);
     Facade::zccFormSetFacade* formSet = static_cast<Interview::DialogImpl&>(d).GetFormSet();
     std::vector<Interview::TextRun*> runs, help;
-    text->GetTextValue(formSet, runs);
-    text->GetHelpText(formSet, help);
+    EXPECT_EQ(text->GetFormSet(), formSet) << "built holding the dialog's form set";
+    text->GetTextValue(runs);
+    text->GetHelpText(help);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]->GetText(), "Hi");
     EXPECT_TRUE(help.empty());
@@ -211,6 +213,18 @@ TEST_F(InterviewBuildTest, AnEnginePlacedCallTopicButtonHasNoPlaceInTheBar)
     ASSERT_EQ(bar->size(), 1u) << "only the plain button";
     EXPECT_EQ(dynamic_cast<Interview::ButtonControlImpl&>(*(*bar)[0]).GetTitle(), "Own");
     EXPECT_TRUE(CellIds(*d.GetGrid()).empty()) << "nor a place in a grid";
+}
+
+TEST_F(InterviewBuildTest, AnEnginePlacedGenericButtonKeepsItsWrapperInTheBar)
+{
+    Interview::Dialog& d = Build(10);
+    const std::vector<Interview::Control*>* bar = d.GetButtons();
+    ASSERT_EQ(bar->size(), 2u);
+    int generics = 0;
+    for (Interview::Control* control : *bar)
+        generics += dynamic_cast<Interview::GenericButtonControlImpl*>(control) != nullptr;
+    EXPECT_EQ(generics, 1) << "the plain button stays plain";
+    EXPECT_TRUE(CellIds(*d.GetGrid()).empty()) << "neither has a place in a grid";
 }
 
 TEST_F(InterviewBuildTest, TheFlagsGiveBackContinueAndPrintInThatOrder)
@@ -298,7 +312,8 @@ TEST_F(InterviewBuildTest, RadioButtonTitlesKeepTheirItemsFormatting)
         auto* radio = Find<Interview::ChoiceControlImpl>(id);
         ASSERT_NE(radio, nullptr) << id;
         std::vector<std::vector<Interview::TextRun*>*> titles;
-        radio->GetButtonTitles(dialog->GetFormSet(), titles);
+        EXPECT_EQ(radio->GetFormSet(), dialog->GetFormSet()) << id;
+        radio->GetButtonTitles(titles);
         ASSERT_EQ(titles.size(), 2u) << id;
         std::vector<std::string> texts;
         for (auto* title : titles) {

@@ -243,7 +243,10 @@ TEST_F(InterviewControlKindsTest, TheCardEditShowsOnlyTheLastFourDigits)
 {
     Interview::Dialog& d = Build(3);
     EXPECT_EQ(Ids(d), (std::vector<std::string>{"chk_00", "edt_00", "grd_00"})) << "a toggle button is a check box";
-    EXPECT_NE(Find<Interview::CheckBoxControlImpl>("chk_00"), nullptr);
+    ASSERT_NE(Find<Interview::CheckBoxControlImpl>("chk_00"), nullptr);
+    EXPECT_EQ(Find<Interview::CheckBoxControlImpl>("chk_00")->GetFormSet(),
+              static_cast<Interview::DialogImpl&>(d).GetFormSet())
+        << "built holding the dialog's form set";
     auto* card = Find<Interview::CreditCardEditTextControlImpl>("edt_00");
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->IsTiedToField());
@@ -309,6 +312,7 @@ TEST_F(InterviewControlKindsTest, SingleRadioButtonsOfOneGroup)
     auto* second = Find<Interview::SingleRadioButtonControlImpl>("radio_01");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetFormSet(), static_cast<Interview::DialogImpl*>(dialog.get())->GetFormSet());
     EXPECT_EQ(first->GetGroupId(), "g");
     EXPECT_FALSE(first->GetInitialValue()) << "a missing form loads unselected";
     EXPECT_FALSE(second->GetInitialValue());
@@ -362,17 +366,19 @@ TEST_F(InterviewControlKindsTest, ToggleButtonsByTheirFactory)
     info.SetBackFlag(0);
     info.SetContinueFlag(0);
     dialog.reset(Interview::BuildInterviewDialog(&info, set));
+    Facade::zccFormSetFacade* formSet = static_cast<Interview::DialogImpl*>(dialog.get())->GetFormSet();
+    ASSERT_NE(formSet, nullptr);
     std::unique_ptr<Interview::ToggleButtonControlImpl> toggle(
-        Interview::CreateToggleButtonControl(runtime, "btn_09"));
+        Interview::CreateToggleButtonControl(runtime, "btn_09", formSet));
+    EXPECT_EQ(toggle->GetFormSet(), formSet);
     EXPECT_EQ(toggle->GetComputedId(), "btn_09");
     EXPECT_EQ(toggle->GetCollapsedTitleTextBlock(), runtime->GetCollapsedTitle());
     EXPECT_EQ(toggle->GetExpandedTitleTextBlock(), runtime->GetExpandedTitle());
-    // As formatted text over the dialog's form set.
-    Facade::zccFormSetFacade* formSet = static_cast<Interview::DialogImpl*>(dialog.get())->GetFormSet();
-    ASSERT_NE(formSet, nullptr);
+    // As formatted text over the dialog's form set, through the kind's interface.
+    const Interview::ToggleButtonControl& asKind = *toggle;
     std::vector<Interview::TextRun*> collapsed, expanded;
-    toggle->GetCollapsedTitle(formSet, collapsed);
-    toggle->GetExpandedTitle(formSet, expanded);
+    asKind.GetCollapsedTitle(collapsed);
+    asKind.GetExpandedTitle(expanded);
     ASSERT_EQ(collapsed.size(), 1u);
     ASSERT_EQ(expanded.size(), 1u);
     EXPECT_EQ(collapsed[0]->GetText(), "More");
@@ -383,7 +389,7 @@ TEST_F(InterviewControlKindsTest, ToggleButtonsByTheirFactory)
     toggle->Accept(kinds);
     EXPECT_EQ(kinds.seen, (std::vector<std::string>{"toggle"}));
 
-    std::unique_ptr<Interview::ToggleButtonControlImpl> bare(Interview::CreateToggleButtonControl(nullptr, "btn_10"));
+    std::unique_ptr<Interview::ToggleButtonControlImpl> bare(Interview::CreateToggleButtonControl(nullptr, "btn_10", nullptr));
     EXPECT_EQ(bare->GetCollapsedTitleTextBlock(), nullptr);
     EXPECT_EQ(bare->GetExpandedTitleTextBlock(), nullptr);
 }
@@ -397,7 +403,7 @@ TEST_F(InterviewControlKindsTest, AToggleButtonWritesTwoTitlesCollapsedFirst)
     info.SetContinueFlag(0);
     dialog.reset(Interview::BuildInterviewDialog(&info, set));
     // Put into the dialog's grid, so the writer sees it as any other control.
-    Interview::ToggleButtonControlImpl* toggle = Interview::CreateToggleButtonControl(runtime, "btn_00");
+    Interview::ToggleButtonControlImpl* toggle = Interview::CreateToggleButtonControl(runtime, "btn_00", nullptr);
     auto* root = static_cast<Interview::GridImpl*>(dialog->GetGrid());
     root->GetRow(0)->GetCell(0)->AddControl(toggle);
     const std::string xml = dialog->GetDialogXml();
@@ -452,11 +458,11 @@ TEST(InterviewKindVisits, SharedImplementationsVisitByKind)
 {
     KindNames kinds;
     Interview::DisplayControlImpl text(new Interview::ControlImpl("txt_00", nullptr), nullptr,
-                                       Interview::DisplayControlImpl::kText);
+                                       Interview::DisplayControlImpl::kText, nullptr);
     Interview::DisplayControlImpl graphic(new Interview::ControlImpl("img_00", nullptr), nullptr,
-                                          Interview::DisplayControlImpl::kGraphic);
+                                          Interview::DisplayControlImpl::kGraphic, nullptr);
     Interview::DisplayControlImpl spacer(new Interview::ControlImpl("sp_00", nullptr), nullptr,
-                                         Interview::DisplayControlImpl::kSpacer);
+                                         Interview::DisplayControlImpl::kSpacer, nullptr);
     text.Accept(kinds);
     graphic.Accept(kinds);
     spacer.Accept(kinds);

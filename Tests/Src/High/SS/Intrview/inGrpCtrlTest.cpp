@@ -62,6 +62,7 @@ const char kInterview[] = R"(
       dialog "Tables" { table label "T" first 1 second 2 third 3 table table name "T1" of {W2 copy const 1} { edit label "A" target field {W2 copy const 1}.ROWA row const 1, spacer }, table table table of {W2} { edit target field {W2 copy const 1}.AMT, checkbox label "B" target field {W2 copy const 1}.AMT } }
       dialog "Radios" { singleradio target field {W2 copy const 1}.AMT text lit 2 "Yes" group "g" title "T", singleradio target field {W2 copy const 1}.AMT text lit 2 "No" group "g", singleradio target local flag text lit 2 "L" group "h" }
       dialog "Charts" { chart setting 2 series 1 number 7 chart "Pay" table table name "T9" of {W2 copy const 9}, legend legend "Key" entries [lit 2 "Wages", lit 2 "Tax"] }
+      dialog "BadRadio" { singleradio target local flag[2] text lit 2 "L" group "h" }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -1036,6 +1037,16 @@ TEST_F(GroupControlTest, SingleRadioButtonsOfOneGroupActOnOneField)
     local->LoadValue(e, selected);
     EXPECT_EQ(selected, 0) << "unselecting empties the local";
     EXPECT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_NE(local->GetBoxModel(), nullptr);
+    EXPECT_NE(yes->GetFieldBoxModel(), nullptr);
+    EXPECT_NE(yes->GetGroupModel(), nullptr);
+}
+
+TEST_F(GroupControlTest, ASingleRadioButtonWhoseLocalCannotBeReadFailsToBuild)
+{
+    zpError e = RunToDialog(9);
+    EXPECT_EQ(e.GetCode(), 1125);
+    EXPECT_NE(Printed(e).find("zinSingleRadioButtonControl::CreateControl"), std::string::npos) << Printed(e);
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ const char kInterview[] = R"(
       dialog "Shows" { text text lit 2 "Hello", text block 1 text lit 2 "B", external first "f" second "s" third "t" names ["b", "a", "b"] values [lit 2 "1", lit 2 "2", lit 2 "3"], external first "f" second "s" names ["x", "y", "z"] values [lit 2 "1", lit 2 "2"], helpsummary style "st" title lit 2 "Sum" text lit 2 "plain", offer offer 12, separator number 3 style "line", print title lit 2 "Print" forms [{W2 copy const 1}], print title lit 2 "All" forms [{W2}, {W4}, {W5}] }
       dialog "Picks" { listbox target local r source topics 0 1 0, popup target local n source rows table name "T1" of {W2 copy const 1} }
       dialog "Scoped" { listbox target local n source forms {W2}, listbox target local n source forms absolute {W2}, print title lit 2 "Print" forms [{W2}], popup target local n source rows table name "T1" of {W2} }
+      dialog "BadBox" { checkbox target local three[4] }
       finishcalcs</body></topic>
     <topic name="K1" parent="Dlg"><child name="G1"/></topic>
     <topic name="K2" parent="Dlg"/>
@@ -566,6 +567,20 @@ TEST_F(ValueControlTest, CheckBoxesOnALocalAndAField)
     EXPECT_EQ(checked, 1);
     field->StoreValue(e, 0);
     EXPECT_EQ(Stored("C1"), nullptr);
+
+    EXPECT_NE(local->GetBoxModel(), nullptr);
+    EXPECT_EQ(local->GetFieldBoxModel(), nullptr);
+    EXPECT_NE(field->GetFieldBoxModel(), nullptr);
+    EXPECT_NE(field->GetGroupModel(), nullptr);
+    EXPECT_NE(field->GetFormModel(), nullptr);
+    EXPECT_EQ(field->GetBoxModel(), nullptr);
+}
+
+TEST_F(ValueControlTest, ACheckBoxWhoseLocalCannotBeReadFailsToBuild)
+{
+    zpError e = RunToDialog(7);
+    EXPECT_EQ(e.GetCode(), 1125);
+    EXPECT_NE(Printed(e).find("zinCheckBoxControl::CreateControl"), std::string::npos) << Printed(e);
 }
 
 TEST_F(ValueControlTest, TheFIListKeepsItsListsAndStoresATextOnlyWhenThereIsOne)
