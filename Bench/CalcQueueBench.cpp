@@ -27,7 +27,7 @@
 namespace {
 
 const char kTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="BQ" number="9" flags="0"/></home>
+  <home group="1"><formSet id="18500" set="BQ" number="9" flags="0"/><strings id="7000"><s></s></strings></home>
   <home group="2">
     <form id="18000" form="W2" set="BQ" number="1" setNumber="9" flags="0" copyType="2" maxCopies="0"/>
     <fields id="1900">

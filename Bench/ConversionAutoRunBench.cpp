@@ -87,7 +87,7 @@ struct World {
         std::filesystem::create_directories(folder);
         std::string fields = "<fields id=\"1900\">" + FieldList(false) + "</fields>";
         std::string source = "<template>" +
-                             Home(1, R"(<formSet id="18500" set="S2026FED" number="1" flags="0"/>)") +
+                             Home(1, R"(<formSet id="18500" set="S2026FED" number="1" flags="0"/><strings id="7000"><s></s></strings>)") +
                              Home(2, R"(<form id="18000" form="W" set="S2026FED" number="1" setNumber="1" copyType="2"/>)" +
                                          fields) +
                              "</template>";
@@ -96,7 +96,7 @@ struct World {
                                "<maps set=\"0\"><form id=\"W\" kind=\"2\">" + FieldList(true) + "</form></maps>"
                                "<section>" + Code() + "</section></convCode>";
         std::string target = "<template>" +
-                             Home(1, R"(<formSet id="18500" set="S2026ST" number="2" flags="0"/>)" + convCode) +
+                             Home(1, R"(<formSet id="18500" set="S2026ST" number="2" flags="0"/><strings id="7000"><s></s></strings>)" + convCode) +
                              Home(2, R"(<form id="18000" form="W" set="S2026ST" number="1" setNumber="2" copyType="2"/>)" +
                                          fields) +
                              "</template>";

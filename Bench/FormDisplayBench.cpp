@@ -45,7 +45,7 @@ public:
         char pattern[] = "/tmp/fvfdbenchXXXXXX";
         mFolder = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
         std::ostringstream xml;
-        xml << "<template><home group=\"1\"><formSet id=\"18500\" set=\"BIG\" number=\"1\"/>"
+        xml << "<template><home group=\"1\"><formSet id=\"18500\" set=\"BIG\" number=\"1\"/><strings id=\"7000\"><s></s></strings>"
             << "<strings id=\"5002\"><s>%L</s><s>%S: %D</s></strings></home>";
         int group = 2, number = 1;
         for (int parent = 0; parent < 100; ++parent) {

@@ -43,7 +43,7 @@ std::string ImageXml()
         image << "<fieldImage field=\"F" << i << "\" x=\"" << i * 20 << "\" y=\"" << i * 25
               << "\" width=\"120\" height=\"14\" style=\"51\"/>";
     image << "</image>";
-    return "<template><home group=\"1\"><formSet id=\"18500\" set=\"B\" number=\"1\"/></home><home group=\"2\">"
+    return "<template><home group=\"1\"><formSet id=\"18500\" set=\"B\" number=\"1\"/><strings id=\"7000\"><s></s></strings></home><home group=\"2\">"
            "<form id=\"18000\" form=\"W2\" set=\"B\" number=\"1\" setNumber=\"1\"/>" +
            fields.str() + image.str() + "</home></template>";
 }

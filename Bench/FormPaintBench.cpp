@@ -141,7 +141,7 @@ std::string W2SizedTemplate()
              "<fieldImage field=\"C2\" x=\"1300\" y=\"0\" width=\"800\" height=\"40\"/>"
              "<block table=\"T\" x=\"80\" y=\"1000\" width=\"2400\" height=\"320\" first=\"1\" last=\"8\" subPage=\"1\"/>"
              "</image>";
-    return "<template><home group=\"1\"><formSet id=\"18500\" set=\"B\" number=\"1\"/></home>"
+    return "<template><home group=\"1\"><formSet id=\"18500\" set=\"B\" number=\"1\"/><strings id=\"7000\"><s></s></strings></home>"
            "<home group=\"2\"><form id=\"18000\" form=\"W2\" set=\"B\" number=\"1\" setNumber=\"1\"/>" +
            fields + image + "</home></template>";
 }

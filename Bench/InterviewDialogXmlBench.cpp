@@ -76,7 +76,7 @@ std::string TemplateText()
     }
     dialog += " }";
     return "<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"S2026IVX\" number=\"6\" "
-           "flags=\"0\"/><interview kind=\"INTERVIEW\" root=\"Main\"><topic name=\"Main\"><child name=\"Big\"/>"
+           "flags=\"0\"/><strings id=\"7000\"><s></s></strings><interview kind=\"INTERVIEW\" root=\"Main\"><topic name=\"Main\"><child name=\"Big\"/>"
            "</topic><topic name=\"Big\" parent=\"Main\"><body>\n local t Text 1\n local n Integer 1\n " +
            dialog + "\n finishcalcs</body></topic></interview></home><home group=\"2\">"
                     "<form id=\"18000\" form=\"W2\" set=\"S2026IVX\" number=\"1\" setNumber=\"6\" flags=\"0\" "

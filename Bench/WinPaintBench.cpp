@@ -65,7 +65,7 @@ std::string W2Template()
         image += "<fieldImage field=\"B" + std::to_string(i + 1) + "\" x=\"" + std::to_string(60 + (i % 2) * 385) +
                  "\" y=\"" + std::to_string(104 + (i / 2) * 60) + "\" width=\"340\" height=\"30\" style=\"3\"/>";
     image += "</image>";
-    return "<template><home group=\"1\"><formSet id=\"18500\" set=\"B\" number=\"1\"/></home>"
+    return "<template><home group=\"1\"><formSet id=\"18500\" set=\"B\" number=\"1\"/><strings id=\"7000\"><s></s></strings></home>"
            "<home group=\"2\"><form id=\"18000\" form=\"W2\" set=\"B\" number=\"1\" setNumber=\"1\"/>" +
            fields + image + "</home></template>";
 }

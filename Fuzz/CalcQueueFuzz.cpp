@@ -29,7 +29,7 @@ namespace {
 
 // THREE: a sum and two sections over it; SRC: copies that copy a field; RD: reads copy 1 of SRC.
 const char kTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="S2026FZQ" number="3" flags="0"/></home>
+  <home group="1"><formSet id="18500" set="S2026FZQ" number="3" flags="0"/><strings id="7000"><s></s></strings></home>
   <home group="2">
     <form id="18000" form="THREE" set="S2026FZQ" number="1" setNumber="3" flags="0" copyType="1"/>
     <fields id="1900">

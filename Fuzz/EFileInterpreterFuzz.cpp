@@ -24,7 +24,7 @@ namespace {
 
 const char kTemplate[] = R"(<template byteOrder="0">
   <home group="1">
-    <formSet id="18500" set="FZE" number="1" flags="65536"/>
+    <formSet id="18500" set="FZE" number="1" flags="65536"/><strings id="7000"><s></s></strings>
     <efCode>
       <section>EfDrop</section>
       <procedure name="R" number="1" record="1">

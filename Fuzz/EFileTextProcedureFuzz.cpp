@@ -209,7 +209,7 @@ Program Make(Bytes& in)
     }
     p.templateXml = R"(<template byteOrder="0">
   <home group="1">
-    <formSet id="18500" set="FZT" number="1" flags="65536"/>
+    <formSet id="18500" set="FZT" number="1" flags="65536"/><strings id="7000"><s></s></strings>
     <efCode><section>)" + Escaped(main) + "</section>\n" + code + R"(</efCode>
     <efFormSets id="3501"><set name="FZT"><form id="F"/></set></efFormSets>
   </home>

@@ -21,7 +21,7 @@
 namespace {
 
 const char kTemplate[] = R"(<template>
-  <home group="1"><formSet id="18500" set="FZ" number="1"/></home>
+  <home group="1"><formSet id="18500" set="FZ" number="1"/><strings id="7000"><s></s></strings></home>
   <home group="2"><form id="18000" form="F" set="FZ" number="1" setNumber="1"/>
     <fields id="1900"><field id="A" kind="7"/><field id="B" kind="11"/></fields>
     <image valueWidth="2"><subPage height="100"><hline x="1" y="2" length="3"/><fill x="1" y="1" width="4" height="4"/>

@@ -21,7 +21,7 @@
 namespace fvfuzz {
 
 inline const char kGridTemplate[] = R"(<template>
-  <home group="1"><formSet id="18500" set="FZ" number="1"/></home>
+  <home group="1"><formSet id="18500" set="FZ" number="1"/><strings id="7000"><s></s></strings></home>
   <home group="2"><form id="18000" form="F" set="FZ" number="1" setNumber="1"/>
     <fields id="1900"><field id="A" kind="7"/><field id="B" kind="10" flags="0x40"/><field id="C" kind="7" flags="0x40"/>
       <field id="D" kind="7"/></fields>

@@ -22,7 +22,7 @@
 namespace {
 
 const char kTemplate[] = R"(<template byteOrder="0">
-  <home group="1"><formSet id="18500" set="FZ" number="1" flags="0"/></home>
+  <home group="1"><formSet id="18500" set="FZ" number="1" flags="0"/><strings id="7000"><s></s></strings></home>
   <home group="2">
     <form id="18000" form="W2" set="FZ" number="1" setNumber="1" copyType="2"/>
     <fields id="1900"><field id="WAGES" kind="11"/><field id="NAME" kind="7"/>

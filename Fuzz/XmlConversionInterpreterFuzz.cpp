@@ -23,7 +23,7 @@ namespace {
 
 const char kTemplate[] = R"(<template byteOrder="0">
   <home group="1">
-    <formSet id="18500" set="S2026FZX" number="1" flags="0"/>
+    <formSet id="18500" set="S2026FZX" number="1" flags="0"/><strings id="7000"><s></s></strings>
     <xmlconvCode bank="0">
       <formSet id="S2026FZX"><form id="F"/></formSet>
       <global type="Integer" count="2" growable="1"/>
