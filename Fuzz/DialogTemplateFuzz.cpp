@@ -4,11 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Platform/Gdi/GdiInternal.h"
 #include "Platform/Win32/Win32Resource.h"
 #include "Platform/Win32/Win32User.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // A template may ask for many windows as large as 16 bits allow; small pixel stores keep
+    // the run within its memory while every control is still made and drawn.
+    static const LONG kept = fvplatform::gdi::SetMaxWindowPixels(512);
+    (void)kept;
     fvplatform::RegisterResource(nullptr, RT_DIALOG, MAKEINTRESOURCEA(1), data, size);
     fvplatform::DialogTemplateHeader header;
     fvplatform::ReadDialogTemplateHeader(data, size, header);

@@ -27,6 +27,8 @@ WindowDCs& W()
     return *w;
 }
 
+LONG gMaxWindowPixels = 8192;
+
 void Resize(Pixels& p, int width, int height, uint32_t fill)
 {
     if (p.width == width && p.height == height)
@@ -149,7 +151,10 @@ DC* WindowDC(uintptr_t value)
     std::shared_ptr<Pixels>& b = w.backings[hwnd];
     if (!b)
         b = std::make_shared<Pixels>();
-    Resize(*b, std::max<LONG>(client.right, 0), std::max<LONG>(client.bottom, 0), 0xFFFFFFFFu);
+    // No display is larger: what a window draws past this is never seen, and a window as large
+    // as its 16-bit template allows would otherwise hold gigabytes of pixels.
+    Resize(*b, std::clamp<LONG>(client.right, 0, gMaxWindowPixels), std::clamp<LONG>(client.bottom, 0, gMaxWindowPixels),
+           0xFFFFFFFFu);
     dc->backing = b;
     return dc;
 }
@@ -181,6 +186,13 @@ bool DC::TargetMono()
 {
     Bitmap* b = SelectedBitmap();
     return b && b->Mono();
+}
+
+LONG SetMaxWindowPixels(LONG limit)
+{
+    const LONG previous = gMaxWindowPixels;
+    gMaxWindowPixels = std::max<LONG>(limit, 1);
+    return previous;
 }
 
 DC* GetDCObject(HDC dc)

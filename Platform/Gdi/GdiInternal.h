@@ -183,6 +183,8 @@ template <class T> T* As(HGDIOBJ handle, Kind kind)
     return o && o->kind == kind ? static_cast<T*>(o) : nullptr;
 }
 DC* GetDCObject(HDC dc); // also resolves the window system's window contexts
+// The largest width and height a window's pixels get (8192 unless set); returns the one before.
+LONG SetMaxWindowPixels(LONG limit);
 void DestroyObject(Object* object);
 
 // Colours.
