@@ -51,6 +51,16 @@ protected:
               stateAttrs);
         PutState("X", "1");
     }
+    // The entity as the store writes it.
+    void StoreEntity(std::vector<uint8_t>& bytes)
+    {
+        zpError err(0);
+        zosOMStream stored(err, 4096, uint32_t(zosStream::kBinary | zosStream::kOutput));
+        mEntity->Store(err, stored, nullptr, 0, 0, nullptr, nullptr, 0);
+        stored.Flush();
+        ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        bytes.assign(stored.GetTarget()->GetData(), stored.GetTarget()->GetData() + stored.GetTarget()->GetLength());
+    }
     void PutState(const char* field, const char* text)
     {
         zpError err(0);
@@ -213,12 +223,8 @@ TEST_F(EFileConversion, AStoredReturnConvertsLikeTheOpenOne)
 {
     BuildReturn(kFederalCode, kLinkedState, kLinkedFlags);
     zpError err(0);
-    zosOMStream stored(err, 4096, uint32_t(zosStream::kBinary | zosStream::kOutput));
-    mEntity->Store(err, stored, nullptr, 0, 0, nullptr, nullptr, 0);
-    stored.Flush();
-    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
-    std::vector<uint8_t> bytes(stored.GetTarget()->GetData(),
-                               stored.GetTarget()->GetData() + stored.GetTarget()->GetLength());
+    std::vector<uint8_t> bytes;
+    ASSERT_NO_FATAL_FAILURE(StoreEntity(bytes));
     zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
     const uint16_t before = mEntities->GetEntityCount();
     // Stored form sets are read back as value form sets, as the form engine installs them.
@@ -396,12 +402,8 @@ TEST_F(EFileConversion, AFormSetLoadedForTheHolderGoesWithIt)
 {
     BuildReturn(kFederalCode, kLinkedState, kLinkedFlags);
     zpError err(0);
-    zosOMStream stored(err, 4096, uint32_t(zosStream::kBinary | zosStream::kOutput));
-    mEntity->Store(err, stored, nullptr, 0, 0, nullptr, nullptr, 0);
-    stored.Flush();
-    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
-    std::vector<uint8_t> bytes(stored.GetTarget()->GetData(),
-                               stored.GetTarget()->GetData() + stored.GetTarget()->GetLength());
+    std::vector<uint8_t> bytes;
+    ASSERT_NO_FATAL_FAILURE(StoreEntity(bytes));
     zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
     auto previous = zccEntity::SetFormSetFactory(&zccValueFormSet::CreateForReading);
     {
