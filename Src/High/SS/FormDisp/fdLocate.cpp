@@ -571,7 +571,12 @@ bool zfdFormLocatorNode::TemplateHasFlag(uint32_t bit) const
 bool zfdFormLocatorNode::SelectByNextTemplate(zccForm* form)
 {
     zfdFormLocatorNode* next = Next();
-    if (next == nullptr || form == nullptr || form->GetFormTemplate() == nullptr)
+    if (next == nullptr || form == nullptr)
+        return false;
+    // The next node's candidates are chain tops, so the form is compared by its chain top; a form
+    // below a copy (a single sub-form of it) then stands for that copy's place in the chain.
+    const zctForm* top = mLocator->GetChainTop(form->GetFormTemplate());
+    if (top == nullptr)
         return false;
     zpError error(0);
     std::vector<zccForm*> copies;
@@ -579,12 +584,17 @@ bool zfdFormLocatorNode::SelectByNextTemplate(zccForm* form)
     if (error.IsError())
         return false;
     for (zccForm* copy : copies) {
-        if (!SameTemplate(copy->GetFormTemplate(), form->GetFormTemplate()))
+        const zctForm* copyTemplate = copy->GetFormTemplate();
+        if (mKind == 3)
+            copyTemplate = mLocator->GetChainTop(copyTemplate);
+        if (!SameTemplate(copyTemplate, top))
             continue;
         mChosenForm = form;
         for (size_t i = 0; i < next->mCandidates.size(); ++i)
-            if (SameTemplate(next->mCandidates[i], form->GetFormTemplate()))
+            if (SameTemplate(next->mCandidates[i], top)) {
                 mLocator->SetCurrentTypeIndex(int16_t(i));
+                break;
+            }
         Forget();
         return true;
     }

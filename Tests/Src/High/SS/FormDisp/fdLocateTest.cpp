@@ -321,4 +321,48 @@ TEST_F(DeepChainTest, ATopCopyWhoseDeepSubFormIsFullIsNotSelectable)
     EXPECT_FALSE(copies.IsSelectable(top));
 }
 
+TEST_F(DeepChainTest, ABaseFormBelowATopCopyIsTakenByItsChainTop)
+{
+    zccValueForm* first = Top("M", 1);
+    zccValueForm* second = Top("M", 2);
+    zccValueForm* third = Top("M", 3);
+    zccValueForm* a = Child(second, "A");
+    zccValueForm* deep = Child(Child(Child(first, "A"), "B"), "DEEP", 1);
+    struct Case {
+        const char* name;
+        zccForm* base;
+        zccForm* chosen;  // the parent the kind-3 node takes
+        zccForm* top;     // the copy of M the new B lands under
+    } cases[] = {
+        {"a single sub-form of the second copy", a, a, second},
+        {"the third copy itself", third, third, third},
+        {"a form of another chain", deep, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zfdFormLocator locator;
+        zpError err(0);
+        // B has one copy under each A: a single-copy node, then the copies of M.
+        locator.LocateForm(err, mSet.get(), Tmpl("B"), c.base, 0);
+        ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+        ASSERT_NE(locator.GetNodes(), nullptr);
+        ASSERT_EQ(locator.GetNodes()->size(), 2u);
+        zfdFormLocatorNode& single = *locator.GetNodes()->front();
+        ASSERT_EQ(single.GetKind(), 3u);
+        EXPECT_EQ(single.GetChosenForm(), c.chosen);
+        if (c.chosen == nullptr)
+            continue;
+        EXPECT_EQ(locator.GetCurrentTypeIndex(), 0);
+        // The new B goes under the base's copy of M, not under the first one.
+        single.SetCreateNew(1);
+        ASSERT_EQ(single.GetState(), 1u);
+        zccForm* made = locator.GetLocatedForm(err);
+        ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorOf(err);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetFormID(), zctFormID("B"));
+        ASSERT_NE(made->GetParentForm(), nullptr);
+        EXPECT_EQ(made->GetParentForm()->GetParentForm(), c.top);
+    }
+}
+
 }  // namespace
