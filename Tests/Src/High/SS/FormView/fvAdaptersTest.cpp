@@ -2,6 +2,7 @@
 // image shows expanded, another line, and back-linked tables.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +136,20 @@ TEST_F(AdaptersTest, ATableGivesTheImageBackAsItWas)
     zpError e(kNoError);
     image_->SetScrolledTable(e, kFiveTable, true);
     EXPECT_EQ(image_->SetScrollRow(e, kShownTable, 1).GetCode(), 10250);
+}
+
+TEST_F(AdaptersTest, ALeavingTableLeavesAnotherModelsTableExpanded)
+{
+    zpError e(kNoError);
+    auto first = std::make_unique<zfvTable>(e, &model_, kFiveTable);
+    zfvTable second(e, &model_, kShownTable);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    // The first model goes while the second still shows its table.
+    first.reset();
+    EXPECT_TRUE(image_->IsScrolledTable(kShownTable));
+    EXPECT_TRUE(second.ScrollToRow(e, 3).IsOK()) << e.GetCode();
+    second.Activate(false);
+    EXPECT_FALSE(image_->IsScrolledTable(kShownTable));
 }
 
 TEST_F(AdaptersTest, ATableScrollsWhenTheImageDrawsItsArraysAsAGrid)
