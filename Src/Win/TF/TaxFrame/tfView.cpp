@@ -17,7 +17,9 @@ BEGIN_MESSAGE_MAP(ztfView, zafView)
     ON_MESSAGE(ktfFormRemoved, OnFormRemoved)
 END_MESSAGE_MAP()
 
-ztfView::ztfView(ztfDocument* document, zccForm* form) : zafView(document), mTaxDocument(document), mForm(form) {}
+ztfView::ztfView(ztfDocument* document, zccForm* form) : zafView(document), mForm(form) {}
+
+ztfDocument* ztfView::GetTaxDocument() const noexcept { return static_cast<ztfDocument*>(GetFrameworkDocument()); }
 
 ztfView::~ztfView() = default;
 

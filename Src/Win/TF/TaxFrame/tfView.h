@@ -36,7 +36,8 @@ public:
     virtual void OnFirstSize(UINT type, int cx, int cy);
 
     zccForm* GetForm() const noexcept { return mForm; }
-    ztfDocument* GetTaxDocument() const noexcept { return mTaxDocument; }
+    // The framework document the view was made for, as the tax document it is.
+    ztfDocument* GetTaxDocument() const noexcept;
     bool IsFirstSizePending() const noexcept { return mFirstSizePending != 0; }
 
     void OnSize(UINT type, int cx, int cy);
@@ -47,7 +48,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    ztfDocument* mTaxDocument;
     zccForm* mForm;
     int32_t mFirstSizePending = 1;
 };
