@@ -95,10 +95,8 @@ zpError zweStandardDLTHandler::OnTableChange(zpError& rError, uint16_t entering,
         if (changed)
             mLinked = ComputeLinked();
     }
-    // A failing decoration never keeps the caret out of its table.
-    zpError shown(kNoError);
-    Update(shown, entering != 0, changed != 0);
-    return rError;
+    // A row that cannot be scrolled into view keeps the caret out of the table.
+    return Update(rError, entering != 0, changed != 0);
 }
 
 uint16_t zweStandardDLTHandler::NeedsScrollBar(zfvTable* table)

@@ -180,14 +180,11 @@ zpError zweEditableFieldEditor::SetField(zpError& rError, zedTable* table, uint1
         if (mFieldWidth == nullptr)
             return rError = Coded(3, __LINE__, "no memory for the field measurer");
     }
-    {
-        // The width is kept for the buttons' placement; a form without the
-        // navigation attribute measures nothing.
-        zpError measure(0);
-        zccForm* form = GetForm();
-        mFieldWidth->Measure(measure, mMeasuredWidth, form != nullptr ? form->GetFormTemplate() : nullptr, field,
-                             index);
-    }
+    // A field the navigation attribute does not know cannot be edited in place.
+    zccForm* form = GetForm();
+    if (mFieldWidth->Measure(rError, mMeasuredWidth, form != nullptr ? form->GetFormTemplate() : nullptr, field, index)
+            .IsError())
+        return rError;
     if (mWnd == nullptr || mWnd->m_hWnd == nullptr)
         return rError = Coded(4, __LINE__, "no edit window");
     if (mLayoutPending) {

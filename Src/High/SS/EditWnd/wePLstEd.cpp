@@ -179,10 +179,10 @@ zpError zweComboBox::FillList(zpError& rError, const zpString& text)
         // another's must not select the other one.
         SendMessage(CB_SETCURSEL, static_cast<WPARAM>(match));
         mInitialSelection = match;
+        mTypeAhead.clear();
+        mLastKeyTick = 0;
+        mTypeAheadTimeout = kweTypeAheadTimeout;
     }
-    mTypeAhead.clear();
-    mLastKeyTick = 0;
-    mTypeAheadTimeout = kweTypeAheadTimeout;
     zpError unloaded = list.Unload();
     return rError = error.IsError() ? error : unloaded;
 }

@@ -272,11 +272,9 @@ void zweSkarvelFieldWnd::OnLButtonUp(UINT, CPoint point)
 {
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
-    if (!Inside(point)) {
-        if (mButtonState != kweButtonRaised)
-            SetPressed(false, true);
+    // Outside, the pointer's last move has drawn the button raised already.
+    if (!Inside(point))
         return;
-    }
     if (mEditor->HasSkarvelData()) {
         ShowSkarvel();
         return;

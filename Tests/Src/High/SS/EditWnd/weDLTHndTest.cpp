@@ -83,6 +83,13 @@ public:
     }
     void BeginWait() override { ++waits; }
     void EndWait() override { ++waitsEnded; }
+    // Showing the decorations fails with showFails when it is set.
+    zpError Update(zpError& rError, bool show, bool moved) override
+    {
+        if (show && showFails != 0)
+            return rError = zpError(showFails);
+        return zweStandardDLTHandler::Update(rError, show, moved);
+    }
 
     bool letGo = true;
     int commits = 0;
@@ -93,6 +100,7 @@ public:
     int answer = IDYES;
     int waits = 0;
     int waitsEnded = 0;
+    uint16_t showFails = 0;
 };
 
 class DLTHandlerTest : public fvtest::ValueWorld {
@@ -237,6 +245,15 @@ TEST_F(DLTHandlerTest, ATableWithoutRowLimitAlwaysGetsAScrollBarAndOneWithinItsL
     EXPECT_EQ(handler->GetActiveTable(), nullptr);
     EXPECT_FALSE(image->IsScrolledTable(kEvenTable));
     EXPECT_EQ(handler->Update(e, true, false).GetCode(), 4);
+}
+
+TEST_F(DLTHandlerTest, EnteringATableWhoseDecorationsFailReportsTheFailure)
+{
+    handler->showFails = 10250;
+    zpError e(kNoError);
+    model = std::make_unique<zfvTable>(e, &handler->GetFormModel(), kOpenTable);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    EXPECT_EQ(handler->SetCurrentField(e, model.get(), kOpen, 1).GetCode(), 10250);
 }
 
 TEST_F(DLTHandlerTest, LineUpOnRowOneAndLineDownOnTheLimitRowBeepAndMoveNothing)

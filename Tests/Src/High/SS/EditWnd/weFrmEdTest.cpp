@@ -187,6 +187,42 @@ TEST_F(FormEditorTest, TheStoredTextStyleIsSeededFromTheFormFontTableOnlyWhenItI
     zwdSetFormFontsInstalled(installed);
 }
 
+// Two typed fields; only IN is in the tab order, so the navigation attribute
+// has no entry box for OUT.
+const char kMeasuredForm[] = R"(<fields id="1900">
+  <field id="IN" kind="7" flags="0x80"/><field id="OUT" kind="7" flags="0x80"/></fields>
+  <tabOrder id="2110"><entry field="1" table="0"/></tabOrder>
+  <image set="1" valueWidth="2" resolution="100 100" width="850"><subPage height="1100">
+    <field ref="IN"/><field ref="OUT"/></subPage>
+    <fieldImage field="IN" x="10" y="10" width="120" height="20" style="1"/>
+    <fieldImage field="OUT" x="10" y="60" width="90" height="20" style="1"/>
+    <navigation/>
+  </image>)";
+
+class MeasuredFormTest : public FormWorld {
+protected:
+    std::string ExtraHomes() const override
+    {
+        return fvtest::FormHome(9, "M", "V", 9, 1, kMeasuredForm, "copyType=\"1\"");
+    }
+};
+
+TEST_F(MeasuredFormTest, AFieldWithoutAnEntryBoxIsNotEditedInPlace)
+{
+    zccValueForm* measured = Top("M");
+    ASSERT_NE(measured, nullptr);
+    RecordingView* view = Make(frame_, measured);
+    ASSERT_NE(view, nullptr);
+    auto* editable = dynamic_cast<zweEditableFieldEditor*>(
+        dynamic_cast<zweStandardFormEditorFactory*>(view->GetEditorFactory())->GetEditor(kweEditableKind));
+    ASSERT_NE(editable, nullptr);
+    zpError e(kNoError);
+    ASSERT_TRUE(editable->SetField(e, nullptr, 1, 0).IsOK()) << e.GetCode();
+    EXPECT_EQ(editable->GetMeasuredWidth(), 120);
+    EXPECT_EQ(editable->SetField(e, nullptr, 2, 0).GetCode(), 5);
+    view->DestroyWindow();
+}
+
 // An allocation target that says what it is told.
 class SwitchedAllocation : public ztfAllocationCmdTarget {
 public:

@@ -37,7 +37,9 @@ std::string LongChoices()
 }
 
 // STATUS has no empty choice; PLAN has one; CALC is no input field, so its
-// value is calculated; LONG has more choices than the screen holds.
+// value is calculated, and its last description begins its first one (the
+// list box's prefix search ignores case); LONG has more choices than the
+// screen holds.
 std::string PickForm()
 {
     return std::string(R"(<fields id="1900">
@@ -49,7 +51,8 @@ std::string PickForm()
         <entry field="1"><choice value="M" text="Married"/><choice value="S" text="Single"/>
           <choice value="SI" text="Sister"/><choice value="H" text="Head"/><choice value="SM" text="Simple"/></entry>
         <entry field="2"><choice value="A" text="Alpha"/><choice value="" text="None"/><choice value="B" text="Beta"/></entry>
-        <entry field="3"><choice value="M" text="Married"/><choice value="S" text="Single"/></entry>
+        <entry field="3"><choice value="M" text="Married"/><choice value="S" text="Single"/>
+          <choice value="MR" text="MARR"/></entry>
         <entry field="4">)") +
            LongChoices() + R"(</entry><entry field="6">)" + LongChoices() + R"(</entry></pickLists>
       <image set="1" valueWidth="2" resolution="100 100" width="850"><subPage height="1100">
@@ -195,6 +198,18 @@ TEST_F(PickListTest, BindingSelectsTheStoredChoiceOrNothingAndTheClosedBoxShowsT
         zpError e(kNoError);
         view_->GetFormEditor()->MoveToField(e, kName, 0, 0, 1);
     }
+}
+
+TEST_F(PickListTest, AChoiceWhoseDescriptionBeginsAnEarlierOneIsSelectedItself)
+{
+    Put(kCalc, "MR");
+    Show();
+    zwePickListFieldEditor* editor = Go(kCalc);
+    ASSERT_NE(editor, nullptr);
+    zweComboBox* box = editor->GetComboBox();
+    EXPECT_EQ(box->GetCurSel(), 2);
+    EXPECT_EQ(box->GetInitialSelection(), 2);
+    EXPECT_EQ(ClosedText(box), "\"MR\"");
 }
 
 TEST_F(PickListTest, TheBoxLiesOverTheFieldOneLineHighWithItsButtonRight)
