@@ -86,6 +86,38 @@ TEST_F(Value, RawHandleValuesHoldNoText)
     EXPECT_EQ(copy.GetSlot(), zccValueStringTable::kNoSlot);
 }
 
+// A slot of 65535 is no text and empties the output, whatever the table half;
+// a table that is not registered leaves the output as it was.
+TEST_F(Value, ReadingTheTextIntoAFilledOutput)
+{
+    zpError e(0);
+    zccValue held(e, zccValue::kText, "held", 0);
+    const uint16_t table = zccValue::GetDefaultTableNumber();
+    const struct {
+        const char* name;
+        uint32_t data;
+        const char* expected;
+    } cases[] = {
+        {"released", zccValue::kNoText, ""},
+        {"no slot in a registered table", zccValue::MakeHandle(table, 65535), ""},
+        {"no slot in a table not registered", zccValue::MakeHandle(4321, 65535), ""},
+        {"a slot of a table not registered", zccValue::MakeHandle(4321, 3), "before"},
+        {"a slot under no table number", zccValue::MakeHandle(65535, 3), "before"},
+        {"a slot holding a text", held.GetData(), "held"},
+    };
+    for (const auto& c : cases) {
+        zccValue v;
+        v.SetType(zccValue::kText);
+        v.SetRawData(c.data);
+        zpString out("before");
+        zpError read(0);
+        v.GetString(read, out);
+        EXPECT_TRUE(read.IsOK()) << c.name;
+        EXPECT_STREQ(out.GetText(), c.expected) << c.name;
+        v.SetHandle(65535, 65535);  // the slot is held's
+    }
+}
+
 TEST_F(Value, FlagMasks)
 {
     zccValue v;
