@@ -22,61 +22,6 @@ zpError Raise(Error_t_t code, uint32_t line, const char* text = nullptr)
 
 uint16_t Swap16(uint16_t v) { return static_cast<uint16_t>((v >> 8) | (v << 8)); }
 
-struct DirectoryEntry {
-    uint16_t number;
-    zccValueStringTable* table;
-};
-
-struct Directory {
-    std::vector<DirectoryEntry> entries;
-    // Entry index by table number (every form registers a table, so a walk
-    // of the entries would cost each text value a search over all forms).
-    std::vector<uint16_t> indexOf = std::vector<uint16_t>(zccValueStringTable::kNoNumber + 1u,
-                                                          zccValueStringTable::kNoNumber);
-    // The largest registered number (0 when none), so that a new number costs
-    // no walk over every table.
-    uint16_t largest = 0;
-    // No number below this one is free (the search for a free number once the
-    // largest is taken starts here).
-    uint16_t lowestFree = 1;
-
-    bool Has(uint16_t number) const { return indexOf[number] != zccValueStringTable::kNoNumber; }
-    void Index(size_t at) { indexOf[entries[at].number] = static_cast<uint16_t>(at); }
-    void Reindex()
-    {
-        std::fill(indexOf.begin(), indexOf.end(), zccValueStringTable::kNoNumber);
-        largest = 0;
-        lowestFree = 1;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            Index(i);
-            largest = std::max(largest, entries[i].number);
-        }
-    }
-    void Forget(uint16_t number)
-    {
-        indexOf[number] = zccValueStringTable::kNoNumber;
-        if (number != 0 && number < lowestFree)
-            lowestFree = number;
-        if (number == largest)
-            while (largest != 0 && !Has(--largest)) {
-            }
-    }
-    uint16_t Next()
-    {
-        if (largest + 1u < zccValueStringTable::kNoNumber)
-            return static_cast<uint16_t>(largest + 1u);
-        while (lowestFree < zccValueStringTable::kNoNumber && Has(lowestFree))
-            ++lowestFree;
-        return lowestFree;
-    }
-};
-
-Directory& TheDirectory()
-{
-    static Directory directory;
-    return directory;
-}
-
 // Number of slot entries that handle buffer k holds for a slot count.
 uint32_t EntriesIn(uint32_t k, uint32_t slotCount)
 {
@@ -90,16 +35,61 @@ uint32_t EntriesIn(uint32_t k, uint32_t slotCount)
 
 // ---- the directory ----
 
-zccValueStringTable* zccValueStringTable::sByNumber[zccValueStringTable::kNoNumber + 1u] = {};
+constinit zccValueStringTableDetail::ProcessDirectory zccValueStringTableDetail::gProcessDirectory;
 
-void zccValueStringTable::IndexByNumber()
+zccValueStringTableDirectory::~zccValueStringTableDirectory()
 {
-    std::fill(std::begin(sByNumber), std::end(sByNumber), nullptr);
-    for (const DirectoryEntry& e : TheDirectory().entries)
-        sByNumber[e.number] = e.table;
+    zosBufferDetail::FreeBlock(reinterpret_cast<uint8_t*>(mEntries));
 }
 
-uint16_t zccValueStringTable::RegisterBuffer(zpError& rError, zccValueStringTable* table, uint16_t number)
+bool zccValueStringTableDirectory::EnsureStorage() noexcept
+{
+    if (mEntries != nullptr)
+        return true;
+    mEntries = reinterpret_cast<Entry*>(zosBufferDetail::AllocBlock(sizeof(Entry) * kStartCapacity));
+    if (mEntries == nullptr)
+        return false;
+    mCapacity = kStartCapacity;
+    return true;
+}
+
+bool zccValueStringTableDirectory::Grow() noexcept
+{
+    const uint32_t wanted = mCapacity < kSteppedCapacity ? uint32_t(mCapacity) + kGrowth : uint32_t(mCapacity) * 2u;
+    const uint16_t capacity = static_cast<uint16_t>(std::min<uint32_t>(wanted, kMaxEntries));
+    auto* entries = reinterpret_cast<Entry*>(zosBufferDetail::AllocBlock(sizeof(Entry) * capacity));
+    if (entries == nullptr)
+        return false;
+    std::copy(mEntries, mEntries + mCount, entries);
+    zosBufferDetail::FreeBlock(reinterpret_cast<uint8_t*>(mEntries));
+    mEntries = entries;
+    mCapacity = capacity;
+    return true;
+}
+
+void zccValueStringTableDirectory::Forget(uint16_t number) noexcept
+{
+    mByNumber[number] = nullptr;
+    mIndexOf[number] = 0;
+    if (number != 0 && number < mLowestFree)
+        mLowestFree = number;
+    if (number == mLargest)
+        while (mLargest != 0 && mIndexOf[--mLargest] == 0) {
+        }
+}
+
+uint16_t zccValueStringTableDirectory::NextNumber() noexcept
+{
+    if (mLargest + 1u < kNoNumber)
+        return static_cast<uint16_t>(mLargest + 1u);
+    if (mLowestFree == 0)
+        mLowestFree = 1;
+    while (mLowestFree < kNoNumber && mIndexOf[mLowestFree] != 0)
+        ++mLowestFree;
+    return mLowestFree;
+}
+
+uint16_t zccValueStringTableDirectory::Register(zpError& rError, zccValueStringTable* table, uint16_t number)
 {
     if (rError.IsError())
         return kNoNumber;
@@ -107,80 +97,72 @@ uint16_t zccValueStringTable::RegisterBuffer(zpError& rError, zccValueStringTabl
         rError = Raise(6, __LINE__);
         return kNoNumber;
     }
-    Directory& d = TheDirectory();
     if (number < kNoNumber) {
-        if (FindBuffer(number) != nullptr) {
+        if (mIndexOf[number] != 0) {
             rError = Raise(5, __LINE__);
             return kNoNumber;
         }
     } else {
-        number = NextBufferNumber();
+        number = NextNumber();
         if (number == kNoNumber) {
             rError = Raise(2, __LINE__);
             return kNoNumber;
         }
     }
-    if (d.entries.size() >= kDirectoryMax) {
+    if (mCount >= kMaxEntries) {
         rError = Raise(2, __LINE__);
         return kNoNumber;
     }
-    try {
-        if (d.entries.capacity() == 0)
-            d.entries.reserve(kDirectoryStart);
-        d.entries.push_back({number, table});
-    } catch (...) {
+    if (!EnsureStorage() || (mCount == mCapacity && !Grow())) {
         rError = Raise(3, __LINE__);
         return kNoNumber;
     }
-    d.Index(d.entries.size() - 1);
-    d.largest = std::max(d.largest, number);
-    sByNumber[number] = table;
+    mEntries[mCount] = {number, table};
+    Index(mCount);
+    ++mCount;
+    mByNumber[number] = table;
+    mLargest = std::max(mLargest, number);
     return number;
 }
 
-zccValueStringTable* zccValueStringTable::RemoveBuffer(uint16_t number)
+zccValueStringTable* zccValueStringTableDirectory::Remove(uint16_t number)
 {
-    Directory& d = TheDirectory();
-    const uint16_t index = IndexOfBuffer(number);
+    const uint16_t index = IndexOf(number);
     if (index == kNoNumber)
         return nullptr;
-    zccValueStringTable* table = d.entries[index].table;
-    d.Forget(number);
-    sByNumber[number] = nullptr;
-    d.entries[index] = d.entries.back();  // the order is not kept
-    d.entries.pop_back();
-    if (index < d.entries.size())
-        d.Index(index);
+    zccValueStringTable* table = mEntries[index].table;
+    Forget(number);
+    --mCount;
+    if (index < mCount) {
+        mEntries[index] = mEntries[mCount];  // the order is not kept
+        Index(index);
+    }
     return table;
 }
 
-uint16_t zccValueStringTable::IndexOfBuffer(uint16_t number)
-{
-    return TheDirectory().indexOf[number];
-}
-
-uint16_t zccValueStringTable::GetBufferCount() { return static_cast<uint16_t>(TheDirectory().entries.size()); }
-
-uint16_t zccValueStringTable::NextBufferNumber() { return TheDirectory().Next(); }
-
-void zccValueStringTable::ClearBuffers(zpError& rError, uint16_t numberToKeep)
+void zccValueStringTableDirectory::Clear(zpError& rError, uint16_t numberToKeep)
 {
     if (rError.IsError())
         return;
-    Directory& d = TheDirectory();
-    if (numberToKeep == kNoNumber) {
-        d.entries.clear();
-        d.Reindex();
-        IndexByNumber();
+    if (!EnsureStorage()) {
+        rError = Raise(4, __LINE__);
         return;
     }
-    const uint16_t keep = IndexOfBuffer(numberToKeep);
+    const uint16_t keep = numberToKeep == kNoNumber ? kNoNumber : IndexOf(numberToKeep);
     if (keep != kNoNumber)
-        std::swap(d.entries[0], d.entries[keep]);
-    if (d.entries.size() > 1)
-        d.entries.erase(d.entries.begin() + 1, d.entries.end());
-    d.Reindex();
-    IndexByNumber();
+        std::swap(mEntries[0], mEntries[keep]);
+    const uint16_t remain = numberToKeep == kNoNumber || mCount == 0 ? 0 : 1;
+    for (uint16_t i = remain; i < mCount; ++i) {
+        mByNumber[mEntries[i].number] = nullptr;
+        mIndexOf[mEntries[i].number] = 0;
+    }
+    mCount = remain;
+    mLargest = 0;
+    mLowestFree = 1;
+    if (remain != 0) {
+        Index(0);
+        mLargest = mEntries[0].number;
+    }
 }
 
 // ---- the buffer list ----

@@ -24,6 +24,96 @@
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
 
+class zccValueStringTable;
+
+// The directory that makes tables known to values: a 16-bit number to a
+// registered table. There is one for the process (Process); values hold
+// only the number, so every text read and freed asks it, and the answer is one
+// load from a table by number. The entries are what is counted, walked and
+// cleared; removing one moves the last into its place.
+class zccValueStringTableDirectory {
+public:
+    static constexpr uint16_t kNoNumber = 65535;
+    // Entries allocated when the directory is first used.
+    static constexpr uint16_t kStartCapacity = 1024;
+    // Growth step up to kSteppedCapacity entries; past it the capacity doubles,
+    // so that the full range costs no quadratic copying.
+    static constexpr uint16_t kGrowth = 16;
+    static constexpr uint16_t kSteppedCapacity = 8176;
+    // Every number below 65535 but one can hold a table (65535 means none).
+    static constexpr uint16_t kMaxEntries = 65534;
+
+    constexpr zccValueStringTableDirectory() noexcept = default;
+    zccValueStringTableDirectory(const zccValueStringTableDirectory&) = delete;
+    zccValueStringTableDirectory& operator=(const zccValueStringTableDirectory&) = delete;
+    // Frees the entries; the tables are not the directory's.
+    ~zccValueStringTableDirectory();
+
+    // The directory of the process.
+    static zccValueStringTableDirectory& Process() noexcept;
+
+    // Under number (below 65535; taken already: 5), or with 65535 under one
+    // more than the largest number registered; once that would be 65535, the
+    // lowest free number from 1. Returns the number, 65535 on failure (2 full,
+    // 3 no memory for the entries, 6 no table).
+    uint16_t Register(zpError& rError, zccValueStringTable* table, uint16_t number);
+    // The table taken out (not deleted); null when the number is not registered.
+    zccValueStringTable* Remove(uint16_t number);
+    zccValueStringTable* Find(uint16_t number) const noexcept { return mByNumber[number]; }
+    // The entry index of a number; 65535 when it is not registered.
+    uint16_t IndexOf(uint16_t number) const noexcept { return static_cast<uint16_t>(mIndexOf[number] - 1u); }
+    uint16_t GetCount() const noexcept { return mCount; }
+    uint16_t GetCapacity() const noexcept { return mCapacity; }
+    // The number Register gives for 65535 (65535 when none is free).
+    uint16_t NextNumber() noexcept;
+    // 65535 removes every entry; another number removes all but one, keeping
+    // that number's entry when there is one (4: the directory has no storage).
+    void Clear(zpError& rError, uint16_t numberToKeep);
+
+private:
+    struct Entry {
+        uint16_t number;
+        zccValueStringTable* table;
+    };
+    // The first block of entries; false without memory.
+    bool EnsureStorage() noexcept;
+    bool Grow() noexcept;
+    void Index(uint16_t at) noexcept { mIndexOf[mEntries[at].number] = static_cast<uint16_t>(at + 1u); }
+    // The number leaves the look-ups and the numbering.
+    void Forget(uint16_t number) noexcept;
+
+    Entry* mEntries = nullptr;
+    uint16_t mCount = 0;
+    uint16_t mCapacity = 0;
+    // The largest registered number (0 when none), so that a new number costs
+    // no walk over every table.
+    uint16_t mLargest = 0;
+    // No number from 1 up to below this one is free (the search for a free
+    // number once the largest is taken starts here). 0 as 1, so that the
+    // process directory starts as zeros and takes no room in the binary.
+    uint16_t mLowestFree = 0;
+    // The registered table of each number (65535 stays null).
+    zccValueStringTable* mByNumber[kNoNumber + 1u] = {};
+    // Entry index + 1 of each number; 0: not registered.
+    uint16_t mIndexOf[kNoNumber + 1u] = {};
+};
+
+namespace zccValueStringTableDetail {
+// Never destroyed: tables held by statics of other files leave the directory
+// after this file's statics are gone.
+union ProcessDirectory {
+    constexpr ProcessDirectory() noexcept : directory() {}
+    ~ProcessDirectory() {}
+    zccValueStringTableDirectory directory;
+};
+extern ProcessDirectory gProcessDirectory;
+} // namespace zccValueStringTableDetail
+
+inline zccValueStringTableDirectory& zccValueStringTableDirectory::Process() noexcept
+{
+    return zccValueStringTableDetail::gProcessDirectory.directory;
+}
+
 class zccValueStringTable : public zpBase {
 public:
     static constexpr uint16_t kNoSlot = 65535;
@@ -32,9 +122,8 @@ public:
     static constexpr uint32_t kSlotsPerHandleBuffer = 16250;
     static constexpr uint16_t kHandleBufferCount = 5;
     static constexpr uint16_t kStoredVersion = 2;
-    static constexpr uint16_t kDirectoryStart = 1024;
-    // Every number below 65535 but one can hold a table (65535 means none).
-    static constexpr uint16_t kDirectoryMax = 65534;
+    static constexpr uint16_t kDirectoryStart = zccValueStringTableDirectory::kStartCapacity;
+    static constexpr uint16_t kDirectoryMax = zccValueStringTableDirectory::kMaxEntries;
     // A length meaning "up to the terminating NUL".
     static constexpr uint32_t kToNul = 0xFFFFFFFFu;
     static constexpr uint32_t kUnknownRecord = 0xFFFFFFFFu;
@@ -74,20 +163,30 @@ public:
     zccValueStringTable& operator=(const zccValueStringTable&) = delete;
     ~zccValueStringTable() override;
 
-    // --- the process-wide directory ---
-    // Under number (below 65535; taken already: 5), or with 65535 under one
-    // more than the largest number registered; once that would be 65535, the
-    // lowest free number from 1. Returns the number, 65535 on failure (2 full).
-    static uint16_t RegisterBuffer(zpError& rError, zccValueStringTable* table, uint16_t number);
-    // The table taken out (not deleted); null when the number is not registered.
-    static zccValueStringTable* RemoveBuffer(uint16_t number);
+    // --- the process-wide directory (zccValueStringTableDirectory::Process) ---
+    static uint16_t RegisterBuffer(zpError& rError, zccValueStringTable* table, uint16_t number)
+    {
+        return zccValueStringTableDirectory::Process().Register(rError, table, number);
+    }
+    static zccValueStringTable* RemoveBuffer(uint16_t number)
+    {
+        return zccValueStringTableDirectory::Process().Remove(number);
+    }
     // Every text read and freed asks for its table: one load, no lookup.
-    static zccValueStringTable* FindBuffer(uint16_t number) noexcept { return sByNumber[number]; }
-    static uint16_t IndexOfBuffer(uint16_t number);
-    static uint16_t GetBufferCount();
-    static uint16_t NextBufferNumber();
-    // 65535 removes every entry; another number removes all but that one (when present).
-    static void ClearBuffers(zpError& rError, uint16_t numberToKeep);
+    static zccValueStringTable* FindBuffer(uint16_t number) noexcept
+    {
+        return zccValueStringTableDirectory::Process().Find(number);
+    }
+    static uint16_t IndexOfBuffer(uint16_t number) noexcept
+    {
+        return zccValueStringTableDirectory::Process().IndexOf(number);
+    }
+    static uint16_t GetBufferCount() noexcept { return zccValueStringTableDirectory::Process().GetCount(); }
+    static uint16_t NextBufferNumber() noexcept { return zccValueStringTableDirectory::Process().NextNumber(); }
+    static void ClearBuffers(zpError& rError, uint16_t numberToKeep)
+    {
+        zccValueStringTableDirectory::Process().Clear(rError, numberToKeep);
+    }
 
     // --- locks: pins on the relocatable blocks while texts are read or changed ---
     // Inline: every text read locks and unlocks around its look-up.
@@ -268,11 +367,6 @@ private:
     // live: the slots that hold a text.
     bool ValidateLoaded(uint32_t& live) const;
     void LoadBody(zpError& rError, zosStreamProcessor& processor);
-
-    // The registered table of each number (65535 stays null); kept by the directory.
-    static zccValueStringTable* sByNumber[kNoNumber + 1u];
-    // sByNumber again from the directory's entries.
-    static void IndexByNumber();
 
     // The text buffers by number less one. Nearly every table (one a form) has a
     // single buffer: that one lives in the table, with no block for it or its list.

@@ -399,12 +399,13 @@ void zccValue::GetString(zpError& rError, zpString& out) const
         return;
     const uint16_t table = GetTableNumber();
     const uint16_t slot = GetSlot();
-    if (table >= kDefaultTable)
-        return;
+    // No text, whatever the table half says: a released value is both halves 65535.
     if (slot == zccValueStringTable::kNoSlot) {
         out.Clear();
         return;
     }
+    if (table >= kDefaultTable)
+        return;
     if (zccValueStringTable* t = FindStringTable(table))
         t->CopyText(rError, slot, out);
 }

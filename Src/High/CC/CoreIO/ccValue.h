@@ -139,6 +139,8 @@ public:
     {
         return zccValueStringTable::FindBuffer(number);
     }
+    // The process-wide directory of string tables, the one every value's table number means.
+    static zccValueStringTableDirectory& GetStringTable() noexcept { return zccValueStringTableDirectory::Process(); }
     // Registers the default table under an automatic number once; failures go to rError.
     static void RegisterDefaultTable(zpError& rError);
     static uint16_t GetDefaultTableNumber() noexcept;

@@ -423,6 +423,80 @@ TEST(ValueStringTable, DirectoryTakesTheWholeNumberRange)
     EXPECT_EQ(zccValueStringTable::NextBufferNumber(), 1);
 }
 
+// A directory's entries come 1024 at first, then 16 at a time up to 8176; past
+// that they double up to the whole range, and every table is still found by
+// its number after each move.
+TEST(ValueStringTableDirectory, EntriesGrowInStepsThenByDoubling)
+{
+    auto d = std::make_unique<zccValueStringTableDirectory>();
+    EXPECT_EQ(d->GetCapacity(), 0);
+    zccValueStringTable table;
+    zpError e(0);
+    const struct {
+        uint32_t count;
+        uint16_t capacity;
+    } steps[] = {{1, 1024},     {1024, 1024},   {1025, 1040},   {8176, 8176},   {8177, 16352},
+                 {16353, 32704}, {32705, 65408}, {65409, 65534}, {65534, 65534}};
+    uint32_t registered = 0;
+    for (const auto& step : steps) {
+        for (; registered < step.count; ++registered)
+            ASSERT_EQ(d->Register(e, &table, zccValueStringTableDirectory::kNoNumber), registered + 1);
+        EXPECT_EQ(d->GetCapacity(), step.capacity) << step.count << " tables";
+    }
+    EXPECT_EQ(d->Register(e, &table, zccValueStringTableDirectory::kNoNumber), 65535);
+    EXPECT_EQ(e.GetCode(), 2);
+    for (uint32_t n = 1; n <= 65534; ++n) {
+        ASSERT_EQ(d->Find(static_cast<uint16_t>(n)), &table) << n;
+        ASSERT_EQ(d->IndexOf(static_cast<uint16_t>(n)), n - 1) << n;
+    }
+}
+
+// Without memory for its entries the directory refuses a table with 3 and keeps
+// every entry it had; a clear that finds no storage is 4.
+TEST(ValueStringTableDirectory, NoMemoryForTheEntries)
+{
+    auto d = std::make_unique<zccValueStringTableDirectory>();
+    zccValueStringTable table;
+    zosBufferDetail::gFailAllocationCountdown = 1;
+    zpError first(0);
+    EXPECT_EQ(d->Register(first, &table, 9), 65535);
+    zosBufferDetail::gFailAllocationCountdown = 0;
+    EXPECT_EQ(first.GetCode(), 3);
+    EXPECT_EQ(d->GetCount(), 0);
+    EXPECT_EQ(d->Find(9), nullptr);
+    EXPECT_EQ(d->IndexOf(9), 65535);
+
+    zosBufferDetail::gFailAllocationCountdown = 1;
+    zpError clear(0);
+    d->Clear(clear, zccValueStringTableDirectory::kNoNumber);
+    zosBufferDetail::gFailAllocationCountdown = 0;
+    EXPECT_EQ(clear.GetCode(), 4);
+
+    zpError e(0);
+    for (uint32_t n = 1; n <= zccValueStringTableDirectory::kStartCapacity; ++n)
+        ASSERT_EQ(d->Register(e, &table, zccValueStringTableDirectory::kNoNumber), n);
+    zosBufferDetail::gFailAllocationCountdown = 1;
+    zpError grow(0);
+    EXPECT_EQ(d->Register(grow, &table, 2000), 65535);
+    zosBufferDetail::gFailAllocationCountdown = 0;
+    EXPECT_EQ(grow.GetCode(), 3);
+    EXPECT_EQ(d->GetCount(), 1024);
+    EXPECT_EQ(d->Find(2000), nullptr);
+    EXPECT_EQ(d->NextNumber(), 1025);
+    for (uint16_t n = 1; n <= 1024; ++n)
+        ASSERT_EQ(d->Find(n), &table) << n;
+
+    zpError again(0);
+    EXPECT_EQ(d->Register(again, &table, 2000), 2000);
+    EXPECT_EQ(d->GetCapacity(), 1040);
+    EXPECT_EQ(d->NextNumber(), 2001);
+    d->Clear(again, zccValueStringTableDirectory::kNoNumber);
+    EXPECT_TRUE(again.IsOK());
+    EXPECT_EQ(d->GetCount(), 0);
+    EXPECT_EQ(d->Find(2000), nullptr);
+    EXPECT_EQ(d->NextNumber(), 1);
+}
+
 TEST(ValueStringTable, TimesAfterAPattern)
 {
     std::tm t{};

@@ -86,6 +86,38 @@ TEST_F(Value, RawHandleValuesHoldNoText)
     EXPECT_EQ(copy.GetSlot(), zccValueStringTable::kNoSlot);
 }
 
+// A slot of 65535 is no text and empties the output, whatever the table half;
+// a table that is not registered leaves the output as it was.
+TEST_F(Value, ReadingTheTextIntoAFilledOutput)
+{
+    zpError e(0);
+    zccValue held(e, zccValue::kText, "held", 0);
+    const uint16_t table = zccValue::GetDefaultTableNumber();
+    const struct {
+        const char* name;
+        uint32_t data;
+        const char* expected;
+    } cases[] = {
+        {"released", zccValue::kNoText, ""},
+        {"no slot in a registered table", zccValue::MakeHandle(table, 65535), ""},
+        {"no slot in a table not registered", zccValue::MakeHandle(4321, 65535), ""},
+        {"a slot of a table not registered", zccValue::MakeHandle(4321, 3), "before"},
+        {"a slot under no table number", zccValue::MakeHandle(65535, 3), "before"},
+        {"a slot holding a text", held.GetData(), "held"},
+    };
+    for (const auto& c : cases) {
+        zccValue v;
+        v.SetType(zccValue::kText);
+        v.SetRawData(c.data);
+        zpString out("before");
+        zpError read(0);
+        v.GetString(read, out);
+        EXPECT_TRUE(read.IsOK()) << c.name;
+        EXPECT_STREQ(out.GetText(), c.expected) << c.name;
+        v.SetHandle(65535, 65535);  // the slot is held's
+    }
+}
+
 TEST_F(Value, FlagMasks)
 {
     zccValue v;
@@ -345,6 +377,82 @@ TEST_F(Value, RegisteringTheDefaultTable)
     zccValue::RegisterDefaultTable(fresh);
     ASSERT_TRUE(fresh.IsOK());
     EXPECT_EQ(zccValue::FindStringTable(zccValue::GetDefaultTableNumber()), &Default());
+}
+
+// The accessor hands out the one directory of the process each time, the one
+// the tables' own registration uses; a table registered through it holds the
+// texts of values of its number.
+TEST_F(Value, TheStringTableDirectoryIsTheProcessOne)
+{
+    zccValueStringTableDirectory& directory = zccValue::GetStringTable();
+    EXPECT_EQ(&zccValue::GetStringTable(), &directory);
+    EXPECT_EQ(&directory, &zccValueStringTableDirectory::Process());
+    EXPECT_EQ(directory.Find(zccValue::GetDefaultTableNumber()), &Default());
+
+    zccValueStringTable own;
+    zpError e(0);
+    const uint16_t count = zccValueStringTable::GetBufferCount();
+    const uint16_t number = directory.Register(e, &own, zccValueStringTableDirectory::kNoNumber);
+    ASSERT_TRUE(e.IsOK());
+    EXPECT_EQ(zccValueStringTable::GetBufferCount(), count + 1);
+    EXPECT_EQ(zccValue::FindStringTable(number), &own);
+    zccValue v;
+    v.Set(e, zccValue::kText, "in its own table", 0, number);
+    ASSERT_TRUE(e.IsOK());
+    EXPECT_EQ(v.GetTableNumber(), number);
+    EXPECT_EQ(v.GetValueStringTable(), &own);
+    EXPECT_EQ(Stored(v), "in its own table");
+    EXPECT_EQ(own.GetLiveCount(), 1u);
+    v.Release();
+    EXPECT_EQ(own.GetLiveCount(), 0u);
+    EXPECT_EQ(directory.Remove(number), &own);
+    EXPECT_EQ(zccValue::FindStringTable(number), nullptr);
+    EXPECT_EQ(zccValueStringTable::GetBufferCount(), count);
+}
+
+// At the ends of the range: 0 and 65534 hold tables; 65535 is no number: a
+// value's table of 65535 is the default one, a registration with it takes the
+// next free number, and no table is found under it.
+TEST_F(Value, TheEndsOfTheDirectoryRange)
+{
+    zccValueStringTableDirectory& directory = zccValue::GetStringTable();
+    zccValueStringTable low, high, automatic;
+    zpError e(0);
+    EXPECT_EQ(directory.Register(e, &low, 0), 0);
+    EXPECT_EQ(directory.Register(e, &high, 65534), 65534);
+    ASSERT_TRUE(e.IsOK());
+    EXPECT_EQ(directory.Find(0), &low);
+    EXPECT_EQ(directory.Find(65534), &high);
+    EXPECT_EQ(directory.Find(65535), nullptr);
+    EXPECT_EQ(directory.IndexOf(65535), 65535);
+
+    zccValue top;
+    top.Set(e, zccValue::kText, "top", 0, 65534);
+    EXPECT_EQ(top.GetTableNumber(), 65534);
+    EXPECT_EQ(Stored(top), "top");
+    zccValue none;
+    none.Set(e, zccValue::kText, "default", 0, 65535);
+    EXPECT_EQ(none.GetTableNumber(), zccValue::GetDefaultTableNumber());
+    EXPECT_EQ(Stored(none), "default");
+
+    // Nothing is left above 65534: the lowest free number from 1 comes next.
+    uint16_t lowest = 1;
+    while (directory.Find(lowest) != nullptr)
+        ++lowest;
+    EXPECT_EQ(directory.Register(e, &automatic, 65535), lowest);
+    ASSERT_TRUE(e.IsOK());
+    top.Release();
+    EXPECT_EQ(directory.Remove(65534), &high);
+    EXPECT_EQ(directory.Remove(0), &low);
+    EXPECT_EQ(directory.Remove(lowest), &automatic);
+    EXPECT_EQ(directory.Remove(65535), nullptr);
+    // With the top gone, numbering goes on above the largest again.
+    uint16_t largest = 0;
+    for (uint32_t n = 1; n < 65535; ++n)
+        if (directory.Find(static_cast<uint16_t>(n)) != nullptr)
+            largest = static_cast<uint16_t>(n);
+    EXPECT_LT(largest, 65534);
+    EXPECT_EQ(directory.NextNumber(), largest + 1u);
 }
 
 } // namespace
