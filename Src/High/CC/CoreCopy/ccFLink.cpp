@@ -49,25 +49,21 @@ zccFormSetBase* FormSetOf(const zccFormBase* form)
 
 zccFormLink::zccFormLink(zpError& rError, zccFormBase* owner, zccForm* target, uint16_t fieldNumber,
                          uint16_t index)
-    : mOwner(owner), mTarget(target)
+    : zccFormLinkBase(rError, owner), mTarget(target)
 {
     if (rError.IsError())
         return;
     mFieldNumber = fieldNumber;
     mIndex = index;
-    if (owner != nullptr) {
-        zpError ignored = owner->AddLink(this);
-        (void)ignored;
-    }
 }
 
-zccFormLink::zccFormLink(zpError&, zccFormBase* owner) : mOwner(owner) {}
+zccFormLink::zccFormLink(zpError& rError, zccFormBase* owner) : zccFormLinkBase(rError, owner) {}
 
 zccFormLink::~zccFormLink()
 {
     // Owner and target share the form set. While it closes the target may be
     // gone already, so it is not touched then.
-    zccFormSetBase* formSet = FormSetOf(mOwner);
+    zccFormSetBase* formSet = FormSetOf(GetOwner());
     if (formSet == nullptr && mPending == nullptr)
         formSet = FormSetOf(mTarget);
     if (formSet != nullptr && !formSet->IsClosing()) {
@@ -81,8 +77,6 @@ zccFormLink::~zccFormLink()
         }
     }
     mPending.reset();
-    if (mOwner != nullptr)
-        mOwner->RemoveLink(this);
 }
 
 int zccFormLink::Compare(const zpBase& other) const
@@ -98,7 +92,7 @@ void zccFormLink::Resolve(zpError& rError)
 {
     if (mPending == nullptr || rError.IsError())
         return;
-    zccFormSetBase* formSet = FormSetOf(mOwner);
+    zccFormSetBase* formSet = FormSetOf(GetOwner());
     zpError result(0);
     zccForm* target = nullptr;
     uint16_t fieldNumber = 0;
@@ -319,7 +313,8 @@ void zccFormLink::SetLinkValue(zpError& rError)
     Resolve(rError);
     if (rError.IsError())
         return;
-    if (mOwner == nullptr) {
+    zccFormBase* owner = GetOwner();
+    if (owner == nullptr) {
         rError = LinkError(kccErrLinkTargetNotFound, __LINE__, "a link without owner");
         return;
     }
@@ -330,7 +325,7 @@ void zccFormLink::SetLinkValue(zpError& rError)
     zpError made(0);
     zccValue* value = nullptr;
     try {
-        value = new zccValue(made, kLinkValueType, mOwner->GetCopyNumber(), 0);
+        value = new zccValue(made, kLinkValueType, owner->GetCopyNumber(), 0);
     } catch (const std::bad_alloc&) {
         rError = LinkError(3, __LINE__, "no memory for a link value");
         return;

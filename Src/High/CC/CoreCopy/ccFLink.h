@@ -31,14 +31,14 @@ public:
     // The type of a link value; its data is the owner's copy number.
     static constexpr uint8_t kLinkValueType = 22;
 
-    // A new link: registered with the owner (its error ignored); the numbers
-    // are taken only when rError is clear. The caller then runs SetLinkValue.
+    // A new link, in the owner's list; the numbers are taken only when rError
+    // is clear. The caller then runs SetLinkValue.
     zccFormLink(zpError& rError, zccFormBase* owner, zccForm* target, uint16_t fieldNumber, uint16_t index);
-    // A link about to be loaded: not registered, the form's reader adds it
-    // once its record was read.
+    // A link about to be loaded, in the owner's list; the form's reader deletes
+    // it again when its record fails.
     zccFormLink(zpError& rError, zccFormBase* owner);
-    // Empties the target's link field unless the target's form set is closing,
-    // then leaves the owner's list.
+    // Empties the target's link field unless the target's form set is closing;
+    // the base then takes it out of the owner's list.
     ~zccFormLink() override;
     zccFormLink(const zccFormLink&) = delete;
     zccFormLink& operator=(const zccFormLink&) = delete;
@@ -48,10 +48,10 @@ public:
 
     // --- the record ---
     void GetLinkData(zpError& rError, zctFormID& formID, uint32_t& formNumber, zctFormID& fieldID,
-                     uint16_t& index);
+                     uint16_t& index) override;
     // Keeps the description and tries to resolve it; a failed resolution is no error.
     void SetLinkData(zpError& rError, const zctFormID& formID, uint32_t formNumber, const zctFormID& fieldID,
-                     uint16_t index);
+                     uint16_t index) override;
     void Store(zpError& rError, zosStream& out) override;
     void Load(zpError& rError, zccProcessStream& in, zccFormBase* form, zccLoadContext& lc) override;
 
@@ -64,7 +64,6 @@ public:
     // The target as it stands, without resolving.
     zccForm* PeekTarget() const noexcept { return mTarget; }
     zpError SetIndex(uint16_t index) override;
-    zccFormBase* GetOwner() const noexcept { return mOwner; }
     bool IsPending() const noexcept { return mPending != nullptr; }
 
     // Writes the owner's copy number into the target's field.
@@ -82,7 +81,6 @@ private:
     void Resolve(zpError& rError);
     void ResolveQuietly() const;
 
-    zccFormBase* mOwner = nullptr;
     zccForm* mTarget = nullptr;
     uint16_t mFieldNumber = 0;
     uint16_t mIndex = 0;

@@ -664,7 +664,7 @@ void ReadPersistentBlockHead(zpError& rError, zosStream& in, uint8_t marker, uin
 
 // ---------------------------------------------------------------- attachment points
 
-zccFieldAttachmentPoint::zccFieldAttachmentPoint(const std::string& text, const std::string& address,
+zccFieldAttachmentPoint::zccFieldAttachmentPoint(const std::string& text, const zccFormAddress& address,
                                                  const char* id, zccPersistentBase* object)
     : zccFormAttachmentPoint(text, address, object)
 {
@@ -686,7 +686,7 @@ uint16_t zccFieldAttachmentPoint::GetFieldIndex() const
     return GetObject() != nullptr ? GetObject()->GetFieldIndex() : 0;
 }
 
-zccRecordAttachmentPoint::zccRecordAttachmentPoint(const std::string& text, const std::string& address,
+zccRecordAttachmentPoint::zccRecordAttachmentPoint(const std::string& text, const zccFormAddress& address,
                                                    const char* id, zccPersistentBase* object)
     : zccFormAttachmentPoint(text, address, object)
 {

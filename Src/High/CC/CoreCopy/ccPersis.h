@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/Low/P/Primary/pAList.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
@@ -263,28 +264,27 @@ private:
     std::string mText;
 };
 
-// The form's address is kept as its text path.
 class zccFormAttachmentPoint : public zccFormSetAttachmentPoint {
 public:
     static constexpr uint16_t kClassID = 312;
-    zccFormAttachmentPoint(const std::string& text = std::string(), const std::string& address = std::string(),
+    zccFormAttachmentPoint(const std::string& text = std::string(), const zccFormAddress& address = zccFormAddress(),
                            zccPersistentBase* object = nullptr)
         : zccFormSetAttachmentPoint(text, object), mAddress(address)
     {
     }
     uint16_t GetClassID() const override { return kClassID; }
-    const std::string& GetFormAddress() const noexcept { return mAddress; }
-    void SetFormAddress(const std::string& address) { mAddress = address; }
+    const zccFormAddress& GetFormAddress() const noexcept { return mAddress; }
+    void SetFormAddress(const zccFormAddress& address) { mAddress = address; }
 
 private:
-    std::string mAddress;
+    zccFormAddress mAddress;
 };
 
 class zccFieldAttachmentPoint : public zccFormAttachmentPoint {
 public:
     static constexpr uint16_t kClassID = 313;
     // id: 8 characters, blank-padded.
-    zccFieldAttachmentPoint(const std::string& text = std::string(), const std::string& address = std::string(),
+    zccFieldAttachmentPoint(const std::string& text = std::string(), const zccFormAddress& address = zccFormAddress(),
                             const char* id = nullptr, zccPersistentBase* object = nullptr);
     uint16_t GetClassID() const override { return kClassID; }
     std::string GetID() const { return std::string(mID, 8); }
@@ -300,7 +300,7 @@ class zccRecordAttachmentPoint : public zccFormAttachmentPoint {
 public:
     static constexpr uint16_t kClassID = 314;
     // id: the table's 8 characters, blank-padded.
-    zccRecordAttachmentPoint(const std::string& text = std::string(), const std::string& address = std::string(),
+    zccRecordAttachmentPoint(const std::string& text = std::string(), const zccFormAddress& address = zccFormAddress(),
                              const char* id = nullptr, zccPersistentBase* object = nullptr);
     uint16_t GetClassID() const override { return kClassID; }
     std::string GetID() const { return std::string(mID, 8); }

@@ -196,8 +196,11 @@ zccValueForm::PersistLoader::PersistLoader(zccValueForm* form, zccProcessStream&
 {
     if (lc.IsScan()) {
         mAddress = new (std::nothrow) zccFormAddress(mError, form);
+        // The scanned form set goes when the scan ends; the points made from this address outlive it.
         if (mAddress == nullptr)
             mError = Coded(3, __LINE__, "no memory for the address of a scanned form");
+        else
+            mAddress->SetFormSet(nullptr);
     } else {
         mAttachTo = form;
     }
@@ -368,14 +371,13 @@ zpError zccValueForm::PersistLoader::LoadAll()
                 }
                 if (scan) {
                     const std::string source = mLoadContext.GetSourceName().GetText();
-                    const std::string address = mAddress->GetText().GetText();
                     zccAttachmentPoint* point = nullptr;
                     if (g == 0)
-                        point = new (std::nothrow) zccFormAttachmentPoint(source, address, object);
+                        point = new (std::nothrow) zccFormAttachmentPoint(source, *mAddress, object);
                     else if (g == 1)
-                        point = new (std::nothrow) zccRecordAttachmentPoint(source, address, place.id, object);
+                        point = new (std::nothrow) zccRecordAttachmentPoint(source, *mAddress, place.id, object);
                     else
-                        point = new (std::nothrow) zccFieldAttachmentPoint(source, address, place.id, object);
+                        point = new (std::nothrow) zccFieldAttachmentPoint(source, *mAddress, place.id, object);
                     if (point == nullptr) {
                         delete object;
                         mError = Coded(3, __LINE__, "no memory for the place of a scanned object");

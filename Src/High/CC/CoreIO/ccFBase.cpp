@@ -122,6 +122,24 @@ bool zccReadStoredIdChars(zpError& rError, zccProcessStream& in, uint16_t length
     return rError.IsOK() && block.length == length;
 }
 
+// --- links ---
+
+zccFormLinkBase::zccFormLinkBase(zpError& rError, zccFormBase* owner) : mOwner(owner)
+{
+    if (rError.IsOK() && owner != nullptr) {
+        zpError ignored = owner->AddLink(this);
+        (void)ignored;
+    }
+}
+
+zccFormLinkBase::~zccFormLinkBase()
+{
+    if (mOwner != nullptr)
+        mOwner->RemoveLink(this);
+}
+
+// --- the form ---
+
 zccFormBase::zccFormBase(zccFormSetBase* formSet)
     : mLinks(1, 1), mChildren(1, 1, &CompareChildren), mTables(1, 1, &CompareTables), mFormSet(formSet)
 {
@@ -709,11 +727,15 @@ bool zccFormBase::ReadLinks(zpError& rError, zccProcessStream& in, zccLoadContex
         map.SeekToSection(rError, *stream, static_cast<uint16_t>(i));
         if (lc.ReportError(rError, zccLoadContext::kLevelStream, id))
             return false;
+        // The link joins the list as it is made; one the list could not take would be lost.
+        const uint16_t before = mLinks.GetCount();
         zccFormLinkBase* link = CreateLink(rError);
-        if (rError.IsOK() && link != nullptr) {
-            link->Load(rError, in, this, lc);
+        if (link != nullptr) {
+            if (rError.IsOK() && (mLinks.GetCount() != before + 1 || mLinks.GetAt(before) != link))
+                rError = Coded(3, __LINE__, "the form could not take a link it read");
             if (rError.IsOK())
-                rError = AddLink(link);
+                link->Load(rError, in, this, lc);
+            // A half-read link has no target and would fail every later save: it goes, leaving the list.
             if (rError.IsError())
                 delete link;
         }

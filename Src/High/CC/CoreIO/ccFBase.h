@@ -48,10 +48,24 @@ void zccWriteStoredId(zosStream& out, const zctFormID& id);
 // codes the cut-short record).
 bool zccReadStoredIdChars(zpError& rError, zccProcessStream& in, uint16_t length, char (&chars)[9]);
 
-// What a form needs of the links it owns: their record and the place they
-// point from. The link classes derive from it.
+// A link owned by a form: its owner, its record and the place it points from.
+// The link classes derive from it.
 class zccFormLinkBase : public zpBase {
 public:
+    // Joins the owner's link list when rError is clear and there is an owner
+    // (the list's own error is not passed on: the caller can look for the link there).
+    zccFormLinkBase(zpError& rError, zccFormBase* owner);
+    // Leaves the owner's link list.
+    ~zccFormLinkBase() override;
+    zccFormLinkBase(const zccFormLinkBase&) = delete;
+    zccFormLinkBase& operator=(const zccFormLinkBase&) = delete;
+
+    // --- virtual operations, in slot order (after those of zpBase) ---
+    // The target's form id and form number, the target field's id and the element.
+    virtual void GetLinkData(zpError& rError, zctFormID& formID, uint32_t& formNumber, zctFormID& fieldID,
+                             uint16_t& index) = 0;
+    virtual void SetLinkData(zpError& rError, const zctFormID& formID, uint32_t formNumber, const zctFormID& fieldID,
+                             uint16_t index) = 0;
     // Only the field-to-form links take part in re-indexing.
     virtual bool IsFieldLink() const { return false; }
     virtual int16_t GetFieldNumber() const { return 0; }
@@ -60,6 +74,11 @@ public:
     virtual zpError SetIndex(uint16_t) { return zpError(0); }
     virtual void Store(zpError& rError, zosStream& out) = 0;
     virtual void Load(zpError& rError, zccProcessStream& in, zccFormBase* form, zccLoadContext& lc) = 0;
+
+    zccFormBase* GetOwner() const noexcept { return mOwner; }
+
+private:
+    zccFormBase* mOwner;
 };
 
 // What a form needs of the tables it owns while loading them.

@@ -247,8 +247,8 @@ void ImportNotes(zpError& rError, uint8_t& status, zccFormSet* target, zosStream
             return;
         }
         auto* fieldPoint = static_cast<zccFieldAttachmentPoint*>(point);
-        Pending pending{note, zctFormID(), fieldPoint->GetFormAddress(), zctFormID(fieldPoint->GetID().c_str()),
-                        note->GetFieldIndex()};
+        Pending pending{note, zctFormID(), fieldPoint->GetFormAddress().GetText().GetText(),
+                        zctFormID(fieldPoint->GetID().c_str()), note->GetFieldIndex()};
         {
             zpError local(0);
             zccFormAddress parsed(local, target, pending.address.c_str(), 1, 1);

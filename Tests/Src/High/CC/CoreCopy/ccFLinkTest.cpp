@@ -53,7 +53,7 @@ protected:
         c2 = Child(p, "C");
         ASSERT_NE(c2, nullptr);
     }
-    // Loads a record into a new link owned by owner; the link is not registered.
+    // Loads a record into a new link, which is in owner's list until it goes.
     std::unique_ptr<zccFormLink> Load(const Bytes& bytes, zccFormBase* owner, zpError& err)
     {
         InStream in(bytes);
@@ -118,6 +118,7 @@ TEST_F(FormLinkTest, MalformedRecordsAreRefusedWithTheirCode)
         EXPECT_EQ(link->GetTarget(), nullptr) << "case " << i;
     }
     EXPECT_FALSE(Present(p, kLink));
+    EXPECT_EQ(c1->GetLinkList().GetCount(), 0);
 }
 
 TEST_F(FormLinkTest, APendingLinkResolvesOnceItsTargetExists)
@@ -126,7 +127,8 @@ TEST_F(FormLinkTest, APendingLinkResolvesOnceItsTargetExists)
     const uint32_t qNumber = mSet->GetLastFormNumber() + 1;
     zpError err(0);
     auto* link = new zccFormLink(err, c2);
-    ASSERT_EQ(c2->AddLink(link).GetCode(), 0);
+    ASSERT_EQ(c2->GetLinkList().GetCount(), 1);
+    ASSERT_EQ(c2->GetLinkList().GetAt(0), link);
     link->SetLinkData(err, zctFormID("Q"), qNumber, zctFormID("QL"), 0);
     ASSERT_EQ(err.GetCode(), 0) << Text(err);
     EXPECT_TRUE(link->IsPending());

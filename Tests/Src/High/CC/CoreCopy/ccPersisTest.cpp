@@ -334,18 +334,33 @@ TEST(AttachmentPointTest, PointsDescribeTheirObject)
     zccPersistentBase object;
     object.SetFieldNumber(12);
     object.SetFieldIndex(3);
-    zccFieldAttachmentPoint field("FS1", "W2[1]", "BOX1", &object);
+    zpError err(0);
+    const zccFormAddress w2(err, nullptr, "W2[1]:ITEM[17]", 1, 0);
+    ASSERT_EQ(err.GetCode(), 0);
+    zccFieldAttachmentPoint field("FS1", w2, "BOX1", &object);
     EXPECT_EQ(field.GetID(), "BOX1    ");
     EXPECT_EQ(field.GetFieldNumber(), 12);
     EXPECT_EQ(field.GetFieldIndex(), 3);
     EXPECT_EQ(field.GetText(), "FS1");
-    EXPECT_EQ(field.GetFormAddress(), "W2[1]");
+    // The point holds the parsed address, not only its text.
+    EXPECT_STREQ(field.GetFormAddress().GetText().GetText(), "W2[1]:ITEM[17]");
+    EXPECT_EQ(field.GetFormAddress().GetLevelCount(), 2);
+    EXPECT_EQ(field.GetFormAddress().GetCopyNumberOf(zctFormID("ITEM")), 17u);
     zccFieldAttachmentPoint copy(field);
     EXPECT_EQ(copy.GetObject(), &object);
-    zccRecordAttachmentPoint record("FS1", "W2", "TABLE12345", nullptr);
+    EXPECT_STREQ(copy.GetFormAddress().GetText().GetText(), "W2[1]:ITEM[17]");
+    EXPECT_EQ(copy.GetFormAddress().GetLevelCount(), 2);
+    zccRecordAttachmentPoint record("FS1", zccFormAddress(), "TABLE12345", nullptr);
     EXPECT_EQ(record.GetID(), "TABLE123");
     EXPECT_EQ(record.GetTableNumber(), 0);
     EXPECT_EQ(record.GetClassID(), 314);
+    EXPECT_EQ(record.GetFormAddress().GetLevelCount(), 0);
+    record.SetFormAddress(w2);
+    zctFormID last;
+    uint32_t number = 0;
+    record.GetFormAddress().GetLastLevel(last, number);
+    EXPECT_EQ(last, zctFormID("ITEM"));
+    EXPECT_EQ(number, 17u);
 }
 
 TEST(PersistentObjectListTest, OwnsItsObjectsAndFindsByField)
@@ -356,7 +371,7 @@ TEST(PersistentObjectListTest, OwnsItsObjectsAndFindsByField)
     auto* b = new zccPersistentBase();
     b->SetFieldNumber(4);
     b->SetFieldIndex(2);
-    b->SetAttachmentPoint(new zccFieldAttachmentPoint("x", "y", "F", b));
+    b->SetAttachmentPoint(new zccFieldAttachmentPoint("x", zccFormAddress(), "F", b));
     list.Add(a);
     list.Add(b);
     EXPECT_EQ(list.FindByField(4, 2), b);

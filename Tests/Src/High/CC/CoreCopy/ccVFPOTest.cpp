@@ -368,7 +368,10 @@ TEST_F(VFPOTest, ScanCollectsObjectsOfOneLevelWithTheirPlace)
         ASSERT_NE(point, nullptr);
         EXPECT_EQ(point->GetClassID(), zccFieldAttachmentPoint::kClassID);
         EXPECT_EQ(point->GetID(), object->GetFieldNumber() == 12 ? "MOVER   " : "AMOUNT  ");
-        EXPECT_EQ(point->GetFormAddress(), "RF");
+        EXPECT_STREQ(point->GetFormAddress().GetText().GetText(), "RF");
+        EXPECT_EQ(point->GetFormAddress().GetLevelCount(), 1);
+        // The scanned form set does not outlive the scan; the point must not point into it.
+        EXPECT_EQ(point->GetFormAddress().GetFormSet(), nullptr);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Src/High/CC/CoreIO/ccFBase.h"
 
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -129,9 +130,17 @@ struct World {
     BaseFormSet fs{err, entity.get()};
 };
 
+// Its record is its field number; a stored 0 is refused as a damaged record.
 class LinkStub : public zccFormLinkBase {
 public:
-    LinkStub(int16_t field, uint16_t index, zccFormBase* target) : mField(field), mIndex(index), mTarget(target) {}
+    LinkStub(zpError& rError, zccFormBase* owner, int16_t field, uint16_t index, zccFormBase* target)
+        : zccFormLinkBase(rError, owner), mField(field), mIndex(index), mTarget(target)
+    {
+        ++live;
+    }
+    ~LinkStub() override { --live; }
+    void GetLinkData(zpError&, zctFormID&, uint32_t&, zctFormID&, uint16_t&) override {}
+    void SetLinkData(zpError&, const zctFormID&, uint32_t, const zctFormID&, uint16_t) override {}
     bool IsFieldLink() const override { return true; }
     int16_t GetFieldNumber() const override { return mField; }
     uint16_t GetIndex() const override { return mIndex; }
@@ -141,13 +150,34 @@ public:
         mIndex = index;
         return zpError(0);
     }
-    void Store(zpError&, zosStream&) override {}
-    void Load(zpError&, zccProcessStream&, zccFormBase*, zccLoadContext&) override {}
+    void Store(zpError& rError, zosStream& out) override
+    {
+        out << static_cast<uint16_t>(mField);
+        rError = out.GetStatus();
+    }
+    void Load(zpError& rError, zccProcessStream& in, zccFormBase*, zccLoadContext&) override
+    {
+        uint16_t field = 0;
+        in >> field;
+        in.GetStatus(rError);
+        if (rError.IsOK() && field == 0)
+            rError = zpError(536);
+        mField = static_cast<int16_t>(field);
+    }
+
+    static inline int live = 0;
 
 private:
     int16_t mField;
     uint16_t mIndex;
     zccFormBase* mTarget;
+};
+
+// Reads its links as stubs.
+class LinkingForm : public ValueBaseForm {
+public:
+    using ValueBaseForm::ValueBaseForm;
+    zccFormLinkBase* CreateLink(zpError& rError) override { return new LinkStub(rError, this, 0, 0, nullptr); }
 };
 
 Bytes Stored(zccFormBase& form, uint16_t kind, zpError& err)
@@ -237,13 +267,11 @@ TEST(FormBaseTest, MoveLinkIndex)
     a->MoveLinkIndex(err, 5, 0, 1, b);
     EXPECT_EQ(err.GetCode(), 603);
 
-    auto* hit = new LinkStub(5, 2, b);
-    auto* otherTarget = new LinkStub(5, 2, a);
-    auto* otherField = new LinkStub(6, 2, b);
-    ASSERT_EQ(a->AddLink(hit).GetCode(), 0);
-    ASSERT_EQ(a->AddLink(otherTarget).GetCode(), 0);
-    ASSERT_EQ(a->AddLink(otherField).GetCode(), 0);
     err = zpError(0);
+    auto* hit = new LinkStub(err, a, 5, 2, b);
+    auto* otherTarget = new LinkStub(err, a, 5, 2, a);
+    auto* otherField = new LinkStub(err, a, 6, 2, b);
+    ASSERT_EQ(a->GetLinkList().GetCount(), 3);
     a->MoveLinkIndex(err, 5, 2, 7, b);
     EXPECT_EQ(err.GetCode(), 0);
     EXPECT_EQ(hit->GetIndex(), 7);
@@ -252,6 +280,35 @@ TEST(FormBaseTest, MoveLinkIndex)
     EXPECT_EQ(a->RemoveLink(otherField), otherField);
     delete otherField;
     EXPECT_EQ(a->GetLinkList().GetCount(), 2);
+}
+
+TEST(FormBaseTest, ALinkMadeWithAnOwnerIsInItsListUntilItGoes)
+{
+    World w;
+    ValueBaseForm* a = w.fs.Make("A", 0);
+    zpError err(0);
+    auto* link = new LinkStub(err, a, 5, 0, nullptr);
+    EXPECT_EQ(link->GetOwner(), a);
+    ASSERT_EQ(a->GetLinkList().GetCount(), 1);
+    EXPECT_EQ(a->GetLinkList().GetAt(0), link);
+    delete link;
+    EXPECT_EQ(a->GetLinkList().GetCount(), 0);
+
+    // Made under an error it keeps its owner but stays out of the list.
+    zpError failed(7);
+    {
+        LinkStub stray(failed, a, 5, 0, nullptr);
+        EXPECT_EQ(stray.GetOwner(), a);
+        EXPECT_EQ(a->GetLinkList().GetCount(), 0);
+    }
+    EXPECT_EQ(failed.GetCode(), 7);
+
+    // The owner deletes what is still in its list.
+    const int before = LinkStub::live;
+    new LinkStub(err, a, 6, 0, nullptr);
+    a->Delete(err);
+    EXPECT_EQ(err.GetCode(), 0);
+    EXPECT_EQ(LinkStub::live, before);
 }
 
 TEST(FormBaseTest, CreateFromRecordBelowTheCounterKeepsIt)
@@ -334,14 +391,15 @@ struct Loaded {
     zpArrayList errors{true};
     zccLoadContext lc{&header, 0, &errors, 0, 0, nullptr, nullptr};
     ~Loaded() { errors.DeleteAll(); }
-
+    // The form read reads its links as stubs.
+    bool withLinks = false;
 
     ValueBaseForm* Load(const Bytes& bytes, zpError& result, bool unregistered = false)
     {
         header.SetFormatLevel(zccEntityHeader::kFormatLevel);
         InStream in(bytes);
         zccProcessStream ps(result, in.stream, 0);
-        auto* form = new ValueBaseForm(&fs);
+        auto* form = withLinks ? new LinkingForm(&fs) : new ValueBaseForm(&fs);
         if (unregistered) {
             zccValueStringTable::RemoveBuffer(form->GetStringTableNumber());
             form->SetStringTableNumber(zccValueStringTable::kNoNumber);
@@ -394,6 +452,47 @@ TEST(FormBaseTest, RecordRoundTripsWithChildrenAndValues)
     EXPECT_EQ(kid->Get(2), "child text");
     EXPECT_EQ(l.fs.GetFormCount(), 2);
     EXPECT_EQ(l.fs.GetLastFormNumber(), 3u);
+}
+
+// Each link read joins the form once; one whose record fails is not left in it.
+TEST(FormBaseTest, LinksReadJoinTheFormOnceAndAFailedOneGoes)
+{
+    struct Case {
+        std::vector<int16_t> stored;
+        Error_t_t code;
+        std::vector<int16_t> kept;
+    } cases[] = {
+        {{5, 7, 6}, 0, {5, 7, 6}},
+        {{5, 0, 6}, 536, {5}},
+        {{0}, 536, {}},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes;
+        {
+            World w;
+            ValueBaseForm* top = w.fs.Make("W2", 1);
+            zpError err(0);
+            for (int16_t field : c.stored)
+                new LinkStub(err, top, field, 0, nullptr);
+            bytes = Stored(*top, 0, err);
+            ASSERT_EQ(err.GetCode(), 0);
+        }
+        const int before = LinkStub::live;
+        Loaded l;
+        l.withLinks = true;
+        zpError err(0);
+        ValueBaseForm* top = l.Load(bytes, err);
+        EXPECT_EQ(err.GetCode(), c.code);
+        // The form joined its form set before its links were read.
+        ASSERT_NE(top, nullptr);
+        std::vector<int16_t> kept;
+        const zpMoveableArrayList& links = top->GetLinkList();
+        for (uint16_t i = 0; i < links.GetCount(); ++i)
+            kept.push_back(static_cast<zccFormLinkBase*>(links.GetAt(i))->GetFieldNumber());
+        EXPECT_EQ(kept, c.kept);
+        // The failed link is deleted, not merely left out of the list.
+        EXPECT_EQ(LinkStub::live - before, static_cast<int>(c.kept.size()));
+    }
 }
 
 TEST(FormBaseTest, ChildOfAnotherKindLeavesAnEmptySection)
