@@ -14,6 +14,7 @@
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/Intrview/inQASeq.h"
 #include "Src/High/SS/PsudCalc/pcFRCont.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
@@ -132,8 +133,17 @@ int zinEngine::ShowConfirmation(zpError& rError, const std::string& text, uint8_
     mConfirmPending = 1;
     zpString shown;
     rError = shown.Assign(text);
-    if (rError.IsOK() && mPCM)
-        mPCM->AskDeletionConfirmation(rError, shown, kind, field);
+    if (rError.IsError())
+        return kFailed;
+    // The question is a nested interview of one dialog answered "Yes" or "No".
+    std::unique_ptr<zinQASequence> sequence(new (std::nothrow) zinQASequence(GetFormSet()));
+    if (!sequence) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the confirmation");
+        return kFailed;
+    }
+    sequence->AddDeleteConfirmation(rError, shown, kind, field);
+    uint16_t suspended = 0;
+    RunQASequenceNested(rError, sequence.release(), suspended);
     return rError.IsError() ? kFailed : kSuspend;
 }
 
@@ -154,7 +164,7 @@ bool zinEngine::ApplyDeletionConfirmation(zpError& rError, bool confirmed)
     mConfirmPending = 0;
     if (!confirmed)
         mConfirmPosition = 0;
-    return true;
+    return false;
 }
 
 int zinEngine::ReexecuteConfirmedStatement(zpError& rError, uint8_t& kind)

@@ -473,7 +473,7 @@ TEST_F(DialogControlTest, DeletionsAskFirstAndDeleteOnceConfirmed)
     EXPECT_EQ(std::count(pcm.asked[0].begin(), pcm.asked[0].end(), '\n'), 2) << pcm.asked[0];
     EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 2u) << "nothing deleted before the answer";
 
-    EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, true));
+    EXPECT_FALSE(engine->ApplyDeletionConfirmation(e, true)) << "no record of a control deleted at once";
     EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 2u) << "the answer alone deletes nothing";
     EXPECT_EQ(engine->GetDeletionConfirmed(), 1);
     EXPECT_EQ(Resume(e, kind), 1);
@@ -518,7 +518,7 @@ TEST_F(DialogControlTest, ClearingTheEngineForgetsARowDeletionAskedAbout)
     EXPECT_EQ(engine->Run(e, kind), 1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     ASSERT_EQ(kind, 60);
-    EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, true));
+    EXPECT_FALSE(engine->ApplyDeletionConfirmation(e, true)) << "the row asked about before is not deleted";
     EXPECT_EQ(Resume(e, kind), 1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 0u) << "the forms asked about are deleted";
@@ -540,7 +540,7 @@ TEST_F(DialogControlTest, RecordsAreDeletedWithoutAskingWhenTheStatementSaysSo)
     uint8_t kind = 0;
     EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_EQ(engine->Run(e, kind), 1);  // asks about the form
-    EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, false));
+    EXPECT_FALSE(engine->ApplyDeletionConfirmation(e, false));
     EXPECT_EQ(engine->Run(e, kind), 1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(kind, 54) << "refused: the statement after it runs";
@@ -724,7 +724,7 @@ TEST_F(DialogControlTest, AfterMovingRecordsTheTopicAskedForStartsOnce)
     uint8_t kind = 0;
     EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_EQ(engine->Run(e, kind), 1);
-    EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, false));
+    EXPECT_FALSE(engine->ApplyDeletionConfirmation(e, false));
     EXPECT_EQ(engine->Run(e, kind), 1);
     std::vector<zinInterviewItem*> next;
     manager->CollectItemsByTopicAddress(e, "Dlg", next);
