@@ -448,18 +448,22 @@ int zinEngine::DeleteEmptyRecords(zpError& rError, zpcAttStatementBase& base)
         return kFailed;
     if (!form || !hasTable)
         return kContinue;
-    // The row the running topic is about stays even when empty.
+    // The row the running topic is about stays even when empty, in its own table only.
     uint16_t spared = 0;
     if (zinInterviewItem* item = CurrentTopicItem())
         if (item->GetContextAddress()) {
+            bool namesTable = false;
+            for (uint16_t i = 0; i < item->GetContextLevelCount() && !namesTable; ++i)
+                namesTable = ArrayID(*item->GetContextLevelAt(i)) == arrayID;
             zccFormAddress context(*item->GetContextAddress());
-            if (context.FindForm(rError) == form)
+            if (namesTable && context.FindForm(rError) == form)
                 spared = item->GetRecordNumber();
         }
-    const uint16_t last = rError.IsOK() ? form->GetLastUsedRow(rError, arrayID) : 0;
-    for (uint16_t row = last; row >= 1 && rError.IsOK(); --row)
-        if (row != spared && !form->IsRowUsedByArrayID(rError, arrayID, row) && rError.IsOK())
-            form->DeleteRowByArrayID(rError, arrayID, row);
+    // The rows the interview opened and left empty go, with their items.
+    zccTable* rows = rError.IsOK() ? form->GetTableOfArrayByID(rError, arrayID) : nullptr;
+    if (zinInterviewItemManagerEventHandler* handler = mManager ? mManager->GetEventHandler() : nullptr)
+        if (rows && rError.IsOK())
+            rError = handler->HandleDeleteOfRecord(rows, spared);
     return rError.IsError() ? kFailed : kContinue;
 }
 
