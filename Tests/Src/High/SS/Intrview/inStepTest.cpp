@@ -598,6 +598,39 @@ public:
     }
 };
 
+// A stage whose first step shows a dialog of a run of its own that is already finished.
+class FinishedAtOnceStage : public RecordingStage {
+public:
+    uint32_t Step(zpError& rError, zpString, uint8_t& status) override
+    {
+        auto* owner = dynamic_cast<zinProcessControl*>(GetPCM());
+        if (!owner)
+            return 3;
+        owner->StartNestedPCM(new zinProcessControl(rError, nullptr), zpString(), 1, 1);
+        status = 52;
+        return 1;
+    }
+};
+
+TEST_F(StepTest, ANestedRunFinishedByItsFirstStepEndsAtOnce)
+{
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    auto* stage = dynamic_cast<zinTopicStage*>(pcm->CurrentStage());
+    ASSERT_NE(stage, nullptr);
+    auto* sequence = new zinQASequence;
+    sequence->AddStage(new FinishedAtOnceStage);
+    zpError e(0);
+    uint16_t suspended = 0;
+    EXPECT_EQ(stage->GetEngine().RunQASequenceNested(e, sequence, suspended), 0) << Printed(e);
+    EXPECT_EQ(suspended, 1) << "it did show a dialog";
+    EXPECT_EQ(pcm->GetNestedPCM(), nullptr) << "ended at once";
+    EXPECT_EQ(manager->GetPCM(), pcm.get());
+    Answer("Dana");
+    EXPECT_EQ(Next().tag, "A2") << "the topic goes on after its dialog";
+    EXPECT_EQ(Title(*pcm), "Dana");
+}
+
 TEST_F(StepTest, ANestedSequenceThatShowsNothingLeavesTheTopicRunning)
 {
     Start();
