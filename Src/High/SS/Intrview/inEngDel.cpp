@@ -14,6 +14,7 @@
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/Intrview/inQASeq.h"
 #include "Src/High/SS/PsudCalc/pcFRCont.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
@@ -132,8 +133,17 @@ int zinEngine::ShowConfirmation(zpError& rError, const std::string& text, uint8_
     mConfirmPending = 1;
     zpString shown;
     rError = shown.Assign(text);
-    if (rError.IsOK() && mPCM)
-        mPCM->AskDeletionConfirmation(rError, shown, kind, field);
+    if (rError.IsError())
+        return kFailed;
+    // The question is a nested interview of one dialog answered "Yes" or "No".
+    std::unique_ptr<zinQASequence> sequence(new (std::nothrow) zinQASequence(GetFormSet()));
+    if (!sequence) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the confirmation");
+        return kFailed;
+    }
+    sequence->AddDeleteConfirmation(rError, shown, kind, field);
+    uint16_t suspended = 0;
+    RunQASequenceNested(rError, sequence.release(), suspended);
     return rError.IsError() ? kFailed : kSuspend;
 }
 
@@ -154,7 +164,7 @@ bool zinEngine::ApplyDeletionConfirmation(zpError& rError, bool confirmed)
     mConfirmPending = 0;
     if (!confirmed)
         mConfirmPosition = 0;
-    return true;
+    return false;
 }
 
 int zinEngine::ReexecuteConfirmedStatement(zpError& rError, uint8_t& kind)
@@ -438,18 +448,22 @@ int zinEngine::DeleteEmptyRecords(zpError& rError, zpcAttStatementBase& base)
         return kFailed;
     if (!form || !hasTable)
         return kContinue;
-    // The row the running topic is about stays even when empty.
+    // The row the running topic is about stays even when empty, in its own table only.
     uint16_t spared = 0;
     if (zinInterviewItem* item = CurrentTopicItem())
         if (item->GetContextAddress()) {
+            bool namesTable = false;
+            for (uint16_t i = 0; i < item->GetContextLevelCount() && !namesTable; ++i)
+                namesTable = ArrayID(*item->GetContextLevelAt(i)) == arrayID;
             zccFormAddress context(*item->GetContextAddress());
-            if (context.FindForm(rError) == form)
+            if (namesTable && context.FindForm(rError) == form)
                 spared = item->GetRecordNumber();
         }
-    const uint16_t last = rError.IsOK() ? form->GetLastUsedRow(rError, arrayID) : 0;
-    for (uint16_t row = last; row >= 1 && rError.IsOK(); --row)
-        if (row != spared && !form->IsRowUsedByArrayID(rError, arrayID, row) && rError.IsOK())
-            form->DeleteRowByArrayID(rError, arrayID, row);
+    // The rows the interview opened and left empty go, with their items.
+    zccTable* rows = rError.IsOK() ? form->GetTableOfArrayByID(rError, arrayID) : nullptr;
+    if (zinInterviewItemManagerEventHandler* handler = mManager ? mManager->GetEventHandler() : nullptr)
+        if (rows && rError.IsOK())
+            rError = handler->HandleDeleteOfRecord(rows, spared);
     return rError.IsError() ? kFailed : kContinue;
 }
 

@@ -12,6 +12,7 @@
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/Intrview/inQASeq.h"
 #include "Src/High/SS/Intrview/inTpTrk.h"
 #include "Src/High/SS/Intrview/inTpcIdx.h"
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
@@ -348,56 +349,18 @@ bool zinEngine::RebuildFromPosition(zpError& rError, bool reloadTopic, bool keep
         if (!statement) {
             rError = zpCodedError(3, kThisFile, __LINE__, "no statement object");
         } else {
-            const uint32_t at = mStatements->GetOffset();
             read = mStatements->GetNext(rError, *statement);
             if (read && rebuildDialog)
                 mDialog.Load(rError, static_cast<zinAttDialogStatement&>(*statement), BindEvaluator());
+            // Kept, the run stands just after the dialog, as when it stopped there.
             if (read && keepKind) {
                 SetCurrentStatementKind(kDialog);
-                mStatements->SeekTo(at);
                 return rError.IsOK();
             }
         }
     }
     mStatements->SeekTo(cursor);
     return read && rError.IsOK();
-}
-
-zinEngine::Place zinEngine::GetPlace() const
-{
-    Place place;
-    place.offset = mStatements ? mStatements->GetOffset() : 0;
-    place.kind = mCurrentKind;
-    place.result = mResult;
-    return place;
-}
-
-void zinEngine::SetPlace(const Place& place)
-{
-    if (mStatements)
-        mStatements->SeekTo(place.offset);
-    mCurrentKind = place.kind;
-    mResult = place.result;
-}
-
-bool zinEngine::RewindToDialog(zpError& rError)
-{
-    zinActivationFrame* top = TopFrame();
-    if (rError.IsError() || !top || !mStatements)
-        return false;
-    const Place was = GetPlace();
-    mStatements->SeekTo(top->GetDialogPosition());
-    uint8_t kind = 0;
-    std::unique_ptr<zpcAttStatementBase> statement;
-    if (mStatements->PeekKind(kind) && kind == kDialog)
-        statement.reset(CreateStatement(kind));
-    if (!statement || !mStatements->GetNext(rError, *statement) || rError.IsError()) {
-        SetPlace(was);
-        return false;
-    }
-    mCurrentKind = kDialog;
-    mResult = kSuspend;
-    return true;
 }
 
 bool zinEngine::GetCurrentIP(zinRoutineIP& ip) const
@@ -916,6 +879,32 @@ int zinEngine::EndRoutine(zpError& rError)
             caller->SetTemporary(0, returned);
     }
     return kContinue;
+}
+
+int zinEngine::RunQASequenceNested(zpError& rError, zinQASequence* sequence, uint16_t& suspended)
+{
+    std::unique_ptr<zinQASequence> owned(sequence);
+    suspended = 0;
+    if (rError.IsError())
+        return kFailed;
+    if (!mPCM)
+        return kContinue;
+    // The top frame resumes from here once the nested run is over. The body stays: the
+    // suspended list still reads it (positions and error texts while the question is out).
+    if (zinActivationFrame* top = TopFrame()) {
+        zinRoutineIP ip = top->GetRoutineIP();
+        ip.SetCodePosition(mStatements ? mStatements->GetOffset() : 0);
+        top->SetRoutineIP(ip);
+    }
+    const uint32_t stepType = mPCM->RunNestedSequence(rError, owned.release(), GetTimeLimit());
+    if (rError.IsError())
+        return kFailed;
+    if (stepType == 1) {
+        suspended = 1;
+        return mPCM->HasNestedRun() ? kSuspend : kContinue;
+    }
+    ResumeTopFrame(rError, false, true);
+    return rError.IsError() ? kFailed : kContinue;
 }
 
 int zinEngine::RunReview(zpError& rError, zpcAttCallStatement& call)

@@ -27,6 +27,7 @@ class zinAttTopicBody;
 class zinInterviewItem;
 class zinInterviewItemManager;
 class zinPCM;
+class zinQASequence;
 class zosStream;
 class zpcAttCallStatement;
 class zpcAttRoutine;
@@ -156,22 +157,15 @@ public:
     // Inside a dialog definition: every frame from the bottom as name(position), joined by ":"; else empty.
     void GetDialogDefinitionStackText(zpError& rError, std::string& text);
     // Reads the dialog statement at the top frame's dialog position again, rebuilding the dialog when asked;
-    // keepKind leaves the cursor on it as the current statement. True when a dialog was read.
+    // keepKind makes it the current statement, the cursor just after it. True when a dialog was read.
     bool RebuildFromPosition(zpError& rError, bool reloadTopic, bool keepKind, bool rebuildDialog);
     // Runs on the top frame again; with rebuild, reads its dialog statement again as the
     // current one (rebuilding the dialog when asked).
     void ResumeTopFrame(zpError& rError, bool rebuild, bool rebuildDialog);
-    // Where the run stands: the cursor, the current kind and the last result.
-    struct Place {
-        uint32_t offset = 0;
-        uint8_t kind = 0;
-        int result = 0;
-    };
-    Place GetPlace() const;
-    void SetPlace(const Place& place);
-    // Puts the run back just after the top frame's last dialog, as when it stopped there;
-    // false (nothing moved) without one.
-    bool RewindToDialog(zpError& rError);
+    // Runs sequence (taken over) in a nested process control of this engine's one, from where the run
+    // stands. A dialog shown suspends this run (suspended 1; result 1 while the nested run is out, 0
+    // when that step already ended it); any other step resumes the top frame here (result 0).
+    int RunQASequenceNested(zpError& rError, zinQASequence* sequence, uint16_t& suspended);
 
     // ---- the host's import after an import statement stopped the run ----
     // The statement's source and target names, its code, its value as text (empty
@@ -186,7 +180,8 @@ public:
                                      std::vector<std::string>& extras, uint8_t& code, uint16_t& option);
 
     // ---- deletions asked about ----
-    // The user's answer; a confirmed deletion runs at the next step. False when none was pending.
+    // The user's answer. A dialog control's record asked about is deleted now (when confirmed) and
+    // true is returned; a statement's confirmed deletion runs at the next step (false).
     bool ApplyDeletionConfirmation(zpError& rError, bool confirmed);
     // A confirmed deletion: the statement that asked runs again from its start, now deleting; kind
     // is its kind. The run's result (0 to go on); nothing confirmed: 0, nothing run.

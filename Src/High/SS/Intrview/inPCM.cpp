@@ -2,6 +2,7 @@
 
 #include "Src/High/SS/Intrview/inPCM.h"
 
+#include "Src/High/SS/Intrview/inQASeq.h"
 #include "Src/High/SS/Intrview/inTpAddr.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 
@@ -27,6 +28,14 @@ void zinPCM::SetTopicRefVar(zpError& rError, uint16_t number, zinTopicAddress* r
     (void)number;
     (void)index;
     delete reference;
+}
+
+uint32_t zinPCM::RunNestedSequence(zpError& rError, zinQASequence* sequence, uint32_t timeLimit)
+{
+    (void)rError;
+    (void)timeLimit;
+    delete sequence;
+    return 0;
 }
 
 void zinTopicTreeCacheBuild(zpError& rError, zctFormSetList* templates)

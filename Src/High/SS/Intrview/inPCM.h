@@ -23,6 +23,7 @@ class zctFormSetList;
 class zinInterviewItem;
 class zinTopicAddress;
 class zinInterviewItemManager;
+class zinQASequence;
 class zpString;
 class zhbFAQList;
 
@@ -63,16 +64,11 @@ public:
         (void)rError;
         (void)address;
     }
-    // Asks the user to confirm a deletion (kind 59, 60 or 62); the answer comes back through
-    // zinEngine::ApplyDeletionConfirmation. field may be null.
-    virtual void AskDeletionConfirmation(zpError& rError, const zpString& text, uint8_t kind,
-                                         const zccFormFieldAddress* field)
-    {
-        (void)rError;
-        (void)text;
-        (void)kind;
-        (void)field;
-    }
+    // Runs sequence (taken over) in a new nested process control that takes this one's item managers
+    // and its first step. A dialog leaves it running as the nested run (ended at once, its answer
+    // taken, when that step finished it); after any other step it is gone and the managers are back.
+    // The step type taken (0 when nothing ran); without a stepping process control nothing runs.
+    virtual uint32_t RunNestedSequence(zpError& rError, zinQASequence* sequence, uint32_t timeLimit);
     // A local of the interview by number: a copy of element index (caller owns it) and its type; null without one.
     virtual zccValue* GetLocal(zpError& rError, uint16_t number, uint16_t& type, uint16_t index)
     {

@@ -302,6 +302,7 @@ zpError zinProcessControl::DoNext(uint32_t& stepType, uint16_t& finished)
     previous.Assign(mUserAnswer);
     mUserAnswer.Assign("");
     mBackCount = 0;
+    bool confirmed = false;
     if (mNested) {
         error = mNested->DoNext(stepType, finished);
         if (error.IsError())
@@ -311,8 +312,9 @@ zpError zinProcessControl::DoNext(uint32_t& stepType, uint16_t& finished)
             mKeyValues = mNested->mKeyValues;
             return error;
         }
-        // The deletion itself runs when the stage steps on.
-        EndNestedPCM(error, true);
+        // A statement's deletion runs when the stage steps on; a record deleted at once leaves
+        // the dialog it came from to be shown again as it is now.
+        confirmed = EndNestedPCM(error, true);
         if (error.IsOK() && mKind == 52)
             RebuildCurrentDialog(error);
         AddContext(error, __LINE__, "zinPCM::DoNext");
@@ -345,7 +347,7 @@ zpError zinProcessControl::DoNext(uint32_t& stepType, uint16_t& finished)
     }
     for (;;) {
         zinStage* stage = CurrentStage(error);
-        if (!stage)
+        if (!stage || confirmed)
             break;
         if (mTimeLimit != 0)
             stage->SetTimeLimit(mTimeLimit);
@@ -642,17 +644,17 @@ bool zinProcessControl::ConfirmDeletion(zpError& rError, bool yes)
     return done;
 }
 
-void zinProcessControl::RestorePreviousTopic(zpError& rError, bool toNested)
+void zinProcessControl::RestorePreviousTopic(zpError& rError, bool value, bool toNested)
 {
     if (rError.IsError())
         return;
     if (toNested && mNested) {
-        mNested->RestorePreviousTopic(rError, toNested);
+        mNested->RestorePreviousTopic(rError, value, toNested);
         AddContext(rError, __LINE__, "zinPCM::RestorePreviousTopic on fpNestedPCM");
         return;
     }
     if (zinTopicStage* stage = CurrentTopicStage())
-        stage->RestorePreviousTopic(rError);
+        stage->RestorePreviousTopic(rError, value, toNested);
     AddContext(rError, __LINE__, "zinPCM::RestorePreviousTopic");
 }
 
@@ -693,36 +695,48 @@ bool zinProcessControl::EndNestedPCM(zpError& rError, bool takeAnswer)
     }
     mNested.reset();
     mMiniReview = 0;
+    // A record deleted at once shows its dialog again; otherwise the topic goes on where it was left.
     if (takeAnswer)
-        RestorePreviousTopic(rError, false);
+        RestorePreviousTopic(rError, confirmed, false);
     return confirmed;
 }
 
-void zinProcessControl::AskDeletionConfirmation(zpError& rError, const zpString& text, uint8_t kind,
-                                                const zccFormFieldAddress* field)
+uint32_t zinProcessControl::RunNestedSequence(zpError& rError, zinQASequence* sequence, uint32_t timeLimit)
 {
-    if (rError.IsError())
-        return;
-    // The question runs as a nested interview of one dialog answered "Yes" or "No".
+    std::unique_ptr<zinQASequence> owned(sequence);
+    if (rError.IsError() || !owned)
+        return 0;
+    const bool review = owned->GetReviewMode() != 0;
     std::unique_ptr<zinProcessControl> nested(
         new (std::nothrow) zinProcessControl(rError, mFormSet, mContextB, mContextA, 0, mInherited));
-    std::unique_ptr<zinQASequence> sequence(new (std::nothrow) zinQASequence(mFormSet));
-    if (!nested || !sequence) {
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the confirmation");
-        return;
+    if (!nested) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a nested process control");
+        return 0;
     }
-    nested->SetFieldHelpSource(mFieldHelp);
-    nested->SetTimeLimit(mTimeLimit);
-    sequence->AddDeleteConfirmation(rError, text, kind, field);
     if (rError.IsError())
-        return;
-    rError = nested->StartQASequence(sequence.release());
+        return 0;
+    nested->SetFieldHelpSource(mFieldHelp);
+    nested->SetTimeLimit(timeLimit);
+    // The nested stages work on the same item trees; the managers come back when it ends.
+    nested->TakeItemManagersFrom(*this, false);
+    rError = nested->StartQASequence(owned.release());
     uint32_t stepType = 0;
     uint16_t finished = 0;
     if (rError.IsOK())
         rError = nested->DoNext(stepType, finished);
-    if (rError.IsOK())
-        StartNestedPCM(nested.release(), zpString(), stepType, finished);
+    if (rError.IsError() || stepType != kStepDialog) {
+        TakeItemManagersFrom(*nested, false);
+        return rError.IsError() ? 0 : stepType;
+    }
+    zpString answer;
+    answer.Assign(nested->mUserAnswer);
+    StartNestedPCM(nested.release(), answer, stepType, finished);
+    if (finished) {
+        if (review)
+            mMiniReview = 1;  // no deletion answer to take from a review
+        EndNestedPCM(rError, true);
+    }
+    return stepType;
 }
 
 zpError zinProcessControl::StartMiniReview(const std::vector<const zdgActionBase*>& findings, bool markRunning)
@@ -746,34 +760,15 @@ zpError zinProcessControl::StartMiniReview(const std::vector<const zdgActionBase
         AddContext(error, __LINE__, "zinPCM::StartMiniReview");
         return error;
     }
-    std::unique_ptr<zinProcessControl> nested(
-        new (std::nothrow) zinProcessControl(error, mFormSet, mContextB, mContextA, 0, mInherited));
-    if (!nested) {
-        error = zpCodedError(3, kThisFile, __LINE__, "no memory for the review");
-        return error;
-    }
-    nested->SetFieldHelpSource(mFieldHelp);
-    nested->SetTimeLimit(mTimeLimit);
-    // The fix topics run over the same item trees; they come back when the review ends.
-    nested->TakeItemManagersFrom(*this, false);
-    error = nested->StartQASequence(sequence.release());
-    uint32_t stepType = 0;
-    uint16_t finished = 0;
-    if (error.IsOK())
-        error = nested->DoNext(stepType, finished);
-    // A review that shows nothing (a fix topic without dialogs) is over at once: the run goes on.
-    if (error.IsError() || stepType != kStepDialog) {
-        TakeItemManagersFrom(*nested, false);
-        AddContext(error, __LINE__, "zinPCM::StartMiniReview");
-        return error;
-    }
-    StartNestedPCM(nested.release(), zpString(), stepType, finished);
-    mMiniReview = markRunning ? 1 : 0;
-    if (finished) {
-        mMiniReview = 1;  // no deletion answer to take from a review
-        EndNestedPCM(error, true);
-        AddContext(error, __LINE__, "zinPCM::StartMiniReview");
-    }
+    // A topic that runs waits for the review and goes on after it, as after any nested run.
+    uint16_t suspended = 0;
+    if (zinTopicStage* stage = CurrentTopicStage())
+        stage->GetEngine().RunQASequenceNested(error, sequence.release(), suspended);
+    else
+        RunNestedSequence(error, sequence.release(), mTimeLimit);
+    if (error.IsOK() && mNested)
+        mMiniReview = markRunning ? 1 : 0;
+    AddContext(error, __LINE__, "zinPCM::StartMiniReview");
     return error;
 }
 
@@ -1218,45 +1213,52 @@ void zinProcessControl::Write(zpError& rError, zosStream& stream)
 {
     if (rError.IsError())
         return;
-    // A nested run is folded back: the outer one is stored as if its dialog were current.
+    // A nested run is folded back for the write: the outer one is stored as if its dialog were
+    // current, and the nested one goes on afterwards.
     std::unique_ptr<zinProcessControl> nested = std::move(mNested);
     const uint32_t kind = mKind, stepType = mStepType;
-    // The outer topic is stored as it stood at its last dialog; the live run is put back after.
+    std::vector<zinInterviewItemManager*> moved;
+    // The outer topic stage waits at the statement that asked; it waits there again after the write.
     zinTopicStage* outer = nested ? CurrentTopicStage() : nullptr;
-    const zinEngine::Place place = outer ? outer->GetEngine().GetPlace() : zinEngine::Place();
     const uint8_t status = outer ? outer->GetStatus() : 0;
     if (nested) {
-        for (zinInterviewItemManager* manager : nested->mManagers)
-            mManagers.push_back(manager);
+        for (zinProcessControl* pcm = nested.get(); pcm; pcm = pcm->mNested.get())
+            moved.insert(moved.end(), pcm->mManagers.begin(), pcm->mManagers.end());
+        TakeItemManagersFrom(*nested, false);
         mKind = 52;
         mStepType = kStepDialog;
-        if (outer && outer->GetEngine().RewindToDialog(rError))
-            outer->SetStatus(52);
+        RestorePreviousTopic(rError, true, false);
     }
-    zpcWriteU16Item(stream, mIndex);
-    zpcWriteU16Item(stream, uint16_t(mKind));
-    zpcWriteU16Item(stream, uint16_t(mStepType));
-    zpcWriteByteItem(stream, mStages.empty() ? 0 : 1);
-    if (!mStages.empty()) {
-        zpcWriteByteItem(stream, 1);
-        zpcWriteU16Item(stream, uint16_t(mStages.size()));
-        for (auto& stage : mStages) {
-            if (rError.IsError())
-                break;
-            zpcWriteU16Item(stream, stage->GetClassID());
-            stage->Write(rError, stream);
+    if (rError.IsOK()) {
+        zpcWriteU16Item(stream, mIndex);
+        zpcWriteU16Item(stream, uint16_t(mKind));
+        zpcWriteU16Item(stream, uint16_t(mStepType));
+        zpcWriteByteItem(stream, mStages.empty() ? 0 : 1);
+        if (!mStages.empty()) {
+            zpcWriteByteItem(stream, 1);
+            zpcWriteU16Item(stream, uint16_t(mStages.size()));
+            for (auto& stage : mStages) {
+                if (rError.IsError())
+                    break;
+                zpcWriteU16Item(stream, stage->GetClassID());
+                stage->Write(rError, stream);
+            }
         }
     }
     if (nested) {
-        if (outer) {
-            outer->GetEngine().SetPlace(place);
+        if (outer)
             outer->SetStatus(status);
-        }
-        for (zinInterviewItemManager* manager : nested->mManagers)
-            RemoveItemManager(manager);
         mNested = std::move(nested);
+        for (zinInterviewItemManager* manager : moved) {
+            RemoveItemManager(manager);
+            AddItemManager(manager, true);
+        }
         mKind = kind;
         mStepType = stepType;
+        zpError restored(0);
+        RestorePreviousTopic(restored, true, true);
+        if (rError.IsOK())
+            rError = restored;
     }
     if (rError.IsOK() && stream.GetStatus().IsError())
         rError = stream.GetStatus();

@@ -96,7 +96,9 @@ public:
     void SetMembersFromStage(zpError& rError);
     // True when a pending deletion was answered.
     bool ConfirmDeletion(zpError& rError, bool yes);
-    void RestorePreviousTopic(zpError& rError, bool toNested);
+    // The current topic stage (the innermost one's with toNested) goes on with its top frame; value
+    // makes its last dialog current again.
+    void RestorePreviousTopic(zpError& rError, bool value, bool toNested);
     void StartNestedPCM(zinProcessControl* nested, const zpString& answer, uint32_t stepType, uint16_t finished);
     bool EndNestedPCM(zpError& rError, bool takeAnswer);
     zinProcessControl* GetNestedPCM() const { return mNested.get(); }
@@ -195,8 +197,7 @@ public:
 
     // ---- host hooks ----
     bool Terminate(bool value) override;
-    void AskDeletionConfirmation(zpError& rError, const zpString& text, uint8_t kind,
-                                 const zccFormFieldAddress* field) override;
+    uint32_t RunNestedSequence(zpError& rError, zinQASequence* sequence, uint32_t timeLimit) override;
     // The host's callbacks; an empty one is never called. All but the terminate
     // callback go to the evaluator of every topic stage that becomes current.
     std::function<void(bool)> terminateCallback;

@@ -313,14 +313,14 @@ bool zinTopicStage::ConfirmDeletion(zpError& rError, bool yes)
     return mEngine.ApplyDeletionConfirmation(rError, yes);
 }
 
-void zinTopicStage::RestorePreviousTopic(zpError& rError)
+void zinTopicStage::RestorePreviousTopic(zpError& rError, bool rebuild, bool rebuildDialog)
 {
     if (rError.IsError())
         return;
-    // An engine still on its statements keeps its place (a confirmed deletion waits there).
-    if (!mEngine.GetStatementList())
-        mEngine.ResumeTopFrame(rError, false, false);
-    if (rError.IsOK())
+    mEngine.ResumeTopFrame(rError, rebuild, rebuildDialog);
+    // Without a dialog made current the stage still stands at the statement that started the nested
+    // run: the kind peeked after it would pass for a dialog shown and take the next answer.
+    if (rError.IsOK() && rebuild)
         mStatus = mEngine.GetCurrentStatementKind();
 }
 

@@ -60,8 +60,10 @@ public:
     // The user's answer to a deletion question; true when a deletion was pending.
     bool ConfirmDeletion(zpError& rError, bool yes);
     void ReleaseTopicIndexCaches() { mEngine.ReleaseTopicIndexCaches(); }
-    // Goes on with the top frame after a nested run; the status becomes the kind stopped at.
-    void RestorePreviousTopic(zpError& rError);
+    // Goes on with the top frame from where it was left for a nested run; with rebuild its last
+    // dialog is current again (built again with rebuildDialog) and the status becomes its kind; without
+    // it the status stays the kind the stage stopped at.
+    void RestorePreviousTopic(zpError& rError, bool rebuild, bool rebuildDialog);
     // Takes over the other stage's form set, scope and topic and starts that topic.
     void SwitchTo(zpError& rError, const zinTopicStage& other);
     // The chain of calling topics above item (ancestors with a base value), outermost pair first,

@@ -17,6 +17,9 @@
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
+#include "Src/High/SS/Intrview/inQASeq.h"
+#include "Src/High/SS/Intrview/inStStag.h"
+#include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Intrview/inTpAddr.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Tests/Src/High/SS/Intrview/inTopicSuite.h"
@@ -43,9 +46,25 @@ public:
         created.push_back(address.GetText().GetText());
     }
     zinDialogInfo* CurrentDialog() override { return dialog; }
-    void AskDeletionConfirmation(zpError&, const zpString& text, uint8_t kind, const zccFormFieldAddress*) override
+    // Records the deletion question as "<kind>:<list asked about>" and stands for its dialog shown.
+    uint32_t RunNestedSequence(zpError& rError, zinQASequence* sequence, uint32_t) override
     {
-        asked.push_back(std::to_string(kind) + ":" + text.GetText());
+        std::unique_ptr<zinQASequence> owned(sequence);
+        auto* stage = owned ? dynamic_cast<zinStarterStage*>(owned->GetStage(0)) : nullptr;
+        if (!stage || stage->GetRecordCount() < 3 || !stage->GetRecord(0)->block || !stage->GetRecord(2)->block)
+            return 0;
+        zpString question, list;
+        stage->GetRecord(0)->block->GetPlainText(rError, question);
+        stage->GetRecord(2)->block->GetPlainText(rError, list);
+        const std::string text = question.GetText();
+        const char* kind = text.find("record(s)") != std::string::npos ? "59"
+                           : text.find("form(s)") != std::string::npos ? "60"
+                                                                       : "62";
+        std::string shown = list.GetText();
+        if (!shown.empty() && shown.back() == '\n')
+            shown.pop_back();  // the plain text ends its last line too
+        asked.push_back(std::string(kind) + ":" + shown);
+        return 1;
     }
     void SetUserAnswer(zpError&, const zpString& answer) override { answers.push_back(answer.GetText()); }
     zinInterviewItem* GetStageContext() override { return stage; }

@@ -52,12 +52,26 @@ const char kForms[] = R"(
     <form id="18000" form="W5" set="S2026DLG" number="3" setNumber="6" flags="0" copyType="2" maxCopies="3"/>
     <fields id="1900"><field id="R5" kind="7" flags="0x40"/></fields>
     <tables id="2000"><table id="T5" first="1" last="1" rows="5" label="1"/></tables>
+  </home>
+  <home group="5">
+    <form id="18000" form="W6" set="S2026DLG" number="4" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
+    <fields id="1900"><field id="S6" kind="7"/><field id="RA" kind="7" flags="0x40"/><field id="RB" kind="7" flags="0x40"/></fields>
+    <tables id="2000"><table id="TA" first="2" last="2" rows="5" label="1"/><table id="TB" first="3" last="3" rows="5" label="1"/></tables>
   </home>)";
 
 // One dialog per step; spacers record how they were built, a button fails.
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Dlg"/><child name="Deletes"/><child name="Edits"/><child name="Composites"/><child name="RefComposites"/></topic>
+    <topic name="Main"><child name="Dlg"/><child name="Deletes"/><child name="Edits"/><child name="Composites"/><child name="RefComposites"/><child name="Sixes"/></topic>
+    <!-- One topic a row of W6's table TA; each empties the other table first, then its own. -->
+    <topic name="Sixes" parent="Main"><child name="RowsA"/><handles form="W6" fields="S6"/><repeat>table of {W6}</repeat></topic>
+    <topic name="RowsA" parent="Sixes"><handles form="W6" fields="RA"/><repeat>table name "TA" of {W6}</repeat><body>
+      deleteemptyrecords 0 table name "TB" row const 0 of {W6 copy const 1}
+      finishcalcs
+      deleteemptyrecords 0 table name "TA" row const 0 of {W6 copy const 1}
+      finishcalcs</body></topic>
+    <multiCopy form="W6" topics="Sixes"/>
+    <multiCopy form="W6" table="TA" topics="RowsA"/>
     <topic name="Composites" parent="Main"><body>
       dialog "Comps" { spacer label "first", composite call 5 0 "Pair" "" (const 1), composite call 5 0 "Pair" "" (const 0), spacer label "last" }
       dialog "Lost" { spacer label "before", composite call 5 0 "Nowhere" "" () }
@@ -473,7 +487,7 @@ TEST_F(DialogControlTest, DeletionsAskFirstAndDeleteOnceConfirmed)
     EXPECT_EQ(std::count(pcm.asked[0].begin(), pcm.asked[0].end(), '\n'), 2) << pcm.asked[0];
     EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 2u) << "nothing deleted before the answer";
 
-    EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, true));
+    EXPECT_FALSE(engine->ApplyDeletionConfirmation(e, true)) << "no record of a control deleted at once";
     EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 2u) << "the answer alone deletes nothing";
     EXPECT_EQ(engine->GetDeletionConfirmed(), 1);
     EXPECT_EQ(Resume(e, kind), 1);
@@ -518,7 +532,7 @@ TEST_F(DialogControlTest, ClearingTheEngineForgetsARowDeletionAskedAbout)
     EXPECT_EQ(engine->Run(e, kind), 1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     ASSERT_EQ(kind, 60);
-    EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, true));
+    EXPECT_FALSE(engine->ApplyDeletionConfirmation(e, true)) << "the row asked about before is not deleted";
     EXPECT_EQ(Resume(e, kind), 1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(set->GetFormsByFormID(zctFormID("W2")).size(), 0u) << "the forms asked about are deleted";
@@ -540,7 +554,7 @@ TEST_F(DialogControlTest, RecordsAreDeletedWithoutAskingWhenTheStatementSaysSo)
     uint8_t kind = 0;
     EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_EQ(engine->Run(e, kind), 1);  // asks about the form
-    EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, false));
+    EXPECT_FALSE(engine->ApplyDeletionConfirmation(e, false));
     EXPECT_EQ(engine->Run(e, kind), 1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(kind, 54) << "refused: the statement after it runs";
@@ -724,7 +738,7 @@ TEST_F(DialogControlTest, AfterMovingRecordsTheTopicAskedForStartsOnce)
     uint8_t kind = 0;
     EXPECT_EQ(engine->Run(e, kind), 1);
     EXPECT_EQ(engine->Run(e, kind), 1);
-    EXPECT_TRUE(engine->ApplyDeletionConfirmation(e, false));
+    EXPECT_FALSE(engine->ApplyDeletionConfirmation(e, false));
     EXPECT_EQ(engine->Run(e, kind), 1);
     std::vector<zinInterviewItem*> next;
     manager->CollectItemsByTopicAddress(e, "Dlg", next);
@@ -752,4 +766,53 @@ TEST_F(DialogControlTest, ACompositeRunsItsStatementsFirstAndGetsTheCallersTopic
     e = RunToDialog(2, "RefComposites");
     EXPECT_EQ(e.GetCode(), 1124) << "an argument that numbers no reference";
     EXPECT_TRUE(gBuilt.empty());
+}
+
+TEST_F(DialogControlTest, EmptyRowsGoButTheRunningTopicsRowInItsOwnTable)
+{
+    zccForm* form = fvtest::FormMLWorld::AddForm(set, "W6", 1);
+    zpError e(0);
+    const uint16_t ra = form->GetFieldNumber(e, zctFormID("RA"));
+    const uint16_t rb = form->GetFieldNumber(e, zctFormID("RB"));
+    for (uint16_t row : {1, 4})
+        fvtest::FormMLWorld::Set(form, ra, row, fvtest::FormMLWorld::Text(7, "a"), 1);
+    for (uint16_t row : {1, 3})
+        fvtest::FormMLWorld::Set(form, rb, row, fvtest::FormMLWorld::Text(7, "b"), 1);
+    // Rows the interview opened, still empty: rows 2 and 3 of TA (each with its topic item) and row 2 of TB.
+    zinInterviewItemManagerEventHandler* handler = manager->GetEventHandler();
+    auto open = [&](const char* table, uint16_t row) {
+        zccTable* rows = form->GetTableOfArrayByID(e, zctFormID(table));
+        zccRecord* record = rows ? rows->GetRecordAt(row) : nullptr;
+        if (!record && rows)
+            record = rows->CreateRecord(e, row, 0, nullptr);
+        ASSERT_NE(record, nullptr) << Printed(e);
+        ASSERT_TRUE(handler->AddPendingRecord(record).IsOK());
+    };
+    open("TA", 2);
+    open("TA", 3);
+    open("TB", 2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    auto pendingRows = [&] {
+        std::vector<std::string> out;
+        for (zccRecord* record : handler->GetPendingRecords())
+            out.push_back(std::string(record->GetTable()->GetTableID().GetChars(), 2) + std::to_string(record->GetRow()));
+        return out;
+    };
+    std::vector<zinInterviewItem*> items;
+    manager->CollectItemsByTopicAddress(e, "RowsA", items);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    const auto on = std::find_if(items.begin(), items.end(), [](zinInterviewItem* i) { return i->GetRecordNumber() == 2; });
+    ASSERT_NE(on, items.end());
+    engine->CallTopicItem(e, *on, false);
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(pendingRows(), (std::vector<std::string>{"TA2", "TA3"}))
+        << "row 2 of the other table is not the topic's: it went";
+    EXPECT_TRUE(form->IsRowUsedByArrayID(e, zctFormID("TB"), 1)) << "a row with data stays";
+
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(pendingRows(), (std::vector<std::string>{"TA2"})) << "the topic's own row is spared";
+    EXPECT_EQ(engine->CurrentTopicItem(), *on);
 }

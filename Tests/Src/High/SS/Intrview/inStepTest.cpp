@@ -516,6 +516,7 @@ TEST_F(StepTest, ADeletionQuestionRunsNestedAndOnlyYesDeletes)
         EXPECT_EQ(asked.finished, 0);
         ASSERT_NE(pcm->GetNestedPCM(), nullptr);
         EXPECT_EQ(Title(*pcm), "Delete Confirmation") << "the question is the nested dialog";
+        EXPECT_EQ(manager->GetPCM(), pcm->GetNestedPCM()) << "the question has the item managers";
         ASSERT_NE(pcm->CurrentDialog(), nullptr);
         EXPECT_EQ(pcm->CurrentDialog()->GetControlCount(), 5) << "question, spacer, list, Yes and No";
         EXPECT_EQ(set->GetFormsByFormID(zctFormID("W3")).size(), 1u) << "nothing deleted before the answer";
@@ -523,6 +524,7 @@ TEST_F(StepTest, ADeletionQuestionRunsNestedAndOnlyYesDeletes)
         const Step after = Next();
         EXPECT_EQ(after.type, 2u) << "the topic goes on to its save step";
         EXPECT_EQ(pcm->GetNestedPCM(), nullptr);
+        EXPECT_EQ(manager->GetPCM(), pcm.get()) << "and gives them back";
         EXPECT_EQ(set->GetFormsByFormID(zctFormID("W3")).size(), c.formsLeft);
     }
 }
@@ -542,17 +544,21 @@ TEST_F(StepTest, WhileANestedOneRunsItTakesTheStepsAnswersAndLocals)
     Start();
     ASSERT_EQ(Next().tag, "A1");
     zpError e(0);
-    auto* nested = new zinProcessControl(e, set);
     auto* recording = new RecordingStage;
     recording->SetTitle(Text("Nested"));
     auto* sequence = new zinQASequence;
     sequence->AddStage(recording);
-    ASSERT_TRUE(nested->StartQASequence(sequence).IsOK());
-    nested->SetKeyValueText(Text("k=inner"));
     pcm->SetUpgradeCode(3);
-    pcm->StartNestedPCM(nested, zpString(), 1, 0);
+    auto* stage = dynamic_cast<zinTopicStage*>(pcm->CurrentStage());
+    ASSERT_NE(stage, nullptr);
+    uint16_t suspended = 0;
+    EXPECT_EQ(stage->GetEngine().RunQASequenceNested(e, sequence, suspended), 1) << Printed(e);
+    EXPECT_EQ(suspended, 1);
+    zinProcessControl* nested = pcm->GetNestedPCM();
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(Title(*pcm), "Nested") << "its first dialog is taken at once";
+    EXPECT_EQ(manager->GetPCM(), nested) << "the nested run has the item managers";
     EXPECT_EQ(nested->GetUpgradeCode(), 3) << "the nested one starts with the outer values";
-    EXPECT_EQ(nested->GetKeyValueText(), "");
     nested->SetKeyValueText(Text("k=inner"));
     nested->SetUpgradeCode(9);
 
@@ -562,17 +568,12 @@ TEST_F(StepTest, WhileANestedOneRunsItTakesTheStepsAnswersAndLocals)
     ASSERT_EQ(recording->seen.size(), 1u);
     EXPECT_EQ(recording->seen[0], std::make_pair(uint16_t(4), uint16_t(0))) << "element 0 whatever was given";
 
-    const Step s = Next();
-    EXPECT_EQ(s.type, 1u) << "the nested dialog";
-    EXPECT_EQ(Title(*pcm), "Nested");
-    EXPECT_EQ(pcm->GetUpgradeCode(), 9) << "taken over while it runs";
-    EXPECT_EQ(pcm->GetKeyValueText(), "k=inner");
-
     // Writing folds the nested one back for the write and leaves it running.
     Bytes bytes = Saved(*pcm);
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_EQ(text.substr(0, 8), "0\n52\n1\n\x01") << "stored as at the outer dialog";
     EXPECT_EQ(pcm->GetNestedPCM(), nested);
+    EXPECT_EQ(manager->GetPCM(), nested);
     zpString ip;
     EXPECT_TRUE(pcm->GetIPString(ip).IsOK());
     EXPECT_EQ(std::string(ip.GetText()).substr(0, 16), "Starter: Nested\n") << ip.GetText();
@@ -580,8 +581,75 @@ TEST_F(StepTest, WhileANestedOneRunsItTakesTheStepsAnswersAndLocals)
     Answer("done");
     const Step back = Next();
     EXPECT_EQ(pcm->GetNestedPCM(), nullptr) << "finished, it ended";
+    EXPECT_EQ(manager->GetPCM(), pcm.get());
+    EXPECT_EQ(pcm->GetUpgradeCode(), 9) << "taken over when it ends";
+    EXPECT_EQ(pcm->GetKeyValueText(), "k=inner");
     EXPECT_EQ(back.type, 1u);
-    EXPECT_EQ(back.tag, "A2");
+    EXPECT_EQ(back.tag, "A2") << "the outer topic goes on after its dialog";
+}
+
+// A stage that shows nothing: the sequence is over at its first step.
+class SilentStage : public RecordingStage {
+public:
+    uint32_t Step(zpError&, zpString, uint8_t& status) override
+    {
+        status = 0;
+        return 2;
+    }
+};
+
+// A stage whose first step shows a dialog of a run of its own that is already finished.
+class FinishedAtOnceStage : public RecordingStage {
+public:
+    uint32_t Step(zpError& rError, zpString, uint8_t& status) override
+    {
+        auto* owner = dynamic_cast<zinProcessControl*>(GetPCM());
+        if (!owner)
+            return 3;
+        owner->StartNestedPCM(new zinProcessControl(rError, nullptr), zpString(), 1, 1);
+        status = 52;
+        return 1;
+    }
+};
+
+TEST_F(StepTest, ANestedRunFinishedByItsFirstStepEndsAtOnce)
+{
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    auto* stage = dynamic_cast<zinTopicStage*>(pcm->CurrentStage());
+    ASSERT_NE(stage, nullptr);
+    auto* sequence = new zinQASequence;
+    sequence->AddStage(new FinishedAtOnceStage);
+    zpError e(0);
+    uint16_t suspended = 0;
+    EXPECT_EQ(stage->GetEngine().RunQASequenceNested(e, sequence, suspended), 0) << Printed(e);
+    EXPECT_EQ(suspended, 1) << "it did show a dialog";
+    EXPECT_EQ(pcm->GetNestedPCM(), nullptr) << "ended at once";
+    EXPECT_EQ(manager->GetPCM(), pcm.get());
+    Answer("Dana");
+    EXPECT_EQ(Next().tag, "A2") << "the topic goes on after its dialog";
+    EXPECT_EQ(Title(*pcm), "Dana");
+}
+
+TEST_F(StepTest, ANestedSequenceThatShowsNothingLeavesTheTopicRunning)
+{
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    auto* stage = dynamic_cast<zinTopicStage*>(pcm->CurrentStage());
+    ASSERT_NE(stage, nullptr);
+    const uint32_t at = stage->GetEngine().GetStatementOffset();
+    auto* sequence = new zinQASequence;
+    sequence->AddStage(new SilentStage);
+    zpError e(0);
+    uint16_t suspended = 9;
+    EXPECT_EQ(stage->GetEngine().RunQASequenceNested(e, sequence, suspended), 0) << Printed(e);
+    EXPECT_EQ(suspended, 0);
+    EXPECT_EQ(pcm->GetNestedPCM(), nullptr);
+    EXPECT_EQ(manager->GetPCM(), pcm.get()) << "the managers came back";
+    EXPECT_EQ(stage->GetEngine().GetStatementOffset(), at) << "the topic resumes where it was";
+    Answer("Dana");
+    EXPECT_EQ(Next().tag, "A2");
+    EXPECT_EQ(Title(*pcm), "Dana");
 }
 
 TEST_F(StepTest, TheWrittenStateResumesAtTheSameDialogWithItsAnswersAndHistory)

@@ -14,6 +14,8 @@
 #include "Src/High/SS/Intrview/inPCMSt.h"
 #include "Src/High/SS/Intrview/inQASeq.h"
 #include "Src/High/SS/Intrview/inTpStag.h"
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/SS/PsudCalc/pcFRCont.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Src/Low/P/OSFS/osMStream.h"
@@ -404,51 +406,109 @@ TEST_F(TopicCallTest, AReviewStatementRunsItsFindingsInANestedMiniReview)
 
 namespace {
 
+// The answers to a deletion question and whether the form goes.
+const struct {
+    const char* answer;
+    bool deleted;
+} kDeletionAnswers[] = {{"Yes", true}, {"No", false}};
+
 TEST_F(TopicCallTest, AStateWrittenWhileANestedRunAsksResumesAtTheDialogBeforeTheQuestion)
 {
-    fvtest::FormMLWorld::AddForm(set, "W3", 0);
-    Start("AskAfter");
-    ASSERT_EQ(Next(), "D1");
-    zpError e(0);
-    zpString answer;
-    answer.Assign("Dana");
-    pcm->SetUserAnswer(e, answer);
-    Next();
-    ASSERT_NE(pcm->GetNestedPCM(), nullptr) << "the deletion question runs nested";
-    zosOMStream file(e, 4096, zosStream::kText | zosStream::kOutput);
-    pcm->Write(e, file);
-    ASSERT_TRUE(e.IsOK()) << Printed(e);
-    Bytes bytes = BytesOf(file);
+    for (const auto& c : kDeletionAnswers) {
+        SCOPED_TRACE(c.answer);
+        StartProcess();
+        if (set->GetFormsByFormID(zctFormID("W3")).empty())
+            fvtest::FormMLWorld::AddForm(set, "W3", 0);
+        Start("AskAfter");
+        ASSERT_EQ(Next(), "D1");
+        zpError e(0);
+        zpString answer;
+        answer.Assign("Dana");
+        pcm->SetUserAnswer(e, answer);
+        Next();
+        ASSERT_NE(pcm->GetNestedPCM(), nullptr) << "the deletion question runs nested";
+        EXPECT_EQ(manager->GetPCM(), pcm->GetNestedPCM()) << "the question has the item managers";
+        zosOMStream file(e, 4096, zosStream::kText | zosStream::kOutput);
+        pcm->Write(e, file);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        Bytes bytes = BytesOf(file);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()).substr(0, 7), "0\n52\n1\n") << "stored as at the dialog";
 
-    // The live run was put back: the question is still out and its answer deletes.
-    ASSERT_NE(pcm->GetNestedPCM(), nullptr);
-    answer.Assign("Yes");
-    pcm->SetUserAnswer(e, answer);
-    EXPECT_EQ(Next(), "D2");
-    EXPECT_TRUE(set->GetFormsByFormID(zctFormID("W3")).empty());
-    fvtest::FormMLWorld::AddForm(set, "W3", 0);
+        // The live run was put back: the question is still out with the managers, and its answer
+        // decides; the topic goes on after the statement that asked, with the answer of D1 kept.
+        ASSERT_NE(pcm->GetNestedPCM(), nullptr);
+        EXPECT_EQ(manager->GetPCM(), pcm->GetNestedPCM()) << "the managers went back to the question";
+        EXPECT_EQ(pcm->GetStatementKind(), 60u);
+        answer.Assign(c.answer);
+        pcm->SetUserAnswer(e, answer);
+        EXPECT_EQ(Next(), "D2");
+        EXPECT_EQ(manager->GetPCM(), pcm.get());
+        zpString title;
+        pcm->CurrentDialog()->GetTitle(title);
+        EXPECT_STREQ(title.GetText(), "Dana");
+        EXPECT_EQ(set->GetFormsByFormID(zctFormID("W3")).empty(), c.deleted);
+        if (set->GetFormsByFormID(zctFormID("W3")).empty())
+            fvtest::FormMLWorld::AddForm(set, "W3", 0);
 
-    pcm = std::make_unique<zinProcessControl>(e, set);
-    pcm->AddItemManager(manager.get());
-    zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kText | zosStream::kInput);
-    EXPECT_TRUE(pcm->Read(e, in));
-    ASSERT_TRUE(e.IsOK()) << Printed(e);
-    zpString tag;
-    ASSERT_NE(pcm->CurrentDialog(), nullptr);
-    pcm->CurrentDialog()->GetTag(tag);
-    EXPECT_STREQ(tag.GetText(), "D1") << "at the dialog before the question";
-    EXPECT_EQ(Local(1), "Dana");
-    answer.Assign("Dana");
-    pcm->SetUserAnswer(e, answer);
-    Next();
-    ASSERT_NE(pcm->GetNestedPCM(), nullptr) << "asked again";
-    answer.Assign("Yes");
-    pcm->SetUserAnswer(e, answer);
-    EXPECT_EQ(Next(), "D2");
-    zpString title;
-    pcm->CurrentDialog()->GetTitle(title);
-    EXPECT_STREQ(title.GetText(), "Dana");
-    EXPECT_TRUE(set->GetFormsByFormID(zctFormID("W3")).empty());
+        pcm = std::make_unique<zinProcessControl>(e, set);
+        pcm->AddItemManager(manager.get());
+        zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kText | zosStream::kInput);
+        EXPECT_TRUE(pcm->Read(e, in));
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        zpString tag;
+        ASSERT_NE(pcm->CurrentDialog(), nullptr);
+        pcm->CurrentDialog()->GetTag(tag);
+        EXPECT_STREQ(tag.GetText(), "D1") << "at the dialog before the question";
+        EXPECT_EQ(Local(1), "Dana");
+        answer.Assign("Dana");
+        pcm->SetUserAnswer(e, answer);
+        Next();
+        ASSERT_NE(pcm->GetNestedPCM(), nullptr) << "asked again";
+        answer.Assign("Yes");
+        pcm->SetUserAnswer(e, answer);
+        EXPECT_EQ(Next(), "D2");
+        pcm->CurrentDialog()->GetTitle(title);
+        EXPECT_STREQ(title.GetText(), "Dana");
+        EXPECT_TRUE(set->GetFormsByFormID(zctFormID("W3")).empty());
+    }
+}
+
+TEST_F(TopicCallTest, ARecordAControlDeletesShowsItsDialogAgainOnce)
+{
+    for (const auto& c : kDeletionAnswers) {
+        SCOPED_TRACE(c.answer);
+        StartProcess();
+        auto* form = static_cast<zccForm*>(set->FindFormByFormID(zctFormID("W3")));
+        if (!form)
+            form = fvtest::FormMLWorld::AddForm(set, "W3", 0);
+        Start("AskAfter");
+        ASSERT_EQ(Next(), "D1");
+        zpError e(0);
+        zpcFormRecordContext record;
+        record.SetFormAddress(new zccFormAddress(e, form));
+        zccFormFieldAddress field(e, set, "W3.EIN", 1);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        ASSERT_TRUE(pcm->RequestStageDeletion(e, 60, zpString("W3"), field, record)) << Printed(e);
+        ASSERT_NE(pcm->GetNestedPCM(), nullptr);
+        zpString answer;
+        answer.Assign(c.answer);
+        pcm->SetUserAnswer(e, answer);
+        EXPECT_EQ(Next(), "D1") << "the dialog the control is on, as it is now";
+        EXPECT_EQ(pcm->GetNestedPCM(), nullptr);
+        EXPECT_EQ(set->GetFormsByFormID(zctFormID("W3")).empty(), c.deleted);
+        answer.Assign("Dana");
+        pcm->SetUserAnswer(e, answer);
+        const std::string after = Next();
+        // The form left is asked about by the statement after the dialog; the form gone goes on to D2.
+        if (c.deleted) {
+            EXPECT_EQ(after, "D2");
+            zpString title;
+            pcm->CurrentDialog()->GetTitle(title);
+            EXPECT_STREQ(title.GetText(), "Dana");
+        } else {
+            EXPECT_NE(pcm->GetNestedPCM(), nullptr) << "the statement's own question";
+        }
+    }
 }
 
 } // namespace
