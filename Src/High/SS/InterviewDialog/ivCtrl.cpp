@@ -38,8 +38,6 @@ ControlImpl* MakeCommon(zinControlBase* control, const std::string& computedId, 
 
 }  // namespace
 
-ForwardingControl::~ForwardingControl() { delete mCommon; }
-
 // --- buttons ---
 
 const std::vector<zpString>& ButtonControlImpl::StyleNames()
@@ -53,7 +51,7 @@ const std::vector<zpString>& ButtonControlImpl::StyleNames()
 }
 
 ButtonControlImpl::ButtonControlImpl(ControlImpl* common, Facade::zinButtonControlFacade* button, int32_t kind)
-    : ForwardingControl(common), mButton(button), mKind(kind)
+    : ForwardingControlOf(common), mButton(button), mKind(kind)
 {
     // The runtime button keeps the list only to answer this button's style index.
     if (mButton != nullptr)
@@ -429,16 +427,13 @@ DisplayControlImpl* CreateDisplayControl(zinControlBase* control, const std::str
 // --- generic and graphic buttons ---
 
 GenericButtonControlImpl::GenericButtonControlImpl(Facade::zinGenericButtonControlFacade* generic,
-                                                   ButtonControlImpl* button) noexcept
-    : ForwardingControl(button), mGeneric(generic)
+                                                   ButtonControl* button) noexcept
+    : WrappingButtonControlOf(button), mGeneric(generic)
 {
 }
 
 GenericButtonControlImpl::~GenericButtonControlImpl() { delete mGeneric; }
 
-ButtonControlImpl& GenericButtonControlImpl::GetButton() const { return static_cast<ButtonControlImpl&>(*mCommon); }
-int32_t GenericButtonControlImpl::GetKind() const { return GetButton().GetKind(); }
-bool GenericButtonControlImpl::Push() { return GetButton().Push(); }
 
 std::string GenericButtonControlImpl::GetTextValue()
 {
@@ -450,23 +445,20 @@ std::string GenericButtonControlImpl::GetTextValue()
 }
 
 GenericButtonControlImpl* CreateGenericButtonControl(zinGenericButtonControl* button, const std::string&,
-                                                     ButtonControlImpl* wrapped)
+                                                     ButtonControl* wrapped)
 {
     return new GenericButtonControlImpl(
         button != nullptr ? new Facade::zinGenericButtonControlFacadeImpl(button) : nullptr, wrapped);
 }
 
 GraphicButtonControlImpl::GraphicButtonControlImpl(Facade::zinGraphicButtonControlFacade* graphic,
-                                                   ButtonControlImpl* button) noexcept
-    : ForwardingControl(button), mGraphic(graphic)
+                                                   ButtonControl* button) noexcept
+    : WrappingButtonControlOf(button), mGraphic(graphic)
 {
 }
 
 GraphicButtonControlImpl::~GraphicButtonControlImpl() { delete mGraphic; }
 
-ButtonControlImpl& GraphicButtonControlImpl::GetButton() const { return static_cast<ButtonControlImpl&>(*mCommon); }
-int32_t GraphicButtonControlImpl::GetKind() const { return GetButton().GetKind(); }
-bool GraphicButtonControlImpl::Push() { return GetButton().Push(); }
 
 std::string GraphicButtonControlImpl::GetGraphicName() const
 {
@@ -481,7 +473,7 @@ std::string GraphicButtonControlImpl::GetGraphicName() const
 }
 
 GraphicButtonControlImpl* CreateGraphicButtonControl(zinGraphicButtonControl* button, const std::string&,
-                                                     ButtonControlImpl* wrapped)
+                                                     ButtonControl* wrapped)
 {
     return new GraphicButtonControlImpl(
         button != nullptr ? new Facade::zinGraphicButtonControlFacadeImpl(button) : nullptr, wrapped);

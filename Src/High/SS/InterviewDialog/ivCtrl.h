@@ -43,14 +43,16 @@ namespace Interview {
 
 class TextRun;
 
-// Forwards the common properties to the held common part: a control's own, or the button a
-// generic or graphic button wraps. Takes it over.
-class ForwardingControl : public Control {
+// Forwards the common properties of a control of the kind interface Kind (a Control) to the
+// held common part: a control's own, or the button a generic or graphic button wraps. Takes
+// it over.
+template <class Kind>
+class ForwardingControlOf : public Kind {
 public:
-    explicit ForwardingControl(Control* common) noexcept : mCommon(common) {}
-    ~ForwardingControl() override;
-    ForwardingControl(const ForwardingControl&) = delete;
-    ForwardingControl& operator=(const ForwardingControl&) = delete;
+    explicit ForwardingControlOf(Control* common) noexcept : mCommon(common) {}
+    ~ForwardingControlOf() override { delete mCommon; }
+    ForwardingControlOf(const ForwardingControlOf&) = delete;
+    ForwardingControlOf& operator=(const ForwardingControlOf&) = delete;
 
     std::string GetComputedId() const override { return mCommon->GetComputedId(); }
     int32_t GetPlacement() const override { return mCommon->GetPlacement(); }
@@ -65,9 +67,12 @@ protected:
     Control* mCommon;
 };
 
+// The kinds without an interface of their own.
+using ForwardingControl = ForwardingControlOf<Control>;
+
 // The kinds of a button: 0 in the dialog body, 1 Back, 2 skip the review, 3 Print,
 // 4 the dialog's own button in the button bar, 5 Continue, 6 download, 7 the seventh.
-class ButtonControlImpl : public ForwardingControl, public ButtonControl, public PushValue {
+class ButtonControlImpl : public ForwardingControlOf<ButtonControl> {
 public:
     // Takes both facades over; null without a runtime button.
     ButtonControlImpl(ControlImpl* common, Facade::zinButtonControlFacade* button, int32_t kind);
@@ -75,6 +80,10 @@ public:
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitButtonControl(*this); }
     int32_t GetKind() const override { return mKind; }
+    // Asks the kind through the virtual call, as a wrapper or test double may answer for it.
+    bool IsBack() const override { return GetKind() == 1; }
+    bool IsEnginePlaced() const override { return mKind != 0; }
+    // False without a runtime button, or when its push reports an error (which is dropped).
     bool Push() override;
     // The index of the title's key among the style names; 0 without one.
     int32_t GetType() const override;
@@ -231,53 +240,66 @@ DisplayControlImpl* CreateDisplayControl(zinControlBase* control, const std::str
 
 // A button that also carries a text: the parameter text's unnamed entry. Everything else is the
 // wrapped button's.
-class GenericButtonControlImpl : public ForwardingControl, public ButtonControl, public PushValue, public TextValue {
-public:
-    // Takes both over; the facade may be null.
-    GenericButtonControlImpl(Facade::zinGenericButtonControlFacade* generic, ButtonControlImpl* button) noexcept;
-    ~GenericButtonControlImpl() override;
+class GenericButtonControl : public ButtonControl, public TextValue {};
 
-    void Accept(DialogControlVisitor& visitor) override { visitor.VisitGenericButtonControl(*this); }
+// A button shown as a picture.
+class GraphicButtonControl : public ButtonControl {
+public:
+    virtual std::string GetGraphicName() const = 0;
+};
+
+// Forwards the control properties, the button operations and the push to the wrapped button,
+// which it takes over.
+template <class Kind>
+class WrappingButtonControlOf : public ForwardingControlOf<Kind> {
+public:
+    explicit WrappingButtonControlOf(ButtonControl* button) noexcept : ForwardingControlOf<Kind>(button) {}
+
     int32_t GetType() const override { return GetButton().GetType(); }
     std::string GetTitle() const override { return GetButton().GetTitle(); }
     int32_t GetStyle() const override { return GetButton().GetStyle(); }
-    int32_t GetKind() const override;
-    bool Push() override;
+    bool IsBack() const override { return GetButton().IsBack(); }
+    int32_t GetKind() const override { return GetButton().GetKind(); }
+    bool IsEnginePlaced() const override { return GetButton().IsEnginePlaced(); }
+    bool Push() override { return GetButton().Push(); }
+    ButtonControl& GetButton() const { return static_cast<ButtonControl&>(*this->mCommon); }
+};
+
+class GenericButtonControlImpl : public WrappingButtonControlOf<GenericButtonControl> {
+public:
+    // Takes both over; the facade may be null.
+    GenericButtonControlImpl(Facade::zinGenericButtonControlFacade* generic, ButtonControl* button) noexcept;
+    ~GenericButtonControlImpl() override;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitGenericButtonControl(*this); }
     std::string GetTextValue() override;
     // Changes nothing.
     std::string SetTextValue(const std::string&) override { return {}; }
-    ButtonControlImpl& GetButton() const;
 
 private:
     Facade::zinGenericButtonControlFacade* mGeneric;
 };
 
 GenericButtonControlImpl* CreateGenericButtonControl(zinGenericButtonControl* button, const std::string& computedId,
-                                                     ButtonControlImpl* wrapped);
+                                                     ButtonControl* wrapped);
 
-// A button shown as a picture; the runtime graphic button visits as a plain button, so only
-// a caller that asks for this kind gets one.
-class GraphicButtonControlImpl : public ForwardingControl, public ButtonControl, public PushValue {
+// The runtime graphic button visits as a plain button, so only a caller that asks for this
+// kind gets one.
+class GraphicButtonControlImpl : public WrappingButtonControlOf<GraphicButtonControl> {
 public:
-    GraphicButtonControlImpl(Facade::zinGraphicButtonControlFacade* graphic, ButtonControlImpl* button) noexcept;
+    GraphicButtonControlImpl(Facade::zinGraphicButtonControlFacade* graphic, ButtonControl* button) noexcept;
     ~GraphicButtonControlImpl() override;
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitGraphicButtonControl(*this); }
-    int32_t GetType() const override { return GetButton().GetType(); }
-    std::string GetTitle() const override { return GetButton().GetTitle(); }
-    int32_t GetStyle() const override { return GetButton().GetStyle(); }
-    int32_t GetKind() const override;
-    bool Push() override;
-    ButtonControlImpl& GetButton() const;
-    // Lower case, without an extension added.
-    std::string GetGraphicName() const;
+    // Lower case, without an extension added; empty without a runtime control.
+    std::string GetGraphicName() const override;
 
 private:
     Facade::zinGraphicButtonControlFacade* mGraphic;
 };
 
 GraphicButtonControlImpl* CreateGraphicButtonControl(zinGraphicButtonControl* button, const std::string& computedId,
-                                                     ButtonControlImpl* wrapped);
+                                                     ButtonControl* wrapped);
 
 // The digits of a card number, all but the last four as "*" (all of them when four or fewer);
 // separators are left out, so every layout of one number masks alike.
@@ -345,11 +367,11 @@ SingleRadioButtonControlImpl* CreateSingleRadioButtonControl(zinSingleRadioButto
                                                              Facade::zccFormSetFacade* formSet);
 
 // A panel whose contents another control's value shows or enables; it only reports the terms.
-class TogglePanelControlImpl : public ForwardingControl, public TogglePanelControl {
+class TogglePanelControlImpl : public ForwardingControlOf<TogglePanelControl> {
 public:
     // Takes all over.
     TogglePanelControlImpl(ControlImpl* common, Facade::zinTogglePanelControlFacade* panel, GridImpl* grid) noexcept
-        : ForwardingControl(common), mPanel(panel), mGrid(grid)
+        : ForwardingControlOf(common), mPanel(panel), mGrid(grid)
     {
     }
     ~TogglePanelControlImpl() override;
@@ -375,12 +397,12 @@ TogglePanelControlImpl* CreateTogglePanelControl(zinTogglePanelControl* panel, c
 
 // A button with one title collapsed and another expanded; the runtime toggle button visits as
 // a check box, so only a caller that asks for this kind gets one.
-class ToggleButtonControlImpl : public ForwardingControl, public ToggleButtonControl {
+class ToggleButtonControlImpl : public ForwardingControlOf<ToggleButtonControl> {
 public:
     // Takes the facade over; the form set stays the dialog's.
     ToggleButtonControlImpl(ControlImpl* common, Facade::zinToggleButtonControlFacade* toggle,
                             Facade::zccFormSetFacade* formSet) noexcept
-        : ForwardingControl(common), mToggle(toggle), mFormSet(formSet)
+        : ForwardingControlOf(common), mToggle(toggle), mFormSet(formSet)
     {
     }
     ~ToggleButtonControlImpl() override;

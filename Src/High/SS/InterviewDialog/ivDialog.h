@@ -271,30 +271,31 @@ public:
     Facade::zinGridControlFacade* CreateGridControlFacade(zinGridControl* grid) override;
 };
 
-// The two interfaces a dialog's value operations test controls for.
+// The interface a dialog's push tests controls for.
 class PushValue {
 public:
     virtual ~PushValue();
     virtual bool Push() = 0;
 };
 
-class ButtonControl {
+// A push button; the dialog finds it, and its push, by type tests from the control.
+class ButtonControl : public Control, public PushValue {
 public:
-    virtual ~ButtonControl();
+    ~ButtonControl() override;
     // The style index of the title's key; 0 without one.
     virtual int32_t GetType() const = 0;
     virtual std::string GetTitle() const = 0;
     virtual int32_t GetStyle() const = 0;
-    bool IsBack() const { return GetKind() == 1; }
-    // 1 Back, 5 Continue.
+    virtual bool IsBack() const = 0;
+    // 0 in the dialog body; 1 Back, 5 Continue and the other kinds of the button bar.
     virtual int32_t GetKind() const = 0;
-    bool IsEnginePlaced() const { return GetKind() != 0; }
+    virtual bool IsEnginePlaced() const = 0;
 };
 
 // A panel that another control's value shows or enables; its children go into its grid.
-class TogglePanelControl {
+class TogglePanelControl : public Control {
 public:
-    virtual ~TogglePanelControl();
+    ~TogglePanelControl() override;
     virtual int32_t GetCompareOperator() const = 0;
     virtual std::string GetBoundControlId() const = 0;
     virtual int32_t GetCompareValue() const = 0;
@@ -306,9 +307,9 @@ public:
 };
 
 // A button with a title collapsed and another expanded, formatted over the dialog's form set.
-class ToggleButtonControl {
+class ToggleButtonControl : public Control {
 public:
-    virtual ~ToggleButtonControl();
+    ~ToggleButtonControl() override;
     // Appended to runs; the caller owns them.
     virtual void GetCollapsedTitle(std::vector<TextRun*>& runs) const = 0;
     virtual void GetExpandedTitle(std::vector<TextRun*>& runs) const = 0;

@@ -43,6 +43,7 @@ const char kInterview[] = R"(
       dialog "Tables" { text text lit 2 "before", table table table name "T1" of {W2 copy const 1} { edit target field {W2 copy const 1}.ROWA row const 1 }, chart setting 2 series 1 number 7 chart "Pay" table table name "T9" of {W2 copy const 9}, text text lit 2 "after" }
       dialog "Nested" { togglepanel bound "x" compare 7 value 65535 { togglepanel bound "y" { spacer } } }
       dialog "Fields" { popup target field {W2 copy const 1}.ROWA row const 1 source items [lit 2 "a", lit 2 "b"], checkbox target field {W2 copy const 1}.AMT text lit 2 "Tick" }
+      dialog "Graphics" { graphicbutton title lit 2 "Pic" first lit 2 "one" graphic lit 2 "My Picture-2" }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -439,6 +440,60 @@ TEST_F(InterviewControlKindsTest, GraphicButtonsByTheirFactory)
     KindNames kinds;
     graphic->Accept(kinds);
     EXPECT_EQ(kinds.seen, (std::vector<std::string>{"graphicbutton"}));
+}
+
+TEST_F(InterviewControlKindsTest, AGraphicButtonIsAButtonAndAControl)
+{
+    zinDialogInfo& info = Info(8);
+    auto* runtime = dynamic_cast<zinGraphicButtonControl*>(info.GetControlAt(0));
+    ASSERT_NE(runtime, nullptr);
+    // Held, and destroyed, as a plain control.
+    std::unique_ptr<Interview::Control> control(Interview::CreateGraphicButtonControl(
+        runtime, "btn_05", Interview::CreateButtonControl(runtime, "btn_05", 0)));
+    EXPECT_EQ(control->GetComputedId(), "btn_05");
+    auto* graphic = dynamic_cast<Interview::GraphicButtonControl*>(control.get());
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->GetGraphicName(), "mypicture2") << "the runtime name as it is, no extension added";
+    Interview::ButtonControl* button = graphic;
+    EXPECT_EQ(button->GetTitle(), "Pic");
+    EXPECT_EQ(button->GetKind(), 0);
+    EXPECT_FALSE(button->IsBack());
+    EXPECT_FALSE(button->IsEnginePlaced());
+    Interview::PushValue* push = dynamic_cast<Interview::PushValue*>(control.get());
+    ASSERT_EQ(push, static_cast<Interview::PushValue*>(button));
+    KindNames kinds;
+    control->Accept(kinds);
+    EXPECT_EQ(kinds.seen, (std::vector<std::string>{"graphicbutton"}));
+}
+
+TEST(InterviewButtonKinds, WrappedButtonsAnswerForTheirKindThroughTheButtonInterface)
+{
+    struct Case {
+        int32_t kind;
+        bool back, enginePlaced;
+        const char* title;
+    };
+    const Case cases[] = {{0, false, false, ""}, {1, true, true, ""}, {5, false, true, "Continue"}};
+    for (const Case& c : cases) {
+        std::unique_ptr<Interview::ButtonControl> wrapped[] = {
+            std::unique_ptr<Interview::ButtonControl>(Interview::CreateGenericButtonControl(
+                nullptr, "btn_00", Interview::CreateButtonControl(nullptr, "btn_00", c.kind))),
+            std::unique_ptr<Interview::ButtonControl>(Interview::CreateGraphicButtonControl(
+                nullptr, "btn_01", Interview::CreateButtonControl(nullptr, "btn_01", c.kind))),
+            std::unique_ptr<Interview::ButtonControl>(Interview::CreateButtonControl(nullptr, "btn_02", c.kind))};
+        for (const auto& button : wrapped) {
+            const std::string what = button->GetComputedId() + " kind " + std::to_string(c.kind);
+            EXPECT_EQ(button->GetKind(), c.kind) << what;
+            EXPECT_EQ(button->IsBack(), c.back) << what;
+            EXPECT_EQ(button->IsEnginePlaced(), c.enginePlaced) << what;
+            EXPECT_EQ(button->GetTitle(), c.title) << what;
+            EXPECT_FALSE(button->Push()) << what << ": no runtime button to push";
+        }
+    }
+    // Destroying through the push interface takes the wrapped button with it.
+    std::unique_ptr<Interview::PushValue> pushed(
+        Interview::CreateGraphicButtonControl(nullptr, "btn_03", Interview::CreateButtonControl(nullptr, "btn_03", 3)));
+    EXPECT_FALSE(pushed->Push());
 }
 
 TEST(InterviewKindVisits, ToggleAndGraphicButtonSlotsFallBackToTheOtherVisit)
