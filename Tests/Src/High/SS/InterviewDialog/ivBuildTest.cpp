@@ -181,6 +181,45 @@ TEST_F(InterviewBuildTest, ATextAndAnEditGoIntoTheRootGrid)
     Interview::DeleteTextRuns(runs);
 }
 
+TEST_F(InterviewBuildTest, TheDialogVisitorBuildsTheWholeDialogAroundTheBarItIsGiven)
+{
+    // A bar of one button under an id of its own: the dialog visitor registers what the bar gives.
+    struct OneButtonBar : Interview::DialogInfoToButtonBarVisitor {
+        int VisitGridControl(zinGridControl&) override { return 0; }
+        std::vector<Interview::Control*>* Build() override
+        {
+            made = new std::vector<Interview::Control*>{Interview::CreateButtonControl(nullptr, "btn_zz", 5)};
+            return made;
+        }
+        std::vector<Interview::Control*>* made = nullptr;
+    } bar;
+    zinDialogInfo& info = Info(1);
+    auto* registry = new Interview::ControlRegistry;
+    Interview::GridFactoryImpl grids;
+    auto* root = static_cast<Interview::GridImpl*>(grids.CreateGrid(registry->MakeComputedId(Interview::ControlRegistry::kGrid)));
+    auto* formSet = new Facade::zccFormSetFacadeImpl(set);
+    {
+        Interview::DialogInfoToDialogVisitor top(new Facade::zinDialogInfoFacadeImpl(&info), formSet, *registry, &bar,
+                                                 *root, grids);
+        dialog.reset(top.Build());
+    }
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetTitle(), "Hello");
+    EXPECT_EQ(dialog->GetGrid(), root);
+    EXPECT_EQ(CellIds(*root), (std::vector<std::string>{"txt_00", "edt_00"})) << "laid out";
+    EXPECT_EQ(Ids(*dialog), (std::vector<std::string>{"btn_zz", "edt_00", "grd_00", "txt_00"}));
+    EXPECT_EQ(dialog->GetButtons(), bar.made);
+    EXPECT_TRUE(dialog->IsContinueButton("btn_zz"));
+    EXPECT_EQ(static_cast<Interview::DialogImpl&>(*dialog).GetFormSet(), formSet);
+
+    // A child visitor fills a grid; it has no dialog to build.
+    Interview::ControlRegistry childRegistry;
+    Interview::GridImpl grid("grd_09");
+    Interview::DialogInfoToDialogVisitor child(nullptr, formSet, childRegistry, nullptr, grid, grids);
+    EXPECT_EQ(child.Build(), nullptr);
+    EXPECT_TRUE(childRegistry.controls.empty());
+}
+
 TEST_F(InterviewBuildTest, ANestedGridTakesItsIdBeforeItsChildren)
 {
     Interview::Dialog& d = Build(2);
@@ -221,8 +260,10 @@ TEST_F(InterviewBuildTest, AnEnginePlacedGenericButtonKeepsItsWrapperInTheBar)
     const std::vector<Interview::Control*>* bar = d.GetButtons();
     ASSERT_EQ(bar->size(), 2u);
     int generics = 0;
-    for (Interview::Control* control : *bar)
+    for (Interview::Control* control : *bar) {
         generics += dynamic_cast<Interview::GenericButtonControlImpl*>(control) != nullptr;
+        EXPECT_EQ(d.FindControl(control->GetComputedId()), control) << "registered as the bar holds it, wrapper and all";
+    }
     EXPECT_EQ(generics, 1) << "the plain button stays plain";
     EXPECT_TRUE(CellIds(*d.GetGrid()).empty()) << "neither has a place in a grid";
 }
