@@ -161,62 +161,50 @@ int DialogInfoToDialogVisitor::VisitCheckBoxControl(zinCheckBoxControl& control)
     });
 }
 
-namespace {
-
-auto Choice(ChoiceControlImpl::Kind kind, Facade::zccFormSetFacade* formSet)
-{
-    return [kind, formSet](zinListControlBase* runtime, const std::string& id) {
-        return CreateChoiceControl(runtime, id, kind, formSet);
-    };
-}
-
-auto Display(DisplayControlImpl::Kind kind, Facade::zccFormSetFacade* formSet)
-{
-    return [kind, formSet](zinControlBase* runtime, const std::string& id) {
-        return CreateDisplayControl(runtime, id, kind, formSet);
-    };
-}
-
-}  // namespace
-
 int DialogInfoToDialogVisitor::VisitPopupControl(zinPopupControl& control)
 {
-    return Leaf(control, P::kCombo, Choice(ChoiceControlImpl::kPopup, mFormSet));
+    return Leaf(control, P::kCombo, CreatePopupControl);
 }
 
 int DialogInfoToDialogVisitor::VisitListControl(zinListControl& control)
 {
-    return Leaf(control, P::kList, Choice(ChoiceControlImpl::kList, mFormSet));
+    return Leaf(control, P::kList, CreateListControl);
 }
 
 int DialogInfoToDialogVisitor::VisitRadioButtonControl(zinRadioButtonControl& control)
 {
-    return Leaf(control, P::kRadio, Choice(ChoiceControlImpl::kRadio, mFormSet));
+    return Leaf(control, P::kRadio, [this](zinRadioButtonControl* runtime, const std::string& id) {
+        return CreateRadioButtonsControl(runtime, id, mFormSet);
+    });
 }
 
 int DialogInfoToDialogVisitor::VisitTextControl(zinTextControl& control)
 {
-    return Leaf(control, P::kText, Display(DisplayControlImpl::kText, mFormSet));
+    return Leaf(control, P::kText, [this](zinTextControl* runtime, const std::string& id) {
+        return CreateTextControl(runtime, id, mFormSet);
+    });
 }
 
 int DialogInfoToDialogVisitor::VisitGraphicControl(zinGraphicControl& control)
 {
-    return Leaf(control, P::kImage, Display(DisplayControlImpl::kGraphic, mFormSet));
+    return Leaf(control, P::kImage, CreateGraphicControl);
 }
 
 int DialogInfoToDialogVisitor::VisitSpacerControl(zinSpacerControl& control)
 {
-    return Leaf(control, P::kSpacer, Display(DisplayControlImpl::kSpacer, mFormSet));
+    return Leaf(control, P::kSpacer, CreateSpacerControl);
 }
 
 int DialogInfoToDialogVisitor::VisitSeparatorControl(zinSeparatorControl& control)
 {
-    return Leaf(control, P::kSeparator, Display(DisplayControlImpl::kSeparator, mFormSet));
+    return Leaf(control, P::kSeparator, CreateSeparatorControl);
 }
 
 int DialogInfoToDialogVisitor::VisitHelpSummaryControl(zinHelpSummaryControl& control)
 {
-    return Leaf(control, P::kHelpSummary, Display(DisplayControlImpl::kHelpSummary, mFormSet));
+    return Leaf(control, P::kHelpSummary, [this](zinHelpSummaryControl* runtime, const std::string& id) {
+        return CreateHelpSummaryControl(runtime, id, mFormSet);
+    });
 }
 
 // --- the button bar ---

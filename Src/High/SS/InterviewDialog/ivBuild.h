@@ -18,6 +18,7 @@ class zinDialogLayoutHelperFacade;
 
 namespace Interview {
 
+class ButtonControlImpl;
 class GridFactory;
 
 // Makes the button bar of the engine-placed buttons.

@@ -104,8 +104,7 @@ private:
 
 Interview::Control* Spacer(const char* id, uint32_t h, uint32_t v)
 {
-    return new Interview::DisplayControlImpl(new Interview::ControlImpl(id, new AlignedBase(h, v)), nullptr,
-                                             Interview::DisplayControlImpl::kSpacer, nullptr);
+    return new Interview::SpacerControlImpl(new Interview::ControlImpl(id, new AlignedBase(h, v)), nullptr);
 }
 
 class InterviewBuildTest : public intest::DialogSuite {
@@ -168,16 +167,14 @@ TEST_F(InterviewBuildTest, ATextAndAnEditGoIntoTheRootGrid)
     EXPECT_EQ(edit->GetStyle(), "");
 
     // The text's value as formatted text; it has no help text.
-    auto* text = Find<Interview::DisplayControlImpl>("txt_00");
+    auto* text = Find<Interview::TextControlImpl>("txt_00");
     ASSERT_NE(text, nullptr);
     Facade::zccFormSetFacade* formSet = static_cast<Interview::DialogImpl&>(d).GetFormSet();
-    std::vector<Interview::TextRun*> runs, help;
+    std::vector<Interview::TextRun*> runs;
     EXPECT_EQ(text->GetFormSet(), formSet) << "built holding the dialog's form set";
     text->GetTextValue(runs);
-    text->GetHelpText(help);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]->GetText(), "Hi");
-    EXPECT_TRUE(help.empty());
     Interview::DeleteTextRuns(runs);
 }
 
@@ -330,18 +327,22 @@ TEST_F(InterviewBuildTest, KeysInAngleBracketsGiveTypeAndStyle)
 TEST_F(InterviewBuildTest, ChoicesWithoutSelection)
 {
     Build(6);
-    auto* list = Find<Interview::ChoiceControlImpl>("lst_00");
+    auto* list = Find<Interview::ListControlImpl>("lst_00");
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->GetItems(), (std::vector<std::string>{"x", "y"}));
+    std::vector<std::string> items{"kept"};
+    list->GetItems(items);
+    EXPECT_EQ(items, (std::vector<std::string>{"kept", "x", "y"})) << "appended after what the vector held";
     EXPECT_EQ(list->GetInitialValue(), 65535);
     EXPECT_EQ(list->GetValue(), 0);
-    EXPECT_TRUE(list->SetValue(1));
+    list->SetValue(1);
     EXPECT_EQ(list->GetValue(), 1);
-    EXPECT_FALSE(list->SetValue(2));
-    auto* radio = Find<Interview::ChoiceControlImpl>("radio_00");
+    list->SetValue(2);
+    EXPECT_EQ(list->GetValue(), 1) << "past the items selects nothing";
+    auto* radio = Find<Interview::RadioButtonsControlImpl>("radio_00");
     ASSERT_NE(radio, nullptr);
-    EXPECT_EQ(radio->GetSelectedItem(), radio->GetValue());
-    EXPECT_NE(radio->GetInitialValue(), 65535) << "asking selects a button";
+    EXPECT_EQ(radio->GetCurrentSelection(), 65535);
+    EXPECT_EQ(radio->GetSelectedItem(), 0);
+    EXPECT_EQ(radio->GetCurrentSelection(), 0) << "asking selects the first button";
 }
 
 TEST_F(InterviewBuildTest, RadioButtonTitlesKeepTheirItemsFormatting)
@@ -350,7 +351,7 @@ TEST_F(InterviewBuildTest, RadioButtonTitlesKeepTheirItemsFormatting)
     auto* dialog = dynamic_cast<Interview::DialogImpl*>(&d);
     ASSERT_NE(dialog, nullptr);
     for (const char* id : {"radio_00", "radio_01"}) {
-        auto* radio = Find<Interview::ChoiceControlImpl>(id);
+        auto* radio = Find<Interview::RadioButtonsControlImpl>(id);
         ASSERT_NE(radio, nullptr) << id;
         std::vector<std::vector<Interview::TextRun*>*> titles;
         EXPECT_EQ(radio->GetFormSet(), dialog->GetFormSet()) << id;
@@ -370,13 +371,13 @@ TEST_F(InterviewBuildTest, RadioButtonTitlesKeepTheirItemsFormatting)
         EXPECT_EQ(texts[1].substr(0, 1), "q") << id;
     }
     // Selecting through the group stores what the button stands for.
-    auto* radio = Find<Interview::ChoiceControlImpl>("radio_00");
+    auto* radio = Find<Interview::RadioButtonsControlImpl>("radio_00");
     radio->SetSelectedItem(1);
-    EXPECT_EQ(radio->GetValue(), 1);
+    EXPECT_EQ(radio->GetSelectedItem(), 1);
     radio->SetSelectedItem(-1);
-    EXPECT_EQ(radio->GetValue(), 1) << "a negative index selects nothing";
-    EXPECT_FALSE(Find<Interview::ChoiceControlImpl>("lst_00")->IsTiedToField()) << "bound to a local";
-    EXPECT_EQ(Find<Interview::ChoiceControlImpl>("lst_00")->GetReaderText(), "");
+    EXPECT_EQ(radio->GetSelectedItem(), 1) << "a negative index selects nothing";
+    EXPECT_FALSE(Find<Interview::ListControlImpl>("lst_00")->IsTiedToField()) << "bound to a local";
+    EXPECT_EQ(Find<Interview::ListControlImpl>("lst_00")->GetReaderText(), "");
 }
 
 TEST_F(InterviewBuildTest, NoDialogInfoThrows)
