@@ -22,271 +22,269 @@
 
 namespace Interview {
 
-namespace {
-
 using P = ControlRegistry;
 
-// Turns the runtime controls of one grid level, or of one toggle panel, into Interview controls there.
-class DialogInfoToDialogVisitor : public zinControlBaseVisitor {
-public:
-    // The form set stays the dialog's.
-    DialogInfoToDialogVisitor(ControlRegistry& registry, GridImpl& grid, GridFactory& grids,
-                              Facade::zccFormSetFacade* formSet)
-        : mRegistry(registry), mGrid(&grid), mGrids(grids), mFormSet(formSet)
-    {
-    }
-    DialogInfoToDialogVisitor(ControlRegistry& registry, TogglePanelControlImpl& panel, GridFactory& grids,
-                              Facade::zccFormSetFacade* formSet)
-        : mRegistry(registry), mPanel(&panel), mGrids(grids), mFormSet(formSet)
-    {
-    }
+DialogInfoToDialogVisitor::~DialogInfoToDialogVisitor() { delete mInfo; }
 
-    int VisitGridControl(zinGridControl& control) override
-    {
-        const std::string id = mRegistry.MakeComputedId(P::kGrid);
-        auto* grid = static_cast<GridImpl*>(mGrids.CreateControlGrid(id, &control));
-        Add(id, grid);
-        DialogInfoToDialogVisitor child(mRegistry, *grid, mGrids, mFormSet);
-        std::unique_ptr<Facade::zinGridControlFacade> facade(mGrids.CreateGridControlFacade(&control));
-        for (int i = 0; i < facade->GetControlCount(); ++i)
-            if (zinControlBase* inner = facade->GetControlAt(i))
-                inner->Accept(child);
-        DialogLayoutAlgorithmImpl().Layout(*grid);
-        return 0;
-    }
-    int VisitButtonControl(zinButtonControl& control) override
-    {
-        // Engine-placed: the button bar's, or nobody's when nested.
-        if (control.GetButtonType() != 0)
-            return 0;
-        const std::string id = mRegistry.MakeComputedId(P::kButton);
-        Add(id, CreateButtonControl(&control, id, 0));
-        return 0;
-    }
-    // Product downloads too.
-    int VisitGenericButtonControl(zinGenericButtonControl& control) override
-    {
-        if (control.GetButtonType() != 0)
-            return 0;
-        const std::string id = mRegistry.MakeComputedId(P::kButton);
-        Add(id, CreateGenericButtonControl(&control, id, CreateButtonControl(&control, id, 0)));
-        return 0;
-    }
-    int VisitCallTopicButtonControl(zinCallTopicButtonControl& control) override
-    {
-        return VisitButtonControl(control);
-    }
-    int VisitGraphicButtonControl(zinGraphicButtonControl& control) override
-    {
-        if (control.GetButtonType() != 0)
-            return 0;
-        const std::string id = mRegistry.MakeComputedId(P::kButton);
-        Add(id, CreateGraphicButtonControl(&control, id, CreateButtonControl(&control, id, 0)));
-        return 0;
-    }
-    int VisitToggleButtonControl(zinToggleButtonControl& control) override
-    {
-        const std::string id = mRegistry.MakeComputedId(P::kButton);
-        Add(id, CreateToggleButtonControl(&control, id, mFormSet));
-        return 0;
-    }
-    int VisitCCEditControl(zinCCEditControl& control) override
-    {
-        const std::string id = mRegistry.MakeComputedId(P::kEdit);
-        Add(id, CreateCreditCardEditTextControl(&control, id));
-        return 0;
-    }
-    int VisitSingleRadioButtonControl(zinSingleRadioButtonControl& control) override
-    {
-        const std::string id = mRegistry.MakeComputedId(P::kRadio);
-        Add(id, CreateSingleRadioButtonControl(&control, id, mFormSet));
-        return 0;
-    }
-    // Its grid takes an id but is found through the panel only.
-    int VisitTogglePanelControl(zinTogglePanelControl& control) override
-    {
-        const std::string id = mRegistry.MakeComputedId(P::kToggle);
-        const std::string gridId = mRegistry.MakeComputedId(P::kGrid);
-        TogglePanelControlImpl* panel = CreateTogglePanelControl(&control, id, gridId);
-        Add(id, panel);
-        DialogInfoToDialogVisitor child(mRegistry, *panel, mGrids, mFormSet);
-        for (uint16_t i = 0; i < control.GetControlCount(); ++i)
-            if (zinControlBase* inner = control.GetControlAt(i))
-                inner->Accept(child);
-        DialogLayoutAlgorithmImpl().Layout(*panel->GetGrid());
-        return 0;
-    }
-    int VisitEditTextControl(zinEditTextControl& control) override
-    {
-        const std::string id = mRegistry.MakeComputedId(P::kEdit);
-        Add(id, CreateEditTextControl(&control, id));
-        return 0;
-    }
-    int VisitCheckBoxControl(zinCheckBoxControl& control) override
-    {
-        const std::string id = mRegistry.MakeComputedId(P::kCheckBox);
-        Add(id, CreateCheckBoxControl(&control, id, mFormSet));
-        return 0;
-    }
-    int VisitPopupControl(zinPopupControl& control) override
-    {
-        return Choice(control, P::kCombo, ChoiceControlImpl::kPopup);
-    }
-    int VisitListControl(zinListControl& control) override
-    {
-        return Choice(control, P::kList, ChoiceControlImpl::kList);
-    }
-    int VisitRadioButtonControl(zinRadioButtonControl& control) override
-    {
-        return Choice(control, P::kRadio, ChoiceControlImpl::kRadio);
-    }
-    int VisitTextControl(zinTextControl& control) override
-    {
-        return Display(control, P::kText, DisplayControlImpl::kText);
-    }
-    int VisitGraphicControl(zinGraphicControl& control) override
-    {
-        return Display(control, P::kImage, DisplayControlImpl::kGraphic);
-    }
-    int VisitSpacerControl(zinSpacerControl& control) override
-    {
-        return Display(control, P::kSpacer, DisplayControlImpl::kSpacer);
-    }
-    int VisitSeparatorControl(zinSeparatorControl& control) override
-    {
-        return Display(control, P::kSeparator, DisplayControlImpl::kSeparator);
-    }
-    int VisitHelpSummaryControl(zinHelpSummaryControl& control) override
-    {
-        return Display(control, P::kHelpSummary, DisplayControlImpl::kHelpSummary);
-    }
-    // Movies, help, lists of forms, external content, offers, tables, charts, legends, multi-copy
-    // lists, composites and unknown kinds have no Interview control: they are left out with all
-    // they hold. (An if or for-each inside a collection has already put its children there.)
-    int VisitMovieControl(zinMovieControl&) override { return 0; }
-    int VisitHelpControl(zinHelpControl&) override { return 0; }
-    int VisitFIListControl(zinFIListControl&) override { return 0; }
-    int VisitExternalContentControl(zinExternalContentControl&) override { return 0; }
-    int VisitOfferGroupControl(zinOfferGroupControl&) override { return 0; }
-    int VisitOtherControl(zinControlBase&) override { return 0; }
+Dialog* DialogInfoToDialogVisitor::Build()
+{
+    if (mInfo == nullptr || mButtonBar == nullptr || mGrid == nullptr)
+        return nullptr;
+    for (uint16_t i = 0; i < mInfo->GetControlCount(); ++i)
+        if (zinControlBase* control = mInfo->GetControlAt(i))
+            control->Accept(*this);
+    DialogLayoutAlgorithmImpl().Layout(*mGrid);
+    mRegistry.Register(mGrid->GetComputedId(), mGrid);
+    std::vector<Control*>* buttons = mButtonBar->Build();
+    for (Control* button : *buttons)
+        mRegistry.Register(button->GetComputedId(), button);
 
-private:
-    template <class C>
-    int Choice(C& control, P::Prefix prefix, ChoiceControlImpl::Kind kind)
-    {
-        const std::string id = mRegistry.MakeComputedId(prefix);
-        Add(id, CreateChoiceControl(&control, id, kind, mFormSet));
-        return 0;
-    }
-    int Display(zinControlBase& control, P::Prefix prefix, DisplayControlImpl::Kind kind)
-    {
-        const std::string id = mRegistry.MakeComputedId(prefix);
-        Add(id, CreateDisplayControl(&control, id, kind, mFormSet));
-        return 0;
-    }
-    void Add(const std::string& id, Control* control)
-    {
-        mRegistry.Register(id, control);
-        if (mGrid != nullptr)
-            mGrid->AddControl(control);
-        else if (mPanel != nullptr)
-            mPanel->AddControl(control);
-    }
+    zpString title, subTitle, graphic;
+    mInfo->GetTitle(title);
+    mInfo->GetSubTitle(subTitle);
+    if (mInfo->HasTitleGraphic())
+        mInfo->GetTitleGraphic(graphic);
+    return new DialogImpl(title.GetText(), subTitle.GetText(), graphic.GetText(), &mRegistry, mGrid, buttons, mFormSet,
+                          mInfo->GetVersion());
+}
 
-    ControlRegistry& mRegistry;
-    GridImpl* mGrid = nullptr;
-    TogglePanelControlImpl* mPanel = nullptr;
-    GridFactory& mGrids;
-    Facade::zccFormSetFacade* mFormSet;
-};
+void DialogInfoToDialogVisitor::Add(const std::string& id, Control* control)
+{
+    mRegistry.Register(id, control);
+    if (mGrid != nullptr)
+        mGrid->AddControl(control);
+    else if (mPanel != nullptr)
+        mPanel->AddControl(control);
+}
 
-}  // namespace
+template <class C, class Make>
+int DialogInfoToDialogVisitor::Leaf(C& control, P::Prefix prefix, Make make)
+{
+    const std::string id = mRegistry.MakeComputedId(prefix);
+    Add(id, make(&control, id));
+    return 0;
+}
+
+int DialogInfoToDialogVisitor::VisitGridControl(zinGridControl& control)
+{
+    const std::string id = mRegistry.MakeComputedId(P::kGrid);
+    auto* grid = static_cast<GridImpl*>(mGrids.CreateControlGrid(id, &control));
+    Add(id, grid);
+    DialogInfoToDialogVisitor child(nullptr, mFormSet, mRegistry, nullptr, *grid, mGrids);
+    std::unique_ptr<Facade::zinGridControlFacade> facade(mGrids.CreateGridControlFacade(&control));
+    for (int i = 0; i < facade->GetControlCount(); ++i)
+        if (zinControlBase* inner = facade->GetControlAt(i))
+            inner->Accept(child);
+    facade.reset();
+    DialogLayoutAlgorithmImpl().Layout(*grid);
+    return 0;
+}
+
+template <class Wrap>
+int DialogInfoToDialogVisitor::BodyButton(zinButtonControl& control, Wrap wrap)
+{
+    if (control.GetButtonType() != 0)
+        return 0;
+    const std::string id = mRegistry.MakeComputedId(P::kButton);
+    Add(id, wrap(CreateButtonControl(&control, id, 0)));
+    return 0;
+}
+
+int DialogInfoToDialogVisitor::VisitButtonControl(zinButtonControl& control)
+{
+    return BodyButton(control, [](ButtonControlImpl* button) { return button; });
+}
+
+// Product downloads too.
+int DialogInfoToDialogVisitor::VisitGenericButtonControl(zinGenericButtonControl& control)
+{
+    return BodyButton(control, [&](ButtonControlImpl* button) {
+        return CreateGenericButtonControl(&control, button->GetComputedId(), button);
+    });
+}
+
+int DialogInfoToDialogVisitor::VisitCallTopicButtonControl(zinCallTopicButtonControl& control)
+{
+    return VisitButtonControl(control);
+}
+
+int DialogInfoToDialogVisitor::VisitGraphicButtonControl(zinGraphicButtonControl& control)
+{
+    return BodyButton(control, [&](ButtonControlImpl* button) {
+        return CreateGraphicButtonControl(&control, button->GetComputedId(), button);
+    });
+}
+
+int DialogInfoToDialogVisitor::VisitToggleButtonControl(zinToggleButtonControl& control)
+{
+    return Leaf(control, P::kButton, [this](zinToggleButtonControl* runtime, const std::string& id) {
+        return CreateToggleButtonControl(runtime, id, mFormSet);
+    });
+}
+
+int DialogInfoToDialogVisitor::VisitCCEditControl(zinCCEditControl& control)
+{
+    return Leaf(control, P::kEdit, CreateCreditCardEditTextControl);
+}
+
+int DialogInfoToDialogVisitor::VisitSingleRadioButtonControl(zinSingleRadioButtonControl& control)
+{
+    return Leaf(control, P::kRadio, [this](zinSingleRadioButtonControl* runtime, const std::string& id) {
+        return CreateSingleRadioButtonControl(runtime, id, mFormSet);
+    });
+}
+
+// Its grid takes an id but is found through the panel only.
+int DialogInfoToDialogVisitor::VisitTogglePanelControl(zinTogglePanelControl& control)
+{
+    const std::string id = mRegistry.MakeComputedId(P::kToggle);
+    const std::string gridId = mRegistry.MakeComputedId(P::kGrid);
+    TogglePanelControlImpl* panel = CreateTogglePanelControl(&control, id, gridId);
+    Add(id, panel);
+    DialogInfoToDialogVisitor child(nullptr, mFormSet, mRegistry, nullptr, *panel, mGrids);
+    for (uint16_t i = 0; i < control.GetControlCount(); ++i)
+        if (zinControlBase* inner = control.GetControlAt(i))
+            inner->Accept(child);
+    DialogLayoutAlgorithmImpl().Layout(*panel->GetGrid());
+    return 0;
+}
+
+int DialogInfoToDialogVisitor::VisitEditTextControl(zinEditTextControl& control)
+{
+    return Leaf(control, P::kEdit, CreateEditTextControl);
+}
+
+int DialogInfoToDialogVisitor::VisitCheckBoxControl(zinCheckBoxControl& control)
+{
+    return Leaf(control, P::kCheckBox, [this](zinCheckBoxControl* runtime, const std::string& id) {
+        return CreateCheckBoxControl(runtime, id, mFormSet);
+    });
+}
+
+int DialogInfoToDialogVisitor::VisitPopupControl(zinPopupControl& control)
+{
+    return Leaf(control, P::kCombo, CreatePopupControl);
+}
+
+int DialogInfoToDialogVisitor::VisitListControl(zinListControl& control)
+{
+    return Leaf(control, P::kList, CreateListControl);
+}
+
+int DialogInfoToDialogVisitor::VisitRadioButtonControl(zinRadioButtonControl& control)
+{
+    return Leaf(control, P::kRadio, [this](zinRadioButtonControl* runtime, const std::string& id) {
+        return CreateRadioButtonsControl(runtime, id, mFormSet);
+    });
+}
+
+int DialogInfoToDialogVisitor::VisitTextControl(zinTextControl& control)
+{
+    return Leaf(control, P::kText, [this](zinTextControl* runtime, const std::string& id) {
+        return CreateTextControl(runtime, id, mFormSet);
+    });
+}
+
+int DialogInfoToDialogVisitor::VisitGraphicControl(zinGraphicControl& control)
+{
+    return Leaf(control, P::kImage, CreateGraphicControl);
+}
+
+int DialogInfoToDialogVisitor::VisitSpacerControl(zinSpacerControl& control)
+{
+    return Leaf(control, P::kSpacer, CreateSpacerControl);
+}
+
+int DialogInfoToDialogVisitor::VisitSeparatorControl(zinSeparatorControl& control)
+{
+    return Leaf(control, P::kSeparator, CreateSeparatorControl);
+}
+
+int DialogInfoToDialogVisitor::VisitHelpSummaryControl(zinHelpSummaryControl& control)
+{
+    return Leaf(control, P::kHelpSummary, [this](zinHelpSummaryControl* runtime, const std::string& id) {
+        return CreateHelpSummaryControl(runtime, id, mFormSet);
+    });
+}
+
+// --- the button bar ---
+
+DialogInfoToButtonBarVisitorImpl::~DialogInfoToButtonBarVisitorImpl() { delete mHelper; }
 
 std::vector<Control*>* DialogInfoToButtonBarVisitorImpl::Build()
 {
-    mButtons = new std::vector<Control*>;
     mKind = kinButtonBack;
-    if (mInfo.GetBackFlag() != 0)
-        AppendButton(nullptr);
-    for (uint16_t i = mHelper.GetEnginePlacedButtonCount(); i-- > 0;) {
-        mKind = mHelper.GetEnginePlacedButtonKind(i);
+    if (mInfo.HasBackButton() != 0)
+        mButtons.push_back(MakeButton(nullptr));
+    for (uint16_t i = mHelper->GetEnginePlacedButtonCount(); i-- > 0;) {
+        mKind = mHelper->GetEnginePlacedButtonKind(i);
         if (mKind == kinButtonBack)
             continue;
-        if (zinControlBase* control = mHelper.GetEnginePlacedButtonControl(i))
+        if (zinControlBase* control = mHelper->GetEnginePlacedButtonControl(i))
             control->Accept(*this);
         else
-            AppendButton(nullptr);
+            mButtons.push_back(MakeButton(nullptr));
     }
-    std::vector<Control*>* made = mButtons;
-    mButtons = nullptr;
-    return made;
+    return &mButtons;
+}
+
+ButtonControlImpl* DialogInfoToButtonBarVisitorImpl::MakeButton(zinButtonControl* button)
+{
+    return CreateButtonControl(button, mRegistry.MakeComputedId(P::kButton), mKind);
 }
 
 int DialogInfoToButtonBarVisitorImpl::VisitButtonControl(zinButtonControl& control)
 {
-    AppendButton(&control);
+    mButtons.push_back(MakeButton(&control));
     return 0;
-}
-
-void DialogInfoToButtonBarVisitorImpl::AppendButton(zinButtonControl* button)
-{
-    const std::string id = mRegistry.MakeComputedId(P::kButton);
-    Append(id, CreateButtonControl(button, id, mKind));
 }
 
 int DialogInfoToButtonBarVisitorImpl::VisitGenericButtonControl(zinGenericButtonControl& control)
 {
-    const std::string id = mRegistry.MakeComputedId(P::kButton);
-    Append(id, CreateGenericButtonControl(&control, id, CreateButtonControl(&control, id, mKind)));
+    ButtonControlImpl* button = MakeButton(&control);
+    mButtons.push_back(CreateGenericButtonControl(&control, button->GetComputedId(), button));
     return 0;
 }
 
 int DialogInfoToButtonBarVisitorImpl::VisitGraphicButtonControl(zinGraphicButtonControl& control)
 {
-    const std::string id = mRegistry.MakeComputedId(P::kButton);
-    Append(id, CreateGraphicButtonControl(&control, id, CreateButtonControl(&control, id, mKind)));
+    ButtonControlImpl* button = MakeButton(&control);
+    mButtons.push_back(CreateGraphicButtonControl(&control, button->GetComputedId(), button));
     return 0;
 }
 
-void DialogInfoToButtonBarVisitorImpl::Append(const std::string& id, Control* button)
-{
-    mRegistry.Register(id, button);
-    mButtons->push_back(button);
-}
+// --- the dialog ---
 
 Dialog* BuildInterviewDialog(zinDialogInfo* info, zccFormSet* formSet)
 {
     if (info == nullptr)
         throw DialogInfoNullException();
-    auto registry = std::make_unique<ControlRegistry>();
-    GridFactoryImpl grids;
-    const std::string rootId = registry->MakeComputedId(P::kGrid);
-    std::unique_ptr<GridImpl> root(static_cast<GridImpl*>(grids.CreateGrid(rootId)));
     // Its status is not looked at: the bar takes whatever list there is.
     zinDialogLayoutHelper helper;
-    Facade::zinDialogLayoutHelperFacadeImpl helperFacade(&helper);
-    zpError status(0);
-    helperFacade.CollectEnginePlacedButtons(status, info);
-    helperFacade.SortEnginePlacedButtons();
-    auto formSetFacade = std::make_unique<Facade::zccFormSetFacadeImpl>(formSet);
     {
-        DialogInfoToDialogVisitor visitor(*registry, *root, grids, formSetFacade.get());
-        for (uint16_t i = 0; i < info->GetControlCount(); ++i)
-            if (zinControlBase* control = info->GetControlAt(i))
-                control->Accept(visitor);
+        zpError status(0);
+        helper.CollectEnginePlacedButtons(status, info);
+        helper.SortEnginePlacedButtons();
     }
-    DialogLayoutAlgorithmImpl().Layout(*root);
-    registry->Register(rootId, root.get());
-    std::vector<Control*>* buttons = DialogInfoToButtonBarVisitorImpl(*info, helperFacade, *registry).Build();
+    auto registry = std::make_unique<ControlRegistry>();
+    GridFactoryImpl grids;
+    std::unique_ptr<GridImpl> root(static_cast<GridImpl*>(grids.CreateGrid(registry->MakeComputedId(P::kGrid))));
 
-    Facade::zinDialogInfoFacadeImpl dialog(info);
-    zpString title, subTitle, graphic;
-    dialog.GetTitle(title);
-    dialog.GetSubTitle(subTitle);
-    if (dialog.HasTitleGraphic())
-        dialog.GetTitleGraphic(graphic);
-    return new DialogImpl(title.GetText(), subTitle.GetText(), graphic.GetText(), registry.release(),
-                          root.release(), buttons, formSetFacade.release(), dialog.GetVersion());
+    auto infoFacade = std::make_unique<Facade::zinDialogInfoFacadeImpl>(info);
+    const Facade::zinDialogInfoFacade& dialog = *infoFacade;
+    auto buttons = std::make_unique<std::vector<Control*>>();
+    auto helperFacade = std::make_unique<Facade::zinDialogLayoutHelperFacadeImpl>(&helper);
+    DialogInfoToButtonBarVisitorImpl buttonBar(helperFacade.release(), dialog, *buttons, *registry);
+    auto formSetFacade = std::make_unique<Facade::zccFormSetFacadeImpl>(formSet);
+
+    DialogInfoToDialogVisitor top(infoFacade.release(), formSetFacade.get(), *registry, &buttonBar, *root, grids);
+    Dialog* built = top.Build();
+    // The dialog has taken them over.
+    registry.release();
+    root.release();
+    buttons.release();
+    formSetFacade.release();
+    return built;
 }
 
 }  // namespace Interview

@@ -36,9 +36,27 @@ ControlImpl* MakeCommon(zinControlBase* control, const std::string& computedId, 
     return new ControlImpl(computedId, new Facade::zinControlBaseFacadeImpl(control), form);
 }
 
+// A formatted text of the control's own: without a form set, value references stay unresolved
+// and the literal runs still come.
+void Format(zhbTextBlock* block, Facade::zccFormSetFacade* formSet, std::vector<TextRun*>& runs)
+{
+    TextBlockToTextFormatterVisitorImpl().Convert(block, formSet, &runs);
+}
+
 }  // namespace
 
-ForwardingControl::~ForwardingControl() { delete mCommon; }
+EditTextControl::~EditTextControl() = default;
+CreditCardEditTextControl::~CreditCardEditTextControl() = default;
+CheckBoxControl::~CheckBoxControl() = default;
+SingleRadioButtonControl::~SingleRadioButtonControl() = default;
+RadioButtonsControl::~RadioButtonsControl() = default;
+PopupControl::~PopupControl() = default;
+ListControl::~ListControl() = default;
+TextControl::~TextControl() = default;
+GraphicControl::~GraphicControl() = default;
+SeparatorControl::~SeparatorControl() = default;
+SpacerControl::~SpacerControl() = default;
+HelpSummaryControl::~HelpSummaryControl() = default;
 
 // --- buttons ---
 
@@ -53,7 +71,7 @@ const std::vector<zpString>& ButtonControlImpl::StyleNames()
 }
 
 ButtonControlImpl::ButtonControlImpl(ControlImpl* common, Facade::zinButtonControlFacade* button, int32_t kind)
-    : ForwardingControl(common), mButton(button), mKind(kind)
+    : ForwardingControlOf(common), mButton(button), mKind(kind)
 {
     // The runtime button keeps the list only to answer this button's style index.
     if (mButton != nullptr)
@@ -130,7 +148,7 @@ R AskAttributes(const Edit& edit, R (EditAttributes::*op)() const)
 
 EditTextControlImpl::EditTextControlImpl(ControlImpl* common, Facade::zinEditTextControlFacade* edit,
                                          TextValue* value)
-    : ForwardingControl(common), mEdit(edit), mValue(value)
+    : ForwardingControlOf(common), mEdit(edit), mValue(value)
 {
 }
 
@@ -201,137 +219,168 @@ CheckBoxControlImpl* CreateCheckBoxControl(zinCheckBoxControl* box, const std::s
 
 // --- popups, lists and radio groups ---
 
-ChoiceControlImpl::~ChoiceControlImpl() { delete mItems; }
+namespace {
 
-void ChoiceControlImpl::Accept(DialogControlVisitor& visitor)
+// What the popup, list and radio-button facades answer alike.
+
+std::string ReaderTextOf(const Facade::zinListItemsFacade* items)
 {
-    switch (mKind) {
-    case kPopup: visitor.VisitPopupControl(*this); break;
-    case kList: visitor.VisitListControl(*this); break;
-    case kRadio: visitor.VisitRadioButtonsControl(*this); break;
-    }
+    zpError e(0);
+    zpString text;
+    return items != nullptr && items->GetReaderText(e, text) ? std::string(text.GetText()) : std::string();
 }
 
-std::vector<std::string> ChoiceControlImpl::GetItems() const
+bool TiedToField(const Facade::zinListItemsFacade* items) { return items != nullptr && items->IsTiedToField() != 0; }
+
+void AppendItemTexts(Facade::zinListItemsFacade& list, std::vector<std::string>& texts)
 {
     zpError e(0);
     std::vector<std::unique_ptr<zpBase>> items;
-    mItems->GetItems(e, items);
-    std::vector<std::string> texts;
+    list.GetItems(e, items);
     for (const auto& item : items) {
         if (auto* block = dynamic_cast<zhbTextBlock*>(item.get()))
             texts.emplace_back(zinListControlBase::GetBlockText(e, *block).GetText());
         else if (auto* text = dynamic_cast<zpString*>(item.get()))
             texts.emplace_back(text->GetText());
     }
-    return texts;
 }
 
-uint16_t ChoiceControlImpl::GetInitialValue() const
+// 65535 without a selection.
+uint16_t SelectionOf(Facade::zinListItemsFacade* items)
 {
+    if (items == nullptr)
+        return 65535;
     zpError e(0);
-    return mItems->GetCurrentSelection(e);
+    return items->GetCurrentSelection(e);
 }
 
-uint16_t ChoiceControlImpl::GetValue() const
+int32_t ValueOf(Facade::zinListItemsFacade* items)
 {
-    const uint16_t selected = GetInitialValue();
+    const uint16_t selected = SelectionOf(items);
     return selected == 65535 ? 0 : selected;
 }
 
-bool ChoiceControlImpl::SetValue(uint16_t index)
+// The runtime list refuses an index past its items; one outside 16 bits must not wrap onto
+// another item. Errors are dropped.
+void SelectItem(Facade::zinListItemsFacade* items, int32_t index)
 {
-    if (index >= GetItems().size())
-        return false;
-    zpError e(0);
-    mItems->SelectString(e, index);
-    return e.IsOK();
-}
-
-uint16_t ChoiceControlImpl::GetSelectedItem()
-{
-    if (GetInitialValue() == 65535)
-        SetValue(0);
-    return GetValue();
-}
-
-ChoiceControlImpl* CreateChoiceControl(zinListControlBase* list, const std::string& computedId,
-                                       ChoiceControlImpl::Kind kind, Facade::zccFormSetFacade* formSet)
-{
-    Facade::zinListItemsFacade* items = nullptr;
-    switch (kind) {
-    case ChoiceControlImpl::kPopup:
-        items = new Facade::zinPopupControlFacadeImpl(static_cast<zinPopupControl*>(list));
-        break;
-    case ChoiceControlImpl::kList:
-        items = new Facade::zinListControlFacadeImpl(static_cast<zinListControl*>(list));
-        break;
-    case ChoiceControlImpl::kRadio:
-        items = new Facade::zinRadioButtonControlFacadeImpl(static_cast<zinRadioButtonControl*>(list));
-        break;
-    }
-    // Choices hold no form of their own: their form-field context stays as the caller had it.
-    return new ChoiceControlImpl(MakeCommon(list, computedId, false), items, kind,
-                                 kind == ChoiceControlImpl::kRadio ? formSet : nullptr);
-}
-
-void ChoiceControlImpl::GetButtonTitles(std::vector<std::vector<TextRun*>*>& out) const
-{
-    Facade::zccFormSetFacade* formSet = mFormSet;
-    auto* radio = mKind == kRadio ? dynamic_cast<Facade::zinRadioButtonControlFacade*>(mItems) : nullptr;
-    if (radio == nullptr)
+    if (items == nullptr || index < 0 || index > 0xFFFF)
         return;
     zpError e(0);
-    std::vector<std::unique_ptr<zpBase>> items;
-    radio->GetItems(e, items);
-    for (const auto& item : items) {
-        auto title = std::make_unique<std::vector<TextRun*>>();
-        if (auto* block = dynamic_cast<zhbTextBlock*>(item.get()))
-            TextBlockToTextFormatterVisitorImpl().Convert(block, formSet, title.get());
-        else if (auto* text = dynamic_cast<zpString*>(item.get()))
-            title->push_back(new TextRunImpl(text->GetText(), {}, 0, false));
-        out.push_back(title.release());
-    }
+    items->SelectString(e, static_cast<uint16_t>(index));
 }
 
-void ChoiceControlImpl::SetSelectedItem(int32_t index)
+std::string BoundControlIdOf(const Facade::zinListItemsFacade* items)
 {
-    if (mItems == nullptr || index < 0 || index > 0xFFFF)
-        return;
-    zpError e(0);
-    mItems->SelectString(e, static_cast<uint16_t>(index));
-}
-
-std::string ChoiceControlImpl::GetReaderText() const
-{
+    if (items == nullptr)
+        return {};
     zpError e(0);
     zpString text;
-    return mItems != nullptr && mItems->GetReaderText(e, text) ? std::string(text.GetText()) : std::string();
-}
-
-bool ChoiceControlImpl::IsTiedToField() const { return mItems != nullptr && mItems->IsTiedToField() != 0; }
-
-std::string ChoiceControlImpl::GetBoundControlId() const
-{
-    zpError e(0);
-    zpString text;
-    mItems->GetTitle(e, text);
+    items->GetTitle(e, text);
     return e.IsOK() ? std::string(text.GetText()) : std::string();
 }
 
-uint16_t ChoiceControlImpl::GetHeight() const
+}  // namespace
+
+template <class Kind, class KindFacade>
+ListItemsControlOf<Kind, KindFacade>::~ListItemsControlOf()
 {
-    auto* list = dynamic_cast<Facade::zinListControlFacade*>(mItems);
-    return list != nullptr ? list->GetHeight() : 0;
+    delete mItems;
 }
 
-bool ChoiceControlImpl::IsVertical() const
+template <class Kind, class KindFacade>
+std::string ListItemsControlOf<Kind, KindFacade>::GetReaderText() const
 {
-    auto* radio = dynamic_cast<Facade::zinRadioButtonControlFacade*>(mItems);
-    return radio != nullptr && radio->IsVertical() != 0;
+    return ReaderTextOf(mItems);
+}
+
+template <class Kind, class KindFacade>
+bool ListItemsControlOf<Kind, KindFacade>::IsTiedToField() const
+{
+    return TiedToField(mItems);
+}
+
+template <class Kind, class KindFacade>
+void ListItemsControlOf<Kind, KindFacade>::GetItems(std::vector<std::string>& items) const
+{
+    if (mItems != nullptr)
+        AppendItemTexts(*mItems, items);
+}
+
+template <class Kind, class KindFacade>
+int32_t ListItemsControlOf<Kind, KindFacade>::GetValue() const
+{
+    return ValueOf(mItems);
+}
+
+template <class Kind, class KindFacade>
+std::string ListItemsControlOf<Kind, KindFacade>::GetBoundControlId() const
+{
+    return BoundControlIdOf(mItems);
+}
+
+template class ListItemsControlOf<PopupControl, Facade::zinPopupControlFacade>;
+template class ListItemsControlOf<ListControl, Facade::zinListControlFacade>;
+
+PopupControlImpl* CreatePopupControl(zinPopupControl* popup, const std::string& computedId)
+{
+    return new PopupControlImpl(MakeCommon(popup, computedId, false), new Facade::zinPopupControlFacadeImpl(popup));
+}
+
+void ListControlImpl::SetValue(int32_t index) { SelectItem(mItems, index); }
+int32_t ListControlImpl::GetHeight() const { return mItems != nullptr ? mItems->GetHeight() : 0; }
+int32_t ListControlImpl::GetInitialValue() const { return SelectionOf(mItems); }
+
+ListControlImpl* CreateListControl(zinListControl* list, const std::string& computedId)
+{
+    return new ListControlImpl(MakeCommon(list, computedId, false), new Facade::zinListControlFacadeImpl(list));
+}
+
+RadioButtonsControlImpl::~RadioButtonsControlImpl() { delete mRadio; }
+
+void RadioButtonsControlImpl::GetButtonTitles(std::vector<std::vector<TextRun*>*>& titles) const
+{
+    if (mRadio == nullptr)
+        return;
+    zpError e(0);
+    std::vector<std::unique_ptr<zpBase>> items;
+    mRadio->GetItems(e, items);
+    for (const auto& item : items) {
+        auto title = std::make_unique<std::vector<TextRun*>>();
+        if (auto* block = dynamic_cast<zhbTextBlock*>(item.get()))
+            TextBlockToTextFormatterVisitorImpl().Convert(block, mFormSet, title.get());
+        else if (auto* text = dynamic_cast<zpString*>(item.get()))
+            title->push_back(new TextRunImpl(text->GetText(), {}, 0, false));
+        titles.push_back(title.release());
+    }
+}
+
+int32_t RadioButtonsControlImpl::GetSelectedItem()
+{
+    if (SelectionOf(mRadio) == 65535)
+        SelectItem(mRadio, 0);
+    return ValueOf(mRadio);
+}
+
+void RadioButtonsControlImpl::SetSelectedItem(int32_t index) { SelectItem(mRadio, index); }
+
+uint16_t RadioButtonsControlImpl::GetCurrentSelection() const { return SelectionOf(mRadio); }
+
+bool RadioButtonsControlImpl::IsVertical() const { return mRadio != nullptr && mRadio->IsVertical() != 0; }
+
+RadioButtonsControlImpl* CreateRadioButtonsControl(zinRadioButtonControl* radio, const std::string& computedId,
+                                                   Facade::zccFormSetFacade* formSet)
+{
+    return new RadioButtonsControlImpl(MakeCommon(radio, computedId, false),
+                                       new Facade::zinRadioButtonControlFacadeImpl(radio), formSet);
 }
 
 zhbTextBlock* CheckBoxControlImpl::GetTitleTextBlock() const { return mBox->GetTitleTextBlock(); }
+
+void CheckBoxControlImpl::GetTitle(std::vector<TextRun*>& runs) const
+{
+    Format(GetTitleTextBlock(), mFormSet, runs);
+}
 
 std::string CheckBoxControlImpl::GetBoundControlId() const
 {
@@ -343,51 +392,39 @@ std::string CheckBoxControlImpl::GetBoundControlId() const
 
 // --- texts, graphics, separators, spacers, help summaries ---
 
-void DisplayControlImpl::Accept(DialogControlVisitor& visitor)
+namespace {
+std::string TextOf(const zpString* text) { return text != nullptr ? std::string(text->GetText()) : std::string(); }
+}  // namespace
+
+TextControlImpl::~TextControlImpl() { delete mText; }
+
+zhbTextBlock* TextControlImpl::GetTextBlock() const { return mText != nullptr ? mText->GetTextBlock() : nullptr; }
+
+void TextControlImpl::GetTextValue(std::vector<TextRun*>& runs) const
 {
-    switch (mKind) {
-    case kText: visitor.VisitTextControl(*this); break;
-    case kGraphic: visitor.VisitGraphicControl(*this); break;
-    case kSeparator: visitor.VisitSeparatorControl(*this); break;
-    case kSpacer: visitor.VisitSpacerControl(*this); break;
-    case kHelpSummary: visitor.VisitHelpSummaryControl(*this); break;
-    }
+    Format(GetTextBlock(), mFormSet, runs);
 }
 
-zhbTextBlock* DisplayControlImpl::GetTextBlock() const
+TextControlImpl* CreateTextControl(zinTextControl* text, const std::string& computedId,
+                                   Facade::zccFormSetFacade* formSet)
 {
-    if (mKind == kText)
-        return Facade::zinTextControlFacadeImpl(static_cast<zinTextControl*>(mControl)).GetTextBlock();
-    if (mKind == kHelpSummary)
-        return Facade::zinHelpSummaryControlFacadeImpl(static_cast<zinHelpSummaryControl*>(mControl))
-            .GetHelpTextBlock();
-    return nullptr;
+    return new TextControlImpl(MakeCommon(text, computedId, false),
+                               text != nullptr ? new Facade::zinTextControlFacadeImpl(text) : nullptr, formSet);
 }
 
-void DisplayControlImpl::GetTextValue(std::vector<TextRun*>& runs) const
-{
-    if (mKind == kText)
-        FormatTextBlock(GetTextBlock(), mFormSet, runs);
-}
+GraphicControlImpl::~GraphicControlImpl() { delete mGraphic; }
 
-void DisplayControlImpl::GetHelpText(std::vector<TextRun*>& runs) const
+std::string GraphicControlImpl::GetGraphicName() const
 {
-    if (mKind == kHelpSummary)
-        FormatTextBlock(GetTextBlock(), mFormSet, runs);
-}
-
-std::string DisplayControlImpl::GetGraphicName() const
-{
-    if (mKind != kGraphic)
+    if (mGraphic == nullptr)
         return {};
-    Facade::zinGraphicControlFacadeImpl graphic(static_cast<zinGraphicControl*>(mControl));
     std::string name;
-    const uint32_t byName = graphic.GetGraphicKind();
+    const uint32_t byName = mGraphic->GetGraphicKind();
     if (byName == 0) {
-        name = std::to_string(graphic.GetGraphicNumber());
+        name = std::to_string(mGraphic->GetGraphicNumber());
     } else if (byName == 1) {
         zpString text;
-        graphic.GetGraphicName(text);
+        mGraphic->GetGraphicName(text);
         name = text.GetText();
     }
     if (name.find('.') == std::string::npos)
@@ -395,50 +432,76 @@ std::string DisplayControlImpl::GetGraphicName() const
     return name;
 }
 
-namespace {
-std::string TextOf(const zpString* text) { return text != nullptr ? std::string(text->GetText()) : std::string(); }
-}  // namespace
-
-std::string DisplayControlImpl::GetStyle() const
+GraphicControlImpl* CreateGraphicControl(zinGraphicControl* graphic, const std::string& computedId)
 {
-    if (mKind == kSeparator)
-        return TextOf(Facade::zinSeparatorControlFacadeImpl(static_cast<zinSeparatorControl*>(mControl)).GetStyle());
-    if (mKind == kHelpSummary)
-        return TextOf(
-            Facade::zinHelpSummaryControlFacadeImpl(static_cast<zinHelpSummaryControl*>(mControl)).GetStyle());
-    return {};
+    return new GraphicControlImpl(MakeCommon(graphic, computedId, false),
+                                  graphic != nullptr ? new Facade::zinGraphicControlFacadeImpl(graphic) : nullptr);
 }
 
-std::string DisplayControlImpl::GetTitle() const
+SeparatorControlImpl::~SeparatorControlImpl() { delete mSeparator; }
+
+std::string SeparatorControlImpl::GetStyle() const
 {
-    if (mKind != kHelpSummary)
-        return {};
-    return TextOf(
-        Facade::zinHelpSummaryControlFacadeImpl(static_cast<zinHelpSummaryControl*>(mControl)).GetTitleText());
+    return mSeparator != nullptr ? TextOf(mSeparator->GetStyle()) : std::string();
 }
 
-DisplayControlImpl* CreateDisplayControl(zinControlBase* control, const std::string& computedId,
-                                         DisplayControlImpl::Kind kind, Facade::zccFormSetFacade* formSet)
+SeparatorControlImpl* CreateSeparatorControl(zinSeparatorControl* separator, const std::string& computedId)
 {
-    // Of the display kinds only the help summary asks for the form it stands on.
-    const bool formatted = kind == DisplayControlImpl::kText || kind == DisplayControlImpl::kHelpSummary;
-    return new DisplayControlImpl(MakeCommon(control, computedId, kind == DisplayControlImpl::kHelpSummary), control,
-                                  kind, formatted ? formSet : nullptr);
+    return new SeparatorControlImpl(
+        MakeCommon(separator, computedId, false),
+        separator != nullptr ? new Facade::zinSeparatorControlFacadeImpl(separator) : nullptr);
+}
+
+SpacerControlImpl::~SpacerControlImpl() { delete mSpacer; }
+
+SpacerControlImpl* CreateSpacerControl(zinSpacerControl* spacer, const std::string& computedId)
+{
+    return new SpacerControlImpl(MakeCommon(spacer, computedId, false),
+                                 spacer != nullptr ? new Facade::zinSpacerControlFacadeImpl(spacer) : nullptr);
+}
+
+HelpSummaryControlImpl::~HelpSummaryControlImpl() { delete mSummary; }
+
+zhbTextBlock* HelpSummaryControlImpl::GetHelpTextBlock() const
+{
+    return mSummary != nullptr ? mSummary->GetHelpTextBlock() : nullptr;
+}
+
+void HelpSummaryControlImpl::GetHelpText(std::vector<TextRun*>& runs) const
+{
+    Format(GetHelpTextBlock(), mFormSet, runs);
+}
+
+std::string HelpSummaryControlImpl::GetTitle() const
+{
+    return mSummary != nullptr ? TextOf(mSummary->GetTitleText()) : std::string();
+}
+
+std::string HelpSummaryControlImpl::GetStyle() const
+{
+    return mSummary != nullptr ? TextOf(mSummary->GetStyle()) : std::string();
+}
+
+// Of the display kinds only the help summary asks for the form it stands on.
+HelpSummaryControlImpl* CreateHelpSummaryControl(zinHelpSummaryControl* summary, const std::string& computedId,
+                                                 Facade::zccFormSetFacade* formSet)
+{
+    return new HelpSummaryControlImpl(MakeCommon(summary, computedId, true),
+                                      summary != nullptr ? new Facade::zinHelpSummaryControlFacadeImpl(summary)
+                                                         : nullptr,
+                                      formSet);
 }
 
 // --- generic and graphic buttons ---
 
 GenericButtonControlImpl::GenericButtonControlImpl(Facade::zinGenericButtonControlFacade* generic,
-                                                   ButtonControlImpl* button) noexcept
-    : ForwardingControl(button), mGeneric(generic)
+                                                   ButtonControl* button) noexcept
+    : WrappingButtonControlOf(button), mGeneric(generic)
 {
 }
 
 GenericButtonControlImpl::~GenericButtonControlImpl() { delete mGeneric; }
 
-ButtonControlImpl& GenericButtonControlImpl::GetButton() const { return static_cast<ButtonControlImpl&>(*mCommon); }
-int32_t GenericButtonControlImpl::GetKind() const { return GetButton().GetKind(); }
-bool GenericButtonControlImpl::Push() { return GetButton().Push(); }
 
 std::string GenericButtonControlImpl::GetTextValue()
 {
@@ -450,23 +513,20 @@ std::string GenericButtonControlImpl::GetTextValue()
 }
 
 GenericButtonControlImpl* CreateGenericButtonControl(zinGenericButtonControl* button, const std::string&,
-                                                     ButtonControlImpl* wrapped)
+                                                     ButtonControl* wrapped)
 {
     return new GenericButtonControlImpl(
         button != nullptr ? new Facade::zinGenericButtonControlFacadeImpl(button) : nullptr, wrapped);
 }
 
 GraphicButtonControlImpl::GraphicButtonControlImpl(Facade::zinGraphicButtonControlFacade* graphic,
-                                                   ButtonControlImpl* button) noexcept
-    : ForwardingControl(button), mGraphic(graphic)
+                                                   ButtonControl* button) noexcept
+    : WrappingButtonControlOf(button), mGraphic(graphic)
 {
 }
 
 GraphicButtonControlImpl::~GraphicButtonControlImpl() { delete mGraphic; }
 
-ButtonControlImpl& GraphicButtonControlImpl::GetButton() const { return static_cast<ButtonControlImpl&>(*mCommon); }
-int32_t GraphicButtonControlImpl::GetKind() const { return GetButton().GetKind(); }
-bool GraphicButtonControlImpl::Push() { return GetButton().Push(); }
 
 std::string GraphicButtonControlImpl::GetGraphicName() const
 {
@@ -481,7 +541,7 @@ std::string GraphicButtonControlImpl::GetGraphicName() const
 }
 
 GraphicButtonControlImpl* CreateGraphicButtonControl(zinGraphicButtonControl* button, const std::string&,
-                                                     ButtonControlImpl* wrapped)
+                                                     ButtonControl* wrapped)
 {
     return new GraphicButtonControlImpl(
         button != nullptr ? new Facade::zinGraphicButtonControlFacadeImpl(button) : nullptr, wrapped);
@@ -511,7 +571,7 @@ std::string MaskCardNumber(const std::string& number)
 
 CreditCardEditTextControlImpl::CreditCardEditTextControlImpl(ControlImpl* common, Facade::zinCCEditControlFacade* edit,
                                                              TextValue* value)
-    : ForwardingControl(common), mEdit(edit), mValue(value)
+    : ForwardingControlOf(common), mEdit(edit), mValue(value)
 {
 }
 
@@ -575,6 +635,11 @@ SingleRadioButtonControlImpl::~SingleRadioButtonControlImpl() { delete mRadio; }
 
 zhbTextBlock* SingleRadioButtonControlImpl::GetTitleTextBlock() const { return mRadio->GetTitleTextBlock(); }
 
+void SingleRadioButtonControlImpl::GetTitle(std::vector<TextRun*>& runs) const
+{
+    Format(GetTitleTextBlock(), mFormSet, runs);
+}
+
 std::string SingleRadioButtonControlImpl::GetGroupId() const
 {
     zpError e(0);
@@ -585,6 +650,8 @@ std::string SingleRadioButtonControlImpl::GetGroupId() const
 
 bool SingleRadioButtonControlImpl::GetInitialValue() const
 {
+    if (mRadio == nullptr)
+        return false;
     zpError e(0);
     uint16_t selected = 0;
     mRadio->LoadValue(e, selected);
@@ -647,12 +714,12 @@ zhbTextBlock* ToggleButtonControlImpl::GetExpandedTitleTextBlock() const
 
 void ToggleButtonControlImpl::GetCollapsedTitle(std::vector<TextRun*>& runs) const
 {
-    FormatTextBlock(GetCollapsedTitleTextBlock(), mFormSet, runs);
+    Format(GetCollapsedTitleTextBlock(), mFormSet, runs);
 }
 
 void ToggleButtonControlImpl::GetExpandedTitle(std::vector<TextRun*>& runs) const
 {
-    FormatTextBlock(GetExpandedTitleTextBlock(), mFormSet, runs);
+    Format(GetExpandedTitleTextBlock(), mFormSet, runs);
 }
 
 ToggleButtonControlImpl* CreateToggleButtonControl(zinToggleButtonControl* toggle, const std::string& computedId,

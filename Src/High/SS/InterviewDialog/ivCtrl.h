@@ -20,8 +20,15 @@ class zinCheckBoxControlFacade;
 class zinEditTextControlFacade;
 class zinGenericButtonControlFacade;
 class zinGraphicButtonControlFacade;
-class zinListItemsFacade;
+class zinGraphicControlFacade;
+class zinHelpSummaryControlFacade;
+class zinListControlFacade;
+class zinPopupControlFacade;
+class zinRadioButtonControlFacade;
+class zinSeparatorControlFacade;
 class zinSingleRadioButtonControlFacade;
+class zinSpacerControlFacade;
+class zinTextControlFacade;
 class zinToggleButtonControlFacade;
 class zinTogglePanelControlFacade;
 }  // namespace Facade
@@ -34,8 +41,15 @@ class zinControlBase;
 class zinEditTextControl;
 class zinGenericButtonControl;
 class zinGraphicButtonControl;
-class zinListControlBase;
+class zinGraphicControl;
+class zinHelpSummaryControl;
+class zinListControl;
+class zinPopupControl;
+class zinRadioButtonControl;
+class zinSeparatorControl;
 class zinSingleRadioButtonControl;
+class zinSpacerControl;
+class zinTextControl;
 class zinToggleButtonControl;
 class zinTogglePanelControl;
 
@@ -43,14 +57,16 @@ namespace Interview {
 
 class TextRun;
 
-// Forwards the common properties to the held common part: a control's own, or the button a
-// generic or graphic button wraps. Takes it over.
-class ForwardingControl : public Control {
+// Forwards the common properties of a control of the kind interface Kind (a Control) to the
+// held common part: a control's own, or the button a generic or graphic button wraps. Takes
+// it over.
+template <class Kind>
+class ForwardingControlOf : public Kind {
 public:
-    explicit ForwardingControl(Control* common) noexcept : mCommon(common) {}
-    ~ForwardingControl() override;
-    ForwardingControl(const ForwardingControl&) = delete;
-    ForwardingControl& operator=(const ForwardingControl&) = delete;
+    explicit ForwardingControlOf(Control* common) noexcept : mCommon(common) {}
+    ~ForwardingControlOf() override { delete mCommon; }
+    ForwardingControlOf(const ForwardingControlOf&) = delete;
+    ForwardingControlOf& operator=(const ForwardingControlOf&) = delete;
 
     std::string GetComputedId() const override { return mCommon->GetComputedId(); }
     int32_t GetPlacement() const override { return mCommon->GetPlacement(); }
@@ -65,9 +81,122 @@ protected:
     Control* mCommon;
 };
 
+// The kinds' interfaces. A formatted text is appended to the caller's runs, which the caller owns.
+
+// A text entry bound to a field or a local.
+class EditTextControl : public Control, public TextValue, public EditAttributes {
+public:
+    ~EditTextControl() override;
+    virtual std::string GetReaderText() const = 0;
+    virtual bool IsTiedToField() const = 0;
+    virtual bool IsReadOnly() const = 0;
+    virtual std::string GetStyle() const = 0;
+};
+
+// A card-number entry: an edit text without a style.
+class CreditCardEditTextControl : public Control, public TextValue, public EditAttributes {
+public:
+    ~CreditCardEditTextControl() override;
+    virtual std::string GetReaderText() const = 0;
+    virtual bool IsTiedToField() const = 0;
+    virtual bool IsReadOnly() const = 0;
+};
+
+class CheckBoxControl : public Control {
+public:
+    ~CheckBoxControl() override;
+    virtual std::string GetReaderText() const = 0;
+    virtual bool IsTiedToField() const = 0;
+    virtual void GetTitle(std::vector<TextRun*>& runs) const = 0;
+    virtual bool GetInitialValue() const = 0;
+    virtual std::string GetBoundControlId() const = 0;
+};
+
+// One radio button of a group named by its group id.
+class SingleRadioButtonControl : public Control {
+public:
+    ~SingleRadioButtonControl() override;
+    virtual void GetTitle(std::vector<TextRun*>& runs) const = 0;
+    virtual std::string GetGroupId() const = 0;
+    virtual bool GetInitialValue() const = 0;
+};
+
+// A whole group of radio buttons over one runtime list: one selected index.
+class RadioButtonsControl : public Control {
+public:
+    ~RadioButtonsControl() override;
+    // One new formatted text per button, appended; the caller owns the texts and their runs.
+    virtual void GetButtonTitles(std::vector<std::vector<TextRun*>*>& titles) const = 0;
+    // A group with nothing selected selects its first button when asked.
+    virtual int32_t GetSelectedItem() = 0;
+    virtual void SetSelectedItem(int32_t index) = 0;
+    virtual bool IsVertical() const = 0;
+};
+
+class PopupControl : public Control {
+public:
+    ~PopupControl() override;
+    virtual std::string GetReaderText() const = 0;
+    virtual bool IsTiedToField() const = 0;
+    // Appended after what the vector holds.
+    virtual void GetItems(std::vector<std::string>& items) const = 0;
+    // 0 without a selection.
+    virtual int32_t GetValue() const = 0;
+    virtual std::string GetBoundControlId() const = 0;
+};
+
+class ListControl : public Control {
+public:
+    ~ListControl() override;
+    virtual std::string GetReaderText() const = 0;
+    virtual bool IsTiedToField() const = 0;
+    // Appended after what the vector holds.
+    virtual void GetItems(std::vector<std::string>& items) const = 0;
+    // 0 without a selection.
+    virtual int32_t GetValue() const = 0;
+    virtual void SetValue(int32_t index) = 0;
+    virtual int32_t GetHeight() const = 0;
+    // 65535 without a selection.
+    virtual int32_t GetInitialValue() const = 0;
+    virtual std::string GetBoundControlId() const = 0;
+};
+
+// A formatted text; not a text value.
+class TextControl : public Control {
+public:
+    ~TextControl() override;
+    virtual void GetTextValue(std::vector<TextRun*>& runs) const = 0;
+};
+
+class GraphicControl : public Control {
+public:
+    ~GraphicControl() override;
+    virtual std::string GetGraphicName() const = 0;
+};
+
+class SeparatorControl : public Control {
+public:
+    ~SeparatorControl() override;
+    virtual std::string GetStyle() const = 0;
+};
+
+// Takes room and nothing else.
+class SpacerControl : public Control {
+public:
+    ~SpacerControl() override;
+};
+
+class HelpSummaryControl : public Control {
+public:
+    ~HelpSummaryControl() override;
+    virtual void GetHelpText(std::vector<TextRun*>& runs) const = 0;
+    virtual std::string GetTitle() const = 0;
+    virtual std::string GetStyle() const = 0;
+};
+
 // The kinds of a button: 0 in the dialog body, 1 Back, 2 skip the review, 3 Print,
 // 4 the dialog's own button in the button bar, 5 Continue, 6 download, 7 the seventh.
-class ButtonControlImpl : public ForwardingControl, public ButtonControl, public PushValue {
+class ButtonControlImpl : public ForwardingControlOf<ButtonControl> {
 public:
     // Takes both facades over; null without a runtime button.
     ButtonControlImpl(ControlImpl* common, Facade::zinButtonControlFacade* button, int32_t kind);
@@ -75,6 +204,10 @@ public:
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitButtonControl(*this); }
     int32_t GetKind() const override { return mKind; }
+    // Asks the kind through the virtual call, as a wrapper or test double may answer for it.
+    bool IsBack() const override { return GetKind() == 1; }
+    bool IsEnginePlaced() const override { return mKind != 0; }
+    // False without a runtime button, or when its push reports an error (which is dropped).
     bool Push() override;
     // The index of the title's key among the style names; 0 without one.
     int32_t GetType() const override;
@@ -90,7 +223,7 @@ private:
 
 ButtonControlImpl* CreateButtonControl(zinButtonControl* button, const std::string& computedId, int32_t kind);
 
-class EditTextControlImpl : public ForwardingControl, public TextValue, public EditAttributes {
+class EditTextControlImpl : public ForwardingControlOf<EditTextControl> {
 public:
     // Takes both over.
     EditTextControlImpl(ControlImpl* common, Facade::zinEditTextControlFacade* edit, TextValue* value);
@@ -106,11 +239,11 @@ public:
     uint8_t GetSubType() const override;
     bool IsTaintable() const override;
 
-    std::string GetReaderText() const;
-    bool IsTiedToField() const;
-    bool IsReadOnly() const;
+    std::string GetReaderText() const override;
+    bool IsTiedToField() const override;
+    bool IsReadOnly() const override;
     // Only a read-only edit text has a style.
-    std::string GetStyle() const;
+    std::string GetStyle() const override;
 
 private:
     Facade::zinEditTextControlFacade* mEdit;
@@ -119,26 +252,28 @@ private:
 
 EditTextControlImpl* CreateEditTextControl(zinEditTextControl* edit, const std::string& computedId);
 
-class CheckBoxControlImpl : public ForwardingControl {
+class CheckBoxControlImpl : public ForwardingControlOf<CheckBoxControl> {
 public:
-    // The form set stays the dialog's.
+    // Takes the facade over; the form set stays the dialog's.
     CheckBoxControlImpl(ControlImpl* common, Facade::zinCheckBoxControlFacade* box,
                         Facade::zccFormSetFacade* formSet) noexcept
-        : ForwardingControl(common), mBox(box), mFormSet(formSet)
+        : ForwardingControlOf(common), mBox(box), mFormSet(formSet)
     {
     }
     Facade::zccFormSetFacade* GetFormSet() const noexcept { return mFormSet; }
     ~CheckBoxControlImpl() override;
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitCheckBoxControl(*this); }
-    std::string GetReaderText() const;
-    bool IsTiedToField() const;
+    std::string GetReaderText() const override;
+    bool IsTiedToField() const override;
+    // The title's text block formatted over the held form set.
+    void GetTitle(std::vector<TextRun*>& runs) const override;
     // The checked state the field or local holds; false when it can't be read.
-    bool GetInitialValue() const;
-    // The title's text block, for formatting; may be null.
-    zhbTextBlock* GetTitleTextBlock() const;
+    bool GetInitialValue() const override;
     // The control the box is bound to, named by its title.
-    std::string GetBoundControlId() const;
+    std::string GetBoundControlId() const override;
+    // The title's text block; may be null.
+    zhbTextBlock* GetTitleTextBlock() const;
 
 private:
     Facade::zinCheckBoxControlFacade* mBox;
@@ -148,143 +283,256 @@ private:
 CheckBoxControlImpl* CreateCheckBoxControl(zinCheckBoxControl* box, const std::string& computedId,
                                            Facade::zccFormSetFacade* formSet);
 
-// Popups, lists and radio-button groups: items and one selected index.
-class ChoiceControlImpl : public ForwardingControl {
+// Popups, lists and radio-button groups hold no form of their own: their form-field context
+// stays as the caller had it.
+
+// What a popup and a list answer alike from their runtime list; takes the facade over.
+// Instantiated for those two kinds only.
+template <class Kind, class KindFacade>
+class ListItemsControlOf : public ForwardingControlOf<Kind> {
 public:
-    enum Kind { kPopup, kList, kRadio };
-    // The form set stays the dialog's; null for kinds without formatted titles.
-    ChoiceControlImpl(ControlImpl* common, Facade::zinListItemsFacade* items, Kind kind,
-                      Facade::zccFormSetFacade* formSet) noexcept
-        : ForwardingControl(common), mItems(items), mKind(kind), mFormSet(formSet)
+    ListItemsControlOf(ControlImpl* common, KindFacade* items) noexcept
+        : ForwardingControlOf<Kind>(common), mItems(items)
+    {
+    }
+    ~ListItemsControlOf() override;
+
+    std::string GetReaderText() const override;
+    bool IsTiedToField() const override;
+    void GetItems(std::vector<std::string>& items) const override;
+    int32_t GetValue() const override;
+    std::string GetBoundControlId() const override;
+
+protected:
+    KindFacade* mItems;
+};
+
+class PopupControlImpl : public ListItemsControlOf<PopupControl, Facade::zinPopupControlFacade> {
+public:
+    using ListItemsControlOf::ListItemsControlOf;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitPopupControl(*this); }
+};
+
+PopupControlImpl* CreatePopupControl(zinPopupControl* popup, const std::string& computedId);
+
+class ListControlImpl : public ListItemsControlOf<ListControl, Facade::zinListControlFacade> {
+public:
+    using ListItemsControlOf::ListItemsControlOf;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitListControl(*this); }
+    // An index past the items selects nothing; errors are dropped.
+    void SetValue(int32_t index) override;
+    int32_t GetHeight() const override;
+    int32_t GetInitialValue() const override;
+};
+
+ListControlImpl* CreateListControl(zinListControl* list, const std::string& computedId);
+
+class RadioButtonsControlImpl : public ForwardingControlOf<RadioButtonsControl> {
+public:
+    // Takes the facade over; the form set stays the dialog's.
+    RadioButtonsControlImpl(ControlImpl* common, Facade::zinRadioButtonControlFacade* radio,
+                            Facade::zccFormSetFacade* formSet) noexcept
+        : ForwardingControlOf(common), mRadio(radio), mFormSet(formSet)
     {
     }
     Facade::zccFormSetFacade* GetFormSet() const noexcept { return mFormSet; }
-    ~ChoiceControlImpl() override;
+    ~RadioButtonsControlImpl() override;
 
-    void Accept(DialogControlVisitor& visitor) override;
-    Kind GetKind() const noexcept { return mKind; }
-    std::vector<std::string> GetItems() const;
-    // 0 without a selection.
-    uint16_t GetValue() const;
-    // 65535 without a selection.
-    uint16_t GetInitialValue() const;
-    bool SetValue(uint16_t index);
-    // A radio group with nothing selected selects its first button when asked.
-    uint16_t GetSelectedItem();
-    std::string GetBoundControlId() const;
-    // Lists only; 0 otherwise.
-    uint16_t GetHeight() const;
-    // Radio groups only.
-    bool IsVertical() const;
-    // Radio groups: one new formatted text per button, appended (the caller owns the texts and
-    // their runs); formatted items keep their formatting, other items are one plain run each.
-    void GetButtonTitles(std::vector<std::vector<TextRun*>*>& out) const;
-    // Radio groups: selects the button, storing what it stands for; errors are dropped.
-    void SetSelectedItem(int32_t index);
-    // Popups and lists: the runtime control's reader text (empty without one) and binding.
-    std::string GetReaderText() const;
-    bool IsTiedToField() const;
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitRadioButtonsControl(*this); }
+    // Formatted items keep their formatting, other items are one plain run each.
+    void GetButtonTitles(std::vector<std::vector<TextRun*>*>& titles) const override;
+    int32_t GetSelectedItem() override;
+    // Stores what the button stands for; errors are dropped.
+    void SetSelectedItem(int32_t index) override;
+    bool IsVertical() const override;
+    // As it stands, without selecting: 65535 for none.
+    uint16_t GetCurrentSelection() const;
 
 private:
-    Facade::zinListItemsFacade* mItems;
-    Kind mKind;
+    Facade::zinRadioButtonControlFacade* mRadio;
     Facade::zccFormSetFacade* mFormSet;
 };
 
-ChoiceControlImpl* CreateChoiceControl(zinListControlBase* list, const std::string& computedId,
-                                       ChoiceControlImpl::Kind kind, Facade::zccFormSetFacade* formSet);
+RadioButtonsControlImpl* CreateRadioButtonsControl(zinRadioButtonControl* radio, const std::string& computedId,
+                                                   Facade::zccFormSetFacade* formSet);
 
-// A kind shown as it is: its texts read from the runtime control when asked.
-class DisplayControlImpl : public ForwardingControl {
+// The display kinds read their runtime control when asked; without one they answer empty.
+
+class TextControlImpl : public ForwardingControlOf<TextControl> {
 public:
-    enum Kind { kText, kGraphic, kSeparator, kSpacer, kHelpSummary };
-    // The form set stays the dialog's; null for kinds without formatted text.
-    DisplayControlImpl(ControlImpl* common, zinControlBase* control, Kind kind,
-                       Facade::zccFormSetFacade* formSet) noexcept
-        : ForwardingControl(common), mControl(control), mKind(kind), mFormSet(formSet)
+    // Takes the facade over; the form set stays the dialog's.
+    TextControlImpl(ControlImpl* common, Facade::zinTextControlFacade* text, Facade::zccFormSetFacade* formSet) noexcept
+        : ForwardingControlOf(common), mText(text), mFormSet(formSet)
     {
     }
     Facade::zccFormSetFacade* GetFormSet() const noexcept { return mFormSet; }
-    void Accept(DialogControlVisitor& visitor) override;
-    Kind GetKind() const noexcept { return mKind; }
-    // The text's or help summary's formatted block; null for the other kinds.
+    ~TextControlImpl() override;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitTextControl(*this); }
+    void GetTextValue(std::vector<TextRun*>& runs) const override;
+    // May be null.
     zhbTextBlock* GetTextBlock() const;
-    // That block as formatted text over the held form set, appended to runs (the caller owns them):
-    // the text's value, the help summary's help text.
-    void GetTextValue(std::vector<TextRun*>& runs) const;
-    void GetHelpText(std::vector<TextRun*>& runs) const;
-    // A graphic by number as "12.png", by name with ".png" unless it has an extension.
-    std::string GetGraphicName() const;
-    // Separators and help summaries.
-    std::string GetStyle() const;
-    // Help summaries.
-    std::string GetTitle() const;
 
 private:
-    zinControlBase* mControl;
-    Kind mKind;
+    Facade::zinTextControlFacade* mText;
     Facade::zccFormSetFacade* mFormSet;
 };
 
-DisplayControlImpl* CreateDisplayControl(zinControlBase* control, const std::string& computedId,
-                                         DisplayControlImpl::Kind kind, Facade::zccFormSetFacade* formSet);
+TextControlImpl* CreateTextControl(zinTextControl* text, const std::string& computedId,
+                                   Facade::zccFormSetFacade* formSet);
+
+class GraphicControlImpl : public ForwardingControlOf<GraphicControl> {
+public:
+    // Takes the facade over.
+    GraphicControlImpl(ControlImpl* common, Facade::zinGraphicControlFacade* graphic) noexcept
+        : ForwardingControlOf(common), mGraphic(graphic)
+    {
+    }
+    ~GraphicControlImpl() override;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitGraphicControl(*this); }
+    // A graphic by number as "12.png", by name with ".png" unless it has an extension.
+    std::string GetGraphicName() const override;
+
+private:
+    Facade::zinGraphicControlFacade* mGraphic;
+};
+
+GraphicControlImpl* CreateGraphicControl(zinGraphicControl* graphic, const std::string& computedId);
+
+class SeparatorControlImpl : public ForwardingControlOf<SeparatorControl> {
+public:
+    // Takes the facade over.
+    SeparatorControlImpl(ControlImpl* common, Facade::zinSeparatorControlFacade* separator) noexcept
+        : ForwardingControlOf(common), mSeparator(separator)
+    {
+    }
+    ~SeparatorControlImpl() override;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitSeparatorControl(*this); }
+    std::string GetStyle() const override;
+
+private:
+    Facade::zinSeparatorControlFacade* mSeparator;
+};
+
+SeparatorControlImpl* CreateSeparatorControl(zinSeparatorControl* separator, const std::string& computedId);
+
+class SpacerControlImpl : public ForwardingControlOf<SpacerControl> {
+public:
+    // Takes the facade over.
+    SpacerControlImpl(ControlImpl* common, Facade::zinSpacerControlFacade* spacer) noexcept
+        : ForwardingControlOf(common), mSpacer(spacer)
+    {
+    }
+    ~SpacerControlImpl() override;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitSpacerControl(*this); }
+
+private:
+    Facade::zinSpacerControlFacade* mSpacer;
+};
+
+SpacerControlImpl* CreateSpacerControl(zinSpacerControl* spacer, const std::string& computedId);
+
+// Stands on the form of its field, as the field-bound kinds do.
+class HelpSummaryControlImpl : public ForwardingControlOf<HelpSummaryControl> {
+public:
+    // Takes the facade over; the form set stays the dialog's.
+    HelpSummaryControlImpl(ControlImpl* common, Facade::zinHelpSummaryControlFacade* summary,
+                           Facade::zccFormSetFacade* formSet) noexcept
+        : ForwardingControlOf(common), mSummary(summary), mFormSet(formSet)
+    {
+    }
+    Facade::zccFormSetFacade* GetFormSet() const noexcept { return mFormSet; }
+    ~HelpSummaryControlImpl() override;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitHelpSummaryControl(*this); }
+    void GetHelpText(std::vector<TextRun*>& runs) const override;
+    std::string GetTitle() const override;
+    std::string GetStyle() const override;
+    // May be null.
+    zhbTextBlock* GetHelpTextBlock() const;
+
+private:
+    Facade::zinHelpSummaryControlFacade* mSummary;
+    Facade::zccFormSetFacade* mFormSet;
+};
+
+HelpSummaryControlImpl* CreateHelpSummaryControl(zinHelpSummaryControl* summary, const std::string& computedId,
+                                                 Facade::zccFormSetFacade* formSet);
 
 // A button that also carries a text: the parameter text's unnamed entry. Everything else is the
 // wrapped button's.
-class GenericButtonControlImpl : public ForwardingControl, public ButtonControl, public PushValue, public TextValue {
-public:
-    // Takes both over; the facade may be null.
-    GenericButtonControlImpl(Facade::zinGenericButtonControlFacade* generic, ButtonControlImpl* button) noexcept;
-    ~GenericButtonControlImpl() override;
+class GenericButtonControl : public ButtonControl, public TextValue {};
 
-    void Accept(DialogControlVisitor& visitor) override { visitor.VisitGenericButtonControl(*this); }
+// A button shown as a picture.
+class GraphicButtonControl : public ButtonControl {
+public:
+    virtual std::string GetGraphicName() const = 0;
+};
+
+// Forwards the control properties, the button operations and the push to the wrapped button,
+// which it takes over.
+template <class Kind>
+class WrappingButtonControlOf : public ForwardingControlOf<Kind> {
+public:
+    explicit WrappingButtonControlOf(ButtonControl* button) noexcept : ForwardingControlOf<Kind>(button) {}
+
     int32_t GetType() const override { return GetButton().GetType(); }
     std::string GetTitle() const override { return GetButton().GetTitle(); }
     int32_t GetStyle() const override { return GetButton().GetStyle(); }
-    int32_t GetKind() const override;
-    bool Push() override;
+    bool IsBack() const override { return GetButton().IsBack(); }
+    int32_t GetKind() const override { return GetButton().GetKind(); }
+    bool IsEnginePlaced() const override { return GetButton().IsEnginePlaced(); }
+    bool Push() override { return GetButton().Push(); }
+    ButtonControl& GetButton() const { return static_cast<ButtonControl&>(*this->mCommon); }
+};
+
+class GenericButtonControlImpl : public WrappingButtonControlOf<GenericButtonControl> {
+public:
+    // Takes both over; the facade may be null.
+    GenericButtonControlImpl(Facade::zinGenericButtonControlFacade* generic, ButtonControl* button) noexcept;
+    ~GenericButtonControlImpl() override;
+
+    void Accept(DialogControlVisitor& visitor) override { visitor.VisitGenericButtonControl(*this); }
     std::string GetTextValue() override;
     // Changes nothing.
     std::string SetTextValue(const std::string&) override { return {}; }
-    ButtonControlImpl& GetButton() const;
 
 private:
     Facade::zinGenericButtonControlFacade* mGeneric;
 };
 
 GenericButtonControlImpl* CreateGenericButtonControl(zinGenericButtonControl* button, const std::string& computedId,
-                                                     ButtonControlImpl* wrapped);
+                                                     ButtonControl* wrapped);
 
-// A button shown as a picture; the runtime graphic button visits as a plain button, so only
-// a caller that asks for this kind gets one.
-class GraphicButtonControlImpl : public ForwardingControl, public ButtonControl, public PushValue {
+// The runtime graphic button visits as a plain button, so only a caller that asks for this
+// kind gets one.
+class GraphicButtonControlImpl : public WrappingButtonControlOf<GraphicButtonControl> {
 public:
-    GraphicButtonControlImpl(Facade::zinGraphicButtonControlFacade* graphic, ButtonControlImpl* button) noexcept;
+    GraphicButtonControlImpl(Facade::zinGraphicButtonControlFacade* graphic, ButtonControl* button) noexcept;
     ~GraphicButtonControlImpl() override;
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitGraphicButtonControl(*this); }
-    int32_t GetType() const override { return GetButton().GetType(); }
-    std::string GetTitle() const override { return GetButton().GetTitle(); }
-    int32_t GetStyle() const override { return GetButton().GetStyle(); }
-    int32_t GetKind() const override;
-    bool Push() override;
-    ButtonControlImpl& GetButton() const;
-    // Lower case, without an extension added.
-    std::string GetGraphicName() const;
+    // Lower case, without an extension added; empty without a runtime control.
+    std::string GetGraphicName() const override;
 
 private:
     Facade::zinGraphicButtonControlFacade* mGraphic;
 };
 
 GraphicButtonControlImpl* CreateGraphicButtonControl(zinGraphicButtonControl* button, const std::string& computedId,
-                                                     ButtonControlImpl* wrapped);
+                                                     ButtonControl* wrapped);
 
 // The digits of a card number, all but the last four as "*" (all of them when four or fewer);
 // separators are left out, so every layout of one number masks alike.
 std::string MaskCardNumber(const std::string& number);
 
 // The card-number edit. Its value leaves only masked: the whole number stays in the form field.
-class CreditCardEditTextControlImpl : public ForwardingControl, public TextValue, public EditAttributes {
+class CreditCardEditTextControlImpl : public ForwardingControlOf<CreditCardEditTextControl> {
 public:
     // Takes both over.
     CreditCardEditTextControlImpl(ControlImpl* common, Facade::zinCCEditControlFacade* edit, TextValue* value);
@@ -304,10 +552,10 @@ public:
     uint8_t GetSubType() const override;
     bool IsTaintable() const override;
 
-    std::string GetReaderText() const;
-    bool IsTiedToField() const;
+    std::string GetReaderText() const override;
+    bool IsTiedToField() const override;
     // A card edit is never read-only.
-    bool IsReadOnly() const { return false; }
+    bool IsReadOnly() const override { return false; }
 
 private:
     Facade::zinCCEditControlFacade* mEdit;
@@ -317,23 +565,25 @@ private:
 CreditCardEditTextControlImpl* CreateCreditCardEditTextControl(zinCCEditControl* edit, const std::string& computedId);
 
 // One radio button of a named group.
-class SingleRadioButtonControlImpl : public ForwardingControl {
+class SingleRadioButtonControlImpl : public ForwardingControlOf<SingleRadioButtonControl> {
 public:
-    // The form set stays the dialog's.
+    // Takes the facade over; the form set stays the dialog's.
     SingleRadioButtonControlImpl(ControlImpl* common, Facade::zinSingleRadioButtonControlFacade* radio,
                                  Facade::zccFormSetFacade* formSet) noexcept
-        : ForwardingControl(common), mRadio(radio), mFormSet(formSet)
+        : ForwardingControlOf(common), mRadio(radio), mFormSet(formSet)
     {
     }
     Facade::zccFormSetFacade* GetFormSet() const noexcept { return mFormSet; }
     ~SingleRadioButtonControlImpl() override;
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitSingleRadioButtonControl(*this); }
+    // The label's text block formatted over the held form set.
+    void GetTitle(std::vector<TextRun*>& runs) const override;
+    std::string GetGroupId() const override;
+    // Whether the group's value is this button's; false when it can't be read or without a runtime button.
+    bool GetInitialValue() const override;
     // May be null.
     zhbTextBlock* GetTitleTextBlock() const;
-    std::string GetGroupId() const;
-    // Whether the group's value is this button's; false when it can't be read.
-    bool GetInitialValue() const;
 
 private:
     Facade::zinSingleRadioButtonControlFacade* mRadio;
@@ -345,11 +595,11 @@ SingleRadioButtonControlImpl* CreateSingleRadioButtonControl(zinSingleRadioButto
                                                              Facade::zccFormSetFacade* formSet);
 
 // A panel whose contents another control's value shows or enables; it only reports the terms.
-class TogglePanelControlImpl : public ForwardingControl, public TogglePanelControl {
+class TogglePanelControlImpl : public ForwardingControlOf<TogglePanelControl> {
 public:
     // Takes all over.
     TogglePanelControlImpl(ControlImpl* common, Facade::zinTogglePanelControlFacade* panel, GridImpl* grid) noexcept
-        : ForwardingControl(common), mPanel(panel), mGrid(grid)
+        : ForwardingControlOf(common), mPanel(panel), mGrid(grid)
     {
     }
     ~TogglePanelControlImpl() override;
@@ -375,12 +625,12 @@ TogglePanelControlImpl* CreateTogglePanelControl(zinTogglePanelControl* panel, c
 
 // A button with one title collapsed and another expanded; the runtime toggle button visits as
 // a check box, so only a caller that asks for this kind gets one.
-class ToggleButtonControlImpl : public ForwardingControl, public ToggleButtonControl {
+class ToggleButtonControlImpl : public ForwardingControlOf<ToggleButtonControl> {
 public:
     // Takes the facade over; the form set stays the dialog's.
     ToggleButtonControlImpl(ControlImpl* common, Facade::zinToggleButtonControlFacade* toggle,
                             Facade::zccFormSetFacade* formSet) noexcept
-        : ForwardingControl(common), mToggle(toggle), mFormSet(formSet)
+        : ForwardingControlOf(common), mToggle(toggle), mFormSet(formSet)
     {
     }
     ~ToggleButtonControlImpl() override;

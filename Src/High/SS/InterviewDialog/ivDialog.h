@@ -21,18 +21,24 @@ class zinGridControl;
 
 namespace Interview {
 
-class ButtonControlImpl;
+class ButtonControl;
 class Cell;
-class CheckBoxControlImpl;
-class ChoiceControlImpl;
-class CreditCardEditTextControlImpl;
-class DisplayControlImpl;
-class EditTextControlImpl;
-class GenericButtonControlImpl;
-class GraphicButtonControlImpl;
-class SingleRadioButtonControlImpl;
-class ToggleButtonControlImpl;
-class TogglePanelControlImpl;
+class CheckBoxControl;
+class CreditCardEditTextControl;
+class EditTextControl;
+class GenericButtonControl;
+class GraphicButtonControl;
+class GraphicControl;
+class HelpSummaryControl;
+class ListControl;
+class PopupControl;
+class RadioButtonsControl;
+class SeparatorControl;
+class SingleRadioButtonControl;
+class SpacerControl;
+class TextControl;
+class ToggleButtonControl;
+class TogglePanelControl;
 class Form;
 class Grid;
 class Row;
@@ -49,35 +55,32 @@ struct FormFieldContext {
     std::string fieldId;
 };
 
-// What a writer does with each part; the control kinds add their own visits.
+// What a writer does with each part. Every control calls its own kind's visit with itself as
+// that kind's interface, so a writer reads the interfaces only; a visitor that takes no interest
+// in a kind leaves its visit empty.
 class DialogControlVisitor {
 public:
     virtual ~DialogControlVisitor();
     virtual void VisitCell(Cell& cell) = 0;
     virtual void VisitRow(Row& row) = 0;
     virtual void VisitGrid(Grid& grid) = 0;
-    virtual void VisitButtonControl(ButtonControlImpl&) {}
-    virtual void VisitGenericButtonControl(GenericButtonControlImpl&) {}
-    virtual void VisitGraphicButtonControl(GraphicButtonControlImpl&) {}
-    virtual void VisitEditTextControl(EditTextControlImpl&) {}
-    virtual void VisitCreditCardEditTextControl(CreditCardEditTextControlImpl&) {}
-    virtual void VisitCheckBoxControl(CheckBoxControlImpl&) {}
-    virtual void VisitSingleRadioButtonControl(SingleRadioButtonControlImpl&) {}
-    virtual void VisitTogglePanelControl(TogglePanelControlImpl&) {}
-    virtual void VisitToggleButtonControl(ToggleButtonControlImpl&) {}
-    // Popups, lists and radio-button groups share one implementation; a writer may take them
-    // one kind at a time or all at once.
-    virtual void VisitPopupControl(ChoiceControlImpl& control) { VisitChoiceControl(control); }
-    virtual void VisitListControl(ChoiceControlImpl& control) { VisitChoiceControl(control); }
-    virtual void VisitRadioButtonsControl(ChoiceControlImpl& control) { VisitChoiceControl(control); }
-    virtual void VisitChoiceControl(ChoiceControlImpl&) {}
-    // Texts, graphics, separators, spacers and help summaries, likewise.
-    virtual void VisitTextControl(DisplayControlImpl& control) { VisitDisplayControl(control); }
-    virtual void VisitGraphicControl(DisplayControlImpl& control) { VisitDisplayControl(control); }
-    virtual void VisitSeparatorControl(DisplayControlImpl& control) { VisitDisplayControl(control); }
-    virtual void VisitSpacerControl(DisplayControlImpl& control) { VisitDisplayControl(control); }
-    virtual void VisitHelpSummaryControl(DisplayControlImpl& control) { VisitDisplayControl(control); }
-    virtual void VisitDisplayControl(DisplayControlImpl&) {}
+    virtual void VisitListControl(ListControl&) {}
+    virtual void VisitPopupControl(PopupControl&) {}
+    virtual void VisitTogglePanelControl(TogglePanelControl&) {}
+    virtual void VisitSpacerControl(SpacerControl&) {}
+    virtual void VisitGraphicControl(GraphicControl&) {}
+    virtual void VisitSeparatorControl(SeparatorControl&) {}
+    virtual void VisitTextControl(TextControl&) {}
+    virtual void VisitCheckBoxControl(CheckBoxControl&) {}
+    virtual void VisitHelpSummaryControl(HelpSummaryControl&) {}
+    virtual void VisitCreditCardEditTextControl(CreditCardEditTextControl&) {}
+    virtual void VisitRadioButtonsControl(RadioButtonsControl&) {}
+    virtual void VisitSingleRadioButtonControl(SingleRadioButtonControl&) {}
+    virtual void VisitToggleButtonControl(ToggleButtonControl&) {}
+    virtual void VisitGenericButtonControl(GenericButtonControl&) {}
+    virtual void VisitGraphicButtonControl(GraphicButtonControl&) {}
+    virtual void VisitButtonControl(ButtonControl&) {}
+    virtual void VisitEditTextControl(EditTextControl&) {}
 };
 
 class Control {
@@ -271,30 +274,31 @@ public:
     Facade::zinGridControlFacade* CreateGridControlFacade(zinGridControl* grid) override;
 };
 
-// The two interfaces a dialog's value operations test controls for.
+// The interface a dialog's push tests controls for.
 class PushValue {
 public:
     virtual ~PushValue();
     virtual bool Push() = 0;
 };
 
-class ButtonControl {
+// A push button; the dialog finds it, and its push, by type tests from the control.
+class ButtonControl : public Control, public PushValue {
 public:
-    virtual ~ButtonControl();
+    ~ButtonControl() override;
     // The style index of the title's key; 0 without one.
     virtual int32_t GetType() const = 0;
     virtual std::string GetTitle() const = 0;
     virtual int32_t GetStyle() const = 0;
-    bool IsBack() const { return GetKind() == 1; }
-    // 1 Back, 5 Continue.
+    virtual bool IsBack() const = 0;
+    // 0 in the dialog body; 1 Back, 5 Continue and the other kinds of the button bar.
     virtual int32_t GetKind() const = 0;
-    bool IsEnginePlaced() const { return GetKind() != 0; }
+    virtual bool IsEnginePlaced() const = 0;
 };
 
 // A panel that another control's value shows or enables; its children go into its grid.
-class TogglePanelControl {
+class TogglePanelControl : public Control {
 public:
-    virtual ~TogglePanelControl();
+    ~TogglePanelControl() override;
     virtual int32_t GetCompareOperator() const = 0;
     virtual std::string GetBoundControlId() const = 0;
     virtual int32_t GetCompareValue() const = 0;
@@ -306,9 +310,9 @@ public:
 };
 
 // A button with a title collapsed and another expanded, formatted over the dialog's form set.
-class ToggleButtonControl {
+class ToggleButtonControl : public Control {
 public:
-    virtual ~ToggleButtonControl();
+    ~ToggleButtonControl() override;
     // Appended to runs; the caller owns them.
     virtual void GetCollapsedTitle(std::vector<TextRun*>& runs) const = 0;
     virtual void GetExpandedTitle(std::vector<TextRun*>& runs) const = 0;

@@ -185,17 +185,14 @@ void DialogToXmlVisitorImpl::FinishControl(xercesc::DOMElement* element)
         element->release();
 }
 
-void DialogToXmlVisitorImpl::AppendFormattedText(xercesc::DOMElement* parent, const char* name, zhbTextBlock* block)
+void DialogToXmlVisitorImpl::AppendFormattedText(xercesc::DOMElement* parent, const char* name,
+                                                 std::vector<TextRun*>& runs)
 {
-    std::vector<TextRun*> runs;
-    auto* dialog = dynamic_cast<DialogImpl*>(mDialog);
-    FormatTextBlock(block, dialog != nullptr ? dialog->GetFormSet() : nullptr, runs);
     xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh(name));
     TextFormatterToXmlVisitorImpl formatter(mDocument);
     element->appendChild(formatter.WriteFormattedText(runs, mDialog->NewTextBlockId()));
     parent->appendChild(element);
-    for (TextRun* run : runs)
-        delete run;
+    DeleteAll(runs);
 }
 
 void DialogToXmlVisitorImpl::AppendFormFieldContext(xercesc::DOMElement* parent, Control& control)
@@ -223,7 +220,7 @@ void DialogToXmlVisitorImpl::AppendItems(xercesc::DOMElement* parent, const std:
 
 // --- the controls ---
 
-void DialogToXmlVisitorImpl::VisitButtonControl(ButtonControlImpl& control)
+void DialogToXmlVisitorImpl::VisitButtonControl(ButtonControl& control)
 {
     xercesc::DOMElement* element = StartControl("ButtonControl", control);
     AppendTextElement(element, "Type", control.GetType());
@@ -254,7 +251,7 @@ void DialogToXmlVisitorImpl::AppendEditChildren(xercesc::DOMElement* element, Co
     AppendTextElement(element, "ReaderText", readerText);
 }
 
-void DialogToXmlVisitorImpl::VisitEditTextControl(EditTextControlImpl& control)
+void DialogToXmlVisitorImpl::VisitEditTextControl(EditTextControl& control)
 {
     xercesc::DOMElement* element = StartControl("EditTextControl", control);
     const std::string style = control.GetStyle();
@@ -266,7 +263,7 @@ void DialogToXmlVisitorImpl::VisitEditTextControl(EditTextControlImpl& control)
 }
 
 // The number goes out masked; no Style and no FormFieldContext.
-void DialogToXmlVisitorImpl::VisitCreditCardEditTextControl(CreditCardEditTextControlImpl& control)
+void DialogToXmlVisitorImpl::VisitCreditCardEditTextControl(CreditCardEditTextControl& control)
 {
     xercesc::DOMElement* element = StartControl("CreditCardEditTextControl", control);
     AppendEditChildren(element, control, control, nullptr, control.IsReadOnly(), control.IsTiedToField(),
@@ -275,7 +272,7 @@ void DialogToXmlVisitorImpl::VisitCreditCardEditTextControl(CreditCardEditTextCo
     FinishControl(element);
 }
 
-void DialogToXmlVisitorImpl::VisitGenericButtonControl(GenericButtonControlImpl& control)
+void DialogToXmlVisitorImpl::VisitGenericButtonControl(GenericButtonControl& control)
 {
     xercesc::DOMElement* element = StartControl("GenericButtonControl", control);
     AppendTextElement(element, "TextValue", control.GetTextValue());
@@ -283,7 +280,7 @@ void DialogToXmlVisitorImpl::VisitGenericButtonControl(GenericButtonControlImpl&
     FinishControl(element);
 }
 
-void DialogToXmlVisitorImpl::VisitGraphicButtonControl(GraphicButtonControlImpl& control)
+void DialogToXmlVisitorImpl::VisitGraphicButtonControl(GraphicButtonControl& control)
 {
     xercesc::DOMElement* element = StartControl("GraphicButtonControl", control);
     AppendTextElement(element, "GraphicName", control.GetGraphicName());
@@ -291,19 +288,21 @@ void DialogToXmlVisitorImpl::VisitGraphicButtonControl(GraphicButtonControlImpl&
     FinishControl(element);
 }
 
-void DialogToXmlVisitorImpl::VisitSingleRadioButtonControl(SingleRadioButtonControlImpl& control)
+void DialogToXmlVisitorImpl::VisitSingleRadioButtonControl(SingleRadioButtonControl& control)
 {
     xercesc::DOMElement* element = StartControl("SingleRadioButtonControl", control);
     AppendTextElement(element, "GroupId", control.GetGroupId());
     AppendBoolElement(element, "InitialValue", control.GetInitialValue());
     AppendTextElement(element, "ControlId", control.GetControlId());
-    AppendFormattedText(element, "Title", control.GetTitleTextBlock());
+    std::vector<TextRun*> title;
+    control.GetTitle(title);
+    AppendFormattedText(element, "Title", title);
     AppendFormFieldContext(element, control);
     FinishControl(element);
 }
 
 // The panel's grid follows its terms inside the panel's element.
-void DialogToXmlVisitorImpl::VisitTogglePanelControl(TogglePanelControlImpl& control)
+void DialogToXmlVisitorImpl::VisitTogglePanelControl(TogglePanelControl& control)
 {
     xercesc::DOMElement* element = StartControl("TogglePanelControl", control);
     AppendTextElement(element, "CompareOperator", control.GetCompareOperator());
@@ -320,95 +319,113 @@ void DialogToXmlVisitorImpl::VisitTogglePanelControl(TogglePanelControlImpl& con
         mCell.nested = true;
 }
 
-void DialogToXmlVisitorImpl::VisitToggleButtonControl(ToggleButtonControlImpl& control)
+void DialogToXmlVisitorImpl::VisitToggleButtonControl(ToggleButtonControl& control)
 {
     xercesc::DOMElement* element = StartControl("ToggleButtonControl", control);
-    AppendFormattedText(element, "CollapsedTitle", control.GetCollapsedTitleTextBlock());
-    AppendFormattedText(element, "ExpandedTitle", control.GetExpandedTitleTextBlock());
+    std::vector<TextRun*> collapsed, expanded;
+    control.GetCollapsedTitle(collapsed);
+    AppendFormattedText(element, "CollapsedTitle", collapsed);
+    control.GetExpandedTitle(expanded);
+    AppendFormattedText(element, "ExpandedTitle", expanded);
     FinishControl(element);
 }
 
-void DialogToXmlVisitorImpl::VisitCheckBoxControl(CheckBoxControlImpl& control)
+void DialogToXmlVisitorImpl::VisitCheckBoxControl(CheckBoxControl& control)
 {
     xercesc::DOMElement* element = StartControl("CheckBoxControl", control);
-    AppendFormattedText(element, "Title", control.GetTitleTextBlock());
+    std::vector<TextRun*> title;
+    control.GetTitle(title);
+    AppendFormattedText(element, "Title", title);
     AppendBoolElement(element, "InitialValue", control.GetInitialValue());
     AppendTextElement(element, "BoundControlId", control.GetBoundControlId());
     AppendFormFieldContext(element, control);
     FinishControl(element);
 }
 
-void DialogToXmlVisitorImpl::VisitChoiceControl(ChoiceControlImpl& control)
+void DialogToXmlVisitorImpl::VisitPopupControl(PopupControl& control)
 {
-    switch (control.GetKind()) {
-    case ChoiceControlImpl::kPopup: {
-        xercesc::DOMElement* element = StartControl("PopupControl", control);
-        AppendItems(element, control.GetItems());
-        AppendTextElement(element, "Value", int32_t(control.GetValue()));
-        AppendTextElement(element, "BoundControlId", control.GetBoundControlId());
-        AppendFormFieldContext(element, control);
-        FinishControl(element);
-        break;
-    }
-    case ChoiceControlImpl::kList: {
-        xercesc::DOMElement* element = StartControl("ListControl", control);
-        AppendTextElement(element, "Height", int32_t(control.GetHeight()));
-        AppendItems(element, control.GetItems());
-        AppendTextElement(element, "Value", int32_t(control.GetValue()));
-        AppendTextElement(element, "InitialValue", int32_t(control.GetInitialValue()));
-        AppendTextElement(element, "BoundControlId", control.GetBoundControlId());
-        AppendFormFieldContext(element, control);
-        FinishControl(element);
-        break;
-    }
-    case ChoiceControlImpl::kRadio: {
-        xercesc::DOMElement* element = StartControl("RadioButtonsControl", control);
-        AppendTextElement(element, "SelectedItem", int32_t(control.GetSelectedItem()));
-        AppendBoolElement(element, "IsVertical", control.IsVertical());
-        xercesc::DOMElement* titles = mDocument->createElement(zpXercesToXMLCh("ButtonTitles"));
-        std::vector<std::vector<TextRun*>*> runs;
-        control.GetButtonTitles(runs);
-        for (std::vector<TextRun*>* title : runs) {
-            // A formatter builds one element: each button gets its own.
-            TextFormatterToXmlVisitorImpl formatter(mDocument);
-            xercesc::DOMElement* one = mDocument->createElement(zpXercesToXMLCh("Title"));
-            one->appendChild(formatter.WriteFormattedText(*title, mDialog->NewTextBlockId()));
-            titles->appendChild(one);
-            for (TextRun* run : *title)
-                delete run;
-            delete title;
-        }
-        element->appendChild(titles);
-        AppendFormFieldContext(element, control);
-        FinishControl(element);
-        break;
-    }
-    }
+    xercesc::DOMElement* element = StartControl("PopupControl", control);
+    std::vector<std::string> items;
+    control.GetItems(items);
+    AppendItems(element, items);
+    AppendTextElement(element, "Value", control.GetValue());
+    AppendTextElement(element, "BoundControlId", control.GetBoundControlId());
+    AppendFormFieldContext(element, control);
+    FinishControl(element);
 }
 
-void DialogToXmlVisitorImpl::VisitDisplayControl(DisplayControlImpl& control)
+void DialogToXmlVisitorImpl::VisitListControl(ListControl& control)
 {
-    static const char* const kNames[] = {"TextControl", "GraphicControl", "SeparatorControl", "SpacerControl",
-                                         "HelpSummaryControl"};
-    xercesc::DOMElement* element = StartControl(kNames[control.GetKind()], control);
-    switch (control.GetKind()) {
-    case DisplayControlImpl::kText:
-        AppendFormattedText(element, "TextValue", control.GetTextBlock());
-        break;
-    case DisplayControlImpl::kGraphic:
-        AppendTextElement(element, "GraphicName", control.GetGraphicName());
-        break;
-    case DisplayControlImpl::kSeparator:
-        AppendTextElement(element, "Style", control.GetStyle());
-        break;
-    case DisplayControlImpl::kSpacer:
-        break;
-    case DisplayControlImpl::kHelpSummary:
-        AppendTextElement(element, "Style", control.GetStyle());
-        AppendTextElement(element, "Title", control.GetTitle());
-        AppendFormattedText(element, "HelpText", control.GetTextBlock());
-        break;
+    xercesc::DOMElement* element = StartControl("ListControl", control);
+    AppendTextElement(element, "Height", control.GetHeight());
+    std::vector<std::string> items;
+    control.GetItems(items);
+    AppendItems(element, items);
+    AppendTextElement(element, "Value", control.GetValue());
+    AppendTextElement(element, "InitialValue", control.GetInitialValue());
+    AppendTextElement(element, "BoundControlId", control.GetBoundControlId());
+    AppendFormFieldContext(element, control);
+    FinishControl(element);
+}
+
+void DialogToXmlVisitorImpl::VisitRadioButtonsControl(RadioButtonsControl& control)
+{
+    xercesc::DOMElement* element = StartControl("RadioButtonsControl", control);
+    AppendTextElement(element, "SelectedItem", control.GetSelectedItem());
+    AppendBoolElement(element, "IsVertical", control.IsVertical());
+    xercesc::DOMElement* titles = mDocument->createElement(zpXercesToXMLCh("ButtonTitles"));
+    std::vector<std::vector<TextRun*>*> runs;
+    control.GetButtonTitles(runs);
+    for (std::vector<TextRun*>* title : runs) {
+        // A formatter builds one element: each button gets its own.
+        TextFormatterToXmlVisitorImpl formatter(mDocument);
+        xercesc::DOMElement* one = mDocument->createElement(zpXercesToXMLCh("Title"));
+        one->appendChild(formatter.WriteFormattedText(*title, mDialog->NewTextBlockId()));
+        titles->appendChild(one);
+        DeleteAll(*title);
+        delete title;
     }
+    element->appendChild(titles);
+    AppendFormFieldContext(element, control);
+    FinishControl(element);
+}
+
+void DialogToXmlVisitorImpl::VisitTextControl(TextControl& control)
+{
+    xercesc::DOMElement* element = StartControl("TextControl", control);
+    std::vector<TextRun*> text;
+    control.GetTextValue(text);
+    AppendFormattedText(element, "TextValue", text);
+    FinishControl(element);
+}
+
+void DialogToXmlVisitorImpl::VisitGraphicControl(GraphicControl& control)
+{
+    xercesc::DOMElement* element = StartControl("GraphicControl", control);
+    AppendTextElement(element, "GraphicName", control.GetGraphicName());
+    FinishControl(element);
+}
+
+void DialogToXmlVisitorImpl::VisitSeparatorControl(SeparatorControl& control)
+{
+    xercesc::DOMElement* element = StartControl("SeparatorControl", control);
+    AppendTextElement(element, "Style", control.GetStyle());
+    FinishControl(element);
+}
+
+void DialogToXmlVisitorImpl::VisitSpacerControl(SpacerControl& control)
+{
+    FinishControl(StartControl("SpacerControl", control));
+}
+
+void DialogToXmlVisitorImpl::VisitHelpSummaryControl(HelpSummaryControl& control)
+{
+    xercesc::DOMElement* element = StartControl("HelpSummaryControl", control);
+    AppendTextElement(element, "Style", control.GetStyle());
+    AppendTextElement(element, "Title", control.GetTitle());
+    std::vector<TextRun*> help;
+    control.GetHelpText(help);
+    AppendFormattedText(element, "HelpText", help);
     FinishControl(element);
 }
 

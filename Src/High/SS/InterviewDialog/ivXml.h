@@ -10,8 +10,6 @@
 
 #include "Src/High/SS/InterviewDialog/ivDialog.h"
 
-class zhbTextBlock;
-
 namespace Interview {
 
 class EditAttributes;
@@ -44,17 +42,23 @@ public:
     void VisitCell(Cell& cell) override;
     void VisitRow(Row& row) override;
     void VisitGrid(Grid& grid) override;
-    void VisitButtonControl(ButtonControlImpl& control) override;
-    void VisitEditTextControl(EditTextControlImpl& control) override;
-    void VisitCheckBoxControl(CheckBoxControlImpl& control) override;
-    void VisitGenericButtonControl(GenericButtonControlImpl& control) override;
-    void VisitGraphicButtonControl(GraphicButtonControlImpl& control) override;
-    void VisitCreditCardEditTextControl(CreditCardEditTextControlImpl& control) override;
-    void VisitSingleRadioButtonControl(SingleRadioButtonControlImpl& control) override;
-    void VisitTogglePanelControl(TogglePanelControlImpl& control) override;
-    void VisitToggleButtonControl(ToggleButtonControlImpl& control) override;
-    void VisitChoiceControl(ChoiceControlImpl& control) override;
-    void VisitDisplayControl(DisplayControlImpl& control) override;
+    void VisitListControl(ListControl& control) override;
+    void VisitPopupControl(PopupControl& control) override;
+    void VisitTogglePanelControl(TogglePanelControl& control) override;
+    void VisitSpacerControl(SpacerControl& control) override;
+    void VisitGraphicControl(GraphicControl& control) override;
+    void VisitSeparatorControl(SeparatorControl& control) override;
+    void VisitTextControl(TextControl& control) override;
+    void VisitCheckBoxControl(CheckBoxControl& control) override;
+    void VisitHelpSummaryControl(HelpSummaryControl& control) override;
+    void VisitCreditCardEditTextControl(CreditCardEditTextControl& control) override;
+    void VisitRadioButtonsControl(RadioButtonsControl& control) override;
+    void VisitSingleRadioButtonControl(SingleRadioButtonControl& control) override;
+    void VisitToggleButtonControl(ToggleButtonControl& control) override;
+    void VisitGenericButtonControl(GenericButtonControl& control) override;
+    void VisitGraphicButtonControl(GraphicButtonControl& control) override;
+    void VisitButtonControl(ButtonControl& control) override;
+    void VisitEditTextControl(EditTextControl& control) override;
 
     // Sets a serialiser parameter only when the configuration accepts that value.
     static void SetParameterIfPossible(xercesc::DOMConfiguration* config, const XMLCh* name, bool value);
@@ -77,7 +81,8 @@ private:
     void FinishControl(xercesc::DOMElement* element);
     // Replaces the text of the one descendant of the current parent so named; none or several: nothing.
     void ReplaceOnlyDescendantText(const char* name, int32_t value);
-    void AppendFormattedText(xercesc::DOMElement* parent, const char* name, zhbTextBlock* block);
+    // Writes the formatted text and deletes its runs.
+    void AppendFormattedText(xercesc::DOMElement* parent, const char* name, std::vector<TextRun*>& runs);
     void AppendFormFieldContext(xercesc::DOMElement* parent, Control& control);
     // What edit texts and card edits write alike, from ControlId to ReaderText; Style only when given.
     void AppendEditChildren(xercesc::DOMElement* element, Control& control, const EditAttributes& attributes,

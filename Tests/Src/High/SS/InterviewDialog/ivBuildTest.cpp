@@ -104,8 +104,7 @@ private:
 
 Interview::Control* Spacer(const char* id, uint32_t h, uint32_t v)
 {
-    return new Interview::DisplayControlImpl(new Interview::ControlImpl(id, new AlignedBase(h, v)), nullptr,
-                                             Interview::DisplayControlImpl::kSpacer, nullptr);
+    return new Interview::SpacerControlImpl(new Interview::ControlImpl(id, new AlignedBase(h, v)), nullptr);
 }
 
 class InterviewBuildTest : public intest::DialogSuite {
@@ -168,17 +167,54 @@ TEST_F(InterviewBuildTest, ATextAndAnEditGoIntoTheRootGrid)
     EXPECT_EQ(edit->GetStyle(), "");
 
     // The text's value as formatted text; it has no help text.
-    auto* text = Find<Interview::DisplayControlImpl>("txt_00");
+    auto* text = Find<Interview::TextControlImpl>("txt_00");
     ASSERT_NE(text, nullptr);
     Facade::zccFormSetFacade* formSet = static_cast<Interview::DialogImpl&>(d).GetFormSet();
-    std::vector<Interview::TextRun*> runs, help;
+    std::vector<Interview::TextRun*> runs;
     EXPECT_EQ(text->GetFormSet(), formSet) << "built holding the dialog's form set";
     text->GetTextValue(runs);
-    text->GetHelpText(help);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]->GetText(), "Hi");
-    EXPECT_TRUE(help.empty());
     Interview::DeleteTextRuns(runs);
+}
+
+TEST_F(InterviewBuildTest, TheDialogVisitorBuildsTheWholeDialogAroundTheBarItIsGiven)
+{
+    // A bar of one button under an id of its own: the dialog visitor registers what the bar gives.
+    struct OneButtonBar : Interview::DialogInfoToButtonBarVisitor {
+        int VisitGridControl(zinGridControl&) override { return 0; }
+        std::vector<Interview::Control*>* Build() override
+        {
+            made = new std::vector<Interview::Control*>{Interview::CreateButtonControl(nullptr, "btn_zz", 5)};
+            return made;
+        }
+        std::vector<Interview::Control*>* made = nullptr;
+    } bar;
+    zinDialogInfo& info = Info(1);
+    auto* registry = new Interview::ControlRegistry;
+    Interview::GridFactoryImpl grids;
+    auto* root = static_cast<Interview::GridImpl*>(grids.CreateGrid(registry->MakeComputedId(Interview::ControlRegistry::kGrid)));
+    auto* formSet = new Facade::zccFormSetFacadeImpl(set);
+    {
+        Interview::DialogInfoToDialogVisitor top(new Facade::zinDialogInfoFacadeImpl(&info), formSet, *registry, &bar,
+                                                 *root, grids);
+        dialog.reset(top.Build());
+    }
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetTitle(), "Hello");
+    EXPECT_EQ(dialog->GetGrid(), root);
+    EXPECT_EQ(CellIds(*root), (std::vector<std::string>{"txt_00", "edt_00"})) << "laid out";
+    EXPECT_EQ(Ids(*dialog), (std::vector<std::string>{"btn_zz", "edt_00", "grd_00", "txt_00"}));
+    EXPECT_EQ(dialog->GetButtons(), bar.made);
+    EXPECT_TRUE(dialog->IsContinueButton("btn_zz"));
+    EXPECT_EQ(static_cast<Interview::DialogImpl&>(*dialog).GetFormSet(), formSet);
+
+    // A child visitor fills a grid; it has no dialog to build.
+    Interview::ControlRegistry childRegistry;
+    Interview::GridImpl grid("grd_09");
+    Interview::DialogInfoToDialogVisitor child(nullptr, formSet, childRegistry, nullptr, grid, grids);
+    EXPECT_EQ(child.Build(), nullptr);
+    EXPECT_TRUE(childRegistry.controls.empty());
 }
 
 TEST_F(InterviewBuildTest, ANestedGridTakesItsIdBeforeItsChildren)
@@ -221,8 +257,10 @@ TEST_F(InterviewBuildTest, AnEnginePlacedGenericButtonKeepsItsWrapperInTheBar)
     const std::vector<Interview::Control*>* bar = d.GetButtons();
     ASSERT_EQ(bar->size(), 2u);
     int generics = 0;
-    for (Interview::Control* control : *bar)
+    for (Interview::Control* control : *bar) {
         generics += dynamic_cast<Interview::GenericButtonControlImpl*>(control) != nullptr;
+        EXPECT_EQ(d.FindControl(control->GetComputedId()), control) << "registered as the bar holds it, wrapper and all";
+    }
     EXPECT_EQ(generics, 1) << "the plain button stays plain";
     EXPECT_TRUE(CellIds(*d.GetGrid()).empty()) << "neither has a place in a grid";
 }
@@ -289,18 +327,22 @@ TEST_F(InterviewBuildTest, KeysInAngleBracketsGiveTypeAndStyle)
 TEST_F(InterviewBuildTest, ChoicesWithoutSelection)
 {
     Build(6);
-    auto* list = Find<Interview::ChoiceControlImpl>("lst_00");
+    auto* list = Find<Interview::ListControlImpl>("lst_00");
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->GetItems(), (std::vector<std::string>{"x", "y"}));
+    std::vector<std::string> items{"kept"};
+    list->GetItems(items);
+    EXPECT_EQ(items, (std::vector<std::string>{"kept", "x", "y"})) << "appended after what the vector held";
     EXPECT_EQ(list->GetInitialValue(), 65535);
     EXPECT_EQ(list->GetValue(), 0);
-    EXPECT_TRUE(list->SetValue(1));
+    list->SetValue(1);
     EXPECT_EQ(list->GetValue(), 1);
-    EXPECT_FALSE(list->SetValue(2));
-    auto* radio = Find<Interview::ChoiceControlImpl>("radio_00");
+    list->SetValue(2);
+    EXPECT_EQ(list->GetValue(), 1) << "past the items selects nothing";
+    auto* radio = Find<Interview::RadioButtonsControlImpl>("radio_00");
     ASSERT_NE(radio, nullptr);
-    EXPECT_EQ(radio->GetSelectedItem(), radio->GetValue());
-    EXPECT_NE(radio->GetInitialValue(), 65535) << "asking selects a button";
+    EXPECT_EQ(radio->GetCurrentSelection(), 65535);
+    EXPECT_EQ(radio->GetSelectedItem(), 0);
+    EXPECT_EQ(radio->GetCurrentSelection(), 0) << "asking selects the first button";
 }
 
 TEST_F(InterviewBuildTest, RadioButtonTitlesKeepTheirItemsFormatting)
@@ -309,7 +351,7 @@ TEST_F(InterviewBuildTest, RadioButtonTitlesKeepTheirItemsFormatting)
     auto* dialog = dynamic_cast<Interview::DialogImpl*>(&d);
     ASSERT_NE(dialog, nullptr);
     for (const char* id : {"radio_00", "radio_01"}) {
-        auto* radio = Find<Interview::ChoiceControlImpl>(id);
+        auto* radio = Find<Interview::RadioButtonsControlImpl>(id);
         ASSERT_NE(radio, nullptr) << id;
         std::vector<std::vector<Interview::TextRun*>*> titles;
         EXPECT_EQ(radio->GetFormSet(), dialog->GetFormSet()) << id;
@@ -329,13 +371,13 @@ TEST_F(InterviewBuildTest, RadioButtonTitlesKeepTheirItemsFormatting)
         EXPECT_EQ(texts[1].substr(0, 1), "q") << id;
     }
     // Selecting through the group stores what the button stands for.
-    auto* radio = Find<Interview::ChoiceControlImpl>("radio_00");
+    auto* radio = Find<Interview::RadioButtonsControlImpl>("radio_00");
     radio->SetSelectedItem(1);
-    EXPECT_EQ(radio->GetValue(), 1);
+    EXPECT_EQ(radio->GetSelectedItem(), 1);
     radio->SetSelectedItem(-1);
-    EXPECT_EQ(radio->GetValue(), 1) << "a negative index selects nothing";
-    EXPECT_FALSE(Find<Interview::ChoiceControlImpl>("lst_00")->IsTiedToField()) << "bound to a local";
-    EXPECT_EQ(Find<Interview::ChoiceControlImpl>("lst_00")->GetReaderText(), "");
+    EXPECT_EQ(radio->GetSelectedItem(), 1) << "a negative index selects nothing";
+    EXPECT_FALSE(Find<Interview::ListControlImpl>("lst_00")->IsTiedToField()) << "bound to a local";
+    EXPECT_EQ(Find<Interview::ListControlImpl>("lst_00")->GetReaderText(), "");
 }
 
 TEST_F(InterviewBuildTest, NoDialogInfoThrows)

@@ -43,6 +43,7 @@ const char kInterview[] = R"(
       dialog "Tables" { text text lit 2 "before", table table table name "T1" of {W2 copy const 1} { edit target field {W2 copy const 1}.ROWA row const 1 }, chart setting 2 series 1 number 7 chart "Pay" table table name "T9" of {W2 copy const 9}, text text lit 2 "after" }
       dialog "Nested" { togglepanel bound "x" compare 7 value 65535 { togglepanel bound "y" { spacer } } }
       dialog "Fields" { popup target field {W2 copy const 1}.ROWA row const 1 source items [lit 2 "a", lit 2 "b"], checkbox target field {W2 copy const 1}.AMT text lit 2 "Tick" }
+      dialog "Graphics" { graphicbutton title lit 2 "Pic" first lit 2 "one" graphic lit 2 "My Picture-2" }
       finishcalcs</body></topic>
   </interview>)";
 
@@ -82,27 +83,112 @@ std::string Between(const std::string& text, const std::string& from, const std:
     return b == std::string::npos ? "<missing " + to + ">" : text.substr(a + from.size(), b - a - from.size());
 }
 
-// Records which visit each control asks for.
+// Records which visit each control asks for, and the control it was handed as that kind.
 class KindNames : public Interview::DialogControlVisitor {
 public:
     void VisitCell(Interview::Cell&) override { seen.push_back("cell"); }
     void VisitRow(Interview::Row&) override { seen.push_back("row"); }
     void VisitGrid(Interview::Grid&) override { seen.push_back("grid"); }
-    void VisitButtonControl(Interview::ButtonControlImpl&) override { seen.push_back("button"); }
-    void VisitGenericButtonControl(Interview::GenericButtonControlImpl&) override { seen.push_back("generic"); }
-    void VisitGraphicButtonControl(Interview::GraphicButtonControlImpl&) override { seen.push_back("graphicbutton"); }
-    void VisitCreditCardEditTextControl(Interview::CreditCardEditTextControlImpl&) override { seen.push_back("card"); }
-    void VisitCheckBoxControl(Interview::CheckBoxControlImpl&) override { seen.push_back("check"); }
-    void VisitSingleRadioButtonControl(Interview::SingleRadioButtonControlImpl&) override { seen.push_back("single"); }
-    void VisitTogglePanelControl(Interview::TogglePanelControlImpl&) override { seen.push_back("panel"); }
-    void VisitToggleButtonControl(Interview::ToggleButtonControlImpl&) override { seen.push_back("toggle"); }
-    void VisitPopupControl(Interview::ChoiceControlImpl&) override { seen.push_back("popup"); }
-    void VisitTextControl(Interview::DisplayControlImpl&) override { seen.push_back("text"); }
-    void VisitSpacerControl(Interview::DisplayControlImpl&) override { seen.push_back("spacer"); }
-    void VisitDisplayControl(Interview::DisplayControlImpl&) override { seen.push_back("display"); }
-    void VisitChoiceControl(Interview::ChoiceControlImpl&) override { seen.push_back("choice"); }
+    void VisitListControl(Interview::ListControl& c) override { Saw("list", c); }
+    void VisitPopupControl(Interview::PopupControl& c) override { Saw("popup", c); }
+    void VisitTogglePanelControl(Interview::TogglePanelControl& c) override { Saw("panel", c); }
+    void VisitSpacerControl(Interview::SpacerControl& c) override { Saw("spacer", c); }
+    void VisitGraphicControl(Interview::GraphicControl& c) override { Saw("graphic", c); }
+    void VisitSeparatorControl(Interview::SeparatorControl& c) override { Saw("separator", c); }
+    void VisitTextControl(Interview::TextControl& c) override { Saw("text", c); }
+    void VisitCheckBoxControl(Interview::CheckBoxControl& c) override { Saw("check", c); }
+    void VisitHelpSummaryControl(Interview::HelpSummaryControl& c) override { Saw("help", c); }
+    void VisitCreditCardEditTextControl(Interview::CreditCardEditTextControl& c) override { Saw("card", c); }
+    void VisitRadioButtonsControl(Interview::RadioButtonsControl& c) override { Saw("radios", c); }
+    void VisitSingleRadioButtonControl(Interview::SingleRadioButtonControl& c) override { Saw("single", c); }
+    void VisitToggleButtonControl(Interview::ToggleButtonControl& c) override { Saw("toggle", c); }
+    void VisitGenericButtonControl(Interview::GenericButtonControl& c) override { Saw("generic", c); }
+    void VisitGraphicButtonControl(Interview::GraphicButtonControl& c) override { Saw("graphicbutton", c); }
+    void VisitButtonControl(Interview::ButtonControl& c) override { Saw("button", c); }
+    void VisitEditTextControl(Interview::EditTextControl& c) override { Saw("edit", c); }
 
     std::vector<std::string> seen;
+    Interview::Control* handed = nullptr;
+
+private:
+    void Saw(const char* kind, Interview::Control& control)
+    {
+        seen.push_back(kind);
+        handed = &control;
+    }
+};
+
+// What a writer reads of each kind, through the kind's interface alone.
+class InterfaceReader : public Interview::DialogControlVisitor {
+public:
+    void VisitCell(Interview::Cell&) override {}
+    void VisitRow(Interview::Row&) override {}
+    void VisitGrid(Interview::Grid&) override {}
+    void VisitPopupControl(Interview::PopupControl& c) override
+    {
+        std::vector<std::string> items;
+        c.GetItems(items);
+        read = "popup " + Join(items) + " value " + std::to_string(c.GetValue()) + " bound '" + c.GetBoundControlId() +
+               "' tied " + Bool(c.IsTiedToField());
+    }
+    void VisitTogglePanelControl(Interview::TogglePanelControl& c) override
+    {
+        read = "panel '" + c.GetBoundControlId() + "' " + std::to_string(c.GetCompareOperator()) + " " +
+               std::to_string(c.GetCompareValue()) + " show " + Bool(c.IsShowHide()) + " grid " +
+               c.GetGrid()->GetComputedId();
+    }
+    void VisitSpacerControl(Interview::SpacerControl& c) override { read = "spacer " + c.GetComputedId(); }
+    void VisitTextControl(Interview::TextControl& c) override
+    {
+        std::vector<Interview::TextRun*> runs;
+        c.GetTextValue(runs);
+        read = "text " + Text(runs);
+    }
+    void VisitCheckBoxControl(Interview::CheckBoxControl& c) override
+    {
+        std::vector<Interview::TextRun*> runs;
+        c.GetTitle(runs);
+        read = "check " + Text(runs) + " initial " + Bool(c.GetInitialValue()) + " tied " + Bool(c.IsTiedToField());
+    }
+    void VisitCreditCardEditTextControl(Interview::CreditCardEditTextControl& c) override
+    {
+        read = "card read-only " + Bool(c.IsReadOnly()) + " tied " + Bool(c.IsTiedToField()) + " value '" +
+               c.GetTextValue() + "'";
+    }
+    void VisitSingleRadioButtonControl(Interview::SingleRadioButtonControl& c) override
+    {
+        std::vector<Interview::TextRun*> runs;
+        c.GetTitle(runs);
+        read = "single " + Text(runs) + " group " + c.GetGroupId() + " initial " + Bool(c.GetInitialValue());
+    }
+    void VisitGenericButtonControl(Interview::GenericButtonControl& c) override
+    {
+        read = "generic " + c.GetTextValue() + " title " + c.GetTitle() + " back " + Bool(c.IsBack());
+    }
+    void VisitButtonControl(Interview::ButtonControl& c) override
+    {
+        read = "button " + c.GetTitle() + " kind " + std::to_string(c.GetKind()) + " back " + Bool(c.IsBack());
+    }
+
+    std::string read;
+
+private:
+    static std::string Bool(bool value) { return value ? "true" : "false"; }
+    static std::string Join(const std::vector<std::string>& texts)
+    {
+        std::string joined;
+        for (const std::string& text : texts)
+            joined += (joined.empty() ? "" : ",") + text;
+        return joined;
+    }
+    static std::string Text(std::vector<Interview::TextRun*>& runs)
+    {
+        std::string text;
+        for (Interview::TextRun* run : runs)
+            text += run->GetText();
+        Interview::DeleteTextRuns(runs);
+        return text;
+    }
 };
 
 class InterviewControlKindsTest : public intest::DialogSuite {
@@ -441,6 +527,60 @@ TEST_F(InterviewControlKindsTest, GraphicButtonsByTheirFactory)
     EXPECT_EQ(kinds.seen, (std::vector<std::string>{"graphicbutton"}));
 }
 
+TEST_F(InterviewControlKindsTest, AGraphicButtonIsAButtonAndAControl)
+{
+    zinDialogInfo& info = Info(8);
+    auto* runtime = dynamic_cast<zinGraphicButtonControl*>(info.GetControlAt(0));
+    ASSERT_NE(runtime, nullptr);
+    // Held, and destroyed, as a plain control.
+    std::unique_ptr<Interview::Control> control(Interview::CreateGraphicButtonControl(
+        runtime, "btn_05", Interview::CreateButtonControl(runtime, "btn_05", 0)));
+    EXPECT_EQ(control->GetComputedId(), "btn_05");
+    auto* graphic = dynamic_cast<Interview::GraphicButtonControl*>(control.get());
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->GetGraphicName(), "mypicture2") << "the runtime name as it is, no extension added";
+    Interview::ButtonControl* button = graphic;
+    EXPECT_EQ(button->GetTitle(), "Pic");
+    EXPECT_EQ(button->GetKind(), 0);
+    EXPECT_FALSE(button->IsBack());
+    EXPECT_FALSE(button->IsEnginePlaced());
+    Interview::PushValue* push = dynamic_cast<Interview::PushValue*>(control.get());
+    ASSERT_EQ(push, static_cast<Interview::PushValue*>(button));
+    KindNames kinds;
+    control->Accept(kinds);
+    EXPECT_EQ(kinds.seen, (std::vector<std::string>{"graphicbutton"}));
+}
+
+TEST(InterviewButtonKinds, WrappedButtonsAnswerForTheirKindThroughTheButtonInterface)
+{
+    struct Case {
+        int32_t kind;
+        bool back, enginePlaced;
+        const char* title;
+    };
+    const Case cases[] = {{0, false, false, ""}, {1, true, true, ""}, {5, false, true, "Continue"}};
+    for (const Case& c : cases) {
+        std::unique_ptr<Interview::ButtonControl> wrapped[] = {
+            std::unique_ptr<Interview::ButtonControl>(Interview::CreateGenericButtonControl(
+                nullptr, "btn_00", Interview::CreateButtonControl(nullptr, "btn_00", c.kind))),
+            std::unique_ptr<Interview::ButtonControl>(Interview::CreateGraphicButtonControl(
+                nullptr, "btn_01", Interview::CreateButtonControl(nullptr, "btn_01", c.kind))),
+            std::unique_ptr<Interview::ButtonControl>(Interview::CreateButtonControl(nullptr, "btn_02", c.kind))};
+        for (const auto& button : wrapped) {
+            const std::string what = button->GetComputedId() + " kind " + std::to_string(c.kind);
+            EXPECT_EQ(button->GetKind(), c.kind) << what;
+            EXPECT_EQ(button->IsBack(), c.back) << what;
+            EXPECT_EQ(button->IsEnginePlaced(), c.enginePlaced) << what;
+            EXPECT_EQ(button->GetTitle(), c.title) << what;
+            EXPECT_FALSE(button->Push()) << what << ": no runtime button to push";
+        }
+    }
+    // Destroying through the push interface takes the wrapped button with it.
+    std::unique_ptr<Interview::PushValue> pushed(
+        Interview::CreateGraphicButtonControl(nullptr, "btn_03", Interview::CreateButtonControl(nullptr, "btn_03", 3)));
+    EXPECT_FALSE(pushed->Push());
+}
+
 TEST(InterviewKindVisits, ToggleAndGraphicButtonSlotsFallBackToTheOtherVisit)
 {
     struct Counting : zinControlBaseVisitor {
@@ -454,20 +594,71 @@ TEST(InterviewKindVisits, ToggleAndGraphicButtonSlotsFallBackToTheOtherVisit)
     EXPECT_EQ(visitor.VisitGraphicButtonControl(graphic), 2);
 }
 
-TEST(InterviewKindVisits, SharedImplementationsVisitByKind)
+TEST(InterviewKindVisits, EachKindVisitsAsItsOwnInterfaceOnly)
 {
-    KindNames kinds;
-    Interview::DisplayControlImpl text(new Interview::ControlImpl("txt_00", nullptr), nullptr,
-                                       Interview::DisplayControlImpl::kText, nullptr);
-    Interview::DisplayControlImpl graphic(new Interview::ControlImpl("img_00", nullptr), nullptr,
-                                          Interview::DisplayControlImpl::kGraphic, nullptr);
-    Interview::DisplayControlImpl spacer(new Interview::ControlImpl("sp_00", nullptr), nullptr,
-                                         Interview::DisplayControlImpl::kSpacer, nullptr);
-    text.Accept(kinds);
-    graphic.Accept(kinds);
-    spacer.Accept(kinds);
-    EXPECT_EQ(kinds.seen, (std::vector<std::string>{"text", "display", "spacer"}))
-        << "a kind's own visit, or the shared one when the visitor takes no such kind";
+    using namespace Interview;
+    auto common = [](const char* id) { return new ControlImpl(id, nullptr); };
+    auto button = [&](const char* id) { return new ButtonControlImpl(common(id), nullptr, 0); };
+    struct Case {
+        std::unique_ptr<Control> control;
+        const char* kind;
+    };
+    Case cases[] = {
+        {std::unique_ptr<Control>(button("btn_00")), "button"},
+        {std::unique_ptr<Control>(new GenericButtonControlImpl(nullptr, button("btn_01"))), "generic"},
+        {std::unique_ptr<Control>(new GraphicButtonControlImpl(nullptr, button("btn_02"))), "graphicbutton"},
+        {std::unique_ptr<Control>(new EditTextControlImpl(common("edt_00"), nullptr, nullptr)), "edit"},
+        {std::unique_ptr<Control>(new CreditCardEditTextControlImpl(common("edt_01"), nullptr, nullptr)), "card"},
+        {std::unique_ptr<Control>(new CheckBoxControlImpl(common("chk_00"), nullptr, nullptr)), "check"},
+        {std::unique_ptr<Control>(new SingleRadioButtonControlImpl(common("radio_00"), nullptr, nullptr)), "single"},
+        {std::unique_ptr<Control>(new RadioButtonsControlImpl(common("radio_01"), nullptr, nullptr)), "radios"},
+        {std::unique_ptr<Control>(new PopupControlImpl(common("combo_00"), nullptr)), "popup"},
+        {std::unique_ptr<Control>(new ListControlImpl(common("lst_00"), nullptr)), "list"},
+        {std::unique_ptr<Control>(new TogglePanelControlImpl(common("toggle_00"), nullptr, new GridImpl("grd_01"))),
+         "panel"},
+        {std::unique_ptr<Control>(new ToggleButtonControlImpl(common("btn_03"), nullptr, nullptr)), "toggle"},
+        {std::unique_ptr<Control>(new TextControlImpl(common("txt_00"), nullptr, nullptr)), "text"},
+        {std::unique_ptr<Control>(new GraphicControlImpl(common("img_00"), nullptr)), "graphic"},
+        {std::unique_ptr<Control>(new SeparatorControlImpl(common("separator_00"), nullptr)), "separator"},
+        {std::unique_ptr<Control>(new SpacerControlImpl(common("sp_00"), nullptr)), "spacer"},
+        {std::unique_ptr<Control>(new HelpSummaryControlImpl(common("hsc_00"), nullptr, nullptr)), "help"},
+    };
+    for (Case& c : cases) {
+        KindNames kinds;
+        c.control->Accept(kinds);
+        EXPECT_EQ(kinds.seen, (std::vector<std::string>{c.kind})) << c.control->GetComputedId();
+        EXPECT_EQ(kinds.handed, c.control.get()) << c.kind << ": handed itself";
+    }
+}
+
+TEST_F(InterviewControlKindsTest, AReaderReadsEachKindThroughItsInterface)
+{
+    fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    const struct {
+        int dialog;
+        const char* id;
+        const char* read;
+    } cases[] = {
+        {1, "toggle_00", "panel 'ctl' 1 3 show true grid grd_01"},
+        {1, "txt_00", "text inside"},
+        {1, "txt_01", "text after"},
+        {3, "edt_00", "card read-only false tied true value ''"},
+        {4, "radio_00", "single Yes group g initial false"},
+        {4, "radio_01", "single No group g initial false"},
+        {6, "sp_00", "spacer sp_00"},
+        {7, "combo_00", "popup a,b value 0 bound '' tied true"},
+        {7, "chk_00", "check Tick initial false tied true"},
+        {2, "btn_00", "generic Buy now title G back false"},
+        {2, "btn_02", "button Go kind 0 back false"},
+    };
+    for (const auto& c : cases) {
+        Interview::Dialog& d = Build(c.dialog);
+        Interview::Control* control = d.FindControl(c.id);
+        ASSERT_NE(control, nullptr) << c.dialog << " " << c.id;
+        InterfaceReader reader;
+        control->Accept(reader);
+        EXPECT_EQ(reader.read, c.read) << c.dialog << " " << c.id;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Src/High/CC/CoreCopy/ccFacade.h"
 #include "Src/High/SS/Edit/edEdCtl.h"
 #include "Src/High/SS/Edit/edFECFac.h"
+#include "Src/High/SS/InterviewDialog/ivCtrl.h"
 #include "Src/High/SS/InterviewDialog/ivDialog.h"
 #include "Src/High/SS/InterviewDialog/ivFacade.h"
 #include "Src/High/SS/InterviewDialog/ivForm.h"
@@ -27,10 +28,11 @@
 namespace ivtest {
 
 // A button: kind 1 Back, 5 Continue, from its key; without a runtime control it counts its pushes.
-class TestButton : public Interview::ControlImpl, public Interview::ButtonControl, public Interview::PushValue {
+class TestButton : public Interview::ForwardingControlOf<Interview::ButtonControl> {
 public:
     TestButton(const std::string& id, zinButtonControl* button, int32_t kind)
-        : ControlImpl(id, button ? new Facade::zinControlBaseFacadeImpl(button) : nullptr),
+        : ForwardingControlOf(
+              new Interview::ControlImpl(id, button ? new Facade::zinControlBaseFacadeImpl(button) : nullptr)),
           mButton(button ? new Facade::zinButtonControlFacadeImpl(button) : nullptr), mKind(kind)
     {
         if (mButton) {
@@ -38,7 +40,10 @@ public:
             mKind = int32_t(mButton->LookUpKey());
         }
     }
+    void Accept(Interview::DialogControlVisitor&) override {}
     int32_t GetKind() const override { return mKind; }
+    bool IsBack() const override { return mKind == 1; }
+    bool IsEnginePlaced() const override { return mKind != 0; }
     int32_t GetType() const override { return 0; }
     std::string GetTitle() const override { return {}; }
     int32_t GetStyle() const override { return 0; }
