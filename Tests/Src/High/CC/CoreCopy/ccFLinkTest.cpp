@@ -59,9 +59,7 @@ protected:
         InStream in(bytes);
         zccProcessStream ps(err, in.stream, 0);
         auto link = std::make_unique<zccFormLink>(err, owner);
-        zccEntityHeader header;
-        zccLoadContext lc(&header, 0, nullptr, 0, 0, nullptr, nullptr);
-        link->Load(err, ps, owner, lc);
+        link->Load(err, ps);
         return link;
     }
     zccValueForm* p = nullptr;
