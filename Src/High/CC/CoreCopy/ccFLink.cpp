@@ -1,18 +1,14 @@
-// zccFormLink: links from a form to another form's link field, and their record.
+// zccFormLink: links from a form to another form's link field.
 #include "Src/High/CC/CoreCopy/ccFLink.h"
 
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
-#include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/High/CC/CoreIO/ccFSBase.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
-#include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
-// The record and the link report under their own source names.
-static const char kRecordFile[] = "Src/High/CC/CoreCopy/ccFLinkB";
 static const char kThisFile[] = "Src/High/CC/CoreCopy/ccFmLink";
 
 namespace {
@@ -20,23 +16,6 @@ namespace {
 zpError LinkError(Error_t_t code, uint32_t line, const char* text)
 {
     return zpCodedError(code, kThisFile, line, text);
-}
-
-zpError RecordError(Error_t_t code, uint32_t line, const char* text)
-{
-    return zpCodedError(code, kRecordFile, line, text);
-}
-
-// Reads the id characters after their count (at most 8, checked by the caller).
-void ReadIdChars(zpError& rError, zccProcessStream& in, uint16_t length, zctFormID& id)
-{
-    char chars[9];
-    if (!zccReadStoredIdChars(rError, in, length, chars)) {
-        if (rError.IsOK())
-            rError = RecordError(146, __LINE__, "a link record is cut short");
-        return;
-    }
-    id.SetRaw(chars);
 }
 
 // Both ends of a link must be forms of this model to be set.
@@ -180,94 +159,16 @@ void zccFormLink::SetLinkData(zpError& rError, const zctFormID& formID, uint32_t
     // A target that is not there yet is looked for again on the next use.
 }
 
-void zccFormLink::Store(zpError& rError, zosStream& out)
+bool zccFormLink::GetUnresolvedLinkData(zctFormID& formID, uint32_t& formNumber, zctFormID& fieldID,
+                                        uint16_t& index) const
 {
-    if (rError.IsError())
-        return;
-    rError = out.GetStatus();
-    if (rError.IsError())
-        return;
-    zctFormID formID;
-    zctFormID fieldID;
-    uint32_t formNumber = 0;
-    uint16_t index = 0;
-    zpError resolved(0);
-    Resolve(resolved);
-    if (resolved.IsError() && mPending != nullptr) {
-        // A target that is not there (a damaged or older file) must not stop
-        // the whole save: the link is written back as it was read.
-        formID = mPending->formID;
-        formNumber = mPending->formNumber;
-        fieldID = mPending->fieldID;
-        index = mPending->index;
-    } else {
-        rError = resolved;
-        GetLinkData(rError, formID, formNumber, fieldID, index);
-        if (rError.IsError())
-            return;
-    }
-    zccWriteStoredId(out, formID);
-    out << formNumber;
-    zccWriteStoredId(out, fieldID);
-    out << static_cast<uint32_t>(index);
-    rError = out.GetStatus();
-}
-
-void zccFormLink::Load(zpError& rError, zccProcessStream& in, zccFormBase*, zccLoadContext&)
-{
-    if (rError.IsError())
-        return;
-    in.GetStatus(rError);
-    if (rError.IsError())
-        return;
-    uint16_t length = 0;
-    in >> length;
-    in.GetStatus(rError);
-    if (rError.IsError())
-        return;
-    if (length == 0 || length > 8) {
-        rError = RecordError(kccErrLinkIDLength, __LINE__, "a link record names its target form badly");
-        return;
-    }
-    zctFormID formID;
-    ReadIdChars(rError, in, length, formID);
-    uint32_t formNumber = 0;
-    if (rError.IsOK()) {
-        in >> formNumber;
-        in.GetStatus(rError);
-    }
-    if (rError.IsError())
-        return;
-    if (formNumber == 0) {
-        rError = RecordError(5, __LINE__, "a link record names target form number 0");
-        return;
-    }
-    in >> length;
-    in.GetStatus(rError);
-    if (rError.IsError())
-        return;
-    if (length == 0) {
-        rError = RecordError(kccErrLinkFieldID, __LINE__, "a link record has an empty field id");
-        return;
-    }
-    if (length > 8) {
-        rError = RecordError(kccErrLinkIDLength, __LINE__, "a link record's field id is too long");
-        return;
-    }
-    zctFormID fieldID;
-    ReadIdChars(rError, in, length, fieldID);
-    uint32_t index = 0;
-    if (rError.IsOK()) {
-        in >> index;
-        in.GetStatus(rError);
-    }
-    if (rError.IsError())
-        return;
-    if (index > 0xFFFF) {
-        rError = RecordError(kccErrLinkIDLength, __LINE__, "a link record's element index is out of range");
-        return;
-    }
-    SetLinkData(rError, formID, formNumber, fieldID, static_cast<uint16_t>(index));
+    if (mPending == nullptr)
+        return false;
+    formID = mPending->formID;
+    formNumber = mPending->formNumber;
+    fieldID = mPending->fieldID;
+    index = mPending->index;
+    return true;
 }
 
 // --- the place it points from ---

@@ -15,13 +15,8 @@
 #include "Src/Low/P/Primary/pError.h"
 
 class zccForm;
-class zccLoadContext;
-class zccProcessStream;
-class zosStream;
 
-// Error codes of links and their record.
-inline constexpr Error_t_t kccErrLinkFieldID = 504;
-inline constexpr Error_t_t kccErrLinkIDLength = 536;
+// Error codes of links (those of their record are the link base's).
 inline constexpr Error_t_t kccErrLinkNoTarget = 118;
 inline constexpr Error_t_t kccErrLinkTargetNotFound = 501;
 inline constexpr Error_t_t kccErrLinkOwnerNoFormSet = 530;
@@ -52,8 +47,6 @@ public:
     // Keeps the description and tries to resolve it; a failed resolution is no error.
     void SetLinkData(zpError& rError, const zctFormID& formID, uint32_t formNumber, const zctFormID& fieldID,
                      uint16_t index) override;
-    void Store(zpError& rError, zosStream& out) override;
-    void Load(zpError& rError, zccProcessStream& in, zccFormBase* form, zccLoadContext& lc) override;
 
     // --- the place it points from (each resolves a pending link first) ---
     bool IsFieldLink() const override { return true; }
@@ -68,6 +61,10 @@ public:
 
     // Writes the owner's copy number into the target's field.
     void SetLinkValue(zpError& rError);
+
+protected:
+    bool GetUnresolvedLinkData(zctFormID& formID, uint32_t& formNumber, zctFormID& fieldID,
+                               uint16_t& index) const override;
 
 private:
     struct Pending {

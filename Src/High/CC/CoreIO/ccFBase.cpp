@@ -122,24 +122,6 @@ bool zccReadStoredIdChars(zpError& rError, zccProcessStream& in, uint16_t length
     return rError.IsOK() && block.length == length;
 }
 
-// --- links ---
-
-zccFormLinkBase::zccFormLinkBase(zpError& rError, zccFormBase* owner) : mOwner(owner)
-{
-    if (rError.IsOK() && owner != nullptr) {
-        zpError ignored = owner->AddLink(this);
-        (void)ignored;
-    }
-}
-
-zccFormLinkBase::~zccFormLinkBase()
-{
-    if (mOwner != nullptr)
-        mOwner->RemoveLink(this);
-}
-
-// --- the form ---
-
 zccFormBase::zccFormBase(zccFormSetBase* formSet)
     : mLinks(1, 1), mChildren(1, 1, &CompareChildren), mTables(1, 1, &CompareTables), mFormSet(formSet)
 {
@@ -734,7 +716,7 @@ bool zccFormBase::ReadLinks(zpError& rError, zccProcessStream& in, zccLoadContex
             if (rError.IsOK() && (mLinks.GetCount() != before + 1 || mLinks.GetAt(before) != link))
                 rError = Coded(3, __LINE__, "the form could not take a link it read");
             if (rError.IsOK())
-                link->Load(rError, in, this, lc);
+                link->Load(rError, in);
             // A half-read link has no target and would fail every later save: it goes, leaving the list.
             if (rError.IsError())
                 delete link;

@@ -38,6 +38,10 @@ inline constexpr Error_t_t kccErrNoLinkMatched = 603;
 inline constexpr Error_t_t kccErrTableRefused = 698;
 inline constexpr Error_t_t kccErrCreateOnBase = 10252;
 
+// Error codes of the link record.
+inline constexpr Error_t_t kccErrLinkFieldID = 504;
+inline constexpr Error_t_t kccErrLinkIDLength = 536;
+
 // Ids in form, link and table records: a u16 count of the characters up to
 // the first blank, then those characters.
 uint16_t zccStoredIdLength(const zctFormID& id);
@@ -72,10 +76,18 @@ public:
     virtual uint16_t GetIndex() const { return 0; }
     virtual zccFormBase* GetTarget() const { return nullptr; }
     virtual zpError SetIndex(uint16_t) { return zpError(0); }
-    virtual void Store(zpError& rError, zosStream& out) = 0;
-    virtual void Load(zpError& rError, zccProcessStream& in, zccFormBase* form, zccLoadContext& lc) = 0;
+
+    // The link record, from and into GetLinkData/SetLinkData: the target's form
+    // id, its form number (u32), the field id and the index (u32).
+    void Store(zpError& rError, zosStream& out);
+    void Load(zpError& rError, zccProcessStream& in);
 
     zccFormBase* GetOwner() const noexcept { return mOwner; }
+
+protected:
+    // The description the link was read with while its target cannot be found;
+    // Store writes it back in place of failing the owner's save.
+    virtual bool GetUnresolvedLinkData(zctFormID&, uint32_t&, zctFormID&, uint16_t&) const { return false; }
 
 private:
     zccFormBase* mOwner;

@@ -59,9 +59,7 @@ protected:
         InStream in(bytes);
         zccProcessStream ps(err, in.stream, 0);
         auto link = std::make_unique<zccFormLink>(err, owner);
-        zccEntityHeader header;
-        zccLoadContext lc(&header, 0, nullptr, 0, 0, nullptr, nullptr);
-        link->Load(err, ps, owner, lc);
+        link->Load(err, ps);
         return link;
     }
     zccValueForm* p = nullptr;
@@ -165,6 +163,55 @@ TEST_F(FormLinkTest, ALinkWhoseTargetIsMissingIsStoredAsItWasRead)
     ASSERT_EQ(err.GetCode(), 0) << Text(err);
     EXPECT_EQ(BytesOf(out), record);
     EXPECT_TRUE(link->IsPending());
+}
+
+// A field id the target does not have names no field: nothing is written
+// into the target, and the record is kept as it was read.
+TEST_F(FormLinkTest, ALinkToAFieldItsTargetLacksStaysPending)
+{
+    zpError err(0);
+    const Bytes record = Record("P", p->GetFormNumber(), "NOSUCH", 0);
+    auto link = Load(record, c1, err);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_EQ(link->GetTarget(), nullptr);
+    EXPECT_TRUE(link->IsPending());
+    EXPECT_FALSE(Present(p, 0));
+    zosOMStream out(err, 64, zosStream::kBinary | zosStream::kOutput);
+    link->Store(err, out);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_EQ(BytesOf(out), record);
+}
+
+// A new index given while the target is not there yet is the one the link
+// takes once it is.
+TEST_F(FormLinkTest, AnIndexSetWhilePendingOutlastsTheResolution)
+{
+    ASSERT_EQ(Delete(p).GetCode(), 0);
+    zccValueForm* q = Top("Q");
+    ASSERT_NE(q, nullptr);
+    const uint32_t pNumber = mSet->GetLastFormNumber() + 1;
+    zpError err(0);
+    auto* link = new zccFormLink(err, q);
+    link->SetLinkData(err, zctFormID("P"), pNumber, zctFormID("ROWL"), 1);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    ASSERT_TRUE(link->IsPending());
+    EXPECT_EQ(link->SetIndex(3).GetCode(), 501);
+
+    zccValueForm* again = Top("P");
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->GetFormNumber(), pNumber);
+    EXPECT_EQ(link->GetTarget(), again);
+    EXPECT_EQ(link->GetIndex(), 3);
+    EXPECT_TRUE(Present(again, lifetest::kRowLink, 3));
+    EXPECT_FALSE(Present(again, lifetest::kRowLink, 1));
+}
+
+TEST_F(FormLinkTest, ALinkWithoutTargetSetsNoValue)
+{
+    zpError err(0);
+    zccFormLink link(err, c1, nullptr, kLink, 0);
+    link.SetLinkValue(err);
+    EXPECT_EQ(err.GetCode(), 118);
 }
 
 TEST_F(FormLinkTest, DeletingTheTargetDropsTheLinksThatPointAtIt)

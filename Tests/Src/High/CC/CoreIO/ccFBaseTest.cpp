@@ -130,7 +130,8 @@ struct World {
     BaseFormSet fs{err, entity.get()};
 };
 
-// Its record is its field number; a stored 0 is refused as a damaged record.
+// Its link record names form number <field number>, so a stored 0 is refused
+// as a damaged record.
 class LinkStub : public zccFormLinkBase {
 public:
     LinkStub(zpError& rError, zccFormBase* owner, int16_t field, uint16_t index, zccFormBase* target)
@@ -139,8 +140,19 @@ public:
         ++live;
     }
     ~LinkStub() override { --live; }
-    void GetLinkData(zpError&, zctFormID&, uint32_t&, zctFormID&, uint16_t&) override {}
-    void SetLinkData(zpError&, const zctFormID&, uint32_t, const zctFormID&, uint16_t) override {}
+    void GetLinkData(zpError&, zctFormID& formID, uint32_t& formNumber, zctFormID& fieldID,
+                     uint16_t& index) override
+    {
+        formID.SetText("T");
+        formNumber = static_cast<uint16_t>(mField);
+        fieldID.SetText("TF");
+        index = mIndex;
+    }
+    void SetLinkData(zpError&, const zctFormID&, uint32_t formNumber, const zctFormID&, uint16_t index) override
+    {
+        mField = static_cast<int16_t>(formNumber);
+        mIndex = index;
+    }
     bool IsFieldLink() const override { return true; }
     int16_t GetFieldNumber() const override { return mField; }
     uint16_t GetIndex() const override { return mIndex; }
@@ -149,20 +161,6 @@ public:
     {
         mIndex = index;
         return zpError(0);
-    }
-    void Store(zpError& rError, zosStream& out) override
-    {
-        out << static_cast<uint16_t>(mField);
-        rError = out.GetStatus();
-    }
-    void Load(zpError& rError, zccProcessStream& in, zccFormBase*, zccLoadContext&) override
-    {
-        uint16_t field = 0;
-        in >> field;
-        in.GetStatus(rError);
-        if (rError.IsOK() && field == 0)
-            rError = zpError(536);
-        mField = static_cast<int16_t>(field);
     }
 
     static inline int live = 0;
@@ -309,6 +307,27 @@ TEST(FormBaseTest, ALinkMadeWithAnOwnerIsInItsListUntilItGoes)
     a->Delete(err);
     EXPECT_EQ(err.GetCode(), 0);
     EXPECT_EQ(LinkStub::live, before);
+}
+
+// The record is the base's: a link class other than the form link gets the
+// same bytes from its link data and its link data back from them.
+TEST(FormBaseTest, AnyLinkClassStoresAndLoadsTheLinkRecord)
+{
+    zpError err(0);
+    LinkStub stored(err, nullptr, 5, 3, nullptr);
+    zosOMStream out(err, 64, zosStream::kBinary | zosStream::kOutput);
+    stored.Store(err, out);
+    ASSERT_EQ(err.GetCode(), 0);
+    const Bytes bytes = BytesOf(out);
+    EXPECT_EQ(bytes, (Bytes{0, 1, 'T', 0, 0, 0, 5, 0, 2, 'T', 'F', 0, 0, 0, 3}));
+
+    InStream in(bytes);
+    zccProcessStream ps(err, in.stream, 0);
+    LinkStub loaded(err, nullptr, 0, 0, nullptr);
+    loaded.Load(err, ps);
+    ASSERT_EQ(err.GetCode(), 0);
+    EXPECT_EQ(loaded.GetFieldNumber(), 5);
+    EXPECT_EQ(loaded.GetIndex(), 3);
 }
 
 TEST(FormBaseTest, CreateFromRecordBelowTheCounterKeepsIt)
@@ -463,8 +482,8 @@ TEST(FormBaseTest, LinksReadJoinTheFormOnceAndAFailedOneGoes)
         std::vector<int16_t> kept;
     } cases[] = {
         {{5, 7, 6}, 0, {5, 7, 6}},
-        {{5, 0, 6}, 536, {5}},
-        {{0}, 536, {}},
+        {{5, 0, 6}, 5, {5}},
+        {{0}, 5, {}},
     };
     for (const Case& c : cases) {
         Bytes bytes;
