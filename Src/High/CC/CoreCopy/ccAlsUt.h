@@ -16,17 +16,6 @@ inline uint16_t LastCopy(const zccCopyPath& path)
     return path.GetCount() == 0 ? 0 : path.GetAt(static_cast<uint16_t>(path.GetCount() - 1));
 }
 
-// Whether path lies one level below own: own with one more copy number.
-inline bool IsOneBelow(zpError& rError, const zccCopyPath& path, const zccCopyPath& own)
-{
-    zccCopyPath parent;
-    rError = parent.Assign(path, 0);
-    if (rError.IsError())
-        return false;
-    parent.RemoveLast();
-    return parent == own;
-}
-
 // An alias holds no data of its own: 554 with the text, unless an earlier
 // error stands (11, nothing done yet, gives way).
 inline void Refuse(zpError& rError, const char* file, uint32_t line, const char* text)

@@ -15,6 +15,7 @@
 #include "Src/Low/P/Primary/pAList.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pErrMake.h"
+#include "Src/Low/P/Primary/pString.h"
 
 static const char kThisFile[] = "Src/High/CC/CoreCopy/ccVFAls";
 
@@ -58,6 +59,34 @@ zccFormAlias* AliasAt(zpError& rError, zccFormSetAlias* aliasSet, const zctAlias
         return nullptr;
     }
     return rError.IsError() ? nullptr : zccFormAlias::DynamicCast(form);
+}
+
+// The forms of formID under the form that (formID, ownPath) addresses in the
+// alias set with the id's own level left out; every form of the id when that
+// address is empty. An address that names no form gives none (532 included).
+std::vector<zccFormBase*> AliasFormsUnder(zpError& rError, zccFormSetAlias* aliasSet, const zctFormID& formID,
+                                          const zccCopyPath& ownPath)
+{
+    std::vector<zccFormBase*> forms;
+    zccCopyPath path;
+    zpString text;
+    rError = path.Assign(ownPath, 0);
+    if (rError.IsOK())
+        aliasSet->BuildAddressText(rError, text, formID, path, true);
+    if (rError.IsError())
+        return forms;
+    if (text.IsEmpty())
+        return aliasSet->GetFormsByFormID(formID);
+    zccFormAddress address(rError, aliasSet, text.GetText(), 0, 0);
+    zccForm* named = rError.IsOK() ? address.FindForm(rError) : nullptr;
+    if (rError.GetCode() == kccErrAddressCheck)
+        rError = zpError(0);
+    for (uint16_t c = 0; named != nullptr && c < named->GetChildCount(); ++c) {
+        zccFormBase* child = named->GetChildAt(c);
+        if (child != nullptr && child->GetFormID() == formID)
+            forms.push_back(child);
+    }
+    return forms;
 }
 
 // The sibling value forms with a copy number of at least copy, highest first.
@@ -223,15 +252,12 @@ void zccValueForm::LinkAliasForms(zpError& rError)
         if (rError.IsError())
             break;
         if (aliased.TestFlag2()) {
-            // One alias form per element: those one level below this form's path.
-            for (zccFormBase* f : aliasSet->GetFormsByFormID(aliased.GetFormID())) {
+            // One alias form per element: the forms of the id under the form that
+            // this form's path names in the alias set, or all of them when that
+            // address is empty.
+            for (zccFormBase* f : AliasFormsUnder(rError, aliasSet, aliased.GetFormID(), GetCopyPath())) {
                 auto* alias = zccFormAlias::DynamicCast(f);
                 if (alias == nullptr)
-                    continue;
-                const bool below = ccalias::IsOneBelow(rError, alias->GetCopyPath(), GetCopyPath());
-                if (rError.IsError())
-                    break;
-                if (!below)
                     continue;
                 mAliasReferences[i].Set(rError, alias, LastCopy(alias->GetCopyPath()));
                 alias->AttachTarget(rError, this, aliased.GetAliasIndex());

@@ -53,8 +53,9 @@ constexpr uint16_t kStateCalculated = 2;
 constexpr uint16_t kStateBit3 = 8;
 constexpr uint8_t kFlagOverride = 128;
 
-// A value lost to the remap is recorded (level 1), so that the user hears of it.
-constexpr uint16_t kLevelDropped = zccLoadContext::kLevelRecoverable;
+// A value the remap cannot carry over is a note: it costs that value only and
+// is not recorded in the load's error list.
+constexpr uint16_t kLevelDropped = zccLoadContext::kLevelNote;
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {

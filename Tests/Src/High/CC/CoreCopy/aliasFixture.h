@@ -72,7 +72,7 @@ protected:
     {
         fvtest::FormSetFolders::SetUp();
         Write("t.tpl", kTarget);
-        Write("ta.tpl", kAlias);
+        Write("ta.tpl", AliasTemplate());
         zpError err(0);
         std::vector<zosPath> directories;
         directories.emplace_back(err, fvtest::FrameworkPath(mFolder).c_str());
@@ -87,6 +87,8 @@ protected:
         mSet = new zccValueFormSet(err, mEntity.get(), id, std::string());
         ASSERT_EQ(err.GetCode(), 0) << Text(err);
     }
+    // The alias form set's template; a test class may give another.
+    virtual std::string AliasTemplate() const { return kAlias; }
     void TearDown() override
     {
         delete mSet;  // deletes its alias

@@ -503,6 +503,49 @@ TEST_F(AliasTest, FieldAndRecordObjectsOnAnAliasFormGoToTheTarget)
 }
 
 
+// TA with AE besides: a multi-copy alias form, one per element of W's field A.
+class PerElementAliasTest : public AliasTest {
+protected:
+    std::string AliasTemplate() const override
+    {
+        std::string text = kAlias;
+        text.insert(text.rfind("</template>"),
+                    R"(  <home group="5"><form id="18000" form="AE" set="TA" number="4" setNumber="1" copyType="2" maxCopies="9"/>
+    <fields id="1900"><field id="E" kind="10"/></fields>
+    <aliasMap id="1500"><form id="W" flags="4"/><field form="0" field="1" flags="1"/></aliasMap></home>
+)");
+        return text;
+    }
+};
+
+TEST_F(PerElementAliasTest, ANewFormRegistersTheAliasFormsItsAddressNames)
+{
+    MakeAlias();
+    auto* ae2 = static_cast<zccFormAlias*>(Make(mSet->GetAlias(), "AE", 2));
+    auto* ae3 = static_cast<zccFormAlias*>(Make(mSet->GetAlias(), "AE", 3));
+    ASSERT_NE(ae2, nullptr);
+    ASSERT_NE(ae3, nullptr);
+    // AE stands alone in TA, so its address under W[1] is empty: every AE is one
+    // of W[1]'s, each at its own copy number.
+    auto* w1 = zccValueForm::DynamicCast(Make(mSet, "W", 1));
+    ASSERT_NE(w1, nullptr);
+    zpError err(0);
+    for (zccFormAlias* ae : {ae2, ae3}) {
+        err = 0;
+        w1->RemoveAliasForm(err, ae);
+        EXPECT_EQ(err.GetCode(), 0) << Text(err);
+        err = 0;
+        w1->RemoveAliasForm(err, ae);  // its place is empty now
+        EXPECT_EQ(err.GetCode(), 517);
+    }
+    // A rebuild finds them again.
+    err = 0;
+    w1->RefreshAliases(err, true, false);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    w1->RemoveAliasForm(err, ae3);
+    EXPECT_EQ(err.GetCode(), 0) << Text(err);
+}
+
 TEST_F(AliasTest, RefreshingAliasesRebuildsTheCopyPathFirst)
 {
     MakeAlias();

@@ -141,15 +141,10 @@ TEST_F(VFRecTest, RemapCarriesValuesToTheNewTemplate)
     EXPECT_EQ(Find(form, 10, 1), nullptr);
     EXPECT_EQ(Find(form, 12), nullptr);
 
-    // Lost values are recorded for the user; conversions are only noted.
-    ASSERT_EQ(pass.WithDetail(1001).size(), 1u);
-    EXPECT_EQ(pass.WithDetail(1001)[0]->GetError().GetCode(), 213);
-    EXPECT_EQ(pass.WithDetail(1001)[0]->GetLevel(), 1u);
-    ASSERT_EQ(pass.WithDetail(1002).size(), 1u);
-    EXPECT_EQ(pass.WithDetail(1002)[0]->GetError().GetCode(), 542);
-    EXPECT_EQ(pass.WithDetail(1013).size(), 1u);
-    EXPECT_TRUE(pass.WithDetail(1014).empty());
-    EXPECT_TRUE(pass.WithDetail(1016).empty());
+    // Dropped and converted values are only noted: nothing reaches the error list.
+    for (uint16_t detail : {1001, 1002, 1013, 1014, 1016})
+        EXPECT_TRUE(pass.WithDetail(detail).empty()) << "detail " << detail;
+    EXPECT_EQ(pass.errors.GetCount(), 0);
     EXPECT_FALSE(pass.lc.HasFatalError());
 }
 
@@ -334,7 +329,7 @@ TEST_F(VFRecTest, EntityWrittenUnderOneTemplateReadsUnderTheNext)
     EXPECT_EQ(Find(form, 9), nullptr);
     ASSERT_EQ(form->GetFieldAttachmentList().GetCount(), 1);
     EXPECT_EQ(static_cast<zccPersistentBase*>(form->GetFieldAttachmentList().GetAt(0))->GetFieldNumber(), 15);
-    EXPECT_EQ(pass.WithDetail(1001).size(), 1u);
+    EXPECT_TRUE(pass.WithDetail(1001).empty()) << "a field gone from the template is only a note";
     entity.DetachStream(err);
     while (entity.GetFormSetCount() != 0)
         delete entity.GetFormSetAt(static_cast<uint16_t>(entity.GetFormSetCount() - 1));
