@@ -153,6 +153,7 @@ zpError zosCompressedBlock::TakeRecord(zosStreamProcessor& processor, bool expan
         processor.GetStatus(streamStatus);
         if (streamStatus.IsError())
             return mStatus = streamStatus;
+        s.lastCompressedSize = length;
         if (length > kMaxBlockSize)
             return mStatus = Raise(120, __LINE__,
                                    "CompressBlockSize (" + std::to_string(length) +
@@ -165,7 +166,6 @@ zpError zosCompressedBlock::TakeRecord(zosStreamProcessor& processor, bool expan
             return mStatus = streamStatus;
         if (bytes.length != length)
             return mStatus = Raise(146, __LINE__, "compressed record cut short");
-        s.lastCompressedSize = length;
         if (!expand)
             return mStatus = streamStatus;
         // The codec gets the record's own length, never more than is there.

@@ -198,6 +198,7 @@ TEST(zosCompressedBlock, DamagedRecords)
     Bytes tooLong = record;
     tooLong[1] = 0, tooLong[2] = 0, tooLong[3] = 0xFD, tooLong[4] = 0xE9; // 65001
     EXPECT_EQ(ReadBack(tooLong, 3000).status.GetCode(), 120);
+    EXPECT_EQ(zosCompressedBlock::GetLastCompressedSize(), 65001u) << "the length as read, refused or not";
 
     Bytes cut(record.begin(), record.end() - 3);
     EXPECT_EQ(ReadBack(cut, 3000).status.GetCode(), 146);

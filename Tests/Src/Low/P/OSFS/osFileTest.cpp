@@ -232,6 +232,27 @@ TEST(ZosFileData, OperationsOnAClosedFileAre145)
     EXPECT_EQ(file.GetPosition(), 0u);
 }
 
+// The access and share indexes pick from fixed tables: one beyond them opens
+// nothing; a missing buffer is refused before the run-time library sees it.
+TEST(ZosFileData, IndexesOutsideTheTablesAndMissingBuffersAreRefused)
+{
+    ScratchDir scratch;
+    scratch.Write("t.dat", "abc");
+    zosFile file = FileIn(scratch, "t.dat");
+    EXPECT_EQ(OpenWith(file, 5, 4).GetCode(), 5);
+    EXPECT_EQ(OpenWith(file, 1, 5).GetCode(), 5);
+    EXPECT_FALSE(file.IsOpen());
+    ASSERT_TRUE(OpenWith(file, 2, 4).IsOK());
+    zpError error(0);
+    uint32_t got = 7;
+    EXPECT_EQ(file.Read(error, nullptr, 2, got).GetCode(), 103);
+    EXPECT_EQ(got, 0u);
+    error = 0;
+    EXPECT_EQ(file.Write(error, nullptr, 2).GetCode(), 103);
+    ASSERT_TRUE(file.Close().IsOK());
+    EXPECT_EQ(scratch.Read("t.dat"), "abc");
+}
+
 TEST(ZosFileData, PrintfTruncateAndSeekOrigins)
 {
     ScratchDir scratch;
