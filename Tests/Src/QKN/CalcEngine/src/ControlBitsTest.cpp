@@ -124,4 +124,21 @@ TEST(FieldErrors, LevelsEqualityAndXml)
                              "\t</MetaData>\n</Error>\n");
 }
 
+TEST(FieldErrors, TheFlagsAreWrittenOnlyWhenOnAndTheMetadataInKeyOrder)
+{
+    FieldError error;
+    error.SetInteractive(false);
+    error.SetOnlyBlockEF(true);
+    error.SetMessage("A & B");
+    error.SetMetaData("b", "2");
+    error.SetMetaData("a", "1");
+    error.SetKeys({"u1", "u2"});
+    EXPECT_EQ(error.ToXML(), "<Error>\n\t<FieldToReportErrorOn />\n\t<FormCd />\n\t<Level>Unknown</Level>\n"
+                             "\t<Source />\n\t<Entity />\n\t<Category />\n\t<Message>A &amp; B</Message>\n"
+                             "\t<ErrorId />\n\t<OnlyBlockEF>true</OnlyBlockEF>\n\t<MetaData>\n"
+                             "\t\t<Entry>\n\t\t\t<Key>a</Key>\n\t\t\t<Value>1</Value>\n\t\t</Entry>\n"
+                             "\t\t<Entry>\n\t\t\t<Key>b</Key>\n\t\t\t<Value>2</Value>\n\t\t</Entry>\n"
+                             "\t</MetaData>\n</Error>\n");
+}
+
 } // namespace
