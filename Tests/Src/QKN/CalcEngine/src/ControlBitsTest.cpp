@@ -34,7 +34,12 @@ TEST(ControlBits, Paths)
             EXPECT_EQ(std::string(e.what()), "The control bit type is not supported: " + std::to_string(code));
         }
     }
-    EXPECT_THROW(ControlBitPath("Return", 0), InvalidStateException);
+    try {
+        ControlBitPath("Return", 0);
+        ADD_FAILURE();
+    } catch (const InvalidStateException& e) {
+        EXPECT_EQ(std::string(e.what()), "The following node id is invalid: Return");
+    }
 }
 
 TEST(ControlBits, ReadingFromADocument)
