@@ -44,7 +44,7 @@ public:
     const zccPersistentClassRecord* GetClassRecord() const override;
 
     uint16_t GetConversionNumber() const { return mConversion; }
-    void SetConversionNumber(uint16_t n) { mConversion = uint16_t(n & 0x7FFF); }
+    void SetConversionNumber(uint16_t n) { mConversion = n; }
     uint32_t GetDataVersion() const { return mVersion; }
     void SetDataVersion(uint32_t v) { mVersion = v; }
     int16_t GetOverrideOffFlag() const { return mOverrideOff; }

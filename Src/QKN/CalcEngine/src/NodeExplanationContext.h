@@ -57,6 +57,12 @@ public:
     void SetScenario(const std::string&) override {}
     void SetExplanationSkipTo(const std::string&) override {}
     void AddPertinentData(const std::string&, const std::string&) override {}
+    // Dropped before any formatting or rounding: nothing here reads the value, which may be absent.
+    void AddPertinentData(const std::string&, ValuePtr) override {}
+    void AddPertinentData(const std::string&, const Value&) override {}
+    void AddPertinentData(const std::string&, const NumericValue&, const Rounder&) override {}
+    void AddPertinentDataFromInputs(const std::string&, const std::vector<std::string>&) override {}
+    void AddPertinentDataList(const std::string&, const std::vector<std::string>&) override {}
     void AddNamedValue(const std::string&, ValuePtr) override {}
     void SetMultiCopyLevels(const MultiCopyKeys&) override {}
     void SetGistName(const std::string&) override {}

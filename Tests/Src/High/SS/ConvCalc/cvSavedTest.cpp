@@ -10,6 +10,7 @@
 #include "Src/High/SS/ConvCalc/cvSaved.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
+#include "Tests/Src/High/SS/ConvCalc/Support/ConvWorld.h"
 
 namespace {
 
@@ -151,6 +152,42 @@ TEST(ConvRecords, TheElementRoundTrips)
     bytes.resize(10);
     zcvPersistentElement cut;
     EXPECT_TRUE(Loaded(cut, bytes, keep).IsError());
+}
+
+class ConvRecordsInAnEntity : public cvtest::ConvWorld {};
+
+TEST_F(ConvRecordsInAnEntity, StoringTheVersionMarksOnlyItsDestinationsConversionDoneRecords)
+{
+    Open(cvtest::kCarryName);
+    zpError err(0);
+    auto* mine = new zcvSaved(err, mEntity.get());
+    mine->SetSourceID(mSource->GetFormSetID());
+    mine->SetDestinationID(mTarget->GetFormSetID());
+    auto* other = new zcvSaved(err, mEntity.get());
+    other->SetSourceID(mTarget->GetFormSetID());
+    other->SetDestinationID(mSource->GetFormSetID());
+    auto* version = new zcvUpdateDataVersion(err, mTarget);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    Stored(*version);
+    EXPECT_EQ(mine->GetStoredFlag(), 1);
+    EXPECT_EQ(other->GetStoredFlag(), 0);
+}
+
+TEST_F(ConvRecordsInAnEntity, AFormSetOfAnotherTemplateVersionDropsItsVersionRecordUnread)
+{
+    Open(cvtest::kCarryName);
+    zccFormSetBase::HeaderData header{};
+    header.templateChecksum = mEntity->GetTemplateChecksum(mTarget->GetFormSetID()) + 1;
+    mTarget->SetFormSetInfo(header);
+    ASSERT_TRUE(mTarget->IsVersionMismatch());
+    zpError err(0);
+    auto* version = new zcvUpdateDataVersion(err, mTarget);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    uint16_t keep = 1;
+    // Not even a whole record: nothing is read.
+    EXPECT_TRUE(Loaded(*version, Bytes{0, 0}, keep).IsOK());
+    EXPECT_EQ(keep, 0);
+    EXPECT_EQ(version->GetDataVersion(), 0u);
 }
 
 }  // namespace

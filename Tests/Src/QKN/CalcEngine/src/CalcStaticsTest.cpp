@@ -80,7 +80,12 @@ TEST(CalcStatics, TheBuiltInTemplatesHoldTheirElements)
         EXPECT_EQ(TextPattern(*built), (std::vector<bool>{true})) << *text;
     }
     EXPECT_EQ(&NoSampleTextTemplate(), &NoSampleTextTemplate());
-    EXPECT_THROW(CreateExplanationTemplateFromText(nullptr), GistDefinitionException);
+    try {
+        CreateExplanationTemplateFromText(nullptr);
+        ADD_FAILURE() << "no text";
+    } catch (const GistDefinitionException& e) {
+        EXPECT_STREQ(e.what(), "Cannot create ExplanationTemplate with NULL text.");
+    }
 }
 
 TEST(CalcStatics, TheGistProxyAnswersTheFixedIdsItself)

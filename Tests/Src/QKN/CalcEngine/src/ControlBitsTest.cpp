@@ -34,7 +34,12 @@ TEST(ControlBits, Paths)
             EXPECT_EQ(std::string(e.what()), "The control bit type is not supported: " + std::to_string(code));
         }
     }
-    EXPECT_THROW(ControlBitPath("Return", 0), InvalidStateException);
+    try {
+        ControlBitPath("Return", 0);
+        ADD_FAILURE();
+    } catch (const InvalidStateException& e) {
+        EXPECT_EQ(std::string(e.what()), "The following node id is invalid: Return");
+    }
 }
 
 TEST(ControlBits, ReadingFromADocument)
@@ -121,6 +126,23 @@ TEST(FieldErrors, LevelsEqualityAndXml)
                              "\t<Level>Fatal</Level>\n\t<Source />\n\t<Entity />\n\t<Category />\n"
                              "\t<Message>Too &lt;big&gt;</Message>\n\t<ErrorId />\n\t<Interactive>true</Interactive>\n"
                              "\t<MetaData>\n\t\t<Entry>\n\t\t\t<Key>k</Key>\n\t\t\t<Value>v</Value>\n\t\t</Entry>\n"
+                             "\t</MetaData>\n</Error>\n");
+}
+
+TEST(FieldErrors, TheFlagsAreWrittenOnlyWhenOnAndTheMetadataInKeyOrder)
+{
+    FieldError error;
+    error.SetInteractive(false);
+    error.SetOnlyBlockEF(true);
+    error.SetMessage("A & B");
+    error.SetMetaData("b", "2");
+    error.SetMetaData("a", "1");
+    error.SetKeys({"u1", "u2"});
+    EXPECT_EQ(error.ToXML(), "<Error>\n\t<FieldToReportErrorOn />\n\t<FormCd />\n\t<Level>Unknown</Level>\n"
+                             "\t<Source />\n\t<Entity />\n\t<Category />\n\t<Message>A &amp; B</Message>\n"
+                             "\t<ErrorId />\n\t<OnlyBlockEF>true</OnlyBlockEF>\n\t<MetaData>\n"
+                             "\t\t<Entry>\n\t\t\t<Key>a</Key>\n\t\t\t<Value>1</Value>\n\t\t</Entry>\n"
+                             "\t\t<Entry>\n\t\t\t<Key>b</Key>\n\t\t\t<Value>2</Value>\n\t\t</Entry>\n"
                              "\t</MetaData>\n</Error>\n");
 }
 

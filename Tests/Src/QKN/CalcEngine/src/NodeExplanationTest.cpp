@@ -250,4 +250,25 @@ TEST(NodeExplanation, TheScenarioTemplateStandsInOnlyWhenAllowed)
     EXPECT_EQ(words(false, "EXPLANATION_ONLY_MISMATCH"), "We can't get any more details right now.");
 }
 
+// Stands in for a rounding that fails: a context that drops the report must not get that far.
+struct FailingRounder : qkn::NoOpRounder {
+    qkn::ValuePtr Round(qkn::ValuePtr) const override { throw qkn::InvalidStateException("rounded"); }
+};
+
+TEST(NoExplanationContext, DropsEveryReportWithoutReadingIt)
+{
+    qkn::NoExplanationContext none;
+    EXPECT_FALSE(none.IsExplaining());
+    EXPECT_FALSE(none.WantsExplanation());
+    // Every copy is this same context, so a walk over copies needs none of its own.
+    EXPECT_EQ(&none.GetSubExplanation("JANUARY"), &none);
+    EXPECT_EQ(&none.GetSubExplanation(""), &none);
+    EXPECT_EQ(&none.AddSubExplanation("u1", "Sum", {}), &none);
+    EXPECT_EQ(none.GetExplanationNodeIDForInputNodeID("/R/F/Line"), "/R/F/Line");
+    const qkn::NumericValue amount(std::string("10.6"), 2);
+    EXPECT_NO_THROW(none.AddPertinentData("absent", qkn::ValuePtr()));
+    EXPECT_NO_THROW(none.AddPertinentData("amount", amount, FailingRounder()));
+    EXPECT_NO_THROW(none.AddPertinentDataFromInputs("inputs", {"/A", "/B"}));
+}
+
 } // namespace

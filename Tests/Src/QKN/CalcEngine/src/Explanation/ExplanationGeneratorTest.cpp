@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 
@@ -197,8 +198,18 @@ TEST_F(ExplanationGeneratorTest, FriendlyTextByFormAndWording)
 
 TEST_F(ExplanationGeneratorTest, LookupTables)
 {
-    EXPECT_THROW(generator.LookupString("FilingStatusNames", "1"), qkn::ExplanationNotPossibleException);
-    EXPECT_THROW(generator.LookupText("ExplanationInfrastructureStrings", "x"), qkn::ExplanationNotPossibleException);
+    const std::function<void()> lookups[] = {
+        [&] { generator.LookupString("FilingStatusNames", "1"); },
+        [&] { generator.LookupText("ExplanationInfrastructureStrings", "x"); },
+    };
+    for (const auto& lookup : lookups) {
+        try {
+            lookup();
+            ADD_FAILURE() << "a look-up before the tables loaded";
+        } catch (const qkn::ExplanationNotPossibleException& e) {
+            EXPECT_STREQ(e.what(), "The Lookup Tables have not been successfully initialized. Explanation Not Possible");
+        }
+    }
     generator.LoadExplanationTemplates(qkn::test::ReadQknFixture("ExplanationTemplates.xml"));
     generator.LoadExplanationTemplates(Doc(
         "<StringToStringLookupTable name='Dup'><Entry><Key>k</Key><Value>one</Value></Entry>"
