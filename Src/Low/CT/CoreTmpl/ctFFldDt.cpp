@@ -1,15 +1,18 @@
 // Fixed per-field data.
 #include "Src/Low/CT/CoreTmpl/ctFldDat.h"
 
+#include "Src/Low/P/Primary/pExcept.h"
+
 static const char kThisFile[] = "Src/Low/CT/CoreTmpl/ctFFldDt";
 
-bool zctFixedSizeFieldData::Search(uint16_t key, zctAttFixElemBase& element, zpError& rError) const
+namespace {
+template <class Entry>
+bool SearchFix(const zctAttFixListBase& list, Entry& entry, uint16_t key, zpError& rError)
 {
-    zctFixFieldIndex entry(element);
-    int32_t low = 0, high = int32_t(GetCount()) - 1;
+    int32_t low = 0, high = int32_t(list.GetCount()) - 1;
     while (low <= high) {
         int32_t mid = (low + high) / 2;
-        zpError error = GetAt(uint16_t(mid), entry);
+        zpError error = list.GetAt(uint16_t(mid), entry);
         if (error.IsError()) {
             rError = error;
             return false;
@@ -25,17 +28,24 @@ bool zctFixedSizeFieldData::Search(uint16_t key, zctAttFixElemBase& element, zpE
     }
     return false;
 }
+}  // namespace
 
-zpError zctFixedSizeFieldData::FindEntry(uint16_t key, zctAttFixElemBase& element, const char* file,
-                                         uint32_t line) const
+bool zctSearchFixFieldEntry(const zctAttFixListBase& list, zctFixFieldIndex& entry, uint16_t key, zpError& rError)
 {
-    zpError error(0);
-    if (Search(key, element, error) || error.IsError())
-        return error;
-    return zpError(zpExceptionBase(200, file, line, false));
+    return SearchFix(list, entry, key, rError);
+}
+
+bool zctSearchFixFieldEntry(const zctAttFixListBase& list, zctFixFieldArrayIndex& entry, uint16_t key,
+                            zpError& rError)
+{
+    return SearchFix(list, entry, key, rError);
 }
 
 zpError zctFixedSizeFieldData::GetFieldData(uint16_t field, zctAttFixElemBase& element) const
 {
-    return FindEntry(field, element, kThisFile, 112);
+    zctFixFieldIndex entry(element);
+    zpError error(0);
+    if (zctSearchFixFieldEntry(*this, entry, field, error) || error.IsError())
+        return error;
+    return zpError(zpExceptionBase(200, kThisFile, 112, false));
 }

@@ -24,9 +24,17 @@ private:
     bool mReadable = true;
 };
 
-class zctVarFieldArrayIndex : public zctVarFieldIndex {
+// Key (a field-array index), then a variable element.
+class zctVarFieldArrayIndex : public zctAttVarElemBase {
 public:
-    using zctVarFieldIndex::zctVarFieldIndex;
+    explicit zctVarFieldArrayIndex(zctAttVarElemBase& inner) : mEntry(inner) {}
+    uint32_t GetSize() const override { return mEntry.GetSize(); }
+    void SetData(const uint8_t* data, uint32_t avail) override { mEntry.SetData(data, avail); }
+    uint16_t GetKey() const { return mEntry.GetKey(); }
+    uint16_t GetIndex() const { return mEntry.GetKey(); }
+
+private:
+    zctVarFieldIndex mEntry;  // the same layout as a field's entry
 };
 
 // Key, then a fixed element; the inner element is bound only when the entry is chosen.
@@ -48,25 +56,46 @@ private:
     uint32_t mInnerAvail = 0;
 };
 
-class zctFixFieldArrayIndex : public zctFixFieldIndex {
+// Key (a field-array index), then a fixed element.
+class zctFixFieldArrayIndex : public zctAttFixElemBase {
 public:
-    using zctFixFieldIndex::zctFixFieldIndex;
+    explicit zctFixFieldArrayIndex(zctAttFixElemBase& inner) : mEntry(inner) {}
+    uint32_t GetSize() const override { return mEntry.GetSize(); }
+    void SetData(const uint8_t* data, uint32_t avail) override { mEntry.SetData(data, avail); }
+    // This key minus the other's.
+    int Compare(const zpBase& other) const override;
+    uint16_t GetKey() const { return mEntry.GetKey(); }
+    void SetKey(uint16_t key) { mEntry.SetKey(key); }
+    void BindInner() const { mEntry.BindInner(); }
+
+private:
+    zctFixFieldIndex mEntry;  // the same layout as a field's entry
 };
+
+// The searches of the per-field lists (by halves, or a walk for kind-0 lists); 200 at file and
+// line when the key has no entry, a damaged entry's 120, and the element bound on a hit.
+zpError zctFindVarFieldEntry(const zctAttVarListBase& list, zctVarFieldIndex& entry, uint16_t key,
+                             const char* file);
+zpError zctFindVarFieldEntry(const zctAttVarListBase& list, zctVarFieldArrayIndex& entry, uint16_t key,
+                             const char* file);
+// Fixed lists: false with rError untouched when the key has no entry.
+bool zctSearchFixFieldEntry(const zctAttFixListBase& list, zctFixFieldIndex& entry, uint16_t key, zpError& rError);
+bool zctSearchFixFieldEntry(const zctAttFixListBase& list, zctFixFieldArrayIndex& entry, uint16_t key,
+                            zpError& rError);
 
 class zctVarSizeFieldData : public zctAttVarListBase {
 public:
     zctVarSizeFieldData(zctForm* form, uint16_t type, uint8_t kind) : zctAttVarListBase(form, type, kind, 0, 0) {}
     // Binds element to the entry of field; 200 when there is none.
     zpError GetFieldData(uint16_t field, zctAttVarElemBase& element) const;
-
-protected:
-    // Search of both variable classes; contexts name the calling source.
-    zpError FindEntry(uint16_t key, zctAttVarElemBase& element, const char* file) const;
 };
 
-class zctVarSizeFieldArrayData : public zctVarSizeFieldData {
+// Keyed by field-array index, not by field.
+class zctVarSizeFieldArrayData : public zctAttVarListBase {
 public:
-    using zctVarSizeFieldData::zctVarSizeFieldData;
+    zctVarSizeFieldArrayData(zctForm* form, uint16_t type, uint8_t kind) : zctAttVarListBase(form, type, kind, 0, 0)
+    {
+    }
     zpError GetFieldData(uint16_t arrayIndex, zctAttVarElemBase& element) const;
 };
 
@@ -78,18 +107,14 @@ public:
     // untouched (a store checks every value against limits most fields do not have).
     bool FindFieldData(uint16_t field, zctAttFixElemBase& element, zpError& rError) const
     {
-        return Search(field, element, rError);
+        zctFixFieldIndex entry(element);
+        return zctSearchFixFieldEntry(*this, entry, field, rError);
     }
-
-protected:
-    zpError FindEntry(uint16_t key, zctAttFixElemBase& element, const char* file, uint32_t line) const;
-
-private:
-    bool Search(uint16_t key, zctAttFixElemBase& element, zpError& rError) const;
 };
 
-class zctFixSizeFieldArrayData : public zctFixedSizeFieldData {
+// Keyed by field-array index, not by field.
+class zctFixSizeFieldArrayData : public zctAttFixListBase {
 public:
-    using zctFixedSizeFieldData::zctFixedSizeFieldData;
+    zctFixSizeFieldArrayData(zctForm* form, uint16_t type) : zctAttFixListBase(form, type, 0, 0) {}
     zpError GetFieldData(uint16_t arrayIndex, zctAttFixElemBase& element) const;
 };

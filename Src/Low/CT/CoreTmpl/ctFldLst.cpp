@@ -36,10 +36,14 @@ zpError zctFieldList::LoadGroup(zctForm* form, int group)
     uint16_t count = size >= 2 ? uint16_t(data[0] | data[1] << 8) : 0;
     if (mSwap)
         count = uint16_t(count >> 8 | count << 8);
-    // A count that claims more records than the block holds is cut to what is there.
+    // A count that claims more records than the block holds marks a damaged template.
     uint32_t fit = size >= 2 ? (size - 2) / kFieldRecordSize : 0;
-    if (count > fit)
-        count = uint16_t(fit);
+    if (count > fit) {
+        form->ReleaseAttribute(block);
+        zpError damaged(zpExceptionBase(120, kThisFile, __LINE__, false));
+        damaged.AddContext(zpCStringContext(kThisFile, __LINE__, "field records reach past their block"));
+        return damaged;
+    }
     if (count) {
         mRecords[group].reset(new (std::nothrow) zctFieldRecord[count]);
         if (!mRecords[group]) {

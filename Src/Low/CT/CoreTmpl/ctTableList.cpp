@@ -115,12 +115,24 @@ bool zctTable::IsRowInRange(const char* rowText, uint8_t firstLabel, uint16_t ro
     return c >= firstLabel && c <= firstLabel + rowCount - 1;
 }
 
-zctTableList::~zctTableList() = default;
+zctTableList::~zctTableList()
+{
+    for (zctFormFileData*& block : mBlocks)
+        ReleaseBlock(block);
+}
+
+void zctTableList::ReleaseBlock(zctFormFileData*& block)
+{
+    if (block && mForm)
+        mForm->ReleaseAttribute(block);
+    block = nullptr;
+}
 
 zpError zctTableList::LoadGroup(int group)
 {
     mTables[group].clear();
     mCount[group] = 0;
+    ReleaseBlock(mBlocks[group]);
     if (!mForm)
         return 0;
     zctFormFileData* block = mForm->FindAttribute(uint16_t(2000 + group));
@@ -133,9 +145,14 @@ zpError zctTableList::LoadGroup(int group)
     }
     uint32_t size = block->GetSize();
     uint16_t count = size >= 2 ? Word(data) : 0;
+    // A count that claims more records than the block holds marks a damaged template.
     uint32_t fit = size >= 2 ? (size - 2) / kTableRecordSize : 0;
-    if (count > fit)
-        count = uint16_t(fit);
+    if (count > fit) {
+        mForm->ReleaseAttribute(block);
+        zpError damaged(zpExceptionBase(120, kThisFile, __LINE__, false));
+        damaged.AddContext(zpCStringContext(kThisFile, __LINE__, "table records reach past their block"));
+        return damaged;
+    }
     uint16_t before = group ? mCount[0] : 0;
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t* r = data + 2 + uint32_t(i) * kTableRecordSize;
@@ -149,7 +166,8 @@ zpError zctTableList::LoadGroup(int group)
         mTables[group].push_back(std::make_unique<zctTable>(record, mForm, uint16_t(before + i + 1)));
     }
     mCount[group] = count;
-    return mForm->ReleaseAttribute(block);
+    mBlocks[group] = block;
+    return 0;
 }
 
 zpError zctTableList::Load()

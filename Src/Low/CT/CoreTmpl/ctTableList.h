@@ -15,6 +15,7 @@
 #include "Src/Low/P/Primary/pError.h"
 
 class zctForm;
+class zctFormFileData;
 
 inline constexpr uint32_t kTableRecordSize = 16;
 
@@ -94,9 +95,12 @@ public:
 
 private:
     zpError LoadGroup(int group);
+    void ReleaseBlock(zctFormFileData*& block);
 
     zctForm* mForm;
     uint8_t mGroupsLoaded = 0;
     uint16_t mCount[2] = {0, 0};
     std::vector<std::unique_ptr<zctTable>> mTables[2];
+    // Each group's block, locked while the list lives.
+    zctFormFileData* mBlocks[2] = {nullptr, nullptr};
 };

@@ -5,5 +5,6 @@ static const char kThisFile[] = "Src/Low/CT/CoreTmpl/ctVFADt";
 
 zpError zctVarSizeFieldArrayData::GetFieldData(uint16_t arrayIndex, zctAttVarElemBase& element) const
 {
-    return FindEntry(arrayIndex, element, kThisFile);
+    zctVarFieldArrayIndex entry(element);
+    return zctFindVarFieldEntry(*this, entry, arrayIndex, kThisFile);
 }

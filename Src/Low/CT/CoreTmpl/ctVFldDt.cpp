@@ -43,21 +43,30 @@ int zctFixFieldIndex::Compare(const zpBase& other) const
     return int(mKey) - int(o->mKey);
 }
 
+int zctFixFieldArrayIndex::Compare(const zpBase& other) const
+{
+    const auto* o = dynamic_cast<const zctFixFieldArrayIndex*>(&other);
+    if (!o)
+        return zpBase::Compare(other);
+    return int(GetKey()) - int(o->GetKey());
+}
+
 void zctFixFieldIndex::BindInner() const
 {
     if (mInnerData)
         mInner.SetData(mInnerData, mInnerAvail);
 }
 
-zpError zctVarSizeFieldData::FindEntry(uint16_t key, zctAttVarElemBase& element, const char* file) const
+namespace {
+template <class Entry>
+zpError FindVar(const zctAttVarListBase& list, Entry& entry, uint16_t key, const char* file)
 {
-    zctVarFieldIndex entry(element);
-    uint16_t count = GetCount();
-    if (mPart.GetKind() != 0) {
+    uint16_t count = list.GetCount();
+    if (list.GetPart().GetKind() != 0) {
         int32_t low = 0, high = int32_t(count) - 1;
         while (low <= high) {
             int32_t mid = (low + high) / 2;
-            zpError error = GetAt(uint16_t(mid), entry);
+            zpError error = list.GetAt(uint16_t(mid), entry);
             if (error.IsError())
                 return error;
             if (entry.GetKey() == key)
@@ -70,7 +79,7 @@ zpError zctVarSizeFieldData::FindEntry(uint16_t key, zctAttVarElemBase& element,
         return zpError(zpExceptionBase(200, file, 120, false));
     }
     // One pass from the first entry (GetAt would walk from the start for each index).
-    zctAttVarListPartBase walk = mPart;
+    zctAttVarListPartBase walk = list.GetPart();
     walk.Rewind();
     for (uint16_t i = 0; i < count; ++i) {
         if (!walk.GetNext(entry))
@@ -82,8 +91,21 @@ zpError zctVarSizeFieldData::FindEntry(uint16_t key, zctAttVarElemBase& element,
     }
     return zpError(zpExceptionBase(200, file, 144, false));
 }
+}  // namespace
+
+zpError zctFindVarFieldEntry(const zctAttVarListBase& list, zctVarFieldIndex& entry, uint16_t key, const char* file)
+{
+    return FindVar(list, entry, key, file);
+}
+
+zpError zctFindVarFieldEntry(const zctAttVarListBase& list, zctVarFieldArrayIndex& entry, uint16_t key,
+                             const char* file)
+{
+    return FindVar(list, entry, key, file);
+}
 
 zpError zctVarSizeFieldData::GetFieldData(uint16_t field, zctAttVarElemBase& element) const
 {
-    return FindEntry(field, element, kThisFile);
+    zctVarFieldIndex entry(element);
+    return zctFindVarFieldEntry(*this, entry, field, kThisFile);
 }

@@ -282,6 +282,33 @@ TEST_F(AttributeStore, DestroyedWhileLoadedUnlocks)
     EXPECT_TRUE(set->GetCacheEntries().empty());
 }
 
+// Two readers of one cached block, of each storage kind: the one that lets go (by its
+// Unload, a second Unload, or an exception made from it going away) never takes the other's lock.
+TEST_F(AttributeStore, OneReaderLettingGoLeavesTheOthersLock)
+{
+    TemplateBuilder builder;
+    for (uint32_t size : {13u, 14u, 257u})
+        builder.AddResource(uint16_t(5000 + size), 1, std::vector<uint8_t>(size, uint8_t('a' + size % 26)));
+    auto set = FormSet(Write("t.tpl", builder), {1});
+    for (uint32_t size : {13u, 14u, 257u}) {
+        SCOPED_TRACE(size);
+        const std::string bytes(size, char('a' + size % 26));
+        zctAttBase a(set.get(), uint16_t(5000 + size)), b(set.get(), uint16_t(5000 + size));
+        ASSERT_TRUE(a.Load().IsOK());
+        ASSERT_TRUE(b.Load().IsOK());
+        { zctAttributeException copy(4, "here", 1, b); }  // a record of b, never loaded itself
+        EXPECT_TRUE(a.Unload().IsOK());
+        EXPECT_EQ(Bytes(b), bytes);  // the inner release leaves the block readable
+        EXPECT_TRUE(a.Unload().IsOK());
+        set->Purge();
+        ASSERT_EQ(set->GetCacheEntries().size(), 1u);  // b's block stays
+        EXPECT_EQ(Bytes(b), bytes);
+        b.Unload();
+        set->Purge();
+        EXPECT_TRUE(set->GetCacheEntries().empty());
+    }
+}
+
 TEST_F(AttributeStore, LoadAllLocksEveryBlock)
 {
     auto set = FormSet(Write("t.tpl", kThreeHomes), {1, 2, 3});

@@ -63,6 +63,8 @@ TEST_F(FieldData, KindZeroListIsWalked)
     zctVarSizeFieldArrayData array(form.get(), 2102, 0);
     ASSERT_TRUE(array.Load().IsOK());
     EXPECT_STREQ(array.GetFieldData(4, s).GetException()->GetFile(), "Src/Low/CT/CoreTmpl/ctVFADt");
+    ASSERT_TRUE(array.GetFieldData(5, s).IsOK());
+    EXPECT_EQ(Str(s), "b");
 }
 
 TEST_F(FieldData, DamagedListsGive120)
@@ -90,7 +92,8 @@ TEST_F(FieldData, FixedRecordsByKey)
         uint32_t GetSize() const override { return 2; }
         void SetData(const uint8_t* d, uint32_t) override { value = uint16_t(d[0] | (d[1] << 8)); }
         uint16_t value = 0;
-    } w;
+    };
+    Word w;
     zctFixedSizeFieldData list(form.get(), 2150);
     ASSERT_TRUE(list.Load().IsOK());
     ASSERT_TRUE(list.GetFieldData(8, w).IsOK());
@@ -106,6 +109,15 @@ TEST_F(FieldData, FixedRecordsByKey)
     e = array.GetFieldData(1, w);
     EXPECT_STREQ(e.GetException()->GetFile(), "Src/Low/CT/BaseAttr/ctFFADt");
     EXPECT_EQ(e.GetException()->GetLine(), 140u);
+    ASSERT_TRUE(array.GetFieldData(4, w).IsOK());
+    EXPECT_EQ(w.value, 0x0b);
+    // The array wrapper orders by its key, as a field's does.
+    Word inner;
+    zctFixFieldArrayIndex key(inner), work(inner);
+    key.SetKey(8);
+    uint16_t at = 0;
+    ASSERT_TRUE(array.FindFrom(key, work, at));
+    EXPECT_EQ(at, 2);
 }
 
 TEST_F(FieldData, PerFieldStringLists)

@@ -75,6 +75,12 @@ TEST_F(FormTemplates, TablesAndRowRanges)
     EXPECT_EQ(form->GetTableIndexOfField(5), 1);
     EXPECT_EQ(form->GetTableRowCount(5), 10);
     EXPECT_EQ(form->GetTable(2), nullptr);
+    // The table records stay in their block, which the list keeps locked through a purge.
+    form->Purge();
+    bool kept = false;
+    for (const zctAttributeMapEntry* entry : form->GetCacheEntries())
+        kept = kept || entry->mAttributeType == 2001;
+    EXPECT_TRUE(kept);
     struct {
         const char* row;
         bool in;
@@ -115,6 +121,54 @@ TEST_F(FormTemplates, FormWithoutSecondGroup)
     EXPECT_EQ(form->GetFieldCount(), 1);
     form->UnlockFields();
     EXPECT_EQ(form->GetTableCount(), 0);
+}
+
+// Counts that claim more records than their block holds: the form is damaged, not shorter.
+TEST_F(FormTemplates, RecordCountPastTheBlockIs120)
+{
+    const std::string oneField = "41 20 20 20 20 20 20 20 07 00 00 00 00 00";
+    const std::string oneTable = "54 20 20 20 20 20 20 20 01 00 01 00 03 00 31 00";
+    struct Case {
+        const char* name;
+        std::string blocks;
+        uint16_t fieldLock;
+        uint16_t tables;
+    } cases[] = {
+        {"fields as counted", "<bytes id=\"1900\">01 00 " + oneField + "</bytes>", 0, 0},
+        {"fields counted two, one there", "<bytes id=\"1900\">02 00 " + oneField + "</bytes>", 120, 0},
+        {"second group counted two", "<fields id=\"1900\"><field id=\"A\" kind=\"7\"/></fields><bytes id=\"1901\">02 00 " +
+                                         oneField + "</bytes>", 120, 0},
+        {"tables as counted", "<bytes id=\"2000\">01 00 " + oneTable + "</bytes>", 0, 1},
+        {"tables counted two, one there", "<bytes id=\"2000\">02 00 " + oneTable + "</bytes>", 0, 120},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A folder of its own for each case, so no cache of an earlier case answers.
+        const std::string sub = "case" + std::to_string(n++);
+        Sub(sub);
+        Write(sub + "/f.tpl", Template(HeaderHome(1, "X", 1) + FormHome(2, "F", "X", 1, 1, c.blocks)));
+        zpError started(0);
+        Start(started, {mFolder + "/" + sub});
+        ASSERT_TRUE(started.IsOK()) << started.GetCode();
+        zctFormSet* set = mList ? mList->FindFormSet("X") : nullptr;
+        zctForm* form = set ? set->FindForm("F") : nullptr;
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->LockFields().GetCode(), c.fieldLock);
+        if (c.fieldLock == 0)
+            form->UnlockFields();
+        EXPECT_EQ(form->GetFieldLockCount(), 0);  // a failed lock counts nothing
+        EXPECT_EQ(form->GetFieldCount(), 0);
+        zpError e(0);
+        form->GetTableList().ResolveAll(e);
+        if (c.tables == 120) {
+            EXPECT_EQ(e.GetCode(), 120);
+            EXPECT_EQ(form->GetTableCount(), 0);
+        } else {
+            EXPECT_TRUE(e.IsOK()) << e.GetCode();
+            EXPECT_EQ(form->GetTableCount(), c.tables);
+        }
+    }
 }
 
 TEST_F(FormTemplates, NamesAndFlags)
