@@ -125,6 +125,11 @@ TEST(MoveableArrayList, NullElementsAreReportedNotCalledThrough)
     std::string before = Letters(broken);
     EXPECT_EQ(broken.Add(items.Make('b')).GetCode(), 118);
     EXPECT_EQ(Letters(broken), before);
+    // So does a range search: the error, not an empty range.
+    uint16_t first = 9, last = 9;
+    EXPECT_EQ(broken.EqualRange(nullptr, items.Make('b'), first, last).GetCode(), 118);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 0);
 
     zpError status(0);
     EXPECT_EQ(broken.CompareItems(status, nullptr, items.Make('a')), 0);
