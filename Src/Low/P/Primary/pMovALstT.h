@@ -66,6 +66,10 @@ public:
     zpError InsertSortedStrict(zpBase* element, Index* outIndex = nullptr);
     zpError Append(zpBase* element);
     zpError InsertAt(Index index, zpBase* element);
+    // These put the element where asked whatever the order, so a null one
+    // breaks nothing: the strict forms insert it as the plain ones do.
+    zpError AppendStrict(zpBase* element);
+    zpError InsertAtStrict(Index index, zpBase* element);
     // Strict Add of every element of other; stops at the first error.
     zpError AddAll(const List& other);
 

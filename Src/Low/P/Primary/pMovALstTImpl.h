@@ -88,6 +88,18 @@ zpError MoveableList<List, Index>::Append(zpBase* element)
 }
 
 template <class List, class Index>
+zpError MoveableList<List, Index>::AppendStrict(zpBase* element)
+{
+    return Append(element);
+}
+
+template <class List, class Index>
+zpError MoveableList<List, Index>::InsertAtStrict(Index index, zpBase* element)
+{
+    return InsertAt(index, element);
+}
+
+template <class List, class Index>
 zpError MoveableList<List, Index>::AddAll(const List& other)
 {
     const MoveableList& source = other;

@@ -19,12 +19,13 @@ std::string Str(const zpString& s)
     return std::string(s.GetText(), s.GetLength());
 }
 
-// Text content: the five entities, and CR as a reference so that line-end
-// handling of the reader does not turn it into LF.
+// Text content: unescaped first, so that a value already holding the five
+// entities comes out unchanged, then escaped; CR as a reference so that
+// line-end handling of the reader does not turn it into LF.
 std::string EscapeText(const zpString& value)
 {
     std::string out;
-    for (char c : EscapeXmlText(Str(value))) {
+    for (char c : EscapeXmlText(UnescapeXmlText(Str(value)))) {
         if (c == '\r')
             out += "&#13;";
         else

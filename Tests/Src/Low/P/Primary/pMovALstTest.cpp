@@ -93,6 +93,13 @@ TEST(MoveableArrayList, NullElementsAreReportedNotCalledThrough)
     EXPECT_EQ(sorted.InsertFirstStrict(nullptr).GetCode(), 118);
     EXPECT_EQ(sorted.InsertSortedStrict(nullptr).GetCode(), 118);
     EXPECT_EQ(Letters(sorted), "b");
+    // Those that place the element where asked take it, and the flag stays.
+    EXPECT_EQ(sorted.AppendStrict(nullptr).GetCode(), 0);
+    EXPECT_EQ(sorted.InsertAtStrict(0, nullptr).GetCode(), 0);
+    EXPECT_EQ(sorted.GetCount(), 3);
+    EXPECT_TRUE(sorted.GetSortedFlag());
+    sorted.RemoveFirst();
+    sorted.RemoveLast();
 
     // The plain form inserts it into an unsorted list; a walk then stops at it.
     zpMoveableArrayList plain;
@@ -118,6 +125,11 @@ TEST(MoveableArrayList, NullElementsAreReportedNotCalledThrough)
     std::string before = Letters(broken);
     EXPECT_EQ(broken.Add(items.Make('b')).GetCode(), 118);
     EXPECT_EQ(Letters(broken), before);
+    // So does a range search: the error, not an empty range.
+    uint16_t first = 9, last = 9;
+    EXPECT_EQ(broken.EqualRange(nullptr, items.Make('b'), first, last).GetCode(), 118);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 0);
 
     zpError status(0);
     EXPECT_EQ(broken.CompareItems(status, nullptr, items.Make('a')), 0);
