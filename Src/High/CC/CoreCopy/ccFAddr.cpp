@@ -272,7 +272,8 @@ void zccFormAddress::Parse(zpError& rError, uint16_t noCheck, uint16_t allowMiss
             if (number > kMaxCopyNumber && !(levelStart > 0 && IsItemization(formTemplate)))
                 reason = kReasonTooManyDigits;
             else if (check) {
-                const bool last = mParsePosition > length;
+                // A closing ":" at the very end leaves nothing after this level either.
+                const bool last = mParsePosition >= length;
                 if (formTemplate == nullptr) {
                     reason = kReasonNoForm;
                 } else {

@@ -94,6 +94,7 @@ TEST_F(FormAddressTest, AcceptedTexts)
         {"M[3]:C[9]:G[2]", 0, 0, 3},
         {"M", 0, 1, 1},           // missing number allowed on the last level
         {"M[2]:C", 0, 1, 2},
+        {"M:", 0, 1, 1},          // a closing ":" still leaves the level last
         {"S", 0, 0, 1},
         {"M[3", 1, 0, 1},         // "[" without "]": number 0
         {"ANY[12]:THING", 1, 0, 2},
@@ -255,6 +256,14 @@ TEST_F(FormAddressTest, ResolvesCreatesAndCompletesNumbers)
     EXPECT_EQ(created->GetCopyNumber(), 4);
     EXPECT_STREQ(fresh.GetText().GetText(), "M[4]");
     EXPECT_EQ(fresh.FindForm(err), created);
+
+    // Brackets already written keep their text: "M[][5]" would not parse again.
+    zccFormAddress bracketed(err, mSet.get(), "M[]", 0, 1);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    zccForm* next = bracketed.FindOrCreateForm(err, true);
+    ASSERT_NE(next, nullptr) << Text(err);
+    EXPECT_NE(next->GetCopyNumber(), 0);
+    EXPECT_STREQ(bracketed.GetText().GetText(), "M[]");
 }
 
 TEST_F(FormAddressTest, ItemizationLevelsUseTheFormNumber)

@@ -199,6 +199,7 @@ TEST_F(FormFieldTest, ElementLabelsCountFromTheRowCharacter)
     EXPECT_EQ(main->ElementIndexFromLabel(err, 4, "3"), 3);
     EXPECT_EQ(main->ElementIndexFromLabel(err, 1, "C"), 0);
     EXPECT_EQ(main->ElementIndexFromLabel(err, 4, "0"), 0);
+    EXPECT_EQ(main->ElementIndexFromLabel(err, 3, " "), 0);  // before the first row: no element
     zpString out;
     main->GetFieldLabel(err, out, 3, 2);
     EXPECT_STREQ(out.GetText(), "Row-B");
