@@ -159,15 +159,6 @@ zccFormAddress& zccFormAddress::operator=(const zccFormAddress& other)
 
 zccFormAddress::~zccFormAddress() = default;
 
-int zccFormAddress::Compare(const zpBase& other) const
-{
-    const auto* address = dynamic_cast<const zccFormAddress*>(&other);
-    if (address == nullptr)
-        return zpBase::Compare(other);
-    const int order = std::strcmp(mText.GetText(), address->mText.GetText());
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
-
 void zccFormAddress::Clear()
 {
     mText.Clear();

@@ -111,6 +111,18 @@ TEST_F(FormAddressTest, AcceptedTexts)
     }
 }
 
+TEST_F(FormAddressTest, AnAddressComparesEqualOnlyToItself)
+{
+    // A list searched with the default comparison finds the object, not another of the same text.
+    zpError err(0);
+    zccFormAddress one(err, mSet.get(), "M[3]", 0, 0);
+    zccFormAddress same(err, mSet.get(), "M[3]", 0, 0);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_EQ(one.Compare(one), 0);
+    EXPECT_NE(one.Compare(same), 0);
+    EXPECT_EQ(one.Compare(same), -same.Compare(one));
+}
+
 TEST_F(FormAddressTest, LevelsAndCopyPath)
 {
     zpError err(0);
