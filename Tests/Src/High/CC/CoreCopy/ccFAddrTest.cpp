@@ -396,6 +396,14 @@ TEST_F(FieldAddressTest, ParsesTheFieldPart)
     zccFormFieldAddress address(err, mSet.get(), "S.ARR[2]", 0);
     EXPECT_STREQ(address.GetText().GetText(), "S.ARR[2]");
     EXPECT_STREQ(address.GetFormText().GetText(), "S");
+
+    // Without checking only the syntax counts: a stored address may name fields of forms read later.
+    zccFormFieldAddress loose(err, mSet.get(), "S.NOPE[9]", 1);
+    EXPECT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_EQ(loose.GetFieldID(), zctFormID("NOPE"));
+    EXPECT_EQ(loose.GetIndex(), 9);
+    zccFormFieldAddress badSyntax(err, mSet.get(), "S.NOPE[9]x", 1);
+    EXPECT_EQ(err.GetCode(), 531);
 }
 
 TEST_F(FieldAddressTest, SetAndSetFieldNumberRaiseTheirExceptions)
