@@ -159,15 +159,6 @@ zccFormAddress& zccFormAddress::operator=(const zccFormAddress& other)
 
 zccFormAddress::~zccFormAddress() = default;
 
-int zccFormAddress::Compare(const zpBase& other) const
-{
-    const auto* address = dynamic_cast<const zccFormAddress*>(&other);
-    if (address == nullptr)
-        return zpBase::Compare(other);
-    const int order = std::strcmp(mText.GetText(), address->mText.GetText());
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
-
 void zccFormAddress::Clear()
 {
     mText.Clear();
@@ -272,7 +263,8 @@ void zccFormAddress::Parse(zpError& rError, uint16_t noCheck, uint16_t allowMiss
             if (number > kMaxCopyNumber && !(levelStart > 0 && IsItemization(formTemplate)))
                 reason = kReasonTooManyDigits;
             else if (check) {
-                const bool last = mParsePosition > length;
+                // A closing ":" at the very end leaves nothing after this level either.
+                const bool last = mParsePosition >= length;
                 if (formTemplate == nullptr) {
                     reason = kReasonNoForm;
                 } else {

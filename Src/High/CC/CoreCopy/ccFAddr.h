@@ -79,9 +79,7 @@ public:
     zccFormAddress& operator=(const zccFormAddress& other);
     ~zccFormAddress() override;
 
-    // --- virtual operations, after those of zpBase ---
-    // Orders by address text.
-    int Compare(const zpBase& other) const override;
+    // --- virtual operations, after those of zpBase (whose Compare is kept: an address is itself only) ---
     virtual void Clear();
 
     // --- text ---

@@ -14,7 +14,7 @@
 #include "Src/Low/P/Primary/pErrMake.h"
 
 // The record-by-UUID errors name the form's field source.
-static const char kThisFile[] = "Src/High/CC/CoreCopy/ccForm3";
+static const char kThisFile[] = "ccForm3";
 
 namespace {
 

@@ -504,9 +504,10 @@ void zccForm::ReinitializeTables(zpError& rError)
 void zccForm::GetFieldLabel(zpError& rError, zpString& out, uint16_t fieldNumber, uint16_t elementIndex)
 {
     out.Clear();
-    if (rError.IsError() || mTemplate == nullptr)
+    if (rError.IsError())
         return;
-    if (fieldNumber != 0)
+    // Without a template there is no name; the element's label then reports the missing template.
+    if (fieldNumber != 0 && mTemplate != nullptr)
         rError = mTemplate->GetFieldName(fieldNumber, out);
     if (rError.IsOK() && elementIndex != 0) {
         zpString label;

@@ -94,6 +94,7 @@ TEST_F(FormAddressTest, AcceptedTexts)
         {"M[3]:C[9]:G[2]", 0, 0, 3},
         {"M", 0, 1, 1},           // missing number allowed on the last level
         {"M[2]:C", 0, 1, 2},
+        {"M:", 0, 1, 1},          // a closing ":" still leaves the level last
         {"S", 0, 0, 1},
         {"M[3", 1, 0, 1},         // "[" without "]": number 0
         {"ANY[12]:THING", 1, 0, 2},
@@ -108,6 +109,18 @@ TEST_F(FormAddressTest, AcceptedTexts)
         EXPECT_EQ(address.GetLevelCount(), c.levels);
         EXPECT_STREQ(address.GetText().GetText(), c.text);
     }
+}
+
+TEST_F(FormAddressTest, AnAddressComparesEqualOnlyToItself)
+{
+    // A list searched with the default comparison finds the object, not another of the same text.
+    zpError err(0);
+    zccFormAddress one(err, mSet.get(), "M[3]", 0, 0);
+    zccFormAddress same(err, mSet.get(), "M[3]", 0, 0);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_EQ(one.Compare(one), 0);
+    EXPECT_NE(one.Compare(same), 0);
+    EXPECT_EQ(one.Compare(same), -same.Compare(one));
 }
 
 TEST_F(FormAddressTest, LevelsAndCopyPath)
@@ -255,6 +268,14 @@ TEST_F(FormAddressTest, ResolvesCreatesAndCompletesNumbers)
     EXPECT_EQ(created->GetCopyNumber(), 4);
     EXPECT_STREQ(fresh.GetText().GetText(), "M[4]");
     EXPECT_EQ(fresh.FindForm(err), created);
+
+    // Brackets already written keep their text: "M[][5]" would not parse again.
+    zccFormAddress bracketed(err, mSet.get(), "M[]", 0, 1);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    zccForm* next = bracketed.FindOrCreateForm(err, true);
+    ASSERT_NE(next, nullptr) << Text(err);
+    EXPECT_NE(next->GetCopyNumber(), 0);
+    EXPECT_STREQ(bracketed.GetText().GetText(), "M[]");
 }
 
 TEST_F(FormAddressTest, ItemizationLevelsUseTheFormNumber)
@@ -375,6 +396,14 @@ TEST_F(FieldAddressTest, ParsesTheFieldPart)
     zccFormFieldAddress address(err, mSet.get(), "S.ARR[2]", 0);
     EXPECT_STREQ(address.GetText().GetText(), "S.ARR[2]");
     EXPECT_STREQ(address.GetFormText().GetText(), "S");
+
+    // Without checking only the syntax counts: a stored address may name fields of forms read later.
+    zccFormFieldAddress loose(err, mSet.get(), "S.NOPE[9]", 1);
+    EXPECT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_EQ(loose.GetFieldID(), zctFormID("NOPE"));
+    EXPECT_EQ(loose.GetIndex(), 9);
+    zccFormFieldAddress badSyntax(err, mSet.get(), "S.NOPE[9]x", 1);
+    EXPECT_EQ(err.GetCode(), 531);
 }
 
 TEST_F(FieldAddressTest, SetAndSetFieldNumberRaiseTheirExceptions)

@@ -7,6 +7,8 @@
 #include "Src/High/CC/CoreCopy/ccPUUID.h"
 #include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/Low/P/Primary/pErrCtx.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/Src/High/CC/CoreCopy/lifeFixture.h"
 
 using lifetest::LifeTest;
@@ -105,6 +107,10 @@ TEST_F(AttachTest, FindRecordByUUIDWalksTheTableRows)
         EXPECT_EQ(e.GetCode(), c.code) << c.uuid << " " << c.table;
         EXPECT_EQ(row, 0);
         EXPECT_NE(Text(e).find("ccForm3"), std::string::npos) << Text(e);
+        const zpExceptionBase* raised = e.GetException();
+        ASSERT_NE(raised, nullptr);
+        ASSERT_NE(raised->GetContexts(), nullptr);
+        EXPECT_STREQ(raised->GetContexts()->GetSourceFile(), "ccForm3");
     }
 }
 

@@ -199,6 +199,7 @@ TEST_F(FormFieldTest, ElementLabelsCountFromTheRowCharacter)
     EXPECT_EQ(main->ElementIndexFromLabel(err, 4, "3"), 3);
     EXPECT_EQ(main->ElementIndexFromLabel(err, 1, "C"), 0);
     EXPECT_EQ(main->ElementIndexFromLabel(err, 4, "0"), 0);
+    EXPECT_EQ(main->ElementIndexFromLabel(err, 3, " "), 0);  // before the first row: no element
     zpString out;
     main->GetFieldLabel(err, out, 3, 2);
     EXPECT_STREQ(out.GetText(), "Row-B");
@@ -221,6 +222,14 @@ TEST_F(FormFieldTest, ElementLabelWithoutTemplateIs118)
                                   "FormID: F:GONE with type 0 on field index(3,2)"),
               std::string::npos)
         << ErrorText(err);
+    // The field label asks for the element's label and passes its error on.
+    zpError labelError(0);
+    bare.GetFieldLabel(labelError, out, 3, 2);
+    EXPECT_EQ(labelError.GetCode(), 118);
+    EXPECT_TRUE(out.IsEmpty());
+    zpError noElement(0);
+    bare.GetFieldLabel(noElement, out, 3, 0);
+    EXPECT_EQ(noElement.GetCode(), 0);
 }
 
 TEST_F(FormFieldTest, FieldKeys)
