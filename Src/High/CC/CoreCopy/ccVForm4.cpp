@@ -103,9 +103,13 @@ void zccValueForm::SetValueFlags(zpError& rError, uint16_t fieldNumber, uint16_t
     zccFormValue* entry = GetValue(rError, fieldNumber, elementIndex, true);
     zccValue* copy = nullptr;
     if (HasValue(entry)) {
+        // The copy constructor drops a text it cannot duplicate: set with no
+        // text, the field would lose its value and the call still succeed.
         try {
-            copy = new zccValue(*entry);
-            copy->SetFlagByte(valueFlags);
+            copy = new zccValue();
+            copy->Assign(rError, entry, zccValue::kDefaultTable);
+            if (rError.IsOK())
+                copy->SetFlagByte(valueFlags);
         } catch (const std::bad_alloc&) {
             rError = zpError(3);
         }

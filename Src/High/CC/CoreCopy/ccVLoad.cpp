@@ -510,11 +510,7 @@ bool zccTableRowAccessor::IsIndependent() const
 {
     zctForm* formTemplate = mForm->GetFormTemplate();
     zctTable* table = formTemplate != nullptr ? formTemplate->GetTable(mTableNumber) : nullptr;
-    if (table == nullptr)
-        return false;
-    zpError error(0);
-    const zctForm* linked = table->GetLinkedForm(error);
-    return error.IsOK() && linked != nullptr && (linked->GetFlags() & zccForm::kFlagArrayCopies) == 0;
+    return table != nullptr && table->IsLinkedFormUnflagged();
 }
 
 void zccTableRowAccessor::Recount()

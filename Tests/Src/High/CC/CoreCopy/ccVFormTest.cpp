@@ -232,6 +232,33 @@ TEST_F(ValueFormTest, SetValueFlagsKeepsTheData)
     EXPECT_EQ(Flags(form, kNum), 128);
 }
 
+// A text that cannot be copied fails the flag change; the field keeps its text.
+TEST_F(ValueFormTest, SetValueFlagsFailsRatherThanDropAText)
+{
+    zccValueForm* form = Make();
+    zpError made(0);
+    ASSERT_EQ(Set(form, kText, 0, new zccValue(made, 7, "kept", 0)), 0);
+    const uint16_t number = form->GetStringTableNumber();
+    // Out of the directory, the form's table cannot give its texts to a copy.
+    zccValueStringTable* table = zccValueStringTable::RemoveBuffer(number);
+    ASSERT_NE(table, nullptr);
+    zpError err(0);
+    form->SetValueFlags(err, kText, 0, 0, 128, 0, 128, nullptr);
+    zpError again(0);
+    ASSERT_EQ(zccValueStringTable::RegisterBuffer(again, table, number), number);
+    EXPECT_TRUE(err.IsError());
+    EXPECT_TRUE(Present(form, kText));
+    EXPECT_EQ(Flags(form, kText), 0);
+    zpError read(0);
+    zpString text;
+    form->LockValues(read);
+    const zccValue* value = form->GetValue(read, kText, 0, false);
+    ASSERT_NE(value, nullptr);
+    value->GetText(read, text, 1);
+    form->UnlockValues();
+    EXPECT_STREQ(text.GetText(), "kept");
+}
+
 TEST_F(ValueFormTest, ClearingTheOverrideBitRaisesOverrideOff)
 {
     zccValueForm* form = Make();
@@ -379,6 +406,26 @@ TEST_F(ValueFormTest, DeferredChangesRaiseOneEventPerFieldAtTheFlush)
     EXPECT_EQ(mRec.Of(kccEventFormValueChange)[0].field, kNum);
     EXPECT_EQ(mRec.Of(kccEventFormValueChange)[0].data, 2u);
     EXPECT_EQ(mRec.Of(kccEventFormValueChange)[0].changed, 1);
+}
+
+// A second opening while a deferral is open goes on collecting into it: the
+// changes collected before it are still announced at the flush.
+TEST_F(ValueFormTest, ASecondOpeningKeepsTheChangesCollectedSoFar)
+{
+    zccValueForm* form = Make();
+    Listen(form);
+    zpError err(0);
+    form->BeginDeferredEvents(err);
+    ASSERT_EQ(Set(form, kNum, 0, Number(1)), 0);
+    form->BeginDeferredEvents(err);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    ASSERT_EQ(Set(form, kPor, 0, Number(2)), 0);
+    EXPECT_EQ(mRec.Count(kccEventFormValueChange), 0u);
+    form->FlushDeferredEvents(err, nullptr);
+    EXPECT_EQ(err.GetCode(), 0) << Text(err);
+    ASSERT_EQ(mRec.Count(kccEventFormValueChange), 2u);
+    EXPECT_EQ(mRec.Of(kccEventFormValueChange)[0].field, kNum);
+    EXPECT_EQ(mRec.Of(kccEventFormValueChange)[1].field, kPor);
 }
 
 TEST_F(ValueFormTest, OverrideSetAndClearedInADeferralRaisesNothing)
