@@ -33,8 +33,13 @@ public:
         std::string lower(level);
         for (char& c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (throwEmptyOnInfo && lower == "info") {
+            throwEmptyOnInfo = false;
+            throw std::string();
+        }
         lines.push_back(lower + ": " + m.ToString());
     }
+    bool throwEmptyOnInfo = false;
 };
 
 class FakeSettings : public qkn::IPropertyMap {
@@ -168,6 +173,20 @@ TEST(PiiLoggerTest, WithoutACurrentEntity)
     ASSERT_FALSE(p.logger.lines.empty());
     EXPECT_EQ(p.logger.lines.back().rfind("warn: Cannot log to PiiLogger: ", 0), 0u);
     EXPECT_THROW(p.pii.GetLog(), zpError);
+}
+
+// A failure that comes as an empty thrown text is still told as a failure,
+// never as a message logged.
+TEST(PiiLoggerTest, AnEmptyThrownTextIsStillAFailure)
+{
+    Pii p;
+    p.KeepInFile(64);
+    p.logger.throwEmptyOnInfo = true;
+    EXPECT_NO_THROW(p.pii.Log("a.cpp", 1, "x"));
+    ASSERT_FALSE(p.logger.lines.empty());
+    EXPECT_EQ(p.logger.lines.back().rfind("warn: Cannot log to PiiLogger: ", 0), 0u) << p.logger.lines.back();
+    for (const std::string& line : p.logger.lines)
+        EXPECT_EQ(line.find("Logging: "), std::string::npos) << line;
 }
 
 Bytes StoreLog(Pii& p)
