@@ -56,14 +56,22 @@ zpError zctFieldAliasMap::Unload()
 
 zpError zctFieldAliasMap::GetAlias(uint16_t n, zctFieldAlias& field, zctFormAlias& form) const
 {
+    // Both outputs change only when the whole fetch succeeds.
     zctFieldAlias record;
     zpError error = mFieldAliases.GetAt(uint16_t(n - 1), record);
     if (error.IsError())
         return error;
-    field = record;
-    if (record.GetFormIndex() == 65535)
+    if (record.GetFormIndex() == 65535) {
+        field = record;
         return 0;
-    return GetFormAlias(record.GetFormIndex(), form);
+    }
+    zctFormAlias target;
+    error = GetFormAlias(record.GetFormIndex(), target);
+    if (error.IsError())
+        return error;
+    field = record;
+    form = target;
+    return 0;
 }
 
 zpError zctFieldAliasMap::GetFormAlias(uint16_t index, zctFormAlias& form) const

@@ -398,13 +398,8 @@ bool zctForm::IsSlipSheet()
 
 bool zctForm::IsMainForm()
 {
-    if (!mFormSet)
-        return false;
-    try {
-        return mFormSet->GetMainFormID() == mFormID;
-    } catch (const zpExceptionBase&) {
-        return false;
-    }
+    // A form set whose string list cannot be read throws, as GetMainFormID does.
+    return mFormSet && mFormSet->GetMainFormID() == mFormID;
 }
 
 bool zctForm::IsMaskIgnoredDuringPrint() const

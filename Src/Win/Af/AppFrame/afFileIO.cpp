@@ -180,7 +180,7 @@ bool zafFileIO::MakeTempName(zpError&, const char* path, zpString& temporary)
     if (slash == std::string::npos)
         return false;
     std::string folder = text.substr(0, slash + 1), name = text.substr(slash + 1);
-    if (name.empty() || slash == 0)
+    if (name.empty())
         return false;
     temporary.Assign((folder + "~" + name).c_str());
     return true;
@@ -398,10 +398,13 @@ bool zafFileIO::OpenMultiple(zpError& result, zafDocument* replaced)
         zafDocument* document = OpenDocumentFile(result, path.GetString());
         if (document && !result.IsError())
             document->SetCurrentDirectory(result, true, true);
-        if (!document || result.IsError()) {
+        if (result.IsError()) {
             delete document;
             break;
         }
+        // A name that gave no document and no error is passed over.
+        if (!document)
+            continue;
         if (replaced && !closed)
             closed = CloseReplaced(result, replaced, document);
         OnDocumentOpened(document, true);

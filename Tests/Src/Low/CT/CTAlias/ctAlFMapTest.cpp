@@ -60,6 +60,25 @@ TEST_F(AliasMap, ReadsBothLists)
     EXPECT_EQ(e.GetException()->GetLine(), 143u);
 }
 
+TEST_F(AliasMap, AFieldAliasThroughAMissingFormAliasLeavesBothOutputs)
+{
+    auto form = Form(Write("b.tpl", R"(<template><home group="1">
+          <aliasMap id="1500">
+            <form id="W3"/>
+            <field form="4" field="9" flags="1"/>
+          </aliasMap>
+        </home></template>)"),
+                     {1});
+    zctFieldAliasMap map(form.get());
+    ASSERT_TRUE(map.Load().IsOK());
+    zctFieldAlias field;
+    zctFormAlias target;
+    EXPECT_EQ(map.GetAlias(1, field, target).GetCode(), 5);
+    EXPECT_EQ(field.GetFormIndex(), 65535);
+    EXPECT_EQ(field.GetAliasedField(), 0);
+    EXPECT_EQ(std::string(target.GetFormID(), 8), "        ");
+}
+
 TEST_F(AliasMap, LoadsNest)
 {
     auto form = Make();

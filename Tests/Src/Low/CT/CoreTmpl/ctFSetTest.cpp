@@ -77,7 +77,8 @@ TEST_F(FormSetTemplates, DefaultsWithoutTheStringList)
     EXPECT_TRUE(text.IsEmpty());
     EXPECT_THROW(set->GetMainFormID(), zpExceptionBase);
     EXPECT_THROW(set->GetQknFormSetName(text), zpExceptionBase);
-    EXPECT_FALSE(set->FindForm("F")->IsMainForm());
+    EXPECT_THROW(set->FindForm("F")->IsMainForm(), zpExceptionBase);
+    EXPECT_FALSE(zctForm().IsMainForm());  // no form set
     EXPECT_EQ(set->GetKind(), 0);
 }
 

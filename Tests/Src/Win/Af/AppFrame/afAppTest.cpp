@@ -175,6 +175,8 @@ TEST_F(AppFixture, ActivateOrLaunch)
     auto* other = aftest::MakeFrame("Open untitled.tax now");
     other->ShowWindow(SW_MINIMIZE);
     EXPECT_EQ(app->FindTopLevelWindow(9002), other);
+    // A title that cannot be loaded would be found in every window's text: none.
+    EXPECT_EQ(app->FindTopLevelWindow(64999), nullptr);
     zpError result = 0;
     EXPECT_TRUE(app->ActivateOrLaunch(result, 9002, "/bin/true").IsOK());
     EXPECT_FALSE(other->IsIconic());

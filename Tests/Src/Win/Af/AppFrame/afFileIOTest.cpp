@@ -46,6 +46,8 @@ public:
         opened.push_back(path);
         if (failOpen)
             result = failOpen;
+        if (nothingFor == path)
+            return nullptr;
         auto* document = new TextDocument;
         document->Initialize(path);
         return document;
@@ -66,6 +68,7 @@ public:
     }
     zafDocument* current = nullptr;
     Error_t_t failOpen = 0;
+    std::string nothingFor; // a path that gives no document and no error
     std::vector<std::string> opened, created;
     std::vector<zafDocument*> openedDocuments;
     std::vector<bool> interactives;
@@ -336,6 +339,37 @@ TEST_F(FileIOTest, OpeningSeveralFiles)
     zafFileDialog::SetExplorerStyle(true);
 }
 
+TEST_F(FileIOTest, OpeningSeveralFilesGoesOnPastANameThatGivesNoDocument)
+{
+    zafFileDialog::SetExplorerStyle(false);
+    TestFileIO files(OFN_ALLOWMULTISELECT);
+    std::vector<std::string> log;
+    files.current = new aftest::TestDocument(&log, "current");
+    files.current->Initialize("C:\\DATA\\CUR.TAX");
+    files.nothingFor = "C:\\DATA\\A.TAX";
+    script->AnswerFiles({"C:\\DATA\\A.TAX", "C:\\DATA\\B.TAX", "C:\\DATA\\C.TAX"});
+    zafDocument* opened = nullptr;
+    zpError result = 0;
+    EXPECT_TRUE(files.Open(result, opened, nullptr));
+    EXPECT_TRUE(result.IsOK());
+    EXPECT_EQ(files.opened, (std::vector<std::string>{"C:\\DATA\\A.TAX", "C:\\DATA\\B.TAX", "C:\\DATA\\C.TAX"}));
+    EXPECT_EQ(files.openedDocuments.size(), 2u);
+    EXPECT_EQ(log, (std::vector<std::string>{"close current", "delete current"}));
+
+    // An error ends the walk: the names after it are not opened.
+    files.current = nullptr;
+    files.opened.clear();
+    files.nothingFor.clear();
+    files.failOpen = 117;
+    script->AnswerFiles({"C:\\DATA\\A.TAX", "C:\\DATA\\B.TAX"});
+    EXPECT_FALSE(files.Open(result, opened, nullptr));
+    EXPECT_EQ(result.GetCode(), 117);
+    EXPECT_EQ(files.opened, std::vector<std::string>{"C:\\DATA\\A.TAX"});
+    for (zafDocument* d : files.openedDocuments)
+        delete d;
+    zafFileDialog::SetExplorerStyle(true);
+}
+
 TEST_F(FileIOTest, ErrorMessagesAndFileExceptions)
 {
     TestFileIO files;
@@ -388,7 +422,7 @@ TEST_F(FileIOTest, TemporaryNames)
         {"C:\\W2.tax", "C:\\~W2.tax"},
         {"W2.tax", nullptr},
         {"C:\\Data\\", nullptr},
-        {"\\W2.tax", nullptr},
+        {"\\W2.tax", "\\~W2.tax"},
     };
     for (const Case& c : cases) {
         zpError result = 0;
