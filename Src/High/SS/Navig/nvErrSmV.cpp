@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "Src/High/SS/Navig/nvErrSum.h"
 #include "Src/High/SS/Navig/nvRes.h"
@@ -102,7 +103,7 @@ BOOL znvErrorSummaryView::CreateStatic(zafControlData& data)
     return TRUE;
 }
 
-zafWrappedTextListBox* znvErrorSummaryView::NewListBox(zafControlData& data)
+zafWrappedTextListBox* znvErrorSummaryView::CreateListBox(const zafControlData& data)
 {
     zafApplication* app = zafGetApplication();
     auto* list = new (std::nothrow)
@@ -120,7 +121,8 @@ zafWrappedTextListBox* znvErrorSummaryView::NewListBox(zafControlData& data)
 BOOL znvErrorSummaryView::CreateControl(zafControlData& data)
 {
     if (data.id == knvSummaryListId) {
-        mListBox.reset(NewListBox(data));
+        // Through the const overload: the base's step would come back here.
+        mListBox.reset(CreateListBox(std::as_const(data)));
         if (!mListBox)
             return FALSE;
         if (CFont* font = GetControlFont())

@@ -63,7 +63,9 @@ public:
     // ---- own operations ----
     virtual void UpdateControls();
     // The list box for the template's control; null when it cannot be made.
-    virtual zafWrappedTextListBox* NewListBox(zafControlData& data);
+    // The base's list-box step stays visible: it hands the control to CreateControl.
+    using zafDialogView::CreateListBox;
+    virtual zafWrappedTextListBox* CreateListBox(const zafControlData& data);
     virtual zpError InitLayout(zpError& rResult);
     virtual zpError UpdateMessage(zpError& rResult);
     virtual zpError FillList(zpError& rResult);

@@ -335,8 +335,8 @@ zpError ztfDocument::MarkFormSetRemoved(zpError& rError, zccFormSetInfo* info)
     if (mEntity == nullptr || info == nullptr)
         return rError = Coded(ktfErrInternal, __LINE__, "marking no form set removed");
     mEntity->AddDeletedFormSet(rError, *info);
-    if (rError.IsOK())
-        SetStateFlag(1);
+    // Modified either way: a caller has already dropped the loaded form set.
+    SetStateFlag(1);
     return rError;
 }
 
@@ -379,8 +379,11 @@ void ztfDocument::ReplaceActiveFormSet(zccFormSetBase* formSet)
 
 zpError ztfDocument::ActivateFormSet(zpError& rError, zccFormSetBase* formSet, uint16_t activate)
 {
-    if (rError.IsError() || formSet == nullptr || mEntity == nullptr)
+    if (rError.IsError() || mEntity == nullptr)
         return rError;
+    // No form set is no form set of this entity; deactivating none has nothing to close.
+    if (formSet == nullptr)
+        return activate != 0 ? rError = Coded(ktfErrFormSetNotInEntity, __LINE__, "activating no form set") : rError;
     zccEntityList* entities = mEntity->GetEntityList();
     if (activate != 0) {
         zccFormSetBase* target = AliasTarget(formSet);

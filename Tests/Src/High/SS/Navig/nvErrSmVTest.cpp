@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <vector>
 
 #include "Platform/Print/PrintSpooler.h"
 #include "Src/Win/Af/AppFrame/afDlgRes.h"
@@ -157,6 +158,50 @@ TEST_F(ErrorSummaryViewTest, ButtonsKeepTheirSizeAndTheListGrowsWithTheView)
     view->GetListBox()->GetWindowRect(&tiny);
     EXPECT_EQ(tiny.right - tiny.left, 0);
     EXPECT_EQ(tiny.bottom - tiny.top, 0);
+}
+
+// A view whose list cannot be made: the layout refuses, the message still counts.
+class ListlessView : public znvErrorSummaryView {
+public:
+    using znvErrorSummaryView::znvErrorSummaryView;
+    using znvErrorSummaryView::CreateListBox;
+    zafWrappedTextListBox* CreateListBox(const zafControlData& data) override
+    {
+        asked.push_back(data.id);
+        return nullptr;
+    }
+    std::vector<int> asked;
+};
+
+class ListlessSummary : public zqyErrorSummary {
+public:
+    using zqyErrorSummary::zqyErrorSummary;
+    znvErrorSummaryView* CreateView(znvErrorSummaryView** viewSlot) override
+    {
+        zpError result(0);
+        return new ListlessView(result, viewSlot, GetDocument(), this, knvErrorSummaryTemplate, knvErrorSummaryMenu);
+    }
+};
+
+TEST_F(ErrorSummaryViewTest, AViewWhoseListCannotBeMadeStillCountsTheErrors)
+{
+    AddErrors(2);
+    ListlessSummary listless(document);
+    zpError result(0);
+    ASSERT_EQ(listless.ShowErrorSummary(result).GetCode(), 0);
+    auto* view = dynamic_cast<ListlessView*>(listless.GetView());
+    ASSERT_NE(view, nullptr);
+    // The list control of the template comes to the view's own list-box step, once.
+    EXPECT_EQ(view->asked, std::vector<int>{knvSummaryListId});
+    EXPECT_EQ(view->GetListBox(), nullptr);
+    EXPECT_EQ(::GetDlgItem(view->m_hWnd, knvSummaryListId), nullptr);
+    zpError laidOut(0);
+    EXPECT_EQ(view->InitLayout(laidOut).GetCode(), 10250);
+    EXPECT_EQ(Message(view).substr(0, 21), "There are 2 errors in");
+    EXPECT_FALSE(Enabled(view, knvSummaryPrint));
+    EXPECT_FALSE(Enabled(view, knvSummaryGoToError));
+    zpError refreshed(0);
+    EXPECT_EQ(view->Refresh(refreshed).GetCode(), 0);
 }
 
 TEST_F(ErrorSummaryViewTest, DockingIntoAMainWindowTooSmallBeepsAndChangesNothing)

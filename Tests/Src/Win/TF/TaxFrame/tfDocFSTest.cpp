@@ -20,6 +20,7 @@
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/Primary/pAListImpl.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Src/Win/TF/TaxFrame/dfpEncryptedDataFileHelper.h"
 #include "Src/Win/TF/TaxFrame/tfView.h"
@@ -140,6 +141,24 @@ TEST_F(FormSetWorld, AddingFindingAndRemovingFormSets)
     EXPECT_FALSE(again->HasFormSetNamed(err, zpString("STA")));
     EXPECT_TRUE(again->HasFormSetNamed(err, zpString("GON")));
     EXPECT_EQ(IdOf(again->GetActiveFormSet()), "EMP");
+}
+
+TEST_F(FormSetWorld, ARemovalThatCannotBeRecordedStillMarksTheDocumentModified)
+{
+    Bytes bytes = Employer({"EMP", "STA"}, "EMP");
+    zpError err(0);
+    auto document = Open(bytes, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    ASSERT_EQ(document->GetEntity()->GetDeletedFormSets().GetCount(), 0);
+    zccFormSetInfo entry;
+    entry.SetName(zpString("STA"));
+    document->SetStateFlag(0);
+    // The removed-sets list cannot grow for its first record.
+    zpListDetail::gFailAllocationCountdown = 1;
+    EXPECT_EQ(document->MarkFormSetRemoved(err, &entry).GetCode(), 3);
+    zpListDetail::gFailAllocationCountdown = 0;
+    EXPECT_EQ(document->GetEntity()->GetDeletedFormSets().GetCount(), 0);
+    EXPECT_TRUE(document->IsModified());
 }
 
 // A form view the document knows: it records where it was told to go and
@@ -582,6 +601,11 @@ TEST_F(FormSetWorld, AnAliasIsActivatedByItsTargetAndBecomesTheActiveSet)
     zpError refused(0);
     EXPECT_EQ(document->ActivateFormSet(refused, stranger, 1).GetCode(), ktfErrFormSetNotInEntity);
     EXPECT_EQ(document->GetActiveFormSet(), alias);
+    // No form set at all is not one of the entity's either.
+    zpError none(0);
+    EXPECT_EQ(document->ActivateFormSet(none, nullptr, 1).GetCode(), ktfErrFormSetNotInEntity);
+    EXPECT_EQ(document->GetActiveFormSet(), alias);
+    EXPECT_EQ(document->GetEntity()->GetCurrentFormSet(), alias);
     document->ActivateFormSet(err, alias, 0);
 
     // The fixture's templates carry no alias data, so the targets could not
