@@ -857,6 +857,20 @@ TEST_F(PayloadAssembly, CombinedWithoutAFederalReturnOpensTheFirstTransactionFor
     EXPECT_EQ(second->GetWrapperCount(), 1);
 }
 
+TEST_F(PayloadAssembly, CombinedWithoutTemplatesMissesTheRequestsTemplateAndHandsTheDataBack)
+{
+    zefWrapperRequest* state = Add("S1", 22);
+    state->mText4 = zpString("/nonexistent/payload.dat");
+    state->mPayloadLength = 7;
+    zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    EXPECT_EQ(manager.BuildCombinedWrapper(err, nullptr, mRequests).GetCode(), 539);
+    ASSERT_EQ(mRequests.GetCount(), 1) << "the proxy is gone again";
+    EXPECT_EQ(std::string(state->mText4.GetText()), "/nonexistent/payload.dat");
+    EXPECT_EQ(state->mPayloadLength, 7u);
+    EXPECT_EQ(manager.GetTransactionCount(), 0);
+}
+
 TEST_F(PayloadAssembly, CombinedWithoutRequestsAddsNothing)
 {
     zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
