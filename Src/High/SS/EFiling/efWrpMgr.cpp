@@ -296,7 +296,7 @@ zpError zefWrapperMgr::MakeTransmissionCopy(zpError& rError, zccEntityList* enti
         if (rError.IsOK()) {
             zosOMStream stored(rError, 65536, zosStream::kBinary | zosStream::kOutput);
             if (rError.IsOK())
-                entity.Store(rError, stored, nullptr, 0, 1, nullptr, nullptr, 0);
+                entity.Store(rError, stored, nullptr, 1, 1, nullptr, nullptr, 0);
             if (rError.IsOK()) {
                 stored.Flush();
                 rError = stored.GetStatus();
@@ -1261,8 +1261,6 @@ zpError zefWrapperMgr::BuildCombinedWrapper(zpError& rError, zccEntity* entity, 
     zctFormSetList* templates = entity != nullptr ? entity->GetFormSetTemplateList() : nullptr;
     if (requests.GetCount() == 0)
         return rError;
-    if (templates == nullptr)
-        return rError = Coded(kErrNoRequests, __LINE__, "no templates to build from");
 
     // A lone state-only request borrows its data to a proxy of the federal form set.
     zefWrapperRequest* proxy = nullptr;
@@ -1332,7 +1330,9 @@ zpError zefWrapperMgr::BuildCombinedWrapper(zpError& rError, zccEntity* entity, 
                     order->mOwner = request;
                     (order->mOrderCode.IsEmpty() ? uncoded : coded).push_back(order);
                 }
-            zctFormSet* formSetTemplate = templates->FindFormSet(request->mName.GetText());
+            // Without a template list every request's template is missing.
+            zctFormSet* formSetTemplate =
+                templates != nullptr ? templates->FindFormSet(request->mName.GetText()) : nullptr;
             if (formSetTemplate == nullptr) {
                 rError = Coded(539, __LINE__, "no template of the form set");
                 rError.AddContext(zpCStringContext(kThisFile, __LINE__, request->mName.GetText()));

@@ -125,6 +125,10 @@ public:
     // The width of position 4 of every tax-return record written now: 33 or 128.
     static uint16_t GetTaxReturnNameLimit() noexcept;
 
+    // The virtual slots keep this order: header writer, bank-product record, bank-product step.
+    // The header record from a header object; kinds 7, 10, 11 and 12 leave
+    // positions 12 and 17 to 25 empty.
+    virtual zpError WriteCustomerInfoHeader(zpError& rError, const zefCustomerInfoHeader& header);
     // A new bank-product transaction record with the manager's identifiers as
     // texts 3 and 4; out stays as it was on an allocation failure (3) and is
     // null when the record refused the texts.
@@ -133,9 +137,6 @@ public:
                                             const zpString& text8, const zpString& text9, zefBankRecord* record,
                                             zefBankProdTransInfo*& out, uint16_t omitBankRecord,
                                             const char* programCode);
-    // The header record from a header object; kinds 7, 10, 11 and 12 leave
-    // positions 12 and 17 to 25 empty.
-    virtual zpError WriteCustomerInfoHeader(zpError& rError, const zefCustomerInfoHeader& header);
     // The header record from the fields that the form set's header field
     // list (attribute 4161) names; 539 without its template.
     zpError WriteCustomerInfoHeaderFromFormSet(zpError& rError, zccEntity* entity, const zpString& formSetID);

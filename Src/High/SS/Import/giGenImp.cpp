@@ -632,8 +632,12 @@ zgiSourceTagList* zgiGeneralImport::GetImportedSourceTags(zpError& rError)
     switch (mContext->GetKind()) {
     case zgiImportContext::kForm:
         return GetFormValueTags(rError, form);
-    case zgiImportContext::kRecord:
-        return GetRecordValueTags(rError, form, *mContext->GetArrayID(), mContext->GetRow());
+    case zgiImportContext::kRecord: {
+        uint16_t number = 0;
+        if (!ContextArrayNumber(rError, form, number))
+            return nullptr;
+        return mManager.GetRecordValueTags(rError, form, number, mContext->GetRow());
+    }
     default:
         return mManager.GetArrayedFieldsValueTags(rError, form, mContext->GetFieldIDs(), mContext->GetIndex());
     }

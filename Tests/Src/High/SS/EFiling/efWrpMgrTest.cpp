@@ -717,6 +717,22 @@ protected:
         mRequests.Add(request);
         return request;
     }
+    // A state-only return with data of its own, alone in the list.
+    zefWrapperRequest* AddLoneStateReturn()
+    {
+        zefWrapperRequest* state = Add("S1", 22);
+        state->mText4 = zpString("/nonexistent/payload.dat");
+        state->mPayloadLength = 7;
+        return state;
+    }
+    // The lone state-only return is alone again and has its data back.
+    void ExpectDataHandedBack(const zefWrapperRequest* state) const
+    {
+        ASSERT_EQ(mRequests.GetCount(), 1) << "the proxy is gone again";
+        EXPECT_EQ(mRequests.GetAt(0), state);
+        EXPECT_EQ(std::string(state->mText4.GetText()), "/nonexistent/payload.dat");
+        EXPECT_EQ(state->mPayloadLength, 7u);
+    }
     void Order(zefWrapperRequest* request, const char* code)
     {
         zpError err(0);
@@ -855,6 +871,16 @@ TEST_F(PayloadAssembly, CombinedWithoutAFederalReturnOpensTheFirstTransactionFor
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->GetWrapperCount(), 2) << "the state-only return and the first other return";
     EXPECT_EQ(second->GetWrapperCount(), 1);
+}
+
+TEST_F(PayloadAssembly, CombinedWithoutTemplatesMissesTheRequestsTemplateAndHandsTheDataBack)
+{
+    zefWrapperRequest* state = AddLoneStateReturn();
+    zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
+    zpError err(0);
+    EXPECT_EQ(manager.BuildCombinedWrapper(err, nullptr, mRequests).GetCode(), 539);
+    ExpectDataHandedBack(state);
+    EXPECT_EQ(manager.GetTransactionCount(), 0);
 }
 
 TEST_F(PayloadAssembly, CombinedWithoutRequestsAddsNothing)
@@ -1087,16 +1113,11 @@ TEST_F(BankProducts, AnotherBanksApplication)
 
 TEST_F(PayloadAssembly, ALoneStateReturnIsFiledBehindAFederalProxy)
 {
-    zefWrapperRequest* state = Add("S1", 22);
-    state->mText4 = zpString("/nonexistent/payload.dat");
-    state->mPayloadLength = 7;
+    zefWrapperRequest* state = AddLoneStateReturn();
     zefWrapperMgr manager(5, zpString("B"), zpString("A"), nullptr, 0);
     zpError err(0);
     manager.BuildCombinedWrapper(err, mEntity.get(), mRequests);
-    ASSERT_EQ(mRequests.GetCount(), 1) << "the proxy is gone again";
-    EXPECT_EQ(mRequests.GetAt(0), state);
-    EXPECT_EQ(std::string(state->mText4.GetText()), "/nonexistent/payload.dat") << "its data is handed back";
-    EXPECT_EQ(state->mPayloadLength, 7u);
+    ExpectDataHandedBack(state);
     ASSERT_GE(manager.GetTransactionCount(), 1);
     auto* combined = dynamic_cast<zefTaxReturnTransactionInfo*>(manager.GetTransactionAt(0));
     ASSERT_NE(combined, nullptr);

@@ -60,6 +60,28 @@ TEST_F(GeneralImportTest, RecordContextTakesOnlyItsRow)
     EXPECT_TRUE(import.IsContextTaggedWith(err, import.GetSourceTag()));
 }
 
+TEST_F(GeneralImportTest, RecordContextOfAnUnknownTableAnswersNothing)
+{
+    zccValueForm* table = Top("TBLF");
+    zgiGeneralImport import(mSet.get());
+    import.SetSourceTag(Tag("bank"));
+    // An id the template does not know, and no id at all.
+    for (zctFormID* id : {new zctFormID("NOSUCH"), static_cast<zctFormID*>(nullptr)}) {
+        SCOPED_TRACE(id != nullptr ? "unknown id" : "no id");
+        zpError err(0);
+        import.SetRecordContext(err, Address(table), id, 1);
+        ASSERT_EQ(err.GetCode(), 0) << Text(err);
+        EXPECT_EQ(import.GetImportedSourceTags(err), nullptr);
+        EXPECT_EQ(err.GetCode(), 213);
+        err = 0;
+        EXPECT_EQ(import.GetContextSourceTags(err), nullptr);
+        EXPECT_EQ(err.GetCode(), 213);
+        err = 0;
+        EXPECT_FALSE(import.IsContextTaggedWith(err, import.GetSourceTag()));
+        EXPECT_EQ(err.GetCode(), 213);
+    }
+}
+
 TEST_F(GeneralImportTest, ArrayedFieldsContextTakesItsIdsAtItsIndex)
 {
     zccValueForm* arrays = Top("ARR");
