@@ -2,27 +2,33 @@
 
 #include "Src/High/SS/EFiling/efStaEnt.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <new>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
-#include "Src/High/CC/CoreCopy/ccPersReg.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/SS/EFiling/efStaMgr.h"
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/OSFS/osStrmP.h"
 #include "Src/Low/P/Primary/pErrMake.h"
+#include "Src/Low/P/Primary/pFmtPat.h"
 
 static const char kThisFile[] = "efStaEnt";
 
 namespace {
 
-zccPersistentClassRecord gRecord =
-    zccClassRecord<zefEntityStatus, zccPersistentClassRecord::kEntity>("zefEntityStatus");
+zccPersistentClassRecord gRecord = {"zefEntityStatus",
+                                    zefEntityStatus::kClassID,
+                                    zccPersistentClassRecord::kEntity,
+                                    &zefEntityStatus::CreateEmpty,
+                                    &zefEntityStatus::CreateForEntity,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr};
 
 zpError NoStatus(uint32_t line) { return zpCodedError(zefEntityStatus::kErrNoStatus, kThisFile, line, "no such form-set status"); }
 
@@ -48,6 +54,16 @@ void zefRegisterEntityStatusClass()
 zefEntityStatus::zefEntityStatus() = default;
 
 zefEntityStatus::zefEntityStatus(zpError& rError, zccEntity* entity) : zccPersistentBase(rError, entity) {}
+
+zccPersistentBase* zefEntityStatus::CreateEmpty() { return new (std::nothrow) zefEntityStatus(); }
+
+zccPersistentBase* zefEntityStatus::CreateForEntity(zpError& rError, zccEntity* entity)
+{
+    auto* made = new (std::nothrow) zefEntityStatus(rError, entity);
+    if (made == nullptr && rError.IsOK())
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a filing status");
+    return made;
+}
 
 zefEntityStatus::~zefEntityStatus()
 {
@@ -204,10 +220,7 @@ zpError zefEntityStatus::CopyStatusRepliesForFormSet(zpError& rError, const zpSt
 {
     return CopyChosen(
         rError, mHistory, out,
-        // The server may spell the id in other letter case.
-        [&name](const zefOVTReply& r) {
-            return r.mReplyKind != zefOVTReply::kCSM && ::strcasecmp(r.GetFormSet().GetText(), name.GetText()) == 0;
-        },
+        [&name](const zefOVTReply& r) { return r.mReplyKind != zefOVTReply::kCSM && r.GetFormSet() == name; },
         kErrNoStatus);
 }
 
@@ -219,13 +232,11 @@ zpError zefEntityStatus::CopyCSMRepliesForFormSet(zpError& rError, const zpStrin
     try {
         for (uint16_t i = 0; i < mHistory.GetCount(); ++i) {
             const zefOVTReply* reply = mHistory.GetAt(i);
-            // Named as the status copies are: the server may spell the id in other letter case.
-            if (reply != nullptr && reply->mReplyKind == zefOVTReply::kCSM &&
-                ::strcasecmp(reply->GetFormSet().GetText(), name.GetText()) == 0)
+            if (reply != nullptr && reply->mReplyKind == zefOVTReply::kCSM && reply->GetFormSet() == name)
                 out.push_back(*reply);
         }
     } catch (const std::bad_alloc&) {
-        out.clear();
+        // The copies made so far stay with the caller.
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a reply copy");
     }
     return rError;
@@ -273,9 +284,13 @@ zefFSTStatus* zefEntityStatus::FindFormSetStatusOther(const zpString& name) cons
     });
 }
 
+// Unlike the group lookups, an empty name is a name like any other here.
 zefFSTStatus* zefEntityStatus::FindFirstNamed(const zpString& name) const
 {
-    return FindInGroup(mStatuses, name, [](uint16_t) { return true; });
+    for (uint16_t i = 0; i < mStatuses.GetCount(); ++i)
+        if (zefFSTStatus* status = mStatuses.GetAt(i); status != nullptr && status->mName == name)
+            return status;
+    return nullptr;
 }
 
 uint32_t zefEntityStatus::GetFormSetStatus(zpError& rError, const zpString& name) const
@@ -416,7 +431,7 @@ zpError zefEntityStatus::GetLastUpdateText(zpError& rError, zpString& out) const
         return rError;
     }
     char buffer[256] = {};
-    if (std::strftime(buffer, sizeof buffer, "%B %d, %Y %I:%M%p", &local) == 0) {
+    if (zccFormatNumberPattern(buffer, sizeof buffer, "%B %d, %Y %I:%M%p", local) == 0) {
         out.Clear();
         return rError;
     }

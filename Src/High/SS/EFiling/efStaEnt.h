@@ -44,6 +44,9 @@ public:
     // Attached to the entity, empty.
     zefEntityStatus(zpError& rError, zccEntity* entity);
     ~zefEntityStatus() override;
+    // The makers of the class's registry record: unattached, or attached to entity.
+    static zccPersistentBase* CreateEmpty();
+    static zccPersistentBase* CreateForEntity(zpError& rError, zccEntity* entity);
     zefEntityStatus(const zefEntityStatus&) = delete;
     zefEntityStatus& operator=(const zefEntityStatus&) = delete;
 

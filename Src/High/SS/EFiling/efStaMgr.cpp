@@ -1454,9 +1454,9 @@ zpError zefStatusMgr::ReadStatusText(zpError& rError, const zpString& text, Repl
         delete reply;
         reply = next;
     }
+    // A failed merge is raised, whatever the conversions reported.
     zpError merged(0);
-    if (MergeFederalReplies(merged, out).IsError() && rError.IsOK())
-        rError = merged;
+    Raise(MergeFederalReplies(merged, out));
     return rError;
 }
 

@@ -122,6 +122,9 @@ TEST(EntityStatus, LookupsCopiesArchiveAndTime)
     EXPECT_EQ(status.CopyCSMReplies(err, copies).GetCode(), 0);
     EXPECT_EQ(copies.GetCount(), 1);
     EXPECT_EQ(status.CopyStatusRepliesForFormSet(err, zpString("ST"), copies).GetCode(), 11673);
+    EXPECT_EQ(status.CopyStatusRepliesForFormSet(err, zpString("fed"), copies).GetCode(), 11673);
+    EXPECT_EQ(status.CopyStatusRepliesForFormSet(err, zpString("FED"), copies).GetCode(), 0);
+    EXPECT_EQ(copies.GetCount(), 1);
     EXPECT_EQ(status.CopyArchivedReplies(err, copies).GetCode(), 11675);
     ASSERT_TRUE(status.ArchiveReplies().IsOK());
     EXPECT_EQ(status.GetHistory().GetCount(), 0);
@@ -174,6 +177,36 @@ size_t BaseLength()
     return base.GetTarget()->GetLength();
 }
 
+TEST(EntityStatus, AnEmptyNameIsANameForTheByNameOperations)
+{
+    zefEntityStatus status;
+    zpError err(0);
+    ASSERT_TRUE(status.SetFormSetStatus(err, zpString(""), 1).IsOK());
+    ASSERT_TRUE(status.SetFormSetDCN(err, zpString(""), zpString("D1")).IsOK());
+    zpString dcn;
+    EXPECT_TRUE(status.GetFormSetDCN(err, zpString(""), dcn).IsOK());
+    EXPECT_EQ(dcn, "D1");
+    EXPECT_EQ(status.GetFormSetStatus(err, zpString("")), 1u);
+    // The group lookups answer null for an empty name.
+    EXPECT_EQ(status.FindFormSetStatusOther(zpString("")), nullptr);
+}
+
+TEST(EntityStatus, TheRegistryRecordMakesTheClass)
+{
+    const zccPersistentClassRecord* record = zefEntityStatus().GetClassRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->GetName(), "zefEntityStatus");
+    EXPECT_EQ(record->GetClassID(), 2300);
+    EXPECT_EQ(record->level, zccPersistentClassRecord::kEntity);
+    EXPECT_EQ(record->createEmpty, &zefEntityStatus::CreateEmpty);
+    EXPECT_EQ(record->createAtEntity, &zefEntityStatus::CreateForEntity);
+    EXPECT_EQ(record->createAtFormSet, nullptr);
+    std::unique_ptr<zccPersistentBase> made(record->createEmpty());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetClassID(), 2300);
+    EXPECT_EQ(made->GetEntity(), nullptr);
+}
+
 TEST(EntityStatus, AFormSetsCSMRepliesAreCopiedAsValues)
 {
     zefEntityStatus status;
@@ -182,9 +215,10 @@ TEST(EntityStatus, AFormSetsCSMRepliesAreCopiedAsValues)
     // Nothing to copy: the array is emptied, and that is no error.
     EXPECT_TRUE(status.CopyCSMRepliesForFormSet(err, zpString("FED"), values).IsOK());
     EXPECT_TRUE(values.empty());
-    const char* texts[] = {"first message", "for the state", "second message"};
-    const char* sets[] = {"FED", "ST", "fed"};
-    for (int i = 0; i < 3; ++i) {
+    // Names are compared exactly: "fed" is another form set.
+    const char* texts[] = {"first message", "for the state", "lower case", "second message"};
+    const char* sets[] = {"FED", "ST", "fed", "FED"};
+    for (int i = 0; i < 4; ++i) {
         zefOVTReply* csm = MakeReply(zefOVTReply::kCSM, sets[i], 0);
         csm->SetCSMText(zpString(texts[i]));
         Add(status, csm);

@@ -269,18 +269,23 @@ TEST_F(StatusManager, TheRefreshWritesTheStatusAndFillsTheRejectRowsInReplyOrder
     accepted->mStatusTime = "10:30";
     eftest::AddReject(*accepted, "a");
     replies.Add(accepted);
-    // A form-set id that differs in case still writes the postmark.
-    zefOVTReply* second = MakeReply(zefOVTReply::kStatus, "fed", 0);
+    zefOVTReply* second = MakeReply(zefOVTReply::kStatus, "FED", 0);
     second->SetPostmark(zpString("PM-9"));
     eftest::AddReject(*second, "b");
     eftest::AddReject(*second, "c");
     replies.Add(second);
+    // The form set's replies are those named exactly as it is: "fed" is another id.
+    zefOVTReply* other = MakeReply(zefOVTReply::kStatus, "fed", 0);
+    other->SetPostmark(zpString("PM-X"));
+    eftest::AddReject(*other, "z");
+    replies.Add(other);
     ASSERT_TRUE(Apply(replies).IsOK());
     replies.DeleteAll();
     zpError err(0);
     zefStatusMgr::RefreshFormSet(err, Entity(), mFed);
     ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
-    EXPECT_EQ(Get(mFed, "SUM", "STATUS"), "2");
+    // The later reply's rejects decide the status; what the acceptance set stays.
+    EXPECT_EQ(Get(mFed, "SUM", "STATUS"), "3");
     EXPECT_EQ(Get(mFed, "SUM", "DCN"), "DCN77");
     EXPECT_EQ(Get(mFed, "SUM", "ACC"), "03/09/2026");
     EXPECT_EQ(Get(mFed, "SUM", "VENDOR"), "12");
@@ -292,6 +297,7 @@ TEST_F(StatusManager, TheRefreshWritesTheStatusAndFillsTheRejectRowsInReplyOrder
     EXPECT_EQ(Get(mFed, "REJ", "R6", 2), "bE");
     EXPECT_EQ(Get(mFed, "REJ", "R6", 3), "cE");
     EXPECT_EQ(Get(mFed, "REJ", "R7", 3), "cTY");
+    EXPECT_EQ(Get(mFed, "REJ", "R6", 4), "");
 }
 
 TEST_F(StatusManager, AnExtensionStatusGoesToTheExtensionFieldsOfItsGroup)
