@@ -326,7 +326,7 @@ void zctBuildFromCache(zpError& rError, zctCacheFile& cache, std::vector<zctForm
                     set->RemoveForm(existing);
                     delete existing;
                 }
-                form = MakeNew<zctForm>(cform->mFormID);
+                form = set->NewForm(cform->mFormID);
                 if (!form) {
                     rError = zpError(zpExceptionBase(3, kThisFile, 603, true));
                     break;

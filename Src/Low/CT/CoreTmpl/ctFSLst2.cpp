@@ -404,7 +404,7 @@ zctFormSet* zctFormSetList::ApplyFormSetSection(zpError& rError, zosMoveableBuff
 void zctFormSetList::ApplyFormSection(zpError& rError, zctFormSet* set, zosMoveableBuffer& section, uint16_t id,
                                       zctFormFileName* file, uint16_t group)
 {
-    zctForm* fresh = TryNew<zctForm>(rError, section, set, id);
+    zctForm* fresh = set->NewForm(rError, section, id);
     if (!fresh) {
         rError = Raise(3, 196);
         return;

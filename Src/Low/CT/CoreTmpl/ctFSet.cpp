@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "Src/Low/CT/BaseAttr/ctAtStLs.h"
 #include "Src/Low/CT/CTAlias/ctAlFMap.h"
 #include "Src/Low/CT/CoreTmpl/ctDataHm.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/P/OSFS/osMovBuf.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
@@ -21,6 +23,22 @@ zpError Raise(Error_t_t code, uint32_t line) { return zpError(zpExceptionBase(co
 bool IsHeaderSection(uint16_t id) { return id >= 18500 && id <= 18999; }
 
 
+zosMoveablePool* gCurrentFormPool = nullptr;
+
+zosMoveablePool* MakeFormPool() noexcept { return new (std::nothrow) zosMoveablePool(sizeof(zctForm), 0, 0); }
+
+// Makes the set's pool the current one for the length of an operation on its forms.
+class CurrentFormPool {
+public:
+    explicit CurrentFormPool(zosMoveablePool* pool) noexcept : mSaved(gCurrentFormPool) { gCurrentFormPool = pool; }
+    ~CurrentFormPool() { gCurrentFormPool = mSaved; }
+    CurrentFormPool(const CurrentFormPool&) = delete;
+    CurrentFormPool& operator=(const CurrentFormPool&) = delete;
+
+private:
+    zosMoveablePool* mSaved;
+};
+
 // The last dot-separated number of a version text.
 long LastNumber(const char* text)
 {
@@ -29,10 +47,19 @@ long LastNumber(const char* text)
 }
 }  // namespace
 
-zctFormSet::zctFormSet(zpError&, zctFormSetList* list) : mList(list) { mID[0] = 0; }
+zctFormSet::zctFormSet() : mFormPool(MakeFormPool()) { mID[0] = 0; }
+
+zctFormSet::zctFormSet(const char* id) : mFormPool(MakeFormPool()) { SetIDString(id); }
+
+zctFormSet::zctFormSet(zpError& rError, zctFormSetList* list) : mFormPool(MakeFormPool()), mList(list)
+{
+    mID[0] = 0;
+    if (mFormPool == nullptr && rError.IsOK())
+        rError = Raise(3, __LINE__);
+}
 
 zctFormSet::zctFormSet(zpError& rError, zctFormSetList* list, zosMoveableBuffer& section, uint16_t sectionID)
-    : mList(list)
+    : mFormPool(MakeFormPool()), mList(list)
 {
     mID[0] = 0;
     if (rError.IsError())
@@ -50,14 +77,45 @@ zctFormSet::zctFormSet(zpError& rError, zctFormSetList* list, zosMoveableBuffer&
         mID[0] = 0;
         SetTemplateNumber(0);
         rError = Raise(208, 345);
+        return;
     }
+    if (mFormPool == nullptr)
+        rError = Raise(3, __LINE__);
 }
 
 zctFormSet::~zctFormSet()
 {
-    for (size_t n = mForms.size(); n-- > 0;)
-        if (mForms[n]->GetFormSet() == this || !mForms[n]->GetFormSet())
-            delete mForms[n];
+    {
+        CurrentFormPool current(mFormPool);
+        for (size_t n = mForms.size(); n-- > 0;)
+            if (mForms[n]->GetFormSet() == this || !mForms[n]->GetFormSet())
+                delete mForms[n];
+    }
+    // Every block of the pool goes with it: the forms made in it are gone by now.
+    delete mFormPool;
+}
+
+zosMoveablePool* zctFormSet::GetCurrentFormPool() { return gCurrentFormPool; }
+
+zctForm* zctFormSet::NewForm(const zctFormID& id)
+{
+    try {
+        zctForm* form = mFormPool != nullptr ? new (*mFormPool) zctForm(id) : nullptr;
+        return form != nullptr ? form : new zctForm(id);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+zctForm* zctFormSet::NewForm(zpError& rError, zosMoveableBuffer& section, uint16_t sectionID)
+{
+    CurrentFormPool current(mFormPool);
+    try {
+        zctForm* form = mFormPool != nullptr ? new (*mFormPool) zctForm(rError, section, this, sectionID) : nullptr;
+        return form != nullptr ? form : new zctForm(rError, section, this, sectionID);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void zctFormSet::SetIDString(const char* id)
@@ -351,6 +409,7 @@ bool zctFormSet::IsImplementationVersionBelow(const char* version)
 
 void zctFormSet::Purge()
 {
+    CurrentFormPool current(mFormPool);
     for (zctForm* f : mForms)
         f->Purge();
     zctFBase::Purge();

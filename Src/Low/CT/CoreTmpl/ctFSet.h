@@ -20,20 +20,33 @@
 
 class zctFormSetList;
 class zctFieldRecord;
+class zosMoveablePool;
 
 // Flag word bits of a form set.
 inline constexpr uint32_t kFormSetReferences = 0x800;  // bit 11
 
 class zctFormSet : public zctFBase {
 public:
-    zctFormSet() { mID[0] = 0; }
-    explicit zctFormSet(const char* id) { SetIDString(id); }
-    // Empty set for the cache path.
+    zctFormSet();
+    explicit zctFormSet(const char* id);
+    // Empty set for the cache path; 3 when its form pool cannot be made.
     zctFormSet(zpError& rError, zctFormSetList* list);
-    // From an id section: a header (18500-18999) or a form section naming the set; 208 for number 0.
+    // From an id section: a header (18500-18999) or a form section naming the set; 208 for number 0,
+    // 3 when its form pool cannot be made.
     zctFormSet(zpError& rError, zctFormSetList* list, zosMoveableBuffer& section, uint16_t sectionID);
-    // Deletes the forms it owns, last to first.
+    // Deletes the forms it owns, last to first, then its form pool.
     ~zctFormSet() override;
+    zctFormSet(const zctFormSet&) = delete;
+    zctFormSet& operator=(const zctFormSet&) = delete;
+
+    // The pool this set's form templates are made in; null only when it could not be made.
+    zosMoveablePool* GetFormPool() const { return mFormPool; }
+    // A form template made in this set's pool (on the heap when the pool has no block for it);
+    // null without memory.
+    zctForm* NewForm(const zctFormID& id);
+    zctForm* NewForm(zpError& rError, zosMoveableBuffer& section, uint16_t sectionID);
+    // The pool of the form set whose operation runs now (null between operations).
+    static zosMoveablePool* GetCurrentFormPool();
 
     // Keeps at most 15 characters.
     void SetIDString(const char* id);
@@ -116,6 +129,7 @@ private:
 
     char mID[16];
     std::vector<zctForm*> mForms;  // sorted by form id
+    zosMoveablePool* mFormPool = nullptr;
     uint32_t mAppending = 1;
     zctFormSetList* mList = nullptr;
     uint32_t mCheckSum = 0;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Src/Low/CT/CoreTmpl/ctDataHm.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLCache.h"
+#include "Src/Low/P/OSFS/osMovBuf.h"
 #include "Tests/Src/Low/CT/Support/FormSetFixture.h"
 
 namespace {
@@ -124,6 +126,40 @@ TEST_F(StartFromCache, SameFormSetsAsTheScan)
         ASSERT_NE(rebuilt, nullptr) << scanned->GetIDText();
         EXPECT_EQ(Describe(*rebuilt), Describe(*scanned));
     }
+}
+
+// Scanned or rebuilt from the cache, a set's own form templates come from its own pool, and
+// no pool stays current once the set's operation is over.
+TEST_F(StartFromCache, EachSetMakesItsFormsInItsOwnPool)
+{
+    zpError e(0);
+    ASSERT_NE(Start(e, {mDir}), nullptr);
+    WriteCache(e);
+    zosPath path(e, fvtest::FrameworkPath(mFolder + "/cache.ctfs").c_str());
+    zctCacheFile cache(e, path);
+    ASSERT_TRUE(e.IsOK());
+    zctMarkCacheLoads(cache);
+    zctBuildFromCache(e, cache, mRebuilt, mList, [&](uint16_t i) { return FileOf(cache, i); });
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+
+    auto check = [](const std::vector<zctFormSet*>& sets) {
+        std::set<const zosMoveablePool*> pools;
+        size_t own = 0;
+        for (zctFormSet* set : sets) {
+            ASSERT_NE(set->GetFormPool(), nullptr) << set->GetIDText();
+            EXPECT_TRUE(pools.insert(set->GetFormPool()).second) << set->GetIDText();
+            for (zctForm* form : set->GetFormList())
+                if (form->GetFormSet() == set) {
+                    EXPECT_EQ(form->GetPool(), set->GetFormPool()) << set->GetIDText();
+                    ++own;
+                }
+            set->Purge();
+        }
+        EXPECT_GE(own, 4u);
+    };
+    check(std::vector<zctFormSet*>(mList->GetFormSets().begin(), mList->GetFormSets().end()));
+    check(mRebuilt);
+    EXPECT_EQ(zctFormSet::GetCurrentFormPool(), nullptr);
 }
 
 TEST_F(StartFromCache, ChangedAndDeletedFiles)
