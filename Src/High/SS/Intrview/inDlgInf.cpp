@@ -79,12 +79,6 @@ constexpr uint8_t kIfKind = 35, kForEachKind = 36, kCompositeKind = 37;
 constexpr uint8_t kCheckGroupKind = 18, kSurveyGroupKind = 19;
 // Parts after the header: the for-each's table address and the composite's call.
 constexpr uint8_t kForEachTablePart = 12, kCompositeCallPart = 12;
-constexpr uint8_t kFirstKindPart = 11;
-
-bool IsContainer(const zinDlgKindInfo& info)
-{
-    return info.count > kFirstKindPart && info.parts[kFirstKindPart].part == zinDlgPart::kRegion;
-}
 
 }  // namespace
 
@@ -99,17 +93,42 @@ zinDialogInfo::~zinDialogInfo() { Reset(); }
 
 void zinDialogInfo::RegisterDescriptionBuilders()
 {
-    for (uint32_t kind = 1; kind < 256; ++kind) {
-        const zinDlgKindInfo* info = zinDialogKindParts(uint8_t(kind));
-        if (!info)
-            continue;
-        if (kind == kIfKind)
-            RegisterDescriptionBuilder(new (std::nothrow) DescriptionBuilder<zinAttDlgIfControl>(kind));
-        else if (IsContainer(*info))
-            RegisterDescriptionBuilder(new (std::nothrow) DescriptionBuilder<zinAttDlgControlCollectionBase>(kind));
-        else
-            RegisterDescriptionBuilder(new (std::nothrow) DescriptionBuilder<zinAttDialogControlBase>(kind));
-    }
+    auto add = [this](zinAttDialogControlBuilder* builder) { RegisterDescriptionBuilder(builder); };
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgGridControl>(1));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgTableControl>(2));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgTextControl>(3));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgMovieControl>(4));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgHelpControl>(5));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgGraphicControl>(7));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgSpacerControl>(8));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgButtonControl>(9));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgPrintButtonControl>(10));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgProductDownloadControl>(11));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgGraphicButtonControl>(12));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgEditTextControl>(13));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgCheckBoxControl>(14));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgListControl>(15));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgPopupControl>(16));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgRadioButtonControl>(17));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgCheckBoxGroupControl>(18));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgSurveyGroupControl>(19));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgMCListBoxControl>(20));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgOfferGroupControl>(21));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgFIListControl>(22));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgGenericButtonControl>(25));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgExternalContentControl>(26));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgHelpSummaryControl>(27));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgSingleRadioButtonControl>(28));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgTogglePanelControl>(29));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgToggleButtonControl>(30));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgCCEditControl>(31));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgSeparatorControl>(32));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgChartControl>(33));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgLegendControl>(34));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgIfControl>(kIfKind));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgForEachControl>(kForEachKind));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgControlCompositeFunctionCall>(kCompositeKind));
+    add(new (std::nothrow) DescriptionBuilder<zinAttDlgCallTopicButtonControl>(38));
 }
 
 void zinDialogInfo::RegisterControlBuilders()
@@ -235,7 +254,11 @@ void zinDialogInfo::AddControl(zpError& rError, const zinAttDialogControlBase& d
     if (!control || rError.IsError())
         return;
     control->SetProcessControl(mPCM);
-    auto* collection = dynamic_cast<zinControlCollectionBase*>(control.get());
+    // Only grids and tables are initialised with the dialog's tag.
+    const uint16_t classID = control->GetClassID();
+    auto* collection = classID == zinGridControl::kClassID || classID == zinTableControl::kClassID
+                           ? dynamic_cast<zinControlCollectionBase*>(control.get())
+                           : nullptr;
     if (collection && !mTag.IsEmpty())
         collection->InitChildren(rError, description, evaluator, &mTag);
     else

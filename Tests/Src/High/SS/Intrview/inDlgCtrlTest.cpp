@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
@@ -361,6 +362,45 @@ TEST_F(DialogControlTest, TheBuildersAnswerNoneForAKindWithoutAClass)
     std::unique_ptr<zinAttDialogControlBase> when(info.CreateDescription(e, 35));
     EXPECT_NE(dynamic_cast<zinAttDlgIfControl*>(when.get()), nullptr);
     EXPECT_TRUE(e.IsOK());
+}
+
+TEST_F(DialogControlTest, EachKindGetsItsOwnDescriptionClass)
+{
+    const struct {
+        uint32_t kind;
+        const std::type_info* type;
+    } kinds[] = {
+        {1, &typeid(zinAttDlgGridControl)},           {2, &typeid(zinAttDlgTableControl)},
+        {3, &typeid(zinAttDlgTextControl)},           {4, &typeid(zinAttDlgMovieControl)},
+        {5, &typeid(zinAttDlgHelpControl)},           {7, &typeid(zinAttDlgGraphicControl)},
+        {8, &typeid(zinAttDlgSpacerControl)},         {9, &typeid(zinAttDlgButtonControl)},
+        {10, &typeid(zinAttDlgPrintButtonControl)},   {11, &typeid(zinAttDlgProductDownloadControl)},
+        {12, &typeid(zinAttDlgGraphicButtonControl)}, {13, &typeid(zinAttDlgEditTextControl)},
+        {14, &typeid(zinAttDlgCheckBoxControl)},      {15, &typeid(zinAttDlgListControl)},
+        {16, &typeid(zinAttDlgPopupControl)},         {17, &typeid(zinAttDlgRadioButtonControl)},
+        {18, &typeid(zinAttDlgCheckBoxGroupControl)}, {19, &typeid(zinAttDlgSurveyGroupControl)},
+        {20, &typeid(zinAttDlgMCListBoxControl)},     {21, &typeid(zinAttDlgOfferGroupControl)},
+        {22, &typeid(zinAttDlgFIListControl)},        {25, &typeid(zinAttDlgGenericButtonControl)},
+        {26, &typeid(zinAttDlgExternalContentControl)}, {27, &typeid(zinAttDlgHelpSummaryControl)},
+        {28, &typeid(zinAttDlgSingleRadioButtonControl)}, {29, &typeid(zinAttDlgTogglePanelControl)},
+        {30, &typeid(zinAttDlgToggleButtonControl)},  {31, &typeid(zinAttDlgCCEditControl)},
+        {32, &typeid(zinAttDlgSeparatorControl)},     {33, &typeid(zinAttDlgChartControl)},
+        {34, &typeid(zinAttDlgLegendControl)},        {35, &typeid(zinAttDlgIfControl)},
+        {36, &typeid(zinAttDlgForEachControl)},       {37, &typeid(zinAttDlgControlCompositeFunctionCall)},
+        {38, &typeid(zinAttDlgCallTopicButtonControl)},
+    };
+    zinDialogInfo& info = engine->GetDialogInfo();
+    for (const auto& k : kinds) {
+        zpError e(0);
+        std::unique_ptr<zinAttDialogControlBase> made(info.CreateDescription(e, k.kind));
+        ASSERT_NE(made, nullptr) << k.kind;
+        EXPECT_TRUE(typeid(*made) == *k.type) << k.kind;
+    }
+    for (uint32_t none : {6u, 23u, 24u, 39u}) {
+        zpError e(0);
+        EXPECT_EQ(info.CreateDescription(e, none), nullptr) << none;
+        EXPECT_TRUE(e.IsOK());
+    }
 }
 
 TEST_F(DialogControlTest, ReloadingReplacesTheControls)
