@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -395,7 +396,11 @@ zpError zhpMenu::CreateTopicView(zpError& rError, zhpTopicView** holder)
     if (mDocument == nullptr)
         return rError = 3;
     zpError status(0);
-    auto* view = new zhpTopicView(status, holder, this, mDocument);
+    auto* view = new (std::nothrow) zhpTopicView(status, holder, this, mDocument);
+    if (view == nullptr) {
+        *holder = nullptr;
+        return rError = 3;
+    }
     if (status.IsError()) {
         delete view;
         *holder = nullptr;
