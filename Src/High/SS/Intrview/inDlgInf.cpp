@@ -647,6 +647,22 @@ void zinDialogInfo::SetStartField(zpError& rError, const zccFormFieldAddress* ad
     mStartSetting = setting;
 }
 
+void zinDialogInfo::ResolveStartField(zpError& rError, const zpcAttFormFieldAddress& element,
+                                      zpcExpnEvaluator& evaluator)
+{
+    if (rError.IsError())
+        return;
+    auto address = std::unique_ptr<zccFormFieldAddress>(new (std::nothrow) zccFormFieldAddress(evaluator.GetFormSet()));
+    if (!address) {
+        rError = zpCodedError(3, kThisFile, 3082, "no memory for the start field");
+        return;
+    }
+    zpcMakeFieldAddress(rError, evaluator, element, *address);
+    zinBindToTopicCopy(rError, mPCM, *address);
+    if (rError.IsOK())
+        mStartField = std::move(address);
+}
+
 void zinDialogInfo::Load(zpError& rError, const zinAttDialogStatement& statement, zpcExpnEvaluator& evaluator)
 {
     if (rError.IsError())
@@ -666,16 +682,9 @@ void zinDialogInfo::Load(zpError& rError, const zinAttDialogStatement& statement
                 return;
             continue;
         }
-        auto address = std::unique_ptr<zccFormFieldAddress>(new (std::nothrow) zccFormFieldAddress(evaluator.GetFormSet()));
-        if (!address) {
-            rError = zpCodedError(3, kThisFile, 3082, "no memory for the start field");
-            return;
-        }
-        zpcMakeFieldAddress(rError, evaluator, element, *address);
-        zinBindToTopicCopy(rError, mPCM, *address);
+        ResolveStartField(rError, element, evaluator);
         if (rError.IsError())
             return;
-        mStartField = std::move(address);
     }
     // No pair chose: the dialog is about the form the current item handles, no field in particular.
     if (!mStartField && mPCM) {
@@ -813,8 +822,13 @@ void zinDialogInfo::CollectFieldIds(zpError& rError, const std::vector<zinContro
 {
     if (rError.IsError())
         return;
-    formIDs.reserve(formIDs.size() + controls.size());
-    fieldIDs.reserve(fieldIDs.size() + controls.size());
+    try {
+        formIDs.reserve(formIDs.size() + controls.size());
+        fieldIDs.reserve(fieldIDs.size() + controls.size());
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, 2673, "no memory for the field ids");
+        return;
+    }
     for (zinControlBase* control : controls) {
         if (!control)
             continue;
@@ -834,8 +848,13 @@ void zinDialogInfo::CollectFieldIds(zpError& rError, const std::vector<zinContro
         zctFormID form;
         uint32_t copy = 0;
         field->GetLastLevel(form, copy);
-        formIDs.push_back(form);
-        fieldIDs.push_back(field->GetFieldID());
+        try {
+            formIDs.push_back(form);
+            fieldIDs.push_back(field->GetFieldID());
+        } catch (const std::bad_alloc&) {
+            rError = zpCodedError(3, kThisFile, 2673, "no memory for the field ids");
+            return;
+        }
     }
 }
 
@@ -861,21 +880,26 @@ zhbFAQList* zinDialogInfo::CollectHelpQuestions(zpError& rError, bool ownOnly) c
     if (rError.IsError())
         return nullptr;
     std::vector<zctFormID> formIDs, fieldIDs;
-    if (mStartField) {
-        zctFormID form;
-        uint32_t copy = 0;
-        mStartField->GetLastLevel(form, copy);
-        const zctFormID& field = mStartField->GetFieldID();
-        bool bound = false;
-        for (size_t i = 0; i < boundForms.size() && !bound; ++i)
-            bound = boundForms[i] == form && boundFields[i] == field;
-        if (!form.IsBlank() && !bound) {
-            formIDs.push_back(form);
-            fieldIDs.push_back(field);
+    try {
+        if (mStartField) {
+            zctFormID form;
+            uint32_t copy = 0;
+            mStartField->GetLastLevel(form, copy);
+            const zctFormID& field = mStartField->GetFieldID();
+            bool bound = false;
+            for (size_t i = 0; i < boundForms.size() && !bound; ++i)
+                bound = boundForms[i] == form && boundFields[i] == field;
+            if (!form.IsBlank() && !bound) {
+                formIDs.push_back(form);
+                fieldIDs.push_back(field);
+            }
         }
+        formIDs.insert(formIDs.end(), boundForms.begin(), boundForms.end());
+        fieldIDs.insert(fieldIDs.end(), boundFields.begin(), boundFields.end());
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, 2543, "no memory for the field ids");
+        return nullptr;
     }
-    formIDs.insert(formIDs.end(), boundForms.begin(), boundForms.end());
-    fieldIDs.insert(fieldIDs.end(), boundFields.begin(), boundFields.end());
 
     std::unique_ptr<zhbFAQList> found(source->GetFieldQuestions(rError, formIDs, fieldIDs));
     if (rError.IsError())

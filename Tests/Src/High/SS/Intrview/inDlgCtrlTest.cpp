@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
@@ -15,6 +16,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
+#include "Src/High/SS/Intrview/inCntCtrl.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
 #include "Src/High/SS/Intrview/inEdCtBs.h"
@@ -63,7 +65,10 @@ const char kForms[] = R"(
 // One dialog per step; spacers record how they were built, a button fails.
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Dlg"/><child name="Deletes"/><child name="Edits"/><child name="Composites"/><child name="RefComposites"/><child name="Sixes"/></topic>
+    <topic name="Main"><child name="Dlg"/><child name="Deletes"/><child name="Edits"/><child name="Composites"/><child name="RefComposites"/><child name="Sixes"/><child name="Panels"/></topic>
+    <topic name="Panels" parent="Main"><body>
+      dialog "Tagged" { togglepanel bound "x" { spacer label "in" }, grid { spacer label "cell" } }
+      finishcalcs</body></topic>
     <!-- One topic a row of W6's table TA; each empties the other table first, then its own. -->
     <topic name="Sixes" parent="Main"><child name="RowsA"/><handles form="W6" fields="S6"/><repeat>table of {W6}</repeat></topic>
     <topic name="RowsA" parent="Sixes"><handles form="W6" fields="RA"/><repeat>table name "TA" of {W6}</repeat><body>
@@ -362,6 +367,32 @@ TEST_F(DialogControlTest, TheBuildersAnswerNoneForAKindWithoutAClass)
     std::unique_ptr<zinAttDialogControlBase> when(info.CreateDescription(e, 35));
     EXPECT_NE(dynamic_cast<zinAttDlgIfControl*>(when.get()), nullptr);
     EXPECT_TRUE(e.IsOK());
+}
+
+// Which containers were handed the dialog's tag, by kind.
+std::vector<std::pair<uint32_t, bool>> gTagged;
+
+template <class Base>
+class TagSpy : public Base {
+public:
+    void InitChildren(zpError& rError, const zinAttDialogControlBase& description, zpcExpnEvaluator& evaluator,
+                      const zpString* dialogTag) override
+    {
+        gTagged.emplace_back(this->GetControlKind(), dialogTag != nullptr);
+        Base::InitChildren(rError, description, evaluator, dialogTag);
+    }
+};
+
+TEST_F(DialogControlTest, OnlyGridsAndTablesAreGivenTheDialogsTag)
+{
+    gTagged.clear();
+    pcm.dialog->RegisterControlBuilder(new Builder<TagSpy<zinTogglePanelControl>>(29));
+    pcm.dialog->RegisterControlBuilder(new Builder<TagSpy<zinGridControl>>(1));
+    zpError e = RunToDialog(1, "Panels");
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(gTagged, (std::vector<std::pair<uint32_t, bool>>{{29, false}, {1, true}}))
+        << "a toggle panel is initialised from its description alone";
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"in", "cell"}));
 }
 
 TEST_F(DialogControlTest, EachKindGetsItsOwnDescriptionClass)
