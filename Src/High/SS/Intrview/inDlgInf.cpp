@@ -976,7 +976,7 @@ void zinDialogInfo::Load(zpError& rError, const zinAttDialogStatement& statement
         EvaluateText(rError, evaluator, value, mSubTitle);
     if (rError.IsError())
         return;
-    rError = statement.GetTag(mTag);
+    statement.GetTag(rError, mTag);
     if (rError.IsOK() && statement.GetTitleGraphic(value)) {
         EvaluateText(rError, evaluator, value, mGraphic);
         mHasGraphic = mGraphic.IsEmpty() ? 0 : 1;

@@ -802,12 +802,16 @@ bool zinAttDialogStatement::GetControlAt(zinAttDialogControlBase& control, uint1
 
 bool zinAttDialogStatement::GetFAQList(zhhAttFAQList& list) const { return Bind(kFAQ, list); }
 
-zpError zinAttDialogStatement::GetTag(zpString& out) const
+void zinAttDialogStatement::GetTag(zpError& rError, zpString& out) const
 {
+    if (rError.IsError())
+        return;
     zctAttString tag;
-    if (!Bind(kTag, tag))
-        return Range(__LINE__);
-    return out.Assign(tag.GetText(), tag.GetLength());
+    if (!Bind(kTag, tag)) {
+        rError = Range(__LINE__);
+        return;
+    }
+    rError = out.Assign(tag.GetText(), tag.GetLength());
 }
 
 zpString* zinAttDialogStatement::NewRoutineName(zpError& rError) const

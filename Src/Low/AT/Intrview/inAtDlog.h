@@ -427,7 +427,8 @@ public:
     bool GetTitleGraphic(zpcAttValue& v) const { return Bind(kGraphic, v); }
     bool GetHideContinue(zpcAttValue& v) const { return Bind(kHideContinue, v); }
     bool GetHideBack(zpcAttValue& v) const { return Bind(kHideBack, v); }
-    zpError GetTag(zpString& out) const;
+    // Copies the tag into out; nothing while rError holds an error.
+    void GetTag(zpError& rError, zpString& out) const;
     // Owned by the caller; null when absent.
     zpString* NewRoutineName(zpError& rError) const;
     uint16_t GetStartFieldCount() const;

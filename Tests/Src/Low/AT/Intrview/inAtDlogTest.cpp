@@ -55,7 +55,9 @@ TEST(DialogStatementTest, NothingPresentIsHeaderTagRegionAndTwoLists)
     EXPECT_EQ(d.statement.GetKind(), 52);
     EXPECT_EQ(d.statement.GetSize(), 18u + 4 + 2 + 4);  // tag "Ask" is 4 bytes, the empty region 2
     zpString tag;
-    ASSERT_TRUE(d.statement.GetTag(tag).IsOK());
+    zpError tagError(0);
+    d.statement.GetTag(tagError, tag);
+    ASSERT_TRUE(tagError.IsOK());
     EXPECT_STREQ(tag.GetText(), "Ask");
     zpcAttValue v;
     EXPECT_FALSE(d.statement.GetTitle(v) || d.statement.GetHideBack(v));
