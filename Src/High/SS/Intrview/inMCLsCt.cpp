@@ -161,7 +161,11 @@ void zinMCListBoxControl::InitFromDescription(zpError& rError, const zinAttDialo
             zpString text;
             if (rError.IsOK())
                 EvaluateText(rError, value, evaluator, text);
-            headings.push_back(text);
+            try {
+                headings.push_back(text);
+            } catch (const std::bad_alloc&) {
+                rError = zpCodedError(3, kThisFile, 160, "no memory for a column heading");
+            }
         }
     }
     if (rError.IsOK() && description.GetPartData(kColumnsPart, at, avail)) {
@@ -194,11 +198,18 @@ void zinMCListBoxControl::InitFromDescription(zpError& rError, const zinAttDialo
             const uint16_t total = extra[3 * i + 2];
             std::unique_ptr<zinColumnSpecification> column(new (std::nothrow) zinColumnSpecification(
                 id, i < headings.size() ? headings[i] : zpString(), index, width, total));
-            if (!column) {
+            bool added = false;
+            try {
+                if (column) {
+                    mColumns.push_back(std::move(column));
+                    added = true;
+                }
+            } catch (const std::bad_alloc&) {
+            }
+            if (!added) {
                 rError = zpCodedError(3, kThisFile, 197, "no memory for a column");
                 break;
             }
-            mColumns.push_back(std::move(column));
         }
     }
     BuildRecordContext(rError, evaluator);
