@@ -412,6 +412,8 @@ void zinMCListBoxControl::RowTitle(zpError& rError, zccForm* form, uint16_t row,
 void zinMCListBoxControl::GetRecordValues(zpError& rError, uint16_t first, uint16_t last,
                                           std::vector<std::unique_ptr<zinMCListBoxRecordValues>>& out)
 {
+    if (rError.IsError())
+        return;
     out.clear();
     const std::vector<Record> records = CollectRecords(rError);
     if (rError.IsError())
@@ -454,9 +456,9 @@ void zinMCListBoxControl::GetRecordValues(zpError& rError, uint16_t first, uint1
 
 void zinMCListBoxControl::GetColumnTotal(zpError& rError, uint16_t column, zpString& out)
 {
-    out.Clear();
     if (rError.IsError())
         return;
+    out.Clear();
     if (column >= mColumns.size()) {
         rError = zpCodedError(5, kThisFile, 410, "no such list box column");
         return;
@@ -484,6 +486,8 @@ void zinMCListBoxControl::GetColumnTotal(zpError& rError, uint16_t column, zpStr
 
 void zinMCListBoxControl::GetColumnTotals(zpError& rError, std::vector<zpString>& out)
 {
+    if (rError.IsError())
+        return;
     out.clear();
     for (uint16_t i = 0; rError.IsOK() && i < mColumns.size(); ++i) {
         zpString text;
