@@ -714,11 +714,10 @@ void zinDialogInfo::EvaluateControlCompositeFunctionCall(zpError& rError, const 
     (void)evaluator;
     if (rError.IsError() || !mComposite)
         return;
+    // The engine is the topic stage's runner; the call's own failures pass through unchanged.
     zpcAttCallStatement call;
     if (description.BindAt(kCompositeCallPart, call))
         mComposite->RunControlComposite(rError, call, *this, parent);
-    if (rError.IsError())
-        rError.AddContext(zpCStringContext(kThisFile, 2475, "zinDialogInfo::EvaluateControlCompositeFunctionCall"));
 }
 
 namespace {

@@ -470,6 +470,8 @@ TEST_F(DialogControlTest, ACompositeThatIsNotThereFailsWithItsName)
     EXPECT_EQ(e.GetCode(), 1101);
     const std::string printed = Printed(e);
     EXPECT_NE(printed.find("Routine Not Found: Nowhere."), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("EvaluateControlCompositeFunctionCall"), std::string::npos)
+        << "the call's failure passes through unchanged";
     EXPECT_EQ(Labels(), (std::vector<std::string>{"before"}));
 }
 
