@@ -809,7 +809,8 @@ std::string ListDialog(const uint8_t* data, uint32_t avail, const std::map<uint3
     if (s.GetSize() == kAttElemUnreadable)
         return "dialog #damaged";
     zpString tag;
-    s.GetTag(tag);
+    zpError tagError(0);
+    s.GetTag(tagError, tag);
     std::string out = "dialog " + Quoted(tag.GetText(), tag.GetLength());
     zpcAttValue v;
     if (s.GetTitle(v))

@@ -329,6 +329,17 @@ std::unique_ptr<zhhAttContent> zhhContentServer::ReadTopic(zpError& rError, uint
     return content;
 }
 
+std::unique_ptr<zhhAttContent> zhhContentServer::GetTopicByName(zpError& rError, const zpString& name)
+{
+    uint32_t kind = 0;
+    uint16_t subfile = 0, listId = 0, element = 0;
+    if (mNames.Find(name, kind, subfile, listId, element) == 0 || kind != khhKindTopic) {
+        rError = zhhError(khhErrNoHelp, kThisFile, __LINE__);
+        return nullptr;
+    }
+    return ReadTopic(rError, subfile, listId, element);
+}
+
 void zhhContentServer::GetTopicContent(zpError& rError, const zpString& name, zccFormSet* formSet,
                                        zhbTextBlock& block, uint16_t& startLine, uint16_t bind)
 {
@@ -348,7 +359,7 @@ void zhhContentServer::GetTopicContent(zpError& rError, const zpString& name, zc
         EnsureCompression(rError);
         if (rError.IsError())
             return;
-        std::unique_ptr<zhhAttContent> content = ReadTopic(rError, subfile, listId, element);
+        std::unique_ptr<zhhAttContent> content = GetTopicByName(rError, name);
         if (rError.IsError())
             return;
         if (!content) {

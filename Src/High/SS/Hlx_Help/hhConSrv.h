@@ -84,6 +84,8 @@ public:
 private:
     std::unique_ptr<zhhAttContent> FindContent(zpError& rError, uint16_t& startLine, uint16_t kind,
                                                      const zpString& name, const char* formId, const char* fieldId);
+    // The topic's element, found by name again; 11312 when the name is not a topic.
+    std::unique_ptr<zhhAttContent> GetTopicByName(zpError& rError, const zpString& name);
     std::unique_ptr<zhhAttContent> ReadTopic(zpError& rError, uint16_t subfile, uint16_t listId,
                                                    uint16_t element);
     void SetBlockId(zhbTextBlock& block) const;

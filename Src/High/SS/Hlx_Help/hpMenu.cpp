@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -175,7 +176,7 @@ zpError zhpMenu::SetFormSet(zpError& rError, zccFormSet* formSet)
         Reset();
         return rError = 0;
     }
-    mMenu = std::make_unique<zhhMenu>();
+    mMenu.reset(new (std::nothrow) zhhMenu);
     mHasHelp = 0;
     zhpDialog::CloseHelpWindow();
     mInformation = nullptr;
@@ -184,12 +185,20 @@ zpError zhpMenu::SetFormSet(zpError& rError, zccFormSet* formSet)
             mInformation = information.get();
     zpError status(0);
     if (mInformation == nullptr) {
-        auto made = std::make_unique<zhhFormSetInformation>(status, formSet, mCache);
+        std::unique_ptr<zhhFormSetInformation> made(new (std::nothrow) zhhFormSetInformation(status, formSet, mCache));
+        if (made == nullptr)
+            return rError = 3;
         if (status.IsError())
             return rError = status;
-        mInformation = made.get();
-        mInformations.push_back(std::move(made));
+        try {
+            mInformations.push_back(std::move(made));
+        } catch (const std::bad_alloc&) {
+            return rError = 3;
+        }
+        mInformation = mInformations.back().get();
     }
+    if (mMenu == nullptr)
+        return rError = 3;
     mInformation->GetMenu(status, *mMenu);
     mHasHelp = status.IsOK() ? 1 : 0;
     return rError = status;
@@ -395,7 +404,11 @@ zpError zhpMenu::CreateTopicView(zpError& rError, zhpTopicView** holder)
     if (mDocument == nullptr)
         return rError = 3;
     zpError status(0);
-    auto* view = new zhpTopicView(status, holder, this, mDocument);
+    auto* view = new (std::nothrow) zhpTopicView(status, holder, this, mDocument);
+    if (view == nullptr) {
+        *holder = nullptr;
+        return rError = 3;
+    }
     if (status.IsError()) {
         delete view;
         *holder = nullptr;

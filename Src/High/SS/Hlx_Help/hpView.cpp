@@ -630,11 +630,18 @@ void zhpGenericHelp::GoToAddress(zccFormFieldAddress& address, zpError&)
 {
     if (mFormHelp == 0)
         return;
+    // The status stays here: 25001 and 25150 are cleared, any other error ends the step.
+    auto settled = [](zpError& status) {
+        if (status.GetCode() == 25001 || status.GetCode() == 25150)
+            status = zpError(0);
+        return status.IsOK();
+    };
     zpError status(0);
     zccForm* form = address.FindForm(status);
+    if (!settled(status))
+        return;
     ztfDocument* document = dynamic_cast<ztfDocument*>(GetFrameworkDocument());
     if (form == nullptr && document != nullptr) {
-        status = zpError(0);
         if (zfdFormLocator* locator = document->CreateFormLocator()) {
             zctForm* formTemplate = address.FindFormTemplate(status);
             if (status.IsOK() && formTemplate != nullptr) {
@@ -645,7 +652,7 @@ void zhpGenericHelp::GoToAddress(zccFormFieldAddress& address, zpError&)
             delete locator;
         }
     }
-    if (form == nullptr || status.IsError() || document == nullptr)
+    if (form == nullptr || !settled(status) || document == nullptr)
         return;
     const uint16_t field = address.GetFieldNumber(status);
     if (status.IsOK())

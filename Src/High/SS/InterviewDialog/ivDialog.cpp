@@ -66,8 +66,8 @@ void ControlImpl::GetFormFieldContext(FormFieldContext& rContext) const
     if (mForm == nullptr)
         return;
     rContext.formSetId = mForm->GetFormSetId();
-    rContext.formCopyNumber = mForm->GetFormCopyNumber();
-    rContext.fileCopyNumber = mForm->GetFileCopyNumber();
+    rContext.formCopyNumber = int32_t(mForm->GetFormCopyNumber());
+    rContext.fileCopyNumber = int32_t(mForm->GetFileCopyNumber());
     rContext.formId = mForm->GetFormId();
     rContext.formName = mForm->GetFormName();
     if (mControl == nullptr)
@@ -75,7 +75,7 @@ void ControlImpl::GetFormFieldContext(FormFieldContext& rContext) const
     zpError e(0);
     uint16_t number = 0, index = 0;
     if (mControl->GetFieldNumberAndIndex(e, number, index) && e.IsOK()) {
-        rContext.elementIndex = index;
+        rContext.elementIndex = int32_t(index);
         rContext.fieldId = mForm->GetFieldId(number, index);
     }
 }

@@ -47,12 +47,12 @@ class TextRun;
 // Where a control's field lives, as the dialog XML writes it.
 struct FormFieldContext {
     std::string formSetId;
-    uint16_t formCopyNumber = 0;
-    uint32_t fileCopyNumber = 0;
     std::string formId;
     std::string formName;
-    uint16_t elementIndex = 0;
+    int32_t formCopyNumber = 0;
+    int32_t fileCopyNumber = 0;
     std::string fieldId;
+    int32_t elementIndex = 0;
 };
 
 // What a writer does with each part. Every control calls its own kind's visit with itself as

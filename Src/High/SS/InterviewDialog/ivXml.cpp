@@ -28,6 +28,22 @@ XMLCh* DialogToXmlVisitorImpl::ToXmlText(int32_t value) { return ToXmlText(IntTe
 
 XMLCh* DialogToXmlVisitorImpl::ToXmlText(bool value) { return ToXmlText(std::string(value ? "true" : "false")); }
 
+xercesc::DOMElement* DialogToXmlVisitorImpl::AddTextElement(xercesc::DOMElement* parent, const char* name,
+                                                           const std::string& text)
+{
+    return AppendTextElement(parent, name, text);
+}
+
+xercesc::DOMElement* DialogToXmlVisitorImpl::AddIntElement(xercesc::DOMElement* parent, const char* name, int32_t value)
+{
+    return AppendTextElement(parent, name, value);
+}
+
+xercesc::DOMElement* DialogToXmlVisitorImpl::AddBoolElement(xercesc::DOMElement* parent, const char* name, bool value)
+{
+    return AppendBoolElement(parent, name, value);
+}
+
 DialogToXmlVisitorImpl::DialogToXmlVisitorImpl(Dialog* dialog, bool pretty) : mDialog(dialog), mPretty(pretty)
 {
     // The library counts initialisations; the destructor ends this one.
@@ -56,10 +72,10 @@ void DialogToXmlVisitorImpl::WriteDialog()
 {
     if (mDialogElement == nullptr)
         return;
-    AppendTextElement(mDialogElement, "Version", int32_t(mDialog->GetVersion()));
-    AppendTextElement(mDialogElement, "Title", mDialog->GetTitle());
-    AppendTextElement(mDialogElement, "SubTitle", mDialog->GetSubTitle());
-    AppendTextElement(mDialogElement, "TitleGraphic", mDialog->GetTitleGraphic());
+    AddIntElement(mDialogElement, "Version", int32_t(mDialog->GetVersion()));
+    AddTextElement(mDialogElement, "Title", mDialog->GetTitle());
+    AddTextElement(mDialogElement, "SubTitle", mDialog->GetSubTitle());
+    AddTextElement(mDialogElement, "TitleGraphic", mDialog->GetTitleGraphic());
     if (Grid* grid = mDialog->GetGrid())
         grid->Accept(*this);
     if (const std::vector<Control*>* buttons = mDialog->GetButtons())
@@ -100,9 +116,9 @@ std::string DialogToXmlVisitorImpl::Serialize()
 void DialogToXmlVisitorImpl::VisitGrid(Grid& grid)
 {
     xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh("Grid"));
-    AppendTextElement(element, "ComputedId", grid.GetComputedId());
-    AppendTextElement(element, "Width", grid.GetWidth());
-    AppendTextElement(element, "Background", grid.GetBackground());
+    AddTextElement(element, "ComputedId", grid.GetComputedId());
+    AddIntElement(element, "Width", grid.GetWidth());
+    AddTextElement(element, "Background", grid.GetBackground());
     if (mParent != nullptr)
         mParent->appendChild(element);
     else if (mDialogElement != nullptr)
@@ -135,10 +151,10 @@ void DialogToXmlVisitorImpl::VisitCell(Cell& cell)
     if (mRowElement == nullptr)
         return;
     xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh("Cell"));
-    AppendTextElement(element, "ColSpan", cell.GetColumnSpan());
+    AddIntElement(element, "ColSpan", cell.GetColumnSpan());
     const CellAlignment saved{mParent, mCell};
-    mCell.hA = AppendTextElement(element, "hA", int32_t(0));
-    mCell.vA = AppendTextElement(element, "vA", int32_t(3));
+    mCell.hA = AddIntElement(element, "hA", 0);
+    mCell.vA = AddIntElement(element, "vA", 3);
     mCell.element = element;
     mCell.nested = false;
     mRowElement->appendChild(element);
@@ -170,11 +186,16 @@ void DialogToXmlVisitorImpl::ReplaceOnlyDescendantText(const char* name, int32_t
 xercesc::DOMElement* DialogToXmlVisitorImpl::StartControl(const char* name, Control& control)
 {
     xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh(name));
-    ReplaceOnlyDescendantText("hA", control.GetHAlign());
-    ReplaceOnlyDescendantText("vA", control.GetVAlign());
-    AppendTextElement(element, "ComputedId", control.GetComputedId());
-    AppendTextElement(element, "Width", control.GetWidth());
+    SetCellAlignment(control.GetHAlign(), control.GetVAlign());
+    AddTextElement(element, "ComputedId", control.GetComputedId());
+    AddIntElement(element, "Width", control.GetWidth());
     return element;
+}
+
+void DialogToXmlVisitorImpl::SetCellAlignment(int32_t hAlign, int32_t vAlign)
+{
+    ReplaceOnlyDescendantText("hA", hAlign);
+    ReplaceOnlyDescendantText("vA", vAlign);
 }
 
 void DialogToXmlVisitorImpl::FinishControl(xercesc::DOMElement* element)
@@ -200,13 +221,13 @@ void DialogToXmlVisitorImpl::AppendFormFieldContext(xercesc::DOMElement* parent,
     FormFieldContext context;
     control.GetFormFieldContext(context);
     xercesc::DOMElement* element = mDocument->createElement(zpXercesToXMLCh("FormFieldContext"));
-    AppendTextElement(element, "FormsetId", context.formSetId);
-    AppendTextElement(element, "FormId", context.formId);
-    AppendTextElement(element, "FileCopyNum", int32_t(context.fileCopyNumber));
-    AppendTextElement(element, "FormCopyNum", int32_t(context.formCopyNumber));
-    AppendTextElement(element, "FormName", context.formName);
-    AppendTextElement(element, "FieldId", context.fieldId);
-    AppendTextElement(element, "ElementIndex", int32_t(context.elementIndex));
+    AddTextElement(element, "FormsetId", context.formSetId);
+    AddTextElement(element, "FormId", context.formId);
+    AddIntElement(element, "FileCopyNum", context.fileCopyNumber);
+    AddIntElement(element, "FormCopyNum", context.formCopyNumber);
+    AddTextElement(element, "FormName", context.formName);
+    AddTextElement(element, "FieldId", context.fieldId);
+    AddIntElement(element, "ElementIndex", context.elementIndex);
     parent->appendChild(element);
 }
 

@@ -75,6 +75,12 @@ public:
     static XMLCh* ToXmlText(bool value);
 
 private:
+    // A child element whose text content is the value.
+    static xercesc::DOMElement* AddTextElement(xercesc::DOMElement* parent, const char* name, const std::string& text);
+    static xercesc::DOMElement* AddIntElement(xercesc::DOMElement* parent, const char* name, int32_t value);
+    static xercesc::DOMElement* AddBoolElement(xercesc::DOMElement* parent, const char* name, bool value);
+    // The control's alignment into the only hA and vA below the current parent.
+    void SetCellAlignment(int32_t hAlign, int32_t vAlign);
     void CreateDocument(const char* root, bool dialog);
     // The element of a control with ComputedId and Width, its cell's alignment set.
     xercesc::DOMElement* StartControl(const char* name, Control& control);

@@ -75,16 +75,284 @@ public:
     zinControlBase* Create() override { return new (std::nothrow) Control; }
 };
 
+// One builder per kind.
+class gridAttControlBuilder : public DescriptionBuilder<zinAttDlgGridControl> {
+public:
+    gridAttControlBuilder() : DescriptionBuilder(1) {}
+};
+class tableAttControlBuilder : public DescriptionBuilder<zinAttDlgTableControl> {
+public:
+    tableAttControlBuilder() : DescriptionBuilder(2) {}
+};
+class staticTextAttControlBuilder : public DescriptionBuilder<zinAttDlgTextControl> {
+public:
+    staticTextAttControlBuilder() : DescriptionBuilder(3) {}
+};
+class movieAttControlBuilder : public DescriptionBuilder<zinAttDlgMovieControl> {
+public:
+    movieAttControlBuilder() : DescriptionBuilder(4) {}
+};
+class helpAttControlBuilder : public DescriptionBuilder<zinAttDlgHelpControl> {
+public:
+    helpAttControlBuilder() : DescriptionBuilder(5) {}
+};
+class graphicAttControlBuilder : public DescriptionBuilder<zinAttDlgGraphicControl> {
+public:
+    graphicAttControlBuilder() : DescriptionBuilder(7) {}
+};
+class spacerAttControlBuilder : public DescriptionBuilder<zinAttDlgSpacerControl> {
+public:
+    spacerAttControlBuilder() : DescriptionBuilder(8) {}
+};
+class buttonAttControlBuilder : public DescriptionBuilder<zinAttDlgButtonControl> {
+public:
+    buttonAttControlBuilder() : DescriptionBuilder(9) {}
+};
+class printButtonAttControlBuilder : public DescriptionBuilder<zinAttDlgPrintButtonControl> {
+public:
+    printButtonAttControlBuilder() : DescriptionBuilder(10) {}
+};
+class productDownloadAttControlBuilder : public DescriptionBuilder<zinAttDlgProductDownloadControl> {
+public:
+    productDownloadAttControlBuilder() : DescriptionBuilder(11) {}
+};
+class graphicButtonAttControlBuilder : public DescriptionBuilder<zinAttDlgGraphicButtonControl> {
+public:
+    graphicButtonAttControlBuilder() : DescriptionBuilder(12) {}
+};
+class editTextAttControlBuilder : public DescriptionBuilder<zinAttDlgEditTextControl> {
+public:
+    editTextAttControlBuilder() : DescriptionBuilder(13) {}
+};
+class checkBoxAttControlBuilder : public DescriptionBuilder<zinAttDlgCheckBoxControl> {
+public:
+    checkBoxAttControlBuilder() : DescriptionBuilder(14) {}
+};
+class listBoxAttControlBuilder : public DescriptionBuilder<zinAttDlgListControl> {
+public:
+    listBoxAttControlBuilder() : DescriptionBuilder(15) {}
+};
+class popupMenuAttControlBuilder : public DescriptionBuilder<zinAttDlgPopupControl> {
+public:
+    popupMenuAttControlBuilder() : DescriptionBuilder(16) {}
+};
+class radioButtonsAttControlBuilder : public DescriptionBuilder<zinAttDlgRadioButtonControl> {
+public:
+    radioButtonsAttControlBuilder() : DescriptionBuilder(17) {}
+};
+class checkBoxGroupAttControlBuilder : public DescriptionBuilder<zinAttDlgCheckBoxGroupControl> {
+public:
+    checkBoxGroupAttControlBuilder() : DescriptionBuilder(18) {}
+};
+class surveyGroupAttControlBuilder : public DescriptionBuilder<zinAttDlgSurveyGroupControl> {
+public:
+    surveyGroupAttControlBuilder() : DescriptionBuilder(19) {}
+};
+class MCListBoxAttControlBuilder : public DescriptionBuilder<zinAttDlgMCListBoxControl> {
+public:
+    MCListBoxAttControlBuilder() : DescriptionBuilder(20) {}
+};
+class offerGroupAttControlBuilder : public DescriptionBuilder<zinAttDlgOfferGroupControl> {
+public:
+    offerGroupAttControlBuilder() : DescriptionBuilder(21) {}
+};
+class FIListBoxAttControlBuilder : public DescriptionBuilder<zinAttDlgFIListControl> {
+public:
+    FIListBoxAttControlBuilder() : DescriptionBuilder(22) {}
+};
+class genericButtonAttControlBuilder : public DescriptionBuilder<zinAttDlgGenericButtonControl> {
+public:
+    genericButtonAttControlBuilder() : DescriptionBuilder(25) {}
+};
+class externalContentAttControlBuilder : public DescriptionBuilder<zinAttDlgExternalContentControl> {
+public:
+    externalContentAttControlBuilder() : DescriptionBuilder(26) {}
+};
+class helpSummaryAttControlBuilder : public DescriptionBuilder<zinAttDlgHelpSummaryControl> {
+public:
+    helpSummaryAttControlBuilder() : DescriptionBuilder(27) {}
+};
+class singleRadioButtonAttControlBuilder : public DescriptionBuilder<zinAttDlgSingleRadioButtonControl> {
+public:
+    singleRadioButtonAttControlBuilder() : DescriptionBuilder(28) {}
+};
+class togglePanelAttControlBuilder : public DescriptionBuilder<zinAttDlgTogglePanelControl> {
+public:
+    togglePanelAttControlBuilder() : DescriptionBuilder(29) {}
+};
+class toggleButtonAttControlBuilder : public DescriptionBuilder<zinAttDlgToggleButtonControl> {
+public:
+    toggleButtonAttControlBuilder() : DescriptionBuilder(30) {}
+};
+class ccEditAttControlBuilder : public DescriptionBuilder<zinAttDlgCCEditControl> {
+public:
+    ccEditAttControlBuilder() : DescriptionBuilder(31) {}
+};
+class separatorAttControlBuilder : public DescriptionBuilder<zinAttDlgSeparatorControl> {
+public:
+    separatorAttControlBuilder() : DescriptionBuilder(32) {}
+};
+class chartAttControlBuilder : public DescriptionBuilder<zinAttDlgChartControl> {
+public:
+    chartAttControlBuilder() : DescriptionBuilder(33) {}
+};
+class legendAttControlBuilder : public DescriptionBuilder<zinAttDlgLegendControl> {
+public:
+    legendAttControlBuilder() : DescriptionBuilder(34) {}
+};
+class ifAttControlBuilder : public DescriptionBuilder<zinAttDlgIfControl> {
+public:
+    ifAttControlBuilder() : DescriptionBuilder(35) {}
+};
+class forEachAttControlBuilder : public DescriptionBuilder<zinAttDlgForEachControl> {
+public:
+    forEachAttControlBuilder() : DescriptionBuilder(36) {}
+};
+class controlCompositeAttControlBuilder : public DescriptionBuilder<zinAttDlgControlCompositeFunctionCall> {
+public:
+    controlCompositeAttControlBuilder() : DescriptionBuilder(37) {}
+};
+class callTopicButtonAttControlBuilder : public DescriptionBuilder<zinAttDlgCallTopicButtonControl> {
+public:
+    callTopicButtonAttControlBuilder() : DescriptionBuilder(38) {}
+};
+class gridControlBuilder : public ControlBuilder<zinGridControl> {
+public:
+    gridControlBuilder() : ControlBuilder(1) {}
+};
+class tableControlBuilder : public ControlBuilder<zinTableControl> {
+public:
+    tableControlBuilder() : ControlBuilder(2) {}
+};
+class staticTextControlBuilder : public ControlBuilder<zinTextControl> {
+public:
+    staticTextControlBuilder() : ControlBuilder(3) {}
+};
+class movieControlBuilder : public ControlBuilder<zinMovieControl> {
+public:
+    movieControlBuilder() : ControlBuilder(4) {}
+};
+class helpControlBuilder : public ControlBuilder<zinHelpControl> {
+public:
+    helpControlBuilder() : ControlBuilder(5) {}
+};
+class graphicControlBuilder : public ControlBuilder<zinGraphicControl> {
+public:
+    graphicControlBuilder() : ControlBuilder(7) {}
+};
+class spacerControlBuilder : public ControlBuilder<zinSpacerControl> {
+public:
+    spacerControlBuilder() : ControlBuilder(8) {}
+};
+class buttonControlBuilder : public ControlBuilder<zinButtonControl> {
+public:
+    buttonControlBuilder() : ControlBuilder(9) {}
+};
+class printButtonControlBuilder : public ControlBuilder<zinPrintButtonControl> {
+public:
+    printButtonControlBuilder() : ControlBuilder(10) {}
+};
+class productDownloadControlBuilder : public ControlBuilder<zinProductDownloadControl> {
+public:
+    productDownloadControlBuilder() : ControlBuilder(11) {}
+};
+class graphicButtonControlBuilder : public ControlBuilder<zinGraphicButtonControl> {
+public:
+    graphicButtonControlBuilder() : ControlBuilder(12) {}
+};
+class editTextControlBuilder : public ControlBuilder<zinEditTextControl> {
+public:
+    editTextControlBuilder() : ControlBuilder(13) {}
+};
+class checkBoxControlBuilder : public ControlBuilder<zinCheckBoxControl> {
+public:
+    checkBoxControlBuilder() : ControlBuilder(14) {}
+};
+class listBoxControlBuilder : public ControlBuilder<zinListControl> {
+public:
+    listBoxControlBuilder() : ControlBuilder(15) {}
+};
+class popupMenuControlBuilder : public ControlBuilder<zinPopupControl> {
+public:
+    popupMenuControlBuilder() : ControlBuilder(16) {}
+};
+class radioButtonsControlBuilder : public ControlBuilder<zinRadioButtonControl> {
+public:
+    radioButtonsControlBuilder() : ControlBuilder(17) {}
+};
+class MCListBoxControlBuilder : public ControlBuilder<zinMCListBoxControl> {
+public:
+    MCListBoxControlBuilder() : ControlBuilder(20) {}
+};
+class offerGroupControlBuilder : public ControlBuilder<zinOfferGroupControl> {
+public:
+    offerGroupControlBuilder() : ControlBuilder(21) {}
+};
+class FIListBoxControlBuilder : public ControlBuilder<zinFIListControl> {
+public:
+    FIListBoxControlBuilder() : ControlBuilder(22) {}
+};
+class genericButtonControlBuilder : public ControlBuilder<zinGenericButtonControl> {
+public:
+    genericButtonControlBuilder() : ControlBuilder(25) {}
+};
+class externalContentControlBuilder : public ControlBuilder<zinExternalContentControl> {
+public:
+    externalContentControlBuilder() : ControlBuilder(26) {}
+};
+class helpSummaryControlBuilder : public ControlBuilder<zinHelpSummaryControl> {
+public:
+    helpSummaryControlBuilder() : ControlBuilder(27) {}
+};
+class singleRadioButtonControlBuilder : public ControlBuilder<zinSingleRadioButtonControl> {
+public:
+    singleRadioButtonControlBuilder() : ControlBuilder(28) {}
+};
+class togglePanelControlBuilder : public ControlBuilder<zinTogglePanelControl> {
+public:
+    togglePanelControlBuilder() : ControlBuilder(29) {}
+};
+class toggleButtonControlBuilder : public ControlBuilder<zinToggleButtonControl> {
+public:
+    toggleButtonControlBuilder() : ControlBuilder(30) {}
+};
+class ccEditControlBuilder : public ControlBuilder<zinCCEditControl> {
+public:
+    ccEditControlBuilder() : ControlBuilder(31) {}
+};
+class separatorControlBuilder : public ControlBuilder<zinSeparatorControl> {
+public:
+    separatorControlBuilder() : ControlBuilder(32) {}
+};
+class chartControlBuilder : public ControlBuilder<zinChartControl> {
+public:
+    chartControlBuilder() : ControlBuilder(33) {}
+};
+class legendControlBuilder : public ControlBuilder<zinLegendControl> {
+public:
+    legendControlBuilder() : ControlBuilder(34) {}
+};
+class ifControlBuilder : public ControlBuilder<zinIfControl> {
+public:
+    ifControlBuilder() : ControlBuilder(35) {}
+};
+class forEachControlBuilder : public ControlBuilder<zinForEachControl> {
+public:
+    forEachControlBuilder() : ControlBuilder(36) {}
+};
+class controlCompositeControlBuilder : public ControlBuilder<zinControlComposite> {
+public:
+    controlCompositeControlBuilder() : ControlBuilder(37) {}
+};
+class callTopicButtonControlBuilder : public ControlBuilder<zinCallTopicButtonControl> {
+public:
+    callTopicButtonControlBuilder() : ControlBuilder(38) {}
+};
+
 constexpr uint8_t kIfKind = 35, kForEachKind = 36, kCompositeKind = 37;
 constexpr uint8_t kCheckGroupKind = 18, kSurveyGroupKind = 19;
 // Parts after the header: the for-each's table address and the composite's call.
 constexpr uint8_t kForEachTablePart = 12, kCompositeCallPart = 12;
-constexpr uint8_t kFirstKindPart = 11;
-
-bool IsContainer(const zinDlgKindInfo& info)
-{
-    return info.count > kFirstKindPart && info.parts[kFirstKindPart].part == zinDlgPart::kRegion;
-}
 
 }  // namespace
 
@@ -99,54 +367,78 @@ zinDialogInfo::~zinDialogInfo() { Reset(); }
 
 void zinDialogInfo::RegisterDescriptionBuilders()
 {
-    for (uint32_t kind = 1; kind < 256; ++kind) {
-        const zinDlgKindInfo* info = zinDialogKindParts(uint8_t(kind));
-        if (!info)
-            continue;
-        if (kind == kIfKind)
-            RegisterDescriptionBuilder(new (std::nothrow) DescriptionBuilder<zinAttDlgIfControl>(kind));
-        else if (IsContainer(*info))
-            RegisterDescriptionBuilder(new (std::nothrow) DescriptionBuilder<zinAttDlgControlCollectionBase>(kind));
-        else
-            RegisterDescriptionBuilder(new (std::nothrow) DescriptionBuilder<zinAttDialogControlBase>(kind));
-    }
+    RegisterDescriptionBuilder(new (std::nothrow) gridAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) tableAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) staticTextAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) movieAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) helpAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) graphicAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) spacerAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) buttonAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) printButtonAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) productDownloadAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) graphicButtonAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) editTextAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) checkBoxAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) listBoxAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) popupMenuAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) radioButtonsAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) checkBoxGroupAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) surveyGroupAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) MCListBoxAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) offerGroupAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) FIListBoxAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) genericButtonAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) externalContentAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) helpSummaryAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) singleRadioButtonAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) togglePanelAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) toggleButtonAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) ccEditAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) separatorAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) chartAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) legendAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) ifAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) forEachAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) controlCompositeAttControlBuilder);
+    RegisterDescriptionBuilder(new (std::nothrow) callTopicButtonAttControlBuilder);
 }
 
 void zinDialogInfo::RegisterControlBuilders()
 {
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinGridControl>(zinGridControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinMovieControl>(zinMovieControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinHelpControl>(zinHelpControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinGraphicControl>(zinGraphicControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinSpacerControl>(zinSpacerControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinButtonControl>(zinButtonControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinGraphicButtonControl>(zinGraphicButtonControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinPrintButtonControl>(zinPrintButtonControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinTextControl>(zinTextControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinEditTextControl>(zinEditTextControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinCheckBoxControl>(zinCheckBoxControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinFIListControl>(zinFIListControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinPopupControl>(zinPopupControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinListControl>(zinListControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinRadioButtonControl>(zinRadioButtonControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinExternalContentControl>(zinExternalContentControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinHelpSummaryControl>(zinHelpSummaryControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinOfferGroupControl>(zinOfferGroupControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinSeparatorControl>(zinSeparatorControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinTogglePanelControl>(zinTogglePanelControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinIfControl>(zinIfControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinForEachControl>(zinForEachControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinControlComposite>(zinControlComposite::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinGenericButtonControl>(zinGenericButtonControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinProductDownloadControl>(zinProductDownloadControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinCallTopicButtonControl>(zinCallTopicButtonControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinToggleButtonControl>(zinToggleButtonControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinCCEditControl>(zinCCEditControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinMCListBoxControl>(zinMCListBoxControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinTableControl>(zinTableControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinChartControl>(zinChartControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinLegendControl>(zinLegendControl::kKind));
-    RegisterControlBuilder(new (std::nothrow) ControlBuilder<zinSingleRadioButtonControl>(zinSingleRadioButtonControl::kKind));
+    RegisterControlBuilder(new (std::nothrow) gridControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) tableControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) staticTextControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) movieControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) helpControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) graphicControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) spacerControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) buttonControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) printButtonControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) productDownloadControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) graphicButtonControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) editTextControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) checkBoxControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) listBoxControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) popupMenuControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) radioButtonsControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) MCListBoxControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) offerGroupControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) FIListBoxControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) genericButtonControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) externalContentControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) helpSummaryControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) singleRadioButtonControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) togglePanelControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) toggleButtonControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) ccEditControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) separatorControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) chartControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) legendControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) ifControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) forEachControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) controlCompositeControlBuilder);
+    RegisterControlBuilder(new (std::nothrow) callTopicButtonControlBuilder);
 }
 
 void zinDialogInfo::RegisterDescriptionBuilder(zinAttDialogControlBuilder* builder)
@@ -235,7 +527,11 @@ void zinDialogInfo::AddControl(zpError& rError, const zinAttDialogControlBase& d
     if (!control || rError.IsError())
         return;
     control->SetProcessControl(mPCM);
-    auto* collection = dynamic_cast<zinControlCollectionBase*>(control.get());
+    // Only grids and tables are initialised with the dialog's tag.
+    const uint16_t classID = control->GetClassID();
+    auto* collection = classID == zinGridControl::kClassID || classID == zinTableControl::kClassID
+                           ? dynamic_cast<zinControlCollectionBase*>(control.get())
+                           : nullptr;
     if (collection && !mTag.IsEmpty())
         collection->InitChildren(rError, description, evaluator, &mTag);
     else
@@ -418,11 +714,10 @@ void zinDialogInfo::EvaluateControlCompositeFunctionCall(zpError& rError, const 
     (void)evaluator;
     if (rError.IsError() || !mComposite)
         return;
+    // The engine is the topic stage's runner; the call's own failures pass through unchanged.
     zpcAttCallStatement call;
     if (description.BindAt(kCompositeCallPart, call))
         mComposite->RunControlComposite(rError, call, *this, parent);
-    if (rError.IsError())
-        rError.AddContext(zpCStringContext(kThisFile, 2475, "zinDialogInfo::EvaluateControlCompositeFunctionCall"));
 }
 
 namespace {
@@ -624,6 +919,22 @@ void zinDialogInfo::SetStartField(zpError& rError, const zccFormFieldAddress* ad
     mStartSetting = setting;
 }
 
+void zinDialogInfo::ResolveStartField(zpError& rError, const zpcAttFormFieldAddress& element,
+                                      zpcExpnEvaluator& evaluator)
+{
+    if (rError.IsError())
+        return;
+    auto address = std::unique_ptr<zccFormFieldAddress>(new (std::nothrow) zccFormFieldAddress(evaluator.GetFormSet()));
+    if (!address) {
+        rError = zpCodedError(3, kThisFile, 3082, "no memory for the start field");
+        return;
+    }
+    zpcMakeFieldAddress(rError, evaluator, element, *address);
+    zinBindToTopicCopy(rError, mPCM, *address);
+    if (rError.IsOK())
+        mStartField = std::move(address);
+}
+
 void zinDialogInfo::Load(zpError& rError, const zinAttDialogStatement& statement, zpcExpnEvaluator& evaluator)
 {
     if (rError.IsError())
@@ -643,16 +954,9 @@ void zinDialogInfo::Load(zpError& rError, const zinAttDialogStatement& statement
                 return;
             continue;
         }
-        auto address = std::unique_ptr<zccFormFieldAddress>(new (std::nothrow) zccFormFieldAddress(evaluator.GetFormSet()));
-        if (!address) {
-            rError = zpCodedError(3, kThisFile, 3082, "no memory for the start field");
-            return;
-        }
-        zpcMakeFieldAddress(rError, evaluator, element, *address);
-        zinBindToTopicCopy(rError, mPCM, *address);
+        ResolveStartField(rError, element, evaluator);
         if (rError.IsError())
             return;
-        mStartField = std::move(address);
     }
     // No pair chose: the dialog is about the form the current item handles, no field in particular.
     if (!mStartField && mPCM) {
@@ -671,7 +975,7 @@ void zinDialogInfo::Load(zpError& rError, const zinAttDialogStatement& statement
         EvaluateText(rError, evaluator, value, mSubTitle);
     if (rError.IsError())
         return;
-    rError = statement.GetTag(mTag);
+    statement.GetTag(rError, mTag);
     if (rError.IsOK() && statement.GetTitleGraphic(value)) {
         EvaluateText(rError, evaluator, value, mGraphic);
         mHasGraphic = mGraphic.IsEmpty() ? 0 : 1;
@@ -790,8 +1094,13 @@ void zinDialogInfo::CollectFieldIds(zpError& rError, const std::vector<zinContro
 {
     if (rError.IsError())
         return;
-    formIDs.reserve(formIDs.size() + controls.size());
-    fieldIDs.reserve(fieldIDs.size() + controls.size());
+    try {
+        formIDs.reserve(formIDs.size() + controls.size());
+        fieldIDs.reserve(fieldIDs.size() + controls.size());
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, 2673, "no memory for the field ids");
+        return;
+    }
     for (zinControlBase* control : controls) {
         if (!control)
             continue;
@@ -811,8 +1120,13 @@ void zinDialogInfo::CollectFieldIds(zpError& rError, const std::vector<zinContro
         zctFormID form;
         uint32_t copy = 0;
         field->GetLastLevel(form, copy);
-        formIDs.push_back(form);
-        fieldIDs.push_back(field->GetFieldID());
+        try {
+            formIDs.push_back(form);
+            fieldIDs.push_back(field->GetFieldID());
+        } catch (const std::bad_alloc&) {
+            rError = zpCodedError(3, kThisFile, 2673, "no memory for the field ids");
+            return;
+        }
     }
 }
 
@@ -838,21 +1152,26 @@ zhbFAQList* zinDialogInfo::CollectHelpQuestions(zpError& rError, bool ownOnly) c
     if (rError.IsError())
         return nullptr;
     std::vector<zctFormID> formIDs, fieldIDs;
-    if (mStartField) {
-        zctFormID form;
-        uint32_t copy = 0;
-        mStartField->GetLastLevel(form, copy);
-        const zctFormID& field = mStartField->GetFieldID();
-        bool bound = false;
-        for (size_t i = 0; i < boundForms.size() && !bound; ++i)
-            bound = boundForms[i] == form && boundFields[i] == field;
-        if (!form.IsBlank() && !bound) {
-            formIDs.push_back(form);
-            fieldIDs.push_back(field);
+    try {
+        if (mStartField) {
+            zctFormID form;
+            uint32_t copy = 0;
+            mStartField->GetLastLevel(form, copy);
+            const zctFormID& field = mStartField->GetFieldID();
+            bool bound = false;
+            for (size_t i = 0; i < boundForms.size() && !bound; ++i)
+                bound = boundForms[i] == form && boundFields[i] == field;
+            if (!form.IsBlank() && !bound) {
+                formIDs.push_back(form);
+                fieldIDs.push_back(field);
+            }
         }
+        formIDs.insert(formIDs.end(), boundForms.begin(), boundForms.end());
+        fieldIDs.insert(fieldIDs.end(), boundFields.begin(), boundFields.end());
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, 2543, "no memory for the field ids");
+        return nullptr;
     }
-    formIDs.insert(formIDs.end(), boundForms.begin(), boundForms.end());
-    fieldIDs.insert(fieldIDs.end(), boundFields.begin(), boundFields.end());
 
     std::unique_ptr<zhbFAQList> found(source->GetFieldQuestions(rError, formIDs, fieldIDs));
     if (rError.IsError())

@@ -30,6 +30,7 @@ class zhbTextBlock;
 class zouOutlineItem;
 class zinPCM;
 class zpcAttCallStatement;
+class zpcAttFormFieldAddress;
 class zpcExpnEvaluator;
 
 // Makes the empty description element of one control kind.
@@ -117,6 +118,8 @@ public:
 
     void SetOwner(zinPCM* pcm);
     zinPCM* GetProcessControl() const { return mPCM; }
+    // The start field from a bound form-field address, on the evaluator's form set.
+    void ResolveStartField(zpError& rError, const zpcAttFormFieldAddress& element, zpcExpnEvaluator& evaluator);
     // A copy of address (null: none).
     void SetStartField(zpError& rError, const zccFormFieldAddress* address, uint32_t setting);
     const zccFormFieldAddress* GetStartField() const { return mStartField.get(); }

@@ -161,7 +161,11 @@ void zinMCListBoxControl::InitFromDescription(zpError& rError, const zinAttDialo
             zpString text;
             if (rError.IsOK())
                 EvaluateText(rError, value, evaluator, text);
-            headings.push_back(text);
+            try {
+                headings.push_back(text);
+            } catch (const std::bad_alloc&) {
+                rError = zpCodedError(3, kThisFile, 160, "no memory for a column heading");
+            }
         }
     }
     if (rError.IsOK() && description.GetPartData(kColumnsPart, at, avail)) {
@@ -194,11 +198,18 @@ void zinMCListBoxControl::InitFromDescription(zpError& rError, const zinAttDialo
             const uint16_t total = extra[3 * i + 2];
             std::unique_ptr<zinColumnSpecification> column(new (std::nothrow) zinColumnSpecification(
                 id, i < headings.size() ? headings[i] : zpString(), index, width, total));
-            if (!column) {
+            bool added = false;
+            try {
+                if (column) {
+                    mColumns.push_back(std::move(column));
+                    added = true;
+                }
+            } catch (const std::bad_alloc&) {
+            }
+            if (!added) {
                 rError = zpCodedError(3, kThisFile, 197, "no memory for a column");
                 break;
             }
-            mColumns.push_back(std::move(column));
         }
     }
     BuildRecordContext(rError, evaluator);
@@ -401,6 +412,8 @@ void zinMCListBoxControl::RowTitle(zpError& rError, zccForm* form, uint16_t row,
 void zinMCListBoxControl::GetRecordValues(zpError& rError, uint16_t first, uint16_t last,
                                           std::vector<std::unique_ptr<zinMCListBoxRecordValues>>& out)
 {
+    if (rError.IsError())
+        return;
     out.clear();
     const std::vector<Record> records = CollectRecords(rError);
     if (rError.IsError())
@@ -443,9 +456,9 @@ void zinMCListBoxControl::GetRecordValues(zpError& rError, uint16_t first, uint1
 
 void zinMCListBoxControl::GetColumnTotal(zpError& rError, uint16_t column, zpString& out)
 {
-    out.Clear();
     if (rError.IsError())
         return;
+    out.Clear();
     if (column >= mColumns.size()) {
         rError = zpCodedError(5, kThisFile, 410, "no such list box column");
         return;
@@ -473,6 +486,8 @@ void zinMCListBoxControl::GetColumnTotal(zpError& rError, uint16_t column, zpStr
 
 void zinMCListBoxControl::GetColumnTotals(zpError& rError, std::vector<zpString>& out)
 {
+    if (rError.IsError())
+        return;
     out.clear();
     for (uint16_t i = 0; rError.IsOK() && i < mColumns.size(); ++i) {
         zpString text;

@@ -383,6 +383,172 @@ uint32_t zinAttDialogControlBase::GetNumber(uint8_t part) const
 
 uint8_t zinAttDialogControlBase::GetListSource() const { return mListAt ? Byte(mListAt) : 0; }
 
+bool zinAttDialogControlBase::BindList(uint8_t part, zctAttVarListPartBase& list) const
+{
+    const uint8_t* at = nullptr;
+    uint32_t avail = 0;
+    if (!GetPartData(part, at, avail)) {
+        list.SetData(nullptr, 0);
+        return false;
+    }
+    list.SetData(at, avail);
+    return true;
+}
+
+// ---- the list part's sources ----
+
+const uint8_t* zinAttDlgListControlBase::SourceData(uint8_t source, uint8_t other, uint32_t& avail) const
+{
+    avail = 0;
+    const uint8_t source0 = GetListSource();
+    if (!mListAt || (source0 != source && source0 != other))
+        return nullptr;
+    avail = mAvail - mListAt - 1;
+    return mData + mListAt + 1;
+}
+
+bool zinAttDlgListControlBase::GetItemTexts(zctAttVarListPartBase& list) const
+{
+    uint32_t avail = 0;
+    const uint8_t* data = SourceData(1, 6, avail);
+    if (!data || avail < 1) {
+        list.SetData(nullptr, 0);
+        return false;
+    }
+    list.SetData(data + 1, avail - 1);
+    return true;
+}
+
+bool zinAttDlgListControlBase::GetItemValues(zctAttVarListPartBase& list) const
+{
+    uint32_t avail = 0;
+    const uint8_t* data = SourceData(1, 6, avail);
+    zpcAttValue value;
+    const uint32_t texts = data && avail > 1 && data[0] ? MeasureList(value, data + 1, avail - 1) : kBad;
+    if (texts == kBad) {
+        list.SetData(nullptr, 0);
+        return false;
+    }
+    list.SetData(data + 1 + texts, avail - 1 - texts);
+    return true;
+}
+
+uint16_t zinAttDlgListControlBase::GetAbsoluteFlag() const
+{
+    uint32_t avail = 0;
+    const uint8_t* data = SourceData(2, 2, avail);
+    return data && avail ? data[0] : 0;
+}
+
+bool zinAttDlgListControlBase::GetFormAddress(zpcAttFormAddress& address) const
+{
+    uint32_t avail = 0;
+    const uint8_t* data = SourceData(2, 2, avail);
+    if (!data || avail < 2) {
+        address.SetData(nullptr, 0);
+        return false;
+    }
+    address.SetData(data + 1, avail - 1);
+    return true;
+}
+
+bool zinAttDlgListControlBase::GetTableAddress(zpcAttTableAddress& table) const
+{
+    uint32_t avail = 0;
+    const uint8_t* data = SourceData(3, 3, avail);
+    if (!data || !avail) {
+        table.SetData(nullptr, 0);
+        return false;
+    }
+    table.SetData(data, avail);
+    return true;
+}
+
+bool zinAttDlgListControlBase::GetTopicRange(uint8_t& minimum, uint8_t& range, uint8_t& filter) const
+{
+    uint32_t avail = 0;
+    const uint8_t* data = SourceData(5, 5, avail);
+    minimum = range = filter = 0;
+    if (!data || avail < 3)
+        return false;
+    minimum = data[0];
+    range = data[1];
+    filter = data[2];
+    return true;
+}
+
+// ---- the multi-copy list box ----
+
+uint16_t zinAttDlgMCListBoxControl::GetColumnCount() const
+{
+    const uint8_t* at = nullptr;
+    uint32_t avail = 0;
+    return GetPartData(14, at, avail) && avail >= 2 ? LE16(at) : 0;
+}
+
+zpError zinAttDlgMCListBoxControl::GetColumnAt(uint16_t index, zpcAttFieldAddress& field, uint16_t& width,
+                                               zpcAttValue& heading, uint16_t& total) const
+{
+    width = total = 0;
+    heading.SetData(nullptr, 0);
+    zctAttVarListPartBase columns(0, 0, 0);
+    if (!BindList(14, columns)) {
+        field.SetData(nullptr, 0);
+        return Range(__LINE__);
+    }
+    zpError error = columns.GetAt(index, field);
+    if (error.IsError())
+        return error;
+    // Behind the addresses: a 16-bit width and an 8-bit total flag per column.
+    zpcAttFieldAddress probe;
+    const uint8_t* extra = columns.GetDataAddress() + columns.GetSize(probe) + 3u * index;
+    width = LE16(extra);
+    total = extra[2];
+    zctAttVarListPartBase headings(0, 0, 0);
+    if (BindList(16, headings) && index < headings.GetCount())
+        (void)headings.GetAt(index, heading);
+    return zpError(0);
+}
+
+bool zinAttDlgMCListBoxControl::GetValue(uint16_t n, zpcAttValue& value) const
+{
+    if (n < 1 || n > 7) {
+        value.SetData(nullptr, 0);
+        return false;
+    }
+    return BindAt(uint8_t(16 + n), value);
+}
+
+bool zinAttDlgMCListBoxControl::GetExtraTexts(zctAttString& first, zctAttString& second) const
+{
+    const bool one = BindAt(28, first);
+    const bool two = BindAt(29, second);
+    return one && two;
+}
+
+// ---- the chart ----
+
+uint32_t zinAttDlgChartControl::GetSize() const
+{
+    const uint32_t size = zinAttDialogControlBase::GetSize();
+    if (!mData || size == kBad)
+        return size;
+    // The series data starts where the chart name ends.
+    const uint32_t name = mAt[14] == kBad ? 0 : mAt[14];
+    const uint32_t length = name ? MeasurePart(P::kText, mData + name, mAvail - name) : kBad;
+    return length == kBad ? size : name + length;
+}
+
+bool zinAttDlgChartControl::GetSeriesSpecification(zinAttChartSeriesSpecification& series) const
+{
+    return BindAt(15, series);
+}
+
+bool zinAttDlgChartControl::GetTableSeriesSpecification(zinAttChartTableSeriesSpecification& series) const
+{
+    return BindAt(16, series);
+}
+
 bool zinAttDlgControlCollectionBase::Region(int which, zctAttVarListPartBase& list) const
 {
     int seen = 0;
@@ -636,12 +802,16 @@ bool zinAttDialogStatement::GetControlAt(zinAttDialogControlBase& control, uint1
 
 bool zinAttDialogStatement::GetFAQList(zhhAttFAQList& list) const { return Bind(kFAQ, list); }
 
-zpError zinAttDialogStatement::GetTag(zpString& out) const
+void zinAttDialogStatement::GetTag(zpError& rError, zpString& out) const
 {
+    if (rError.IsError())
+        return;
     zctAttString tag;
-    if (!Bind(kTag, tag))
-        return Range(__LINE__);
-    return out.Assign(tag.GetText(), tag.GetLength());
+    if (!Bind(kTag, tag)) {
+        rError = Range(__LINE__);
+        return;
+    }
+    rError = out.Assign(tag.GetText(), tag.GetLength());
 }
 
 zpString* zinAttDialogStatement::NewRoutineName(zpError& rError) const

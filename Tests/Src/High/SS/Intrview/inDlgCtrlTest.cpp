@@ -6,6 +6,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
@@ -14,6 +16,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccTable.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
+#include "Src/High/SS/Intrview/inCntCtrl.h"
 #include "Src/High/SS/Intrview/inCtrlBs.h"
 #include "Src/High/SS/Intrview/inDlgInf.h"
 #include "Src/High/SS/Intrview/inEdCtBs.h"
@@ -62,7 +65,10 @@ const char kForms[] = R"(
 // One dialog per step; spacers record how they were built, a button fails.
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Dlg"/><child name="Deletes"/><child name="Edits"/><child name="Composites"/><child name="RefComposites"/><child name="Sixes"/></topic>
+    <topic name="Main"><child name="Dlg"/><child name="Deletes"/><child name="Edits"/><child name="Composites"/><child name="RefComposites"/><child name="Sixes"/><child name="Panels"/></topic>
+    <topic name="Panels" parent="Main"><body>
+      dialog "Tagged" { togglepanel bound "x" { spacer label "in" }, grid { spacer label "cell" } }
+      finishcalcs</body></topic>
     <!-- One topic a row of W6's table TA; each empties the other table first, then its own. -->
     <topic name="Sixes" parent="Main"><child name="RowsA"/><handles form="W6" fields="S6"/><repeat>table of {W6}</repeat></topic>
     <topic name="RowsA" parent="Sixes"><handles form="W6" fields="RA"/><repeat>table name "TA" of {W6}</repeat><body>
@@ -363,6 +369,71 @@ TEST_F(DialogControlTest, TheBuildersAnswerNoneForAKindWithoutAClass)
     EXPECT_TRUE(e.IsOK());
 }
 
+// Which containers were handed the dialog's tag, by kind.
+std::vector<std::pair<uint32_t, bool>> gTagged;
+
+template <class Base>
+class TagSpy : public Base {
+public:
+    void InitChildren(zpError& rError, const zinAttDialogControlBase& description, zpcExpnEvaluator& evaluator,
+                      const zpString* dialogTag) override
+    {
+        gTagged.emplace_back(this->GetControlKind(), dialogTag != nullptr);
+        Base::InitChildren(rError, description, evaluator, dialogTag);
+    }
+};
+
+TEST_F(DialogControlTest, OnlyGridsAndTablesAreGivenTheDialogsTag)
+{
+    gTagged.clear();
+    pcm.dialog->RegisterControlBuilder(new Builder<TagSpy<zinTogglePanelControl>>(29));
+    pcm.dialog->RegisterControlBuilder(new Builder<TagSpy<zinGridControl>>(1));
+    zpError e = RunToDialog(1, "Panels");
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(gTagged, (std::vector<std::pair<uint32_t, bool>>{{29, false}, {1, true}}))
+        << "a toggle panel is initialised from its description alone";
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"in", "cell"}));
+}
+
+TEST_F(DialogControlTest, EachKindGetsItsOwnDescriptionClass)
+{
+    const struct {
+        uint32_t kind;
+        const std::type_info* type;
+    } kinds[] = {
+        {1, &typeid(zinAttDlgGridControl)},           {2, &typeid(zinAttDlgTableControl)},
+        {3, &typeid(zinAttDlgTextControl)},           {4, &typeid(zinAttDlgMovieControl)},
+        {5, &typeid(zinAttDlgHelpControl)},           {7, &typeid(zinAttDlgGraphicControl)},
+        {8, &typeid(zinAttDlgSpacerControl)},         {9, &typeid(zinAttDlgButtonControl)},
+        {10, &typeid(zinAttDlgPrintButtonControl)},   {11, &typeid(zinAttDlgProductDownloadControl)},
+        {12, &typeid(zinAttDlgGraphicButtonControl)}, {13, &typeid(zinAttDlgEditTextControl)},
+        {14, &typeid(zinAttDlgCheckBoxControl)},      {15, &typeid(zinAttDlgListControl)},
+        {16, &typeid(zinAttDlgPopupControl)},         {17, &typeid(zinAttDlgRadioButtonControl)},
+        {18, &typeid(zinAttDlgCheckBoxGroupControl)}, {19, &typeid(zinAttDlgSurveyGroupControl)},
+        {20, &typeid(zinAttDlgMCListBoxControl)},     {21, &typeid(zinAttDlgOfferGroupControl)},
+        {22, &typeid(zinAttDlgFIListControl)},        {25, &typeid(zinAttDlgGenericButtonControl)},
+        {26, &typeid(zinAttDlgExternalContentControl)}, {27, &typeid(zinAttDlgHelpSummaryControl)},
+        {28, &typeid(zinAttDlgSingleRadioButtonControl)}, {29, &typeid(zinAttDlgTogglePanelControl)},
+        {30, &typeid(zinAttDlgToggleButtonControl)},  {31, &typeid(zinAttDlgCCEditControl)},
+        {32, &typeid(zinAttDlgSeparatorControl)},     {33, &typeid(zinAttDlgChartControl)},
+        {34, &typeid(zinAttDlgLegendControl)},        {35, &typeid(zinAttDlgIfControl)},
+        {36, &typeid(zinAttDlgForEachControl)},       {37, &typeid(zinAttDlgControlCompositeFunctionCall)},
+        {38, &typeid(zinAttDlgCallTopicButtonControl)},
+    };
+    zinDialogInfo& info = engine->GetDialogInfo();
+    for (const auto& k : kinds) {
+        zpError e(0);
+        std::unique_ptr<zinAttDialogControlBase> made(info.CreateDescription(e, k.kind));
+        ASSERT_NE(made, nullptr) << k.kind;
+        EXPECT_TRUE(typeid(*made) == *k.type) << k.kind;
+    }
+    for (uint32_t none : {6u, 23u, 24u, 39u}) {
+        zpError e(0);
+        EXPECT_EQ(info.CreateDescription(e, none), nullptr) << none;
+        EXPECT_TRUE(e.IsOK());
+    }
+}
+
 TEST_F(DialogControlTest, ReloadingReplacesTheControls)
 {
     zpError e = RunToDialog(5);
@@ -399,6 +470,8 @@ TEST_F(DialogControlTest, ACompositeThatIsNotThereFailsWithItsName)
     EXPECT_EQ(e.GetCode(), 1101);
     const std::string printed = Printed(e);
     EXPECT_NE(printed.find("Routine Not Found: Nowhere."), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("EvaluateControlCompositeFunctionCall"), std::string::npos)
+        << "the call's failure passes through unchanged";
     EXPECT_EQ(Labels(), (std::vector<std::string>{"before"}));
 }
 

@@ -440,6 +440,13 @@ TEST_F(ListBoxTest, CopiesAreRecordsInCopyOrderWithTheirColumnsAndTotals)
     EXPECT_STREQ(records[0]->GetValues()[0].GetText(), title.GetText());
     list->GetRecordValues(e, 2, 1, records);
     EXPECT_EQ(e.GetCode(), 6);
+    // While an error is held the lists and texts are left as they are.
+    std::vector<zpString> kept(1, zpString("kept"));
+    list->GetColumnTotals(e, kept);
+    zpString one("kept");
+    list->GetColumnTotal(e, 0, one);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_STREQ(one.GetText(), "kept");
     e = zpError(0);
 
     std::vector<zpString> totals;

@@ -55,7 +55,9 @@ TEST(DialogStatementTest, NothingPresentIsHeaderTagRegionAndTwoLists)
     EXPECT_EQ(d.statement.GetKind(), 52);
     EXPECT_EQ(d.statement.GetSize(), 18u + 4 + 2 + 4);  // tag "Ask" is 4 bytes, the empty region 2
     zpString tag;
-    ASSERT_TRUE(d.statement.GetTag(tag).IsOK());
+    zpError tagError(0);
+    d.statement.GetTag(tagError, tag);
+    ASSERT_TRUE(tagError.IsOK());
     EXPECT_STREQ(tag.GetText(), "Ask");
     zpcAttValue v;
     EXPECT_FALSE(d.statement.GetTitle(v) || d.statement.GetHideBack(v));
@@ -231,6 +233,105 @@ TEST(DialogStatementTest, ChartSeriesFollowTheirSource)
     for (const char* line : {R"(dialog "T" { chart series 1 })", R"(dialog "T" { chart series 1 specs [ ] })",
                              R"(dialog "T" { chart series 0 table table name "T1" of {W2} })"})
         EXPECT_TRUE(Refused(line)) << line;
+}
+
+// Each kind's own class reads its fields by name, from the layout its kind byte selects.
+TEST(DialogStatementTest, KindClassesReadTheirOwnFields)
+{
+    Dialog d(R"(dialog "K" { popup source items [ lit 2 "A", lit 2 "B" ] values [ const 1, const 2 ] title "Pick", )"
+             R"(radio source topics 1 2 3 vertical 1, checkbox text lit 2 "Box", )"
+             R"(togglebutton state const 1 collapsed lit 2 "More" expanded lit 2 "Less" title "T", )"
+             R"(mclistbox topic "Employee" columns [WAGES width 30 total, NAME width 10] headings [lit 2 "W"] )"
+             R"(answer lit 2 "added" delete 1, chart series 0 chart "Pay" specs [ lit 2 "A" [ const 1 ] ], )"
+             R"(togglepanel compare 2 show 1 bound "Box" value 7 { spacer } })");
+    const zinAttDialogStatement& s = d.statement;
+    ASSERT_EQ(s.GetControlCount(), 7);
+
+    zinAttDlgPopupControl popup;
+    ASSERT_TRUE(s.GetControlAt(popup, 0));
+    zctAttVarListPartBase texts(0, 0, 0), values(0, 0, 0);
+    ASSERT_TRUE(popup.GetItemTexts(texts));
+    ASSERT_TRUE(popup.GetItemValues(values));
+    EXPECT_EQ(texts.GetCount(), 2);
+    EXPECT_EQ(values.GetCount(), 2);
+    zctAttString title;
+    ASSERT_TRUE(popup.GetTitle(title));
+    EXPECT_EQ(std::string(title.GetText(), title.GetLength()), "Pick");
+    uint8_t minimum = 9, range = 9, filter = 9;
+    EXPECT_FALSE(popup.GetTopicRange(minimum, range, filter)) << "items are not topics";
+
+    zinAttDlgRadioButtonControl radio;
+    ASSERT_TRUE(s.GetControlAt(radio, 1));
+    ASSERT_TRUE(radio.GetTopicRange(minimum, range, filter));
+    EXPECT_EQ(minimum * 100 + range * 10 + filter, 123);
+    EXPECT_EQ(radio.GetVerticalFlag(), 1);
+    EXPECT_FALSE(radio.GetTitle(title));
+    EXPECT_FALSE(radio.GetItemTexts(texts));
+
+    zinAttDlgCheckBoxControl check;
+    ASSERT_TRUE(s.GetControlAt(check, 2));
+    zpcAttValue v;
+    EXPECT_TRUE(check.GetText(v));
+    EXPECT_FALSE(check.GetTitle(title)) << "no title: the check box ends after its text";
+    EXPECT_FALSE(check.GetTarget(v));
+
+    zinAttDlgToggleButtonControl toggle;
+    ASSERT_TRUE(s.GetControlAt(toggle, 3));
+    EXPECT_TRUE(toggle.GetState(v) && toggle.GetCollapsedText(v) && toggle.GetExpandedText(v));
+    ASSERT_TRUE(toggle.GetTitle(title));
+    EXPECT_EQ(std::string(title.GetText(), title.GetLength()), "T");
+
+    zinAttDlgMCListBoxControl unbound;
+    EXPECT_EQ(unbound.GetFlag1() + unbound.GetFlag2(), 2) << "flags 1 and 2 are 1 before binding";
+    zinAttDlgMCListBoxControl mc;
+    ASSERT_TRUE(s.GetControlAt(mc, 4));
+    ASSERT_EQ(mc.GetColumnCount(), 2);
+    zpcAttFieldAddress field;
+    uint16_t width = 0, total = 0;
+    ASSERT_TRUE(mc.GetColumnAt(0, field, width, v, total).IsOK());
+    EXPECT_EQ(width, 30);
+    EXPECT_EQ(total, 1);
+    EXPECT_TRUE(v.IsBound());
+    ASSERT_TRUE(mc.GetColumnAt(1, field, width, v, total).IsOK());
+    EXPECT_EQ(width, 10);
+    EXPECT_EQ(total, 0);
+    EXPECT_FALSE(v.IsBound()) << "one heading for two columns";
+    EXPECT_EQ(mc.GetColumnAt(2, field, width, v, total).GetCode(), 5);
+    EXPECT_TRUE(mc.GetValue(4, v));
+    EXPECT_FALSE(mc.GetValue(8, v));
+    EXPECT_EQ(mc.GetCustomDelete(), 1);
+    zctAttString extra1, extra2;
+    EXPECT_FALSE(mc.GetExtraTexts(extra1, extra2));
+
+    zinAttDlgChartControl chart;
+    ASSERT_TRUE(s.GetControlAt(chart, 5));
+    zctAttString name;
+    ASSERT_TRUE(chart.GetChartName(name));
+    // Header 11, the four bytes, the name "Pay" in 4: the series behind it are not counted.
+    EXPECT_EQ(chart.GetSize(), 11u + 4 + 4);
+    zinAttChartSeriesSpecification series;
+    ASSERT_TRUE(chart.GetSeriesSpecification(series));
+    EXPECT_EQ(series.GetCount(), 1);
+    zinAttChartTableSeriesSpecification table;
+    EXPECT_FALSE(chart.GetTableSeriesSpecification(table));
+
+    zinAttDlgTogglePanelControl panel;
+    ASSERT_TRUE(s.GetControlAt(panel, 6));
+    EXPECT_EQ(panel.GetCompareOperator(), 2);
+    EXPECT_EQ(panel.GetShowHideFlag(), 1);
+    EXPECT_EQ(panel.GetCompareValue(), 7);
+    ASSERT_TRUE(panel.GetBoundControlName(name));
+    EXPECT_EQ(std::string(name.GetText(), name.GetLength()), "Box");
+    EXPECT_EQ(panel.GetChildCount(), 1);
+}
+
+TEST(DialogStatementTest, SeriesSpecificationBaseHasNoSize)
+{
+    const uint8_t bytes[] = {1, 0};
+    zinAttChartSeriesSpecificationBase base;
+    base.SetData(bytes, sizeof bytes);
+    EXPECT_FALSE(base.IsBound()) << "binding the base does nothing";
+    EXPECT_EQ(base.GetSize(), 0u);
 }
 
 TEST(DialogStatementTest, CutStatementsAreUnreadable)

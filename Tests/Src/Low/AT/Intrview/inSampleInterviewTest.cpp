@@ -84,7 +84,7 @@ TEST_F(SampleInterviewTest, EveryTopicReadsBackAsDescribed)
             zinAttDialogStatement dialog;
             ASSERT_TRUE(statements.GetNext(e, dialog)) << name << Printed(e);
             zpString tag;
-            dialog.GetTag(tag);
+            dialog.GetTag(e, tag);
             EXPECT_STREQ(tag.GetText(), name.c_str());
             EXPECT_GT(dialog.GetControlCount(), 0) << name;
         }
