@@ -520,13 +520,26 @@ void zinStarterStage::CreateRuntimeControl(zpError& rError, const zinStarterStag
         break;
     }
     case zinStarterStageControl::kEditText: {
-        std::unique_ptr<zinEditTextControl> edit(new (std::nothrow) zinEditTextControl);
+        // Made bound, so that it has its field's edit model to load and store through.
+        std::unique_ptr<zccFormFieldAddress> field;
+        if (record.field) {
+            field.reset(new (std::nothrow) zccFormFieldAddress(*record.field));
+            if (!field) {
+                rError = NoMemory(__LINE__, "no memory for the edit control's field");
+                return;
+            }
+        }
+        // The control takes the copy over once it is made.
+        zccFormFieldAddress* copy = field.get();
+        std::unique_ptr<zinEditTextControl> edit(new (std::nothrow) zinEditTextControl(
+            rError, 1, 65535, copy, uint32_t(int32_t(record.placement)), 3, 0, record.width, 1, 0, 0, nullptr, 0,
+            zpString()));
+        if (edit)
+            (void)field.release();
         if (!edit) {
             rError = NoMemory(__LINE__, "no memory for an edit control");
             return;
         }
-        if (record.field)
-            edit->BindToField(rError, *record.field);
         control = std::move(edit);
         break;
     }

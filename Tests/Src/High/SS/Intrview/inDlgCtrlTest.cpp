@@ -412,15 +412,18 @@ TEST_F(DialogControlTest, AFailedReadOfTheLocalNamesTheOperationThatAsked)
     edit.SetProcessControl(&bare);
     const struct {
         const char* name;
+        uint32_t line;
         void (*read)(zinEditTextControl&, zpError&);
     } reads[] = {
-        {"zinEditControlBase::GetLocalValueType", [](zinEditTextControl& c, zpError& e) { c.GetLocalValueType(e); }},
-        {"zinEditControlBase::GetLocalValueAndValueType",
+        {"zinEditControlBase::GetLocalValueType", 394,
+         [](zinEditTextControl& c, zpError& e) { c.GetLocalValueType(e); }},
+        {"zinEditControlBase::GetLocalValueAndValueType", 425,
          [](zinEditTextControl& c, zpError& e) {
              uint16_t type = 0;
              delete c.GetLocalValueAndValueType(e, type);
          }},
-        {"zinEditControlBase::GetLocalValue", [](zinEditTextControl& c, zpError& e) { delete c.GetLocalValue(e); }},
+        {"zinEditControlBase::GetLocalValue", 376,
+         [](zinEditTextControl& c, zpError& e) { delete c.GetLocalValue(e); }},
     };
     for (const auto& r : reads) {
         zpError e(0);
@@ -428,6 +431,13 @@ TEST_F(DialogControlTest, AFailedReadOfTheLocalNamesTheOperationThatAsked)
         ASSERT_TRUE(e.IsError()) << r.name;
         const std::string printed = Printed(e);
         EXPECT_NE(printed.find(std::string(r.name) + "\n"), std::string::npos) << printed;
+        // The context naming the reader sits at its own line of the unit.
+        bool atLine = false;
+        for (const zpErrorContextBase* c = e.GetException() ? e.GetException()->GetContexts() : nullptr; c;
+             c = c->GetNext())
+            atLine = atLine || (c->GetLine() == r.line && c->GetSourceFile() &&
+                                std::string(c->GetSourceFile()) == "inEdCtBs");
+        EXPECT_TRUE(atLine) << r.name << "\n" << printed;
     }
 }
 

@@ -155,6 +155,8 @@ TEST_F(StarterStageTest, BuildsItsControlsIntoTheDialog)
     auto* edit = dynamic_cast<zinEditTextControl*>(dialog->GetControlAt(1));
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->IsTiedToField());
+    EXPECT_NE(edit->GetFieldEditModel(), nullptr) << "the edit text loads and stores through its field's model";
+    EXPECT_EQ(edit->GetLocalNumber(), 65535);
     EXPECT_EQ(edit->GetWidth(), 13);
     EXPECT_EQ(edit->GetProcessControl(), &pcm);
     auto* button = dynamic_cast<zinButtonControl*>(dialog->GetControlAt(2));
