@@ -753,7 +753,10 @@ bool zinStarterStage::Read(zpError& rError, zccFormSet* formSet, zosStream& stre
 
 zpError zinStarterStage::GetIPString(zpString& text)
 {
-    return text.Assign(std::string("Starter: ") + mTitle.GetText());
+    // A starter stage runs no script: it has no position to name.
+    zpString name;
+    GetStageName(name);
+    return text.Assign(name);
 }
 
 void zinStarterStage::SetTopicRefVar(zpError&, uint16_t, zinTopicAddress* reference, uint16_t)
@@ -776,21 +779,19 @@ zinDialogState* zinStarterStage::CreateDialogState(zpError& rError, bool fromCur
 
 bool zinStarterStage::MatchesCurrentDialog(const zinDialogState* state)
 {
-    return state && state->GetClassID() == zinStarterDialogState::kClassID;
+    (void)state;
+    return true;
 }
 
 bool zinStarterStage::IsSameDialog(const zinDialogState* earlier, const zinDialogState* later)
 {
-    return MatchesCurrentDialog(earlier) && MatchesCurrentDialog(later);
+    (void)earlier;
+    (void)later;
+    return false;
 }
 
 void zinStarterStage::RestoreDialogState(zpError& rError, zinDialogState* state)
 {
-    if (rError.IsError())
-        return;
-    if (!MatchesCurrentDialog(state)) {
-        rError = zpCodedError(1106, kThisFile, __LINE__, "the recorded dialog is not the starter's");
-        return;
-    }
-    mStatus = kDialogShown;
+    (void)state;
+    ShowAgain(rError);
 }

@@ -119,9 +119,11 @@ public:
     bool Read(zpError& rError, zccFormSet* formSet, zosStream& stream) override;
     void Write(zpError& rError, zosStream& stream) override;
     zinDialogState* CreateDialogState(zpError& rError, bool fromCurrentDialog) override;
-    // The stage has one dialog: every starter state is it.
+    // The stage has one dialog: going forward always stays on it, and its
+    // records are never collapsed as repeats.
     bool MatchesCurrentDialog(const zinDialogState* state) override;
     bool IsSameDialog(const zinDialogState* earlier, const zinDialogState* later) override;
+    // Shows the dialog again whatever was recorded.
     void RestoreDialogState(zpError& rError, zinDialogState* state) override;
 
 private:

@@ -129,9 +129,16 @@ TEST_F(StarterStageTest, ShowsFirstThenTakesTheAnswer)
     EXPECT_EQ(stage.GetStatus(), 3);
     stage.GetAnswer(answer);
     EXPECT_STREQ(answer.GetText(), "Skip This Problem");
-    zpString name;
-    stage.GetStageName(name);
-    EXPECT_STREQ(name.GetText(), "N/A - Starter Stage");
+    zpString name("old");
+    EXPECT_TRUE(stage.GetIPString(name).IsOK());
+    EXPECT_STREQ(name.GetText(), "N/A - Starter Stage") << "the stage's position text is its name";
+
+    // Its one dialog: any record restores it, going forward stays on it, and records never collapse.
+    EXPECT_TRUE(stage.MatchesCurrentDialog(nullptr));
+    EXPECT_FALSE(stage.IsSameDialog(nullptr, nullptr));
+    stage.RestoreDialogState(e, nullptr);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(stage.GetStatus(), 52) << "shown again";
 
     zpError failed = zpCodedError(5, "t", 1, "pending");
     EXPECT_EQ(stage.Step(failed, zpString(), status), 3u);
