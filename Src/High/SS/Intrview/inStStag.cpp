@@ -237,11 +237,30 @@ zinStarterStage::zinStarterStage() = default;
 
 zinStarterStage::~zinStarterStage() = default;
 
+namespace {
+
+zinStarterStageControl* MakeRecord(uint16_t kind)
+{
+    switch (kind) {
+    case zinStarterStageControl::kText: return new (std::nothrow) zinStarterStageTextControl;
+    case zinStarterStageControl::kButton: return new (std::nothrow) zinStarterStageButtonControl;
+    case zinStarterStageControl::kEditText: return new (std::nothrow) zinStarterStageEditTextControl;
+    case zinStarterStageControl::kCheckBox: return new (std::nothrow) zinStarterStageCheckBoxControl;
+    case zinStarterStageControl::kSpacer: return new (std::nothrow) zinStarterStageSpacerControl;
+    case zinStarterStageControl::kPopup: return new (std::nothrow) zinStarterStagePopupControl;
+    case zinStarterStageControl::kRadioButtons: return new (std::nothrow) zinStarterStageRadioButtonControl;
+    case zinStarterStageControl::kGraphic: return new (std::nothrow) zinStarterStageGraphicControl;
+    default: return new (std::nothrow) zinStarterStageControl(kind);
+    }
+}
+
+} // namespace
+
 zinStarterStageControl* zinStarterStage::NewRecord(zpError& rError, uint16_t kind, int line)
 {
     if (rError.IsError())
         return nullptr;
-    auto* record = new (std::nothrow) zinStarterStageControl(kind);
+    auto* record = MakeRecord(kind);
     if (!record)
         rError = NoMemory(line, "no memory for a starter control");
     return record;

@@ -235,6 +235,13 @@ TEST_F(StarterStageTest, RecordsComeBackFromTheWrittenState)
 
     const zinStarterStageControl* radio = back.GetRecord(7);
     ASSERT_EQ(radio->GetKind(), zinStarterStageControl::kRadioButtons);
+    // Each record comes back as its kind's class, answering its kind as class id.
+    EXPECT_NE(dynamic_cast<const zinStarterStageRadioButtonControl*>(radio), nullptr);
+    EXPECT_NE(dynamic_cast<const zinStarterStageTextControl*>(back.GetRecord(0)), nullptr);
+    EXPECT_NE(dynamic_cast<const zinStarterStageGraphicControl*>(back.GetRecord(2)), nullptr);
+    EXPECT_NE(dynamic_cast<const zinStarterStageButtonControl*>(back.GetRecord(3)), nullptr);
+    EXPECT_NE(dynamic_cast<const zinStarterStageCheckBoxControl*>(back.GetRecord(5)), nullptr);
+    EXPECT_EQ(back.GetRecord(4)->GetClassID(), zinStarterStageControl::kEditText);
     ASSERT_TRUE(radio->items);
     ASSERT_EQ(radio->items->size(), 2u) << "the absent item does not come back";
     EXPECT_STREQ((*radio->items)[1]->GetText(), "Two");
