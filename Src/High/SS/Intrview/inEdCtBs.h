@@ -32,8 +32,12 @@ public:
     uint16_t GetClassID() const override { return kClassID; }
     void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
                              zpcExpnEvaluator& evaluator) override;
-    // Null when bound to a local.
-    virtual const zccFormFieldAddress* GetBoundFieldAddress() const { return mTied ? GetFieldAddress() : nullptr; }
+    // The bound field; null when bound to a local.
+    virtual const zccFormFieldAddress* GetFieldAddress() const
+    {
+        return mTied ? zinControlBase::GetFieldAddress() : nullptr;
+    }
+    const zccFormFieldAddress* GetBoundFieldAddress() const { return GetFieldAddress(); }
 
     // A copy of the bound local's element (caller owns it), or null; 1125 past the array's end.
     zccValue* GetLocalValue(zpError& rError) const;

@@ -610,6 +610,7 @@ TEST_F(DialogControlTest, EditControlsBindToLocalsAndFields)
     } names[] = {{0, "one"}, {1, "three[1]"}, {2, "three[3]"}, {3, "three[4]"}};
     for (const Case& c : names) {
         EXPECT_FALSE(edit(c.control)->IsTiedToField());
+        EXPECT_EQ(edit(c.control)->GetFieldAddress(), nullptr) << c.control;
         EXPECT_EQ(edit(c.control)->GetTargetName(), c.name) << c.control;
     }
     zpError read(0);
@@ -626,7 +627,7 @@ TEST_F(DialogControlTest, EditControlsBindToLocalsAndFields)
 
     Edit* field = edit(4);
     EXPECT_TRUE(field->IsTiedToField());
-    ASSERT_NE(field->GetBoundFieldAddress(), nullptr);
+    ASSERT_NE(field->GetFieldAddress(), nullptr);
     zpString reader;
     zpError ok(0);
     EXPECT_TRUE(field->GetReaderText(ok, reader));
@@ -636,6 +637,21 @@ TEST_F(DialogControlTest, EditControlsBindToLocalsAndFields)
     EXPECT_NE(field->GetForm(ok, false), nullptr);
     EXPECT_EQ(pcm.created.size(), 1u);
     EXPECT_TRUE(ok.IsOK()) << Printed(ok);
+
+    // Made in code bound to a local by number: no bound field, though the base keeps the copy given,
+    // and its edit model is made at once.
+    zpError made(0);
+    zinEditTextControl byNumber(made, 0, 7, new zccFormFieldAddress(made, set, "W3.EIN", 0), 1, 3, 0, 10, 1, 0, 1,
+                                nullptr, 0, zpString());
+    ASSERT_TRUE(made.IsOK()) << Printed(made);
+    EXPECT_EQ(byNumber.GetFieldAddress(), nullptr);
+    EXPECT_NE(static_cast<zinControlBase&>(byNumber).GetFieldAddress(), nullptr);
+    EXPECT_EQ(byNumber.GetLocalNumber(), 7);
+    EXPECT_EQ(byNumber.GetReadOnly(), 1);
+    zpString style("kept");
+    EXPECT_FALSE(byNumber.GetText(style)) << "no second text given";
+    EXPECT_NE(byNumber.GetLocalEditModel(), nullptr);
+    EXPECT_EQ(byNumber.GetFieldEditModel(), nullptr);
 }
 
 TEST_F(DialogControlTest, ButtonsTakeTheirKeyFromTheTitleAndAnswerWhenPushed)
