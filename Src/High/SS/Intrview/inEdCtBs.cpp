@@ -32,6 +32,19 @@ constexpr uint8_t kExpressionValue = 1, kLocalValue = 4, kFieldValue = 7;
 }  // namespace
 
 zinEditControlBase::zinEditControlBase() = default;
+
+zinEditControlBase::zinEditControlBase(zpError& rError, uint16_t tied, uint16_t localNumber,
+                                       zccFormFieldAddress* field, uint32_t placement, uint32_t vAlign,
+                                       uint32_t hAlign, uint16_t width, uint16_t span, uint16_t leading,
+                                       uint16_t extra, const zpString& reader)
+    : zinControlBase(placement, vAlign, hAlign, width, span, leading), mTied(tied), mLocalNumber(localNumber),
+      mExtra(extra)
+{
+    std::unique_ptr<zccFormFieldAddress> owned(field);
+    mReader.Assign(reader);
+    if (owned && rError.IsOK())
+        SetFieldAddress(rError, *owned);
+}
 zinEditControlBase::~zinEditControlBase() = default;
 
 void zinEditControlBase::BindTarget(zpError& rError, zpcExpnEvaluator& evaluator, const zpcGenericValue& result)
@@ -159,7 +172,8 @@ void zinEditControlBase::InitFromDescription(zpError& rError, const zinAttDialog
     zinControlBase::InitFromDescription(rError, description, evaluator);
 }
 
-zccValue* zinEditControlBase::ReadLocal(zpError& rError, uint16_t* type, uint32_t line, const char* caller) const
+zccValue* zinEditControlBase::ReadLocal(zpError& rError, uint16_t* type, uint32_t line, uint32_t readLine,
+                                       const char* caller) const
 {
     if (rError.IsError())
         return nullptr;
@@ -180,18 +194,18 @@ zccValue* zinEditControlBase::ReadLocal(zpError& rError, uint16_t* type, uint32_
     uint16_t read = 0;
     zccValue* value = GetProcessControl() ? GetProcessControl()->GetLocal(rError, mLocalNumber, read, mElement) : nullptr;
     if (rError.IsError())
-        rError.AddContext(zpCStringContext(kThisFile, line + 18, caller));
+        rError.AddContext(zpCStringContext(kThisFile, readLine, caller));
     if (type)
         *type = read;
     return rError.IsError() ? nullptr : value;
 }
 
-zccValue* zinEditControlBase::GetLocalValue(zpError& rError) const { return ReadLocal(rError, nullptr, 358, "zinEditControlBase::GetLocalValue"); }
+zccValue* zinEditControlBase::GetLocalValue(zpError& rError) const { return ReadLocal(rError, nullptr, 358, 376, "zinEditControlBase::GetLocalValue"); }
 
 zccValue* zinEditControlBase::GetLocalValueAndValueType(zpError& rError, uint16_t& type) const
 {
     type = 0;
-    return ReadLocal(rError, &type, 409, "zinEditControlBase::GetLocalValueAndValueType");
+    return ReadLocal(rError, &type, 409, 425, "zinEditControlBase::GetLocalValueAndValueType");
 }
 
 uint16_t zinEditControlBase::GetLocalValueType(zpError& rError) const
@@ -199,7 +213,7 @@ uint16_t zinEditControlBase::GetLocalValueType(zpError& rError) const
     if (mLocal)
         return mLocal->type;
     uint16_t type = 0;
-    std::unique_ptr<zccValue> value(ReadLocal(rError, &type, 376, "zinEditControlBase::GetLocalValueType"));
+    std::unique_ptr<zccValue> value(ReadLocal(rError, &type, 376, 394, "zinEditControlBase::GetLocalValueType"));
     return rError.IsError() ? 0 : type;
 }
 

@@ -22,13 +22,22 @@ public:
     static constexpr uint16_t kCurrentCopyIndex = 65534;
 
     zinEditControlBase();
+    // A control made in code: bound to field (taken over; the base keeps a copy) when tied, else to the
+    // process control's local by number.
+    zinEditControlBase(zpError& rError, uint16_t tied, uint16_t localNumber, zccFormFieldAddress* field,
+                       uint32_t placement, uint32_t vAlign, uint32_t hAlign, uint16_t width, uint16_t span,
+                       uint16_t leading, uint16_t extra, const zpString& reader);
     ~zinEditControlBase() override;
 
     uint16_t GetClassID() const override { return kClassID; }
     void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
                              zpcExpnEvaluator& evaluator) override;
-    // Null when bound to a local.
-    virtual const zccFormFieldAddress* GetBoundFieldAddress() const { return mTied ? GetFieldAddress() : nullptr; }
+    // The bound field; null when bound to a local.
+    virtual const zccFormFieldAddress* GetFieldAddress() const
+    {
+        return mTied ? zinControlBase::GetFieldAddress() : nullptr;
+    }
+    const zccFormFieldAddress* GetBoundFieldAddress() const { return GetFieldAddress(); }
 
     // A copy of the bound local's element (caller owns it), or null; 1125 past the array's end.
     zccValue* GetLocalValue(zpError& rError) const;
@@ -66,7 +75,8 @@ public:
 
 private:
     void BindTarget(zpError& rError, zpcExpnEvaluator& evaluator, const zpcGenericValue& result);
-    zccValue* ReadLocal(zpError& rError, uint16_t* type, uint32_t line, const char* caller) const;
+    // line: where an element past the array fails; readLine: where a failed read names caller.
+    zccValue* ReadLocal(zpError& rError, uint16_t* type, uint32_t line, uint32_t readLine, const char* caller) const;
 
     uint16_t mElement = 0;
     uint16_t mTied = 0;

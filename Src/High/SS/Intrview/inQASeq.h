@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Src/High/SS/Intrview/inStage.h"
+#include "Src/Low/P/Primary/pBase.h"
+#include "Src/Low/P/Primary/pError.h"
 
 class zccForm;
 class zccFormFieldAddress;
@@ -23,10 +25,12 @@ class zinInterviewItem;
 class zinInterviewItemManager;
 class zinStarterStage;
 
-class zinQASequence {
+class zinQASequence : public zpBase {
 public:
     zinQASequence() = default;
     explicit zinQASequence(zccFormSet* formSet) : mFormSet(formSet) {}
+    // An empty sequence for formSet; a pending error leaves it without one.
+    zinQASequence(zpError& rError, zccFormSet* formSet) : mFormSet(rError.IsOK() ? formSet : nullptr) {}
     zinQASequence(const zinQASequence&) = delete;
     zinQASequence& operator=(const zinQASequence&) = delete;
 
@@ -38,6 +42,8 @@ public:
     }
     uint16_t GetStageCount() const { return uint16_t(mStages.size()); }
     zinStage* GetStage(uint16_t index) const { return index < mStages.size() ? mStages[index].get() : nullptr; }
+    // The stages built so far, for the process control to take.
+    std::vector<std::unique_ptr<zinStage>>& GetStages() { return mStages; }
     // Hands every stage over; the sequence is empty afterwards.
     std::vector<std::unique_ptr<zinStage>> TakeStages() { return std::move(mStages); }
 

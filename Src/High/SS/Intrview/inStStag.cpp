@@ -237,11 +237,30 @@ zinStarterStage::zinStarterStage() = default;
 
 zinStarterStage::~zinStarterStage() = default;
 
+namespace {
+
+zinStarterStageControl* MakeRecord(uint16_t kind)
+{
+    switch (kind) {
+    case zinStarterStageControl::kText: return new (std::nothrow) zinStarterStageTextControl;
+    case zinStarterStageControl::kButton: return new (std::nothrow) zinStarterStageButtonControl;
+    case zinStarterStageControl::kEditText: return new (std::nothrow) zinStarterStageEditTextControl;
+    case zinStarterStageControl::kCheckBox: return new (std::nothrow) zinStarterStageCheckBoxControl;
+    case zinStarterStageControl::kSpacer: return new (std::nothrow) zinStarterStageSpacerControl;
+    case zinStarterStageControl::kPopup: return new (std::nothrow) zinStarterStagePopupControl;
+    case zinStarterStageControl::kRadioButtons: return new (std::nothrow) zinStarterStageRadioButtonControl;
+    case zinStarterStageControl::kGraphic: return new (std::nothrow) zinStarterStageGraphicControl;
+    default: return new (std::nothrow) zinStarterStageControl(kind);
+    }
+}
+
+} // namespace
+
 zinStarterStageControl* zinStarterStage::NewRecord(zpError& rError, uint16_t kind, int line)
 {
     if (rError.IsError())
         return nullptr;
-    auto* record = new (std::nothrow) zinStarterStageControl(kind);
+    auto* record = MakeRecord(kind);
     if (!record)
         rError = NoMemory(line, "no memory for a starter control");
     return record;
@@ -520,13 +539,26 @@ void zinStarterStage::CreateRuntimeControl(zpError& rError, const zinStarterStag
         break;
     }
     case zinStarterStageControl::kEditText: {
-        std::unique_ptr<zinEditTextControl> edit(new (std::nothrow) zinEditTextControl);
+        // Made bound, so that it has its field's edit model to load and store through.
+        std::unique_ptr<zccFormFieldAddress> field;
+        if (record.field) {
+            field.reset(new (std::nothrow) zccFormFieldAddress(*record.field));
+            if (!field) {
+                rError = NoMemory(__LINE__, "no memory for the edit control's field");
+                return;
+            }
+        }
+        // The control takes the copy over once it is made.
+        zccFormFieldAddress* copy = field.get();
+        std::unique_ptr<zinEditTextControl> edit(new (std::nothrow) zinEditTextControl(
+            rError, 1, 65535, copy, uint32_t(int32_t(record.placement)), 3, 0, record.width, 1, 0, 0, nullptr, 0,
+            zpString()));
+        if (edit)
+            (void)field.release();
         if (!edit) {
             rError = NoMemory(__LINE__, "no memory for an edit control");
             return;
         }
-        if (record.field)
-            edit->BindToField(rError, *record.field);
         control = std::move(edit);
         break;
     }
@@ -740,7 +772,10 @@ bool zinStarterStage::Read(zpError& rError, zccFormSet* formSet, zosStream& stre
 
 zpError zinStarterStage::GetIPString(zpString& text)
 {
-    return text.Assign(std::string("Starter: ") + mTitle.GetText());
+    // A starter stage runs no script: it has no position to name.
+    zpString name;
+    GetStageName(name);
+    return text.Assign(name);
 }
 
 void zinStarterStage::SetTopicRefVar(zpError&, uint16_t, zinTopicAddress* reference, uint16_t)
@@ -763,21 +798,19 @@ zinDialogState* zinStarterStage::CreateDialogState(zpError& rError, bool fromCur
 
 bool zinStarterStage::MatchesCurrentDialog(const zinDialogState* state)
 {
-    return state && state->GetClassID() == zinStarterDialogState::kClassID;
+    (void)state;
+    return true;
 }
 
 bool zinStarterStage::IsSameDialog(const zinDialogState* earlier, const zinDialogState* later)
 {
-    return MatchesCurrentDialog(earlier) && MatchesCurrentDialog(later);
+    (void)earlier;
+    (void)later;
+    return false;
 }
 
 void zinStarterStage::RestoreDialogState(zpError& rError, zinDialogState* state)
 {
-    if (rError.IsError())
-        return;
-    if (!MatchesCurrentDialog(state)) {
-        rError = zpCodedError(1106, kThisFile, __LINE__, "the recorded dialog is not the starter's");
-        return;
-    }
-    mStatus = kDialogShown;
+    (void)state;
+    ShowAgain(rError);
 }

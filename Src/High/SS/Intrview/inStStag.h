@@ -45,6 +45,40 @@ private:
     uint16_t mKind;
 };
 
+// One record class per kind; a record's kind is its class id.
+class zinStarterStageTextControl : public zinStarterStageControl {
+public:
+    zinStarterStageTextControl() : zinStarterStageControl(kText) {}
+};
+class zinStarterStageButtonControl : public zinStarterStageControl {
+public:
+    zinStarterStageButtonControl() : zinStarterStageControl(kButton) {}
+};
+class zinStarterStageEditTextControl : public zinStarterStageControl {
+public:
+    zinStarterStageEditTextControl() : zinStarterStageControl(kEditText) {}
+};
+class zinStarterStageCheckBoxControl : public zinStarterStageControl {
+public:
+    zinStarterStageCheckBoxControl() : zinStarterStageControl(kCheckBox) {}
+};
+class zinStarterStageSpacerControl : public zinStarterStageControl {
+public:
+    zinStarterStageSpacerControl() : zinStarterStageControl(kSpacer) {}
+};
+class zinStarterStagePopupControl : public zinStarterStageControl {
+public:
+    zinStarterStagePopupControl() : zinStarterStageControl(kPopup) {}
+};
+class zinStarterStageRadioButtonControl : public zinStarterStageControl {
+public:
+    zinStarterStageRadioButtonControl() : zinStarterStageControl(kRadioButtons) {}
+};
+class zinStarterStageGraphicControl : public zinStarterStageControl {
+public:
+    zinStarterStageGraphicControl() : zinStarterStageControl(kGraphic) {}
+};
+
 class zinStarterStage : public zinStage {
 public:
     static constexpr uint16_t kClassID = 1401;
@@ -119,9 +153,11 @@ public:
     bool Read(zpError& rError, zccFormSet* formSet, zosStream& stream) override;
     void Write(zpError& rError, zosStream& stream) override;
     zinDialogState* CreateDialogState(zpError& rError, bool fromCurrentDialog) override;
-    // The stage has one dialog: every starter state is it.
+    // The stage has one dialog: going forward always stays on it, and its
+    // records are never collapsed as repeats.
     bool MatchesCurrentDialog(const zinDialogState* state) override;
     bool IsSameDialog(const zinDialogState* earlier, const zinDialogState* later) override;
+    // Shows the dialog again whatever was recorded.
     void RestoreDialogState(zpError& rError, zinDialogState* state) override;
 
 private:

@@ -50,6 +50,16 @@ void PasteWhole(zpError& rError, zedEditControl& model, const zpString& text)
 }  // namespace
 
 zinTextEditBase::zinTextEditBase() = default;
+
+zinTextEditBase::zinTextEditBase(zpError& rError, uint16_t tied, uint16_t localNumber, zccFormFieldAddress* field,
+                                 uint32_t placement, uint32_t vAlign, uint32_t hAlign, uint16_t width, uint16_t span,
+                                 uint16_t leading, uint16_t extra, const zpString& reader)
+    : zinEditControlBase(rError, tied, localNumber, field, placement, vAlign, hAlign, width, span, leading, extra,
+                         reader)
+{
+    if (rError.IsOK())
+        CreateControl(rError, true);
+}
 zinTextEditBase::~zinTextEditBase() = default;
 
 void zinTextEditBase::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,

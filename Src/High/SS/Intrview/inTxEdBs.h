@@ -19,6 +19,10 @@ class zedForm;
 class zinTextEditBase : public zinEditControlBase {
 public:
     zinTextEditBase();
+    // The edit control base's value constructor, then the edit model of the binding.
+    zinTextEditBase(zpError& rError, uint16_t tied, uint16_t localNumber, zccFormFieldAddress* field,
+                    uint32_t placement, uint32_t vAlign, uint32_t hAlign, uint16_t width, uint16_t span,
+                    uint16_t leading, uint16_t extra, const zpString& reader);
     ~zinTextEditBase() override;
 
     void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
@@ -51,6 +55,19 @@ public:
     static constexpr uint16_t kClassID = 1415;
     static constexpr uint32_t kKind = 13;
 
+    zinEditTextControl() = default;
+    // A control made in code; styleText, when given, is its second text.
+    zinEditTextControl(zpError& rError, uint16_t tied, uint16_t localNumber, zccFormFieldAddress* field,
+                       uint32_t placement, uint32_t vAlign, uint32_t hAlign, uint16_t width, uint16_t span,
+                       uint16_t leading, uint16_t readOnly, const zpString* styleText, uint16_t extra,
+                       const zpString& reader)
+        : zinTextEditBase(rError, tied, localNumber, field, placement, vAlign, hAlign, width, span, leading, extra,
+                          reader),
+          mHasStyle(styleText ? 1 : 0), mReadOnly(readOnly)
+    {
+        if (styleText)
+            mStyle.Assign(*styleText);
+    }
     uint16_t GetClassID() const override { return kClassID; }
     int Accept(zinControlBaseVisitor& visitor) override { return visitor.VisitEditTextControl(*this); }
     uint32_t GetControlKind() const override { return kKind; }

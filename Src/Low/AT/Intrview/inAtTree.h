@@ -67,6 +67,42 @@ public:
     // The routine names of a block, in stored order.
     void GetRoutineNames(zpError& rError, Block block, std::vector<std::string>& out);
 
+    // Each block by its own name.
+    uint16_t FindFunction(zpError& rError, const char* name) { return FindRoutine(rError, kFunctions, name); }
+    uint16_t FindFlow(zpError& rError, const char* name) { return FindRoutine(rError, kFlows, name); }
+    uint16_t FindControlComposite(zpError& rError, const char* name)
+    {
+        return FindRoutine(rError, kControlComposites, name);
+    }
+    uint16_t FindDialogDefinition(zpError& rError, const char* name)
+    {
+        return FindRoutine(rError, kDialogDefinitions, name);
+    }
+    uint16_t CountFunctions(zpError& rError) { return CountRoutines(rError, kFunctions); }
+    uint16_t CountFlows(zpError& rError) { return CountRoutines(rError, kFlows); }
+    uint16_t CountControlComposites(zpError& rError) { return CountRoutines(rError, kControlComposites); }
+    uint16_t CountDialogDefinitions(zpError& rError) { return CountRoutines(rError, kDialogDefinitions); }
+    bool GetFunction(zpError& rError, uint16_t number, zpcAttRoutine& routine)
+    {
+        return GetRoutine(rError, kFunctions, number, routine);
+    }
+    bool GetFlow(zpError& rError, uint16_t number, zpcAttRoutine& routine)
+    {
+        return GetRoutine(rError, kFlows, number, routine);
+    }
+    bool GetControlComposite(zpError& rError, uint16_t number, zpcAttRoutine& routine)
+    {
+        return GetRoutine(rError, kControlComposites, number, routine);
+    }
+    bool GetDialogDefinition(zpError& rError, uint16_t number, zpcAttRoutine& routine)
+    {
+        return GetRoutine(rError, kDialogDefinitions, number, routine);
+    }
+    void UnloadFunctions(zpError& rError) { UnloadRoutines(rError, kFunctions); }
+    void UnloadFlows(zpError& rError) { UnloadRoutines(rError, kFlows); }
+    void UnloadControlComposites(zpError& rError) { UnloadRoutines(rError, kControlComposites); }
+    void UnloadDialogDefinitions(zpError& rError) { UnloadRoutines(rError, kDialogDefinitions); }
+
     zpError ReleaseHeaderChunk(const zinAttTopicHeader& header);
     zpError ReleaseBodyChunk(const zinAttTopicBody& body);
 

@@ -485,15 +485,18 @@ TEST_F(DialogControlTest, AFailedReadOfTheLocalNamesTheOperationThatAsked)
     edit.SetProcessControl(&bare);
     const struct {
         const char* name;
+        uint32_t line;
         void (*read)(zinEditTextControl&, zpError&);
     } reads[] = {
-        {"zinEditControlBase::GetLocalValueType", [](zinEditTextControl& c, zpError& e) { c.GetLocalValueType(e); }},
-        {"zinEditControlBase::GetLocalValueAndValueType",
+        {"zinEditControlBase::GetLocalValueType", 394,
+         [](zinEditTextControl& c, zpError& e) { c.GetLocalValueType(e); }},
+        {"zinEditControlBase::GetLocalValueAndValueType", 425,
          [](zinEditTextControl& c, zpError& e) {
              uint16_t type = 0;
              delete c.GetLocalValueAndValueType(e, type);
          }},
-        {"zinEditControlBase::GetLocalValue", [](zinEditTextControl& c, zpError& e) { delete c.GetLocalValue(e); }},
+        {"zinEditControlBase::GetLocalValue", 376,
+         [](zinEditTextControl& c, zpError& e) { delete c.GetLocalValue(e); }},
     };
     for (const auto& r : reads) {
         zpError e(0);
@@ -501,6 +504,13 @@ TEST_F(DialogControlTest, AFailedReadOfTheLocalNamesTheOperationThatAsked)
         ASSERT_TRUE(e.IsError()) << r.name;
         const std::string printed = Printed(e);
         EXPECT_NE(printed.find(std::string(r.name) + "\n"), std::string::npos) << printed;
+        // The context naming the reader sits at its own line of the unit.
+        bool atLine = false;
+        for (const zpErrorContextBase* c = e.GetException() ? e.GetException()->GetContexts() : nullptr; c;
+             c = c->GetNext())
+            atLine = atLine || (c->GetLine() == r.line && c->GetSourceFile() &&
+                                std::string(c->GetSourceFile()) == "inEdCtBs");
+        EXPECT_TRUE(atLine) << r.name << "\n" << printed;
     }
 }
 
@@ -673,6 +683,7 @@ TEST_F(DialogControlTest, EditControlsBindToLocalsAndFields)
     } names[] = {{0, "one"}, {1, "three[1]"}, {2, "three[3]"}, {3, "three[4]"}};
     for (const Case& c : names) {
         EXPECT_FALSE(edit(c.control)->IsTiedToField());
+        EXPECT_EQ(edit(c.control)->GetFieldAddress(), nullptr) << c.control;
         EXPECT_EQ(edit(c.control)->GetTargetName(), c.name) << c.control;
     }
     zpError read(0);
@@ -689,7 +700,7 @@ TEST_F(DialogControlTest, EditControlsBindToLocalsAndFields)
 
     Edit* field = edit(4);
     EXPECT_TRUE(field->IsTiedToField());
-    ASSERT_NE(field->GetBoundFieldAddress(), nullptr);
+    ASSERT_NE(field->GetFieldAddress(), nullptr);
     zpString reader;
     zpError ok(0);
     EXPECT_TRUE(field->GetReaderText(ok, reader));
@@ -699,6 +710,21 @@ TEST_F(DialogControlTest, EditControlsBindToLocalsAndFields)
     EXPECT_NE(field->GetForm(ok, false), nullptr);
     EXPECT_EQ(pcm.created.size(), 1u);
     EXPECT_TRUE(ok.IsOK()) << Printed(ok);
+
+    // Made in code bound to a local by number: no bound field, though the base keeps the copy given,
+    // and its edit model is made at once.
+    zpError made(0);
+    zinEditTextControl byNumber(made, 0, 7, new zccFormFieldAddress(made, set, "W3.EIN", 0), 1, 3, 0, 10, 1, 0, 1,
+                                nullptr, 0, zpString());
+    ASSERT_TRUE(made.IsOK()) << Printed(made);
+    EXPECT_EQ(byNumber.GetFieldAddress(), nullptr);
+    EXPECT_NE(static_cast<zinControlBase&>(byNumber).GetFieldAddress(), nullptr);
+    EXPECT_EQ(byNumber.GetLocalNumber(), 7);
+    EXPECT_EQ(byNumber.GetReadOnly(), 1);
+    zpString style("kept");
+    EXPECT_FALSE(byNumber.GetText(style)) << "no second text given";
+    EXPECT_NE(byNumber.GetLocalEditModel(), nullptr);
+    EXPECT_EQ(byNumber.GetFieldEditModel(), nullptr);
 }
 
 TEST_F(DialogControlTest, ButtonsTakeTheirKeyFromTheTitleAndAnswerWhenPushed)

@@ -275,9 +275,9 @@ TEST_F(QASequenceTest, AFindingsPictureFAQsAndRestyledText)
     }
     // A diagnostic's text keeps its styles.
     zpError e(0);
-    zinQASequence sequence(set);
+    zinQASequence sequence(e, set);
     sequence.AddDiagnosticAction(e, *Diagnostic(1, true, nullptr));
-    ASSERT_EQ(sequence.GetStageCount(), 1);
+    ASSERT_EQ(sequence.GetStages().size(), 1u);
     const auto texts = Records(*static_cast<zinStarterStage*>(sequence.GetStage(0)), zinStarterStageControl::kText);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0]->block->GetContentUnit(0)->GetStyle(), 0u);

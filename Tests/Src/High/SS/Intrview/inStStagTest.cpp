@@ -129,9 +129,16 @@ TEST_F(StarterStageTest, ShowsFirstThenTakesTheAnswer)
     EXPECT_EQ(stage.GetStatus(), 3);
     stage.GetAnswer(answer);
     EXPECT_STREQ(answer.GetText(), "Skip This Problem");
-    zpString name;
-    stage.GetStageName(name);
-    EXPECT_STREQ(name.GetText(), "N/A - Starter Stage");
+    zpString name("old");
+    EXPECT_TRUE(stage.GetIPString(name).IsOK());
+    EXPECT_STREQ(name.GetText(), "N/A - Starter Stage") << "the stage's position text is its name";
+
+    // Its one dialog: any record restores it, going forward stays on it, and records never collapse.
+    EXPECT_TRUE(stage.MatchesCurrentDialog(nullptr));
+    EXPECT_FALSE(stage.IsSameDialog(nullptr, nullptr));
+    stage.RestoreDialogState(e, nullptr);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(stage.GetStatus(), 52) << "shown again";
 
     zpError failed = zpCodedError(5, "t", 1, "pending");
     EXPECT_EQ(stage.Step(failed, zpString(), status), 3u);
@@ -155,6 +162,8 @@ TEST_F(StarterStageTest, BuildsItsControlsIntoTheDialog)
     auto* edit = dynamic_cast<zinEditTextControl*>(dialog->GetControlAt(1));
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->IsTiedToField());
+    EXPECT_NE(edit->GetFieldEditModel(), nullptr) << "the edit text loads and stores through its field's model";
+    EXPECT_EQ(edit->GetLocalNumber(), 65535);
     EXPECT_EQ(edit->GetWidth(), 13);
     EXPECT_EQ(edit->GetProcessControl(), &pcm);
     auto* button = dynamic_cast<zinButtonControl*>(dialog->GetControlAt(2));
@@ -226,6 +235,13 @@ TEST_F(StarterStageTest, RecordsComeBackFromTheWrittenState)
 
     const zinStarterStageControl* radio = back.GetRecord(7);
     ASSERT_EQ(radio->GetKind(), zinStarterStageControl::kRadioButtons);
+    // Each record comes back as its kind's class, answering its kind as class id.
+    EXPECT_NE(dynamic_cast<const zinStarterStageRadioButtonControl*>(radio), nullptr);
+    EXPECT_NE(dynamic_cast<const zinStarterStageTextControl*>(back.GetRecord(0)), nullptr);
+    EXPECT_NE(dynamic_cast<const zinStarterStageGraphicControl*>(back.GetRecord(2)), nullptr);
+    EXPECT_NE(dynamic_cast<const zinStarterStageButtonControl*>(back.GetRecord(3)), nullptr);
+    EXPECT_NE(dynamic_cast<const zinStarterStageCheckBoxControl*>(back.GetRecord(5)), nullptr);
+    EXPECT_EQ(back.GetRecord(4)->GetClassID(), zinStarterStageControl::kEditText);
     ASSERT_TRUE(radio->items);
     ASSERT_EQ(radio->items->size(), 2u) << "the absent item does not come back";
     EXPECT_STREQ((*radio->items)[1]->GetText(), "Two");

@@ -576,7 +576,7 @@ TEST_F(StepTest, WhileANestedOneRunsItTakesTheStepsAnswersAndLocals)
     EXPECT_EQ(manager->GetPCM(), nested);
     zpString ip;
     EXPECT_TRUE(pcm->GetIPString(ip).IsOK());
-    EXPECT_EQ(std::string(ip.GetText()).substr(0, 16), "Starter: Nested\n") << ip.GetText();
+    EXPECT_EQ(std::string(ip.GetText()).substr(0, 20), "N/A - Starter Stage\n") << ip.GetText();
 
     Answer("done");
     const Step back = Next();

@@ -485,18 +485,22 @@ TEST_F(TopicTreeTest, MultiCopyIndexAndRoutineBlocks)
     EXPECT_EQ(tree.CountRoutines(e, zinAttTopicTree::kFunctions), 2);
     EXPECT_EQ(tree.FindRoutine(e, zinAttTopicTree::kFunctions, "Total"), 2);  // sorted: Add, Total
     EXPECT_EQ(tree.FindRoutine(e, zinAttTopicTree::kFunctions, "Next"), 0);
-    EXPECT_EQ(tree.FindRoutine(e, zinAttTopicTree::kFlows, "Next"), 1);
-    EXPECT_EQ(tree.FindRoutine(e, zinAttTopicTree::kDialogDefinitions, "Ask"), 1);
-    EXPECT_EQ(tree.CountRoutines(e, zinAttTopicTree::kControlComposites), 0);
+    EXPECT_EQ(tree.FindFlow(e, "Next"), 1);
+    EXPECT_EQ(tree.FindFunction(e, "Next"), 0) << "each block by its own name";
+    EXPECT_EQ(tree.CountFlows(e), 1);
+    EXPECT_EQ(tree.FindDialogDefinition(e, "Ask"), 1);
+    EXPECT_EQ(tree.FindControlComposite(e, "Ask"), 0);
+    EXPECT_EQ(tree.CountControlComposites(e), 0);
     zpcAttRoutine routine;
-    ASSERT_TRUE(tree.GetRoutine(e, zinAttTopicTree::kFunctions, 2, routine));
+    ASSERT_TRUE(tree.GetFunction(e, 2, routine));
     EXPECT_STREQ(routine.GetName(), "Total");
     EXPECT_EQ(routine.GetReturnDescriptor(), 1);
     EXPECT_FALSE(tree.GetRoutine(e, zinAttTopicTree::kFunctions, 3, routine));
     EXPECT_EQ(e.GetCode(), kinOutOfRange);
     e = 0;
     EXPECT_TRUE(tree.IsBlockLoaded(zinAttTopicTree::kFunctions));
-    tree.UnloadRoutines(e, zinAttTopicTree::kFunctions);
+    tree.UnloadFunctions(e);
+    EXPECT_TRUE(tree.IsBlockLoaded(zinAttTopicTree::kFlows)) << "the other blocks stay";
     EXPECT_FALSE(tree.IsBlockLoaded(zinAttTopicTree::kFunctions));
 }
 
