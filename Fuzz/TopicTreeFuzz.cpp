@@ -101,8 +101,9 @@ void WalkDialog(const uint8_t* data, uint32_t size)
     if (s.GetSize() == kAttElemUnreadable)
         return;
     zpString text;
-    s.GetTag(text);
     zpError e(0);
+    s.GetTag(e, text);
+    e = zpError(0);
     delete s.NewRoutineName(e);
     zpcAttValue value;
     s.GetTitle(value);
