@@ -63,6 +63,8 @@ void zccAliasTable::Bind(zpError& rError)
     zccForm* target = nullptr;
     zctFormID formID;
     uint16_t rowLimit = 0;
+    // A failed binding leaves the table unbound, whatever it was bound to before.
+    mBound = 0;
     mMapped = 0;
     mTargetTable = nullptr;
     mRowParent = nullptr;

@@ -173,6 +173,27 @@ TEST_F(AliasWalk, AttachingATargetMakesTablesBindAgain)
     EXPECT_EQ(table->GetLastUsedRow(false), 1);
 }
 
+TEST_F(AliasWalk, AFailedBindingLeavesABoundTableUnbound)
+{
+    MakeAlias();
+    zccForm* at = Make(mSet->GetAlias(), "AT", 0);
+    zpError err(0);
+    auto* table = dynamic_cast<zccAliasTable*>(at->GetTableOfArray(err, 1));
+    ASSERT_NE(table, nullptr);
+    table->InitializeRecords(err, false);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    ASSERT_TRUE(table->IsBound());
+    zctTable* first = table->GetTemplateTable();
+    table->SetTemplateRecord(nullptr);  // no template table: the mapping fails
+    table->InitializeRecords(err, false);
+    EXPECT_EQ(err.GetCode(), 6);
+    EXPECT_FALSE(table->IsBound());
+    // The next row operation binds again.
+    table->SetTemplateRecord(first);
+    EXPECT_EQ(table->GetLastUsedRow(false), 0);
+    EXPECT_TRUE(table->IsBound());
+}
+
 TEST_F(AliasWalk, FormKindTableCountsRowFormsAndDeletesARange)
 {
     MakeAlias();
