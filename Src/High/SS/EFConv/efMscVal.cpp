@@ -4,8 +4,9 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
-#include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Src/High/CC/CoreCopy/ccVLoad.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "Src/High/SS/EFConv/efMscVal";
 
@@ -159,16 +160,31 @@ void WithFieldValue(zpError& rError, zccFormSet* set, const zctFormID& formId, c
         rError = Coded(501, 195);
         return;
     }
-    try {
-        zccFormLockGuard open(*form);
-        zpError error(0);
-        zccFormValue* value = form->GetFieldValue(error, fieldId, 0, false);
-        if (error.IsOK())
-            use(form, value);
-        rError = error;
-    } catch (const zpExceptionBase& e) {
-        rError = zpError(e);
+    // Template fields outside, values inside; the outer close's error counts
+    // only where everything before it went well.
+    zctForm* formTemplate = form->GetFormTemplate();
+    if (formTemplate != nullptr) {
+        zpError opened = formTemplate->LockFields();
+        if (opened.IsError()) {
+            rError = opened;
+            return;
+        }
     }
+    zpError error(0);
+    form->LockValues(error);
+    if (error.IsOK()) {
+        try {
+            zccFormValue* value = form->GetFieldValue(error, fieldId, 0, false);
+            if (error.IsOK())
+                use(form, value);
+        } catch (const zpExceptionBase& e) {
+            error = zpError(e);
+        }
+        form->UnlockValues();
+    }
+    if (formTemplate != nullptr)
+        formTemplate->UnlockFields(error);
+    rError = error;
 }
 
 }  // namespace

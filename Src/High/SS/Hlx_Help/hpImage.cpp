@@ -38,7 +38,7 @@ void zhpImage::DeleteFonts()
         if (mFonts[i] != nullptr)
             ::DeleteObject(mFonts[i]);
         mFonts[i] = mUnderlined[i] = nullptr;
-        mFontTried[i] = mUnderlinedTried[i] = false;
+        mFontTried[i] = false;
     }
     mCurrentFont = nullptr;
 }
@@ -92,9 +92,9 @@ HFONT zhpImage::GetUnderlinedFont(zpError& rError, uint32_t style)
 {
     if (style >= 256 || rError.IsError())
         return nullptr;
-    if (mUnderlinedTried[style])
+    // Only a font made is kept: a failed one is tried again and reported again.
+    if (mUnderlined[style] != nullptr)
         return mUnderlined[style];
-    mUnderlinedTried[style] = true;
     HFONT regular = GetFont(style);
     LOGFONTA font{};
     if (regular != nullptr && ::GetObjectA(regular, sizeof font, &font) == static_cast<int>(sizeof font)) {

@@ -64,7 +64,6 @@ private:
     HFONT mFonts[256] = {};
     HFONT mUnderlined[256] = {};
     bool mFontTried[256] = {};
-    bool mUnderlinedTried[256] = {};
     HFONT mCurrentFont = nullptr;
 };
 

@@ -102,7 +102,9 @@ std::unique_ptr<zhhAttContent> zhhAttFieldHelp::GetContent(zpError& rError, cons
         return nullptr;
     std::unique_ptr<zhhAttContent> content(new (std::nothrow) zhhAttContent);
     if (!content) {
-        rError = zpRaisedError(3, kThisFile, 185, false);
+        // Each attribute reports the failure from its own source.
+        rError = NeedsField() ? zpRaisedError(3, "Src/Low/AT/Help/hhFldSpc", 163, false)
+                              : zpRaisedError(3, kThisFile, 185, false);
         list.Unload();
         return nullptr;
     }

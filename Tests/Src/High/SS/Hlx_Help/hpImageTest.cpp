@@ -55,6 +55,26 @@ TEST(HelpImage, ScreenFontsFollowTheStyles)
 }
 
 
+// A screen image whose regular fonts cannot be made.
+class NoFontImage : public zhpScreenImage {
+public:
+    HFONT GetFont(uint32_t) override { return nullptr; }
+};
+
+TEST(HelpImage, AnUnderlinedFontThatCannotBeMadeIsReportedOnEveryAsk)
+{
+    NoFontImage image;
+    for (int ask = 0; ask < 2; ++ask) {
+        zpError error(0);
+        EXPECT_EQ(image.GetUnderlinedFont(error, 1), nullptr) << ask;
+        EXPECT_EQ(error.GetCode(), zhpImage::kErrNoUnderlinedFont) << ask;
+    }
+    // A pending error asks nothing and keeps its own code.
+    zpError pending(7);
+    EXPECT_EQ(image.GetUnderlinedFont(pending, 1), nullptr);
+    EXPECT_EQ(pending.GetCode(), 7);
+}
+
 TEST(HelpImage, PrinterFontsFollowItsResolution)
 {
     HDC printer = ::CreateDCA(nullptr, "PDF", nullptr, nullptr);
