@@ -9,12 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Folders.h"
 #include "Platform/Win32/Win32SafeSave.h"
+#include "Src/Low/P/OSFS/osFStream.h"
 #include "Src/Win/Af/AppFrame/afConfig.h"
 
 namespace {
@@ -300,11 +301,15 @@ void zafVersionFile::Load(zpError& rError, const std::vector<const char*>* names
     struct stat st;
     if (::stat(host.c_str(), &st) != 0)
         return;
-    std::ifstream in(host, std::ios::binary);
-    if (!in) {
-        rError = 2;
+    zpError opened(kNoError);
+    zosIFStream in(opened, fvplatform::ToFrameworkPath(host).c_str(), zosStream::kBinary | zosStream::kInput, 4);
+    if (opened.IsError()) {
+        rError = opened;
         return;
     }
+    std::ostringstream bytes;
+    in >> bytes;
+    std::istringstream text(bytes.str());
     std::string raw;
     char c;
     auto handle = [&](std::string line) -> bool {
@@ -332,11 +337,11 @@ void zafVersionFile::Load(zpError& rError, const std::vector<const char*>* names
             }
         return true;
     };
-    while (in.get(c)) {
+    while (text.get(c)) {
         if (c == '\n' || c == '\r') {
             // CR LF is one line end, not a line end and an empty line.
-            if (c == '\r' && in.peek() == '\n')
-                in.get();
+            if (c == '\r' && text.peek() == '\n')
+                text.get();
             if (!handle(raw))
                 return;
             raw.clear();
