@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -180,7 +181,9 @@ zpError zafVersion::AddFile(const char* file)
     if (item.empty() || HasFile(item.c_str()))
         return kNoError;
     zpError e(kNoError);
-    auto copy = std::make_unique<zpString>(e, item.c_str());
+    std::unique_ptr<zpString> copy(new (std::nothrow) zpString(e, item.c_str()));
+    if (!copy)
+        return 3;
     if (e.IsError())
         return e;
     mFiles.push_back(std::move(copy));
@@ -369,7 +372,9 @@ zafVersion* zafVersionFile::FindEntry(const char* name) const
 zpError zafVersionFile::AddEntry(const zafVersion& entry)
 {
     zpError e(kNoError);
-    auto copy = std::make_unique<zafVersion>(e, entry);
+    std::unique_ptr<zafVersion> copy(new (std::nothrow) zafVersion(e, entry));
+    if (!copy)
+        return 3;
     if (e.IsError())
         return e;
     mEntries.push_back(std::move(copy));
