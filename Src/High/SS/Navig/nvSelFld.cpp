@@ -205,7 +205,7 @@ void zfmCmdSelectField::OnUpdateSelectField(CCmdUI* ui)
 // ---- zfmCmdNextErrorField ----
 
 BEGIN_MESSAGE_MAP(zfmCmdNextErrorField, zafCommandTarget)
-    ON_COMMAND(knvCmdNextErrorField, OnNextErrorField)
+    ON_COMMAND(knvCmdNextErrorField, OnNextError)
     ON_UPDATE_COMMAND_UI(knvCmdNextErrorField, OnUpdateNextErrorField)
 END_MESSAGE_MAP()
 
@@ -224,7 +224,7 @@ void zfmCmdNextErrorField::ShowNoErrorsMessage()
     alert.DoModal();
 }
 
-void zfmCmdNextErrorField::OnNextErrorField()
+void zfmCmdNextErrorField::OnNextError()
 {
     if (!mView)
         return;

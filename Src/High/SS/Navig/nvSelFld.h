@@ -81,7 +81,7 @@ public:
 
     virtual void ShowNoErrorsMessage();
 
-    void OnNextErrorField();
+    void OnNextError();
     void OnUpdateNextErrorField(CCmdUI* ui) { ui->Enable(TRUE); }
 
 protected:

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <new>
+#include <sstream>
 #include <string>
 
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Folders.h"
 #include "Platform/Win32/Win32SafeSave.h"
+#include "Src/Low/P/OSFS/osFStream.h"
 #include "Src/Win/Af/AppFrame/afConfig.h"
 
 namespace {
@@ -179,7 +181,9 @@ zpError zafVersion::AddFile(const char* file)
     if (item.empty() || HasFile(item.c_str()))
         return kNoError;
     zpError e(kNoError);
-    auto copy = std::make_unique<zpString>(e, item.c_str());
+    std::unique_ptr<zpString> copy(new (std::nothrow) zpString(e, item.c_str()));
+    if (!copy)
+        return 3;
     if (e.IsError())
         return e;
     mFiles.push_back(std::move(copy));
@@ -300,11 +304,15 @@ void zafVersionFile::Load(zpError& rError, const std::vector<const char*>* names
     struct stat st;
     if (::stat(host.c_str(), &st) != 0)
         return;
-    std::ifstream in(host, std::ios::binary);
-    if (!in) {
-        rError = 2;
+    zpError opened(kNoError);
+    zosIFStream in(opened, fvplatform::ToFrameworkPath(host).c_str(), zosStream::kBinary | zosStream::kInput, 4);
+    if (opened.IsError()) {
+        rError = opened;
         return;
     }
+    std::ostringstream bytes;
+    in >> bytes;
+    std::istringstream text(bytes.str());
     std::string raw;
     char c;
     auto handle = [&](std::string line) -> bool {
@@ -332,11 +340,11 @@ void zafVersionFile::Load(zpError& rError, const std::vector<const char*>* names
             }
         return true;
     };
-    while (in.get(c)) {
+    while (text.get(c)) {
         if (c == '\n' || c == '\r') {
             // CR LF is one line end, not a line end and an empty line.
-            if (c == '\r' && in.peek() == '\n')
-                in.get();
+            if (c == '\r' && text.peek() == '\n')
+                text.get();
             if (!handle(raw))
                 return;
             raw.clear();
@@ -364,7 +372,9 @@ zafVersion* zafVersionFile::FindEntry(const char* name) const
 zpError zafVersionFile::AddEntry(const zafVersion& entry)
 {
     zpError e(kNoError);
-    auto copy = std::make_unique<zafVersion>(e, entry);
+    std::unique_ptr<zafVersion> copy(new (std::nothrow) zafVersion(e, entry));
+    if (!copy)
+        return 3;
     if (e.IsError())
         return e;
     mEntries.push_back(std::move(copy));

@@ -240,6 +240,19 @@ TEST_F(TempFolder, ReadWriteRemoveAndRepoint)
     EXPECT_FALSE(value.WriteValueAs(zafString("Bad\nKey"), zafString("T")));
 }
 
+// Without a key the platform's remover would drop the whole section.
+TEST_F(TempFolder, RemovingWithoutAKeyKeepsTheSection)
+{
+    std::string file = Framework("k.ini");
+    WriteFile("k.ini", "[S]\nA=1\nB=2\n");
+    zafConfigString names(zafString(file.c_str()), zafString("S"), zafString());
+    EXPECT_EQ(names.RemoveEntry(), 0);
+    zafConfigString a(zafString(file.c_str()), zafString("S"), zafString("A"));
+    zafConfigString b(zafString(file.c_str()), zafString("S"), zafString("B"));
+    EXPECT_STREQ(a.GetText(), "1");
+    EXPECT_STREQ(b.GetText(), "2");
+}
+
 TEST_F(TempFolder, NumberAssignments)
 {
     zafConfigString value(zafString(Framework("n.ini").c_str()), zafString("S"), zafString("K"));

@@ -146,6 +146,17 @@ TEST_F(VersionFile, AMalformedLineKeepsTheEntriesBeforeIt)
     EXPECT_EQ(none.GetEntryCount(), 0u);
 }
 
+// Something that exists but cannot be opened as a file is the file layer's error, not an empty list.
+TEST_F(VersionFile, AnUnopenableFileGivesTheOpenError)
+{
+    fs::create_directory(dir / "group.ver");
+    zpError e(kNoError);
+    zafVersionFile file(e, path.c_str());
+    EXPECT_TRUE(e.IsError());
+    EXPECT_NE(e.GetCode(), kafVersionFileError);
+    EXPECT_EQ(file.GetEntryCount(), 0u);
+}
+
 TEST_F(VersionFile, PathFromTheInstallationIni)
 {
     std::string ini = fvplatform::ToFrameworkPath((dir / "Setup").string());
