@@ -286,7 +286,8 @@ TEST_F(EFileAttributes, StateAssignmentTableEntries)
     for (int i = 0; i < 20; ++i)
         twenty += "<address form=\"STATES\" field=\"C" + std::to_string(i) + "\"/>";
     auto set = Set("<efAddressList id=\"4266\">" + twenty + R"(</efAddressList>
-        <namedAddresses id="4195"><address form="AMEND" field="ACC1" name="1EF_AMEND1_ACCEPTDATE"/></namedAddresses>)");
+        <namedAddresses id="4195"><address form="AMEND" field="ACC1" name="1EF_AMEND1_ACCEPTDATE"/>
+        <address form="NONAME" field="N" name="1"/></namedAddresses>)");
     zefStateAssignmentTableInfo table(set.get());
     ASSERT_TRUE(table.Load().IsOK());
     zctFormID form(""), field("");
@@ -302,6 +303,13 @@ TEST_F(EFileAttributes, StateAssignmentTableEntries)
     form = field = zctFormID("");
     ASSERT_TRUE(table.GetFieldAddress(34, form, field).IsOK());
     EXPECT_TRUE(form.IsBlank() && field.IsBlank());
+    // Past the named entries the lookup is under an empty name: only a named
+    // field without a name answers it.
+    for (uint16_t entry : {38, 60}) {
+        form = field = zctFormID("");
+        ASSERT_TRUE(table.GetFieldAddress(entry, form, field).IsOK()) << entry;
+        EXPECT_EQ(Pair(form, field), "NONAME/N") << entry;
+    }
 
     auto bare = Set(R"(<efAddressList id="4266"><address form="STATES" field="C0"/></efAddressList>)");
     zefStateAssignmentTableInfo plain(bare.get());
