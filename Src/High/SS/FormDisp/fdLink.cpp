@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint16_t kFieldLinkAttribute = 2150;
 constexpr Error_t_t kNoFieldData = 200;
+constexpr Error_t_t kNoAttribute = 202;
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text) { return zpCodedError(code, kThisFile, line, text); }
 
@@ -58,6 +59,9 @@ zctForm* zfdLinkForm::GetFieldLinkTemplate(zpError& rError, zccForm* form, uint1
         return nullptr;
     zctFixedSizeFieldData data(form->GetFormTemplate(), kFieldLinkAttribute);
     zpError error = data.Load();
+    // A form without link records carries no link attribute at all: no link data either.
+    if (error.GetCode() == kNoAttribute)
+        error = 0;
     zctForm* target = nullptr;
     if (error.IsOK()) {
         zAttFieldLinkForm record;
@@ -80,8 +84,8 @@ zctForm* zfdLinkForm::GetFieldLinkTemplate(zpError& rError, zccForm* form, uint1
         }
         data.Unload();
     }
-    // No link data for the field (or none at all) is no link, not a failure.
-    if (error.IsError() && error.GetCode() != kfdErrNoLinkTarget)
+    // No link data for the field is no link, not a failure; anything else is passed on.
+    if (error.GetCode() == kNoFieldData)
         error = 0;
     if (error.IsError())
         rError = error;
@@ -119,6 +123,10 @@ zctForm* zfdLinkForm::GetTargetTemplate(zpError& rError, uint16_t& outExists, zc
     uint16_t targetField = 0;
     zpError linked(0);
     zctForm* target = GetFieldLinkTemplate(linked, form, field, targetField);
+    if (linked.IsError() && linked.GetCode() != kfdErrNoLinkTarget) {
+        rError = linked;
+        return nullptr;
+    }
     if (target == nullptr) {
         zpError itemized(0);
         target = GetItemizationTemplate(itemized, form, field, row);
@@ -154,11 +162,13 @@ bool zfdLinkForm::CanFollow(zpError& rError, uint16_t mask, zccForm* form, uint1
     if ((mask & kItemization) != 0) {
         zpError itemized(0);
         yes = GetItemizationTemplate(itemized, form, field, row) != nullptr;
+        if (itemized.IsError() && itemized.GetCode() != kfdErrNotItemizable)
+            rError = itemized;
     }
     uint16_t targetField = 0;
     zpError typed(0);
     const bool dynamic = form->GetFieldType(typed, field) == kfdDynamicLinkField;
-    if (!yes && (mask & kDynamicLink) != 0 && dynamic) {
+    if (!yes && rError.IsOK() && (mask & kDynamicLink) != 0 && dynamic) {
         yes = GetFieldLinkTemplate(rError, form, field, targetField) != nullptr;
         if (!yes && rError.IsOK())
             rError = Coded(kfdErrNoLinkTarget, __LINE__, "the dynamic link field has no link template");

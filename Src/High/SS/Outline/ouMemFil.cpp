@@ -361,14 +361,14 @@ void zouStoreImageRecord(zpError& rError, zosStream& out, uint16_t tag, uint16_t
 
 bool zouLoadImageRecord(zpError& rError, zosStream& in, uint16_t tag, uint16_t version,
                         const zouImageRecordTagError& wrongTag, uint16_t& key, bool& hasImage, zouMemFile& image,
-                        bool onlyOneIsSet)
+                        bool onlyOneIsSet, bool cutTagIsWrong)
 {
     hasImage = false;
     if (rError.IsError())
         return false;
     uint16_t readTag = 0;
     in >> readTag;
-    if (in.GetStatus().IsError()) {
+    if (in.GetStatus().IsError() && !(cutTagIsWrong && in.GetStatus().GetCode() == 146)) {
         rError = in.GetStatus();
         return false;
     }

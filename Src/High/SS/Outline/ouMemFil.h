@@ -152,7 +152,8 @@ void zouStoreImageRecord(zpError& rError, zosStream& out, uint16_t tag, uint16_t
 // False (rError set) at a stream error or a wrong tag; key is set once read.
 // A record of another version is read through and comes back without image;
 // an image that cannot be read leaves the file empty. With onlyOneIsSet, a
-// has-image byte other than 1 means no image follows.
+// has-image byte other than 1 means no image follows. With cutTagIsWrong, a
+// stream that ends before the tag gives the wrong-tag error, not the stream's.
 bool zouLoadImageRecord(zpError& rError, zosStream& in, uint16_t tag, uint16_t version,
                         const zouImageRecordTagError& wrongTag, uint16_t& key, bool& hasImage, zouMemFile& image,
-                        bool onlyOneIsSet = false);
+                        bool onlyOneIsSet = false, bool cutTagIsWrong = false);

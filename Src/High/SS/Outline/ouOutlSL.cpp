@@ -61,6 +61,14 @@ void zouOutlineState::Restore(zpError& rError)
 
 void zouOutlineState::Store(zpError& rError, zosStream& stream)
 {
+    if (rError.IsError())
+        return;
+    // A live outline's latest state goes with the entity.
+    if (mOutline != nullptr && mKey != 0) {
+        Capture(rError);
+        if (rError.IsError())
+            return;
+    }
     zouStoreImageRecord(rError, stream, kTag, kVersion, mKey, mHasData == 1, mFile);
 }
 
@@ -72,7 +80,7 @@ void zouOutlineState::Load(zpError& rError, zosStream& stream)
     bool hasImage = false;
     zouLoadImageRecord(rError, stream, kTag, kVersion,
                        {kouErrBadStateTag, kStateFile, __LINE__, "an outline state record has a wrong tag"}, mKey,
-                       hasImage, mFile, true);
+                       hasImage, mFile, true, true);
     mHasData = hasImage ? 1 : 0;
 }
 
@@ -133,9 +141,6 @@ zpError zouOutlineStateList::Store(zosStream& out)
     if (Failed(out))
         return out.GetStatus();
     for (const auto& state : mStates) {
-        // A live outline's latest state goes with the entity.
-        if (state->GetOutline() != nullptr && state->GetKey() != 0)
-            state->Capture(result);
         state->Store(result, out);
         if (result.IsError())
             return result;
@@ -151,10 +156,9 @@ zpError zouOutlineStateList::Load(zosStream& in, uint16_t& keep)
     zpError result = zccPersistentBase::Load(in, baseKeep);
     if (result.IsError())
         return result;
+    // A list cut off before its tag has no tag of its own: the wrong-tag error.
     uint16_t tag = 0;
     in >> tag;
-    if (Failed(in))
-        return in.GetStatus();
     if (tag != kTag)
         return zpCodedError(kouErrBadListTag, kThisFile, __LINE__, "an outline state list has a wrong tag");
     uint16_t version = 0;

@@ -46,7 +46,12 @@ protected:
                            fvtest::FormHome(3, "T", "V", 2, 1, target, "copyType=\"1\"") +
                            fvtest::FormHome(4, "W", "V", 3, 1, source, "copyType=\"1\"") +
                            fvtest::FormHome(5, "SUBT", "V", 4, 1, R"(<fields id="1900"><field id="SF" kind="7"/></fields>)",
-                                            "copyType=\"4\" string11=\"W\"")));
+                                            "copyType=\"4\" string11=\"W\"") +
+                           // A link record cut short: the list claims one entry of two bytes' body.
+                           fvtest::FormHome(6, "Z", "V", 5, 1,
+                                            R"(<fields id="1900"><field id="CUT" kind="7"/></fields>)"
+                                            R"(<fieldRecords id="2150"><entry field="1">4142</entry></fieldRecords>)",
+                                            "copyType=\"1\"")));
         Open("V");
         mSource = Top("W");
     }
@@ -109,6 +114,51 @@ TEST_F(LinkFormTest, LinkRecordsAndTheRowsTheyLandOn)
             EXPECT_EQ(field, c.field == 2 ? 1 : 2);
             EXPECT_EQ(row, c.outRow);
         }
+    }
+}
+
+// Only "no link data" means no link: a damaged link record is an error on every way in,
+// and a form with no link records at all simply links nowhere.
+TEST_F(LinkFormTest, ADamagedLinkRecordIsReportedWhereMissingLinkDataIsNot)
+{
+    zccValueForm* cut = Top("Z");
+    zccValueForm* plain = Top("T");
+    ASSERT_NE(cut, nullptr);
+    ASSERT_NE(plain, nullptr);
+    struct Case {
+        const char* name;
+        zccForm* form;
+        bool damaged;
+    } cases[] = {
+        {"a record cut short", cut, true},
+        {"a form without link records", plain, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint16_t targetField = 9;
+        zpError err(0);
+        EXPECT_EQ(zfdLinkForm::GetFieldLinkTemplate(err, c.form, 1, targetField), nullptr);
+        EXPECT_EQ(err.IsError(), c.damaged) << fvtest::ErrorOf(err);
+        EXPECT_NE(err.GetCode(), kfdErrNoLinkTarget);
+
+        zpError followed(0);
+        EXPECT_FALSE(zfdLinkForm::CanFollow(followed, zfdLinkForm::kTemplateLink | zfdLinkForm::kItemization, c.form,
+                                            1, 0));
+        // Without damage the field merely links to no form.
+        EXPECT_EQ(followed.GetCode(), c.damaged ? err.GetCode() : kfdErrNoLinkTarget);
+
+        zpError aimed(0);
+        uint16_t exists = 7;
+        EXPECT_EQ(zfdLinkForm::GetTargetTemplate(aimed, exists, c.form, 1, 0), nullptr);
+        EXPECT_EQ(aimed.GetCode(), c.damaged ? err.GetCode() : 0);
+        EXPECT_EQ(exists, 0);
+
+        zfdFormLocator locator;
+        zfdLinkForm link(&locator, c.form, 1, nullptr, 0);
+        zpError linked(0);
+        uint16_t field = 0, row = 0;
+        EXPECT_EQ(link.GetLinkedForm(linked, field, row, zfdLinkForm::kTemplateLink), nullptr);
+        EXPECT_EQ(linked.GetCode(), c.damaged ? err.GetCode() : 0);
     }
 }
 

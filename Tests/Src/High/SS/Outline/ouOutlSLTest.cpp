@@ -143,6 +143,16 @@ TEST_F(OutlineStateTest, StoringTheListCapturesAnAttachedOutline)
     zouOutlineStateList* list = zouOutlineStateList::Find(mEntity.get());
     ASSERT_NE(list, nullptr);
     ASSERT_FALSE(list->HasDataFor(7));
+    {
+        // The entry captures on its own, whoever stores it.
+        zosOMStream alone(err, 64, zosStream::kBinary | zosStream::kOutput);
+        list->GetStateAt(0)->Store(err, alone);
+        ASSERT_TRUE(err.IsOK());
+        const Bytes entry = BytesOf(alone);
+        ASSERT_GE(entry.size(), 7u);
+        EXPECT_EQ(Bytes(entry.begin(), entry.begin() + 7), (Bytes{0, 77, 0, 5, 0, 7, 1}));
+        EXPECT_TRUE(list->HasDataFor(7));
+    }
     const Bytes bytes = Stored(*list);
     ASSERT_GE(bytes.size(), 13u);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 13),
@@ -176,7 +186,10 @@ TEST_F(OutlineStateTest, ListRecordsOfOtherShapes)
         {"a has-data byte of 2 means no data and no block", {0, 77, 0, 1, 0, 2, 0, 77, 0, 5, 0, 1, 2,
                                                              0, 77, 0, 5, 0, 2, 0}, 0, 1, {1, 2}, {false, false}},
         {"list tag wrong", {0, 78, 0, 1, 0, 0}, 523, 0, {}, {}},
+        {"cut before the list tag", {}, 523, 0, {}, {}},
+        {"cut inside the list tag", {0}, 523, 0, {}, {}},
         {"entry tag wrong", {0, 77, 0, 1, 0, 1, 0, 76, 0, 5, 0, 1, 0}, 1108, 0, {}, {}},
+        {"cut before an entry tag", {0, 77, 0, 1, 0, 1}, 1108, 0, {}, {}},
         {"ends after the version", {0, 77, 0, 1}, 0, 1, {}, {}},
         {"block cut short", {0, 77, 0, 1, 0, 1, 0, 77, 0, 5, 0, 1, 1, 0, 0, 1, 0, 10, 'a'}, 120, 0, {}, {}},
     };

@@ -133,6 +133,18 @@ TEST_F(ErrorListTest, RemovingFieldErrorsMarksTheSummaryOnlyWhenFewAreLeft)
     EXPECT_TRUE(list->IsSummaryOutOfDate());
 }
 
+// A removal that finds nothing left to take off keeps the count at 0 instead of
+// wrapping it round to a huge count that would hide the form's change.
+TEST_F(ErrorListTest, AFormsCountNeverFallsBelowZero)
+{
+    list->ChangeFormSet(mSet.get());
+    Add(a, 2, "two");
+    list->RemoveFieldErrors(a, 7, 0);  // nothing recorded there, one taken off all the same
+    list->RemoveFieldErrors(a, 8, 0);
+    EXPECT_EQ(list->GetFormErrorCount(a), 0);
+    EXPECT_TRUE(list->IsSummaryOutOfDate());
+}
+
 TEST_F(ErrorListTest, FieldErrorTextsAreCutAtTheFirstColon)
 {
     list->ChangeFormSet(mSet.get());
