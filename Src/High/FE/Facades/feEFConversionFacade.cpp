@@ -743,9 +743,7 @@ void zfeEFConversionFacade::SetUpFolders(const Options& options, zfeProgramOptio
     }
 }
 
-namespace {
-
-void CheckRequiredProperties(const Facade::Options& options)
+void zfeEFConversionFacade::CheckRequiredProperties(const Options& options)
 {
     for (const char* name : {"FormsPath"})
         if (Facade::GetOption(options, name).empty())
@@ -754,7 +752,7 @@ void CheckRequiredProperties(const Facade::Options& options)
                                         name + "\n");
 }
 
-void InitConversionSystem(const Facade::Options& options)
+void zfeEFConversionFacade::InitConversionSystem(const Options& options)
 {
     zpError error = zccEntityList::EnsureValueStringBuffer();
     if (error.IsError())
@@ -810,8 +808,6 @@ void InitConversionSystem(const Facade::Options& options)
     if (!engine->GetEntityList())
         throw Facade::Exception(Facade::kErrNoEntityList, std::string(kInitFailed) + "(GetEntityList).");
 }
-
-} // namespace
 
 uint16_t zfeEFConversionFacade::Initialize(const Options& options, char*& text)
 {

@@ -96,6 +96,10 @@ public:
                              zpTArrayList<zosPath>* scan);
     static void AddFormsFolder(const std::string& folder, zfeProgramOptions* programOptions,
                                zpTArrayList<zosPath>* scan);
+    // Raises code 11 naming the first required option that is empty.
+    static void CheckRequiredProperties(const Options& options);
+    // Creates gFormEngine with its options and error list and starts it; raises on each failing step.
+    static void InitConversionSystem(const Options& options);
 
     // --- the conversion run ---
     // One result per converted form set in the five parallel lists; the

@@ -55,6 +55,34 @@ TEST_F(EFileFacade, InitializeNeedsFormsPathAndStartsOnce)
     EXPECT_EQ(Facade::Terminate(), 0);
 }
 
+// An empty value is as good as none, and only the first entry of a name counts.
+TEST_F(EFileFacade, RequiredPropertiesRaiseElevenForAnEmptyFormsPath)
+{
+    const struct {
+        Options options;
+        bool raises;
+    } cases[] = {
+        {{}, true},
+        {{{"FormsPath", ""}}, true},
+        {{{"FormsPath", ""}, {"FormsPath", "x"}}, true},
+        {{{"formspath", "x"}}, true},
+        {{{"FormsPath", "x"}, {"FormsPath", ""}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? std::string("no options")
+                                       : c.options.front().first + "=" + c.options.front().second);
+        try {
+            Facade::CheckRequiredProperties(c.options);
+            EXPECT_FALSE(c.raises);
+        } catch (const Facade::Exception& e) {
+            EXPECT_TRUE(c.raises);
+            EXPECT_EQ(e.GetCode(), 11);
+            EXPECT_EQ(e.GetMessage(), "Missing required property for zfeEFConversionFacade::Initialize(): FormsPath\n");
+        }
+    }
+    EXPECT_FALSE(Facade::IsInitialized());
+}
+
 TEST_F(EFileFacade, AnEmptyCachePathFailsTheStart)
 {
     EXPECT_EQ(Start({{"CachePath", ""}}), 141);

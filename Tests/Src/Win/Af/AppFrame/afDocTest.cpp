@@ -227,6 +227,12 @@ TEST_F(AppFixture, SetCurrentDirectoryThroughTheDriveRoot)
     EXPECT_EQ(fs::current_path(), root / "work");
     EXPECT_STREQ(app->GetRecentFileName(kafFirstRecentFileCommand).GetText(), "d:\\work\\a.tax");
 
+    // A relative path's first letter is no drive: "WORK\" leaves drive D current.
+    TestDocument relative;
+    relative.Initialize("work\\b.tax");
+    EXPECT_TRUE(relative.SetCurrentDirectory(result, true, false).IsOK());
+    EXPECT_EQ(_getdrive(), 4);
+
     // A path without a backslash changes nothing.
     TestDocument bare;
     bare.Initialize("a.tax");
