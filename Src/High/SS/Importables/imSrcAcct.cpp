@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "Src/High/SS/Importables/imInst.h"
 #include "Src/High/SS/Importables/imInstRef.h"
@@ -56,9 +57,13 @@ zimSourceAccount::zimSourceAccount(zpError& rError, const zimSource& source, con
         const zimSourceIdentificationField* field = source.GetIdentificationField(uint16_t(i));
         AddIdentification(rError, texts[i].GetText(), field != nullptr ? field->IsKey() : 0);
     }
-    for (uint16_t i = 0; i < source.GetSupportedImportableCount(); ++i) {
-        const zimSource::SupportedImportable* importable = source.GetSupportedImportable(i);
-        AddSupportedImportable(importable->GetName().GetText(), importable->GetReplaceFlag());
+    try {
+        for (uint16_t i = 0; i < source.GetSupportedImportableCount() && rError.IsOK(); ++i) {
+            const zimSource::SupportedImportable* importable = source.GetSupportedImportable(i);
+            AddSupportedImportable(importable->GetName().GetText(), importable->GetReplaceFlag());
+        }
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a supported importable");
     }
     if (tagMask != nullptr)
         mTagMask = *tagMask;
@@ -70,10 +75,39 @@ zimSourceAccount::zimSourceAccount(zpError& rError, const zimSourceDescription& 
 {
     for (size_t i = 0; i < texts.size() && rError.IsOK(); ++i)
         AddIdentification(rError, texts[i].GetText(), i < source.fields.size() ? source.fields[i].IsKey() : 0);
-    for (const zimSource::SupportedImportable& importable : source.importables)
-        AddSupportedImportable(importable.GetName().GetText(), importable.GetReplaceFlag());
+    try {
+        for (const zimSource::SupportedImportable& importable : source.importables)
+            AddSupportedImportable(importable.GetName().GetText(), importable.GetReplaceFlag());
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a supported importable");
+    }
     if (tagMask != nullptr)
         mTagMask = *tagMask;
+}
+
+namespace {
+
+void WipeHandedTexts(std::vector<zpString>& texts)
+{
+    for (zpString& text : texts)
+        zimWipeText(text);
+    texts.clear();
+}
+
+}  // namespace
+
+zimSourceAccount::zimSourceAccount(zpError& rError, const zimSource& source, std::vector<zpString>& texts,
+                                   const std::vector<uint8_t>* tagMask)
+    : zimSourceAccount(rError, source, std::as_const(texts), tagMask)
+{
+    WipeHandedTexts(texts);
+}
+
+zimSourceAccount::zimSourceAccount(zpError& rError, const zimSourceDescription& source,
+                                   std::vector<zpString>& texts, const std::vector<uint8_t>* tagMask)
+    : zimSourceAccount(rError, source, std::as_const(texts), tagMask)
+{
+    WipeHandedTexts(texts);
 }
 
 zimSourceAccount::~zimSourceAccount() { Reset(); }
@@ -99,6 +133,13 @@ void zimSourceAccount::AddIdentification(zpError& rError, const char* text, uint
     rError = copy.Assign(text != nullptr ? text : "");
     if (rError.IsError())
         return;
+    try {
+        mTexts.reserve(mTexts.size() + 1);
+        mKeys.reserve(mKeys.size() + 1);
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an identification text");
+        return;
+    }
     mTexts.push_back(copy);
     mKeys.push_back(key);
     if (key == 0)
@@ -157,6 +198,19 @@ std::string RefBucketKey(const zimImportableInstanceRef& ref)
 }
 
 }  // namespace
+
+bool zimSourceAccount::AddInstanceRef(zpError& rError, zimImportableInstanceRef* ref)
+{
+    std::unique_ptr<zimImportableInstanceRef> owned(ref);
+    if (rError.IsError())
+        return false;
+    try {
+        return AddInstanceRef(owned.release());
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an instance reference");
+        return false;
+    }
+}
 
 bool zimSourceAccount::AddInstanceRef(zimImportableInstanceRef* ref)
 {
@@ -330,7 +384,9 @@ void zimSourceAccount::Load(zpError& rError, zosStreamProcessor& in, zccEntity* 
         ref->Load(rError, in, entity, whole);
         if (rError.IsError() || whole == 0)
             return;
-        AddInstanceRef(ref.release());
+        AddInstanceRef(rError, ref.release());
+        if (rError.IsError())
+            return;
     }
     if (version != 0 && !zimReadU32(rError, in, mCount))
         return;

@@ -50,6 +50,11 @@ public:
                      const std::vector<uint8_t>* tagMask = nullptr);
     zimSourceAccount(zpError& rError, const zimSourceDescription& source, const std::vector<zpString>& texts,
                      const std::vector<uint8_t>* tagMask = nullptr);
+    // The same from a list the caller hands over: it is emptied and its texts wiped.
+    zimSourceAccount(zpError& rError, const zimSource& source, std::vector<zpString>& texts,
+                     const std::vector<uint8_t>* tagMask = nullptr);
+    zimSourceAccount(zpError& rError, const zimSourceDescription& source, std::vector<zpString>& texts,
+                     const std::vector<uint8_t>* tagMask = nullptr);
     // Wipes the texts of fields without key flag.
     ~zimSourceAccount() override;
     zimSourceAccount(const zimSourceAccount&) = delete;
@@ -74,6 +79,8 @@ public:
 
     // Takes ref over; an equal reference already held keeps its place and ref is deleted (false).
     bool AddInstanceRef(zimImportableInstanceRef* ref);
+    // The same, but with an error already set ref is only deleted; no memory for the list is code 3.
+    bool AddInstanceRef(zpError& rError, zimImportableInstanceRef* ref);
     uint16_t GetInstanceRefCount() const { return uint16_t(mRefs.size()); }
     zimImportableInstanceRef* GetInstanceRefAt(uint16_t index) const
     {
