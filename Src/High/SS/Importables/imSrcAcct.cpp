@@ -114,11 +114,10 @@ zimSourceAccount::~zimSourceAccount() { Reset(); }
 
 void zimSourceAccount::Reset()
 {
-    for (size_t i = 0; i < mTexts.size(); ++i)
-        if (mKeys[i] == 0)
-            zimWipeText(mTexts[i]);
+    for (IDFieldInfo& field : mTexts)
+        if (field.GetKey() == 0)
+            zimWipeText(field.GetText());
     mTexts.clear();
-    mKeys.clear();
     mSupported.clear();
     mRefs.clear();
     mCount = 0;
@@ -134,14 +133,11 @@ void zimSourceAccount::AddIdentification(zpError& rError, const char* text, uint
     if (rError.IsError())
         return;
     try {
-        mTexts.reserve(mTexts.size() + 1);
-        mKeys.reserve(mKeys.size() + 1);
+        mTexts.emplace_back(copy, key);
     } catch (const std::bad_alloc&) {
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an identification text");
         return;
     }
-    mTexts.push_back(copy);
-    mKeys.push_back(key);
     if (key == 0)
         zimWipeText(copy);
 }
@@ -149,7 +145,7 @@ void zimSourceAccount::AddIdentification(zpError& rError, const char* text, uint
 const zpString& zimSourceAccount::GetIdentificationText(uint16_t index) const
 {
     static const zpString kEmpty;
-    return index < mTexts.size() ? mTexts[index] : kEmpty;
+    return index < mTexts.size() ? mTexts[index].GetText() : kEmpty;
 }
 
 void zimSourceAccount::SetIDFieldText(zpError& rError, uint16_t index, const char* text)
@@ -160,10 +156,11 @@ void zimSourceAccount::SetIDFieldText(zpError& rError, uint16_t index, const cha
     rError = copy.Assign(text != nullptr ? text : "");
     if (rError.IsError())
         return;
-    if (mKeys[index] == 0)
-        zimWipeText(mTexts[index]);
-    mTexts[index] = copy;
-    if (mKeys[index] == 0)
+    IDFieldInfo& field = mTexts[index];
+    if (field.GetKey() == 0)
+        zimWipeText(field.GetText());
+    field.GetText() = copy;
+    if (field.GetKey() == 0)
         zimWipeText(copy);
 }
 
@@ -299,8 +296,8 @@ void zimSourceAccount::Store(zpError& rError, zosStream& out) const
     // A text of a field without key flag (a password) is never written.
     static const zpString kEmpty;
     for (size_t i = 0; i < mTexts.size() && rError.IsOK(); ++i) {
-        out << int16_t(mKeys[i]);
-        rError = zimWriteString(out, mKeys[i] != 0 ? mTexts[i] : kEmpty);
+        out << int16_t(mTexts[i].GetKey());
+        rError = zimWriteString(out, mTexts[i].GetKey() != 0 ? mTexts[i].GetText() : kEmpty);
     }
     if (rError.IsOK())
         out << uint16_t(mSupported.size());
@@ -345,8 +342,7 @@ void zimSourceAccount::Load(zpError& rError, zosStreamProcessor& in, zccEntity* 
         zpString text;
         if (!zimReadI16(rError, in, key) || !zimReadText(rError, in, text))
             return;
-        mTexts.push_back(text);
-        mKeys.push_back(uint16_t(key));
+        mTexts.emplace_back(text, uint16_t(key));
     }
     if (!zgiReadU16(rError, in, count) || !zimCountFits(rError, in, count, kMinImportable))
         return;

@@ -41,6 +41,19 @@ public:
     static constexpr uint16_t kVersion = 2;
     static constexpr uint16_t kTagMaskSize = 4;
 
+    // One identification text and the key flag of its field.
+    class IDFieldInfo : public zpBase {
+    public:
+        IDFieldInfo(const zpString& text, uint16_t key) : mText(text), mKey(key) {}
+        const zpString& GetText() const { return mText; }
+        zpString& GetText() { return mText; }
+        uint16_t GetKey() const { return mKey; }
+
+    private:
+        zpString mText;
+        uint16_t mKey = 0;
+    };
+
     // Empty, for loading.
     zimSourceAccount();
     explicit zimSourceAccount(const char* sourceName);
@@ -67,7 +80,7 @@ public:
     uint16_t GetIdentificationCount() const { return uint16_t(mTexts.size()); }
     // Empty past the list.
     const zpString& GetIdentificationText(uint16_t index) const;
-    uint16_t IsKeyIdentification(uint16_t index) const { return index < mKeys.size() ? mKeys[index] : 0; }
+    uint16_t IsKeyIdentification(uint16_t index) const { return index < mTexts.size() ? mTexts[index].GetKey() : 0; }
     // Replaces text index (the old one wiped); nothing past the list.
     void SetIDFieldText(zpError& rError, uint16_t index, const char* text);
 
@@ -114,8 +127,7 @@ private:
 
     uint16_t mVersion = 0;
     zpString mSourceName;
-    std::vector<zpString> mTexts;
-    std::vector<uint16_t> mKeys;
+    std::vector<IDFieldInfo> mTexts;
     std::vector<std::pair<zpString, uint16_t>> mSupported;
     std::vector<std::unique_ptr<zimImportableInstanceRef>> mRefs;
     uint32_t mCount = 0;
