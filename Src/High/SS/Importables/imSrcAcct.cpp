@@ -166,16 +166,14 @@ void zimSourceAccount::SetIDFieldText(zpError& rError, uint16_t index, const cha
 
 void zimSourceAccount::AddSupportedImportable(const char* name, uint16_t replace)
 {
-    zpString text;
-    text.Assign(name != nullptr ? name : "");
-    mSupported.emplace_back(text, replace);
+    mSupported.emplace_back(name != nullptr ? name : "", replace);
 }
 
 uint16_t zimSourceAccount::GetSupportedFlag(const char* name) const
 {
-    for (const auto& [supported, replace] : mSupported)
-        if (name != nullptr && strcasecmp(supported.GetText(), name) == 0)
-            return replace;
+    for (const zimSource::SupportedImportable& supported : mSupported)
+        if (name != nullptr && strcasecmp(supported.GetName().GetText(), name) == 0)
+            return supported.GetReplaceFlag();
     return 0;
 }
 
@@ -302,8 +300,8 @@ void zimSourceAccount::Store(zpError& rError, zosStream& out) const
     if (rError.IsOK())
         out << uint16_t(mSupported.size());
     for (size_t i = 0; i < mSupported.size() && rError.IsOK(); ++i) {
-        rError = zimWriteString(out, mSupported[i].first);
-        out << int16_t(mSupported[i].second);
+        rError = zimWriteString(out, mSupported[i].GetName());
+        out << int16_t(mSupported[i].GetReplaceFlag());
     }
     if (rError.IsOK())
         out << uint16_t(mRefs.size());
@@ -351,7 +349,7 @@ void zimSourceAccount::Load(zpError& rError, zosStreamProcessor& in, zccEntity* 
         int16_t replace = 0;
         if (!zimReadText(rError, in, name) || !zimReadI16(rError, in, replace))
             return;
-        mSupported.emplace_back(name, uint16_t(replace));
+        mSupported.emplace_back(name.GetText(), uint16_t(replace));
     }
     // An older record may end before its references.
     count = 0;

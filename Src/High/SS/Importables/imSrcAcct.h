@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Src/High/SS/Importables/imSource.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
@@ -128,7 +129,7 @@ private:
     uint16_t mVersion = 0;
     zpString mSourceName;
     std::vector<IDFieldInfo> mTexts;
-    std::vector<std::pair<zpString, uint16_t>> mSupported;
+    std::vector<zimSource::SupportedImportable> mSupported;
     std::vector<std::unique_ptr<zimImportableInstanceRef>> mRefs;
     uint32_t mCount = 0;
     std::vector<uint8_t> mTagMask;
