@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "Src/High/SS/Importables/imInst.h"
 #include "Src/High/SS/Importables/imInstRef.h"
@@ -56,9 +57,13 @@ zimSourceAccount::zimSourceAccount(zpError& rError, const zimSource& source, con
         const zimSourceIdentificationField* field = source.GetIdentificationField(uint16_t(i));
         AddIdentification(rError, texts[i].GetText(), field != nullptr ? field->IsKey() : 0);
     }
-    for (uint16_t i = 0; i < source.GetSupportedImportableCount(); ++i) {
-        const zimSource::SupportedImportable* importable = source.GetSupportedImportable(i);
-        AddSupportedImportable(importable->GetName().GetText(), importable->GetReplaceFlag());
+    try {
+        for (uint16_t i = 0; i < source.GetSupportedImportableCount() && rError.IsOK(); ++i) {
+            const zimSource::SupportedImportable* importable = source.GetSupportedImportable(i);
+            AddSupportedImportable(importable->GetName().GetText(), importable->GetReplaceFlag());
+        }
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a supported importable");
     }
     if (tagMask != nullptr)
         mTagMask = *tagMask;
@@ -70,21 +75,49 @@ zimSourceAccount::zimSourceAccount(zpError& rError, const zimSourceDescription& 
 {
     for (size_t i = 0; i < texts.size() && rError.IsOK(); ++i)
         AddIdentification(rError, texts[i].GetText(), i < source.fields.size() ? source.fields[i].IsKey() : 0);
-    for (const zimSource::SupportedImportable& importable : source.importables)
-        AddSupportedImportable(importable.GetName().GetText(), importable.GetReplaceFlag());
+    try {
+        for (const zimSource::SupportedImportable& importable : source.importables)
+            AddSupportedImportable(importable.GetName().GetText(), importable.GetReplaceFlag());
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a supported importable");
+    }
     if (tagMask != nullptr)
         mTagMask = *tagMask;
+}
+
+namespace {
+
+void WipeHandedTexts(std::vector<zpString>& texts)
+{
+    for (zpString& text : texts)
+        zimWipeText(text);
+    texts.clear();
+}
+
+}  // namespace
+
+zimSourceAccount::zimSourceAccount(zpError& rError, const zimSource& source, std::vector<zpString>& texts,
+                                   const std::vector<uint8_t>* tagMask)
+    : zimSourceAccount(rError, source, std::as_const(texts), tagMask)
+{
+    WipeHandedTexts(texts);
+}
+
+zimSourceAccount::zimSourceAccount(zpError& rError, const zimSourceDescription& source,
+                                   std::vector<zpString>& texts, const std::vector<uint8_t>* tagMask)
+    : zimSourceAccount(rError, source, std::as_const(texts), tagMask)
+{
+    WipeHandedTexts(texts);
 }
 
 zimSourceAccount::~zimSourceAccount() { Reset(); }
 
 void zimSourceAccount::Reset()
 {
-    for (size_t i = 0; i < mTexts.size(); ++i)
-        if (mKeys[i] == 0)
-            zimWipeText(mTexts[i]);
+    for (IDFieldInfo& field : mTexts)
+        if (field.GetKey() == 0)
+            zimWipeText(field.GetText());
     mTexts.clear();
-    mKeys.clear();
     mSupported.clear();
     mRefs.clear();
     mCount = 0;
@@ -99,8 +132,12 @@ void zimSourceAccount::AddIdentification(zpError& rError, const char* text, uint
     rError = copy.Assign(text != nullptr ? text : "");
     if (rError.IsError())
         return;
-    mTexts.push_back(copy);
-    mKeys.push_back(key);
+    try {
+        mTexts.emplace_back(copy, key);
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an identification text");
+        return;
+    }
     if (key == 0)
         zimWipeText(copy);
 }
@@ -108,7 +145,7 @@ void zimSourceAccount::AddIdentification(zpError& rError, const char* text, uint
 const zpString& zimSourceAccount::GetIdentificationText(uint16_t index) const
 {
     static const zpString kEmpty;
-    return index < mTexts.size() ? mTexts[index] : kEmpty;
+    return index < mTexts.size() ? mTexts[index].GetText() : kEmpty;
 }
 
 void zimSourceAccount::SetIDFieldText(zpError& rError, uint16_t index, const char* text)
@@ -119,25 +156,24 @@ void zimSourceAccount::SetIDFieldText(zpError& rError, uint16_t index, const cha
     rError = copy.Assign(text != nullptr ? text : "");
     if (rError.IsError())
         return;
-    if (mKeys[index] == 0)
-        zimWipeText(mTexts[index]);
-    mTexts[index] = copy;
-    if (mKeys[index] == 0)
+    IDFieldInfo& field = mTexts[index];
+    if (field.GetKey() == 0)
+        zimWipeText(field.GetText());
+    field.GetText() = copy;
+    if (field.GetKey() == 0)
         zimWipeText(copy);
 }
 
 void zimSourceAccount::AddSupportedImportable(const char* name, uint16_t replace)
 {
-    zpString text;
-    text.Assign(name != nullptr ? name : "");
-    mSupported.emplace_back(text, replace);
+    mSupported.emplace_back(name != nullptr ? name : "", replace);
 }
 
 uint16_t zimSourceAccount::GetSupportedFlag(const char* name) const
 {
-    for (const auto& [supported, replace] : mSupported)
-        if (name != nullptr && strcasecmp(supported.GetText(), name) == 0)
-            return replace;
+    for (const zimSource::SupportedImportable& supported : mSupported)
+        if (name != nullptr && strcasecmp(supported.GetName().GetText(), name) == 0)
+            return supported.GetReplaceFlag();
     return 0;
 }
 
@@ -157,6 +193,19 @@ std::string RefBucketKey(const zimImportableInstanceRef& ref)
 }
 
 }  // namespace
+
+bool zimSourceAccount::AddInstanceRef(zpError& rError, zimImportableInstanceRef* ref)
+{
+    std::unique_ptr<zimImportableInstanceRef> owned(ref);
+    if (rError.IsError())
+        return false;
+    try {
+        return AddInstanceRef(owned.release());
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for an instance reference");
+        return false;
+    }
+}
 
 bool zimSourceAccount::AddInstanceRef(zimImportableInstanceRef* ref)
 {
@@ -245,14 +294,14 @@ void zimSourceAccount::Store(zpError& rError, zosStream& out) const
     // A text of a field without key flag (a password) is never written.
     static const zpString kEmpty;
     for (size_t i = 0; i < mTexts.size() && rError.IsOK(); ++i) {
-        out << int16_t(mKeys[i]);
-        rError = zimWriteString(out, mKeys[i] != 0 ? mTexts[i] : kEmpty);
+        out << int16_t(mTexts[i].GetKey());
+        rError = zimWriteString(out, mTexts[i].GetKey() != 0 ? mTexts[i].GetText() : kEmpty);
     }
     if (rError.IsOK())
         out << uint16_t(mSupported.size());
     for (size_t i = 0; i < mSupported.size() && rError.IsOK(); ++i) {
-        rError = zimWriteString(out, mSupported[i].first);
-        out << int16_t(mSupported[i].second);
+        rError = zimWriteString(out, mSupported[i].GetName());
+        out << int16_t(mSupported[i].GetReplaceFlag());
     }
     if (rError.IsOK())
         out << uint16_t(mRefs.size());
@@ -291,8 +340,7 @@ void zimSourceAccount::Load(zpError& rError, zosStreamProcessor& in, zccEntity* 
         zpString text;
         if (!zimReadI16(rError, in, key) || !zimReadText(rError, in, text))
             return;
-        mTexts.push_back(text);
-        mKeys.push_back(uint16_t(key));
+        mTexts.emplace_back(text, uint16_t(key));
     }
     if (!zgiReadU16(rError, in, count) || !zimCountFits(rError, in, count, kMinImportable))
         return;
@@ -301,7 +349,7 @@ void zimSourceAccount::Load(zpError& rError, zosStreamProcessor& in, zccEntity* 
         int16_t replace = 0;
         if (!zimReadText(rError, in, name) || !zimReadI16(rError, in, replace))
             return;
-        mSupported.emplace_back(name, uint16_t(replace));
+        mSupported.emplace_back(name.GetText(), uint16_t(replace));
     }
     // An older record may end before its references.
     count = 0;
@@ -330,7 +378,9 @@ void zimSourceAccount::Load(zpError& rError, zosStreamProcessor& in, zccEntity* 
         ref->Load(rError, in, entity, whole);
         if (rError.IsError() || whole == 0)
             return;
-        AddInstanceRef(ref.release());
+        AddInstanceRef(rError, ref.release());
+        if (rError.IsError())
+            return;
     }
     if (version != 0 && !zimReadU32(rError, in, mCount))
         return;

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Src/High/SS/Importables/imSource.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
@@ -41,6 +42,19 @@ public:
     static constexpr uint16_t kVersion = 2;
     static constexpr uint16_t kTagMaskSize = 4;
 
+    // One identification text and the key flag of its field.
+    class IDFieldInfo : public zpBase {
+    public:
+        IDFieldInfo(const zpString& text, uint16_t key) : mText(text), mKey(key) {}
+        const zpString& GetText() const { return mText; }
+        zpString& GetText() { return mText; }
+        uint16_t GetKey() const { return mKey; }
+
+    private:
+        zpString mText;
+        uint16_t mKey = 0;
+    };
+
     // Empty, for loading.
     zimSourceAccount();
     explicit zimSourceAccount(const char* sourceName);
@@ -49,6 +63,11 @@ public:
     zimSourceAccount(zpError& rError, const zimSource& source, const std::vector<zpString>& texts,
                      const std::vector<uint8_t>* tagMask = nullptr);
     zimSourceAccount(zpError& rError, const zimSourceDescription& source, const std::vector<zpString>& texts,
+                     const std::vector<uint8_t>* tagMask = nullptr);
+    // The same from a list the caller hands over: it is emptied and its texts wiped.
+    zimSourceAccount(zpError& rError, const zimSource& source, std::vector<zpString>& texts,
+                     const std::vector<uint8_t>* tagMask = nullptr);
+    zimSourceAccount(zpError& rError, const zimSourceDescription& source, std::vector<zpString>& texts,
                      const std::vector<uint8_t>* tagMask = nullptr);
     // Wipes the texts of fields without key flag.
     ~zimSourceAccount() override;
@@ -62,7 +81,7 @@ public:
     uint16_t GetIdentificationCount() const { return uint16_t(mTexts.size()); }
     // Empty past the list.
     const zpString& GetIdentificationText(uint16_t index) const;
-    uint16_t IsKeyIdentification(uint16_t index) const { return index < mKeys.size() ? mKeys[index] : 0; }
+    uint16_t IsKeyIdentification(uint16_t index) const { return index < mTexts.size() ? mTexts[index].GetKey() : 0; }
     // Replaces text index (the old one wiped); nothing past the list.
     void SetIDFieldText(zpError& rError, uint16_t index, const char* text);
 
@@ -74,6 +93,8 @@ public:
 
     // Takes ref over; an equal reference already held keeps its place and ref is deleted (false).
     bool AddInstanceRef(zimImportableInstanceRef* ref);
+    // The same, but with an error already set ref is only deleted; no memory for the list is code 3.
+    bool AddInstanceRef(zpError& rError, zimImportableInstanceRef* ref);
     uint16_t GetInstanceRefCount() const { return uint16_t(mRefs.size()); }
     zimImportableInstanceRef* GetInstanceRefAt(uint16_t index) const
     {
@@ -107,9 +128,8 @@ private:
 
     uint16_t mVersion = 0;
     zpString mSourceName;
-    std::vector<zpString> mTexts;
-    std::vector<uint16_t> mKeys;
-    std::vector<std::pair<zpString, uint16_t>> mSupported;
+    std::vector<IDFieldInfo> mTexts;
+    std::vector<zimSource::SupportedImportable> mSupported;
     std::vector<std::unique_ptr<zimImportableInstanceRef>> mRefs;
     uint32_t mCount = 0;
     std::vector<uint8_t> mTagMask;

@@ -1164,6 +1164,7 @@ TEST(ImportSources, AnAccountTakesItsKeysAndImportablesFromItsSource)
     texts[1].Assign("secret");
     zimSourceAccount account(e, source, texts);
     ASSERT_TRUE(e.IsOK());
+    EXPECT_TRUE(texts.empty());
     EXPECT_EQ(account.GetSupportedFlag("anything"), 1);
     EXPECT_EQ(account.IsKeyIdentification(0), 1);
     EXPECT_EQ(account.IsKeyIdentification(1), 0);

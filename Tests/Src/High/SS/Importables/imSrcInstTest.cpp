@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccPersis.h"
+#include "Src/High/SS/Importables/imInstRef.h"
 #include "Src/High/SS/Importables/imSource.h"
+#include "Src/High/SS/Importables/imSrcBnd.h"
 #include "Src/High/SS/Importables/imSrcAcct.h"
 #include "Src/High/SS/Importables/imSrcInst.h"
 #include "Src/Low/P/OSFS/osMStream.h"
@@ -334,6 +336,21 @@ TEST(SourceInstanceDatabase, AnAccountEndingAfterItsImportablesHasNoReferences)
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(account.GetInstanceRefCount(), 0);
     EXPECT_STREQ(account.GetIdentificationText(0).GetText(), "jane");
+}
+
+TEST(SourceInstanceDatabase, AReferenceAddedUnderAnErrorIsOnlyDeleted)
+{
+    zimSourceAccount account("Bank");
+    zpError failed(7);
+    EXPECT_FALSE(account.AddInstanceRef(failed, new zimImportableInstanceRef));
+    EXPECT_EQ(account.GetInstanceRefCount(), 0);
+    EXPECT_EQ(failed.GetCode(), 7);
+
+    zpError e(0);
+    EXPECT_TRUE(account.AddInstanceRef(e, new zimImportableInstanceRef));
+    EXPECT_FALSE(account.AddInstanceRef(e, new zimImportableInstanceRef));
+    ASSERT_TRUE(e.IsOK()) << ErrorText(e);
+    EXPECT_EQ(account.GetInstanceRefCount(), 1);
 }
 
 TEST(SourceInstanceDatabase, ACountTheStreamCannotHoldEndsTheLoad)
