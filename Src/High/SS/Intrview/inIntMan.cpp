@@ -868,19 +868,13 @@ zccFormFieldAddress* zinInterviewItemManager::MakeFieldAddress(zpError& rError, 
 
 zinTopicAddress* zinInterviewItemManager::MakeAddress(zpError& rError, const zouOutlineItem* item) const
 {
-    const zinInterviewItem* ii = zinInterviewItem::Cast(item);
-    if (rError.IsError() || !ii)
+    if (rError.IsError() || !zinInterviewItem::Cast(item))
         return nullptr;
-    auto address = std::unique_ptr<zinTopicAddress>(new (std::nothrow) zinTopicAddress);
+    auto address = std::unique_ptr<zinTopicAddress>(new (std::nothrow) zinTopicAddress(rError, item));
     if (!address) {
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a topic address");
         return nullptr;
     }
-    rError = address->SetName(ii->GetTopicAddress().GetText());
-    const std::vector<uint16_t> path = GetItemPath(item);
-    for (uint16_t i = 0; i < path.size() && rError.IsOK(); ++i)
-        address->SetPathNumber(rError, i, path[i]);
-    address->SetKind(uint16_t(GetKindCode()));
     return rError.IsOK() ? address.release() : nullptr;
 }
 

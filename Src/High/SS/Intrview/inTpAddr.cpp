@@ -4,6 +4,8 @@
 
 #include <new>
 
+#include "Src/High/SS/Intrview/inIntItm.h"
+#include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/High/SS/PsudCalc/pcStrmLn.h"
 #include "Src/Low/P/OSFS/osStream.h"
@@ -17,6 +19,26 @@ namespace {
 zpError NoMemory(uint32_t line) { return zpError(zpExceptionBase(3, kThisFile, line, true)); }
 
 }  // namespace
+
+zinTopicAddress::zinTopicAddress(zpError& rError, const zouOutlineItem* item)
+{
+    const zinInterviewItem* ii = zinInterviewItem::Cast(item);
+    if (rError.IsError() || !ii)
+        return;
+    rError = mName.Assign(ii->GetTopicAddress());
+    if (rError.IsError())
+        return;
+    const zinInterviewItemManager* manager = ii->GetManager();
+    if (manager) {
+        try {
+            mPath = manager->GetItemPath(item);
+        } catch (const std::bad_alloc&) {
+            rError = NoMemory(__LINE__);
+            return;
+        }
+    }
+    SetKind(manager ? uint16_t(manager->GetKindCode()) : uint16_t(4));
+}
 
 bool zinTopicAddress::operator==(const zinTopicAddress& other) const
 {

@@ -10,11 +10,16 @@
 #include "Src/Low/P/Primary/pString.h"
 
 class zosStream;
+class zouOutlineItem;
 
 class zinTopicAddress : public zpBase {
 public:
     // No name, no path, kind 4 without the has-kind flag.
     zinTopicAddress() = default;
+    // The item's name, its path in its tree and its interview kind, the has-kind
+    // flag set (error 3 when the path cannot be allocated). Anything but an
+    // interview item leaves the address empty.
+    zinTopicAddress(zpError& rError, const zouOutlineItem* item);
     // Equal names, paths, has-kind flags and kinds.
     bool operator==(const zinTopicAddress& other) const;
     bool operator!=(const zinTopicAddress& other) const { return !(*this == other); }

@@ -354,6 +354,17 @@ TEST_F(ItemTreeTest, FindsTheItemForAFieldAndByTopicAddress)
     EXPECT_EQ(made->GetPathCount(), 2);
     EXPECT_EQ(m.FindItem(e, *made), row);
     EXPECT_TRUE(e.IsOK()) << Printed(e);
+
+    // Built straight from the item: its name, path and kind, the kind flag set.
+    const zinTopicAddress direct(e, row);
+    EXPECT_STREQ(direct.GetName().GetText(), "Rows");
+    ASSERT_EQ(direct.GetPathCount(), 2);
+    EXPECT_EQ(direct.GetPathNumber(0), 2);
+    EXPECT_EQ(direct.GetPathNumber(1), 1);
+    EXPECT_EQ(direct.HasKind(), 1);
+    EXPECT_EQ(direct.GetKind(), uint16_t(m.GetKindCode()));
+    EXPECT_TRUE(direct == *made);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 
 TEST_F(ItemTreeTest, SignatureNamesClassSetKindTopicAndPath)
