@@ -677,6 +677,10 @@ bool zimAttImportableMappingIndex::FindEntry(zpError& rError, const zpString& na
     // The entries are sorted by name: a halving search.
     uint16_t low = 0, high = mEntries.GetCount();
     const zimAttImportableMappingIndexImportableEntry key(name);
+    if (!key.IsKey()) {
+        rError = 3;
+        return false;
+    }
     while (low < high) {
         const uint16_t middle = uint16_t(low + (high - low) / 2);
         rError = mEntries.GetAt(middle, entry);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "Src/Low/AT/Import/imExpr.h"
 #include "Src/Low/CT/BaseAttr/ctAtBase.h"
@@ -117,8 +118,10 @@ private:
 class zimAttImportableMappingIndexImportableEntry : public zctAttVarElemBase {
 public:
     zimAttImportableMappingIndexImportableEntry() = default;
-    // A search key: compares by name only.
-    explicit zimAttImportableMappingIndexImportableEntry(const zpString& name) : mKey(new zpString(name)) {}
+    // A search key: compares by name only. Out of memory leaves it without a name (IsKey false).
+    explicit zimAttImportableMappingIndexImportableEntry(const zpString& name)
+        : mKey(new (std::nothrow) zpString(name)) {}
+    bool IsKey() const { return mKey != nullptr; }
     uint32_t GetSize() const override { return mSize; }
     void SetData(const uint8_t* data, uint32_t avail) override;
     // By name, case-sensitive byte order.
