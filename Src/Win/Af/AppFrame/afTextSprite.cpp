@@ -193,9 +193,11 @@ void zafTextMask::SelectMask()
 zpError zafTextMask::Render(zpError& status, const char* text, int length, POINT origin, bool clear)
 {
     length = Length(text, length);
+    // A released context means the bitmap was sized for an earlier text: measure again.
+    const bool hadContext = mDC != nullptr;
     if (!EnsureDC())
         return status = 149;
-    if (!m_hObject) {
+    if (!m_hObject || !hadContext) {
         SIZE size;
         GetTextExtent(size, text, length);
         if (CreateMaskBitmap(status, size.cx, size.cy).IsError())

@@ -149,6 +149,16 @@ TEST_F(TextTest, EmptyTextsMeasureNothingAndMakeOnePixel)
     EXPECT_NE(mask->m_hObject, first);
 }
 
+TEST_F(TextTest, RenderingAfterTheContextWasReleasedSizesTheMaskAgain)
+{
+    auto mask = Rendered(0, "Hi");
+    const int narrow = mask->GetWidth();
+    zpError status = 0;
+    ASSERT_TRUE(mask->SetFont(status, nullptr, true).IsOK());
+    ASSERT_TRUE(mask->Render(status, "Hi, and a much longer line after it", -1, POINT{0, 0}, true).IsOK());
+    EXPECT_GT(mask->GetWidth(), narrow);
+}
+
 TEST_F(TextTest, EnlargedFontsAreFifteenEighthsHigh)
 {
     auto normal = Rendered(0, "M");
@@ -184,6 +194,14 @@ TEST_F(TextTest, TextSpritesWithMarginsHaveAFocusedRowWithDottedFrames)
     EXPECT_EQ(*back.GetPixelAddress(4, 2), 0); // the frame's corner
     EXPECT_EQ(*back.GetPixelAddress(5, 2), 9);
     EXPECT_EQ(*back.GetPixelAddress(6, 2), 0);
+    // The focused row still shows the text inside its frame.
+    RECT frame;
+    sprite.GetRect(&frame);
+    int inside = 0;
+    for (int y = frame.top + 1; y < frame.bottom - 1; ++y)
+        for (int x = frame.left + 1; x < frame.right - 1; ++x)
+            inside += *back.GetPixelAddress(x, y) == 0;
+    EXPECT_GT(inside, 20);
 }
 
 TEST_F(TextTest, PassesPaintInTheirOrderOnContextsAndBackBuffers)
