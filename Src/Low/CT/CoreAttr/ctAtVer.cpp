@@ -23,12 +23,13 @@ uint32_t zctAttVersion::GetVersion(zpError& rError)
                   (uint32_t(data[3]) << 24);
     }
     zpError unloaded = Unload();
-    if (error.IsOK())
-        error = unloaded;
     if (error.IsError()) {
         rError = error;
         return 0;
     }
+    // The number was read whole; a failed release is reported beside it.
+    if (unloaded.IsError())
+        rError = unloaded;
     return version;
 }
 

@@ -202,10 +202,13 @@ zosStreamProcessor& zosStreamProcessor::operator<<(const char* text)
 zosStreamByteSwapper::zosStreamByteSwapper() {}
 
 zosStreamByteSwapper::zosStreamByteSwapper(zpError& rError, zosStream& stream, bool swap)
-    : zosStreamProcessor(rError, stream)
 {
-    if (HasStream())
+    // The flag follows the attempt, not its outcome: a refused stream still
+    // leaves the swapper set as asked.
+    if (rError.IsOK()) {
+        AttachStream(rError, stream);
         mSwap = swap;
+    }
 }
 
 zosStreamByteSwapper::~zosStreamByteSwapper()

@@ -100,6 +100,7 @@ TEST(ZosByteSwapper, TextStreamIsRefused)
     zosStreamByteSwapper swapper(error, stream, true);
     EXPECT_EQ(error.GetCode(), 151);
     EXPECT_FALSE(swapper.HasStream());
+    EXPECT_TRUE(swapper.IsSwapping());
     zpError status(0);
     swapper.GetStatus(status);
     EXPECT_EQ(status.GetCode(), 108);
@@ -108,6 +109,15 @@ TEST(ZosByteSwapper, TextStreamIsRefused)
     int value = 7;
     swapper >> value;
     EXPECT_EQ(value, 7);
+
+    // An error brought in attaches nothing and leaves the flag as it was.
+    std::vector<uint8_t> bytes{1, 2};
+    zosIMStream binary(bytes.data(), 2, kBinIn);
+    zpError earlier(5);
+    zosStreamByteSwapper untouched(earlier, binary, true);
+    EXPECT_EQ(earlier.GetCode(), 5);
+    EXPECT_FALSE(untouched.HasStream());
+    EXPECT_FALSE(untouched.IsSwapping());
 }
 
 TEST(ZosByteSwapper, ClearStreamErrorLetsAReaderGoOn)
