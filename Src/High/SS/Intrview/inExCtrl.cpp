@@ -2,12 +2,14 @@
 #include "Src/High/SS/Intrview/inExCtrl.h"
 
 #include <algorithm>
+#include <new>
 
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/AT/PsudCalc/pcAtScpt.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 
 namespace {
 
@@ -77,15 +79,27 @@ void zinHelpSummaryControl::InitFromDescription(zpError& rError, const zinAttDia
         if (rError.IsOK() && result.HasValue(1))
             result.GetText(rError, mTitle, 1);
     }
-    if (rError.IsOK() && description.BindAt(kHelpPart, value))
-        mHelp.reset(zinEvaluateTextBlock(rError, value, evaluator, false));
+    mHelp.reset();
+    if (rError.IsOK() && description.BindAt(kHelpPart, value)) {
+        zpcGenericValue result;
+        evaluator.Evaluate(rError, value, result);
+        if (rError.IsOK() && result.IsHelpText())
+            mHelp.reset(result.TakeHelpTextBlock(1));
+    }
     if (rError.IsError())
         return;
-    if (mHelp) {
-        // A reference that does not resolve leaves its unit as it is.
-        zpError ignored(0);
-        mHelp->ResolveReferences(ignored);
+    // Plain text (or no help value) still gives the dialog layer a block to show.
+    if (!mHelp) {
+        mHelp.reset(new (std::nothrow) zhbTextBlock);
+        if (!mHelp) {
+            rError = zpCodedError(3, "zinHelpSummaryCtrl", __LINE__, "no memory for the help text");
+            return;
+        }
     }
+    mHelp->SetFormSet(evaluator.GetFormSet());
+    // A reference that does not resolve leaves its unit as it is.
+    zpError ignored(0);
+    mHelp->ResolveReferences(ignored);
     zinControlBase::InitFromDescription(rError, description, evaluator);
 }
 
