@@ -5,6 +5,24 @@
 
 static const char kThisFile[] = "Src/Low/AT/EFConv/efAtAddr";
 
+zattElfIDs::~zattElfIDs() = default;
+
+zpError zattElfIDs::Load()
+{
+    zpError error = zctAttBase::Load();
+    if (error.IsError())
+        return error;
+    if (!GetData())
+        return zpError(zpExceptionBase(203, kThisFile, __LINE__, true));
+    // A short block would bind the ids past its end.
+    if (GetDataSize() < 16) {
+        Unload();
+        return zpError(zpExceptionBase(120, kThisFile, __LINE__, true));
+    }
+    mPart.SetData(GetData(), GetDataSize());
+    return 0;
+}
+
 zefAttMiscFieldAddressList::zefAttMiscFieldAddressList(zccFormSet* formSet)
     : zctAttFixFieldAddressListT<4254>(formSet != nullptr ? formSet->GetFormSetTemplate() : nullptr),
       mBound(formSet)

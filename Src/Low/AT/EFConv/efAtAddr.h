@@ -39,11 +39,17 @@ using zefAttFedEFTransmitDate = zefAttFieldAddressT<2210>;
 // 4182, the state e-file status, is zctAttStateEFStatus.
 
 // Attribute 4180: the form and field that identify the form set for e-filing.
-class zattElfIDs : public zctAttGenericFieldAddress {
+class zattElfIDs : public zctAttBase {
 public:
     static constexpr uint16_t kType = 4180;
-    explicit zattElfIDs(zctFormSet* formSet) : zctAttGenericFieldAddress(formSet, kType) {}
-    void GetIDs(zctFormID& form, zctFormID& field) const { GetAddress(form, field); }
+    explicit zattElfIDs(zctFormSet* formSet) : zctAttBase(formSet, kType) {}
+    ~zattElfIDs() override;
+    // 203 without data; 120 for a block shorter than the two ids.
+    zpError Load() override;
+    void GetIDs(zctFormID& form, zctFormID& field) const { mPart.GetAddress(form, field); }
+
+private:
+    zctAttFixFieldAddressPart mPart;
 };
 
 // ------------------------------------------------------------- address lists

@@ -50,6 +50,14 @@ TEST_F(EFileAttributes, SingleAddressesAndTheElfIds)
     EXPECT_EQ(missing.Load().GetCode(), 202);
 }
 
+TEST_F(EFileAttributes, ElfIdsRefuseABlockShorterThanTheIds)
+{
+    auto set = Set(R"(<bytes id="4180">57 32 20 20</bytes>)");
+    zattElfIDs ids(set.get());
+    EXPECT_EQ(ids.Load().GetCode(), 120);
+    EXPECT_FALSE(ids.IsLoaded());
+}
+
 TEST_F(EFileAttributes, AddressListsPlaceEntriesAndFillTheGaps)
 {
     auto set = Set(R"(<efAddressList id="4254"><address form="A" field="F0"/>
