@@ -3,9 +3,15 @@
 #include "Src/High/SS/Update/upUpdateProgress.h"
 
 #include "Platform/Win32/Win32User.h"
+#include "Src/High/SS/Update/upUpdateFile.h"
 
 zafUpdateProgress::zafUpdateProgress(const upUpdateList* updates, bool countingMode)
     : mUpdates(updates), mCounting(countingMode)
+{
+}
+
+zafUpdateProgress::zafUpdateProgress(const zafUpdateFile* updateFile, bool countingMode)
+    : zafUpdateProgress(updateFile != nullptr ? &updateFile->Updates() : nullptr, countingMode)
 {
 }
 

@@ -11,11 +11,15 @@
 
 using upUpdateList = std::vector<std::unique_ptr<zafUpdate>>;
 
+class zafUpdateFile;
+
 class zafUpdateProgress {
 public:
     // countingMode: sizes include the additional bytes and "done" means
     // downloaded; clear: Bytes alone and "done" means Updated.
     zafUpdateProgress(const upUpdateList* updates, bool countingMode);
+    // Tracks the updates list of a description file; a null file tracks nothing.
+    zafUpdateProgress(const zafUpdateFile* updateFile, bool countingMode);
 
     void BeginItem(uint16_t index, uint32_t kind);
     void EndItem();

@@ -295,6 +295,34 @@ TEST_F(UpUpdateFileTest, VersionLinesReplaceTheFileAndNoDownloadIsScanned)
     EXPECT_TRUE(uptest::Exists(dir + "/ABC34.ver.6"));
 }
 
+TEST_F(UpUpdateFileTest, ProgressTracksTheUpdatesOfTheFile)
+{
+    std::ofstream(description) << "[General]\nApplication=app\n";
+    zpError error(kNoError);
+    zafUpdateFile file(error, description.c_str(), "Formov.ini", false, versionFile.c_str(), false);
+    ASSERT_TRUE(error.IsOK());
+    ASSERT_EQ(file.GetUpdateCount(), 0u);
+    zafUpdateProgress progress(&file, false);
+    // Records added after the tracker was made are still counted at the first item.
+    zafUpdate done;
+    done.SetBytes(100);
+    done.SetUpdated(1);
+    file.AddUpdateCopy(error, done);
+    zafUpdate next;
+    next.SetBytes(300);
+    file.AddUpdateCopy(error, next);
+    progress.BeginItem(1, 0);
+    EXPECT_EQ(progress.GetTotalBytes(), 300u);
+    EXPECT_EQ(progress.GetBytesAlreadyDone(), 100u);
+    EXPECT_EQ(progress.GetExpectedPauses(), 4u);
+    EXPECT_EQ(progress.GetItemBytesLeft(), 300u);
+
+    zafUpdateProgress none(static_cast<const zafUpdateFile*>(nullptr), false);
+    none.BeginItem(0, 0);
+    EXPECT_EQ(none.GetTotalBytes(), 0u);
+    EXPECT_EQ(none.GetItemBytesLeft(), 0u);
+}
+
 TEST_F(UpUpdateFileTest, AnUpdaterUpdateIsInstalledAndTheVersionFileRaised)
 {
     std::ofstream(versionFile) << "ABC:3-4\t" << program << "\t\t1\tupdaterfile:Update.exe\t\n";
