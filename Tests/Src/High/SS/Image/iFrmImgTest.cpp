@@ -21,6 +21,18 @@ protected:
         }
         return form;
     }
+    // The plain image template, built but not written, for a test that damages its resources.
+    void BuildImageTemplate(TemplateBuilder& builder)
+    {
+        CloseWorld();
+        std::string message;
+        ASSERT_TRUE(builder.LoadXml(fvtest::Template(fvtest::HeaderHome(1, "V", 1, kHeaderStrings) +
+                                                     fvtest::FormHome(2, "F", "V", 1, 1,
+                                                                      std::string(kFields) + kImage,
+                                                                      "copyType=\"1\"")),
+                                    message))
+            << message;
+    }
     // The texts drawn for one field box at (x, y).
     std::string TextAt(int x, int y)
     {
@@ -387,14 +399,10 @@ TEST_F(FormImageTest, OneRowTableOnPaperUsesTheLinkField)
 // Bitmap rows cut short: the bitmap pass fails with 120, nothing past the block is read.
 TEST_F(FormImageTest, DamagedBitmapIsRefused)
 {
-    CloseWorld();
     TemplateBuilder builder;
-    std::string message;
-    ASSERT_TRUE(builder.LoadXml(fvtest::Template(fvtest::HeaderHome(1, "V", 1, kHeaderStrings) +
-                                                 fvtest::FormHome(2, "F", "V", 1, 1, std::string(kFields) + kImage,
-                                                                  "copyType=\"1\"")),
-                                message))
-        << message;
+    BuildImageTemplate(builder);
+    if (HasFatalFailure())
+        return;
     TemplateBuilder damaged;
     for (const TemplateResource& r : builder.GetResources()) {
         std::vector<uint8_t> data = r.data;
@@ -417,14 +425,10 @@ TEST_F(FormImageTest, DamagedBitmapIsRefused)
 // Without its sub-page list the image cannot answer sub-page geometry.
 TEST_F(FormImageTest, SubPageGeometryNeedsTheSubPageList)
 {
-    CloseWorld();
     TemplateBuilder builder;
-    std::string message;
-    ASSERT_TRUE(builder.LoadXml(fvtest::Template(fvtest::HeaderHome(1, "V", 1, kHeaderStrings) +
-                                                 fvtest::FormHome(2, "F", "V", 1, 1, std::string(kFields) + kImage,
-                                                                  "copyType=\"1\"")),
-                                message))
-        << message;
+    BuildImageTemplate(builder);
+    if (HasFatalFailure())
+        return;
     TemplateBuilder cut;
     for (const TemplateResource& r : builder.GetResources())
         if (r.id != 9121)
