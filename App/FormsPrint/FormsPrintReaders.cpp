@@ -51,6 +51,32 @@ uint32_t Unsigned(const pugi::xml_node& element, const char* name)
     return value;
 }
 
+// pugixml writes a reference to U+0000 into a value as a NUL, where the value's text then ends:
+// copy='1&#0;7' would read as copy 1 and id='W2&#0;X' as W2. No XML holds that character, nor one
+// past U+10FFFF (pugixml's number wraps round to 0).
+bool RefersToNoCharacter(const std::string& text)
+{
+    for (size_t at = text.find("&#"); at != std::string::npos; at = text.find("&#", at + 2)) {
+        size_t p = at + 2;
+        const bool hex = p < text.size() && text[p] == 'x';
+        if (hex)
+            ++p;
+        uint32_t value = 0;
+        size_t digits = 0;
+        for (; p < text.size(); ++p, ++digits) {
+            const unsigned char c = static_cast<unsigned char>(text[p]);
+            if (hex ? !std::isxdigit(c) : !std::isdigit(c))
+                break;
+            const uint32_t digit = std::isdigit(c) ? uint32_t(c - '0') : uint32_t(std::tolower(c) - 'a' + 10);
+            if (value <= 0x10FFFF)
+                value = value * (hex ? 16 : 10) + digit;
+        }
+        if (digits > 0 && p < text.size() && text[p] == ';' && (value == 0 || value > 0x10FFFF))
+            return true;
+    }
+    return false;
+}
+
 void AddForms(PrintFormsListedFormSet& formSet, const pugi::xml_node& parent, uint32_t depth)
 {
     if (depth > kMaxListNesting)
@@ -86,6 +112,8 @@ std::vector<PrintFormsListedFormSet> PrintFormsReadPrintListML(const std::string
 {
     if (text.empty())
         Raise("empty PrintListML", __LINE__);
+    if (RefersToNoCharacter(text))
+        Raise("PrintListML is not well-formed: a character reference to no character", __LINE__);
     pugi::xml_document document;
     // No DOCTYPE is read: pugixml never loads or expands outside entities.
     const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), pugi::parse_default);
@@ -219,6 +247,7 @@ struct PrintFormsFormML::Builder {
     bool failed = false;
     bool doctype = false;
     bool deep = false;
+    bool repeated = false;
     bool unholdable = false;
     std::exception_ptr thrown;
 
@@ -372,6 +401,16 @@ struct PrintFormsFormML::Builder {
         form.mCopy = number;
     }
 
+    // An id or copy holding a form address's own characters: the read refuses it, so the text is
+    // read whole, where it is refused as in a small FormML.
+    void NoteAddressPart(const std::string& value)
+    {
+        if (!zuccFormMLScriptReader::IsPlainAddressPart(value.data(), value.size())) {
+            index->mUsable = false;
+            index->mIdRefused = true;
+        }
+    }
+
     void NoteStart(const char* name, int attributeCount, const xmlChar** attributes)
     {
         if (depth == 1) {
@@ -392,16 +431,26 @@ struct PrintFormsFormML::Builder {
             for (int i = 0; i < attributeCount; ++i) {
                 const xmlChar* const* a = attributes + size_t(i) * 5;
                 const std::string value(Chars(a[3]), size_t(a[4] - a[3]));
-                if (std::strcmp(Chars(a[0]), "id") == 0)
+                if (std::strcmp(Chars(a[0]), "id") == 0) {
                     form.mId = value;
-                else if (std::strcmp(Chars(a[0]), "copy") == 0)
+                    NoteAddressPart(value);
+                } else if (std::strcmp(Chars(a[0]), "copy") == 0) {
                     NoteCopy(form, value);
+                    NoteAddressPart(value);
+                }
             }
             form.mText = StartTag();
             index->mForms.push_back(std::move(form));
             inForm = true;
         } else if (inForm && std::strcmp(name, "form") == 0) {
             ++index->mForms.back().mForms;
+            // The forms below come along with their top-level form, but one the read refuses
+            // refuses the whole text, listed or not.
+            for (int i = 0; i < attributeCount; ++i) {
+                const xmlChar* const* a = attributes + size_t(i) * 5;
+                if (std::strcmp(Chars(a[0]), "id") == 0 || std::strcmp(Chars(a[0]), "copy") == 0)
+                    NoteAddressPart(std::string(Chars(a[3]), size_t(a[4] - a[3])));
+            }
         }
     }
 
@@ -426,6 +475,17 @@ struct PrintFormsFormML::Builder {
         pending.clear();
     }
 
+    // Two attributes of one local name in two namespaces: the tree keeps names without their
+    // prefix, so a form's id or copy would be whichever one a read happened to look at.
+    static bool RepeatsALocalName(int count, const xmlChar** attributes)
+    {
+        for (int i = 1; i < count; ++i)
+            for (int j = 0; j < i; ++j)
+                if (std::strcmp(Chars(attributes[size_t(i) * 5]), Chars(attributes[size_t(j) * 5])) == 0)
+                    return true;
+        return false;
+    }
+
     static void StartElement(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int,
                              const xmlChar**, int attributeCount, int, const xmlChar** attributes)
     {
@@ -435,9 +495,13 @@ struct PrintFormsFormML::Builder {
                 return;
             }
             self.Flush();
+            const bool isForm = std::strcmp(Chars(localName), "form") == 0;
+            if (isForm && RepeatsALocalName(attributeCount, attributes)) {
+                self.Stop(self.repeated);
+                return;
+            }
             if (self.index != nullptr)
                 self.NoteStart(Chars(localName), attributeCount, attributes);
-            const bool isForm = std::strcmp(Chars(localName), "form") == 0;
             if (self.skipped > 0 || (!self.keepForms && self.depth > 2)) {
                 ++self.skipped;
                 self.Check(Chars(localName), std::strlen(Chars(localName)));
@@ -603,6 +667,8 @@ PrintFormsFormML::PrintFormsFormML(const std::string& text, PrintFormsFormMLInde
         Raise("FormML is not well-formed: a document type declaration is not read", __LINE__);
     if (builder.deep)
         Raise("FormML elements nest too deep", __LINE__);
+    if (builder.repeated)
+        Raise("FormML form with two attributes of one name", __LINE__);
     if (status != 0 || !wellFormed || builder.failed || builder.depth != 0)
         Raise(kNotWellFormed, __LINE__);
     if (builder.unholdable)
@@ -767,6 +833,8 @@ private:
             AttributeInto(mCopy, element, "copy");
             copy.assign(mCopy.GetText(), mCopy.GetLength());
         }
+        if (!CheckFormAddressParts(rError, mId, copy))
+            return;
         const std::string address = FormAddress(parentAddress, mId, copy);
         const zpString addressText(address);
         zpError locked(0);

@@ -39,7 +39,7 @@ std::vector<PrintFormsListedFormSet> PrintFormsReadPrintListML(const std::string
 // every name, value and text in Windows-1252; names without their namespace
 // prefix. Raises for text that is not well-formed XML (any error libxml2
 // reports), carries a document type declaration, nests deeper than 256 or
-// holds a text Windows-1252 cannot hold.
+// holds a text Windows-1252 cannot hold, or a "form" element names two attributes of one local name.
 struct PrintFormsFormMLIndex;
 
 class PrintFormsFormML {
@@ -132,6 +132,9 @@ struct PrintFormsFormMLIndex {
     bool mUsable = true;
     // A form's copy number the form address refuses: such a text is read whole as well.
     bool mCopyRefused = false;
+    // A form's id or copy the read refuses (one holding "[", "]" or ":"), at the top or below:
+    // read whole as well.
+    bool mIdRefused = false;
 
     // The small document of these forms, in this order: a run of forms of one form set goes
     // under one copy of its tags. A well-formed FormML of its own.

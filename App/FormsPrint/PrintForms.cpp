@@ -35,6 +35,7 @@
 #include "Src/High/SS/PDF/zflPDFPainter.h"
 #include "Src/High/SS/PDF/zpdfCLibDocument.h"
 #include "Src/High/SS/PDF/zpdfCLibDocumentOptions.h"
+#include "Src/High/SS/ccScript/uccFormMLScriptReader.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osPath.h"
@@ -567,6 +568,11 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
             document.reset();
     }
     if (whole == nullptr) {
+        // The read whole would refuse it: so is it without room for that read.
+        if (index.mIdRefused)
+            Fail("reading the FormML (code " + std::to_string(zuccFormMLScriptReader::kBadFormID) +
+                     ") : a form's id or copy holds \"[\", \"]\" or \":\"",
+                 "", "", __LINE__);
         // Positions are known only in a text libxml2 reads as it is (UTF-8, as FormML is written).
         if (index.mCopyRefused)
             Fail("reading the FormML (code 2) : no room for the forms to print, and a FormML with a copy number "

@@ -142,6 +142,32 @@ TEST(PrintFormsFormML, NamesAreMatchedWithoutTheirNamespacePrefix)
     EXPECT_EQ(document.GetFormCount(), 1u);
 }
 
+// Names are kept without their prefix, so two attributes of one local name on a form would leave
+// its id or copy to whichever one a read looked at: refused in the index's pass as in the whole.
+TEST(PrintFormsFormML, AFormNamingAnAttributeTwiceInTwoNamespacesIsRefused)
+{
+    const char* refused[] = {
+        "<FormML><formset id='S'><form id='W2' copy='61' xmlns:f='urn:x' f:copy='1'/></formset></FormML>",
+        "<FormML xmlns:f='urn:x'><formset id='S'><form f:copy='1' id='W2' copy='2'/></formset></FormML>",
+        "<FormML xmlns:f='urn:x'><formset id='S'><form id='W2' f:id='W3'/></formset></FormML>",
+        "<FormML xmlns:f='urn:x' xmlns:g='urn:y'><formset id='S'><form f:id='W2' g:id='W3'/></formset></FormML>",
+        // below a top-level form, where the index's pass keeps nothing
+        "<FormML xmlns:f='urn:x'><formset id='S'><form id='W2'><form id='K' copy='1' f:copy='2'/></form>"
+        "</formset></FormML>",
+    };
+    for (const char* text : refused) {
+        EXPECT_THROW(PrintFormsFormML{text}, InvalidOperationException) << text;
+        PrintFormsFormMLIndex index;
+        EXPECT_THROW(PrintFormsFormML(text, index, false), InvalidOperationException) << text;
+    }
+    // One name in one namespace, and other elements, stay as they were.
+    const PrintFormsFormML kept("<FormML xmlns:f='urn:x'><formset id='S' f:id='T'><form id='W2' f:note='n'>"
+                                "<field id='A' f:id='B'/></form></formset></FormML>");
+    const Node formSet = Child(kept.GetRoot(), 0);
+    EXPECT_EQ(PrintFormsFormML::Attribute(formSet, "id"), "S");
+    EXPECT_EQ(PrintFormsFormML::Attribute(Child(Child(formSet, 0), 0), "id"), "A");
+}
+
 TEST(PrintFormsFormML, CountsEveryFormNestedOrNot)
 {
     const PrintFormsFormML document("<FormML><formset id='S'><form id='A'><field id='x'><value>1</value></field>"
@@ -252,6 +278,34 @@ TEST(PrintFormsFormMLIndex, ALongTextIsIndexedAndReadWholeAcrossItsReadWindows)
     EXPECT_THROW(PrintFormsFormML{damaged}, InvalidOperationException);
 }
 
+// An id the read refuses, at the top or below, makes the index unusable: such a text is read
+// whole, where the read refuses it as in a small FormML.
+TEST(PrintFormsFormMLIndex, AFormIdHoldingAnAddressIsReadOnlyWhole)
+{
+    const struct {
+        const char* forms;
+        bool refused;
+    } cases[] = {
+        {"<form id='W2[1]'/>", true},
+        {"<form id='W2[00001]'/>", true},
+        {"<form id='W2[1]:W2'/>", true},
+        {"<form id='W2]'/>", true},
+        {"<form id='W2' copy='1]:X[1'/>", true},
+        {"<form id='W2' copy='1'><form id='K:X'/></form>", true},
+        {"<form id='W2' copy='1'><form id='K' copy='1]:X[1'/></form>", true},
+        {"<form id='W2' copy='1'><form id='K' copy='1'/></form><form id='W3'/>", false},
+        // not read: outside a form set
+        {"</formset><other><form id='W2[1]'/></other><formset id='T'>", false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("<FormML><formset id='S'>") + c.forms + "</formset></FormML>";
+        PrintFormsFormMLIndex index;
+        const PrintFormsFormML top(text, index, false);
+        EXPECT_EQ(index.mIdRefused, c.refused) << text;
+        EXPECT_EQ(index.mUsable, !c.refused) << text;
+    }
+}
+
 // Byte positions are known only in a text libxml2 reads as it is; any other is read whole.
 TEST(PrintFormsFormMLIndex, ATextInAnotherEncodingHasNoUsableIndex)
 {
@@ -315,9 +369,24 @@ TEST(PrintFormsPrintList, RefusesDamagedLists)
         "<PrintListML><formset id='S'><form id='W2' copy='65536'/></formset></PrintListML>",
         "<PrintListML><formset id='S'><form id='W2' copy='x'/></formset></PrintListML>",
         "<PrintListML><formset id='S'><form id='W2' copy=''/></formset></PrintListML>",
+        // a NUL, where the value's text would end: copies 1 and 7, another form's id
+        "<PrintListML><formset id='S'><form id='W2' copy='1&#0;7'/></formset></PrintListML>",
+        "<PrintListML><formset id='S'><form id='W2' copy='7&#0;'/></formset></PrintListML>",
+        "<PrintListML><formset id='S'><form id='W2' copy='1&#x00;7'/></formset></PrintListML>",
+        "<PrintListML><formset id='S'><form id='W2' copy='1&#4294967296;7'/></formset></PrintListML>",
+        "<PrintListML><formset id='S'><form id='W2&#0;X' copy='1'/></formset></PrintListML>",
+        std::string("<PrintListML><formset id='S'><form id='W2' copy='1\0" "7'/></formset></PrintListML>", 79),
     };
     for (const std::string& text : bad)
         EXPECT_THROW(PrintFormsReadPrintListML(text), InvalidOperationException) << text;
+    // A reference to a character is read as that character.
+    const auto list = PrintFormsReadPrintListML("<PrintListML><formset id='S'><form id='W&#x32;' copy='&#50;'/>"
+                                                "</formset></PrintListML>");
+    EXPECT_EQ(list[0].mForms[0].mFormId, "W2");
+    EXPECT_EQ(list[0].mForms[0].mCopy, 2u);
+    EXPECT_THROW(PrintFormsReadPrintListML("<PrintListML><formset id='S'><form id='W&#x32;' copy='&#50;'/>"
+                                           "<form id='W3' copy='&#x110000;'/></formset></PrintListML>"),
+                 InvalidOperationException);
 }
 
 } // namespace

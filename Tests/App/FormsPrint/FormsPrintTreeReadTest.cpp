@@ -10,6 +10,7 @@
 
 #include "App/FormsPrint/FormsPrintReaders.h"
 #include "Src/High/SS/_h/zfmlFormMLWriter.h"
+#include "Src/High/SS/ccScript/uccFormMLScriptReader.h"
 #include "System/src/ComponentFrameworkException.h"
 #include "Tests/Src/High/SS/ccScript/scriptFixture.h"
 
@@ -113,7 +114,10 @@ TEST_F(FormsPrintTreeRead, ReadsWhatTheScriptReaderReads)
         // The service masks what the FormML marks; the script reader does not.
         const std::string unmasked = std::regex_replace(text, std::regex(" piiMaskType=\"[^\"]*\""), "");
         const auto expected = ReadByScriptReader(unmasked);
+        // A host's standard output may be its data channel: the read writes nothing there.
+        testing::internal::CaptureStdout();
         const auto read = ReadByTree(unmasked);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << text;
         EXPECT_EQ(read.first, expected.first) << text;
         EXPECT_EQ(read.second, expected.second) << text;
     }
@@ -157,6 +161,32 @@ TEST_F(FormsPrintTreeRead, APartReadsOnlyItsFormsUnderItsNumbers)
     ASSERT_EQ(whole.first, 0);
     EXPECT_EQ(Value(FindForm(entity.get(), "S2026USW2PAY", "W2", 2), 7), "Jos\xe9");
     EXPECT_EQ(Value(FindForm(entity.get(), "S2026USW2PAY", "W2", 1), 7), "Pat");
+}
+
+// A form id (or copy) holding a form address's own characters would name a copy, or a child form,
+// of its own: both reads refuse it with the readers' code for a bad id, and store nothing of it.
+TEST_F(FormsPrintTreeRead, AFormIdOrCopyHoldingAnAddressIsRefused)
+{
+    const char* forms[] = {
+        "id=\"MAIN[1]\"",       "id=\"MAIN[00001]\"",          "id=\"MAIN[1]:MAIN\"", "id=\"MAIN:X\"",
+        "id=\"MAIN]\" copy=\"1\"", "id=\"MAIN\" copy=\"1]:X[1\"", "id=\"MAIN\" copy=\"[1]\"",
+    };
+    for (const char* form : forms) {
+        const std::string text = std::string("<FormML><formset id=\"S2026SCRIPT\"><form ") + form +
+                                 "><field id=\"NAME\"><value>other</value></field></form></formset></FormML>";
+        const auto byScript = ReadByScriptReader(text);
+        EXPECT_EQ(byScript.first, zuccFormMLScriptReader::kBadFormID) << form;
+        EXPECT_NE(log.str().find("Bad form "), std::string::npos) << form << log.str();
+        EXPECT_EQ(FindForm(entity.get(), "S2026SCRIPT", "MAIN", 1), nullptr) << form;
+        const auto byTree = ReadByTree(text);
+        EXPECT_EQ(byTree.first, zuccFormMLScriptReader::kBadFormID) << form;
+        EXPECT_EQ(FindForm(entity.get(), "S2026SCRIPT", "MAIN", 1), nullptr) << form;
+    }
+    // The copy from the copy attribute, as ever.
+    const auto plain = ReadByTree("<FormML><formset id=\"S2026SCRIPT\"><form id=\"MAIN\" copy=\"00001\">"
+                                  "<field id=\"NAME\"><value>one</value></field></form></formset></FormML>");
+    ASSERT_EQ(plain.first, 0) << plain.second;
+    EXPECT_EQ(Value(FindForm(entity.get(), "S2026SCRIPT", "MAIN", 1), 1), "one");
 }
 
 TEST_F(FormsPrintTreeRead, AMaskAboveAFieldReachesItsValues)

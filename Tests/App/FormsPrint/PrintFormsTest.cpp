@@ -318,6 +318,67 @@ TEST_F(PrintFormsService, ACopyNumberReadsTheSameWholeAndInParts)
     }
 }
 
+// A second employee's form that would pass for the first's, by a second copy attribute in another
+// namespace or by a copy number inside its id: refused read whole and a part at a time alike, so
+// that neither read prints it as copy 1 (the list names copies 1 and 3 only).
+TEST_F(PrintFormsService, AFormPassingForAnotherCopyIsRefusedWholeAndInParts)
+{
+    if (!fvtest::HaveTool("qpdf") || !fvtest::HaveTool("pdftotext"))
+        GTEST_SKIP() << "qpdf and pdftotext are needed";
+    const std::vector<zccForm*> forms = Employer();
+    const std::string formML = FormML();
+    const std::string list = PrintListML({forms[0], forms[2], forms[3]});
+    const size_t copy = formML.find("copy=\"2\"");
+    ASSERT_NE(copy, std::string::npos);
+    const size_t tagBegin = formML.rfind("<form ", copy);
+    const size_t tagEnd = formML.find('>', copy);
+    const std::string tag = formML.substr(tagBegin, tagEnd - tagBegin);
+    ASSERT_NE(tag.find("id=\"W2\""), std::string::npos) << tag;
+    const size_t rootEnd = formML.find('>', formML.find("<FormML")) + 1;
+    const std::string padding = "<!--" + std::string((size_t(8) << 20) + 1024, ' ') + "-->";
+    const std::string twoNames = "reading the FormML : FormML form with two attributes of one name";
+    const std::string badId = "reading the FormML (code 10265)";
+    const struct {
+        const char* id;    // in place of W2
+        const char* copy;  // in place of the copy attribute
+        const std::string& refusal;
+    } cases[] = {
+        {"W2", "copy=\"2\" xmlns:f=\"urn:x\" f:copy=\"1\"", twoNames},
+        {"W2", "copy=\"61\" xmlns:f=\"urn:x\" f:copy=\"1\"", twoNames},
+        {"W2", "xmlns:f=\"urn:x\" f:copy=\"1\" copy=\"2\"", twoNames},
+        {"W2[1]", "", badId},
+        {"W2[00001]", "", badId},
+        {"W2[1]:W2", "", badId},
+        {"W2[1]", "copy=\"2\"", badId},
+    };
+    for (const auto& c : cases) {
+        std::string changed = tag;
+        changed.replace(changed.find("copy=\"2\""), 8, c.copy);
+        changed.replace(changed.find("id=\"W2\""), 7, std::string("id=\"") + c.id + "\"");
+        std::string small = formML;
+        small.replace(tagBegin, tag.size(), changed);
+        std::string large = small;
+        large.insert(rootEnd, padding);
+        std::string messages[2];
+        for (int i = 0; i < 2; ++i) {
+            messages[i] = Thrown([&] { mService->GeneratePDF(i == 0 ? small : large, list, PlainOption(),
+                                                             PlainListOption()); });
+            EXPECT_TRUE(Pdf(*mService).empty()) << changed << " " << i;
+        }
+        EXPECT_EQ(messages[1], messages[0]) << changed;
+        EXPECT_NE(messages[0].find(c.refusal), std::string::npos) << changed << ": " << messages[0];
+        // Without room to read it whole, with the same code.
+        mService->SetScratchFormLimit(1);
+        const std::string cramped =
+            Thrown([&] { mService->GeneratePDF(small, list, PlainOption(), PlainListOption()); });
+        EXPECT_NE(cramped.find(c.refusal), std::string::npos) << changed << ": " << cramped;
+        mService->SetScratchFormLimit(0);
+    }
+    // Without them the same list prints.
+    mService->GeneratePDF(formML, list, PlainOption(), PlainListOption());
+    EXPECT_EQ(PageCount(Pdf(*mService)), ListedPages(list));
+}
+
 TEST_F(PrintFormsService, FailedJobLeavesNoBytesEvenAfterASuccess)
 {
     const std::vector<zccForm*> forms = Employer();

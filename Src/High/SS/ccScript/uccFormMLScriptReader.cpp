@@ -3,7 +3,6 @@
 #include "Src/High/SS/ccScript/uccFormMLScriptReader.h"
 
 #include <algorithm>
-#include <iostream>
 #include <memory>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -114,7 +113,7 @@ void zuccFormMLScriptReader::ReadForm(zpError& rError, zpXMLDOMNode* node, const
     zpString id, copy;
     GetAttribute(id, rError, element, mIDName);
     GetAttribute(copy, rError, element, mCopyName);
-    if (rError.IsError())
+    if (rError.IsError() || !CheckFormAddressParts(rError, id, Text(copy)))
         return;
     const std::string address = FormAddress(parentAddress, id, Text(copy));
     const zpString addressText(address);
@@ -148,6 +147,28 @@ void zuccFormMLScriptReader::ReadForm(zpError& rError, zpXMLDOMNode* node, const
     if (rError.IsOK() && !sawField)
         ReportInvalidChild(rError);
     CloseHeldForm(held, previous, locked);
+}
+
+bool zuccFormMLScriptReader::IsPlainAddressPart(const char* text, size_t length) noexcept
+{
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] == '[' || text[i] == ']' || text[i] == ':')
+            return false;
+    return true;
+}
+
+bool zuccFormMLScriptReader::CheckFormAddressParts(zpError& rError, const zpString& id, const std::string& copy)
+{
+    // Neither text is quoted: the context may reach a host's log.
+    if (!IsPlainAddressPart(id.GetText(), id.GetLength())) {
+        Report(rError, "Bad form ID", kBadFormID, __LINE__);
+        return false;
+    }
+    if (!IsPlainAddressPart(copy.data(), copy.size())) {
+        Report(rError, "Bad form copy", kBadFormID, __LINE__);
+        return false;
+    }
+    return true;
 }
 
 std::string zuccFormMLScriptReader::FormAddress(const std::string& parentAddress, const zpString& id,
@@ -296,7 +317,7 @@ void zuccFormMLScriptReader::StoreCells(zpError& rError, std::vector<zuccFormMLC
     // Every cell is stored; the first that fails is the table's result.
     zpError first = rError;
     for (const zuccFormMLCell& cell : cells) {
-        std::cout << "adding ID " << Text(cell.mFieldID) << '\n';
+        mLog->LogInfo(("adding ID " + Text(cell.mFieldID)).c_str());
         mFieldID = cell.mFieldID;
         mRowKey = cell.mRowKey;
         zpError stored(0);

@@ -31,7 +31,16 @@ public:
     void ParseStream(zpError& rError) override;
     void ParseDocument(zpError& rError, zpXMLDOMDocument* document) override;
 
+    // The readers' code for an id that is no identifier.
+    static constexpr Error_t_t kBadFormID = 10265;
+
+    // A form's id or copy text holding a form address's own characters ("[", "]", ":") would name
+    // another copy or a child form itself: the copy is the "copy" attribute's number alone.
+    static bool IsPlainAddressPart(const char* text, size_t length) noexcept;
+
 protected:
+    // Refuses an id or copy text that is not plain: logged, with the readers' code for a bad id.
+    bool CheckFormAddressParts(zpError& rError, const zpString& id, const std::string& copy);
     // The named bits of a flag attribute's words (blank-separated).
     uint32_t ReadFlagWords(zpError& rError, const zpString& text, const char* name);
     // A table's cells stored sorted by their row keys; the first failure is the result, rError the read's so far.

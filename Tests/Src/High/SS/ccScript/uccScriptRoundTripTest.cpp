@@ -145,9 +145,9 @@ TEST_F(FormMLBack, TheSampleEmployerUnmappedAndMapped)
         const std::string back = ReadBack(formml, Options::kFormatFormML);
         const std::string traced = testing::internal::GetCapturedStdout();
         EXPECT_EQ(back, before) << formml;
-        // Each table cell is traced on standard output, not in the run's log.
-        EXPECT_NE(traced.find("adding ID B12AMT\n"), std::string::npos) << traced;
-        EXPECT_EQ(log.str().find("adding ID"), std::string::npos) << log.str();
+        // Each table cell is traced in the run's log; a host's standard output may be its data channel.
+        EXPECT_EQ(traced, "");
+        EXPECT_NE(log.str().find(" # TaxScript: test, adding ID B12AMT\n"), std::string::npos) << log.str();
     }
 }
 
