@@ -166,7 +166,7 @@ protected:
     std::shared_ptr<fvplatform::Launcher> previousLauncher;
 };
 
-TEST_F(UpRecordingTest, OpenAddressLaunchesHttpsOnly)
+TEST_F(UpRecordingTest, OpenAddressLaunchesWebAddressesOnly)
 {
     zInternetServices client(1u, 0u, 0u);
     EXPECT_EQ(client.OpenAddress("https://help.example.test/a b?x=1"), 1);
@@ -175,14 +175,20 @@ TEST_F(UpRecordingTest, OpenAddressLaunchesHttpsOnly)
     EXPECT_TRUE(launcher->requests[0].arguments.empty());
     EXPECT_TRUE(client.WasAddressOpened());
 
+    // A page over http opens in the browser too (only transfers need https).
+    zInternetServices plain(1u, 0u, 0u);
+    EXPECT_EQ(plain.OpenAddress("HTTP://help.example.test/"), 1);
+    ASSERT_EQ(launcher->requests.size(), 2u);
+    EXPECT_EQ(launcher->requests[1].target, "HTTP://help.example.test/");
+
     zInternetServices other(1u, 0u, 0u);
     EXPECT_EQ(other.OpenAddress("file:///etc/passwd"), 0);
-    EXPECT_EQ(other.OpenAddress("http://help.example.test/"), 0);
-    EXPECT_EQ(launcher->requests.size(), 1u);
+    EXPECT_EQ(other.OpenAddress("http:///etc/passwd"), 0);
+    EXPECT_EQ(launcher->requests.size(), 2u);
     EXPECT_FALSE(other.WasAddressOpened());
     EXPECT_EQ(other.OpenAddressWithSuffix("https://a.example.test/", "x.htm", 0).GetCode(), kNoError);
-    ASSERT_EQ(launcher->requests.size(), 2u);
-    EXPECT_EQ(launcher->requests[1].target, "https://a.example.test/x.htm");
+    ASSERT_EQ(launcher->requests.size(), 3u);
+    EXPECT_EQ(launcher->requests[2].target, "https://a.example.test/x.htm");
 
     // A browser that does not start is an error the user sees.
     launcher->result = SE_ERR_NOASSOC;
@@ -190,8 +196,8 @@ TEST_F(UpRecordingTest, OpenAddressLaunchesHttpsOnly)
     EXPECT_EQ(failing.OpenAddress("https://a.example.test/"), 0);
     EXPECT_FALSE(failing.WasAddressOpened());
     // The two refused addresses were shown too.
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Only secure (https) addresses are used.",
-                                               "Only secure (https) addresses are used.",
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Only web (http or https) addresses are opened.",
+                                               "Only web (http or https) addresses are opened.",
                                                "The browser could not be started."}));
 }
 
