@@ -477,13 +477,9 @@ uint16_t zefStatusMgr::HasTransmittedFiling(zpError& rError, zccEntity* entity)
 zpError zefStatusMgr::GetOVTClassID(zpError& rError, zccEntity* entity, const zpString& id, uint16_t& out)
 {
     zpString text;
+    // A class-id form that was never made is the reader's failure (501), handed on.
     zefWrapperRequestListFactory::GetOVTClassIDText(rError, entity, id, text);
-    // A form set whose class-id form was never made has an empty class.
-    if (rError.GetCode() == kFormMissing) {
-        rError = zpError(0);
-        text.Clear();
-    }
-    out = text.ToUShort();
+    out = rError.IsOK() ? text.ToUShort() : 0;
     return rError;
 }
 

@@ -69,9 +69,29 @@ TEST_F(StatusManager, FilingStatusesGoToTheOwnFieldOrTheStateRow)
     EXPECT_EQ(Code("NY"), 1u);
 }
 
+// A form set whose class-id form was never made has no class to read: the dates and marks that
+// need the form set's own class fail with the reader's error.
+class StatusWithoutClassForm : public StatusManager {
+protected:
+    bool MakeClassForms() const override { return false; }
+};
+
+TEST_F(StatusWithoutClassForm, AMissingClassFormFailsTheDatesAndMarks)
+{
+    zpError err(0);
+    ASSERT_EQ(mState->FindForm(zctFormID("CAF").GetChars(), 0), nullptr);
+    uint16_t classID = 9;
+    EXPECT_EQ(zefStatusMgr::GetOVTClassID(err, Entity(), zpString("ST"), classID).GetCode(), 501);
+    EXPECT_EQ(classID, 0);
+    zpError made(0);
+    const zpDate day(made, 2, 3, 2026);
+    EXPECT_EQ(zefStatusMgr::SetTransmitDate(err, Entity(), zpString("ST"), day).GetCode(), 501);
+    EXPECT_EQ(Cell("XMIT13"), "");
+}
+
 // A field text goes into copy 0 of its form as a text value, the form made when missing; an
 // empty text is stored as an empty text, not a cleared field.
-TEST_F(StatusManager, AFieldTextMakesItsFormAndStoresATextValue)
+TEST_F(StatusWithoutClassForm, AFieldTextMakesItsFormAndStoresATextValue)
 {
     zpError err(0);
     ASSERT_EQ(mState->FindForm(zctFormID("CAF").GetChars(), 0), nullptr);
