@@ -8,7 +8,11 @@
 
 #include "Bench/BenchRatio.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,6 +23,7 @@ namespace benchratio {
 // The console table as usual, and the seconds per iteration of each run by its name.
 class Collector : public benchmark::ConsoleReporter {
 public:
+    explicit Collector(OutputOptions options = OO_Tabular) : ConsoleReporter(options) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
@@ -58,13 +63,35 @@ inline double PerUnitRatio(const Collector& runs, const std::string& at, double 
     return a > 0 && b > 0 ? (a / atUnits) / (b / baseUnits) : 0.0;
 }
 
+// The table's options as Google Benchmark's own console would take them from
+// --benchmark_color: a reporter of our own gets colour only when asked for it, or
+// on a terminal, so that the ratio lines after the table start at the line's start
+// in a file.
+inline benchmark::ConsoleReporter::OutputOptions TableOptions(int argc, char** argv)
+{
+    std::string color = "auto";
+    static const char kFlag[] = "--benchmark_color=";
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], kFlag, sizeof kFlag - 1) == 0)
+            color = argv[i] + sizeof kFlag - 1;
+    bool colored = false;
+    if (color == "true" || color == "yes" || color == "1" || color == "always")
+        colored = true;
+    else if (color == "auto") {
+        const char* term = std::getenv("TERM");
+        colored = isatty(fileno(stdout)) && term && *term && std::strcmp(term, "dumb") != 0;
+    }
+    return colored ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular;
+}
+
 // Runs the benchmarks the command line selects, then the ratio lines.
 inline int Main(int argc, char** argv, const std::function<void(const Collector&)>& ratios)
 {
+    const auto options = TableOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    Collector collector;
+    Collector collector(options);
     benchmark::RunSpecifiedBenchmarks(&collector);
     std::fflush(stdout);
     ratios(collector);

@@ -323,60 +323,51 @@ bool Conflicts(const OpenRecord& a, const OpenRecord& b)
            (b.denyWrite && a.write);
 }
 
-FILE* OpenWithShare(const char* path, const char* mode, int shareFlag)
+// The mode's open flags, its fdopen text and the record's read/write; false for a mode the run-time refuses.
+bool ParseMode(const char* mode, char& base, int& flags, const char*& fdMode, OpenRecord& record)
 {
-    if (path == nullptr || mode == nullptr) {
-        fvplatform::SetErrorFromErrno(EINVAL);
-        return nullptr;
-    }
-    char base = mode[0];
+    base = mode[0];
     bool plus = std::strchr(mode, '+') != nullptr;
-    int flags = 0;
-    const char* fdMode = nullptr;
     switch (base) {
     case 'r': flags = plus ? O_RDWR : O_RDONLY; fdMode = plus ? "r+" : "r"; break;
     case 'w': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT; fdMode = plus ? "w+" : "w"; break;
     case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; fdMode = plus ? "a+" : "a"; break;
-    default: fvplatform::SetErrorFromErrno(EINVAL); return nullptr;
+    default: return false;
     }
-    OpenRecord record{};
+    record = OpenRecord{};
     record.read = base == 'r' || plus;
     record.write = base != 'r' || plus;
-    if (record.write)
-        fvplatform::StartLooks::Forget();
+    return true;
+}
+
+bool ParseShare(int shareFlag, OpenRecord& record)
+{
     switch (shareFlag) {
     case -1:
-    case fvplatform::kShareDenyNone: break;
-    case fvplatform::kShareDenyReadWrite: record.denyRead = record.denyWrite = true; break;
-    case fvplatform::kShareDenyWrite: record.denyWrite = true; break;
-    case fvplatform::kShareDenyRead: record.denyRead = true; break;
-    default: fvplatform::SetErrorFromErrno(EINVAL); return nullptr;
+    case fvplatform::kShareDenyNone: return true;
+    case fvplatform::kShareDenyReadWrite: record.denyRead = record.denyWrite = true; return true;
+    case fvplatform::kShareDenyWrite: record.denyWrite = true; return true;
+    case fvplatform::kShareDenyRead: record.denyRead = true; return true;
+    default: return false;
     }
+}
 
-    std::string host;
-    if (!MapHost(path, host))
-        return nullptr;
-    // "x" with "w": the file must not exist yet (created private, never
-    // through a link), as C11's exclusive mode.
-    bool exclusive = base == 'w' && std::strchr(mode, 'x') != nullptr;
-    if (exclusive)
-        flags |= O_EXCL | O_NOFOLLOW;
-    // Opened without truncation: a refused open must leave the file as it was.
-    // A file this opens into being is private: data files hold SSNs and EINs.
-    int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        SetErrorForPath(errno, host);
-        return nullptr;
-    }
+// Gives an open descriptor its share record and a stream; the descriptor is the
+// stream's, or closed when refused. The lock descriptor is a second open of that
+// very file (lockFd, or -1 for none), read-only since read locks need read access.
+FILE* AdoptWithShare(int fd, int lockFd, OpenRecord record, char base, const char* fdMode)
+{
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (lockFd >= 0)
+            ::close(lockFd);
         ::close(fd);
         fvplatform::SetCrtError(EACCES, fvplatform::kErrorAccessDenied);
         return nullptr;
     }
     record.device = st.st_dev;
     record.inode = st.st_ino;
-    record.lockFd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    record.lockFd = lockFd;
 
     std::unique_lock<std::mutex> lock(RegistryMutex());
     bool refused = false;
@@ -424,6 +415,41 @@ FILE* OpenWithShare(const char* path, const char* mode, int shareFlag)
     }
     Registry()[file] = record;
     return file;
+}
+
+FILE* OpenWithShare(const char* path, const char* mode, int shareFlag)
+{
+    if (path == nullptr || mode == nullptr) {
+        fvplatform::SetErrorFromErrno(EINVAL);
+        return nullptr;
+    }
+    char base = 0;
+    int flags = 0;
+    const char* fdMode = nullptr;
+    OpenRecord record{};
+    if (!ParseMode(mode, base, flags, fdMode, record) || !ParseShare(shareFlag, record)) {
+        fvplatform::SetErrorFromErrno(EINVAL);
+        return nullptr;
+    }
+    if (record.write)
+        fvplatform::StartLooks::Forget();
+
+    std::string host;
+    if (!MapHost(path, host))
+        return nullptr;
+    // "x" with "w": the file must not exist yet (created private, never
+    // through a link), as C11's exclusive mode.
+    bool exclusive = base == 'w' && std::strchr(mode, 'x') != nullptr;
+    if (exclusive)
+        flags |= O_EXCL | O_NOFOLLOW;
+    // Opened without truncation: a refused open must leave the file as it was.
+    // A file this opens into being is private: data files hold SSNs and EINs.
+    int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        SetErrorForPath(errno, host);
+        return nullptr;
+    }
+    return AdoptWithShare(fd, ::open(host.c_str(), O_RDONLY | O_CLOEXEC), record, base, fdMode);
 }
 
 // --- calls on one path ---
@@ -777,6 +803,36 @@ FILE* CrtOpen(const char* path, const char* mode)
 FILE* CrtOpenShared(const char* path, const char* mode, int shareFlag)
 {
     return OpenWithShare(path, mode, shareFlag);
+}
+
+FILE* CrtOpenDescriptorShared(int fd, const char* mode, int shareFlag)
+{
+    char base = 0;
+    int flags = 0;
+    const char* fdMode = nullptr;
+    OpenRecord record{};
+    if (fd < 0 || mode == nullptr || !ParseMode(mode, base, flags, fdMode, record) || !ParseShare(shareFlag, record)) {
+        if (fd >= 0)
+            ::close(fd);
+        fvplatform::SetErrorFromErrno(EINVAL);
+        return nullptr;
+    }
+    if (record.write)
+        fvplatform::StartLooks::Forget();
+    // The lock descriptor reopens the descriptor's own file, never the name, which may
+    // have changed since; a file of another kind gets no cross-process locks.
+    struct stat st;
+    int lockFd = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        lockFd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat again;
+        if (lockFd >= 0 && (::fstat(lockFd, &again) != 0 || again.st_dev != st.st_dev || again.st_ino != st.st_ino)) {
+            ::close(lockFd);
+            lockFd = -1;
+        }
+    }
+    return AdoptWithShare(fd, lockFd, record, base, fdMode);
 }
 
 int CrtClose(FILE* file)

@@ -107,6 +107,10 @@ int OpenOwnModule();
 FILE* CrtOpen(const char* path, const char* mode);
 // _fsopen with a share flag (kShareDeny...).
 FILE* CrtOpenShared(const char* path, const char* mode, int shareFlag);
+// The same over a descriptor already open in a matching mode (one a caller opened
+// with checks of its own), so that the name is never opened twice: the stream owns
+// the descriptor, which is closed when refused.
+FILE* CrtOpenDescriptorShared(int fd, const char* mode, int shareFlag);
 // fclose; releases the file's share record.
 int CrtClose(FILE* file);
 size_t CrtRead(void* buffer, size_t size, size_t count, FILE* file);

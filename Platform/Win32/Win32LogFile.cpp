@@ -1,4 +1,4 @@
-// Log files: no link followed, no file of two names, no pipe waited on, owner-only.
+// Log files: no link followed, no file of two names or of another owner, no pipe waited on, owner-only.
 #include "Platform/Win32/Win32LogFile.h"
 
 #include <cerrno>
@@ -24,6 +24,12 @@ int OpenLogFile(const char* path, bool append)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
         ::close(fd);
         errno = EINVAL;
+        return -1;
+    }
+    // Another user's file at the name (in a folder others may write) is never appended to.
+    if (st.st_uid != ::geteuid()) {
+        ::close(fd);
+        errno = EACCES;
         return -1;
     }
     if (((st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) || (!append && ::ftruncate(fd, 0) != 0)) {

@@ -178,7 +178,8 @@ uint16_t zefValueFormIterator::TestValue(zpError& rError, const zccValue* value,
         return 0;
     if (!constraint.IsLengthValid(text))
         results.SetLengthFailure(uint16_t(text.GetLength()), maxLength);
-    if (value->GetType() == 7) {
+    // An empty text passes the character test in every mode.
+    if (value->GetType() == 7 && !text.IsEmpty()) {
         zpString invalid;
         if (!constraint.CollectInvalidChars(text, invalid))
             results.SetCharacterFailure(invalid);

@@ -120,6 +120,16 @@ uint32_t zefOVTResponseParser::ReadLine(zpError& rError)
     return kept;
 }
 
+namespace {
+
+// A line is used when it was read, or when it is a last line that came with the input's end.
+bool LineUsable(const zpError& status, uint32_t length)
+{
+    return status.IsOK() || (status.GetCode() == kEnd && length != 0);
+}
+
+} // namespace
+
 void zefOVTResponseParser::Parse(zpError& rError)
 {
     rError = zpError(0);
@@ -241,8 +251,10 @@ void zefOVTResponseParser::ReadReplyHeader(zpError& rError, zefOVTReply& reply)
         return;
     }
 
+    // A file's last line may come with the end of the input: the date is still used, and the
+    // end passed on so that the reply as read so far is kept.
     const uint32_t n = ReadLine(status);
-    if (status.IsError()) {
+    if (!LineUsable(status, n)) {
         rError = status;
         return;
     }
@@ -253,7 +265,7 @@ void zefOVTResponseParser::ReadReplyHeader(zpError& rError, zefOVTReply& reply)
         return;
     }
     reply.SetServerDate(Z(date.substr(blank + 1)));
-    rError = zpError(0);
+    rError = status;
 }
 
 void zefOVTResponseParser::ReadReplyBody(zpError& rError, zefOVTReply& reply)
@@ -352,8 +364,9 @@ void zefOVTResponseParser::ReadCodeLines(zpError& rError, zefOVTReply& reply)
 
 void zefOVTResponseParser::ReadAuthorityDate(zpError& rError, zefOVTReply& reply)
 {
+    // A last line that comes with the end of the input is used; the end stays in rError.
     const uint32_t n = ReadLine(rError);
-    if (rError.IsError() || n == 0)
+    if (!LineUsable(rError, n) || n == 0)
         return;
     std::string line(mLine, n);
     const size_t open = line.find('"');
@@ -377,8 +390,9 @@ void zefOVTResponseParser::ReadAuthorityDate(zpError& rError, zefOVTReply& reply
 void zefOVTResponseParser::ReadDetailLine(zpError& rError, zefOVTReply& reply)
 {
     const uint32_t n = ReadLine(rError);
-    if (rError.IsError())
+    if (!LineUsable(rError, n))
         return;
+    const zpError status = rError;
     if (n != 0) {
         const std::string rest = From(std::string(mLine, n), 4);
         bool show = reply.mReplyKind == zefOVTReply::kUnknown;
@@ -397,6 +411,11 @@ void zefOVTResponseParser::ReadDetailLine(zpError& rError, zefOVTReply& reply)
             // Plain text for the user, never a format or a path; a failed display ends the parse.
             zpShowMessage(rError, rest.c_str(), nullptr, 10, 1);
         }
+    }
+    // The input's end, when the line came with it, is passed on over a shown message's answer.
+    if (rError.IsOK() && status.GetCode() == kEnd) {
+        rError = status;
+        return;
     }
     if (rError.IsOK() && reply.GetRejectCount() != 0) {
         zpError ignored;

@@ -15,6 +15,8 @@
 #include "Platform/Win32/Win32Clock.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/CC/CoreCopy/ccVLoad.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/SS/EFConv/efEntCvL.h"
@@ -475,13 +477,9 @@ uint16_t zefStatusMgr::HasTransmittedFiling(zpError& rError, zccEntity* entity)
 zpError zefStatusMgr::GetOVTClassID(zpError& rError, zccEntity* entity, const zpString& id, uint16_t& out)
 {
     zpString text;
+    // A class-id form that was never made is the reader's failure (501), handed on.
     zefWrapperRequestListFactory::GetOVTClassIDText(rError, entity, id, text);
-    // A form set whose class-id form was never made has an empty class.
-    if (rError.GetCode() == kFormMissing) {
-        rError = zpError(0);
-        text.Clear();
-    }
-    out = text.ToUShort();
+    out = rError.IsOK() ? text.ToUShort() : 0;
     return rError;
 }
 
@@ -790,7 +788,40 @@ zpError zefStatusMgr::SetFieldText(zpError& rError, zccFormSet* formSet, const z
     rError = zpError(0);
     if (formSet == nullptr || form.IsBlank() || field.IsBlank())
         return rError;
-    StoreText(rError, formSet, form, field, text);
+    // The form of copy 0, made when it is missing; the text goes in as a text value.
+    auto* target = dynamic_cast<zccForm*>(formSet->FindForm(form.GetChars(), 0));
+    if (target == nullptr) {
+        target = formSet->CreateForm(rError, form, 0, 0, nullptr);
+        if (rError.IsError())
+            return rError;
+        if (target == nullptr)
+            return rError = Coded(3, __LINE__, "no memory for the text value");
+    }
+    target->LockTemplate(rError);
+    if (rError.IsError())
+        return rError;
+    target->LockValues(rError);
+    if (rError.IsError()) {
+        target->UnlockTemplate();
+        return rError;
+    }
+    zccValue* value = nullptr;
+    try {
+        value = new zccValue(rError, 7, text.GetText(), 0);
+    } catch (const std::bad_alloc&) {
+        rError = Coded(3, __LINE__, "no memory for the text value");
+    }
+    if (rError.IsOK()) {
+        const uint16_t number = target->GetFieldNumber(rError, field);
+        if (rError.IsOK()) {
+            // The form takes the value over, stored or not.
+            target->SetValue(rError, number, 0, value, 0, nullptr, 0, 0xFFFF, 0xFF);
+            value = nullptr;
+        }
+    }
+    delete value;
+    target->UnlockValues();
+    target->UnlockTemplate();
     return rError;
 }
 

@@ -161,7 +161,8 @@ zpError zefAttachmentDescriptionInfo::SetDescriptions(zpError rError, const Desc
             const zpString numberText(number);
             texts[0] = &numberText;
             for (uint16_t c = 0; c < kColumns; ++c) {
-                if (c == 4 && !columns.HasPath())
+                // A path is written even without a path column, so that its failure is seen.
+                if (c == 4 && !columns.HasPath() && record->mPath.IsEmpty())
                     continue;
                 zpError wrote(0);
                 mLoader.SetFieldText(wrote, columns.form[c], columns.field[c], *texts[c], row, 1, 0);

@@ -63,6 +63,8 @@ bool zefFilingInfo::IsFederalFormSet(zccFormSet* formSet)
 
 zccForm* zefFilingInfo::GetForm(const zctFormID& formID)
 {
+    // Any copy of the id: a single-copy form has only copy 0, and for a form of several copies
+    // "copy 0" would make a new copy on every call.
     if (auto* found = dynamic_cast<zccForm*>(mFormSet->FindFormByFormID(formID)))
         return found;
     zctFormSet* formSetTemplate = mFormSet->GetFormSetTemplate();

@@ -8,6 +8,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/EFiling/zefWrapperRequest.h"
+#include "Src/High/SS/XMLConv/zssUtil.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/CT/BaseAttr/ctLockGd.h"
@@ -663,14 +664,15 @@ zpError zefWrapperRequestListFactory::MakeEstimatedPaymentRequest(zpError& rErro
             zAutoTableFieldCheckBoxChecker marked(form, zctFormID("STATEEF"), uint16_t(row.mRow),
                                                   zctFormID("PAYMTIND"), zpString("X"));
             zpError e(0);
-            if (zCalcQueue* queue = zCalcQueue::GetCurrent()) {
+            if (zCalcQueue::GetCurrent() != nullptr) {
                 bool owned = false;
                 zccFormSet* federal = zefCoreCopyFormSetHandleManager::GetCoreCopyFormSet(
                     e, dynamic_cast<zccEntity*>(formSet->GetEntity()), federalName, owned);
                 std::unique_ptr<zccFormSet> ownedCopy(owned ? federal : nullptr);
                 if (federal == nullptr)
                     Raise(539, __LINE__, "no filing copy of the federal form set " + Std(federalName));
-                queue->CalculateFormSet(e, federal);
+                // What is queued runs, the copy being the calculation context.
+                zssCalculateFormSet(e, federal);
                 ThrowNaming(e, "Problem calculating the federal return for", formSet->GetFormSetID(), __LINE__);
             }
             zosOMStream payload(e, kPayloadGrowStep, zosStream::kBinary | zosStream::kOutput);

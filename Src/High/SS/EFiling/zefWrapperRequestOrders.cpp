@@ -307,10 +307,8 @@ zpError zefWrapperRequestListFactory::AddBankProductOrder(zpError& rError, zccFo
         zefMiscFieldValues values(federal);
         zpString text;
         zpError e(0);
+        // A price that cannot be read (a field without a value among them) fails the order.
         values.GetMiscFieldText(e, kBankProductPrice, text);
-        // A price field without a value prices the product at 0: it is ordered whatever the price.
-        if (e.GetCode() == 503)
-            e = zpError(0);
         ThrowIf(e);
         const int32_t price = FeePrice(text);
         auto order = MakeOrder(price, mCatalog->GetProductCode(), mCatalog->GetProductDescription(), nullptr,

@@ -59,13 +59,14 @@ bool Text::Set(const char* text, int32_t length, uint16_t* status)
 {
     // The old text goes first, whatever follows.
     Clear();
+    // A missing text leaves the field absent whatever the length; only a copy needs one.
+    if (!text)
+        return true;
     if (length < 0) {
         if (status)
             *status = kMissing;
         return false;
     }
-    if (!text)
-        return true;
     size_t n = strnlen(text, static_cast<size_t>(length));
     std::unique_ptr<char[]> copy(new (std::nothrow) char[n + 1]);
     if (!copy) {

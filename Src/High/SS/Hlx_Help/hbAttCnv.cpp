@@ -120,11 +120,12 @@ zhbContentUnit* zhbTextBlock::ConvertAttributeElement(zpError& rError, const zhh
             const auto& link = static_cast<const zhhAttHyperToHelp&>(element);
             auto out = std::make_unique<zhbHyperToHelp>();
             out->SetText(rError, displayText(link, link.GetDisplayVariable()));
-            zctFormID form;
-            form.SetRaw(link.GetFormID().c_str());
-            zctFormID field;
-            field.SetRaw(link.GetFieldID().c_str());
-            out->SetTarget(rError, form, field.IsBlank() ? nullptr : &field);
+            zctFormID* form = nullptr;
+            zctFormID* field = nullptr;
+            link.GetTargetIDs(rError, form, field);
+            const std::unique_ptr<zctFormID> ownForm(form), ownField(field);
+            if (form != nullptr)
+                out->SetTarget(rError, *form, field->IsBlank() ? nullptr : field);
             unit = std::move(out);
             break;
         }

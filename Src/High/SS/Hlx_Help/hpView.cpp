@@ -287,7 +287,7 @@ void zhpView::OpenWebLink(const char* url)
         if (auto* opener = dynamic_cast<zhpUrlOpener*>(app->GetCommandTargets().Find("zapInstallUtility")))
             if (opener->OpenUrl(address.c_str()) != 0)
                 return;
-    // The download client opens it in the browser (secure addresses only) and
+    // The download client opens it in the browser (web addresses only) and
     // tells the user itself when that fails.
     zInternetServices services(1u, 0u, 0u);
     if (services.OpenAddress(address.c_str()) == 0) {

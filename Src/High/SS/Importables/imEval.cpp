@@ -563,15 +563,26 @@ void zimExpressionEvaluator::GetExistingTargets(zpError& rError, const zimAttImp
                 form->LockValues(rError);
                 if (rError.IsError())
                     break;
-                const uint16_t rows = form->GetTableRowCountOfFieldByID(rError, ids->front());
-                for (uint16_t row = 1; rError.IsOK() && row <= rows; ++row) {
-                    bool used = false;
-                    for (const zctFormID& id : *ids)
-                        used = used || form->GetFieldValue(rError, id, row, false) != nullptr;
-                    if (used && rError.IsOK())
-                        out.push_back(std::make_unique<zimImportableMappingTarget>(
-                            zimImportableMappingTarget::kFieldList, new zccFormAddress(*address), nullptr, row,
-                            new std::vector<zctFormID>(*ids)));
+                // A failure inside the walk unlocks the form in hand before it ends the enumeration.
+                try {
+                    const uint16_t rows = form->GetTableRowCountOfFieldByID(rError, ids->front());
+                    for (uint16_t row = 1; rError.IsOK() && row <= rows; ++row) {
+                        bool used = false;
+                        for (const zctFormID& id : *ids)
+                            used = used || form->GetFieldValue(rError, id, row, false) != nullptr;
+                        if (used && rError.IsOK())
+                            out.push_back(std::make_unique<zimImportableMappingTarget>(
+                                zimImportableMappingTarget::kFieldList, new zccFormAddress(*address), nullptr, row,
+                                new std::vector<zctFormID>(*ids)));
+                    }
+                } catch (const std::bad_alloc&) {
+                    form->UnlockValues();
+                    rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a mapping target");
+                    return;
+                } catch (const zpExceptionBase& raised) {
+                    form->UnlockValues();
+                    rError = zpError(raised);
+                    return;
                 }
                 form->UnlockValues();
             }

@@ -756,7 +756,9 @@ zccValue* zimImportableMappingEngine::ConvertValueForField(zpError& rError, zccV
         rError = parse;
         return nullptr;
     }
-    if (places > 0 && given > places && mLog != nullptr)
+    // A number that loses places is reported, whole-number types (no places) included.
+    const bool number = type >= 10 && type <= 20;
+    if (number && given > places && mLog != nullptr)
         mLog->AddValueError(rError, valueText.GetText(), text.GetText());
     return converted.release();
 }

@@ -64,9 +64,12 @@ void zimImportableInstance::AnalyseMapping()
     mMapped = 0;
     if (mFormSet != nullptr)
         if (zimImportableMappingIndex* index = mFactory->FindMappingIndex(mFormSet->GetFormSetTemplate())) {
+            // Only "no such importable" means not mapped: a look-up that fails otherwise (a
+            // damaged index) counts as mapped, so that the import meets the error itself.
             zpError e(0);
             zimAttImportableMappingIndexImportableEntry entry;
-            mMapped = index->FindImportable(e, mName, entry) && e.IsOK() ? 1 : 0;
+            const bool found = index->FindImportable(e, mName, entry);
+            mMapped = (found || e.IsError()) && e.GetCode() != kimErrNoImportable ? 1 : 0;
         }
     mHasMappedDescendants = 0;
     for (auto& child : mChildren) {

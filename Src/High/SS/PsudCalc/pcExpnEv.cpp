@@ -1008,10 +1008,8 @@ void zpcExpnEvaluator::CollectReferences(zpError& rError, zpcHelpContent& conten
             delete copy;
             return;
         }
-        const uint16_t id = ref.local;
         // Filed under the content's own key, the one the help text looks it up by.
-        auto* entry =
-            new (std::nothrow) zhhExternalReference(id, copy, ref.index, int16_t(ref.indexInLocal ? 1 : 0));
+        auto* entry = new (std::nothrow) zhhExternalReference(ref.key.id, copy, ref.key.index, int16_t(ref.key.flag));
         if (!entry) {
             delete copy;
             rError = NoMemory(__LINE__, "no memory for a help reference");
@@ -1079,6 +1077,7 @@ void zpcHelpContent::AppendLocalReferences(const std::vector<zhhExternalKey>& ke
         ref.indexInLocal = key.flag != 0;
         ref.index = key.index;
         ref.indexLocal = uint8_t(key.index);
+        ref.key = key;
         out.push_back(ref);
     }
 }

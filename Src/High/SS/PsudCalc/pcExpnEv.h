@@ -21,6 +21,7 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/SS/PsudCalc/lpExpWlk.h"
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
+#include "Src/Low/AT/Help/hhAtTagS.h"
 
 class zccCopyPath;
 class zccEntity;
@@ -71,6 +72,8 @@ public:
         uint16_t index = 0;
         bool indexInLocal = false;  // the index is the value of indexLocal
         uint8_t indexLocal = 0;
+        // The content's key as it stands, which the help text looks the reference up by.
+        zhhExternalKey key;
     };
     virtual ~zpcHelpContent() = default;
     // The help attribute's keys as local references, appended in order.

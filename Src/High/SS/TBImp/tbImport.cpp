@@ -336,7 +336,6 @@ void ztbImport::UpdateFromFile(zpError& rError, const zosPath& path, uint32_t ki
     RebindLinks(rError, changed);
     if (rError.IsError())
         return;
-    DropEditing();
     std::unique_ptr<ztbChartOfAccounts> old(mData->GetChart());
     mData->SetChart(nullptr);
     mData->SetState(ztbPersistentData::kStateChanging);
@@ -349,6 +348,9 @@ void ztbImport::UpdateFromFile(zpError& rError, const zosPath& path, uint32_t ki
         mData->SetChart(old.release());
         return;
     }
+    // The current link and the pending changes point into the chart that goes now; a failed
+    // read, which puts that chart back, leaves them as they were.
+    DropEditing();
     old.reset();
     ClearAllImportedValues(rError);
     ApplyModifiedLinks(rError);

@@ -290,6 +290,16 @@ uint32_t TrustedKeys(const std::string& config, std::vector<PublicKey>& keys)
     return 0;
 }
 
+// "http://" or "https://" (any case) and a host after it.
+bool IsBrowserAddress(const char* address)
+{
+    std::string lower;
+    for (const char* p = address; *p && lower.size() < 8; ++p)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    const size_t scheme = lower.rfind("https://", 0) == 0 ? 8 : lower.rfind("http://", 0) == 0 ? 7 : 0;
+    return scheme != 0 && std::strlen(address) > scheme && address[scheme] != '/';
+}
+
 // ---- entry points ------------------------------------------------------------
 
 uint32_t Initialize(uint32_t) { return upTransportStarted() ? 0 : kupStatusNoTransport; }
@@ -301,8 +311,9 @@ uint32_t OpenUrl(uint32_t, const char* address)
         return kupStatusNullArgument;
     if (!TextFits(address))
         return kupStatusTextTooLong;
-    if (!fvplatform::net::HttpsClient::IsHttpsUrl(address))
-        return kupStatusNotHttps;
+    // A page opens in the browser over http as over https; transfers stay https only.
+    if (!IsBrowserAddress(address))
+        return kupStatusNotWebAddress;
     HINSTANCE result = ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<intptr_t>(result) > 32 ? 0 : kupStatusNotLaunched;
 }
@@ -593,6 +604,7 @@ const char* StatusText(uint32_t code)
     case kupStatusNoTransport: return "The secure transport could not be started.";
     case kupStatusBadConfig: return "The connection settings are not usable.";
     case kupStatusNotLaunched: return "The browser could not be started.";
+    case kupStatusNotWebAddress: return "Only web (http or https) addresses are opened.";
     default: break;
     }
     if (code > kupStatusTransferBase && code <= kupStatusTransferBase + fvplatform::net::kHttpsCancelled)

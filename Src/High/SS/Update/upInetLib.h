@@ -26,6 +26,8 @@ inline constexpr uint32_t kupStatusAlreadyStarted = 67108879;
 inline constexpr uint32_t kupStatusNoTransport = 67108880;
 inline constexpr uint32_t kupStatusBadConfig = 67108881;
 inline constexpr uint32_t kupStatusNotLaunched = 67108882;
+// A browser opens web addresses only (http or https): no file or other scheme.
+inline constexpr uint32_t kupStatusNotWebAddress = 67108883;
 // A transfer failure: this plus the HTTPS layer's result code.
 inline constexpr uint32_t kupStatusTransferBase = 67108896;
 // The client's own value for a check without a signature.

@@ -2,6 +2,7 @@
 
 #include "Src/High/SS/Update/upInetSvc.h"
 #include "Src/Low/P/OSFS/osFile.h"
+#include "Platform/Win32/Win32File.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -445,7 +446,7 @@ zpError zInternetServices::GetTempFolder(zpError& rError, zpString& folder)
 void zInternetServices::DeleteFileQuietly(const char* path)
 {
     if (path && *path)
-        std::remove(path);
+        (void)fvplatform::CrtRemove(path);
 }
 
 CFrameWnd* zInternetServices::FindOtherServiceWindow(const char* className, const char* title)
@@ -714,40 +715,41 @@ bool zInternetServices::FetchFileAddress(const char* address, const char* folder
     std::string source = address;
     if (IsFileAddress(address))
         source.erase(0, 7);
-    std::string name = folder;
-    if (name.back() != '/')
-        name += '/';
-    name += "wznXXXXXX";
-    std::vector<char> temp(name.begin(), name.end());
-    temp.push_back(0);
-    int out = mkostemp(temp.data(), O_CLOEXEC);  // new and private (0600)
-    if (out < 0)
+    // The platform's unique temporary name, made in the folder (new and private, 0600);
+    // the folder and the source may be in the framework's form or the host's.
+    char temp[MAX_PATH + 1] = {};
+    if (GetTempFileNameA(folder, "wzn", 0, temp) == 0)
         return false;
     upProgressRecord record{};
     record.field[2] = 3;
     if (progress)
         progress(0, &record);
     bool ok = false;
-    int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in >= 0) {
+    FILE* in = fvplatform::CrtOpen(source.c_str(), "rb");
+    FILE* out = in ? fvplatform::CrtOpen(temp, "wb") : nullptr;
+    if (in && out) {
         ok = true;
         char buffer[65536];
         for (;;) {
-            ssize_t n = read(in, buffer, sizeof buffer);
-            if (n == 0)
-                break;
-            if (n < 0 || write(out, buffer, static_cast<size_t>(n)) != n) {
+            const size_t n = fvplatform::CrtRead(buffer, 1, sizeof buffer, in);
+            if (n > 0 && fvplatform::CrtWrite(buffer, 1, n, out) != n) {
                 ok = false;
                 break;
             }
+            if (n < sizeof buffer) {
+                ok = ok && !std::ferror(in);
+                break;
+            }
         }
-        close(in);
     }
-    ok = close(out) == 0 && ok;
+    if (in)
+        fvplatform::CrtClose(in);
+    if (out && fvplatform::CrtClose(out) != 0)
+        ok = false;
     if (ok)
-        ok = path.Assign(temp.data()).IsOK();
+        ok = path.Assign(temp).IsOK();
     if (!ok) {
-        unlink(temp.data());
+        (void)fvplatform::CrtRemove(temp);
         return false;
     }
     if (progress)

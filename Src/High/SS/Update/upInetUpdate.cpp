@@ -477,22 +477,25 @@ zpError zInternetServices::CheckForUpdates(zpError& rError, zafUpdateFile& file,
             zpError added(kNoError);
             file.AddPendingCopy(added, *pending);
             zafUpdate& copy = *file.GetPending(file.GetPendingCount() - 1);
+            // A web location is fetched first, whatever the entry says; a failed fetch skips it.
+            bool fetched = false;
+            const bool web = IsWebAddress(entry.location);
+            if (web)
+                Sleep(150);
+            std::string path = Receive(*this, entry.location, folder, pass, sizeof entry.name - 1, fetched);
+            if (web && path.empty()) {
+                status = kupTransferFailed;
+                continue;
+            }
             if (entry.status == kupStatusNoNewerVersion) {
                 zpError set(kNoError);
                 copy.SetUpdateVersion(set, copy.CustomerVersion().c_str());
-                // A description the library left in the folder is of no use.
-                if (!IsWebAddress(entry.location)) {
-                    std::string left = upJoinInside(folder, entry.location, sizeof entry.name - 1);
-                    if (!left.empty())
-                        DeleteFileQuietly(left.c_str());
-                }
+                // The entry's file is of no use.
+                if (!path.empty())
+                    DeleteFileQuietly(path.c_str());
                 status = kupTransferOk;
                 continue;
             }
-            bool fetched = false;
-            if (IsWebAddress(entry.location))
-                Sleep(150);
-            std::string path = Receive(*this, entry.location, folder, pass, sizeof entry.name - 1, fetched);
             if (path.empty()) {
                 status = kupTransferFailed;
                 continue;

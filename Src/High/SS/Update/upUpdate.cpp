@@ -55,21 +55,27 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Paths here are in the framework's form or the host's, as the profile calls take them.
 bool Exists(const std::string& path)
 {
     struct stat st{};
-    return !path.empty() && stat(path.c_str(), &st) == 0;
+    const std::string host = path.empty() ? std::string() : fvplatform::ToHostPath(path.c_str());
+    return !host.empty() && stat(host.c_str(), &st) == 0;
 }
 
-// Deletes path when it is there, making it writable first; false when that fails.
+// Deletes path when it is there, making it writable first; false when that fails or the
+// path names no place it may.
 bool RemoveIfThere(const std::string& path)
 {
-    struct stat st{};
-    if (lstat(path.c_str(), &st) != 0)
-        return true;
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR) && chmod(path.c_str(), st.st_mode | S_IWUSR) != 0)
+    const std::string host = fvplatform::ToHostPath(path.c_str());
+    if (host.empty())
         return false;
-    return unlink(path.c_str()) == 0;
+    struct stat st{};
+    if (lstat(host.c_str(), &st) != 0)
+        return true;
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR) && chmod(host.c_str(), st.st_mode | S_IWUSR) != 0)
+        return false;
+    return unlink(host.c_str()) == 0;
 }
 
 } // namespace

@@ -208,6 +208,23 @@ const uint8_t* zhhAttHyperToHelp::Parse(const uint8_t* p, const uint8_t* end)
     return ParseRun(p, end);
 }
 
+zpError zhhAttHyperToHelp::GetTargetIDs(zpError& rError, zctFormID*& form, zctFormID*& field) const
+{
+    form = field = nullptr;
+    if (rError.IsError())
+        return rError;
+    std::unique_ptr<zctFormID> madeForm(new (std::nothrow) zctFormID);
+    std::unique_ptr<zctFormID> madeField(madeForm ? new (std::nothrow) zctFormID : nullptr);
+    if (!madeForm || !madeField)
+        return rError = OutOfMemory(__LINE__);
+    static const char kBlank[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    madeForm->SetRaw(mFormId ? reinterpret_cast<const char*>(mFormId) : kBlank);
+    madeField->SetRaw(mFieldId ? reinterpret_cast<const char*>(mFieldId) : kBlank);
+    form = madeForm.release();
+    field = madeField.release();
+    return rError;
+}
+
 void zhhAttHyperToHelp::CollectExternalRefs(zpError& rError, std::vector<zhhExternalKey>& keys) const
 {
     if (mDisplayVariable)

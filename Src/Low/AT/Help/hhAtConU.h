@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Src/Low/AT/Help/hhAtTagS.h"
+#include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pBase.h"
 
 inline constexpr uint16_t khhAttDataSourceRefID = 1288;
@@ -153,6 +154,9 @@ public:
     std::string GetFormID() const { return mFormId ? std::string(reinterpret_cast<const char*>(mFormId), 8) : ""; }
     std::string GetFieldID() const { return mFieldId ? std::string(reinterpret_cast<const char*>(mFieldId), 8) : ""; }
     const zhhAttVariable* GetDisplayVariable() const { return mDisplayVariable.get(); }
+    // Both ids as new objects the caller owns, built from the two 8-byte texts as they
+    // stand; error 3 (and neither made) when memory runs out.
+    zpError GetTargetIDs(zpError& rError, zctFormID*& form, zctFormID*& field) const;
 
 private:
     const uint8_t* mFormId = nullptr;

@@ -229,21 +229,14 @@ void xjdLogging::OpenFile()
 {
     if (mFile || mPath.empty())
         return;
-    // The file is first opened without following a link (made 0600 when new, refused when it
-    // has a second name); the shared open that writes must then find that very file.
+    // The name is opened once, without following a link or waiting on a pipe (made 0600
+    // when new, refused when it has a second name or another owner), and written through
+    // that descriptor: a name swapped after the checks is never opened.
     auto tryOpen = [](const std::string& path) -> FILE* {
         const int checked = fvplatform::OpenLogFile(fvplatform::ToHostPath(path.c_str()).c_str(), true);
         if (checked < 0)
             return nullptr;
-        FILE* file = fvplatform::CrtOpenShared(path.c_str(), "a", fvplatform::kShareDenyNone);
-        struct stat mine, opened;
-        if (file != nullptr && (::fstat(checked, &mine) != 0 || ::fstat(fileno(file), &opened) != 0 ||
-                                mine.st_dev != opened.st_dev || mine.st_ino != opened.st_ino)) {
-            fvplatform::CrtClose(file);
-            file = nullptr;
-        }
-        ::close(checked);
-        return file;
+        return fvplatform::CrtOpenDescriptorShared(checked, "a", fvplatform::kShareDenyNone);
     };
     mFile = tryOpen(mPath);
     if (!mFile) {

@@ -286,6 +286,17 @@ void zafTabControl::KeepInView(int index)
         Invalidate();
 }
 
+void zafTabControl::SetFirstVisible(int index)
+{
+    const int count = GetCount();
+    const int first = count == 0 ? 0 : std::clamp(index, 0, count - 1);
+    if (first == mFirst)
+        return;
+    mFirst = first;
+    Layout(mFirst);
+    Invalidate();
+}
+
 void zafTabControl::InvalidateTab(int index)
 {
     zafTabItem* tab = GetTab(index);

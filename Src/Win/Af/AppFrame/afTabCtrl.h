@@ -51,6 +51,8 @@ public:
     int GetSelected() const { return mSelected; }
     int GetCount() const { return mTabs.GetSize(); }
     int GetFirstVisible() const { return mFirst; }
+    // Makes the tab at index (kept within the tabs) the first shown, and redraws when that changed.
+    void SetFirstVisible(int index);
     zafTabItem* GetTab(int index) const
     {
         return index >= 0 && index < mTabs.GetSize() ? static_cast<zafTabItem*>(mTabs[index]) : nullptr;

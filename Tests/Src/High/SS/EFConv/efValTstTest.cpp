@@ -98,6 +98,27 @@ TEST_F(EFileValueTest, TestValueCollectsRefusedCharactersOnce)
     EXPECT_EQ(results.GetLengthFailure(length, limit), 0);
 }
 
+// The character test in each mode: an empty text passes in all of them; in mode 1 one refused
+// character fails, in the others only a text without a single valid character does.
+TEST_F(EFileValueTest, TheCharacterTestByModeAndForAnEmptyText)
+{
+    zpError err(0);
+    zccValue::RegisterDefaultTable(err);
+    struct Case {
+        const char* text;
+        uint16_t mode;
+        uint16_t failed;
+    };
+    for (const Case& c : {Case{"", 0, 0}, Case{"", 1, 0}, Case{"", 2, 0}, Case{"a#", 1, 1}, Case{"a#", 2, 0},
+                          Case{"##", 2, 1}, Case{"ab", 1, 0}}) {
+        zccValue value(err, 7, c.text, 0);
+        ASSERT_TRUE(err.IsOK());
+        zefTestResults results;
+        EXPECT_EQ(zefValueFormIterator::TestValue(err, &value, 0, zpString(""), 1, c.mode, results), c.failed)
+            << "'" << c.text << "' mode " << c.mode;
+    }
+}
+
 TEST_F(EFileValueTest, APendingErrorLeavesResultsAndPositionAlone)
 {
     mFormBlocks = kLimits;

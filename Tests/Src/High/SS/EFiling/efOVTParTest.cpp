@@ -239,4 +239,42 @@ TEST(OvtResponseParserTest, ReadsAFileAndReportsOneThatCannotBeOpened)
     EXPECT_EQ(none.GetReplies(), nullptr);
 }
 
+// A file's last line that has no line end comes with the end of the input; a date line, an
+// authority-date line or a detail line there is still used, and the reply kept.
+TEST(OvtResponseParserTest, AFilesLastLineWithoutALineEndIsStillUsed)
+{
+    struct Case {
+        const char* text;
+        const char* serverDate;
+        uint32_t authorityJulian;  // 0: a new reply's own
+        const char* dcn;
+    };
+    zpError made(0);
+    const uint32_t jan2 = zpDate(made, 1, 2, 2026).GetJulianDay();
+    const Case cases[] = {
+        {"Reply: status;\nDate: Mon Dec 28 2026", "Mon Dec 28 2026", 0, ""},
+        {"Reply: status;\nDate: a b\n\n1 one\n\"01022026\"", "a b", jan2, ""},
+        {"Reply: status;\nDate: a b\n\n1 one\n\"01022026\"\n    dcn=77;x", "a b", jan2, "77"},
+    };
+    const std::string name = ::testing::TempDir() + "ovt-last-line.txt";
+    for (const Case& c : cases) {
+        {
+            std::ofstream f(name, std::ios::binary | std::ios::trunc);
+            f << c.text;
+        }
+        zpError e(0);
+        zosPath path(e, fvplatform::ToFrameworkPath(name).c_str());
+        zefOVTResponseParser parser(e, path);
+        ASSERT_TRUE(e.IsOK()) << c.text << ": " << e.GetCode();
+        ASSERT_EQ(parser.GetReplies()->GetCount(), 1) << c.text;
+        const zefOVTReply* reply = parser.GetReplies()->GetAt(0);
+        EXPECT_STREQ(reply->GetServerDate().GetText(), c.serverDate) << c.text;
+        EXPECT_EQ(reply->GetAuthorityDate().GetJulianDay(),
+                  c.authorityJulian != 0 ? c.authorityJulian : zefOVTReply().GetAuthorityDate().GetJulianDay())
+            << c.text;
+        EXPECT_STREQ(reply->GetDCN().GetText(), c.dcn) << c.text;
+    }
+    std::remove(name.c_str());
+}
+
 } // namespace

@@ -14,6 +14,8 @@
 #include "Src/High/SS/EFConv/efStaTbl.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Tests/Src/High/SS/EFiling/efStatusWorld.h"
 
 namespace {
@@ -65,6 +67,51 @@ TEST_F(StatusManager, FilingStatusesGoToTheOwnFieldOrTheStateRow)
     // A form set the entity does not hold still gets its status.
     SetFiling("NY", 1, 0);
     EXPECT_EQ(Code("NY"), 1u);
+}
+
+// A form set whose class-id form was never made has no class to read: the dates and marks that
+// need the form set's own class fail with the reader's error.
+class StatusWithoutClassForm : public StatusManager {
+protected:
+    bool MakeClassForms() const override { return false; }
+};
+
+TEST_F(StatusWithoutClassForm, AMissingClassFormFailsTheDatesAndMarks)
+{
+    zpError err(0);
+    ASSERT_EQ(mState->FindForm(zctFormID("CAF").GetChars(), 0), nullptr);
+    uint16_t classID = 9;
+    EXPECT_EQ(zefStatusMgr::GetOVTClassID(err, Entity(), zpString("ST"), classID).GetCode(), 501);
+    EXPECT_EQ(classID, 0);
+    zpError made(0);
+    const zpDate day(made, 2, 3, 2026);
+    EXPECT_EQ(zefStatusMgr::SetTransmitDate(err, Entity(), zpString("ST"), day).GetCode(), 501);
+    EXPECT_EQ(Cell("XMIT13"), "");
+}
+
+// A field text goes into copy 0 of its form as a text value, the form made when missing; an
+// empty text is stored as an empty text, not a cleared field.
+TEST_F(StatusWithoutClassForm, AFieldTextMakesItsFormAndStoresATextValue)
+{
+    zpError err(0);
+    ASSERT_EQ(mState->FindForm(zctFormID("CAF").GetChars(), 0), nullptr);
+    zefStatusMgr::SetFieldText(err, mState, zpString("DCN-1"), zctFormID("CAF"), zctFormID("DCN"));
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    auto* form = dynamic_cast<zccForm*>(mState->FindForm(zctFormID("CAF").GetChars(), 0));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Get(mState, "CAF", "DCN"), "DCN-1");
+    {
+        zccFormLockGuard lock(*form);
+        zccFormValue* value = form->GetFieldValue(err, zctFormID("DCN"), 0, false);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->GetType(), 7);
+    }
+    zefStatusMgr::SetFieldText(err, mState, zpString(""), zctFormID("CAF"), zctFormID("DCN"));
+    EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(Get(mState, "CAF", "DCN"), "");
+    // A field the form does not have is the form's own error.
+    zefStatusMgr::SetFieldText(err, mState, zpString("x"), zctFormID("CAF"), zctFormID("NOPE"));
+    EXPECT_TRUE(err.IsError());
 }
 
 TEST_F(StatusManager, TheAmendmentTestsReadTheStatesRow)

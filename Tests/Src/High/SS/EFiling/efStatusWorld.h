@@ -138,9 +138,15 @@ protected:
         rows.SetKeyCell(err, 1, zpString("CAQKN"));
         ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
         Put(mFed, "SUM", "EFILE", "X");
+        // Each form set holds the form of its class-id field, as a filed one does.
+        if (MakeClassForms()) {
+            mState->CreateForm(err, zctFormID("CAF"), 0, 0, nullptr);
+            ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+        }
         zefStatusMgr::SetClock([this] { return mNow; });
     }
     virtual std::string Templates() const { return StatusTemplates(); }
+    virtual bool MakeClassForms() const { return true; }
     void TearDown() override
     {
         zefStatusMgr::SetClock(nullptr);

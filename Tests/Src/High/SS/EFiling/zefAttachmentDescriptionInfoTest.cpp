@@ -135,8 +135,11 @@ TEST_F(AttachmentDescriptions, WithoutAPathColumnPathsStayEmpty)
     ASSERT_TRUE(info.GetDescriptions(zpError(0), list).IsOK());
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_TRUE(list.GetAt(0)->mPath.IsEmpty());
-    list.GetAt(0)->mPath.Assign("C:\\new.pdf");
+    // An empty path is not written; a path given for a table without a path column is, and
+    // that write's failure is the result.
     ASSERT_TRUE(info.SetDescriptions(zpError(0), list).IsOK());
+    list.GetAt(0)->mPath.Assign("C:\\new.pdf");
+    EXPECT_TRUE(info.SetDescriptions(zpError(0), list).IsError());
     EXPECT_EQ(Get(mNop, "PATH", 1), "ignored");
     list.DeleteAll();
 }

@@ -42,6 +42,7 @@ std::string FilingTemplates(const std::string& prepForm = "SUM")
                         <words id="1510">1 1</words>)" +
                      table,
                  "copyType=\"1\"") +
+        FormHome(6, "MULTI", "FED", 3, 1, eftest::TextFields({"NOTE"}) + table, "copyType=\"2\"") +
         HeaderHome(4, "CAS", 2, eftest::Strings7000(19, 18, "CA"), "flags=\"131072\"") +
         HeaderHome(5, "FED2", 3, eftest::Strings7000(19, 18, "FED2QKN") + federalBlocks, "flags=\"65536\""));
 }
@@ -113,6 +114,25 @@ TEST_F(FilingInfo, OnlyTheFederalFormSetHasOne)
     } catch (const zpExceptionBase& raised) {
         EXPECT_EQ(zpError(raised).GetCode(), zefFilingInfo::kErrNotFederal);
     }
+}
+
+// The form of an id is the one the form set holds: a single-copy form is copy 0 (made when
+// missing); of a form of several copies the one there is taken, and no further copy is made.
+TEST_F(FilingInfo, TheFormIsTheOneHeldAndMadeOnlyWhenMissing)
+{
+    zpError err(0);
+    zefFilingInfo info(mFed);
+    zccForm* single = info.GetForm(zctFormID("SUM"));
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->GetCopyNumber(), 0);
+    EXPECT_EQ(info.GetForm(zctFormID("SUM")), single);
+    zccForm* later = mFed->CreateForm(err, zctFormID("MULTI"), 1, 0, nullptr);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(info.GetForm(zctFormID("MULTI")), later);
+    EXPECT_EQ(info.GetForm(zctFormID("MULTI")), later);
+    EXPECT_EQ(mFed->FindForm(zctFormID("MULTI").GetChars(), 2), nullptr);
+    EXPECT_EQ(info.GetForm(zctFormID("NOSUCH")), nullptr);
 }
 
 TEST_F(FilingInfo, FeesByJurisdiction)

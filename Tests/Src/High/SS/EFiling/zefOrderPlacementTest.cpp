@@ -107,6 +107,8 @@ protected:
         Put("FED", "STATES", "KEY", "NY", 2);
         Put("FED", "STATES", "KEY", "AO", 3);
         Put("FED", "SUM", "FN", "Ann");
+        // The bank product is priced: a price field without a value fails the order.
+        Put("FED", "SUM", "BPRICE", "0");
     }
     void TearDown() override
     {
@@ -165,6 +167,19 @@ TEST_F(OrderPlacement, WithoutTheOrderBoxNothingIsOrdered)
     EXPECT_EQ(mFactory.GetOrderSelected(), 0);
     EXPECT_EQ(mFactory.GetFirstRequest(), federal);
     EXPECT_EQ(mCatalog.names, (std::vector<std::string>{"FED", "CAS"}));
+}
+
+// The bank product's price is read as any misc e-file text: a field without a value is the
+// reader's error 503, and the whole request list fails with it.
+TEST_F(OrderPlacement, ABankProductWithoutAPriceValueFailsTheOrders)
+{
+    Put("FED", "SUM", "ORDER", "X");
+    zpError err(0);
+    zccValueLoader loader(mSets["FED"]);
+    loader.ClearFieldValue(err, zctFormID("SUM"), zctFormID("BPRICE"), 0);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    Request("FED", 21);
+    EXPECT_EQ(Run().GetCode(), 503);
 }
 
 TEST_F(OrderPlacement, TheOrderBoxOrdersTheReturnAndTheBankProductEvenWithoutFees)

@@ -210,6 +210,13 @@ TEST(OvtExtendedInfoTest, DamagedRecordsGiveCodedStatuses)
     std::unique_ptr<char[]> solution;
     record.GetSolution(&solution, &status);
     EXPECT_EQ(solution, nullptr);
+    // A missing text with a negative length just leaves the field absent.
+    ASSERT_TRUE(record.SetSolution("y", 1, &status));
+    status = 0;
+    EXPECT_TRUE(record.SetSolution(nullptr, -1, &status));
+    EXPECT_EQ(status, 0);
+    record.GetSolution(&solution, &status);
+    EXPECT_EQ(solution, nullptr);
 }
 
 } // namespace

@@ -182,7 +182,7 @@ TEST_F(HelpView, AQuestionLinkShowsTheAnswerOfTheAttachedList)
     EXPECT_EQ(calls.seen, (std::vector<std::string>{"text"}));
 }
 
-TEST_F(HelpView, WebLinksOpenThroughTheDownloadClientEncodedAndOnlyWhenSecure)
+TEST_F(HelpView, WebLinksOpenThroughTheDownloadClientEncodedAndOnlyForTheWeb)
 {
     std::vector<std::string> boxes;
     auto previousSink = fvplatform::SetMessageBoxSink([&](const fvplatform::MessageBoxRequest& request) {
@@ -194,12 +194,12 @@ TEST_F(HelpView, WebLinksOpenThroughTheDownloadClientEncodedAndOnlyWhenSecure)
     for (uint16_t i = 1; i <= 4; ++i)
         view->FollowLinkAt(Middle(i));
     fvplatform::SetMessageBoxSink(previousSink);
-    ASSERT_EQ(recorder->requests.size(), 1u);
+    ASSERT_EQ(recorder->requests.size(), 2u);
     EXPECT_EQ(recorder->requests[0].target, "https://example.org/a%20b?x=a%26b");
     EXPECT_TRUE(recorder->requests[0].arguments.empty());
-    // The help passes a plain http link on; the download client opens secure
-    // addresses only and says so. The other two never leave the help.
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Only secure (https) addresses are used."}));
+    // A plain http link opens in the browser as well; the other two never leave the help.
+    EXPECT_EQ(recorder->requests[1].target, "HTTP://example.org/");
+    EXPECT_TRUE(boxes.empty());
     std::string address;
     EXPECT_FALSE(zhpWebLinkAddress("https:", address));
     EXPECT_FALSE(zhpWebLinkAddress("ftp://example.org/", address));

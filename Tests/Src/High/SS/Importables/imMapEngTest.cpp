@@ -526,24 +526,30 @@ struct ConversionCase {
     const char* raw;
     const char* wages;
     const char* log;
+    const char* field = "WAGES";
 };
 class EngineConversion : public Engine, public ::testing::WithParamInterface<ConversionCase> {};
 
 TEST_P(EngineConversion, TextsAreConvertedToTheFieldsTypeOrLogged)
 {
-    Open(R"(<assign><address><field id="WAGES"/></address><valueRef type="text" name="RAW"/></assign>)");
+    Open(std::string(R"(<assign><address><field id=")") + GetParam().field +
+         R"("/></address><valueRef type="text" name="RAW"/></assign>)");
     zimImportableInstance* emp = Root("EMP");
     Set(*emp, "RAW", GetParam().raw);
     EXPECT_EQ(MapW2(emp).GetCode(), 0);
-    EXPECT_EQ(Text(Find("W2[1]"), "WAGES"), GetParam().wages);
+    EXPECT_EQ(Text(Find("W2[1]"), GetParam().field), GetParam().wages);
     EXPECT_EQ(Log(), GetParam().log);
 }
 
+// COUNT keeps whole numbers: a number that loses its places there is reported too.
 INSTANTIATE_TEST_SUITE_P(
     Texts, EngineConversion,
     ::testing::Values(ConversionCase{"12.345", "12.35", "The import value \"12.345\" cannot be imported into \"\".\n"},
                       ConversionCase{"abc", "<none>", "The import value \"abc\" cannot be imported into \"\".\n"},
-                      ConversionCase{"12.34", "12.34", ""}));
+                      ConversionCase{"12.34", "12.34", ""},
+                      ConversionCase{"12.50", "13", "The import value \"12.50\" cannot be imported into \"\".\n",
+                                     "COUNT"},
+                      ConversionCase{"12", "12", "", "COUNT"}));
 
 // A text the field's type cannot read is reported; what the field held stays.
 TEST_F(Engine, AnUnreadableTextLeavesTheFieldsValue)

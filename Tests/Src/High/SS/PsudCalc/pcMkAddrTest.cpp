@@ -363,9 +363,9 @@ struct FakeHelp : zpcHelpContent {
     void GetFieldReferences(zpError&, std::vector<uint16_t>& out) const override { out = fields; }
     void BuildTextBlock(zpError& rError, zhbTextBlock&, zhhExtRefList& refs, zhhExtAddrList&) override
     {
-        // As the help text does: by (local, own index, index-is-a-local flag).
+        // As the help text does: by its own key (id, index, flag) as it stands.
         for (const LocalReference& ref : locals) {
-            zhhExternalReference* entry = refs.Find(ref.local, ref.index, int16_t(ref.indexInLocal ? 1 : 0));
+            zhhExternalReference* entry = refs.Find(ref.key.id, ref.key.index, int16_t(ref.key.flag));
             zpString text;
             if (entry != nullptr && entry->GetValue() != nullptr)
                 entry->GetValue()->GetText(rError, text, 3);
@@ -388,8 +388,9 @@ TEST_F(ScriptServices, HelpReferencesAreFiledUnderTheirKeyWithTheValueAtTheResol
     zpcLocalNode* two = frame.AddLocal(e, "two", 3, 1, 10);
     two->value.SetShort(e, 2, 1);
     FakeHelp help;
-    // With the flag, the key's index is the number of the local that holds the element index.
-    help.locals = {{1, 2, true, 2}, {1, 3, true, 3}, {1, 65534, false, 0}, {1, 3, false, 0}};
+    // With the flag, the key's index is the number of the local that holds the element index;
+    // a flag byte other than 1 is kept in the key the text looks the value up by.
+    zpcHelpContent::AppendLocalReferences({{1, 2, 1}, {1, 3, 1}, {1, 65534, 0}, {1, 3, 0}, {1, 3, 2}}, help.locals);
     zhbTextBlock block;
     uint16_t flag = 9;
     evaluator.ResolveHelpContent(e, help, block, &flag);
@@ -397,7 +398,7 @@ TEST_F(ScriptServices, HelpReferencesAreFiledUnderTheirKeyWithTheValueAtTheResol
     EXPECT_TRUE(help.prepared);
     EXPECT_EQ(flag, 0);
     EXPECT_EQ(block.GetFormSet(), set);
-    const std::vector<std::string> expected{"10", "20", "0", "30"};
+    const std::vector<std::string> expected{"10", "20", "0", "30", "20"};
     EXPECT_EQ(help.seen, expected) << "an empty index local reads element 1; _INDEX_ without a path stays";
 }
 

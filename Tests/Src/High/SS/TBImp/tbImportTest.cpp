@@ -381,6 +381,32 @@ TEST_F(TrialBalanceImport, AFailedReadKeepsTheChartHeldBefore)
     EXPECT_EQ(import->GetFileInfo(info), ztbPersistentData::kStateChanging);
 }
 
+// A failed re-import leaves the editing where it was: the current link of the chart put back,
+// the itemize switch and the changes not yet applied.
+TEST_F(TrialBalanceImport, AFailedReimportKeepsTheCurrentLinkAndPendingChanges)
+{
+    auto import = Start(ThreeAccounts());
+    LinkAndApply(*import, Line(mMain, "AMT1"), {"100"});
+    zpError err(0);
+    import->ChooseTaxLine(err, Line(mMain, "AMT1"));
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    ztbLinkTaxLine* current = import->GetCurrentLink();
+    ASSERT_NE(current, nullptr);
+    import->AddAccountToCurrentLink(err, Account(*import, "200"));
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    import->SetItemize(true);
+    const bool itemize = import->GetItemize();
+    const size_t pending = import->GetPendingCount();
+    ASSERT_GT(pending, 0u);
+    const std::string path = mDir.dir + "bad.txt";
+    WriteFile(path, Lines({AsciiLine('Q', "1", "x", {"1"})}));
+    import->UpdateFromFile(err, PathOf(path), 0);
+    EXPECT_EQ(err.GetCode(), ktbErrBadAccountType);
+    EXPECT_EQ(import->GetCurrentLink(), current);
+    EXPECT_EQ(import->GetItemize(), itemize);
+    EXPECT_EQ(import->GetPendingCount(), pending);
+}
+
 TEST_F(TrialBalanceImport, CancelUndoesPendingChangesAndTwiceChangesNothingMore)
 {
     auto import = Start(ThreeAccounts());

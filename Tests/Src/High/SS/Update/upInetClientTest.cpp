@@ -3,6 +3,8 @@
 // addresses, and signatures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -23,6 +25,7 @@
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/OSFS/osXPResF.h"
 #include "Src/High/SS/Update/upInetLib.h"
+#include "Platform/Win32/Win32File.h"
 #include "Src/High/SS/Update/upInetSvc.h"
 #include "Src/High/SS/Update/upSignKey.h"
 #include "Tests/Support/TempFolder.h"
@@ -163,7 +166,7 @@ protected:
     std::shared_ptr<fvplatform::Launcher> previousLauncher;
 };
 
-TEST_F(UpRecordingTest, OpenAddressLaunchesHttpsOnly)
+TEST_F(UpRecordingTest, OpenAddressLaunchesWebAddressesOnly)
 {
     zInternetServices client(1u, 0u, 0u);
     EXPECT_EQ(client.OpenAddress("https://help.example.test/a b?x=1"), 1);
@@ -172,14 +175,20 @@ TEST_F(UpRecordingTest, OpenAddressLaunchesHttpsOnly)
     EXPECT_TRUE(launcher->requests[0].arguments.empty());
     EXPECT_TRUE(client.WasAddressOpened());
 
+    // A page over http opens in the browser too (only transfers need https).
+    zInternetServices plain(1u, 0u, 0u);
+    EXPECT_EQ(plain.OpenAddress("HTTP://help.example.test/"), 1);
+    ASSERT_EQ(launcher->requests.size(), 2u);
+    EXPECT_EQ(launcher->requests[1].target, "HTTP://help.example.test/");
+
     zInternetServices other(1u, 0u, 0u);
     EXPECT_EQ(other.OpenAddress("file:///etc/passwd"), 0);
-    EXPECT_EQ(other.OpenAddress("http://help.example.test/"), 0);
-    EXPECT_EQ(launcher->requests.size(), 1u);
+    EXPECT_EQ(other.OpenAddress("http:///etc/passwd"), 0);
+    EXPECT_EQ(launcher->requests.size(), 2u);
     EXPECT_FALSE(other.WasAddressOpened());
     EXPECT_EQ(other.OpenAddressWithSuffix("https://a.example.test/", "x.htm", 0).GetCode(), kNoError);
-    ASSERT_EQ(launcher->requests.size(), 2u);
-    EXPECT_EQ(launcher->requests[1].target, "https://a.example.test/x.htm");
+    ASSERT_EQ(launcher->requests.size(), 3u);
+    EXPECT_EQ(launcher->requests[2].target, "https://a.example.test/x.htm");
 
     // A browser that does not start is an error the user sees.
     launcher->result = SE_ERR_NOASSOC;
@@ -187,8 +196,8 @@ TEST_F(UpRecordingTest, OpenAddressLaunchesHttpsOnly)
     EXPECT_EQ(failing.OpenAddress("https://a.example.test/"), 0);
     EXPECT_FALSE(failing.WasAddressOpened());
     // The two refused addresses were shown too.
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Only secure (https) addresses are used.",
-                                               "Only secure (https) addresses are used.",
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Only web (http or https) addresses are opened.",
+                                               "Only web (http or https) addresses are opened.",
                                                "The browser could not be started."}));
 }
 
@@ -540,28 +549,45 @@ TEST_F(UpSignatureTest, FetchFileAddressCopiesIntoAPrivateNewFile)
 {
     std::string source = Write("source.txt", "local copy");
     zInternetServices client(0u, 0u, 1u);
-    zpString path;
-    static std::vector<uint32_t> events;
-    events.clear();
-    ASSERT_TRUE(client.FetchFileAddress(("file://" + source).c_str(), dir.c_str(), path,
-                                        [](uint32_t event, upProgressRecord* record) {
-                                            events.push_back(event);
-                                            EXPECT_EQ(record->field[2], 3u);
-                                        }));
-    files.push_back(path.GetText());
-    EXPECT_EQ(std::string(path.GetText()).rfind(dir + "/wzn", 0), 0u);
+    // The folder and the address in the host's form and in the framework's.
+    const std::vector<std::pair<std::string, std::string>> forms = {
+        {dir, "file://" + source},
+        {fvplatform::ToFrameworkPath(dir) + "\\", "file://" + fvplatform::ToFrameworkPath(source)},
+    };
+    for (const auto& [folder, address] : forms) {
+        zpString path;
+        static std::vector<uint32_t> events;
+        events.clear();
+        ASSERT_TRUE(client.FetchFileAddress(address.c_str(), folder.c_str(), path,
+                                            [](uint32_t event, upProgressRecord* record) {
+                                                events.push_back(event);
+                                                EXPECT_EQ(record->field[2], 3u);
+                                            }))
+            << folder;
+        const std::string host = fvplatform::ToHostPath(path.GetText());
+        files.push_back(host);
+        EXPECT_EQ(host.rfind(dir + "/wzn", 0), 0u) << path.GetText();
+        std::string copied;
+        zpError error(kNoError);
+        EXPECT_TRUE(zInternetServices::ReadWholeFile(error, path.GetText(), copied).IsOK());
+        EXPECT_EQ(copied, "local copy");
+        EXPECT_EQ(events, (std::vector<uint32_t>{0, 1}));
+        struct stat st {};
+        ASSERT_EQ(stat(host.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        // The quiet delete takes the framework's form as well.
+        zInternetServices::DeleteFileQuietly(path.GetText());
+        EXPECT_NE(stat(host.c_str(), &st), 0) << path.GetText();
+    }
+
+    // A source that is not there leaves no temporary behind.
+    zpString none;
+    const size_t before = std::distance(std::filesystem::directory_iterator(dir), {});
+    EXPECT_FALSE(client.FetchFileAddress((dir + "/missing").c_str(), dir.c_str(), none, nullptr));
+    EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), {})), before);
+    // The framework's own error for a file that is not there.
     std::string copied;
     zpError error(kNoError);
-    EXPECT_TRUE(zInternetServices::ReadWholeFile(error, path.GetText(), copied).IsOK());
-    EXPECT_EQ(copied, "local copy");
-    EXPECT_EQ(events, (std::vector<uint32_t>{0, 1}));
-    struct stat st {};
-    ASSERT_EQ(stat(path.GetText(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-
-    zpString none;
-    EXPECT_FALSE(client.FetchFileAddress((dir + "/missing").c_str(), dir.c_str(), none, nullptr));
-    // The framework's own error for a file that is not there.
     EXPECT_EQ(zInternetServices::ReadWholeFile(error, (dir + "/missing").c_str(), copied).GetCode(), 117);
 }
 

@@ -176,6 +176,31 @@ TEST_F(UpCheckTest, NoNewerVersionAndNothingPending)
     EXPECT_EQ(error.GetCode(), kupTransferFailed);
 }
 
+// An entry that has no newer version but a web location is still fetched, and the fetched
+// file deleted; a location that cannot be fetched fails the entry.
+TEST_F(UpCheckTest, NoNewerVersionAtAWebLocationIsFetchedThenDeleted)
+{
+    Serve("ABC312.ver", "[General]\nVersion=ABC:3-13\n");
+    peer->WriteAnswer("datadld4.reply", "FVUPD 1\n67119868\t0\t0\tABC312.ver\t" + peer->Url("/files/ABC312.ver") +
+                                            "\t-\n");
+    auto file = PendingFile();
+    TestClient client(config);
+    zpError error(kNoError);
+    client.CheckForUpdates(error, *file, 5, 0);
+    EXPECT_EQ(error.GetCode(), kupTransferOk) << client.GetLastError();
+    ASSERT_EQ(file->GetPendingCount(), 2u);
+    EXPECT_EQ(file->GetPending(1)->UpdateVersion(), "ABC:3-12");
+    EXPECT_TRUE(Names(updates).empty());
+
+    peer->WriteAnswer("datadld4.reply", "FVUPD 1\n67119868\t0\t0\tABC312.ver\t" + peer->Url("/files/absent.ver") +
+                                            "\t-\n");
+    auto second = PendingFile();
+    client.CheckForUpdates(error, *second, 5, 0);
+    EXPECT_EQ(error.GetCode(), kupTransferFailed);
+    ASSERT_EQ(second->GetPendingCount(), 2u);
+    EXPECT_EQ(second->GetPending(1)->UpdateVersion(), "");
+}
+
 TEST_F(UpCheckTest, TheDownloadKeepsTheSignedPatchUnderItsNumberedName)
 {
     std::string sig = Serve("ABC312.rtp", "patch bytes");

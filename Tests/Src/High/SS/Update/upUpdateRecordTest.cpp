@@ -170,6 +170,12 @@ TEST_F(UpRecordTest, AnUpdaterFileListIsDeletedButNotWritten)
     std::vector<std::string> back;
     EXPECT_TRUE(zafUpdate::ReadFileList("FilesInPatch", "File", other.c_str(), back));
     EXPECT_EQ(back, (std::vector<std::string>{"a.dll", "b.dll"}));
+
+    // A path in the framework's form deletes the old list first: its extra keys do not survive.
+    const std::string framework = fvplatform::ToFrameworkPath(other);
+    EXPECT_TRUE(update.WriteFileList(framework.c_str(), {"c.dll"}));
+    EXPECT_TRUE(zafUpdate::ReadFileList("FilesInPatch", "File", framework.c_str(), back));
+    EXPECT_EQ(back, (std::vector<std::string>{"c.dll"}));
 }
 
 TEST_F(UpRecordTest, RegisteredFilesGoUnderTheUninstallKey)

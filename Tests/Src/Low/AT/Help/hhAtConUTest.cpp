@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Src/Low/AT/Help/hhAtConU.h"
 #include "Src/Low/AT/Help/hhAtCont.h"
 #include "Tests/Src/Low/AT/Help/hhBlocks.h"
@@ -181,6 +183,17 @@ TEST(HelpContentParse, LinksAndReferences)
     auto* help = dynamic_cast<zhhAttHyperToHelp*>(element.GetUnit(1));
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->GetFieldID(), "BOX12   ");
+    {
+        zpError idError(0);
+        zctFormID* form = nullptr;
+        zctFormID* field = nullptr;
+        EXPECT_TRUE(help->GetTargetIDs(idError, form, field).IsOK());
+        const std::unique_ptr<zctFormID> ownForm(form), ownField(field);
+        ASSERT_NE(form, nullptr);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(std::string(form->GetChars(), 8), help->GetFormID());
+        EXPECT_EQ(std::string(field->GetChars(), 8), "BOX12   ");
+    }
     auto* value = dynamic_cast<zhhAttValueReference*>(element.GetUnit(2));
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->GetFormat(), 2u);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -160,6 +161,53 @@ TEST_F(Log, ALinkAtTheLogsNameIsNotFollowed)
     EXPECT_FALSE(fs::exists(absent));
     EXPECT_NE(ReadAll(LogFolder() / "20110315_Support2.log").find("not through a link"), std::string::npos);
     EXPECT_TRUE(fs::is_symlink(LogFile()));
+}
+
+// The name is opened once: a name swapped to a link between the checks and the write is
+// never followed, however the swaps fall, so the link's target is never made.
+TEST_F(Log, ANameSwappedToALinkIsNeverFollowed)
+{
+    fs::create_directories(LogFolder());
+    const fs::path absent = dir / "made-through-a-link.txt";
+    const fs::path file = dir / "staged-file";
+    const fs::path link = dir / "staged-link";
+    std::ofstream(file) << "";
+    fs::create_symlink(absent, link);
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        const std::string name = LogFile().string();
+        while (!stop) {
+            ::rename(file.c_str(), name.c_str());
+            ::rename(name.c_str(), file.c_str());
+            ::rename(link.c_str(), name.c_str());
+            ::rename(name.c_str(), link.c_str());
+        }
+    });
+    for (int round = 0; round < 300 && !fs::exists(absent); ++round) {
+        xjdLogging::DestroyInstance();
+        xjdLogging::GetInstance()->SetEnabled(true, "Support");
+        xjdLogPrintf("round %d", round);
+    }
+    stop = true;
+    swapper.join();
+    xjdLogging::DestroyInstance();
+    EXPECT_FALSE(fs::exists(absent) || fs::is_symlink(absent));
+}
+
+// A file at the day's name that another user owns is not appended to: the lines go to the
+// next name (root alone can make such a file here).
+TEST_F(Log, AnotherUsersFileAtTheNameIsNotWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file another owner";
+    fs::create_directories(LogFolder());
+    std::ofstream(LogFile()) << "a neighbour's\n";
+    ASSERT_EQ(::chown(LogFile().c_str(), 4242, 4242), 0);
+    xjdLogging::GetInstance()->SetEnabled(true, "Support");
+    xjdLogPrintf("not into a neighbour's file");
+    xjdLogging::DestroyInstance();
+    EXPECT_EQ(ReadAll(LogFile()), "a neighbour's\n");
+    EXPECT_NE(ReadAll(LogFolder() / "20110315_Support1.log").find("not into a neighbour's file"), std::string::npos);
 }
 
 TEST_F(Log, ThreadsWriteWholeLines)

@@ -87,6 +87,21 @@ TEST_F(TabControlTest, TheLastVisibleTabIsCutAtTheArrowsAndDrawnTorn)
     EXPECT_TRUE(few->IsFullyShown(1, TRUE));
 }
 
+// The first shown tab is set from outside, kept within the tabs; the tabs before it are hidden.
+TEST_F(TabControlTest, SetFirstVisibleShowsTheStripFromThatTab)
+{
+    zafTabControl* t = Make(8);
+    t->SetFirstVisible(3);
+    EXPECT_EQ(t->GetFirstVisible(), 3);
+    EXPECT_TRUE(t->GetTab(2)->mRect.IsRectEmpty());
+    EXPECT_TRUE(t->IsFullyShown(3, TRUE));
+    t->SetFirstVisible(99);
+    EXPECT_EQ(t->GetFirstVisible(), 7);
+    t->SetFirstVisible(-4);
+    EXPECT_EQ(t->GetFirstVisible(), 0);
+    EXPECT_FALSE(t->GetTab(0)->mRect.IsRectEmpty());
+}
+
 TEST_F(TabControlTest, ACutTabHasATornEdgeAndAWholeOneAStraightSide)
 {
     zafTabControl* t = Make(8);
