@@ -324,7 +324,8 @@ template class ListItemsControlOf<ListControl, Facade::zinListControlFacade>;
 
 PopupControlImpl* CreatePopupControl(zinPopupControl* popup, const std::string& computedId)
 {
-    return new PopupControlImpl(MakeCommon(popup, computedId, false), new Facade::zinPopupControlFacadeImpl(popup));
+    return new PopupControlImpl(MakeCommon(popup, computedId, false),
+                                popup != nullptr ? new Facade::zinPopupControlFacadeImpl(popup) : nullptr);
 }
 
 void ListControlImpl::SetValue(int32_t index) { SelectItem(mItems, index); }
@@ -333,7 +334,8 @@ int32_t ListControlImpl::GetInitialValue() const { return SelectionOf(mItems); }
 
 ListControlImpl* CreateListControl(zinListControl* list, const std::string& computedId)
 {
-    return new ListControlImpl(MakeCommon(list, computedId, false), new Facade::zinListControlFacadeImpl(list));
+    return new ListControlImpl(MakeCommon(list, computedId, false),
+                               list != nullptr ? new Facade::zinListControlFacadeImpl(list) : nullptr);
 }
 
 RadioButtonsControlImpl::~RadioButtonsControlImpl() { delete mRadio; }
@@ -372,7 +374,8 @@ RadioButtonsControlImpl* CreateRadioButtonsControl(zinRadioButtonControl* radio,
                                                    Facade::zccFormSetFacade* formSet)
 {
     return new RadioButtonsControlImpl(MakeCommon(radio, computedId, false),
-                                       new Facade::zinRadioButtonControlFacadeImpl(radio), formSet);
+                                       radio != nullptr ? new Facade::zinRadioButtonControlFacadeImpl(radio) : nullptr,
+                                       formSet);
 }
 
 zhbTextBlock* CheckBoxControlImpl::GetTitleTextBlock() const { return mBox->GetTitleTextBlock(); }
@@ -662,8 +665,9 @@ SingleRadioButtonControlImpl* CreateSingleRadioButtonControl(zinSingleRadioButto
                                                              const std::string& computedId,
                                                              Facade::zccFormSetFacade* formSet)
 {
-    return new SingleRadioButtonControlImpl(MakeCommon(radio, computedId, false),
-                                            new Facade::zinSingleRadioButtonControlFacadeImpl(radio), formSet);
+    return new SingleRadioButtonControlImpl(
+        MakeCommon(radio, computedId, false),
+        radio != nullptr ? new Facade::zinSingleRadioButtonControlFacadeImpl(radio) : nullptr, formSet);
 }
 
 // --- toggle panels and toggle buttons ---

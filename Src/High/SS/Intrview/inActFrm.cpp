@@ -267,11 +267,12 @@ zinTopicAddress* zinActivationFrame::GetTopicRefOfLocal(zpError& rError, uint8_t
         return nullptr;
     const zpcLocalNode* node = FindLocal(local);
     const uint16_t at = element == 0 ? 1 : element;
-    if (node == nullptr || !node->value.HasValue(at)) {
+    // 0, or a number past the frame's list, is no reference either.
+    zinTopicAddress* held =
+        node != nullptr && node->value.HasValue(at) ? GetTopicRef(node->value.GetShort(at)) : nullptr;
+    if (held == nullptr)
         rError = zpCodedError(kinErrNoTopicRef, kThisFile, __LINE__, "a local holds no topic reference");
-        return nullptr;
-    }
-    return GetTopicRef(node->value.GetShort(at));
+    return held;
 }
 
 void zinActivationFrame::SetTopicRef(zpError& rError, uint8_t local, zinTopicAddress* address, uint16_t element)
@@ -422,8 +423,9 @@ void WriteSide(zpError& rError, zosStream& stream, const zouOutlineItem* item)
     signature->Write(rError, stream);
 }
 
-// Null for an empty side or one that names no item under tree.
-zouOutlineItem* ReadSide(zpError& rError, zosStream& stream, const zouOutlineItem* tree)
+// Null for an empty side or one that names no item find knows.
+zouOutlineItem* ReadSide(zpError& rError, zosStream& stream,
+                         const std::function<zouOutlineItem*(const zouItemSignature&)>& find)
 {
     uint8_t present = 0;
     if (!zpcReadByteItem(rError, stream, present) || present == 0)
@@ -433,9 +435,9 @@ zouOutlineItem* ReadSide(zpError& rError, zosStream& stream, const zouOutlineIte
         return nullptr;
     zouItemSignature signature;
     signature.Read(rError, stream);
-    if (rError.IsError() || tree == nullptr)
+    if (rError.IsError() || !find)
         return nullptr;
-    return tree->FindBySignature(signature, true);
+    return find(signature);
 }
 
 } // namespace
@@ -454,6 +456,17 @@ void zinCallTopicInfo::Store(zpError& rError, zosStream& stream) const
 
 void zinCallTopicInfo::Load(zpError& rError, const zouOutlineItem* tree, zosStream& stream)
 {
+    Load(
+        rError,
+        [tree](const zouItemSignature& signature) {
+            return tree ? tree->FindBySignature(signature, true) : nullptr;
+        },
+        stream);
+}
+
+void zinCallTopicInfo::Load(zpError& rError, const std::function<zouOutlineItem*(const zouItemSignature&)>& find,
+                            zosStream& stream)
+{
     if (rError.IsError())
         return;
     mPairs.clear();
@@ -461,8 +474,8 @@ void zinCallTopicInfo::Load(zpError& rError, const zouOutlineItem* tree, zosStre
     if (!zpcReadU32Item(rError, stream, count))
         return;
     for (uint32_t i = 0; i < count; ++i) {
-        zouOutlineItem* called = ReadSide(rError, stream, tree);
-        zouOutlineItem* caller = ReadSide(rError, stream, tree);
+        zouOutlineItem* called = ReadSide(rError, stream, find);
+        zouOutlineItem* caller = ReadSide(rError, stream, find);
         if (rError.IsError() || called == nullptr || caller == nullptr) {
             mPairs.clear();
             return;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Src/High/SS/PsudCalc/pcActFrm.h"
 #include "Src/Low/P/Primary/pString.h"
 
+class zouItemSignature;
 class zouOutlineItem;
 class zccFormFieldAddress;
 class zinRoutineIP;
@@ -183,6 +185,9 @@ public:
     // Signatures are looked up under tree; a stack naming an item that no
     // longer exists loads empty.
     void Load(zpError& rError, const zouOutlineItem* tree, zosStream& stream);
+    // The same, each signature looked up by find (null: no such item).
+    void Load(zpError& rError, const std::function<zouOutlineItem*(const zouItemSignature&)>& find,
+              zosStream& stream);
 
 private:
     std::vector<Pair> mPairs;

@@ -67,10 +67,25 @@ void StoreBoxStateLocal(zpError& rError, zinEditControlBase& control, bool check
 
 zinCheckBoxControl::zinCheckBoxControl() = default;
 
-zinCheckBoxControl::zinCheckBoxControl(zpError& rError, zouOutlineItem* item, zhbTextBlock* titleBlock)
-    : mTitleBlock(titleBlock), mItem(item)
+zinCheckBoxControl::zinCheckBoxControl(zpError& rError, zouOutlineItem* item, zhbTextBlock* titleBlock,
+                                       uint32_t placement, uint32_t vAlign, uint32_t hAlign, uint16_t width,
+                                       uint16_t span, uint16_t leading, uint16_t extra)
+    : zinEditControlBase(rError, 0, 0, nullptr, placement, vAlign, hAlign, width, span, leading, extra, zpString()),
+      mTitleBlock(titleBlock), mItem(item)
 {
-    (void)rError;
+    if (rError.IsOK())
+        CreateControl(rError, true);
+}
+
+zinCheckBoxControl::zinCheckBoxControl(zpError& rError, uint16_t tied, uint16_t localNumber,
+                                       zccFormFieldAddress* field, uint32_t placement, uint32_t vAlign,
+                                       uint32_t hAlign, uint16_t width, uint16_t span, uint16_t leading,
+                                       uint16_t extra, const zpString& reader)
+    : zinEditControlBase(rError, tied, localNumber, field, placement, vAlign, hAlign, width, span, leading, extra,
+                         reader)
+{
+    if (rError.IsOK())
+        CreateControl(rError, true);
 }
 
 zinCheckBoxControl::~zinCheckBoxControl() = default;

@@ -24,8 +24,15 @@ public:
     static constexpr uint32_t kKind = 14;
 
     zinCheckBoxControl();
-    // About an item's state (not owned): checked while its state flag is clear. Takes the block over.
-    zinCheckBoxControl(zpError& rError, zouOutlineItem* item, zhbTextBlock* titleBlock);
+    // About an item's state (not owned): checked while its state flag is clear. Takes the block over;
+    // the box model is built at once.
+    zinCheckBoxControl(zpError& rError, zouOutlineItem* item, zhbTextBlock* titleBlock, uint32_t placement = 0,
+                       uint32_t vAlign = 0, uint32_t hAlign = 0, uint16_t width = 0, uint16_t span = 0,
+                       uint16_t leading = 0, uint16_t extra = 0);
+    // The edit control base's value constructor (no title block yet), then the models of the binding.
+    zinCheckBoxControl(zpError& rError, uint16_t tied, uint16_t localNumber, zccFormFieldAddress* field,
+                       uint32_t placement, uint32_t vAlign, uint32_t hAlign, uint16_t width, uint16_t span,
+                       uint16_t leading, uint16_t extra, const zpString& reader);
     ~zinCheckBoxControl() override;
 
     uint16_t GetClassID() const override { return kClassID; }

@@ -168,8 +168,13 @@ void zinEditControlBase::InitFromDescription(zpError& rError, const zinAttDialog
             return;
     }
     mExtra = uint16_t(description.GetNumber(kExtraPart));
-    evaluator.GetErrorContextText(mErrorContext);
+    RefillErrorContextText(evaluator);
     zinControlBase::InitFromDescription(rError, description, evaluator);
+}
+
+void zinEditControlBase::RefillErrorContextText(const zpcExpnEvaluator& evaluator)
+{
+    evaluator.GetErrorContextText(mErrorContext);
 }
 
 zccValue* zinEditControlBase::ReadLocal(zpError& rError, uint16_t* type, uint32_t line, uint32_t readLine,

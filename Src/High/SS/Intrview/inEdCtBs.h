@@ -70,6 +70,8 @@ public:
     // The local array's name, with "[i]" when it holds more than one element; empty otherwise.
     void GetLocalName(zpString& out) const;
     const zpString& GetErrorContextText() const { return mErrorContext; }
+    // For controls made without a description (table cells, starter edits) as for those made from one.
+    void RefillErrorContextText(const zpcExpnEvaluator& evaluator);
     // Ties a control made without a description to a field (a table's cell): the address is copied.
     void TieToField(zpError& rError, const zccFormFieldAddress& address, uint16_t extra, const zpString* reader);
 

@@ -347,7 +347,14 @@ int zinEngine::DeleteRecord(zpError& rError, zpcAttStatementBase& base)
                 return kFailed;
             names.emplace_back(title.GetText());
         }
-        zccFormFieldAddress field(*rows.front().second->GetFormAddress());
+        // The first row's form, its table's field and its row number.
+        const zpcFormRecordContext& first = *rows.front().second;
+        zccFormFieldAddress field(*first.GetFormAddress());
+        zccTable* found = rows.front().first->GetTableOfArrayByID(rError, ArrayID(*first.GetAt(0)));
+        if (found && rError.IsOK())
+            field.SetFieldNumber(rError, found->GetFirstField(), first.GetRecordNumber());
+        if (rError.IsError())
+            return kFailed;
         return ShowConfirmation(rError, FormatConfirmationRowList(names), 59, &field, position);
     }
     if (!SaveStatementCopy(rError, statement))
@@ -425,7 +432,8 @@ int zinEngine::DeleteEmptyForms(zpError& rError, zpcAttStatementBase& base)
         zccForm* form = (*it)->FindForm(rError);
         if (!form || rError.IsError() || std::find(kept.begin(), kept.end(), form) != kept.end())
             continue;
-        if (!form->HasData(rError, false) && rError.IsOK())
+        // Child forms count: a form goes only when its whole tree holds nothing.
+        if (zpcIsFormTreeEmpty(rError, form, 1) && rError.IsOK())
             form->Delete(rError);
     }
     return rError.IsError() ? kFailed : kContinue;

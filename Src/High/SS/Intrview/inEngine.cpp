@@ -15,6 +15,7 @@
 #include "Src/High/SS/Intrview/inQASeq.h"
 #include "Src/High/SS/Intrview/inTpTrk.h"
 #include "Src/High/SS/Intrview/inTpcIdx.h"
+#include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/High/SS/PsudCalc/pcMkAddr.h"
 #include "Src/Low/AT/Intrview/inAtDlog.h"
 #include "Src/Low/AT/Intrview/inAtStmt.h"
@@ -49,13 +50,13 @@ bool PassesFilter(const zouOutlineItem* item, uint8_t filter)
 
 bool IsSkipped(const zouOutlineItem* item) { return (item->GetFlags() & zouOutlineItem::kStateFlag) != 0; }
 
-void SetFlag(zouOutlineItem* item, uint16_t flag)
+// The outline's observers hear of each mark that changes.
+void SetFlag(zpError& rError, zouOutlineItem* item, uint16_t flag)
 {
-    // The visited and active-path marks are the engine's own: no listener is told.
     if (flag == kVisited)
-        item->SetMarkedQuiet(true);
+        item->SetMarked(rError, true);
     else if (flag == kActivePath)
-        item->SetHighlightedQuiet(true);
+        item->SetHighlighted(rError, true);
 }
 
 void WriteByteLine(zosStream& stream, uint8_t value)
@@ -1147,7 +1148,7 @@ void zinEngine::CallTopicItem(zpError& rError, zinInterviewItem* item, bool with
     if (rError.IsError() || !item)
         return;
     for (zouOutlineItem* at = item; at; at = at->GetParentLink())
-        SetFlag(at, kActivePath);
+        SetFlag(rError, at, kActivePath);
     SetItemManagerByKind(item->GetKind());
     if (!mManager)
         mManager = item->GetManager();
@@ -1267,7 +1268,7 @@ int zinEngine::Done(zpError& rError, uint8_t filter)
         return kFailed;
     zinInterviewItem* current = CurrentTopicItem();
     if (current)
-        SetFlag(current, kVisited);
+        SetFlag(rError, current, kVisited);
     zinInterviewItem* next = nullptr;
     if (current)
         next = zinInterviewItem::Cast(mCallTopics.PopCaller(rError, current));
@@ -1326,7 +1327,7 @@ int zinEngine::JumpUp(zpError& rError, zpcAttStatementBase& base)
     auto& statement = static_cast<zinAttJumpUpStatement&>(base);
     zinInterviewItem* current = CurrentTopicItem();
     if (current)
-        SetFlag(current, kVisited);
+        SetFlag(rError, current, kVisited);
     zinInterviewItem* next = current ? zinInterviewItem::Cast(mCallTopics.PopCaller(rError, current)) : nullptr;
     if (!next && current) {
         zinAttTopicAddress address;
@@ -1358,7 +1359,7 @@ int zinEngine::JumpDown(zpError& rError, zpcAttStatementBase& base)
     auto& statement = static_cast<zinAttJumpDownStatement&>(base);
     zinInterviewItem* current = CurrentTopicItem();
     if (current)
-        SetFlag(current, kVisited);
+        SetFlag(rError, current, kVisited);
     zinInterviewItem* next = nullptr;
     if (current && statement.GetMode() == 3) {
         zinAttTopicAddress address;
@@ -1386,9 +1387,10 @@ int zinEngine::JumpDown(zpError& rError, zpcAttStatementBase& base)
 int zinEngine::CallTopic(zpError& rError, zpcAttStatementBase& base)
 {
     auto& statement = static_cast<zinAttCallTopicStatement&>(base);
-    // Without a process control no manager of the kind is there to call into: as below.
+    // Without a process control no manager of the kind is there to call into: the run ends
+    // without an error code.
     if (!mPCM)
-        return kContinue;
+        return kFailed;
     zinAttTopicAddress address;
     if (!statement.GetTopicAddress(address))
         return kContinue;
@@ -1409,7 +1411,7 @@ int zinEngine::CallTopic(zpError& rError, zpcAttStatementBase& base)
         SaveCurrentPosition(rError);
         if (flags & 2) {
             if (zinInterviewItem* current = CurrentTopicItem())
-                SetFlag(current, kVisited);
+                SetFlag(rError, current, kVisited);
             Stop(rError);
             std::unique_ptr<zinActivationFrame> popped(PopFrame());
             CallTopicItem(rError, item, false);
@@ -1546,6 +1548,18 @@ zinInterviewItem* FirstInterviewItem(zouOutlineItem* at)
 
 }  // namespace
 
+zinInterviewItem* zinEngine::FirstItemToStart() const
+{
+    zinInterviewItemManager* manager = mPCM ? mPCM->GetLatestTopicStageItemManager() : nullptr;
+    if (!manager)
+        manager = mManager;
+    if (!manager)
+        return nullptr;
+    if (zouOutline* outline = manager->GetOutline(); outline && outline->GetRoot())
+        return FirstInterviewItem(outline->GetRoot());
+    return FirstInterviewItem(manager->GetRootItem());
+}
+
 bool zinEngine::FindTopicAfterReturn(zpError& rError, zinInterviewItem* gone, zinInterviewItem* under)
 {
     if (rError.IsError() || !mManager || !gone || gone->GetKindCode() != mManager->GetKindCode())
@@ -1568,9 +1582,13 @@ bool zinEngine::FindTopicAfterReturn(zpError& rError, zinInterviewItem* gone, zi
         const uint16_t record = gone->GetRecordNumber();
         const uint16_t copy = CopyOf(rError, gone);
         bool inRun = false;
-        for (zouOutlineItem* child = parent ? parent->GetFirstChild() : nullptr; child && !taken;
-             child = child->GetNextSiblingLink()) {
-            zinInterviewItem* candidate = zinInterviewItem::Cast(child);
+        // A root's children are its top-level items, which may stand in the outline instead.
+        std::vector<zinInterviewItem*> children;
+        if (parent)
+            children = parent->SnapshotChildren();
+        for (zinInterviewItem* candidate : children) {
+            if (taken)
+                break;
             const bool same = candidate && candidate != gone &&
                               strcmp(candidate->GetTopicAddress().GetText(), gone->GetTopicAddress().GetText()) == 0;
             if (!same) {
@@ -1621,7 +1639,7 @@ bool zinEngine::FindTopicAfterReturn(zpError& rError, zinInterviewItem* gone, zi
             mSaved.reset();
             return true;
         }
-        taken = FirstInterviewItem(mManager->GetRootItem());
+        taken = FirstItemToStart();
     }
     if (taken)
         StartTopicItem(rError, taken);
@@ -1822,7 +1840,11 @@ bool zinEngine::ReadState(zpError& rError, zccFormSet* formSet, zosStream& strea
         }
     }
     RestoreState(rError, stream, list, top);
-    mCallTopics.Load(rError, mManager ? mManager->GetRootItem() : nullptr, stream);
+    const zinInterviewItem* tree = mManager ? mManager->GetRootItem() : nullptr;
+    mCallTopics.Load(
+        rError,
+        [tree](const zouItemSignature& signature) { return tree ? tree->FindInTreeBySignature(signature) : nullptr; },
+        stream);
     // A stopped engine shows its dialog again from the statement.
     if (rError.IsOK() && mResult != kFinished)
         RebuildFromPosition(rError, false, false, true);

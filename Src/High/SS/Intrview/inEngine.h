@@ -82,6 +82,7 @@ public:
     {
         mPCM = pcm;
         mDialog.SetOwner(pcm);
+        mEvaluator.SetProcessControl(pcm);
     }
     zinDialogInfo& GetDialogInfo() { return mDialog; }
     zinPCM* GetPCM() const { return mPCM; }
@@ -252,6 +253,9 @@ private:
     zinInterviewItem* FindItemAt(zpError& rError, const zinTopicAddress& address);
     zinInterviewItem* FindNextTopicInTree(zinInterviewItem* item, uint8_t filter) const;
     bool InScope(zpError& rError, zinInterviewItem* item) const;
+    // The first interview item, depth first, of the outline of the latest topic stage's manager
+    // (of the manager's own tree without an outline).
+    zinInterviewItem* FirstItemToStart() const;
     // A by-reference parameter of routine gets a reference to the caller's
     // local when its argument names one; without routine every argument is a value.
     void EvaluateArguments(zpError& rError, zpcAttCallStatement& call, zpcParamList& arguments,

@@ -253,8 +253,9 @@ void zinExpnEvaluator::EvaluateInterviewBuiltIn(zpError& rError, uint16_t number
         break;
     case 9:
         result.SetShort(rError, 0, 1);
-        if (mPrepareForIDE)
-            SetYesNo(rError, result, mPrepareForIDE() != 0);
+        if (const PrepareForIDEHook& prepare = mProcessControl ? mProcessControl->GetPrepareForIDECallback()
+                                                               : mPrepareForIDE)
+            SetYesNo(rError, result, prepare() != 0);
         break;
     case 10:
     case 26:
@@ -270,8 +271,9 @@ void zinExpnEvaluator::EvaluateInterviewBuiltIn(zpError& rError, uint16_t number
         if (rError.IsError())
             break;
         result.SetShort(rError, 0, 1);
-        if (mFeatureAllowed)
-            SetYesNo(rError, result, mFeatureAllowed(name) != 0);
+        if (const FeatureAllowedHook& allowed = mProcessControl ? mProcessControl->GetFeatureAllowedCallback()
+                                                                : mFeatureAllowed)
+            SetYesNo(rError, result, allowed(name) != 0);
         break;
     }
     case 15: {
@@ -292,11 +294,12 @@ void zinExpnEvaluator::EvaluateInterviewBuiltIn(zpError& rError, uint16_t number
     case 19: {
         result.SetText(rError, "", 1);
         zctForm* formTemplate = values.empty() ? nullptr : values[0].FindFormTemplate(rError, 1);
-        if (rError.IsError() || !formTemplate || !mDateText)
+        const DateTextHook& dateText = mProcessControl ? mProcessControl->GetDateTextCallback() : mDateText;
+        if (rError.IsError() || !formTemplate || !dateText)
             break;
         static const uint32_t kModes[] = {1, 0, 3, 2};
         zpString text;
-        mDateText(GetFormSet(), formTemplate, kModes[number - 16], text);
+        dateText(GetFormSet(), formTemplate, kModes[number - 16], text);
         result.SetText(rError, text.GetText(), 1);
         break;
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/High/SS/PsudCalc/pcExpnEv.h"
 
 class zctForm;
@@ -31,12 +32,14 @@ public:
     using TextToTextHook = std::function<std::string(zpError&, const std::string&)>;
     using TextToNumberHook = std::function<uint16_t(zpError&, const std::string&)>;
     using NumberHook = std::function<uint16_t(zpError&, uint16_t)>;
-    using FeatureAllowedHook = std::function<uint16_t(const std::string&)>;
-    using PrepareForIDEHook = std::function<uint16_t()>;
-    using DateTextHook = std::function<void(zccFormSet*, zctForm*&, uint32_t mode, zpString& out)>;
+    using FeatureAllowedHook = zinFeatureAllowedHook;
+    using PrepareForIDEHook = zinPrepareForIDEHook;
+    using DateTextHook = zinDateTextHook;
 
     zinExpnEvaluator();
     uint16_t GetClassID() const { return kClassID; }
+    // Anything holding the evaluator as a pseudo-calc one is told the interview's number.
+    uint16_t GetEvaluatorKind() const override { return kClassID; }
 
     // The manager's form set and the frame (either may be null).
     void Bind(zinInterviewItemManager* manager, zpcActivationFrame* frame);
@@ -51,6 +54,9 @@ public:
     void SetFeatureAllowedHook(FeatureAllowedHook hook) { mFeatureAllowed = std::move(hook); }
     void SetPrepareForIDEHook(PrepareForIDEHook hook) { mPrepareForIDE = std::move(hook); }
     void SetDateTextHook(DateTextHook hook) { mDateText = std::move(hook); }
+    // With a process control the three hooks above are read from it when a function runs, so a
+    // callback the host sets or clears meanwhile counts; the evaluator's own serve without one.
+    void SetProcessControl(const zinPCM* pcm) noexcept { mProcessControl = pcm; }
 
     // A new address the caller owns; null on error or for an unknown kind.
     zinTopicAddress* EvaluateTopicAddress(zpError& rError, const zinAttTopicAddress& address);
@@ -94,6 +100,7 @@ private:
     FeatureAllowedHook mFeatureAllowed;
     PrepareForIDEHook mPrepareForIDE;
     DateTextHook mDateText;
+    const zinPCM* mProcessControl = nullptr;
 };
 
 // The source-type code of a stored type byte: 1 -> 8, 2 -> 1, 4 -> 2, 8 -> 4; 16, 32, 64 stay; 128 is dropped.

@@ -237,6 +237,43 @@ void zinInterviewItem::DeleteTopItems()
     }
 }
 
+namespace {
+
+bool HoldsBelow(const zouOutlineItem* at, const zouOutlineItem* item)
+{
+    for (uint16_t i = 0; const zouOutlineItem* child = at->GetChildAt(i); ++i)
+        if (child == item || HoldsBelow(child, item))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool zinInterviewItem::HoldsInTree(const zouOutlineItem* item) const
+{
+    if (!item)
+        return false;
+    if (!mTopInOutline)
+        return HoldsBelow(this, item);
+    for (const zinInterviewItem* top : mTop)
+        if (top == item || HoldsBelow(top, item))
+            return true;
+    return false;
+}
+
+zouOutlineItem* zinInterviewItem::FindInTreeBySignature(const zouItemSignature& signature) const
+{
+    if (!mTopInOutline)
+        return FindBySignature(signature, true);
+    for (zinInterviewItem* top : mTop) {
+        if (top->GetSignature() && top->GetSignature()->Equals(signature))
+            return top;
+        if (zouOutlineItem* found = top->FindBySignature(signature, true))
+            return found;
+    }
+    return nullptr;
+}
+
 std::vector<zinInterviewItem*> zinInterviewItem::SnapshotChildren() const
 {
     if (mTopInOutline)

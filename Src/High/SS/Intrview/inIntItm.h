@@ -204,6 +204,11 @@ public:
     void SetTopItemsInOutline(uint16_t value) noexcept { mTopInOutline = value; }
     // Deletes the top-level items held for the outline (already taken out of it).
     void DeleteTopItems();
+    // Whether item lies below this item through all levels; a root counts the top-level items it
+    // holds for the outline. item is only compared, never looked into (it may be gone).
+    bool HoldsInTree(const zouOutlineItem* item) const;
+    // The item below this one (through all levels, top-level items of a root included) with the signature.
+    zouOutlineItem* FindInTreeBySignature(const zouItemSignature& signature) const;
 
 private:
     bool ProductTest(zpError& rError, const zinAttTopicHeader& header, int which);

@@ -312,6 +312,21 @@ uint16_t zinInterviewItemManager::CountTopItems() const
 
 // ---- look-ups
 
+namespace {
+
+bool FieldInTable(zpError& rError, zctForm* formTemplate, uint16_t field)
+{
+    bool inTable = false;
+    if (formTemplate && formTemplate->LockFields(rError).IsOK()) {
+        const zctFieldRecord* record = formTemplate->GetField(field);
+        inTable = record && record->IsInTable();
+        formTemplate->UnlockFields(rError);
+    }
+    return inTable && rError.IsOK();
+}
+
+}  // namespace
+
 zinInterviewItem* zinInterviewItemManager::FindStep(zpError& rError, zccForm* form, uint16_t field, uint16_t copy,
                                                     uint16_t fallBack, uint16_t& flag)
 {
@@ -381,12 +396,12 @@ zinInterviewItem* zinInterviewItemManager::FindItemForForm(zpError& rError, zccF
         return nullptr;
     uint16_t flag = 0;
     zinInterviewItem* item = FindStep(rError, form, field, copy, 0, flag);
-    if ((!item || flag == 1) && rError.IsOK()) {
+    // Only a table field is handled where the choice box that anchors it is.
+    if ((!item || flag == 1) && rError.IsOK() && FieldInTable(rError, form->GetFormTemplate(), field)) {
         uint8_t kind = 0;
         uint16_t anchor = 0, element = 0;
-        zpError anchored(0);
-        form->FindAnchorField(anchored, field, copy, kind, anchor, element);
-        if (anchored.IsError())
+        form->FindAnchorField(rError, field, copy, kind, anchor, element);
+        if (rError.IsError())
             return nullptr;
         if (anchor != 0 && anchor != field)
             item = FindStep(rError, form, anchor, copy, 0, flag);
@@ -465,13 +480,7 @@ bool zinInterviewItemManager::FormHasTopic(zpError& rError, uint32_t kind, zctFo
     if (handled(field) || rError.IsError())
         return rError.IsOK();
     // A table field is handled where the choice box that anchors it is.
-    bool inTable = false;
-    if (formTemplate->LockFields(rError).IsOK()) {
-        const zctFieldRecord* record = formTemplate->GetField(field);
-        inTable = record && record->IsInTable();
-        formTemplate->UnlockFields(rError);
-    }
-    if (!inTable || rError.IsError())
+    if (!FieldInTable(rError, formTemplate, field) || rError.IsError())
         return false;
     uint16_t anchor = 0;
     uint8_t anchorKind = 0;
@@ -618,36 +627,34 @@ void zinInterviewItemManager::ClearItemDataOf(zpError& rError, zinInterviewItem*
         return;
     zinAttHandlesList handles;
     zccForm* own = item->GetForm(rError);
-    if (header.GetHandlesList(handles) && rError.IsOK()) {
-        const uint16_t record = item->GetRecordNumber();
+    const uint16_t record = item->GetRecordNumber();
+    // The copy the item stands for; a record item's row is not a copy number.
+    std::unique_ptr<zccCopyPath> path(item->BuildCopyPath(rError));
+    if (path && record != 0)
+        path->RemoveLast();
+    if (path && header.GetHandlesList(handles) && rError.IsOK()) {
         for (uint16_t i = 0; i < handles.GetCount() && rError.IsOK(); ++i) {
             zinAttHandlesForm element;
             rError = handles.GetAt(i, element);
             zctFormID id;
             element.GetFormID(id);
-            // The form with that id in the item's copy context: the item's own or a relative.
-            zinExpnEvaluator evaluator;
-            evaluator.Bind(this, nullptr);
-            zpcFormAddressList found;
-            evaluator.CollectRelatedForms(rError, own, id, found);
-            for (auto& a : found) {
-                zccForm* form = rError.IsOK() ? a->FindForm(rError) : nullptr;
-                if (!form)
+            // Only the instance with that id on the item's copy path: other copies are other items'.
+            zccForm* form = rError.IsOK() ? zpcFindFormByCopyPath(mFormSet, id, *path) : nullptr;
+            if (!form)
+                continue;
+            if (std::find(cleared.begin(), cleared.end(), form) == cleared.end())
+                cleared.push_back(form);
+            for (uint16_t f = 0; f < element.GetFieldCount() && rError.IsOK(); ++f) {
+                uint16_t field = 0;
+                element.GetField(f, field);
+                const uint16_t rows = form->GetTableRowCountOfField(rError, field);
+                if (rows == 0) {
+                    ClearFieldValue(rError, *form, field, 0);
                     continue;
-                if (std::find(cleared.begin(), cleared.end(), form) == cleared.end())
-                    cleared.push_back(form);
-                for (uint16_t f = 0; f < element.GetFieldCount() && rError.IsOK(); ++f) {
-                    uint16_t field = 0;
-                    element.GetField(f, field);
-                    const uint16_t rows = form->GetTableRowCountOfField(rError, field);
-                    if (rows == 0) {
-                        ClearFieldValue(rError, *form, field, 0);
-                        continue;
-                    }
-                    for (uint16_t r = 1; r <= rows && rError.IsOK(); ++r)
-                        if (record == 0 || form != own || r == record)
-                            ClearFieldValue(rError, *form, field, r);
                 }
+                for (uint16_t r = 1; r <= rows && rError.IsOK(); ++r)
+                    if (record == 0 || form != own || r == record)
+                        ClearFieldValue(rError, *form, field, r);
             }
         }
     }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -29,6 +30,18 @@
 static const char kThisFile[] = "inLsCtBs";
 
 namespace {
+
+// Values come from a pool that throws when it is out of memory: that is code 3 here.
+template <class... Args>
+zccValue* NewValue(zpError& rError, uint32_t line, Args&&... args)
+{
+    try {
+        return new zccValue(std::forward<Args>(args)...);
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, line, "no memory for the value");
+        return nullptr;
+    }
+}
 
 constexpr uint8_t kSourcePart = 16;
 constexpr uint8_t kChoiceGroupKind = 1, kChoiceFieldKind = 3;
@@ -420,15 +433,11 @@ void zinListControlBase::StoreText(zpError& rError, uint16_t index, const zpStri
             const bool withNoEntry = Entries().size() == size_t(CountChoiceFields(rError)) + 1;
             const uint32_t datum = withNoEntry ? index : uint32_t(index) + 1;
             if (datum != 0)
-                value = new zccValue(rError, zccValue::kSingleChoiceBox, datum, 0);
-            if (datum != 0 && !value)
-                rError = zpCodedError(3, kThisFile, 420, "no memory for the choice");
+                value = NewValue(rError, 420, rError, zccValue::kSingleChoiceBox, datum, 0);
         } else if (!text.IsEmpty()) {
             zpError parsed(0);
-            value = new zccValue(parsed, type, text.GetText(), 0);
-            if (!value)
-                rError = zpCodedError(3, kThisFile, 430, "no memory for the value");
-            else if (parsed.IsError())
+            value = NewValue(rError, 430, parsed, type, text.GetText(), 0);
+            if (value && parsed.IsError())
                 rError = parsed;
         }
         if (rError.IsError()) {
@@ -459,11 +468,9 @@ void zinListControlBase::StoreText(zpError& rError, uint16_t index, const zpStri
 
 void zinListControlBase::StoreNumber(zpError& rError, uint16_t index)
 {
-    std::unique_ptr<zccValue> value(new zccValue(rError, zccValue::kNumber, uint32_t(index) + 1, 0));
-    if (!value) {
-        rError = zpCodedError(3, kThisFile, 490, "no memory for the value");
+    std::unique_ptr<zccValue> value(NewValue(rError, 490, rError, zccValue::kNumber, uint32_t(index) + 1, 0));
+    if (!value)
         return;
-    }
     if (IsTiedToField()) {
         zccForm* form = GetForm(rError, false);
         const uint16_t field = rError.IsOK() ? GetFieldAddress()->GetFieldNumber(rError) : 0;
@@ -536,10 +543,8 @@ void zinListControlBase::UpdateCurrentSelection(zpError& rError)
         if (!pcm)
             return;
         zpError read(0);
+        // A variable holding no topic reference fails the read (1124), which is handed on.
         const zinTopicAddress* chosen = pcm->GetTopicRefVar(read, GetLocalNumber(), GetElementIndex());
-        // A variable not set yet selects nothing.
-        if (read.GetCode() == kinErrNoTopicRef)
-            return;
         if (read.IsError()) {
             rError = read;
             rError.AddContext(zpCStringContext(kThisFile, 555, "zinListControlBase::UpdateCurrentSelection"));

@@ -30,6 +30,24 @@ void zinPCM::SetTopicRefVar(zpError& rError, uint16_t number, zinTopicAddress* r
     delete reference;
 }
 
+const zinFeatureAllowedHook& zinPCM::GetFeatureAllowedCallback() const
+{
+    static const zinFeatureAllowedHook none;
+    return none;
+}
+
+const zinPrepareForIDEHook& zinPCM::GetPrepareForIDECallback() const
+{
+    static const zinPrepareForIDEHook none;
+    return none;
+}
+
+const zinDateTextHook& zinPCM::GetDateTextCallback() const
+{
+    static const zinDateTextHook none;
+    return none;
+}
+
 uint32_t zinPCM::RunNestedSequence(zpError& rError, zinQASequence* sequence, uint32_t timeLimit)
 {
     (void)rError;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
@@ -26,6 +28,13 @@ class zinInterviewItemManager;
 class zinQASequence;
 class zpString;
 class zhbFAQList;
+class zccFormSet;
+class zctForm;
+
+// The host's callbacks the interview evaluator reads from the process control when it needs them.
+using zinFeatureAllowedHook = std::function<uint16_t(const std::string&)>;
+using zinPrepareForIDEHook = std::function<uint16_t()>;
+using zinDateTextHook = std::function<void(zccFormSet*, zctForm*&, uint32_t mode, zpString& out)>;
 
 // Where the help questions of form fields come from (the host's help).
 class zinFieldHelpSource {
@@ -52,6 +61,10 @@ public:
 
     // Null when no manager runs the interview kind.
     virtual zinInterviewItemManager* FindItemManager(uint32_t kind) = 0;
+    // Empty without a host callback.
+    virtual const zinFeatureAllowedHook& GetFeatureAllowedCallback() const;
+    virtual const zinPrepareForIDEHook& GetPrepareForIDECallback() const;
+    virtual const zinDateTextHook& GetDateTextCallback() const;
     virtual void SetKeyValueText(const zpString& text) = 0;
     virtual void SetUpgradeCode(uint16_t code) = 0;
     // False when the host gave no terminate callback.
@@ -126,6 +139,8 @@ public:
     virtual zinFieldHelpSource* GetFieldHelpSource() const { return nullptr; }
     // The item manager of the innermost topic stage (null outside one).
     virtual zinInterviewItemManager* GetTopicStageItemManager() { return nullptr; }
+    // The item manager of the last topic stage at or before the current one (null without one).
+    virtual zinInterviewItemManager* GetLatestTopicStageItemManager() const { return nullptr; }
     // The interview item the current stage stands at (null without one).
     virtual zinInterviewItem* GetStageContext() { return nullptr; }
     // On a topic stage: the stage calls target from current and the process control takes its

@@ -163,6 +163,16 @@ zinInterviewItemManager* zinProcessControl::GetTopicStageItemManager()
     return stage != nullptr ? stage->GetItemManager() : nullptr;
 }
 
+zinInterviewItemManager* zinProcessControl::GetLatestTopicStageItemManager() const
+{
+    if (mStages.empty())
+        return nullptr;
+    for (size_t i = std::min<size_t>(mIndex, mStages.size() - 1) + 1; i-- > 0;)
+        if (auto* stage = dynamic_cast<zinTopicStage*>(mStages[i].get()))
+            return stage->GetItemManager();
+    return nullptr;
+}
+
 zinInterviewItem* zinProcessControl::GetStageContext()
 {
     if (mNested)
@@ -248,7 +258,6 @@ void zinProcessControl::HandOnCallbacks(zinStage* stage)
     if (!stage || stage->GetClassID() != zinTopicStage::kClassID)
         return;
     zinEngine& engine = static_cast<zinTopicStage*>(stage)->GetEngine();
-    auto& evaluator = static_cast<zinExpnEvaluator&>(engine.GetEvaluator());
     if (hasImportSourceCallback)
         engine.SetHasImportSourceCallback(hasImportSourceCallback);
     if (getImportAggregatorIdCallback)
@@ -257,12 +266,6 @@ void zinProcessControl::HandOnCallbacks(zinStage* stage)
         engine.SetOpIsQuorrelinCallback(opIsQuorrelinCallback);
     if (hasOffersCallback)
         engine.SetHasOffersCallback(hasOffersCallback);
-    if (featureAllowedCallback)
-        evaluator.SetFeatureAllowedHook(featureAllowedCallback);
-    if (prepareForIDECallback)
-        evaluator.SetPrepareForIDEHook(prepareForIDECallback);
-    if (dateTextCallback)
-        evaluator.SetDateTextHook(dateTextCallback);
 }
 
 void zinProcessControl::TrimDialogStates()
@@ -685,14 +688,8 @@ bool zinProcessControl::EndNestedPCM(zpError& rError, bool takeAnswer)
     }
     mUpgrade = mNested->mUpgrade;
     mKeyValues = mNested->mKeyValues;
-    std::vector<zinInterviewItemManager*> moved;
-    moved.swap(mNested->mManagers);
-    for (zinInterviewItemManager* manager : moved) {
-        if (std::find(mManagers.begin(), mManagers.end(), manager) == mManagers.end())
-            mManagers.push_back(manager);
-        if (manager)
-            manager->SetPCM(this);
-    }
+    // The managers come back from the whole nested chain, not only its first level.
+    TakeItemManagersFrom(*mNested, false);
     mNested.reset();
     mMiniReview = 0;
     // A record deleted at once shows its dialog again; otherwise the topic goes on where it was left.
@@ -1040,6 +1037,8 @@ void zinProcessControl::OnItemDeleted(zpError& rError, zinInterviewItem* item, z
                 top->SetRoutineIP(cleared);
             }
         } else if (inside && engine.FindTopicAfterReturn(rError, item, parent)) {
+            // (Only an item the running topic stands in moves the interview: another item of the
+            // same copy going too must not undo where the first one sent it.)
             mKind = 0;
             mStepType = 0;
         }
@@ -1183,7 +1182,8 @@ void zinProcessControl::DeleteAutoCreatedForms(zpError& rError)
         zccForm* form = mAutoCreated[i]->address->FindForm(rError);
         if (rError.IsError())
             return;
-        if (form && !form->HasData(rError, false) && rError.IsOK())
+        // Child forms count: one holding data keeps the form and itself.
+        if (form && zpcIsFormTreeEmpty(rError, form, 1) && rError.IsOK())
             form->Delete(rError);
         mAutoCreated.erase(mAutoCreated.begin() + long(i));
     }

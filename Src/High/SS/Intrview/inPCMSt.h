@@ -79,6 +79,9 @@ public:
     // Nothing runs without findings.
     zpError StartMiniReview(const std::vector<const zdgActionBase*>& findings, bool markRunning = true) override;
     bool IsMiniReviewRunning() const { return mNested && mMiniReview; }
+    void SetMiniReviewRunning(bool value) { mMiniReview = value ? 1 : 0; }
+    // A nested run that is not the MiniReview (a confirmation, a flow).
+    bool IsOtherNestedRunRunning() const { return mNested && !mMiniReview; }
     zpError GetIPString(zpString& text) override;
     zinStage* CurrentStage(zpError& rError);
     zinStage* CurrentStage() const { return mIndex < mStages.size() ? mStages[mIndex].get() : nullptr; }
@@ -120,6 +123,7 @@ public:
     uint32_t GetStepType() const { return mStepType; }
     uint32_t GetInnermostStepType() const { return mNested ? mNested->GetInnermostStepType() : mStepType; }
     const std::string& GetLastTopicID() const { return mLastTopicID; }
+    void SetLastTopicID(const std::string& id) { mLastTopicID = id; }
 
     // ---- answers, locals, status ----
     void SetUserAnswer(zpError& rError, const zpString& answer) override;
@@ -159,6 +163,8 @@ public:
     // The item manager of the innermost topic stage: a nested process control's when its current
     // stage is one, else this one's current topic stage's.
     zinInterviewItemManager* GetTopicStageItemManager() override;
+    // The item manager of the last topic stage at or before the current one (null without one).
+    zinInterviewItemManager* GetLatestTopicStageItemManager() const override;
     // The current item of the innermost process control's current stage.
     zinInterviewItem* GetStageContext() override;
     // With innermost the innermost nested process control takes it.
@@ -198,8 +204,9 @@ public:
     // ---- host hooks ----
     bool Terminate(bool value) override;
     uint32_t RunNestedSequence(zpError& rError, zinQASequence* sequence, uint32_t timeLimit) override;
-    // The host's callbacks; an empty one is never called. All but the terminate
-    // callback go to the evaluator of every topic stage that becomes current.
+    // The host's callbacks; an empty one is never called. The first four after the terminate
+    // callback go to the evaluator of every topic stage that becomes current; that evaluator
+    // reads the last three from here when it needs them.
     std::function<void(bool)> terminateCallback;
     zinExpnEvaluator::HasImportSourceHook hasImportSourceCallback;
     zinExpnEvaluator::TextToTextHook getImportAggregatorIdCallback;
@@ -225,9 +232,15 @@ public:
     {
         return hasOffersCallback = std::move(hook);
     }
-    const zinExpnEvaluator::FeatureAllowedHook& GetFeatureAllowedCallback() const { return featureAllowedCallback; }
-    const zinExpnEvaluator::PrepareForIDEHook& GetPrepareForIDECallback() const { return prepareForIDECallback; }
-    const zinExpnEvaluator::DateTextHook& GetDateTextCallback() const { return dateTextCallback; }
+    const zinExpnEvaluator::FeatureAllowedHook& GetFeatureAllowedCallback() const override
+    {
+        return featureAllowedCallback;
+    }
+    const zinExpnEvaluator::PrepareForIDEHook& GetPrepareForIDECallback() const override
+    {
+        return prepareForIDECallback;
+    }
+    const zinExpnEvaluator::DateTextHook& GetDateTextCallback() const override { return dateTextCallback; }
 
     // ---- state ----
     void Write(zpError& rError, zosStream& stream);

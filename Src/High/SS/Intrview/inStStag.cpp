@@ -533,8 +533,8 @@ void zinStarterStage::CreateRuntimeControl(zpError& rError, const zinStarterStag
             return;
         }
         button->SetButtonType(1);
+        // The title stands as recorded: no "<key>" part is taken out of it.
         button->SetTitle(record.title);
-        button->ExtractKey(rError);
         control = std::move(button);
         break;
     }

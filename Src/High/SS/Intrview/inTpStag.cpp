@@ -240,11 +240,10 @@ void zinTopicStage::SetLocal(zpError& rError, uint16_t number, const zpcGenericV
 
 zinTopicAddress* zinTopicStage::GetTopicRefVar(zpError& rError, uint16_t number, uint16_t index)
 {
-    (void)index;
     zinActivationFrame* top = mEngine.TopFrame();
     if (rError.IsError() || !top || number > 255)
         return nullptr;
-    return top->GetTopicRefOfLocal(rError, uint8_t(number));
+    return top->GetTopicRefOfLocal(rError, uint8_t(number), index);
 }
 
 void zinTopicStage::SetTopicRefVar(zpError& rError, uint16_t number, zinTopicAddress* reference, uint16_t index)
@@ -369,8 +368,8 @@ void zinTopicStage::RemoveUnreachableDialogStates()
         const zouOutlineItem* item = ip.GetTopicItem();
         const zinInterviewItemManager* manager =
             dynamic_cast<const zinInterviewItemManager*>(ip.GetItemManager());
-        const zouOutlineItem* root = manager ? manager->GetRootItem() : nullptr;
-        if (!item || !root || (root != item && !root->Contains(item, true)))
+        const zinInterviewItem* root = manager ? manager->GetRootItem() : nullptr;
+        if (!item || !root || (root != item && !root->HoldsInTree(item)))
             RemoveDialogStateAt(uint16_t(i));
     }
 }

@@ -27,25 +27,20 @@ void Context(zpError& rError, uint32_t line, const std::string& text)
     rError.AddContext(zpCStringContext(kThisFile, line, text.c_str()));
 }
 
-// A refusal names the model's status, never the text refused.
-zpError Refused(uint16_t status)
-{
-    return zpCodedError(kinErrEntryRefused, kThisFile, 250,
-                        ("the entry was refused (status " + std::to_string(status) + ")").c_str());
-}
-
 // The whole text as if pasted into an empty field: the model refuses
-// characters its type does not take. (Pasted over itself, a model that checks
-// the length, as the card editor does, would see one character too many.)
-void PasteWhole(zpError& rError, zedEditControl& model, const zpString& text)
+// characters its type does not take (answered as too large). (Pasted over
+// itself, a model that checks the length, as the card editor does, would see
+// one character too many.)
+uint16_t PasteWhole(zpError& rError, zedEditControl& model, const zpString& text)
 {
     if (rError.IsError())
-        return;
+        return 1;
     zedEditResult result;
     rError = model.PasteText(zpString(), 0, 0, text, result);
-    if (rError.IsOK() && result.IsRejected())
-        rError = Refused(kedStatusTooLarge);
+    return rError.IsOK() && result.IsRejected() ? uint16_t(kedStatusTooLarge) : uint16_t(kedStatusAccepted);
 }
+
+bool Takes(uint16_t status) { return status == kedStatusAccepted || status == kedStatusIncomplete; }
 
 }  // namespace
 
@@ -153,15 +148,13 @@ uint16_t zinTextEditBase::ValidateAndStoreValue(zpError& rError, uint16_t flag)
     (void)flag;
     if (rError.IsError())
         return 1;
+    // A refusal is the model's answer, not an error: nothing is stored and the host shows why.
     if (mLocalModel) {
-        uint16_t status = 0;
         zccValue* made = nullptr;
-        PasteWhole(rError, *mLocalModel, mText);
-        if (rError.IsOK())
+        uint16_t status = PasteWhole(rError, *mLocalModel, mText);
+        if (rError.IsOK() && status == kedStatusAccepted)
             rError = mLocalModel->TextToValue(mText, status, made);
         std::unique_ptr<zccValue> value(made);
-        if (rError.IsOK() && status != kedStatusAccepted && status != kedStatusIncomplete)
-            rError = Refused(status);
         if (rError.IsError()) {
             zpString name;
             GetLocalName(name);
@@ -169,8 +162,10 @@ uint16_t zinTextEditBase::ValidateAndStoreValue(zpError& rError, uint16_t flag)
                     std::string("There was an error in an interview Edit control storing a value to the local "
                                 "variable: ") +
                         name.GetText() + ". " + GetErrorContextText().GetText());
-            return status ? status : uint16_t(1);
+            return 1;
         }
+        if (!Takes(status))
+            return status;
         uint8_t editType = zccValue::kText;
         if (value) {
             editType = value->GetType();
@@ -198,27 +193,24 @@ uint16_t zinTextEditBase::ValidateAndStoreValue(zpError& rError, uint16_t flag)
             Context(rError, 299, "zinTextEditBase::ValidateAndStoreValue");
             return 1;
         }
-        return 0;
+        return status;
     }
     if (mFieldModel) {
-        uint16_t status = 0;
-        PasteWhole(rError, *mFieldModel, mText);
+        uint16_t status = PasteWhole(rError, *mFieldModel, mText);
         // A form the entry makes is made here, so that the process control hears of it.
-        if (rError.IsOK() && !mText.IsEmpty())
+        if (rError.IsOK() && status == kedStatusAccepted && !mText.IsEmpty())
             GetForm(rError, false);
-        if (rError.IsOK())
+        if (rError.IsOK() && status == kedStatusAccepted)
             rError = mFieldModel->CommitText(mText, status);
-        if (rError.IsOK() && status != kedStatusAccepted && status != kedStatusIncomplete)
-            rError = Refused(status);
         if (rError.IsError()) {
             if (const zccFormFieldAddress* address = GetFieldAddress())
                 Context(rError, 322,
                         std::string("There was an error in an interview Edit control storing a value to the formfield "
                                     "address: ") +
                             address->GetText().GetText() + ". " + GetErrorContextText().GetText());
-            return status ? status : uint16_t(1);
+            return 1;
         }
-        return 0;
+        return status;
     }
     return 1;
 }

@@ -9,9 +9,6 @@
 
 #include "Src/High/SS/Intrview/inEdCtBs.h"
 
-// The edit model refused what was typed; the answer is its status.
-inline constexpr Error_t_t kinErrEntryRefused = 1126;
-
 class zedEditControl;
 class zedFieldEditControl;
 class zedForm;
@@ -34,7 +31,8 @@ public:
     // What the user typed, validated and stored by ValidateAndStoreValue.
     zpError SetEnteredText(const zpString& text) { return mText.Assign(text); }
     const zpString& GetEnteredText() const { return mText; }
-    // 0 when stored; otherwise the edit model's status (1 as well on any error).
+    // The edit model's answer (0 accepted, 5 incomplete: both stored; any other refused, nothing
+    // stored); 1 on any error.
     uint16_t ValidateAndStoreValue(zpError& rError, uint16_t flag);
 
     zedEditControl* GetLocalEditModel() const { return mLocalModel.get(); }

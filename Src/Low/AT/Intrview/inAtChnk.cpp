@@ -104,12 +104,12 @@ zpError zinAttChunkList::GetElement(uint16_t chunk, uint16_t number, zctAttVarEl
     zinAttLockChunk* c = GetChunk(e, chunk);
     if (!c)
         return e;
+    // A failed read holds no lock: the caller releases only what it got. The list's own answer
+    // (past the count, or a damaged chunk) is handed on.
     e = c->GetAt(number, element);
-    if (e.IsError()) {
+    if (e.IsError())
         ReleaseChunk(chunk);
-        return Fail(kinOutOfRange, __LINE__);
-    }
-    return 0;
+    return e;
 }
 
 zpError zinAttChunkList::ReleaseChunk(uint16_t number)

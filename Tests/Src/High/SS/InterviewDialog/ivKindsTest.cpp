@@ -662,3 +662,24 @@ TEST_F(InterviewControlKindsTest, AReaderReadsEachKindThroughItsInterface)
 }
 
 }  // namespace
+
+namespace {
+
+// Without a runtime control a kind has no facade and answers its defaults.
+TEST(InterviewControlKindsWithoutRuntimeTest, ListKindsAnswerTheirDefaults)
+{
+    std::unique_ptr<Interview::PopupControlImpl> popup(Interview::CreatePopupControl(nullptr, "pop_00"));
+    EXPECT_EQ(popup->GetValue(), 0);
+    std::unique_ptr<Interview::ListControlImpl> list(Interview::CreateListControl(nullptr, "lst_00"));
+    EXPECT_EQ(list->GetValue(), 0);
+    list->SetValue(1);
+    std::unique_ptr<Interview::RadioButtonsControlImpl> radio(
+        Interview::CreateRadioButtonsControl(nullptr, "rad_00", nullptr));
+    EXPECT_EQ(radio->GetSelectedItem(), 0);
+    radio->SetSelectedItem(1);
+    std::unique_ptr<Interview::SingleRadioButtonControlImpl> single(
+        Interview::CreateSingleRadioButtonControl(nullptr, "rad_01", nullptr));
+    EXPECT_FALSE(single->GetInitialValue());
+}
+
+}  // namespace

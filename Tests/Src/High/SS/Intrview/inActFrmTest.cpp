@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Src/High/SS/Outline/ouOutItm.h"
+#include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
 
@@ -256,6 +257,17 @@ TEST(InterviewFrameTest, TopicReferencesThroughLocals)
     frame.AddLocal(blank, "blank", 5, 1, 10);
     EXPECT_EQ(frame.GetTopicRefOfLocal(blank, 5), nullptr);
     EXPECT_EQ(blank.GetCode(), 1124);
+
+    // A number that names no entry of the frame's list is no reference either.
+    for (const uint16_t number : {uint16_t(0), uint16_t(4), uint16_t(200)}) {
+        zpError e(0);
+        zpcGenericValue held;
+        held.SetShort(e, number, 1);
+        frame.SetLocalValue(5, held, 0);
+        ASSERT_TRUE(e.IsOK());
+        EXPECT_EQ(frame.GetTopicRefOfLocal(e, 5), nullptr) << number;
+        EXPECT_EQ(e.GetCode(), 1124) << number;
+    }
 }
 
 TEST(InterviewFrameTest, StoredFrameLoadsBackWithItsReferencesAndLocals)

@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCM.h"
 #include "Src/High/SS/Intrview/inTpcIdx.h"
+#include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/Low/AT/Intrview/inAtStmt.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
@@ -29,6 +32,11 @@ const char kForms[] = R"(
   <home group="2">
     <form id="18000" form="W3" set="S2026ENG" number="2" setNumber="6" flags="0" copyType="1"/>
     <fields id="1900"><field id="EIN" kind="7"/><field id="NAME" kind="7"/></fields>
+  </home>
+  <home group="3">
+    <form id="18000" form="KID" set="S2026ENG" number="3" setNumber="6" flags="0" copyType="4" string11="W3"
+          maxCopies="0"/>
+    <fields id="1900"><field id="C" kind="7"/></fields>
   </home>)";
 
 // Main's children run in order; each topic shows one behaviour.
@@ -220,7 +228,21 @@ protected:
     {
         engine.reset();
         manager.reset();
+        outline.reset();
         FormMLSuite::TearDown();
+    }
+    // The manager's top-level items stand in an outline, as a host shows them.
+    void UseOutline()
+    {
+        zpError e(0);
+        engine->Clear(true);
+        manager.reset();
+        outline = std::make_unique<zouOutline>(e, entity.get());
+        manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, outline.get(), nullptr, 3);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        ASSERT_EQ(manager->GetRootItem()->GetChildAt(0), nullptr) << "the root holds no children of its own";
+        pcm.manager = manager.get();
+        engine->SetItemManager(manager.get());
     }
     zinInterviewItem* Item(const char* topic)
     {
@@ -280,6 +302,7 @@ protected:
     }
 
     zccValueFormSet* set = nullptr;
+    std::unique_ptr<zouOutline> outline;
     std::unique_ptr<zinInterviewItemManager> manager;
     RecordingPCM pcm;
     std::unique_ptr<zinEngine> engine;
@@ -523,6 +546,91 @@ TEST_F(EngineTest, TheTopicAfterAGoneItemFollowsTheSavedStatement)
     }
 }
 
+// A topic that calls another to come back to it.
+class ReturningCall : public EngineTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartTopicWorld({SetWith(R"(
+  <interview kind="INTERVIEW" root="Main">
+    <topic name="Main"><child name="CallsBack"/><child name="Callee"/></topic>
+    <topic name="CallsBack" parent="Main"><body>
+      calltopic 1 1 topic absolute "Callee"
+      finishcalcs</body></topic>
+    <topic name="Callee" parent="Main"><body>
+      savefile
+      done 0</body></topic>
+  </interview>)")});
+    }
+};
+
+// With the top-level items in the outline the manager's root holds none of them.
+TEST_F(ReturningCall, InAnOutlineAStateReadBackKeepsItsTopicCallReturnTargets)
+{
+    UseOutline();
+    ASSERT_TRUE(Begin("CallsBack"));
+    zpError e(0);
+    uint8_t kind = 0;
+    ASSERT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_EQ(kind, 55);
+    ASSERT_EQ(Topic(), "Callee");
+    ASSERT_EQ(engine->GetCallTopicInfo().GetCount(), 1);
+    zinEngine fresh;
+    ReadBackInto(fresh);
+    ASSERT_EQ(fresh.GetCallTopicInfo().GetCount(), 1);
+    EXPECT_EQ(fresh.GetCallTopicInfo().GetAt(0).first, Item("Callee"));
+    EXPECT_EQ(fresh.GetCallTopicInfo().GetAt(0).second, Item("CallsBack"));
+}
+
+TEST_F(EngineTest, InAnOutlineTheTopicAfterAGoneItemIsTheOutlinesFirst)
+{
+    UseOutline();
+    ASSERT_TRUE(Begin("Kid1"));
+    engine->SetSavedStatement(new zinAttDoneStatement);
+    zpError e(0);
+    // Nothing follows under the root: the first interview item of the outline runs.
+    EXPECT_TRUE(engine->FindTopicAfterReturn(e, Item("Kid1"), nullptr));
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(Topic(), "Empty");
+    EXPECT_EQ(engine->GetSavedStatement(), nullptr);
+}
+
+// The outline's observers hear of the visited and active-path marks the engine sets.
+TEST_F(EngineTest, TheOutlineHearsOfTheMarksTheEngineSets)
+{
+    // Shared: the outline keeps the recorder until the fixture takes it down.
+    using Heard = std::vector<zouOutlineItem*>;
+    class Recorder : public zouOutlineEventInfoBase {
+    public:
+        explicit Recorder(std::shared_ptr<Heard> out) : mOut(std::move(out)) {}
+        void Notify(zpError&) override
+        {
+            if (GetKind() == kChanged)
+                mOut->push_back(GetItem());
+        }
+
+    private:
+        std::shared_ptr<Heard> mOut;
+    };
+    UseOutline();
+    auto heard = std::make_shared<Heard>();
+    Heard& changed = *heard;
+    outline->SetObserver(new Recorder(heard));
+    outline->EnableNotifications();
+    ASSERT_TRUE(Begin("Kid2"));
+    EXPECT_TRUE(Item("Kid2")->IsHighlighted());
+    EXPECT_NE(std::find(changed.begin(), changed.end(), Item("Kid2")), changed.end()) << "the active path";
+    EXPECT_NE(std::find(changed.begin(), changed.end(), Item("Parent")), changed.end()) << "and its ancestors";
+    changed.clear();
+    zpError e(0);
+    uint8_t kind = 0;
+    EXPECT_EQ(engine->Run(e, kind), 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_TRUE(Item("Kid2")->IsMarked());
+    EXPECT_NE(std::find(changed.begin(), changed.end(), Item("Kid2")), changed.end()) << "visited";
+}
+
 TEST_F(EngineTest, AGoneItemOfAnotherKindOrWithoutManagerFindsNothing)
 {
     ASSERT_TRUE(Begin("Kid1"));
@@ -637,15 +745,14 @@ TEST_F(EngineTest, ACalledTopicReturnsToItsCallerWhenNothingIsLeftInItsScope)
     EXPECT_EQ(LocalText(12), "back");
 }
 
-// No process control, no manager of the kind to call into: the call goes on without effect,
-// never a failure that leaves the error empty.
-TEST_F(EngineTest, ACallTopicWithoutProcessControlGoesOn)
+// No process control, no manager of the kind to call into: the run ends, without an error code.
+TEST_F(EngineTest, ACallTopicWithoutProcessControlEndsTheRun)
 {
     engine->SetPCM(nullptr);
     ASSERT_TRUE(Begin("CallsOut"));
     zpError e(0);
     uint8_t kind = 0;
-    EXPECT_NE(engine->Run(e, kind), 3);
+    EXPECT_EQ(engine->Run(e, kind), 3);
     EXPECT_EQ(e.GetCode(), 0);
     EXPECT_EQ(Topic(), "CallsOut") << "no topic was called";
 }
@@ -844,6 +951,44 @@ protected:
                                               " dialog \"D\" title lit 2 \"T\"\n done 0")});
     }
 };
+
+// A topic that deletes the W3 when it holds nothing.
+class EmptyFormsTopic : public EngineTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartTopicWorld({OneTopicSet("Cleaner", "deleteemptyforms 1 form {W3}\n savefile")});
+    }
+};
+
+// A form goes only when neither it nor any of its child forms holds data.
+TEST_F(EmptyFormsTopic, AFormWhoseChildHoldsDataStays)
+{
+    const struct {
+        bool childData;
+        size_t formsLeft;
+    } cases[] = {{false, 0}, {true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.childData);
+        zccForm* w3 = fvtest::FormMLWorld::AddForm(set, "W3", 0);
+        ASSERT_NE(w3, nullptr);
+        zpError e(0);
+        zccForm* kid = w3->CreateChildForm(e, zctFormID("KID"), 1, 0, 0,
+                                           set->GetFormSetTemplate()->FindForm(zctFormID("KID")), 0);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        ASSERT_NE(kid, nullptr);
+        if (c.childData)
+            fvtest::FormMLWorld::Set(kid, 1, 0, fvtest::FormMLWorld::Text(7, "kept"), 1);
+        engine->Clear(true);
+        engine->SetItemManager(manager.get());
+        ASSERT_TRUE(Begin("Cleaner"));
+        uint8_t kind = 0;
+        EXPECT_EQ(engine->Run(e, kind), 1);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        EXPECT_EQ(kind, 55);
+        EXPECT_EQ(set->GetFormsByFormID(zctFormID("W3")).size(), c.formsLeft);
+    }
+}
 
 TEST_F(FieldReadingTopic, AFrameBuildsItsRoutinesFieldTableEntries)
 {

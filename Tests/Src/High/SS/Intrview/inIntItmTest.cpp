@@ -87,11 +87,11 @@ const char kInterview[] = R"(
 const char kReview[] = R"(<interview kind="REVIEW"><topic name="R0"><child name="R0a"/></topic><topic name="R0a"/></interview>)";
 const char kReview2[] = R"(<interview kind="REVIEW"><topic name="R1"><child name="R1a"/></topic><topic name="R1a"/></interview>)";
 
-std::string Set(const char* interview = kInterview)
+std::string Set(const char* interview = kInterview, const char* forms = kForms)
 {
     return std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" set=\"S2026ITM\" number=\"6\" "
                        "flags=\"0\"/><strings id=\"7000\"><s></s></strings>") +
-           interview + "</home>" + kForms +
+           interview + "</home>" + forms +
            "<home group=\"4\"><formSetSection id=\"18500\"><s>S2026ITM</s><s>6</s></formSetSection>" + kReview +
            "</home><home group=\"5\"><formSetSection id=\"18500\"><s>S2026ITM</s><s>6</s></formSetSection>" +
            kReview2 + "</home></template>";
@@ -305,6 +305,40 @@ protected:
     static void SetUpTestSuite() { StartTopicWorld({Set(kAllAndEach)}); }
 };
 
+// Only the instance on the item's own copy path is cleared: another copy belongs to another item,
+// and an item without a copy of its own reaches no copy of a multi-copy form.
+TEST_F(OpenCopyTest, ClearingAnItemLeavesTheFormsOfOtherCopiesAlone)
+{
+    zccForm* first = AddW2(1);
+    zccForm* second = AddW2(2);
+    zccForm* w3 = fvtest::FormMLWorld::AddForm(set, "W3", 0);
+    for (zccForm* form : {first, second}) {
+        SetText(form, "SSN", 0, "123");
+        SetText(form, "F4", 0, "kept");
+    }
+    SetText(w3, "EIN", 0, "12-3456789");
+    zinInterviewItemManager& m = Build();
+    zpError e(0);
+    auto has = [&](zccForm* form, const char* field) {
+        form->LockValues(e);
+        zccFormValue* v = form->GetValue(e, form->GetFieldNumber(e, zctFormID(field)), 0, false);
+        const bool held = v && v->HasStateFlags(zccFormValue::kStateHasValue);
+        form->UnlockValues();
+        return held;
+    };
+    const std::vector<zinInterviewItem*> each = Items("Each");
+    ASSERT_EQ(each.size(), 2u);
+    m.ClearItemData(e, each[0]);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_FALSE(has(first, "SSN"));
+    EXPECT_TRUE(has(second, "SSN")) << "the other copy's item holds it";
+    m.ClearItemData(e, Items("All")[0]);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_FALSE(has(w3, "EIN")) << "the single form lies on every path";
+    EXPECT_TRUE(has(first, "F4"));
+    EXPECT_TRUE(has(second, "F4"));
+}
+
 TEST_F(OpenCopyTest, AnAddressThatLeavesAMultiCopyFormOpenWaitsForMoreCopies)
 {
     AddW2(1);
@@ -321,6 +355,39 @@ TEST_F(OpenCopyTest, AnAddressThatLeavesAMultiCopyFormOpenWaitsForMoreCopies)
     zccForm* second = AddW2(2);
     EXPECT_NE(all->FindHandledForm(second), zinInterviewItem::kNone) << "the new copy is handled";
     EXPECT_FALSE(all->FindUnmatchedFormId(zctFormID("W2"), index));
+}
+
+// W2 (multi copy): the choice group GRP over C1 and C2, then AFTER, a field outside any table.
+const char kChoiceForms[] = R"(
+  <home group="2">
+    <form id="18000" form="W2" set="S2026ITM" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
+    <fields id="1900"><field id="GRP" kind="1"/><field id="C1" kind="3"/><field id="C2" kind="3"/>
+      <field id="AFTER" kind="7"/></fields>
+  </home>)";
+
+const char kChoiceInterview[] = R"(
+  <interview kind="INTERVIEW" root="Main">
+    <topic name="Main"><child name="Choice"/></topic>
+    <topic name="Choice" parent="Main"><handles form="W2" fields="GRP C1 C2"/><repeat>table of {W2}</repeat></topic>
+  </interview>)";
+
+class ChoiceFieldTest : public ItemTreeTest {
+protected:
+    static void SetUpTestSuite() { StartTopicWorld({Set(kChoiceInterview, kChoiceForms)}); }
+};
+
+// Only a table field is handled where the choice group that anchors it is.
+TEST_F(ChoiceFieldTest, AFieldOutsideATableIsNotHandledByTheChoiceGroupBeforeIt)
+{
+    zccForm* form = AddW2(1);
+    zinInterviewItemManager& m = Build();
+    zpError e(0);
+    uint16_t ancestor = 9;
+    zinInterviewItem* choice = m.FindItemForForm(e, form, form->GetFieldNumber(e, zctFormID("C2")), 0, ancestor);
+    ASSERT_NE(choice, nullptr) << Printed(e);
+    EXPECT_STREQ(choice->GetTopicAddress().GetText(), "Choice");
+    EXPECT_EQ(m.FindItemForForm(e, form, form->GetFieldNumber(e, zctFormID("AFTER")), 0, ancestor), nullptr);
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
 }
 
 TEST_F(ItemTreeTest, FindsTheItemForAFieldAndByTopicAddress)
@@ -583,6 +650,52 @@ protected:
     zccForm* w2a = nullptr;
     zccForm* w2b = nullptr;
 };
+
+// The host's process control: only the three callbacks the evaluator reads from it.
+class HostCallbacks : public zinPCM {
+public:
+    zinInterviewItemManager* FindItemManager(uint32_t) override { return nullptr; }
+    void SetKeyValueText(const zpString&) override {}
+    void SetUpgradeCode(uint16_t) override {}
+    bool Terminate(bool) override { return false; }
+    bool MarkAutoCreatedForm(zpError&, zccForm*, uint16_t) override { return false; }
+    const zinFeatureAllowedHook& GetFeatureAllowedCallback() const override { return allowed; }
+    const zinPrepareForIDEHook& GetPrepareForIDECallback() const override { return prepare; }
+
+    zinFeatureAllowedHook allowed;
+    zinPrepareForIDEHook prepare;
+};
+
+// A callback the host sets or clears while a stage runs counts at the next call.
+TEST_F(InterviewEvaluatorTest, TheProcessControlsCallbacksAreReadWhenAFunctionRuns)
+{
+    Start();
+    HostCallbacks host;
+    evaluator.SetProcessControl(&host);
+    evaluator.SetFeatureAllowedHook([](const std::string&) { return uint16_t(1); });
+    const auto answer = [&](const char* source) {
+        zpcGenericValue v;
+        const zpError e = Eval(source, v);
+        EXPECT_TRUE(e.IsOK()) << source << Printed(e);
+        return TextOf(v);
+    };
+    EXPECT_EQ(answer("expr 7.14(lit 2 \"Feature\")"), "0") << "the process control's, which has none";
+    host.allowed = [](const std::string& name) { return uint16_t(name == "Feature" ? 1 : 0); };
+    host.prepare = [] { return uint16_t(2); };
+    EXPECT_EQ(answer("expr 7.14(lit 2 \"Feature\")"), "1");
+    EXPECT_EQ(answer("expr 7.9()"), "1");
+    host.allowed = nullptr;
+    EXPECT_EQ(answer("expr 7.14(lit 2 \"Feature\")"), "0") << "cleared: nothing answers";
+    evaluator.SetProcessControl(nullptr);
+}
+
+TEST(InterviewEvaluatorKindTest, AnyoneHoldingTheBaseIsToldTheInterviewsNumber)
+{
+    zinExpnEvaluator evaluator;
+    const zpcExpnEvaluator& base = evaluator;
+    EXPECT_EQ(base.GetEvaluatorKind(), 1432);
+    EXPECT_EQ(evaluator.GetClassID(), 1432);
+}
 
 TEST_F(InterviewEvaluatorTest, CopyOfAndSourceIs)
 {

@@ -169,7 +169,8 @@ TEST_F(StarterStageTest, BuildsItsControlsIntoTheDialog)
     auto* button = dynamic_cast<zinButtonControl*>(dialog->GetControlAt(2));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->GetPlacement(), 3u) << "buttons go to the button row";
-    EXPECT_TRUE(button->GetKey().EqualsNoCase("F")) << button->GetKey().GetText();
+    EXPECT_TRUE(button->GetKey().IsEmpty()) << button->GetKey().GetText();
+    EXPECT_STREQ(button->GetTitle().GetText(), "Fix <F>This Problem") << "the recorded title as it stands";
 
     // A text record without a block makes no control and is not kept.
     stage.AddText(e, nullptr, 0, 10);

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/SS/Intrview/inDlgInf.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/High/SS/InterviewDialog/ivDialog.h"
 #include "Src/High/SS/Intrview/inActFrm.h"
 #include "Src/High/SS/Intrview/inIntItm.h"
@@ -23,6 +26,7 @@
 #include "Src/High/SS/Intrview/inStStag.h"
 #include "Src/High/SS/Intrview/inTpStag.h"
 #include "Src/High/SS/Intrview/inTpStat.h"
+#include "Src/High/SS/Outline/ouOutlin.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Src/Low/P/OSFS/osMStream.h"
@@ -38,11 +42,18 @@ namespace {
 const char kForms[] = R"(
   <home group="2">
     <form id="18000" form="W3" set="S2026ENG" number="2" setNumber="6" flags="0" copyType="1"/>
-    <fields id="1900"><field id="EIN" kind="7"/><field id="NAME" kind="7"/></fields>
+    <fields id="1900"><field id="EIN" kind="7"/><field id="NAME" kind="7"/>
+      <field id="ROWA" kind="7" flags="0x40"/></fields>
+    <tables id="2000"><table id="T1" first="3" last="3" rows="5" label="3"/></tables>
   </home>
   <home group="3">
     <form id="18000" form="W2" set="S2026ENG" number="1" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
     <fields id="1900"><field id="SSN" kind="7"/></fields>
+  </home>
+  <home group="4">
+    <form id="18000" form="KID" set="S2026ENG" number="3" setNumber="6" flags="0" copyType="4" string11="W3"
+          maxCopies="0"/>
+    <fields id="1900"><field id="C" kind="7"/></fields>
   </home>)";
 
 // Three topics of two dialogs each; the first saves after its dialogs, the
@@ -50,7 +61,7 @@ const char kForms[] = R"(
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
     <topic name="Main"><child name="T1"/><child name="T2"/><child name="T3"/><child name="Nop"/><child name="Host"/>
-      <child name="Deleter"/><child name="Emp"/></topic>
+      <child name="Deleter"/><child name="Emp"/><child name="RowDeleter"/></topic>
     <topic name="Emp" parent="Main"><handles form="W2" fields="SSN"/><repeat>table of {W2}</repeat><body>
       dialog "E" title lit 2 "Employee"
       done 0</body></topic>
@@ -82,6 +93,10 @@ const char kInterview[] = R"(
     <!-- The question is asked at the body's very first statement. -->
     <topic name="Deleter" parent="Main"><body>
       deleteform 1 form {W3}
+      savefile
+      done 0</body></topic>
+    <topic name="RowDeleter" parent="Main"><body>
+      deleterecord 1 table name "T1" row const 2 of {W3}
       savefile
       done 0</body></topic>
     <multiCopy form="W2" topics="Emp"/>
@@ -133,7 +148,19 @@ protected:
     {
         pcm.reset();
         manager.reset();
+        outline.reset();
         FormMLSuite::TearDown();
+    }
+    // The manager's top-level items stand in an outline, as a host shows them.
+    void UseOutline()
+    {
+        zpError e(0);
+        pcm.reset();
+        manager.reset();
+        outline = std::make_unique<zouOutline>(e, entity.get());
+        manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, outline.get(), nullptr, 3);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        pcm = NewPCM();
     }
     std::unique_ptr<zinProcessControl> NewPCM()
     {
@@ -249,6 +276,7 @@ protected:
     }
 
     zccValueFormSet* set = nullptr;
+    std::unique_ptr<zouOutline> outline;
     std::unique_ptr<zinInterviewItemManager> manager;
     std::unique_ptr<zinProcessControl> pcm;
 };
@@ -422,6 +450,78 @@ TEST_F(StepTest, DeletingATopicDropsItsStatesAndItsRestart)
     ASSERT_TRUE(e.IsOK()) << Printed(e);
 }
 
+
+TEST_F(StepTest, InAnOutlineDeletingAnotherTopicKeepsTheStatesOfThisOne)
+{
+    UseOutline();
+    Start({"T2"});
+    ASSERT_EQ(Next().tag, "B1");
+    Answer("x");
+    ASSERT_EQ(Next().tag, "B2");
+    auto* stage = static_cast<zinTopicStage*>(pcm->CurrentStage());
+    ASSERT_EQ(stage->StateCount(), 2);
+    zpError e(0);
+    stage->RemoveDialogStatesOfItem(e, Item("T1"));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(stage->StateCount(), 2) << "T2 stands in the outline: its states are reachable";
+    zosOMStream file(e, 4096, zosStream::kText | zosStream::kOutput);
+    stage->WriteBackStates(e, file);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(stage->StateCount(), 2) << "and none is dropped when they are written";
+}
+
+TEST_F(StepTest, ARowDeletionQuestionStartsAtTheRowsField)
+{
+    zccForm* w3 = fvtest::FormMLWorld::AddForm(set, "W3", 0);
+    zpError e(0);
+    const uint16_t rowa = w3->GetFieldNumber(e, zctFormID("ROWA"));
+    fvtest::FormMLWorld::Set(w3, rowa, 2, fvtest::FormMLWorld::Text(7, "two"), 1);
+    Start({"RowDeleter"});
+    const Step asked = Next();
+    ASSERT_EQ(asked.type, 1u);
+    ASSERT_EQ(Title(*pcm), "Delete Confirmation");
+    const zccFormFieldAddress* start = pcm->CurrentDialog()->GetStartField();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->GetFieldID(), zctFormID("ROWA")) << start->GetText().GetText();
+    EXPECT_EQ(start->GetIndex(), 2);
+}
+
+TEST_F(StepTest, EndingANestedRunTakesBackTheManagersOfItsWholeChain)
+{
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    zpError e(0);
+    auto* nested = new zinProcessControl(e, set);
+    pcm->StartNestedPCM(nested, zpString(), 1, 0);
+    nested->StartNestedPCM(new zinProcessControl(e, set), zpString(), 1, 0);
+    nested->TakeItemManagersFrom(*pcm, true);
+    ASSERT_EQ(manager->GetPCM(), nested->GetNestedPCM()) << "the innermost run holds the manager";
+    EXPECT_TRUE(pcm->IsOtherNestedRunRunning());
+    pcm->EndNestedPCM(e, false);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(manager->GetPCM(), pcm.get());
+    EXPECT_EQ(pcm->FindItemManager(1), manager.get());
+}
+
+TEST_F(StepTest, TheReviewFlagTheLatestTopicManagerAndTheLastTopic)
+{
+    EXPECT_EQ(pcm->GetLatestTopicStageItemManager(), nullptr) << "no stages";
+    Start({"T1", "T2"});
+    ASSERT_EQ(Next().tag, "A1");
+    EXPECT_EQ(pcm->GetLatestTopicStageItemManager(), manager.get());
+    EXPECT_EQ(pcm->GetLastTopicID(), "T1");
+    pcm->SetLastTopicID("Elsewhere");
+    EXPECT_EQ(pcm->GetLastTopicID(), "Elsewhere");
+    zpError e(0);
+    pcm->StartNestedPCM(new zinProcessControl(e, set), zpString(), 1, 0);
+    EXPECT_TRUE(pcm->IsOtherNestedRunRunning());
+    EXPECT_FALSE(pcm->IsMiniReviewRunning());
+    pcm->SetMiniReviewRunning(true);
+    EXPECT_TRUE(pcm->IsMiniReviewRunning());
+    EXPECT_FALSE(pcm->IsOtherNestedRunRunning());
+    pcm->EndNestedPCM(e, false);
+    EXPECT_FALSE(pcm->IsMiniReviewRunning()) << "cleared when the run ends";
+}
 
 TEST_F(StepTest, AStepOnAStageNotAtADialogLeavesLocalOneAlone)
 {
@@ -964,11 +1064,12 @@ TEST_F(StepTest, FormsMadeOnTheInterviewsOwn)
     const struct {
         uint16_t inUse;
         bool withData;
+        bool childData;  // only a child form holds data
         size_t formsLeft;
         uint16_t entriesLeft;
-    } cases[] = {{1, false, 1, 1}, {0, false, 0, 0}, {0, true, 1, 0}};
+    } cases[] = {{1, false, false, 1, 1}, {0, false, false, 0, 0}, {0, false, true, 1, 0}, {0, true, false, 1, 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.inUse << c.withData);
+        SCOPED_TRACE(testing::Message() << c.inUse << c.withData << c.childData);
         pcm = NewPCM();
         zccForm* form = zccValueForm::DynamicCast(set->FindFormByFormID(zctFormID("W3")));
         if (!form)
@@ -976,6 +1077,14 @@ TEST_F(StepTest, FormsMadeOnTheInterviewsOwn)
         ASSERT_NE(form, nullptr);
         if (c.withData)
             fvtest::FormMLWorld::Set(form, 1, 0, fvtest::FormMLWorld::Text(7, "12-3456789"), 1);
+        if (c.childData) {
+            zpError made(0);
+            zccForm* kid = form->CreateChildForm(made, zctFormID("KID"), 1, 0, 0,
+                                                 set->GetFormSetTemplate()->FindForm(zctFormID("KID")), 0);
+            ASSERT_TRUE(made.IsOK()) << Printed(made);
+            ASSERT_NE(kid, nullptr);
+            fvtest::FormMLWorld::Set(kid, 1, 0, fvtest::FormMLWorld::Text(7, "kept"), 1);
+        }
         zpError e(0);
         pcm->AddAutoCreatedForm(e, zccFormAddress(e, form));
         EXPECT_FALSE(pcm->MarkAutoCreatedForm(e, nullptr, 1)) << "no entry for another form";

@@ -35,7 +35,13 @@ const char kForms[] = R"(
 // Outer and Inner are calling topics (a base value); Leaf has no stepping value of its own.
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Outer"/><child name="Plain"/><child name="Ret1"/><child name="Ret2"/><child name="Reviewing"/><child name="AskAfter"/></topic>
+    <topic name="Main"><child name="Outer"/><child name="Plain"/><child name="Ret1"/><child name="Ret2"/><child name="Reviewing"/><child name="AskAfter"/>
+      <child name="Refs"/></topic>
+    <topic name="Refs" parent="Main"><body>
+      local s Integer 3
+      settopicref topic ref s[2] topic absolute "Plain"
+      dialog "Rf" title lit 2 "Refs"
+      done 0</body></topic>
     <topic name="AskAfter" parent="Main"><body>
       local ans Text 1
       dialog "D1" title lit 2 "Before"
@@ -185,6 +191,20 @@ protected:
     }
 
 };
+
+// Each element of an array local holds a reference of its own.
+TEST_F(TopicCallTest, ATopicStageReadsTheTopicReferenceOfTheElementAsked)
+{
+    Start("Refs");
+    ASSERT_EQ(Next(), "Rf");
+    zpError e(0);
+    const zinTopicAddress* held = pcm->GetTopicRefVar(e, 1, 2);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_NE(held, nullptr);
+    EXPECT_STREQ(held->GetName().GetText(), "Plain");
+    EXPECT_EQ(pcm->GetTopicRefVar(e, 1, 1), nullptr);
+    EXPECT_EQ(e.GetCode(), 1124) << "element 1 holds none";
+}
 
 TEST_F(TopicCallTest, TheCallChainNamesEveryCallingTopicOutermostFirst)
 {

@@ -30,6 +30,7 @@
 #include "Src/High/SS/Intrview/inPdfPrt.h"
 #include "Src/High/SS/Intrview/inStStag.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
+#include "Src/High/SS/Intrview/inExpnEv.h"
 #include "Src/High/SS/Intrview/inTxEdBs.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
@@ -85,6 +86,7 @@ const char kInterview[] = R"(
       dialog "Lists" { popup target field {W3}.GRP source items [lit 2 "a", lit 2 "b", lit 2 "c", lit 2 "d"], popup target field {W3}.YN source items [lit 2 "Yes", lit 2 "No"] title "T", popup target field {W3}.PICK source picklist, listbox target local n source forms {W2} height 4, radio target local one source items [lit 2 "x", lit 2 "y"] values [lit 2 "X", lit 2 "Y"] vertical 1 title "R", popup target field {W3}.NOTE source items [lit 2 "", lit 2 "z"], popup target field {W3}.GRP source blocks [lit 2 "a", lit 2 "b", lit 2 "c", lit 2 "d"], radio target local one source blocks [lit 2 "p", lit 2 "q"] }
       dialog "Boxes" { checkbox target local n text lit 2 "Tick" title "T", checkbox target field {W3}.C1, filist target field {W3}.NOTE first [lit 2 "one", lit 2 "two"] second [lit 2 "2"] number 3 setting 1 }
       dialog "Shows" { text text lit 2 "Hello", text block 1 text lit 2 "B", external first "f" second "s" third "t" names ["b", "a", "b"] values [lit 2 "1", lit 2 "2", lit 2 "3"], external first "f" second "s" names ["x", "y", "z"] values [lit 2 "1", lit 2 "2"], helpsummary style "st" title lit 2 "Sum" text lit 2 "plain", offer offer 12, separator number 3 style "line", print title lit 2 "Print" forms [{W2 copy const 1}], print title lit 2 "All" forms [{W2}, {W4}, {W5}] }
+      settopicref topic ref r[1] topic absolute "Dlg"
       dialog "Picks" { listbox target local r source topics 0 1 0, popup target local n source rows table name "T1" of {W2 copy const 1} }
       dialog "Scoped" { listbox target local n source forms {W2}, listbox target local n source forms absolute {W2}, print title lit 2 "Print" forms [{W2}], popup target local n source rows table name "T1" of {W2} }
       dialog "BadBox" { checkbox target local three[4] }
@@ -190,22 +192,16 @@ TEST_F(ValueControlTest, AFieldEditLoadsEmptyOnAMissingFormAndStoresThroughTheFi
     EXPECT_STREQ(text.GetText(), "123-45-6789");
 }
 
-TEST_F(ValueControlTest, AMoneyFieldRefusesABadEntryAndTheErrorNamesTheFieldNotTheEntry)
+// A refused entry is the edit model's answer, not an error: nothing is stored.
+TEST_F(ValueControlTest, AMoneyFieldRefusesABadEntryWithTheModelsAnswer)
 {
     zpError e = RunToDialog(1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     zinEditTextControl* pay = At<zinEditTextControl>(1);
     ASSERT_NE(pay, nullptr);
-    // A letter no back trace address can hold, so the text is found only if the entry is.
     pay->SetEnteredText(zpString("12q"));
     EXPECT_NE(pay->ValidateAndStoreValue(e, 0), 0);
-    ASSERT_EQ(e.GetCode(), kinErrEntryRefused);
-    const std::string printed = Printed(e);
-    EXPECT_NE(printed.find("There was an error in an interview Edit control storing a value to the formfield address: "),
-              std::string::npos)
-        << printed;
-    EXPECT_NE(printed.find("PAY"), std::string::npos) << printed;
-    EXPECT_EQ(printed.find("12q"), std::string::npos) << printed;
+    EXPECT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(Stored("PAY"), nullptr);
 
     zpError ok(0);
@@ -515,6 +511,8 @@ TEST_F(ValueControlTest, AYesNoListAndACheckBoxOnAnItemFollowItsSkipFlag)
     EXPECT_EQ(item->GetFlags() & zouOutlineItem::kStateFlag, 0) << "Yes clears it";
 
     zinCheckBoxControl box(e, item, nullptr);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_NE(box.GetBoxModel(), nullptr) << "built with the box";
     uint16_t checked = 0;
     box.LoadValue(e, checked);
     EXPECT_EQ(checked, 1) << "a clear flag shows checked";
@@ -574,6 +572,31 @@ TEST_F(ValueControlTest, CheckBoxesOnALocalAndAField)
     EXPECT_NE(field->GetGroupModel(), nullptr);
     EXPECT_NE(field->GetFormModel(), nullptr);
     EXPECT_EQ(field->GetBoxModel(), nullptr);
+
+    // Made from values, as a table or a starter stage makes one: the models come at once.
+    zinCheckBoxControl made(e, 1, 0, new zccFormFieldAddress(e, set, "W3.C1", 0), 0, 3, 0, 0, 1, 0, 0, zpString());
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_TRUE(made.IsTiedToField());
+    EXPECT_NE(made.GetFieldBoxModel(), nullptr);
+    EXPECT_NE(made.GetGroupModel(), nullptr);
+}
+
+// An evaluator with a position text of its own.
+class PositionedEvaluator : public zinExpnEvaluator {
+public:
+    void GetErrorContextText(zpString& out) const override { out.Assign("at the third dialog"); }
+};
+
+TEST_F(ValueControlTest, AControlMadeFromValuesTakesItsErrorContextFromAnEvaluator)
+{
+    zpError e(0);
+    zinEditTextControl edit(e, 1, 65535, new zccFormFieldAddress(e, set, "W3.SSN", 0), 0, 3, 0, 10, 1, 0, 0, nullptr,
+                            0, zpString());
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_STREQ(edit.GetErrorContextText().GetText(), "");
+    PositionedEvaluator evaluator;
+    edit.RefillErrorContextText(evaluator);
+    EXPECT_STREQ(edit.GetErrorContextText().GetText(), "at the third dialog");
 }
 
 TEST_F(ValueControlTest, ACheckBoxWhoseLocalCannotBeReadFailsToBuild)
@@ -741,12 +764,20 @@ TEST_F(ValueControlTest, TopicAndRowListsStoreATopicReferenceAndARowNumber)
     EXPECT_EQ(topics->GetListKind(), 5u);
     ASSERT_EQ(topics->GetTopicCount(), 2) << "depth 1 only: the grandchild is left out";
     EXPECT_STREQ(topics->GetTopicAt(1)->GetName().GetText(), "K2");
-    EXPECT_EQ(topics->GetCurrentSelection(e), zinListControlBase::kNoSelection) << "no reference yet";
+    EXPECT_EQ(topics->GetCurrentSelection(e), zinListControlBase::kNoSelection) << "a topic the list does not show";
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     topics->SelectString(e, 1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(pcm.topicRefWrites, 1) << "stored through the process control";
     EXPECT_EQ(topics->GetCurrentSelection(e), 1);
+    // A variable that holds no topic reference fails the read, which the list hands on.
+    zpcGenericValue none;
+    none.SetShort(e, 0, 1);
+    engine->TopFrame()->SetLocalValue(4, none, 0);
+    zpError unset(0);
+    EXPECT_EQ(topics->GetCurrentSelection(unset), zinListControlBase::kNoSelection);
+    EXPECT_EQ(unset.GetCode(), 1124);
+    EXPECT_NE(Printed(unset).find("zinListControlBase::UpdateCurrentSelection"), std::string::npos) << Printed(unset);
 
     zinPopupControl* rows = At<zinPopupControl>(1);
     ASSERT_NE(rows, nullptr);
