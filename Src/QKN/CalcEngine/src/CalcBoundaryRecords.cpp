@@ -3,6 +3,7 @@
 #include "Src/QKN/CalcEngine/src/CalcBoundaryRecords.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"
+#include "Src/QKN/CalcEngine/src/InputNodeData.h"
 #include "Src/QKN/CalcEngine/src/SerializerReader.h"
 #include "Src/QKN/CalcEngine/src/SerializerWriter.h"
 #include "Src/QKN/CalcEngine/src/ValueSerialization.h"
@@ -112,6 +113,10 @@ void WriteElementList(ISerializerWriter& writer, const std::vector<ElementPtr>& 
 void WriteInputRecord(ISerializerWriter& writer, const InputNodeData& input)
 {
     WriteWord(writer, uint32_t(input.GetDataKind()));
+    if (const auto* copy = dynamic_cast<const MultiCopyInputNodeData*>(&input)) {
+        copy->Write(writer);
+        return;
+    }
     writer.WriteString(input.GetID());
     WriteValueRecord(writer, input.GetValue());
     writer.WriteString(input.GetRole());
@@ -177,6 +182,11 @@ InputNodeDataPtr ReadInputRecord(SerializerReader& reader)
         CheckRead(reader);
         return nullptr;
     }
+    if (kind == 2) {
+        auto copy = std::make_shared<MultiCopyInputNodeData>();
+        copy->Read(reader);
+        return copy;
+    }
     std::string id;
     reader.ReadString(id);
     ValuePtr value = ReadValueInto(reader);
@@ -187,13 +197,41 @@ InputNodeDataPtr ReadInputRecord(SerializerReader& reader)
     InputNodeData::MultiCopyKeys keys;
     ReadPairsInto(reader, keys);
     CheckRead(reader);
-    if (kind == 1)
-        return std::make_shared<InputNodeDataImpl>(std::move(id), std::move(role), std::move(value), nodeKind,
-                                                   std::move(keys), multiCopy);
-    // One copy: its own id and value, the rest the input's it narrows.
-    auto whole = std::make_shared<InputNodeDataImpl>(std::string(), std::move(role), nullptr, nodeKind,
-                                                     std::move(keys), multiCopy);
-    return std::make_shared<MultiCopyInputNodeData>(std::move(id), std::move(whole), std::move(value));
+    return std::make_shared<InputNodeDataImpl>(std::move(id), std::move(role), std::move(value), nodeKind,
+                                               std::move(keys), multiCopy);
+}
+
+void MultiCopyInputNodeData::Write(ISerializerWriter& writer) const
+{
+    writer.WriteString(mCopyId);
+    WriteValueRecord(writer, mValue);
+    writer.WriteString(GetRole());
+    WriteWord(writer, GetNodeKind());
+    WriteByte(writer, HasSubExplanations() ? 1 : 0);
+    WritePairList(writer, GetMultiCopyKeysRef());
+}
+
+void MultiCopyInputNodeData::Read(SerializerReader& reader)
+{
+    std::string id;
+    reader.ReadString(id);
+    ValuePtr value = ReadValueInto(reader);
+    std::string role;
+    reader.ReadString(role);
+    const uint32_t nodeKind = ReadWord(reader, 0);
+    const bool subExplanations = ReadByte(reader, 0) != 0;
+    InputNodeData::MultiCopyKeys keys;
+    ReadPairsInto(reader, keys);
+    CheckRead(reader);
+    auto* shared = dynamic_cast<InputNodeDataImpl*>(mShared.get());
+    if (shared == nullptr) {
+        auto made = std::make_shared<InputNodeDataImpl>();
+        shared = made.get();
+        mShared = std::move(made);
+    }
+    shared->SetSharedFields(std::move(role), nodeKind, subExplanations, std::move(keys));
+    mCopyId = std::move(id);
+    mValue = std::move(value);
 }
 
 NodeExplanationDLLContextPtr ReadContextRecord(SerializerReader& reader)
