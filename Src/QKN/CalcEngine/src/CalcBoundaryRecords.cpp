@@ -55,6 +55,29 @@ ValuePtr ReadValueInto(SerializerReader& reader)
     return value;
 }
 
+// The fields of an input record after its kind word, in their order; a truncated record throws.
+struct InputFields {
+    std::string id;
+    ValuePtr value;
+    std::string role;
+    uint32_t nodeKind = 0;
+    bool subExplanations = false;
+    InputNodeData::MultiCopyKeys keys;
+};
+
+InputFields ReadInputFields(SerializerReader& reader)
+{
+    InputFields read;
+    reader.ReadString(read.id);
+    read.value = ReadValueInto(reader);
+    reader.ReadString(read.role);
+    read.nodeKind = ReadWord(reader, 0);
+    read.subExplanations = ReadByte(reader, 0) != 0;
+    ReadPairsInto(reader, read.keys);
+    CheckRead(reader);
+    return read;
+}
+
 void ReadElementsInto(SerializerReader& reader, std::vector<ElementPtr>& elements, int depth);
 
 ElementPtr ReadElementAt(SerializerReader& reader, int depth)
@@ -187,18 +210,9 @@ InputNodeDataPtr ReadInputRecord(SerializerReader& reader)
         copy->Read(reader);
         return copy;
     }
-    std::string id;
-    reader.ReadString(id);
-    ValuePtr value = ReadValueInto(reader);
-    std::string role;
-    reader.ReadString(role);
-    const uint32_t nodeKind = ReadWord(reader, 0);
-    const bool multiCopy = ReadByte(reader, 0) != 0;
-    InputNodeData::MultiCopyKeys keys;
-    ReadPairsInto(reader, keys);
-    CheckRead(reader);
-    return std::make_shared<InputNodeDataImpl>(std::move(id), std::move(role), std::move(value), nodeKind,
-                                               std::move(keys), multiCopy);
+    InputFields read = ReadInputFields(reader);
+    return std::make_shared<InputNodeDataImpl>(std::move(read.id), std::move(read.role), std::move(read.value),
+                                               read.nodeKind, std::move(read.keys), read.subExplanations);
 }
 
 void MultiCopyInputNodeData::Write(ISerializerWriter& writer) const
@@ -213,25 +227,16 @@ void MultiCopyInputNodeData::Write(ISerializerWriter& writer) const
 
 void MultiCopyInputNodeData::Read(SerializerReader& reader)
 {
-    std::string id;
-    reader.ReadString(id);
-    ValuePtr value = ReadValueInto(reader);
-    std::string role;
-    reader.ReadString(role);
-    const uint32_t nodeKind = ReadWord(reader, 0);
-    const bool subExplanations = ReadByte(reader, 0) != 0;
-    InputNodeData::MultiCopyKeys keys;
-    ReadPairsInto(reader, keys);
-    CheckRead(reader);
+    InputFields read = ReadInputFields(reader);
     auto* shared = dynamic_cast<InputNodeDataImpl*>(mShared.get());
     if (shared == nullptr) {
         auto made = std::make_shared<InputNodeDataImpl>();
         shared = made.get();
         mShared = std::move(made);
     }
-    shared->SetSharedFields(std::move(role), nodeKind, subExplanations, std::move(keys));
-    mCopyId = std::move(id);
-    mValue = std::move(value);
+    shared->SetSharedFields(std::move(read.role), read.nodeKind, read.subExplanations, std::move(read.keys));
+    mCopyId = std::move(read.id);
+    mValue = std::move(read.value);
 }
 
 NodeExplanationDLLContextPtr ReadContextRecord(SerializerReader& reader)
