@@ -34,6 +34,7 @@
 #include "Src/High/FE/Facades/feXMLPDF.h"
 #include "Src/High/FE/FormEng/feFEng.h"
 #include "Src/High/FE/FormEng/feOption.h"
+#include "Src/High/SS/ConvCalc/cvCnvrsn.h"
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Diagnstc/dgEngine.h"
@@ -775,7 +776,7 @@ void zfeEFConversionFacade::InitConversionSystem(const Options& options)
     // The process-wide switches of the other subsystems, in their fixed order.
     const uint16_t on = professional ? 1 : 0;
     zccForm::SetItemizationTitle(professional ? "Supporting Statement" : "Supporting Details");
-    zcvConversionOption::Set(on);
+    zcvConversion::SetSkipUnchanged(on);
     zdgEngine::SetNoteServerMode(on);
     zdgEngine::SetTSJServerMode(on);
     zedEditOption::Set(uint8_t(on));

@@ -26,6 +26,7 @@
 #include "Src/High/QKN/DataModel/qknProvid.h"
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
 #include "Src/High/FE/Facades/feImportSystemFacade.h"
+#include "Src/High/SS/ConvCalc/cvCnvrsn.h"
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Diagnstc/dgGNCacF.h"
@@ -186,7 +187,7 @@ zfeFormEngine::zfeFormEngine() : mOptimizations(new zcvMOFSOptimizations())
     zfdLoadedFormSet::SetProfessionalNames(0);
     zfdInstallFormDisplayServices();
     zccForm::SetItemizationTitle("Supporting Details");
-    zcvConversionOption::Set(0);
+    zcvConversion::SetSkipUnchanged(0);
     zedEditOption::Set(0);
 }
 

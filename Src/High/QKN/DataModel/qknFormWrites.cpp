@@ -670,8 +670,8 @@ void VkrBackedDataModel::SetLinkValue(const SetValueOptions& options, const std:
         links.Unload();
     }
     form->UnlockValues();
-    // A field without a link record links to no form id; other read failures are reported.
-    if (read.IsError() && read.GetCode() != 200 && read.GetCode() != 202)
+    // A field without a link record has no form to link to: the read's failure is the caller's.
+    if (read.IsError())
         ThrowWithError(message, read);
     const std::string address = qknName + "$" + IdText(linkedId) + "[" + target.GetValue() + "]";
     zccForm* linked = FindForm(formSet, Instance(address), true);

@@ -57,11 +57,10 @@ bool HoldsSeparator(const std::string& text)
     return text.find('\t') != std::string::npos || text.find('\n') != std::string::npos;
 }
 
-// Only the first tab of a stored line separates, so a value may hold tabs where the caller allows it.
-bool PairFitsText(const char* className, const std::string& key, const std::string& value, bool tabInValue)
+// Only the first tab of a stored line separates, so a value may hold tabs; a line feed would split the line.
+bool PairFitsText(const char* className, const std::string& key, const std::string& value)
 {
-    const bool fits = !HoldsSeparator(key) && value.find('\n') == std::string::npos &&
-                      (tabInValue || value.find('\t') == std::string::npos);
+    const bool fits = !HoldsSeparator(key) && value.find('\n') == std::string::npos;
     if (fits)
         return true;
     if (qknLogging::IsWarnEnabled(kDomain)) {
@@ -173,7 +172,7 @@ zpError LoadOriginalFormat(const char* className, zosStream& in, const PairSette
         if (e.IsError())
             return e;
         // The old format is length-prefixed, so it can hold what the current text cannot store back.
-        if (!PairFitsText(className, key, value, true))
+        if (!PairFitsText(className, key, value))
             continue;
         LogDebug(std::string(className) + "::load_original_format() SetValue(" + key + ", " + value + ")\n");
         set(key, value);
@@ -186,7 +185,7 @@ zpError LoadOriginalFormat(const char* className, zosStream& in, const PairSette
 // True when the pair may go into the stored text; a refused pair is logged.
 bool StorablePair(const char* className, const std::string& key, const std::string& value)
 {
-    return PairFitsText(className, key, value, false);
+    return PairFitsText(className, key, value);
 }
 
 // Writes version, count, length and the compressed text of the ordered entries.

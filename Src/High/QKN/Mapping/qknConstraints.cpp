@@ -218,8 +218,6 @@ void resolve_constraint_field_path(std::string& out, const data::Instance& insta
         SplitAtAnyOf(data::RemovePredicates(JoinPath(itemParts)), MEF_SEPARATORS);
     std::vector<std::string> result;
     const size_t shared = SharedSteps(instanceParts, plainInstance, plainItem, result);
-    if (metaAt >= 0)
-        result.insert(result.begin() + std::min<long>(metaAt, static_cast<long>(result.size())), kMetaDataStep);
     for (size_t i = shared; i < itemParts.size(); ++i) {
         if (HasBracket(itemParts[i]))
             QKN_THROW(InvalidRequireConstraintMappingException,
@@ -227,6 +225,9 @@ void resolve_constraint_field_path(std::string& out, const data::Instance& insta
                           "'; for mef_instance: '" + instancePath + "'");
         result.push_back(itemParts[i]);
     }
+    // The metadata step keeps its place, also when it lies beyond the shared steps.
+    if (metaAt >= 0)
+        result.insert(result.begin() + std::min<long>(metaAt, static_cast<long>(result.size())), kMetaDataStep);
     out = JoinPath(result);
 }
 

@@ -81,6 +81,9 @@ data::InstanceValue CannotDetermine(const data::Instance& found, const std::stri
     return out;
 }
 
+// The partial addresses being expanded toward MeF on this thread, outermost first.
+thread_local std::vector<std::string> gExpanding;
+
 // A found instance that fixes no further level would be queried again for ever.
 bool MakesProgress(const MappingBase& mapping, const std::string& next, int k)
 {
@@ -306,13 +309,22 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForVkr
         }
         if (p.empty())
             continue;
-        if (!MakesProgress(*this, p, k)) {
+        // An address already being expanded further up would be expanded for ever.
+        if (std::find(gExpanding.begin(), gExpanding.end(), p) != gExpanding.end() || p == address) {
             out.push_back(CannotDetermine(f, address));
-            break;
+            continue;
         }
         // The copy's group is registered even when the copy gives no value.
         MefUtilities::AddPathToInstanceTree(GetMefGroupPath(*this, p, vkr, mef), mef->GetMultiCopyInstanceNodeList());
-        std::vector<data::InstanceValue> values = GetMefInstanceValuesForVkr(p, vkr, mef);
+        gExpanding.push_back(address);
+        std::vector<data::InstanceValue> values;
+        try {
+            values = GetMefInstanceValuesForVkr(p, vkr, mef);
+        } catch (...) {
+            gExpanding.pop_back();
+            throw;
+        }
+        gExpanding.pop_back();
         AddToNodeList(mef, values);
         for (data::InstanceValue& value : values)
             out.push_back(std::move(value));

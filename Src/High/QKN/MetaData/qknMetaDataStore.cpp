@@ -781,27 +781,16 @@ uint16_t FindFieldIndex(zccForm* form, const std::string& fieldId, data::Instanc
 
 std::vector<data::InstanceValue> GetVkrInstancesForMefXPath(const std::string& mefXPath, zccEntity* entity)
 {
+    // Only the engine's own form set judges: metadata no FDI mapping reaches is kept.
     std::vector<data::InstanceValue> out;
-    // The engine's own form set first; then the entity's form sets, so a payroll form set's metadata is
-    // judged by its own mappings.
-    std::vector<std::string> ids{"FDI"};
-    for (uint16_t i = 0; entity != nullptr && i < entity->GetFormSetCount(); ++i) {
-        const std::string name = QknNameOf(TemplateOf(entity->GetFormSetAt(i)));
-        if (!name.empty() && std::find(ids.begin(), ids.end(), name) == ids.end())
-            ids.push_back(name);
-    }
-    for (const std::string& id : ids) {
-        Guarded("ERROR: Failed to get vkr instances for mef xpath: " + mefXPath, __LINE__, [&] {
-            MappingMgr* manager = MappingFor(entity, id);
-            if (manager == nullptr || !manager->HasMappingForXPath(mefXPath))
-                return;
-            EntityVkrContext context(entity);
-            InstanceValueListMefContext mef{std::vector<data::InstanceValue>{}};
-            out = manager->GetVkrInstanceValuesForXPath(mefXPath, &context, &mef, false).values;
-        });
-        if (!out.empty())
-            break;
-    }
+    Guarded("ERROR: Failed to get vkr instances for mef xpath: " + mefXPath, __LINE__, [&] {
+        MappingMgr* manager = MappingFor(entity, "FDI");
+        if (manager == nullptr || !manager->HasMappingForXPath(mefXPath))
+            return;
+        EntityVkrContext context(entity);
+        InstanceValueListMefContext mef{std::vector<data::InstanceValue>{}};
+        out = manager->GetVkrInstanceValuesForXPath(mefXPath, &context, &mef, false).values;
+    });
     return out;
 }
 

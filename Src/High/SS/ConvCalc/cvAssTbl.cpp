@@ -22,30 +22,12 @@ namespace {
 
 constexpr uint16_t kValueForm = 315;
 constexpr uint16_t kHasValue = 0x0001;
-constexpr uint16_t kItemized = 0x0010;
 
 zpError Raise(Error_t_t code, uint32_t line) { return zpError(zpExceptionBase(code, kThisFile, line, true)); }
 
 zccForm* AsValueForm(zccFormBase* form)
 {
     return form && form->GetClassID() == kValueForm ? static_cast<zccForm*>(form) : nullptr;
-}
-
-bool Contains(const std::vector<uint16_t>& rows, uint16_t row)
-{
-    return std::find(rows.begin(), rows.end(), row) != rows.end();
-}
-
-zpError AddRow(std::vector<uint16_t>& rows, uint16_t row)
-{
-    if (Contains(rows, row))
-        return zpError(0);
-    try {
-        rows.push_back(row);
-    } catch (const std::bad_alloc&) {
-        return Raise(3, __LINE__);
-    }
-    return zpError(0);
 }
 
 // The first field number and its id of a table, found by id in the form's layout.
@@ -163,64 +145,12 @@ zcvAssignTable::zcvAssignTable(zpError& rError, zcvConversionCodeSection* sectio
             if (set == sourceSet && table == mSourceFirstID)
                 mElements.push_back(element);
         }
-        // Where each source row went last time: elements name the number the
-        // row had then, record orders say which row has that number now.
-        std::map<uint16_t, uint16_t> lastTime;
-        for (zcvPersistentElement* element : mElements)
-            if (element->GetRowValue() != 0)
-                lastTime[element->GetRowValue()] = element->GetRowNumber();
-        if (mSourceValueForm && !mOrders.empty()) {
-            for (zcvPersistentRecordOrder* order : mOrders)
-                if (order->GetOrder() != 0)
-                    if (auto at = lastTime.find(order->GetOrder()); at != lastTime.end())
-                        mRowOf[order->GetRowNumber()] = at->second;
-        } else {
-            mRowOf = lastTime;
-        }
-        for (zcvPersistentElement* element : mElements)
-            if (element->GetRowValue() != 0)
-                mCarriedRows.push_back(element->GetRowNumber());
     } catch (const std::bad_alloc&) {
         rError = Raise(3, __LINE__);
     }
 }
 
 zcvAssignTable::~zcvAssignTable() = default;
-
-uint16_t zcvAssignTable::GetRowOf(uint16_t sourceRow) const
-{
-    auto at = mRowOf.find(sourceRow);
-    return at != mRowOf.end() ? at->second : 0;
-}
-
-bool zcvAssignTable::IsTaken(uint16_t row) const
-{
-    if (Contains(mUserRows, row))
-        return true;
-    for (const auto& entry : mRowOf)
-        if (entry.second == row)
-            return true;
-    return false;
-}
-
-uint16_t zcvAssignTable::DestinationRow(zpError& rError, uint16_t sourceRow)
-{
-    if (uint16_t row = GetRowOf(sourceRow))
-        return row;
-    uint16_t row = sourceRow;
-    if (IsTaken(row))
-        for (row = 1; row != 0 && IsTaken(row); ++row) {
-        }
-    if (row == 0 || (mDestinationRows != 0 && row > mDestinationRows))
-        return 0;
-    try {
-        mRowOf[sourceRow] = row;
-    } catch (const std::bad_alloc&) {
-        rError = Raise(3, __LINE__);
-        return 0;
-    }
-    return row;
-}
 
 void zcvAssignTable::Prepare(zpError& rError)
 {
@@ -254,12 +184,6 @@ void zcvAssignTable::Prepare(zpError& rError)
             rError = Raise(3, __LINE__);
             break;
         }
-        // The user's own rows: values the conversion may not replace, outside this run's carried rows.
-        bool carried = false;
-        for (const auto& entry : mRowOf)
-            carried = carried || entry.second == saved->GetOldRow();
-        if (!carried && (saved->GetStateFlags() & kHasValue) && !mSection->CanOverwrite(saved->GetStateFlags()))
-            rError = AddRow(mUserRows, saved->GetOldRow());
     }
     mDestination->UnlockValues();
     for (const auto& saved : mSaved) {
@@ -300,6 +224,11 @@ void zcvAssignTable::AssignColumn(zpError& rError, const zctFormID& destinationC
         return;
     try {
         auto take = [&](const zccFormValue& v) {
+            // A record without a value carries none (what it held before it was cleared is gone).
+            if (!(v.GetStateFlags() & kHasValue)) {
+                values.emplace_back(v.GetElementIndex(), nullptr);
+                return;
+            }
             zccValue* copy = zcvNewValue(static_cast<const zccValue&>(v));
             if (!copy) {
                 rError = Raise(3, __LINE__);
@@ -319,7 +248,7 @@ void zcvAssignTable::AssignColumn(zpError& rError, const zctFormID& destinationC
         } else {
             for (uint16_t i = 0; i < mSourceValueForm->GetValueCount() && rError.IsOK(); ++i)
                 if (zccFormValue* v = mSourceValueForm->GetValueAt(rError, i))
-                    if (v->GetFieldNumber() == from && (v->GetStateFlags() & kHasValue))
+                    if (v->GetFieldNumber() == from)
                         take(*v);
         }
     } catch (const std::bad_alloc&) {
@@ -333,7 +262,7 @@ void zcvAssignTable::AssignColumn(zpError& rError, const zctFormID& destinationC
         uint16_t sourceRow = entry.first;
         zccValue* value = entry.second;
         entry.second = nullptr;
-        if (sourceType != destinationType) {
+        if (value != nullptr && sourceType != destinationType) {
             // Another type travels through its text.
             zpString text;
             zpError converted(0);
@@ -358,16 +287,12 @@ void zcvAssignTable::AssignColumn(zpError& rError, const zctFormID& destinationC
                 continue;
             }
         }
-        uint16_t row = DestinationRow(rError, sourceRow);
-        if (rError.IsError() || row == 0) {
-            delete value;
-            continue;
-        }
+        // Each value goes to its source row: the destination rows mirror the source rows.
+        const uint16_t row = sourceRow;
         bool stored = false;
         mSection->StoreFieldValue(rError, stored, mDestination, to, row, value, false, 0, true);
         ++mCarried;
         if (rError.IsOK() && rError.GetCode() == 0 && stored) {
-            rError = AddRow(mWritten, row);
             zccFormBase* child = nullptr;
             zpError found(0);
             if (conversion)
@@ -398,74 +323,103 @@ void zcvAssignTable::AssignColumn(zpError& rError, const zctFormID& destinationC
         mMoves.MarkAssigned(rError, to);
 }
 
+zcvPersistentRecordOrder* zcvAssignTable::OrderNumbered(uint16_t order) const
+{
+    if (order == 0)
+        return nullptr;
+    for (zcvPersistentRecordOrder* candidate : mOrders)
+        if (candidate->GetOrder() == order)
+            return candidate;
+    return nullptr;
+}
+
+zcvPersistentElement* zcvAssignTable::ElementOnRow(uint16_t row) const
+{
+    for (zcvPersistentElement* element : mElements)
+        if (element->GetRowNumber() == row)
+            return element;
+    return nullptr;
+}
+
+bool zcvAssignTable::PutSaved(zpError& rError, const zcvFullValue& saved, uint16_t row)
+{
+    // A record without a value carries only its state: none is nothing to put back, and a state
+    // alone never goes over a value.
+    if (!(saved.GetStateFlags() & kHasValue)) {
+        if (saved.GetStateFlags() == 0)
+            return false;
+        mDestination->LockValues(rError);
+        if (rError.IsError())
+            return false;
+        const zccFormValue* existing = mDestination->GetValue(rError, saved.GetFieldNumber(), row, true);
+        const bool free = rError.IsOK() && (!existing || !(existing->GetStateFlags() & kHasValue));
+        mDestination->UnlockValues();
+        if (free)
+            mDestination->SetValue(rError, saved.GetFieldNumber(), row, nullptr, saved.GetStateFlags(), nullptr,
+                                   saved.GetValueFlags(), 0xFFFF, 0xFF);
+        return free && rError.IsOK();
+    }
+    zccValue* copy = zcvNewValue(*saved.GetValue());
+    if (!copy) {
+        rError = Raise(3, __LINE__);
+        return false;
+    }
+    mDestination->LockValues(rError);
+    if (rError.IsError()) {
+        delete copy;
+        return false;
+    }
+    const zccFormValue* existing = mDestination->GetValue(rError, saved.GetFieldNumber(), row, true);
+    const bool write = rError.IsOK() && (!existing || mSection->CanOverwrite(mDestination, existing) != 0);
+    mDestination->UnlockValues();
+    if (!write) {
+        delete copy;
+        return false;
+    }
+    mDestination->SetValue(rError, saved.GetFieldNumber(), row, copy, saved.GetStateFlags(), nullptr,
+                           saved.GetValueFlags(), 0xFFFF, 0xFF);
+    return rError.IsOK();
+}
+
 void zcvAssignTable::Apply(zpError& rError)
 {
     if (rError.IsError() || !mDestination)
         return;
-    // 1. The saved values: the user's stay where they were, stale carried ones go.
-    std::map<uint16_t, uint16_t> newRowOf;
+    // 1. The saved values follow the source row they were carried from; the others take a free row.
     for (const auto& saved : mSaved) {
         if (rError.IsError())
             break;
-        uint16_t old = saved->GetOldRow();
-        bool overwritable = mSection->CanOverwrite(saved->GetStateFlags()) != 0;
-        bool carriedRow = Contains(mCarriedRows, old);
-        // A carried row's conversion values are this run's to give; the user's entries in it stay.
-        if (carriedRow && overwritable)
-            continue;
-        uint16_t target = old;
-        if (!carriedRow && Contains(mWritten, old)) {
-            if (!(saved->GetStateFlags() & kHasValue))
-                continue;
-            // A row a new carried row took: its values move to the first free row together.
-            auto at = newRowOf.find(old);
-            if (at == newRowOf.end()) {
-                auto isFree = [&](uint16_t r) {
-                    if (IsTaken(r) || Contains(mWritten, r))
-                        return false;
-                    for (const auto& other : mSaved)
-                        if (other->GetOldRow() == r)
-                            return false;
-                    for (const auto& e : newRowOf)
-                        if (e.second == r)
-                            return false;
-                    return true;
-                };
-                target = 0;
-                uint16_t limit = mDestinationRows != 0 ? mDestinationRows : uint16_t(0xFFFE);
-                for (uint16_t r = 1; r <= limit && target == 0; ++r)
-                    if (isFree(r))
-                        target = r;
-                if (target == 0)
-                    continue;
-                try {
-                    newRowOf[old] = target;
-                } catch (const std::bad_alloc&) {
-                    rError = Raise(3, __LINE__);
-                    break;
-                }
+        const uint16_t old = saved->GetOldRow();
+        uint16_t n = old;
+        if (zcvPersistentElement* element = ElementOnRow(old))
+            n = element->GetRowValue();
+        uint16_t target = 0;
+        if (zcvPersistentRecordOrder* order = OrderNumbered(n)) {
+            if (order->GetRowNumber() <= mHighestRow) {
+                target = order->GetRowNumber();
             } else {
-                target = at->second;
+                mOrders.erase(std::find(mOrders.begin(), mOrders.end(), order));
+                order->SetOrder(0);
             }
-            saved->SetNewRow(target);
         }
-        zccValue* copy = zcvNewValue(*saved->GetValue());
-        if (!copy) {
-            rError = Raise(3, __LINE__);
-            break;
+        if (target == 0) {
+            target = saved->GetNewRow();
+            if (target == 0) {
+                target = mDestination->GetFirstFreeRowOfArray(rError, mDestinationTable);
+                if (rError.IsError())
+                    break;
+                for (const auto& other : mSaved)
+                    if (other->GetOldRow() == old)
+                        other->SetNewRow(target);
+            }
         }
-        mDestination->SetValue(rError, saved->GetFieldNumber(), target, copy, saved->GetStateFlags(), nullptr,
-                               saved->GetValueFlags(), 0xFFFF, 0xFF);
-        if (rError.IsOK() && target != old)
+        if (target == 0)
+            continue;
+        if (PutSaved(rError, *saved, target) && target != old)
             mMoves.AddPair(rError, saved->GetFieldNumber(), old, target, 0);
     }
     WriteRecordOrders(rError);
-    MoveDisplacedRows(rError);
-    for (const auto& pending : mPending) {
-        if (rError.IsError())
-            break;
-        pending->Apply(rError, mDestination, mAssignFlags);
-    }
+    MoveRows(rError);
     WriteElements(rError);
 }
 
@@ -506,62 +460,63 @@ void zcvAssignTable::WriteRecordOrders(zpError& rError)
     }
 }
 
-void zcvAssignTable::MoveDisplacedRows(zpError& rError)
+void zcvAssignTable::MoveRows(zpError& rError)
 {
     auto* form = dynamic_cast<zccValueForm*>(mDestination);
     if (rError.IsError() || !form)
         return;
-    // Carried rows keep their destination rows, so only the rows of displaced
-    // values move; their record objects and linked forms go with them. The
-    // values themselves were put at their new rows already.
+    // The saved values were put at their rows already, so only the table's records move. They move once
+    // by every pair the columns gave, not once per column (a second move would shift them again).
     ElementIndexPairList rows(0, 1);
     for (uint16_t i = 0; i < mMoves.GetCount() && rError.IsOK(); ++i) {
-        const ElementIndexPairList& pairs = mMoves.GetAt(i)->GetSavedValuePairs();
-        for (uint16_t k = 0; k < pairs.GetCount() && rError.IsOK(); ++k)
-            if (const ElementIndexPair* pair = pairs.GetAt(k))
-                rows.Add(rError, pair->oldIndex, pair->newIndex, true);
+        const zcvTableValueMapping* mapping = mMoves.GetAt(i);
+        for (const ElementIndexPairList* pairs : {&mapping->GetSavedValuePairs(), &mapping->GetAutomaticPairs()})
+            for (uint16_t k = 0; k < pairs->GetCount() && rError.IsOK(); ++k)
+                if (const ElementIndexPair* pair = pairs->GetAt(k))
+                    if (!zcvHasPair(rows, pair->oldIndex, pair->newIndex))
+                        rows.Add(rError, pair->oldIndex, pair->newIndex, true);
     }
-    if (rError.IsError() || rows.GetCount() == 0)
-        return;
-    form->MoveRecordAttachments(rError, mDestinationTable, rows);
-    zctForm* layout = form->GetFormTemplate();
-    if (rError.IsError() || !layout)
-        return;
-    layout->LockFields(rError);
-    if (rError.IsError())
-        return;
-    zctFormID linked;
-    bool links = layout->GetTableLinkFormID(rError, mDestinationTable, linked);
-    layout->UnlockFields();
-    if (links)
-        form->MoveLinkedForms(rError, mDestinationTable, rows);
-    else
-        rError = 0;
+    if (rError.IsOK() && rows.GetCount() != 0)
+        form->MoveRecordAttachments(rError, mDestinationTable, rows);
+    if (rError.IsOK() && mMoves.GetCombinedPairs().GetCount() != 0) {
+        zctForm* layout = form->GetFormTemplate();
+        if (!layout)
+            return;
+        layout->LockFields(rError);
+        if (rError.IsError())
+            return;
+        zctFormID linked;
+        bool links = layout->GetTableLinkFormID(rError, mDestinationTable, linked);
+        layout->UnlockFields();
+        if (links)
+            form->MoveLinkedForms(rError, mDestinationTable, mMoves.GetCombinedPairs());
+        else
+            rError = 0;
+    }
+    for (const auto& pending : mPending) {
+        if (rError.IsError())
+            break;
+        pending->Apply(rError, mDestination, mAssignFlags);
+    }
 }
 
 void zcvAssignTable::WriteElements(zpError& rError)
 {
     if (rError.IsError())
         return;
-    // Every destination row filled from a source row names that row; the others name none.
-    for (zcvPersistentElement* element : mElements) {
-        uint16_t from = 0;
-        for (const auto& entry : mRowOf)
-            if (entry.second == element->GetRowNumber() && entry.first <= mHighestRow)
-                from = entry.first;
-        element->SetRowValue(from);
-    }
-    for (const auto& entry : mRowOf) {
-        if (rError.IsError())
-            break;
-        if (entry.first > mHighestRow)
+    // Every row up to the highest names its own row; the rows above it name none.
+    std::vector<zcvPersistentElement*> sorted(mElements);
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->GetRowNumber() < b->GetRowNumber(); });
+    for (zcvPersistentElement* element : sorted)
+        if (element->GetRowNumber() > mHighestRow)
+            element->SetRowValue(0);
+    for (uint16_t row = 1; row <= mHighestRow && rError.IsOK(); ++row) {
+        auto at = std::find_if(sorted.begin(), sorted.end(), [row](auto* e) { return e->GetRowNumber() == row; });
+        if (at != sorted.end()) {
+            (*at)->SetRowValue(row);
             continue;
-        bool present = false;
-        for (zcvPersistentElement* element : mElements)
-            present = present || element->GetRowNumber() == entry.second;
-        if (present)
-            continue;
-        auto* made = new (std::nothrow) zcvPersistentElement(rError, mDestination, mDestinationTable, entry.second);
+        }
+        auto* made = new (std::nothrow) zcvPersistentElement(rError, mDestination, mDestinationTable, row);
         if (!made) {
             rError = Raise(3, __LINE__);
             break;
@@ -571,7 +526,7 @@ void zcvAssignTable::WriteElements(zpError& rError)
             break;
         }
         made->SetSource(SetIDOf(mSection->GetSource()), mSourceFirstID);
-        made->SetRowValue(entry.first);
+        made->SetRowValue(row);
         try {
             mElements.push_back(made);
         } catch (const std::bad_alloc&) {

@@ -2,13 +2,13 @@
 // destination form column by column, and keeps the carried rows lined up
 // with their source rows from one run to the next.
 //
-// The bookkeeping is two kinds of record objects: on each source row a
-// record order (1901) tells the row's number at the last run, on each
-// carried destination row an element (1903) tells which of those numbers it
-// was filled from. Rows the user inserted, deleted or moved on either side
-// carry their objects along (they hang on the table's number, as the row
-// moves of the forms expect), so a run finds each source row's destination
-// row again; new source rows go to free rows, the user's own rows stay.
+// Carried values go to their source rows. The bookkeeping is two kinds of
+// record objects: on each source row a record order (1901) tells the row's
+// number at the last run, on each destination row an element (1903) tells
+// which of those numbers it mirrored. Rows moved on either side carry their
+// objects along (they hang on the table's number, as the row moves of the
+// forms expect), so the destination's saved values, records and linked forms
+// follow their source rows; a value whose source row is gone takes a free row.
 #pragma once
 
 #include <cstdint>
@@ -97,15 +97,14 @@ public:
     uint16_t GetHighestRow() const { return mHighestRow; }
     uint16_t GetSavedCount() const { return uint16_t(mSaved.size()); }
     const zcvMappingList& GetMappings() const { return mMoves; }
-    // The destination row a source row went to in this run (0: none).
-    uint16_t GetRowOf(uint16_t sourceRow) const;
 
 private:
-    // The destination row for a source row: where it went last time, else a free row.
-    uint16_t DestinationRow(zpError& rError, uint16_t sourceRow);
-    bool IsTaken(uint16_t row) const;
+    zcvPersistentRecordOrder* OrderNumbered(uint16_t order) const;
+    zcvPersistentElement* ElementOnRow(uint16_t row) const;
+    // Puts a copy of a saved value at the row unless the value there may not be replaced; true when put.
+    bool PutSaved(zpError& rError, const zcvFullValue& saved, uint16_t row);
     void WriteRecordOrders(zpError& rError);
-    void MoveDisplacedRows(zpError& rError);
+    void MoveRows(zpError& rError);
     void WriteElements(zpError& rError);
 
     zcvConversionCodeSection* mSection;
@@ -129,10 +128,4 @@ private:
     std::vector<zcvPersistentElement*> mElements;
     zcvMappingList mMoves;
     std::vector<std::unique_ptr<zcvFieldItemMap>> mPending;
-    // source row -> destination row, for this run
-    std::map<uint16_t, uint16_t> mRowOf;
-    // destination rows holding carried rows of the last run, and rows filled now
-    std::vector<uint16_t> mCarriedRows;
-    std::vector<uint16_t> mUserRows;
-    std::vector<uint16_t> mWritten;
 };

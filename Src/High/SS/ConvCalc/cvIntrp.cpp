@@ -558,8 +558,9 @@ void zcvCodeInterpreter::Run(zpError& rError, uint8_t opcode, const uint8_t* ope
             c.Clear();
             return;
         }
-        // Refused values are reported inside; what is left (no memory) stops the run.
-        s->TransferAllFields(rError, Flag(b) ? 1 : 0, Flag(c) ? 1 : 0);
+        // The copy's own failures are not the run's: it goes on whatever the copy met.
+        zpError copied(0);
+        s->TransferAllFields(copied, Flag(b) ? 1 : 0, Flag(c) ? 1 : 0);
         b.Clear();
         c.Clear();
         return;

@@ -20,7 +20,6 @@ static const char kThisFile[] = "Src/High/SS/ConvCalc/cvMOFS";
 
 namespace {
 
-uint16_t gConversionOption = 0;
 
 zpError Raise(Error_t_t code, uint32_t line, const std::string& text = std::string())
 {
@@ -418,11 +417,7 @@ zpError zcvOverrideOffEventHandler::HandleEvent(zccEvent& event)
     return 0;
 }
 
-uint16_t zcvConversionOption::Set(uint16_t on) noexcept
-{
-    uint16_t previous = gConversionOption;
-    gConversionOption = on;
-    return previous;
-}
+// The same switch as the conversions' skip-unchanged one: the e-file option turns it on.
+uint16_t zcvConversionOption::Set(uint16_t on) noexcept { return zcvConversion::SetSkipUnchanged(on); }
 
-uint16_t zcvConversionOption::Get() noexcept { return gConversionOption; }
+uint16_t zcvConversionOption::Get() noexcept { return zcvConversion::GetSkipUnchanged(); }

@@ -9,8 +9,8 @@
 // in order. Form sets whose template carries 0x10000 are converted only after
 // a change to a field one of the held maps reads. zcvOverrideOffEventHandler
 // marks the data-version record of a form set whose override was turned off,
-// so that its next update run is not skipped. zcvConversionOption is a
-// process-wide switch of the conversions.
+// so that its next update run is not skipped. zcvConversionOption is the
+// conversions' process-wide skip-unchanged switch.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "Src/QKN/CalcEngine/src/CalcBoundaryRecords.h"
 
 #include "Src/QKN/CalcEngine/src/CalcException.h"
+#include "Src/QKN/CalcEngine/src/InputNodeData.h"
 #include "Src/QKN/CalcEngine/src/SerializerReader.h"
 #include "Src/QKN/CalcEngine/src/SerializerWriter.h"
 #include "Src/QKN/CalcEngine/src/ValueSerialization.h"
@@ -52,6 +53,29 @@ ValuePtr ReadValueInto(SerializerReader& reader)
     ValuePtr value;
     ReadValue(reader, value, UNKNOWN_TYPE);
     return value;
+}
+
+// The fields of an input record after its kind word, in their order; a truncated record throws.
+struct InputFields {
+    std::string id;
+    ValuePtr value;
+    std::string role;
+    uint32_t nodeKind = 0;
+    bool subExplanations = false;
+    InputNodeData::MultiCopyKeys keys;
+};
+
+InputFields ReadInputFields(SerializerReader& reader)
+{
+    InputFields read;
+    reader.ReadString(read.id);
+    read.value = ReadValueInto(reader);
+    reader.ReadString(read.role);
+    read.nodeKind = ReadWord(reader, 0);
+    read.subExplanations = ReadByte(reader, 0) != 0;
+    ReadPairsInto(reader, read.keys);
+    CheckRead(reader);
+    return read;
 }
 
 void ReadElementsInto(SerializerReader& reader, std::vector<ElementPtr>& elements, int depth);
@@ -112,6 +136,10 @@ void WriteElementList(ISerializerWriter& writer, const std::vector<ElementPtr>& 
 void WriteInputRecord(ISerializerWriter& writer, const InputNodeData& input)
 {
     WriteWord(writer, uint32_t(input.GetDataKind()));
+    if (const auto* copy = dynamic_cast<const MultiCopyInputNodeData*>(&input)) {
+        copy->Write(writer);
+        return;
+    }
     writer.WriteString(input.GetID());
     WriteValueRecord(writer, input.GetValue());
     writer.WriteString(input.GetRole());
@@ -177,23 +205,38 @@ InputNodeDataPtr ReadInputRecord(SerializerReader& reader)
         CheckRead(reader);
         return nullptr;
     }
-    std::string id;
-    reader.ReadString(id);
-    ValuePtr value = ReadValueInto(reader);
-    std::string role;
-    reader.ReadString(role);
-    const uint32_t nodeKind = ReadWord(reader, 0);
-    const bool multiCopy = ReadByte(reader, 0) != 0;
-    InputNodeData::MultiCopyKeys keys;
-    ReadPairsInto(reader, keys);
-    CheckRead(reader);
-    if (kind == 1)
-        return std::make_shared<InputNodeDataImpl>(std::move(id), std::move(role), std::move(value), nodeKind,
-                                                   std::move(keys), multiCopy);
-    // One copy: its own id and value, the rest the input's it narrows.
-    auto whole = std::make_shared<InputNodeDataImpl>(std::string(), std::move(role), nullptr, nodeKind,
-                                                     std::move(keys), multiCopy);
-    return std::make_shared<MultiCopyInputNodeData>(std::move(id), std::move(whole), std::move(value));
+    if (kind == 2) {
+        auto copy = std::make_shared<MultiCopyInputNodeData>();
+        copy->Read(reader);
+        return copy;
+    }
+    InputFields read = ReadInputFields(reader);
+    return std::make_shared<InputNodeDataImpl>(std::move(read.id), std::move(read.role), std::move(read.value),
+                                               read.nodeKind, std::move(read.keys), read.subExplanations);
+}
+
+void MultiCopyInputNodeData::Write(ISerializerWriter& writer) const
+{
+    writer.WriteString(mCopyId);
+    WriteValueRecord(writer, mValue);
+    writer.WriteString(GetRole());
+    WriteWord(writer, GetNodeKind());
+    WriteByte(writer, HasSubExplanations() ? 1 : 0);
+    WritePairList(writer, GetMultiCopyKeysRef());
+}
+
+void MultiCopyInputNodeData::Read(SerializerReader& reader)
+{
+    InputFields read = ReadInputFields(reader);
+    auto* shared = dynamic_cast<InputNodeDataImpl*>(mShared.get());
+    if (shared == nullptr) {
+        auto made = std::make_shared<InputNodeDataImpl>();
+        shared = made.get();
+        mShared = std::move(made);
+    }
+    shared->SetSharedFields(std::move(read.role), read.nodeKind, read.subExplanations, std::move(read.keys));
+    mCopyId = std::move(read.id);
+    mValue = std::move(read.value);
 }
 
 NodeExplanationDLLContextPtr ReadContextRecord(SerializerReader& reader)

@@ -62,6 +62,12 @@ CalcEngine::~CalcEngine()
     mHandle.reset();
 }
 
+void CalcEngine::AddBaseGistDefinition(const std::string& text)
+{
+    LoadBaseGistDefinition(text, GistDefinitionParser::GetInstance(), mHandle->GetGistDefinitions());
+    mLibraryGists = true;
+}
+
 void CalcEngine::AddDerivedGistDefinition(const std::string& text)
 {
     LoadDerivedGistDefinition(text, GistDefinitionParser::GetInstance(), mHandle->GetGistDefinitions());

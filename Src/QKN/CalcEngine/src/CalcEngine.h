@@ -28,7 +28,9 @@ public:
     CalcEngine& operator=(const CalcEngine&) = delete;
     ~CalcEngine();
 
-    // Loading, before CompleteSetup.
+    // Loading, before CompleteSetup. A base definition loaded on its own stands for the library's: a
+    // later graph load no longer loads them.
+    void AddBaseGistDefinition(const std::string& text);
     void AddDerivedGistDefinition(const std::string& text);
     // False, nothing loaded and the reason in absence, when no gist library
     // was found (an answer each start without one meets); other faults throw.

@@ -88,7 +88,7 @@ std::unique_ptr<Node> CalcNodeDocumentReader::CreateNode(const pugi::xml_node& e
 }
 
 void CalcNodeDocumentReader::Read(const std::string& xml, const GistDefinitionRegistry& gists, std::string& groupName,
-                                  NodeTable& nodes, InferredNodeSet& inferred, qknLogging::IQKNLogger*,
+                                  NodeTable& nodes, InferredNodeSet& inferred, qknLogging::IQKNLogger* logger,
                                   std::shared_ptr<const CalcEngineSettings> settings,
                                   const Versioning::VersionRange& gistVersions)
 {
@@ -106,7 +106,7 @@ void CalcNodeDocumentReader::Read(const std::string& xml, const GistDefinitionRe
     }
     std::istringstream in(xml);
     std::ostringstream converted;
-    Versioning::FileFormat::FileFormatConverter().Convert(in, converted);
+    Versioning::FileFormat::FileFormatConverter().Convert(in, converted, logger);
 
     pugi::xml_document document;
     std::istringstream text(converted.str());

@@ -215,7 +215,7 @@ FileFormatConverter::FileFormatConverter()
         mBySource[step->GetSourceVersion()] = step.get();
 }
 
-void FileFormatConverter::Convert(std::istream& in, std::ostream& out)
+void FileFormatConverter::Convert(std::istream& in, std::ostream& out, qknLogging::IQKNLogger* logger)
 {
     pugi::xml_document document;
     pugi::xml_parse_result parsed = document.load(in, pugi::parse_full, pugi::encoding_auto);
@@ -233,7 +233,10 @@ void FileFormatConverter::Convert(std::istream& in, std::ostream& out)
         std::ostringstream text;
         text << "The graph (topic=\"" << GetGraphTopic(document) << "\") required conversion from version "
              << version << " to version " << next;
-        qknLogging::LogWarn(text.str(), qknLogging::CALC_DOMAIN);
+        if (logger == nullptr)
+            qknLogging::LogWarn(text.str(), qknLogging::CALC_DOMAIN);
+        else if (logger->IsWarnEnabled(qknLogging::CALC_DOMAIN))
+            logger->LogWarn(text.str(), qknLogging::CALC_DOMAIN);
         version = next;
     }
     // Written back in the encoding the input came in (a Latin-1 declaration counts as detected).

@@ -17,6 +17,8 @@
 
 #include <pugixml.hpp>
 
+#include "Src/QKN/CalcEngine/src/QKNLogger.h"
+
 namespace qkn {
 namespace Versioning {
 namespace FileFormat {
@@ -112,8 +114,9 @@ public:
 class FileFormatConverter {
 public:
     FileFormatConverter();
-    // Reads the whole graph from in and writes the format-6 graph to out.
-    void Convert(std::istream& in, std::ostream& out);
+    // Reads the whole graph from in and writes the format-6 graph to out; each step's warning goes to
+    // the logger (the process-wide one when none is given).
+    void Convert(std::istream& in, std::ostream& out, qknLogging::IQKNLogger* logger);
 
 private:
     std::vector<std::unique_ptr<ConverterBase>> mSteps;

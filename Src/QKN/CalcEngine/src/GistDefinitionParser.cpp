@@ -88,9 +88,7 @@ std::unique_ptr<GistDefinition> GistDefinitionParser::Parse(const std::string& t
 {
     auto definition = std::make_unique<GistDefinition>();
     pugi::xml_document document;
-    // A scenario template holding a single blank keeps it, as the loaded templates do.
-    pugi::xml_parse_result parsed =
-        document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), pugi::parse_default);
     if (!parsed) {
         std::ostringstream message;
         message << "Error parsing input Gist XML:\n"
@@ -220,16 +218,12 @@ std::unique_ptr<GistDefinition> GistDefinitionParser::Parse(const std::string& t
         entry.blank = std::string(value.attribute("isBlank").value()) == "true";
         entry.id = value.attribute("id").value();
         entry.text = value.child_value();
-        try {
-            NodePostProcessing post;
-            if (pugi::xml_node options = constant.child("ConstantPostProcessing"))
-                post.LoadFromXML(options);
-            entry.value = post.Apply(entry.blank ? CreateValue(entry.valueType)
-                                                 : CreateGistConstantValue(entry.valueType, entry.text, post));
-        } catch (const std::exception& e) {
-            throw InvalidGistDefinitionException("Could not create value for constant input mapping in derived gist " + g +
-                                                 " for mapped role " + mapped + ": " + e.what());
-        }
+        // The value factory's and the post-processing's own failures are the caller's to see.
+        NodePostProcessing post;
+        if (pugi::xml_node options = constant.child("ConstantPostProcessing"))
+            post.LoadFromXML(options);
+        entry.value = post.Apply(entry.blank ? CreateValue(entry.valueType)
+                                             : CreateGistConstantValue(entry.valueType, entry.text, post));
         mapping.AddConstantInputMapping(std::move(entry));
     }
     for (pugi::xml_node item = derived.child("ConfigurationMappings").child("Configuration"); item;

@@ -185,7 +185,7 @@ void GistProxy::Load(LoadFromContext& context)
                                         mConfigurationCount);
 }
 
-const std::string* GistProxy::GetExplanationTemplate(const std::string& scenarioId) const
+const std::string* GistProxy::GetExplanationTemplateText(const std::string& scenarioId) const
 {
     if (scenarioId == OVERRIDDEN_TEMPLATE_ID)
         return &OverriddenTemplate();
@@ -203,7 +203,7 @@ const std::string* GistProxy::GetExplanationTemplate(const std::string& scenario
 
 const explanation::ExplanationTemplate& GistProxy::GetTemplate(const std::string& templateId) const
 {
-    const std::string* text = GetExplanationTemplate(templateId);
+    const std::string* text = GetExplanationTemplateText(templateId);
     if (text == &OverriddenTemplate())
         return qkn::OverriddenTemplate();
     if (text == &ErrorTemplate())

@@ -32,8 +32,8 @@ public:
     virtual int32_t GetOutputType() const = 0;
     virtual void Load(LoadFromContext& context) = 0;
     virtual bool HasSubExplanations() const = 0;
-    // The template text of the scenario; never owned by the caller.
-    virtual const std::string* GetExplanationTemplate(const std::string& scenarioId) const = 0;
+    // The template of the scenario; never owned by the caller.
+    virtual const explanation::ExplanationTemplate* GetExplanationTemplate(const std::string& scenarioId) const = 0;
     virtual const GistDefinition* GetGistDefinition() const = 0;
     virtual int32_t GetConfigurationCount() const = 0;
     virtual GistConfigEntry* GetConfigurationEntries() const = 0;
@@ -60,9 +60,13 @@ public:
     bool HasSubExplanations() const override;
     // "OVERRIDDEN", "ERROR_IN_CALCULATION" and "EXPLANATION_ONLY_MISMATCH" have
     // fixed templates; other scenarios their definition's, else the fallback.
-    const std::string* GetExplanationTemplate(const std::string& scenarioId) const override;
-    // The same lookup as the parsed template; the built-in ones are shared for
-    // the process, a definition's through explanation::SharedTemplateFor.
+    const explanation::ExplanationTemplate* GetExplanationTemplate(const std::string& scenarioId) const override
+    {
+        return &GetTemplate(scenarioId);
+    }
+    // The same lookup as the template's text.
+    const std::string* GetExplanationTemplateText(const std::string& scenarioId) const;
+    // The built-in templates are shared for the process, a definition's through explanation::SharedTemplateFor.
     const explanation::ExplanationTemplate& GetTemplate(const std::string& templateId) const;
     const GistDefinition* GetGistDefinition() const override { return mDefinition; }
     int32_t GetConfigurationCount() const override { return mConfigurationCount; }

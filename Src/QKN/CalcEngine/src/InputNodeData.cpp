@@ -35,6 +35,14 @@ InputNodeDataImpl::InputNodeDataImpl(std::string id, std::string role, ValuePtr 
 
 bool InputNodeDataImpl::Equals(const InputNodeData& other) const { return SameData(*this, other); }
 
+void InputNodeDataImpl::SetSharedFields(std::string role, uint32_t nodeKind, bool subExplanations, MultiCopyKeys keys)
+{
+    mRole = std::move(role);
+    mNodeKind = nodeKind;
+    mSubExplanations = subExplanations;
+    mKeys = std::move(keys);
+}
+
 MultiCopyInputNodeData::MultiCopyInputNodeData(std::string copyId, InputNodeDataPtr shared, ValuePtr value)
     : mCopyId(std::move(copyId)), mShared(std::move(shared)), mValue(std::move(value))
 {

@@ -14,6 +14,9 @@
 
 namespace qkn {
 
+class ISerializerWriter;
+class SerializerReader;
+
 class InputNodeData {
 public:
     using MultiCopyKeys = std::vector<std::pair<std::string, std::string>>;
@@ -51,6 +54,9 @@ public:
     bool Equals(const InputNodeData& other) const override;
     int32_t GetDataKind() const override { return 1; }
 
+    // What a copy's boundary record carries of the input it narrows.
+    void SetSharedFields(std::string role, uint32_t nodeKind, bool subExplanations, MultiCopyKeys keys);
+
 private:
     std::string mRole;
     std::string mId;
@@ -74,6 +80,11 @@ public:
     bool HasSubExplanations() const override;
     bool Equals(const InputNodeData& other) const override;
     int32_t GetDataKind() const override { return 2; }
+
+    // The boundary record: copy id, value, then the shared role, node kind, sub-explanations flag and keys.
+    // Reading fills the shared data, made first when there is none; a truncated record throws.
+    void Write(ISerializerWriter& writer) const;
+    void Read(SerializerReader& reader);
 
 private:
     std::string mCopyId;

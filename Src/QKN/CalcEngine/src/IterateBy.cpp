@@ -26,14 +26,6 @@ bool Contains(const std::vector<std::string>& ids, const std::string& id)
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-std::string JoinIds(const std::vector<std::string>& ids)
-{
-    std::string text;
-    for (const std::string& id : ids)
-        text += (text.empty() ? "" : ", ") + id;
-    return text;
-}
-
 } // namespace
 
 IterateByLoadFromContext::~IterateByLoadFromContext() = default;
@@ -121,9 +113,10 @@ ValuePtr AlignByIDs::Iterate(IGistProxy& gist, const std::unique_ptr<ValueCondit
     explanation.SetScenario("ITERATE");
     if (!keepsNothing) {
         explanation.AddPertinentData("GistToIterateOn", gist.GetName());
-        explanation.AddPertinentData("IDsToIterate", JoinIds(mIdsToIterate));
+        // Listed as the explanation knows its inputs (a copy by its own id).
+        explanation.AddPertinentDataFromInputs("IDsToIterate", mIdsToIterate);
         if (!mIdsToOptionallyIterate.empty())
-            explanation.AddPertinentData("IDsToOptionallyIterate", JoinIds(mIdsToOptionallyIterate));
+            explanation.AddPertinentDataFromInputs("IDsToOptionallyIterate", mIdsToOptionallyIterate);
     }
 
     std::map<std::string, MultiCopyValue::Copies> copiesById;

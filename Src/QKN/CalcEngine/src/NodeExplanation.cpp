@@ -107,9 +107,10 @@ InputNodeDataPtr FindInputByID(const std::vector<InputNodeDataPtr>& inputs, cons
             return input;
         }
         if (qualified && input->HasSubExplanations() && StripInstancePredicates(input->GetID()) == stripped) {
+            // The input's value taken as a multi-copy value: another kind raises the conversion's error.
             ValuePtr copy;
             const ValuePtr whole = input->GetValue();
-            if (whole && whole->IsMultiCopy()) {
+            if (whole) {
                 copy = whole->AsMultiCopy().GetValue(GetFirstInstanceKey(nodeId));
             }
             return std::make_shared<InputNodeDataImpl>(nodeId, input->GetRole(), copy, input->GetNodeKind(),
@@ -380,8 +381,7 @@ void NodeExplanationImpl::CompletedCalculation(ValuePtr value, const IGistProxy&
 {
     SetValue(std::move(value));
     if (!mScenario.empty()) {
-        const std::string* text = gist.GetExplanationTemplate(mScenario);
-        mScenarioTemplate = text != nullptr ? &explanation::SharedTemplateFor(*text) : nullptr;
+        mScenarioTemplate = gist.GetExplanationTemplate(mScenario);
     }
 }
 

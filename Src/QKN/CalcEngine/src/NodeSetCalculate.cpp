@@ -116,19 +116,11 @@ bool NodeSet::Calculate(const std::string& inputXml, std::string& outputXml, con
 
 std::vector<Node*> NodeSet::NodesToCalculate(const std::set<std::string>& writePaths)
 {
-    // The write paths are the request's results: those that are nodes, and the error checks that
-    // report on one of them. Element and error field paths that name no node are skipped.
-    std::set<std::string> ids;
-    for (const std::string& id : writePaths)
-        if (HasNode(id))
-            ids.insert(id);
-    for (const auto& [id, field] : GetErrorCheckNodes())
-        if (writePaths.count(id) != 0 || writePaths.count(field) != 0 ||
-            writePaths.count(RemoveAllPredicates(field)) != 0)
-            ids.insert(id);
+    // Each id names its node, a place inside one, or an extra-filing id; an unknown id throws. Two ids
+    // of one node calculate it once.
     std::vector<Node*> nodes;
     std::set<const Node*> chosen;
-    for (const std::string& id : ids) {
+    for (const std::string& id : writePaths) {
         Node& node = GetNode(id);
         if (chosen.insert(&node).second)
             nodes.push_back(&node);

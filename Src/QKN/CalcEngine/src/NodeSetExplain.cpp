@@ -28,12 +28,6 @@ const char* const kExplainCalcState = "NodeSet is not initialized when calling E
 const char* const kExplainNodeState = "NodeSet is not initialized when calling ExplainNode.";
 const char* const kExplainAllState = "NodeSet is not initialized when calling ExplainAllCalcs.";
 
-// The instance id itself or one of the copies within it (further selectors).
-bool IsSameOrWithin(const std::string& id, const std::string& instance)
-{
-    return id.compare(0, instance.size(), instance) == 0 && (id.size() == instance.size() || id[instance.size()] == '[');
-}
-
 std::shared_ptr<UUIDGenerator::GenerateUUUID> ExplainUuids()
 {
     static const auto generator = std::make_shared<UUIDGenerator::GenerateUUUID>();
@@ -107,9 +101,7 @@ NodeSet::ExplanationMap& NodeSet::ExplainCalc(ExplanationMap& map, const std::st
 {
     CalcRequestProperties request = properties;
     const CalcTracer tracer = StartExplainRequest(mLogger, request);
-    // The XML data source needs the output types set-up chose.
-    if (!mInitialized)
-        throw InvalidStateException(kExplainCalcState);
+    // Input it cannot parse answers before the core's state check.
     const std::shared_ptr<const OutputElementTypes> types = GetOutputTypesForXML();
     auto source = std::make_shared<XMLQKNDataSource>(inputXml, types.get(), ExtraDataForFiling(), ExplainUuids());
     source->SetSortIndex(&mSortIndex);
@@ -122,11 +114,11 @@ std::shared_ptr<NodeExplanation> NodeSet::ExplainCalc(const std::string& inputXm
 {
     CalcRequestProperties request = properties;
     const CalcTracer tracer = StartExplainRequest(mLogger, request);
-    if (!mInitialized)
-        throw InvalidStateException(kExplainCalcState);
     const std::shared_ptr<const OutputElementTypes> types = GetOutputTypesForXML();
     auto source = std::make_shared<XMLQKNDataSource>(inputXml, types.get(), ExtraDataForFiling(), ExplainUuids());
     source->SetSortIndex(&mSortIndex);
+    if (!mInitialized)
+        throw InvalidStateException(kExplainCalcState);
     const std::vector<std::string> keys = SplitInstanceKeys(id);
     const std::string baseId = keys.empty() ? id : StripInstancePredicates(id);
     CalculatedNode& node = GetCalculatedNode(baseId);
@@ -153,9 +145,8 @@ std::string NodeSet::ExplainNode(std::shared_ptr<QKNDataSource> source, const st
     const auto alias = mAliases.find(baseId);
     if (alias != mAliases.end()) {
         explainId = alias->second;
-        idAfterSkip = explainId;
-        for (const std::string& key : keys)
-            idAfterSkip = MakeMultiCopyInstanceID(idAfterSkip, {}, key);
+        // The requested keys go back level by level, each with its own selector.
+        idAfterSkip = keys.empty() ? explainId : MakeCopyXPath(explainId, SplitInstanceLevels(id), keys);
     }
 
     const bool skipAll = options.skipProcessing == 1;
@@ -187,10 +178,8 @@ std::string NodeSet::ExplainNode(std::shared_ptr<QKNDataSource> source, const st
         if (found != map.end())
             render(found->second, nullptr);
     } else {
-        // An id with copy selectors asks for that copy (and copies within it) only, not its siblings.
         for (const auto& entry : map)
-            if (keys.empty() || IsSameOrWithin(entry.first, idAfterSkip))
-                RenderExplanationPlain(root, *entry.second, withText, tracer, nullptr);
+            RenderExplanationPlain(root, *entry.second, withText, tracer, nullptr);
     }
     outputText = SaveTabbed(document);
     return outputText;
@@ -224,8 +213,7 @@ void NodeSet::ExplainNode(const std::string& inputXml, const std::string& id, co
 {
     CalcRequestProperties request = properties;
     const CalcTracer tracer = StartExplainRequest(mLogger, request);
-    if (!mInitialized)
-        throw InvalidStateException(kExplainNodeState);
+    // The core checks the state once the data source holds the parsed input.
     const std::shared_ptr<const OutputElementTypes> types = GetOutputTypesForXML();
     auto source = std::make_shared<XMLQKNDataSource>(inputXml, types.get(), ExtraDataForFiling(), ExplainUuids());
     source->SetSortIndex(&mSortIndex);
@@ -237,8 +225,6 @@ void NodeSet::ExplainNode(data::IDataModel* formData, const std::string& id, con
 {
     CalcRequestProperties request = properties;
     const CalcTracer tracer = StartExplainRequest(mLogger, request);
-    if (!mInitialized)
-        throw InvalidStateException(kExplainNodeState);
     if (formData == nullptr)
         throw InvalidStateException("ExplainNode was given no form data.");
     const std::shared_ptr<const OutputElementTypes> types = GetOutputTypesForXML();
@@ -252,8 +238,6 @@ NodeSet::ExplanationMap& NodeSet::ExplainAllCalcs(ExplanationMap& map, const std
 {
     CalcRequestProperties request = properties;
     const CalcTracer tracer = StartExplainRequest(mLogger, request);
-    if (!mInitialized)
-        throw InvalidStateException(kExplainAllState);
     const std::shared_ptr<const OutputElementTypes> types = GetOutputTypesForXML();
     auto source = std::make_shared<XMLQKNDataSource>(inputXml, types.get(), ExtraDataForFiling(), ExplainUuids());
     source->SetSortIndex(&mSortIndex);
@@ -261,6 +245,8 @@ NodeSet::ExplanationMap& NodeSet::ExplainAllCalcs(ExplanationMap& map, const std
     DataModel model(source, tracer, ExplainUuids(), store);
     model.SetGenerateExplanations(true);
     model.SetCanUseDefaultTemplate(useDefaultText == 1);
+    if (!mInitialized)
+        throw InvalidStateException(kExplainAllState);
     for (Node* node : mTopNodes) {
         ValuePtr value;
         node->Calculate(value, model);

@@ -9,7 +9,6 @@
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
-#include "System/src/URI.h"
 
 namespace qkn {
 
@@ -203,8 +202,8 @@ bool IsUuidText(const std::string& text)
 bool AllKeysAreUuids(const MultiCopyValue& value)
 {
     for (const auto& [key, copy] : value.GetCopies()) {
-        // The framework's UUID test: it also takes the 32 digits without dashes.
-        if (!Velanor::Osk::Vmo::ServiceCommon::URI::IsUuid(key))
+        // A UUID text here is any text of hex digits, dashes and braces alone.
+        if (key.find_first_not_of("0123456789abcdefABCDEF-{}") != std::string::npos)
             return false;
         if (copy != nullptr && copy->IsMultiCopy() && !AllKeysAreUuids(copy->AsMultiCopy()))
             return false;

@@ -122,10 +122,7 @@ XMLQKNDataSource::XMLQKNDataSource(const std::string& inputXml, const OutputElem
     : mTypes(types), mExtra(extra),
       mGenerator(generator ? std::move(generator) : std::make_shared<UUIDGenerator::GenerateUUUID>())
 {
-    if (mTypes == nullptr)
-        throw InvalidStateException("The XML data source needs the output element types");
-    if (inputXml.empty())
-        return;
+    // The element types may be missing until the node set is set up; only storing and writing need them.
     std::istringstream in(inputXml);
     const pugi::xml_parse_result parsed = mInput.load(in, pugi::parse_default | pugi::parse_trim_pcdata);
     if (!parsed) {
@@ -146,6 +143,9 @@ void XMLQKNDataSource::Store(StoredValues& values, const std::string& nodeId, Va
 {
     if (StartsWith(nodeId, TEMPORARY_PATH_PREFIX) || StartsWith(nodeId, ERROR_PATH_PREFIX))
         return;
+    if (mTypes == nullptr)
+        throw ElementTypesNodeIDNotFoundException("Could not find the node id \"" + nodeId +
+                                                  "\" in the output Element Types.");
     values.emplace(StoredValueKey(mTypes->GetSequence(nodeId), nodeId), std::make_pair(nodeId, std::move(value)));
 }
 
@@ -262,10 +262,17 @@ ValuePtr ReadStructCopy(const pugi::xml_node& copy, const std::string& basePath,
         std::string base;
         std::vector<std::string> inner;
         if (SplitStructNodeId(field, base, inner)) {
-            const pugi::xml_node group = SelectFirst(copy, "./" + base);
-            members.emplace(base, group ? ReadStructCopy(group, basePath + "/" + base, inner, memberTypes, rounder,
-                                                         depth + 1)
-                                        : std::make_shared<MultiCopyValue>(MultiCopyValue::Copies()));
+            // An inner structure is read as the outer one: every copy under this one, keyed by its uuid.
+            const std::string groupId = basePath + "/" + base;
+            if (memberTypes.find(groupId) == memberTypes.end())
+                throw InvalidInputNodeXMLException("Could not find ValueType for node: " + groupId);
+            MultiCopyValue::Copies groups;
+            for (const pugi::xpath_node& hit : SelectAll(copy, "./" + base)) {
+                const std::string key = hit.node().attribute("uuid").value();
+                if (groups.count(key) == 0)
+                    groups.emplace(key, ReadStructCopy(hit.node(), groupId, inner, memberTypes, rounder, depth + 1));
+            }
+            members.emplace(base, std::make_shared<MultiCopyValue>(groups));
             continue;
         }
         const std::string fieldId = basePath + "/" + field;
@@ -328,6 +335,8 @@ std::string& XMLQKNDataSource::WriteOutputsWith(CalcXMLWriter& writer, std::stri
 
 std::string& XMLQKNDataSource::WriteOutputsToNewDocument(std::string& outputXml) const
 {
+    if (mTypes == nullptr)
+        throw InvalidStateException("The output writer needs the output element types");
     CalcXMLWriter writer(mGenerator, mTypes->GetOutputRoot(), mTypes, mTypes->GetNamespaceDeclaration());
     return WriteOutputsWith(writer, outputXml);
 }
@@ -336,6 +345,8 @@ std::string& XMLQKNDataSource::WriteOutputs(std::string& outputXml, const std::s
 {
     if (inputXml.empty())
         return WriteOutputsToNewDocument(outputXml);
+    if (mTypes == nullptr)
+        throw InvalidStateException("The output writer needs the output element types");
     // The input document keeps its own namespace declaration.
     std::istringstream in(inputXml);
     CalcXMLWriter writer(mGenerator, in, mTypes->GetOutputRoot(), mTypes);

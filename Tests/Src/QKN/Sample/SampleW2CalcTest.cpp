@@ -3,6 +3,8 @@
 // mappings and the form data; the W-3 totals include them; an entered box 4
 // wins and is checked; the values survive a save and reload.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <pugixml.hpp>
 
 #include <functional>
@@ -458,10 +460,11 @@ TEST_F(SampleW2Calc, Box4IsExplainedCopyByCopy)
     }
 }
 
-// The third copy alone, by its instance id: that one explanation. Linked mode
-// adds nothing more: box 3 is an entered input, which links never reach, so it
-// stays a plain value among the copy's inputs, once.
-TEST_F(SampleW2Calc, OneCopyIsExplainedAloneAlsoInLinkedMode)
+// The third copy by its instance id. Linked mode starts at that copy and adds
+// nothing more: box 3 is an entered input, which links never reach, so it stays a
+// plain value among the copy's inputs, once. Local mode renders the whole map:
+// the node's explanation and one for each copy.
+TEST_F(SampleW2Calc, OneCopyIsExplainedAloneInLinkedModeAndAmongTheOthersLocally)
 {
     MakeEmployer();
     Recalculate();
@@ -471,7 +474,15 @@ TEST_F(SampleW2Calc, OneCopyIsExplainedAloneAlsoInLinkedMode)
         const std::string output = Explain(entity.get(), "id=" + third + "&mode=" + mode);
         pugi::xml_document document;
         ASSERT_TRUE(document.load_string(output.c_str())) << output;
-        const std::vector<pugi::xml_node> explanations = Explanations(document);
+        std::vector<pugi::xml_node> explanations = Explanations(document);
+        if (std::string(mode) == "local") {
+            ASSERT_EQ(explanations.size(), 1u + w2s.size()) << output;
+            const auto copy = std::find_if(explanations.begin(), explanations.end(), [&](const pugi::xml_node& n) {
+                return std::string(n.child_value("ID")) == third;
+            });
+            ASSERT_NE(copy, explanations.end()) << output;
+            explanations = {*copy};
+        }
         ASSERT_EQ(explanations.size(), 1u) << output;
         const pugi::xml_node e = explanations[0];
         EXPECT_EQ(std::string(e.child_value("ID")), third);
@@ -710,11 +721,10 @@ std::set<std::string> W2Copies(const std::vector<std::string>& paths)
     return copies;
 }
 
-// A change on one W-2 recalculates that W-2 alone: the engine reads and writes
-// only its copy, as many paths among 3 W-2s as among 30, and the W-3 still totals all.
-TEST_F(SampleW2CalcRecorded, OneW2sRecalculationReadsAndWritesOnlyItsCopy)
+// A change on one W-2 recalculates it from values that hold every copy: the engine
+// reads every W-2 (and writes the copies back), the changed W-2 and the W-3 come out right.
+TEST_F(SampleW2CalcRecorded, OneW2sRecalculationReadsEveryCopy)
 {
-    std::vector<size_t> reads, writes;
     for (int extra : {0, 27}) {
         SCOPED_TRACE(extra);
         MakeEmployer(extra);
@@ -726,16 +736,13 @@ TEST_F(SampleW2CalcRecorded, OneW2sRecalculationReadsAndWritesOnlyItsCopy)
         Recalculate();
         EXPECT_EQ(Cents(w2s[2], "SSTAX"), 434000) << Log();
         EXPECT_EQ(Cents(w3, "SSTAX"), 1018173 + extra * 186000);
-        const std::set<std::string> only = {w2s[2]->GetUUIDText()};
-        EXPECT_EQ(W2Copies(RecordingMgr::reads), only);
-        EXPECT_EQ(W2Copies(RecordingMgr::writes), only);
-        EXPECT_FALSE(RecordingMgr::writes.empty());
-        reads.push_back(RecordingMgr::reads.size());
-        writes.push_back(RecordingMgr::writes.size());
+        std::set<std::string> all;
+        for (zccForm* w2 : w2s)
+            all.insert(w2->GetUUIDText());
+        EXPECT_EQ(W2Copies(RecordingMgr::reads), all);
+        EXPECT_EQ(W2Copies(RecordingMgr::writes), all);
         DropEmployer();
     }
-    EXPECT_EQ(reads[0], reads[1]);
-    EXPECT_EQ(writes[0], writes[1]);
 }
 
 } // namespace

@@ -80,6 +80,62 @@ std::vector<std::string> SplitInstanceKeys(const std::string& nodeId)
     return keys;
 }
 
+std::vector<CopyLevel> SplitInstanceLevels(const std::string& nodeId)
+{
+    std::vector<CopyLevel> levels;
+    size_t pos = 0;
+    size_t test;
+    while ((test = FindQualifier(nodeId, pos)) != std::string::npos) {
+        const size_t open = nodeId.rfind('[', test);
+        const size_t keyStart = nodeId.find('\'', test) + 1;
+        CopyLevel level;
+        const size_t from = open == std::string::npos ? test : open + 1;
+        level.selector = nodeId.substr(from, keyStart - from);
+        // Steps are counted outside brackets.
+        int depth = 0;
+        for (size_t i = 0; i < (open == std::string::npos ? test : open); ++i) {
+            if (nodeId[i] == '[')
+                ++depth;
+            else if (nodeId[i] == ']')
+                --depth;
+            else if (nodeId[i] == '/' && depth == 0)
+                ++level.step;
+        }
+        levels.push_back(std::move(level));
+        pos = open == std::string::npos ? test + 1 : FindClose(nodeId, open) + 1;
+    }
+    return levels;
+}
+
+std::string MakeCopyXPath(const std::string& nodeId, const std::vector<CopyLevel>& levels,
+                          const std::vector<std::string>& keys)
+{
+    // The id's steps, each with the selectors that follow it.
+    std::vector<std::string> steps;
+    std::string step;
+    for (const char c : nodeId) {
+        if (c == '/') {
+            steps.push_back(step);
+            step.clear();
+        } else {
+            step += c;
+        }
+    }
+    steps.push_back(step);
+    std::string tail;
+    for (size_t i = 0; i < levels.size() && i < keys.size(); ++i) {
+        const std::string selector = "[" + levels[i].selector + keys[i] + "']";
+        if (levels[i].step < steps.size())
+            steps[levels[i].step] += selector;
+        else
+            tail += selector;
+    }
+    std::string id;
+    for (size_t i = 0; i < steps.size(); ++i)
+        id += (i == 0 ? "" : "/") + steps[i];
+    return id + tail;
+}
+
 std::string MakeMultiCopyInstanceID(const std::string& nodeId,
                                     const std::vector<std::pair<std::string, std::string>>& /*levels*/,
                                     const std::string& instanceKey)

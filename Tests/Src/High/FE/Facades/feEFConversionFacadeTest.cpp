@@ -9,6 +9,7 @@
 
 #include "Platform/Win32/Win32File.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/SS/ConvCalc/cvCnvrsn.h"
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Diagnstc/dgEngine.h"
 #include "Src/High/SS/EFConv/efConvList.h"
@@ -111,6 +112,8 @@ TEST_F(EFileFacade, RunAsPROTrueStartsProfessionalMode)
         EXPECT_EQ(zedEditOption::Get(), professional ? 1 : 0) << value;
         EXPECT_EQ(zdgEngineOptions::GetNoteServer(), professional ? 1 : 0) << value;
         EXPECT_EQ(zfeFormEngine::GetUseInsertCodeCache(), professional ? 1 : 0) << value;
+        // The option is the one the update conversions read to skip an unchanged source.
+        EXPECT_EQ(zcvConversion::GetSkipUnchanged(), professional ? 1 : 0) << value;
         if (professional) {
             ASSERT_NE(zdgEngine::GetOverrideServerText(), nullptr);
             EXPECT_NE(std::string(zdgEngine::GetOverrideServerText()).find("has been overridden."), std::string::npos);

@@ -14,6 +14,7 @@
 #include "Src/High/CC/CCEns/ccEvDisp.h"
 #include "Src/High/FE/FormEng/feShared.h"
 #include "Src/High/QKN/DataModel/qknProvid.h"
+#include "Src/High/SS/ConvCalc/cvCnvrsn.h"
 #include "Src/High/SS/ConvCalc/cvMOFS.h"
 #include "Src/High/SS/Diagnstc/dgCache.h"
 #include "Src/High/SS/Edit/edOption.h"
@@ -362,7 +363,7 @@ TEST_F(FormEngineTest, ConstructionPutsTheOtherSubsystemsDefaultsInPlace)
     zFormImage::SetGridTableSwitch(1);
     zdgEngineOptions::SetNoteServer(1);
     zdgEngineOptions::SetTSJErrorServer(1);
-    zcvConversionOption::Set(1);
+    zcvConversion::SetSkipUnchanged(1);
     zedEditOption::Set(1);
     zfeFormEngine::SetUseInsertCodeCache(1);
     zfeFormEngine::SetUseTopicTreeCache(0);
@@ -373,6 +374,7 @@ TEST_F(FormEngineTest, ConstructionPutsTheOtherSubsystemsDefaultsInPlace)
     EXPECT_EQ(zFormImage::GetGridTableSwitch(), 0);
     EXPECT_EQ(zdgEngineOptions::GetNoteServer(), 0);
     EXPECT_EQ(zdgEngineOptions::GetTSJErrorServer(), 0);
+    EXPECT_EQ(zcvConversion::GetSkipUnchanged(), 0);
     EXPECT_EQ(zcvConversionOption::Get(), 0);
     EXPECT_EQ(zedEditOption::Get(), 0);
     EXPECT_EQ(zfeFormEngine::SetUseInsertCodeCache(0), 0);

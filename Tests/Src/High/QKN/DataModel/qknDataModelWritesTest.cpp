@@ -350,6 +350,15 @@ TEST_F(WritesOverFormData, ALinkValueNamesTheLinkedFormsCopyOrUuid)
     EXPECT_FALSE(VkrBackedDataModel::IsLinkTarget(mapped, &context));
 }
 
+TEST_F(WritesOverFormData, ALinkValueOnAFieldWithoutALinkRecordIsRefused)
+{
+    qkn::EntityVkrContext context(mEntity.get());
+    const SetValueOptions options;
+    const std::string thrown = ThrownText(
+        [&] { VkrBackedDataModel::WriteLinkValue(options, Value("FS$W2[1].NAME", "2"), &context, SetTemplate()); });
+    EXPECT_EQ(thrown.rfind("Error: Error: Cannot set link value for: FS$W2[1].NAME\n", 0), 0u) << thrown;
+}
+
 TEST_F(WritesOverFormData, OneTargetIsChosenFromAMappingResult)
 {
     qkn::MappedInstanceValues mapped;

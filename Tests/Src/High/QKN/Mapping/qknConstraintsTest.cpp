@@ -115,6 +115,9 @@ TEST(MappingConstraints, FieldsAreResolvedAgainstTheInstance)
     EXPECT_EQ(out, "/R/W2[u1]/A");
     qkn::resolve_constraint_field_path(out, mef, "/R/W2/QKNMetaData/A/Note");
     EXPECT_EQ(out, "/R/W2[u1]/QKNMetaData/A/Note");
+    // Beyond the shared steps the metadata step stays where the item has it.
+    qkn::resolve_constraint_field_path(out, Instance("/R/W3[u1]/B"), "/R/W2/QKNMetaData/A/Note");
+    EXPECT_EQ(out, "/R/W2/QKNMetaData/A/Note");
     EXPECT_THROW(qkn::resolve_constraint_field_path(out, mef, "/R/W2/Box[uuid_b]/A"),
                  qkn::InvalidRequireConstraintMappingException);
 

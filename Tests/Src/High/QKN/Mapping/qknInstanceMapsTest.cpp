@@ -93,7 +93,7 @@ TEST(InstanceMap, PairsStayOneToOne)
     EXPECT_EQ(map.GetCount(), 0u);
 }
 
-TEST(InstanceMap, TextsWithATabOrALineFeedAreRefused)
+TEST(InstanceMap, KeysWithATabOrALineFeedAndValuesWithALineFeedAreRefused)
 {
     VkrInstanceToMefInstanceMapPO map;
     map.SetValue("a\tb", "m");
@@ -101,8 +101,21 @@ TEST(InstanceMap, TextsWithATabOrALineFeedAreRefused)
     EXPECT_EQ(map.GetCount(), 0u);
     VkrToMefGroupUUIDMapPO groups;
     groups.SetValue("g\n", "u");
-    groups.SetValue("g", "u\t");
+    groups.SetValue("h", "u\n");
     EXPECT_EQ(groups.GetCount(), 0u);
+}
+
+// Only a line's first tab separates: a value's tabs are stored and read back.
+TEST(InstanceMap, ATabInAValueIsStoredAndReadBack)
+{
+    VkrInstanceToMefInstanceMapPO map;
+    map.SetValue("k", "p\tq");
+    EXPECT_EQ(map.GetMefInstance("k"), "p\tq");
+    VkrInstanceToMefInstanceMapPO back;
+    uint16_t keep = 0;
+    ASSERT_EQ(LoadFrom(back, Stored(map), keep).GetCode(), 0);
+    EXPECT_EQ(back.GetMefInstance("k"), "p\tq");
+    EXPECT_EQ(back.GetVkrInstance("p\tq"), "k");
 }
 
 TEST(InstanceMap, AnEmptyMapStoresTenBytesAndReadsBackLeavingFourUnread)

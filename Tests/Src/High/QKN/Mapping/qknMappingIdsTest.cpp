@@ -975,10 +975,9 @@ TEST_F(PartialAddresses, AContextThatMakesNoProgressStops)
     wages.GetVkrInstanceValuesForVkr(read, partial, &scripted, &mef);
     EXPECT_EQ(Paths(read), Texts{"!Cannot determine instance for: W2SET$W2"});
 
-    // An instance fixing no further level would be asked for again and again.
+    // An instance that has no UUID address is skipped.
     scripted.script = {Instance("W2SET$W2:X.WAGES")};
-    EXPECT_EQ(Paths(wages.GetMefInstanceValuesForVkr(partial, &scripted, &mef)),
-              Texts{"!Cannot determine instance for: W2SET$W2"});
+    EXPECT_EQ(Paths(wages.GetMefInstanceValuesForVkr(partial, &scripted, &mef)), Texts{});
 
     // Error instances pass on; placeholder copies are skipped for value mappings without fixed indexes.
     Instance failed("W2SET$W2[9].WAGES");
@@ -989,6 +988,27 @@ TEST_F(PartialAddresses, AContextThatMakesNoProgressStops)
     has.AddItem(qkn::ValueMappingItem("W2SET$W2[uuid_w2].WAGES", "X", ""));
     EXPECT_EQ(Paths(has.GetMefInstanceValuesForVkr(partial, &scripted, &mef)),
               (Texts{"!gone", W2(firstUuid) + "/HasWages"}));
+}
+
+// Answers the queries in turn with the form set and with the partial address itself: neither fixes a level.
+class AlternatingVkrContext : public EntityVkrContext {
+public:
+    using EntityVkrContext::EntityVkrContext;
+    std::vector<Instance> FindInstances(const std::string&) override
+    {
+        return {Instance(++calls % 2 == 1 ? "W2SET" : "W2SET$W2")};
+    }
+    std::vector<Instance> FindInstancesOrDefault(const std::string& address) override { return FindInstances(address); }
+    std::string ToQknAddress(const std::string& address) override { return address; }
+    int calls = 0;
+};
+
+TEST_F(PartialAddresses, AnInstanceAlreadyBeingExpandedIsNotExpandedAgain)
+{
+    AlternatingVkrContext alternating(mEntity.get());
+    const auto values = wages.GetMefInstanceValuesForVkr("W2SET$W2", &alternating, &mef);
+    EXPECT_EQ(Paths(values), Texts{"!Cannot determine instance for: W2SET"});
+    EXPECT_EQ(alternating.calls, 2);
 }
 
 TEST_F(PartialAddresses, FormValuesThroughTheReadConstraints)

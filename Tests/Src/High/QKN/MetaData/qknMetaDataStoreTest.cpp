@@ -521,7 +521,9 @@ protected:
             <Mapping mef="/Return/ReturnData/IRSW2[uuid_w]/GoneAmt" vkr="W2SET$W2[uuid_w].GONE"/>
             </MappingDefinitions></A>)");
         MetaDataKeyValuePersistentObject::SetMappingLookup(
-            [this](zccEntity*, const std::string& id) { return id == "W2SET" ? manager.get() : nullptr; });
+            [this](zccEntity*, const std::string& id) {
+                return id == "W2SET" || (id == "FDI" && fdiMaps) ? manager.get() : nullptr;
+            });
         store = MetaDataKeyValuePersistentObject::FindOrCreate(mEntity.get());
         ASSERT_NE(store, nullptr);
     }
@@ -551,6 +553,7 @@ protected:
     std::string uuid;
     std::unique_ptr<qkn::MappingMgr> manager;
     MetaDataKeyValuePersistentObject* store = nullptr;
+    bool fdiMaps = true;
 };
 
 TEST_F(RelevancyFixup, FieldsTakenOutOfTheListLoseTheirLastValueAndRelevance)
@@ -562,6 +565,15 @@ TEST_F(RelevancyFixup, FieldsTakenOutOfTheListLoseTheirLastValueAndRelevance)
     // OTHER is not in the list; GONE does not resolve and keeps its metadata.
     EXPECT_EQ(Kept(), (Texts{"GoneAmt/IsRelevant=true", "GoneAmt/LastValue/Value=1", "WagesAmt/IsRelevant=true",
                              "WagesAmt/LastValue/Value=1"}));
+}
+
+// Only the engine's own form set judges relevancy: what another form set alone maps stays.
+TEST_F(RelevancyFixup, MetadataThatOnlyAnotherFormSetMapsIsKept)
+{
+    fdiMaps = false;
+    Relevant("OtherAmt");
+    store->RunDataRelevancyFixup();
+    EXPECT_EQ(Kept(), (Texts{"OtherAmt/IsRelevant=true", "OtherAmt/LastValue/Value=1"}));
 }
 
 TEST_F(RelevancyFixup, QueuedAddressesSaveTheirFirstLastValueAndTheQueueEmpties)

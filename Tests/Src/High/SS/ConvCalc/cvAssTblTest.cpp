@@ -114,10 +114,18 @@ protected:
             n = uint16_t(n + (dynamic_cast<T*>(list.GetAt(i)) ? 1 : 0));
         return n;
     }
-    // One run of the table code: C1 into D1 (and C2 into D2).
+    // One run of the table code: C1 into D1 (and C2 into D2). As a conversion run does, the values an
+    // earlier run wrote (marked 4) are cleared first.
     void RunColumns(bool both = false)
     {
         zpError err(0);
+        for (uint16_t field = 2; field <= 4; ++field)
+            for (uint16_t row = 1; row <= 8; ++row) {
+                uint16_t state = 0;
+                At(mT, field, row, &state);
+                if (state & 4)
+                    Clear(mT, field, row);
+            }
         mSection->SetPrimaryForm(mS, true);
         mSection->SetSecondaryForm(mT);
         mSection->CreateAssignTable(err, zctFormID("R1"), zctFormID("ROWS"));
@@ -235,7 +243,9 @@ TEST_F(AssignTable, MissingRecordOrdersAreAddedAndTheOthersKeepTheirPlace)
     EXPECT_EQ(Column(), "a b c d e f . .");
 }
 
-TEST_F(AssignTable, CarriedRowsStayLinedUpAfterTheUserInsertsAndMovesRows)
+// The destination rows mirror the source rows: a value goes to its source value's row. A user's
+// entry in a carried row stays with that row, over the carried value.
+TEST_F(AssignTable, CarriedValuesGoToTheirSourceRowsAndAUsersEntryInTheRowWins)
 {
     Put(mS, 2, 1, Text("a"));
     Put(mS, 2, 2, Text("b"));
@@ -260,11 +270,60 @@ TEST_F(AssignTable, CarriedRowsStayLinedUpAfterTheUserInsertsAndMovesRows)
     Put(mS, 2, 3, Text("C"));
     Put(mS, 2, 4, Text("d"));
     RunColumns();
-    EXPECT_EQ(Column(), "a mine B d . C . .");
+    EXPECT_EQ(Column(), "a mine C d . . . .");
     EXPECT_EQ(At(mT, 4, 2), "note");
-    // A third run finds every row where it is.
+    // A third run gives the same rows.
     RunColumns();
-    EXPECT_EQ(Column(), "a mine B d . C . .");
+    EXPECT_EQ(Column(), "a mine C d . . . .");
+    EXPECT_EQ(At(mT, 4, 2), "note");
+}
+
+// When the user reorders the source rows, the carried values follow their new source rows and the
+// user's entries follow the source row they stood beside, with the row's records.
+TEST_F(AssignTable, AfterTheSourceRowsAreReorderedTheUsersEntriesFollowTheirSourceRow)
+{
+    Put(mS, 2, 1, Text("a"));
+    Put(mS, 2, 2, Text("b"));
+    RunColumns();
+    ASSERT_EQ(Column(), "a b . . . . . .");
+    Put(mT, 4, 1, Text("mine"));  // beside "a"
+    zpError err(0);
+    auto* beside = new zcvPersistentRecordOrder(err, mT, 1, 1);  // a record of the user's row goes along
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    // The source rows change places, their records with them.
+    Put(mS, 2, 1, Text("b"));
+    Put(mS, 2, 2, Text("a"));
+    auto* source = static_cast<zccValueForm*>(mS);
+    source->MoveRecordObjects(err, 1, 1, 2, true);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    RunColumns();
+    EXPECT_EQ(Column(), "b a . . . . . .");
+    EXPECT_EQ(At(mT, 4, 1), "<none>");
+    EXPECT_EQ(At(mT, 4, 2), "mine");
+    EXPECT_EQ(beside->GetRowNumber(), 2);
+    // Each destination row's element names its own row again.
+    for (uint16_t row : {1, 2}) {
+        auto* element = static_cast<zcvPersistentElement*>(mT->FindRecordObject(zcvPersistentElement::kClassID, 1, row));
+        ASSERT_NE(element, nullptr) << row;
+        EXPECT_EQ(element->GetRowValue(), row);
+    }
+}
+
+// Every record of the source column is carried, also one that holds state flags without a value.
+TEST_F(AssignTable, ARecordWithoutAValueIsCarriedAndCounted)
+{
+    Put(mS, 2, 1, Text("a"));
+    Put(mS, 2, 3, Text("s"), 0x0040);
+    zpError err(0);
+    zcvAssignTable table(err, mSection.get(), mT, mS, zctFormID("R1"), zctFormID("ROWS"));
+    table.Prepare(err);
+    table.AssignColumn(err, zctFormID("D1"), zctFormID("C1"), 4);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    EXPECT_EQ(table.GetCarriedCount(), 2u);
+    EXPECT_EQ(table.GetHighestRow(), 3);
+    table.Apply(err);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    EXPECT_EQ(CountRecords<zcvPersistentElement>(mT), 3);
 }
 
 TEST_F(AssignTable, ATypedValueInACarriedRowStaysAndAStaleOneGoes)
@@ -282,11 +341,12 @@ TEST_F(AssignTable, ATypedValueInACarriedRowStaysAndAStaleOneGoes)
     EXPECT_EQ(At(mT, 3, 2), "<none>");
 }
 
-TEST_F(AssignTable, AUserRowANewCarriedRowTakesMovesToTheFirstFreeRow)
+// A saved value whose row has no element and no record order goes to the first free row, the
+// values of one row together, and the row's records with them.
+TEST_F(AssignTable, AUserRowWithoutRecordsMovesToTheFirstFreeRow)
 {
-    // A value written by an earlier conversion outside any carried row gives way.
-    Put(mT, 2, 1, Text("old"), 1 | 4);
-    Put(mT, 4, 1, Text("old note"), 1 | 4);
+    Put(mT, 2, 1, Text("old"));
+    Put(mT, 4, 1, Text("old note"));
     zpError err(0);
     auto* rowRecord = new zcvPersistentRecordOrder(err, mT, 1, 1);  // the row's own record goes with it
     ASSERT_TRUE(err.IsOK()) << err.GetCode();

@@ -23,7 +23,7 @@ const char kTargetFields[] = R"(<fields id="1900">
     <field id="NOTE" kind="7"/><field id="JT" kind="7" flags="0x20000"/>
     <field id="WAGE" kind="12" itemize="1"/><field id="NINE" kind="9" itemize="1"/>
     <field id="LNK" kind="7"/><field id="CHK" kind="7"/><field id="PLAIN" kind="12"/>
-    <field id="MISM" kind="7"/></fields>
+    <field id="MISM" kind="7"/><field id="INTI" kind="10" itemize="1"/></fields>
   <tables id="2000"><table id="R1" first="3" last="4" rows="5" label="1"/></tables>)";
 
 const char kItemFields[] = R"(<fields id="1900">
@@ -33,7 +33,7 @@ const char kItemFields[] = R"(<fields id="1900">
 const char kMaps[] = R"(<maps set="1"><form id="T" kind="1">
     <field id="NAME" type="7"/><field id="AMT" type="12" flags="0x20000"/><field id="C1" type="7"/>
     <field id="C2" type="10"/><field id="NOTE" type="7"/><field id="JT" type="7"/><field id="WAGE" type="12"/>
-    <field id="NINE" type="9"/><field id="LNK" type="22"/><field id="CHK" type="2"/><field id="PLAIN" type="12"/><field id="MISM" type="12"/>
+    <field id="NINE" type="9"/><field id="LNK" type="22"/><field id="CHK" type="2"/><field id="PLAIN" type="12"/><field id="MISM" type="12"/><field id="INTI" type="10"/>
     <array id="R1" first="3" last="4" copies="5"/></form>
     <form id="ITEMD" kind="8"><field id="AMT" type="12"/><field id="DESC" type="7"/><field id="NPX" type="7"/>
     <array id="ROWS" first="1" last="2" copies="5"/></form>
@@ -52,7 +52,7 @@ const char kCopyAllCode[] = R"(
     OpTypeIntegerLiteral 0
     CvTransferAllFields)";
 
-enum : uint16_t { NAME = 1, AMT, C1, C2, NOTE, JT, WAGE, NINE, LNK, CHK, PLAIN, MISM };
+enum : uint16_t { NAME = 1, AMT, C1, C2, NOTE, JT, WAGE, NINE, LNK, CHK, PLAIN, MISM, INTI };
 
 class BulkTransfer : public fvtest::EntityFixture {
 protected:
@@ -244,6 +244,21 @@ TEST_F(BulkTransfer, TheCopyAllOpcodeReportsRefusedValuesAndTheRunSucceeds)
     EXPECT_EQ(mSection->GetWrittenCount(), 1u);
     ASSERT_EQ(mMessages.size(), 1u);
     EXPECT_NE(mMessages[0].find("field MISM"), std::string::npos) << mMessages[0];
+}
+
+TEST_F(BulkTransfer, TheCopyAllOpcodeDropsTheCopysOwnFailureAndTheRunGoesOn)
+{
+    // A whole-number field's itemization wants a child form the target's template does not have.
+    Put(mS, INTI, 0, Number(10, 30), 1 | 0x10);
+    zcvForm* item = SourceItemization("ITEMD", INTI, 0);
+    ASSERT_NE(item, nullptr);
+    Put(item, 1, 1, Number(12, 30), 1);
+    ASSERT_TRUE(CopyAll(0, 0).IsError());
+    zpError err(0);
+    zcvCodeInterpreter interpreter(err);
+    mSection->SetPrimaryForm(nullptr, false);
+    mSection->SetSecondaryForm(nullptr);
+    EXPECT_TRUE(mSection->Run(err, &interpreter).IsOK()) << err.GetCode();
 }
 
 TEST_F(BulkTransfer, CopyAllCarriesAnItemizationIntoAnITEMDChild)

@@ -110,6 +110,35 @@ TEST(CalcBoundaryRecords, GoldenBytes)
     EXPECT_EQ(input, nullptr);
 }
 
+// A copy writes and reads its own record; reading fills the input data it shares, or makes one.
+TEST(CalcBoundaryRecords, ACopyReadsIntoItselfAndFillsTheDataItShares)
+{
+    const InputNodeData::MultiCopyKeys keys{{"/R/W2", "uuid"}};
+    const MultiCopyInputNodeData copy("/R/W2[@uuid='u1']/A",
+                                      std::make_shared<InputNodeDataImpl>("/R/W2/A", "Amounts", nullptr, 7, keys, true),
+                                      std::make_shared<StringValue>("v"));
+    const std::string bytes = Bytes([&](ISerializerWriter& w) { copy.Write(w); });
+    EXPECT_EQ(Bytes([&](ISerializerWriter& w) { WriteInputRecord(w, copy); }), Image().Word(2).Get() + bytes);
+
+    auto shared = std::make_shared<InputNodeDataImpl>("/R/W2/A", "Old", nullptr, 1, InputNodeData::MultiCopyKeys(),
+                                                      false);
+    MultiCopyInputNodeData into("x", shared, nullptr);
+    EXPECT_TRUE(ReadAll(bytes, [&](SerializerReader& r) { into.Read(r); }));
+    EXPECT_EQ(into.GetID(), "/R/W2[@uuid='u1']/A");
+    EXPECT_EQ(into.GetValue()->ToString(), "v");
+    EXPECT_EQ(shared->GetRole(), "Amounts");
+    EXPECT_EQ(shared->GetNodeKind(), 7u);
+    EXPECT_TRUE(shared->HasSubExplanations());
+    EXPECT_EQ(shared->GetMultiCopyKeysRef(), keys);
+
+    MultiCopyInputNodeData fresh;
+    EXPECT_TRUE(ReadAll(bytes, [&](SerializerReader& r) { fresh.Read(r); }));
+    EXPECT_TRUE(fresh.Equals(copy));
+    EXPECT_EQ(fresh.GetMultiCopyKeysRef(), keys);
+    MultiCopyInputNodeData cut;
+    EXPECT_THROW(ReadAll(bytes.substr(0, bytes.size() - 1), [&](SerializerReader& r) { cut.Read(r); }), CalcException);
+}
+
 TEST(CalcBoundaryRecords, AFlagWordKeepsOnlyItsSixteenBits)
 {
     const std::string bytes = Image().Word(1).Byte(0).Word(0xABCD0005u).Text("x").Get();

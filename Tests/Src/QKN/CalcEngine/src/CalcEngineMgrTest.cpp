@@ -405,6 +405,20 @@ TEST_F(DataModelCalcTest, ExplainNeedsAnIdBeforeTheEngine)
               "Unknown CalcEngineExecuteType encountered geterrors");
 }
 
+TEST(CalcEngineGists, ABaseDefinitionLoadedOnItsOwnStandsForTheLibrarys)
+{
+    qkn::CalcEngine engine(nullptr);
+    EXPECT_FALSE(engine.HasLibraryGists());
+    engine.AddBaseGistDefinition("<GistDefinition><Name>Only</Name><OutputType><ScalarType>Numeric</ScalarType>"
+                                 "</OutputType></GistDefinition>");
+    EXPECT_TRUE(engine.HasLibraryGists());
+    EXPECT_EQ(engine.GetGistDefinitions().Size(), 1u);
+    // No library is asked for: without one the load still goes ahead.
+    std::string absence;
+    EXPECT_TRUE(engine.LoadGraph("", absence)) << absence;
+    EXPECT_EQ(engine.GetGistDefinitions().Size(), 1u);
+}
+
 TEST(RequestContextTest, PropertiesInOrderWithNewUuids)
 {
     qkn::RequestContext context(std::make_shared<UUIDGenerator::GenerateUUUID>());

@@ -102,7 +102,7 @@ TEST(CalcStatics, TheGistProxyAnswersTheFixedIdsItself)
     if (KnowsNodeFragments()) {
         EXPECT_EQ(&proxy.GetTemplate("OVERRIDDEN"), &OverriddenTemplate());
     }
-    EXPECT_EQ(proxy.GetExplanationTemplate("OVERRIDDEN"), &OVERRIDDEN_TEMPLATE_TEXT);
+    EXPECT_EQ(proxy.GetExplanationTemplateText("OVERRIDDEN"), &OVERRIDDEN_TEMPLATE_TEXT);
     EXPECT_EQ(&proxy.GetTemplate("EXPLANATION_ONLY_MISMATCH"), &ExplanationOnlyMismatchTemplate());
     EXPECT_EQ(&proxy.GetTemplate("Unknown"), &NoSampleTextTemplate());
     EXPECT_EQ(&proxy.GetTemplate("Empty"), &NoSampleTextTemplate());

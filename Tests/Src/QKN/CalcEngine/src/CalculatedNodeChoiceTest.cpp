@@ -63,7 +63,7 @@ protected:
     qkn::CalcOutputSet output;
     std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids = std::make_shared<UUIDGenerator::GenerateUUUID>();
     qkn::OutputElementTypes noTypes;
-    qkn::DataModel model{std::make_shared<qkn::XMLQKNDataSource>("", &noTypes, qkn::ExtraDataForFiling(), uuids), uuids,
+    qkn::DataModel model{std::make_shared<qkn::XMLQKNDataSource>("<R/>", &noTypes, qkn::ExtraDataForFiling(), uuids), uuids,
                          output};
     qkn::CalculatedNode node{"/R/T", nullptr};
     qkn::ScenarioRecorder explanation;

@@ -547,10 +547,14 @@ TEST_F(EvaluationTest, ConditionsAndAssignments)
 TEST_F(CalculatedNodeTest, Requests)
 {
     std::string output;
-    // Before set-up the XML source has no element types to read by: refused before the starting record.
-    EXPECT_EQ(Failure([&] { set.Calculate("", output, properties); }),
-              "The XML data source needs the output element types");
-    EXPECT_TRUE(engineLog.records.empty());
+    // Before set-up the node set's own check answers, after the starting record; an empty input is no
+    // document, set up or not.
+    EXPECT_EQ(Failure([&] { set.Calculate("<A/>", output, properties); }),
+              "NodeSet is not initialized when calling Calculate.");
+    ASSERT_FALSE(engineLog.records.empty());
+    EXPECT_NE(engineLog.records.front().text.find("Starting-NodeSet-Calc-Method"), std::string::npos);
+    EXPECT_EQ(Failure([&] { set.Calculate("", output, properties); }).rfind("Cannot parse MeF Input XML\n", 0), 0u);
+    engineLog.records.clear();
     qkn::test::FakeDataModel unset;
     EXPECT_EQ(Failure([&] { set.CalculateNodes(&unset, {}, {}, {}, {}, properties); }),
               "NodeSet is not initialized when calling Calculate.");
@@ -585,9 +589,14 @@ TEST_F(CalculatedNodeTest, Requests)
     qkn::data::InstanceValue x("/A/X");
     x.SetValue("1");
     form.values.emplace("/A/X", x);
-    // A write path that names no node is not calculated.
+    // A write path inside a node names that node: both ids calculate it once.
     EXPECT_TRUE(set.CalculateNodes(&form, {"/A/X"}, {"/A/B", "/A/B/C"}, {}, {}, properties));
     EXPECT_EQ(GistCalls(), before + 1);
+    // An id that names no node fails the request, and nothing is written back.
+    form.set.clear();
+    EXPECT_EQ(Failure([&] { set.CalculateNodes(&form, {"/A/X"}, {"/A/B", "/Q"}, {}, {}, properties); }),
+              "Name [/Q] does not exist.");
+    EXPECT_TRUE(form.set.empty());
 
     std::string errors = "old";
     set.GetErrorsText("<A><X>1</X></A>", errors, properties);
@@ -857,7 +866,7 @@ protected:
     qkn::CalcOutputSet output;
     std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids = std::make_shared<UUIDGenerator::GenerateUUUID>();
     qkn::OutputElementTypes noTypes;
-    qkn::DataModel model{std::make_shared<qkn::XMLQKNDataSource>("", &noTypes, qkn::ExtraDataForFiling(), uuids), uuids,
+    qkn::DataModel model{std::make_shared<qkn::XMLQKNDataSource>("<R/>", &noTypes, qkn::ExtraDataForFiling(), uuids), uuids,
                          output};
     qkn::CalculatedNode node{"/R/T", nullptr};
     EchoGist gist;
@@ -894,6 +903,20 @@ TEST_F(IterationTest, CopiesRunInCopyIdOrderAndOtherInputsReachEveryCopyWhole)
     EXPECT_EQ(gist.wholeInputs[1].get(), whole.get());
     EXPECT_EQ(result->AsMultiCopy().GetKeys(), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(explanation.GetScenario(), "ITERATE");
+}
+
+// The iterated ids are listed as the explanation knows its inputs: a copy under its own id.
+TEST_F(IterationTest, TheIteratedIdsAreTheExplanationsInputs)
+{
+    qkn::NodeExplanationImpl recorded(nullptr, false);
+    recorded.SetInputs({In("/A[@uuid='u']", Copies({{"A", "1"}})), In("/B", Copies({{"A", "2"}}))});
+    auto aligner = std::make_shared<qkn::AlignByIDs>();
+    aligner->AddInputToIterate("/A");
+    aligner->AddSubIterator(qkn::IterateByFactory::GetInstance().Create("NoOpIterator"));
+    qkn::CalcInputDataImpl data({In("/A", Copies({{"A", "1"}})), In("/B", Copies({{"A", "2"}}))});
+    qkn::CalcContextImpl context(model, node, {}, {});
+    aligner->Iterate(gist, condition, qkn::AssignmentInputs{}, post, data, context, recorded);
+    EXPECT_EQ(recorded.GetPertinentData("IDsToIterate"), "/A[@uuid='u']");
 }
 
 TEST_F(IterationTest, NoCopiesGiveAnEmptyMultiCopyValue)
@@ -1032,7 +1055,7 @@ TEST_F(CalculatedNodeTest, ATooDeepChainFailsNamingTheNode)
     qkn::OutputElementTypes noTypes;
     auto uuids = std::make_shared<UUIDGenerator::GenerateUUUID>();
     qkn::CalcOutputSet store;
-    qkn::DataModel model(std::make_shared<qkn::XMLQKNDataSource>("", &noTypes, qkn::ExtraDataForFiling(), uuids), uuids,
+    qkn::DataModel model(std::make_shared<qkn::XMLQKNDataSource>("<R/>", &noTypes, qkn::ExtraDataForFiling(), uuids), uuids,
                          store);
     qkn::ValuePtr value;
     const std::string message =

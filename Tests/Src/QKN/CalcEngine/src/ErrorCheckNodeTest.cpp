@@ -68,7 +68,7 @@ protected:
     qkn::test::TestGistLibrary mLibrary{mRegistry};
     qkn::CalcOutputSet mOutputs;
     qkn::OutputElementTypes mTypes;
-    qkn::DataModel mModel{std::make_shared<qkn::XMLQKNDataSource>("", &mTypes, qkn::ExtraDataForFiling(),
+    qkn::DataModel mModel{std::make_shared<qkn::XMLQKNDataSource>("<R/>", &mTypes, qkn::ExtraDataForFiling(),
                                                                    std::make_shared<UUIDGenerator::GenerateUUUID>()),
                           mOutputs};
 };

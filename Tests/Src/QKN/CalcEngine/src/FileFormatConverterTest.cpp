@@ -4,6 +4,7 @@
 #include "FileFormatTestSupport.h"
 #include "Interface/ILogger.h"
 #include "System/src/ApiBus.h"
+#include "Tests/Fixtures/Qkn/CalcGraphBuilder.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +49,21 @@ protected:
     {
         std::istringstream in(graph);
         std::ostringstream out;
-        FileFormatConverter().Convert(in, out);
+        FileFormatConverter().Convert(in, out, &mCalcLogger);
         return out.str();
+    }
+    // "domain message" of each warning the converter's own logger got.
+    std::vector<std::string> Warnings() const
+    {
+        std::vector<std::string> out;
+        for (const auto& record : mCalcLogger.records)
+            if (record.level == 3)
+                out.push_back(record.domain + " " + record.text);
+        return out;
     }
 
     WarnLogger mLogger;
+    qkn::test::CapturingLogger mCalcLogger;
     ILogger* mPrevious = nullptr;
 };
 
@@ -62,6 +73,7 @@ TEST_F(FileFormatConverterTest, AFormatSixGraphComesBackUnchangedAndNothingIsLog
                               GraphText("6", "<Node name='/A'><Gist><Sum><InputRoles><X>/b</X></InputRoles></Sum>"
                                              "</Gist></Node>");
     EXPECT_EQ(Convert(graph), Normalized(graph));
+    EXPECT_TRUE(Warnings().empty());
     EXPECT_TRUE(mLogger.lines.empty());
 }
 
@@ -93,14 +105,16 @@ TEST_F(FileFormatConverterTest, AFormatOneGraphPassesEveryStepWithAWarningEach)
     for (int v = 1; v <= 5; ++v)
         expected.push_back("QKN.Calc The graph (topic=\"W2\") required conversion from version " + std::to_string(v) +
                            " to version " + std::to_string(v + 1));
-    EXPECT_EQ(mLogger.lines, expected);
+    EXPECT_EQ(Warnings(), expected);
+    // The converter's logger takes them, not the process-wide one.
+    EXPECT_TRUE(mLogger.lines.empty());
     EXPECT_EQ(out, Normalized(GraphText("6", "<Node name='/A' autoIterate='false'><Gist><Sum><InputRoles><X>/b</X>"
                                              "</InputRoles></Sum></Gist><PostProcessing><RoundTo>2</RoundTo>"
                                              "</PostProcessing></Node>",
                                         "W2")));
-    mLogger.lines.clear();
+    mCalcLogger.records.clear();
     Convert(GraphText("5", ""));
-    EXPECT_EQ(mLogger.lines,
+    EXPECT_EQ(Warnings(),
               std::vector<std::string>{"QKN.Calc The graph (topic=\"\") required conversion from version 5 to version 6"});
 }
 
@@ -110,7 +124,7 @@ TEST_F(FileFormatConverterTest, AVersionTextWithoutAStepIsPassedThrough)
         const std::string graph = GraphText(version, "<Node name='/A'><RoundTo>2</RoundTo></Node>");
         EXPECT_EQ(Convert(graph), Normalized(graph)) << version;
     }
-    EXPECT_TRUE(mLogger.lines.empty());
+    EXPECT_TRUE(Warnings().empty());
 }
 
 TEST_F(FileFormatConverterTest, DamagedGraphsFailWithACodedErrorAndWriteNothing)
@@ -133,7 +147,7 @@ TEST_F(FileFormatConverterTest, DamagedGraphsFailWithACodedErrorAndWriteNothing)
         std::istringstream in(c.graph);
         std::ostringstream out;
         try {
-            FileFormatConverter().Convert(in, out);
+            FileFormatConverter().Convert(in, out, &mCalcLogger);
             ADD_FAILURE() << "converted";
         } catch (const FileFormatConverterXMLParsingException& e) {
             EXPECT_TRUE(c.parse);

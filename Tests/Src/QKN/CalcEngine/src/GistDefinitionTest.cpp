@@ -57,6 +57,9 @@ TEST(GistDefinitionParser, FailuresTable)
         {Gist(Role("One", "<ScalarType></ScalarType>")), "Unrecognized scalar output type [] in Gist [G missing type for R]"},
         {Gist("<Inputs><Role><Name>R</Name><Type><AnyType/></Type></Role></Inputs>"), "G missing cardinality for R"},
         {"<GistDefinition><OutputType><AnyType/></OutputType></GistDefinition>", "Missing Name"},
+        // A text of blanks only is no text.
+        {"<GistDefinition><Name> </Name><OutputType><AnyType/></OutputType></GistDefinition>", "Missing Name"},
+        {Gist(Role(" ", "<ScalarType>Numeric</ScalarType>")), "G missing cardinality for R"},
         {Derived("<InputMappings><Input><MappedRole>Addends</MappedRole><Role>R</Role><Constant><Value baseType=\"xsd:integer\">1</Value></Constant></Input></InputMappings>"),
          "D cannot have both constant and role specified in input mapping for mapped role Addends"},
         {Derived("<InputMappings><Input><MappedRole>Addends</MappedRole></Input></InputMappings>"),
@@ -538,9 +541,8 @@ TEST(DerivedGists, ConstantInputsAreReadPostProcessedAndNumbered)
 
     parts.inputMappings =
         "<Input><MappedRole>One</MappedRole><Constant><Value baseType=\"xsd:decimal\">lots</Value></Constant></Input>";
-    const std::string text = Failure(parts.Text());
-    EXPECT_EQ(text.rfind("Could not create value for constant input mapping in derived gist D for mapped role One: ", 0), 0u)
-        << text;
+    // The value factory's own failure passes on.
+    EXPECT_EQ(Failure(parts.Text()), "Error (code: 510) converting to BigFixedPoint number.");
 }
 
 // Each start loads the same derived texts again: every load gives a
@@ -581,7 +583,7 @@ TEST(DerivedGists, ATextLoadedAgainGivesAnEqualDefinitionOfItsOwn)
         } catch (const std::exception& e) {
             message = e.what();
         }
-        EXPECT_EQ(message.rfind("Could not create value for constant input mapping in derived gist D", 0), 0u) << message;
+        EXPECT_EQ(message, "Error (code: 510) converting to BigFixedPoint number.");
         EXPECT_EQ(registry.Size(), 0u);
     }
 }

@@ -3,6 +3,8 @@
 #include "Src/QKN/CalcEngine/src/GistProxy.h"
 
 #include "Src/QKN/CalcEngine/src/CalcInputData.h"
+#include "Src/QKN/CalcEngine/src/CalcStatics.h"
+#include "Src/QKN/CalcEngine/src/Explanation/ExplanationTemplate.h"
 #include "Src/QKN/CalcEngine/src/GistDefinition.h"
 #include "Src/QKN/CalcEngine/src/GistDefinitionParser.h"
 #include "Src/QKN/CalcEngine/src/GistLibraryLoader.h"
@@ -208,13 +210,16 @@ TEST_F(GistProxyTest, AnItemNameIsAPathBelowTheConfiguration)
 TEST_F(GistProxyTest, ScenarioTemplates)
 {
     qkn::GistProxy proxy("Sum");
-    EXPECT_EQ(*proxy.GetExplanationTemplate("OVERRIDDEN"), qkn::GistProxy::OverriddenTemplate());
+    EXPECT_EQ(*proxy.GetExplanationTemplateText("OVERRIDDEN"), qkn::GistProxy::OverriddenTemplate());
     EXPECT_EQ(Failure([&] { proxy.GetExplanationTemplate("Sum"); }), "The Gist does not have a GistDefinition");
     qkn::test::InlineLoadContext loaded(Node("Sum", "<InputRoles/>", "<Input>/R/A</Input>"), &mRegistry);
     proxy.Load(loaded.Context());
-    EXPECT_NE(proxy.GetExplanationTemplate("Sum")->find("The sum of the amounts."), std::string::npos);
-    EXPECT_EQ(*proxy.GetExplanationTemplate("Unknown"), qkn::GistProxy::FallbackTemplate());
-    EXPECT_EQ(*proxy.GetExplanationTemplate("ERROR_IN_CALCULATION"), qkn::GistProxy::ErrorTemplate());
+    EXPECT_NE(proxy.GetExplanationTemplateText("Sum")->find("The sum of the amounts."), std::string::npos);
+    // The template itself, built from the scenario's text.
+    EXPECT_EQ(proxy.GetExplanationTemplate("Sum"), &qkn::explanation::SharedTemplateFor(*proxy.GetExplanationTemplateText("Sum")));
+    EXPECT_EQ(proxy.GetExplanationTemplate("ERROR_IN_CALCULATION"), &qkn::ErrorInCalculationTemplate());
+    EXPECT_EQ(*proxy.GetExplanationTemplateText("Unknown"), qkn::GistProxy::FallbackTemplate());
+    EXPECT_EQ(*proxy.GetExplanationTemplateText("ERROR_IN_CALCULATION"), qkn::GistProxy::ErrorTemplate());
 }
 
 } // namespace

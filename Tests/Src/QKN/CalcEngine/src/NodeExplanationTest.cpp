@@ -1,5 +1,7 @@
 #include "Src/QKN/CalcEngine/src/NodeExplanation.h"
 
+#include "Src/QKN/CalcEngine/src/CalcStatics.h"
+
 #include "Src/QKN/CalcEngine/src/CalcInputData.h"
 #include "Src/QKN/CalcEngine/src/DataModel.h"
 #include "Src/QKN/CalcEngine/src/Explanation/ExplanationGenerationContext.h"
@@ -153,6 +155,16 @@ TEST(NodeExplanation, InputsById)
     }
     EXPECT_EQ(explanation->GetExplanationNodeIDForInputNodeID("/R/W2/Wages"), "/R/W2[@uuid='u1']/Wages");
     EXPECT_EQ(explanation->GetExplanationNodeIDForInputNodeID("/R/Other"), "/R/Other");
+
+    // A copy of an input that holds no multi-copy value is asked of the value as one.
+    auto single = RecordedExplanation(&generator).Input("/R/One", "One", Number(5), qkn::CALCULATED_NODE_KIND, true)
+                      .Build();
+    try {
+        single->GetInputByID("/R/One[@uuid='u1']");
+        FAIL() << "a single value taken as copies";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Trying to convert a non MultiCopyValue to a MultiCopyValue");
+    }
 }
 
 TEST(NodeExplanation, ALinkedCopyTakesTheLinkingIdAndValue)
@@ -205,8 +217,8 @@ TEST(NodeExplanation, CompletingSetsBothValuesAndTheScenarioTemplate)
     mismatch.SetScenario("EXPLANATION_ONLY_MISMATCH");
     mismatch.CompletedCalculation(Number(3), proxy);
     ASSERT_NE(mismatch.GetScenarioTemplate(), nullptr);
-    EXPECT_EQ(mismatch.GetScenarioTemplate(),
-              &qkn::explanation::SharedTemplateFor(qkn::GistProxy::ExplanationOnlyTemplate()));
+    // The proxy hands over the template itself: the built-in one for a fixed scenario.
+    EXPECT_EQ(mismatch.GetScenarioTemplate(), &qkn::ExplanationOnlyMismatchTemplate());
 }
 
 TEST(NodeExplanation, ACalculatedNodesExplanationIsMadeAndCompletedButStoredByItsCaller)

@@ -4,6 +4,8 @@
 #include "Tests/Fixtures/Qkn/W3TotalsGraph.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <pugixml.hpp>
 
 using namespace qkn;
@@ -118,6 +120,37 @@ TEST_F(NodeSetExplainTest, RequestFailures)
     } catch (const InvalidStateException& e) {
         EXPECT_STREQ(e.what(), "NodeSet is not initialized when calling ExplainAllCalcs.");
     }
+
+    // The entries that read the input parse it before the state check; the whole-set documents check first.
+    const std::string damaged = "<Return>";
+    const auto failure = [](const std::function<void()>& call) -> std::string {
+        try {
+            call();
+        } catch (const InvalidInputNodeXMLException&) {
+            return "parse";
+        } catch (const InvalidStateException& e) {
+            return e.what();
+        }
+        return "none";
+    };
+    const ExplanationOptions none;
+    const CalcRequestProperties properties;
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"parse", [&] { empty.ExplainNode(damaged, kWages, none, out, properties); }},
+        {"parse", [&] { empty.ExplainCalc(map, damaged, kWages, none, properties); }},
+        {"parse", [&] { empty.ExplainCalc(damaged, kWages, none, properties); }},
+        {"parse", [&] { empty.ExplainAllCalcs(map, damaged, 0, properties, true); }},
+        {"NodeSet is not initialized when calling ExplainAllCalcs.",
+         [&] { empty.ExplainAllCalcsToXML(damaged, out, none, properties); }},
+        {"NodeSet is not initialized when calling ExplainAllCalcs.",
+         [&] { empty.ExplainAllCalcsToPlainXML(damaged, out, 0, properties); }},
+        {"NodeSet is not initialized when calling ExplainCalc.",
+         [&] { empty.ExplainCalc(map, input, kWages, none, properties); }},
+        {"NodeSet is not initialized when calling ExplainCalc.",
+         [&] { empty.ExplainCalc(input, kWages, none, properties); }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(failure(cases[i].second), cases[i].first) << i;
 }
 
 TEST_F(NodeSetExplainTest, ExplainAllCalcsCoversEveryTotal)
@@ -183,14 +216,18 @@ TEST_F(NodeSetExplainTest, GlobalAndWholeSetDocumentsListEveryExplanationInIdOrd
     EXPECT_TRUE(root.child("NodeExplanation").child("ExplanationText"));
 }
 
-// A copy selector asks for that copy only: a total that has no copies answers none.
-TEST_F(NodeSetExplainTest, ALocalRequestForACopyAnswersThatCopyOnly)
+// An id with copy selectors explains its node: local and global requests render every explanation of the map.
+TEST_F(NodeSetExplainTest, ARequestForACopyRendersEveryExplanationOfTheMap)
 {
     const std::string copy = kWages + "[@uuid='u1']";
     pugi::xml_document document;
     const pugi::xml_node root = Root(document, Explain(copy, ExplanationOptions{}));
     EXPECT_STREQ(root.child_value("IDAfterSkipProcessing"), copy.c_str());
-    EXPECT_FALSE(root.child("NodeExplanation"));
+    EXPECT_EQ(ExplainedIds(root), std::vector<std::string>{kWages});
+    ExplanationOptions global;
+    global.mode = GLOBAL_EXPLANATIONS;
+    pugi::xml_document all;
+    EXPECT_EQ(ExplainedIds(Root(all, Explain(copy, global))), ExplainedIds(Root(document, Explain(kWages, global))));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/CalculatedNode.h"
 #include "Src/QKN/CalcEngine/src/DataModel.h"
+#include "Src/QKN/CalcEngine/src/Explanation/InstanceIDs.h"
 #include "Src/QKN/CalcEngine/src/FileFormatConverter.h"
 #include "Src/QKN/CalcEngine/src/GistMgr.h"
 #include "Src/QKN/CalcEngine/src/LeafNodes.h"
@@ -27,6 +28,8 @@
 #include "Tests/Interface/Support/RecordingLogger.h"
 
 #include <gtest/gtest.h>
+
+#include <pugixml.hpp>
 
 #include <functional>
 #include <initializer_list>
@@ -360,6 +363,35 @@ TEST_F(NodeSetTest, LookUps)
     EXPECT_EQ(set.GetNodeByName("/A").GetDependents().size(), 1u);
     EXPECT_TRUE(set.CanReach(set.GetNodeByName("/Temporary/C"), "/A"));
     EXPECT_FALSE(set.CanReach(set.GetNodeByName("/A"), "/Temporary/C"));
+}
+
+// An alias with copy selectors reports the aliased id with each key back at its own level and selector.
+TEST_F(NodeSetTest, AnAliasedCopyKeepsEachLevelsSelector)
+{
+    Graph graph;
+    graph.Input("/R/S/A").Calculated("/R/S/T", {"/R/S/A"},
+                                     "<Aliases><Alias>/Q/L/M</Alias></Aliases>"
+                                     "<Gist><Sum><InputRoles><Addends>/R/S/A</Addends></InputRoles></Sum></Gist>");
+    Load(graph);
+    set.LoadElementTypes(ElementTypesBuilder("R").Element("/R/S/A", kNumber).Text());
+    set.LoadOutputElementTypes(ElementTypesBuilder("R").Element("/R/S/T", kNumber).Text());
+    set.CompleteSetup();
+    const std::pair<std::string, std::string> cases[] = {
+        {"/Q/L[@logicalKey='k1']/M", "/R/S[@logicalKey='k1']/T"},
+        {"/Q/L[@logicalKey='k1']/M[@uuid='u2']", "/R/S[@logicalKey='k1']/T[@uuid='u2']"},
+        {"/Q/L/M", "/R/S/T"},
+    };
+    for (const auto& [requested, reported] : cases) {
+        std::string out;
+        set.ExplainNode("<R><S><A>1</A></S></R>", requested, qkn::ExplanationOptions{}, out,
+                        qkn::CalcRequestProperties());
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(out.c_str())) << out;
+        EXPECT_STREQ(document.child("NodeExplanations").child_value("IDAfterSkipProcessing"), reported.c_str())
+            << requested;
+    }
+    // A level beyond the id's last step goes at its end.
+    EXPECT_EQ(qkn::MakeCopyXPath("/R/T", qkn::SplitInstanceLevels("/Q/L/M[@uuid='u']"), {"u"}), "/R/T[@uuid='u']");
 }
 
 TEST_F(NodeSetTest, AnUnknownInputFailsAtSetUp)
@@ -816,6 +848,21 @@ TEST_F(NodeSetTest, LoadingIsTraced)
     EXPECT_EQ(logger.records[0].text, "Starting_Load_From");
     EXPECT_EQ(logger.records[1].text, "Ending_Load_From");
     EXPECT_EQ(logger.records[1].domain, "QKN.Calc");
+}
+
+// The format converter's warnings go to the node set's logger, not the process-wide log.
+TEST_F(NodeSetTest, AnOlderGraphFormatIsReportedToTheNodeSetsLogger)
+{
+    mLibraryLog.lines.clear();
+    Load(Graph().Version("QKN.Calc.FileFormat", "5").Input("/A"));
+    std::vector<std::string> warnings;
+    for (const auto& record : logger.records)
+        if (record.level == 3)
+            warnings.push_back(record.domain + " " + record.text);
+    EXPECT_EQ(warnings, std::vector<std::string>{"QKN.Calc The graph (topic=\"\") required conversion from version 5 "
+                                                 "to version 6"});
+    for (const std::string& line : mLibraryLog.lines)
+        EXPECT_EQ(line.find("required conversion"), std::string::npos) << line;
 }
 
 } // namespace

@@ -181,9 +181,13 @@ TEST_F(XMLSourceTest, InputNestedPastTheLimitIsRefused)
 
 TEST_F(XMLSourceTest, RepeatingStructuresNeedAStructRounder)
 {
-    XMLQKNDataSource structs("<R><S uuid='u1'><A>1</A><B><C>x</C></B></S><S uuid='u2'><A>2</A></S></R>", &types,
-                             ExtraDataForFiling(), nullptr);
-    const std::map<std::string, int32_t> members{{"/R/S/A", STRING_TYPE}, {"/R/S/B/C", STRING_TYPE}, {"/R/S/B/D", STRING_TYPE}};
+    XMLQKNDataSource structs("<R><S uuid='u1'><A>1</A><B uuid='b1'><C>x</C></B><B uuid='b2'><C>y</C></B></S>"
+                             "<S uuid='u2'><A>2</A></S></R>",
+                             &types, ExtraDataForFiling(), nullptr);
+    const std::map<std::string, int32_t> members{{"/R/S/A", STRING_TYPE},
+                                                 {"/R/S/B", MULTICOPY_TYPE},
+                                                 {"/R/S/B/C", STRING_TYPE},
+                                                 {"/R/S/B/D", STRING_TYPE}};
     EXPECT_THROW(structs.GetMultiCopyStructValue("/R/S(A | B(C | D))", members, text), InvalidStateException);
     NodePostProcessing structural;
     structural.SetRounder(Factory("<Struct/>"));
@@ -193,9 +197,18 @@ TEST_F(XMLSourceTest, RepeatingStructuresNeedAStructRounder)
     ASSERT_EQ(copies.size(), 2u);
     const MultiCopyValue& first = copies.at("u1")->AsMultiCopy();
     EXPECT_EQ(first.GetCopies().at("A")->ToString(), "1");
-    EXPECT_EQ(first.GetCopies().at("B")->AsMultiCopy().GetCopies().at("C")->ToString(), "x");
-    EXPECT_TRUE(first.GetCopies().at("B")->AsMultiCopy().GetCopies().at("D")->IsBlank());
+    // An inner structure has every copy, keyed by uuid, each a map of its fields.
+    const MultiCopyValue::Copies& inner = first.GetCopies().at("B")->AsMultiCopy().GetCopies();
+    ASSERT_EQ(inner.size(), 2u);
+    EXPECT_EQ(inner.at("b1")->AsMultiCopy().GetCopies().at("C")->ToString(), "x");
+    EXPECT_TRUE(inner.at("b1")->AsMultiCopy().GetCopies().at("D")->IsBlank());
+    EXPECT_EQ(inner.at("b2")->AsMultiCopy().GetCopies().at("C")->ToString(), "y");
     EXPECT_TRUE(copies.at("u2")->AsMultiCopy().GetCopies().at("B")->AsMultiCopy().GetCopies().empty());
+    // The inner structure needs its own value type, as its fields do.
+    const std::map<std::string, int32_t> untyped{{"/R/S/A", STRING_TYPE}, {"/R/S/B/C", STRING_TYPE},
+                                                 {"/R/S/B/D", STRING_TYPE}};
+    EXPECT_THROW(structs.GetMultiCopyStructValue("/R/S(A | B(C | D))", untyped, structural),
+                 InvalidInputNodeXMLException);
     std::string base;
     std::vector<std::string> fields;
     ASSERT_TRUE(SplitStructNodeId("/R/S/(A | B(C | D))", base, fields));
@@ -228,7 +241,7 @@ TEST(XMLSourceSharedSequence, NodesSharingASequenceKeepEveryValue)
     types.SetNode("/Return/ReturnData/F/A", Node(0));
     types.SetNode("/Return/ReturnData/F/B", Node(0));
     types.SetNode("/Return/ReturnData/F/C", Node(5));
-    XMLQKNDataSource shared("", &types, ExtraDataForFiling(), std::make_shared<UUIDGenerator::GenerateUUUID>());
+    XMLQKNDataSource shared("<Return/>", &types, ExtraDataForFiling(), std::make_shared<UUIDGenerator::GenerateUUUID>());
     shared.SetCalculatedValue("/Return/ReturnData/F/C", std::make_shared<NumericValue>(3LL));
     shared.SetCalculatedValue("/Return/ReturnData/F/B", std::make_shared<NumericValue>(2LL));
     shared.SetCalculatedValue("/Return/ReturnData/F/A", std::make_shared<NumericValue>(1LL));
@@ -412,9 +425,33 @@ TEST_F(XMLSourceTest, RoundTripGivesTheGoldenOutput)
     EXPECT_EQ(written, Fixture("MefOutputTwoW2.xml")) << written;
 }
 
-TEST_F(XMLSourceTest, AnEmptyInputGivesAFreshDocumentOfOnlyTheOutputs)
+TEST_F(XMLSourceTest, AnEmptyInputIsNoDocument)
 {
-    XMLQKNDataSource empty("", &types, ExtraDataForFiling(), generator);
+    std::string text;
+    try {
+        XMLQKNDataSource none("", &types, ExtraDataForFiling(), generator);
+    } catch (const InvalidInputNodeXMLException& e) {
+        text = e.what();
+    }
+    EXPECT_EQ(text, "Cannot parse MeF Input XML\nError description: No document element found\nError offset: 0\n");
+}
+
+// Before set-up there are no element types: reading works, storing a result names the node id.
+TEST_F(XMLSourceTest, WithoutElementTypesValuesAreReadButNoResultIsStored)
+{
+    XMLQKNDataSource bare("<Return><ReturnData><IRSW3><TotalWagesAmt>4</TotalWagesAmt></IRSW3></ReturnData></Return>",
+                          nullptr, ExtraDataForFiling(), generator);
+    EXPECT_EQ(bare.GetValue("/Return/ReturnData/IRSW3/TotalWagesAmt", NUMERIC_TYPE, cents)->ToString(), "4.00");
+    EXPECT_THROW(bare.SetCalculatedValue("/Return/ReturnData/IRSW3/TotalWagesAmt", std::make_shared<NumericValue>(1LL)),
+                 ElementTypesNodeIDNotFoundException);
+    bare.SetCalculatedValue("/Temporary/X", std::make_shared<NumericValue>(1LL));
+    std::string written;
+    EXPECT_THROW(bare.WriteOutputsToNewDocument(written), InvalidStateException);
+}
+
+TEST_F(XMLSourceTest, AFreshDocumentHoldsOnlyTheOutputs)
+{
+    XMLQKNDataSource empty("<Return/>", &types, ExtraDataForFiling(), generator);
     empty.SetCalculatedValue("/Return/ReturnData/IRSW3/TotalWagesAmt", std::make_shared<NumericValue>(7LL));
     std::string viaInput = "unchanged", fresh;
     EXPECT_EQ(&empty.WriteOutputs(viaInput, ""), &viaInput);
@@ -426,7 +463,7 @@ TEST_F(XMLSourceTest, AnEmptyInputGivesAFreshDocumentOfOnlyTheOutputs)
     // A whole declaration set on the types is used as it stands.
     OutputElementTypes declared = Types();
     declared.SetNamespaceDeclaration("xmlns=\"urn:other\"");
-    XMLQKNDataSource other("", &declared, ExtraDataForFiling(), generator);
+    XMLQKNDataSource other("<Return/>", &declared, ExtraDataForFiling(), generator);
     other.WriteOutputsToNewDocument(fresh);
     EXPECT_NE(fresh.find("<Return xmlns=\"urn:other\" />"), std::string::npos) << fresh;
 }

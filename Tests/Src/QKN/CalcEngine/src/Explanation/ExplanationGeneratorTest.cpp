@@ -245,8 +245,9 @@ TEST_F(ExplanationGeneratorTest, ATemplateBlankStaysButATableTextsBlankGoes)
     EXPECT_EQ(static_cast<const TextFragment&>(*text[0]->GenerateFragment(*explanation, context)).GetText(), "");
 }
 
-// A gist's scenario template keeps a lone blank through the definition and the template read.
-TEST_F(ExplanationGeneratorTest, AGistScenarioTemplateKeepsItsBlank)
+// A gist definition is read with the parser's default options: a lone blank of its scenario template is no text
+// (the loaded templates of the explanation document keep theirs).
+TEST_F(ExplanationGeneratorTest, AGistScenarioTemplateDropsALoneBlank)
 {
     const auto definition = qkn::GistDefinitionParser::GetInstance().Parse(
         "<G><Name>G</Name><OutputType><ScalarType>Numeric</ScalarType></OutputType>"
@@ -256,7 +257,7 @@ TEST_F(ExplanationGeneratorTest, AGistScenarioTemplateKeepsItsBlank)
     ExplanationGenerationContextImpl context(&generator, explanation.get(), nullptr, nullptr, "/R/T", tracer);
     const auto text = scenario.GenerateExplanationText(*explanation, context);
     ASSERT_EQ(text->GetFragments().size(), 1u);
-    EXPECT_EQ(static_cast<const TextFragment&>(*text->GetFragments()[0]).GetText(), " ");
+    EXPECT_EQ(static_cast<const TextFragment&>(*text->GetFragments()[0]).GetText(), "");
 }
 
 TEST_F(ExplanationGeneratorTest, ConfigurationErrors)
