@@ -13,6 +13,7 @@
 #include <time.h>
 
 #include "Platform/Gdi/Win32Gdi.h"
+#include "Platform/Win32/Win32Debug.h"
 #include "Platform/Win32/Win32Display.h"
 #include "Platform/Win32/Win32UserInternal.h"
 
@@ -2297,7 +2298,8 @@ void RunModalLoop(HWND window, const std::function<bool()>& keepRunning, const s
         }
         abandon();
         if (keepRunning()) {
-            std::fprintf(stderr, "modal loop: abandoned without ending\n");
+            // The debug channel, as the system's other notes: a host's standard error is its own.
+            OutputDebugStringA("modal loop: abandoned without ending\n");
             break;
         }
     }

@@ -22,7 +22,8 @@ zosIMStream::~zosIMStream() = default;
 zpError zosIMStream::SetPosition(uint32_t position)
 {
     mPosition = position;
-    // As on a file stream, the end (or a value it cut short) no longer holds at a new position.
+    // As on a file stream, the end (or a value it cut short) no longer holds at a new position:
+    // the OLE archive file's Seek, then Read, relies on it.
     if (mStatus.GetCode() == 146 || mStatus.GetCode() == kTruncatedValue)
         mStatus = Error_t_t(0);
     return zpError(0);

@@ -109,11 +109,19 @@ std::string DOMParserErrorHandler::GetErrorText() const
 
 // ---- stream ----
 
+omInputStream::omInputStream(std::istream& stream) : mStream(stream)
+{
+    const std::streampos at = mStream.tellg();
+    if (at != std::streampos(-1))
+        mStart = static_cast<XMLFilePos>(at);
+}
+
 omInputStream::~omInputStream() = default;
 
+// The stream's read position.
 XMLFilePos omInputStream::curPos() const
 {
-    return mPos;
+    return mStart + mPos;
 }
 
 XMLSize_t omInputStream::readBytes(XMLByte* const toFill, const XMLSize_t maxToRead)

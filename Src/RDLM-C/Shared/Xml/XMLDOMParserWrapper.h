@@ -56,7 +56,7 @@ private:
 // The parser's input over a standard stream (not owned).
 class omInputStream : public xercesc::BinInputStream {
 public:
-    explicit omInputStream(std::istream& stream) : mStream(stream) {}
+    explicit omInputStream(std::istream& stream);
     ~omInputStream() override;
 
     XMLFilePos curPos() const override;
@@ -65,6 +65,9 @@ public:
 
 private:
     std::istream& mStream;
+    // Where the stream stood when the parse took it; the read position after that is the
+    // start plus what was delivered, also once the stream's end left it unable to tell.
+    XMLFilePos mStart = 0;
     XMLFilePos mPos = 0;
 };
 

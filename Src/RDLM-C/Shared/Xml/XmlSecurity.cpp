@@ -71,33 +71,11 @@ private:
     uint64_t mPos = 0;
 };
 
-// 'x' and "x" become '...' and "...": a value quoted from the document may be anything.
-std::string DropQuotedValues(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        const size_t close = (c == '\'' || c == '"') ? text.find(c, i + 1) : std::string::npos;
-        if (close == std::string::npos) {
-            out += c;
-            ++i;
-            continue;
-        }
-        out += c;
-        out += "...";
-        out += c;
-        i = close + 1;
-    }
-    return out;
-}
-
 } // namespace
 
 std::string XmlReportText(const std::string& message)
 {
-    return zpMaskedText(DropQuotedValues(message));
+    return zpMaskedText(message);
 }
 
 std::string XmlReportText(const XMLCh* message)

@@ -47,8 +47,8 @@ private:
     const char* mText;
 };
 
-// A parser report fit for an error text: local code page, quoted values
-// dropped ('...' in place of each), long numbers masked.
+// A parser report fit for an error text: local code page, long numbers
+// (an SSN, EIN or account number the document quoted) masked.
 std::string XmlReportText(const XMLCh* message);
 std::string XmlReportText(const std::string& message);
 

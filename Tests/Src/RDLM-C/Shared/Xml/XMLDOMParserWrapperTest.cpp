@@ -230,3 +230,21 @@ TEST_F(XMLDOMParserWrapperTest, EntityExpansionIsCapped)
     XMLDOMParserWrapper parser(false);
     FailureText([&] { parser.ParseBuffer(doc, true); });
 }
+
+namespace {
+
+// The stream's position is the stream's own: a stream taken part-way reports from there.
+TEST(OmInputStreamTest, TheCurrentPositionIsTheStreamsReadPosition)
+{
+    std::istringstream in("skip<r/>");
+    in.seekg(4);
+    rdlm::omInputStream stream(in);
+    EXPECT_EQ(stream.curPos(), 4u);
+    XMLByte buffer[16];
+    EXPECT_EQ(stream.readBytes(buffer, 2), 2u);
+    EXPECT_EQ(stream.curPos(), 6u);
+    EXPECT_EQ(stream.readBytes(buffer, sizeof buffer), 2u);
+    EXPECT_EQ(stream.curPos(), 8u);
+}
+
+} // namespace

@@ -339,7 +339,7 @@ TEST_F(OutsideXml, AFifoSchemaHintParsesAtOnce)
     std::remove(fifo.c_str());
 }
 
-TEST_F(OutsideXml, ReportsNeitherQuoteValuesNorHoldWholeNumbers)
+TEST_F(OutsideXml, ReportsQuoteTheDocumentButNoWholeNumber)
 {
     const std::string schema = AnySchema("outside_name.xsd",
                                          "<xs:element name=\"name\"><xs:simpleType><xs:restriction base=\"xs:string\">"
@@ -349,8 +349,8 @@ TEST_F(OutsideXml, ReportsNeitherQuoteValuesNorHoldWholeNumbers)
     zpXercesValidateText(error, "<name>123-45-6789</name>", schema.c_str());
     EXPECT_EQ(error.GetCode(), kXercesValidationError);
     std::string text = Printed(error);
-    EXPECT_EQ(text.find("6789"), std::string::npos) << text;
-    EXPECT_NE(text.find("'...'"), std::string::npos) << text;
+    EXPECT_EQ(text.find("123-45"), std::string::npos) << text;
+    EXPECT_NE(text.find("XXX-XX-6789"), std::string::npos) << text;
 
     // The same through the DOM wrapper, with the value in an attribute its DTD limits.
     XMLDOMParserWrapper parser(true);
@@ -360,9 +360,9 @@ TEST_F(OutsideXml, ReportsNeitherQuoteValuesNorHoldWholeNumbers)
     EXPECT_FALSE(text.empty());
     EXPECT_EQ(text.find("12345"), std::string::npos) << text;
 
-    // The report text itself: quoted values go, long numbers are masked.
+    // The report text itself keeps what the parser quoted; long numbers are masked.
     EXPECT_EQ(rdlm::XmlReportText(std::string("value '123-45-6789' is not a \"decimal\" in 987654321")),
-              "value '...' is not a \"...\" in XXXXX4321");
-    EXPECT_EQ(rdlm::XmlReportText(std::string("unpaired ' stays")), "unpaired ' stays");
+              "value 'XXX-XX-6789' is not a \"decimal\" in XXXXX4321");
+    EXPECT_EQ(rdlm::XmlReportText(std::string("expected end of tag 'qty'")), "expected end of tag 'qty'");
     std::remove(schema.c_str());
 }

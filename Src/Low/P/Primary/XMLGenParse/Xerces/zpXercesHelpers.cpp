@@ -6,6 +6,8 @@
 #include "Src/RDLM-C/Shared/Xml/XmlTranscode.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/pMaskText.h"
+#include "Src/Low/P/Primary/XMLGenParse/Xerces/zpXercesStringConv.h"
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -33,6 +35,10 @@ const xercesc::DOMNode* RootNode(const xercesc::DOMDocument* document)
     return document != nullptr ? document->getFirstChild() : nullptr;
 }
 
+// A report as the string conversion gives it (1300 for a byte Windows-1252 leaves
+// undefined), long numbers masked.
+std::string ReportText(const XMLCh* message) { return zpMaskedText(zpXercesToStdString(message)); }
+
 // Ignores warnings, keeps every error with its place, throws on a fatal one.
 class ValidationHandler : public xercesc::DefaultHandler {
 public:
@@ -49,7 +55,7 @@ public:
     static std::string Describe(const xercesc::SAXParseException& e)
     {
         return "(L:" + std::to_string(e.getLineNumber()) + ",C:" + std::to_string(e.getColumnNumber()) +
-               ") " + rdlm::XmlReportText(e.getMessage());
+               ") " + ReportText(e.getMessage());
     }
     const std::vector<std::string>& Errors() const { return mErrors; }
 
@@ -111,17 +117,10 @@ void Validate(zpError& rError, const char* schemaFile, uint32_t line, ParseStep 
     } catch (const xercesc::SAXParseException& e) {
         for (const std::string& err : handler.Errors())
             Fail(rError, line, err);
-        Fail(rError, line, safety.tooLarge ? rdlm::kXmlTooLargeText : rdlm::XmlReportText(e.getMessage()));
-        return;
-    } catch (const xercesc::XMLException& e) {
-        Fail(rError, line, rdlm::XmlReportText(e.getMessage()));
-        return;
-    } catch (const zpExceptionBase&) {
-        throw;  // a refused text: the caller's concern, as for every conversion
-    } catch (...) {
-        Fail(rError, line, "Unexpected exception during validation");
+        Fail(rError, line, safety.tooLarge ? rdlm::kXmlTooLargeText : ReportText(e.getMessage()));
         return;
     }
+    // Any other failure of the library (and a refused text, 1300) passes through unchanged.
     for (const std::string& e : handler.Errors())
         Fail(rError, line, e);
     if (safety.tooLarge)
