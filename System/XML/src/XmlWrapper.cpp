@@ -169,8 +169,19 @@ bool FormatLibraryMessage(std::string& out, const char* format, va_list args)
 
 init::init()
 {
-    if (gInitCount++ == 0)
+    if (gInitCount++ == 0) {
+        // The process's start-up values, whatever the library's own defaults: formatted
+        // output is not indented, blank text between elements is dropped, nothing is
+        // validated. Entities and outside DTD subsets stay off: no reader loads anything
+        // from outside the text it is given.
+        xmlThrDefIndentTreeOutput(0);
+        xmlIndentTreeOutput = 0;
+        xmlThrDefKeepBlanksDefaultValue(0);
+        xmlKeepBlanksDefaultValue = 0;
+        xmlThrDefDoValidityCheckingDefaultValue(0);
+        xmlDoValidityCheckingDefaultValue = 0;
         xmlInitParser();
+    }
 }
 
 init::~init()
