@@ -57,6 +57,9 @@ Reading ReadForDisplay(const std::string& stored, bool horizontal, bool service)
         return {text, 0};
     if (negative)
         text.erase(0, 1);
+    // A sign alone ("-0" stored) is an empty amount: zero, left and up.
+    if (text.empty())
+        return {"0", plain};
     if (horizontal)
         return {text, negative ? uint32_t(kQsfIdLeft) : uint32_t(kQsfIdRight)};
     return {text, negative ? uint32_t(kQsfIdDown) : uint32_t(kQsfIdUp)};

@@ -440,6 +440,8 @@ zpError zQsfPrintTarget::BuildPartOfReturnList(zpError& rError)
         return rError;
     zipCWFPnc list;
     list.BuildPrintList(rError, GetSettings().forms, ActiveFormSet(), 3, GetSettings().copies);
+    // A built list prints no empty later page, as every gather step of the base has it.
+    GetSettings().skipEmptyLaterPages = 1;
     return rError;
 }
 

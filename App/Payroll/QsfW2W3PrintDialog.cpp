@@ -13,6 +13,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/FormDisp/fdActIt.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
@@ -74,7 +75,13 @@ zpError zQsfSetSummaryField(zpError& rError, zQsfTaxDoc* document, const char* f
         return rError;
     if (document == nullptr)
         return rError = zpError(kflErrNoFormSet);
-    return document->SetFieldValue(rError, value, kQsfSummaryWorksheet, field, 0);
+    // The document throws what fails (a field the worksheet lacks); here it is the result.
+    try {
+        document->SetFieldValue(rError, value, kQsfSummaryWorksheet, field, 0);
+    } catch (const zpExceptionBase& e) {
+        rError = e;
+    }
+    return rError;
 }
 
 void zQsfCountChosenEmployees(zQsfTaxDoc* document, int32_t& total, int32_t& chosen)
@@ -470,7 +477,11 @@ void zQsfW2W3PrintDialog::MarkChosenEmployeesPrinted()
         document->GetFieldValue(read, text, kQsfSummaryWorksheet, "CHOSEN", row);
         if (read.IsOK() && std::string(text.GetText()) == "X") {
             zpError written(kNoError);
-            document->SetFieldValue(written, "1", kQsfSummaryWorksheet, "PD", row);
+            try {
+                document->SetFieldValue(written, "1", kQsfSummaryWorksheet, "PD", row);
+            } catch (const zpExceptionBase&) {
+                // A row that cannot be marked keeps its mark; the finish goes on.
+            }
         }
     }
 }

@@ -13,9 +13,7 @@
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
-#include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
-#include "Src/Low/P/OSFS/osFCmprs.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 
@@ -87,24 +85,11 @@ void VKREntity::Save(void*& data, uint32_t& size)
     if (mEntity == nullptr)
         zpError(kQsfErrMissingObject).Throw();
     zpError error(0);
-    // What is stored are final values.
-    zCalcQueue::CalculateForFinalValues(error);
-    Raise(error);
-    // The image goes out in the data files' compressed container: its records carry a check of
-    // the bytes they hold, so an image changed on its way back is refused, not loaded.
-    zosOMStream plain(error, kQsfEntityBufferBlock, zosStream::kBinary | zosStream::kOutput);
-    Raise(error);
-    mEntity->Store(error, plain, nullptr, 0, 0, nullptr, nullptr, 0);
-    Raise(error);
-    plain.Flush();
-    Raise(plain.GetStatus());
-    std::unique_ptr<zosIMStream> written(plain.CreateInputStream());
-    if (written == nullptr)
-        zpError(kQsfErrNoMemory).Throw();
     auto* buffer = new zosExpandableBuffer(error, kQsfEntityBufferBlock, 0);
     zosOMStream out(error, buffer, zosStream::kBinary | zosStream::kOutput, true);
     Raise(error);
-    Raise(zosCompressStreamToBuffer(*written, out));
+    mEntity->Store(error, out, nullptr, 0, 0, nullptr, nullptr, 0);
+    Raise(error);
     out.Flush();
     Raise(out.GetStatus());
     const uint32_t length = buffer->GetLength();

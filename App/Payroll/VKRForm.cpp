@@ -143,9 +143,8 @@ void VKRForm::Draw(const FormovarDrawRegion* region, HDC__* dc, int32_t zoom, in
     painter.AttachDC(&device);
     image.AttachPainter(error, &painter);
     painter.SetZoom(error, static_cast<uint16_t>(zoom));
-    // A record without a resolution leaves the device's own.
-    if (error.IsOK() && region != nullptr && (region->horizontalResolution & 0xFFFF) != 0 &&
-        (region->verticalResolution & 0xFFFF) != 0)
+    // The record's resolution is the one drawn at; the painter refuses a zero (10250).
+    if (region != nullptr)
         painter.SetDeviceResolution(error, static_cast<uint16_t>(region->horizontalResolution & 0xFFFF),
                                     static_cast<uint16_t>(region->verticalResolution & 0xFFFF));
     if (error.IsOK()) {

@@ -626,6 +626,23 @@ LRESULT CALLBACK_Edit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+constexpr DWORD kEtchedHorizontal = 0x10; // SS_ETCHEDHORZ
+
+// An etched horizontal line along the static's top: a shadow row over a highlight row.
+void PaintEtchedLine(Window* w, HDC dc)
+{
+    int kind = dc ? GetObjectType(dc) : 0;
+    if (kind != OBJ_DC && kind != OBJ_MEMDC)
+        return;
+    const RECT client = ClientRectOf(w);
+    RECT shadow{client.left, client.top, client.right, client.top + 1};
+    FillRect(dc, &shadow, GetSysColorBrush(COLOR_BTNSHADOW));
+    if (client.bottom - client.top >= 2) {
+        RECT light{client.left, client.top + 1, client.right, client.top + 2};
+        FillRect(dc, &light, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+    }
+}
+
 // Paints a text static: the parent chooses colours and background through
 // WM_CTLCOLORSTATIC (the class library reflects it to link controls), then
 // the text is drawn with the static's alignment.
@@ -634,6 +651,10 @@ void PaintStatic(Window* w, HDC dc)
     HWND hwnd = w->handle;
     HWND parent = GetParent(hwnd);
     DWORD type = w->style & 0x1F;
+    if (type == kEtchedHorizontal) {
+        PaintEtchedLine(w, dc);
+        return;
+    }
     if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT && type != 0x0B /* SS_SIMPLE */ &&
         type != 0x0C /* SS_LEFTNOWORDWRAP */)
         return;

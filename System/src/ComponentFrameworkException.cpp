@@ -22,15 +22,14 @@ const char kBaseTypeName[] = "class Velanor::Osk::Vmo::ComponentFrameworkExcepti
 const char kErrorCodeName[] = "ErrorCode";
 const int kMaxFrames = 64;
 
-#ifndef NDEBUG
-// "0x" and at least 8 lower-case hexadecimal digits (more when the address needs them).
+// "0x" and 8 lower-case hexadecimal digits, zero-padded; an address past 32 bits keeps its
+// further digits, since cutting them would name another place.
 std::string AddressText(uintptr_t address)
 {
     char text[2 + 16 + 1];
     std::snprintf(text, sizeof text, "0x%08" PRIxPTR, address);
     return text;
 }
-#endif
 
 // The folder of the running executable, without the trailing separator.
 std::string ExecutableFolder(std::string& executable)
@@ -94,9 +93,7 @@ int AddModule(struct dl_phdr_info* info, size_t, void* data)
         return 0;
     Json::Value module(Json::objectValue);
     module["MolduleName"] = name;
-#ifndef NDEBUG
     module["BaseAddress"] = AddressText(static_cast<uintptr_t>(info->dlpi_addr));
-#endif
     walk->modules->append(module);
     return 0;
 }
@@ -109,16 +106,6 @@ std::string ComponentFrameworkException::BuildBackTrace(unsigned framesToSkip)
 
     void* frames[kMaxFrames];
     int count = backtrace(frames, kMaxFrames);
-#ifdef NDEBUG
-    // Addresses of the process only in debug builds.
-    if (count > 0) {
-        Json::Value& stack = root["Stack"] = Json::Value(Json::arrayValue);
-        for (int i = static_cast<int>(framesToSkip); i < count; ++i)
-            stack.append(FrameText(frames[i]));
-    } else {
-        root["Error"] = "Unable to capture the stack back trace";
-    }
-#else
     if (count > 0) {
         // Module and offset beside each address: the build's symbols name the
         // place (a symbol lookup here would scan the module's exports per frame).
@@ -131,7 +118,6 @@ std::string ComponentFrameworkException::BuildBackTrace(unsigned framesToSkip)
     } else {
         root["Error"] = "Unable to capture the stack back trace";
     }
-#endif
 
     ModuleWalk walk;
     walk.folder = ExecutableFolder(walk.executable);

@@ -69,10 +69,10 @@ public:
     // The names the core's error code uses for the same two operations.
     int32_t GetErrorCodeProperty() const { return GetErrorCode(); }
 
-    // The back trace as compact JSON: "Stack" (return addresses), "Symbols",
-    // "Modules" of the program's folder (with "BaseAddress"), or "Error".
-    // Addresses of the process are for debug builds only: with NDEBUG a frame
-    // is "<module file>+0x<offset>", and there are no symbols or base addresses.
+    // The back trace as compact JSON: "Stack" (return addresses), "Symbols"
+    // (each frame's module and offset), "Modules" of the program's folder (with
+    // "BaseAddress"), or "Error". Addresses are written in every build, as
+    // "0x" and at least 8 hexadecimal digits.
     static std::string BuildBackTrace(unsigned framesToSkip);
 
 protected:

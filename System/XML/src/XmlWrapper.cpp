@@ -24,6 +24,9 @@ int gInitCount = 0;
 
 const xmlChar kBlank[] = "blank";
 
+// The library's messages go nowhere; a parse reports through its own handler.
+void NoMessage(void*, const char*, ...) {}
+
 // What the error handler saw during one parse.
 struct ParseErrors {
     xmlParserCtxtPtr outer = nullptr;
@@ -169,8 +172,21 @@ bool FormatLibraryMessage(std::string& out, const char* format, va_list args)
 
 init::init()
 {
-    if (gInitCount++ == 0)
+    if (gInitCount++ == 0) {
+        // The process's start-up values, whatever the library's own defaults: formatted
+        // output is not indented, blank text between elements is dropped, nothing is
+        // validated, no message is printed. Entities and outside DTD subsets stay off: no
+        // reader loads anything from outside the text it is given.
+        xmlThrDefIndentTreeOutput(0);
+        xmlIndentTreeOutput = 0;
+        xmlThrDefKeepBlanksDefaultValue(0);
+        xmlKeepBlanksDefaultValue = 0;
+        xmlThrDefDoValidityCheckingDefaultValue(0);
+        xmlDoValidityCheckingDefaultValue = 0;
+        xmlThrDefSetGenericErrorFunc(nullptr, NoMessage);
+        xmlSetGenericErrorFunc(nullptr, NoMessage);
         xmlInitParser();
+    }
 }
 
 init::~init()

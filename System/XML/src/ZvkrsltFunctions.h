@@ -1,6 +1,6 @@
 // The XSLT library's functions under this system's own prefix, forwarding
-// to libxslt. Internal to the framework: never exported from the library
-// the host loads.
+// to libxslt, as the framework's own code calls them. The library the host
+// loads exports every libxslt function under this prefix (made by the build).
 #pragma once
 
 #include <cstdio>

@@ -56,6 +56,12 @@ TEST(FormovarLibrary, AHostLoadsStartsAndUnloadsIt)
     // Nothing of the library's own is visible.
     EXPECT_EQ(dlsym(module, "zQsfGetApp"), nullptr);
     EXPECT_EQ(dlsym(module, "_Z10zQsfGetAppv"), nullptr);
+    // The XSLT functions under their exported names reach the XSLT library.
+    auto isBlank = Function<int (*)(const unsigned char*)>(module, "zvkrsltIsBlank");
+    ASSERT_NE(isBlank, nullptr);
+    EXPECT_EQ(isBlank(reinterpret_cast<const unsigned char*>(" \t\n")), 1);
+    EXPECT_EQ(isBlank(reinterpret_cast<const unsigned char*>(" x ")), 0);
+    EXPECT_NE(dlsym(module, "zvkrsltGetProfileInformation"), nullptr);
 
     uint32_t error = 0;
     EXPECT_EQ(createEntity(&error), nullptr);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -277,7 +278,7 @@ TEST_F(AppTest, TheTaxScriptGoesToANewPrivateFileInTheDataFolder)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST_F(AppTest, TheLibraryExportsTheHostFunctionsAndTheMessageLoopAndNothingElse)
+TEST_F(AppTest, TheLibraryExportsTheHostFunctionsTheMessageLoopAndTheXsltFunctionsAndNothingElse)
 {
     const std::string command = std::string("nm -D --defined-only '") + FV_FORMOVAR_LIBRARY + "'";
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -314,6 +315,18 @@ TEST_F(AppTest, TheLibraryExportsTheHostFunctionsAndTheMessageLoopAndNothingElse
     for (const std::string& name : loopNames)
         EXPECT_NE(std::find(loop.begin(), loop.end(), name), loop.end()) << name;
     expected.insert(expected.end(), loop.begin(), loop.end());
+    // Beside them the XSLT library's functions, each as zvkrslt in place of xslt.
+    std::vector<std::string> xslt;
+    std::erase_if(names, [&](const std::string& name) {
+        const bool prefixed = name.rfind("zvkrslt", 0) == 0;
+        if (prefixed)
+            xslt.push_back(name);
+        return prefixed;
+    });
+    for (const char* name : {"zvkrsltGetProfileInformation", "zvkrsltRegisterExtModuleFunction",
+                             "zvkrsltParseStylesheetDoc", "zvkrsltApplyStylesheetUser", "zvkrsltSaveResultToString",
+                             "zvkrsltFreeStylesheet", "zvkrsltCleanupGlobals"})
+        EXPECT_NE(std::find(xslt.begin(), xslt.end(), name), xslt.end()) << name;
     std::sort(names.begin(), names.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);

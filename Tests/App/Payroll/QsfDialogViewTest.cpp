@@ -128,6 +128,14 @@ TEST_F(DialogViewTest, TheStepLine)
         EXPECT_FALSE(Visible(document, id)) << id;
 }
 
+// The line between the links row and the buttons row is an etched one.
+TEST_F(DialogViewTest, TheSeparatorIsAnEtchedLine)
+{
+    zQsfTaxDoc* document = Shown("W3TRANS");
+    ASSERT_NE(Item(document, 1006), nullptr);
+    EXPECT_EQ(::GetWindowLongA(Item(document, 1006), GWL_STYLE) & 0x1F, 0x10 /* SS_ETCHEDHORZ */);
+}
+
 TEST_F(DialogViewTest, ResizingMovesEachGroupByItsRule)
 {
     zQsfTaxDoc* document = Shown("W3TRANS");

@@ -175,6 +175,22 @@ TEST_F(AlignDialogTest, ForAW2TheServiceKeysAreInPointsWithTheirOwnDirection)
     }
 }
 
+TEST_F(AlignDialogTest, InPointsAStoredMinusZeroShowsZeroLeftAndUp)
+{
+    UseService("W2");
+    for (const char* stored : {"-0", "-"}) {
+        WriteProfile(std::string("[PrePrintingAlign]\nW2W3HorizontalCorrection=") + stored +
+                     "\nW2W3VerticalCorrection=" + stored + "\n");
+        Run([&](HWND d) {
+            EXPECT_EQ(Harness::Text(Item(d, kQsfIdHorizontalAmount)), "0") << stored;
+            EXPECT_EQ(Harness::Text(Item(d, kQsfIdVerticalAmount)), "0") << stored;
+            EXPECT_TRUE(Checked(d, kQsfIdLeft)) << stored;
+            EXPECT_TRUE(Checked(d, kQsfIdUp)) << stored;
+            harness->ClickItem(d, IDCANCEL);
+        });
+    }
+}
+
 TEST_F(AlignDialogTest, InPointsADecimalAmountReopensInTheDirectionItWasWritten)
 {
     UseService("W3");
@@ -299,6 +315,35 @@ TEST_F(W2W3DialogTest, OnPlainPaperOnlyTheEmployeeCopiesKeepThePerPageChoice)
     dialog.DoModal();
     EXPECT_EQ(dialog.initAnswer, 0);
     EXPECT_TRUE(dialog.LinksAttached());
+}
+
+// A worksheet field the template lacks is an error of the selections, not of the dialog:
+// Print still ends the dialog, and the finish still deletes the forms made for printing.
+TEST_F(W2W3DialogTest, AMissingWorksheetFieldStopsTheSelectionsButNotPrintOrTheFinish)
+{
+    document->missing = {"w2ee3up"};
+    Probe dialog;
+    dialog.GetChoices().plainPaper = 1;
+    dialog.GetChoices().w3 = 1;
+    harness->ScriptModal([&](HWND d) { harness->ClickItem(d, 1000); });
+    EXPECT_EQ(dialog.DoModal(), 1);
+    EXPECT_EQ(document->writes, (std::vector<std::string>{"erfi=0", "eefi=0"}));
+    // Clearing stops at the same field and returns its error.
+    document->writes.clear();
+    zpError cleared(kNoError);
+    EXPECT_EQ(dialog.ClearPrintSelections(cleared).GetCode(), 213);
+    EXPECT_EQ(document->writes, (std::vector<std::string>{"erfi=0", "eefi=0"}));
+
+    const auto generated = [&] {
+        int count = 0;
+        for (uint16_t i = 0; i < formSet->GetFormCount(); ++i)
+            count += formSet->GetFormAt(i)->GetFormID() == zctFormID("G");
+        return count;
+    };
+    ASSERT_NE(Add("G", {{2, "three"}}), nullptr);
+    ASSERT_EQ(generated(), 1);
+    dialog.FinishPrinting(false);
+    EXPECT_EQ(generated(), 0);
 }
 
 TEST_F(W2W3DialogTest, WithTheServiceThePrintButtonMakesAPdfAndThePrinterLineIsHidden)

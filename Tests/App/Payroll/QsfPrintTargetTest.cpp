@@ -117,6 +117,22 @@ TEST_F(PrintTargetTest, TheServiceReaderTakesTheKeysOfTheFormAndThePointsAsWritt
     }
 }
 
+// Outside the W-2 keys the kind-3 list is built here, and a built list prints no empty later
+// page, as the base's gather steps have it.
+TEST_F(PrintTargetTest, OutsideTheW2KeysTheBuiltListSkipsEmptyLaterPages)
+{
+    document->w2Key = false;
+    zflPrintSettings& settings = target->GetSettings();
+    settings.formSet = formSet;
+    settings.mode = kflModeRecords;
+    settings.skipEmptyLaterPages = 0;
+    zpError err(kNoError);
+    target->BuildPartOfReturnList(err);
+    EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_FALSE(settings.forms.IsEmpty());
+    EXPECT_EQ(settings.skipEmptyLaterPages, 1);
+}
+
 TEST_F(PrintTargetTest, PrintForRecordsAtTheW2KeyOpensTheDialogOnBlankPaperAndReopensWithTheLastChoice)
 {
     k->SetStateFlags(kflPrintMark);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,9 +14,13 @@
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/FE/Facades/feFieldAddr.h"
+#include "Src/Low/P/OSFS/osFCmprs.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/Win/TF/TaxFrame/tfErrLst.h"
+#include "Tests/Src/High/SS/FormCalc/calcCopiesFixture.h"
 #include "Tests/App/Payroll/payrollDataFixture.h"
 
 namespace {
@@ -330,9 +335,33 @@ TEST_F(EntityObjectsTest, IndexesOutsideTheFieldsRowsAreRefused)
     entity->Release();
 }
 
-// The image carries a check: any one changed byte is refused, never loaded as other values; an
-// image as it was written before (the plain entity stream) still loads.
-TEST_F(EntityObjectsTest, AChangedByteOfTheMemoryImageIsRefusedAndOldImagesStillLoad)
+// A save stores what the entity holds: a calculation still queued is not run by it, so a
+// failing one neither changes the values nor fails the save.
+TEST_F(EntityObjectsTest, ASaveRunsNoQueuedCalculation)
+{
+    ztfErrorList errors;
+    zpError made(0);
+    zCalcQueue queue(made, nullptr, &errors);
+    ASSERT_TRUE(made.IsOK());
+    fvtest::CalcCopies copies(&queue);
+    copies.QueueFailing();
+    const uint32_t queued = queue.GetQueuedCount(nullptr);
+    ASSERT_GT(queued, 0u);
+    IVKREntity* entity = NewEntity();
+    uint32_t error = 0;
+    void* data = nullptr;
+    uint32_t size = 0;
+    entity->SaveToMemory(&error, &data, &size);
+    EXPECT_EQ(error, 0u);
+    EXPECT_NE(data, nullptr);
+    std::free(data);
+    EXPECT_EQ(queue.GetQueuedCount(nullptr), queued);
+    entity->Release();
+}
+
+// The host gets the entity stream itself, byte for byte what a store writes; an image in the
+// compressed container (as earlier builds handed out) still loads.
+TEST_F(EntityObjectsTest, TheMemoryImageIsThePlainEntityStreamAndPackedImagesStillLoad)
 {
     IVKREntity* entity = NewEntity();
     uint32_t error = 0;
@@ -365,23 +394,23 @@ TEST_F(EntityObjectsTest, AChangedByteOfTheMemoryImageIsRefusedAndOldImagesStill
         return std::make_pair(word, total);
     };
     EXPECT_EQ(loads(image), std::make_pair(0u, std::string("1234.56")));
-    for (size_t at = 0; at < image.size(); ++at) {
-        for (uint8_t flip : {0x01, 0x80}) {
-            std::string changed = image;
-            changed[at] = static_cast<char>(changed[at] ^ flip);
-            const auto [word, total] = loads(changed);
-            EXPECT_TRUE(word != 0 || total == "1234.56") << "byte " << at << " ^ " << int(flip) << ": " << total;
-        }
-    }
 
-    // The entity stream alone, as images were written before.
     zpError stored(0);
     zosOMStream plain(stored, 65536, zosStream::kBinary | zosStream::kOutput);
     static_cast<VKREntity*>(entity)->GetEntity()->Store(stored, plain, nullptr, 0, 0, nullptr, nullptr, 0);
     plain.Flush();
     ASSERT_TRUE(stored.IsOK());
     const zosExpandableBuffer* bytes = plain.GetTarget();
-    const std::string old(reinterpret_cast<const char*>(bytes->GetData()), bytes->GetLength());
+    const std::string entityStream(reinterpret_cast<const char*>(bytes->GetData()), bytes->GetLength());
+    EXPECT_EQ(image, entityStream);
+
+    std::unique_ptr<zosIMStream> written(plain.CreateInputStream());
+    ASSERT_NE(written, nullptr);
+    zosOMStream packed(stored, 65536, zosStream::kBinary | zosStream::kOutput);
+    ASSERT_TRUE(zosCompressStreamToBuffer(*written, packed).IsOK());
+    packed.Flush();
+    const zosExpandableBuffer* packedBytes = packed.GetTarget();
+    const std::string old(reinterpret_cast<const char*>(packedBytes->GetData()), packedBytes->GetLength());
     EXPECT_NE(old.substr(0, 2), image.substr(0, 2));
     EXPECT_EQ(loads(old), std::make_pair(0u, std::string("1234.56")));
     form->Release();

@@ -164,19 +164,18 @@ TEST_F(HostFormDrawTest, TheDrawingFollowsTheResolutionOfTheRegionRecord)
     EXPECT_EQ(ValuePlace(Draw(dc, 0x10000 | 200)), ValuePlace(Draw(dc, 200)));
 }
 
-TEST_F(HostFormDrawTest, ARecordWithoutAResolutionDrawsAtTheDevicesOwn)
+TEST_F(HostFormDrawTest, ARecordWithoutAResolutionIsRefusedAndDrawsNothing)
 {
     HDC dc = Recording(200);
-    const std::vector<std::string> own = Draw(dc, 200);
-    ASSERT_NE(ValuePlace(own).first, -1) << Joined(own);
-    EXPECT_EQ(Draw(dc, 0), own);
-    // One value of the pair alone is no resolution either.
-    uint32_t error = 0;
-    fvplatform::gdi::ClearRecording(dc);
-    const FormovarDrawRegion half{300, 0, 2400, 2400};
-    form->DrawOnDC(&error, reinterpret_cast<HDC__*>(dc), 100, &half, 0);
-    EXPECT_EQ(error, 0u);
-    EXPECT_EQ(fvplatform::gdi::GetRecording(dc), own);
+    // Neither value, or one of the pair alone: the painter's 10250, nothing drawn.
+    const FormovarDrawRegion regions[] = {{0, 0, 2400, 2400}, {300, 0, 2400, 2400}, {0, 300, 2400, 2400}};
+    for (const FormovarDrawRegion& region : regions) {
+        uint32_t error = 0;
+        fvplatform::gdi::ClearRecording(dc);
+        form->DrawOnDC(&error, reinterpret_cast<HDC__*>(dc), 100, &region, 0);
+        EXPECT_EQ(error, 10250u) << region.horizontalResolution << " x " << region.verticalResolution;
+        EXPECT_EQ(ValuePlace(fvplatform::gdi::GetRecording(dc)).first, -1) << Joined(fvplatform::gdi::GetRecording(dc));
+    }
 }
 
 TEST_F(HostFormDrawTest, TheMeasuredSizeFollowsTheDeviceAndTheZoom)

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ public:
     {
         if (rError.IsError())
             return rError;
+        // As the document does: a field the worksheet lacks is thrown.
+        if (missing.count(fieldId) != 0)
+            zpError(213).Throw();
         writes.push_back(std::string(fieldId) + "=" + value);
         fields[Key(formId, fieldId, row)] = value;
         return rError;
@@ -105,6 +109,7 @@ public:
 
     std::map<std::string, std::string> fields;
     std::vector<std::string> writes;
+    std::set<std::string> missing;
     int32_t rows = 0;
     bool w2Key = true;
 };

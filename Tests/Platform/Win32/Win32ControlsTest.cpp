@@ -276,6 +276,27 @@ TEST_F(Controls, AStaticAsksItsParentForColoursAndDrawsItsText)
     DeleteDC(dc);
 }
 
+TEST_F(Controls, AnEtchedStaticDrawsAShadowOverAHighlightAlongItsTop)
+{
+    HWND line = Make("STATIC", 0x10 /* SS_ETCHEDHORZ */, 53, "", 80, 4);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP target = CreateBitmap(80, 4, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, target);
+    RECT all{0, 0, 80, 4};
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 254));
+    FillRect(dc, &all, white);
+    Send(line, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
+    for (int x : {0, 40, 79}) {
+        EXPECT_EQ(GetPixel(dc, x, 0), GetSysColor(COLOR_BTNSHADOW)) << x;
+        EXPECT_EQ(GetPixel(dc, x, 1), GetSysColor(COLOR_BTNHIGHLIGHT)) << x;
+        EXPECT_EQ(GetPixel(dc, x, 2), RGB(255, 255, 254)) << x;  // nothing below the line
+    }
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteObject(white);
+    DeleteDC(dc);
+}
+
 // ---- List and combo boxes ----
 
 TEST_F(Controls, ListBoxSelectionKinds)

@@ -135,17 +135,10 @@ TEST(ComponentFrameworkException, BackTraceForm)
     ASSERT_TRUE(trace["Stack"].isArray());
     ASSERT_GT(trace["Stack"].size(), 0u);
     EXPECT_LE(trace["Stack"].size(), 64u);
-#ifdef NDEBUG
-    // No address of the process outside debug builds: module file and offset.
-    const std::regex frameText("([^/ ]+\\+0x[0-9a-f]+|\\?)");
-    for (const auto& frame : trace["Stack"])
-        EXPECT_TRUE(std::regex_match(frame.asString(), frameText)) << frame.asString();
-    EXPECT_FALSE(trace.isMember("Symbols"));
-#else
+    // The addresses themselves in every build: "0x" and at least 8 hexadecimal digits.
     const std::regex address("0x[0-9a-f]{8,16}");
     for (const auto& frame : trace["Stack"])
         EXPECT_TRUE(std::regex_match(frame.asString(), address)) << frame.asString();
-#endif
 
     char path[4096];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -156,11 +149,7 @@ TEST(ComponentFrameworkException, BackTraceForm)
     ASSERT_GT(trace["Modules"].size(), 0u); // the test program itself
     for (const auto& module : trace["Modules"]) {
         EXPECT_EQ(module["MolduleName"].asString().compare(0, folder.size(), folder), 0);
-#ifdef NDEBUG
-        EXPECT_FALSE(module.isMember("BaseAddress"));
-#else
         EXPECT_TRUE(std::regex_match(module["BaseAddress"].asString(), address));
-#endif
     }
 }
 

@@ -26,8 +26,8 @@ zpError z2DTaxDataStatusError(uint32_t status)
     if (status == 0)
         return zpError(kNoError);
     if (status >= 1 && status <= 13)
-        return zpRaisedError(Error_t_t(10229 + status), kThisFile, 47 + 4 * status, false);
-    return zpRaisedError(4, kThisFile, 43, false);
+        return zpRaisedError(Error_t_t(10229 + status), kThisFile, 47 + 4 * status);
+    return zpRaisedError(4, kThisFile, 43);
 }
 
 z2DTaxDataObject::z2DTaxDataObject(uint8_t* data, uint32_t size) : mData(data), mSize(data ? size : 0), mTerminator(0) {}
@@ -58,7 +58,7 @@ zpError z2DTaxDataObject::SetText(zpError& rError, const char* text)
     // records, which is not the same as holding no data.
     mData = new (std::nothrow) uint8_t[size > 0 ? size : 1];
     if (mData == nullptr)
-        return rError = zpRaisedError(3, kThisFile, 140, false);
+        return rError = zpRaisedError(3, kThisFile, 140);
     mSize = size;
     // The copy checks its own size again, as the encoder relies on it.
     if (StatusOf(text) != mSize)
@@ -125,13 +125,13 @@ zpError z2DTaxDataObject::Dump(zpError& rError, std::ostream& out, uint32_t firs
 zpError z2DTaxDataObject::DumpToFile(zpError& rError, const char* fileName, uint32_t firstRecord) const
 {
     if (fileName == nullptr || *fileName == 0)
-        return rError = zpRaisedError(10242, kThisFile, 206, false);
+        return rError = zpRaisedError(10242, kThisFile, 206);
     // The records hold identification numbers: written to a private temporary file beside the
     // target and renamed over it, so an existing file is replaced whole and never left half-written.
     std::string temporary = std::string(fileName) + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return rError = zpRaisedError(10242, kThisFile, 206, false);
+        return rError = zpRaisedError(10242, kThisFile, 206);
     ::fchmod(fd, 0600);
     std::ostringstream text;
     Dump(rError, text, firstRecord);

@@ -369,9 +369,8 @@ zpError zflFormsPrintJob::PrintOnPainter(zpError& rError, zPainterBase* painter)
                    int16_t(mSettings.copies), mSettings.jobName.GetText(), 0, mSettings.skipEmptyLaterPages,
                    mSettings.checkWorksheets, mSettings.blankForms ? 0 : 1,
                    mSettings.blankFilingOnlyFields && mode != kflModeFiling ? 1 : 0, nullptr, 1, nullptr, 0);
-    const bool cancelled = painter->CheckAbort() != 0;
-    // A cancel in the middle of a page comes out of the PDF writer's page check.
-    if (cancelled && (rError.IsOK() || rError.GetCode() == kflErrPdfWriter))
+    // The user's cancel is the answer only of a run that met no other error.
+    if (painter->CheckAbort() != 0 && rError.IsOK())
         rError = zpError(kflErrCancelled);
     return rError;
 }

@@ -68,7 +68,7 @@ zpError zFormImage::BindImage(zpError& rError, const zImageFormRef& reference, u
     zctForm* formTemplate = reference.GetFormTemplate();
     if (!formTemplate) {
         mRef.Clear();
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     }
     bool bound = false;
     uint32_t first = (preferSetZero == 0 || forceSetOne != 0) ? 1 : 0;
@@ -83,7 +83,7 @@ zpError zFormImage::BindImage(zpError& rError, const zImageFormRef& reference, u
         }
         // A value width other than 1 or 2 would read every record as its defaults.
         if (info.GetImageFormat() != 4 || (info.GetValueWidth() != 1 && info.GetValueWidth() != 2)) {
-            rError = zpRaisedError(10255, kThisFile, __LINE__, false);
+            rError = zpRaisedError(10255, kThisFile, __LINE__);
         } else {
             bound = true;
             mRef = reference;
@@ -117,7 +117,7 @@ zPainterBase* zFormImage::AttachPainter(zpError& rError, zPainterBase* painter)
 zpError zFormImage::ApplyResolution(zpError& rError)
 {
     if (!mPainter)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     return mPainter->SetImageResolution(rError, mResX, mResY);
 }
 
@@ -138,7 +138,7 @@ zpError zFormImage::GetFormSetState(zpError& rError, uint16_t& state) const
             state = 0;
             return rError;
         }
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     }
     state = formSet->GetState();
     return rError;
@@ -200,7 +200,7 @@ zpError zFormImage::FindFieldArray(zpError& rError, uint16_t number, zFieldArray
 {
     rError = kNoError;
     if (!mRef.GetFormTemplate())
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     zFieldArrayImageDataList list(mRef.GetFormTemplate(), uint16_t(mImageSet));
     zifLoaded loaded(list);
     if ((rError = loaded.GetStatus()).IsError())
@@ -214,14 +214,14 @@ zpError zFormImage::FindFieldArray(zpError& rError, uint16_t number, zFieldArray
             return rError;
         }
     }
-    return rError = zpRaisedError(10256, kThisFile, __LINE__, false);
+    return rError = zpRaisedError(10256, kThisFile, __LINE__);
 }
 
 zpError zFormImage::FindDynTable(zpError& rError, uint16_t number, zDynTableImageData& table) const
 {
     rError = kNoError;
     if (!mRef.GetFormTemplate())
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     zDynTableImageDataList list(mRef.GetFormTemplate(), uint16_t(mImageSet));
     zifLoaded loaded(list);
     if ((rError = loaded.GetStatus()).IsError())
@@ -235,7 +235,7 @@ zpError zFormImage::FindDynTable(zpError& rError, uint16_t number, zDynTableImag
             return rError;
         }
     }
-    return rError = zpRaisedError(10256, kThisFile, __LINE__, false);
+    return rError = zpRaisedError(10256, kThisFile, __LINE__);
 }
 
 namespace {
@@ -248,7 +248,7 @@ zpError ShownOffset(const zFormImage& image, zpError& rError, uint16_t subPage, 
     if (image.GetSubPageOffset(rError, subPage, offset, shown).IsError())
         return rError;
     if (!shown)
-        rError = zpRaisedError(10260, file, line, false);
+        rError = zpRaisedError(10260, file, line);
     return rError;
 }
 }  // namespace
@@ -302,7 +302,7 @@ zpError zFormImage::GetCellSize(zpError& rError, uint16_t number, int32_t& width
     }
     uint16_t rows = uint16_t(block.GetLastRow() - block.GetFirstRow() + 1);
     if (rows == 0)
-        return rError = zpRaisedError(10260, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(10260, kThisFile, __LINE__);
     if (block.IsStacked()) {
         width = block.GetWidth();
         height = block.GetHeight() / rows;
@@ -319,7 +319,7 @@ zpError zFormImage::GetCellDeviceSize(zpError& rError, uint16_t number, int16_t&
     if (GetCellSize(rError, number, w, h).IsError())
         return rError;
     if (!mPainter)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     int16_t x0, y0, x1, y1;
     mPainter->ImageToDevice(0, 0, x0, y0);
     mPainter->ImageToDevice(w, h, x1, y1);
@@ -346,7 +346,7 @@ zpError zFormImage::GetCellDeviceRect(zpError& rError, uint16_t number, uint16_t
             y += (int32_t(row) - 1 - GetScrollRow(number)) * table.GetRowHeight();
     } else {
         if (first.GetLastRow() < first.GetFirstRow())
-            return rError = zpRaisedError(10260, kThisFile, __LINE__, false);
+            return rError = zpRaisedError(10260, kThisFile, __LINE__);
         zFieldArrayImageDataList list(mRef.GetFormTemplate(), uint16_t(mImageSet));
         zifLoaded loaded(list);
         if ((rError = loaded.GetStatus()).IsError())
@@ -359,7 +359,7 @@ zpError zFormImage::GetCellDeviceRect(zpError& rError, uint16_t number, uint16_t
             found = block.GetFieldArrayNumber() == number && row >= block.GetFirstRow() && row <= block.GetLastRow();
         }
         if (!found)
-            return rError = zpRaisedError(10260, kThisFile, __LINE__, false);
+            return rError = zpRaisedError(10260, kThisFile, __LINE__);
         int32_t n = int32_t(block.GetLastRow()) - block.GetFirstRow() + 1;
         int32_t k = int32_t(row) - block.GetFirstRow();
         x = block.GetX();
@@ -411,10 +411,10 @@ zpError zFormImage::GetFieldArrayRowCount(zpError& rError, uint16_t number, uint
     }
     zctForm* formTemplate = mRef.GetFormTemplate();
     if (!formTemplate)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     zctTable* table = formTemplate->GetTable(number);
     if (!table)
-        return rError = zpRaisedError(10256, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(10256, kThisFile, __LINE__);
     count = table->GetRowCount();
     return rError;
 }
@@ -439,13 +439,13 @@ zpError zFormImage::TableHasFieldFlag(zpError& rError, uint32_t mask, uint16_t n
         return rError;
     zctForm* formTemplate = form->GetFormTemplate();
     if (!formTemplate)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     form->LockTemplate(rError);
     if (rError.IsError())
         return rError;
     zctTable* table = formTemplate->GetTable(number);
     if (!table) {
-        rError = zpRaisedError(10256, kThisFile, __LINE__, false);
+        rError = zpRaisedError(10256, kThisFile, __LINE__);
     } else {
         for (uint16_t f = table->GetFirstField(); f <= table->GetLastField() && f != 0; ++f) {
             const zctFieldRecord* field = formTemplate->GetField(f);
@@ -481,7 +481,7 @@ zpError zFormImage::SetScrollRow(zpError& rError, uint16_t number, uint16_t row)
 {
     rError = kNoError;
     if (!IsScrolledTable(number))
-        return rError = zpRaisedError(10250, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(10250, kThisFile, __LINE__);
     mFirstVisibleRow = row;
     return rError;
 }
@@ -498,7 +498,7 @@ zpError zFormImage::GetFieldArrayName(zpError& rError, uint16_t number, zpString
     rError = kNoError;
     zctForm* formTemplate = mRef.GetFormTemplate();
     if (!formTemplate)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     text.Clear();
     {
         zctAttFieldArrayNameList names(formTemplate);
@@ -514,7 +514,7 @@ zpError zFormImage::GetFieldArrayName(zpError& rError, uint16_t number, zpString
         return rError;
     zccValueForm* form = mRef.GetForm();
     if (!form)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     zctFormID id;
     form->GetFieldArrayID(rError, number, id);
     if (rError.IsError())
@@ -534,7 +534,7 @@ zpError zFormImage::GetStatementFormName(zpError& rError, uint16_t number, zpStr
     zctForm* formTemplate = mRef.GetFormTemplate();
     zccValueForm* form = mRef.GetForm();
     if (!formTemplate || !form)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     text.Clear();
     std::string name;
     {
@@ -563,7 +563,7 @@ zpError zFormImage::ImageBoxToDevice(zpError& rError, int32_t x, int32_t y, int3
                                      zDeviceRect& rect) const
 {
     if (!mPainter)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     int16_t left, top, right, bottom;
     mPainter->ImageToDevice(x, y, left, top);
     mPainter->ImageToDevice(x + width, y + height, right, bottom);

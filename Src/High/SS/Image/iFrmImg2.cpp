@@ -83,7 +83,7 @@ struct PassLocks {
         } catch (const zpExceptionBase& e) {
             rError = e;
         } catch (const std::bad_alloc&) {
-            rError = zpRaisedError(3, kThisFile, __LINE__, false);
+            rError = zpRaisedError(3, kThisFile, __LINE__);
         }
         release();
         return rError.IsOK();
@@ -259,7 +259,7 @@ zpError zFormImage::DrawTexts(zpError& rError, const zImageSubPage& subPage, int
         if (!BoxMeetsClip(rect.GetX(), y, rect.GetWidth(), rect.GetHeight()))
             continue;
         if (text.GetRunCount() >= 255)
-            return rError = zpRaisedError(10257, kThisFile, __LINE__, false);
+            return rError = zpRaisedError(10257, kThisFile, __LINE__);
         uint16_t count = 0;
         while (count < text.GetRunCount() && text.GetNextRun(texts[count], lengths[count], styles[count]))
             ++count;
@@ -383,7 +383,7 @@ zpError zFormImage::DrawFields(zpError& rError, const zImageSubPage& subPage, in
     rError = kNoError;
     zctForm* formTemplate = mRef.GetFormTemplate();
     if (!formTemplate)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     zccValueForm* form = mRef.GetForm();
     PassLocks locks;
     if (locks.Take(rError, form, formTemplate).IsError())
@@ -461,7 +461,7 @@ zpError zFormImage::GetFieldText(zpError& rError, zpString& text, zTextImageReco
         if (value && value->GetData() == 0) {
             zctFormSet* setTemplate = mRef.GetFormSetTemplate();
             if (!setTemplate)
-                return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+                return rError = zpRaisedError(103, kThisFile, __LINE__);
             zpError look(kNoError);
             if ((setTemplate->GetFlags() & kFormSetChildBlank) != 0 && form->FindItemization(f, 0, look) != nullptr) {
                 text.Clear();
@@ -574,7 +574,7 @@ zpError zFormImage::DrawFieldArrays(zpError& rError, const zImageSubPage& subPag
     rError = kNoError;
     zctForm* formTemplate = mRef.GetFormTemplate();
     if (!formTemplate)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     zccValueForm* form = mRef.GetForm();
     PassLocks locks;
     if (locks.Take(rError, form, formTemplate).IsError())
@@ -605,7 +605,7 @@ zpError zFormImage::DrawFieldArrays(zpError& rError, const zImageSubPage& subPag
         }
         zctTable* table = formTemplate->GetTable(number);
         if (!table) {
-            rError = zpRaisedError(10256, kThisFile, __LINE__, false);
+            rError = zpRaisedError(10256, kThisFile, __LINE__);
             break;
         }
         uint32_t first = block.GetFirstRow(), last = block.GetLastRow(), lastUsed = last, overflowRow = 0;
@@ -758,7 +758,7 @@ zpError zFormImage::GetOverflowText(zpError& rError, uint16_t number, uint16_t s
     if (!setTemplate && mRef.GetFormTemplate())
         setTemplate = mRef.GetFormTemplate()->GetFormSet();
     if (!setTemplate)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     zctAttStringList strings(setTemplate, 7000);
     zpError load = strings.Load();
     zpString entry;

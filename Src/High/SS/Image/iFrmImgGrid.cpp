@@ -89,7 +89,7 @@ void zFormImage::GetRowCells(zifGrid::Row& cells, uint16_t first, uint16_t last,
     } catch (const std::exception& e) {
         status = zpError(zpStdException(e, kThisFile, 3822));
     } catch (...) {
-        status = zpRaisedError(22, kThisFile, 3827, false);
+        status = zpRaisedError(22, kThisFile, 3827);
     }
     if (status.IsError())
         status.Throw();

@@ -34,14 +34,14 @@ void zPrintForms::Run(zPrintOutcome& outcome, const char* documentName, uint32_t
         return;
     zpError status(kNoError);
     if (!mPainter || !mOptions) {
-        outcome.SetStatus(zpRaisedError(6, kThisFile, 877, false));
+        outcome.SetStatus(zpRaisedError(6, kThisFile, 877));
         return;
     }
     // A field its calculation could not hold shows a bound in place of its value (a W-3 total
     // past the largest amount): no page of such a form is printed.
     zCalcErrorInfo held;
     if (mForms != nullptr && mOptions->IsFilledIn() && zCalcFindHeldValueInForms(*mForms, held)) {
-        zpError refused = zpRaisedError(kipErrValueNotHeld, kThisFile, __LINE__, false);
+        zpError refused = zpRaisedError(kipErrValueNotHeld, kThisFile, __LINE__);
         refused.AddContext(zpCStringContext(kThisFile, __LINE__, zCalcHeldValueText(held).c_str()));
         outcome.SetStatus(refused);
         return;
@@ -52,7 +52,7 @@ void zPrintForms::Run(zPrintOutcome& outcome, const char* documentName, uint32_t
         mOwnImage.reset(new (std::nothrow) zFormPrintImage(status, mPainter));
         mImage = mOwnImage.get();
         if (!mImage && status.IsOK())
-            status = zpRaisedError(3, kThisFile, 891, false);
+            status = zpRaisedError(3, kThisFile, 891);
     }
     if (status.IsError()) {
         outcome.SetStatus(status);
@@ -173,7 +173,7 @@ zpError zPrintForms::PrintFormWithOverflow(zpError& rError, zpBase* entry)
     if (rError.IsError())
         return rError;
     if (!entry)
-        return rError = zpRaisedError(6, kThisFile, 1942, false);
+        return rError = zpRaisedError(6, kThisFile, 1942);
     return zipRunCaught(rError, kThisFile, 2020, 2025, [&] {
         zifgPrintCollections collection;
         const bool forward = mOptions->IsForwardOrder() != 0;
@@ -357,7 +357,7 @@ zpError zPrintForms::PrintOverflowCopies(zpError& rError, zpBase* entry, uint16_
         return rError;
     zctForm* statement = collection.GetStatementTemplate(table);
     if (!statement)
-        return rError = zpRaisedError(6, kThisFile, 1899, false);
+        return rError = zpRaisedError(6, kThisFile, 1899);
     zccValueForm* form = zccValueForm::DynamicCast(entry);
     char id[9] = {};
     statement->GetFormID().GetText(id);
@@ -370,7 +370,7 @@ zpError zPrintForms::PrintOverflowCopies(zpError& rError, zpBase* entry, uint16_
     }
     zccValueForm* copy = found ? zccValueForm::DynamicCast(found) : nullptr;
     if (!copy)
-        return rError = zpRaisedError(6, kThisFile, 1917, false);
+        return rError = zpRaisedError(6, kThisFile, 1917);
     const bool forward = mOptions->IsForwardOrder() != 0;
     for (uint32_t i = 1; i < count && rError.IsOK(); ++i) {
         const uint32_t k = forward ? i : count - i;

@@ -33,7 +33,7 @@ zpError zPrintForms::CountRowsOnForm(zpError& rError, const zFormPrintImage& ima
     if (rError.IsError())
         return rError;
     if (!image.GetForm())
-        return rError = zpRaisedError(103, kThisFile, 1102, false);
+        return rError = zpRaisedError(103, kThisFile, 1102);
     zFieldArrayImageData block(image.GetValueWidth());
     if (image.FindFieldArray(rError, table, block).IsError())
         return rError;
@@ -73,7 +73,7 @@ zpError zPrintForms::PrintStatements(zpError& rError, uint16_t kind, uint16_t fi
         tables.Advance(rError);
         for (uint16_t p = 0; p < k && rError.IsOK(); ++p)
             if (LayOutStatementPage(rError, run, p).IsOK() && blocks.IsEmpty())
-                rError = zpRaisedError(4, kThisFile, 1229, false);
+                rError = zpRaisedError(4, kThisFile, 1229);
         PrintStatementPage(rError, run, uint16_t(k - 1));
     }
     return rError;
@@ -109,7 +109,7 @@ zpError zPrintForms::LayOutStatementPage(zpError& rError, StatementRun& run, uin
         const int32_t opened = L - kept - 1;
         // A new page that cannot hold the heading and one row would take empty blocks without end.
         if (h <= 0 || H + kHeadingLines + h > opened)
-            return rError = zpRaisedError(10274, kThisFile, __LINE__, false);
+            return rError = zpRaisedError(10274, kThisFile, __LINE__);
         int32_t s = 1, available = opened;
         uint16_t at = page;
         if (const zIPDLTInfo* last = run.blocks.GetLast()) {
@@ -179,7 +179,7 @@ zpError zPrintForms::PrintStatementPage(zpError& rError, StatementRun& run, uint
         return rError;
     const zIPDLTInfo* found = run.blocks.FindFirstOnPage(page);
     if (!found)
-        return rError = zpRaisedError(4, kThisFile, 1440, false);
+        return rError = zpRaisedError(4, kThisFile, 1440);
     const zIPDLTInfo first = *found;
     if (LoadForm(rError, first.form).IsError())
         return rError;
@@ -193,7 +193,7 @@ zpError zPrintForms::PrintStatementPage(zpError& rError, StatementRun& run, uint
     const zImageClip plane{1, -8000, -8000, 16000, 16000};
     for (bool firstBand = true;; firstBand = false) {
         if (mPainter->CheckAbort() != 0)
-            return rError = zpRaisedError(kipErrCancelled, kThisFile, 1461, false);
+            return rError = zpRaisedError(kipErrCancelled, kThisFile, 1461);
         uint16_t left = 0, top = 0, right = 0, bottom = 0, done = 0;
         if (mPainter->NextBand(rError, left, top, right, bottom, done).IsError())
             return rError;
@@ -325,10 +325,10 @@ zpError zPrintForms::GetStatementHeaderTexts(zpError& rError, zpBase* entry, zpS
     zccValueForm* form = zccValueForm::DynamicCast(entry);
     zccFormSet* formSet = form ? form->GetFormSet() : nullptr;
     if (!formSet)
-        return rError = zpRaisedError(4, kThisFile, 2817, false);
+        return rError = zpRaisedError(4, kThisFile, 2817);
     zctFormSet* setTemplate = formSet->GetFormSetTemplate();
     if (!setTemplate)
-        return rError = zpRaisedError(4, kThisFile, 2820, false);
+        return rError = zpRaisedError(4, kThisFile, 2820);
     zctAttStringList strings(setTemplate, kHeaderStringList);
     if (strings.Load().IsError())
         return rError;

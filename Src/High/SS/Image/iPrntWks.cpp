@@ -48,7 +48,7 @@ zpError zPrintForms::PrintWorksheetSheets(zpError& rError)
         cursor = SheetCursor();
         for (uint32_t i = 0; i < k && rError.IsOK(); ++i)
             if (FillWorksheetSheet(rError, cursor, book, metrics).IsOK() && book.GetCount() == 0)
-                rError = zpRaisedError(4, kThisFile, 1765, false);
+                rError = zpRaisedError(4, kThisFile, 1765);
         PrintWorksheetSheet(rError, book, metrics);
     }
     return rError;
@@ -107,7 +107,7 @@ zpError zPrintForms::FillWorksheetSheet(zpError& rError, SheetCursor& cursor, zI
                 if (rError.IsError() || misc.GetImageGeometry(rError, metrics.geometry).IsError())
                     return rError;
                 if (metrics.maxLines < 5 * metrics.caption)
-                    return rError = zpRaisedError(4, kThisFile, 2459, false);
+                    return rError = zpRaisedError(4, kThisFile, 2459);
             } else if (metrics.caption + height + line > metrics.maxLines - 2) {
                 return rError;
             }
@@ -149,7 +149,7 @@ zpError zPrintForms::PrintWorksheetSheet(zpError& rError, const zIPAddressBook& 
             break;
         for (uint16_t i = 0; i < book.GetCount(); ++i) {
             if (mPainter->CheckAbort() != 0)
-                return rError = zpRaisedError(kipErrCancelled, kThisFile, 2551, false);
+                return rError = zpRaisedError(kipErrCancelled, kThisFile, 2551);
             zpBase* entry = nullptr;
             if (book.Get(rError, entry, subPage, line, i).IsError())
                 return rError;
@@ -179,10 +179,10 @@ zpError zPrintForms::GetWorksheetCaption(zpError& rError, zpBase* entry, zpStrin
     zccValueForm* form = zccValueForm::DynamicCast(entry);
     zccFormSet* formSet = form ? form->GetFormSet() : nullptr;
     if (!formSet)
-        return rError = zpRaisedError(4, kThisFile, 2754, false);
+        return rError = zpRaisedError(4, kThisFile, 2754);
     zctFormSet* setTemplate = formSet->GetFormSetTemplate();
     if (!setTemplate)
-        return rError = zpRaisedError(4, kThisFile, 2757, false);
+        return rError = zpRaisedError(4, kThisFile, 2757);
     zpString prefix, title;
     zctAttStringList strings(setTemplate, 4110);
     if (strings.Load().IsOK()) {

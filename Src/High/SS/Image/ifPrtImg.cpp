@@ -69,7 +69,7 @@ zFormPrintImage::zFormPrintImage(zpError& rError) : zFormImage(rError) {}
 zFormPrintImage::zFormPrintImage(zpError& rError, zPainterBase* painter) : zFormImage(rError)
 {
     if (!painter) {
-        rError = zpRaisedError(103, kThisFile, 152, false);
+        rError = zpRaisedError(103, kThisFile, 152);
         return;
     }
     AttachPainter(rError, painter);
@@ -167,7 +167,7 @@ zpError zFormPrintImage::SubPageFieldsHaveData(zpError& rError, const zImageSubP
     rError = kNoError;
     zccValueForm* form = mRef.GetForm();
     if (!form)
-        return rError = zpRaisedError(103, kThisFile, 1213, false);
+        return rError = zpRaisedError(103, kThisFile, 1213);
     DataLocks locks;
     if (locks.Take(rError, form).IsError())
         return rError;
@@ -193,10 +193,10 @@ zpError zFormPrintImage::SubPageArraysHaveData(zpError& rError, const zImageSubP
     rError = kNoError;
     zccValueForm* form = mRef.GetForm();
     if (!form)
-        return rError = zpRaisedError(103, kThisFile, 1336, false);
+        return rError = zpRaisedError(103, kThisFile, 1336);
     zctForm* formTemplate = form->GetFormTemplate();
     if (!formTemplate)
-        return rError = zpRaisedError(103, kThisFile, 1330, false);
+        return rError = zpRaisedError(103, kThisFile, 1330);
     DataLocks locks;
     if (locks.Take(rError, form).IsError())
         return rError;
@@ -216,7 +216,7 @@ zpError zFormPrintImage::SubPageArraysHaveData(zpError& rError, const zImageSubP
         const uint16_t number = block.GetFieldArrayNumber();
         zctTable* table = formTemplate->GetTable(number);
         if (!table) {
-            rError = zpRaisedError(10256, kThisFile, 1311, false);
+            rError = zpRaisedError(10256, kThisFile, 1311);
             break;
         }
         uint32_t first = block.GetFirstRow(), last = block.GetLastRow();
@@ -289,7 +289,7 @@ zpError zFormPrintImage::PrintPage(zpError& rError, uint16_t page, int16_t left,
     if (rError.IsError())
         return rError;
     if (!mPainter)
-        return rError = zpRaisedError(10250, kThisFile, 435, false);
+        return rError = zpRaisedError(10250, kThisFile, 435);
     mPageNumber = page;
     zImageSubPage subPage(mValueWidth);
     zIPPage walker(rError, *this);
@@ -333,7 +333,7 @@ zpError zFormPrintImage::PrintSubPage(zpError& rError, uint16_t index, int32_t o
     if (rError.IsError())
         return rError;
     if (!mPainter)
-        return rError = zpRaisedError(10250, kThisFile, 546, false);
+        return rError = zpRaisedError(10250, kThisFile, 546);
     zImageSubPage subPage(mValueWidth);
     zIPPage walker(rError, *this);
     if (rError.IsError())

@@ -20,7 +20,7 @@ constexpr Error_t_t kBadParameter = 10266;
 constexpr Error_t_t kTooLong = 10272;
 constexpr uint32_t kSpareBytes = 32;
 
-zpError Refused(zpError& rError, uint32_t line) { return rError = zpRaisedError(kBadParameter, kThisFile, line, false); }
+zpError Refused(zpError& rError, uint32_t line) { return rError = zpRaisedError(kBadParameter, kThisFile, line); }
 
 uint16_t NumberOf(const char* text) { return zpString(text).ToUShort(); }
 
@@ -128,7 +128,7 @@ zpError zFormPrintImage::RenderPatternToBitmap(zpError& rError, zifDynamicBitmap
     if (rError.IsError())
         return rError;
     if (pattern == nullptr)
-        return rError = zpRaisedError(6, kThisFile, 300, false);
+        return rError = zpRaisedError(6, kThisFile, 300);
     if (bitmap.Create(rError, resolution, info.width, info.height, kSpareBytes).IsError())
         return rError;
     const uint32_t lines = info.rows;
@@ -136,7 +136,7 @@ zpError zFormPrintImage::RenderPatternToBitmap(zpError& rError, zifDynamicBitmap
     const char* p = pattern;
     zif2DPatternToBitmap writer;
     auto malformed = [&](uint32_t line) {
-        rError = zpRaisedError(10269, kThisFile, line, false);
+        rError = zpRaisedError(10269, kThisFile, line);
         bitmap.Finish();
         return rError;
     };
@@ -187,7 +187,7 @@ zpError zFormPrintImage::EncodePDF417Symbol(zpError& rError, zifDynamicBitmap& b
     if (rError.IsError())
         return rError;
     if (data == nullptr)
-        return rError = zpRaisedError(10270, kThisFile, 737, false);
+        return rError = zpRaisedError(10270, kThisFile, 737);
     zPdf417Kit kit;
     uint16_t resolution = 100;
     if (ApplyPDF417Parameters(rError, kit, resolution, texts).IsError())
@@ -198,20 +198,20 @@ zpError zFormPrintImage::EncodePDF417Symbol(zpError& rError, zifDynamicBitmap& b
     if (encoded == zPdf417Kit::kTooLong)
         return rError = zpError(kTooLong);
     if (encoded != zPdf417Kit::kEncoded)
-        return rError = zpRaisedError(10267, kThisFile, 785, false);
+        return rError = zpRaisedError(10267, kThisFile, 785);
     zPdf417SymbolInfo info;
     if (!kit.GetSymbolInfo(info))
-        return rError = zpRaisedError(10267, kThisFile, 795, false);
+        return rError = zpRaisedError(10267, kThisFile, 795);
     if (info.rows < 1 || info.rows > info.height || info.columns < 1 || info.columns > info.width || info.height < 1 ||
         info.width > 0xFFF0 || info.height > 0xFFFF)
-        return rError = zpRaisedError(10267, kThisFile, 822, false);
+        return rError = zpRaisedError(10267, kThisFile, 822);
     std::unique_ptr<char[]> pattern(new (std::nothrow) char[size_t(info.patternSize) + 64]());
     if (!pattern)
-        return rError = zpRaisedError(3, kThisFile, 835, false);
+        return rError = zpRaisedError(3, kThisFile, 835);
     if (!kit.SelectPatternOutput())
         return Refused(rError, 842);
     if (kit.RenderPattern(pattern.get(), info.patternSize + 64) != 0)
-        return rError = zpRaisedError(10268, kThisFile, 851, false);
+        return rError = zpRaisedError(10268, kThisFile, 851);
     return RenderPatternToBitmap(rError, bitmap, resolution, info, pattern.get());
 }
 

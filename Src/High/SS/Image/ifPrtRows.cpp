@@ -51,10 +51,10 @@ zpError zFormPrintImage::PrintTableRows(zpError& rError, const zImageSubPage& su
     rError = kNoError;
     zccValueForm* form = mRef.GetForm();
     if (!form)
-        return rError = zpRaisedError(103, kThisFile, 1095, false);
+        return rError = zpRaisedError(103, kThisFile, 1095);
     zctForm* formTemplate = mRef.GetFormTemplate();
     if (!formTemplate)
-        return rError = zpRaisedError(103, kThisFile, 1089, false);
+        return rError = zpRaisedError(103, kThisFile, 1089);
     form->LockValues(rError);
     if (rError.IsError())
         return rError;
@@ -76,7 +76,7 @@ zpError zFormPrintImage::PrintTableRows(zpError& rError, const zImageSubPage& su
                 // Every block must name a table of the template; only the table asked for is printed.
                 zctTable* record = formTemplate->GetTable(block.GetFieldArrayNumber());
                 if (!record) {
-                    rError = zpRaisedError(10256, kThisFile, 1067, false);
+                    rError = zpRaisedError(10256, kThisFile, 1067);
                     break;
                 }
                 if (block.GetFieldArrayNumber() != table)

@@ -47,7 +47,7 @@ zpError zFormWindowImage::DrawTable(zpError& rError, zPainterBase* painter, uint
     } catch (const std::exception& e) {
         rError = zpError(zpStdException(e, kThisFile, 1359));
     } catch (...) {
-        rError = zpRaisedError(22, kThisFile, 1364, false);
+        rError = zpRaisedError(22, kThisFile, 1364);
     }
     return rError;
 }
@@ -59,7 +59,7 @@ zpError zFormWindowImage::PaintRegion(zpError& rError, int16_t left, int16_t top
     if (GetFormSetState(rError, state).IsError())
         return rError;
     if (!mPainter)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     int16_t il, it, ir, ib;
     mPainter->DeviceToImage(left, top, il, it);
     mPainter->DeviceToImage(right, bottom, ir, ib);
@@ -106,9 +106,9 @@ zpError zFormWindowImage::PaintRegion(zpError& rError, int16_t left, int16_t top
         offset += info.GetHeight();
     }
     if (rError.IsOK() && saw10254)
-        rError = zpRaisedError(10254, kThisFile, __LINE__, false);
+        rError = zpRaisedError(10254, kThisFile, __LINE__);
     else if (rError.IsOK() && saw10253)
-        rError = zpRaisedError(10253, kThisFile, __LINE__, false);
+        rError = zpRaisedError(10253, kThisFile, __LINE__);
     return rError;
 }
 
@@ -118,12 +118,12 @@ zpError zFormWindowImage::GetFieldWindowRect(zpError& rError, uint16_t field, ui
     rError = kNoError;
     left = top = width = height = 0;
     if (field == 0)
-        return rError = zpRaisedError(10259, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(10259, kThisFile, __LINE__);
     uint16_t state = 0;
     if (GetFormSetState(rError, state).IsError())
         return rError;
     if (!mPainter)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     zctForm* formTemplate = mRef.GetFormTemplate();
     bool cached = state == mCacheState && field == mCacheField && row == mCacheRow && formTemplate == mCacheTemplate &&
                   (mCacheTable == kNoTable || GetScrollRow(mCacheTable) == mCacheFirstVisible);
@@ -141,10 +141,10 @@ zpError zFormWindowImage::GetFieldWindowRect(zpError& rError, uint16_t field, ui
         uint16_t usedTable = kNoTable, usedFirst = 0;
         if (row != 0) {
             if (!formTemplate)
-                return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+                return rError = zpRaisedError(103, kThisFile, __LINE__);
             uint16_t number = formTemplate->GetTableIndexOfField(field);
             if (number == 0)
-                return rError = zpRaisedError(10259, kThisFile, __LINE__, false);
+                return rError = zpRaisedError(10259, kThisFile, __LINE__);
             zFieldArrayImageDataList blocks(formTemplate, uint16_t(mImageSet));
             zifLoaded blocksLoaded(blocks);
             if ((rError = blocksLoaded.GetStatus()).IsError())
@@ -162,7 +162,7 @@ zpError zFormWindowImage::GetFieldWindowRect(zpError& rError, uint16_t field, ui
                 found = r >= block.GetFirstRow() && r <= block.GetLastRow();
             }
             if (!found)
-                return rError = zpRaisedError(10259, kThisFile, __LINE__, false);
+                return rError = zpRaisedError(10259, kThisFile, __LINE__);
             if (block.IsDynamic()) {
                 usedTable = number;
                 usedFirst = GetScrollRow(number);
@@ -187,7 +187,7 @@ zpError zFormWindowImage::GetFieldWindowRect(zpError& rError, uint16_t field, ui
                     return rError;
                 if (i == subPageIndex) {
                     if (state == 0 && info.GetKind() == 1)
-                        return rError = zpRaisedError(10260, kThisFile, __LINE__, false);
+                        return rError = zpRaisedError(10260, kThisFile, __LINE__);
                     break;
                 }
                 if (zifSubPageWalk::IsShown(info, state != 0))
@@ -269,7 +269,7 @@ zpError zFormWindowImage::VisitSubPageBoxes(zpError& rError, uint16_t subPageNum
             continue;  // the point is not in this block
         zctTable* table = formTemplate->GetTable(block.GetFieldArrayNumber());
         if (!table)
-            return rError = zpRaisedError(10256, kThisFile, __LINE__, false);
+            return rError = zpRaisedError(10256, kThisFile, __LINE__);
         const uint16_t scroll = block.IsDynamic() ? GetScrollRow(block.GetFieldArrayNumber()) : 0;
         for (uint16_t f = table->GetFirstField(); f != 0 && f <= table->GetLastField(); ++f) {
             if (images.GetField(rError, f, image).IsError())
@@ -294,7 +294,7 @@ zpError zFormWindowImage::FieldAtPoint(zpError& rError, int16_t x, int16_t y, ui
     rError = kNoError;
     field = row = 0;
     if (!mPainter)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     uint16_t state = 0;
     if (GetFormSetState(rError, state).IsError())
         return rError;
@@ -320,7 +320,7 @@ zpError zFormWindowImage::FieldAtPoint(zpError& rError, int16_t x, int16_t y, ui
         return none();
     zctForm* formTemplate = mRef.GetFormTemplate();
     if (!formTemplate)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     const auto contains = [&](int32_t bx, int32_t by, int32_t bw, int32_t bh) {
         int16_t l, t, r, b;
         mPainter->ImageToDevice(bx, by, l, t);
@@ -361,7 +361,7 @@ zpError zFormWindowImage::GetImageExtent(zpError& rError, int16_t& width, int16_
     rError = kNoError;
     width = height = 0;
     if (!mPainter)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     uint16_t state = 0;
     if (GetFormSetState(rError, state).IsError())
         return rError;
@@ -410,9 +410,9 @@ zpError zFormWindowImage::EnumerateFieldBoxes(zpError& rError, FieldBoxCallback 
 {
     rError = kNoError;
     if (!mRef.GetFormTemplate())
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     if (!mPainter)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     return ForEachShownSubPage(rError, [&](uint16_t i, int32_t offset) {
         VisitSubPageBoxes(rError, i, offset,
                           [&](uint16_t f, uint16_t r, int32_t bx, int32_t by, int32_t bw, int32_t bh, bool,
@@ -436,7 +436,7 @@ zpError zFormWindowImage::GetTextBoxesIn(zpError& rError, const Box& area, std::
     rError = kNoError;
     boxes.clear();
     if (!mRef.GetFormTemplate() || !mPainter)
-        return rError = zpRaisedError(103, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(103, kThisFile, __LINE__);
     zImageSubPageList subPages(mRef.GetFormTemplate(), uint16_t(mImageSet));
     zifLoaded loaded(subPages);
     if ((rError = loaded.GetStatus()).IsError())

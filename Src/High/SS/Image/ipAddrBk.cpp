@@ -17,9 +17,9 @@ zpError zIPAddressBook::Add(zpError& rError, zpBase* form, uint16_t subPage, uin
     if (rError.IsError())
         return rError;
     if (mCount >= kCapacity)
-        return rError = zpRaisedError(4, kThisFile, 73, false);
+        return rError = zpRaisedError(4, kThisFile, 73);
     if (!form)
-        return rError = zpRaisedError(4, kThisFile, 75, false);
+        return rError = zpRaisedError(4, kThisFile, 75);
     mEntries[mCount++] = Entry{form, subPage, line};
     full = mCount >= kCapacity;
     return rError;
@@ -30,9 +30,9 @@ zpError zIPAddressBook::Get(zpError& rError, zpBase*& form, uint16_t& subPage, u
     if (rError.IsError())
         return rError;
     if (index > int32_t(kCapacity) - 1)
-        return rError = zpRaisedError(4, kThisFile, 112, false);
+        return rError = zpRaisedError(4, kThisFile, 112);
     if (index < 0)
-        return rError = zpRaisedError(4, kThisFile, 114, false);
+        return rError = zpRaisedError(4, kThisFile, 114);
     form = mEntries[index].form;
     subPage = mEntries[index].subPage;
     line = mEntries[index].line;

@@ -288,9 +288,9 @@ void zipCWFPDataList::MoveEntries(zpError& rError, uint32_t first, uint32_t last
         return;
     }
     rError = 0;
-    mFlags |= 1;
     if (distance == 0)
         return;
+    mFlags |= 1;
     auto begin = mListed.begin();
     if (negative != 0)
         std::rotate(begin + (first - distance), begin + first, begin + last + 1);

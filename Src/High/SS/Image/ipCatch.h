@@ -21,7 +21,7 @@ zpError& zipRunCaught(zpError& rError, const char* file, uint32_t stdLine, uint3
     } catch (const std::exception& e) {
         rError = zpError(zpStdException(e, file, stdLine));
     } catch (...) {
-        rError = zpRaisedError(22, file, otherLine, false);
+        rError = zpRaisedError(22, file, otherLine);
     }
     return rError;
 }

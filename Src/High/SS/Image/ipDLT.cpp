@@ -114,10 +114,10 @@ zpError zIPDLTIterator::ScanSubPage(zpError& rError, uint16_t index)
 {
     zccValueForm* form = mImage.GetForm();
     if (!form)
-        return rError = zpRaisedError(103, kThisFile, 649, false);
+        return rError = zpRaisedError(103, kThisFile, 649);
     zctForm* formTemplate = mImage.GetFormTemplate();
     if (!formTemplate)
-        return rError = zpRaisedError(103, kThisFile, 643, false);
+        return rError = zpRaisedError(103, kThisFile, 643);
     form->LockValues(rError);
     if (rError.IsError())
         return rError;

@@ -58,7 +58,7 @@ zpError ipEFPrintFormIterator::GetEFPrintForms(zpError& rError, uint16_t& found,
     if (rError.IsError())
         return rError;
     if (formSet == nullptr)
-        return rError = zpRaisedError(6, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(6, kThisFile, __LINE__);
     zctAttEFPrintDetailList details(formSet->GetFormSetTemplate());
     rError = details.Load();
     if (rError.IsError())

@@ -43,18 +43,18 @@ void zipFSHPrintR::Gather(zpError& rError)
         uint16_t found = 0;
         ipEFPrintFormIterator::GetEFPrintForms(rError, found, mGathered, mFormSet);
         if (rError.IsOK() && found == 0)
-            rError = zpRaisedError(kipErrEmptyList, kThisFile, 294, false);
+            rError = zpRaisedError(kipErrEmptyList, kThisFile, 294);
     } else if (mGatherer != nullptr) {
         mGatherer->Prepare(rError, mFormSet->GetFormSetTemplate(), mPrintKind);
         if (rError.IsOK())
             mGatherer->AppendForms(rError, mGathered, mFormSet, mMark);
         if (rError.IsOK() && mGathered.GetCount() == 0)
-            rError = zpRaisedError(kipErrEmptyList, kThisFile, 276, false);
+            rError = zpRaisedError(kipErrEmptyList, kThisFile, 276);
     } else {
         zipCWFPnc printList;
         printList.GetFormsForMode(rError, mGathered, mFormSet, mPrintKind, mMark);
         if (rError.IsOK() && mGathered.GetCount() == 0)
-            rError = zpRaisedError(kipErrEmptyList, kThisFile, 209, false);
+            rError = zpRaisedError(kipErrEmptyList, kThisFile, 209);
     }
     if (rError.IsOK())
         SetFormList(rError, &mGathered);
@@ -65,12 +65,12 @@ void zipFSHPrintR::HasWork(uint16_t& flag)
     flag = 1;
     if (mFormSet == nullptr) {
         flag = 0;
-        SetStatus(zpRaisedError(kipErrAlreadySet, kThisFile, 135, false));
+        SetStatus(zpRaisedError(kipErrAlreadySet, kThisFile, 135));
         return;
     }
     if (mEFileMode == 0 && mGatherer != nullptr && (mPrintKind < 1 || mPrintKind > 5)) {
         flag = 0;
-        SetStatus(zpRaisedError(kipErrAlreadySet, kThisFile, 153, false));
+        SetStatus(zpRaisedError(kipErrAlreadySet, kThisFile, 153));
         return;
     }
     zpError working(0);

@@ -76,12 +76,12 @@ zpError zFormsPrintJob::PrintAlignmentPage(zpError& rError, uint16_t& textOffPag
     if (ipGetPrintedPageCount(rError, count, form).IsError())
         return rError;
     if (page < 1 || page > count || form == nullptr || !Holds(mForms, form))
-        return rError = zpRaisedError(6, kThisFile, 224, false);
+        return rError = zpRaisedError(6, kThisFile, 224);
     uint16_t code = 0;
     if (ipGetPrintedPageValue(rError, code, form, page).IsError())
         return rError;
     if (code != 3)
-        return rError = zpRaisedError(6, kThisFile, 218, false);
+        return rError = zpRaisedError(6, kThisFile, 218);
     zPrintFormsOptions options;
     options.SelectPage(page, 1);
     options.SetAlignmentPrint(1);
@@ -104,7 +104,7 @@ zpError zFormsPrintJob::PrintWithOptions(zpError& rError, zPainterBase* painter,
                                          zFormPrintImage* image, zPrintFormsOptions* options)
 {
     if (options == nullptr)
-        return rError = zpRaisedError(15, kThisFile, 78, false);
+        return rError = zpRaisedError(15, kThisFile, 78);
     return Run(rError, nullptr, mForms, painter, image, documentName, 0, options);
 }
 

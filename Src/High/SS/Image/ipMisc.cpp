@@ -46,7 +46,7 @@ zpError zIPMisc::GetPageGeometry(zpError& rError, uint16_t& width, uint16_t& hei
     if (rError.IsError())
         return rError;
     if (page < 1 || page > mPageCount)
-        return rError = zpRaisedError(5, kThisFile, 507, false);
+        return rError = zpRaisedError(5, kThisFile, 507);
     zPrintedPageInfo record;
     if (ReadPage(rError, page, record).IsError())
         return rError;
@@ -73,7 +73,7 @@ zpError zIPMisc::GetPlacementCode(zpError& rError, uint16_t& code, uint16_t page
     if (rError.IsError())
         return rError;
     if (page < 1 || page > mPageCount)
-        return rError = zpRaisedError(6, kThisFile, 351, false);
+        return rError = zpRaisedError(6, kThisFile, 351);
     zPrintedPageInfo record;
     if (ReadPage(rError, page, record).IsOK())
         code = record.GetPlacementCode();
@@ -94,7 +94,7 @@ zpError zIPMisc::IsPagePortrait(zpError& rError, uint16_t page, bool& portrait) 
     if (rError.IsError())
         return rError;
     if (page < 1 || page > mPageCount)
-        return rError = zpRaisedError(5, kThisFile, 416, false);
+        return rError = zpRaisedError(5, kThisFile, 416);
     zPrintedPageInfo record;
     if (ReadPage(rError, page, record).IsOK())
         portrait = !record.IsLandscape();
@@ -107,7 +107,7 @@ zpError zIPMisc::SetUpPainterForPage(zpError& rError, uint16_t resX, uint16_t re
     if (rError.IsError())
         return rError;
     if (page < 1 || page > mPageCount)
-        return rError = zpRaisedError(5, kThisFile, 305, false);
+        return rError = zpRaisedError(5, kThisFile, 305);
     zPrintedPageInfo record;
     if (ReadPage(rError, page, record).IsError())
         return rError;
@@ -122,7 +122,7 @@ zpError zIPMisc::SetUpPainterForStatement(zpError& rError, zPainterBase* painter
     if (rError.IsError())
         return rError;
     if (mPageCount < 1)
-        return rError = zpRaisedError(5, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(5, kThisFile, __LINE__);
     zPrintedPageInfo record;
     if (ReadPage(rError, 1, record).IsError())
         return rError;
@@ -210,7 +210,7 @@ zpError zIPPage::FirstSubPage(zpError& rError, uint16_t page, zImageSubPage& sub
         }
         mPosition = uint16_t(mPosition + info.GetHeight());
     }
-    return rError = zpRaisedError(4, kThisFile, 283, false);
+    return rError = zpRaisedError(4, kThisFile, 283);
 }
 
 zpError zIPPage::NextSubPage(zpError& rError, zImageSubPage& subPage, uint16_t& height, uint16_t& more)
@@ -244,7 +244,7 @@ zpError ipCreatePrintImage(zpError& rError, zFormPrintImage*& image, zccValueFor
     if (rError.IsError())
         return rError;
     if (!form)
-        return rError = zpRaisedError(6, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(6, kThisFile, __LINE__);
     auto* made = new zFormPrintImage(rError);
     if (rError.IsOK())
         made->AttachForm(rError, form);

@@ -105,7 +105,7 @@ void zipPrintAttachmentHelper::ReadTable(zpError& rError, bool& invalid)
     zccFormSet* formSet = mFormSet != nullptr ? *mFormSet : nullptr;
     zctFormSet* formSetTemplate = formSet != nullptr ? formSet->GetFormSetTemplate() : nullptr;
     if (formSetTemplate == nullptr) {
-        rError = zpRaisedError(3, kThisFile, __LINE__, false);
+        rError = zpRaisedError(3, kThisFile, __LINE__);
         return;
     }
     zpString formText, fieldText;
@@ -208,7 +208,7 @@ void zipPrintAttachmentHelper::ParseAttachmentEntry(zpError& rError, const std::
     childForm.clear();
     const size_t dot = text.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 >= text.size()) {
-        rError = zpRaisedError(4, kThisFile, __LINE__, false);
+        rError = zpRaisedError(4, kThisFile, __LINE__);
         return;
     }
     formSet = text.substr(0, dot);
@@ -250,7 +250,7 @@ void zipPrintAttachmentHelper::BuildIncludeAndExcludeList(zpError& rError, const
             }
         }
     } catch (const std::bad_alloc&) {
-        rError = zpRaisedError(3, kThisFile, __LINE__, false);
+        rError = zpRaisedError(3, kThisFile, __LINE__);
     }
 }
 
@@ -265,7 +265,7 @@ void zipPrintAttachmentHelper::BuildPrintList(zpError& rError, const std::string
         if (Failed(rError, __LINE__, "Error returned from BuildIncludeAndExcludeList in BuildPrintList! "))
             return;
         if (include.empty()) {
-            rError = zpRaisedError(3, kThisFile, __LINE__, false);
+            rError = zpRaisedError(3, kThisFile, __LINE__);
             return;
         }
         std::string setPart, formPart, childPart;
@@ -276,7 +276,7 @@ void zipPrintAttachmentHelper::BuildPrintList(zpError& rError, const std::string
 
         zosPath cache;
         if (gFormEngine == nullptr)
-            rError = zpRaisedError(103, kThisFile, __LINE__, false);
+            rError = zpRaisedError(103, kThisFile, __LINE__);
         else
             rError = gFormEngine->GetCachePath(cache);
         if (Failed(rError, __LINE__, "Error returned from GetCachePath in BuildPrintList! "))

@@ -83,7 +83,7 @@ zpError zPrintJobRequest::SetList(zpError& rError, zpMoveableArrayList* list, ui
     if (rError.IsError())
         return rError;
     if (mFormList)
-        return rError = zpRaisedError(kipErrAlreadySet, kThisFile, line, false);
+        return rError = zpRaisedError(kipErrAlreadySet, kThisFile, line);
     mFormList = list;
     SetFilledIn(filledIn);
     return rError;
@@ -110,12 +110,12 @@ void zPrintJob::Run(zPrintJobRequest* request, zPainterBase* painter, zFormPrint
         if (list && list->GetCount() >= 1) {
             zPrintForms run(request->GetOutcome(), list, painter, image, "", 0, request);
         } else {
-            request->SetStatus(zpRaisedError(kipErrEmptyList, kThisFile, 77, false));
+            request->SetStatus(zpRaisedError(kipErrEmptyList, kThisFile, 77));
         }
     } else {
         const Error_t_t code = request->GetOutcome().GetStatus().GetCode();
         if (code == kNoError || code == kipErrNotPrinted)
-            request->SetStatus(zpRaisedError(kipErrNothingToPrint, kThisFile, 87, false));
+            request->SetStatus(zpRaisedError(kipErrNothingToPrint, kThisFile, 87));
     }
     request->AfterPrint();
 }

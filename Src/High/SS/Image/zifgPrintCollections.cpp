@@ -10,7 +10,7 @@ static const char kThisFile[] = "zifgPrintCollections";
 void zifgPrintCollections::Entry::SetStatementTemplate(zctForm* statement)
 {
     if (!statement)
-        zpRaisedError(6, kThisFile, __LINE__, false).Throw();
+        zpRaisedError(6, kThisFile, __LINE__).Throw();
     mStatement = statement;
 }
 
@@ -46,7 +46,7 @@ const zifgPrintCollections::Entry& zifgPrintCollections::Find(uint16_t table) co
 {
     auto at = mEntries.find(table);
     if (at == mEntries.end())
-        zpRaisedError(5, kThisFile, __LINE__, false).Throw();
+        zpRaisedError(5, kThisFile, __LINE__).Throw();
     return at->second;
 }
 
@@ -68,7 +68,7 @@ zctForm* zifgPrintCollections::GetStatementTemplate(uint16_t table) const
 void zifgPrintCollections::SetCurrent(uint16_t table, uint32_t index)
 {
     if (table != 0 && index >= GetPageCount(table))
-        zpRaisedError(6, kThisFile, __LINE__, false).Throw();
+        zpRaisedError(6, kThisFile, __LINE__).Throw();
     mCurrentTable = table;
     mCurrentIndex = table == 0 ? 0 : index;
 }

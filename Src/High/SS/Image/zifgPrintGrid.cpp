@@ -113,7 +113,6 @@ void FormPrintImageDataServer::BuildPrintRegions()
     for (uint32_t i = 0; i < columns; ++i)
         if (mStatementColumn[i] != 0 && mFormColumn[i] != 0)
             mStatementImage->BuildColumnFormatFor(statementFormats[i], wraps[i], 1, mStatementColumn[i]);
-    CompleteFieldFormats(statementFormats);
     uint32_t lines = 0;
     uint16_t top = 0;
     MeasureOverflowBand(mStatement, mStatementColumn, statementFormats, lines, top);
@@ -121,7 +120,6 @@ void FormPrintImageDataServer::BuildPrintRegions()
 
     std::vector<ColumnFormat> formFormats(columns);
     FillValueFormats(formFormats);
-    CompleteFieldFormats(formFormats);
     zImageRect rect;
     Check(mPrintImage.GetFieldArrayRect(status, mTable, rect));
     for (ColumnFormat& format : formFormats)

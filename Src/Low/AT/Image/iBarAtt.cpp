@@ -26,7 +26,7 @@ zpError LoadStrings(zpError& rError, zctForm* formTemplate, uint16_t field, std:
     if (rError.IsError())
         return rError;
     if (formTemplate == nullptr)
-        return rError = zpRaisedError(6, file, noTemplateLine, false);
+        return rError = zpRaisedError(6, file, noTemplateLine);
     texts.fill(nullptr);
     Attribute attribute(formTemplate);
     rError = attribute.Load();
@@ -61,7 +61,7 @@ zif2DPDF417Attribute::~zif2DPDF417Attribute() = default;
 zpError zif2DPDF417Attribute::CheckVersion(zpError& rError, uint16_t field) const
 {
     if (rError.IsOK() && !IsVersionZero(*this, field))
-        rError = zpRaisedError(10271, k2DFile, 253, false);
+        rError = zpRaisedError(10271, k2DFile, 253);
     return rError;
 }
 
@@ -71,7 +71,7 @@ zif1DBarcodeAttribute::~zif1DBarcodeAttribute() = default;
 zpError zif1DBarcodeAttribute::CheckVersion(zpError& rError, uint16_t field) const
 {
     if (rError.IsOK() && !IsVersionZero(*this, field))
-        rError = zpRaisedError(10276, k1DFile, 163, false);
+        rError = zpRaisedError(10276, k1DFile, 163);
     return rError;
 }
 
@@ -104,7 +104,7 @@ bool Present(const char* text) { return text != nullptr && text[0] != 0; }
 zpError zif1DBarcodeParameters::GetSymbology(zpError& rError, int32_t& value) const
 {
     if (!Present(mTexts[1]))
-        return rError = zpRaisedError(6, k1DFile, 246, false);
+        return rError = zpRaisedError(6, k1DFile, 246);
     value = int32_t(std::atoi(mTexts[1]));
     return rError;
 }
@@ -112,7 +112,7 @@ zpError zif1DBarcodeParameters::GetSymbology(zpError& rError, int32_t& value) co
 zpError zif1DBarcodeParameters::GetOrientation(zpError& rError, int32_t& value) const
 {
     if (!Present(mTexts[2]))
-        return rError = zpRaisedError(6, k1DFile, 264, false);
+        return rError = zpRaisedError(6, k1DFile, 264);
     value = int32_t(std::atoi(mTexts[2]));
     return rError;
 }
@@ -120,7 +120,7 @@ zpError zif1DBarcodeParameters::GetOrientation(zpError& rError, int32_t& value) 
 zpError zif1DBarcodeParameters::GetModuleWidth(zpError& rError, double& value) const
 {
     if (!Present(mTexts[3]))
-        return rError = zpRaisedError(6, k1DFile, 281, false);
+        return rError = zpRaisedError(6, k1DFile, 281);
     value = std::atof(mTexts[3]);
     return rError;
 }
@@ -128,7 +128,7 @@ zpError zif1DBarcodeParameters::GetModuleWidth(zpError& rError, double& value) c
 zpError zif1DBarcodeParameters::GetBarLength(zpError& rError, double& value) const
 {
     if (!Present(mTexts[4]))
-        return rError = zpRaisedError(6, k1DFile, 298, false);
+        return rError = zpRaisedError(6, k1DFile, 298);
     value = std::atof(mTexts[4]);
     return rError;
 }

@@ -16,10 +16,10 @@ zpError zifDynamicBitmap::Create(zpError& rError, uint16_t resolution, uint32_t 
     const uint64_t rowWidth = (uint64_t(width) + 15) / 16 * 16;
     const uint64_t size = rowWidth / 8 * rows + spare;
     if (size > 0x10000000)
-        return rError = zpRaisedError(3, kBitmapFile, 60, false);
+        return rError = zpRaisedError(3, kBitmapFile, 60);
     mBits = new (std::nothrow) uint8_t[size_t(size)]();
     if (mBits == nullptr)
-        return rError = zpRaisedError(3, kBitmapFile, 60, false);
+        return rError = zpRaisedError(3, kBitmapFile, 60);
     mSize = uint32_t(size);
     mResolution = resolution;
     mRowWidth = uint32_t(rowWidth);
@@ -31,9 +31,9 @@ zpError zifDynamicBitmap::Create(zpError& rError, uint16_t resolution, uint32_t 
 zpError zifDynamicBitmap::GetRow(zpError& rError, uint8_t*& row, uint32_t index) const
 {
     if (index >= mRows)
-        return rError = zpRaisedError(5, kBitmapFile, 109, false);
+        return rError = zpRaisedError(5, kBitmapFile, 109);
     if (mBits == nullptr)
-        return rError = zpRaisedError(11, kBitmapFile, 114, false);
+        return rError = zpRaisedError(11, kBitmapFile, 114);
     row = mBits + size_t(index) * mBytesPerRow;
     return rError;
 }
@@ -41,9 +41,9 @@ zpError zifDynamicBitmap::GetRow(zpError& rError, uint8_t*& row, uint32_t index)
 zpError zifDynamicBitmap::CopyRowDown(zpError& rError, uint32_t index)
 {
     if (index + 1 >= mRows)
-        return rError = zpRaisedError(5, kBitmapFile, 109, false);
+        return rError = zpRaisedError(5, kBitmapFile, 109);
     if (mBits == nullptr)
-        return rError = zpRaisedError(11, kBitmapFile, 114, false);
+        return rError = zpRaisedError(11, kBitmapFile, 114);
     std::memcpy(mBits + size_t(index + 1) * mBytesPerRow, mBits + size_t(index) * mBytesPerRow, mBytesPerRow);
     return rError;
 }
@@ -73,7 +73,7 @@ bool zifDynamicBitmap::IsBlack(uint32_t row, uint32_t column, bool finished) con
 zpError zif2DPatternToBitmap::StartRow(zpError& rError, uint8_t* row, uint32_t width)
 {
     if (row == nullptr || width == 0)
-        return rError = zpRaisedError(6, kWriterFile, 65, false);
+        return rError = zpRaisedError(6, kWriterFile, 65);
     mRow = row;
     mWidth = width;
     mPosition = 0;
@@ -83,7 +83,7 @@ zpError zif2DPatternToBitmap::StartRow(zpError& rError, uint8_t* row, uint32_t w
 zpError zif2DPatternToBitmap::Fill(zpError& rError, uint32_t count)
 {
     if (uint64_t(mPosition) + count > mWidth)
-        return rError = zpRaisedError(10269, kWriterFile, 82, false);
+        return rError = zpRaisedError(10269, kWriterFile, 82);
     // Pieces of at most a byte, most significant bit first.
     while (count > 0) {
         const uint32_t offset = mPosition % 8;
@@ -102,7 +102,7 @@ zpError zif2DPatternToBitmap::Fill(zpError& rError, uint32_t count)
 zpError zif2DPatternToBitmap::Skip(zpError& rError, uint32_t count)
 {
     if (uint64_t(mPosition) + count > mWidth)
-        return rError = zpRaisedError(10269, kWriterFile, 128, false);
+        return rError = zpRaisedError(10269, kWriterFile, 128);
     mPosition += count;
     return rError;
 }

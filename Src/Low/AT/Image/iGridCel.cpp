@@ -94,7 +94,7 @@ zpError FormattedCell::SplitAt(zpError& rError, Cell& continuation, uint32_t k, 
             uint32_t s = lineBreaks[k].start;
             uint32_t length = content.GetText().GetLength();
             if (s > length || (s == length && lineBreaks[k].length != 0))
-                return rError = zpRaisedError(4, kThisFile, __LINE__, false);
+                return rError = zpRaisedError(4, kThisFile, __LINE__);
             zpString tail;
             rError = content.GetText().Mid(tail, s, length - s);
             if (rError.IsError()) {

@@ -134,7 +134,7 @@ zpError zifBuffer::Allocate(zpError& rError, uint32_t size)
     Free();
     mData = new (std::nothrow) uint8_t[size ? size : 1];
     if (!mData)
-        return rError = zpRaisedError(3, kThisFile, __LINE__, false);
+        return rError = zpRaisedError(3, kThisFile, __LINE__);
     mSize = size;
     return rError;
 }

@@ -87,7 +87,7 @@ zpError zPainterBase::SetImageResolution(zpError& rError, uint16_t x, uint16_t y
     if (rError.IsError())
         return rError;
     if (x == 0 || y == 0)
-        return rError = zpCodedError(6, kThisFile, 380, nullptr);
+        return rError = zpRaisedError(6, kThisFile, 380);
     mImageResX = x;
     mImageResY = y;
     return RereadAndRecalculate(rError);
@@ -98,7 +98,7 @@ zpError zPainterBase::SetZoom(zpError& rError, uint16_t percent)
     if (rError.IsError())
         return rError;
     if (percent == 0)
-        return rError = zpCodedError(6, kZoomFile, 100, nullptr);
+        return rError = zpRaisedError(6, kZoomFile, 100);
     mZoom = percent;
     return RereadAndRecalculate(rError);
 }

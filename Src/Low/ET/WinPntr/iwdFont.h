@@ -25,7 +25,6 @@ public:
     ~zwdFont() override;
     zwdFont(const zwdFont&) = delete;
     zwdFont& operator=(const zwdFont&) = delete;
-    uint16_t GetClassID() const override { return 2350; }
 
     HFONT GetFont();  // made on first need
     HFONT PeekFont() const { return mFont; }
@@ -51,7 +50,6 @@ public:
     ~zwdFontList() override;
     zwdFontList(const zwdFontList&) = delete;
     zwdFontList& operator=(const zwdFontList&) = delete;
-    uint16_t GetClassID() const override { return 2351; }
 
     zwdFont* Find(const LOGFONT& description);
     HFONT Acquire(const LOGFONT& description);

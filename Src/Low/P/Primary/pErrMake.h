@@ -12,6 +12,6 @@
 
 // The code with a message context (source file, line, text); no context for a null text.
 zpError zpCodedError(Error_t_t code, const char* sourceFile, uint32_t line, const char* text);
-// The code with the exception record of the place (logged when record is set) and an optional message.
+// The code with the exception record of the place (record: back trace, "ErrorCode" property) and an optional message.
 zpError zpRaisedError(Error_t_t code, const char* sourceFile, uint32_t line, bool record = true,
                       const char* text = nullptr);

@@ -158,7 +158,8 @@ TEST_F(SampleEmployerPrint, CancelInTheAbortDialogEndsSilentlyAndLeavesNoPrint)
     EXPECT_GE(factory->painters, 2);
 }
 
-// A PDF painter whose first text cancels in the middle of the page.
+// A PDF painter whose first text cancels in the middle of the page; with stopWriter the
+// PDF writer fails from then on as well.
 class CancellingPdfPainter : public zflPDFPainter {
 public:
     using zflPDFPainter::zflPDFPainter;
@@ -168,24 +169,36 @@ public:
                      const char* text, uint16_t fit) override
     {
         zafSetPrintUserAbort();
-        zpdfSetPrintCancelled(true);
+        if (stopWriter)
+            zpdfSetPrintCancelled(true);
         return zflPDFPainter::DrawText(rError, x, y, width, height, frameFlag, secondFlag, style, kind, format,
                                        valueState, valueFlags, fieldFlags, alignment, text, fit);
     }
+    bool stopWriter = false;
 };
 
-TEST_F(SampleEmployerPrint, ACancelInTheMiddleOfAPdfPageIsTheUsersCancel)
+// The user's cancel answers a run that met no other error; a writer error met on the way stays.
+TEST_F(SampleEmployerPrint, ACancelInTheMiddleOfAPdfPageIsTheUsersCancelUnlessTheWriterFailed)
 {
-    TestTarget& target = MakeJob();
-    target.GetSettings().mode = kflModeCallerList;
-    target.GetSettings().forms.AddAll(forms);
-    zpdfCLibDocumentOptions options;
-    zpError err(kNoError);
-    zpdfCLibDocument pdf(err, options);
-    CancellingPdfPainter painter(err, &pdf);
-    ASSERT_TRUE(err.IsOK());
-    target.PrintOnPainter(err, &painter);
-    EXPECT_EQ(err.GetCode(), kflErrCancelled);
+    const struct {
+        bool stopWriter;
+        Error_t_t code;
+    } cases[] = {{false, kflErrCancelled}, {true, 10290}};
+    for (const auto& c : cases) {
+        TestTarget& target = MakeJob();
+        target.GetSettings().mode = kflModeCallerList;
+        target.GetSettings().forms.AddAll(forms);
+        zpdfCLibDocumentOptions options;
+        zpError err(kNoError);
+        zpdfCLibDocument pdf(err, options);
+        CancellingPdfPainter painter(err, &pdf);
+        painter.stopWriter = c.stopWriter;
+        ASSERT_TRUE(err.IsOK());
+        target.PrintOnPainter(err, &painter);
+        EXPECT_EQ(err.GetCode(), c.code) << c.stopWriter;
+        zafClearPrintUserAbort();
+        zpdfSetPrintCancelled(false);
+    }
 }
 
 // A PDF painter that runs a hook at its first text.

@@ -107,6 +107,11 @@ TEST_F(CWFPWorld, AllListedTemplatesGiveOnlyListedRecordsInOrderNumberOrder)
         EXPECT_EQ(info.mCategoryIndex, 0xFFFFFFFFu);
         EXPECT_TRUE(info.mCategoryName.IsEmpty());
     }
+    // A move by no distance changes nothing, not even the changed-by-the-user flag.
+    list.MoveEntries(err, 0, 1, 0, 0);
+    ASSERT_TRUE(err.IsOK());
+    EXPECT_EQ(Order(list), "A B C");
+    EXPECT_EQ(list.mFlags & 1, 0);
     // The first moved behind the second: the new first and B's new follower lose their place.
     list.MoveEntries(err, 0, 0, 1, 0);
     ASSERT_TRUE(err.IsOK());

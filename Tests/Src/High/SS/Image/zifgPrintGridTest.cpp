@@ -82,6 +82,27 @@ TEST_F(PrintGridTest, RowsThatFitMakeOnePageWithEmptyTotals)
     EXPECT_EQ(entry.GetStatementTemplate(), Tmpl("STMT"));
 }
 
+// The printed cells keep the formats their images make: no form field's kind, format,
+// flags or image flag is laid over them (the window's grid takes those, the print does not).
+TEST_F(PrintGridTest, PrintedCellsKeepTheFormatsTheirImagesMake)
+{
+    Build();
+    auto image = Attach(Records(3));
+    zifGrid::FormPrintImageDataServer server(*image, 1);
+    server.BuildPrintRegions();
+    const std::vector<zifGrid::ColumnFormat> form = server.GetColumnFormats();
+    server.NextRegion();
+    const std::vector<zifGrid::ColumnFormat> statement = server.GetColumnFormats();
+    ASSERT_EQ(form.size(), 3u);
+    ASSERT_EQ(statement.size(), 3u);
+    for (const auto* formats : {&form, &statement})
+        for (size_t i = 0; i < formats->size(); ++i) {
+            EXPECT_EQ((*formats)[i].fieldKind, 7) << i;
+            EXPECT_EQ((*formats)[i].fieldFormat, 0) << i;
+            EXPECT_EQ((*formats)[i].fieldFlags, 0u) << i;
+        }
+}
+
 TEST_F(PrintGridTest, APageIsClosedByItsLastLineOrByTheEnd)
 {
     Build();

@@ -79,9 +79,16 @@ TEST(PainterScale, RefusedValuesChangeNothing)
     zpError e = Ok();
     p.SetImageResolution(e, 0, 100);
     EXPECT_EQ(e.GetCode(), 6);
+    // Each refusal names its place in the source.
+    ASSERT_NE(e.GetException(), nullptr);
+    EXPECT_STREQ(e.GetException()->GetFile(), "Src/Low/AT/Image/iPntBase");
+    EXPECT_EQ(e.GetException()->GetLine(), 380u);
     e = Ok();
     p.SetZoom(e, 0);
     EXPECT_EQ(e.GetCode(), 6);
+    ASSERT_NE(e.GetException(), nullptr);
+    EXPECT_STREQ(e.GetException()->GetFile(), "Src/Low/AT/Image/iPntZoom");
+    EXPECT_EQ(e.GetException()->GetLine(), 100u);
     EXPECT_EQ(p.GetZoom(), 100);
     EXPECT_EQ(p.ImageToDeviceX(10), 30);
 

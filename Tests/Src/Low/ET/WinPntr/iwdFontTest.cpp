@@ -35,6 +35,13 @@ TEST(FontListTest, SameDescriptionSharesOneFontUntilBothReleases)
     EXPECT_EQ(list.ReleasedCount(), 0u);
 }
 
+TEST(FontListTest, TheFontAndTheListAnswerTheBaseClassId)
+{
+    zwdFontList list(10);
+    EXPECT_EQ(list.GetClassID(), 1);
+    EXPECT_EQ(zwdFont(Face("Arial")).GetClassID(), 1);
+}
+
 TEST(FontListTest, ReleasingAnEleventhDeletesTheOldest)
 {
     zwdFontList list(10);
