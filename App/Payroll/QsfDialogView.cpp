@@ -406,8 +406,8 @@ bool zQsfDialogView::PrintOrEFile()
         if (target == nullptr)
             return true;
         target->OnPrintForRecords();
-        // An accepted print has archived its PDF already: one archive a print.
-        if (target->WasPrintCancelled() && app->HostHasV7()) {
+        // The archive follows whatever the print did, when the host keeps archives.
+        if (app->HostHasV7()) {
             QsfPreferences::zPdfAutosavePreferencesManager archive(app);
             if (archive.GetValue()) {
                 zpError saved(0);

@@ -7,6 +7,7 @@
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Win/TF/TaxFrame/tfCalcWt.h"
+#include "Src/Win/TF/TaxFrame/tfView.h"
 
 namespace {
 
@@ -142,8 +143,9 @@ void zFIUCommandTarget::GoToAdjacentForm(bool forward)
 {
     if (mDocument == nullptr)
         return;
-    auto* formSet = dynamic_cast<zccFormSet*>(mDocument->GetActiveFormSet());
-    zccForm* current = formSet != nullptr ? formSet->GetCurrentForm() : nullptr;
+    // The form shown in the active form view; none without such a view.
+    auto* view = dynamic_cast<ztfView*>(mDocument->GetActiveFormView());
+    zccForm* current = view != nullptr ? view->GetForm() : nullptr;
     zpError made(0);
     zFIUIterator iterator(made, mDocument, mIncludeSummary);
     if (made.IsError())

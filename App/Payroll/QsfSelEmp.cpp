@@ -163,16 +163,22 @@ void zQsfSelectEmployeesDialog::StoreSelection(const std::vector<bool>& marks)
     if (document == nullptr)
         return;
     zpError error(0);
-    // Asked as the worksheet expects, though the marks alone bound the loop.
-    (void)document->GetTableRowCount(error, kQsfSummaryWorksheet, kQsfChosenColumn);
-    error = 0;
     try {
+        // The column is cleared first: after a failed write no row keeps an old mark.
+        document->ClearColumn(error, kQsfSummaryWorksheet, kQsfChosenColumn);
         for (size_t i = 0; i < marks.size() && error.IsOK(); ++i)
             document->SetFieldValue(error, marks[i] ? "1" : "0", kQsfSummaryWorksheet, kQsfChosenColumn,
                                     static_cast<int32_t>(i + 1));
-    } catch (const zpExceptionBase&) {
-        // The worksheet refused a row: the rest stay as they are, and nothing is reported.
+    } catch (const zpExceptionBase& e) {
+        error = zpError(e);
     }
+    // A failure is not reported; the calculations follow only a whole selection.
+    if (error.IsOK())
+        WaitForCalculations();
+}
+
+void zQsfSelectEmployeesDialog::WaitForCalculations()
+{
     ztfCalculationsDone done;
     zpError waited(0);
     ztfWaitForPreCondition(done, waited, kWaitThreshold, kIdsCalculating, kWaitMinimum);

@@ -52,8 +52,9 @@ public:
     virtual int GetCheckedCount();
     virtual CString GetSelectionText();
 
-    // Sets "CHOSEN" of rows 1..marks.size() to "1" or "0", stopping at the
-    // first error, then waits for the document's calculations.
+    // Clears the "CHOSEN" column, then sets rows 1..marks.size() to "1" or
+    // "0", stopping at the first error; only when all of it succeeded does it
+    // wait for the document's calculations.
     void StoreSelection(const std::vector<bool>& marks);
     const std::vector<bool>& GetSavedMarks() const noexcept { return mSavedMarks; }
     CListCtrl& GetList() noexcept { return mList; }
@@ -70,6 +71,8 @@ protected:
     // Moves the document on from a form the forms-in-use walk does not stop at;
     // false when the walk cannot be made.
     virtual bool MoveToFormInUse(zQsfTaxDoc* document, zccForm* current);
+    // The calculation check after the marks are stored.
+    virtual void WaitForCalculations();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -453,6 +453,27 @@ int32_t zQsfTaxDoc::GetTableRowCount(zpError& rError, const char* formId, const 
     return rows;
 }
 
+zpError zQsfTaxDoc::ClearColumn(zpError& rError, const char* formId, const char* fieldId)
+{
+    if (rError.IsError())
+        return rError;
+    zccForm* form = FindDocumentForm(formId);
+    if (form == nullptr)
+        return rError;
+    zpError error(0);
+    const uint16_t field = form->GetFieldNumber(error, zctFormID(fieldId != nullptr ? fieldId : ""));
+    if (error.IsOK() && field == 0) {
+        error = zpError(kFieldNotFound);
+        error.AddContext(zpCStringContext("QsfTaxDoc", __LINE__, "Field not found."));
+    }
+    const int32_t rows = error.IsOK() ? GetTableRowCount(error, formId, fieldId) : 0;
+    for (int32_t row = 1; row <= rows && error.IsOK(); ++row)
+        form->SetValue(error, field, static_cast<uint16_t>(row), nullptr, 0, nullptr, 0, 0xFFFF, 0xFF);
+    if (error.IsError())
+        rError = error;
+    return rError;
+}
+
 bool zQsfTaxDoc::IsW2Interview()
 {
     zQsfApp* app = zQsfGetApp();

@@ -53,6 +53,8 @@ public:
     // The input stream kept from loading, now the caller's; null when none.
     virtual zosStream* DetachInputStream(zpError& rError);
     virtual int32_t GetTableRowCount(zpError& rError, const char* formId, const char* fieldId);
+    // Empties the field in every row of its table (a form without it: nothing).
+    virtual zpError ClearColumn(zpError& rError, const char* formId, const char* fieldId);
     virtual bool IsW2Interview();
     virtual bool IsW2CorrectionInterview();
     virtual uint8_t IsSubmittedForEFile() { return mSubmitted; }

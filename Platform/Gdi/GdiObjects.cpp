@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "Platform/Gdi/GdiInternal.h"
+#include "Platform/Gdi/GdiRender.h"
 #include "Platform/Win32/Win32Resource.h"
 
 namespace fvplatform::gdi {
@@ -793,8 +794,21 @@ HPEN CreatePenIndirect(const LOGPEN* pen)
     return pen ? CreatePen(static_cast<int>(pen->lopnStyle), pen->lopnWidth.x, pen->lopnColor) : nullptr;
 }
 
+namespace {
+int gSolidBrushFailures = 0;
+} // namespace
+
+void fvplatform::gdi::FailNextSolidBrushes(int count)
+{
+    gSolidBrushFailures = count < 0 ? 0 : count;
+}
+
 HBRUSH CreateSolidBrush(COLORREF color)
 {
+    if (gSolidBrushFailures > 0) {
+        --gSolidBrushFailures;
+        return nullptr;
+    }
     auto b = std::make_unique<Brush>();
     b->color = color;
     return static_cast<HBRUSH>(Register(std::move(b)));

@@ -59,6 +59,9 @@ struct RecordingOptions {
 HDC CreateRecordingDC(const RecordingOptions& options);
 std::vector<std::string> GetRecording(HDC dc);
 void ClearRecording(HDC dc);
+// The next count solid brushes cannot be made, as when the process has used up
+// its GDI objects (tests of the callers' failure paths).
+void FailNextSolidBrushes(int count);
 
 // A bitmap from a packed DIB (header, colour table, bits), checked against its size; null when damaged.
 HBITMAP CreateBitmapFromPackedDib(const void* data, size_t size);

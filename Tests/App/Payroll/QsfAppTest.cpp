@@ -18,6 +18,7 @@
 #include "Platform/Win32/Win32Profile.h"
 #include "Platform/Win32/Win32User.h"
 #include "Src/Low/CT/CoreTmpl/ctFBase.h"
+#include "Src/Win/Af/AppFrame/afMDIFrm.h"
 #include "Src/Win/Af/AppFrame/afTip.h"
 #include "Tests/App/Payroll/payrollFixture.h"
 
@@ -249,15 +250,17 @@ TEST_F(AppTest, CalculatedFieldsGetThePayrollTip)
     ASSERT_TRUE(app->Init(Framework("forms").c_str(), Framework().c_str()));
     CWnd* frame = app->m_pMainWnd;
     ASSERT_NE(frame, nullptr);
+    // The frame's tip manager keeps each record; the add answers 0.
+    auto* main = dynamic_cast<zafMDIFrame*>(frame);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(main->GetTipManager(), nullptr);
     for (uint16_t id : {uint16_t(10612), uint16_t(10600)}) {
         auto* record = new zafTipRecord;
         record->control = frame->m_hWnd;
         record->tipId = id;
         record->stringId = id;
-        const LRESULT taken = ::SendMessageA(frame->m_hWnd, kafAddTip, 0, reinterpret_cast<LPARAM>(record));
+        EXPECT_EQ(::SendMessageA(frame->m_hWnd, kafAddTip, 0, reinterpret_cast<LPARAM>(record)), 0);
         EXPECT_EQ(record->stringId, id == 10612 ? 30015 : id);
-        if (!taken)
-            delete record;
     }
     EXPECT_STREQ(zQsfLoadString(30015).GetText(),
                  "To override this value, right-click and choose \"Override.\" \nRemember:  Changing the value on the "

@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "App/Payroll/QsfFormsInUse.h"
 #include "App/Payroll/QsfFrame.h"
 #include "App/Payroll/QsfPrintTarget.h"
 #include "App/Payroll/QsfTaxDoc.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
+#include "Src/Win/TF/TaxFrame/tfView.h"
 #include "Src/Win/Af/AppFrame/afTip.h"
 #include "Src/Win/Af/AppFrame/afDlgRes.h"
 #include "Src/Win/Af/AppFrame/afMemDC.h"
@@ -287,20 +289,27 @@ public:
     int archives = 0;
 };
 
-// "Print..." outside e-file: a print the user declined over an incomplete form made no
-// archive of its own, so the view makes it (an accepted print archives inside the command).
+// Puts a counting print target in place of the document's own.
+ArchiveCountingTarget* CountArchives(zQsfTaxDoc* document)
+{
+    zafCommandTargetList& targets = document->GetCommandTargets();
+    targets.Remove(kQsfPrintJobName);
+    auto* target = new ArchiveCountingTarget(document);
+    zpError added(0);
+    targets.Add(added, target);
+    return added.IsOK() ? target : nullptr;
+}
+
+// "Print..." outside e-file: whatever the print did, the view saves the archive
+// once of its own (an accepted print also archives inside the command).
 TEST_F(DialogViewTest, PrintOutsideEFileArchivesADeclinedPrintOnce)
 {
     MockHost host;
     host.versions = {3, 4, 5, 6, 7};
     IEditableViewer* viewer = MakeViewer(&host);
     zQsfTaxDoc* document = Shown("W3TRANS");
-    zafCommandTargetList& targets = document->GetCommandTargets();
-    targets.Remove(kQsfPrintJobName);
-    auto* target = new ArchiveCountingTarget(document);
-    zpError added(0);
-    targets.Add(added, target);
-    ASSERT_TRUE(added.IsOK());
+    ArchiveCountingTarget* target = CountArchives(document);
+    ASSERT_NE(target, nullptr);
     fvtest::CountedErrors errors;
     errors.count = 1;
     app->errorList = &errors;
@@ -311,6 +320,58 @@ TEST_F(DialogViewTest, PrintOutsideEFileArchivesADeclinedPrintOnce)
     EXPECT_EQ(target->archives, 1);
     app->errorList = nullptr;
     viewer->Release();
+}
+
+// A print stopped at the permission alert still leaves the archive to the view.
+TEST_F(DialogViewTest, PrintStoppedByThePermissionAlertStillArchives)
+{
+    MockHost host;
+    host.versions = {3, 4, 5, 6, 7};
+    IEditableViewer* viewer = MakeViewer(&host);
+    zQsfTaxDoc* document = Shown("W3TRANS", 0, 0, 1, 0);
+    ArchiveCountingTarget* target = CountArchives(document);
+    ASSERT_NE(target, nullptr);
+    harness->ScriptModal([&](HWND modal) { EXPECT_TRUE(harness->ClickItem(modal, kafAlertFirstButtonId)); });
+    EXPECT_TRUE(document->GetDialogView()->PrintOrEFile());
+    EXPECT_EQ(target->archives, 1);
+    viewer->Release();
+}
+
+// Next Form steps from the form of the active form view, not from the form set's current form.
+TEST_F(DialogViewTest, NextFormStepsFromTheActiveViewsForm)
+{
+    zQsfTaxDoc* document = Shown("W3TRANS");
+    auto* formSet = dynamic_cast<zccFormSet*>(document->GetActiveFormSet());
+    ASSERT_NE(formSet, nullptr);
+    zccForm* worksheet = nullptr;
+    zccForm* transmittal = nullptr;
+    for (uint16_t i = 0; i < formSet->GetFormCount(); ++i) {
+        auto* form = dynamic_cast<zccForm*>(formSet->GetFormAt(i));
+        if (form != nullptr && form->GetFormID() == zctFormID("SUMWKSER"))
+            worksheet = form;
+        if (form != nullptr && form->GetFormID() == zctFormID("W3TRANS"))
+            transmittal = form;
+    }
+    ASSERT_TRUE(worksheet != nullptr && transmittal != nullptr);
+    if (document->GetCommandTargets().Find(kQsfFormsInUseTargetName) == nullptr) {
+        zpError registered(0);
+        document->RegisterCommandTargets(registered);
+        ASSERT_TRUE(registered.IsOK());
+    }
+    auto* target = dynamic_cast<zFIUCommandTarget*>(document->GetCommandTargets().Find(kQsfFormsInUseTargetName));
+    ASSERT_NE(target, nullptr);
+    zQsfFormControl& control = document->GetDialogView()->GetFormControl();
+    zpError shown(0);
+    control.ShowForm(shown, worksheet, 0, 0);
+    ASSERT_EQ(control.GetRequestedForm(), worksheet);
+    // The form set names the transmittal, the one stop; the view shows the worksheet.
+    formSet->SetCurrentForm(transmittal);
+    ztfView view(document, worksheet);
+    CWnd* before = document->GetActiveFormView();
+    document->SetActiveFormView(&view);
+    target->GoToAdjacentForm(true);
+    document->SetActiveFormView(before);
+    EXPECT_EQ(control.GetRequestedForm(), transmittal);
 }
 
 } // namespace

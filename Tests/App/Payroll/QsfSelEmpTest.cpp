@@ -62,7 +62,8 @@ TEST_F(SelectEmployeesTest, AllChosenOpensCheckedAndTheButtonToggles)
     EXPECT_EQ(checks, (std::vector<std::vector<bool>>{all, none, all}));
     EXPECT_EQ(captions, (std::vector<std::string>{"&Unmark All", "&Mark All", "&Unmark All", "&Mark All"}));
     // Cancel wrote back the marks the dialog opened with.
-    EXPECT_EQ(sheet->writes, (std::vector<std::string>{"CHOSEN[1]=1", "CHOSEN[2]=1", "CHOSEN[3]=1"}));
+    EXPECT_EQ(sheet->writes,
+              (std::vector<std::string>{"CHOSEN cleared", "CHOSEN[1]=1", "CHOSEN[2]=1", "CHOSEN[3]=1"}));
 }
 
 TEST_F(SelectEmployeesTest, UnmarkAllThenCancelRestoresEveryRow)
@@ -82,7 +83,8 @@ TEST_F(SelectEmployeesTest, UnmarkAllThenCancelRestoresEveryRow)
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(dialog.GetSavedMarks(), (std::vector<bool>{true, false, true}));
-    EXPECT_EQ(sheet->writes, (std::vector<std::string>{"CHOSEN[1]=1", "CHOSEN[2]=0", "CHOSEN[3]=1"}));
+    EXPECT_EQ(sheet->writes,
+              (std::vector<std::string>{"CHOSEN cleared", "CHOSEN[1]=1", "CHOSEN[2]=0", "CHOSEN[3]=1"}));
     EXPECT_EQ(sheet->Cell("CHOSEN", 1), "X");
     EXPECT_EQ(sheet->Cell("CHOSEN", 2), "");
     EXPECT_EQ(sheet->Cell("CHOSEN", 3), "X");
@@ -198,7 +200,38 @@ TEST_F(SelectEmployeesTest, PrintEFileWritesTheMarksFirstAndRereadsPrinted)
     EXPECT_EQ(printedAfter, "Yes");
     EXPECT_TRUE(openAfterTrue);
     EXPECT_EQ(sheet->writes,
-              (std::vector<std::string>{"CHOSEN[1]=1", "CHOSEN[2]=1", "CHOSEN[1]=1", "CHOSEN[2]=1"}));
+              (std::vector<std::string>{"CHOSEN cleared", "CHOSEN[1]=1", "CHOSEN[2]=1", "CHOSEN cleared",
+                                        "CHOSEN[1]=1", "CHOSEN[2]=1"}));
+}
+
+// The selection as the dialog stores it, counting the calculation checks.
+class CountingSelection : public zQsfSelectEmployeesDialog {
+public:
+    void WaitForCalculations() override { ++checks; }
+    int checks = 0;
+};
+
+// A refused write leaves no old mark behind and runs no calculation check.
+TEST_F(SelectEmployeesTest, AFailedStoreLeavesTheColumnClearAndSkipsTheCheck)
+{
+    WorksheetDocument* sheet = Worksheet({{"Adams", "Ann", "B", "1", "X", "", ""}, {"Baker", "Bob", "C", "2", "X", "", ""}});
+    CountingSelection dialog;
+    dialog.StoreSelection({true, false});
+    EXPECT_EQ(dialog.checks, 1);
+    EXPECT_EQ(sheet->Cell("CHOSEN", 1), "X");
+    EXPECT_EQ(sheet->Cell("CHOSEN", 2), "");
+    sheet->writeError = 5;
+    dialog.StoreSelection({true, true});
+    EXPECT_EQ(dialog.checks, 1);
+    EXPECT_EQ(sheet->Cell("CHOSEN", 1), "");
+    EXPECT_EQ(sheet->Cell("CHOSEN", 2), "");
+    // A column that cannot be cleared stops before any row is written.
+    sheet->writeError = 0;
+    sheet->missing.insert("CHOSEN");
+    sheet->writes.clear();
+    dialog.StoreSelection({true, true});
+    EXPECT_TRUE(sheet->writes.empty());
+    EXPECT_EQ(dialog.checks, 1);
 }
 
 TEST_F(SelectEmployeesTest, HelpOpensTheSelectEmployeesTopic)

@@ -62,6 +62,16 @@ TEST_F(PayrollDocumentTest, FieldOperationsByFormFieldAndRow)
     zpError error(0);
     EXPECT_EQ(document->GetTableRowCount(error, "SUMWKSER", "CHOSEN"), 2);
     EXPECT_EQ(document->GetTableRowCount(error, "SUMWKSER", "EIN"), 0);  // in no table
+    // Clearing a column empties it in every row.
+    document->SetFieldValue(error, "1", "SUMWKSER", "CHOSEN", 1);
+    document->SetFieldValue(error, "1", "SUMWKSER", "CHOSEN", 2);
+    EXPECT_EQ(Read(document, "SUMWKSER", "CHOSEN", 2), "1");
+    EXPECT_TRUE(document->ClearColumn(error, "SUMWKSER", "CHOSEN").IsOK()) << error.GetCode();
+    EXPECT_EQ(Read(document, "SUMWKSER", "CHOSEN", 1), "");
+    EXPECT_EQ(Read(document, "SUMWKSER", "CHOSEN", 2), "");
+    EXPECT_EQ(Read(document, "SUMWKSER", "EMPID", 2), "E2");
+    zpError unknown(0);
+    EXPECT_EQ(document->ClearColumn(unknown, "SUMWKSER", "NOSUCH").GetCode(), 213);
     // A missing form: the text untouched, nothing written, no rows.
     EXPECT_EQ(Read(document, "W3TRANS", "TOTAL"), "<untouched>");
     document->SetFieldValue(error, "1", "W3TRANS", "TOTAL", 0);

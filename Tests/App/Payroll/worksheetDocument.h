@@ -73,6 +73,17 @@ public:
         writes.push_back(std::string(fieldId) + "[" + std::to_string(row) + "]=" + value);
         return rError;
     }
+    zpError ClearColumn(zpError& rError, const char* formId, const char* fieldId) override
+    {
+        if (rError.IsError())
+            return rError;
+        if (std::string(formId) != "SUMWKSER" || missing.count(fieldId) != 0)
+            return rError = zpError(kNoSuchField);
+        for (int32_t row = 1; row <= rows; ++row)
+            cells[{fieldId, row}] = "";
+        writes.push_back(std::string(fieldId) + " cleared");
+        return rError;
+    }
     int32_t GetTableRowCount(zpError& rError, const char*, const char* fieldId) override
     {
         if (missing.count(fieldId) != 0) {

@@ -693,7 +693,8 @@ void zccFormFieldAddress::ParseFieldPart(zpError& rError, const char* text, uint
         return;
     }
     const zctFormID fieldID(id.c_str());
-    const bool check = noCheck == 0 && mFormSet != nullptr && mFormSet->GetFormSetTemplate() != nullptr;
+    // The no-check switch spares only the form levels: the field and its index are always checked.
+    const bool check = mFormSet != nullptr && mFormSet->GetFormSetTemplate() != nullptr;
     if (check) {
         zpError lookup(0);
         mFieldID = fieldID;

@@ -67,7 +67,7 @@ zccFormAlias* zccNewFormAlias(zpError& rError, zccFormSet* formSet, zccFormBase*
         rError = Coded(3, __LINE__, "no memory for an alias form");
         return nullptr;
     }
-    form->Create(rError, parent, formTemplate, formID, copyNumber, 0, 0, nextCopyNumber);
+    form->Create(rError, parent, formTemplate, formID, copyNumber, nextCopyNumber);
     if (rError.IsError()) {
         zpError ignored(0);
         form->Delete(ignored);
@@ -227,7 +227,7 @@ bool zccFormAlias::TestTableRow(zpError& rError, uint16_t arrayNumber, uint16_t 
 // ------------------------------------------------------------------- creation and targets
 
 void zccFormAlias::Create(zpError& rError, zccFormBase* parent, zctForm* formTemplate, const zctFormID& formID,
-                          uint16_t copyNumber, uint16_t, uint16_t, uint16_t nextCopyNumber)
+                          uint16_t copyNumber, uint16_t nextCopyNumber)
 {
     zccForm::Create(rError, parent, formTemplate, formID, copyNumber, 0, 0, nextCopyNumber);
     if (rError.IsError())

@@ -41,9 +41,6 @@ public:
     zpError AddLink(zccFormLinkBase* link) override;
     zccFormLinkBase* RemoveLink(const zccFormLinkBase*) override { return nullptr; }
     void SetModified() override {}
-    void Create(zpError& rError, zccFormBase* parent, zctForm* formTemplate, const zctFormID& formID,
-                uint16_t copyNumber, uint16_t parentFieldNumber, uint16_t parentFieldIndex,
-                uint16_t nextCopyNumber) override;
     void Destroy(zpError& rError) override;
     void SetFormInfo(zpError& rError, zccLoadContext& lc) override;
     zccFormLinkBase* CreateLink(zpError&) override { return nullptr; }
@@ -93,6 +90,13 @@ public:
     uint16_t GetValueCount() override;
     bool HasUnmarkedData(zpError&) override { return false; }
     void OnChildFormDeleted(zccForm*) override {}
+
+    // Initialises the alias after construction: the form's own creation, then
+    // its field-alias map, target references, targets and tables. An alias
+    // form has no parent field, so the inherited creation is left as it is.
+    void Create(zpError& rError, zccFormBase* parent, zctForm* formTemplate, const zctFormID& formID,
+                uint16_t copyNumber, uint16_t nextCopyNumber);
+    using zccForm::Create;
 
     // --- the targets ---
     // Called by a target value form when it registers or drops this alias.

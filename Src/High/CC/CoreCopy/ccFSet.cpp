@@ -312,6 +312,8 @@ void zccFormSet::ReadPersistentObjects(zpError& rError, zccProcessStream& in, zc
             return;
         }
         if (lc.IsPurposeFormSet()) {
+            // Collected as the value forms' scans collect: the list owns the
+            // object, and the object its point.
             auto* point = new (std::nothrow) zccFormSetAttachmentPoint(lc.GetSourceName().GetText(), object);
             if (point == nullptr) {
                 Fail(rError, 3, __LINE__, "no memory for an attachment point");
@@ -319,12 +321,12 @@ void zccFormSet::ReadPersistentObjects(zpError& rError, zccProcessStream& in, zc
                 delete object;
                 return;
             }
+            object->SetAttachmentPoint(point);
             zpArrayList* collect = lc.GetCollectList();
-            rError = collect != nullptr ? collect->Append(point) : zpError(6);
+            rError = collect != nullptr ? collect->Append(object) : zpError(6);
             if (lc.ReportError(rError, zccLoadContext::kLevelStream)) {
                 if (collect != nullptr)
-                    collect->Remove(point);
-                delete point;
+                    collect->Remove(object);
                 delete object;
                 return;
             }

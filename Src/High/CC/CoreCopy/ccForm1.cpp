@@ -115,10 +115,10 @@ void zccForm::LockTemplate(zpError& rError)
     rError = mTemplate->LockFields();
 }
 
-void zccForm::UnlockTemplate()
+void zccForm::UnlockTemplate(zpError& rError)
 {
     if (mTemplate != nullptr)
-        mTemplate->UnlockFields();
+        mTemplate->UnlockFields(rError);
 }
 
 void zccForm::GetArrayOwnerIDs(zpError& rError, zctFormID& ownerFormID, zctFormID& ownerTableID) const

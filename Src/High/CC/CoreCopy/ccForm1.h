@@ -97,7 +97,9 @@ public:
     uint16_t GetFormType() const override { return mType; }
     uint16_t GetChangeKind() const override;
     void LockTemplate(zpError& rError) override;
-    void UnlockTemplate() override;
+    // Always releases; the release's error is kept only when none is set.
+    void UnlockTemplate(zpError& rError) override;
+    using zccFormBase::UnlockTemplate;
     void GetFieldIDByNumber(zpError& rError, uint16_t fieldNumber, zctFormID& fieldID) override;
     uint16_t GetFieldNumber(zpError& rError, const zctFormID& fieldID) override;
     void Create(zpError& rError, zccFormBase* parent, zctForm* formTemplate, const zctFormID& formID,

@@ -32,6 +32,8 @@ namespace {
 
 constexpr uint16_t kFieldLinkAttribute = 2150;
 constexpr uint16_t kAnnouncedBit = 1;
+// Table record flag: each row of the table is a form of its own.
+constexpr uint8_t kTableRowsAreForms = 1;
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text)
 {
@@ -405,8 +407,8 @@ void zccValueForm::CollectTableLinkedForms(zpError& rError, zpMoveableArrayList&
         return;
     const uint16_t count = formTemplate->GetTableCount();
     for (uint16_t t = 1; t <= count && rError.IsOK(); ++t) {
-        // The template tables carry no rows-are-forms flag: a linked form id says so.
-        if (formTemplate->GetTable(t) == nullptr)
+        const zctTable* table = formTemplate->GetTable(t);
+        if (table == nullptr || (table->GetRecord().mFlags & kTableRowsAreForms) == 0)
             continue;
         zctFormID linkedID;
         if (!formTemplate->GetTableLinkFormID(rError, t, linkedID) || rError.IsError())

@@ -452,8 +452,10 @@ void zccValueForm::RemapToTemplate(zpError& rError, zccLoadContext& lc)
                     else
                         takeConverted(__LINE__, "the value was converted to the field's new kind", kDetailConverted);
                 } else if (newType == zccValue::kMonth) {
+                    // The style that shows a year-month value as it is stored.
+                    constexpr uint8_t kStoredMonthStyle = 7;
                     zpString text;
-                    entry->Format(valueError, text, 1, newFormat);
+                    entry->Format(valueError, text, 1, kStoredMonthStyle);
                     if (valueError.IsOK() && IsShortMonthYear(text)) {
                         valueError = text.InsertChar('1', 3);
                         if (valueError.IsOK())

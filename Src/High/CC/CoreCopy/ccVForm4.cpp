@@ -166,7 +166,7 @@ zpError zccValueForm::SetValueCheckedImpl(uint16_t fieldNumber, uint16_t element
             zpError idError(0);
             zctFormID id;
             GetFieldIDByNumber(idError, fieldNumber, id);
-            what = idError.IsError() || id.IsBlank() ? "(bad field index)" : IdText(id);
+            what = idError.IsError() ? "(bad field index)" : IdText(id);
         }
         Fail(213, __LINE__,
              "Cannot set the value of the field #" + std::to_string(fieldNumber) + " '" + what +

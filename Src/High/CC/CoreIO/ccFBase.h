@@ -132,7 +132,13 @@ public:
     virtual void LockValues(zpError& rError) = 0;
     virtual void UnlockValues() = 0;
     virtual void LockTemplate(zpError& rError) = 0;
-    virtual void UnlockTemplate() = 0;
+    virtual void UnlockTemplate(zpError& rError) = 0;
+    // For clean-up paths that have no error to report into.
+    void UnlockTemplate()
+    {
+        zpError ignored(0);
+        UnlockTemplate(ignored);
+    }
     virtual void GetFieldIDByNumber(zpError& rError, uint16_t fieldNumber, zctFormID& fieldID) = 0;
     virtual uint16_t GetFieldNumber(zpError& rError, const zctFormID& fieldID) = 0;
     // Reads the form record; the form joins its form set's lists on success.

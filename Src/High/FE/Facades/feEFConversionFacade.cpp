@@ -46,6 +46,7 @@
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormDisp/fdFICach.h"
 #include "Src/High/SS/FormDisp/fdFSList.h"
+#include "Src/High/SS/FormDisp/fdLFSet.h"
 #include "Src/High/SS/Image/iFrmImg.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/Importables/imFact.h"
@@ -581,7 +582,7 @@ void ConvertEntity(const Facade::Options& options, const PlainBytes& plain,
     Facade::StatusList statuses;
     zpError result(0);
     if (entries.empty()) {
-        result = Coded(Facade::kErrNothingSelected, __LINE__, "No form set was selected for conversion.");
+        result = zpError(zpExceptionBase(Facade::kErrNothingSelected, kThisFile, __LINE__, true));
     } else {
         std::vector<zefConversionListEntry*> list;
         for (const auto& entry : entries)
@@ -781,6 +782,7 @@ void zfeEFConversionFacade::InitConversionSystem(const Options& options)
     zdgEngine::SetTSJServerMode(on);
     zedEditOption::Set(uint8_t(on));
     zfdFormInfoCache::SetEditionCode(professional ? 2 : 3);
+    zfdLoadedFormSet::SetProfessionalNames(on);
     zfdFormSelectList::SetOption(on);
     zfeFormEngine::SetUseInsertCodeCache(on);
     zFormImage::SetNoteMarkerSwitch(on);
@@ -1170,12 +1172,9 @@ void zfeEFConversionFacade::MakeTaxFile(const char* formSetID, const char* impor
     ImportIntoFormSet(*gGenerator, formSetID, importerVersion, xml, priorLength, prior);
     if (zimErrorLog* log = gGenerator->GetImportErrorLog(); log && log->GetCount() > 0) {
         std::string joined;
-        // One message a line: the conversion tool reports each as a line of its own.
         for (uint16_t i = 0; i < log->GetCount(); ++i) {
             zpString message;
             log->GetMessage(i, message);
-            if (!joined.empty())
-                joined += '\n';
             joined += message.GetText();
         }
         throw Exception(kErrImportErrors, joined);

@@ -2,14 +2,16 @@
 
 #include "Src/High/FE/Facades/fePDFPrinterFacade.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "Interface/Print/ICustomPrintOptions.h"
+#include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32SafeSave.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
@@ -34,12 +36,6 @@ using fefacade::RaiseIfError;
 namespace {
 
 constexpr Error_t_t kErrFormSetNotFound = 539;
-
-std::string& DumpFolder()
-{
-    static std::string folder;
-    return folder;
-}
 
 char* CopyText(const std::string& text)
 {
@@ -111,35 +107,22 @@ zosStream* OpenDataFile(const std::vector<uint8_t>& bytes)
     }
 }
 
-// Creates the bytes as a new file of the dump folder (0600, never over an existing one).
-void DumpResult(const std::string& name, const uint8_t* bytes, uint32_t length)
+// Writes the bytes to the given file, created or replaced whole (a new file is 0600).
+void DumpResult(const std::string& path, const uint8_t* bytes, uint32_t length)
 {
-    const std::string folder = zfePDFPrinterFacade::GetDumpFolder();
-    if (folder.empty() || folder[0] != '/')
-        RaiseCoded(kThisFile, 6, __LINE__,
-                   "DumpImportedXMLAsPdfFile needs a dump folder configured by the host; none is set.");
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name.find("..") != std::string::npos)
-        RaiseCoded(kThisFile, 6, __LINE__, "DumpImportedXMLAsPdfFile takes a bare file name.");
-    const std::string path = folder + "/" + name;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        RaiseCoded(kThisFile, 145, __LINE__, "The dump file could not be created: " + name);
-    uint32_t done = 0;
-    bool failed = false;
-    while (done < length && !failed) {
-        const ssize_t n = ::write(fd, bytes + done, length - done);
-        if (n <= 0)
-            failed = true;
-        else
+    const std::string host = fvplatform::ToHostPath(path.c_str());
+    const bool written = !host.empty() && fvplatform::ReplaceFileWith(host, [&](int fd) {
+        uint32_t done = 0;
+        while (done < length) {
+            const ssize_t n = ::write(fd, bytes + done, length - done);
+            if (n <= 0)
+                return n < 0 ? errno : EIO;
             done += static_cast<uint32_t>(n);
-    }
-    if (::close(fd) != 0)
-        failed = true;
-    if (failed) {
-        ::unlink(path.c_str());
-        RaiseCoded(kThisFile, 107, __LINE__, "The dump file could not be written: " + name);
-    }
+        }
+        return 0;
+    });
+    if (!written)
+        RaiseCoded(kThisFile, 107, __LINE__, "The PDF could not be written to " + path);
 }
 
 void AppendResult(std::vector<uint32_t>& sizes, std::vector<uint8_t*>& buffers, std::vector<char*>& kinds,
@@ -229,16 +212,6 @@ uint32_t zfePDFPrinterFacade::GetCWFPCategory(const std::string& format)
         if (format == name)
             return category;
     return 0;
-}
-
-void zfePDFPrinterFacade::SetDumpFolder(const std::string& folder)
-{
-    DumpFolder() = folder;
-}
-
-std::string zfePDFPrinterFacade::GetDumpFolder()
-{
-    return DumpFolder();
 }
 
 // ---- loading ----

@@ -103,11 +103,6 @@ public:
     // The CWFP category of a "PDFFormat" value; 0 for none.
     static uint32_t GetCWFPCategory(const std::string& format);
 
-    // The folder "DumpImportedXMLAsPdfFile" may write into (absolute; empty:
-    // none, and such requests fail). Set by the host.
-    static void SetDumpFolder(const std::string& folder);
-    static std::string GetDumpFolder();
-
     // --- loading ---
     // Attaches the stream (the entity's from then on) and loads every form set
     // of its directory, then the persistent objects.

@@ -544,7 +544,7 @@ char* zfeXMLPDFGenerator::GetFieldValue(zccFormSet* formSet, const char* address
             stored->GetText(error, form, text, 1);
     }
     // Without a value the field's template gives type and flag byte.
-    if (error.IsOK() && (stored == nullptr || stored->GetType() == 0) && (valueType != nullptr || flagByte != nullptr)) {
+    if (error.IsOK() && stored == nullptr && (valueType != nullptr || flagByte != nullptr)) {
         zctForm* formTemplate = form->GetFormTemplate();
         if (formTemplate != nullptr && formTemplate->LockFields().IsOK()) {
             if (const zctFieldRecord* field = form->GetFieldTemplate(error, number)) {

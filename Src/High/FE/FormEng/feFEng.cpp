@@ -109,20 +109,6 @@ zosPath* NewSharedDataPath(const zosPath& formFolder)
     return file;
 }
 
-// Makes the form folder and its missing parents (each 0700); true when it was missing and now exists.
-bool MakeFormFolder(const zosPath& formFolder)
-{
-    zosPath folder(formFolder);
-    uint8_t exists = 0;
-    uint8_t isDirectory = 0;
-    if (folder.ToDirectoryPath().IsError() || folder.Stat(exists, isDirectory).IsError() || exists != 0)
-        return false;
-    zpString text;
-    if (folder.GetFullPath(text).IsError() || text.GetText() == nullptr)
-        return false;
-    return fvplatform::MakePrivateFolder(fvplatform::ToHostPath(text.GetText()));
-}
-
 // The guard's message for what escaped: the code and the text shown.
 struct Escaped {
     Error_t_t code;
@@ -335,11 +321,6 @@ zpError zfeFormEngine::StartUp(const zpTArrayList<zosPath>* scanDirectories, uin
         return Coded(3, __LINE__, "no memory for the shared-data path");
     mEntityList.reset(new zccEntityList(result, selection, directories, loadingFlag != 0 ? 1 : 0, cachePath,
                                         sharedData, 0, callback));
-    // Templates with shared forms need the file: a missing form folder is made then, private.
-    if (result.GetCode() == kccErrSharedPath && mEntityList && MakeFormFolder(formFolder)) {
-        result = 0;
-        mEntityList->SetSharedDataPath(result, NewSharedDataPath(formFolder), 1);
-    }
     zpError heldBack(0);
     if (result.GetCode() == kErrNoTemplates) {
         heldBack = result;

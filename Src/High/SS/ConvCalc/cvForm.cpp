@@ -161,7 +161,7 @@ void zcvForm::LockTemplate(zpError& rError)
         ++mMapLockCount;
 }
 
-void zcvForm::UnlockTemplate()
+void zcvForm::UnlockTemplate(zpError&)
 {
     if (mMapLockCount == 0)
         return;

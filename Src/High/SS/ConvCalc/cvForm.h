@@ -50,7 +50,8 @@ public:
     void LockValues(zpError& rError) override { Lock(rError); }
     void UnlockValues() override { Unlock(); }
     void LockTemplate(zpError& rError) override;
-    void UnlockTemplate() override;
+    void UnlockTemplate(zpError& rError) override;
+    using zccFormBase::UnlockTemplate;
     // 213 for field number 0.
     void GetFieldIDByNumber(zpError& rError, uint16_t fieldNumber, zctFormID& fieldID) override;
     uint16_t GetFieldNumber(zpError& rError, const zctFormID& fieldID) override;

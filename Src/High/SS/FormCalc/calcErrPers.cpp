@@ -163,7 +163,7 @@ zpError zCalcCompError::Load(zpError& rError, zosStream& in, zccFormSet* formSet
         std::pair<zpString, zpString> entry;
         read = GetText(in, entry.first);
         if (read.IsOK() && formSet != nullptr) {
-            // Syntax only: the forms it names may come later in the file.
+            // The form levels unchecked: the forms it names may come later in the file.
             zccFormFieldAddress parsed(read, formSet, entry.first.GetText(), 1);
         }
         if (read.IsOK())

@@ -96,8 +96,9 @@ zpError zfvTable::HasMoreRows(zpError& rError, bool& more)
     zFormImage* image = GetImage();
     if (!image)
         return rError = zpRaisedError(10250, kThisFile, 432, false);
+    // The dynamic rows' rectangle; a table without them answers an empty one.
     zDeviceRect rect{};
-    if (image->GetFieldArrayDeviceRect(rError, GetTableIndex(), rect).IsOK())
+    if (image->GetDynTableHeaderDeviceRect(rError, GetTableIndex(), rect).IsOK())
         more = rect.height > 0;
     return rError;
 }

@@ -27,11 +27,24 @@ private:
     uint32_t& mMode;
 };
 
+uint32_t gPrintBusyCount = 0;
+
 }  // namespace
 
 zflPrintPainter::zflPrintPainter(zflFactory* factory) : zwPainter(0), mFactory(factory) {}
 
-zflPrintPainter::~zflPrintPainter() { mSession.reset(); }
+zflPrintPainter::~zflPrintPainter() { EndSession(); }
+
+uint32_t zflPrintPainter::GetPrintBusyCount() { return gPrintBusyCount; }
+
+void zflPrintPainter::EndSession()
+{
+    mSession.reset();
+    if (mCountedBusy) {
+        mCountedBusy = false;
+        --gPrintBusyCount;
+    }
+}
 
 zpError zflPrintPainter::StartDocument(zpError& rError, const char* name, uint32_t unused)
 {
@@ -39,25 +52,28 @@ zpError zflPrintPainter::StartDocument(zpError& rError, const char* name, uint32
         return rError;
     if (!mFactory)
         return rError = zpError(kflErrNoMemory);
+    EndSession();
     mSession.reset(mFactory->CreatePrintSession(rError));
     if (!mSession)
         return rError;
     mSession->Start(rError, this);
     if (rError.IsError())
         return rError;
+    mCountedBusy = true;
+    ++gPrintBusyCount;
     return zwPainter::StartDocument(rError, name, unused);
 }
 
 zpError zflPrintPainter::EndDocument(zpError& rError)
 {
     zwPainter::EndDocument(rError);
-    mSession.reset();
+    EndSession();
     return rError;
 }
 
 zpError zflPrintPainter::AbortDocument(zpError& rError)
 {
-    mSession.reset();
+    EndSession();
     // The document is closed as usual, never aborted at the spooler; a
     // cancel has already stopped the job through the abort procedure.
     zpError ended(kNoError);

@@ -60,11 +60,18 @@ public:
     zflFactory* GetFactory() const { return mFactory; }
     zflPrintSession* GetSession() const { return mSession.get(); }
 
+    // Print jobs of every print painter running now (from a session's start
+    // to its end); not 0 means printing is in progress.
+    static uint32_t GetPrintBusyCount();
+
 private:
     void Shift(int16_t& x, int16_t& y) const;
+    // Ends the session, and the busy count it held.
+    void EndSession();
 
     zflFactory* mFactory;  // not owned
     std::unique_ptr<zflPrintSession> mSession;
+    bool mCountedBusy = false;
     uint32_t mTextFitMode = 0;
     uint8_t mMinimumPoints = 6;
 };

@@ -113,14 +113,10 @@ void zouOutline::Initialize(zpError& rError, zccEntity* entity)
 
 zouOutline::~zouOutline()
 {
-    // The saved state stays in the entity's list; only the link to this outline goes.
-    if (mStateKey != 0) {
-        if (zouOutlineStateList* list = zouOutlineStateList::Find(mEntity)) {
-            zouOutlineState* state = list->FindState(mStateKey);
-            if (state != nullptr && state->GetOutline() == this)
-                state->Detach();
-        }
-    }
+    // The saved state stays in the entity's list (made there when absent);
+    // only the link to this outline goes.
+    zpError detached(0);
+    DetachState(detached);
     mCurrent = nullptr;
     delete mRoot;
     delete mObserver;
@@ -474,11 +470,8 @@ void zouOutline::DetachState(zpError& rError)
 {
     if (rError.IsError() || mStateKey == 0)
         return;
-    if (zouOutlineStateList* list = zouOutlineStateList::Find(mEntity)) {
-        zouOutlineState* state = list->FindState(mStateKey);
-        if (state != nullptr && state->GetOutline() == this)
-            state->Detach();
-    }
+    if (zouOutlineState* state = GetStateEntry(rError))
+        state->Detach();
 }
 
 // ---------------------------------------------------------------- iterators

@@ -257,7 +257,8 @@ zpString zccXMLOutput::MakeValueText(const zpString& text)
             out.push_back(static_cast<char>(b));
         }
     }
-    return zpString(out);
+    zpString folded(out);
+    return EscapeText(folded);
 }
 
 zpXMLDOMElement* zccXMLOutput::AddElement(zpError& rError, zpXMLDOMElement* parent, const char* name,
@@ -290,10 +291,15 @@ zpXMLDOMElement* zccXMLOutput::AddDefinitionID(zpError& rError, zpXMLDOMElement*
     zpXMLDOMElement* idElement = AddElement(rError, parent, "id", id);
     if (idElement == nullptr)
         return nullptr;
-    if (!longName.IsEmpty())
-        AddElement(rError, idElement, "lname", longName);
-    if (!shortName.IsEmpty())
-        AddElement(rError, idElement, "sname", shortName);
+    zpString name;
+    if (!longName.IsEmpty()) {
+        name = longName;
+        AddElement(rError, idElement, "lname", EscapeText(name));
+    }
+    if (!shortName.IsEmpty()) {
+        name = shortName;
+        AddElement(rError, idElement, "sname", EscapeText(name));
+    }
     return rError.IsOK() ? idElement : nullptr;
 }
 

@@ -50,12 +50,12 @@ public:
     void WriteAssociatedForm(zpError& rError, zctForm* form) override;
 
     // The five XML entities in place of their characters; text is replaced by
-    // the result and a copy returned. The tree keeps plain texts because the
-    // DOM writer escapes what it writes; this is for callers that need the
-    // escaped form of a text themselves.
+    // the result and a copy returned. Value texts and the names of form sets
+    // and forms go into the tree escaped: the DOM writer takes entities back
+    // before it escapes, so a text that already holds one keeps it.
     static zpString EscapeText(zpString& text);
     // The value text of tokens 4 and 5: high bytes folded to plain ones, double
-    // quotes to apostrophes, line feeds removed.
+    // quotes to apostrophes, line feeds removed; then escaped.
     static zpString MakeValueText(const zpString& text);
 
     // Process-wide, off at start: a compact document (no indentation, no line ends).

@@ -218,7 +218,7 @@ zctFormSetList* zctCreateFormSetList(zpError& rError, const zpString& pattern, c
     }
     if (list && rError.IsOK())
         list->LoadAllSideData(rError);
-    if (none.IsError() && rError.IsOK())
+    if (none.IsError())
         rError = none;
     callback.StartupDone();
     return list;

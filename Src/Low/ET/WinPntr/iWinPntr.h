@@ -172,6 +172,8 @@ protected:
     void PatternRect(int32_t x, int32_t y, int32_t width, int32_t height, uint16_t style, uint16_t pattern);
     void GrayPatternRect(int32_t x, int32_t y, int32_t width, int32_t height, COLORREF colour);
     bool FillSolid(int x, int y, int width, int height, COLORREF colour);
+    // The fill of FillBox; false when its brush cannot be made (nothing is filled then).
+    bool FillBoxCore(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t colour);
     void BuildFixedFonts();
     void DeleteFixedFonts();
     uint32_t WeightOf(const zwdTextStyle& style) const;

@@ -117,23 +117,24 @@ zpError zwPainter::DrawHorizontalGridLine(zpError& rError, int16_t x, int16_t y,
 
 zpError zwPainter::FillBox(zpError& rError, int16_t x, int16_t y, int16_t width, int16_t height, uint8_t colour)
 {
-    if (rError.IsError() || !mDC || !OutputDC())
+    if (rError.IsError())
         return rError;
+    FillBoxCore(x, y, width, height, colour);
+    return rError;
+}
+
+bool zwPainter::FillBoxCore(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t colour)
+{
+    if (!mDC || !OutputDC())
+        return true;
     COLORREF rgb = FormColour(colour);
     if (mPatternRect && IsGray(rgb)) {
         GrayPatternRect(x, y, width, height, rgb);
-        return rError;
+        return true;
     }
     if (colour == 0)
         PatBlt(OutputDC(), x, y, width, height, BLACKNESS);
     if (colour <= 1)
         PatBlt(OutputDC(), x, y, width, height, WHITENESS);
-    HBRUSH brush = CreateSolidBrush(PALETTERGB(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
-    if (brush) {
-        HGDIOBJ previous = SelectObject(OutputDC(), brush);
-        PatBlt(OutputDC(), x, y, width, height, PATCOPY);
-        SelectObject(OutputDC(), previous);
-        DeleteObject(brush);
-    }
-    return rError;
+    return FillSolid(x, y, width, height, PALETTERGB(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
 }

@@ -217,7 +217,7 @@ zpError zosXPRFCacheEntry::ReadResource(zosMoveableBuffer& buffer, const zosReso
     if (result.IsError())
         return result;
     if (offset == 0)
-        return Raise(149, __LINE__, false); // an expected miss: no back trace
+        return Raise(149, __LINE__);
 
     uint8_t block[kRecordHeaderSize + kSmallData];
     uint32_t got = 0;

@@ -15,7 +15,7 @@ zafAlertDialogFactory gFactory = nullptr;
 
 zpString& SolutionAddress()
 {
-    static auto* address = new zpString;
+    static auto* address = new zpString(zafErrorAlert::kDefaultSolutionAddress);
     return *address;
 }
 

@@ -103,10 +103,12 @@ public:
     const zpString& GetDetailText() const { return mDetailText; }
     uint32_t GetErrorCode() const { return mErrorCode; }
 
-    // The solution page: an https address with one "%ld" for the code (say
-    // "https://support.example.com/solution?lid=2999&pf=w&err=%ld"). Any
+    // The solution page of the maker's support site, until a host sets another.
+    static constexpr const char* kDefaultSolutionAddress =
+        "https://payroll.velanor.com/support/solution?lid=2999&pf=w&err=%ld";
+    // The solution page: an https address with one "%ld" for the code. Any
     // other address, or a format with other conversions, is refused (false)
-    // and nothing is opened. Empty: no page.
+    // and the address stays as it was. Empty: no page.
     static bool SetSolutionAddress(const char* format);
     static const zpString& GetSolutionAddress();
     // The address for a code, or empty when none is configured.

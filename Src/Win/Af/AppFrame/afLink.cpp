@@ -54,6 +54,8 @@ bool IsWebOrMailAddress(const char* url)
 
 zafStatic::~zafStatic() = default;
 
+IMPLEMENT_DYNAMIC(zafHyperLink, zafStatic)
+
 BEGIN_MESSAGE_MAP(zafHyperLink, zafStatic)
     ON_MESSAGE(WM_SETCURSOR, OnSetCursorMessage)
     ON_MESSAGE(WM_NCHITTEST, OnNcHitTestMessage)

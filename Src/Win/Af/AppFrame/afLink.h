@@ -20,6 +20,8 @@ public:
 };
 
 class zafHyperLink : public zafStatic {
+    DECLARE_DYNAMIC(zafHyperLink)
+
 public:
     enum : uint32_t {
         kFocusColour = 0x001,

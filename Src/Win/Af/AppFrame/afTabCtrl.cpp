@@ -182,8 +182,9 @@ void zafTabControl::Layout(int first)
         tab->mRect = CRect(x, kGapY, x + needed, mStripHeight - kGapY);
         x += needed + kGap;
     }
-    // Tabs stop at the arrows: those beyond are hidden, the one across is cut.
-    const int limit = client.right - sArrowWidth - (first > 0 ? sArrowWidth / 3 : 0);
+    // Tabs stop at the client's edge, or at the arrows once scrolled: those
+    // beyond are hidden, the one across is cut.
+    const int limit = first > 0 ? client.right - sArrowWidth - sArrowWidth / 3 : client.right;
     if (count > 0 && GetTab(count - 1)->mRect.right > limit) {
         for (int i = count - 1; i >= first; --i) {
             zafTabItem* tab = GetTab(i);

@@ -7,6 +7,9 @@
 #include "Src/Low/ET/WinPntr/iwdFont.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
 #include "Src/Win/Af/AppFrame/afBitmapButton.h"
+#include "Src/Win/Af/AppFrame/afDialog.h"
+#include "Src/Win/Af/AppFrame/afMDIFrm.h"
+#include "Src/Win/Af/AppFrame/afPopFrm.h"
 #include "Src/Win/Af/AppFrame/afResCtx.h"
 #include "Src/Win/Af/AppFrame/afString.h"
 #include "Src/Win/Af/AppFrame/afSysInfo.h"
@@ -438,6 +441,26 @@ void zafPopupTip::OnPaint()
     delete made;
 }
 
+namespace {
+
+// The framework's own hosts always take a tip record (their manager keeps
+// it, or they delete it) and answer 0; another window answers whether it
+// kept the record.
+bool IsOwnTipHost(CWnd* host)
+{
+    return dynamic_cast<zafPopupFrame*>(host) != nullptr || dynamic_cast<zafMDIFrame*>(host) != nullptr ||
+           dynamic_cast<zafDialog*>(host) != nullptr;
+}
+
+void SendTipRecord(CWnd* host, zafTipRecord* record)
+{
+    const LRESULT kept = host->SendMessage(kafAddTip, 0, reinterpret_cast<LPARAM>(record));
+    if (!IsOwnTipHost(host) && !kept)
+        delete record;
+}
+
+} // namespace
+
 void zafPopupTip::RegisterTip(CWnd* control, uint16_t stringId, HINSTANCE module, uint16_t tipId, uint16_t flags,
                               zpString* text, uint16_t delay, const POINT* position, const LOGFONT* font,
                               const RECT* hot)
@@ -476,9 +499,7 @@ void zafPopupTip::RegisterTip(CWnd* control, uint16_t stringId, HINSTANCE module
         else
             record->font = *font;
     }
-    // A host that does not take the record leaves it to the sender.
-    if (!host->SendMessage(kafAddTip, 0, reinterpret_cast<LPARAM>(record)))
-        delete record;
+    SendTipRecord(host, record);
 }
 
 CWnd* zafFindHostWindow(CWnd* control)
@@ -535,9 +556,7 @@ void zafSendPopupButtonTip(CWnd* host, HWND toolBar, UINT tipId, const RECT& hot
     record->module = AfxGetResourceHandle();
     record->flags = kafTipWrap;
     record->delay = 500;
-    // A host without a manager leaves the record to the sender.
-    if (!host->SendMessage(kafHostAddTip, 0, reinterpret_cast<LPARAM>(record)))
-        delete record;
+    SendTipRecord(host, record);
 }
 
 void zafInstallPopupTips()

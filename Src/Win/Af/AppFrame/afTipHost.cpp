@@ -2,6 +2,8 @@
 
 #include "Src/Win/Af/AppFrame/afTipHost.h"
 
+#include "Src/Win/Af/AppFrame/afTip.h"
+
 namespace {
 zafTipManagerMaker gMaker = nullptr;
 zafButtonTipSender gSender = nullptr;
@@ -31,10 +33,14 @@ void zafSendButtonTip(CWnd* host, HWND toolBar, UINT tipId, const RECT& hotArea)
 
 LRESULT zafHandleTipMessage(zafTipManager* tips, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!tips)
+    if (!tips) {
+        // Nobody would own the record.
+        if (message == kafHostAddTip)
+            delete reinterpret_cast<zafTipRecord*>(lParam);
         return 0;
+    }
     switch (message) {
-    case kafHostAddTip: tips->AddTip(lParam); return 1; // the record is the manager's now
+    case kafHostAddTip: tips->AddTip(lParam); break; // the record is the manager's now
     case kafHostRemoveTips: tips->RemoveTips(reinterpret_cast<HWND>(lParam), static_cast<UINT>(wParam)); break;
     case kafHostShowTip: tips->ShowNow(reinterpret_cast<HWND>(lParam), static_cast<UINT>(wParam)); break;
     default: break;

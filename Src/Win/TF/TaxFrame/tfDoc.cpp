@@ -42,6 +42,8 @@
 
 static const char kThisFile[] = "tfdoc";
 
+IMPLEMENT_DYNAMIC(ztfDocument, zafDocument)
+
 namespace {
 
 // The alert after a save whose file cannot be taken up again: one button, "Exit".

@@ -73,6 +73,8 @@ inline constexpr uint16_t ktfLoadErrorLineId = 10543;
 class zccLoadError;
 
 class ztfDocument : public zafDocument {
+    DECLARE_DYNAMIC(ztfDocument)
+
 public:
     // Copies between an object and the process-wide credentials: first text,
     // second text and its id (defined with the encrypted data files).

@@ -164,7 +164,9 @@ zpError ztfPainter::FillBox(zpError& rError, int16_t x, int16_t y, int16_t width
     std::unique_ptr<zafRealizePalette> realised;
     if (palette && mDC)
         realised = std::make_unique<zafRealizePalette>(OutputDC(), palette);
-    return zwPainter::FillBox(rError, x, y, width, height, colour);
+    if (!FillBoxCore(x, y, width, height, colour))
+        rError = zpRaisedError(kTaxPainterNoResource, kThisFile, __LINE__, false);
+    return rError;
 }
 
 zpError ztfPainter::DrawText(zpError& rError, int16_t x, int16_t y, int16_t width, int16_t height,
@@ -245,10 +247,12 @@ zpError ztfPainter::DrawCheckBox(zpError& rError, int16_t x, int16_t y, int16_t 
     }
     int32_t side = mCheckSide;
     int16_t bx = int16_t(x + (width - side) / 2), by = int16_t(y + (height - side) / 2);
-    zwPainter::DrawText(rError, bx, by, int16_t(side), int16_t(side), frameFlag, secondFlag, style, kind, format,
+    // The mark is drawn whatever the box reported; the box's status is the result.
+    zpError box(kNoError);
+    zwPainter::DrawText(box, bx, by, int16_t(side), int16_t(side), frameFlag, secondFlag, style, kind, format,
                         valueState, valueFlags, fieldFlags, alignment, "", fit);
-    if (rError.IsError() || !text || !*text)
-        return rError;
+    if (!text || !*text)
+        return rError = box;
     int32_t limit = int32_t(side * 0.9);
     int32_t fontHeight = 0;
     zpError select(kNoError);
@@ -266,7 +270,7 @@ zpError ztfPainter::DrawCheckBox(zpError& rError, int16_t x, int16_t y, int16_t 
     int32_t mx = bx + 2 * ((side - mark.cx) / 2) - GetMarkerIndent(kind, fieldFlags);
     ExtTextOutA(dc, mx, by + limit, 0, nullptr, text, 1, nullptr);
     SetTextColor(dc, previousColour);
-    return rError;
+    return rError = box;
 }
 
 int16_t ztfPainter::FitOneLine(zpError& rError, int32_t width, const zTextStyleIndex& style, const char* text)

@@ -9,6 +9,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Edit/edTable.h"
 #include "Src/High/SS/EditWnd/weFrmEd.h"
+#include "Src/High/SS/FormsPrint/flPrntPn.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
@@ -175,6 +176,8 @@ zpError ztfTaxFormDialog::AttachView(zpError& rError, ztfClassicFormView* view)
     view->SetOwnerDialog(this);
     return rError;
 }
+
+bool ztfTaxFormDialog::IsPrintJobRunning() { return zflPrintPainter::GetPrintBusyCount() != 0; }
 
 void ztfTaxFormDialog::OnPrint()
 {

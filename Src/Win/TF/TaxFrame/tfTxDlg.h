@@ -77,8 +77,9 @@ public:
     virtual ztfClassicFormView* CreateFormView(RECT& area) = 0;
     virtual void SetCaptionId(uint32_t id) { mCaptionId = id; }
     virtual uint32_t GetCaptionId() { return mCaptionId; }
-    // Whether a print job is running, which keeps Print from starting another.
-    virtual bool IsPrintJobRunning() { return false; }
+    // Whether a print job is running (the print painters' busy count), which
+    // keeps Print from starting another.
+    virtual bool IsPrintJobRunning();
 
     zpError AttachView(zpError& rError, ztfClassicFormView* view);
     // A control's window rectangle in client coordinates (empty without it).

@@ -29,7 +29,6 @@ constexpr UINT kRepaintNow = RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW;
 constexpr int kWheelDelta = 120;
 // Forms are ruled six lines to the inch: a line step is never less than one
 // such line, however fine the image's own unit is.
-constexpr int kFormLinesPerInch = 6;
 
 // A client device context of the view: 3 when it cannot be allocated, 149
 // when the window system refuses one.
@@ -373,11 +372,10 @@ zpError ztfTaxFormView::ComputeExtent(zpError& rError, CDC* dc)
         mExtentHeight = h;
         int16_t unitX = 0, unitY = 0;
         mImage->GetUnitSize(on, unitX, unitY);
-        int zoom = mImage->GetZoom(on);
-        int lineX = on->GetDeviceCaps(LOGPIXELSX) * zoom / (100 * kFormLinesPerInch);
-        int lineY = on->GetDeviceCaps(LOGPIXELSY) * zoom / (100 * kFormLinesPerInch);
-        mLineStepX = std::max<int>(unitX, lineX);
-        mLineStepY = std::max<int>(unitY, lineY);
+        // One image unit; a unit smaller than a pixel still steps by one,
+        // or the view could not be scrolled by line, wheel or key at all.
+        mLineStepX = std::max<int>(unitX, 1);
+        mLineStepY = std::max<int>(unitY, 1);
         int width = ClientWidth(), height = ClientHeight();
         mPageStepX = mLineStepX ? std::max((width / mLineStepX - 1) * mLineStepX, mLineStepX) : 0;
         mPageStepY = mLineStepY ? std::max((height / mLineStepY - 1) * mLineStepY, mLineStepY) : 0;

@@ -397,13 +397,23 @@ TEST_F(FieldAddressTest, ParsesTheFieldPart)
     EXPECT_STREQ(address.GetText().GetText(), "S.ARR[2]");
     EXPECT_STREQ(address.GetFormText().GetText(), "S");
 
-    // Without checking only the syntax counts: a stored address may name fields of forms read later.
-    zccFormFieldAddress loose(err, mSet.get(), "S.NOPE[9]", 1);
-    EXPECT_EQ(err.GetCode(), 0) << Text(err);
-    EXPECT_EQ(loose.GetFieldID(), zctFormID("NOPE"));
-    EXPECT_EQ(loose.GetIndex(), 9);
-    zccFormFieldAddress badSyntax(err, mSet.get(), "S.NOPE[9]x", 1);
-    EXPECT_EQ(err.GetCode(), 531);
+    // Without checking the form levels pass unchecked, but the field and its index are still checked.
+    struct Loose {
+        const char* text;
+        uint16_t code;
+    } loose[] = {
+        {"S[1].NAME", 0},
+        {"S.NOPE", 532},
+        {"S.ARR[9]", 532},
+        {"S.NOPE[9]x", 532},  // the field is checked before its index is read
+        {"S.ARR[1]x", 531},
+    };
+    for (const Loose& c : loose) {
+        SCOPED_TRACE(c.text);
+        zpError e(0);
+        zccFormFieldAddress address(e, mSet.get(), c.text, 1);
+        EXPECT_EQ(e.GetCode(), c.code) << Text(e);
+    }
 }
 
 TEST_F(FieldAddressTest, SetAndSetFieldNumberRaiseTheirExceptions)

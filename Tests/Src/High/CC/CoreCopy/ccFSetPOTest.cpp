@@ -67,11 +67,17 @@ protected:
         zpMoveableArrayList& list = back.GetPersistentObjectList();
         for (uint16_t i = 0; i < list.GetCount(); ++i)
             texts.push_back(static_cast<zccPersistentUUIDBase*>(list.GetAt(i))->GetText());
+        // The list holds the objects; each knows where the scan found it.
         for (uint32_t i = 0; i < collect.GetCount(); ++i) {
-            auto* point = static_cast<zccFormSetAttachmentPoint*>(collect.GetAt(i));
-            texts.push_back("collected " + static_cast<zccPersistentUUIDBase*>(point->GetObject())->GetText());
-            delete point->GetObject();
-            delete point;
+            auto* object = static_cast<zccPersistentUUIDBase*>(collect.GetAt(i));
+            auto* point = dynamic_cast<zccFormSetAttachmentPoint*>(object->GetAttachmentPoint());
+            EXPECT_NE(point, nullptr);
+            if (point != nullptr) {
+                EXPECT_EQ(point->GetObject(), object);
+                EXPECT_EQ(point->GetText(), "F");
+            }
+            texts.push_back("collected " + object->GetText());
+            delete object;
         }
         errors.DeleteAll();
         return result;

@@ -155,7 +155,7 @@ TEST_F(FormTest, ParentOfAnotherClassIs6)
         void LockValues(zpError&) override {}
         void UnlockValues() override {}
         void LockTemplate(zpError&) override {}
-        void UnlockTemplate() override {}
+        void UnlockTemplate(zpError&) override {}
         void GetFieldIDByNumber(zpError&, uint16_t, zctFormID&) override {}
         uint16_t GetFieldNumber(zpError&, const zctFormID&) override { return 0; }
         void SetFormInfo(zpError&, zccLoadContext&) override {}
@@ -238,9 +238,18 @@ TEST_F(FormTest, ChangeKindAndLockTemplate)
     EXPECT_EQ(s->GetChangeKind(), 0);
     s->LockTemplate(err);
     EXPECT_EQ(err.GetCode(), 0);
-    s->UnlockTemplate();
+    ASSERT_NE(s->GetFormTemplate(), nullptr);
+    const uint16_t locked = s->GetFormTemplate()->GetFieldLockCount();
+    EXPECT_GT(locked, 0);
+    // The release runs under an earlier error and leaves that error as it was.
+    zpError earlier(7);
+    s->UnlockTemplate(earlier);
+    EXPECT_EQ(earlier.GetCode(), 7);
+    EXPECT_EQ(s->GetFormTemplate()->GetFieldLockCount(), locked - 1);
     PlainForm bare(err, mSet.get());
     bare.LockTemplate(err);
+    EXPECT_EQ(err.GetCode(), 0);
+    bare.UnlockTemplate(err);
     EXPECT_EQ(err.GetCode(), 0);
     EXPECT_EQ(bare.GetFormType(), 0);
 }

@@ -157,6 +157,22 @@ TEST_F(LifeTest, CollectTableLinkedFormsKeepsToTheFormsOwnCopy)
     EXPECT_EQ(Copies("R"), (std::vector<uint16_t>{1, 2}));
 }
 
+TEST_F(LifeTest, TableNotMarkedAsRowFormsCollectsNothing)
+{
+    zccValueForm* w = Top("W");
+    zccValueForm* u = Child(w, "U");
+    zccValueForm* r1 = Child(w, "R");
+    zccValueForm* r2 = Child(w, "R");
+    ASSERT_TRUE(u && r1 && r2);
+    zpError err(0);
+    zpMoveableArrayList list(1, 4);
+    u->CollectTableLinkedForms(err, list);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_EQ(list.GetCount(), 0);
+    ASSERT_EQ(Delete(u).GetCode(), 0);
+    EXPECT_EQ(Copies("R"), (std::vector<uint16_t>{1, 2}));
+}
+
 TEST_F(LifeTest, RenumberChildFormsGivesRowFormsTheirNewRows)
 {
     zccValueForm* w = Top("W");

@@ -69,6 +69,9 @@ zccValueForm* FillV1(Version& v)
     Put(form, 12, 0, Number(zccValue::kMoney, 123456), 1);
     Put(form, 13, 0, Text(zccValue::kText, "a"), 1);
     Put(form, 14, 0, Text(zccValue::kText, "b"), 1);
+    // The stored text decides, whatever the field's display style.
+    Put(form, 15, 0, Text(zccValue::kMonth, "04/99"), 1, 9);
+    Put(form, 16, 0, Text(zccValue::kMonth, "4/99"), 1, 0);
     return form;
 }
 
@@ -122,6 +125,7 @@ TEST_F(VFRecTest, RemapCarriesValuesToTheNewTemplate)
         {6, zccValue::kMonth, "04/1999", 0},     {7, zccValue::kMonth, "4/99", 0},
         {8, zccValue::kMonth, "04/1999", 0},     {13, zccValue::kText, "b", 0},
         {14, zccValue::kText, "a", 0},           {15, zccValue::kMoney, nullptr, 123456},
+        {16, zccValue::kMonth, "04/1999", 0},    {17, zccValue::kMonth, "4/99", 0},
     };
     for (const Expect& e : kept) {
         const zccFormValue* v = Find(form, e.field);

@@ -137,7 +137,7 @@ TEST_F(ValueFormTest, RefusesBadFieldsTypesAndIndexes)
 {
     const SetCase cases[] = {
         {"field 0", 0, 0, false, 213, "Cannot set the value of the field #0 '(field index=0)' on the formset:form V:F"},
-        {"unknown field", 99, 0, false, 213, "Cannot set the value of the field #99 '(bad field index)' on the formset:form V:F"},
+        {"unknown field", 99, 0, false, 213, "Cannot set the value of the field #99 '' on the formset:form V:F"},
         {"wrong type", kText, 0, true, 6,
          "The field type of the value 'TXT' does not match the field type on the form V: F.An attempt has been made to "
          "call SetValue() with a value of a different type than that defined on the form. FieldTypeOnForm = 7  "

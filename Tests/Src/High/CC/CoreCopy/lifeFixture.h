@@ -83,11 +83,15 @@ protected:
                <fieldRecords id="2150"><entry field="1">)" +
                                     toC + R"(</entry></fieldRecords>)";
         const std::string mBlocks = R"(<fields id="1900"><field id="RR" kind="7" arrayed="1"/></fields>
-               <tables id="2000"><table id="ROWS" first="1" last="1" rows="65520" label="1"/></tables>
+               <tables id="2000"><table id="ROWS" first="1" last="1" rows="65520" label="1" flags="1"/></tables>
                <fieldRecords id="2155"><entry field="1">52 20 20 20 20 20 20 20</entry></fieldRecords>)";
         const std::string nBlocks = R"(<fields id="1900"><field id="NN" kind="7" arrayed="1"/></fields>
-               <tables id="2000"><table id="NR" first="1" last="1" rows="65520" label="1"/></tables>
+               <tables id="2000"><table id="NR" first="1" last="1" rows="65520" label="1" flags="1"/></tables>
                <fieldRecords id="2155"><entry field="1">53 20 20 20 20 20 20 20</entry></fieldRecords>)";
+        // Links its table to R but does not mark the rows as forms.
+        const std::string uBlocks = R"(<fields id="1900"><field id="UU" kind="7" arrayed="1"/></fields>
+               <tables id="2000"><table id="UR" first="1" last="1" rows="65520" label="1"/></tables>
+               <fieldRecords id="2155"><entry field="1">52 20 20 20 20 20 20 20</entry></fieldRecords>)";
         Write("lf.tpl",
               fvtest::Template(
                   fvtest::HeaderHome(1, "LF", 1) + FormHome(2, "P", "LF", 1, 1, pBlocks, "copyType=\"1\"") +
@@ -102,7 +106,8 @@ protected:
                   FormHome(9, "N", "LF", 8, 1, nBlocks, "copyType=\"4\" string11=\"W\" maxCopies=\"1\"") +
                   FormHome(10, "S", "LF", 9, 1, "",
                            "copyType=\"4\" string11=\"W\" maxCopies=\"9\" flags=\"8\" string14=\"N\" "
-                           "string15=\"NR\"")));
+                           "string15=\"NR\"") +
+                  FormHome(11, "U", "LF", 10, 1, uBlocks, "copyType=\"4\" string11=\"W\" maxCopies=\"1\"")));
         Open("LF");
     }
     static zpError Delete(zccFormBase* form)

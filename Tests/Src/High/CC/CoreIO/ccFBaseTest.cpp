@@ -37,7 +37,7 @@ public:
     void LockValues(zpError&) override { mHash.LockAll(); }
     void UnlockValues() override { mHash.UnlockAll(); }
     void LockTemplate(zpError&) override {}
-    void UnlockTemplate() override {}
+    void UnlockTemplate(zpError&) override {}
     void GetFieldIDByNumber(zpError&, uint16_t number, zctFormID& id) override
     {
         std::string text = "F" + std::to_string(number);

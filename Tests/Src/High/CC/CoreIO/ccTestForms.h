@@ -23,7 +23,7 @@ public:
     void LockValues(zpError&) override {}
     void UnlockValues() override {}
     void LockTemplate(zpError&) override {}
-    void UnlockTemplate() override {}
+    void UnlockTemplate(zpError&) override {}
     void GetFieldIDByNumber(zpError&, uint16_t, zctFormID& id) override { id.SetText(""); }
     uint16_t GetFieldNumber(zpError&, const zctFormID&) override { return 0; }
     void SetFormInfo(zpError&, zccLoadContext&) override {}

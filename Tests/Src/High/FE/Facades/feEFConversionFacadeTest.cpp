@@ -14,6 +14,7 @@
 #include "Src/High/SS/Diagnstc/dgEngine.h"
 #include "Src/High/SS/EFConv/efConvList.h"
 #include "Src/High/SS/Edit/edOption.h"
+#include "Src/High/SS/FormDisp/fdLFSet.h"
 #include "Src/Low/P/OSFS/osCompressionStream.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosEncryptedOFileBuffer.h"
@@ -114,6 +115,9 @@ TEST_F(EFileFacade, RunAsPROTrueStartsProfessionalMode)
         EXPECT_EQ(zfeFormEngine::GetUseInsertCodeCache(), professional ? 1 : 0) << value;
         // The option is the one the update conversions read to skip an unchanged source.
         EXPECT_EQ(zcvConversion::GetSkipUnchanged(), professional ? 1 : 0) << value;
+        // The name variants: set back to what it was, which gives what the start made it.
+        const uint16_t names = professional ? 1 : 0;
+        EXPECT_EQ(zfdLoadedFormSet::SetProfessionalNames(names), names) << value;
         if (professional) {
             ASSERT_NE(zdgEngine::GetOverrideServerText(), nullptr);
             EXPECT_NE(std::string(zdgEngine::GetOverrideServerText()).find("has been overridden."), std::string::npos);
@@ -273,6 +277,10 @@ TEST_F(EFileFacade, OptionsOfTheRun)
         ASSERT_EQ(r.Count(), c.names.size()) << c.what;
         for (size_t i = 0; i < c.names.size(); ++i)
             EXPECT_EQ(r.Name(i), c.names[i]) << c.what;
+        // Nothing selected is the bare code: no text of its own in the message.
+        if (c.code == 11680) {
+            EXPECT_EQ(r.Message(r.Count() - 1).find("selected"), std::string::npos) << r.Message(r.Count() - 1);
+        }
         if (c.code == 10100) {
             EXPECT_NE(r.Message(0).find("Unexpected VKR exception: (10100)"), std::string::npos) << r.Message(0);
             EXPECT_NE(r.Message(0).find("Input not compressed. Extra Persistent Objects detected."), std::string::npos);

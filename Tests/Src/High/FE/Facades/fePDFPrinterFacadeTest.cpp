@@ -199,33 +199,40 @@ TEST_F(PrintRequest, TextModeGivesOlderFormMLAndAnIllegalStrategyFailsOnlyThere)
     ExpectFailedEntry(refused, 6, "Illegal ExceptionStrategy value: sometimes");
 }
 
-TEST_F(PrintRequest, DumpingTheResultNeedsTheHostsFolderAndABareName)
+// The PDF goes to the named file, made or written over, and the lists stay empty.
+TEST_F(PrintRequest, DumpingTheResultWritesTheNamedFile)
 {
     const std::vector<uint8_t> file = DataFile(MakeEmployer());
-    zfePDFPrinterFacade::SetDumpFolder("");
-    Results unset;
-    EXPECT_FALSE(Print(file, {{"PDFFormat", "filing"}, {"DumpImportedXMLAsPdfFile", "out.pdf"}}, unset));
-    ExpectFailedEntry(unset, 6, "dump folder");
-
     const std::string folder = Sub("dump");
-    zfePDFPrinterFacade::SetDumpFolder(folder);
-    for (const char* name : {"../out.pdf", "a/out.pdf", "/tmp/out.pdf"}) {
-        Results refused;
-        EXPECT_FALSE(Print(file, {{"PDFFormat", "filing"}, {"DumpImportedXMLAsPdfFile", name}}, refused));
-        ExpectFailedEntry(refused, 6, "bare file name");
+    auto framework = [](std::string path) {
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+        return path;
+    };
+    const std::string target = folder + "/out.pdf";
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "over an existing file" : "a new file");
+        if (existing) {
+            std::ofstream(target) << "an older and rather longer text than a PDF header";
+        }
+        Results dumped;
+        EXPECT_TRUE(Print(file, {{"PDFFormat", "filing"}, {"DumpImportedXMLAsPdfFile", framework(target)}}, dumped));
+        EXPECT_TRUE(dumped.sizes.empty() && dumped.buffers.empty() && dumped.codes.empty());
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        if (!existing) {
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
+        const std::string written = ReadFile(target);
+        EXPECT_EQ(written.compare(0, 5, "%PDF-"), 0);
+        EXPECT_EQ(written.find("older"), std::string::npos);
     }
-    Results dumped;
-    EXPECT_TRUE(Print(file, {{"PDFFormat", "filing"}, {"DumpImportedXMLAsPdfFile", "out.pdf"}}, dumped));
-    EXPECT_TRUE(dumped.sizes.empty() && dumped.buffers.empty() && dumped.codes.empty());
-    struct stat st {};
-    ASSERT_EQ(::stat((folder + "/out.pdf").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(ReadFile(folder + "/out.pdf").compare(0, 5, "%PDF-"), 0);
-    // An existing file is never written over: the request's error.
-    Results again;
-    EXPECT_FALSE(Print(file, {{"PDFFormat", "filing"}, {"DumpImportedXMLAsPdfFile", "out.pdf"}}, again));
-    ExpectFailedEntry(again, 145, "could not be created");
-    zfePDFPrinterFacade::SetDumpFolder("");
+    // A file that cannot be made is the request's error.
+    Results failed;
+    EXPECT_FALSE(Print(file, {{"PDFFormat", "filing"}, {"DumpImportedXMLAsPdfFile", framework(folder + "/no/out.pdf")}},
+                       failed));
+    ExpectFailedEntry(failed, 107, "could not be written");
 }
 
 TEST_F(PrintRequest, SelectedFormsMergeOnlyWithTheGroupJustBefore)

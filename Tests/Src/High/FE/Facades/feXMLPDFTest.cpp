@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccFormHT.h"
 #include "Src/High/FE/Facades/fePDFPrinterFacade.h"
 #include "Src/High/FE/Facades/feXMLPDF.h"
 #include "Src/High/SS/Importables/imFact.h"
@@ -109,6 +112,27 @@ TEST_F(XmlToPdf, ThreeEmployeesBecomeThreeCopiesWithTheirValues)
     EXPECT_STREQ(none.get(), "");
     EXPECT_EQ(state, 0);
     EXPECT_EQ(type, 7);
+    // A stored value of type 0 is a value: its own type and flag byte, not the template's.
+    zpError e(0);
+    zccFormAddress address(e, formSet, "W2[2]", 0, 0);
+    auto* second = zccValueForm::DynamicCast(address.FindForm(e));
+    ASSERT_NE(second, nullptr);
+    const uint16_t field = second->GetFieldNumber(e, zctFormID("B12CODE"));
+    second->LockValues(e);
+    zccValue untyped;
+    zccFormValue* entry = second->GetHashTable(e)->SetValue(e, field, 1, &untyped, 0, nullptr,
+                                                            second->GetStringTableNumber());
+    ASSERT_NE(entry, nullptr);
+    entry->SetStateWord(1);
+    second->UnlockValues();
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    type = 9;
+    uint8_t flagByte2 = 9;
+    std::unique_ptr<char[]> stored(
+        generator->GetFieldValue(formSet, "W2[2]", "B12CODE", 1, &valueFlags, &state, &type, &flagByte2));
+    EXPECT_EQ(state & 1, 1);
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(flagByte2, 0);
 }
 
 TEST_F(XmlToPdf, SetFieldValueWritesThroughTheSourceTag)

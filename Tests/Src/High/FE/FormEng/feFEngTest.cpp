@@ -415,11 +415,13 @@ protected:
 
 } // namespace
 
-// "SharedFormPath" names a folder: the shared-data file is made in it (the
-// folder too when missing), private; a setting that names a file is that file.
+// "SharedFormPath" names a folder: the shared-data file is made in it,
+// private; a setting that names a file is that file.
 TEST_F(SharedFormsEngineTest, TheFormFolderHoldsTheSharedDataFile)
 {
     WriteFile(mFolder + "/named.dat", "");
+    for (const char* folder : {"/XJSHRFRM", "/forms", "/deep/forms"})
+        std::filesystem::create_directories(mFolder + folder);
     struct Case {
         const char* name;
         std::string setting;  // empty: the default beside the program
@@ -446,7 +448,6 @@ TEST_F(SharedFormsEngineTest, TheFormFolderHoldsTheSharedDataFile)
         EXPECT_TRUE(std::filesystem::is_regular_file(file));
         if (c.file != "/named.dat") {
             EXPECT_EQ(Mode(file), 0600u);
-            EXPECT_EQ(Mode(file.substr(0, file.rfind('/'))), 0700u);
         }
         // Entities of the running program have it too.
         zpError made(0);
@@ -456,6 +457,22 @@ TEST_F(SharedFormsEngineTest, TheFormFolderHoldsTheSharedDataFile)
         delete entity;
         EXPECT_EQ(engine.Terminate().GetCode(), 0);
     }
+}
+
+// The form folder is handed on as it is: when it is missing the shared-data
+// file cannot be made and start-up ends there, making no folder.
+TEST_F(SharedFormsEngineTest, AMissingFormFolderEndsStartUp)
+{
+    WriteFormSet("a.1PT", "X");
+    zfeFormEngine engine;
+    zfeProgramOptions* options = QuietOptions();
+    const std::string missing = fvtest::FrameworkPath(mFolder) + "\\absent\\forms\\";
+    ASSERT_EQ(options->SetOption(zpString("SharedFormPath"), zpString(missing.c_str())).GetCode(), 0);
+    engine.SetProgramOptions(options);
+    zpError err = engine.Initialize(nullptr, 1, nullptr, nullptr, nullptr);
+    EXPECT_EQ(err.GetCode(), 557) << Text(err);
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/absent"));
+    engine.Terminate();
 }
 
 // Without shared forms nothing is made beside the program.

@@ -21,7 +21,7 @@ enum : uint16_t { kFiveTable = 1, kOpenTable = 2, kShownTable = 3, kFreeTable = 
 
 // T5: 5 rows, linked to L, which points back at it; TU: no limit, linked to
 // M, which names another table; TS: 20 rows of which the image shows 10;
-// TZ: no line limit at all. Only TS's block is a grid.
+// TZ: no line limit at all, with a heading of dynamic rows. Only TS's block is a grid.
 const char kFields[] = R"(<fields id="1900">
   <field id="X" kind="7"/><field id="FIVE" kind="7" flags="0x40"/><field id="OPEN" kind="7" flags="0x40"/>
   <field id="SHOWN" kind="7" flags="0x40"/><field id="FREE" kind="7" flags="0x40"/></fields>
@@ -43,6 +43,7 @@ const char kImage[] = R"(<image set="1" valueWidth="2" resolution="100 100" widt
   <block table="TU" x="300" y="50" width="200" height="100" first="1" last="5" stacked="1"/>
   <block table="TS" x="20" y="200" width="200" height="200" first="1" last="10" stacked="1" grid="1"/>
   <block table="TZ" x="300" y="200" width="200" height="60" first="1" last="3" stacked="1"/>
+  <dynTable table="TZ" x="300" y="200" width="200" rowHeight="20" header="20"/>
 </image>)";
 
 class Handler : public zweDLTHandler {
@@ -150,6 +151,25 @@ TEST_F(AdaptersTest, ALeavingTableLeavesAnotherModelsTableExpanded)
     EXPECT_TRUE(second.ScrollToRow(e, 3).IsOK()) << e.GetCode();
     second.Activate(false);
     EXPECT_FALSE(image_->IsScrolledTable(kShownTable));
+}
+
+// More rows are there only where the image keeps a heading of dynamic rows.
+TEST_F(AdaptersTest, MoreRowsOnlyForATableWithDynamicRows)
+{
+    zpError e(kNoError);
+    zfvTable dynamic(e, &model_, kFreeTable);
+    zfvTable plain(e, &model_, kFiveTable);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    fvtest::RecordingPainter painter;
+    painter.resX = painter.resY = 100;
+    image_->AttachPainter(e, &painter);
+    bool more = false;
+    EXPECT_TRUE(dynamic.HasMoreRows(e, more).IsOK()) << e.GetCode();
+    EXPECT_TRUE(more);
+    more = true;
+    EXPECT_TRUE(plain.HasMoreRows(e, more).IsOK()) << e.GetCode();
+    EXPECT_FALSE(more);
+    image_->AttachPainter(e, nullptr);
 }
 
 TEST_F(AdaptersTest, ATableScrollsWhenTheImageDrawsItsArraysAsAGrid)

@@ -320,11 +320,27 @@ TEST_F(PrintPainterTest, AbortingEndsThePageAndTheDocument)
     painter.StartPage(err);
     ASSERT_TRUE(err.IsOK()) << err.GetCode();
     fvplatform::gdi::ClearRecording(dc);
+    EXPECT_EQ(zflPrintPainter::GetPrintBusyCount(), 1u);
     zpError aborted(55);
     EXPECT_TRUE(painter.AbortDocument(aborted).IsOK());
     EXPECT_EQ(Calls(dc, "EndPage").size(), 1u);
     EXPECT_EQ(Calls(dc, "EndDoc").size(), 1u);
     EXPECT_TRUE(Calls(dc, "AbortDoc").empty());
+    EXPECT_EQ(zflPrintPainter::GetPrintBusyCount(), 0u);
+}
+
+// From a session's start to its end the print layer counts a job running.
+TEST_F(PrintPainterTest, APrintJobCountsAsRunningUntilItsDocumentEnds)
+{
+    HDC dc = nullptr;
+    zflPrintPainter& painter = Make<zflPrintPainter>(dc, &factory);
+    EXPECT_EQ(zflPrintPainter::GetPrintBusyCount(), 0u);
+    zpError err(kNoError);
+    painter.StartDocument(err, "doc", 0);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    EXPECT_EQ(zflPrintPainter::GetPrintBusyCount(), 1u);
+    painter.EndDocument(err);
+    EXPECT_EQ(zflPrintPainter::GetPrintBusyCount(), 0u);
 }
 
 }  // namespace

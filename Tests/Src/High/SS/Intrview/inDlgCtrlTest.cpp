@@ -541,8 +541,12 @@ TEST_F(DialogControlTest, TheControlBaseAndItsForm)
     EXPECT_EQ(field, 1);
     EXPECT_EQ(index, 0);
 
-    zccFormFieldAddress none(e, set, "W3.NOPE", 1);
+    // An address kept with a field its template does not have.
+    zccFormFieldAddress none(e, set, "W3.EIN", 1);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zpError unchecked(0);
+    none.Set(unchecked, zctFormID("NOPE"), 0, true);
+    EXPECT_EQ(unchecked.GetCode(), 532);
     control.SetFieldAddress(e, none);
     EXPECT_FALSE(control.GetFieldNumberAndIndex(e, field, index)) << "field number 0";
     EXPECT_TRUE(e.IsOK());

@@ -126,6 +126,25 @@ TEST_F(OutlineStateTest, HasSavedStateNeverAttachesAList)
     EXPECT_EQ(mEntity->GetPersistentObjectList().GetCount(), before);
 }
 
+// Letting go of the state finds or makes the entity's list and the key's entry.
+TEST_F(OutlineStateTest, DetachingMakesTheEntryForTheKeyAndLeavesItUnlinked)
+{
+    mOutline->SetStateKey(9);
+    zpError err(0);
+    mOutline->DetachState(err);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    zouOutlineStateList* list = zouOutlineStateList::Find(mEntity.get());
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->FindState(9), nullptr);
+    EXPECT_EQ(list->FindState(9)->GetOutline(), nullptr);
+    // Going away does the same for another key.
+    auto other = std::make_unique<zouOutline>(err, mEntity.get());
+    other->SetStateKey(5);
+    other.reset();
+    ASSERT_NE(list->FindState(5), nullptr);
+    EXPECT_EQ(list->FindState(5)->GetOutline(), nullptr);
+}
+
 Bytes Stored(zouOutlineStateList& list)
 {
     zpError err(0);

@@ -213,9 +213,9 @@ TEST_F(XMLOutput, ValueTextTransforms)
         const char* in;
         const char* out;
     } cases[] = {
-        {"it\x92s", "it's"},      {"a\x96" "b", "a-b"},   {"\xA2\xA9", "cc"},  {"\xB4", "'"},
-        {"\xC3\xE2", "Aa"},       {"\xFF\x80", "  "},     {"say \"hi\"", "say 'hi'"},
-        {"two\nlines", "twolines"}, {"plain", "plain"},
+        {"it\x92s", "it&apos;s"},  {"a\x96" "b", "a-b"},   {"\xA2\xA9", "cc"},  {"\xB4", "&apos;"},
+        {"\xC3\xE2", "Aa"},       {"\xFF\x80", "  "},     {"say \"hi\"", "say &apos;hi&apos;"},
+        {"two\nlines", "twolines"}, {"plain", "plain"},      {"a<b&c", "a&lt;b&amp;c"},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(zccXMLOutput::MakeValueText(zpString(c.in)).GetText(), c.out) << c.in;
@@ -230,6 +230,17 @@ TEST_F(XMLOutput, ValueWithLineFeedAndRightQuoteIsWrittenEscapedOnce)
     const std::string xml = Written();
     EXPECT_NE(xml.find("O&apos;Brien&amp;Co"), std::string::npos) << xml;
     EXPECT_EQ(xml.find("&amp;apos;"), std::string::npos) << xml;
+}
+
+// A value or name that already holds an entity text is written so that it reads back as it was.
+TEST_F(XMLOutput, EntityTextsInValuesAndNamesSurviveTheWrite)
+{
+    Token("S", 1);
+    Token("W2", 2);
+    Token("NAME", 3);
+    Token("A&amp;B &lt;", 4);
+    const std::string xml = Written();
+    EXPECT_NE(xml.find("A&amp;amp;B &amp;lt;"), std::string::npos) << xml;
 }
 
 TEST_F(XMLOutput, EscapeText)

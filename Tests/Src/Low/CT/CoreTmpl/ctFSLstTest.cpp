@@ -18,7 +18,18 @@ std::string Printed(const zpError& e)
     return out.str();
 }
 
-class StartUp : public fvtest::FormSetFolders {};
+class StartUp : public fvtest::FormSetFolders {
+protected:
+    // Starts on the folder with the preload-all byte set.
+    void StartPreloading(zpError& e)
+    {
+        std::vector<zosPath> directories;
+        directories.emplace_back(e, fvtest::FrameworkPath(mFolder).c_str());
+        zosPath cache(e, fvtest::FrameworkPath(mFolder).c_str());
+        zctDestroyFormSetList(mList, 1);
+        mList = zctCreateFormSetList(e, zpString("TPL"), directories, 0, cache, mCallback, 1);
+    }
+};
 
 TEST_F(StartUp, HigherTemplateNumberWinsInEitherFileOrder)
 {
@@ -119,17 +130,26 @@ TEST_F(StartUp, OnlyTheApplicationSetGives214AndIsStillPreloaded)
 {
     Write("app.tpl", Template(HeaderHome(1, "APPLICATION", 2) + FormHome(2, "F", "APPLICATION", 1, 2)));
     zpError e(0);
-    std::vector<zosPath> directories;
-    directories.emplace_back(e, fvtest::FrameworkPath(mFolder).c_str());
-    zosPath cache(e, fvtest::FrameworkPath(mFolder).c_str());
-    zctDestroyFormSetList(mList, 1);
-    mList = zctCreateFormSetList(e, zpString("TPL"), directories, 0, cache, mCallback, 1);
+    StartPreloading(e);
     EXPECT_EQ(e.GetCode(), 214);
     ASSERT_NE(mList, nullptr);
     zctFormSet* application = mList->GetApplicationFormSet();
     ASSERT_NE(application, nullptr);
     ASSERT_EQ(application->GetFormList().size(), 1u);
     EXPECT_GT(application->GetFormList().front()->GetFieldLockCount(), 0);
+}
+
+TEST_F(StartUp, NoFormSetsStill214WhenTheApplicationPreloadFails)
+{
+    // The field table counts two fields and holds one: its lock fails in the preload.
+    Write("app.tpl", Template(HeaderHome(1, "APPLICATION", 2) +
+                              FormHome(2, "F", "APPLICATION", 1, 2,
+                                       "<bytes id=\"1900\">02 00 41 20 20 20 20 20 20 20 07 00 00 00 00 00</bytes>")));
+    zpError e(0);
+    StartPreloading(e);
+    EXPECT_EQ(e.GetCode(), 214) << Printed(e);
+    ASSERT_NE(mList, nullptr);
+    EXPECT_NE(mList->GetApplicationFormSet(), nullptr);
 }
 
 TEST_F(StartUp, NestedDirectoriesAreScannedOnce)

@@ -398,7 +398,11 @@ TEST_F(XprfTest, DamagedRecordsAndMissingKeys)
     EXPECT_EQ(Read(*f, 2, 0, got).GetCode(), 120);
     EXPECT_EQ(Read(*f, 3, 0, got).GetCode(), 0);
     EXPECT_EQ(Read(*f, 4, 0, got).GetCode(), 149);
-    EXPECT_EQ(Read(*f, 3, 1, got).GetCode(), 149);
+    // A missing resource keeps its code through a round trip as a framework exception.
+    const zpError missing = Read(*f, 3, 1, got);
+    ASSERT_EQ(missing.GetCode(), 149);
+    ASSERT_NE(missing.GetException(), nullptr);
+    EXPECT_EQ(missing.GetException()->GetProperty("ErrorCode").ToString(), "149");
     bool found = true;
     ASSERT_TRUE(f->HasResource(found, {3, 1}).IsOK());
     EXPECT_FALSE(found);

@@ -186,6 +186,21 @@ TEST_F(AlertTest, ErrorAlertsShowTheirCodeAndASolutionButton)
     EXPECT_EQ(two.GetButtonCount(), 1);
 }
 
+// Out of the box the solution button opens the maker's solution page for the code.
+TEST_F(AlertTest, TheSolutionPageIsThereWithoutAHostSettingIt)
+{
+    auto launcher = std::make_shared<fvplatform::RecordingLauncher>();
+    auto previous = fvplatform::SetLauncher(launcher);
+    EXPECT_STREQ(zafErrorAlert::GetSolutionAddress().GetText(), zafErrorAlert::kDefaultSolutionAddress);
+    zafErrorAlert alert(1, 1, 25703, zafString(zpString("Read-only")), MB_OK);
+    alert.OnHelp();
+    ASSERT_EQ(launcher->requests.size(), 1u);
+    EXPECT_EQ(launcher->requests[0].target, "https://payroll.velanor.com/support/solution?lid=2999&pf=w&err=25703");
+    // The default passes the checks a host's address must pass.
+    EXPECT_TRUE(zafErrorAlert::SetSolutionAddress(zafErrorAlert::kDefaultSolutionAddress));
+    fvplatform::SetLauncher(previous);
+}
+
 TEST_F(AlertTest, TheSolutionPageOpensOnlyForAnHttpsAddress)
 {
     auto launcher = std::make_shared<fvplatform::RecordingLauncher>();
@@ -215,6 +230,7 @@ TEST_F(AlertTest, TheSolutionPageOpensOnlyForAnHttpsAddress)
     zafErrorAlert::SetSolutionAddress("");
     alert.OnHelp();
     EXPECT_EQ(launcher->requests.size(), 1u);
+    zafErrorAlert::SetSolutionAddress(zafErrorAlert::kDefaultSolutionAddress);
     fvplatform::SetLauncher(previous);
 }
 

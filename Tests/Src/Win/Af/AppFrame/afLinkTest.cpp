@@ -232,3 +232,13 @@ TEST_F(HyperLinkTest, StyleChangesAndColours)
 }
 
 } // namespace
+
+TEST(HyperLinkClass, NamesItsOwnRuntimeClass)
+{
+    zafHyperLink link;
+    const CRuntimeClass* own = link.GetRuntimeClass();
+    ASSERT_NE(own, nullptr);
+    EXPECT_STREQ(own->m_lpszClassName, "zafHyperLink");
+    EXPECT_EQ(own, RUNTIME_CLASS(zafHyperLink));
+    EXPECT_TRUE(link.IsKindOf(RUNTIME_CLASS(CStatic)));
+}

@@ -144,7 +144,8 @@ TEST_F(PopupFrameTest, TipMessagesReachTheTipManager)
     ASSERT_NE(view, nullptr);
     zafPopupFrame* frame = FrameOf(view);
     ASSERT_EQ(frame->GetTipManager(), made);
-    frame->SendMessage(kafHostAddTip, 0, 77);
+    // Handed over or not, the add answers 0.
+    EXPECT_EQ(frame->SendMessage(kafHostAddTip, 0, 77), 0);
     frame->SendMessage(kafHostRemoveTips, 0xFFFF, reinterpret_cast<LPARAM>(view->m_hWnd));
     frame->SendMessage(kafHostShowTip, 5, reinterpret_cast<LPARAM>(view->m_hWnd));
     MSG move{view->m_hWnd, WM_MOUSEMOVE, 0, 0, 0, {0, 0}};

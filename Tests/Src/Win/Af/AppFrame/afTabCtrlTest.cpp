@@ -57,7 +57,7 @@ protected:
     std::unique_ptr<zafTabControl> strip;
 };
 
-TEST_F(TabControlTest, TheLastVisibleTabIsCutAtTheArrowsAndDrawnTorn)
+TEST_F(TabControlTest, TheLastVisibleTabIsCutAtTheClientEdgeAndDrawnTorn)
 {
     zafTabControl* t = Make(8);
     ASSERT_GT(zafTabControl::GetArrowWidth(), 0);
@@ -68,7 +68,7 @@ TEST_F(TabControlTest, TheLastVisibleTabIsCutAtTheArrowsAndDrawnTorn)
     const int last = LastShown();
     ASSERT_GT(last, 0);
     ASSERT_LT(last, 7);
-    EXPECT_EQ(t->GetTab(last)->mRect.right, client.right - zafTabControl::GetArrowWidth());
+    EXPECT_EQ(t->GetTab(last)->mRect.right, client.right);
     EXPECT_FALSE(t->IsFullyShown(last, TRUE));
     EXPECT_TRUE(t->IsFullyShown(last, FALSE));
     EXPECT_TRUE(t->IsFullyShown(0, TRUE));
@@ -85,6 +85,12 @@ TEST_F(TabControlTest, TheLastVisibleTabIsCutAtTheArrowsAndDrawnTorn)
     zafTabControl* few = Make(2);
     EXPECT_FALSE(few->ArrowsNeeded());
     EXPECT_TRUE(few->IsFullyShown(1, TRUE));
+    // Even when the last one reaches into the room the arrows would take.
+    const int end = few->GetTab(1)->mRect.right;
+    zafTabControl* tight = Make(2, 0, end + zafTabControl::GetArrowWidth() / 2);
+    ASSERT_EQ(tight->GetTab(1)->mRect.right, end);
+    EXPECT_TRUE(tight->IsFullyShown(1, TRUE));
+    EXPECT_FALSE(tight->ArrowsNeeded());
 }
 
 // The first shown tab is set from outside, kept within the tabs; the tabs before it are hidden.
@@ -105,6 +111,16 @@ TEST_F(TabControlTest, SetFirstVisibleShowsTheStripFromThatTab)
 TEST_F(TabControlTest, ACutTabHasATornEdgeAndAWholeOneAStraightSide)
 {
     zafTabControl* t = Make(8);
+    // Scrolled by one tab, the last shown tab is cut before the arrows, where it shows.
+    const CRect arrows = t->GetArrowsRect();
+    const CPoint right(arrows.right - 2, arrows.CenterPoint().y);
+    Press(right);
+    Release(right);
+    ASSERT_EQ(t->GetFirstVisible(), 1);
+    CRect client;
+    t->GetClientRect(&client);
+    const int arrow = zafTabControl::GetArrowWidth();
+    EXPECT_EQ(t->GetTab(LastShown())->mRect.right, client.right - arrow - arrow / 3);
     t->Invalidate();
     t->UpdateWindow();
     fvplatform::gdi::Image image;

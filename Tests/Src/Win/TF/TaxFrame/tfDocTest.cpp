@@ -38,6 +38,17 @@ namespace {
 
 using namespace tftest;
 
+TEST_F(DocumentWorld, TheDocumentNamesItsOwnRuntimeClass)
+{
+    auto document = std::make_unique<TestDocument>();
+    const CRuntimeClass* own = document->GetRuntimeClass();
+    ASSERT_NE(own, nullptr);
+    EXPECT_STREQ(own->m_lpszClassName, "ztfDocument");
+    EXPECT_EQ(own, RUNTIME_CLASS(ztfDocument));
+    EXPECT_NE(RUNTIME_CLASS(ztfDocument), RUNTIME_CLASS(zafDocument));
+    EXPECT_TRUE(document->IsKindOf(RUNTIME_CLASS(zafDocument)));
+}
+
 TEST_F(DocumentWorld, OpensFromAFileAndFromAMemoryImageOfTheSameBytes)
 {
     Bytes bytes = Employer({"EMP", "STA"}, "STA");

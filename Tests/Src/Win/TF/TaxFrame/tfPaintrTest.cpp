@@ -196,6 +196,41 @@ TEST_F(TaxPainterTest, ACheckedBoxDrawsOneCharacterOnItsBaseline)
     EXPECT_TRUE(Calls(hdc_, "ExtTextOut").empty());
 }
 
+// A box whose drawing fails still gets its mark; the box's failure is the result.
+TEST_F(TaxPainterTest, TheMarkIsDrawnWhenTheBoxFails)
+{
+    class FailingBoxPainter : public ztfPainter {
+    public:
+        using ztfPainter::ztfPainter;
+        zpError DrawFieldMarker(zpError& rError, uint32_t, uint16_t, uint32_t, uint32_t, int16_t, int16_t) override
+        {
+            return rError = 30;
+        }
+    };
+    Screen(nullptr);
+    painter_->AttachDC(nullptr);
+    painter_ = std::make_unique<FailingBoxPainter>(1, nullptr);
+    painter_->AttachDC(screen_.get());
+    fvplatform::gdi::ClearRecording(hdc_);
+    EXPECT_EQ(Field(20, 3, 0, 0, "X", 0x0008).GetCode(), 30);
+    auto out = Calls(hdc_, "ExtTextOut");
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NE(out[0].find("\"X\""), std::string::npos) << out[0];
+}
+
+// A brush that cannot be made is a resource failure, not a quiet success.
+TEST_F(TaxPainterTest, AFillWithoutItsBrushIs149)
+{
+    Screen(nullptr);
+    zpError e(kNoError);
+    painter_->FillBox(e, 1, 2, 3, 4, 5);
+    EXPECT_TRUE(e.IsOK());
+    fvplatform::gdi::FailNextSolidBrushes(1);
+    painter_->FillBox(e, 1, 2, 3, 4, 5);
+    fvplatform::gdi::FailNextSolidBrushes(0);
+    EXPECT_EQ(e.GetCode(), 149);
+}
+
 TEST_F(TaxPainterTest, MarksAndButtonLabelsShrinkToFitTheirBoxes)
 {
     Screen(nullptr);

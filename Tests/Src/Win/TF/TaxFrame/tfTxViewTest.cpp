@@ -254,13 +254,16 @@ TEST_F(TaxFormViewTest, StepsFollowTheClientArea)
     CountingView* view = Make(1300, 400);
     ASSERT_NE(view, nullptr);
     const SIZE line = view->GetLineStep();
-    // Forms are ruled six lines to the inch: 16 pixels at 96 dpi and 100 %.
-    EXPECT_EQ(line.cy, 16);
+    // A line is one image unit: a hundredth of an inch is below a pixel at 96 dpi and 100 %, so one pixel.
+    EXPECT_EQ(line.cx, 1);
+    EXPECT_EQ(line.cy, 1);
     RECT client{};
     view->GetClientRect(&client);
     EXPECT_EQ(view->GetPageStep().cy, (client.bottom / line.cy - 1) * line.cy);
-    // A client shorter than a line still pages by one line.
-    view->MoveWindow(0, 0, 1300, line.cy - 4);
+    // A client shorter than two lines still pages by one line.
+    view->MoveWindow(0, 0, 1300, 1);
+    view->GetClientRect(&client);
+    ASSERT_LT(client.bottom, 2 * line.cy);
     EXPECT_EQ(view->GetPageStep().cy, line.cy);
     view->DestroyWindow();
 }
