@@ -261,8 +261,12 @@ void zccForm::UpdateItemizationTitles(zpError& rError)
             continue;
         }
         child->UpdateItemizationTitles(rError);
-        if (rError.IsError())
+        if (rError.IsError()) {
+            // The walk ends here; the result stays the first error met.
+            if (first.IsError())
+                rError = first;
             return;
+        }
     }
     rError = first;
 }

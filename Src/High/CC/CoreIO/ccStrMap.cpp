@@ -1,6 +1,7 @@
 // The whole of zccStreamMap: sections and offsets, written and read little-endian.
 
 #include "Src/High/CC/CoreIO/ccStrMap.h"
+#include "Src/Low/P/Primary/pMaskText.h"
 
 #include <bit>
 #include <cstring>
@@ -168,16 +169,18 @@ zpError zccStreamMap::Read(zpError& rError, zccProcessStream& in)
         zpString name;
         if (stream != nullptr && stream->GetName(name).IsOK() && !name.IsEmpty())
             rError.AddContext(zpCStringContext(kThisFile, __LINE__, "Not a VKR format file: %s", name.GetText()));
-        // The stream is left after the file's first 40 bytes, as callers
-        // expect; the bytes themselves (a CSV of SSNs, say) never go into
-        // the error.
-        char head[40];
+        // The stream is left after the file's first 40 bytes; those read, up to
+        // the first NUL, go into the error with long numbers (an SSN, an EIN) masked.
+        char head[40] = {};
         if (stream != nullptr) {
             stream->SetPosition(0);
             zosRawBlock block;
             block.length = sizeof head;
             block.data = head;
             *stream >> block;
+            head[sizeof head - 1] = 0;
+            rError.AddContext(zpCStringContext(kThisFile, __LINE__, "First 40 bytes of bad input file: %s",
+                                               zpMaskedText(head).c_str()));
         }
         return rError;
     }

@@ -5,6 +5,7 @@
 
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/SS/ConvCalc/cvForm.h"
+#include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "Src/High/SS/ConvCalc/cvFrmSet";
@@ -16,6 +17,10 @@ zcvFormSet::zcvFormSet(zpError& rError, zccEntity* entity, zctFormSet* carrier, 
 {
     if (rError.IsError())
         return;
+    if (carrier == nullptr) {
+        rError = zpRaisedError(103, kThisFile, __LINE__);
+        return;
+    }
     mMaps.SetIndex2(kcvInfoAttribute);
     mMaps.SetIndex(conversion);
     rError = LoadMaps();

@@ -111,7 +111,7 @@ TEST(StreamMapTest, WriterBasics)
     EXPECT_EQ(err.GetCode(), 2);
 }
 
-TEST(StreamMapTest, WrongMarkerGives604WithoutTheFileBytes)
+TEST(StreamMapTest, WrongMarkerGives604WithTheFirstBytesMasked)
 {
     Bytes b{'N', 'O', 'T', ' ', 'A', ' ', 'M', 'A', 'P'};
     InStream in(b);
@@ -120,8 +120,10 @@ TEST(StreamMapTest, WrongMarkerGives604WithoutTheFileBytes)
     zccStreamMap map(199);
     EXPECT_EQ(map.Read(err, ps).GetCode(), 604);
     EXPECT_EQ(map.GetBase(), zccStreamMap::kNoPosition);
-    // The file's bytes never go into the error: a CSV of SSNs opened by mistake.
-    EXPECT_EQ(ContextOf(err).find("NOT A MAP"), std::string::npos) << ContextOf(err);
+    // The first bytes go into the error; long numbers in them (a CSV of SSNs opened by
+    // mistake) are masked.
+    EXPECT_NE(ContextOf(err).find("First 40 bytes of bad input file: NOT A MAP"), std::string::npos)
+        << ContextOf(err);
     Bytes csv;
     for (const char c : std::string("Name,SSN\nAda,123-45-6789\n"))
         csv.push_back(static_cast<uint8_t>(c));
@@ -131,8 +133,8 @@ TEST(StreamMapTest, WrongMarkerGives604WithoutTheFileBytes)
     zccStreamMap csvMap(199);
     EXPECT_EQ(csvMap.Read(err, csvPs).GetCode(), 604);
     const std::string text = ContextOf(err);
-    EXPECT_EQ(text.find("6789"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Name,SSN"), std::string::npos) << text;
+    EXPECT_EQ(text.find("123-45"), std::string::npos) << text;
+    EXPECT_NE(text.find("Name,SSN\nAda,XXX-XX-6789"), std::string::npos) << text;
 }
 
 TEST(StreamMapTest, WrongMarkerOnAFileNamesTheFile)
@@ -154,7 +156,8 @@ TEST(StreamMapTest, WrongMarkerOnAFileNamesTheFile)
     EXPECT_EQ(map.Read(err, ps).GetCode(), 604);
     const std::string text = ContextOf(err);
     EXPECT_NE(text.find("Not a VKR format file: "), std::string::npos) << text;
-    EXPECT_EQ(text.find("ZZZ"), std::string::npos) << text;
+    EXPECT_NE(text.find("First 40 bytes of bad input file: " + std::string(39, 'Z')), std::string::npos) << text;
+    EXPECT_EQ(text.find(std::string(40, 'Z')), std::string::npos) << text;
     std::remove(path.c_str());
 }
 

@@ -114,6 +114,14 @@ TEST_F(ConvStreams, AFileConverterWhoseSourceIsNotInTheStreamFails520AndWritesNo
     EXPECT_EQ(err.GetCode(), 6);
 }
 
+// A conversion form set needs its template: none is error 103, not the maps' own code.
+TEST_F(ConvStreams, AConversionFormSetWithoutATemplateIs103)
+{
+    zpError err(0);
+    zcvFormSet none(err, nullptr, nullptr, 0);
+    EXPECT_EQ(err.GetCode(), 103);
+}
+
 TEST_F(ConvStreams, AYearToYearRunIntoANewEntityStoresWhatItCarriedWithIt)
 {
     zccValueFormSet::InstallAsFormSetClass();
