@@ -22,7 +22,6 @@ namespace {
 
 constexpr uint16_t kValueForm = 315;
 constexpr uint16_t kHasValue = 0x0001;
-constexpr uint16_t kItemized = 0x0010;
 
 zpError Raise(Error_t_t code, uint32_t line) { return zpError(zpExceptionBase(code, kThisFile, line, true)); }
 
