@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case 2:
         if (cpdf_ParseSfnt(in, n, m, p, error))
-            sum += m.widths['A'] + long(p.data.size());
+            sum += m.widths[size_t{'A'}] + long(p.data.size());
         break;
     case 3: {
         CPDFfontMapEntry e;

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint32_t layout : {0u, 1u}) {
         zpError e(0);
         zosPath where(e, fvplatform::ToFrameworkPath(path).c_str());
-        ztbChartOfAccounts chart(true);
+        ztbChartOfAccounts chart;
         {
             ztbIAsciiStream in(e, where, layout);
             if (e.IsOK())

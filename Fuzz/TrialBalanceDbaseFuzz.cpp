@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         zpError e(0);
         zosPath where(e, fvplatform::ToFrameworkPath(path).c_str());
-        ztbChartOfAccounts chart(true);
+        ztbChartOfAccounts chart;
         {
             ztbIDbaseStream in(e, where);
             if (e.IsOK())

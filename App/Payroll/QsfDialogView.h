@@ -105,6 +105,7 @@ public:
     virtual BOOL CreateTransparentText(const zafControlData& data, zafTransparentTextWnd*& window);
     virtual zpError ShowFieldText(zpError& rError, zQsfTaxDoc* document, uint16_t control, const char* formId,
                                   const char* fieldId);
+    using zafDialogView::Refresh;
     virtual BOOL Refresh() { return RecordControls(); }
     zpError ShowForm(zpError& rError, zccForm* form, uint16_t field, uint16_t row);
     // "Print..." outside e-file prints for the records (and archives when asked);

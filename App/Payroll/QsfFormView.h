@@ -39,7 +39,4 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    uint32_t mWord = 0;
 };

@@ -30,6 +30,7 @@ public:
     BOOL OnCreateClient(LPCREATESTRUCTA cs, CCreateContext* context) override;
     // Registers "Qsf_VKR" (without a class name) and creates the window.
     BOOL CreateFrame(UINT titleId, UINT menuId, DWORD style, const RECT& rect, LPCSTR className) override;
+    using ztfMDIFrame::Create;
     BOOL Create(UINT titleId, UINT menuId, DWORD style, const RECT& rect, LPCSTR className)
     {
         return CreateFrame(titleId, menuId, style, rect, className);

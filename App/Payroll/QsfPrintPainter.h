@@ -37,6 +37,7 @@ public:
     void SetSecondText(const char* text) { mSecondText = text ? text : ""; mHasSecondText = text != nullptr; }
 
     virtual void FitFont(CDC* dc, LOGFONT& font, int width, const char* text);
+    using zflPrintPainter::MeasureText;
     virtual int MeasureText(CDC* dc, const char* text, const LOGFONT& font);
     virtual void ShrinkFont(CDC* dc, const char* text, int points, LOGFONT& font, int width);
     virtual void GrowFont(CDC* dc, const char* text, int points, LOGFONT& font, int width);

@@ -21,7 +21,6 @@
 namespace {
 
 // The item rows of the dialog, one radio group.
-const int kPlainOnly[] = {kQsfItemEmployeeCopies};
 const int kPrePrintedOnly[] = {kQsfItemCopyB, kQsfItemCopy2, kQsfItemCopyC};
 const int kPlainFrame[] = {kQsfItemEmployeeCopies, kQsfItemThreePerPage, kQsfItemFourPerPage, 30139, 30141, 30140, 1062};
 

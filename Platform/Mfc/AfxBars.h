@@ -96,6 +96,7 @@ class CToolBar : public CControlBar {
 public:
     CToolBar() = default;
     ~CToolBar() override;
+    using CControlBar::Create;
     BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
     // Reads the TOOLBAR resource (image size and button ids) and the bitmap of
     // the same id; false when either is missing or the resource is damaged.
@@ -146,6 +147,7 @@ class CStatusBar : public CControlBar {
 public:
     CStatusBar() = default;
     ~CStatusBar() override;
+    using CControlBar::Create;
     BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT id = AFX_IDW_STATUS_BAR);
     // One pane per id; a non-zero id takes its text (and width) from the
     // string resource of that id. With null ids, count empty panes.

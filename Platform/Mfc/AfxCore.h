@@ -279,6 +279,7 @@ public:
     BOOL IntersectRect(LPCRECT a, LPCRECT b) { return ::IntersectRect(this, a, b); }
     BOOL UnionRect(LPCRECT a, LPCRECT b) { return ::UnionRect(this, a, b); }
     void NormalizeRect();
-    bool operator==(const RECT& o) const { return ::EqualRect(this, &o) != 0; }
-    bool operator!=(const RECT& o) const { return !(*this == o); }
+    // One symmetric comparison (!= is its rewritten form): a member taking a RECT
+    // made CRect != CRect ambiguous with the reversed ==.
+    friend bool operator==(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != 0; }
 };

@@ -134,7 +134,7 @@ TEST(ClibPdfSfnt, DamagedTablesAreRefused)
     CPDFfontProgram p;
     ASSERT_TRUE(cpdf_ParseSfnt(ocr.data(), ocr.size(), m, p, error)) << error;
     EXPECT_EQ(p.kind, CPDFprogramKind::TrueType);
-    EXPECT_GT(m.widths['1'], 0);
+    EXPECT_GT(m.widths[size_t{'1'}], 0);
     // Every cut of the file fails cleanly (its tables reach past the end).
     for (size_t cut : {size_t(0), size_t(11), size_t(40), ocr.size() / 2, ocr.size() - 1}) {
         EXPECT_FALSE(cpdf_ParseSfnt(ocr.data(), cut, m, p, error)) << cut;
@@ -185,7 +185,7 @@ TEST(ClibPdfBuiltins, StandardNumbersAndGeneratedMetrics)
     const CPDFfontMetrics* h = cpdf_BuiltinMetrics(0);
     if (!h)
         GTEST_SKIP() << "built without fonts-urw-base35";
-    EXPECT_EQ(h->widths['A'], 667);
-    EXPECT_EQ(cpdf_BuiltinMetrics(9)->widths['i'], 600);
-    EXPECT_LT(cpdf_BuiltinMetrics(22)->widths['A'], 667);  // narrow
+    EXPECT_EQ(h->widths[size_t{'A'}], 667);
+    EXPECT_EQ(cpdf_BuiltinMetrics(9)->widths[size_t{'i'}], 600);
+    EXPECT_LT(cpdf_BuiltinMetrics(22)->widths[size_t{'A'}], 667);  // narrow
 }

@@ -125,7 +125,7 @@ zpError ImportDataEventReceiver::HandleEvent(zccEvent& event)
 
 // ------------------------------------------------------------------ the handler
 
-ImportDataHandler::ImportDataHandler(zccEntity* owner) : receiver(this), entity(owner)
+ImportDataHandler::ImportDataHandler(zccEntity* owner) : entity(owner)
 {
     zpError error = receiver.Register();
     if (error.IsError())

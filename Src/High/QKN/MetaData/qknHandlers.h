@@ -220,12 +220,9 @@ class ImportTaxDocList;
 // On the deletion of a form copy (event 16), its import documents go with it.
 class ImportDataEventReceiver final : public FormDeletionReceiver {
 public:
-    explicit ImportDataEventReceiver(ImportDataHandler* owner) : handler(owner) {}
+    ImportDataEventReceiver() = default;
     ~ImportDataEventReceiver();
     zpError HandleEvent(zccEvent& event) override;
-
-private:
-    ImportDataHandler* handler;
 };
 
 // Where imported form copies came from, read and written as "ImportData" and "ImportSource"

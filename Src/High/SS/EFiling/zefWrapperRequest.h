@@ -55,7 +55,7 @@ public:
 
     void SetClassID(uint16_t classID) { mClassID = classID; }
     // The default class id while none is set.
-    uint16_t GetClassID() const { return mClassID != 0 ? mClassID : kefDefaultOVTClassID; }
+    uint16_t GetClassID() const override { return mClassID != 0 ? mClassID : kefDefaultOVTClassID; }
 
     int32_t mFirstNumber = 0;
     int32_t mPrice = 0;

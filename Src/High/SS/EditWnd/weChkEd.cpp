@@ -137,8 +137,8 @@ void zweCheckBoxFieldWnd::OnKillFocus(CWnd* next)
 
 // ---- zweCheckBoxFieldEditor ----
 
-zweCheckBoxFieldEditor::zweCheckBoxFieldEditor(zweFormEditor* formEditor, uint16_t flag)
-    : zweFramedImageFieldEditor(formEditor), mFlag(flag)
+zweCheckBoxFieldEditor::zweCheckBoxFieldEditor(zweFormEditor* formEditor)
+    : zweFramedImageFieldEditor(formEditor)
 {
 }
 

@@ -43,7 +43,7 @@ private:
 
 class zweCheckBoxFieldEditor : public zweFramedImageFieldEditor {
 public:
-    zweCheckBoxFieldEditor(zweFormEditor* formEditor, uint16_t flag);
+    explicit zweCheckBoxFieldEditor(zweFormEditor* formEditor);
     ~zweCheckBoxFieldEditor() override;
 
     zpError SetCheckBoxField(zpError& rError, zfvCheckBoxGroup* group, uint16_t field, uint16_t index) override;
@@ -78,5 +78,4 @@ private:
     zfvCheckBoxGroup* mGroup = nullptr;
     zweCheckBoxFieldWnd* mWnd = nullptr;
     zweFramedImageIconButton* mSource = nullptr;
-    uint16_t mFlag;
 };

@@ -22,6 +22,7 @@ public:
     explicit zweStandardDLTWnd(zweStandardDLTHandler* owner) : mOwner(owner) {}
     ~zweStandardDLTWnd() override;
 
+    using CWnd::Create;
     // Creates the window (hidden) and its scroll bar once; 4 when either
     // cannot be made or the window exists already.
     virtual zpError Create(zpError& rError, CWnd* parent);

@@ -91,7 +91,7 @@ zpError zweStandardFormEditorFactory::CreateHighlightEditor(zpError& rError, zwe
 
 zpError zweStandardFormEditorFactory::CreateEditableEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
 {
-    auto* made = new (std::nothrow) zweEditableFieldEditor(editor, 0);
+    auto* made = new (std::nothrow) zweEditableFieldEditor(editor);
     if (Keep(rError, kweEditableKind, made).IsError())
         return rError;
     ztfClassicFormView* view = GetView();
@@ -117,7 +117,7 @@ zpError zweStandardFormEditorFactory::CreateNonEditableEditor(zpError& rError, z
 
 zpError zweStandardFormEditorFactory::CreateCheckBoxEditor(zpError& rError, zweFormEditor* editor, CWnd* formWnd)
 {
-    auto* made = new (std::nothrow) zweCheckBoxFieldEditor(editor, 0);
+    auto* made = new (std::nothrow) zweCheckBoxFieldEditor(editor);
     if (Keep(rError, kweCheckBoxKind, made).IsError())
         return rError;
     return made->CreateWnd(rError, formWnd);

@@ -87,8 +87,8 @@ void zweEditableIconButton::DrawItem(LPDRAWITEMSTRUCT item) { DrawOutlinedItem(i
 
 // ---- zweEditableFieldEditor ----
 
-zweEditableFieldEditor::zweEditableFieldEditor(zweFormEditor* formEditor, uint16_t flag)
-    : zweFieldEditor(formEditor), mFlag(flag)
+zweEditableFieldEditor::zweEditableFieldEditor(zweFormEditor* formEditor)
+    : zweFieldEditor(formEditor)
 {
 }
 

@@ -89,7 +89,7 @@ private:
 
 class zweEditableFieldEditor : public zweFieldEditor {
 public:
-    zweEditableFieldEditor(zweFormEditor* formEditor, uint16_t flag);
+    explicit zweEditableFieldEditor(zweFormEditor* formEditor);
     ~zweEditableFieldEditor() override;
 
     zpError SetField(zpError& rError, zedTable* table, uint16_t field, uint16_t index) override;
@@ -140,5 +140,4 @@ private:
     zweEditableIconButton* mSource = nullptr;
     zweEditableIconButton* mAllocation = nullptr;
     uint16_t mLayoutPending = 1;
-    uint16_t mFlag;
 };

@@ -25,16 +25,14 @@ class zweHighlightFieldFieldEditor;
 
 class zweNoFieldFieldWnd : public CWnd {
 public:
-    explicit zweNoFieldFieldWnd(zweNoFieldFieldEditor* editor) : mEditor(editor) {}
+    // Made by the editor's child maker, which hands every window its editor; this one needs none.
+    explicit zweNoFieldFieldWnd(zweNoFieldFieldEditor*) {}
     ~zweNoFieldFieldWnd() override;
 
 protected:
     void OnPaint();
     BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     DECLARE_MESSAGE_MAP()
-
-private:
-    zweNoFieldFieldEditor* mEditor;
 };
 
 class zweHighlightFieldFieldWnd : public CWnd {

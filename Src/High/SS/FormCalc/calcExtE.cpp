@@ -18,8 +18,6 @@
 #include "Src/Low/P/Primary/pDate.h"
 #include "Src/Low/P/Primary/pExcept.h"
 
-static const char kThisFile[] = "zExternalCalcEngineFormValueUtility";
-
 namespace {
 
 constexpr Error_t_t kErrTooLarge = 9;

@@ -197,7 +197,7 @@ int zflFormsPrintJob::RunPrintDialog()
     uint16_t dialogId = kflDialogNoTemplate;
     if (formSetTemplate) {
         const uint32_t flags = formSetTemplate->GetFlags();
-        dialogId = (flags & kPayrollFormSet) && !(flags & 1) ? kflPayrollPrintDialog : kflDialogTax;
+        dialogId = (flags & kPayrollFormSet) && !(flags & kFilingAllowed) ? kflPayrollPrintDialog : kflDialogTax;
     }
     zpError err(kNoError);
     std::unique_ptr<zflPrintDialog> dialog(mFactory ? mFactory->CreatePrintDialog(err, dialogId, this) : nullptr);

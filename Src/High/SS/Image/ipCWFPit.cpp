@@ -373,8 +373,7 @@ class zipCWFPDataItGatherForms : public zipCWFPDataIterator {
 public:
     zipCWFPDataItGatherForms(zpError& rError, zipCWFPDataList& list, zpMoveableArrayList& output, zccFormSet* formSet,
                              uint16_t mark, uint16_t force)
-        : zipCWFPDataIterator(rError, list), mOutput(output), mMark(mark), mForce(force), mFormSet(formSet),
-          mByID(formSet)
+        : zipCWFPDataIterator(rError, list), mOutput(output), mMark(mark), mForce(force), mByID(formSet)
     {
     }
 
@@ -488,7 +487,6 @@ private:
     zpMoveableArrayList& mOutput;
     uint16_t mMark;
     uint16_t mForce;
-    zccFormSet* mFormSet;
     FormsByID mByID;
     std::vector<zccForm*> mDeferred;
     uint16_t mProcessed = 0;

@@ -31,6 +31,7 @@ public:
     }
     // The value of the first name equal to the key, ignoring case; 0 without a match.
     uint32_t LookUpKey() const;
+    using zinControlBase::GetTitle;
     const zpString& GetTitle() const { return mTitle; }
     const zpString& GetAnswerText() const { return mAnswer; }
     const zpString& GetKey() const { return mKey; }

@@ -56,7 +56,7 @@ zinTopicTreeListEntry::~zinTopicTreeListEntry()
         mTree->Unload();
 }
 
-zinTopicIndex::zinTopicIndex(zpError& rError, zctFormSet* owner, uint32_t kindCode) : mOwner(owner), mKind(kindCode)
+zinTopicIndex::zinTopicIndex(zpError& rError, zctFormSet* owner, uint32_t kindCode) : mKind(kindCode)
 {
     if (rError.IsError())
         return;

@@ -112,7 +112,6 @@ private:
     void Release(zpError& rError, const Element& element);
     void Build(zpError& rError);
 
-    zctFormSet* mOwner;
     uint32_t mKind;
     zinTopicTreeListEntry* mCurrent = nullptr;
     std::vector<std::unique_ptr<zinTopicTreeListEntry>> mTrees;

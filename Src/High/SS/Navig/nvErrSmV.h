@@ -94,6 +94,7 @@ public:
     void OnSelChange();
     void OnGoToError();
     LRESULT OnRefreshRequest(WPARAM wParam, LPARAM lParam);
+    using zafDialogView::OnPrint;
     void OnPrint();
     void OnUpdatePrint(CCmdUI* ui);
     void OnCloseView();

@@ -125,7 +125,6 @@ private:
     std::unique_ptr<zpdfClibLineManager> mLines, mRunLines;
     int32_t mPageNumber;
     uint16_t mOpen = 0;
-    int32_t mWidthCode = 13;
     // The fill grey last written; kUnknownGrey where a run starts or ends (a
     // form XObject takes the state of whichever page draws it).
     static constexpr int16_t kUnknownGrey = -1;

@@ -269,7 +269,7 @@ void ztbImport::ReadChartOfAccounts(zpError& rError, const zosPath& path, uint32
     if (mData == nullptr)
         return;
     if (mData->GetState() != ztbPersistentData::kStateApplied) {
-        auto chart = std::unique_ptr<ztbChartOfAccounts>(new (std::nothrow) ztbChartOfAccounts(true));
+        auto chart = std::unique_ptr<ztbChartOfAccounts>(new (std::nothrow) ztbChartOfAccounts());
         if (!chart) {
             rError = NoMemory(__LINE__);
             return;

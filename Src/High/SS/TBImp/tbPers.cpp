@@ -94,7 +94,7 @@ zosDateTime ztbUnpackTime(uint32_t v)
 // ---------------------------------------------------------------- ztbChartOfAccounts
 
 ztbChartOfAccounts::ztbChartOfAccounts(const ztbChartOfAccounts& other)
-    : zpBase(other), mOrdered(false), mFormTags(other.mFormTags), mValueTags(other.mValueTags),
+    : zpBase(other), mFormTags(other.mFormTags), mValueTags(other.mValueTags),
       mLinkIDs(other.mLinkIDs)
 {
     for (const auto& a : other.mAccounts)
@@ -315,7 +315,7 @@ zpError ztbPersistentData::Load(zosStream& in, uint16_t& keep)
     mInfo.time = ztbUnpackTime(packed);
     mState = state;
     if (present != 0) {
-        auto* chart = new (std::nothrow) ztbChartOfAccounts(false);
+        auto* chart = new (std::nothrow) ztbChartOfAccounts();
         if (chart == nullptr)
             return zpCodedError(ktbErrNoMemory, kThisFile, __LINE__, "no memory for a chart of accounts");
         delete mChart;

@@ -43,8 +43,7 @@ zosDateTime ztbUnpackTime(uint32_t packed);
 
 class ztbChartOfAccounts : public zpBase {
 public:
-    // Ordered charts (made by a reader) sort their accounts with CompareAccounts.
-    explicit ztbChartOfAccounts(bool ordered = false) noexcept : mOrdered(ordered) {}
+    ztbChartOfAccounts() noexcept = default;
     ztbChartOfAccounts(const ztbChartOfAccounts& other);
     ztbChartOfAccounts& operator=(const ztbChartOfAccounts&) = delete;
     ~ztbChartOfAccounts() override;
@@ -89,7 +88,6 @@ public:
     void Load(zpError& rError, zosStream& in);
 
 private:
-    bool mOrdered;
     std::vector<std::unique_ptr<ztbAccount>> mAccounts;
     std::vector<std::unique_ptr<ztbLinkTaxLine>> mLinks;
     uint32_t mFormTags = 0;

@@ -52,7 +52,7 @@ public:
     zInternetServices(uint32_t contextB, uint32_t contextA, uint32_t quiet);
     zInternetServices(const zInternetServices&) = delete;
     zInternetServices& operator=(const zInternetServices&) = delete;
-    ~zInternetServices();
+    virtual ~zInternetServices();
 
     static bool AcquireSharedModule();
     static void ReleaseSharedModule();

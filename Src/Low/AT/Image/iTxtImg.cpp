@@ -154,7 +154,7 @@ bool zTextImageData::GetNextRun(const char*& text, uint16_t& length, zctAttFixEl
 // ---------------------------------------------------------------- handler
 
 zImageTextHandler::zImageTextHandler(zctForm* form, uint16_t valueWidth, uint16_t imageSet)
-    : mForm(form), mValueWidth(valueWidth), mImageSet(imageSet), mGroup(valueWidth),
+    : mValueWidth(valueWidth), mImageSet(imageSet), mGroup(valueWidth),
       mTextAttribute(form, uint16_t(kImageTextsId + imageSet))
 {
 }

@@ -103,7 +103,6 @@ private:
     bool BindNextGroup();
     zpError LoadTexts();
 
-    zctForm* mForm;
     uint16_t mValueWidth;
     uint16_t mImageSet;
     zTextImageList mGroup;

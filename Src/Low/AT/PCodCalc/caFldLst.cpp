@@ -78,7 +78,7 @@ void zcaAttExternalFieldList::SetData(const uint8_t* data, uint32_t avail) { mRe
 
 bool zcaAttExternalFieldList::GetNext(zctFormID& form, zctFormID& field)
 {
-    zcaFieldExternalID record(mSwapped);
+    zcaFieldExternalID record;
     if (!mRecords.GetNext(record))
         return false;
     form = record.GetFormID();
@@ -88,7 +88,7 @@ bool zcaAttExternalFieldList::GetNext(zctFormID& form, zctFormID& field)
 
 void zcaAttExternalFieldList::GetAt(zpError& rError, zctFormID& form, zctFormID& field, uint16_t i) const
 {
-    zcaFieldExternalID record(mSwapped);
+    zcaFieldExternalID record;
     rError = mRecords.GetAt(i, record);
     if (rError.IsOK()) {
         form = record.GetFormID();
@@ -98,7 +98,7 @@ void zcaAttExternalFieldList::GetAt(zpError& rError, zctFormID& form, zctFormID&
 
 bool zcaAttExternalFieldList::Contains(const zctFormID& form, const zctFormID& field) const
 {
-    zcaFieldExternalID key(mSwapped), work(mSwapped);
+    zcaFieldExternalID key, work;
     key.Set(form, field);
     return mRecords.Find(key, work);
 }
@@ -106,7 +106,7 @@ bool zcaAttExternalFieldList::Contains(const zctFormID& form, const zctFormID& f
 bool zcaAttExternalFieldList::FindForm(zpError& rError, const zctFormID& form, uint16_t& position) const
 {
     uint16_t count = mRecords.GetCount();
-    zcaFieldExternalID record(mSwapped);
+    zcaFieldExternalID record;
     for (uint16_t i = 0; i < count; ++i) {
         zpError error = mRecords.GetAt(i, record);
         if (error.IsError()) {
@@ -125,7 +125,7 @@ uint16_t zcaAttExternalFieldList::TestRun(zpError& rError, zctForm* form, const 
                                           uint16_t position) const
 {
     uint16_t count = mRecords.GetCount();
-    zcaFieldExternalID record(mSwapped);
+    zcaFieldExternalID record;
     zpError error = mRecords.GetAt(position, record);
     if (error.IsError()) {
         rError = error;

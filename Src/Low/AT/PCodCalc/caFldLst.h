@@ -29,7 +29,7 @@ private:
 
 class zcaFieldExternalID : public zctAttFixElemBase {
 public:
-    explicit zcaFieldExternalID(uint16_t swapped = 0) : mSwapped(swapped) {}
+    zcaFieldExternalID() = default;
     uint32_t GetSize() const override { return 16; }
     // The 16 bytes as they are (texts are never swapped).
     void SetData(const uint8_t* data, uint32_t avail) override;
@@ -44,7 +44,6 @@ public:
 
 private:
     zctFormID mForm, mField;
-    uint16_t mSwapped;
 };
 
 class zcaAttLocalFieldList : public zctAttVarElemBase {

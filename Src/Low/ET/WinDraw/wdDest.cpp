@@ -331,7 +331,7 @@ void zwdDCDestinationBase::SetClipRect(const RECT* rect)
 
 // ---- device bitmaps ----
 
-zwdDDBDestination::zwdDDBDestination(zwdDraw* owner, CBitmap* bitmap) : zwdDCDestinationBase(owner), mBitmap(bitmap)
+zwdDDBDestination::zwdDDBDestination(zwdDraw* owner, CBitmap* bitmap) : zwdDCDestinationBase(owner)
 {
     mBitmapDC = new (std::nothrow) zwdBitmapDC(bitmap);
     if (mBitmapDC && !mBitmapDC->m_hDC) {

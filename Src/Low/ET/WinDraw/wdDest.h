@@ -142,7 +142,6 @@ public:
     CDC* GetCDC() override { return mBitmapDC; }
 
 private:
-    CBitmap* mBitmap;
     zwdBitmapDC* mBitmapDC = nullptr;
 };
 

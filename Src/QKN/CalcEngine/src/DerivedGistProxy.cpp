@@ -43,6 +43,7 @@ public:
     bool IsExplaining() const override { return mReceiver.WantsExplanation(); }
     void SetScenario(const std::string& id) override { mReceiver.SetScenario(id); }
     void SetExplanationSkipTo(const std::string& id) override { mReceiver.SetExplanationSkipTo(id); }
+    using NodeExplanationContext::AddPertinentData;
     void AddPertinentData(const std::string& key, const std::string& value) override
     {
         mReceiver.AddPertinentData(key, value);

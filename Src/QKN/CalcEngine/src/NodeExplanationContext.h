@@ -85,6 +85,7 @@ public:
     bool IsExplaining() const override { return false; }
     void SetScenario(const std::string& id) override { mScenario = id; }
     void SetExplanationSkipTo(const std::string& id) override { mSkipTo = id; }
+    using NodeExplanationContext::AddPertinentData;
     void AddPertinentData(const std::string& key, const std::string& value) override
     {
         mPertinent.emplace_back(key, value);

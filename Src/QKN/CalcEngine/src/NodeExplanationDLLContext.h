@@ -27,11 +27,11 @@ public:
     enum ContextType : int32_t { EXPLANATION_CONTEXT = 1, NO_EXPLANATION_CONTEXT = 2 };
 
     using NodeExplanationContext::AddPertinentData;
-    virtual void AddPertinentData(const std::string& name, ValuePtr value) = 0;
-    virtual void AddPertinentData(const std::string& name, const Value& value) = 0;
-    virtual void AddPertinentData(const std::string& name, const NumericValue& number, const Rounder& rounder) = 0;
-    virtual void AddPertinentDataFromInputs(const std::string& name, const std::vector<std::string>& inputIds) = 0;
-    virtual void AddPertinentDataList(const std::string& name, const std::vector<std::string>& texts) = 0;
+    void AddPertinentData(const std::string& name, ValuePtr value) override = 0;
+    void AddPertinentData(const std::string& name, const Value& value) override = 0;
+    void AddPertinentData(const std::string& name, const NumericValue& number, const Rounder& rounder) override = 0;
+    void AddPertinentDataFromInputs(const std::string& name, const std::vector<std::string>& inputIds) override = 0;
+    void AddPertinentDataList(const std::string& name, const std::vector<std::string>& texts) override = 0;
     virtual bool IsExplanationEnabled() const = 0;
     bool IsExplaining() const override { return IsExplanationEnabled(); }
 

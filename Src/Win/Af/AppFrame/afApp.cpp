@@ -313,7 +313,7 @@ BOOL zafApplication::SaveAllModified()
     return TRUE;
 }
 
-void zafApplication::CloseAllDocuments()
+void zafApplication::CloseAllDocuments(BOOL endSession)
 {
     while (!mDocuments.IsEmpty()) {
         auto* document = static_cast<zafDocument*>(mDocuments.RemoveLast());
@@ -323,6 +323,7 @@ void zafApplication::CloseAllDocuments()
         document->Close(result, nullptr, false);
         delete document;
     }
+    CWinApp::CloseAllDocuments(endSession);
 }
 
 zpError zafApplication::AddWindow(CWnd* window) { return mWindows.Append(window); }

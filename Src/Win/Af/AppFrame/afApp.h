@@ -97,8 +97,10 @@ public:
     zpError AddDocument(zafDocument* document);
     void RemoveDocument(zafDocument* document);
     const zpArrayList& GetDocumentList() const { return mDocuments; }
-    // Closes and deletes every document, the last opened first.
-    void CloseAllDocuments();
+    // Closes and deletes every document, the last opened first, then the
+    // platform's own; the main frame's close reaches it through the platform.
+    void CloseAllDocuments(BOOL endSession) override;
+    void CloseAllDocuments() { CloseAllDocuments(FALSE); }
 
     // ---- registered windows ----
     zpError AddWindow(CWnd* window);

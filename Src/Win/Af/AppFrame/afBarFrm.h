@@ -26,6 +26,7 @@ public:
     CSize CalcDynamicLayout(int length, DWORD mode) override;
     void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
 
+    using CControlBar::Create;
     virtual BOOL Create(CSize size, CWnd* parent, DWORD barStyle, DWORD windowStyle, UINT id, BOOL setSize);
     // Stores the size; the parent frame lays its bars out again and hears 2031.
     void SetSize(CSize size);

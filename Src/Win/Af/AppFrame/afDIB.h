@@ -69,6 +69,8 @@ public:
               COLORREF colour);
     void FillThroughMask(const zafBitmap& mask, const RECT& destination, POINT sourcePoint, const RECT& clip,
                          COLORREF colour);
+    // Tiles source's part into this bitmap; the inherited one tiles this bitmap onto a device.
+    using zafBitmap::DrawTiled;
     zpError DrawTiled(zpError& status, const zafDIB& source, const RECT& area, const RECT& part, const RECT& clip,
                       bool transparent, COLORREF colour);
     void ShrinkMask(const zafBitmap& mask, const RECT& destination, POINT sourcePoint, const RECT& clip,

@@ -227,7 +227,7 @@ bool zafDocument::DiskFileChanged(const std::string& hostPath) const
            !(fvplatform::ReadFileStamp(hostPath) == mDiskStamp);
 }
 
-void zafDocument::SetPathName(const char* path)
+void zafDocument::SetPathName(LPCSTR path, BOOL)
 {
     mPath.Assign(path ? path : "");
     if (CWnd* main = MainWindow())

@@ -116,8 +116,10 @@ public:
     CWnd* GetCurrentWindow() const { return mActiveView; }
     // Sends the message to every view; 10250 when a view answers 0.
     zpError NotifyViews(zpError& rError, UINT message, WPARAM wParam, LPARAM lParam);
-    // Sets the path, posts 2028 to the main window and lets each view send its title.
-    void SetPathName(const char* path);
+    // Sets the path, posts 2028 to the main window and lets each view send its title;
+    // the platform's saves reach it too. There is no recent-file list to add to.
+    void SetPathName(LPCSTR path, BOOL addToRecent) override;
+    void SetPathName(const char* path) { SetPathName(path, TRUE); }
     zpString GetPathName() const { return mPath; }
     // The file (host path) as the document read or last saved it, so that a save
     // can tell when another saver replaced it meanwhile.

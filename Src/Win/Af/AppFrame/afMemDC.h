@@ -44,6 +44,7 @@ public:
 
     // A static-style child window (the low byte of the style chooses the
     // alignment: SS_LEFT, SS_CENTER, SS_RIGHT or SS_LEFTNOWORDWRAP).
+    using CWnd::Create;
     BOOL Create(LPCSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetColors(COLORREF text, COLORREF background, COLORREF highlight, COLORREF shadow, bool redraw);
     // Repaints the parent under the window, so that the text paints over a fresh background.

@@ -36,7 +36,6 @@ constexpr uint16_t kValueFormSetClass = 317;
 constexpr uint16_t kFormSetAliasClass = 318;
 constexpr uint32_t kKindBit0 = 0x10000;
 constexpr uint32_t kKindBit1 = 0x20000;
-constexpr uint32_t kKindBit3 = 0x40000;
 constexpr uint32_t kRedirectedForm = 0x4;
 constexpr uint16_t kItemizationForm = 8;
 

@@ -45,6 +45,7 @@ public:
     ~ztfFormViewer() override;
 
     // ---- introduced here, in slot order ----
+    using CWnd::Create;
     virtual BOOL Create(const RECT& rect, CWnd* parent, UINT id);
     virtual zpError ShowFieldAddress(zpError& rError, zccFormFieldAddress* address);
     virtual zpError ShowForm(zpError& rError, zccForm* form, uint16_t field, uint16_t index);

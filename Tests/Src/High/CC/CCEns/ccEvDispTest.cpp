@@ -17,7 +17,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class Recorder : public zccEventTargetBase {
+class Recorder final : public zccEventTargetBase {
 public:
     Recorder(const char* name, Log& log) : mName(name), mLog(log) {}
     zpError HandleEvent(zccEvent& event) override

@@ -55,7 +55,8 @@ TEST_F(Value, CopiesTakeTheirOwnSlot)
         EXPECT_EQ(Default().GetLiveCount(), before + 1);
         a = b;
         EXPECT_EQ(Stored(a), "alpha");
-        a = a;  // self-assignment does nothing
+        zccValue& same = a;
+        a = same; // self-assignment does nothing
         EXPECT_EQ(Stored(a), "alpha");
     }
     EXPECT_EQ(Default().GetLiveCount(), before);

@@ -225,7 +225,7 @@ TEST_F(ImportDataOverAnEntity, ADeletedCopyTakesItsDocumentsAndAnEmptiedSource)
     source->AddDocument(std::move(mine));
     list->AddSource(std::move(source));
 
-    qkn::data::ImportDataEventReceiver receiver(nullptr);
+    qkn::data::ImportDataEventReceiver receiver;
     zccNewFormEvent other(nullptr, w2);
     EXPECT_EQ(receiver.HandleEvent(other).GetCode(), 0);
     EXPECT_EQ(list->GetSourceAt(0)->GetDocumentCount(), 2u);

@@ -350,7 +350,7 @@ TEST_F(CheckBoxTest, BindingShowsTheStoredStateAndASecondWindowIsRefused)
     EXPECT_EQ(editor->GetWindowRect(r), 1);
     editor->Show(false);
     EXPECT_EQ(editor->GetWindowRect(r), 0);
-    zweCheckBoxFieldEditor lone(view_->GetFormEditor(), 0);
+    zweCheckBoxFieldEditor lone(view_->GetFormEditor());
     e = zpError(kNoError);
     EXPECT_EQ(lone.SetCheckBoxField(e, editor->GetCheckBoxGroup(), kNo, 0).GetCode(), 4);
 }

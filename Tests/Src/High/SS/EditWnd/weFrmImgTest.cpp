@@ -788,7 +788,7 @@ TEST_F(FramedFieldTest, TheAllocationNoticeRepaintsEveryLiveButton)
 {
     Start(true);
     zpError e(kNoError);
-    zweEditableFieldEditor second(Editor(), 0);
+    zweEditableFieldEditor second(Editor());
     ASSERT_TRUE(second.CreateWnd(e, view_, document_.get()).IsOK());
     CWnd* buttons[2] = {Editable()->GetAllocationButton(), second.GetAllocationButton()};
     for (CWnd* b : buttons) {

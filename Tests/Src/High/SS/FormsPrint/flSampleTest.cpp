@@ -401,6 +401,9 @@ TEST_F(SampleEmployerPrint, PrintForRecordsAndCloseFindsTheJobPrintsAndClosesThe
     EXPECT_NE(text.find("Kowalczyk"), std::string::npos);
     harness->Pump();
     EXPECT_FALSE(::IsWindow(window));
+    // The main window's close closed and deleted the application's documents.
+    EXPECT_EQ(app->GetDocumentList().GetCount(), 0);
+    (void)document.release();
     main = nullptr;
     app->m_pMainWnd = nullptr;
     app->GetCommandTargets().Remove("zflFormsPrintJob");

@@ -250,8 +250,6 @@ protected:
     RecordingStatus mStatus;
 };
 
-const char kWagesFromLines[] =
-    R"(<assign><address><field id="WAGES"/></address><valueRef type="amount" name="AMT"><part name="LINE" repeating="1"/></valueRef></assign>)";
 const char kCodes[] =
     R"(<assign><address><field id="CODES" repeating="1"/></address><valueRef type="text" name="CODE" repeating="1"/></assign>)";
 

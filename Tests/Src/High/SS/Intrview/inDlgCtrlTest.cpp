@@ -425,7 +425,8 @@ TEST_F(DialogControlTest, EachKindGetsItsOwnDescriptionClass)
         zpError e(0);
         std::unique_ptr<zinAttDialogControlBase> made(info.CreateDescription(e, k.kind));
         ASSERT_NE(made, nullptr) << k.kind;
-        EXPECT_TRUE(typeid(*made) == *k.type) << k.kind;
+        const zinAttDialogControlBase& description = *made;
+        EXPECT_TRUE(typeid(description) == *k.type) << k.kind;
     }
     for (uint32_t none : {6u, 23u, 24u, 39u}) {
         zpError e(0);

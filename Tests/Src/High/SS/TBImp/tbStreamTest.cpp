@@ -18,7 +18,7 @@ using namespace tbtest;
 
 struct Read {
     zpError error{0};
-    ztbChartOfAccounts chart{true};
+    ztbChartOfAccounts chart;
 };
 
 class TrialBalanceReader : public ::testing::Test {

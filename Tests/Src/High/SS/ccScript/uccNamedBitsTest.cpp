@@ -162,7 +162,8 @@ TEST(TaxScriptTree, AttributesAndCopies)
 
     zuccTaxScriptField assigned;
     assigned = field;
-    assigned = assigned;
+    const zuccTaxScriptField& same = assigned;
+    assigned = same;
     EXPECT_TRUE(assigned.HasNamedBit(zpString("computed")));
     assigned.RemoveAttribute(zpString("id"));
     EXPECT_EQ(assigned.FindAttribute(zpString("id")), nullptr);

@@ -54,6 +54,18 @@ TEST_F(AppFixture, CloseAllDocumentsClosesAndDeletesLastFirst)
     EXPECT_EQ(app->GetDocumentList().GetCount(), 0);
 }
 
+TEST_F(AppFixture, ClosingTheMainFrameClosesTheDocuments)
+{
+    std::vector<std::string> log;
+    auto* document = new TestDocument(&log, "a");
+    document->Initialize("C:\\Data\\W2.tax");
+    app->commandWindow = nullptr; // goes with the frame
+    main->SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"close a", "delete a"}));
+    EXPECT_EQ(app->GetDocumentList().GetCount(), 0);
+}
+
 TEST_F(AppFixture, RemovingTheCurrentDocumentClearsIt)
 {
     TestDocument first, second;

@@ -81,6 +81,14 @@ TEST_F(AppFixture, PathNamePostsTitleChangeAndViewsSendTitles)
     harness->Pump();
     EXPECT_EQ(main->Count(kafTitleChanged), 1);
     EXPECT_EQ(host->seen.back().title, "W2.tax");
+
+    // The platform's document (its saves) sets the path the same way.
+    CDocument* platform = document;
+    platform->SetPathName("C:\\Data\\W3.tax");
+    EXPECT_STREQ(document->GetPathName().GetText(), "C:\\Data\\W3.tax");
+    harness->Pump();
+    EXPECT_EQ(main->Count(kafTitleChanged), 2);
+    EXPECT_EQ(host->seen.back().title, "W3.tax");
     app->CloseAllDocuments();
     host->DestroyWindow();
 }

@@ -41,7 +41,8 @@ const char kImage[] = R"(<image set="1" valueWidth="2" resolution="100 100" widt
   <fieldImage field="TALL" x="600" y="100" width="100" height="1000" style="1"/>
 </image>)";
 
-constexpr uint16_t kTop = 1, kMid = 2, kLow = 3, kFar = 4, kTall = 5;
+// Field 3 (LOW) only makes the form long.
+constexpr uint16_t kTop = 1, kMid = 2, kFar = 4, kTall = 5;
 
 // A host frame that counts the views' scroll notices and keeps their activation notices.
 class HostFrame : public CFrameWnd {

@@ -84,6 +84,7 @@ public:
     bool IsExplaining() const override { return true; }
     void SetScenario(const std::string&) override {}
     void SetExplanationSkipTo(const std::string&) override {}
+    using qkn::NodeExplanationContext::AddPertinentData;
     void AddPertinentData(const std::string& key, const std::string& value) override { texts[key] = value; }
     void AddPertinentDataFromInputs(const std::string& key, const std::vector<std::string>& ids) override
     {
