@@ -191,7 +191,8 @@ void zedGroupDataManager::ReadMember(zccForm* form, const zctFormID& formID, con
     zccForm* owner = LocateMember(form, formID, fieldID, field);
     ValueLock lock(owner);
     zpError error(0);
-    const zccFormValue* stored = owner->GetValue(error, field, RowFor(owner, field, row), true);
+    // Reading keeps the given row even outside a table; only writing folds it to row 0.
+    const zccFormValue* stored = owner->GetValue(error, field, row, true);
     Check(error);
     value.clear();
     autoFilled = false;

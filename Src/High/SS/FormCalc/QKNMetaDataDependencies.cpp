@@ -352,21 +352,9 @@ void LoadQknMetaDataDependencies(QKNMetaDataDependencies& table, zccEntityList* 
         attribute.Unload();
         if (read.IsError())
             continue;
-        // A text that does not parse leaves its form set without dependencies, the others keep theirs.
+        // A text that does not parse ends the building: its exception is the calc queue's to report.
         QKNMetaDataDependencies one;
-        try {
-            one.Parse(text, formSet);
-        } catch (const zpExceptionBase& e) {
-            qknLogging::LogError("Error initializing calcQ. code " + std::to_string(zpError(e).GetCode()) + " in " +
-                                     formSet->GetIDText(),
-                                 QKNMetaDataDependencies::kDomain);
-            continue;
-        } catch (const std::exception& e) {
-            qknLogging::LogError(std::string("Invalid QKN content: ") + e.what() + " code 12000 in " +
-                                     formSet->GetIDText(),
-                                 QKNMetaDataDependencies::kDomain);
-            continue;
-        }
+        one.Parse(text, formSet);
         table.Merge(one);
     }
 }

@@ -73,6 +73,6 @@ private:
     Table mTable;
 };
 
-// The table of every form-set template of the entity list; a template whose
-// text does not parse is logged with its code and adds what it read before.
+// The table of every form-set template of the entity list; a text that does
+// not parse throws, which ends the building (the calc queue reports it).
 void LoadQknMetaDataDependencies(QKNMetaDataDependencies& table, zccEntityList* entityList);

@@ -15,6 +15,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccTable.h"
+#include "Src/High/CC/CoreCopy/ccVLoad.h"
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 #include "Src/High/QKN/DataModel/qknShMem.h"
 #include "Src/High/QKN/Mapping/qknInstanceMaps.h"
@@ -426,18 +427,15 @@ void CalcBridge::EndTransaction()
 zpError CalcBridge::ExecuteTransaction(zccFormSet* formSet)
 {
     zpError result(0);
-    // A form set without engine content has no engine: every section that asks for it gets the
-    // bare code, without the exception and back trace a real failure carries (building those
-    // for each W-2 took a third of a recalculation). The log says why.
-    if (mRequested && mEngine == nullptr) {
-        LogError("The Calc Engine has not been created. Cannot execute virtual code section.\n");
-        result = zpError(15);
-        (void)Vmo::ApiBus::Unregister<qkn::data::IDataModel>();
-        return result;
-    }
     try {
         // A section that asked nothing of the engine succeeds, engine or none.
         if (mRequested) {
+            // Without an engine the request fails as any failure does: raised with its code,
+            // caught below, logged and given its context.
+            if (mEngine == nullptr) {
+                LogError("The Calc Engine has not been created. Cannot execute virtual code section.\n");
+                zpExceptionBase(15, kThisFile, __LINE__, true).Throw();
+            }
             if (formSet == nullptr)
                 zpExceptionBase(15, kThisFile, __LINE__, true).Throw();
             zccEntity* entity = formSet->GetEntity();
@@ -531,7 +529,10 @@ CalcBridge::IterationIndexes CalcBridge::BuildIterationIndexes()
         else if (chain[i]->GetCopyNumber() > 0)
             formPath += "[" + std::to_string(chain[i]->GetCopyNumber()) + "]";
     }
-    const std::string setPath = qknName + "$";
+    // The same levels again by copy number: a level found in both gives both texts.
+    zpString prefix;
+    prefix.Assign(qknName.c_str());
+    const std::string setPath = FormPathText(form, prefix, true);
     for (const std::string& text : {formPath, setPath}) {
         const auto pieces = qkn::SplitAtAnyOf(text, "$:.!");
         for (const auto& [position, index] : qkn::ExtractBracketIndexes(pieces))

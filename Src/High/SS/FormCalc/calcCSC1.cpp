@@ -408,8 +408,6 @@ zpError zCalcCodeSectionCopy::Execute(zpError& rError, uint16_t interruptible, b
         valueForm->BeginDeferredEvents(rError);
         recording = rError.IsOK() && valueForm->HasDeferredEvents();
     }
-    if (queue)
-        queue->BeginCopyRun();
     bool rowsCleared = false;
     if (rError.IsOK())
         ClearAssignedFields(rError, rowsCleared);
@@ -446,7 +444,7 @@ zpError zCalcCodeSectionCopy::Execute(zpError& rError, uint16_t interruptible, b
             rError = flushed;
     }
     if (changed)
-        *changed = raised || (queue && queue->GetCopyRunWrites() > 0);
+        *changed = raised;
     if (valuesLocked)
         mForm->UnlockValues();
     if (fieldsLocked)

@@ -1233,21 +1233,28 @@ zccValue* Half(const zccValue& amount)
     return half;
 }
 
-// The taxpayer's or the spouse's total of the amount's itemization.
-zccValue* ItemizedTotal(zccForm* form, uint16_t field, uint16_t index, const char* totalID)
+// The taxpayer's or the spouse's total of the amount's itemization; the look-up's errors are the run's.
+zccValue* ItemizedTotal(zpError& rError, zccForm* form, uint16_t field, uint16_t index, const char* totalID)
 {
     zpError found(0);
     zccForm* itemization = form->FindItemization(field, index, found);
-    if (itemization == nullptr || found.IsError())
+    if (found.IsError()) {
+        rError = found;
+        return nullptr;
+    }
+    if (itemization == nullptr)
         return nullptr;
     zpError read(0);
     itemization->LockValues(read);
-    if (read.IsError())
+    if (read.IsError()) {
+        rError = read;
         return nullptr;
+    }
     zccValue* total = itemization->CreateValueCopyByID(read, zctFormID(totalID), index, false);
     itemization->UnlockValues();
     if (read.IsError()) {
         delete total;
+        rError = read;
         return nullptr;
     }
     return total;
@@ -1281,7 +1288,7 @@ zccValue* zCalcGetTSJAmount(zpError& rError, uint16_t mode, const zCalcFormAddre
     if (mode == 128)
         return new zccValue(*value);
     if (*tag == 'A')
-        return ItemizedTotal(form, amountField, index, mode == 126 ? "TPTOTAL" : "SPTOTAL");
+        return ItemizedTotal(rError, form, amountField, index, mode == 126 ? "TPTOTAL" : "SPTOTAL");
     if (mode == 126) {
         if (spouse && !split)
             return nullptr;

@@ -290,9 +290,7 @@ zpError zCalcEventHandler::HandleEvent(zccEvent& event)
                 DropFormSet(dynamic_cast<zccFormSet*>(entity->GetFormSetAt(i)));
         break;
     case kccEventNewFormSet:
-        // A form set nobody will calculate needs no copy lists: building them was a
-        // good part of loading a large return for reading.
-        if (queue != nullptr && formSet != nullptr && (c.GetEntity() == nullptr || c.GetEntity()->IsCalculable()))
+        if (queue != nullptr && formSet != nullptr)
             queue->AddFormSetCodeSections(result, formSet);
         break;
     case kccEventDeleteFormSet:

@@ -353,10 +353,9 @@ void StoreFormValue(zpError& rError, zccForm* form, const zExternalCalcEngineFie
         value->SetFlagByte(uint8_t(value->GetFlags() & ~kFlagOverride));
         const bool negative = std::strtol(text.c_str(), nullptr, 10) < 0;
         value->SetRawData(negative ? uint32_t(-2147483647) : 2147483647u);
-        // The check records the error; what it does to its own copy is not stored.
+        // The check records the error and makes the value what the field shows; that value is stored.
         zCalcQueue* queue = zCalcQueue::GetCurrent();
-        zccValue checked(*value);
-        rError = queue != nullptr ? queue->RecordAssignOverflow(form, field, index, &checked) : zpError(0);
+        rError = queue != nullptr ? queue->RecordAssignOverflow(form, field, index, value.get()) : zpError(0);
         if (rError.GetCode() == kErrRecorded)
             rError = 0;
     }

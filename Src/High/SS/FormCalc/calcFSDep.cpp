@@ -488,7 +488,7 @@ zccPersistentBase* zCalcFormSetDependencies::MakeAtFormSet(zpError& rError, zccF
     return made;
 }
 
-std::set<std::string> zCalcFormSetDependencies::CollectSourceNames() const
+std::set<std::string> zCalcFormSetDependencies::CollectSourceNames(zpError& rError) const
 {
     std::set<std::string> names;
     zccFormSet* reading = GetReadingFormSet();
@@ -498,6 +498,11 @@ std::set<std::string> zCalcFormSetDependencies::CollectSourceNames() const
     zccFormSetInfoList stored;
     zpError read(0);
     entity->ReadFormSetInfoList(read, stored);
+    // Only a return never stored (no stream) reads as no stored form sets.
+    if (read.IsError() && read.GetCode() != 543) {
+        rError = read;
+        return names;
+    }
     if (read.IsOK())
         for (uint16_t i = 0; i < stored.GetCount(); ++i)
             if (zccFormSetInfo* info = stored.GetAt(i))
@@ -623,8 +628,11 @@ void zCalcFormSetDependencies::BuildFromAttributes(zpError& rError, const std::s
 
 void zCalcFormSetDependencies::BuildAll(zpError& rError)
 {
+    if (rError.IsError())
+        return;
+    const std::set<std::string> names = CollectSourceNames(rError);
     if (rError.IsOK())
-        BuildFromAttributes(rError, CollectSourceNames());
+        BuildFromAttributes(rError, names);
 }
 
 void zCalcFormSetDependencies::AddFor(zpError& rError, const std::string& source)
@@ -665,7 +673,9 @@ void zCalcFormSetDependencies::Refresh(zpError& rError, zCalcCopyList& out)
 {
     if (rError.IsError())
         return;
-    const std::set<std::string> names = CollectSourceNames();
+    const std::set<std::string> names = CollectSourceNames(rError);
+    if (rError.IsError())
+        return;
     zccFormSet* reading = GetReadingFormSet();
     zccEntity* entity = reading != nullptr ? reading->GetEntity() : nullptr;
     for (const std::string& name : names) {

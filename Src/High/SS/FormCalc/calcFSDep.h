@@ -184,7 +184,8 @@ public:
     zCalcFormSetDependency* FindDependency(const std::string& source) const;
     zccFormSet* GetReadingFormSet() const;
     // The names a refresh considers: the entity's stored and loaded form sets but the reading one.
-    std::set<std::string> CollectSourceNames() const;
+    // A stored directory that cannot be read fails, unless there is no stream (543).
+    std::set<std::string> CollectSourceNames(zpError& rError) const;
 
     // The form set's object; null when it has none.
     static zCalcFormSetDependencies* Find(zccFormSetBase* formSet);

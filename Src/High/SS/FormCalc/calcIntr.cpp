@@ -387,8 +387,6 @@ void AssignLocalField(zpError& rError, zccForm* form, bool enterable, uint16_t f
     zCalcQueue* queue = zCalcQueue::GetCurrent();
     form->SetValue(rError, field, index, value, CalcWriteMode(value, drop, isDefault),
                    queue ? queue->GetChangeOrigin() : nullptr, 0, 0xFFFF, 0xFF);
-    if (rError.IsOK() && queue)
-        queue->NoteWrite();
 }
 
 std::string zCalcContextText()

@@ -687,14 +687,11 @@ void zCalcQueue::Dump(std::ostream& stream) const
     if (mDoneCallback == nullptr) {
         DumpEntryList(*mCurrentList, stream);
     } else {
-        std::set<const zccFormSet*> dumped;
+        // By the priority map: a form set in two buckets shows twice, one in none not at all.
         for (const auto& bucket : mPriorities)
             for (zccFormSet* s : bucket.second)
-                if (auto it = mFormSetQueues.find(s); it != mFormSetQueues.end() && dumped.insert(s).second)
+                if (auto it = mFormSetQueues.find(s); it != mFormSetQueues.end())
                     DumpEntryList(it->second.entries, stream);
-        for (const auto& [s, q] : mFormSetQueues)
-            if (dumped.insert(s).second)
-                DumpEntryList(q.entries, stream);
     }
     gPending.ForEach([&](const PendingChange& c) {
         stream << FormSetIDText(c.formSet) << ":" << FormIDText(c.form) << " fieldindex:" << c.field

@@ -56,10 +56,22 @@ zCalcQCalculatingFormSetCallback::~zCalcQCalculatingFormSetCallback() = default;
 zCalcQDoneWithFormsetCallback::~zCalcQDoneWithFormsetCallback() = default;
 
 zCalcQueue::zCalcQueue(zpError& rError, zccEntityList* entityList, zCalcErrorList* errorList)
-    : mEntityList(entityList), mErrorList(errorList), mBridge(std::make_unique<CalcBridge>(entityList)),
-      mMetaDataDependencies(std::make_unique<QKNMetaDataDependencies>())
+    : mEntityList(entityList), mErrorList(errorList), mMetaDataDependencies(std::make_unique<QKNMetaDataDependencies>())
 {
-    LoadQknMetaDataDependencies(*mMetaDataDependencies, entityList);
+    // What the bridge or the dependency loading throws (a text that does not parse) is this queue's error.
+    try {
+        mBridge = std::make_unique<CalcBridge>(entityList);
+        LoadQknMetaDataDependencies(*mMetaDataDependencies, entityList);
+    } catch (const zpExceptionBase& e) {
+        rError = zpError(e);
+        rError.AddContext(zpCStringContext(kThisFile, 311, "Error initializing calcQ."));
+    } catch (const std::exception& e) {
+        rError = Raise(12000, 319);
+        rError.AddContext(zpCStringContext(kThisFile, 319, (std::string("Invalid QKN content: ") + e.what()).c_str()));
+    } catch (...) {
+        rError = Raise(4, 327);
+        rError.AddContext(zpCStringContext(kThisFile, 327, "Unknown exception encountered."));
+    }
     InstallMetaDataDependentsEnqueuer();
     zCalcRegisterPersistentClasses();
     if (rError.IsError())
@@ -250,12 +262,7 @@ void zCalcQueue::EnqueueCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16
 
 void zCalcQueue::Enqueue(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t outOfOrder)
 {
-    // A copy still waiting runs after whatever queues it again: a second entry only made the
-    // queue resort, and a section reading every copy of a form ran once per copy changed.
-    if (rError.IsOK() && copy != nullptr && copy->GetQueuePosition() != -1) {
-        copy->SetForcedRun(1);
-        return;
-    }
+    // A copy already queued gets a second entry; the later one found normally has no triggers.
     EnqueueCopy(rError, copy, outOfOrder, 1);
 }
 
@@ -326,10 +333,8 @@ void zCalcQueue::EnqueueFieldReaders(zpError& rError, zccForm* form, zccForm* ch
     zCalcCodeSectionCopyList* list = FindCopyList(form);
     if (list == nullptr || rError.IsError() || (form != changed && !list->IsLinkedTo(changed)))
         return;
-    // The running copy is not queued again: it ends by clearing its own run marks, so the entry
-    // would only be passed over, after a resort of the whole queue.
     for (zCalcCodeSectionCopy* c : list->GetCopies())
-        if (rError.IsOK() && c != mRunningEntry && c->ReadsField(rError, changed, field))
+        if (rError.IsOK() && c->ReadsField(rError, changed, field))
             Enqueue(rError, c, 1);
 }
 

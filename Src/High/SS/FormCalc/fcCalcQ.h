@@ -210,9 +210,6 @@ public:
     uint16_t IsUninterruptible() const noexcept { return mUninterruptible; }
 
     // --- for a copy's run ---
-    void BeginCopyRun() noexcept { mCopyRunWrites = 0; }
-    void NoteWrite() noexcept { ++mCopyRunWrites; }
-    uint32_t GetCopyRunWrites() const noexcept { return mCopyRunWrites; }
     // A number too large for its field, met outside the interpreter's assignment (the external
     // engine's results): reported through the form's copy list, as the assignment reports it.
     zpError RecordAssignOverflow(zccForm* form, uint16_t field, uint16_t index, zccValue* value);
@@ -420,7 +417,6 @@ private:
     std::set<zccFormSet*> mDoneFormSets;
     uint16_t mChangedInFormSet = 0;
     zccEventTargetBase* mChangeOrigin = nullptr;
-    uint32_t mCopyRunWrites = 0;
     std::string mSBIN;
     Context mRunningContext;
     Context mLastContext;

@@ -2,10 +2,8 @@
 //
 // The FormCalc operator (first and last row on the stack, the field inline)
 // and the form images, which total the hidden rows of an overflowing table,
-// sum the same way. The
-// sum is exact: the money and number kinds keep their values as scaled 32-bit
-// integers, which are added in 64 bits; a total that does not fit 32 bits is
-// the fixed-point overflow (9) rather than a wrapped number on a form.
+// sum the same way: each row's value is added with the value addition the
+// calculation languages share.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +20,8 @@ public:
     void Execute(zpError& rError, zcpOperandStack& stack, const uint8_t* operands, zcaAttCodeSection* section,
                  uint16_t interruptible, uint16_t* counter) override;
     // A new value the caller owns; null when no row has a value, the form is
-    // null, first is above last, or the field is not of a number kind. A read error
-    // ends the walk: rError holds it and the rows added before it are the sum.
+    // null or first is above last. An error of a read or of an addition ends the
+    // walk: rError holds it and the rows added before it are the sum.
     static zccValue* SumFieldRange(zpError& rError, zccForm* form, uint16_t field, uint16_t firstRow,
                                    uint16_t lastRow);
 };

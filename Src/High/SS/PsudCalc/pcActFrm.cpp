@@ -139,10 +139,13 @@ zpcLocalNode* zpcActivationFrame::AddLocal(zpError& rError, const char* name, ui
 void zpcActivationFrame::Initialize(zpError& rError, const zpcAttRoutine& routine, const zpcParamList& arguments,
                                     uint16_t frameLevel, zccCopyPath* path)
 {
+    // An error already held leaves the frame as it is; the path handed over still goes.
+    if (rError.IsError()) {
+        delete path;
+        return;
+    }
     Clear();
     SetCopyPath(path);
-    if (rError.IsError())
-        return;
     AllocateTemporaries(rError, routine.GetTemporaryCount());
     if (rError.IsError())
         return;
@@ -304,6 +307,8 @@ void zpcActivationFrame::Write(zpError& rError, zosStream& stream) const
 
 void zpcActivationFrame::Read(zpError& rError, zccFormSet* formSet, zosStream& stream, FixupList* fixups)
 {
+    if (rError.IsError())
+        return;
     Clear();
     uint8_t descriptor = 0, pending = 0, flag = 0;
     uint16_t temporaries = 0, locals = 0;

@@ -282,8 +282,9 @@ void zpcMakeFieldAddress(zpError& rError, zpcExpnEvaluator& evaluator, const zpc
     if (!element.GetFieldAddress(field))
         return;
     zctFormID id;
-    const bool computed = field.IsComputed() == 1;
-    if (computed) {
+    // The form-field address's own flag says whether the id is computed, not the field address's.
+    const uint8_t computedFlag = element.GetComputedFlag();
+    if (computedFlag == 1) {
         zpcAttValue idValue;
         zpString text;
         if (field.GetFieldValue(idValue))
@@ -324,7 +325,7 @@ void zpcMakeFieldAddress(zpError& rError, zpcExpnEvaluator& evaluator, const zpc
         marker = constant && IsMarker(row);
     } else
         marker = table;
-    if (marker && !computed) {
+    if (marker && computedFlag == 0) {
         const zccCopyPath* path = evaluator.GetCopyPath();
         if (path && path->GetCount() > 0)
             row = path->GetAt(uint16_t(path->GetCount() - 1));

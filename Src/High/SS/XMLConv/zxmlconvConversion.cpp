@@ -539,7 +539,13 @@ zpError Drive(const std::vector<zefConversionListEntry*>& entries, std::vector<s
             } else {
                 status->mStatus = zxmlconvStatusCode(r->GetResultCode());
                 status->mError = r->GetError();
-                result = 0;
+                // A pending run error marks this status too and stays the driver's result.
+                if (status->mStatus == 0 && result.IsError()) {
+                    status->mStatus = 20;
+                    status->mError = result;
+                } else {
+                    result = 0;
+                }
             }
             if (!r->IsOutputFile() && r->GetOutput()) {
                 origins[i]->mMemoryResult.reset(r->GetOutput()->TakeBuffer());

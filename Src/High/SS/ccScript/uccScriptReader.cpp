@@ -433,6 +433,8 @@ void zuccScriptReader::Unescape(zpError& rError, zpString& text)
             if (i + 1 < in.size() && in[i + 1] == '\r')
                 ++i;
         }
+        // The text writer puts a line feed inside quotes as this escape, since a raw one
+        // ends the line: read back, it is the line feed again.
         else if (next == 'n')
             out.push_back('\n');
         else

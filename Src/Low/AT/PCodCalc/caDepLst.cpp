@@ -143,11 +143,15 @@ void zcaAttFunctionNameMap::GetName(zpError& rError, uint16_t number, zpString& 
 
 uint16_t zcaAttFunctionNameMap::GetNumber(zpError& rError, const char* name)
 {
-    if (rError.IsError())
-        return 0;
+    // The map is walked whatever the error holds; only a miss reported needs it clear.
+    const bool clear = rError.IsOK();
     bool loadedHere = false;
-    if (!Walk(rError, loadedHere))
+    zpError walked(0);
+    if (!Walk(walked, loadedHere)) {
+        if (clear)
+            rError = walked;
         return 0;
+    }
     zcaAttFunctionNameMapEntry entry;
     uint16_t number = 0;
     bool found = false;
@@ -162,7 +166,7 @@ uint16_t zcaAttFunctionNameMap::GetNumber(zpError& rError, const char* name)
     }
     if (loadedHere)
         Unload();
-    if (!found)
+    if (!found && clear)
         rError = Raise(11652, __LINE__, "no user function of that name");
     return number;
 }

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 
 #include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
@@ -26,6 +28,7 @@
 #include "Src/Low/P/Primary/XMLGenParse/Xerces/zpXercesHelpers.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/RDLM-C/Shared/Xml/XMLDOMParserWrapper.h"
+#include "Src/RDLM-C/Shared/Xml/XmlSecurity.h"
 
 namespace {
 const char kThisFile[] = "Src/High/SS/TextIO/FormMLInstance/zfmlOldFormMLWriter";
@@ -34,6 +37,17 @@ const char kNamespace[] = "http://www.formovar.example/formml/services/filing";
 const char kSchemaInstance[] = "http://www.w3.org/2001/XMLSchema-instance";
 const char kServiceVersion[] = "2017.2.1";
 const char kOutputFailure[] = "An error occurred creating the FormML output stream.";
+
+// The writer is made even when the library will not start; the failure goes to standard error.
+void StartXmlPlatform()
+{
+    try {
+        xercesc::XMLPlatformUtils::Initialize("en_US");
+    } catch (const xercesc::XMLException& e) {
+        std::cerr << "The XML library failed initialisation." << '\n'
+                  << "\tException message:" << rdlm::XmlReportText(e.getMessage()) << std::endl;
+    }
+}
 
 [[noreturn]] void ThrowCode(Error_t_t code, uint32_t line)
 {
@@ -147,13 +161,13 @@ namespace formml {
 zfmlOldFormMLWriter::zfmlOldFormMLWriter(std::ostream* outputStream) : mOutputStream(outputStream)
 {
     // Counted by the library: other users of it in the process stay undisturbed.
-    rdlm::InitializeXercesPlatform();
+    StartXmlPlatform();
 }
 
 zfmlOldFormMLWriter::zfmlOldFormMLWriter(const char* outputPath)
     : mOutputPath(outputPath != nullptr ? outputPath : ""), mToFile(outputPath != nullptr)
 {
-    rdlm::InitializeXercesPlatform();
+    StartXmlPlatform();
 }
 
 zfmlOldFormMLWriter::~zfmlOldFormMLWriter()

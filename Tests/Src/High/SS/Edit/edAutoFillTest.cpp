@@ -87,14 +87,14 @@ protected:
         CloseEntity();
         fvtest::FormSetFolders::TearDown();
     }
-    void Put(uint16_t field, const char* text, uint16_t state = zccFormValue::kStateHasValue)
+    void Put(uint16_t field, const char* text, uint16_t state = zccFormValue::kStateHasValue, uint16_t row = 0)
     {
         zpError err(0);
         zccValue value;
         value.Set(err, zccValue::kText, text, 0, zccValue::kDefaultTable);
         form->LockValues(err);
         zccFormValue* entry =
-            form->GetHashTable(err)->SetValue(err, field, 0, &value, 0, nullptr, form->GetStringTableNumber());
+            form->GetHashTable(err)->SetValue(err, field, row, &value, 0, nullptr, form->GetStringTableNumber());
         ASSERT_TRUE(err.IsOK());
         entry->SetStateWord(state);
         form->UnlockValues();
@@ -327,6 +327,17 @@ TEST_F(AutoFillTest, GroupValuesAndGroupFieldsWalkTheNamedGroup)
     lists.clear();
     manager.GetGroupFields("NOTES", form, lists);
     EXPECT_EQ(lists, (std::vector<std::vector<uint16_t>>{{4, 3}}));
+}
+
+TEST_F(AutoFillTest, MembersOutsideATableAreReadAtTheGivenRow)
+{
+    Build(0);
+    Put(1, "row0");
+    Put(2, "Acme");
+    Put(2, "Initech", zccFormValue::kStateHasValue, 1);
+    zedGroupDataManager::MemberValues values;
+    manager.GetGroupValues("EMPLOYER", form, 3, 1, values);
+    EXPECT_EQ(values, (zedGroupDataManager::MemberValues{{"city", ""}, {"ein", ""}, {"name", "Initech"}}));
 }
 
 // A form of a referring set whose fields no form of the referenced set carries:

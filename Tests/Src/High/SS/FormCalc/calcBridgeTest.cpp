@@ -454,11 +454,11 @@ TEST_F(CalcBridgeSuite, OneRequestCarriesEachKeyOnceInByteOrder)
     EXPECT_EQ(r.inputs, (Keys{"/R/A", "/R/B"}));
     EXPECT_EQ(r.outputs, (Keys{"/R/OUT", "ERRKEY"}));
     EXPECT_TRUE(r.overridden.empty());
-    // The running form's copy by its UUID, at the level it stands at.
+    // The running form's copy by its UUID and by its copy number, at the level it stands at.
     ASSERT_FALSE(form->GetUUIDText().empty());
     ASSERT_EQ(r.indexes.size(), 1u);
     EXPECT_EQ(r.indexes.begin()->first, 1);
-    EXPECT_EQ(r.indexes.begin()->second, std::vector<std::string>{form->GetUUIDText()});
+    EXPECT_EQ(r.indexes.begin()->second, (std::vector<std::string>{form->GetUUIDText(), "1"}));
     EXPECT_EQ(access.begun, std::vector<std::string>{"OTIQKN"});
     // Reads first, ascending, each key once.
     EXPECT_EQ(access.asked, (std::vector<std::string>{"OTIQKN$F[1].A", "OTIQKN$F[1].B", "OTIQKN$F[1].OUT"}));
@@ -605,9 +605,12 @@ TEST_F(CalcBridgeSuite, WithoutAnEngineOnlyARequestFails)
     Bridge().RequestExternalCode("");
     const zpError answer = Bridge().ExecuteTransaction(set);
     EXPECT_EQ(answer.GetCode(), 15);
-    EXPECT_EQ(answer.GetException(), nullptr) << "the expected answer builds no exception or back trace";
+    // Raised with its code and caught as any failure: logged twice, with the handler's context.
+    EXPECT_NE(answer.GetException(), nullptr);
+    EXPECT_NE(ErrorText(answer).find("Caught ComponentFrameworkException in ExecuteTransaction:"), std::string::npos)
+        << ErrorText(answer);
     EXPECT_EQ(Matching(logger.lines, "Calc Engine has not been created").size(), 1u);
-    EXPECT_TRUE(Matching(logger.lines, "Caught ComponentFrameworkException").empty()) << "nothing was thrown";
+    EXPECT_EQ(Matching(logger.lines, "Caught ComponentFrameworkException in ExecuteTransaction:").size(), 1u);
     Bridge().EndTransaction();
     EXPECT_EQ(Run(form, "RUN").GetCode(), 0);
     EXPECT_EQ(errors->GetCount(), 1u);

@@ -525,6 +525,31 @@ TEST_F(CalcChecks, SharesOfAnAmountFollowTheTagFieldsFlags)
     queue->SetTSJFeatureCallback(nullptr);
 }
 
+// A form whose amounts' itemization cannot be looked up (a failure that ends a run).
+class ItemizationFailingForm : public zccValueForm {
+public:
+    ItemizationFailingForm(zpError& rError, zccFormSet* set) : zccValueForm(rError, set)
+    {
+        zctForm* formTemplate = set->GetFormSetTemplate()->FindForm(zctFormID("F"));
+        InitializeNew(rError, nullptr, formTemplate, zctFormID("F"), 9, 0, 0, 0);
+    }
+    zccForm* FindItemization(uint16_t, uint16_t, zpError& rError) override
+    {
+        rError = zpError(3);
+        return nullptr;
+    }
+};
+
+TEST_F(CalcChecks, AnItemizedJointAmountHandsTheLookUpsErrorToTheRun)
+{
+    zpError error(0);
+    auto* f = new ItemizationFailingForm(error, set);
+    ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    Money(f, kAmt, 101);
+    Money(f, kTag, 1, 0x6010);
+    EXPECT_EQ(Run(f, "TSJ").GetCode(), 3);
+}
+
 TEST_F(CalcChecks, CardTokensAndPickListDescriptions)
 {
     zccForm* f = FormMLWorld::AddForm(set, "F", 1);

@@ -191,7 +191,7 @@ TEST_F(CalcEvents, AValueChangeWhileTheEntityLoadsRecordsNothing)
     EXPECT_EQ(queue->GetEventHandler()->GetLoadingEntity(), nullptr);
 }
 
-TEST_F(CalcEvents, AReturnLoadedOnlyToBeReadGetsNoCopyLists)
+TEST_F(CalcEvents, AReturnLoadedOnlyToBeReadGetsCopyListsAllTheSame)
 {
     AddEmployer();
     Calculate();
@@ -211,19 +211,17 @@ TEST_F(CalcEvents, AReturnLoadedOnlyToBeReadGetsNoCopyLists)
         ASSERT_TRUE(error.IsOK()) << error.GetCode();
         auto* loaded = dynamic_cast<zccFormSet*>(entity->GetFormSetAt(0));
         ASSERT_NE(loaded, nullptr);
-        EXPECT_EQ(queue->GetFormSetCodeSections(loaded) != nullptr, calculable);
+        // Every new form set gets its code-section lists, whatever the entity is loaded for.
+        EXPECT_NE(queue->GetFormSetCodeSections(loaded), nullptr);
         ASSERT_GE(loaded->GetFormCount(), 4u);
         for (uint16_t i = 0; i < loaded->GetFormCount(); ++i)
-            EXPECT_EQ(queue->FindCopyList(dynamic_cast<zccForm*>(loaded->GetFormAt(i))) != nullptr, calculable);
-        if (!calculable) {
-            EXPECT_TRUE(queue->IsEmpty());
-        }
+            EXPECT_NE(queue->FindCopyList(dynamic_cast<zccForm*>(loaded->GetFormAt(i))), nullptr);
         entity.reset();
     }
-    // A form set made in memory for such an entity has none either.
+    // So does a form set made in memory for such an entity.
     entity = world->NewEntity();
     entity->SetCalculable(false);
-    EXPECT_EQ(queue->GetFormSetCodeSections(world->AddFormSet(*entity, "S2026USW2PAY")), nullptr);
+    EXPECT_NE(queue->GetFormSetCodeSections(world->AddFormSet(*entity, "S2026USW2PAY")), nullptr);
     std::filesystem::remove(file);
 }
 

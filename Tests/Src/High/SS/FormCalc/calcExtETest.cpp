@@ -274,15 +274,15 @@ TEST_F(CalcExternalEngine, ResultsAreStoredByTheStoreRules)
     zExternalCalcEngineFormValueUtility::StoreFormValues(
         world->GetList(), {Returned("TIPS", "1.00", Record::kChanged, "S2026NONE"), Returned("TIPS", "2.00")});
     EXPECT_EQ(Held("TIPS").first, 200u);
-    // Too large for the field: the overflow marker goes in, without an override mark.
+    // Too large for the field: the overflow check makes the marker the value the field holds, marked.
     zExternalCalcEngineFormValueUtility::StoreFormValues(world->GetList(), {Returned("TAX", "123456789012.00")});
-    EXPECT_EQ(Held("TAX").first, 2147483647u);
+    EXPECT_EQ(Held("TAX").first, 999999999u);
     zExternalCalcEngineFormValueUtility::StoreFormValues(world->GetList(), {Returned("TIPS", "-123456789012.00")});
-    EXPECT_EQ(Held("TIPS").first, uint32_t(-2147483647));
+    EXPECT_EQ(Held("TIPS").first, uint32_t(-999999999));
     {
         zpError locked(0);
         w2->LockValues(locked);
-        EXPECT_EQ(Value("TAX")->GetFlags() & 128, 0);
+        EXPECT_EQ(Value("TAX")->GetFlags() & 128, 128);
         w2->UnlockValues();
     }
     world->GetList()->RemoveEventReceiver(error, kccEventAny, &changes);

@@ -458,6 +458,39 @@ TEST_F(CalcFormSetDependencies, DeletingTheSourceAndRefreshingReturnsEveryCopyTh
     EXPECT_EQ(Sections(copies), (std::vector<uint16_t>{1, 2, 3}));
 }
 
+// An entity whose stored form-set directory reads as damaged once told to.
+class DamagedDirectoryEntity : public zccEntity {
+public:
+    using zccEntity::zccEntity;
+    void ReadFormSetInfoList(zpError& rError, zccFormSetInfoList& list) override
+    {
+        if (damaged)
+            rError = zpError(6);
+        else
+            zccEntity::ReadFormSetInfoList(rError, list);
+    }
+    bool damaged = false;
+};
+
+TEST_F(CalcFormSetDependencies, ARefreshOverADamagedStoredDirectoryFailsAndKeepsTheDependencies)
+{
+    zpError error(0);
+    auto* damaged = new DamagedDirectoryEntity(error, world->GetList(), nullptr);
+    ASSERT_TRUE(error.IsOK());
+    entity.reset(damaged);
+    Fill(*entity);
+    zCalcFormSetDependencies* deps = Dependencies(reading);
+    ASSERT_EQ(deps->GetCount(), 1);
+    delete source;
+    source = nullptr;
+    damaged->damaged = true;
+    zCalcCopyList copies;
+    deps->Refresh(error, copies);
+    EXPECT_EQ(error.GetCode(), 6);
+    EXPECT_EQ(deps->GetCount(), 1);
+    EXPECT_TRUE(copies.empty());
+}
+
 TEST_F(CalcFormSetDependencies, TheEntitysDeleteHandlerLetsTheOtherFormSetsDropTheSource)
 {
     Fill(*entity);

@@ -157,7 +157,7 @@ class CalcMetaDataEnqueue : public fvtest::FormMLSuite {
 protected:
     static void SetUpTestSuite()
     {
-        StartWorld({kTemplate, kBadTemplate});
+        StartWorld({kTemplate});
         if (zccValue::GetDefaultTableNumber() == zccValue::kDefaultTable) {
             zpError registered(0);
             zccValue::RegisterDefaultTable(registered);
@@ -208,13 +208,33 @@ protected:
     zccValueFormSet* set = nullptr;
 };
 
-TEST_F(CalcMetaDataEnqueue, TheQueueReadsEveryTemplateAndSkipsOneThatDoesNotParse)
+TEST_F(CalcMetaDataEnqueue, TheQueueReadsTheTemplatesDependencies)
 {
     const QKNMetaDataDependencies* table = queue->GetMetaDataDependencies();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(FieldsOf(*table, "/R/Meta").size(), 3u);
     EXPECT_TRUE(table->IsRelevant("/R/Empty"));
     EXPECT_FALSE(table->IsRelevant("/R/Bad"));
+}
+
+// A text that does not parse ends the loading, and the queue's construction reports it.
+TEST(CalcMetaDataLoading, ATextThatDoesNotParseIsTheQueuesError)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> templates;
+    } cases[] = {{"the bad one last", {kTemplate, kBadTemplate}}, {"the bad one first", {kBadTemplate, kTemplate}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fvtest::FormMLWorld local(c.templates);
+        zpError error(0);
+        zCalcErrorList errors(1, 0, 0);
+        zCalcQueue queue(error, local.GetList(), &errors);
+        EXPECT_EQ(error.GetCode(), 12002);
+        const std::string text = ErrorText(error);
+        EXPECT_NE(text.find("Error initializing calcQ."), std::string::npos) << text;
+        EXPECT_NE(text.find("Missing DependendCodeSetions:"), std::string::npos) << text;
+    }
 }
 
 TEST_F(CalcMetaDataEnqueue, AFailingFieldKeepsTheOthersCopiesAndIsReturned)

@@ -20,6 +20,7 @@
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/High/SS/FormCalc/fcSumRng.h"
+#include "Src/High/SS/PCodCalc/cpEval.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pProdType.h"
@@ -557,6 +558,40 @@ TEST_F(OtherForms, AReadErrorEndsARangeSumWithTheRowsAddedBeforeIt)
     std::unique_ptr<zccValue> nothing(CodeSumLocalRange::SumFieldRange(none, p, kS, 3, 5));
     EXPECT_EQ(none.GetCode(), 6);
     EXPECT_EQ(nothing, nullptr);  // no row added before the error
+}
+
+// Each row is added as two fields are added: the sum is the value addition's, so an overflow
+// and the flags carried follow it, not a raw total of the data words.
+TEST_F(OtherForms, ARangeSumAddsTheRowsAsTheValueAdditionDoes)
+{
+    struct Case {
+        const char* name;
+        uint32_t first, second;
+        uint8_t firstFlags;
+    } cases[] = {
+        {"past the data word", 2000000000u, 2000000000u, 0},
+        {"estimated first row, the switch off", 1250u, 50u, 16},
+        {"negative rows", uint32_t(-300), uint32_t(-25), 0},
+    };
+    uint16_t copy = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zccForm* p = FormMLWorld::AddForm(set, "P", ++copy);
+        FormMLWorld::Set(p, kS, 2, FormMLWorld::Number(11, c.first, c.firstFlags));
+        FormMLWorld::Set(p, kS, 4, FormMLWorld::Number(11, c.second));
+        std::unique_ptr<zccValue> a(FormMLWorld::Number(11, c.first, c.firstFlags));
+        std::unique_ptr<zccValue> b(FormMLWorld::Number(11, c.second));
+        zpError added(0);
+        std::unique_ptr<zccValue> wanted(zcpEvaluator::OperatorMath(added, 1, a.get(), b.get()));
+        ASSERT_NE(wanted, nullptr);
+        zpError error(0);
+        std::unique_ptr<zccValue> sum(CodeSumLocalRange::SumFieldRange(error, p, kS, 1, 5));
+        EXPECT_EQ(error.GetCode(), added.GetCode());
+        ASSERT_NE(sum, nullptr);
+        EXPECT_EQ(sum->GetType(), wanted->GetType());
+        EXPECT_EQ(sum->GetData(), wanted->GetData());
+        EXPECT_EQ(sum->GetFlags(), wanted->GetFlags());
+    }
 }
 
 TEST_F(OtherForms, OnlyTheLastUsedRowTakesTheIdOfAFieldInsideATableForItsTable)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -454,6 +455,79 @@ TEST_F(CalcQueue, ReadersAndTheComputerOfAFieldAreQueued)
     EXPECT_EQ(list->GetCopy(2)->GetForcedRun(), 1);
 }
 
+TEST_F(CalcQueue, AQueuedCopyQueuedAgainGetsASecondEntry)
+{
+    zCalcCodeSectionCopyList* list = Add(FormMLWorld::AddForm(set, "THREE", 0));
+    zpError error(0);
+    queue->Enqueue(error, list->GetCopy(3), 0);
+    ASSERT_FALSE(queue->NeedsResort());
+    queue->Enqueue(error, list->GetCopy(3), 1);
+    ASSERT_TRUE(error.IsOK());
+    EXPECT_EQ(queue->GetQueuedCopies(),
+              (std::vector<zCalcCodeSectionCopy*>{list->GetCopy(3), list->GetCopy(3)}));
+    EXPECT_TRUE(queue->NeedsResort());
+}
+
+// Asks, from inside the run, for the readers of a field of the running form.
+class ReadersAsker : public zCalcQCalculatingFormSetCallback {
+public:
+    ReadersAsker(zCalcQueue& queue, uint16_t field) : mQueue(queue), mField(field) {}
+    zpError CalculatingFormSet(zccFormSet*) override
+    {
+        zpError error(0);
+        zccForm* form = mQueue.GetRunningForm();
+        mQueue.EnqueueFieldReaders(error, form, form, mField);
+        return error;
+    }
+
+private:
+    zCalcQueue& mQueue;
+    uint16_t mField;
+};
+
+TEST_F(CalcQueue, TheRunningCopyIsQueuedWhenItReadsTheChangedField)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    zCalcCodeSectionCopyList* list = Add(form);
+    ReadersAsker asker(*queue, kA);
+    queue->SetCalculatingFormSetCallback(&asker);
+    // SUM runs and reads A: it is among A's readers, with THRICE.
+    ASSERT_TRUE(RunOne(list, 1).IsOK());
+    queue->SetCalculatingFormSetCallback(nullptr);
+    const std::vector<zCalcCodeSectionCopy*> queued = queue->GetQueuedCopies();
+    EXPECT_NE(std::find(queued.begin(), queued.end(), list->GetCopy(1)), queued.end());
+    EXPECT_NE(std::find(queued.begin(), queued.end(), list->GetCopy(3)), queued.end());
+}
+
+TEST_F(CalcQueue, TheFormSetModeDumpListsAQueuePerBucketOfItsFormSet)
+{
+    zCalcCodeSectionCopyList* list = Add(FormMLWorld::AddForm(set, "THREE", 0));
+    DoneRecorder done;
+    queue->SetDoneWithFormsetCallback(&done);
+    zpError error(0);
+    queue->Enqueue(error, list->GetCopy(1), 0);
+    auto listed = [&] {
+        std::ostringstream out;
+        queue->Dump(out);
+        const std::string text = out.str();
+        size_t n = 0;
+        for (size_t at = text.find(":SUM\n"); at != std::string::npos; at = text.find(":SUM\n", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(listed(), 1u);
+    // Filed under a second status before the map is pruned: it stands in two buckets.
+    const uint16_t flags = set->GetFlags();
+    set->ClearFlags(0x3);
+    set->SetFlags(0x8);
+    queue->RegisterFormSetPriority(set);
+    EXPECT_EQ(listed(), 2u);
+    set->ClearFlags(0x8);
+    set->SetFlags(flags);
+    queue->ClearAll(error);
+    queue->SetDoneWithFormsetCallback(nullptr);
+}
+
 TEST_F(CalcQueue, ClearingTheQueueForgetsRecordedChangesAndTheirPendingMark)
 {
     zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
@@ -670,6 +744,24 @@ TEST_F(CalcQueue, ClearingPathsByTableSizeAndFill)
     }
 }
 
+TEST_F(CalcQueue, ARunThatWritesBackTheSameValueTriggersNoDependent)
+{
+    zccForm* form = FormMLWorld::AddForm(set, "THREE", 0);
+    FormMLWorld::Set(form, kA, 0, FormMLWorld::Number(11, 100));
+    FormMLWorld::Set(form, kB, 0, FormMLWorld::Number(11, 250));
+    zCalcCodeSectionCopyList* list = Add(form);
+    zCalcCodeSectionCopy* twice = list->GetCopy(2);
+    ASSERT_TRUE(RunOne(list, 1).IsOK());
+    EXPECT_EQ(Data(form, kTotal), 350u);
+    EXPECT_EQ(twice->GetTriggers(), 1u);  // the total changed
+    zpError error(0);
+    queue->ClearAll(error);
+    // The same total again: no value-change event, so the run changed nothing.
+    ASSERT_TRUE(RunOne(list, 1).IsOK());
+    EXPECT_EQ(Data(form, kTotal), 350u);
+    EXPECT_EQ(twice->GetTriggers(), 0u);
+}
+
 TEST_F(CalcQueue, InterruptiblePollsEveryHundredOpcodesAndAYesRefilesTheCopy)
 {
     zccForm* form = FormMLWorld::AddForm(set, "LONG", 0);
@@ -726,6 +818,9 @@ TEST_F(CalcQueue, FormSetModeDrainsOneFormSetThenTheNext)
     zCalcFormSetCodeSections* secondSections = queue->AddFormSetCodeSections(error, second);
     zccForm* a = FormMLWorld::AddForm(set, "THREE", 0);
     zccForm* b = FormMLWorld::AddForm(second, "THREE", 0);
+    // Values to add up: runs that change data, so each form set is told when it is done.
+    for (zccForm* f : {a, b})
+        FormMLWorld::Set(f, kA, 0, FormMLWorld::Number(11, 100));
     zCalcCodeSectionCopyList* la = Add(a);
     zCalcCodeSectionCopyList* lb = secondSections->GetLists().AddList(error, b, 0, 1);
     for (uint16_t n = 1; n <= 3; ++n) {

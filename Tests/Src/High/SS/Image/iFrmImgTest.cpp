@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "Src/High/SS/PCodCalc/cpEval.h"
 #include "Tests/Src/High/SS/Image/imageFixture.h"
 
 namespace {
@@ -208,9 +209,17 @@ TEST_F(FormImageTest, ColumnTotalIsExact)
     EXPECT_EQ(some->GetData(), 0x7FFFFFF0u);
     std::unique_ptr<zccValue> none(image.ColumnTotal(err, form, kAmt, 5, 8));
     EXPECT_EQ(none, nullptr);
+    // Past the data word the value addition fails: its error stops the total, and the rows
+    // added before it are the total.
     std::unique_ptr<zccValue> wrapped(image.ColumnTotal(err, form, kAmt, 1, 8));
-    EXPECT_EQ(wrapped, nullptr);
-    EXPECT_EQ(err.GetCode(), 9);
+    std::unique_ptr<zccValue> first(Num(10, 0x7FFFFFF0u)), second(Num(10, 0x20));
+    zpError added(0);
+    std::unique_ptr<zccValue> wanted(zcpEvaluator::OperatorMath(added, 1, first.get(), second.get()));
+    EXPECT_EQ(wanted, nullptr);
+    ASSERT_NE(added.GetCode(), 0);
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(wrapped->GetData(), 0x7FFFFFF0u);
+    EXPECT_EQ(err.GetCode(), added.GetCode());
 }
 
 TEST_F(FormImageTest, PassOrderReportsTheFirstFailure)

@@ -395,6 +395,21 @@ TEST_F(ScriptFrame, ArgumentsAgainstParameters)
     EXPECT_EQ(frame.GetLocalElementCount(2), 5);
     EXPECT_EQ(frame.FindLocal(3)->level, 2);
     EXPECT_EQ(frame.GetLocalElementCount(1), 1);
+
+    // An error already held leaves the frame as it was, for Initialize and for Read alike.
+    zpError held(6);
+    frame.Initialize(held, r.routine, Arguments({1}), 4, nullptr);
+    EXPECT_EQ(held.GetCode(), 6);
+    EXPECT_EQ(frame.GetLocalCount(), 3);
+    EXPECT_EQ(frame.FindLocal(3)->level, 2);
+    zouMemFile empty;
+    zpError opened(0);
+    zouMemFileIStream nothing(opened, empty, uint16_t(zosStream::kBinary));
+    zpError stillHeld(6);
+    frame.Read(stillHeld, nullptr, nothing, nullptr);
+    EXPECT_EQ(stillHeld.GetCode(), 6);
+    EXPECT_EQ(frame.GetLocalCount(), 3);
+    EXPECT_EQ(frame.infoWord, 9);
 }
 
 TEST_F(ScriptFrame, LocalsTemporariesAndTheStreamRecord)

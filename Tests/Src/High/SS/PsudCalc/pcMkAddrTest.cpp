@@ -118,6 +118,10 @@ TEST_F(ScriptAddress, ATableFieldWithoutAnIndexTakesTheLastPathNumber)
     zpError e(0);
     FieldText("field {TOP}.text(lit 2 \"CELL\")", e);
     EXPECT_EQ(e.GetCode(), 532);
+    // The form-field address's computed flag decides, not the field address's: flagged computed,
+    // a literal id is not taken and no number comes from the path.
+    zpError flagged(0);
+    EXPECT_NE(FieldText("field computed {TOP}.CELL table", flagged), "TOP.CELL[3]");
 }
 
 TEST_F(ScriptAddress, TheSeventeenthCachedFieldEvictsTheOneThatSortsLast)

@@ -25,6 +25,11 @@ using fvtest::XmlConvSet;
 
 uint16_t Interrupt() { return 1; }
 
+// Counts the checks; asks to stop once more than gAllowed were made.
+unsigned gChecks = 0;
+unsigned gAllowed = ~0u;
+uint16_t InterruptAfterAllowed() { return ++gChecks > gAllowed ? 1 : 0; }
+
 namespace Vmo = Velanor::Osk::Vmo;
 
 // The three components the dual payload asks for, registered for one test.
@@ -222,6 +227,32 @@ TEST_F(XmlConvDriver, AnInterruptIsStatus21With11650)
     EXPECT_EQ(statuses[1]->mError.GetCode(), kxmlconvErrInterrupted);
 }
 
+TEST_F(XmlConvDriver, AnInterruptAfterAConvertedRequestIsStillTheResult)
+{
+    // How many checks one request makes, then a run that stops in the second.
+    Entry('P');
+    gChecks = 0;
+    gAllowed = ~0u;
+    ASSERT_TRUE(Convert(&InterruptAfterAllowed).IsOK());
+    const unsigned one = gChecks;
+    ASSERT_GT(one, 0u);
+    entries.clear();
+    statuses.clear();
+    Entry('P');
+    Entry('Q');
+    gChecks = 0;
+    gAllowed = one;
+    zpError result = Convert(&InterruptAfterAllowed);
+    gAllowed = ~0u;
+    EXPECT_EQ(result.GetCode(), kxmlconvErrInterrupted);
+    ASSERT_EQ(statuses.size(), 2u);
+    // The converted request's status carries the pending run error.
+    EXPECT_EQ(statuses[0]->mStatus, 20u);
+    EXPECT_EQ(statuses[0]->mError.GetCode(), kxmlconvErrInterrupted);
+    EXPECT_EQ(statuses[1]->mStatus, 21u);
+    EXPECT_EQ(statuses[1]->mError.GetCode(), kxmlconvErrInterruptedStatus);
+}
+
 TEST_F(XmlConvDriver, AFailureInTheMiddle)
 {
     Entry('P', "one.xml");
@@ -229,7 +260,9 @@ TEST_F(XmlConvDriver, AFailureInTheMiddle)
     Entry('Q', "three.xml");
     Convert();
     ASSERT_EQ(statuses.size(), 3u);
-    EXPECT_EQ(statuses[0]->mStatus, 0u);
+    // Converted, but built while the run's error was pending.
+    EXPECT_EQ(statuses[0]->mStatus, 20u);
+    EXPECT_EQ(statuses[0]->mError.GetCode(), kxmlconvErrVersionSkew);
     EXPECT_EQ(statuses[1]->mStatus, 21u);
     EXPECT_EQ(statuses[1]->mError.GetCode(), kxmlconvErrVersionSkew);
     // Never converted: the earlier failure, not a success.

@@ -251,6 +251,12 @@ TEST_F(CalcAttributes, InformationListAndVersion)
     EXPECT_EQ(names.GetNumber(nameError, "a"), 13300);
     names.GetName(nameError, 13301, fn);
     EXPECT_EQ(nameError.GetCode(), 11652);
+    // With an error held the map is still walked: a name found gives its number, a miss keeps the error.
+    EXPECT_EQ(names.GetNumber(nameError, "a"), 13300);
+    EXPECT_EQ(nameError.GetCode(), 11652);
+    zpError held(6);
+    EXPECT_EQ(names.GetNumber(held, "nobody"), 0);
+    EXPECT_EQ(held.GetCode(), 6);
 
     for (uint16_t group : {2, 3}) {
         auto form = Form(file, {group}, "W3");
