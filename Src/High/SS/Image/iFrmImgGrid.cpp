@@ -31,15 +31,31 @@ void WithRowLocks(zpError& rError, zccValueForm* form, zctForm* formTemplate, Bo
             return;
         form->LockTemplate(rError);
         if (rError.IsOK()) {
-            body();
-            form->UnlockTemplate();
+            // The locks are released also when the body throws (the caller turns that into the status).
+            try {
+                body();
+            } catch (...) {
+                form->UnlockTemplate();
+                form->UnlockValues();
+                throw;
+            }
+            // The template's release always runs; its failure is the status when there was none.
+            zpError released(0);
+            form->UnlockTemplate(released);
+            if (rError.IsOK())
+                rError = released;
         }
         form->UnlockValues();
         return;
     }
     if (formTemplate->LockFields(rError).IsError())
         return;
-    body();
+    try {
+        body();
+    } catch (...) {
+        (void)formTemplate->UnlockFields();
+        throw;
+    }
     zpError released = formTemplate->UnlockFields();
     if (rError.IsOK())
         rError = released;

@@ -65,16 +65,26 @@ DateValue::~DateValue() = default;
 
 namespace {
 
-// The date parser converts each run of digits with an int multiplier that overflows on runs
-// longer than a year's; such a text is no date anyway.
-bool HasDateShape(const std::string& text)
+// The date parser converts each token it reads (the first three) with a multiplier that
+// overflows on a run of ten or more digits; such a token is no year, month or day anyway, so
+// the text is blank without asking it. Tokens beyond the third are never read.
+bool ParserCanRead(const std::string& text)
 {
-    if (text.size() > 32)
-        return false;
+    int token = 0;
     size_t run = 0;
+    bool inToken = false;
     for (const char c : text) {
+        const bool separator = c == ',' || c == '-' || c == '.' || c == ' ' || c == '/';
+        if (separator) {
+            if (inToken && ++token == 3)
+                return true;
+            inToken = false;
+            run = 0;
+            continue;
+        }
+        inToken = true;
         run = (c >= '0' && c <= '9') ? run + 1 : 0;
-        if (run > 4)
+        if (run > 9)
             return false;
     }
     return true;
@@ -85,7 +95,7 @@ bool HasDateShape(const std::string& text)
 void DateValue::Parse(const std::string& text)
 {
     try {
-        if (!HasDateShape(text))
+        if (!ParserCanRead(text))
             throw std::invalid_argument("not a date");
         mDate = bg::from_string(text);
         mBlank = false;

@@ -241,9 +241,11 @@ void ReadValueMap(SerializerReader& reader, std::map<std::string, ValuePtr>& val
     for (uint32_t i = 0; i < count && !reader.HasFailed(); ++i) {
         std::string key;
         reader.ReadString(key);
+        // A copy cut short by the buffer's end is kept with the fields that were complete;
+        // the failed reader then ends the walk.
         ValuePtr entry;
         ReadValueAt(reader, entry, UNKNOWN_TYPE, depth + 1);
-        if (!reader.HasFailed())
+        if (entry)
             values.emplace(key, entry);
     }
 }

@@ -284,6 +284,21 @@ TEST(ValueSerialization, TruncatedImagesGivePartValuesAndAFailedReader)
     EXPECT_EQ(kept->ToString(), "kept");
 }
 
+// A copy that the buffer's end cuts short is still inserted, with the fields that were complete.
+TEST(ValueSerialization, ACopyCutShortIsKeptWithItsCompleteFields)
+{
+    MultiCopyValue::Copies copies{{"a", std::make_shared<StringValue>("first")},
+                                  {"b", std::make_shared<NumericValue>("12.5", 1)}};
+    const std::string whole = Write(std::make_shared<MultiCopyValue>(copies));
+    bool failed = false;
+    const ValuePtr back = Read(whole.substr(0, whole.size() - 3), &failed);
+    EXPECT_TRUE(failed);
+    ASSERT_TRUE(back && back->IsMultiCopy());
+    EXPECT_EQ(back->AsMultiCopy().GetKeys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(back->AsMultiCopy().GetValue("a")->ToString(), "first");
+    ASSERT_TRUE(back->AsMultiCopy().GetValue("b")->IsNumeric());
+}
+
 TEST(ValueSerialization, UnknownCodesAreOnlyTheirCode)
 {
     for (const int32_t code : {5, 7, -1}) {
