@@ -228,9 +228,14 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
             (void)IsRowNumberText(level.index);
     }
     if (formSet != nullptr) {
+        // Most look-ups ask again for the form just found: that one is at hand, not in the table.
+        if (lastForm != nullptr && cacheKey == lastFormKey)
+            return lastForm;
         auto hit = formCache.find(cacheKey);
-        if (hit != formCache.end())
-            return hit->second;
+        if (hit != formCache.end()) {
+            lastFormKey = hit->first;
+            return lastForm = hit->second;
+        }
     }
     // The level path is needed only to look the form up or to name it in the error.
     data::FormLevelPath path;
@@ -251,6 +256,8 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
         path.AppendToFormAddress(error, address);
         zccForm* form = error.IsOK() ? address.FindForm(error) : nullptr;
         if (form != nullptr && error.IsOK()) {
+            lastFormKey = cacheKey;
+            lastForm = form;
             formCache.emplace(std::move(cacheKey), form);
             return form;
         }

@@ -64,7 +64,12 @@ public:
     EntityVkrContext(const EntityVkrContext&) = delete;
     EntityVkrContext& operator=(const EntityVkrContext&) = delete;
 
-    void ClearFormCache() override { formCache.clear(); }
+    void ClearFormCache() override
+    {
+        formCache.clear();
+        lastForm = nullptr;
+        lastFormKey.clear();
+    }
     void ClearValueCache() override { valueCache.clear(); }
     data::InstanceValue GetValueFor(const std::string& address) override;
     uint16_t GetFieldStateFlags(const std::string& address) override;
@@ -128,6 +133,9 @@ private:
     // whole addresses log n times per value read. A text key keeps its hash in its node, so a look-up
     // among an employer's forms neither rehashes nor reads the keys of the other forms in its bucket.
     std::unordered_map<std::string, zccForm*> formCache;
+    // The entry of formCache found or made last (none when lastForm is null).
+    std::string lastFormKey;
+    zccForm* lastForm = nullptr;
     std::unordered_map<std::string, data::InstanceValue> valueCache;
 };
 
