@@ -166,15 +166,29 @@ private:
 
 // ------------------------------------------------------------------ values
 
-void MappedInstanceValues::Add(const data::InstanceValue& value)
+void MappedInstanceValues::KeyOf(const data::InstanceValue& value, std::string& out)
 {
     const std::string error = value.GetErrorMessage();
-    std::string key;
-    key.reserve(value.GetXPathView().size() + value.GetValueView().size() + error.size() + 2);
-    key.append(value.GetXPathView()).append(1, '#').append(value.GetValueView()).append(1, '#').append(error);
-    if (!keys.insert(std::move(key)).second)
-        return;
-    (value.IsValid() ? values : errors).push_back(value);
+    out.assign(value.GetXPathView()).append(1, '#').append(value.GetValueView()).append(1, '#').append(error);
+}
+
+void MappedInstanceValues::Add(const data::InstanceValue& value)
+{
+    KeyOf(value, key);
+    const size_t hash = std::hash<std::string>()(key);
+    for (auto [at, end] = added.equal_range(hash); at != end; ++at) {
+        const size_t place = at->second;
+        const std::vector<data::InstanceValue>& list = (place & 1) != 0 ? errors : values;
+        if ((place >> 1) >= list.size())
+            continue;
+        KeyOf(list[place >> 1], other);
+        if (other == key)
+            return;
+    }
+    const bool valid = value.IsValid();
+    std::vector<data::InstanceValue>& list = valid ? values : errors;
+    added.emplace(hash, list.size() << 1 | (valid ? 0 : 1));
+    list.push_back(value);
 }
 
 void MappedInstanceValues::Add(const std::vector<data::InstanceValue>& list)

@@ -42,8 +42,18 @@ public:
 
     std::vector<data::InstanceValue> values;
     std::vector<data::InstanceValue> errors;
-    // Only asked whether a key is in: hashed, since an employer's read holds a key a value.
-    std::unordered_set<std::string> keys;
+    // How many different keys were added.
+    size_t KeyCount() const noexcept { return added.size(); }
+
+private:
+    // A value's key: its path, its value and its error message, '#' between them.
+    static void KeyOf(const data::InstanceValue& value, std::string& out);
+    // The records added, by their key's hash (a place in values, or in errors with the low bit
+    // set): an employer's read holds a key a value, and a text of its own for each key would
+    // double what the read holds and touches.
+    std::unordered_multimap<size_t, size_t> added;
+    std::string key;
+    std::string other;
 };
 
 // The mapping records live in their manager's arena: releasing one runs its destructor only, and the arena's

@@ -216,19 +216,26 @@ zctForm* EntityVkrContext::FindFormTemplate(zctFormSet* formSetTemplate, const s
 zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::string>& tokens,
                                     data::InstanceValue& working)
 {
-    std::string key;
+    // The cache's key: the form set's address, then the levels as written.
+    const void* set = formSet;
+    std::string cacheKey(reinterpret_cast<const char*>(&set), sizeof set);
     for (size_t i = 1; i + 1 < tokens.size(); ++i) {
         if (i > 1)
-            key += data::COLON_SEPARATOR;
-        key += tokens[i];
+            cacheKey += data::COLON_SEPARATOR;
+        cacheKey += tokens[i];
         // An alpha index is refused also when the form is known already.
         if (const Indexed level = Split(tokens[i]); level.hasIndex)
             (void)IsRowNumberText(level.index);
     }
     if (formSet != nullptr) {
-        auto hit = formCache.find({formSet, key});
-        if (hit != formCache.end())
-            return hit->second;
+        // Most look-ups ask again for the form just found: that one is at hand, not in the table.
+        if (lastForm != nullptr && cacheKey == lastFormKey)
+            return lastForm;
+        auto hit = formCache.find(cacheKey);
+        if (hit != formCache.end()) {
+            lastFormKey = hit->first;
+            return lastForm = hit->second;
+        }
     }
     // The level path is needed only to look the form up or to name it in the error.
     data::FormLevelPath path;
@@ -249,11 +256,14 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
         path.AppendToFormAddress(error, address);
         zccForm* form = error.IsOK() ? address.FindForm(error) : nullptr;
         if (form != nullptr && error.IsOK()) {
-            formCache[{formSet, key}] = form;
+            lastFormKey = cacheKey;
+            lastForm = form;
+            formCache.emplace(std::move(cacheKey), form);
             return form;
         }
     }
-    working.SetError("Cannot find form: " + std::string(path.ToText().GetText()) + "  (" + key + ")\n");
+    working.SetError("Cannot find form: " + std::string(path.ToText().GetText()) + "  (" +
+                     cacheKey.substr(sizeof set) + ")\n");
     return nullptr;
 }
 

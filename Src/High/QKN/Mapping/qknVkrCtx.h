@@ -64,7 +64,12 @@ public:
     EntityVkrContext(const EntityVkrContext&) = delete;
     EntityVkrContext& operator=(const EntityVkrContext&) = delete;
 
-    void ClearFormCache() override { formCache.clear(); }
+    void ClearFormCache() override
+    {
+        formCache.clear();
+        lastForm = nullptr;
+        lastFormKey.clear();
+    }
     void ClearValueCache() override { valueCache.clear(); }
     data::InstanceValue GetValueFor(const std::string& address) override;
     uint16_t GetFieldStateFlags(const std::string& address) override;
@@ -123,15 +128,14 @@ private:
                                   data::InstanceValue& working);
 
     zccEntity* entity;
-    // By form set and the form levels as written: two form sets with the same levels stay apart.
-    // Both caches are hashed: ordered maps compared whole addresses log n times per value read.
-    struct FormKeyHash {
-        size_t operator()(const std::pair<const zccFormSet*, std::string>& key) const noexcept
-        {
-            return std::hash<std::string>()(key.second) ^ (std::hash<const void*>()(key.first) << 1);
-        }
-    };
-    std::unordered_map<std::pair<const zccFormSet*, std::string>, zccForm*, FormKeyHash> formCache;
+    // By form set and the form levels as written (the set's address, then the levels, in one text):
+    // two form sets with the same levels stay apart. Both caches are hashed: ordered maps compared
+    // whole addresses log n times per value read. A text key keeps its hash in its node, so a look-up
+    // among an employer's forms neither rehashes nor reads the keys of the other forms in its bucket.
+    std::unordered_map<std::string, zccForm*> formCache;
+    // The entry of formCache found or made last (none when lastForm is null).
+    std::string lastFormKey;
+    zccForm* lastForm = nullptr;
     std::unordered_map<std::string, data::InstanceValue> valueCache;
 };
 

@@ -485,7 +485,7 @@ TEST(MappedValues, EachValueIsTakenOnceAndErrorsApart)
     ASSERT_EQ(result.values.size(), 2u);
     EXPECT_EQ(result.values[1].GetValue(), "2");
     ASSERT_EQ(result.errors.size(), 1u);
-    EXPECT_EQ(result.keys.size(), 3u);
+    EXPECT_EQ(result.KeyCount(), 3u);
 }
 
 // ------------------------------------------------------- look-ups over form data

@@ -185,6 +185,20 @@ TEST_F(VkrContextTest, AResolvedFormIsKeptAndAFailedOneIsTriedAgain)
     EXPECT_FALSE(context.GetValueFor("W2SET$W2[" + original + "].NAME").IsValid());
 }
 
+TEST_F(VkrContextTest, TheFormJustFoundIsFoundAgainOnlyUntilTheCacheIsCleared)
+{
+    const std::string original = second->GetUUIDText();
+    EntityVkrContext context(mEntity.get());
+    ASSERT_TRUE(context.GetValueFor("W2SET$W2[" + original + "].WAGES").IsValid());
+    second->SetUUIDText("fedcba9876543210fedcba9876543210");
+    // The levels just resolved, asked again at once: the same form.
+    EXPECT_EQ(context.GetValueFor("W2SET$W2[" + original + "].NAME").GetValue(), "Pat Doe");
+    context.ClearFormCache();
+    context.ClearValueCache();
+    EXPECT_FALSE(context.GetValueFor("W2SET$W2[" + original + "].NAME").IsValid());
+    EXPECT_FALSE(context.GetValueFor("W2SET$W2[" + original + "].WAGES").IsValid());
+}
+
 TEST_F(VkrContextTest, ValuesAreCachedAndCarryTheirAttributes)
 {
     EntityVkrContext context(mEntity.get());
