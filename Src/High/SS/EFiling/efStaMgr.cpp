@@ -43,8 +43,6 @@
 static const char kThisFile[] = "efStaMgr";
 // What a template reports for an attribute it does not have.
 static constexpr Error_t_t kAttributeMissing = 202;
-// What a form set reports for a form it does not hold.
-static constexpr Error_t_t kFormMissing = 501;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "Src/High/SS/Image/ipCWFP.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/P/OSFS/osFStream.h"
+#include "Src/Low/P/OSFS/osFile.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 
@@ -269,7 +270,8 @@ void zipCWFPrw::Write(zpError& rError)
     WriteToStream(rError, bytes);
     if (rError.IsError())
         return;
-    // Through a temporary and a rename: a failed write keeps the user's old order.
+    // Through a temporary and a rename: a failed write keeps the user's old order. The failure
+    // is what the file's open or write gives (a missing folder, a read-only file), 107 otherwise.
     if (!fvplatform::ReplaceFileContents(path, bytes))
-        rError = 107;
+        rError = zosFile::SaveFailure(path.c_str());
 }

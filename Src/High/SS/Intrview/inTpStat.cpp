@@ -11,7 +11,7 @@
 #include "Src/High/SS/Intrview/inTpStag.h"
 #include "Src/High/SS/PsudCalc/pcStrmLn.h"
 
-static const char kThisFile[] = "Src/High/SS/Intrview/inTpStat";
+static const char kThisFile[] = "inTpStat";
 
 zinTopicDialogState::zinTopicDialogState(zpError& rError, const zinTopicItemResolver* manager)
     : zinDialogState(rError)

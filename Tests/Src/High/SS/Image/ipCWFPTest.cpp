@@ -554,6 +554,20 @@ TEST_F(CWFPWorld, AFileThatCannotBeReadStopsTheUpdate)
     EXPECT_TRUE(S_ISDIR(info.st_mode));
 }
 
+// A write that cannot make its file answers what the file's open gives, not a bare 107.
+TEST_F(CWFPWorld, AWriteIntoAMissingFolderIsTheOpensError)
+{
+    Build({{"A", 10, "CWFP02LC33333."}});
+    fvtest::ScratchFolder folder("cwfp");
+    zipCWFPrw rw(folder.dir + "missing/");
+    zpError err(0);
+    rw.Assign(err, Set(), 1);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    rw.Write(err);
+    EXPECT_TRUE(err.IsError());
+    EXPECT_NE(err.GetCode(), 107);
+}
+
 TEST_F(CWFPWorld, RebuildWithoutAListReadFirstRefusesAndWritesNothing)
 {
     Build({{"A", 10, "CWFP02LC33333."}});
