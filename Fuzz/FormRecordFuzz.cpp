@@ -36,7 +36,8 @@ public:
     void LockValues(zpError&) override { mHash.LockAll(); }
     void UnlockValues() override { mHash.UnlockAll(); }
     void LockTemplate(zpError&) override {}
-    void UnlockTemplate() override {}
+    void UnlockTemplate(zpError&) override {}
+    using zccFormBase::UnlockTemplate;
     void GetFieldIDByNumber(zpError&, uint16_t, zctFormID& id) override { id.SetText("F"); }
     uint16_t GetFieldNumber(zpError&, const zctFormID&) override { return 0; }
     void SetFormInfo(zpError&, zccLoadContext&) override {}

@@ -152,8 +152,8 @@ TEST(PrintFormsFormML, AFormNamingAnAttributeTwiceInTwoNamespacesIsRefused)
         "<FormML xmlns:f='urn:x'><formset id='S'><form id='W2' f:id='W3'/></formset></FormML>",
         "<FormML xmlns:f='urn:x' xmlns:g='urn:y'><formset id='S'><form f:id='W2' g:id='W3'/></formset></FormML>",
         // below a top-level form, where the index's pass keeps nothing
-        "<FormML xmlns:f='urn:x'><formset id='S'><form id='W2'><form id='K' copy='1' f:copy='2'/></form>"
-        "</formset></FormML>",
+        ("<FormML xmlns:f='urn:x'><formset id='S'><form id='W2'><form id='K' copy='1' f:copy='2'/></form>"
+         "</formset></FormML>"),
     };
     for (const char* text : refused) {
         EXPECT_THROW(PrintFormsFormML{text}, InvalidOperationException) << text;
