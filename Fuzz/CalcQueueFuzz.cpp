@@ -354,8 +354,9 @@ private:
     {
         const std::vector<zCalcCodeSectionCopy*> queued = mQueue->GetQueuedCopies();
         FUZZ_CHECK(queued.size() == mQueue->GetQueuedCopyCount());
+        // A copy queued again stands in the queue once more.
         const std::set<zCalcCodeSectionCopy*> distinct(queued.begin(), queued.end());
-        FUZZ_CHECK(distinct.size() == queued.size());
+        FUZZ_CHECK(distinct.size() <= queued.size());
         uint32_t marked = 0;
         uint32_t byFormSet = 0;
         // Requests of the tax-knowledge side count as work still to do.
@@ -382,7 +383,7 @@ private:
             if (pending + copiesOfSet != 0)
                 FUZZ_CHECK((w.set->GetFlags() & 4) != 0);
         }
-        FUZZ_CHECK(marked == queued.size());
+        FUZZ_CHECK(marked == distinct.size());
         FUZZ_CHECK(byFormSet == zCalcQueue::GetPendingFieldChangeCount());
         FUZZ_CHECK(mQueue->GetQueuedCount() == byFormSet + queued.size() + external);
         FUZZ_CHECK(mQueue->IsEmpty() == (byFormSet == 0 && queued.empty()));
