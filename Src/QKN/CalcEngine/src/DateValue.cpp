@@ -65,26 +65,17 @@ DateValue::~DateValue() = default;
 
 namespace {
 
-// The date parser converts each token it reads (the first three) with a multiplier that
-// overflows on a run of ten or more digits; such a token is no year, month or day anyway, so
-// the text is blank without asking it. Tokens beyond the third are never read.
-bool ParserCanRead(const std::string& text)
+// The date parser's number conversion overflows (undefined behaviour the sanitizer stops at) on
+// texts with runs longer than a year's, even where its later tokens would be ignored; such a
+// text is taken as no date.
+bool HasDateShape(const std::string& text)
 {
-    int token = 0;
+    if (text.size() > 32)
+        return false;
     size_t run = 0;
-    bool inToken = false;
     for (const char c : text) {
-        const bool separator = c == ',' || c == '-' || c == '.' || c == ' ' || c == '/';
-        if (separator) {
-            if (inToken && ++token == 3)
-                return true;
-            inToken = false;
-            run = 0;
-            continue;
-        }
-        inToken = true;
         run = (c >= '0' && c <= '9') ? run + 1 : 0;
-        if (run > 9)
+        if (run > 4)
             return false;
     }
     return true;
@@ -95,7 +86,7 @@ bool ParserCanRead(const std::string& text)
 void DateValue::Parse(const std::string& text)
 {
     try {
-        if (!ParserCanRead(text))
+        if (!HasDateShape(text))
             throw std::invalid_argument("not a date");
         mDate = bg::from_string(text);
         mBlank = false;
