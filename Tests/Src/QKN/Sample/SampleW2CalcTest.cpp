@@ -721,10 +721,11 @@ std::set<std::string> W2Copies(const std::vector<std::string>& paths)
     return copies;
 }
 
-// A change on one W-2 recalculates it from values that hold every copy: the engine
-// reads every W-2 (and writes the copies back), the changed W-2 and the W-3 come out right.
-TEST_F(SampleW2CalcRecorded, OneW2sRecalculationReadsEveryCopy)
+// A change on one W-2 recalculates that W-2 alone: the engine reads and writes
+// only its copy, as many paths among 3 W-2s as among 30, and the W-3 still totals all.
+TEST_F(SampleW2CalcRecorded, OneW2sRecalculationReadsAndWritesOnlyItsCopy)
 {
+    std::vector<size_t> reads, writes;
     for (int extra : {0, 27}) {
         SCOPED_TRACE(extra);
         MakeEmployer(extra);
@@ -736,13 +737,16 @@ TEST_F(SampleW2CalcRecorded, OneW2sRecalculationReadsEveryCopy)
         Recalculate();
         EXPECT_EQ(Cents(w2s[2], "SSTAX"), 434000) << Log();
         EXPECT_EQ(Cents(w3, "SSTAX"), 1018173 + extra * 186000);
-        std::set<std::string> all;
-        for (zccForm* w2 : w2s)
-            all.insert(w2->GetUUIDText());
-        EXPECT_EQ(W2Copies(RecordingMgr::reads), all);
-        EXPECT_EQ(W2Copies(RecordingMgr::writes), all);
+        const std::set<std::string> only = {w2s[2]->GetUUIDText()};
+        EXPECT_EQ(W2Copies(RecordingMgr::reads), only);
+        EXPECT_EQ(W2Copies(RecordingMgr::writes), only);
+        EXPECT_FALSE(RecordingMgr::writes.empty());
+        reads.push_back(RecordingMgr::reads.size());
+        writes.push_back(RecordingMgr::writes.size());
         DropEmployer();
     }
+    EXPECT_EQ(reads[0], reads[1]);
+    EXPECT_EQ(writes[0], writes[1]);
 }
 
 } // namespace

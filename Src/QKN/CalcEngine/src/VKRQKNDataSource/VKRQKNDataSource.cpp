@@ -410,12 +410,12 @@ ValuePtr VKRQKNDataSource::GetMultiCopyValue(const std::string& nodeId, int32_t 
             const auto [handler, base] = HandlerAndBase(path);
             handlers.insert(handler);
             std::vector<data::InstanceValue> read;
-            if (wanted)
+            if (wanted && !ReadCopies({base}, ancestors, handlers, *list, read))
                 read = mModel->GetValues(base, handlers, list.get());
             std::vector<data::InstanceValue> related;
             Split(read, path, true, values, related);
             CacheRelated(related, base, list);
-        } else if (wanted) {
+        } else if (wanted && !ReadCopies({path}, ancestors, handlers, *list, values)) {
             values = mModel->GetValues(path, handlers, list.get());
         }
         DropAttributesAndSkipped(values);
@@ -438,6 +438,65 @@ std::string OutermostRepeatingElement(const std::string& path, const OutputEleme
         if (slash == std::string::npos)
             return {};
     }
+}
+
+std::vector<std::string> VKRQKNDataSource::CopyPaths(const std::string& path,
+                                                     const std::vector<std::string>& ancestors) const
+{
+    // A path naming a copy already is read as it stands.
+    if (mCopies.empty() || path.find('[') != std::string::npos)
+        return {};
+    std::string element;
+    if (!ancestors.empty())
+        element = ancestors.front().empty() || ancestors.front()[0] == '/' ? ancestors.front()
+                                                                           : "/" + ancestors.front();
+    else if (mTypes != nullptr)
+        element = OutermostRepeatingElement(path, *mTypes);
+    if (element.empty() || !StartsWith(path, element) ||
+        (path.size() > element.size() && path[element.size()] != '/'))
+        return {};
+    std::vector<std::string> paths;
+    for (const std::string& uuid : mCopies)
+        paths.push_back(element + "[" + uuid + "]" + path.substr(element.size()));
+    return paths;
+}
+
+bool VKRQKNDataSource::ReadCopies(const std::vector<std::string>& paths, const std::vector<std::string>& ancestors,
+                                  const data::HandlerIds& handlers, data::AutoMultiCopyInstanceNodeList& list,
+                                  std::vector<data::InstanceValue>& values)
+{
+    std::vector<std::vector<std::string>> byPath;
+    for (const std::string& path : paths) {
+        byPath.push_back(CopyPaths(path, ancestors));
+        if (byPath.back().empty())
+            return false;
+    }
+    std::vector<data::InstanceValue> read;
+    data::AutoMultiCopyInstanceNodeList found;
+    for (size_t copy = 0; copy < mCopies.size(); ++copy) {
+        std::vector<data::Instance> instances;
+        for (const std::vector<std::string>& copies : byPath)
+            instances.emplace_back(copies[copy]);
+        // A UUID that is no copy of this element (the running form's parent, say) finds nothing.
+        data::AutoMultiCopyInstanceNodeList nodes;
+        std::vector<data::InstanceValue> copyValues;
+        try {
+            copyValues = mModel->GetValues(instances, handlers, &nodes);
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (nodes.empty())
+            continue;
+        read.insert(read.end(), copyValues.begin(), copyValues.end());
+        for (auto& node : nodes)
+            found.push_back(std::move(node));
+    }
+    if (found.empty())
+        return false;
+    for (auto& node : found)
+        list.push_back(std::move(node));
+    values = std::move(read);
+    return true;
 }
 
 ValuePtr VKRQKNDataSource::BuildMultiCopy(const std::vector<data::InstanceValue>& values,
@@ -526,7 +585,9 @@ ValuePtr VKRQKNDataSource::GetMultiCopyPrimitiveValue(const std::string& nodeId,
     if (cached != mValueCache.end())
         return cached->second;
     std::vector<data::InstanceValue> values;
-    if ((PassesReadPathTest(nodeId) || PassesWritePathTest(nodeId)) && mModel != nullptr)
+    data::AutoMultiCopyInstanceNodeList copyList;
+    if ((PassesReadPathTest(nodeId) || PassesWritePathTest(nodeId)) && mModel != nullptr &&
+        !ReadCopies({nodeId}, {}, data::HandlerIds(), copyList, values))
         values = mModel->GetValues(nodeId, data::HandlerIds(), nullptr);
     DropAttributesAndSkipped(values);
     const std::shared_ptr<PostProcessing> copies = postProcessing.GetCopyPostProcessing();
@@ -558,7 +619,10 @@ ValuePtr VKRQKNDataSource::GetMultiCopyStructValue(const std::string& nodeId,
             instances.emplace_back(member);
     auto list = std::make_shared<data::AutoMultiCopyInstanceNodeList>();
     std::vector<data::InstanceValue> values;
-    if (!instances.empty() && mModel != nullptr)
+    std::vector<std::string> members;
+    for (const data::Instance& instance : instances)
+        members.push_back(instance.GetXPath());
+    if (!instances.empty() && mModel != nullptr && !ReadCopies(members, {}, data::HandlerIds(), *list, values))
         values = mModel->GetValues(instances, data::HandlerIds(), list.get());
     DropAttributesAndSkipped(values);
     const std::shared_ptr<PostProcessing> copies = postProcessing.GetStructCopyPostProcessing();

@@ -71,10 +71,12 @@ public:
     // Sets, restores, errors, then deletes (blank results); a value read as
     // an override is never written over.
     void WriteValuesToDataModel();
-    // The copies of the form being calculated, by UUID, as the request gives them. The
-    // reads take every copy all the same: a value holds all its copies.
+    // The copies of the form being calculated, by UUID: a repeating read asks the data
+    // model for these copies of its outermost repeating element alone, so one copy's
+    // calculation costs the same however many copies there are (reading every copy for
+    // each copy's run made an employer's import grow with the square of its employees). An element none of
+    // them is a copy of reads all its copies; none given reads every copy.
     void SetCopies(const std::set<std::string>& uuids) { mCopies = uuids; }
-    const std::set<std::string>& GetCopies() const noexcept { return mCopies; }
 
     // The path filters.
     bool PassesReadPathTest(const std::string& path) const;
@@ -102,6 +104,14 @@ private:
                       std::shared_ptr<data::AutoMultiCopyInstanceNodeList> list);
     bool ReadCached(const std::string& path, const std::vector<std::string>& extraPaths,
                     std::vector<data::InstanceValue>& values, std::shared_ptr<data::AutoMultiCopyInstanceNodeList>& list);
+    // The path with each copy's UUID at the outermost repeating element (of the
+    // ancestors, else of the output types); empty when the copies do not apply.
+    std::vector<std::string> CopyPaths(const std::string& path, const std::vector<std::string>& ancestors) const;
+    // Reads the paths for the copies alone; false (nothing read) when the copies do not
+    // apply to them or the data model holds none of them, so every copy is to be read.
+    bool ReadCopies(const std::vector<std::string>& paths, const std::vector<std::string>& ancestors,
+                    const data::HandlerIds& handlers, data::AutoMultiCopyInstanceNodeList& list,
+                    std::vector<data::InstanceValue>& values);
     ValuePtr BuildMultiCopy(const std::vector<data::InstanceValue>& values,
                             const std::vector<const data::MultiCopyInstanceNode*>& nodes, const std::string& nodeId,
                             const std::string& current, int32_t valueType, PostProcessing& postProcessing,

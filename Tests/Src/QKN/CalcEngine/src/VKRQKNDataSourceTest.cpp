@@ -203,8 +203,9 @@ TEST_F(VKRSourceTest, RepeatingValuesAreKeyedByCopy)
         << ::testing::PrintToString(logger.lines);
 }
 
-// A repeating read holds every copy, whatever copies the request runs for; a path naming its copy reads that one.
-TEST_F(VKRSourceTest, RepeatingReadsTakeEveryCopy)
+// Confined to the running form's copies, a repeating read asks for those copies
+// alone; an element none of them is a copy of, or a path naming its copy, reads as before.
+TEST_F(VKRSourceTest, RepeatingReadsAskForTheGivenCopiesOnly)
 {
     model.repeating = {Stored("/R/W2[u1]/Tips", "3"), Stored("/R/W2[u2]/Tips", "4")};
     model.copies = {"/R/W2[u1]", "/R/W2[u2]"};
@@ -216,9 +217,10 @@ TEST_F(VKRSourceTest, RepeatingReadsTakeEveryCopy)
         std::vector<std::string> keys;
     };
     const Case cases[] = {
-        {"one copy", {"u2"}, "/R/W2/Tips", {"/R/W2/Tips"}, {"u1", "u2"}},
+        {"one copy", {"u2"}, "/R/W2/Tips", {"/R/W2[u2]/Tips"}, {"u2"}},
         {"no copies", {}, "/R/W2/Tips", {"/R/W2/Tips"}, {"u1", "u2"}},
-        {"a copy and its parent", {"p9", "u1"}, "/R/W2/Tips", {"/R/W2/Tips"}, {"u1", "u2"}},
+        {"not a copy of this element", {"p9"}, "/R/W2/Tips", {"/R/W2[p9]/Tips", "/R/W2/Tips"}, {"u1", "u2"}},
+        {"a copy and its parent", {"p9", "u1"}, "/R/W2/Tips", {"/R/W2[p9]/Tips", "/R/W2[u1]/Tips"}, {"u1"}},
         {"the path names a copy", {"u2"}, "/R/W2[@uuid='u1']/Tips", {"/R/W2[u1]/Tips"}, {"u1"}},
     };
     for (const Case& c : cases) {
