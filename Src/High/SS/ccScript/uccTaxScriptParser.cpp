@@ -183,7 +183,7 @@ void zuccTaxScriptParser::ParseFormLine(zpError& rError)
 {
     const size_t equals = mLine.find('=', mCursor);
     if (equals == std::string::npos) {
-        Fail(rError, 531, __LINE__, "Missing '=' in specification", false);
+        Fail(rError, 531, __LINE__, "Missing '=' in the assignment", false);
         return;
     }
     const std::string value = mLine.substr(equals + 1);
@@ -225,7 +225,7 @@ void zuccTaxScriptParser::ParseFieldLine(zpError& rError)
 {
     const size_t equals = mLine.find('=', mCursor);
     if (equals == std::string::npos) {
-        Fail(rError, 531, __LINE__, "Missing '=' in specification", false);
+        Fail(rError, 531, __LINE__, "Missing '=' in the assignment", false);
         return;
     }
     if (mForm == nullptr) {
