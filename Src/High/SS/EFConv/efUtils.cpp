@@ -134,8 +134,13 @@ zpError efLoadFieldLimits(zctForm* form, const zctFormID& fieldId, zefFieldConst
     try {
         zctFormLockGuard guard(*form);
         const uint16_t field = form->FindField(fieldId);
-        if (field != 0)
-            return zefLoadFieldConstraint(form, field, limits, found);
+        if (field == 0)
+            return 0;
+        zpError error = zefLoadFieldConstraint(form, field, limits, found);
+        // A form without the limits attribute has no limits for any field.
+        if (error.GetCode() == 202)
+            return 0;
+        return error;
     } catch (const zpExceptionBase& e) {
         return zpError(e);
     }

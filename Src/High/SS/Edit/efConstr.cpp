@@ -89,8 +89,9 @@ zpError zefFieldConstraint::Load(zctForm* const* form, const uint16_t* field, ui
         error = list.GetFieldLimits(*field, record, chars);
         list.Unload();
     }
-    // No limits on the form, or none for this field: no rule.
-    if (error.GetCode() == 200 || error.GetCode() == 521 || error.GetCode() == 202)
+    // No limits for this field: no rule. A form without the limits attribute
+    // (202) is the caller's to judge.
+    if (error.GetCode() == 200 || error.GetCode() == 521)
         return zpError(0);
     if (error.IsError())
         return error;

@@ -127,6 +127,22 @@ TEST_F(EFileValues, FieldLimitsCleanTheText)
     EXPECT_TRUE(err.IsOK());
 }
 
+// A form without the limits attribute has no limits for any field: the text
+// only loses its characters from 128 up.
+TEST_F(EFileValues, FormWithoutLimitsCleansAsAFieldWithout)
+{
+    auto form = Form(Write("n.tpl", R"(<template><home group="1">
+            <fields id="1900"><field id="NAME" kind="7"/></fields></home></template>)"),
+                     {1});
+    zpError err(0);
+    zccValue name = Text(7, "caf\xE9 #1");
+    efApplyFieldLimits(err, form.get(), zctFormID("NAME"), &name);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    zpString text;
+    name.GetString(err, text);
+    EXPECT_STREQ(text.GetText(), "caf #1");
+}
+
 // The limits loaded once and used on many values clean each as a lookup per value does.
 TEST_F(EFileValues, FieldLimitsLoadedOnceCleanAsEachLookupDoes)
 {

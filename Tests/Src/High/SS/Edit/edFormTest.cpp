@@ -278,8 +278,10 @@ TEST_F(FormModelTest, EfileConstraintsFromTheTemplate)
     uint16_t found = 0;
     EXPECT_EQ(zefLoadFieldConstraint(TemplateF(), 0, rule, found).GetCode(), 6);
     EXPECT_EQ(zefLoadFieldConstraint(nullptr, 3, rule, found).GetCode(), 6);
+    // Form G has no limits attribute at all: that error is the caller's.
     zctForm* g = mTemplates->FindForm(zctFormID("G"));
-    EXPECT_TRUE(zefLoadFieldConstraint(g, 1, rule, found).IsOK());
+    found = 9;
+    EXPECT_EQ(zefLoadFieldConstraint(g, 1, rule, found).GetCode(), 202);
     EXPECT_EQ(found, 0);
 }
 
