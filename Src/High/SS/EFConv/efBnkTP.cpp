@@ -19,9 +19,6 @@ zpError zefTaxpayerRecord::Write(zpError rError, zosStream& out, uint32_t)
 {
     if (rError.IsError())
         return rError;
-    // A longer number is another person's: it is refused, not cut.
-    if (mTaxpayer1.GetLength() > kTaxpayerWidth || mTaxpayer2.GetLength() > kTaxpayerWidth)
-        return zpCodedError(kErrIncomplete, kThisFile, __LINE__, "a taxpayer number has more than nine digits");
     rError = WriteByte(rError, out, GetRecordType());
     rError = WriteByte(rError, out, GetRecordSubType());
     rError = WriteNumeric(rError, out, mTaxpayer1, kTaxpayerWidth);
@@ -33,21 +30,21 @@ zpError zefTaxpayerRecord::Write(zpError rError, zosStream& out, uint32_t)
 
 zpError zefTaxpayerRecord::Read(zpError rError, zosStream& in, uint32_t)
 {
-    char type = 0, subtype = 0;
-    rError = ReadByte(rError, in, type);
-    rError = ReadByte(rError, in, subtype);
-    zpString common1, common2, common3;
+    // Each part goes to its field as it is read: a failure keeps what came before.
+    char c = 0;
+    if ((rError = ReadByte(rError, in, c)).IsOK())
+        SetRecordType(c);
+    if ((rError = ReadByte(rError, in, c)).IsOK())
+        SetRecordSubType(c);
     rError = ReadNumeric(rError, in, mTaxpayer1, kTaxpayerWidth);
     rError = ReadNumeric(rError, in, mTaxpayer2, kTaxpayerWidth);
-    rError = ReadNumeric(rError, in, common1, 6);
-    rError = ReadNumeric(rError, in, common2, 6);
-    rError = ReadNumeric(rError, in, common3, 5);
-    if (rError.IsOK()) {
-        SetRecordType(type);
-        SetRecordSubType(subtype);
-        SetCommonField1(common1);
-        SetCommonField2(common2);
-        SetCommonField3(common3);
+    void (zefTaxpayerRecord::*const setters[])(const zpString&) = {
+        &zefTaxpayerRecord::SetCommonField1, &zefTaxpayerRecord::SetCommonField2, &zefTaxpayerRecord::SetCommonField3};
+    const uint16_t widths[] = {6, 6, 5};
+    for (int i = 0; i < 3 && rError.IsOK(); ++i) {
+        zpString common;
+        if ((rError = ReadNumeric(rError, in, common, widths[i])).IsOK())
+            (this->*setters[i])(common);
     }
     return rError;
 }

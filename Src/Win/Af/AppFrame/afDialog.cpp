@@ -298,7 +298,7 @@ LRESULT zafDialog::OnAddTip(WPARAM, LPARAM lParam)
         mTips->AddTip(record);
     else
         delete record; // nobody would own it
-    return 1;
+    return 0;
 }
 
 LRESULT zafDialog::OnRemoveTips(WPARAM wParam, LPARAM lParam)

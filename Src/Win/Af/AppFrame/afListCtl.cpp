@@ -171,8 +171,10 @@ HTREEITEM zafTreeControl::AddUnder(HTREEITEM parent, const char* text, uint16_t 
 HTREEITEM zafTreeControl::AddAtDepth(int depth, const char* text, uint16_t image, uint16_t selectedImage,
                                      BOOL collapsed, LPARAM param)
 {
-    if (depth <= 0)
+    if (depth == 0)
         return AddRoot(text, image, selectedImage, collapsed, param);
+    if (depth < 0)
+        return nullptr;
     HTREEITEM ancestor = mLast;
     for (int d = mDepth; ancestor && d > depth - 1; --d)
         ancestor = GetParentItem(ancestor);

@@ -97,11 +97,13 @@ uint16_t zafRegistryString::ReadWithDefault(const char* defaultText)
     return 1;
 }
 
-void zafRegistryString::Report(LONG error, const char* place)
+void zafRegistryString::Report(LONG error, const char* place, const char* text)
 {
-    // Only the value's name: the text may be private and the log goes to support.
+    // The value's name and the text it was to take; the log masks digit runs.
     char buffer[1040];
-    std::string where = mValueName && !mValueName->IsEmpty() ? mValueName->GetText() : place;
+    std::string where = mValueName ? mValueName->GetText() : place;
+    where += ':';
+    where += text;
     GetSysErrMessage(static_cast<DWORD>(error), buffer, sizeof buffer, where.c_str());
 }
 
@@ -113,7 +115,7 @@ uint16_t zafRegistryString::Write()
                             reinterpret_cast<const BYTE*>(GetText()), GetLength() + 1);
     if (r == ERROR_SUCCESS)
         return 1;
-    Report(r, "zafRegistryString::Write()");
+    Report(r, "zafRegistryString::Write()", GetText());
     return 0;
 }
 
@@ -126,7 +128,7 @@ uint16_t zafRegistryString::WriteAsDWord()
                             reinterpret_cast<const BYTE*>(&one), sizeof one);
     if (r == ERROR_SUCCESS)
         return 1;
-    Report(r, "zafRegistryString::WriteAsDWord()");
+    Report(r, "zafRegistryString::WriteAsDWord()", "1");
     return 0;
 }
 

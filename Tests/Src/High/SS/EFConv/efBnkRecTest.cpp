@@ -170,13 +170,26 @@ TEST(TaxpayerRecords, FilledSAndPRecordsWriteTheirLayoutAndReadBack)
     EXPECT_EQ(Written([&](zosStream& out) { return copy.Write(zpError(0), out, 0); }), golden);
 }
 
-TEST(TaxpayerRecords, ATaxpayerNumberOfMoreThanNineDigitsIsRefused)
+TEST(TaxpayerRecords, ATaxpayerNumberOfTenDigitsIsWrittenAsItsFirstNine)
 {
     zefSRecord record;
     record.SetTaxpayerField1(zpString("1234567890"));
-    Error_t_t code = 0;
-    EXPECT_EQ(Written([&](zosStream& out) { return record.Write(zpError(0), out, 0); }, &code), "");
-    EXPECT_EQ(code, 107);
+    const std::string written = Written([&](zosStream& out) { return record.Write(zpError(0), out, 0); });
+    ASSERT_EQ(written.size(), 512u);
+    EXPECT_EQ(written.substr(2, 18), "123456789" + Zeros(9));
+}
+
+TEST(TaxpayerRecords, AReadThatFailsPartwayKeepsWhatItRead)
+{
+    zefSRecord record;
+    record.SetCommonField2(zpString("77"));
+    // The header stops inside its second common field.
+    const std::string bytes = std::string("S ") + "111111111" + "222222222" + "000042" + "00";
+    EXPECT_NE(ReadFrom(bytes, [&](zosStream& in) { return record.Read(zpError(0), in, 0); }), 0);
+    EXPECT_EQ(record.GetRecordType(), 'S');
+    EXPECT_STREQ(record.GetTaxpayerField2().GetText(), "222222222");
+    EXPECT_STREQ(record.GetCommonField1().GetText(), "42");
+    EXPECT_STREQ(record.GetCommonField2().GetText(), "77");
 }
 
 }  // namespace

@@ -144,6 +144,8 @@ TEST_F(DialogTest, CaptionOverrideTipsAndTheMessageFilter)
     EXPECT_EQ(fvplatform::WindowText(dialog->m_hWnd), "About " + AppName());
     ASSERT_NE(dialog->GetTipManager(), nullptr);
     EXPECT_NE(dialog->GetTipManager()->m_hWnd, nullptr);
+    // A tip record sent to the dialog goes to its manager; the answer is 0.
+    EXPECT_EQ(dialog->SendMessage(kafAddTip, 0, reinterpret_cast<LPARAM>(new zafTipRecord())), 0);
     dialog->DestroyWindow();
     EXPECT_EQ(holder, nullptr);
 }

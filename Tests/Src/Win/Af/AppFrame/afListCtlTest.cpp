@@ -124,6 +124,7 @@ TEST_F(TreeTest, ChildrenChainAndAddAtDepthClimbsToTheAncestor)
     EXPECT_EQ(t->GetDepth(nullptr), -1);
     // From depth 4 no ancestor sits at depth 5: nothing is added, the last item stays.
     EXPECT_EQ(t->AddAtDepth(6, "nowhere"), nullptr);
+    EXPECT_EQ(t->AddAtDepth(-1, "above the roots"), nullptr);
     EXPECT_EQ(t->GetLastItem(), under);
     HTREEITEM otherRoot = t->AddAtDepth(0, "other");
     EXPECT_EQ(t->GetParentItem(otherRoot), nullptr);

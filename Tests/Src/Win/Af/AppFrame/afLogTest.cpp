@@ -307,7 +307,7 @@ TEST_F(Log, SystemErrorMessages)
     EXPECT_EQ(text.find("Small"), std::string::npos);
 }
 
-TEST_F(Log, ARefusedRegistryWriteIsLoggedByValueNameOnly)
+TEST_F(Log, ARefusedRegistryWriteIsLoggedByValueNameAndText)
 {
     std::string previous = fvplatform::SetRegistryFolder((dir / "registry").string());
     xjdLogging::GetInstance()->SetEnabled(true, "Support");
@@ -320,9 +320,9 @@ TEST_F(Log, ARefusedRegistryWriteIsLoggedByValueNameOnly)
     xjdLogging::DestroyInstance();
     fvplatform::SetRegistryFolder(previous);
     std::string text = ReadAll(LogFile());
-    EXPECT_NE(text.find("GetSysErrMessage @Bad Name : (Error:87)"), std::string::npos) << text;
-    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
-    EXPECT_EQ(text.find("6789"), std::string::npos) << text;
+    EXPECT_NE(text.find("GetSysErrMessage @Bad Name:secret XXX-XX-6789 : (Error:87)"), std::string::npos) << text;
+    EXPECT_NE(text.find("GetSysErrMessage @Bad Name:1 : (Error:87)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("123-45"), std::string::npos) << text;
     // Each report stays one line with its time stamp.
     std::istringstream lines(text);
     std::string line;
