@@ -17,6 +17,7 @@
 #include "Platform/Win32/Win32Folders.h"
 #include "Platform/Win32/Win32SafeSave.h"
 #include "Src/Low/P/OSFS/osFStream.h"
+#include "Src/Low/P/OSFS/osFile.h"
 #include "Src/Win/Af/AppFrame/afConfig.h"
 
 namespace {
@@ -31,13 +32,14 @@ std::string Trim(const std::string& s)
     return s.substr(a, b - a);
 }
 
-// Blanks only: a tab at an end separates an empty first or last field, and
-// trimming it would make a line this file writes unreadable.
+// Every white space at the start; blanks only at the end: a tab there
+// separates an empty last field, and trimming it would make a line this file
+// writes unreadable.
 std::string TrimLine(const std::string& s)
 {
     size_t a = 0, b = s.size();
     auto blank = [](char c) { return c != '\t' && std::isspace(static_cast<unsigned char>(c)); };
-    while (a < b && blank(s[a]))
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
         ++a;
     while (b > a && blank(s[b - 1]))
         --b;
@@ -432,8 +434,9 @@ zpError zafVersionFile::Write()
             return r;
         contents += std::string(line.GetText()) + "\n";
     }
+    // Through a temporary and a rename; the failure is what the file's open gives.
     if (!fvplatform::ReplaceFileContents(host, contents))
-        return 107;
+        return zosFile::SaveFailure(host.c_str());
     return kNoError;
 }
 

@@ -146,6 +146,30 @@ TEST_F(VersionFile, AMalformedLineKeepsTheEntriesBeforeIt)
     EXPECT_EQ(none.GetEntryCount(), 0u);
 }
 
+// A line is trimmed of white space at its start, tabs included; a line of
+// tabs and blanks only is an empty line and ends the list quietly.
+TEST_F(VersionFile, LeadingTabsAreTrimmedAndABlankLineEndsTheList)
+{
+    std::ofstream(dir / "group.ver") << "\t " << kCoreLine << "\n\t \t\n" << kCoreLine << "\n";
+    zpError e(kNoError);
+    zafVersionFile file(e, path.c_str());
+    EXPECT_TRUE(e.IsOK()) << e.GetCode();
+    ASSERT_EQ(file.GetEntryCount(), 1u);
+    EXPECT_NE(file.FindEntry("Core"), nullptr);
+}
+
+// A write whose file cannot be made gives what the file's open gives.
+TEST_F(VersionFile, AWriteIntoAMissingFolderGivesTheOpenError)
+{
+    std::ofstream(dir / "group.ver") << kCoreLine << "\n";
+    zpError e(kNoError);
+    zafVersionFile file(e, path.c_str());
+    ASSERT_TRUE(e.IsOK());
+    fs::remove_all(dir);
+    EXPECT_EQ(file.Write().GetCode(), 113);
+    fs::create_directory(dir);
+}
+
 // Something that exists but cannot be opened as a file is the file layer's error, not an empty list.
 TEST_F(VersionFile, AnUnopenableFileGivesTheOpenError)
 {
