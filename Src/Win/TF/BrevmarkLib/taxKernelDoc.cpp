@@ -69,11 +69,17 @@ zccForm* taxKernelDoc::FindFormById(zpError& rError, const zctFormID& formId)
 
 zpError taxKernelDoc::ShowFormById(zpError& rError, zctFormID formId, uint16_t field, uint16_t row)
 {
-    zccForm* form = FindFormById(rError, formId);
-    if (form != nullptr && rError.IsOK())
-        return ShowForm(rError, form, field, row);
-    if (rError.IsOK())
-        rError = zpError(ktkErrFormMissing);
+    try {
+        zccForm* form = FindFormById(rError, formId);
+        if (form != nullptr && rError.IsOK())
+            return ShowForm(rError, form, field, row);
+        if (rError.IsOK())
+            rError = zpError(ktkErrFormMissing);
+    } catch (const zpExceptionBase& e) {
+        rError = zpError(e.GetErrorCode());
+    } catch (...) {
+        rError = zpError(ktfErrInternal);
+    }
     return rError;
 }
 
@@ -83,7 +89,11 @@ zpError taxKernelDoc::ShowFormByIdText(zpError& rError, const void* context, con
         return rError;
     if (context == nullptr || idText == nullptr || *idText == '\0')
         return rError = zpError(ktfErrInternal);
-    return ShowFormById(rError, zctFormID(idText), 0, 0);
+    try {
+        return ShowFormById(rError, zctFormID(idText), 0, 0);
+    } catch (...) {
+        return rError = zpError(ktfErrInternal);
+    }
 }
 
 zfdFormLocator* taxKernelDoc::CreateFormLocator() { return new (std::nothrow) taxKernelFormLocator(); }

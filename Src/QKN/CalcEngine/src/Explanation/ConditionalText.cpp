@@ -12,6 +12,7 @@
 #include "Src/QKN/CalcEngine/src/NodeExplanation.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
+#include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
 
@@ -38,9 +39,7 @@ std::string Upper(std::string text)
 
 const char* TypeName(int32_t type)
 {
-    static const char* const names[] = {"Date", "String", "Numeric", "Boolean", "MultiCopy", "Unknown",
-                                        "BlankValueForOptionalIteration"};
-    return type >= 0 && type <= BLANK_VALUE_FOR_OPTIONAL_ITERATION_TYPE ? names[type] : "Unknown";
+    return type >= 0 && type <= BLANK_VALUE_FOR_OPTIONAL_ITERATION_TYPE ? VALUE_TYPE_NAMES[type].c_str() : "Unknown";
 }
 
 InputNodeDataPtr InputFor(const NodeExplanation& explanation, ExpressionSource source, const std::string& key)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Src/High/SS/FormDisp/fdLocate.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/Src/Win/TF/TaxFrame/tfDocFixture.h"
 
 namespace {
@@ -63,6 +64,31 @@ TEST_F(DocumentWorld, ShowingByIdTextUsesTheFirstEightCharactersUpperCased)
         zpError result(0);
         EXPECT_EQ(document.ShowFormByIdText(result, m.context, m.text).GetCode(), ktfErrInternal);
     }
+}
+
+// Showing a form that throws on the way up is an error on the result.
+TEST_F(DocumentWorld, AFormThatThrowsWhileShownIsAnErrorOnTheResult)
+{
+    class Throwing : public CountingDocument {
+    public:
+        // Any form will do: showing it throws before it is looked at.
+        zccForm* FindFormById(zpError&, const zctFormID&) override { return reinterpret_cast<zccForm*>(this); }
+        zpError ShowForm(zpError&, zccForm*, uint16_t, uint16_t) override
+        {
+            throw zpExceptionBase(25011, "test", 1, false);
+        }
+    };
+    Bytes bytes = Employer({"EMP"}, "EMP");
+    zpError err(0);
+    auto document = Open<Throwing>(bytes, err);
+    ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    zpError shown(0);
+    EXPECT_NO_THROW(document->ShowFormById(shown, zctFormID("W3"), 0, 0));
+    EXPECT_EQ(shown.GetCode(), 25011);
+    const int context = 0;
+    zpError byText(0);
+    EXPECT_NO_THROW(document->ShowFormByIdText(byText, &context, "w3"));
+    EXPECT_EQ(byText.GetCode(), 25011);
 }
 
 }  // namespace
