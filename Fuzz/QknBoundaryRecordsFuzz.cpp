@@ -1,7 +1,7 @@
 // Feeds the bytes to every reader of the calc-library boundary records, as
-// data from the calc library would arrive. Bad bytes must end in the coded
-// error, never a crash, an overrun or a runaway loop; a record read whole is
-// written again, and that image reads back whole.
+// data from the calc library would arrive. Bad bytes must end in the reader's
+// fail flag or a coded error, never a crash, an overrun or a runaway loop; a
+// record read whole is written again, and that image reads back whole.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -67,8 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
             continue;
         }
-        if (reader.HasFailed() || reader.GetPosition() < 0 || reader.GetPosition() > int32_t(size))
+        if (reader.GetPosition() < 0 || reader.GetPosition() > int32_t(size))
             __builtin_trap();
+        // Data that ran out was read to the end with the defaults; the flag says so.
+        if (reader.HasFailed())
+            continue;
         const std::string image = writer.GetBytes();
         qkn::SerializerReader again(image.data(), int32_t(image.size()));
         qkn::SerializerWriter ignored;

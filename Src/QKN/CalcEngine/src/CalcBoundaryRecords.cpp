@@ -17,17 +17,12 @@ namespace {
 constexpr uint32_t kSmallestPair = 8;
 constexpr uint32_t kSmallestElement = 9;
 
-// Refuses the record as a whole once the reader failed.
-void CheckRead(const SerializerReader& reader)
-{
-    if (reader.HasFailed())
-        throw CalcException(TRUNCATED_CALCULATION_DATA);
-}
-
 void ReadPairsInto(SerializerReader& reader, BoundaryPairList& pairs)
 {
+    // Data that runs out leaves the rest of the entries empty; the reader's
+    // fail flag tells the caller.
     const uint32_t count = ReadCount(reader, kSmallestPair);
-    for (uint32_t i = 0; i < count && !reader.HasFailed(); ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         std::string first;
         std::string second;
         reader.ReadString(first);
@@ -39,7 +34,7 @@ void ReadPairsInto(SerializerReader& reader, BoundaryPairList& pairs)
 void ReadTextsInto(SerializerReader& reader, BoundaryTextMap& texts)
 {
     const uint32_t count = ReadCount(reader, kSmallestPair);
-    for (uint32_t i = 0; i < count && !reader.HasFailed(); ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         std::string key;
         std::string text;
         reader.ReadString(key);
@@ -55,7 +50,7 @@ ValuePtr ReadValueInto(SerializerReader& reader)
     return value;
 }
 
-// The fields of an input record after its kind word, in their order; a truncated record throws.
+// The fields of an input record after its kind word, in their order.
 struct InputFields {
     std::string id;
     ValuePtr value;
@@ -74,7 +69,6 @@ InputFields ReadInputFields(SerializerReader& reader)
     read.nodeKind = ReadWord(reader, 0);
     read.subExplanations = ReadByte(reader, 0) != 0;
     ReadPairsInto(reader, read.keys);
-    CheckRead(reader);
     return read;
 }
 
@@ -99,7 +93,7 @@ ElementPtr ReadElementAt(SerializerReader& reader, int depth)
 void ReadElementsInto(SerializerReader& reader, std::vector<ElementPtr>& elements, int depth)
 {
     const uint32_t count = ReadCount(reader, kSmallestElement);
-    for (uint32_t i = 0; i < count && !reader.HasFailed(); ++i)
+    for (uint32_t i = 0; i < count; ++i)
         elements.push_back(ReadElementAt(reader, depth));
 }
 
@@ -184,27 +178,15 @@ void WriteTextMap(ISerializerWriter& writer, const BoundaryTextMap& texts)
     }
 }
 
-ValuePtr ReadValueRecord(SerializerReader& reader)
-{
-    ValuePtr value = ReadValueInto(reader);
-    CheckRead(reader);
-    return value;
-}
+ValuePtr ReadValueRecord(SerializerReader& reader) { return ReadValueInto(reader); }
 
-ElementPtr ReadElementRecord(SerializerReader& reader)
-{
-    ElementPtr element = ReadElementAt(reader, 0);
-    CheckRead(reader);
-    return element;
-}
+ElementPtr ReadElementRecord(SerializerReader& reader) { return ReadElementAt(reader, 0); }
 
 InputNodeDataPtr ReadInputRecord(SerializerReader& reader)
 {
     const int32_t kind = int32_t(ReadWord(reader, 0));
-    if (kind != 1 && kind != 2) {
-        CheckRead(reader);
+    if (kind != 1 && kind != 2)
         return nullptr;
-    }
     if (kind == 2) {
         auto copy = std::make_shared<MultiCopyInputNodeData>();
         copy->Read(reader);
@@ -243,20 +225,16 @@ NodeExplanationDLLContextPtr ReadContextRecord(SerializerReader& reader)
 {
     const int32_t type = int32_t(ReadWord(reader, 0));
     switch (type) {
-    case NodeExplanationDLLContext::NO_EXPLANATION_CONTEXT:
-        CheckRead(reader);
-        return std::make_shared<NoExplanationDLLContext>();
+    case NodeExplanationDLLContext::NO_EXPLANATION_CONTEXT: return std::make_shared<NoExplanationDLLContext>();
     case NodeExplanationDLLContext::EXPLANATION_CONTEXT: break;
     default:
         // Any other type is no context, with nothing after it, as for values and inputs.
-        CheckRead(reader);
         return nullptr;
     }
     std::string scenario;
     reader.ReadString(scenario);
     BoundaryTextMap pertinent;
     ReadTextsInto(reader, pertinent);
-    CheckRead(reader);
     auto context = std::make_shared<NodeExplanationContextDllImpl>();
     context->SetScenario(scenario);
     for (const auto& [key, text] : pertinent)
@@ -268,7 +246,6 @@ void ReadElementList(SerializerReader& reader, std::vector<ElementPtr>& elements
 {
     std::vector<ElementPtr> read;
     ReadElementsInto(reader, read, 0);
-    CheckRead(reader);
     elements.insert(elements.end(), read.begin(), read.end());
 }
 
@@ -276,7 +253,6 @@ void ReadPairList(SerializerReader& reader, BoundaryPairList& pairs)
 {
     BoundaryPairList read;
     ReadPairsInto(reader, read);
-    CheckRead(reader);
     pairs.insert(pairs.end(), read.begin(), read.end());
 }
 
@@ -284,7 +260,6 @@ void ReadTextMap(SerializerReader& reader, BoundaryTextMap& texts)
 {
     BoundaryTextMap read;
     ReadTextsInto(reader, read);
-    CheckRead(reader);
     texts.insert(read.begin(), read.end());
 }
 
@@ -292,7 +267,6 @@ void ReadValueMapRecord(SerializerReader& reader, BoundaryValueMap& values)
 {
     BoundaryValueMap read;
     ReadValueMap(reader, read);
-    CheckRead(reader);
     values.insert(read.begin(), read.end());
 }
 

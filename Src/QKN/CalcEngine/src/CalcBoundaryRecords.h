@@ -11,9 +11,11 @@
 // Containers are a 32-bit count and their entries; a pair list is two texts
 // an entry, a text map a key and a value text.
 //
-// Each reader reads one record or container whole. Damaged data (cut short,
-// a length or count beyond the bytes left, an unknown context type) leaves the
-// target as it was and throws CalcException "Truncated calculation data".
+// Each reader reads one record or container to its end. Data that runs out
+// fails the reader (its fail flag), and every later read leaves its target as
+// it was: a count reads as 0, a value as none, a context as none, an element
+// as a scalar without a value. The entries read before stay. Unknown value,
+// input and context codes read as none.
 #pragma once
 
 #include "Src/QKN/CalcEngine/src/GistElement.h"
@@ -34,8 +36,6 @@ class SerializerReader;
 using BoundaryPairList = std::vector<std::pair<std::string, std::string>>;
 using BoundaryTextMap = std::map<std::string, std::string>;
 using BoundaryValueMap = std::map<std::string, ValuePtr>;
-
-inline const char* const TRUNCATED_CALCULATION_DATA = "Truncated calculation data";
 
 // A null value is written as code 5 and reads back as null.
 void WriteValueRecord(ISerializerWriter& writer, const ValuePtr& value);

@@ -90,12 +90,11 @@ uint32_t ReadCount(SerializerReader& reader, uint32_t smallestEntry)
     const uint32_t count = ReadWord(reader, 0);
     if (reader.HasFailed())
         return 0;
-    // A count the bytes left cannot hold is a damaged image, not a reason to loop.
-    if (count > reader.GetRemaining() / smallestEntry) {
-        reader.MarkFailed();
-        return 0;
-    }
-    return count;
+    // A count the bytes left cannot hold is a damaged image, not a reason to
+    // loop: the entries the bytes can hold are read, and one more, whose read
+    // runs out and fails the reader.
+    const uint32_t fits = uint32_t(reader.GetRemaining()) / smallestEntry;
+    return count > fits ? fits + 1 : count;
 }
 
 void WriteValue(ISerializerWriter& writer, const ValuePtr& value, int32_t type)

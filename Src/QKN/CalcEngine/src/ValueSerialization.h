@@ -43,8 +43,9 @@ uint8_t ReadByte(SerializerReader& reader, uint8_t fallback);
 uint32_t ReadWord(SerializerReader& reader, uint32_t fallback);
 // A container's count: CalcException for one above 32 bits.
 void WriteCount(ISerializerWriter& writer, size_t count);
-// A container's count; 0 when the read fails, and a count of more entries of
-// at least smallestEntry bytes than the bytes left can hold fails the reader.
+// A container's count; 0 when the read fails. A count of more entries of at
+// least smallestEntry bytes than the bytes left can hold is cut to one entry
+// more than they can, whose read then fails the reader.
 uint32_t ReadCount(SerializerReader& reader, uint32_t smallestEntry);
 
 void WriteDateValue(ISerializerWriter& writer, const Value& value);

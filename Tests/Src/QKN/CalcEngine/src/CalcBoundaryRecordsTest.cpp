@@ -12,7 +12,6 @@
 #include "Src/QKN/CalcEngine/src/StringValue.h"
 #include "Src/QKN/CalcEngine/src/ValueSerialization.h"
 #include "Tests/Fixtures/Qkn/BoundaryImage.h"
-#include "Tests/Fixtures/Qkn/FailureText.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +42,6 @@ bool ReadAll(const std::string& bytes, Read read)
     return !reader.HasFailed() && reader.GetPosition() == int32_t(bytes.size());
 }
 
-constexpr auto Failure = &qkn::test::FailureText;
 
 ValuePtr RoundTrip(const ValuePtr& value)
 {
@@ -135,8 +133,10 @@ TEST(CalcBoundaryRecords, ACopyReadsIntoItselfAndFillsTheDataItShares)
     EXPECT_TRUE(ReadAll(bytes, [&](SerializerReader& r) { fresh.Read(r); }));
     EXPECT_TRUE(fresh.Equals(copy));
     EXPECT_EQ(fresh.GetMultiCopyKeysRef(), keys);
+    // Cut short: the fields before the cut are read, and the flag says so.
     MultiCopyInputNodeData cut;
-    EXPECT_THROW(ReadAll(bytes.substr(0, bytes.size() - 1), [&](SerializerReader& r) { cut.Read(r); }), CalcException);
+    EXPECT_FALSE(ReadAll(bytes.substr(0, bytes.size() - 1), [&](SerializerReader& r) { cut.Read(r); }));
+    EXPECT_EQ(cut.GetID(), "/R/W2[@uuid='u1']/A");
 }
 
 TEST(CalcBoundaryRecords, AFlagWordKeepsOnlyItsSixteenBits)
@@ -289,17 +289,26 @@ TEST(CalcBoundaryRecords, AContextRoundTripsWithItsPertinentDataAndSkipTo)
 }
 
 // Whatever is cut off, the read is refused whole and the target stays as it was.
-TEST(CalcBoundaryRecords, DamagedDataIsRefusedWhole)
+// Data that runs out is read to the end of the record with the defaults; the
+// reader's fail flag tells the caller, and nothing is thrown.
+TEST(CalcBoundaryRecords, DamagedDataReadsToTheEndWithTheFailFlag)
 {
-    const std::string truncated = "Truncated calculation data";
     const std::string map = Image().Word(2).Text("a").Text("1").Text("b").Text("2").Get();
     for (size_t cut = 0; cut < map.size(); ++cut) {
         const std::string part = map.substr(0, cut);
         SerializerReader reader(part.data(), int32_t(part.size()));
         BoundaryTextMap texts{{"held", "x"}};
-        EXPECT_EQ(Failure([&] { ReadTextMap(reader, texts); }), truncated) << cut;
-        EXPECT_EQ(texts, (BoundaryTextMap{{"held", "x"}})) << cut;
+        EXPECT_NO_THROW(ReadTextMap(reader, texts)) << cut;
+        EXPECT_TRUE(reader.HasFailed()) << cut;
+        EXPECT_EQ(texts.at("held"), "x") << cut;
     }
+    // Cut after the first entry: that entry, then the rest under one empty key.
+    const std::string firstOnly = map.substr(0, 14);
+    SerializerReader cut(firstOnly.data(), int32_t(firstOnly.size()));
+    BoundaryTextMap texts{{"held", "x"}};
+    ReadTextMap(cut, texts);
+    EXPECT_TRUE(cut.HasFailed());
+    EXPECT_EQ(texts, (BoundaryTextMap{{"held", "x"}, {"a", "1"}, {"", ""}}));
 
     auto context = std::make_shared<NodeExplanationContextDllImpl>();
     context->SetScenario("S");
@@ -323,10 +332,20 @@ TEST(CalcBoundaryRecords, DamagedDataIsRefusedWhole)
         for (size_t cut = 0; cut < bytes.size(); ++cut) {
             const std::string part = bytes.substr(0, cut);
             SerializerReader reader(part.data(), int32_t(part.size()));
-            EXPECT_EQ(Failure([&] { read(reader); }), truncated) << cut;
+            EXPECT_NO_THROW(read(reader)) << cut;
+            EXPECT_TRUE(reader.HasFailed()) << cut;
         }
         EXPECT_TRUE(ReadAll(bytes, read));
     }
+
+    // An element cut after its kind is a scalar with its name and no value.
+    const std::string scalar = Image().Byte(1).Text("Amount").Get();
+    SerializerReader scalarReader(scalar.data(), int32_t(scalar.size()));
+    const ElementPtr read = ReadElementRecord(scalarReader);
+    EXPECT_TRUE(scalarReader.HasFailed());
+    ASSERT_TRUE(read && read->IsScalar());
+    EXPECT_EQ(read->GetName(), "Amount");
+    EXPECT_FALSE(read->AsScalar().GetValue());
 
     struct Case {
         const char* what;
@@ -340,13 +359,16 @@ TEST(CalcBoundaryRecords, DamagedDataIsRefusedWhole)
          [](SerializerReader& r) {
              BoundaryPairList pairs;
              ReadPairList(r, pairs);
+             // The pair the bytes hold, then the one that ran out, empty.
+             EXPECT_EQ(pairs, (BoundaryPairList{{"a", "b"}, {"", ""}}));
          }},
         {"an element list beyond the buffer", Image().Byte(0).Text("S").Word(1000000).Get(),
          [](SerializerReader& r) { (void)ReadElementRecord(r); }},
     };
     for (const Case& c : cases) {
         SerializerReader reader(c.bytes.data(), int32_t(c.bytes.size()));
-        EXPECT_EQ(Failure([&] { c.read(reader); }), truncated) << c.what;
+        EXPECT_NO_THROW(c.read(reader)) << c.what;
+        EXPECT_TRUE(reader.HasFailed()) << c.what;
     }
 
     // Structures nested past the limit fail rather than run the stack down.
@@ -355,7 +377,8 @@ TEST(CalcBoundaryRecords, DamagedDataIsRefusedWhole)
         deep.Byte(0).Text("s").Word(1);
     deep.Byte(1).Text("leaf").Word(5);
     SerializerReader reader(deep.Get().data(), int32_t(deep.Get().size()));
-    EXPECT_EQ(Failure([&] { (void)ReadElementRecord(reader); }), truncated);
+    EXPECT_NO_THROW((void)ReadElementRecord(reader));
+    EXPECT_TRUE(reader.HasFailed());
 }
 
 TEST(CalcBoundaryRecords, TheFuzzSeedsAreTheWritersOwnRecords)

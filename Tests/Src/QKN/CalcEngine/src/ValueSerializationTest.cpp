@@ -316,12 +316,13 @@ TEST(ValueSerialization, UnknownCodesAreOnlyTheirCode)
 
 TEST(ValueSerialization, DamagedMultiCopyImagesStopReading)
 {
-    // A count no remaining bytes could hold.
+    // A count no remaining bytes could hold: the copies the bytes hold are
+    // read, and the reader fails on the next one.
     bool failed = false;
     ValuePtr back = Read(Image().Word(4).Byte(0).Word(0).Word(0xFFFFFFFF).Text("k").Word(6).Get(), &failed);
     EXPECT_TRUE(failed);
     ASSERT_TRUE(back && back->IsMultiCopy());
-    EXPECT_TRUE(back->AsMultiCopy().GetCopies().empty());
+    EXPECT_EQ(back->AsMultiCopy().GetCopies().size(), 1u);
 
     // Nesting past the limit fails instead of recursing on.
     Image deep;
