@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccFIter.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Navig/nvRes.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -44,12 +45,6 @@ zccForm* ViewForm(CWnd* view)
 {
     auto* classic = dynamic_cast<ztfClassicFormView*>(view);
     return classic ? classic->GetViewForm() : nullptr;
-}
-
-bool LeftOutOfTree(const zccForm* form)
-{
-    const zctForm* formTemplate = form->GetFormTemplate();
-    return formTemplate && (formTemplate->GetFlags() & kTemplateFlagBit2) != 0;
 }
 
 int AncestorCount(const zccForm* form)
@@ -284,13 +279,16 @@ void zfmKidDialog::AddWithDescendants(zccForm* form, int depth, bool itself)
     // Descendants sit below the item at their depth relative to it, so a form
     // that is itself a child form still lists what hangs under it.
     const int base = AncestorCount(form);
-    std::vector<zccForm*> descendants;
-    CollectDescendants(form, descendants);
-    for (zccForm* child : descendants) {
-        bool hidden = false;
-        for (const zccForm* up = child; up && up != form; up = up->GetParentForm())
-            hidden = hidden || LeftOutOfTree(up);
-        if (hidden)
+    // Sub-forms in the iterator's order; a form whose template, or an
+    // ancestor's, has flag bit 2 is left out.
+    zpError walked(kNoError);
+    zccFormIterator forms(walked, form, 1, 1, 0, 0, zctFormID(), zccFormIterator::kAllTypes, kTemplateFlagBit2, 1, 0,
+                          zctFormID(), 0);
+    if (walked.IsError())
+        return;
+    for (zpBase* element = forms.FirstMatch(); element != nullptr; element = forms.NextMatch()) {
+        auto* child = dynamic_cast<zccForm*>(element);
+        if (child == nullptr || child == form)
             continue;
         zpString childTitle;
         zpError titled(kNoError);

@@ -218,6 +218,36 @@ TEST_F(FormCommandTest, AFormWithOnlyItemizationsIsRemovedAfterThePlainQuestion)
     EXPECT_EQ(harness_->ModalLoopsSeen(), 2);
 }
 
+// The dependents dialog lists the form, then its sub-forms in the form
+// iterator's order (form id, then copy), not in the order they were made.
+TEST_F(FormCommandTest, TheDependentsTreeListsSubFormsInTheIteratorsOrder)
+{
+    zccForm* second = Itemize(2);  // ITEMI, made first
+    zccForm* first = Itemize(1);   // ITEM
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, nullptr);
+    // A lead sub-form cannot go quietly: the parent asks with its dependents.
+    first->OrStateFlags(zccFormBase::kLeadFormFlag);
+    zfmRemoveForm remove(&document_);
+    std::vector<zccForm*> listed;
+    harness_->ScriptModal([&](HWND dialog) {
+        CWnd* window = CWnd::FromHandle(dialog);
+        auto* kids = dynamic_cast<zfmKidDialog*>(window);
+        if (kids != nullptr) {
+            zafTreeControl& tree = kids->GetTree();
+            HTREEITEM root = tree.GetRootItem();
+            if (root != nullptr) {
+                listed.push_back(reinterpret_cast<zccForm*>(tree.GetItemData(root)));
+                for (HTREEITEM child = tree.GetChildItem(root); child; child = tree.GetNextSiblingItem(child))
+                    listed.push_back(reinterpret_cast<zccForm*>(tree.GetItemData(child)));
+            }
+        }
+        harness_->ClickItem(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(remove.RemoveForm(parent_, true, std::string()));
+    EXPECT_EQ(listed, (std::vector<zccForm*>{parent_, first, second}));
+}
+
 TEST_F(FormCommandTest, RemovingAnItemizationTellsItsParentsViews)
 {
     zccForm* child = Itemize(2);
