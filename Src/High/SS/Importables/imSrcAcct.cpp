@@ -4,7 +4,6 @@
 #include <strings.h>
 
 #include <new>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -18,6 +17,7 @@
 #include "Src/Low/P/OSFS/osStrmP.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/High/SS/Importables/imUTag.h"
+#include "Src/Low/P/Primary/pExcept.h"
 
 static const char kThisFile[] = "imSrcAcct.cpp";
 
@@ -31,7 +31,8 @@ constexpr uint32_t kMinReference = 10;
 uint8_t NullTagBit(zimSourceAccountTag tag)
 {
     if (tag != zimSourceAccountTag::kNull)
-        throw std::invalid_argument("Invalid zimSourceAccountTag: " + std::to_string(unsigned(tag)) + "\n");
+        throw zpCStringException(6, kThisFile, __LINE__,
+                                 ("Invalid zimSourceAccountTag: " + std::to_string(unsigned(tag)) + "\n").c_str());
     return 1;
 }
 

@@ -112,7 +112,7 @@ public:
     void SetTagMask(const std::vector<uint8_t>& mask) { mTagMask = mask; }
     // The mask's byte at index; 0 past its end.
     uint8_t GetTagMaskByte(uint16_t index) const { return index < mTagMask.size() ? mTagMask[index] : 0; }
-    // Any tag but the null tag throws std::invalid_argument ("Invalid zimSourceAccountTag: N\n").
+    // Any tag but the null tag throws zpCStringException ("Invalid zimSourceAccountTag: N\n").
     bool TestTag(zimSourceAccountTag tag) const;
     void SetTag(zimSourceAccountTag tag);
     void ClearTag(zimSourceAccountTag tag);

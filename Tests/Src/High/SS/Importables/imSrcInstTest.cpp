@@ -2,6 +2,8 @@
 // accounts, the tag mask, and the stored records of every version.
 #include <gtest/gtest.h>
 
+#include "Src/Low/P/Primary/pExcept.h"
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -185,8 +187,8 @@ TEST(SourceInstanceDatabase, OnlyTheNullTagHasABit)
     try {
         account.SetTag(zimSourceAccountTag(3));
         FAIL() << "a tag other than the null tag was taken";
-    } catch (const std::invalid_argument& refused) {
-        EXPECT_STREQ(refused.what(), "Invalid zimSourceAccountTag: 3\n");
+    } catch (const zpCStringException& refused) {
+        EXPECT_STREQ(refused.GetText(), "Invalid zimSourceAccountTag: 3\n");
     }
 }
 
