@@ -57,7 +57,20 @@ static constexpr uint32_t kPayloadGrowStep = 65536;
 zccFormSetBase* zefWrapperRequestListFactory::FindOrLoadFormSet(zpError& rError, zccEntity* entity,
                                                                const zpString& name)
 {
-    return efFindFormSet(rError, entity, name);
+    if (entity == nullptr)
+        return nullptr;
+    if (zccFormSetBase* open = entity->FindFormSetByID(name))
+        return open;
+    zccFormSetInfoList directory;
+    entity->ReadFormSetInfoList(rError, directory);
+    if (rError.IsError())
+        return nullptr;
+    zccFormSetInfo* entry = directory.FindByName(name);
+    if (entry == nullptr)
+        return nullptr;
+    // Loaded whole, a form or template that has gone included: the form set stays with the entity.
+    zccFormSetBase* loaded = entity->LoadFormSets(rError, entry, nullptr, 1, 1, 0);
+    return rError.IsError() ? nullptr : loaded;
 }
 
 zpError zefWrapperRequestListFactory::GetOVTClassIDText(zpError& rError, zccEntity* entity, const zpString& name,
@@ -171,7 +184,7 @@ bool zefWrapperRequestListFactory::ReadTableColumn(const zAttEFBundleOrderTable&
 {
     out.clear();
     zccFormSet* formSet = attribute.mFormSet;
-    auto* form = formSet != nullptr ? dynamic_cast<zccForm*>(formSet->FindFormByFormID(formID)) : nullptr;
+    auto* form = formSet != nullptr ? dynamic_cast<zccForm*>(formSet->FindForm(formID.GetChars(), 0)) : nullptr;
     if (form == nullptr || form->GetFormTemplate() == nullptr)
         return false;
     const uint16_t table = form->GetFormTemplate()->FindTableOfField(fieldID);

@@ -9,6 +9,7 @@
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVLoad.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/EFiling/zefWrapperRequestListFactory.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 #include "Tests/Src/High/CC/CoreCopy/storeFixture.h"
@@ -99,6 +100,18 @@ TEST_F(FindOrLoadFormSet, AStoredFormSetWhoseFormIsMissingIs501AndNotKept)
     zpError fine(0);
     EXPECT_NE(efFindFormSet(fine, mEntity.get(), zpString("FED")), nullptr);
     EXPECT_TRUE(fine.IsOK()) << fvtest::ErrorText(fine);
+}
+
+// The request factory's own look-up loads such a form set whole and keeps it.
+TEST_F(FindOrLoadFormSet, TheRequestFactoryLoadsAFormSetWhoseFormIsMissing)
+{
+    StoreAndReopen("OTHER");
+    zpError err(0);
+    zccFormSetBase* state = zefWrapperRequestListFactory::FindOrLoadFormSet(err, mEntity.get(), zpString("ST"));
+    EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_NE(state, nullptr);
+    EXPECT_EQ(mEntity->GetFormSetCount(), 1);
+    EXPECT_EQ(zefWrapperRequestListFactory::FindOrLoadFormSet(err, mEntity.get(), zpString("ST")), state);
 }
 
 } // namespace
