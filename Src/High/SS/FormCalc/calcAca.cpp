@@ -77,6 +77,7 @@ void zCalcQueue::GetMainFormSetName(zpError& rError, zccEntity* entity, zpString
             return;
         }
     }
+    rError = zpError(zpExceptionBase(539, "calcAca", __LINE__, true));
 }
 
 zccFormSet* zCalcQueue::GetMainFormSet(zccEntity* entity)

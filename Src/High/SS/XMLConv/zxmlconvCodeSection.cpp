@@ -16,6 +16,7 @@
 #include "Src/Low/AT/MisAttrb/AttributeUtilities.h"
 #include "Src/Low/AT/XMLConv/zxmlAttCodeSection.h"
 #include "Src/Low/AT/XMLConv/zxmlAttFormSetList.h"
+#include "Src/Low/CT/BaseAttr/ctLockGd.h"
 #include "Src/Low/AT/XMLConv/zxmlAttVersion.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -164,8 +165,9 @@ zpError zxmlconvCodeSection::Run(zpError& rResult, zccFormSet* formSet, zosStrea
         mOutput = output;
         mCurrentForm = nullptr;
         zxmlAttFormSetList formSets(formSetTemplate);
-        bool listLoaded = formSets.Load().IsOK();
-        mFormSetList = listLoaded ? &formSets : nullptr;
+        // Kept loaded for the run; a list that cannot be loaded ends it.
+        const zctAttLockGuard listLock(formSets);
+        mFormSetList = &formSets;
         {
             zxmlAttCodeSection main(formSetTemplate, 0, 0);
             zxmlconvXMLGeneratorContext generator(output);
@@ -177,8 +179,6 @@ zpError zxmlconvCodeSection::Run(zpError& rResult, zccFormSet* formSet, zosStrea
             if (rResult.IsOK() && generator.GetStatus().IsError())
                 rResult = generator.GetStatus();
         }
-        if (listLoaded)
-            formSets.Unload();
         mFormSetList = nullptr;
     } catch (const zpExceptionBase& e) {
         mInterpreter.SetGenerator(nullptr);

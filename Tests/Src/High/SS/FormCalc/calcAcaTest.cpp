@@ -163,6 +163,12 @@ TEST_F(CalcAcaCycle, TheMainFormSetIsFoundByItsName)
     EXPECT_EQ(zCalcQueue::GetMainFormSet(entities.back().get()), e.set);
     zCalcQueue::GetMainFormSetName(error, nullptr, name);
     EXPECT_TRUE(name.IsEmpty());
+    // An entity without a form set of the main kind has none: 539 inside.
+    entities.push_back(world->NewEntity());
+    zCalcQueue::GetMainFormSetName(error, entities.back().get(), name);
+    EXPECT_EQ(error.GetCode(), 539);
+    EXPECT_TRUE(name.IsEmpty());
+    EXPECT_EQ(zCalcQueue::GetMainFormSet(entities.back().get()), nullptr);
 }
 
 TEST_F(CalcAcaCycle, AnEntityWithoutRowsOrWithoutTheFormNeverCycles)
