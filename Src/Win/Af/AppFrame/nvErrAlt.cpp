@@ -23,15 +23,18 @@ znvErrorAlertDialog::~znvErrorAlertDialog()
 
 namespace {
 
-// A control's window rectangle in the dialog's client coordinates.
+// A control's window rectangle placed as the dialog's layout places it: its
+// screen position less the dialog's origin, the frame width across and the
+// caption height down.
 RECT InClient(CWnd& dialog, HWND control)
 {
     RECT r{0, 0, 0, 0};
+    RECT d{0, 0, 0, 0};
     ::GetWindowRect(control, &r);
-    POINT tl{r.left, r.top}, br{r.right, r.bottom};
-    dialog.ScreenToClient(&tl);
-    dialog.ScreenToClient(&br);
-    return RECT{tl.x, tl.y, br.x, br.y};
+    dialog.GetWindowRect(&d);
+    const int dx = d.left + ::GetSystemMetrics(SM_CXDLGFRAME);
+    const int dy = d.top + ::GetSystemMetrics(SM_CYCAPTION);
+    return RECT{r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
 }
 
 } // namespace

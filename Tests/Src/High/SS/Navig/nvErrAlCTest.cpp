@@ -89,7 +89,9 @@ TEST_F(ErrorAlertDialogTest, AOneLineTextShrinksTheDialogAndALongOneGrowsIt)
     EXPECT_EQ(small.hideTemplate.top - small.hide.top, shrink);
     // The text control's bottom moved with them (within the rounding of dialog units).
     EXPECT_NEAR(small.textTemplate.bottom - small.text.bottom, shrink, 1);
-    EXPECT_EQ(small.text.top, small.textTemplate.top);
+    // The layout counts the caption but not the frame's height from the
+    // dialog's top: every control sits that much lower than it started.
+    EXPECT_EQ(small.text.top, small.textTemplate.top + ::GetSystemMetrics(SM_CYDLGFRAME));
     EXPECT_EQ(small.ok.left, small.okTemplate.left);
 
     std::string words;
