@@ -417,10 +417,7 @@ bool zQsfDialogView::PrintOrEFile()
         return true;
     }
     document->CommitActiveEdit();
-    zpError waited(0);
-    ztfCalculationsDone done;
-    ztfWaitForPreCondition(done, waited, 25, 10546, 500);
-    if (waited.IsError())
+    if (zQsfCalculationCheck().IsError())
         return true;
     if (ztfErrorList* errors = app->GetErrorList(); errors != nullptr && static_cast<uint16_t>(errors->GetCount()) != 0) {
         zpError loaded(0);

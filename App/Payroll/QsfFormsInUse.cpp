@@ -117,13 +117,7 @@ zFIUCommandTarget::~zFIUCommandTarget() = default;
 
 namespace {
 
-bool CalculationsDone()
-{
-    zpError waited(0);
-    ztfCalculationsDone done;
-    ztfWaitForPreCondition(done, waited, 25, 10546, 500);
-    return waited.IsOK();
-}
+bool CalculationsDone() { return zQsfCalculationCheck().IsOK(); }
 
 }  // namespace
 

@@ -11,14 +11,9 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
-#include "Src/Win/TF/TaxFrame/tfCalcWt.h"
 
 namespace {
 
-// The calculation wait: the queue length that shows the box, its message and its least time.
-constexpr uint16_t kWaitThreshold = 25;
-constexpr uint16_t kIdsCalculating = 10546;
-constexpr uint32_t kWaitMinimum = 500;
 // Width given to the two flag columns, and what the list keeps back from the
 // name and SSN columns (which share the rest 3:2).
 constexpr int kFlagColumnWidth = 80;
@@ -179,9 +174,7 @@ void zQsfSelectEmployeesDialog::StoreSelection(const std::vector<bool>& marks)
 
 void zQsfSelectEmployeesDialog::WaitForCalculations()
 {
-    ztfCalculationsDone done;
-    zpError waited(0);
-    ztfWaitForPreCondition(done, waited, kWaitThreshold, kIdsCalculating, kWaitMinimum);
+    (void)zQsfCalculationCheck();
 }
 
 void zQsfSelectEmployeesDialog::ApplyChecks()

@@ -44,14 +44,6 @@ void Raise(const zpError& error)
         error.Throw();
 }
 
-// Runs the pending calculations and waits for them.
-zpError WaitForPayrollCalculations()
-{
-    zpError waited(0);
-    ztfCalculationsDone done;
-    ztfWaitForPreCondition(done, waited, 25, kCalculationsMessage, 500);
-    return waited;
-}
 
 std::string IdText(const zctFormID& id)
 {
@@ -64,6 +56,19 @@ std::string IdText(const zctFormID& id)
 }
 
 }  // namespace
+
+zpError zQsfCalculationCheck()
+{
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr)
+        app->DoWaitCursor(1);
+    zpError waited(0);
+    ztfCalculationsDone done;
+    ztfWaitForPreCondition(done, waited, ktfWaitThreshold, kCalculationsMessage, ktfWaitMinimumDisplay);
+    if (app != nullptr)
+        app->DoWaitCursor(-1);
+    return waited;
+}
 
 namespace {
 
@@ -171,7 +176,7 @@ zpError zQsfTaxDoc::OpenForm(zpError& rError, zccForm* form, uint16_t field, uin
             return rError;
         if (mCalculationsRun == 0) {
             mCalculationsRun = 1;
-            zpError waited = WaitForPayrollCalculations();
+            zpError waited = zQsfCalculationCheck();
             if (waited.IsError())
                 return rError = waited;
         }
@@ -211,7 +216,7 @@ void zQsfTaxDoc::ImportIntoFormSet(char** messages, const char* formSetId, const
         zpError set(0);
         SetFieldValue(set, "1", "SUMWKSER", "CHOSEN", row);
     }
-    Raise(WaitForPayrollCalculations());
+    Raise(zQsfCalculationCheck());
 }
 
 void zQsfTaxDoc::SaveEntityToMemory(void*& data, uint32_t& size)
@@ -221,7 +226,7 @@ void zQsfTaxDoc::SaveEntityToMemory(void*& data, uint32_t& size)
     // Open form viewers end their in-place edit.
     if (zQsfApp* app = zQsfGetApp())
         app->BroadcastMessage(2143, 0, 0, false);
-    if (WaitForPayrollCalculations().IsError())
+    if (zQsfCalculationCheck().IsError())
         return;
     VKREntity entity(GetEntity());
     uint32_t word = 0;
@@ -358,7 +363,7 @@ zpError zQsfTaxDoc::ShowForms(zpError& rError, int32_t allowSaveAsPdf, int32_t a
             if (app->IsEFileEnabled() != 0) {
                 zpError set(0);
                 SetFieldValue(set, "X", "SUMWKSER", "EFYES", 0);
-                zpError waited = WaitForPayrollCalculations();
+                zpError waited = zQsfCalculationCheck();
                 if (waited.IsError())
                     return rError = waited;
             }

@@ -22,6 +22,11 @@ class zQsfDialogView;
 inline constexpr const char* kQsfW2InterviewKey = "W2INTRV1";
 inline constexpr const char* kQsfW2CorrectionKey = "W2CINTRV";
 
+// The calculation check of the payroll commands: the pending calculations
+// run and are waited for (threshold 25, message 10546, 500 ms shown at
+// least) under a wait cursor; an error when they did not complete.
+zpError zQsfCalculationCheck();
+
 class zQsfTaxDoc : public taxKernelDoc {
 public:
     zQsfTaxDoc();

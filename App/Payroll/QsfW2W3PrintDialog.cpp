@@ -39,8 +39,8 @@ void ShowTopic(const char* topic)
 
 void WaitForCalculations(zpError& rError)
 {
-    ztfCalculationsDone done;
-    ztfWaitForPreCondition(done, rError, ktfWaitThreshold, 10546, ktfWaitMinimumDisplay);
+    if (rError.IsOK())
+        rError = zQsfCalculationCheck();
 }
 
 void RunAlignmentTest(const char* field)
