@@ -20,7 +20,8 @@ void MetaDataHandler::ProcessPendingValues() {}
 MetaDataMgr::MetaDataMgr(zccEntity* owner) : entity(owner)
 {
     if (entity == nullptr)
-        QKN_THROW(MetaDataException, "Error: Cannot register metadata interfaces with a NULL entity");
+        ThrowQknException<MetaDataException>("Src/High/QKN/MetaData/MetaDataMgr", __LINE__,
+                                              "Error: Cannot register metadata interfaces with a NULL entity");
     CreateHandlers();
 }
 

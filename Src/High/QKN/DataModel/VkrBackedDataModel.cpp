@@ -379,18 +379,10 @@ void VkrBackedDataModel::RemoveMetaDataOfForm(zccForm* form)
     VkrFrame frame(*this);
     const std::string address = FormAddress(form);
     InstanceValueListMefContext empty({});
-    MappedInstanceValues values;
-    std::vector<Instance> containers;
-    try {
-        values = mappingMgr->GetMefInstanceValuesForInstanceFormFieldAddress(address, vkrContext, &empty);
-    } catch (const QknException&) {
-        // A form without field mappings has no field metadata.
-    }
-    try {
-        containers = mappingMgr->GetMefInstancesForFormAddress(address, vkrContext);
-    } catch (const QknException&) {
-        containers.clear();
-    }
+    // A form the mappings do not know fails here, and the form-deletion receiver reports it.
+    const MappedInstanceValues values =
+        mappingMgr->GetMefInstanceValuesForInstanceFormFieldAddress(address, vkrContext, &empty);
+    const std::vector<Instance> containers = mappingMgr->GetMefInstancesForFormAddress(address, vkrContext);
     const std::string note =
         "Will not be able to remove the metadata at the container level for the associated MeF container. Only the "
         "metadata associated with the MeF fields returned by GetMefInstanceValuesForInstanceFormFieldAddress() for "

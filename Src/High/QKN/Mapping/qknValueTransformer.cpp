@@ -15,6 +15,7 @@
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/QKN/MefElementTypes/src/MefElementMgr.h"
 #include "Src/QKN/MefElementTypes/src/MefElementTypesFactory.h"
+#include "System/src/ComponentFrameworkException.h"
 
 namespace qkn {
 
@@ -328,6 +329,8 @@ void transform_instance_value(IVkrContext* context, const MappingBase& mapping, 
         output.SetError(e.what());
     } catch (const zpExceptionBase& e) {
         output.SetError(e.Describe());
+    } catch (const Velanor::Osk::Vmo::ComponentFrameworkException& e) {
+        output.SetError(e.GetMessage());
     } catch (const std::exception& e) {
         output.SetError(e.what());
     } catch (const char* text) {

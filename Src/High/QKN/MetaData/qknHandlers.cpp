@@ -31,6 +31,9 @@ namespace data {
 namespace {
 
 const std::string kServiceBus = "QKN.ServiceBus";
+// The source names the handlers' exceptions carry in the log.
+const char kValueAttributeSource[] = "Src/High/QKN/MetaData/ValueAttributeHandler";
+const char kFieldAttributesSource[] = "Src/High/QKN/MetaData/FieldAttributesHandler";
 
 std::vector<std::string> Steps(const std::string& path) { return SplitAtAnyOf(path, "/"); }
 
@@ -397,7 +400,7 @@ void ValueAttributeHandler::Handle_GET(std::vector<InstanceValue>& out, const st
             // "/X" splits into an empty parent and a leaf: a valid path.
             const size_t cut = dataPath.rfind('/');
             if (cut == std::string::npos)
-                QKN_THROW(DataModelException, "Invalid MeF xpath: " + dataPath);
+                ThrowQknException<DataModelException>(kValueAttributeSource, __LINE__, "Invalid MeF xpath: " + dataPath);
             // A value that brings its own flags is answered without asking the form data, mapped or not.
             ValueAttributes flags = value.GetValueAttributes();
             if (!flags.IsSet()) {
@@ -444,9 +447,10 @@ void ValueAttributeHandler::Handle_PUT()
             const std::string owner = ValueAttributePath::GetOwnerXPath(attribute);
             const MefElement* element = elements != nullptr ? elements->GetElement(RemovePredicates(owner)) : nullptr;
             if (element != nullptr && !element->children.empty())
-                QKN_THROW(NonLeafXPathDataModelException,
-                          "ERROR: Trying to set ValueAttributes(ValueSource) metadata on a non leaf xpath: " +
-                              value.GetXPath() + ".");
+                ThrowQknException<NonLeafXPathDataModelException>(
+                    kValueAttributeSource, __LINE__,
+                    "ERROR: Trying to set ValueAttributes(ValueSource) metadata on a non leaf xpath: " +
+                        value.GetXPath() + ".");
             const MappedInstanceValues mapped =
                 mapping->GetVkrInstanceValuesForXPath(owner, model->GetVkrContext(), model->GetMefContext(), false);
             InstanceValue target;
@@ -550,13 +554,15 @@ void FieldAttributesHandler::Handle_PUT()
                                      kRelevancy);
         }
         for (const InstanceValue& value : pending) {
-            const zpError status = gEnqueuer ? gEnqueuer(value.GetXPath(), owner, formSet) : zpError(0);
+            // Until a calculation queue installs its enqueuer, nothing can take the request.
+            const zpError status = gEnqueuer ? gEnqueuer(value.GetXPath(), owner, formSet)
+                                             : zpError(zpExceptionBase(15, kFieldAttributesSource, __LINE__, true));
             if (status.IsError()) {
                 const std::string text =
                     "FieldAttributesHandler::Handle_PUT() ; could not enqueue metadata triggerd calcs for " +
                     value.GetXPath();
                 qknLogging::LogError(text, kRelevancy);
-                QKN_THROW(EnqueueDepedentCalcsException, text);
+                ThrowQknException<EnqueueDepedentCalcsException>(kFieldAttributesSource, __LINE__, text);
             }
         }
     } catch (...) {
@@ -605,8 +611,9 @@ zpError KeyValueEventReceiver::HandleEvent(zccEvent& event)
             return result;
         auto* formSet = dynamic_cast<zccFormSet*>(form->GetFormSet());
         const std::string name = formSet != nullptr ? formSet->GetTemplateString18().GetText() : std::string();
-        // A form set the tax-knowledge engine does not know keeps no metadata.
-        if (name.empty() || form->GetEntity() == nullptr)
+        // A form set the tax-knowledge engine does not know keeps no metadata; a form without an entity
+        // still goes to the look-up, which refuses it.
+        if (name.empty() && form->GetEntity() != nullptr)
             return result;
         VkrBackedDataModel* model = VkrBackedDataModel::GetDataModel(form->GetEntity(), name);
         if (model == nullptr)

@@ -179,7 +179,7 @@ public:
 // Hands the calculation queue the fields depending on a metadata path; a non-zero status refuses.
 using MetaDataDependentsEnqueuer =
     std::function<zpError(const std::string& path, zccEntity* entity, zccFormSet* formSet)>;
-// The form calculation puts its queue's operation in; without one nothing depends on metadata.
+// The form calculation puts its queue's operation in; without one every request is refused with code 15.
 MetaDataDependentsEnqueuer SetMetaDataDependentsEnqueuer(MetaDataDependentsEnqueuer enqueuer);
 
 // Field attributes: stored like key-value metadata; a changed one enqueues the calculations depending on it.

@@ -10,6 +10,7 @@
 #include "Src/QKN/CalcEngine/src/MultiCopyXPath.h"
 #include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
+#include "Src/QKN/CalcEngine/src/RelatedMultiCopy.h"
 #include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
 #include "System/XML/src/XmlDepth.h"
 
@@ -321,8 +322,9 @@ void CalcXMLWriter::CollectLogicalKeyUUIDs(const std::string& path)
 
 void CalcXMLWriter::WriteValue(const std::string& nodeId, const Value& value)
 {
-    if (value.IsMultiCopy() && IsSpecialMultiCopyFormPath(nodeId) &&
-        HasKeysWithoutLogicalKeyElement(nodeId, value.AsMultiCopy(), *mTypes))
+    // The output XML takes any key of UUID characters for a UUID, whatever its shape.
+    if (value.IsMultiCopy() && IsSpecialMultiCopyFormPath(nodeId) && !AllKeysAreUuidCharacters(value.AsMultiCopy()) &&
+        !PathOrAncestorHasLogicalKey(nodeId, *mTypes))
         WriteKeyedParentCopies(nodeId, value);
     else if (value.IsMultiCopy())
         WriteMultiCopyValue(nodeId, value);

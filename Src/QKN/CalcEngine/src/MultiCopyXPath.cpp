@@ -339,20 +339,23 @@ void CollectMultiCopyPaths(const std::string& inputXml, const std::string& nodeI
     walk.Walk(nodeId, value, 0, std::string(), copyKeys);
 }
 
-bool HasKeysWithoutLogicalKeyElement(const std::string& path, const MultiCopyValue& value,
-                                     const OutputElementTypes& types)
+bool PathOrAncestorHasLogicalKey(const std::string& path, const OutputElementTypes& types)
 {
-    if (AllKeysAreUuids(value))
-        return false;
     std::string p = RemoveAllPredicates(path);
     for (;;) {
         if (types.HasLogicalKey(p))
-            return false;
+            return true;
         const size_t slash = p.rfind('/');
         if (slash == npos || slash == 0)
-            return true;
+            return false;
         p.erase(slash);
     }
+}
+
+bool HasKeysWithoutLogicalKeyElement(const std::string& path, const MultiCopyValue& value,
+                                     const OutputElementTypes& types)
+{
+    return !AllKeysAreUuids(value) && !PathOrAncestorHasLogicalKey(path, types);
 }
 
 bool IsSpecialMultiCopyFormPath(const std::string& path)

@@ -54,6 +54,8 @@ void CollectMultiCopyPaths(const std::string& inputXml, const std::string& nodeI
                            const MultiCopyValue& value, LogicalKeyUUIDCollector& collector,
                            std::map<std::string, ValuePtr>& out,
                            std::map<std::string, std::vector<std::string>>* keys = nullptr);
+// The predicate-free path or one of its ancestors carries a logical key in the types.
+bool PathOrAncestorHasLogicalKey(const std::string& path, const OutputElementTypes& types);
 bool HasKeysWithoutLogicalKeyElement(const std::string& path, const MultiCopyValue& value,
                                      const OutputElementTypes& types);
 bool IsSpecialMultiCopyFormPath(const std::string& path);

@@ -9,6 +9,7 @@
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
+#include "System/src/URI.h"
 
 namespace qkn {
 
@@ -199,16 +200,32 @@ bool IsUuidText(const std::string& text)
     return true;
 }
 
-bool AllKeysAreUuids(const MultiCopyValue& value)
+namespace {
+
+template <class KeyTest>
+bool EveryKeyPasses(const MultiCopyValue& value, const KeyTest& test)
 {
     for (const auto& [key, copy] : value.GetCopies()) {
-        // A UUID text here is any text of hex digits, dashes and braces alone.
-        if (key.find_first_not_of("0123456789abcdefABCDEF-{}") != std::string::npos)
+        if (!test(key))
             return false;
-        if (copy != nullptr && copy->IsMultiCopy() && !AllKeysAreUuids(copy->AsMultiCopy()))
+        if (copy != nullptr && copy->IsMultiCopy() && !EveryKeyPasses(copy->AsMultiCopy(), test))
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool AllKeysAreUuids(const MultiCopyValue& value)
+{
+    return EveryKeyPasses(value, [](const std::string& key) { return Velanor::Osk::Vmo::ServiceCommon::URI::IsUuid(key); });
+}
+
+bool AllKeysAreUuidCharacters(const MultiCopyValue& value)
+{
+    return EveryKeyPasses(value, [](const std::string& key) {
+        return key.find_first_not_of("0123456789abcdefABCDEF-{}") == std::string::npos;
+    });
 }
 
 std::string JoinMultiCopyKeys(const MultiCopyValue& value)

@@ -137,8 +137,10 @@ void AddToRelatedMultiCopyDataList(RelatedMultiCopyDataList& list, const std::ma
                                    const std::string& name);
 // Throws MultiCopyStructException unless every record, at any depth, has that many fields.
 void CheckRelatedFieldCounts(const RelatedMultiCopyDataList& list, size_t fields);
-// Every key at every depth is a UUID (with or without braces).
+// Every key at every depth is a UUID the UUID reader accepts (with or without dashes or braces).
 bool AllKeysAreUuids(const MultiCopyValue& value);
+// Every key at every depth is made of hexadecimal digits, dashes and braces alone, whatever its shape.
+bool AllKeysAreUuidCharacters(const MultiCopyValue& value);
 bool IsUuidText(const std::string& text);
 // "A, B." for keys A and B; the empty text without copies.
 std::string JoinMultiCopyKeys(const MultiCopyValue& value);

@@ -101,7 +101,8 @@ std::vector<std::string> GetMetaDataKeys(const std::string& handlerId)
     const auto& map = HandlerMap();
     const auto found = map.find(handlerId);
     if (found == map.end())
-        QKN_THROW(QknException, "Unable to find the MetaDataHandlerID " + handlerId);
+        ThrowQknException<QknException>("Src/QKN/MetaData/src/MetaData", __LINE__,
+                                        "Unable to find the MetaDataHandlerID " + handlerId);
     return found->second;
 }
 

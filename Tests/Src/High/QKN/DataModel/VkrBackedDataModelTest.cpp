@@ -393,6 +393,8 @@ TEST(MetaDataManager, ANullEntityIsRefused)
     } catch (const qkn::MetaDataException& e) {
         EXPECT_NE(std::string(e.what()).find("Error: Cannot register metadata interfaces with a NULL entity"),
                   std::string::npos);
+        EXPECT_NE(e.GetDetailedMessage().find(" in Src/High/QKN/MetaData/MetaDataMgr at line: "), std::string::npos)
+            << e.GetDetailedMessage();
     }
 }
 

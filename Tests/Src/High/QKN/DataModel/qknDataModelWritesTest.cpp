@@ -509,11 +509,11 @@ TEST_F(WritesOverFormData, ADeletedFormLosesTheMetadataOfItsFields)
     model->RemoveMetaDataOfForm(first);
     EXPECT_NE(std::find(seen->removed.begin(), seen->removed.end(), Mef(first) + "/Wages"), seen->removed.end());
     EXPECT_NE(std::find(seen->removed.begin(), seen->removed.end(), Mef(first) + "/Name"), seen->removed.end());
-    // A form no mapping knows keeps no metadata: nothing to remove, and no failure.
+    // A form no mapping knows: the look-up's failure reaches the caller, and nothing is removed.
     seen->removed.clear();
     zccForm* schedule = Find("FS$SCHB[1].X", true);
     ASSERT_NE(schedule, nullptr);
-    EXPECT_NO_THROW(model->RemoveMetaDataOfForm(schedule));
+    EXPECT_THROW(model->RemoveMetaDataOfForm(schedule), qkn::NoMappingsForInstanceMappingException);
     EXPECT_TRUE(seen->removed.empty());
 }
 

@@ -9,6 +9,7 @@
 #include "Src/High/QKN/Mapping/qknMapping.h"
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
 #include "Src/QKN/MefElementTypes/src/MefElementMgr.h"
+#include "System/src/ComponentFrameworkException.h"
 
 namespace {
 
@@ -32,13 +33,19 @@ public:
     std::vector<Instance> FindInstancesOrDefault(const std::string&) override { return {}; }
     std::string ToVkrAddress(const std::string& address) override { return address; }
     std::string ToQknAddress(const std::string& address) override { return address; }
-    uint8_t GetFieldType(const std::string&) override { return type; }
+    uint8_t GetFieldType(const std::string&) override
+    {
+        if (refuse)
+            throw Velanor::Osk::Vmo::InvalidOperationException("No field type here", __FILE__, __LINE__);
+        return type;
+    }
     void GetLinkFieldValues(const std::string&, std::string& data, std::string& linkedUuid) override
     {
         data = "7";
         linkedUuid = "linked-uuid";
     }
     uint8_t type = 0;
+    bool refuse = false;
 };
 
 const char* const kElements = R"(<Return>
@@ -188,6 +195,13 @@ TEST_F(ValueTransforms, CharacterSetsChangeOnTheWay)
     const std::string refused = Carry(7, "Name", "\xe2\x98\x83", MEF_TO_VKR);
     ASSERT_EQ(refused.rfind("!", 0), 0u);
     EXPECT_NE(refused.find("1300"), std::string::npos) << refused;
+}
+
+// A component-framework failure is recorded with its own message, not as an unknown exception.
+TEST_F(ValueTransforms, AFrameworkFailureIsRecordedWithItsMessage)
+{
+    context.refuse = true;
+    EXPECT_EQ(Carry(7, "Name", "1", VKR_TO_MEF), "!No field type here");
 }
 
 TEST_F(ValueTransforms, ValueListsComeFirstThenExplicitNames)

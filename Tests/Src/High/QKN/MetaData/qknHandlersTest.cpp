@@ -289,10 +289,20 @@ TEST_F(HandlersOverAnEntity, AChangedFieldAttributeIsStoredAndItsDependentsEnque
     manager.ProcessPendingValues();
     EXPECT_EQ(requests.size(), 2u);
     EXPECT_EQ(warnings.Count(), before + 1);
+    const std::string refused = warnings.lines.back();
+    EXPECT_NE(refused.find("could not enqueue metadata triggerd calcs for " + covered), std::string::npos) << refused;
+    EXPECT_NE(refused.find(" in Src/High/QKN/MetaData/FieldAttributesHandler at line: "), std::string::npos)
+        << refused;
     qkn::data::MetaDataRequestOptions fresh;
     manager.GetMetaData(got, covered, {}, {"FieldAttributes"}, nullptr, fresh);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].GetValue(), "0");
+    // Before any calculation queue exists the request is refused the same way.
+    qkn::data::SetMetaDataDependentsEnqueuer(nullptr);
+    manager.NotifyValueSet(Value(covered, "1"), false);
+    manager.ProcessPendingValues();
+    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_EQ(warnings.Count(), before + 2);
     qkn::data::SetMetaDataDependentsEnqueuer(previous);
 }
 
@@ -305,6 +315,28 @@ TEST_F(HandlersOverAnEntity, TheFormDeletionReceiverLooksOnlyAtDeletions)
     EXPECT_TRUE(receiver.Unregister().IsOK());
     zccNewFormSetEvent other(nullptr, nullptr);
     EXPECT_TRUE(receiver.HandleEvent(other).IsOK());
+}
+
+struct LooseForm : fvtest::StubForm<LooseForm> {
+    using StubForm::StubForm;
+};
+
+// Without an entity there is no data model to ask: the deletion ends in code 24 and one warning.
+TEST_F(HandlersOverAnEntity, DeletingAFormWithoutAnEntityIsRefused)
+{
+    Warnings warnings;
+    qkn::data::KeyValueEventReceiver receiver;
+    zpError error(0);
+    LooseForm loose(error, nullptr);
+    ASSERT_EQ(loose.GetEntity(), nullptr);
+    zccDeleteFormEvent deletion(nullptr, &loose);
+    const zpError result = receiver.HandleEvent(deletion);
+    EXPECT_EQ(result.GetCode(), 24);
+    const std::string text = fvtest::ErrorText(result);
+    EXPECT_NE(text.find("Src/High/QKN/MetaData/KeyValueHandler"), std::string::npos) << text;
+    EXPECT_NE(text.find("Cannot get a data model for a NULL entity"), std::string::npos) << text;
+    ASSERT_EQ(warnings.Count(), 1u);
+    EXPECT_NE(warnings.lines.back().find("Cannot get a data model for a NULL entity"), std::string::npos);
 }
 
 TEST_F(HandlersOverAnEntity, AValueSourceRequestWithoutASlashWarnsAndGivesNothing)
@@ -320,6 +352,9 @@ TEST_F(HandlersOverAnEntity, AValueSourceRequestWithoutASlashWarnsAndGivesNothin
     qkn::data::VkrBackedDataModel::SetCurrent(nullptr);
     ASSERT_EQ(warnings.Count(), 1u);
     EXPECT_NE(warnings.lines.front().find("Invalid MeF xpath: NoSlash"), std::string::npos);
+    EXPECT_NE(warnings.lines.front().find(" in Src/High/QKN/MetaData/ValueAttributeHandler at line: "),
+              std::string::npos)
+        << warnings.lines.front();
     EXPECT_EQ(model.GetVkrContext(), nullptr);
     EXPECT_EQ(model.GetMefContext(), nullptr);
     // The protocol's names reach the same handlers.

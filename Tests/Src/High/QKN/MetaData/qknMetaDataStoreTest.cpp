@@ -74,6 +74,7 @@ TEST(MetaDataPaths, PredicatesConversionsAndKeys)
         FAIL() << "no exception";
     } catch (const qkn::QknException& e) {
         EXPECT_STREQ(e.what(), "Unable to find the MetaDataHandlerID PIIMaskType");
+        EXPECT_EQ(e.GetSourceFile(), "Src/QKN/MetaData/src/MetaData");
     }
     EXPECT_TRUE(qkn::IsHandlerPath("/R/QKNMetaData/A/ValueSource/Attributes/Computed", "A", "ValueSource"));
     EXPECT_TRUE(qkn::IsHandlerPath("/R/QKNMetaData/A/KeyValue", "QKNMetaData", "KeyValue"));

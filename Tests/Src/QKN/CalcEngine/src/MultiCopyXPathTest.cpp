@@ -176,6 +176,9 @@ TEST(MultiCopyXPathTest, SmallHelpers)
     const MultiCopyValue months({{"MAY", std::make_shared<NumericValue>(1LL)}});
     EXPECT_FALSE(HasKeysWithoutLogicalKeyElement("/Return/W2/Wages", uuids, types));
     EXPECT_TRUE(HasKeysWithoutLogicalKeyElement("/Return/W2/Wages", months, types));
+    // Keys of UUID characters that the UUID reader refuses are no UUIDs.
+    const MultiCopyValue numbered({{"1", std::make_shared<NumericValue>(1LL)}, {"2", std::make_shared<NumericValue>(2LL)}});
+    EXPECT_TRUE(HasKeysWithoutLogicalKeyElement("/Return/W2/Wages", numbered, types));
     EXPECT_FALSE(HasKeysWithoutLogicalKeyElement("/Return/W2[@uuid='u']/Month/Amount", months, types));
     EXPECT_TRUE(IsSpecialMultiCopyFormPath("/Return/ReturnData/EIC/Line1"));
     EXPECT_FALSE(IsSpecialMultiCopyFormPath("/Return/ReturnData/EIC"));

@@ -191,10 +191,13 @@ TEST(RelatedMultiCopyTest, KeysJoinedAndTestedForUuids)
     MultiCopyValue::Copies nested{{kU1, std::make_shared<MultiCopyValue>(Column({{"MAY", 1}}))}};
     EXPECT_FALSE(AllKeysAreUuids(MultiCopyValue(nested)));
     EXPECT_TRUE(AllKeysAreUuids(Column({{"3f2504e04f8911d39a0c0305e82c3301", 1}, {"{" + kU1 + "}", 2}})));
-    // Only the characters count, not the shape: short texts of those characters pass, others do not.
-    EXPECT_TRUE(AllKeysAreUuids(Column({{"3f2504e0-4f89-11d3-9a0c-0305e82c330", 1}})));
-    EXPECT_TRUE(AllKeysAreUuids(Column({{"1", 1}, {"12", 2}, {"ABC", 3}})));
+    // The UUID reader must accept the key too: texts of those characters in another shape are no UUIDs.
+    for (const char* shape : {"3f2504e0-4f89-11d3-9a0c-0305e82c330", "1", "ABC", "-", "", "{}"}) {
+        EXPECT_FALSE(AllKeysAreUuids(Column({{kU1, 1}, {shape, 2}}))) << shape;
+        EXPECT_TRUE(AllKeysAreUuidCharacters(Column({{kU1, 1}, {shape, 2}}))) << shape;
+    }
     EXPECT_FALSE(AllKeysAreUuids(Column({{"1", 1}, {"G", 2}})));
+    EXPECT_FALSE(AllKeysAreUuidCharacters(Column({{"1", 1}, {"G", 2}})));
     EXPECT_FALSE(AllKeysAreUuids(Column({{"a b", 1}})));
     for (const char* bad : {"3f2504e0-4f89-11d3-9a0c-0305e82c330", "{3f2504e0-4f89-11d3-9a0c-0305e82c3301",
                             "3f2504e0x4f89-11d3-9a0c-0305e82c3301", "3f2504e0-4f89-11d3-9a0c-0305e82c330g"})

@@ -384,6 +384,27 @@ TEST(CalcXMLWriterTest, RepeatingValuesAreWrittenCopyByCopy)
                  InvalidXPathException);
 }
 
+// Under the level-by-level forms a key of other characters goes on the parent step; a key of UUID
+// characters alone counts as a UUID in the output XML, whatever its shape.
+TEST(CalcXMLWriterTest, LevelByLevelFormsPutOtherKeysOnTheParentStep)
+{
+    OutputElementTypes types = Types();
+    types.SetNode("/Return/ReturnData/IRS8962", Node(20, OutputElementTypes::NODE_FORM, true));
+    for (const char* group : {"Month", "Share"}) {
+        types.SetNode(std::string("/Return/ReturnData/IRS8962/") + group, Node(21, OutputElementTypes::NODE_GROUP));
+        types.SetNode(std::string("/Return/ReturnData/IRS8962/") + group + "/Amt", Node(22));
+    }
+    CalcXMLWriter writer(nullptr, "Return", &types, "");
+    writer.WriteValue("/Return/ReturnData/IRS8962/Month/Amt",
+                      MultiCopyValue({{"k1", std::make_shared<NumericValue>(5LL)}}));
+    writer.WriteValue("/Return/ReturnData/IRS8962/Share/Amt",
+                      MultiCopyValue({{"1", std::make_shared<NumericValue>(6LL)}}));
+    pugi::xml_document& document = writer.GetDocument();
+    EXPECT_STREQ(document.select_node("/Return/ReturnData/IRS8962/Month[@uuid='k1']/Amt").node().text().get(), "5.00");
+    EXPECT_FALSE(document.select_node("/Return/ReturnData/IRS8962/Share[@uuid='1']").node());
+    EXPECT_TRUE(document.select_node("/Return/ReturnData/IRS8962/Share/Amt").node());
+}
+
 TEST(CalcXMLWriterTest, StoredRepeatingValuesKeepTheUuidsOfTheirLogicalKeys)
 {
     const OutputElementTypes types = Types();
