@@ -89,7 +89,7 @@ bool ShowTopic(const std::string& topic, const std::string& formSet)
     return true;
 }
 
-enum class Shown { kNone, kEdit, kCheck, kCombo, kList, kTable, kRadio, kStatic, kGraphic, kButton, kPanel };
+enum class Shown { kNone, kEdit, kCheck, kSingleRadio, kCombo, kList, kTable, kRadio, kStatic, kGraphic, kButton, kPanel };
 
 void RegisterTemplate()
 {
@@ -295,6 +295,21 @@ void zinInterviewDialogWnd::CreateItem(Item& item)
         wnd->Create(item.text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, none, this, id);
         wnd->SetCheck(e.IsOK() && checked != 0 ? BST_CHECKED : BST_UNCHECKED);
         item.window = std::move(wnd);
+    } else if (auto* radio = dynamic_cast<zinSingleRadioButtonControl*>(control)) {
+        item.shown = Shown::kSingleRadio;
+        item.text = Plain(radio->GetLabelBlock());
+        if (item.text.empty() && radio->HasTitle()) {
+            zpString title;
+            radio->GetTitle(e, title);
+            item.text = e.IsOK() ? title.GetText() : "";
+            e = zpError(0);
+        }
+        uint16_t selected = 0;
+        radio->LoadValue(e, selected);
+        auto wnd = std::make_unique<CButton>();
+        wnd->Create(item.text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON, none, this, id);
+        wnd->SetCheck(e.IsOK() && selected != 0 ? BST_CHECKED : BST_UNCHECKED);
+        item.window = std::move(wnd);
     } else if (auto* list = dynamic_cast<zinListControlBase*>(control)) {
         std::vector<zpString> items;
         const uint16_t selected = list->GetItems(e, items);
@@ -441,7 +456,8 @@ void zinInterviewDialogWnd::Measure(Item& item, CDC& dc)
         width = chars * charWidth + 8, height = line + 8;
         break;
     }
-    case Shown::kCheck: width = extent(item.text).cx + 24, height = line + 4; break;
+    case Shown::kCheck:
+    case Shown::kSingleRadio: width = extent(item.text).cx + 24, height = line + 4; break;
     case Shown::kCombo: width = std::max(widest, 4 * charWidth) + 32, height = line + 8; break;
     case Shown::kList:
         width = std::max(widest, 8 * charWidth) + 24;
@@ -648,7 +664,8 @@ zinInterviewDialogWnd::Item* zinInterviewDialogWnd::FindItemOfWindow(UINT id)
 int32_t zinInterviewDialogWnd::BoundValue(const Item& item)
 {
     switch (item.shown) {
-    case Shown::kCheck: return static_cast<CButton&>(*item.window).GetCheck() == BST_CHECKED ? 1 : 0;
+    case Shown::kCheck:
+    case Shown::kSingleRadio: return static_cast<CButton&>(*item.window).GetCheck() == BST_CHECKED ? 1 : 0;
     case Shown::kCombo: return static_cast<CComboBox&>(*item.window).GetCurSel();
     case Shown::kList: return static_cast<CListBox&>(*item.window).GetCurSel();
     case Shown::kRadio:
@@ -723,6 +740,10 @@ bool zinInterviewDialogWnd::StoreEntries()
         }
         case Shown::kCheck:
             static_cast<zinCheckBoxControl*>(item->control)
+                ->StoreValue(e, static_cast<CButton&>(*item->window).GetCheck() == BST_CHECKED ? 1 : 0);
+            break;
+        case Shown::kSingleRadio:
+            static_cast<zinSingleRadioButtonControl*>(item->control)
                 ->StoreValue(e, static_cast<CButton&>(*item->window).GetCheck() == BST_CHECKED ? 1 : 0);
             break;
         case Shown::kCombo:
