@@ -64,6 +64,28 @@ void StoreBoxStateLocal(zpError& rError, zinEditControlBase& control, zedCheckBo
         delete value;
 }
 
+// A description part's value as a formatted text bound to the evaluator's form set (a plain one becomes
+// one run when plainToBlock, else an empty block); without the part a new empty block (code 3 under source
+// at line when memory runs out).
+zhbTextBlock* PartBlock(zpError& rError, const zinAttDialogControlBase& description, uint8_t part,
+                        zpcExpnEvaluator& evaluator, bool plainToBlock, const char* source, uint32_t line)
+{
+    if (rError.IsError())
+        return nullptr;
+    zpcAttValue value;
+    std::unique_ptr<zhbTextBlock> block;
+    if (description.BindAt(part, value))
+        block.reset(zinEvaluateTextBlock(rError, value, evaluator, plainToBlock));
+    if (rError.IsOK() && !block) {
+        block.reset(new (std::nothrow) zhbTextBlock);
+        if (!block)
+            rError = zpCodedError(3, source, line, "no memory for a text block");
+        else
+            block->SetFormSet(evaluator.GetFormSet());
+    }
+    return rError.IsOK() ? block.release() : nullptr;
+}
+
 }  // namespace
 
 // ---- zinCheckBoxControl ----
@@ -111,16 +133,7 @@ void zinCheckBoxControl::InitFromParts(zpError& rError, const zinAttDialogContro
 {
     if (rError.IsError())
         return;
-    zpcAttValue text;
-    if (description.BindAt(blockPart, text))
-        mTitleBlock.reset(zinEvaluateTextBlock(rError, text, evaluator, plainToBlock));
-    if (rError.IsOK() && !mTitleBlock) {
-        mTitleBlock.reset(new (std::nothrow) zhbTextBlock);
-        if (!mTitleBlock)
-            rError = zpCodedError(3, "inCBCtrl", 353, "no memory for the title block");
-        else
-            mTitleBlock->SetFormSet(evaluator.GetFormSet());
-    }
+    mTitleBlock.reset(PartBlock(rError, description, blockPart, evaluator, plainToBlock, "inCBCtrl", 353));
     if (rError.IsError())
         return;
     mHasTitle = zinReadDescriptionText(rError, description, titlePart, mTitle) ? 1 : 0;
@@ -328,15 +341,7 @@ void zinToggleButtonControl::InitFromDescription(zpError& rError, const zinAttDi
             mInitialState = uint16_t(std::strtoul(text.GetText(), nullptr, 10));
     }
     // A title that is not a formatted text leaves the block empty.
-    if (rError.IsOK() && description.BindAt(kExpandedPart, value))
-        mExpanded.reset(zinEvaluateTextBlock(rError, value, evaluator, false));
-    if (rError.IsOK() && !mExpanded) {
-        mExpanded.reset(new (std::nothrow) zhbTextBlock);
-        if (!mExpanded)
-            rError = zpCodedError(3, "zinToggleButtonCtrl", 84, "no memory for the expanded title");
-        else
-            mExpanded->SetFormSet(evaluator.GetFormSet());
-    }
+    mExpanded.reset(PartBlock(rError, description, kExpandedPart, evaluator, false, "zinToggleButtonCtrl", 84));
     InitFromParts(rError, description, evaluator, kCollapsedPart, kToggleTitlePart, false);
 }
 
@@ -383,18 +388,7 @@ void zinSingleRadioButtonControl::CopyLabelBlock(zpError& rError, zhbTextBlock& 
 void zinSingleRadioButtonControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
                                                       zpcExpnEvaluator& evaluator)
 {
-    if (rError.IsError())
-        return;
-    zpcAttValue label;
-    if (description.BindAt(kRadioLabelPart, label))
-        mLabel.reset(zinEvaluateTextBlock(rError, label, evaluator, true));
-    if (rError.IsOK() && !mLabel) {
-        mLabel.reset(new (std::nothrow) zhbTextBlock);
-        if (!mLabel)
-            rError = zpCodedError(3, "zinSingleRadioButtonCtrl", 353, "no memory for the label");
-        else
-            mLabel->SetFormSet(evaluator.GetFormSet());
-    }
+    mLabel.reset(PartBlock(rError, description, kRadioLabelPart, evaluator, true, "zinSingleRadioButtonCtrl", 353));
     if (rError.IsError())
         return;
     zinReadDescriptionText(rError, description, kRadioGroupPart, mGroup);

@@ -116,6 +116,25 @@ std::string Plain(zhbTextBlock* block)
     return e.IsOK() ? text.GetText() : std::string();
 }
 
+// A box or radio button titled by its formatted text, else by its plain title; checked unless the
+// value could not be loaded (loaded holds that error).
+std::unique_ptr<CButton> MakeBoxButton(const zpError& loaded, zinControlBase& control, zhbTextBlock* block,
+                                       uint16_t checked, DWORD kind, const CRect& rect, CWnd* parent, UINT id,
+                                       std::string& text)
+{
+    text = Plain(block);
+    if (text.empty() && control.HasTitle()) {
+        zpError e(0);
+        zpString title;
+        control.GetTitle(e, title);
+        text = e.IsOK() ? title.GetText() : "";
+    }
+    auto wnd = std::make_unique<CButton>();
+    wnd->Create(text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, rect, parent, id);
+    wnd->SetCheck(loaded.IsOK() && checked != 0 ? BST_CHECKED : BST_UNCHECKED);
+    return wnd;
+}
+
 // What the edit model's status says of a refused entry (1 stands for any refusal as well); the
 // entry itself is never repeated.
 const char* RefusalText(uint16_t status)
@@ -282,34 +301,15 @@ void zinInterviewDialogWnd::CreateItem(Item& item)
         item.window = std::move(wnd);
     } else if (auto* box = dynamic_cast<zinCheckBoxControl*>(control)) {
         item.shown = Shown::kCheck;
-        item.text = Plain(box->GetTitleBlock());
-        if (item.text.empty() && box->HasTitle()) {
-            zpString title;
-            box->GetTitle(e, title);
-            item.text = e.IsOK() ? title.GetText() : "";
-            e = zpError(0);
-        }
         uint16_t checked = 0;
         box->LoadValue(e, checked);
-        auto wnd = std::make_unique<CButton>();
-        wnd->Create(item.text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, none, this, id);
-        wnd->SetCheck(e.IsOK() && checked != 0 ? BST_CHECKED : BST_UNCHECKED);
-        item.window = std::move(wnd);
+        item.window = MakeBoxButton(e, *box, box->GetTitleBlock(), checked, BS_AUTOCHECKBOX, none, this, id, item.text);
     } else if (auto* radio = dynamic_cast<zinSingleRadioButtonControl*>(control)) {
         item.shown = Shown::kSingleRadio;
-        item.text = Plain(radio->GetLabelBlock());
-        if (item.text.empty() && radio->HasTitle()) {
-            zpString title;
-            radio->GetTitle(e, title);
-            item.text = e.IsOK() ? title.GetText() : "";
-            e = zpError(0);
-        }
         uint16_t selected = 0;
         radio->LoadValue(e, selected);
-        auto wnd = std::make_unique<CButton>();
-        wnd->Create(item.text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON, none, this, id);
-        wnd->SetCheck(e.IsOK() && selected != 0 ? BST_CHECKED : BST_UNCHECKED);
-        item.window = std::move(wnd);
+        item.window =
+            MakeBoxButton(e, *radio, radio->GetLabelBlock(), selected, BS_AUTORADIOBUTTON, none, this, id, item.text);
     } else if (auto* list = dynamic_cast<zinListControlBase*>(control)) {
         std::vector<zpString> items;
         const uint16_t selected = list->GetItems(e, items);
