@@ -44,7 +44,8 @@ void zefConversion::RunEFileReview(zpError& rError, zccFormSet* formSet, uint32_
         std::unique_ptr<zdgReviewItem> item(manager.CreateReviewItem(rError, i));
         if (!item || rError.IsError() || !item->IsFilingCheck())
             continue;
-        item->Run(rError, 0);
+        // To its end: a first action that is only a note must not pass an error after it.
+        item->Run(rError, 1);
         if (rError.IsOK() && item->CountErrors() > 0) {
             reviewKind = kKindReviewFailed;
             if (texts) {

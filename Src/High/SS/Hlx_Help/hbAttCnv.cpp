@@ -21,26 +21,6 @@ namespace {
 
 const char kThisFile[] = "Src/High/SS/Hlx_Help/hbAttCnv";
 
-// A value appended to a web address is one piece of it: every character but
-// the unreserved ones is escaped, so that it cannot change the address around it.
-std::string PercentEncoded(const char* text)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out += *p;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 // A value's text: mode 3 for type 4, else mode 1.
 zpString ValueText(zpError& rError, const zccValue& value, bool anyType = false)
 {
@@ -137,7 +117,7 @@ zhbContentUnit* zhbTextBlock::ConvertAttributeElement(zpError& rError, const zhh
             if (link.GetUrlVariable() != nullptr) {
                 zhhExternalReference* entry = FindVariable(refs, *link.GetUrlVariable());
                 if (entry != nullptr && entry->GetValue() != nullptr)
-                    url.Append(rError, PercentEncoded(ValueText(rError, *entry->GetValue(), true).GetText()).c_str());
+                    url.Append(rError, ValueText(rError, *entry->GetValue(), true).GetText());
             }
             out->SetUrl(rError, url);
             unit = std::move(out);

@@ -45,12 +45,15 @@ void StoreLocal(zpError& rError, zinEditControlBase& control, zccValue* value)
     control.SetLocalValue(rError, stored);
 }
 
-// A local takes what a box model makes of the state: its yes value when checked, none when not.
-void StoreBoxStateLocal(zpError& rError, zinEditControlBase& control, bool checked)
+// A local takes what its box model makes of the state: its yes value when checked, none when not; the
+// model then shows the new value.
+void StoreBoxStateLocal(zpError& rError, zinEditControlBase& control, zedCheckBox* model, bool checked)
 {
-    zedCheckBox box;
+    zedCheckBox spare;
     uint16_t state = 0;
-    box.Reset(nullptr, 3, 0, state);
+    if (!model)
+        spare.Reset(nullptr, 3, 0, state);
+    zedCheckBox& box = model ? *model : spare;
     zccValue* value = nullptr;
     rError = box.MakeValue(checked, value);
     if (rError.IsOK())
@@ -59,6 +62,28 @@ void StoreBoxStateLocal(zpError& rError, zinEditControlBase& control, bool check
         StoreLocal(rError, control, value);
     else
         delete value;
+}
+
+// A description part's value as a formatted text bound to the evaluator's form set (a plain one becomes
+// one run when plainToBlock, else an empty block); without the part a new empty block (code 3 under source
+// at line when memory runs out).
+zhbTextBlock* PartBlock(zpError& rError, const zinAttDialogControlBase& description, uint8_t part,
+                        zpcExpnEvaluator& evaluator, bool plainToBlock, const char* source, uint32_t line)
+{
+    if (rError.IsError())
+        return nullptr;
+    zpcAttValue value;
+    std::unique_ptr<zhbTextBlock> block;
+    if (description.BindAt(part, value))
+        block.reset(zinEvaluateTextBlock(rError, value, evaluator, plainToBlock));
+    if (rError.IsOK() && !block) {
+        block.reset(new (std::nothrow) zhbTextBlock);
+        if (!block)
+            rError = zpCodedError(3, source, line, "no memory for a text block");
+        else
+            block->SetFormSet(evaluator.GetFormSet());
+    }
+    return rError.IsOK() ? block.release() : nullptr;
 }
 
 }  // namespace
@@ -103,20 +128,12 @@ void zinCheckBoxControl::InitFromDescription(zpError& rError, const zinAttDialog
 }
 
 void zinCheckBoxControl::InitFromParts(zpError& rError, const zinAttDialogControlBase& description,
-                                       zpcExpnEvaluator& evaluator, uint8_t blockPart, uint8_t titlePart)
+                                       zpcExpnEvaluator& evaluator, uint8_t blockPart, uint8_t titlePart,
+                                       bool plainToBlock)
 {
     if (rError.IsError())
         return;
-    zpcAttValue text;
-    if (description.BindAt(blockPart, text))
-        mTitleBlock.reset(zinEvaluateTextBlock(rError, text, evaluator, true));
-    if (rError.IsOK() && !mTitleBlock) {
-        mTitleBlock.reset(new (std::nothrow) zhbTextBlock);
-        if (!mTitleBlock)
-            rError = zpCodedError(3, "inCBCtrl", 353, "no memory for the title block");
-        else
-            mTitleBlock->SetFormSet(evaluator.GetFormSet());
-    }
+    mTitleBlock.reset(PartBlock(rError, description, blockPart, evaluator, plainToBlock, "inCBCtrl", 353));
     if (rError.IsError())
         return;
     mHasTitle = zinReadDescriptionText(rError, description, titlePart, mTitle) ? 1 : 0;
@@ -124,71 +141,124 @@ void zinCheckBoxControl::InitFromParts(zpError& rError, const zinAttDialogContro
     CreateControl(rError, true);
 }
 
+// ---- zinFieldBoxModels ----
+
+zinFieldBoxModels::zinFieldBoxModels() = default;
+zinFieldBoxModels::~zinFieldBoxModels() = default;
+
+void zinFieldBoxModels::Reset()
+{
+    box.reset();
+    group.reset();
+    form.reset();
+    address.reset();
+}
+
+void zinFieldBoxModels::Build(zpError& rError, const zinEditControlBase& control, const char* source)
+{
+    Reset();
+    if (rError.IsError() || !control.GetFieldAddress())
+        return;
+    auto outOfMemory = [&](uint32_t line) { rError = zpCodedError(3, source, line, "no memory for the check box"); };
+    uint16_t field = 0, index = 0;
+    control.GetBoundFieldNumberAndIndex(rError, field, index);
+    if (rError.IsError())
+        return;
+    address.reset(new (std::nothrow) zccFormFieldAddress(*control.GetFieldAddress()));
+    if (address)
+        form.reset(new (std::nothrow) zedForm(rError, address.get()));
+    if (!form)
+        return outOfMemory(408);
+    if (rError.IsOK())
+        group.reset(new (std::nothrow) zedCheckBoxGroup(rError, form.get(), field, index));
+    if (rError.IsOK() && !group)
+        return outOfMemory(418);
+    if (rError.IsOK())
+        box.reset(new (std::nothrow) zedFieldCheckBox);
+    if (rError.IsOK() && !box)
+        return outOfMemory(428);
+    // Bound to the group, field and index at once; a missing form is not made here.
+    uint16_t checked = 0;
+    if (rError.IsOK())
+        rError = box->LoadState(group.get(), field, index, checked);
+}
+
+void zinFieldBoxModels::Rebind(zpError& rError, const zinEditControlBase& control, uint16_t* checked)
+{
+    if (rError.IsError() || !box || !group || !address)
+        return;
+    uint16_t field = 0, index = 0, state = 0;
+    control.GetBoundFieldNumberAndIndex(rError, field, index);
+    if (rError.IsError())
+        return;
+    std::unique_ptr<zedForm> fresh(new (std::nothrow) zedForm(rError, address.get()));
+    if (!fresh) {
+        rError = zpCodedError(3, "inCBCtrl", 408, "no memory for a form model");
+        return;
+    }
+    if (rError.IsOK())
+        rError = group->InitFromForm(fresh.get(), field, index);
+    form = std::move(fresh);
+    if (rError.IsOK())
+        rError = box->LoadState(group.get(), field, index, state);
+    if (checked)
+        *checked = rError.IsOK() ? state : 0;
+}
+
+namespace {
+
+// The box model of a local: over the local's value when fromValue; a failed read gets the context.
+zedCheckBox* NewLocalBox(zpError& rError, const zinEditControlBase& control, bool fromValue, const char* source,
+                         uint32_t line, const char* context)
+{
+    std::unique_ptr<zccValue> start;
+    if (fromValue) {
+        start.reset(control.GetLocalValue(rError));
+        if (rError.IsError()) {
+            rError.AddContext(zpCStringContext(source, line, context));
+            return nullptr;
+        }
+    }
+    uint16_t state = 0;
+    zedCheckBox* box = new (std::nothrow) zedCheckBox(start.get(), 3, 0, state);
+    if (!box)
+        rError = zpCodedError(3, source, line + 8, "no memory for the check box");
+    return box;
+}
+
+}  // namespace
+
+// ---- zinCheckBoxControl: models and values ----
+
 void zinCheckBoxControl::CreateControl(zpError& rError, bool fromValue)
-{
-    CreateModels(rError, fromValue, "inCBCtrl", "zinCheckBoxControl::CreateControl");
-}
-
-void zinCheckBoxControl::DropModels()
-{
-    mBox.reset();
-    mFieldBox.reset();
-    mGroup.reset();
-    mForm.reset();
-    mAddress.reset();
-}
-
-void zinCheckBoxControl::CreateModels(zpError& rError, bool fromValue, const char* source, const char* context)
 {
     if (rError.IsError())
         return;
-    DropModels();
-    auto outOfMemory = [&](uint32_t line) { rError = zpCodedError(3, source, line, "no memory for the check box"); };
-    uint16_t state = 0;
+    mBox.reset();
+    mField.Reset();
     if (IsTiedToField()) {
-        if (!GetFieldAddress())
-            return;
-        uint16_t field = 0, index = 0;
-        GetBoundFieldNumberAndIndex(rError, field, index);
-        if (rError.IsError())
-            return;
-        mAddress.reset(new (std::nothrow) zccFormFieldAddress(*GetFieldAddress()));
-        if (mAddress)
-            mForm.reset(new (std::nothrow) zedForm(rError, mAddress.get()));
-        if (!mForm)
-            return outOfMemory(408);
-        if (rError.IsOK())
-            mGroup.reset(new (std::nothrow) zedCheckBoxGroup(rError, mForm.get(), field, index));
-        if (rError.IsOK() && !mGroup)
-            return outOfMemory(418);
-        if (rError.IsOK())
-            mFieldBox.reset(new (std::nothrow) zedFieldCheckBox);
-        if (rError.IsOK() && !mFieldBox)
-            outOfMemory(428);
-        // The field box loads its state when the value is loaded, so a missing form is not made here.
+        mField.Build(rError, *this, "inCBCtrl");
+        return;
+    }
+    if (!mItem) {
+        mBox.reset(NewLocalBox(rError, *this, fromValue, "inCBCtrl", 464, "zinCheckBoxControl::CreateControl"));
         return;
     }
     std::unique_ptr<zccValue> start;
-    if (mItem) {
-        if (!StateFlag(*mItem)) {
-            try {
-                start.reset(new zccValue(rError, zccValue::kNumber, uint32_t(1), 0));
-            } catch (const std::bad_alloc&) {
-                return outOfMemory(444);
-            }
-        }
-    } else if (fromValue) {
-        start.reset(GetLocalValue(rError));
-        if (rError.IsError()) {
-            rError.AddContext(zpCStringContext(source, 464, context));
+    if (!StateFlag(*mItem)) {
+        try {
+            start.reset(new zccValue(rError, zccValue::kNumber, uint32_t(1), 0));
+        } catch (const std::bad_alloc&) {
+            rError = zpCodedError(3, "inCBCtrl", 444, "no memory for the check box");
             return;
         }
     }
     if (rError.IsError())
         return;
+    uint16_t state = 0;
     mBox.reset(new (std::nothrow) zedCheckBox(start.get(), 3, 0, state));
     if (!mBox)
-        outOfMemory(mItem ? 452 : 472);
+        rError = zpCodedError(3, "inCBCtrl", 452, "no memory for the check box");
 }
 
 void zinCheckBoxControl::LoadValue(zpError& rError, uint16_t& checked)
@@ -209,8 +279,12 @@ void zinCheckBoxControl::LoadValue(zpError& rError, uint16_t& checked)
         checked = value && value->GetData() != 0 ? 1 : 0;
         return;
     }
-    std::unique_ptr<zccValue> value(CopyFieldValue(rError));
+    bool found = false;
+    std::unique_ptr<zccValue> value(CopyFieldValue(rError, &found));
     checked = rError.IsOK() && value && value->GetData() != 0 ? 1 : 0;
+    // The field box model follows what the field now holds.
+    if (found && rError.IsOK())
+        mField.Rebind(rError, *this);
 }
 
 void zinCheckBoxControl::StoreValue(zpError& rError, uint16_t checked)
@@ -222,7 +296,7 @@ void zinCheckBoxControl::StoreValue(zpError& rError, uint16_t checked)
         return;
     }
     if (!IsTiedToField()) {
-        StoreBoxStateLocal(rError, *this, checked != 0);
+        StoreBoxStateLocal(rError, *this, mBox.get(), checked != 0);
         if (rError.IsError())
             rError.AddContext(zpCStringContext("inCBCtrl", 196, "zinCheckBoxControl::StoreValue"));
         return;
@@ -231,18 +305,11 @@ void zinCheckBoxControl::StoreValue(zpError& rError, uint16_t checked)
     if (!GetFieldAddress() || (!checked && !GetForm(rError, true)))
         return;
     GetForm(rError, false);
-    // Stored as the form view stores a box: through the field's box model and its group.
-    zccFormFieldAddress address(*GetFieldAddress());
-    zedForm model(rError, &address);
-    uint16_t field = 0, index = 0;
-    GetBoundFieldNumberAndIndex(rError, field, index);
-    zedCheckBoxGroup group(rError, &model, field, index);
-    zedFieldCheckBox box;
-    uint16_t was = 0;
-    if (rError.IsOK())
-        rError = box.LoadState(&group, field, index, was);
-    if (rError.IsOK())
-        rError = box.SaveState(checked != 0);
+    // Stored as the form view stores a box: through the field's box model and its group, bound again
+    // now that the form is there.
+    mField.Rebind(rError, *this);
+    if (rError.IsOK() && mField.box)
+        rError = mField.box->SaveState(checked != 0);
 }
 
 // ---- zinToggleButtonControl ----
@@ -273,16 +340,9 @@ void zinToggleButtonControl::InitFromDescription(zpError& rError, const zinAttDi
         if (rError.IsOK())
             mInitialState = uint16_t(std::strtoul(text.GetText(), nullptr, 10));
     }
-    if (rError.IsOK() && description.BindAt(kExpandedPart, value))
-        mExpanded.reset(zinEvaluateTextBlock(rError, value, evaluator, true));
-    if (rError.IsOK() && !mExpanded) {
-        mExpanded.reset(new (std::nothrow) zhbTextBlock);
-        if (!mExpanded)
-            rError = zpCodedError(3, "zinToggleButtonCtrl", 84, "no memory for the expanded title");
-        else
-            mExpanded->SetFormSet(evaluator.GetFormSet());
-    }
-    InitFromParts(rError, description, evaluator, kCollapsedPart, kToggleTitlePart);
+    // A title that is not a formatted text leaves the block empty.
+    mExpanded.reset(PartBlock(rError, description, kExpandedPart, evaluator, false, "zinToggleButtonCtrl", 84));
+    InitFromParts(rError, description, evaluator, kCollapsedPart, kToggleTitlePart, false);
 }
 
 // ---- zinSingleRadioButtonControl ----
@@ -303,18 +363,52 @@ int zinControlBaseVisitor::VisitSingleRadioButtonControl(zinSingleRadioButtonCon
     return VisitOtherControl(control);
 }
 
-void zinSingleRadioButtonControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
-                                                      zpcExpnEvaluator& evaluator)
+zinSingleRadioButtonControl::zinSingleRadioButtonControl() = default;
+zinSingleRadioButtonControl::~zinSingleRadioButtonControl() = default;
+
+void zinSingleRadioButtonControl::GetTitle(zpError& rError, zpString& out) const
+{
+    if (rError.IsOK())
+        rError = out.Assign(mTitle);
+}
+
+void zinSingleRadioButtonControl::CopyLabelBlock(zpError& rError, zhbTextBlock& target) const
 {
     if (rError.IsError())
         return;
+    target.Clear();
+    if (!mLabel)
+        return;
+    target.SetFormSet(mLabel->GetFormSet());
+    target.SetFormSetId(mLabel->GetFormSetId());
+    target.SetForm(mLabel->GetForm());
+    target.AppendTextBlock(rError, *mLabel, 0);
+}
+
+void zinSingleRadioButtonControl::InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
+                                                      zpcExpnEvaluator& evaluator)
+{
+    mLabel.reset(PartBlock(rError, description, kRadioLabelPart, evaluator, true, "zinSingleRadioButtonCtrl", 353));
+    if (rError.IsError())
+        return;
     zinReadDescriptionText(rError, description, kRadioGroupPart, mGroup);
-    InitFromParts(rError, description, evaluator, kRadioLabelPart, kRadioTitlePart);
+    if (rError.IsOK())
+        mHasTitle = zinReadDescriptionText(rError, description, kRadioTitlePart, mTitle) ? 1 : 0;
+    zinEditControlBase::InitFromDescription(rError, description, evaluator);
+    CreateControl(rError, true);
 }
 
 void zinSingleRadioButtonControl::CreateControl(zpError& rError, bool fromValue)
 {
-    CreateModels(rError, fromValue, "zinSingleRadioButtonCtrl", "zinSingleRadioButtonControl::CreateControl");
+    if (rError.IsError())
+        return;
+    mBox.reset();
+    mField.Reset();
+    if (IsTiedToField())
+        mField.Build(rError, *this, "zinSingleRadioButtonCtrl");
+    else
+        mBox.reset(NewLocalBox(rError, *this, fromValue, "zinSingleRadioButtonCtrl", 464,
+                               "zinSingleRadioButtonControl::CreateControl"));
 }
 
 void zinSingleRadioButtonControl::LoadValue(zpError& rError, uint16_t& selected)
@@ -328,41 +422,34 @@ void zinSingleRadioButtonControl::LoadValue(zpError& rError, uint16_t& selected)
             rError.AddContext(zpCStringContext("inCBCtrl", 260, "zinSingleRadioButtonControl::LoadValue"));
             return;
         }
-        zedCheckBox box(value.get(), 3, 0, selected);
+        zedCheckBox spare;
+        (mBox ? *mBox : spare).Reset(value.get(), 3, 0, selected);
         return;
     }
-    zccForm* form = GetForm(rError, true);
-    if (!form || rError.IsError() || !GetFieldAddress())
+    // A missing form loads unselected and is not made.
+    if (!GetForm(rError, true) || rError.IsError())
         return;
-    std::unique_ptr<zccValue> value(CopyFieldValue(rError));
-    if (rError.IsError())
-        return;
-    selected = value && value->GetData() != 0 ? 1 : 0;
-    zccFormFieldAddress address(*GetFieldAddress());
-    zedForm model(rError, &address);
-    uint16_t field = 0, index = 0;
-    GetBoundFieldNumberAndIndex(rError, field, index);
-    if (rError.IsError())
-        return;
-    zedCheckBoxGroup group(rError, &model, field, index);
-    zedFieldCheckBox box;
-    if (rError.IsOK())
-        rError = box.LoadState(&group, field, index, selected);
-    if (rError.IsError())
-        selected = 0;
+    // The group decides whether this button is the one selected.
+    mField.Rebind(rError, *this, &selected);
 }
 
 void zinSingleRadioButtonControl::StoreValue(zpError& rError, uint16_t selected)
 {
     if (rError.IsError())
         return;
-    if (IsTiedToField()) {
-        zinCheckBoxControl::StoreValue(rError, selected);
+    if (!IsTiedToField()) {
+        StoreBoxStateLocal(rError, *this, mBox.get(), selected != 0);
+        if (rError.IsError())
+            rError.AddContext(zpCStringContext("inCBCtrl", 290, "zinSingleRadioButtonControl::StoreValue"));
         return;
     }
-    StoreBoxStateLocal(rError, *this, selected != 0);
-    if (rError.IsError())
-        rError.AddContext(zpCStringContext("inCBCtrl", 290, "zinSingleRadioButtonControl::StoreValue"));
+    // Unselecting a field whose form is missing makes no form.
+    if (!GetFieldAddress() || (!selected && !GetForm(rError, true)))
+        return;
+    GetForm(rError, false);
+    mField.Rebind(rError, *this);
+    if (rError.IsOK() && mField.box)
+        rError = mField.box->SaveState(selected != 0);
 }
 
 // ---- zinFIListControl ----

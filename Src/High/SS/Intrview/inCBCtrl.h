@@ -18,6 +18,24 @@ class zedForm;
 
 class zouOutlineItem;
 
+// The form editor's models of a field shown as a box: the form model over the field's form, the check-box
+// group and the field box bound to the group, field and index. Boxes over one field act on one value.
+struct zinFieldBoxModels {
+    zinFieldBoxModels();
+    ~zinFieldBoxModels();
+    // Out of memory: code 3 under source at the model's line (408, 418, 428).
+    void Build(zpError& rError, const zinEditControlBase& control, const char* source);
+    // Bound again over the field as it stands: the form may have come or gone since the last look.
+    // checked, when given, takes the box's state (0 on error).
+    void Rebind(zpError& rError, const zinEditControlBase& control, uint16_t* checked = nullptr);
+    void Reset();
+
+    std::unique_ptr<zccFormFieldAddress> address;
+    std::unique_ptr<zedForm> form;
+    std::unique_ptr<zedCheckBoxGroup> group;
+    std::unique_ptr<zedFieldCheckBox> box;
+};
+
 class zinCheckBoxControl : public zinEditControlBase {
 public:
     static constexpr uint16_t kClassID = 1416;
@@ -55,24 +73,18 @@ public:
     // box model for an item or a local. From value reads the local's value into the box model.
     virtual void CreateControl(zpError& rError, bool fromValue);
     zedCheckBox* GetBoxModel() const { return mBox.get(); }
-    zedFieldCheckBox* GetFieldBoxModel() const { return mFieldBox.get(); }
-    zedCheckBoxGroup* GetGroupModel() const { return mGroup.get(); }
-    zedForm* GetFormModel() const { return mForm.get(); }
+    zedFieldCheckBox* GetFieldBoxModel() const { return mField.box.get(); }
+    zedCheckBoxGroup* GetGroupModel() const { return mField.group.get(); }
+    zedForm* GetFormModel() const { return mField.form.get(); }
 
 protected:
-    // The title block from one part (a plain text becomes one run), the title text from another.
+    // The title block from one part, the title text from another. A plain text becomes one run when
+    // plainToBlock, else the block is empty.
     void InitFromParts(zpError& rError, const zinAttDialogControlBase& description, zpcExpnEvaluator& evaluator,
-                       uint8_t blockPart, uint8_t titlePart);
-    // The models, with out-of-memory and local-read failures reported under source and context.
-    void CreateModels(zpError& rError, bool fromValue, const char* source, const char* context);
+                       uint8_t blockPart, uint8_t titlePart, bool plainToBlock = true);
 
 private:
-    void DropModels();
-
-    std::unique_ptr<zccFormFieldAddress> mAddress;
-    std::unique_ptr<zedForm> mForm;
-    std::unique_ptr<zedCheckBoxGroup> mGroup;
-    std::unique_ptr<zedFieldCheckBox> mFieldBox;
+    zinFieldBoxModels mField;
     std::unique_ptr<zedCheckBox> mBox;
     std::unique_ptr<zhbTextBlock> mTitleBlock;
     zpString mTitle;
@@ -132,28 +144,44 @@ private:
 };
 
 // One radio button of a group named by its group id; the buttons of one group act on one value through
-// the form editor's check-box models, as the check box stores it.
-class zinSingleRadioButtonControl : public zinCheckBoxControl {
+// the form editor's check-box models.
+class zinSingleRadioButtonControl : public zinEditControlBase {
 public:
     static constexpr uint16_t kClassID = 1444;
     static constexpr uint32_t kKind = 28;
 
+    zinSingleRadioButtonControl();
+    ~zinSingleRadioButtonControl() override;
     uint16_t GetClassID() const override { return kClassID; }
     int Accept(zinControlBaseVisitor& visitor) override { return visitor.VisitSingleRadioButtonControl(*this); }
     uint32_t GetControlKind() const override { return kKind; }
+    bool HasTitle() const override { return mHasTitle != 0; }
+    void GetTitle(zpError& rError, zpString& out) const override;
     void InitFromDescription(zpError& rError, const zinAttDialogControlBase& description,
                              zpcExpnEvaluator& evaluator) override;
 
     // A field loads through its check-box group, which decides whether this button is the one selected;
     // a local is selected while it holds a value.
-    void LoadValue(zpError& rError, uint16_t& selected) override;
-    void StoreValue(zpError& rError, uint16_t selected) override;
-    void CreateControl(zpError& rError, bool fromValue) override;
+    void LoadValue(zpError& rError, uint16_t& selected);
+    void StoreValue(zpError& rError, uint16_t selected);
+    // The models over the binding; from value reads the local's value into the box model.
+    void CreateControl(zpError& rError, bool fromValue);
 
     // The formatted label (a plain text becomes one run).
-    zhbTextBlock* GetLabelBlock() const { return GetTitleBlock(); }
+    zhbTextBlock* GetLabelBlock() const { return mLabel.get(); }
+    // The label's units copied into target, which is emptied first and takes the label's form set.
+    void CopyLabelBlock(zpError& rError, zhbTextBlock& target) const;
     void GetGroupID(zpString& out) const { out.Assign(mGroup); }
+    zedCheckBox* GetBoxModel() const { return mBox.get(); }
+    zedFieldCheckBox* GetFieldBoxModel() const { return mField.box.get(); }
+    zedCheckBoxGroup* GetGroupModel() const { return mField.group.get(); }
+    zedForm* GetFormModel() const { return mField.form.get(); }
 
 private:
+    std::unique_ptr<zhbTextBlock> mLabel;
     zpString mGroup;
+    zpString mTitle;
+    uint16_t mHasTitle = 0;
+    std::unique_ptr<zedCheckBox> mBox;
+    zinFieldBoxModels mField;
 };

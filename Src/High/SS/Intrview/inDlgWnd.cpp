@@ -89,7 +89,7 @@ bool ShowTopic(const std::string& topic, const std::string& formSet)
     return true;
 }
 
-enum class Shown { kNone, kEdit, kCheck, kCombo, kList, kTable, kRadio, kStatic, kGraphic, kButton, kPanel };
+enum class Shown { kNone, kEdit, kCheck, kSingleRadio, kCombo, kList, kTable, kRadio, kStatic, kGraphic, kButton, kPanel };
 
 void RegisterTemplate()
 {
@@ -114,6 +114,25 @@ std::string Plain(zhbTextBlock* block)
     zpString text;
     block->GetPlainText(e, text);
     return e.IsOK() ? text.GetText() : std::string();
+}
+
+// A box or radio button titled by its formatted text, else by its plain title; checked unless the
+// value could not be loaded (loaded holds that error).
+std::unique_ptr<CButton> MakeBoxButton(const zpError& loaded, zinControlBase& control, zhbTextBlock* block,
+                                       uint16_t checked, DWORD kind, const CRect& rect, CWnd* parent, UINT id,
+                                       std::string& text)
+{
+    text = Plain(block);
+    if (text.empty() && control.HasTitle()) {
+        zpError e(0);
+        zpString title;
+        control.GetTitle(e, title);
+        text = e.IsOK() ? title.GetText() : "";
+    }
+    auto wnd = std::make_unique<CButton>();
+    wnd->Create(text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, rect, parent, id);
+    wnd->SetCheck(loaded.IsOK() && checked != 0 ? BST_CHECKED : BST_UNCHECKED);
+    return wnd;
 }
 
 // What the edit model's status says of a refused entry (1 stands for any refusal as well); the
@@ -282,19 +301,15 @@ void zinInterviewDialogWnd::CreateItem(Item& item)
         item.window = std::move(wnd);
     } else if (auto* box = dynamic_cast<zinCheckBoxControl*>(control)) {
         item.shown = Shown::kCheck;
-        item.text = Plain(box->GetTitleBlock());
-        if (item.text.empty() && box->HasTitle()) {
-            zpString title;
-            box->GetTitle(e, title);
-            item.text = e.IsOK() ? title.GetText() : "";
-            e = zpError(0);
-        }
         uint16_t checked = 0;
         box->LoadValue(e, checked);
-        auto wnd = std::make_unique<CButton>();
-        wnd->Create(item.text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, none, this, id);
-        wnd->SetCheck(e.IsOK() && checked != 0 ? BST_CHECKED : BST_UNCHECKED);
-        item.window = std::move(wnd);
+        item.window = MakeBoxButton(e, *box, box->GetTitleBlock(), checked, BS_AUTOCHECKBOX, none, this, id, item.text);
+    } else if (auto* radio = dynamic_cast<zinSingleRadioButtonControl*>(control)) {
+        item.shown = Shown::kSingleRadio;
+        uint16_t selected = 0;
+        radio->LoadValue(e, selected);
+        item.window =
+            MakeBoxButton(e, *radio, radio->GetLabelBlock(), selected, BS_AUTORADIOBUTTON, none, this, id, item.text);
     } else if (auto* list = dynamic_cast<zinListControlBase*>(control)) {
         std::vector<zpString> items;
         const uint16_t selected = list->GetItems(e, items);
@@ -441,7 +456,8 @@ void zinInterviewDialogWnd::Measure(Item& item, CDC& dc)
         width = chars * charWidth + 8, height = line + 8;
         break;
     }
-    case Shown::kCheck: width = extent(item.text).cx + 24, height = line + 4; break;
+    case Shown::kCheck:
+    case Shown::kSingleRadio: width = extent(item.text).cx + 24, height = line + 4; break;
     case Shown::kCombo: width = std::max(widest, 4 * charWidth) + 32, height = line + 8; break;
     case Shown::kList:
         width = std::max(widest, 8 * charWidth) + 24;
@@ -648,7 +664,8 @@ zinInterviewDialogWnd::Item* zinInterviewDialogWnd::FindItemOfWindow(UINT id)
 int32_t zinInterviewDialogWnd::BoundValue(const Item& item)
 {
     switch (item.shown) {
-    case Shown::kCheck: return static_cast<CButton&>(*item.window).GetCheck() == BST_CHECKED ? 1 : 0;
+    case Shown::kCheck:
+    case Shown::kSingleRadio: return static_cast<CButton&>(*item.window).GetCheck() == BST_CHECKED ? 1 : 0;
     case Shown::kCombo: return static_cast<CComboBox&>(*item.window).GetCurSel();
     case Shown::kList: return static_cast<CListBox&>(*item.window).GetCurSel();
     case Shown::kRadio:
@@ -723,6 +740,10 @@ bool zinInterviewDialogWnd::StoreEntries()
         }
         case Shown::kCheck:
             static_cast<zinCheckBoxControl*>(item->control)
+                ->StoreValue(e, static_cast<CButton&>(*item->window).GetCheck() == BST_CHECKED ? 1 : 0);
+            break;
+        case Shown::kSingleRadio:
+            static_cast<zinSingleRadioButtonControl*>(item->control)
                 ->StoreValue(e, static_cast<CButton&>(*item->window).GetCheck() == BST_CHECKED ? 1 : 0);
             break;
         case Shown::kCombo:

@@ -175,17 +175,22 @@ void zinInterviewItemEventHandler::Retitle(zpError& rError, const zccForm* going
 {
     mItem->Retitle(rError);
     RegisterTitleForms(rError, going);
-    FollowNewForms(rError, going);
+    FollowNewForms(rError, going, going != nullptr);
 }
 
-void zinInterviewItemEventHandler::FollowNewForms(zpError& rError, const zccForm* going)
+void zinInterviewItemEventHandler::FollowNewForms(zpError& rError, const zccForm* going, bool deleting)
 {
     if (rError.IsError())
         return;
     zccFormSet* formSet = mItem->GetFormSet();
-    if (mItem->UnmatchedFormIdCount() > 0 || LacksTitleForm(rError, going))
+    // An item that follows new forms, or whose title reads a missing form, always listens; one that
+    // misses a form it handles listens until the form comes, but a deletion does not start it listening.
+    if (mItem->FollowsNewForms() || LacksTitleForm(rError, going))
         Register(rError, nullptr, formSet, kccEventNewForm);
-    else
+    else if (mItem->UnmatchedFormIdCount() > 0) {
+        if (!deleting)
+            Register(rError, nullptr, formSet, kccEventNewForm);
+    } else
         Unregister(nullptr, formSet, kccEventNewForm);
 }
 
@@ -303,12 +308,20 @@ void zinInterviewItemEventHandler::OnNewForm(zpError& rError, zccForm* form)
     if (!form)
         return;
     uint16_t index = 0;
-    if (mItem->FindUnmatchedFormId(form->GetFormID(), index)) {
+    const bool missing = mItem->FindUnmatchedFormId(form->GetFormID(), index);
+    // A followed id takes every further form the item's context reaches, once.
+    const bool followed = mItem->FollowsFormId(form->GetFormID());
+    const bool takes = (missing || followed) && mItem->FindHandledForm(form) == zinInterviewItem::kNone &&
+                       (!followed || mItem->ReachesForm(rError, form));
+    if (rError.IsError())
+        return;
+    if (takes) {
         mItem->AddHandledForm(rError, form, 0);
         Register(rError, form, nullptr, kccEventFormValueChange);
         if (rError.IsError())
             return;
-        mItem->RemoveUnmatchedFormIdAt(index);
+        if (missing)
+            mItem->RemoveUnmatchedFormIdAt(index);
         mItem->UpdateCompletion(rError, 1, 0);
     }
     if (rError.IsOK() && mItem->TitleDependsOn(rError, form, nullptr, nullptr))
@@ -343,7 +356,7 @@ void zinInterviewItemEventHandler::OnDeleteForm(zpError& rError, zccForm* form)
     }
     if (titled && rError.IsOK())
         Retitle(rError, form);
-    FollowNewForms(rError, form);
+    FollowNewForms(rError, form, true);
 }
 
 void zinInterviewItemEventHandler::OnCopyNumberChange(zpError& rError, zccForm* form)

@@ -1,9 +1,9 @@
 // zinInterviewItemEventHandler: the data-change receiver of one interview item.
 // It registers with exactly the forms and form set its item needs (the forms it
-// handles, the forms its title reads, the form set while one of those is
-// missing, its own form's or record's title, copy and move events), filters
-// what arrives and keeps the item's handled forms, missing forms, completion,
-// title and address in step.
+// handles, the forms its title reads, the form set while it follows new forms
+// or one of those is missing, its own form's or record's title, copy and move
+// events), filters what arrives and keeps the item's handled forms, missing
+// forms, completion, title and address in step.
 #pragma once
 
 #include <cstdint>
@@ -57,9 +57,10 @@ private:
     void Unregister(const zccForm* form, const zccFormSet* formSet, uint16_t type);
     void UnregisterForm(const zccForm* form);
     bool IsFormLive(const Registration& registration) const;
-    // The form set's new-form registration exactly while a handled or title form is missing
-    // (going: a form being deleted, still there while its deletion is announced).
-    void FollowNewForms(zpError& rError, const zccForm* going = nullptr);
+    // The form set's new-form registration while the item follows new forms or a title form is
+    // missing, and while a handled form is missing unless a deletion made it so (going: a form being
+    // deleted, still there while its deletion is announced).
+    void FollowNewForms(zpError& rError, const zccForm* going = nullptr, bool deleting = false);
     bool LacksTitleForm(zpError& rError, const zccForm* going) const;
     void RegisterTitleForms(zpError& rError, const zccForm* going = nullptr);
     // The item's title again, and the forms the new title reads followed.

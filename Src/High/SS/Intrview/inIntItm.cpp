@@ -844,8 +844,18 @@ void zinInterviewItem::InitHandledForms(zpError& rError, const zinAttHandlesList
         if (rError.IsError())
             break;
         // A multi-copy level the address leaves open can bring further instances: wait for them.
-        if (!forms.empty() && zpcAddressLacksMultiCopyLevel(formSetTemplate, id, address))
-            AddUnmatchedFormId(rError, id);
+        if (zpcAddressLacksMultiCopyLevel(formSetTemplate, id, address)) {
+            try {
+                if (!mFollowed)
+                    mFollowed = std::make_unique<std::vector<zctFormID>>();
+                mFollowed->push_back(id);
+            } catch (const std::bad_alloc&) {
+                rError = NoMemory(1857);
+                break;
+            }
+            if (!forms.empty())
+                AddUnmatchedFormId(rError, id);
+        }
         for (zccForm* form : forms) {
             uint16_t count = 0;
             form->LockValues(rError);
@@ -891,6 +901,30 @@ void zinInterviewItem::AddUnmatchedFormId(zpError& rError, const zctFormID& id)
     } catch (const std::bad_alloc&) {
         rError = NoMemory(mUnmatched ? 1866 : 1857);
     }
+}
+
+bool zinInterviewItem::FollowsFormId(const zctFormID& id) const
+{
+    return mFollowed && std::find(mFollowed->begin(), mFollowed->end(), id) != mFollowed->end();
+}
+
+bool zinInterviewItem::ReachesForm(zpError& rError, zccForm* form)
+{
+    if (rError.IsError() || !form || !mManager)
+        return false;
+    zccForm* current = nullptr;
+    if (const zccFormAddress* address = GetContextAddress()) {
+        zccFormAddress copy(*address);
+        current = copy.FindForm(rError);
+    }
+    zinExpnEvaluator evaluator;
+    evaluator.Bind(mManager, nullptr);
+    zpcFormAddressList found;
+    evaluator.CollectRelatedForms(rError, current, form->GetFormID(), found);
+    for (auto& a : found)
+        if (rError.IsOK() && a->FindForm(rError) == form)
+            return true;
+    return false;
 }
 
 void zinInterviewItem::RemoveHandledFormAt(uint16_t index)

@@ -111,6 +111,12 @@ public:
     void AdjustHandledFormCount(const zccForm* form, uint16_t up);
     uint16_t HandledFormCount() const { return uint16_t(mHandled.size()); }
     uint16_t UnmatchedFormIdCount() const { return uint16_t(mUnmatched ? mUnmatched->size() : 0); }
+    // The item asks to follow new forms when its address leaves a multi-copy level open for a form it
+    // handles: further forms of that id belong to it as they come.
+    bool FollowsNewForms() const { return mFollowed && !mFollowed->empty(); }
+    bool FollowsFormId(const zctFormID& id) const;
+    // Whether form is one the item's context reaches, as its handled forms were found.
+    bool ReachesForm(zpError& rError, zccForm* form);
     uint16_t TitleDependencyCount() const { return uint16_t(mTitleDeps ? mTitleDeps->size() : 0); }
     const zpcFormAndFields* GetTitleDependencyAt(uint16_t index) const;
     uint16_t SumHandledFormCounts() const;
@@ -223,6 +229,7 @@ private:
     // By value: an employer's tree holds one item per copy, each with a form or two.
     std::vector<zinHandlesForm> mHandled;
     std::unique_ptr<std::vector<zctFormID>> mUnmatched;
+    std::unique_ptr<std::vector<zctFormID>> mFollowed;
     uint16_t mOrder = kNone;
     uint16_t mTreeNumber = kNone;
     std::unique_ptr<zpString> mLinkText;

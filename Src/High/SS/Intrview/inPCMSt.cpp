@@ -47,6 +47,14 @@ zinProcessControl::zinProcessControl(zpError& rError, zccFormSet* formSet, uint3
 
 zinProcessControl::~zinProcessControl()
 {
+    // What the interview did since the last save survives this process control.
+    if (mState && mState->GetAttached() == this) {
+        try {
+            zpError ignored(0);
+            mState->Save(ignored);
+        } catch (...) {
+        }
+    }
     DetachState();
     mInterviewDialog.reset();
     zpError ignored(0);
@@ -115,7 +123,9 @@ bool zinProcessControl::ReloadState(zpError& rError)
 {
     Reset(rError);
     AttachState(rError);
-    return mState && mState->Restore(rError);
+    const bool restored = mState && mState->Restore(rError);
+    HandOnCallbacks(CurrentStage());
+    return restored;
 }
 
 void zinProcessControl::DeleteStages()

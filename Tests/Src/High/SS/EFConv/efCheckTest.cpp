@@ -13,12 +13,16 @@ namespace {
 
 const char kPass[] = "<reviewCode><review title=\"E-file\" level=\"2\" kind=\"1\">end</review></reviewCode>";
 const char kFail[] = "<reviewCode><review title=\"E-file\" level=\"2\" kind=\"1\">call 0 0 \"EFCHK\" \"Bad\" ()\nend</review></reviewCode>";
-// The diagnostic the failing reviews call, joined to both form sets.
+// A note first, the error after it.
+const char kNoteThenFail[] = "<reviewCode><review title=\"E-file\" level=\"2\" kind=\"1\">call 0 0 \"EFCHK\" \"Note\" ()\n"
+                             "call 0 0 \"EFCHK\" \"Bad\" ()\nend</review></reviewCode>";
+// The diagnostics the reviews call, joined to both form sets.
 std::string CheckHome(int group, const char* set, int number)
 {
     return "<home group=\"" + std::to_string(group) + "\"><formSetSection id=\"18500\"><s>" + set +
            "</s><s>" + std::to_string(number) + "</s></formSetSection><diagnosticCode group=\"EFCHK\"><diagnostic name=\"Bad\" "
-           "message='lit 2 \"bad\"' help='lit 2 \"Fix it.\"'>action error\nend</diagnostic></diagnosticCode></home>";
+           "message='lit 2 \"bad\"' help='lit 2 \"Fix it.\"'>action error\nend</diagnostic><diagnostic name=\"Note\" "
+           "message='lit 2 \"note\"' help='lit 2 \"Just so.\"'>action info\nend</diagnostic></diagnosticCode></home>";
 }
 const char kFederalIds[] = R"(<elfIds id="4180" form="W" field="NAME"/>)";
 const char kStateIds[] = R"(<elfIds id="4180" form="SW" field="X"/>)";
@@ -138,6 +142,20 @@ TEST_F(EFileCheck, AReviewWithAnErrorFails)
     zefConversion::RunEFileReview(err, mState, kind, nullptr, &mCache, &texts);
     EXPECT_EQ(kind, 0u);
     EXPECT_EQ(texts.size(), 1u);
+}
+
+TEST_F(EFileCheck, AReviewIsRunToItsEndPastAFirstNote)
+{
+    BuildReturn(kNoteThenFail, kPass, "");
+    uint32_t kind = 99;
+    zpError err(0);
+    std::vector<zpString> texts;
+    zefConversion::RunEFileReview(err, mSet, kind, nullptr, &mCache, &texts);
+    EXPECT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(kind, 5u) << "the error after the note fails the review";
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_STREQ(texts[0].GetText(), "Just so.");
+    EXPECT_STREQ(texts[1].GetText(), "Fix it.");
 }
 
 TEST_F(EFileCheck, AReviewThatCannotRunIsAnError)

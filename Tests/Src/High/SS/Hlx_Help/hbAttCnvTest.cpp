@@ -101,7 +101,7 @@ TEST(HelpAttributeText, LinksAndReferencesByKind)
         EXPECT_NE(flat.GetContentUnit(i)->GetClassID(), khbGotoLineID);
 }
 
-TEST(HelpAttributeText, AVariableEndingAWebAddressIsPercentEncoded)
+TEST(HelpAttributeText, AVariableEndingAWebAddressAddsItsTextAsItStands)
 {
     Block storage;
     // A web link to "https://example.org/a b?x=" and variable 2, shown as "site".
@@ -122,8 +122,8 @@ TEST(HelpAttributeText, AVariableEndingAWebAddressIsPercentEncoded)
     ASSERT_NE(link, nullptr);
     zpString url;
     link->GetUrl(error, url);
-    // "1,234": the comma is escaped.
-    EXPECT_STREQ(url.GetText(), "https://example.org/a b?x=1%2C234");
+    // The value's text in mode 1, the comma and all.
+    EXPECT_STREQ(url.GetText(), "https://example.org/a b?x=1,234");
 }
 
 // A table reference of a block without a form set is resolved in none: its row list is there, empty.

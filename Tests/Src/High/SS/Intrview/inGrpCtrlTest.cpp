@@ -56,7 +56,7 @@ const char kInterview[] = R"(
       local flag Integer 1
       dialog "Panels" { togglepanel label "P" compare 1 show 1 bound "ctl" value 3 { if when const 0 { spacer label "no" } else { spacer label "else" }, foreach table table name "T1" of {W2 inherit} { spacer label "row" } }, togglepanel { spacer label "x" } }
       dialog "Buttons" { genericbutton title lit 2 "G" parameters lit 2 "a=1;b=2", download title lit 2 "D" parameters lit 2 "=pkg;x=1", calltopic title lit 2 "Lost" topic topic absolute "Nowhere", calltopic title lit 2 "Go" topic topic absolute "Other" }
-      dialog "Toggles" { togglebutton target local flag state lit 2 "1" collapsed lit 2 "More" expanded lit 2 "Less", togglebutton target local flag title "T", ccedit target field {W2}.CARD }
+      dialog "Toggles" { togglebutton target local flag state lit 2 "1" collapsed help "More" expanded help "Less", togglebutton target local flag title "T" collapsed lit 2 "Plain" expanded lit 2 "Words", ccedit target field {W2}.CARD }
       dialog "Lists" { mclistbox topic "Rec" columns [AMT width 30 total, ROWA index const 2 width 20] headings [lit 2 "Amount", lit 2 "Second"] text1 lit 2 "one" answer lit 2 "added", mclistbox topic "Row" columns [ROWA width 50 total], mclistbox topic "Row" delete 1, mclistbox topic "Rec" delete 1, mclistbox topic "One", mclistbox topic "Rec" columns [LNK width 40] }
       dialog "Groups" { checkgroup name "C" leading 1 width 7 extra 9 source topics 0 1 0, surveygroup name "Q" extra 4 source topics 0 1 0, checkgroup source topics 1 1 0, checkgroup source topics 5 1 0, spacer label "end" }
       dialog "Tables" { table label "T" first 1 second 2 third 3 table table name "T1" of {W2 copy const 1} { edit label "A" target field {W2 copy const 1}.ROWA row const 1, spacer }, table table table of {W2} { edit target field {W2 copy const 1}.AMT, checkbox label "B" target field {W2 copy const 1}.AMT } }
@@ -320,7 +320,11 @@ TEST_F(GroupControlTest, ToggleButtonsAndCardEdits)
     EXPECT_TRUE(titled->HasTitle());
     titled->GetTitle(e, text);
     EXPECT_STREQ(text.GetText(), "T");
-    ASSERT_NE(titled->GetExpandedTitle(), nullptr) << "an empty block without the value";
+    // Titles that are not formatted texts stay empty, unlike a check box's.
+    ASSERT_NE(titled->GetCollapsedTitle(), nullptr);
+    ASSERT_NE(titled->GetExpandedTitle(), nullptr);
+    EXPECT_EQ(titled->GetCollapsedTitle()->GetContentUnitCount(), 0);
+    EXPECT_EQ(titled->GetExpandedTitle()->GetContentUnitCount(), 0);
 
     auto* card = dynamic_cast<zinCCEditControl*>(info.GetControlAt(2));
     ASSERT_NE(card, nullptr);
@@ -1005,6 +1009,15 @@ TEST_F(GroupControlTest, SingleRadioButtonsOfOneGroupActOnOneField)
     EXPECT_EQ(yes->GetLabelBlock()->GetContentUnitCount(), 1) << "a plain label is one run";
     yes->GetLabelBlock()->GetPlainText(e, text);
     EXPECT_STREQ(text.GetText(), "Yes");
+    zhbTextBlock copy;
+    copy.AddTextLines(e, zpString("stale"), 1, 0);
+    yes->CopyLabelBlock(e, copy);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    copy.GetPlainText(e, text);
+    EXPECT_STREQ(text.GetText(), "Yes") << "the caller's block holds a copy of the label alone";
+    EXPECT_EQ(copy.GetFormSet(), yes->GetLabelBlock()->GetFormSet());
+    EXPECT_EQ(dynamic_cast<zinCheckBoxControl*>(static_cast<zinControlBase*>(yes)), nullptr)
+        << "a radio button, not a check box";
 
     uint16_t selected = 9;
     yes->LoadValue(e, selected);
@@ -1025,9 +1038,8 @@ TEST_F(GroupControlTest, SingleRadioButtonsOfOneGroupActOnOneField)
     auto* form = dynamic_cast<zccForm*>(forms[0]);
     ASSERT_NE(form, nullptr);
     fvtest::FormMLWorld::Set(form, form->GetFieldNumber(e, zctFormID("AMT")), 0, fvtest::FormMLWorld::Text(10, "0"), 1);
-    zinCheckBoxControl* box = yes;
-    box->LoadValue(e, selected);
-    EXPECT_EQ(selected, 1) << "loaded as the button, through the check box too";
+    yes->LoadValue(e, selected);
+    EXPECT_EQ(selected, 1) << "the group decides, not the datum";
     ASSERT_TRUE(e.IsOK()) << Printed(e);
 
     auto* local = dynamic_cast<zinSingleRadioButtonControl*>(info.GetControlAt(2));

@@ -40,11 +40,16 @@ const char kForms[] = R"(
   <home group="3">
     <form id="18000" form="W3" set="S2026EVH" number="2" setNumber="6" flags="0" copyType="1"/>
     <fields id="1900"><field id="EIN" kind="7"/></fields>
+  </home>
+  <home group="4">
+    <form id="18000" form="DEP" set="S2026EVH" number="3" setNumber="6" flags="0" copyType="2" maxCopies="0"/>
+    <fields id="1900"><field id="NAME" kind="7"/></fields>
   </home>)";
 
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
-    <topic name="Main"><child name="Employees"/><child name="Totals"/><child name="Summary"/><child name="Opener"/></topic>
+    <topic name="Main"><child name="Employees"/><child name="Totals"/><child name="Summary"/><child name="Opener"/><child name="Dependants"/></topic>
+    <topic name="Dependants" parent="Main"><handles form="DEP" fields="NAME"/></topic>
     <topic name="Opener" parent="Main"><body>
       openrecord table name "T1" row const 4 of {W2 copy const 1}
       dialog "Opened" title lit 2 "Opened"
@@ -405,7 +410,7 @@ TEST_F(ItemEventTest, TheRecordItemsHandlerTakesItsOwnRowAndTableZeroOnly)
     EXPECT_FALSE(item.IsRegistered(copy, kccEventMoveRecordBegin));
 }
 
-TEST_F(ItemEventTest, DeletingTheOnlyHandledFormMakesTheItemWaitForANewOne)
+TEST_F(ItemEventTest, AnItemThatDoesNotFollowNewFormsNotesADeletedFormOnly)
 {
     zccForm* w3 = fvtest::FormMLWorld::AddForm(set, "W3", 0);
     ASSERT_NE(w3, nullptr);
@@ -414,6 +419,7 @@ TEST_F(ItemEventTest, DeletingTheOnlyHandledFormMakesTheItemWaitForANewOne)
     zinInterviewItem* totals = FirstItem(*manager, "Totals");
     ASSERT_NE(totals, nullptr);
     ASSERT_EQ(totals->HandledFormCount(), 1u);
+    EXPECT_FALSE(totals->FollowsNewForms()) << "a form of one copy";
     const zinInterviewItemEventHandler& item = totals->GetEventHandler();
     ASSERT_EQ(item.GetItem(), totals) << "every item follows its data from its making";
     EXPECT_TRUE(item.IsRegistered(w3, kccEventFormValueChange));
@@ -423,14 +429,57 @@ TEST_F(ItemEventTest, DeletingTheOnlyHandledFormMakesTheItemWaitForANewOne)
     ASSERT_TRUE(e.IsOK()) << Printed(e);
     EXPECT_EQ(totals->HandledFormCount(), 0u);
     EXPECT_EQ(totals->UnmatchedFormIdCount(), 1u) << "the missing form is noted";
-    EXPECT_TRUE(item.IsWaitingForNewForms());
+    EXPECT_FALSE(item.IsWaitingForNewForms()) << "but not listened for";
+    ASSERT_NE(fvtest::FormMLWorld::AddForm(set, "W3", 0), nullptr);
+    EXPECT_EQ(totals->HandledFormCount(), 0u);
+}
 
-    zccForm* again = fvtest::FormMLWorld::AddForm(set, "W3", 0);
-    ASSERT_NE(again, nullptr);
+TEST_F(ItemEventTest, AnItemMissingItsFormWhenMadeTakesItWhenItComes)
+{
+    zinInterviewItem* totals = FirstItem(*manager, "Totals");
+    ASSERT_NE(totals, nullptr);
+    const zinInterviewItemEventHandler& item = totals->GetEventHandler();
+    EXPECT_EQ(totals->UnmatchedFormIdCount(), 1u);
+    EXPECT_TRUE(item.IsWaitingForNewForms());
+    zccForm* w3 = fvtest::FormMLWorld::AddForm(set, "W3", 0);
+    ASSERT_NE(w3, nullptr);
     EXPECT_EQ(totals->HandledFormCount(), 1u) << "the new form of that id is followed";
     EXPECT_EQ(totals->UnmatchedFormIdCount(), 0u);
-    EXPECT_FALSE(item.IsWaitingForNewForms());
-    EXPECT_TRUE(item.IsRegistered(again, kccEventFormValueChange));
+    EXPECT_FALSE(item.IsWaitingForNewForms()) << "nothing missing, nothing more to wait for";
+    EXPECT_TRUE(item.IsRegistered(w3, kccEventFormValueChange));
+}
+
+TEST_F(ItemEventTest, AnItemThatFollowsNewFormsTakesEveryLaterCopy)
+{
+    zccForm* first = fvtest::FormMLWorld::AddForm(set, "DEP", 1);
+    ASSERT_NE(first, nullptr);
+    zpError e(0);
+    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+    zinInterviewItem* deps = FirstItem(*manager, "Dependants");
+    ASSERT_NE(deps, nullptr);
+    EXPECT_TRUE(deps->FollowsNewForms()) << "its address leaves the copies of DEP open";
+    ASSERT_EQ(deps->HandledFormCount(), 1u);
+    const zinInterviewItemEventHandler& item = deps->GetEventHandler();
+    EXPECT_TRUE(item.IsWaitingForNewForms());
+
+    zccForm* second = fvtest::FormMLWorld::AddForm(set, "DEP", 2);
+    zccForm* third = fvtest::FormMLWorld::AddForm(set, "DEP", 3);
+    ASSERT_TRUE(second && third);
+    EXPECT_EQ(deps->HandledFormCount(), 3u) << "each later copy is taken";
+    EXPECT_TRUE(item.IsRegistered(third, kccEventFormValueChange));
+    EXPECT_TRUE(item.IsWaitingForNewForms()) << "and it goes on listening";
+
+    third->Delete(e);
+    first->Delete(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(deps->HandledFormCount(), 1u);
+    EXPECT_TRUE(item.IsWaitingForNewForms());
+    second->Delete(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    EXPECT_EQ(deps->HandledFormCount(), 0u);
+    EXPECT_TRUE(item.IsWaitingForNewForms()) << "the last copy gone, it listens still";
+    ASSERT_NE(fvtest::FormMLWorld::AddForm(set, "DEP", 1), nullptr);
+    EXPECT_EQ(deps->HandledFormCount(), 1u);
 }
 
 // The set answers whether a copy is still listed, wherever it stood; items let go of the

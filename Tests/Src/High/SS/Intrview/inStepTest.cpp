@@ -61,7 +61,7 @@ const char kForms[] = R"(
 const char kInterview[] = R"(
   <interview kind="INTERVIEW" root="Main">
     <topic name="Main"><child name="T1"/><child name="T2"/><child name="T3"/><child name="Nop"/><child name="Host"/>
-      <child name="Deleter"/><child name="Emp"/><child name="RowDeleter"/></topic>
+      <child name="Deleter"/><child name="Emp"/><child name="RowDeleter"/><child name="Offers"/></topic>
     <topic name="Emp" parent="Main"><handles form="W2" fields="SSN"/><repeat>table of {W2}</repeat><body>
       dialog "E" title lit 2 "Employee"
       done 0</body></topic>
@@ -98,6 +98,13 @@ const char kInterview[] = R"(
     <topic name="RowDeleter" parent="Main"><body>
       deleterecord 1 table name "T1" row const 2 of {W3}
       savefile
+      done 0</body></topic>
+    <!-- The second dialog's title asks the host whether it has offers. -->
+    <topic name="Offers" parent="Main"><body>
+      local seen Text 1
+      dialog "O1" title lit 2 "Before"
+      assign local seen = expr 7.7(const 3)
+      dialog "O2" title local seen
       done 0</body></topic>
     <multiCopy form="W2" topics="Emp"/>
     <dialogDefinition name="Def" returns="none">
@@ -1240,6 +1247,49 @@ TEST_F(StepTest, AnInterviewLeftAtItsFourthDialogResumesInAFreshEntity)
         resumed.RemoveSavedState(e);
     }
     EXPECT_FALSE(list->HasSavedState(kKey));
+}
+
+TEST_F(StepTest, AReloadedTopicAsksTheHostThroughItsCallbacks)
+{
+    zpError e(0);
+    pcm = std::make_unique<zinProcessControl>(e, set, 0, 0, kKey);
+    pcm->AddItemManager(manager.get());
+    Start({"Offers"});
+    ASSERT_EQ(Next().tag, "O1");
+    pcm->SaveState(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    pcm.reset();
+
+    zinProcessControl resumed(e, set, 0, 0, kKey);
+    resumed.AddItemManager(manager.get());
+    resumed.SetHasOffersCallback([](zpError&, uint16_t n) -> uint16_t { return uint16_t(n == 3); });
+    ASSERT_TRUE(resumed.ReloadState(e)) << Printed(e);
+    ASSERT_EQ(Tag(resumed), "O1");
+    ASSERT_EQ(Next(resumed).tag, "O2");
+    EXPECT_EQ(Title(resumed), "1") << "the restored topic's evaluator has the host's callback";
+}
+
+TEST_F(StepTest, AProcessControlGoingAwayLeavesItsLatestStateBehind)
+{
+    zpError e(0);
+    pcm = std::make_unique<zinProcessControl>(e, set, 0, 0, kKey);
+    pcm->AddItemManager(manager.get());
+    Start();
+    ASSERT_EQ(Next().tag, "A1");
+    pcm->SaveState(e);
+    Answer("Dana");
+    ASSERT_EQ(Next().tag, "A2");
+    pcm.reset();
+    zinPCMStateList* list = zinPCMStateList::Find(set);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->FindState(kKey), nullptr);
+    EXPECT_EQ(list->FindState(kKey)->GetAttached(), nullptr) << "detached";
+
+    zinProcessControl resumed(e, set, 0, 0, kKey);
+    resumed.AddItemManager(manager.get());
+    ASSERT_TRUE(resumed.ReloadState(e)) << Printed(e);
+    EXPECT_EQ(Tag(resumed), "A2") << "not the dialog of the last explicit save";
+    EXPECT_EQ(Title(resumed), "Dana");
 }
 
 TEST_F(StepTest, AStateOfAnotherTemplateComesBackEmptyAndResets)

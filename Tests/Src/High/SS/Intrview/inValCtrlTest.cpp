@@ -16,6 +16,7 @@
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
+#include "Src/High/SS/Edit/edChkGrp.h"
 #include "Src/High/SS/Hlx_Help/hbContnt.h"
 #include "Src/High/SS/Hlx_Help/hbTxtBlk.h"
 #include "Src/High/SS/Intrview/inBtCtrl.h"
@@ -563,6 +564,15 @@ TEST_F(ValueControlTest, CheckBoxesOnALocalAndAField)
     ASSERT_NE(Stored("C1"), nullptr);
     field->LoadValue(e, checked);
     EXPECT_EQ(checked, 1);
+    // The field box model is bound to its group and the field, over the form now there.
+    ASSERT_NE(field->GetFieldBoxModel(), nullptr);
+    EXPECT_EQ(field->GetFieldBoxModel()->GetGroupItem(), field->GetGroupModel());
+    EXPECT_NE(field->GetFieldBoxModel()->GetForm(), nullptr);
+    uint16_t boundField = 0, boundRow = 9, wantField = 0, wantRow = 0;
+    field->GetFieldBoxModel()->GetFieldPosition(boundField, boundRow);
+    field->GetBoundFieldNumberAndIndex(e, wantField, wantRow);
+    EXPECT_EQ(boundField, wantField);
+    EXPECT_EQ(boundRow, wantRow);
     field->StoreValue(e, 0);
     EXPECT_EQ(Stored("C1"), nullptr);
 
