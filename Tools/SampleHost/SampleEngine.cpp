@@ -539,6 +539,14 @@ int WriteEFileData(zccEntityList& list, const std::string& dataFile)
     if (SampleFailed(error, "creating the summary worksheet") || summary == nullptr ||
         !SetFieldByID(summary, "EFILE", 0, 3, "X", 0) || !CalculateAll("calculating the e-filed employer"))
         return 1;
+    // The data file for printing starts from the entity's saved directory, as
+    // the host's print road does: the entity is saved first (and keeps what it
+    // wrote as its stream).
+    const std::string path = (std::filesystem::path(dataFile).parent_path() / "employer-efile.dat").string();
+    zosPath savedPath(error, SampleFrameworkPath(path).c_str());
+    employer->SaveToFile(error, savedPath);
+    if (SampleFailed(error, "saving the e-filed employer"))
+        return 1;
     zosOMStream out(error, 65536, zosStream::kBinary | zosStream::kOutput);
     if (error.IsOK())
         zfePDFPrinterFacade::GenerateDataFileForPrinting(error, employer.get(), out);
@@ -546,7 +554,6 @@ int WriteEFileData(zccEntityList& list, const std::string& dataFile)
         return 1;
     out.Flush();
     std::unique_ptr<zosExpandableBuffer> bytes(out.DetachBuffer());
-    const std::string path = (std::filesystem::path(dataFile).parent_path() / "employer-efile.dat").string();
     if (!bytes || !fvplatform::ReplaceFileContentsPrivately(
                       path, std::string(reinterpret_cast<const char*>(bytes->GetData()), bytes->GetLength()))) {
         std::fprintf(stderr, "SampleHost: cannot write %s\n", path.c_str());

@@ -307,9 +307,9 @@ TEST_F(EntityObjectsTest, IndexesOutsideTheFieldsRowsAreRefused)
         Error_t_t code;
     };
     const std::string at = std::string(kPayrollSet) + "$SUMWKSER.";
-    for (const AddressCase& c : {AddressCase{"EMPID[65537]", 531}, AddressCase{"EMPID[-1]", 531},
-                                 AddressCase{"EMPID[x1]", 531}, AddressCase{"EMPID[1x]", 531},
-                                 AddressCase{"EMPID[123456]", 531}, AddressCase{"EMPID[1]x", 531},
+    // The index is the decimal text's leading digits: "-1" and "x1" are 0, no row.
+    for (const AddressCase& c : {AddressCase{"EMPID[65537]", 531}, AddressCase{"EMPID[-1]", 532},
+                                 AddressCase{"EMPID[x1]", 532}, AddressCase{"EMPID[123456]", 531},
                                  AddressCase{"EMPID[41]", 532}, AddressCase{"EMPID", 532},
                                  AddressCase{"EIN[1]", 532}}) {
         Error_t_t code = 0;
@@ -323,6 +323,11 @@ TEST_F(EntityObjectsTest, IndexesOutsideTheFieldsRowsAreRefused)
     for (uint16_t row : {0, 1, 40})
         EXPECT_EQ(Text(form, "EMPID", row), "") << row;
     EXPECT_EQ(Text(form, "EIN"), "");
+    // Past the leading digits, and past the "]", nothing is read.
+    zfeFieldAddr(held, at + "EMPID[1x]").SetValueText("one");
+    EXPECT_EQ(Text(form, "EMPID", 1), "one");
+    zfeFieldAddr(held, at + "EMPID[1]x").SetValueText("again");
+    EXPECT_EQ(Text(form, "EMPID", 1), "again");
     // The rows the field has take their values.
     zfeFieldAddr(held, at + "EMPID[40]").SetValueText("last");
     error = 0;

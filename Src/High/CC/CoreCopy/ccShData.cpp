@@ -51,25 +51,6 @@ bool FileExists(const zpString& name)
 
 } // namespace
 
-zpError CopyFileContents(const zpString& from, const zpString& to)
-{
-    zpError error(0);
-    zosIFStream in(error, from.GetText(), zosStream::kBinary | zosStream::kInput, kShare);
-    // An empty file opens with 146: the copy is then empty too.
-    const bool empty = error.GetCode() == 146;
-    if (empty)
-        error = zpError(0);
-    if (error.IsError())
-        return error;
-    zosOFStream out(error, to.GetText(), zosStream::kBinary | zosStream::kOutput, kCreateAccess, kShare);
-    if (error.IsError())
-        return error;
-    if (!empty)
-        return CopyStreamContents(in, out);
-    out.Flush();
-    return out.GetStatus();
-}
-
 zpError CopyStreamContents(zosStream& in, zosStream& out)
 {
     char buffer[16384];
@@ -154,34 +135,24 @@ zpError ReplaceFileSafely(const zosPath& target, const zccFileContentWriter& wri
         zosFile::Remove(tempName);
         return error;
     }
+    // The old file goes to the backup name and the new one takes its place; a
+    // file that is not there cannot be moved, and the save fails with that move.
     const zpString backupName = MakeBackupName(targetName);
-    const bool hadTarget = FileExists(targetName);
-    if (hadTarget) {
-        zosFile::Remove(backupName);
-        error = CopyFileContents(targetName, backupName);
-        if (error.IsError()) {
-            zosFile::Remove(backupName);
-            zosFile::Remove(tempName);
-            return error;
-        }
-        error = zosFile::Remove(targetName);
-        if (error.IsError()) {
-            zosFile::Remove(backupName);
-            zosFile::Remove(tempName);
-            return error;
-        }
+    zosFile::Remove(backupName);
+    error = zosFile::Rename(targetName, backupName);
+    if (error.IsError()) {
+        zosFile::Remove(tempName);
+        return error;
     }
+    zosFile::Remove(targetName);
     error = zosFile::Rename(tempName, targetName);
     if (error.IsError()) {
         zosFile::Remove(tempName);
-        if (hadTarget && zosFile::Rename(backupName, targetName).IsError()) {
-            zpError lost = Coded(kccErrSharedNotReplaced, __LINE__, "the old file stays in its backup");
-            return lost;
-        }
+        if (zosFile::Rename(backupName, targetName).IsError())
+            return Coded(kccErrSharedNotReplaced, __LINE__, "the old file stays in its backup");
         return error;
     }
-    if (hadTarget)
-        zosFile::Remove(backupName);
+    zosFile::Remove(backupName);
     return 0;
 }
 
@@ -240,11 +211,16 @@ void zccEntity::StoreSharedData(zpError& rError, zosStream& out, zccProcessStrea
     zccEntityHeader header(GetTemplateListChecksum(), 0);
     header.Write(rError, out);
     // The other form sets' own sections of the old stream are carried over;
-    // an old stream that cannot be read fails the save rather than dropping them.
+    // an old stream whose directory cannot be read has none to give.
     zccFormSetInfoList directory;
     zccFormSetInfoList carried;
+    bool readable = false;
     if (rError.IsOK() && old.GetStream() != nullptr) {
-        ReadFormSetInfoListFrom(rError, *old.GetStream(), directory, true);
+        zpError read(0);
+        ReadFormSetInfoListFrom(read, *old.GetStream(), directory, true);
+        readable = read.IsOK();
+    }
+    if (readable) {
         for (uint16_t i = 0; rError.IsOK() && i < directory.GetCount();) {
             zccFormSetInfo* record = directory.GetAt(i);
             if (record == nullptr || record->GetName() == formSet->GetFormSetID() ||

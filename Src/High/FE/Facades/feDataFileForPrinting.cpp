@@ -80,10 +80,6 @@ void zfePDFPrinterFacade::GenerateDataFileForPrinting(zpError& rError, zccEntity
         {
             zccFormSetInfoList stored;
             entity->ReadFormSetInfoList(error, stored);
-            // An entity never saved has no directory to read: all it has is in memory (the
-            // sample host's filing road writes the e-file data file of such an entity).
-            if (error.GetCode() == 543)
-                error = zpError(0);
             RaiseIfError(kThisFile, error, __LINE__);
             for (uint16_t i = 0; i < stored.GetCount(); ++i) {
                 zccFormSetInfo* info = stored.GetAt(i);

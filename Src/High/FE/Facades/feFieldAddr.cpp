@@ -62,23 +62,21 @@ uint32_t Decimal(const std::string& text)
     return uint32_t(n);
 }
 
-// The index between a field's brackets, read as a field address reads it: digits only, at most five,
-// no more than 16 bits; an empty pair gives 0. After "]" nothing may follow.
+// The index between a field's brackets: the text up to the "]" read as a
+// decimal number (its leading digits; none gives 0). What follows the "]" is
+// not looked at. The index is cut to 16 bits when a value is read or set, so
+// one above 65535 would name another element: refused.
 uint32_t FieldIndex(const std::string& text, size_t open, size_t close)
 {
-    if (close + 1 != text.size())
-        Fail(kccErrAddressSyntax, __LINE__, "text after a field index");
-    const std::string digits = text.substr(open + 1, close - open - 1);
-    if (digits.size() > 5)
-        Fail(kccErrAddressSyntax, __LINE__, "a field index has at most 5 digits");
+    const std::string digits = Normalise(text.substr(open + 1, close - open - 1));
     uint32_t n = 0;
     for (char c : digits) {
         if (c < '0' || c > '9')
-            Fail(kccErrAddressSyntax, __LINE__, "a non-digit in a field index");
+            break;
         n = n * 10 + uint32_t(c - '0');
+        if (n > 0xFFFF)
+            Fail(kccErrAddressSyntax, __LINE__, "a field index above 65535");
     }
-    if (n > 0xFFFF)
-        Fail(kccErrAddressSyntax, __LINE__, "a field index above 65535");
     return n;
 }
 

@@ -28,7 +28,11 @@ zpError zosEncryptedIStreamBuffer::Begin(zosEncryptionCredentials* credentials)
     return mSteps.Begin(__LINE__, mSource != nullptr, kNoSource, credentials,
                         [this](uint8_t* header, uint32_t size, uint32_t& count) {
                             mStart = mSource->GetPosition();
-                            return ReadFrom(*mSource, header, size, count);
+                            zpError result = ReadFrom(*mSource, header, size, count);
+                            // A source holds at least a header's length, plain or not.
+                            if (result.IsOK() && count < size)
+                                result = Raised(kThisFile, __LINE__, 119, "fewer header bytes than a header");
+                            return result;
                         });
 }
 

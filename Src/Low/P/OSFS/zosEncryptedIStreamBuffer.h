@@ -18,7 +18,8 @@ public:
     explicit zosEncryptedIStreamBuffer(zosStream* source);
     ~zosEncryptedIStreamBuffer() override;
 
-    // Reads 384 bytes of header from the source. A null source: error 15.
+    // Reads 384 bytes of header from the source; fewer is error 119, plain
+    // data included. A null source: error 15.
     zpError Begin(zosEncryptionCredentials* credentials) override;
     zpError SetCredentials(zosEncryptionCredentials* credentials) override;
     zpError Read() override;

@@ -68,35 +68,28 @@ TEST(SafeFileSaveTest, NamesBesideTheFile)
     EXPECT_STREQ(MakeBackupName(name).GetText(), "dir.v2/shared.BAK");
 }
 
-TEST(SafeFileSaveTest, TheBackupCopyIsWhole)
-{
-    Folder folder;
-    // Larger than the stream's buffer, which opening the file fills first.
-    std::string text;
-    for (int i = 0; text.size() < 9000; ++i)
-        text += std::to_string(i) + ",";
-    for (const std::string& content : {text, std::string("short"), std::string()}) {
-        Put(folder.dir + "from.dat", content);
-        zpString from;
-        from.Assign((folder.dir + "from.dat").c_str());
-        zpString to;
-        to.Assign((folder.dir + "to.BAK").c_str());
-        EXPECT_EQ(CopyFileContents(from, to).GetCode(), 0);
-        EXPECT_EQ(Get(folder.dir + "to.BAK"), content) << content.size();
-    }
-}
-
 TEST(SafeFileSaveTest, ReplacesAndLeavesNothingBehind)
 {
     Folder folder;
     const std::string file = folder.dir + "shared.dat";
     const zosPath path = PathOf(file);
-    // A new file, then over an existing one.
-    EXPECT_TRUE(ReplaceFileSafely(path, Writing("first")).IsOK());
-    EXPECT_EQ(Get(file), "first");
+    Put(file, "first");
     EXPECT_TRUE(ReplaceFileSafely(path, Writing("second, longer")).IsOK());
     EXPECT_EQ(Get(file), "second, longer");
+    EXPECT_TRUE(ReplaceFileSafely(path, Writing("third")).IsOK());
+    EXPECT_EQ(Get(file), "third");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"shared.dat"});
+}
+
+// No file to move to the backup: that move's error, and the temporary file goes.
+TEST(SafeFileSaveTest, AMissingFileFailsTheFirstMove)
+{
+    Folder folder;
+    const std::string file = folder.dir + "shared.dat";
+    const zpError result = ReplaceFileSafely(PathOf(file), Writing("new"));
+    EXPECT_TRUE(result.IsError());
+    EXPECT_NE(result.GetCode(), kccErrSharedNotReplaced);
+    EXPECT_TRUE(folder.Names().empty());
 }
 
 TEST(SafeFileSaveTest, AnEmptyOldFileIsReplaced)
@@ -288,14 +281,33 @@ TEST(SharedDataFileTest, TheObserverCanVetoASave)
     zccEntity::SetSharedDataObserver(old);
 }
 
-TEST(SharedDataFileTest, ADamagedOldFileFailsTheSaveAndStays)
+// An old file whose directory cannot be read has nothing to carry over: the
+// new file is written without it.
+TEST(SharedDataFileTest, ADamagedOldFileIsReplaced)
 {
     SharedWorld w;
     Put(w.file, "not a shared-data stream");
     w.entity->SaveSharedData(w.err, w.first, nullptr);
-    EXPECT_TRUE(w.err.IsError());
-    EXPECT_EQ(Get(w.file), "not a shared-data stream");
+    ASSERT_TRUE(w.err.IsOK()) << w.err.GetCode();
     EXPECT_EQ(w.folder.Names(), std::vector<std::string>{"shared.dat"});
+    std::vector<std::string> one = w.FormIDs(Id("FS1"));
+    std::sort(one.begin(), one.end());
+    EXPECT_EQ(one, (std::vector<std::string>{"ALL1", "OWN1"}));
+    EXPECT_EQ(w.FormIDs(Id("FS2")), std::vector<std::string>{"ALL1"});
+}
+
+TEST(SharedDataFileTest, SavingWithoutAFileFailsAndTellsTheObserver)
+{
+    SharedWorld w;
+    Veto veto;
+    zccSharedDataObserver* old = zccEntity::SetSharedDataObserver(&veto);
+    std::remove(w.file.c_str());
+    w.entity->SaveSharedData(w.err, w.first, nullptr);
+    EXPECT_TRUE(w.err.IsError());
+    EXPECT_EQ(veto.saveFailures, std::vector<Error_t_t>{w.err.GetCode()});
+    EXPECT_EQ(veto.afterSaves, 1);
+    EXPECT_TRUE(w.folder.Names().empty());
+    zccEntity::SetSharedDataObserver(old);
 }
 
 TEST(SharedDataFileTest, AnEmptyOrMissingFileLoadsNothing)

@@ -148,21 +148,35 @@ TEST(PiiLoggerTest, ResetEmptiesTheLog)
     EXPECT_EQ(p.pii.GetLog().substr(0, 26), "pii_logger_entry_count=0 p");
 }
 
-TEST(PiiLoggerTest, PersonalDataNeverReachesTheGeneralLogger)
+// The general logger gets the message itself, its tax ids and account
+// numbers masked to their last four digits.
+TEST(PiiLoggerTest, TheGeneralLoggerGetsTheMessageMasked)
 {
-    Pii p;
-    p.KeepInFile(64);
-    p.settings.flags["EnablePiiLoggingToILogger"] = true;
-    p.pii.Log("w2.cpp", 42, "SSN 123-45-6789");
-    bool sawNote = false;
-    for (const std::string& line : p.logger.lines) {
-        EXPECT_EQ(line.find("123-45-6789"), std::string::npos) << line;
-        if (line.rfind("error: ", 0) == 0) {
-            sawNote = true;
-            EXPECT_NE(line.find("file=w2.cpp line=42 message_size=15"), std::string::npos);
+    const struct {
+        const char* message;
+        const char* shown;
+    } kCases[] = {
+        {"SSN 123-45-6789", "SSN XXX-XX-6789"},
+        {"EIN 12-3456789 for Ann Lee", "EIN XX-XXX6789 for Ann Lee"},
+        {"account 000123456789, wages 52000.00", "account XXXXXXXX6789, wages 52000.00"},
+        {"", ""},
+    };
+    for (bool inFile : {false, true}) {
+        for (const auto& c : kCases) {
+            Pii p;
+            if (inFile)
+                p.KeepInFile(64);
+            p.settings.flags["EnablePiiLoggingToILogger"] = true;
+            p.pii.Log("w2.cpp", 42, c.message);
+            std::vector<std::string> errors;
+            for (const std::string& line : p.logger.lines)
+                if (line.rfind("error: ", 0) == 0)
+                    errors.push_back(line);
+            const std::string expected = "error: PiiLogger::Log():  file=w2.cpp line=42 message_size=" +
+                                         std::to_string(std::string(c.message).size()) + " message=" + c.shown;
+            EXPECT_EQ(errors, std::vector<std::string>{expected}) << c.message;
         }
     }
-    EXPECT_TRUE(sawNote);
 }
 
 TEST(PiiLoggerTest, WithoutACurrentEntity)

@@ -162,13 +162,16 @@ TEST_F(EFileXml, EachRunStartsFromAFreshEntity)
 
 TEST_F(EFileXml, APriorFileKeepsItsOtherFormSets)
 {
-    // The prior return: another form set only.
+    // The prior return: this return as converted before, with another form set.
+    std::vector<uint8_t> before;
+    ASSERT_EQ(Run(mXml, before), 0);
     zpError e(0);
-    zccEntityList* list = gFormEngine->GetEntityList();
-    auto entity = std::make_unique<zccEntity>(e, list, nullptr);
-    new zccValueFormSet(e, entity.get(), list->GetFormSetTemplateList()->FindFormSet("S2026OTHER"));
+    auto entity = Load(before);
+    new zccValueFormSet(e, entity.get(),
+                        gFormEngine->GetEntityList()->GetFormSetTemplateList()->FindFormSet("S2026OTHER"));
     ASSERT_TRUE(e.IsOK()) << Text(e);
     const std::vector<uint8_t> prior = eftest::DataFileOf(*entity);
+    delete entity->DetachStream();
     entity.reset();
     std::vector<uint8_t> out;
     ASSERT_EQ(Run(mXml, out, {}, prior), 0) << (r.Count() ? r.Message(0) : "");

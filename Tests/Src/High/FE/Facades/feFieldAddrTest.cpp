@@ -33,6 +33,13 @@ TEST_F(FieldAddresses, ParsingAsATable)
         {"$main.a", "", "MAIN", "A", 0},
         {"S2026PH$@generic[\"My Name\"]", "S2026PH", "MAIN:KID", "A", 0},
         {"S2026PH$@GENERIC[\"My Name\"] [2]", "S2026PH", "MAIN:KID", "A", 2},
+        // The index is the decimal text up to the "]"; what follows is not read.
+        {"S$MAIN.A[3]X", "S", "MAIN", "A", 3},
+        {"S$MAIN.A[000007]", "S", "MAIN", "A", 7},
+        {"S$MAIN.A[2B]", "S", "MAIN", "A", 2},
+        {"S$MAIN.A[]", "S", "MAIN", "A", 0},
+        {"S$MAIN.A[65535]", "S", "MAIN", "A", 65535},
+        {"S2026PH$@GENERIC[\"My Name\"][ 4 ]tail", "S2026PH", "MAIN:KID", "A", 4},
     };
     for (const Case& c : cases) {
         zfeFieldAddr address(entity.get(), c.text);
@@ -52,6 +59,9 @@ TEST_F(FieldAddresses, SyntaxFaults)
     };
     const std::vector<Case> cases = {
         {"S$MAIN.A[2", 531, ""},
+        {"S$MAIN.A[65536]", 531, "a field index above 65535"},
+        {"S$MAIN.A[99999999999]", 531, "a field index above 65535"},
+        {"S2026PH$@GENERIC[\"My Name\"][70000]", 531, "a field index above 65535"},
         {"S2026PH$@GENERIC[\"My Name\"][2", 531, ""},
         {"S$@EF", 6, "Named Field with no ["},
         {"S$@EF[x]", 6, "Named Field with no \""},

@@ -46,7 +46,7 @@ TEST(zosEncryptedReaders, StreamReaderGuardsNameTheStreamReader)
         EXPECT_EQ(read.GetCode(), 15);
         EXPECT_TRUE(HasContext(read, kStreamReader, "no source stream"));
     }
-    std::vector<uint8_t> plain(40, 0x5A);
+    std::vector<uint8_t> plain(400, 0x5A);
     zosIMStream source(plain.data(), static_cast<uint32_t>(plain.size()), zosStream::kBinary);
     zosEncryptedIStreamBuffer reader(&source);
     struct Case {
@@ -67,7 +67,7 @@ TEST(zosEncryptedReaders, StreamReaderGuardsNameTheStreamReader)
 
 TEST(zosEncryptedReaders, FailedBeginWithdrawsAcceptedCredentials)
 {
-    std::vector<uint8_t> plain(40, 0x5A);
+    std::vector<uint8_t> plain(400, 0x5A);
     zosIMStream source(plain.data(), static_cast<uint32_t>(plain.size()), zosStream::kBinary);
     zosEncryptedIStreamBuffer reader(&source);
     zosEncryptionCredentials credentials;
