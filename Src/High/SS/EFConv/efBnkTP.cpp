@@ -2,10 +2,6 @@
 
 #include "Src/High/SS/EFConv/efBnkTP.h"
 
-#include "Src/Low/P/Primary/pErrMake.h"
-
-static const char kThisFile[] = "Src/High/SS/EFiling/efBankProducts";
-
 namespace {
 
 constexpr uint16_t kSFiller = 443;

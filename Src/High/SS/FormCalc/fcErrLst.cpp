@@ -406,10 +406,6 @@ zpError zCalcErrorList::AddError(zpError& rResult, zCalcCompError error, uint16_
     error.orderKey = OrderKeyOf(form);
     error.errorNumber = value;
     error.kind = uint16_t(kind);
-    // An error with neither or both of a number and a text is refused whole.
-    error.Validate(rResult);
-    if (rResult.IsError())
-        return rResult;
     mSorted = false;
     mErrors.push_back(std::move(error));
     const zCalcCompError& added = mErrors.back();
@@ -426,6 +422,12 @@ zpError zCalcErrorList::AddError(zpError& rResult, zCalcCompError error, uint16_
     BuildText(built, text, &added, mDetailed, mPrefix, mSuffix);
     if (built.IsOK())
         OnErrorAdded(rResult, text, form, hook);
+    // An error needs exactly one of a message number and a text: the one
+    // added without is raised once it is in the list.
+    zpError checked(0);
+    added.Validate(checked);
+    if (checked.IsError())
+        checked.Throw();
     return rResult;
 }
 
@@ -462,8 +464,7 @@ zpError zCalcErrorList::AddMessageError(zpError& rResult, zccForm* form, uint16_
 {
     if (rResult.IsError())
         return rResult;
-    if (MessageText(message) == nullptr)
-        return rResult = Raise(kErrNoMessage, __LINE__);
+    // A number without a text is listed all the same; its text operations give 3.
     zCalcCompError error;
     error.message = message;
     return AddError(rResult, std::move(error), source, form, field, index, message, value, 0);

@@ -7,6 +7,7 @@
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/Src/High/CC/CoreCopy/ccWorldFixture.h"
 
 namespace {
@@ -204,21 +205,33 @@ TEST_F(CalcErrorListTest, PrefixAndSuffixGoRoundTheFieldNameOfTheTextsBuiltWhile
     EXPECT_EQ(std::string(text.GetText()), Title(a) + ": Box 1 is too large.");
 }
 
-TEST_F(CalcErrorListTest, AnErrorWithNeitherOrBothOfNumberAndTextIsRefused)
+// An error with neither or both of a number and a text is added, then its
+// own error is raised; a number without a text is added and only its text
+// operations fail.
+TEST_F(CalcErrorListTest, AnErrorWithNeitherOrBothOfNumberAndTextIsAddedThenRaised)
 {
     zpError empty(0);
-    list->AddTextError(empty, 0, a, 1, 0, zpString(""));
-    EXPECT_EQ(empty.GetCode(), zCalcCompError::kErrMessageAndText);
+    try {
+        list->AddTextError(empty, 0, a, 1, 0, zpString(""));
+        ADD_FAILURE() << "an error without a number or a text was not raised";
+    } catch (const zpExceptionBase& raised) {
+        EXPECT_EQ(zpError(raised).GetCode(), zCalcCompError::kErrMessageAndText);
+    }
+    EXPECT_EQ(list->GetCount(), 1);
     zpError both(0);
     zCalcCompError error;
     error.message = 9;
     error.text.Assign("own text");
-    list->AddError(both, error, 0, a, 1, 0, 0, 0, 0);
-    EXPECT_EQ(both.GetCode(), zCalcCompError::kErrMessageAndText);
+    EXPECT_THROW(list->AddError(both, error, 0, a, 1, 0, 0, 0, 0), zpExceptionBase);
+    EXPECT_EQ(list->GetCount(), 2);
     zpError unknown(0);
     list->AddMessageError(unknown, a, 1, 0, 38, 0);
-    EXPECT_EQ(unknown.GetCode(), zCalcErrorList::kErrNoMessage);
-    EXPECT_EQ(list->GetCount(), 0);
+    EXPECT_TRUE(unknown.IsOK()) << unknown.GetCode();
+    EXPECT_EQ(list->GetCount(), 3);
+    zpError text(0);
+    zpString shown;
+    list->GetErrorText(text, shown, 2, false);
+    EXPECT_EQ(text.GetCode(), zCalcErrorList::kErrNoMessage);
 }
 
 TEST_F(CalcErrorListTest, RemovalsTakeTheMarkOffFieldsLeftWithoutErrors)

@@ -555,9 +555,9 @@ TEST_F(CalcMessages, MessageErrorsCarryTheirNumberAndCountByItInTheFilteredView)
     EXPECT_STREQ(line.GetText(), "W2 1 WAGES 0 - has an invalid date.");
     errors.SetFormSet(nullptr);
     EXPECT_EQ(errors.CountByMessage(1), 1u);
+    // Number 0 is no message at all: the error is listed, then raised.
     zpError bad(0);
-    errors.AddMessageError(bad, w2s[0], 1, 0, 0, 0);
-    EXPECT_EQ(bad.GetCode(), 3u);  // a number without text
+    EXPECT_THROW(errors.AddMessageError(bad, w2s[0], 1, 0, 0, 0), zpExceptionBase);
 }
 
 TEST_F(CalcMessages, TheNotApprovedMessageCanBeReplaced)
