@@ -17,6 +17,14 @@ namespace {
 
 using Op = zcpCalcCodeOperator;
 
+// Error 3 of a value that could not be made, named after the operators' own source.
+zpError NoMemoryIn(const char* source, uint32_t line)
+{
+    zpError error(Error_t_t(3));
+    error.AddContext(zpCStringContext(source, line, "no memory for a value"));
+    return error;
+}
+
 // A new value of type 10 holding data (null with error 3 when none can be had).
 zccValue* NewInteger(zpError& rError, uint32_t data)
 {
@@ -939,6 +947,8 @@ public:
         zccValue* result = zcpNewValue(made);
         if (result)
             result->Set(made, 4, date, 0, zccValue::GetDefaultTableNumber());
+        else
+            made = NoMemoryIn("Src/High/SS/PCodCalc/miscOps", __LINE__);
         if (rError.IsOK() && made.IsError())
             rError = made;
         run.stack->Drop(x);
@@ -1019,12 +1029,17 @@ public:
         if (rError.IsError())
             return;
         zccValue* result = nullptr;
+        bool wanted = false;
         if (v.mKind == zcpOperand::kBoolean) {
-            if (v.GetBooleanPayload())
+            wanted = v.GetBooleanPayload();
+            if (wanted)
                 result = NewInteger(rError, 1);
         } else if (zccValue* value = v.GetValue()) {
+            wanted = true;
             result = NewCopy(rError, *value);
         }
+        if (wanted && result == nullptr && rError.GetCode() == 3)
+            rError = NoMemoryIn("Src/High/SS/PCodCalc/opUserProcs", __LINE__);
         run.section->SetReturnValue(result);
         run.stack->Drop(v);
     }

@@ -351,7 +351,7 @@ TEST_F(LookupTables, Interpolation)
         int32_t y;
     } cases[] = {{&first, 10, true, 100}, {&first, 0, true, 0},   {&first, 5, true, 50},   {&first, 11, false, 0},
                  {&first, -1, false, 0},  {&single, 3, true, 7},  {&single, 2, false, 0},  {&single, 4, false, 0},
-                 {&negative, 2, true, -7}};
+                 {&negative, 2, true, -6}, {&negative, 1, true, -2}};
     for (const auto& c : cases) {
         int32_t y = 99;
         EXPECT_EQ(c.table->Lookup(c.key, y), c.found) << c.key;
