@@ -263,30 +263,6 @@ void zefCodeInterpreter::PopColumns(zpError& rError, uint16_t n,
 
 // ------------------------------------------------------------- procedures
 
-zpError zefCodeInterpreter::GetErrorContextText(zpError& rError, const char* sourceFile, uint32_t line)
-{
-    zcpAttCodeSection* section = GetCodeSection();
-    zctFormSet* set = section ? section->GetFormSet() : nullptr;
-    if (!set || section->GetForm())
-        return zcpCodeInterpreter::GetErrorContextText(rError, sourceFile, line);
-    std::string text = std::string("Error Context:: formset: ") + set->GetIDText();
-    const uint16_t number = uint16_t(section->GetAttributeType() - kefCodeSectionBase);
-    if (number == 0) {
-        text += " in e-file code main section";
-    } else {
-        std::string name;
-        zefAttRecordList records(set);
-        if (records.Load().IsOK()) {
-            name = records.GetProcedureName(number);
-            records.Unload();
-        }
-        text += name.empty() ? " in e-file code procedure number: " + std::to_string(number)
-                             : " inside e-file code procedure named: " + name;
-    }
-    rError.AddContext(zpCStringContext(sourceFile, line, text.c_str()));
-    return rError;
-}
-
 zpError zefCodeInterpreter::CallProcedure(uint16_t number)
 {
     zpError error(0);

@@ -117,9 +117,9 @@ TEST_F(EFileProgram, RecordSelectionLeavesOutOrKeepsTheListedProcedures)
     }
 }
 
-// The step budget's error of e-file code says it was e-file code and where it ran: the main
-// section, or the procedure, by the name the record list gives it, else by its number.
-TEST_F(EFileProgram, TheStepBudgetsErrorNamesTheEFileCodeAndItsProcedure)
+// A fatal error of e-file code, the step budget's too, gets the interpreter's common context:
+// the form set, wherever in its code the run stopped.
+TEST_F(EFileProgram, TheStepBudgetsErrorNamesTheFormSet)
 {
     const std::string spin = "spin:\nOpCodeJump spin\n";
     const std::string call = "<section>\nEfCallProcedure 4\n</section><procedure name=\"SPIN\" number=\"4\">\n" +
@@ -131,17 +131,18 @@ TEST_F(EFileProgram, TheStepBudgetsErrorNamesTheEFileCodeAndItsProcedure)
         std::string blocks;
         const char* where;
     } cases[] = {
-        {"<section>\n" + spin + "</section>", eftest::kFormSetList, "formset: FED in e-file code main section"},
-        {call, named, "formset: FED inside e-file code procedure named: SPIN"},
-        {call, eftest::kFormSetList, "formset: FED in e-file code procedure number: 4"},
+        {"<section>\n" + spin + "</section>", eftest::kFormSetList, "main section"},
+        {call, named, "named procedure"},
+        {call, eftest::kFormSetList, "numbered procedure"},
     };
     fvtest::StepBudgetScope budget(1000);
     for (const Case& c : cases) {
         Build(c.code, c.blocks);
         auto run = Run();
         EXPECT_EQ(run.error.GetCode(), kpErrStepBudget) << c.where;
-        EXPECT_NE(fvtest::ErrorText(run.error).find(std::string("Error Context:: ") + c.where), std::string::npos)
-            << fvtest::ErrorText(run.error);
+        const std::string text = fvtest::ErrorText(run.error);
+        EXPECT_NE(text.find("Error Context:: formset: FED"), std::string::npos) << c.where << ": " << text;
+        EXPECT_EQ(text.find("e-file code"), std::string::npos) << c.where << ": " << text;
         CloseEntity();
     }
 }
