@@ -164,8 +164,8 @@ bool zefCodeInterpreter::AskCancel(zpError& rError, uint32_t line)
     return false;
 }
 
-// The base runs its own opcodes without ExecuteOpcode and counts each of them
-// (but the first) in mCounter; when the count comes round to 0 it calls this to ask.
+// The base runs its own opcodes without ExecuteOpcode and counts each of them in
+// mCounter; before one of them, while the count stands at 0, it calls this to ask.
 void zefCodeInterpreter::BeforeOpcode(zpError& rError)
 {
     rError = 0;
@@ -432,9 +432,14 @@ bool zefCodeInterpreter::RunTextProcedure(zpError& rError, const zefTextProcedur
     const int top = stack.GetTop();
     const uint16_t p = procedure.GetParameterCount();
     const zefOFStream* stream = mOwner->GetStream();
-    if ((stream && stream->IsBuffering()) || (mCancel && procedure.AsksAtTheWrite()) || top + 1 < p ||
-        top - p + procedure.GetDepth() >= stack.GetCapacity() || !NestedCallFits(procedure.GetOpcodeCount()))
+    if ((stream && stream->IsBuffering()) || (mCancel && procedure.GetOpcodeCount() >= kPollInterval) ||
+        top + 1 < p || top - p + procedure.GetDepth() >= stack.GetCapacity() ||
+        !NestedCallFits(procedure.GetOpcodeCount()))
         return false;
+    // The called section starts its count at 0: the operators' road asks at its first opcode
+    // and, short of a hundred, at none of the others.
+    if (mCancel && AskCancel(rError, __LINE__))
+        return true;
     const zcpOperand* arguments[8] = {};
     for (uint16_t i = 0; i < p; ++i)
         arguments[i] = stack.GetEntry(int16_t(top - p + 1 + i));

@@ -502,6 +502,8 @@ void zcpCodeInterpreter::RunLoop(zpError& error, zcpRun& run)
     } while (0)
 
     FV_LOAD();
+    if (kHooks && pollCounter)
+        goto pollNext;
     FV_DISPATCH();
 
 readGeneral:
@@ -542,6 +544,9 @@ callOperator: {
         goto done;
     if (hooks)
         goto hook;
+    // The derived interpreter's opcode polled and counted itself.
+    if (kHooks && pollCounter)
+        goto pollNext;
     if (kHooks && first) {
         first = false;
         hookNow = hookable;
@@ -797,18 +802,12 @@ opcodeError:
     FV_NEXT();
 
 hook:
+    if (pollCounter)
+        goto pollCount;
     if (first) {
         first = false;
         hookNow = hookable;
         FV_DISPATCH();
-    }
-    if (pollCounter) {
-        uint16_t count = uint16_t(*pollCounter + 1);
-        if (count >= pollInterval)
-            count = 0;
-        *pollCounter = count;
-        if (count != 0)
-            FV_DISPATCH();
     }
     FV_STORE();
     BeforeOpcode(error);
@@ -820,6 +819,30 @@ hook:
     hookable = pollCounter || !(mBaseBefore && (mBaseAfter || !mAfterOpcode));
     hookNow = hookable;
     FV_DISPATCH();
+
+    // A polling interpreter: each of the loop's own opcodes, done or failed, counts once; before
+    // each of them the interpreter is asked when the count stands at 0 (its own opcodes ask and
+    // count in ExecuteOpcode). An error from the ask ends the run without running the opcode.
+pollCount: {
+    uint16_t count = uint16_t(*pollCounter + 1);
+    if (count >= pollInterval)
+        count = 0;
+    *pollCounter = count;
+}
+pollNext:
+    section->SetPosition(uint16_t(pos));
+    opcode = section->ReadNext(operands);
+    pos = section->GetPosition();
+    if (opcode == zcpAttCodeSection::kEndOfSection || (opcode == 0 && code == nullptr))
+        goto done;
+    if (*pollCounter == 0 && (mInline[opcode] != 0 || mOperators[opcode])) {
+        FV_STORE();
+        BeforeOpcode(error);
+        if (error.IsError() && EndsRun(error))
+            goto done;
+        error = 0;
+    }
+    goto* kBodies[mInline[opcode]];
 
 budget:
     error = Raise(kpErrStepBudget, __LINE__, kpStepBudgetText);

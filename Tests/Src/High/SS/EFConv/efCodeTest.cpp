@@ -176,6 +176,53 @@ TEST_F(EFileProgram, TheCancelCallbackIsAskedBeforeEveryHundredthOpcode)
     EXPECT_EQ(run.text, std::string(50, 'x'));
 }
 
+TEST_F(EFileProgram, CancelAtOnceStopsASectionThatOpensWithCommonOpcodes)
+{
+    Build("<section>\nOpTypeStringLiteral \"x\"\nOpTypeStringLiteral \"y\"\nEfWriteValue\n</section>");
+    auto run = Run(nullptr, 0, CancelAtOnce);
+    EXPECT_EQ(run.error.GetCode(), kefErrCancelled);
+    EXPECT_EQ(run.text, "");
+}
+
+uint16_t CountAsks()
+{
+    ++gCancelAsked;
+    return 0;
+}
+
+// Common opcodes and e-file ones share one count: the callback is asked before opcode 1, 101,
+// 201, ... whichever kind it is, and once per hundred.
+TEST_F(EFileProgram, CommonAndEFileOpcodesShareTheCancelCount)
+{
+    auto jumps = [](int n) {
+        std::string code;
+        for (int i = 0; i < n; ++i)
+            code += "OpCodeJump l" + std::to_string(i) + "\nl" + std::to_string(i) + ":\n";
+        return code;
+    };
+    std::string writes;
+    for (int i = 0; i < 50; ++i)
+        writes += "OpTypeStringLiteral \"x\"\nEfWriteValue\n";
+    struct Case {
+        const char* what;
+        std::string code;
+        int asks;
+    } cases[] = {
+        {"250 common opcodes", jumps(250), 3},
+        {"a common opcode after 100 e-file writes", writes + jumps(1), 2},
+        {"an e-file write as opcode 101", jumps(99) + "OpTypeStringLiteral \"x\"\nEfWriteValue\n", 2},
+        {"100 opcodes", writes, 1},
+    };
+    for (const Case& c : cases) {
+        Build("<section>\n" + c.code + "</section>");
+        gCancelAsked = 0;
+        auto run = Run(nullptr, 0, CountAsks);
+        EXPECT_TRUE(run.error.IsOK()) << c.what << ": " << fvtest::ErrorText(run.error);
+        EXPECT_EQ(gCancelAsked, c.asks) << c.what;
+        CloseEntity();
+    }
+}
+
 TEST_F(EFileProgram, UnassignedOpcodesAndLostFormsAreDroppedAndTheRunGoesOn)
 {
     // 150 belongs to no set (814); 162 with an address of a form-set entry that does not exist fails.
