@@ -503,7 +503,7 @@ void zcpCodeInterpreter::RunLoop(zpError& error, zcpRun& run)
 
     FV_LOAD();
     if (kHooks && pollCounter)
-        goto pollNext;
+        goto readGeneral;
     FV_DISPATCH();
 
 readGeneral:
@@ -513,6 +513,16 @@ readGeneral:
     // Opcode 0 ends the run only for a section without data; a 0 byte in the code has no operator.
     if (opcode == zcpAttCodeSection::kEndOfSection || (opcode == 0 && code == nullptr))
         goto done;
+    // A polling interpreter reads every opcode here; it is asked before one of the loop's own
+    // while the count stands at 0 (its own opcodes ask and count in ExecuteOpcode). An error
+    // from the ask ends the run without running the opcode.
+    if (kHooks && pollCounter && *pollCounter == 0 && (mInline[opcode] != 0 || mOperators[opcode])) {
+        FV_STORE();
+        BeforeOpcode(error);
+        if (error.IsError() && EndsRun(error))
+            goto done;
+        error = 0;
+    }
     goto* kBodies[mInline[opcode]];
 
 fixedJump: FV_FIXED(2, jump);
@@ -546,7 +556,7 @@ callOperator: {
         goto hook;
     // The derived interpreter's opcode polled and counted itself.
     if (kHooks && pollCounter)
-        goto pollNext;
+        goto readGeneral;
     if (kHooks && first) {
         first = false;
         hookNow = hookable;
@@ -820,29 +830,14 @@ hook:
     hookNow = hookable;
     FV_DISPATCH();
 
-    // A polling interpreter: each of the loop's own opcodes, done or failed, counts once; before
-    // each of them the interpreter is asked when the count stands at 0 (its own opcodes ask and
-    // count in ExecuteOpcode). An error from the ask ends the run without running the opcode.
+    // A polling interpreter: each of the loop's own opcodes, done or failed, counts once.
 pollCount: {
     uint16_t count = uint16_t(*pollCounter + 1);
     if (count >= pollInterval)
         count = 0;
     *pollCounter = count;
 }
-pollNext:
-    section->SetPosition(uint16_t(pos));
-    opcode = section->ReadNext(operands);
-    pos = section->GetPosition();
-    if (opcode == zcpAttCodeSection::kEndOfSection || (opcode == 0 && code == nullptr))
-        goto done;
-    if (*pollCounter == 0 && (mInline[opcode] != 0 || mOperators[opcode])) {
-        FV_STORE();
-        BeforeOpcode(error);
-        if (error.IsError() && EndsRun(error))
-            goto done;
-        error = 0;
-    }
-    goto* kBodies[mInline[opcode]];
+    goto readGeneral;
 
 budget:
     error = Raise(kpErrStepBudget, __LINE__, kpStepBudgetText);
