@@ -513,9 +513,9 @@ readGeneral:
     // Opcode 0 ends the run only for a section without data; a 0 byte in the code has no operator.
     if (opcode == zcpAttCodeSection::kEndOfSection || (opcode == 0 && code == nullptr))
         goto done;
-    // A polling interpreter reads every opcode here; it is asked before one of the loop's own
-    // while the count stands at 0 (its own opcodes ask and count in ExecuteOpcode). An error
-    // from the ask ends the run without running the opcode.
+    // A polling interpreter reads here every opcode met while the count stands at 0, and is
+    // asked before it when it is one of the loop's own (its own opcodes ask and count in
+    // ExecuteOpcode). An error from the ask ends the run without running the opcode.
     if (kHooks && pollCounter && *pollCounter == 0 && (mInline[opcode] != 0 || mOperators[opcode])) {
         FV_STORE();
         BeforeOpcode(error);
@@ -554,9 +554,12 @@ callOperator: {
         goto done;
     if (hooks)
         goto hook;
-    // The derived interpreter's opcode polled and counted itself.
-    if (kHooks && pollCounter)
-        goto readGeneral;
+    // The derived interpreter's opcode polled and counted itself; at 0 the next one may ask.
+    if (kHooks && pollCounter) {
+        if (*pollCounter == 0)
+            goto readGeneral;
+        FV_DISPATCH();
+    }
     if (kHooks && first) {
         first = false;
         hookNow = hookable;
@@ -836,8 +839,10 @@ pollCount: {
     if (count >= pollInterval)
         count = 0;
     *pollCounter = count;
+    if (count == 0)
+        goto readGeneral;
 }
-    goto readGeneral;
+    FV_DISPATCH();
 
 budget:
     error = Raise(kpErrStepBudget, __LINE__, kpStepBudgetText);
