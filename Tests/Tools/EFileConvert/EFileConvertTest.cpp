@@ -122,7 +122,7 @@ TEST_F(EFileConvertTool, EndlessEFileCodeEndsWithTheStepBudgetsErrorAndANonZeroE
     const std::string printed = mPrinted.str();
     EXPECT_EQ(printed.substr(0, 7), "B\t21\t0\t") << printed;
     EXPECT_NE(printed.find("error code =  " + std::to_string(kpErrStepBudget)), std::string::npos) << printed;
-    EXPECT_NE(printed.find("Error Context:: formset: B in e-file code main section"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Error Context:: formset: B"), std::string::npos) << printed;
     EXPECT_FALSE(std::filesystem::exists(mOut + "/B.efile"));
     EXPECT_NE(ReadFile(mLog).find("\tCode:    " + std::to_string(kpErrStepBudget) + "\n"), std::string::npos)
         << ReadFile(mLog);

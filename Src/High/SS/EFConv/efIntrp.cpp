@@ -164,8 +164,8 @@ bool zefCodeInterpreter::AskCancel(zpError& rError, uint32_t line)
     return false;
 }
 
-// The base runs its own opcodes without ExecuteOpcode and counts each of them
-// (but the first) in mCounter; when the count comes round to 0 it calls this to ask.
+// The base runs its own opcodes without ExecuteOpcode and counts each of them in
+// mCounter; before one of them, while the count stands at 0, it calls this to ask.
 void zefCodeInterpreter::BeforeOpcode(zpError& rError)
 {
     rError = 0;
@@ -262,30 +262,6 @@ void zefCodeInterpreter::PopColumns(zpError& rError, uint16_t n,
 }
 
 // ------------------------------------------------------------- procedures
-
-zpError zefCodeInterpreter::GetErrorContextText(zpError& rError, const char* sourceFile, uint32_t line)
-{
-    zcpAttCodeSection* section = GetCodeSection();
-    zctFormSet* set = section ? section->GetFormSet() : nullptr;
-    if (!set || section->GetForm())
-        return zcpCodeInterpreter::GetErrorContextText(rError, sourceFile, line);
-    std::string text = std::string("Error Context:: formset: ") + set->GetIDText();
-    const uint16_t number = uint16_t(section->GetAttributeType() - kefCodeSectionBase);
-    if (number == 0) {
-        text += " in e-file code main section";
-    } else {
-        std::string name;
-        zefAttRecordList records(set);
-        if (records.Load().IsOK()) {
-            name = records.GetProcedureName(number);
-            records.Unload();
-        }
-        text += name.empty() ? " in e-file code procedure number: " + std::to_string(number)
-                             : " inside e-file code procedure named: " + name;
-    }
-    rError.AddContext(zpCStringContext(sourceFile, line, text.c_str()));
-    return rError;
-}
 
 zpError zefCodeInterpreter::CallProcedure(uint16_t number)
 {
@@ -456,9 +432,14 @@ bool zefCodeInterpreter::RunTextProcedure(zpError& rError, const zefTextProcedur
     const int top = stack.GetTop();
     const uint16_t p = procedure.GetParameterCount();
     const zefOFStream* stream = mOwner->GetStream();
-    if ((stream && stream->IsBuffering()) || (mCancel && procedure.AsksAtTheWrite()) || top + 1 < p ||
-        top - p + procedure.GetDepth() >= stack.GetCapacity() || !NestedCallFits(procedure.GetOpcodeCount()))
+    if ((stream && stream->IsBuffering()) || (mCancel && procedure.GetOpcodeCount() >= kPollInterval) ||
+        top + 1 < p || top - p + procedure.GetDepth() >= stack.GetCapacity() ||
+        !NestedCallFits(procedure.GetOpcodeCount()))
         return false;
+    // The called section starts its count at 0: the operators' road asks at its first opcode
+    // and, short of a hundred, at none of the others.
+    if (mCancel && AskCancel(rError, __LINE__))
+        return true;
     const zcpOperand* arguments[8] = {};
     for (uint16_t i = 0; i < p; ++i)
         arguments[i] = stack.GetEntry(int16_t(top - p + 1 + i));

@@ -123,9 +123,6 @@ public:
     void SetCodeSection(zcpAttCodeSection* section, zcpLocalValue* parameters, uint16_t parameterCount) override;
     // The base's fatal codes and 501, 510, 11650-11660 and 11678.
     bool IsFatalError(const zpError& error) const override;
-    // Names the form set and that it was e-file code: its main section, or the procedure by the
-    // name the record list gives it, else by its number.
-    zpError GetErrorContextText(zpError& rError, const char* sourceFile, uint32_t line) override;
 
     // The section to run, the execution context handed to operators and the cancel callback.
     void SetCodeSection(zcpAttCodeSection* section, zcpLocalValue* context, zefCancelCallback callback);

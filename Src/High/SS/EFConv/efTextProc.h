@@ -33,8 +33,6 @@ public:
     uint16_t GetParameterCount() const { return uint16_t(mKinds.size()); }
     // Entries the procedure's own steps hold on the stack at most.
     uint16_t GetDepth() const { return mDepth; }
-    // Whether the interpreter's cancel check, counted over the procedure's opcodes, falls on its write.
-    bool AsksAtTheWrite() const { return mOpcodes == 2; }
 
     // The text the procedure writes for the arguments (the first pushed first); written false
     // when it writes nothing (its text has no value). False: take the operators' road.

@@ -894,6 +894,12 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
                 Raise(SetFieldText(rError, formSet, ret->mDCN, form, field));
             else
                 pending = loaded;
+        }
+        if (first != 0 || second != 0) {
+            RequiredExtensionAddress(info, first != 0 ? 1 : 9, form, field);
+            Raise(SetFieldText(rError, formSet, extension->mDCN, form, field));
+        }
+        if (ret != nullptr) {
             // The shipped payroll form sets have no vendor, fee, count or reject
             // fields; a missing list of those is no failure.
             zefAttMiscFieldAddressList misc(formSet->GetFormSetTemplate());
@@ -903,10 +909,6 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
                 StoreMiscEntry(formSet, misc, 45, Decimal(ret->mBalanceDueVendor));
                 StoreMiscEntry(formSet, misc, 46, Decimal(ret->mConvenienceFee));
             }
-        }
-        if (first != 0 || second != 0) {
-            RequiredExtensionAddress(info, first != 0 ? 1 : 9, form, field);
-            Raise(SetFieldText(rError, formSet, extension->mDCN, form, field));
         }
         const zpDate accepted = ret != nullptr ? ret->mAcceptedDate : zpDate();
         if (federal) {
@@ -985,7 +987,7 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
             Raise(rError);
         }
         std::unique_ptr<zccTableRowAccessor> table;
-        if (!tableForm.IsBlank() && !tableField.IsBlank()) {
+        if (hasTable.IsOK()) {
             zccValueLoader finder(formSet);
             finder.FindForm(tableForm, 0, true);
             table = std::make_unique<zccTableRowAccessor>(formSet, tableForm, zccTableRowAccessor::FieldID{tableField});
@@ -1018,7 +1020,7 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
                 if (reject == nullptr)
                     continue;
                 if (row > limit)
-                    return rError = Coded(5, __LINE__, "more rejects than the reject table has rows");
+                    Raise(Coded(5, __LINE__, "more rejects than the reject table has rows"));
                 const zpString texts[10] = {reject->mFormText,       reject->mProgramFormID,
                                             reject->mCopyNumber,     reject->mFieldText,
                                             reject->mProgramFieldID, reject->mProgramFieldOccurrence,

@@ -73,6 +73,11 @@ zccFormSet* zefCoreCopyFormSetHandleManager::GetFormSetHandle(zpError& rError, z
             rError = NoFormSet(formSetID, __LINE__);
         created = 0;
         return nullptr;
+    } catch (...) {
+        if (rError.IsOK())
+            rError = NoFormSet(formSetID, __LINE__);
+        created = 0;
+        return nullptr;
     }
 }
 

@@ -256,7 +256,8 @@ zpError zefFilingInfo::GetSetFee(zpError rError, const uint32_t* kind, const zpS
                 fee.SetText(text, 0);
         } else if (mode == kRead) {
             GetMiscFieldText(rError, kMiscSecondFee, text);
-            // A second fee never entered reads as none: the order placement prices it at 0.
+            // A second fee never entered reads as none: the federal return order reads it with
+            // failures thrown and still orders a return that has no fees, at price 0.
             if (rError.GetCode() == kErrNoValue)
                 rError = zpError(0);
         } else {

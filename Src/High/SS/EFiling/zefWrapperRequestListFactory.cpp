@@ -799,9 +799,10 @@ void PrintPdfAttachment(zctFormSetList* templates, const zpString& formSetID, st
 {
     namespace Print = Velanor::Osk::Vmo::Print;
     bytes.clear();
-    Print::IPrint* printer = Velanor::Osk::Vmo::ApiBus::TryResolve<Print::IPrint>();
-    if (printer == nullptr)
+    if (Velanor::Osk::Vmo::ApiBus::TryResolve<Print::IPrint>() == nullptr)
         return;
+    // The host's registered data factory makes the object (none registered: the bus's not-found error).
+    Velanor::Osk::Vmo::ApiPtr<Velanor::Osk::Vmo::IData> output;
     zctFormSet* formSetTemplate = templates->FindFormSet(formSetID.GetText());
     if (formSetTemplate == nullptr)
         return;
@@ -816,8 +817,7 @@ void PrintPdfAttachment(zctFormSetList* templates, const zpString& formSetID, st
     Print::PrintList list;
     list.fFormSets.emplace_back();
     list.fFormSets.back().fId = name.GetText();
-    Velanor::Osk::Vmo::ApiPtr<Velanor::Osk::Vmo::IData> output{new Velanor::Osk::Vmo::DataVector()};
-    printer->GetPrintJob(output, list, Print::PrintJobTexts{});
+    Velanor::Osk::Vmo::ApiBus::Resolve<Print::IPrint>()->GetPrintJob(output, list, Print::PrintJobTexts{});
     output->CopyTo(bytes);
 }
 

@@ -502,6 +502,8 @@ void zcpCodeInterpreter::RunLoop(zpError& error, zcpRun& run)
     } while (0)
 
     FV_LOAD();
+    if (kHooks && pollCounter)
+        goto readGeneral;
     FV_DISPATCH();
 
 readGeneral:
@@ -511,6 +513,16 @@ readGeneral:
     // Opcode 0 ends the run only for a section without data; a 0 byte in the code has no operator.
     if (opcode == zcpAttCodeSection::kEndOfSection || (opcode == 0 && code == nullptr))
         goto done;
+    // A polling interpreter reads here every opcode met while the count stands at 0, and is
+    // asked before it when it is one of the loop's own (its own opcodes ask and count in
+    // ExecuteOpcode). An error from the ask ends the run without running the opcode.
+    if (kHooks && pollCounter && *pollCounter == 0 && (mInline[opcode] != 0 || mOperators[opcode])) {
+        FV_STORE();
+        BeforeOpcode(error);
+        if (error.IsError() && EndsRun(error))
+            goto done;
+        error = 0;
+    }
     goto* kBodies[mInline[opcode]];
 
 fixedJump: FV_FIXED(2, jump);
@@ -542,6 +554,12 @@ callOperator: {
         goto done;
     if (hooks)
         goto hook;
+    // The derived interpreter's opcode polled and counted itself; at 0 the next one may ask.
+    if (kHooks && pollCounter) {
+        if (*pollCounter == 0)
+            goto readGeneral;
+        FV_DISPATCH();
+    }
     if (kHooks && first) {
         first = false;
         hookNow = hookable;
@@ -797,18 +815,12 @@ opcodeError:
     FV_NEXT();
 
 hook:
+    if (pollCounter)
+        goto pollCount;
     if (first) {
         first = false;
         hookNow = hookable;
         FV_DISPATCH();
-    }
-    if (pollCounter) {
-        uint16_t count = uint16_t(*pollCounter + 1);
-        if (count >= pollInterval)
-            count = 0;
-        *pollCounter = count;
-        if (count != 0)
-            FV_DISPATCH();
     }
     FV_STORE();
     BeforeOpcode(error);
@@ -819,6 +831,17 @@ hook:
         goto done;
     hookable = pollCounter || !(mBaseBefore && (mBaseAfter || !mAfterOpcode));
     hookNow = hookable;
+    FV_DISPATCH();
+
+    // A polling interpreter: each of the loop's own opcodes, done or failed, counts once.
+pollCount: {
+    uint16_t count = uint16_t(*pollCounter + 1);
+    if (count >= pollInterval)
+        count = 0;
+    *pollCounter = count;
+    if (count == 0)
+        goto readGeneral;
+}
     FV_DISPATCH();
 
 budget:

@@ -146,8 +146,9 @@ protected:
     // An interpreter whose AfterOpcode does nothing (and is final) spares the loop the call.
     void SkipAfterOpcode() { mAfterOpcode = false; }
     // An interpreter that polls every interval opcodes, counting them in counter (its own
-    // opcodes count there too): the loop counts the base's and calls BeforeOpcode only
-    // when the count comes round to 0.
+    // opcodes ask and count there too, in ExecuteOpcode): the loop calls BeforeOpcode before
+    // each of the base's opcodes while the count stands at 0 (the first opcode of a section
+    // among them) and counts it after it ran; AfterOpcode is then not called.
     void PollEvery(uint16_t* counter, uint16_t interval)
     {
         mPollCounter = counter;

@@ -16,6 +16,7 @@ public:
     static constexpr uint32_t kAddressSize = 16;
 
     explicit zefAttEFBankTransAttr(zctFormSet* formSet) : zctAttBase(formSet, kType), mList(0, 0) {}
+    explicit zefAttEFBankTransAttr(zctForm* form) : zctAttBase(form, kType), mList(0, 0) {}
     ~zefAttEFBankTransAttr() override;
 
     // 203 without a data block, 120 when it is shorter than the leading address.

@@ -43,7 +43,10 @@ std::string BankTemplate()
                                  <address form="NOFORM" field="X" name="1TPGBUNDLE"/></namedAddresses>)";
     return fvtest::Template(
         fvtest::HeaderHome(1, "B", 1, r + "</efBankTrans>" + o + "</efAddressList>" + w + "</efAddressList>" + named) +
-        fvtest::FormHome(2, "BP", "B", 1, 1, fields, "copyType=\"1\""));
+        fvtest::FormHome(2, "BP", "B", 1, 1,
+                         fields + R"(<efBankTrans id="4260" form="BP" field="R7"><address form="BP" field="O3"/>)"
+                                  "</efBankTrans>",
+                         "copyType=\"1\""));
 }
 
 std::string Written(zefBankRecord& record, uint32_t kind = 7)
@@ -162,6 +165,21 @@ TEST_F(BankFill, TheRRecordConvertsItsEntriesAndReadsItsNamedValues)
     EXPECT_EQ(bytes[506], 'A');
     EXPECT_TRUE(zefReadNamedValue(mSet, "TPGBundle", false, true).IsEmpty());
     EXPECT_TRUE(zefReadNamedValue(mSet, "NotListed", false, false).IsEmpty());
+}
+
+TEST_F(BankFill, TheTransmissionAttributeIsReadOverAFormToo)
+{
+    zctForm* form = mSet->GetFormSetTemplate()->FindForm(zctFormID("BP"));
+    ASSERT_NE(form, nullptr);
+    zefAttEFBankTransAttr attribute(form);
+    ASSERT_TRUE(attribute.Load().IsOK());
+    zctFormID leadForm, leadField, entryForm, entryField;
+    attribute.GetLeadAddress(leadForm, leadField);
+    EXPECT_EQ(leadField, zctFormID("R7"));
+    ASSERT_TRUE(attribute.GetEntryAddress(0, entryForm, entryField).IsOK());
+    EXPECT_EQ(entryField, zctFormID("O3"));
+    EXPECT_EQ(attribute.GetEntryAddress(1, entryForm, entryField).GetCode(), 5);
+    attribute.Unload();
 }
 
 TEST_F(BankFill, TheWIRecordSkipsEntryFiveAndEndsAt744)

@@ -117,9 +117,9 @@ TEST_F(EFileProgram, RecordSelectionLeavesOutOrKeepsTheListedProcedures)
     }
 }
 
-// The step budget's error of e-file code says it was e-file code and where it ran: the main
-// section, or the procedure, by the name the record list gives it, else by its number.
-TEST_F(EFileProgram, TheStepBudgetsErrorNamesTheEFileCodeAndItsProcedure)
+// A fatal error of e-file code, the step budget's too, gets the interpreter's common context:
+// the form set, wherever in its code the run stopped.
+TEST_F(EFileProgram, TheStepBudgetsErrorNamesTheFormSet)
 {
     const std::string spin = "spin:\nOpCodeJump spin\n";
     const std::string call = "<section>\nEfCallProcedure 4\n</section><procedure name=\"SPIN\" number=\"4\">\n" +
@@ -131,17 +131,18 @@ TEST_F(EFileProgram, TheStepBudgetsErrorNamesTheEFileCodeAndItsProcedure)
         std::string blocks;
         const char* where;
     } cases[] = {
-        {"<section>\n" + spin + "</section>", eftest::kFormSetList, "formset: FED in e-file code main section"},
-        {call, named, "formset: FED inside e-file code procedure named: SPIN"},
-        {call, eftest::kFormSetList, "formset: FED in e-file code procedure number: 4"},
+        {"<section>\n" + spin + "</section>", eftest::kFormSetList, "main section"},
+        {call, named, "named procedure"},
+        {call, eftest::kFormSetList, "numbered procedure"},
     };
     fvtest::StepBudgetScope budget(1000);
     for (const Case& c : cases) {
         Build(c.code, c.blocks);
         auto run = Run();
         EXPECT_EQ(run.error.GetCode(), kpErrStepBudget) << c.where;
-        EXPECT_NE(fvtest::ErrorText(run.error).find(std::string("Error Context:: ") + c.where), std::string::npos)
-            << fvtest::ErrorText(run.error);
+        const std::string text = fvtest::ErrorText(run.error);
+        EXPECT_NE(text.find("Error Context:: formset: FED"), std::string::npos) << c.where << ": " << text;
+        EXPECT_EQ(text.find("e-file code"), std::string::npos) << c.where << ": " << text;
         CloseEntity();
     }
 }
@@ -173,6 +174,53 @@ TEST_F(EFileProgram, TheCancelCallbackIsAskedBeforeEveryHundredthOpcode)
     EXPECT_EQ(run.error.GetCode(), kefErrCancelled);
     EXPECT_EQ(gCancelAsked, 2);
     EXPECT_EQ(run.text, std::string(50, 'x'));
+}
+
+TEST_F(EFileProgram, CancelAtOnceStopsASectionThatOpensWithCommonOpcodes)
+{
+    Build("<section>\nOpTypeStringLiteral \"x\"\nOpTypeStringLiteral \"y\"\nEfWriteValue\n</section>");
+    auto run = Run(nullptr, 0, CancelAtOnce);
+    EXPECT_EQ(run.error.GetCode(), kefErrCancelled);
+    EXPECT_EQ(run.text, "");
+}
+
+uint16_t CountAsks()
+{
+    ++gCancelAsked;
+    return 0;
+}
+
+// Common opcodes and e-file ones share one count: the callback is asked before opcode 1, 101,
+// 201, ... whichever kind it is, and once per hundred.
+TEST_F(EFileProgram, CommonAndEFileOpcodesShareTheCancelCount)
+{
+    auto jumps = [](int n) {
+        std::string code;
+        for (int i = 0; i < n; ++i)
+            code += "OpCodeJump l" + std::to_string(i) + "\nl" + std::to_string(i) + ":\n";
+        return code;
+    };
+    std::string writes;
+    for (int i = 0; i < 50; ++i)
+        writes += "OpTypeStringLiteral \"x\"\nEfWriteValue\n";
+    struct Case {
+        const char* what;
+        std::string code;
+        int asks;
+    } cases[] = {
+        {"250 common opcodes", jumps(250), 3},
+        {"a common opcode after 100 e-file writes", writes + jumps(1), 2},
+        {"an e-file write as opcode 101", jumps(99) + "OpTypeStringLiteral \"x\"\nEfWriteValue\n", 2},
+        {"100 opcodes", writes, 1},
+    };
+    for (const Case& c : cases) {
+        Build("<section>\n" + c.code + "</section>");
+        gCancelAsked = 0;
+        auto run = Run(nullptr, 0, CountAsks);
+        EXPECT_TRUE(run.error.IsOK()) << c.what << ": " << fvtest::ErrorText(run.error);
+        EXPECT_EQ(gCancelAsked, c.asks) << c.what;
+        CloseEntity();
+    }
 }
 
 TEST_F(EFileProgram, UnassignedOpcodesAndLostFormsAreDroppedAndTheRunGoesOn)

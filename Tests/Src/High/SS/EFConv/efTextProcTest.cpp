@@ -261,8 +261,9 @@ TEST_F(TextProcedures, FailWhereTheOperatorsFail)
     EXPECT_TRUE(reachedTheEnd);
 }
 
-// The cancel callback is asked as often either way (a procedure of a literal and its write is
-// asked at the write too), and a cancel at any of those asks stops both at the same place.
+// The cancel callback is asked as often either way (each procedure at its first opcode, as a
+// called section starts its count afresh), and a cancel at any of those asks stops both at the
+// same place.
 TEST_F(TextProcedures, AskToCancelAsTheOperatorsDo)
 {
     Build(Call("EfField 0, T", 6) + "EfCallProcedure 13\n" + Call("EfField 0, M", 11, 11) + "EfCallProcedure 16\n");

@@ -388,12 +388,41 @@ TEST_F(StatusWithoutFeeAddress, AnAddressListWithoutTheFeeEntryFailsTheRefresh)
     zefOVTReply* accepted = MakeReply(zefOVTReply::kStatus, "FED", 0, 1, 4, "Accepted");
     accepted->mBalanceDueVendor = 12;
     replies.Add(accepted);
+    zefOVTReply* extension = MakeReply(zefOVTReply::kStatus, "FED", 300, 1, 4, "Accepted");
+    extension->SetDCN(zpString("EXT1"));
+    replies.Add(extension);
     ASSERT_TRUE(Apply(replies, "").IsOK());
     replies.DeleteAll();
     zpError err(0);
     EXPECT_TRUE(zefStatusMgr::RefreshFormSet(err, Entity(), mFed).IsError());
-    // What came before the failing step stays written.
+    // What came before the failing step stays written: the extension's DCN comes before the vendor.
+    EXPECT_EQ(Get(mFed, "SUM", "EXDCN"), "EXT1");
     EXPECT_EQ(Get(mFed, "SUM", "VENDOR"), "12");
+}
+
+// The reject-status attribute is there, but its first address names no table.
+class StatusWithBlankRejectTable : public StatusManager {
+protected:
+    std::string Templates() const override
+    {
+        std::string text = eftest::StatusTemplates();
+        const std::string first = R"(<addressList id="4241"><address form="REJ" field="R0"/>)";
+        text.replace(text.find(first), first.size(), R"(<addressList id="4241"><address/>)");
+        return text;
+    }
+};
+
+TEST_F(StatusWithBlankRejectTable, ARejectTableThatCannotBeFoundFailsTheRefresh)
+{
+    zefOwnedReplyList replies;
+    zefOVTReply* reply = MakeReply(zefOVTReply::kStatus, "FED", 0, 1, 2, "Rejected");
+    eftest::AddReject(*reply, "a");
+    replies.Add(reply);
+    ASSERT_TRUE(Apply(replies, "").IsOK());
+    replies.DeleteAll();
+    zpError err(0);
+    EXPECT_TRUE(zefStatusMgr::RefreshFormSet(err, Entity(), mFed).IsError());
+    EXPECT_NE(fvtest::ErrorText(err).find("form set FED"), std::string::npos) << fvtest::ErrorText(err);
 }
 
 // ---- applying replies ----
@@ -693,6 +722,7 @@ TEST_F(StatusManager, MoreRejectsThanTableRowsStopTheRefreshWithError5)
     replies.DeleteAll();
     zpError err(0);
     EXPECT_EQ(zefStatusMgr::RefreshFormSet(err, Entity(), mFed).GetCode(), 5);
+    EXPECT_NE(fvtest::ErrorText(err).find("form set FED"), std::string::npos) << fvtest::ErrorText(err);
     // The table's three rows hold the first three; none is written past them.
     EXPECT_EQ(Get(mFed, "REJ", "R6", 3), "cE");
     EXPECT_EQ(Get(mFed, "REJ", "R6", 4), "");

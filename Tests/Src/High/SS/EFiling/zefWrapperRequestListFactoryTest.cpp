@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <stdexcept>
+
 #include "Src/High/SS/EFConv/efEntCvL.h"
 #include "Src/High/SS/EFiling/zAutoTableFieldCheckBoxChecker.h"
 #include "Src/High/SS/EFiling/zefCoreCopyFormSetHandleManager.h"
 #include "Src/High/SS/EFiling/zefWrapperRequest.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/Src/High/SS/EFConv/efWorld.h"
@@ -207,6 +211,43 @@ TEST_F(CoreCopyTest, MissingFormSetIsAnErrorAndNull)
     zpError n(0);
     EXPECT_EQ(zefCoreCopyFormSetHandleManager::GetFormSetHandle(n, nullptr, zpString("FED"), created), nullptr);
     EXPECT_EQ(n.GetCode(), 539);
+}
+
+// Return data whose medium fails with something other than a framework error.
+class BrokenStream : public zosStream {
+public:
+    explicit BrokenStream(zpError& rError) : zosStream(rError, kBinary | kInput) {}
+    zpError SetPosition(uint32_t) override
+    {
+        if (armed)
+            throw std::runtime_error("the medium went away");
+        return 0;
+    }
+    uint32_t GetPosition() override { return 0; }
+    uint32_t RawRead(void* dest, uint32_t count) override
+    {
+        if (armed)
+            throw std::runtime_error("the medium went away");
+        std::memset(dest, 0, count);
+        return count;
+    }
+    zpError RawWrite(const void*, uint32_t) override { return 0; }
+    bool armed = false;
+};
+
+TEST_F(CoreCopyTest, AnyFailureWhileLoadingIsNullWith539)
+{
+    Build("");
+    zpError e(0);
+    BrokenStream stream(e);
+    mEntity->AttachStream(e, &stream);
+    ASSERT_TRUE(e.IsOK()) << e.GetCode();
+    stream.armed = true;
+    uint16_t created = 7;
+    EXPECT_EQ(zefCoreCopyFormSetHandleManager::GetFormSetHandle(e, mEntity.get(), zpString("NONE"), created), nullptr);
+    EXPECT_EQ(e.GetCode(), 539);
+    EXPECT_EQ(created, 0);
+    mEntity->DetachStream();
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "Src/High/SS/EFiling/zefWrapperRequest.h"
 #include "Src/High/SS/EFiling/zefWrapperRequestListFactory.h"
 #include "Interface/Print/IPrint.h"
+#include "System/src/DataVector.h"
 #include "Src/Low/P/OSFS/osFCmprs.h"
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/Low/P/Primary/pDate.h"
@@ -578,11 +579,34 @@ public:
     std::vector<Velanor::Osk::Vmo::Print::PrintList> lists;
 };
 
+// The host's data factory, counting what it makes.
+class CountingDataFactory : public Velanor::Osk::Vmo::DataVectorFactory {
+public:
+    Velanor::Osk::Vmo::IData* Create() override
+    {
+        ++created;
+        return Velanor::Osk::Vmo::DataVectorFactory::Create();
+    }
+    void Destroy(Velanor::Osk::Vmo::IData* object) override
+    {
+        ++destroyed;
+        Velanor::Osk::Vmo::DataVectorFactory::Destroy(object);
+    }
+    int created = 0;
+    int destroyed = 0;
+};
+
 class PdfAttachments : public WrapperAttachments {
 protected:
+    void SetUp() override
+    {
+        WrapperAttachments::SetUp();
+        Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::IApiFactory<Velanor::Osk::Vmo::IData>>(&mData);
+    }
     void TearDown() override
     {
         Velanor::Osk::Vmo::ApiBus::Unregister<Velanor::Osk::Vmo::Print::IPrint>();
+        Velanor::Osk::Vmo::ApiBus::Unregister<Velanor::Osk::Vmo::IApiFactory<Velanor::Osk::Vmo::IData>>();
         WrapperAttachments::TearDown();
     }
     // One description naming the form set and, when given, a file.
@@ -607,6 +631,7 @@ protected:
         return std::string(list->GetAt(0)->mBytes.begin(), list->GetAt(0)->mBytes.end());
     }
     FakePrint mPrint;
+    CountingDataFactory mData;
 };
 
 TEST_F(PdfAttachments, AFormSetWithoutPathIsPrintedInMemory)
@@ -618,6 +643,18 @@ TEST_F(PdfAttachments, AFormSetWithoutPathIsPrintedInMemory)
     ASSERT_EQ(mPrint.lists[0].fFormSets.size(), 1u);
     EXPECT_EQ(mPrint.lists[0].fFormSets[0].fId, "S2QKN");
     EXPECT_EQ(Bytes(), "%PDF-1.4 generated");
+    // The PDF went through an object of the host's factory, handed back to it.
+    EXPECT_EQ(mData.created, 1);
+    EXPECT_EQ(mData.destroyed, 1);
+}
+
+TEST_F(PdfAttachments, WithoutADataFactoryNoPdfIsMade)
+{
+    Velanor::Osk::Vmo::ApiBus::Unregister<Velanor::Osk::Vmo::IApiFactory<Velanor::Osk::Vmo::IData>>();
+    Velanor::Osk::Vmo::ApiBus::Register<Velanor::Osk::Vmo::Print::IPrint>(&mPrint);
+    EXPECT_TRUE(RunPdf(true, "").IsError());
+    EXPECT_TRUE(mPrint.lists.empty());
+    EXPECT_EQ(mRequests.GetCount(), 0);
 }
 
 TEST_F(PdfAttachments, AFormSetWithoutTaxKnowledgeNameIsNotPrinted)
