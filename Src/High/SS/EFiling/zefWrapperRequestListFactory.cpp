@@ -249,10 +249,13 @@ uint16_t zefWrapperRequestListFactory::IsFormSetMarkedForEFile(zccEntity* entity
     zccFormSet* coreCopy = zefCoreCopyFormSetHandleManager::GetCoreCopyFormSet(e, entity, name, owned);
     // A copy this call loaded is deleted on every way out.
     std::unique_ptr<zccFormSet> ownedCopy(owned ? coreCopy : nullptr);
-    if (coreCopy == nullptr)
+    // No stored copy of the form set (539) is no mark; any other failure is raised.
+    if (coreCopy == nullptr && e.GetCode() == 539)
         return 0;
     ThrowNaming(e, "The following formset returned error while EF attempts to get the Core Copy Formset Handle on:",
                 name, __LINE__);
+    if (coreCopy == nullptr)
+        return 0;
     if (checkPendingCalcs && (coreCopy->GetFlags() & kPendingCalcsFlag) != 0)
         ThrowNaming(zpError(kErrPendingCalcs),
                     "The following formset has the pending calcs bit set while trying to EF:", name, __LINE__);
