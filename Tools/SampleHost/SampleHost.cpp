@@ -397,6 +397,7 @@ int main(int argc, char** argv)
             args.push_back(argv[i]);
         }
     }
+    NameSampleGistLibrary(FV_SAMPLE_GIST_LIB);
     if (!helpPage.empty()) {
         // The library named, else the one this host was built with.
         std::string folder = FV_SAMPLE_LIBRARY_DIR;
@@ -460,6 +461,7 @@ int main(int argc, char** argv)
 #endif
         return status;
     }
+    NameSampleGistLibrary(SampleGistLibrary(library));
     int result = RunHostRoad(module, templates, output, payroll, importOnly);
     if (importOnly) {
         dlclose(module);

@@ -18,6 +18,7 @@
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/Low/CT/CoreTmpl/ctFBase.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -188,6 +189,8 @@ std::string ToFrameworkPath(std::string path)
 }
 
 } // namespace
+
+void NameSampleGistLibrary(const std::string& gistLibrary) { zctGetGlobalOptions()->mLibraryFolder = gistLibrary; }
 
 int RunSampleQkn(const std::string& templates, const std::string& gistLibrary, const std::string& output)
 {

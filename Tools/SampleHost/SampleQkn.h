@@ -11,3 +11,7 @@
 
 // 0 when the engine filled both boxes; the gist library is the file named.
 int RunSampleQkn(const std::string& templates, const std::string& gistLibrary, const std::string& output);
+
+// Names the gist library every engine this host starts loads, as the library names the
+// one in its components folder for its own.
+void NameSampleGistLibrary(const std::string& gistLibrary);

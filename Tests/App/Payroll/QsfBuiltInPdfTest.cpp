@@ -275,7 +275,9 @@ protected:
     void SetUp() override
     {
         qsftest::QsfPrintWorld::SetUp();
-        const std::string fields = R"(<fields id="1900"><field id="__POR__" kind="10"/><field id="EF" kind="3"/></fields>)";
+        const std::string fields =
+            R"(<fields id="1900"><field id="__POR__" kind="10"/><field id="EF" kind="3"/></fields>)"
+            R"(<tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/></tabOrder>)";
         const std::string image = prttest::Image({{792, 0, prttest::Caption("Eone") + R"(<field ref="EF"/>)"}},
                                                  {prttest::PrintedPage()},
                                                  R"(<fieldImage field="EF" x="100" y="300" width="12" height="12" style="7"/>)");

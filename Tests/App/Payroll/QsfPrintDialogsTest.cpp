@@ -534,7 +534,8 @@ protected:
         prttest::PrintedPage stock;
         stock.placement = kQsfPrePrintedPage;
         const std::string fields =
-            R"(<fields id="1900"><field id="__POR__" kind="10"/><field id="P1" kind="7"/></fields>)";
+            R"(<fields id="1900"><field id="__POR__" kind="10"/><field id="P1" kind="7"/></fields>)"
+            R"(<tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/></tabOrder>)";
         const std::string image =
             prttest::Image({{792, 0, prttest::Caption("Lone") + R"(<field ref="P1"/>)"}}, {stock},
                            R"(<fieldImage field="P1" x="100" y="300" width="300" height="12" style="7"/>)");

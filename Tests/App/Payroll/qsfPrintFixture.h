@@ -189,8 +189,11 @@ protected:
         const std::string print = " print=\"CWFP02LC33333.\"";
         PrintedPage plain, stock;
         stock.placement = kQsfPrePrintedPage;
+        // Each form's fields in a tab order: printing tests a form for data along it.
         const std::string fieldsK = R"(<fields id="1900"><field id="__POR__" kind="10"/><field id="K1" kind="7"/>)"
-                                    R"(<field id="K2" kind="7"/><field id="K3" kind="7"/></fields>)";
+                                    R"(<field id="K2" kind="7"/><field id="K3" kind="7"/></fields>)"
+                                    R"(<tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/>)"
+                                    R"(<entry field="3" table="0"/><entry field="4" table="0"/></tabOrder>)";
         const std::string imageK = Image(
             {{792, 0, Caption("Kone") + R"(<field ref="K1"/>)"}, {792, 0, Caption("Ktwo") + R"(<field ref="K2"/>)"},
              {792, 0, Caption("Kthree") + R"(<field ref="K3"/>)"}},
@@ -199,7 +202,8 @@ protected:
             R"(<fieldImage field="K2" x="100" y="300" width="300" height="12" style="7"/>)"
             R"(<fieldImage field="K3" x="100" y="300" width="300" height="12" style="7"/>)");
         const std::string fieldsP =
-            R"(<fields id="1900"><field id="__POR__" kind="10"/><field id="P1" kind="7"/></fields>)";
+            R"(<fields id="1900"><field id="__POR__" kind="10"/><field id="P1" kind="7"/></fields>)"
+            R"(<tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/></tabOrder>)";
         const std::string imageP = Image({{792, 0, Caption("Pone") + R"(<field ref="P1"/>)"}}, {plain},
                                          R"(<fieldImage field="P1" x="100" y="300" width="300" height="12" style="7"/>)");
         std::string all = fvtest::HeaderHome(1, "V", 1, prttest::SetStrings() + headerBlocks, headerAttributes);

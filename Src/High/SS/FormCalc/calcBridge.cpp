@@ -312,35 +312,32 @@ CalcBridge::CalcBridge(zccEntityList* entityList)
 {
     mLogger = FindLogger();
     try {
-        // No gist library is an answer, not an exception: every start without one meets it.
-        const std::string absence = InitCalcEngine();
-        if (!absence.empty()) {
-            LogError(std::string("Calc engine not created, code 12000: ") + absence);
-            mEngine = nullptr;
-        }
-    } catch (const Vmo::ComponentFrameworkException& e) {
-        LogError("Calc engine not created, code " + std::to_string(e.GetErrorCode()) + ": " + e.Describe());
-        mEngine = nullptr;
-    } catch (const std::exception& e) {
-        LogError(std::string("Calc engine not created, code 12000: ") + e.what());
-        mEngine = nullptr;
+        InitCalcEngine();
     } catch (...) {
-        LogError("Calc engine not created, code 4: unknown exception");
-        mEngine = nullptr;
+        // The failure is the queue's to report; only the provider this start registered is taken back.
+        DropProvider();
+        throw;
     }
 }
 
 CalcBridge::~CalcBridge()
 {
-    if (mProviderRegisteredHere) {
-        // Only our own registration goes; one that replaced it belongs to someone else.
-        auto* registered = Vmo::ApiBus::TryResolve<qkn::SharedLibFilenameProvider>();
-        if (registered == mProvider)
-            delete Vmo::ApiBus::Unregister<qkn::SharedLibFilenameProvider>();
-        else
-            delete mProvider;
-    }
+    DropProvider();
     qkn::CalcEngineMgr::DestroyInstance();
+}
+
+void CalcBridge::DropProvider()
+{
+    if (!mProviderRegisteredHere)
+        return;
+    // Only our own registration goes; one that replaced it belongs to someone else.
+    auto* registered = Vmo::ApiBus::TryResolve<qkn::SharedLibFilenameProvider>();
+    if (registered == mProvider)
+        delete Vmo::ApiBus::Unregister<qkn::SharedLibFilenameProvider>();
+    else
+        delete mProvider;
+    mProvider = nullptr;
+    mProviderRegisteredHere = false;
 }
 
 void CalcBridge::LogError(const std::string& message) const
@@ -349,7 +346,7 @@ void CalcBridge::LogError(const std::string& message) const
         mLogger->Error(message, std::string());
 }
 
-std::string CalcBridge::InitCalcEngine()
+void CalcBridge::InitCalcEngine()
 {
     qkn::CalcEngineMgr::DestroyInstance();
     if (Vmo::ApiBus::TryResolve<qkn::SharedLibFilenameProvider>() == nullptr) {
@@ -366,23 +363,17 @@ std::string CalcBridge::InitCalcEngine()
     std::unique_ptr<qkn::ISharedMemoryMgr> memory = qkn::CreateSharedMemoryMgr(
         qkn::ReadSharedMemorySettings(Vmo::ApiBus::TryResolve<qkn::IPropertyMap>("CalcEngineSharedMemProperties")));
     const bool initializes = memory->MustInitialize();
-    const bool say = initializes && mLogger != nullptr;
-    if (say)
+    if (initializes && mLogger != nullptr)
         mLogger->Debug("Initing Calcs using SharedMemory.", std::string());
     if (initializes)
         memory->BeginUpdate();
-    // Templates with engine content get the engine (or the installed stand-in); others only a stand-in.
-    std::string absence;
-    mEngine = config.HasContent() ? qkn::CalcEngineMgr::GetInstance(config, mEngineLogger.get(), uuids, absence)
-                                  : qkn::CalcEngineMgr::CreateInstance(config, mEngineLogger.get(), uuids);
-    if (initializes)
+    // What the creation throws (no gist library, content that does not load) leaves the constructor.
+    mEngine = qkn::CalcEngineMgr::CreateInstance(config, mEngineLogger.get(), uuids);
+    if (initializes) {
         memory->EndInitialization();
-    // An engine that could not be made ends the start-up before the closing line.
-    if (!absence.empty())
-        return absence;
-    if (say)
-        mLogger->Debug("Finished Initing Calcs using SharedMemory.", std::string());
-    return absence;
+        if (mLogger != nullptr)
+            mLogger->Debug("Finished Initing Calcs using SharedMemory.", std::string());
+    }
 }
 
 bool CalcBridge::HasOverriddenInstance(const qkn::MappingMgr& manager, qkn::IVkrContext* vkr, qkn::IMefContext* mef,
@@ -428,14 +419,13 @@ zpError CalcBridge::ExecuteTransaction(zccFormSet* formSet)
 {
     zpError result(0);
     try {
-        // A section that asked nothing of the engine succeeds, engine or none.
+        // Without an engine every section fails as any failure does, whether it asked for the
+        // engine or not: raised with its code, caught below, logged and given its context.
+        if (mEngine == nullptr) {
+            LogError("The Calc Engine has not been created. Cannot execute virtual code section.\n");
+            zpExceptionBase(15, kThisFile, __LINE__, true).Throw();
+        }
         if (mRequested) {
-            // Without an engine the request fails as any failure does: raised with its code,
-            // caught below, logged and given its context.
-            if (mEngine == nullptr) {
-                LogError("The Calc Engine has not been created. Cannot execute virtual code section.\n");
-                zpExceptionBase(15, kThisFile, __LINE__, true).Throw();
-            }
             if (formSet == nullptr)
                 zpExceptionBase(15, kThisFile, __LINE__, true).Throw();
             zccEntity* entity = formSet->GetEntity();

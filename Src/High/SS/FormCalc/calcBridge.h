@@ -115,7 +115,7 @@ public:
     using KeySet = std::set<std::string>;
     using IterationIndexes = std::map<int32_t, std::vector<std::string>>;
 
-    // Looks the framework logger up and creates the engine; a failure is logged and leaves no engine.
+    // Looks the framework logger up and creates the engine; what the creation throws leaves the constructor.
     explicit CalcBridge(zccEntityList* entityList);
     ~CalcBridge();
     CalcBridge(const CalcBridge&) = delete;
@@ -148,8 +148,9 @@ public:
                                       const std::string& key);
 
 private:
-    // Empty once made; else why the gist library is absent (no engine then).
-    std::string InitCalcEngine();
+    void InitCalcEngine();
+    // Takes back the file-name provider this bridge registered.
+    void DropProvider();
     void LogError(const std::string& message) const;
 
     bool mRequested = false;

@@ -18,7 +18,6 @@ static const char kThisFile[] = "Src/High/SS/Image/iPrntFrm";
 namespace {
 constexpr double kCaptionPoints = 10.0;
 constexpr int32_t kSheetTextWidth = 70;
-constexpr Error_t_t kNoImageSetOne = 202;
 }  // namespace
 
 zpError zPrintForms::PrintWorksheetSheets(zpError& rError)
@@ -63,13 +62,7 @@ zpError zPrintForms::FillWorksheetSheet(zpError& rError, SheetCursor& cursor, zI
     for (; cursor.form < count; ++cursor.form, cursor.subPage = 0) {
         zpBase* entry = mForms->GetAt(uint16_t(cursor.form));
         if (entry != cursor.attached) {
-            // A form printed only from its set-0 image has no worksheets.
-            if (LoadForm(rError, entry).GetCode() == kNoImageSetOne) {
-                rError = kNoError;
-                cursor.attached = nullptr;
-                continue;
-            }
-            if (rError.IsError())
+            if (LoadForm(rError, entry).IsError())
                 return rError;
             cursor.attached = entry;
             if (book.GetCount() > 0) {

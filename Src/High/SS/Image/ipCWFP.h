@@ -213,6 +213,22 @@ public:
     void Act(zpError&, zipCWFPData& record) override { record.mFlags = uint8_t(record.mFlags & ~kCWFPInserted); }
 };
 
+// Creates the forms of condition-4 records that have no instance yet.
+class zipCWFPDataItOpenForms : public zipCWFPDataIterator {
+public:
+    // 6 for a null form set.
+    zipCWFPDataItOpenForms(zpError& rError, zipCWFPDataList& list, zccFormSet* formSet);
+    void Act(zpError& rError, zipCWFPData& record) override;
+    // The first child template (type 4), in form-id order, whose parent form id is parentID; null when none.
+    zctForm* FindChildTemplate(const zctFormID& parentID) const;
+
+private:
+    // The instances of a template at one place, or a new one when there is none.
+    void Place(zpError& rError, zctForm* level, zccForm* parent, std::vector<zccForm*>& out);
+
+    zccFormSet* mFormSet;
+};
+
 // --- the sort key of one gathered form ---
 class zipCWFPSort : public zpBase {
 public:

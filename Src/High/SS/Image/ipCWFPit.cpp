@@ -36,11 +36,6 @@ uint16_t TabPosition(zpError& rError, zccForm* form, uint16_t field, uint16_t in
         if (f == field && second == index)
             return position;
     }
-    if (rError.GetCode() == 202) {
-        // A form without a tab order counts its fields by number.
-        rError = 0;
-        return field;
-    }
     return 0;
 }
 
@@ -322,23 +317,29 @@ bool HasPrintableData(zpError& rError, zccForm* form)
         return false;
     }
     bool found = false;
-    // Any held value counts, so the stored values are walked (no tab order needed).
-    for (uint16_t position = 0; rError.IsOK() && !found && position < form->GetValueCount(); ++position) {
-        zccFormValue* entry = form->GetValueAt(rError, position);
-        if (rError.IsError() || entry == nullptr)
-            continue;
-        const uint16_t f = entry->GetFieldNumber();
-        if (form->GetValue(rError, f, entry->GetElementIndex(), false) == nullptr || rError.IsError())
+    // Only the places a user tabs through count: a value held elsewhere prints nowhere.
+    zccFieldMatchBase all;
+    zccFieldIterator it(form, &all);
+    uint16_t more = 0, f = 0, second = 0, anchor = 0, table = 0;
+    for (it.First(rError, more, f, second, anchor, table); rError.IsOK() && more != 0;
+         it.Next(rError, more, f, second, anchor, table)) {
+        if (form->GetValue(rError, f, second, false) == nullptr || rError.IsError())
             continue;
         const zctFieldRecord* field = form->GetFieldTemplate(rError, f);
         if (field == nullptr) {
             rError = 5;
             break;
         }
-        found = (field->GetFlags() & kCWFPFieldNoData) == 0;
+        if ((field->GetFlags() & kCWFPFieldNoData) == 0) {
+            found = true;
+            break;
+        }
     }
     form->UnlockValues();
-    form->UnlockTemplate();
+    zpError unlocked(0);
+    form->UnlockTemplate(unlocked);
+    if (rError.IsOK())
+        rError = unlocked;
     return found && rError.IsOK();
 }
 
@@ -494,93 +495,98 @@ private:
     uint16_t mInsertIndex = 0;
 };
 
-// Creates the forms of condition-4 records that have no instance yet.
-class zipCWFPDataItOpenForms : public zipCWFPDataIterator {
-public:
-    zipCWFPDataItOpenForms(zpError& rError, zipCWFPDataList& list, zccFormSet* formSet)
-        : zipCWFPDataIterator(rError, list), mFormSet(formSet)
-    {
-    }
+}  // namespace
 
-    void Act(zpError& rError, zipCWFPData& r) override
-    {
-        if (r.mCondition != 4)
-            return;
-        zctFormSet* fs = mList.GetFormSetTemplate();
-        zctForm* t = fs->FindForm(r.mFormID);
-        if (t == nullptr) {
-            rError = 4;
-            return;
-        }
-        std::vector<zctForm*> chain{t};
-        while (chain.front()->GetCopyType() == 4) {
-            zctForm* parent = fs->FindForm(chain.front()->GetString11());
-            if (parent == nullptr || std::find(chain.begin(), chain.end(), parent) != chain.end())
-                break;
-            chain.insert(chain.begin(), parent);
-        }
-        std::vector<zccForm*> level;
-        for (size_t depth = 0; depth < chain.size() && rError.IsOK(); ++depth) {
-            zctForm* lt = chain[depth];
-            std::vector<zccForm*> next;
-            if (depth == 0) {
-                Place(rError, lt, nullptr, next);
-            } else {
-                for (zccForm* parent : level)
-                    if (rError.IsOK())
-                        Place(rError, lt, parent, next);
-            }
-            level = std::move(next);
-        }
-    }
+zipCWFPDataItOpenForms::zipCWFPDataItOpenForms(zpError& rError, zipCWFPDataList& list, zccFormSet* formSet)
+    : zipCWFPDataIterator(rError, list), mFormSet(formSet)
+{
+    if (rError.IsOK() && formSet == nullptr)
+        rError = 6;
+}
 
-private:
-    // The instances of lt at one place, or a new one when there is none.
-    void Place(zpError& rError, zctForm* lt, zccForm* parent, std::vector<zccForm*>& out)
-    {
-        const size_t before = out.size();
-        if (parent == nullptr) {
-            const zpMoveableArrayList& list = mFormSet->GetFormList();
-            for (uint16_t i = 0; i < list.GetCount(); ++i) {
-                zccForm* f = static_cast<zccForm*>(list.GetAt(i));
-                if (f != nullptr && f->GetFormTemplate() == lt && f->GetParentForm() == nullptr)
-                    out.push_back(f);
-            }
+zctForm* zipCWFPDataItOpenForms::FindChildTemplate(const zctFormID& parentID) const
+{
+    zctFormSet* fs = mList.GetFormSetTemplate();
+    if (fs == nullptr)
+        return nullptr;
+    for (zctForm* t : fs->GetFormList())
+        if (t != nullptr && t->GetCopyType() == 4 && t->GetString11() == parentID)
+            return t;
+    return nullptr;
+}
+
+void zipCWFPDataItOpenForms::Act(zpError& rError, zipCWFPData& r)
+{
+    if (r.mCondition != 4)
+        return;
+    zctFormSet* fs = mList.GetFormSetTemplate();
+    zctForm* t = fs->FindForm(r.mFormID);
+    if (t == nullptr) {
+        rError = 4;
+        return;
+    }
+    std::vector<zctForm*> chain{t};
+    while (chain.front()->GetCopyType() == 4) {
+        zctForm* parent = fs->FindForm(chain.front()->GetString11());
+        if (parent == nullptr || std::find(chain.begin(), chain.end(), parent) != chain.end())
+            break;
+        chain.insert(chain.begin(), parent);
+    }
+    std::vector<zccForm*> level;
+    for (size_t depth = 0; depth < chain.size() && rError.IsOK(); ++depth) {
+        zctForm* lt = chain[depth];
+        std::vector<zccForm*> next;
+        if (depth == 0) {
+            Place(rError, lt, nullptr, next);
         } else {
-            for (uint16_t i = 0; i < parent->GetChildCount(); ++i) {
-                zccForm* f = dynamic_cast<zccForm*>(parent->GetChildAt(i));
-                if (f != nullptr && f->GetFormTemplate() == lt)
-                    out.push_back(f);
-            }
+            for (zccForm* parent : level)
+                if (rError.IsOK())
+                    Place(rError, lt, parent, next);
         }
-        if (out.size() != before)
-            return;
-        std::string text;
-        if (parent != nullptr) {
-            zccFormAddress own(rError, parent);
-            if (rError.IsError())
-                return;
-            text = std::string(own.GetText().GetText()) + ":";
+        level = std::move(next);
+    }
+}
+
+void zipCWFPDataItOpenForms::Place(zpError& rError, zctForm* lt, zccForm* parent, std::vector<zccForm*>& out)
+{
+    const size_t before = out.size();
+    if (parent == nullptr) {
+        const zpMoveableArrayList& list = mFormSet->GetFormList();
+        for (uint16_t i = 0; i < list.GetCount(); ++i) {
+            zccForm* f = static_cast<zccForm*>(list.GetAt(i));
+            if (f != nullptr && f->GetFormTemplate() == lt && f->GetParentForm() == nullptr)
+                out.push_back(f);
         }
-        char id[9];
-        lt->GetFormID().GetText(id);
-        text += id;
-        zpString copies;
-        lt->GetTemplateString(10, copies);
-        if (lt->GetCopyType() == 2 || (lt->GetCopyType() == 4 && copies.ToShort() != 1))
-            text += "[1]";
-        zccFormAddress address(rError, mFormSet, text.c_str(), 0, 0);
+    } else {
+        for (uint16_t i = 0; i < parent->GetChildCount(); ++i) {
+            zccForm* f = dynamic_cast<zccForm*>(parent->GetChildAt(i));
+            if (f != nullptr && f->GetFormTemplate() == lt)
+                out.push_back(f);
+        }
+    }
+    if (out.size() != before)
+        return;
+    std::string text;
+    if (parent != nullptr) {
+        zccFormAddress own(rError, parent);
         if (rError.IsError())
             return;
-        zccForm* made = address.FindOrCreateForm(rError, true);
-        if (rError.IsOK() && made != nullptr)
-            out.push_back(made);
+        text = std::string(own.GetText().GetText()) + ":";
     }
-
-    zccFormSet* mFormSet;
-};
-
-}  // namespace
+    char id[9];
+    lt->GetFormID().GetText(id);
+    text += id;
+    zpString copies;
+    lt->GetTemplateString(10, copies);
+    if (lt->GetCopyType() == 2 || (lt->GetCopyType() == 4 && copies.ToShort() != 1))
+        text += "[1]";
+    zccFormAddress address(rError, mFormSet, text.c_str(), 0, 0);
+    if (rError.IsError())
+        return;
+    zccForm* made = address.FindOrCreateForm(rError, true);
+    if (rError.IsOK() && made != nullptr)
+        out.push_back(made);
+}
 
 void zipCWFPDataList::GatherForms(zpError& rError, zpMoveableArrayList& output, zccFormSet* formSet, uint16_t mark,
                                   uint16_t force)

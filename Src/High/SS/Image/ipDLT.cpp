@@ -17,7 +17,6 @@ static const char kThisFile[] = "Src/High/SS/Image/iPrntFrm";
 
 namespace {
 constexpr uint32_t kFlagCountsAsData = 0x10000;
-constexpr Error_t_t kNoImageSetOne = 202;
 }
 
 zIPDLTIterator::zIPDLTIterator(zPrintForms& driver, zFormPrintImage& image, std::vector<zpBase*> forms,
@@ -79,13 +78,7 @@ zpError zIPDLTIterator::Advance(zpError& rError)
         return rError;
     }
     while (mForm && !mFound) {
-        // A form printed only from its set-0 image has no statement tables.
-        if (mDriver.LoadForm(rError, mForm).GetCode() == kNoImageSetOne) {
-            rError = kNoError;
-            MoveToForm(false);
-            continue;
-        }
-        if (rError.IsError())
+        if (mDriver.LoadForm(rError, mForm).IsError())
             return rError;
         uint16_t count = 0;
         if (mImage.GetSubPageCount(rError, count).IsError())

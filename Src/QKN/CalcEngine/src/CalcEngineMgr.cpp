@@ -190,14 +190,6 @@ CalcEngineMgr::CalcEngineMgr(CalcEngineConfig& config, qknLogging::IQKNLogger* l
         throw SharedLibLoader::CannotLoadSharedLibException(absence);
 }
 
-CalcEngineMgr::CalcEngineMgr(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
-                             std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids, std::string& absence)
-    : mUuids(std::move(uuids))
-{
-    absence.clear();
-    Start(config, logger, absence);
-}
-
 void CalcEngineMgr::Start(CalcEngineConfig& config, qknLogging::IQKNLogger* logger, std::string& absence)
 {
     // A failure of another kind than the engine's own is logged before it passes on.
@@ -345,9 +337,7 @@ int32_t CalcEngineMgr::ExecuteToXML(const std::string& agency, const std::string
 CalcEngineMgr* CalcEngineMgr::CreateInstance(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
                                              std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids)
 {
-    if (!gInstance && gFactory)
-        gInstance = gFactory(config, logger, std::move(uuids));
-    return gInstance.get();
+    return GetInstance(config, logger, std::move(uuids));
 }
 
 CalcEngineMgr* CalcEngineMgr::GetInstance(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
@@ -356,20 +346,6 @@ CalcEngineMgr* CalcEngineMgr::GetInstance(CalcEngineConfig& config, qknLogging::
     if (!gInstance)
         gInstance = gFactory ? gFactory(config, logger, std::move(uuids))
                              : std::make_unique<CalcEngineMgr>(config, logger, std::move(uuids));
-    return gInstance.get();
-}
-
-CalcEngineMgr* CalcEngineMgr::GetInstance(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
-                                          std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids, std::string& absence)
-{
-    absence.clear();
-    if (!gInstance && gFactory)
-        gInstance = gFactory(config, logger, std::move(uuids));
-    if (!gInstance) {
-        auto made = std::make_unique<CalcEngineMgr>(config, logger, std::move(uuids), absence);
-        if (absence.empty())
-            gInstance = std::move(made);
-    }
     return gInstance.get();
 }
 

@@ -8,8 +8,8 @@
 // without a year counts as "2017"). A request reaches the engine of its own
 // year when its agency has one, else the newest year read.
 //
-// CreateInstance uses the installed factory and makes nothing without one;
-// GetInstance makes the manager itself when no factory is installed.
+// CreateInstance (and GetInstance) use the installed factory, else make the
+// manager themselves.
 #pragma once
 
 #include <cstdint>
@@ -92,10 +92,6 @@ public:
     // logged and passes on, and no engine stays.
     CalcEngineMgr(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
                   std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids);
-    // As above, but a start without the gist library is an answer, logged the
-    // same: the text the other throws in absence, and no engines.
-    CalcEngineMgr(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
-                  std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids, std::string& absence);
     virtual ~CalcEngineMgr();
     CalcEngineMgr(const CalcEngineMgr&) = delete;
     CalcEngineMgr& operator=(const CalcEngineMgr&) = delete;
@@ -118,17 +114,12 @@ public:
     CalcEngine& GetEngine(const std::string& agency, const std::string& taxYear) const;
     size_t GetEngineCount() const noexcept { return mEngines.size(); }
 
-    // The existing manager, else one made by the installed factory (its exceptions
-    // pass); null when no factory is installed.
+    // The existing manager, else one made by the installed factory or, without one,
+    // here; what the making throws (no gist library among it) passes.
     static CalcEngineMgr* CreateInstance(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
                                          std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids);
-    // The existing manager, else one made by the installed factory or, without one, here.
     static CalcEngineMgr* GetInstance(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
                                       std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids);
-    // As above, but a manager made here without the gist library is no
-    // manager: null, the reason in absence; the factory's exceptions pass.
-    static CalcEngineMgr* GetInstance(CalcEngineConfig& config, qknLogging::IQKNLogger* logger,
-                                      std::shared_ptr<UUIDGenerator::GenerateUUUID> uuids, std::string& absence);
     static void DestroyInstance();
     // The existing manager or null.
     static CalcEngineMgr* GetInstance();

@@ -358,7 +358,10 @@ TEST_F(PrintRequest, FormSetRestrictionsAreSubstringsAndTheSingularOneWins)
     if (!fvtest::HaveTool("qpdf"))
         GTEST_SKIP() << "qpdf is needed";
     zccEntity* entity = MakeEmployer();
-    SetText(AddForm(AddFormSet(entity, "S2026USW2ALT"), "W2", 1), "EEFNAME", "Dora");
+    zccForm* dora = AddForm(AddFormSet(entity, "S2026USW2ALT"), "W2", 1);
+    SetText(dora, "EEFNAME", "Dora");
+    // Box 1 lies in the W-2's tab order: her W-2 has data to print.
+    SetAmount(dora, "WAGES", 2500000u);
     const std::vector<uint8_t> file = DataFile(entity);
     struct Case {
         Options options;

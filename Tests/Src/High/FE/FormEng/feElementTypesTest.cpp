@@ -31,17 +31,18 @@ protected:
     void SetUp() override
     {
         EngineFolders::SetUp();
-        Write("a.1PT", fvtest::Template(fvtest::HeaderHome(1, "SA", 1,
+        // Form sets with engine content are engines of their own: their ids give them different years.
+        Write("a.1PT", fvtest::Template(fvtest::HeaderHome(1, "S2026SA", 1,
                                                            Strings("W2MCT") + "<mefElementTypes>" +
                                                                std::string(kTypes) + "</mefElementTypes>") +
-                                        fvtest::FormHome(2, "W2", "SA", 1, 1)));
+                                        fvtest::FormHome(2, "W2", "S2026SA", 1, 1)));
         Write("b.1PT", fvtest::Template(fvtest::HeaderHome(1, "SB", 1, Strings("BARE")) +
                                         fvtest::FormHome(2, "W2", "SB", 1, 1)));
         // The text may also be given as character data.
-        Write("c.1PT", fvtest::Template(fvtest::HeaderHome(1, "SC", 1,
+        Write("c.1PT", fvtest::Template(fvtest::HeaderHome(1, "S2025SC", 1,
                                                            Strings("TEXT") +
                                                                "<mefElementTypes><![CDATA[<R a=\"1\"/>]]></mefElementTypes>") +
-                                        fvtest::FormHome(2, "W2", "SC", 1, 1)));
+                                        fvtest::FormHome(2, "W2", "S2025SC", 1, 1)));
     }
     void Start(zfeFormEngine& engine)
     {

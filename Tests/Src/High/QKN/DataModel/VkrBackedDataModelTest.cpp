@@ -474,14 +474,17 @@ protected:
     void SetUp() override
     {
         EngineFolders::SetUp();
-        for (const char* name : {"W2MCT", "FDI"})
+        // Each form set's engine content is an engine of its own: the ids give them different years.
+        for (const char* name : {"W2MCT", "FDI"}) {
+            const char* set = name == std::string("FDI") ? "S2025SF" : "S2026SA";
             Write(std::string(name) + ".1PT",
-                  fvtest::Template(fvtest::HeaderHome(1, name == std::string("FDI") ? "SF" : "SA", 1,
-                                                      Strings("2026", name) + kArtifact) +
-                                   fvtest::FormHome(2, "W2", name == std::string("FDI") ? "SF" : "SA", 1, 1)));
+                  fvtest::Template(fvtest::HeaderHome(1, set, 1, Strings("2026", name) + kArtifact) +
+                                   fvtest::FormHome(2, "W2", set, 1, 1)));
+        }
         engine = std::make_unique<zfeFormEngine>();
         engine->SetProgramOptions(QuietOptions());
-        ASSERT_EQ(engine->Initialize(nullptr, 1, nullptr, nullptr, nullptr).GetCode(), 0);
+        const zpError started = engine->Initialize(nullptr, 1, nullptr, nullptr, nullptr);
+        ASSERT_EQ(started.GetCode(), 0) << Text(started);
         zpError err(0);
         first = new zccEntity(err, engine->GetEntityList(), nullptr);
         second = new zccEntity(err, engine->GetEntityList(), nullptr);

@@ -3,11 +3,9 @@
 // configuration from the templates and the library look-up.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -37,32 +35,6 @@
 #include "System/src/ApiBus.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
-
-// Every throw in the process is counted, so a test can tell an answer given
-// without one. Sanitizer runtimes hook the same function: no count there.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FV_NO_THROW_COUNT 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define FV_NO_THROW_COUNT 1
-#endif
-
-namespace {
-std::atomic<int> gThrows{0};
-}
-
-#ifndef FV_NO_THROW_COUNT
-extern "C" [[noreturn]] void __cxa_throw(void* thrown, void* type, void (*destroy)(void*))
-{
-    using Throw = void (*)(void*, void*, void (*)(void*));
-    static const Throw real = reinterpret_cast<Throw>(::dlsym(RTLD_NEXT, "__cxa_throw"));
-    ++gThrows;
-    real(thrown, type, destroy);
-    __builtin_unreachable();
-}
-#endif
 
 namespace {
 
@@ -365,6 +337,14 @@ protected:
             return std::make_unique<FakeEngine>();
         });
     }
+    // A manager that makes no engine: the bridge is left without one.
+    static void WithoutEngine()
+    {
+        qkn::CalcEngineMgr::SetFactory([](qkn::CalcEngineConfig&, qknLogging::IQKNLogger*,
+                                          std::shared_ptr<UUIDGenerator::GenerateUUUID>) {
+            return std::unique_ptr<qkn::CalcEngineMgr>();
+        });
+    }
     void WithLogger() { Vmo::ApiBus::Register<ILogger>(&logger); }
     // The queue (and its bridge) over the world, one form F of the form set.
     zccForm* Open(const char* formSetID)
@@ -591,51 +571,68 @@ TEST_F(CalcBridgeSuite, AFailedTransactionMarksTheFormThatHasTheField)
     }
 }
 
-TEST_F(CalcBridgeSuite, WithoutAnEngineOnlyARequestFails)
+TEST_F(CalcBridgeSuite, WithoutAnEngineEverySectionFails)
 {
     WithLogger();
+    WithoutEngine();
     zccForm* form = Open("S2017OTI");
     EXPECT_EQ(Bridge().GetEngine(), nullptr);
-    // The engine's start is logged; one that found no engine logs no end.
-    EXPECT_EQ(Matching(logger.lines, "Initing Calcs using SharedMemory.").size(), 1u);
-    EXPECT_TRUE(Matching(logger.lines, "Finished Initing Calcs using SharedMemory.").empty());
+    // A section that asked nothing of the engine fails too: the form gets the calc error message.
     EXPECT_EQ(Run(form, "DECL").GetCode(), 0);
-    EXPECT_EQ(errors->GetCount(), 0u);
-    EXPECT_TRUE(Matching(logger.lines, "Calc Engine has not been created").empty());
-    Bridge().RequestExternalCode("");
+    EXPECT_EQ(errors->GetCount(), 1u);
+    EXPECT_TRUE(Bridge().GetReads().empty());
+    EXPECT_TRUE(Bridge().GetWrites().empty());
+    EXPECT_EQ(Matching(logger.lines, "Calc Engine has not been created").size(), 1u);
     const zpError answer = Bridge().ExecuteTransaction(set);
     EXPECT_EQ(answer.GetCode(), 15);
     // Raised with its code and caught as any failure: logged twice, with the handler's context.
     EXPECT_NE(answer.GetException(), nullptr);
     EXPECT_NE(ErrorText(answer).find("Caught ComponentFrameworkException in ExecuteTransaction:"), std::string::npos)
         << ErrorText(answer);
-    EXPECT_EQ(Matching(logger.lines, "Calc Engine has not been created").size(), 1u);
-    EXPECT_EQ(Matching(logger.lines, "Caught ComponentFrameworkException in ExecuteTransaction:").size(), 1u);
+    EXPECT_EQ(Matching(logger.lines, "Calc Engine has not been created").size(), 2u);
+    EXPECT_EQ(Matching(logger.lines, "Caught ComponentFrameworkException in ExecuteTransaction:").size(), 2u);
     Bridge().EndTransaction();
+    // The section that asks for the engine posts the message again.
     EXPECT_EQ(Run(form, "RUN").GetCode(), 0);
-    EXPECT_EQ(errors->GetCount(), 1u);
+    EXPECT_EQ(errors->GetCount(), 2u);
 }
 
-TEST_F(CalcBridgeSuite, AnEngineThatCannotBeCreatedLeavesTheQueueWorking)
+TEST_F(CalcBridgeSuite, AnEngineThatCannotBeCreatedIsTheQueuesError)
 {
-    WithLogger();
-    qkn::CalcEngineMgr::SetFactory([](qkn::CalcEngineConfig&, qknLogging::IQKNLogger*,
-                                      std::shared_ptr<UUIDGenerator::GenerateUUUID>)
-                                       -> std::unique_ptr<qkn::CalcEngineMgr> {
-        throw std::runtime_error("no content");
-    });
-    zccForm* form = Open("S2026NON");
-    EXPECT_EQ(Bridge().GetEngine(), nullptr);
-    EXPECT_EQ(Matching(logger.lines, "code 12000: no content").size(), 1u);
-    // Templates without engine content log the engine's start too.
-    EXPECT_EQ(Matching(logger.lines, "Initing Calcs using SharedMemory.").size(), 1u);
-    EXPECT_NE(queue->GetMetaDataDependencies(), nullptr);
-    EXPECT_EQ(Run(form, "PLAIN").GetCode(), 0);
-    EXPECT_EQ(Held(form, 3), 700u);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        Error_t_t code;
+        const char* context;
+    };
+    const Case cases[] = {
+        {"a standard exception", [] { throw std::runtime_error("no content"); }, 12000,
+         "Invalid QKN content: no content"},
+        {"a framework exception", [] { zpExceptionBase(10250, "test", 1, true).Throw(); }, 10250,
+         "Error initializing calcQ."},
+    };
+    for (const Case& c : cases) {
+        qkn::CalcEngineMgr::SetFactory([&c](qkn::CalcEngineConfig&, qknLogging::IQKNLogger*,
+                                            std::shared_ptr<UUIDGenerator::GenerateUUUID>)
+                                           -> std::unique_ptr<qkn::CalcEngineMgr> {
+            c.make();
+            return nullptr;
+        });
+        zpError error(0);
+        errors = std::make_unique<zCalcErrorList>(1, 0, 0);
+        queue = std::make_unique<zCalcQueue>(error, world->GetList(), errors.get());
+        EXPECT_EQ(error.GetCode(), c.code) << c.what;
+        EXPECT_NE(ErrorText(error).find(c.context), std::string::npos) << c.what << ErrorText(error);
+        EXPECT_EQ(queue->GetCalcBridge(), nullptr) << c.what;
+        // The file-name provider the failed start registered is taken back.
+        EXPECT_EQ(Vmo::ApiBus::TryResolve<qkn::SharedLibFilenameProvider>(), nullptr) << c.what;
+        queue.reset();
+    }
 }
 
 TEST_F(CalcBridgeSuite, AFormSetWithoutEngineContentCalculatesQuietly)
 {
+    WithEngine();
     zccForm* form = Open("S2026NON");
     WithLogger();
     EXPECT_EQ(Run(form, "PLAIN").GetCode(), 0);
@@ -652,6 +649,7 @@ TEST_F(CalcBridgeSuite, AFormSetWithoutEngineContentCalculatesQuietly)
 
 TEST_F(CalcBridgeSuite, AUserFunctionsResultIsPushedAndTheCallerGoesOn)
 {
+    WithEngine();
     zccForm* form = Open("S2026NON");
     FormMLWorld::Set(form, 1, 0, FormMLWorld::Number(11, 250));
     EXPECT_EQ(Run(form, "USERFN").GetCode(), 0);
@@ -661,6 +659,7 @@ TEST_F(CalcBridgeSuite, AUserFunctionsResultIsPushedAndTheCallerGoesOn)
 
 TEST_F(CalcBridgeSuite, AnUnpublishedExternalValueIsNull)
 {
+    WithEngine();
     zccForm* form = Open("S2026NON");
     FormMLWorld::Set(form, 3, 0, FormMLWorld::Number(11, 900));
     EXPECT_EQ(Run(form, "EXTVAL").GetCode(), 0);
@@ -669,6 +668,7 @@ TEST_F(CalcBridgeSuite, AnUnpublishedExternalValueIsNull)
 
 TEST_F(CalcBridgeSuite, APriorityNamesTheFormSetCalculatedLast)
 {
+    WithEngine();
     zccForm* form = Open("S2026NON");
     EXPECT_EQ(Run(form, "PRIO").GetCode(), 0);
     zpError error(0);
@@ -681,6 +681,7 @@ TEST_F(CalcBridgeSuite, APriorityNamesTheFormSetCalculatedLast)
 
 TEST_F(CalcBridgeSuite, APriorityByQknNameNamesThatFormSetsId)
 {
+    WithEngine();
     zccForm* form = Open("S2026NON");
     EXPECT_EQ(Run(form, "PRIOQKN").GetCode(), 0);
     zpError error(0);
@@ -923,6 +924,10 @@ TEST_F(CalcBridgeSuite, TheLibraryProviderAnswersOnlyAnAbsoluteTrustedFile)
 {
     const char* saved = std::getenv("GISTDLLPATH");
     const std::string keep = saved ? saved : "";
+    // The configured library comes first: none is configured here.
+    std::string& option = zctGetGlobalOptions()->mLibraryFolder;
+    const std::string previous = option;
+    option.clear();
     vkrSharedLibFilenameProvider provider;
     setenv("GISTDLLPATH", "relative/folder", 1);
     const std::string relative = provider.GetFilename();
@@ -930,6 +935,7 @@ TEST_F(CalcBridgeSuite, TheLibraryProviderAnswersOnlyAnAbsoluteTrustedFile)
     setenv("GISTDLLPATH", folder.c_str(), 1);
     const std::string found = provider.GetFilename();
     std::filesystem::remove_all(folder);
+    option = previous;
     if (saved)
         setenv("GISTDLLPATH", keep.c_str(), 1);
     else
@@ -960,10 +966,9 @@ TEST_F(CalcBridgeSuite, TheConfiguredFolderComesFirstAndNoCandidateAnswersEmpty)
     EXPECT_EQ(none, "");
 }
 
-// A start without the gist library is common and logs its absence each time;
-// it is told through answers, with no exception thrown on the way, while a
-// start with a library that cannot be used still fails by exception.
-TEST(CalcEngineStart, WithoutTheGistLibraryLogsTheAbsenceAndThrowsNothing)
+// A start without the gist library, or with a file that is no library, makes no
+// engine: the queue's construction reports it, and the bridge is gone.
+TEST(CalcEngineStart, WithoutAUsableGistLibraryTheQueuesConstructionFails)
 {
     const char* saved = std::getenv("GISTDLLPATH");
     const std::string keep = saved ? saved : "";
@@ -982,48 +987,36 @@ TEST(CalcEngineStart, WithoutTheGistLibraryLogsTheAbsenceAndThrowsNothing)
         logger.lines.clear();
         zpError error(0);
         zCalcErrorList errors(1, 0, 0);
-        const int throws = gThrows;
         {
             zCalcQueue queue(error, world.GetList(), &errors);
-            EXPECT_TRUE(error.IsOK()) << error.GetCode();
-            EXPECT_EQ(queue.GetCalcBridge()->GetEngine(), nullptr);
+            EXPECT_EQ(queue.GetCalcBridge(), nullptr);
         }
-        return gThrows - throws;
+        EXPECT_EQ(Vmo::ApiBus::TryResolve<qkn::SharedLibFilenameProvider>(), nullptr);
+        return error;
     };
-    const std::string absent = "ERROR QKN.Calc.SharedLib Error trying to use Gists from shared library: No shared "
-                               "library found.";
-    const std::vector<std::string> expected = {
-        "DEBUG  Initing Calcs using SharedMemory.", absent, absent,
-        "ERROR  Calc engine not created, code 12000: Error trying to use Gists from shared library: No shared "
-        "library found."};
-    for (int turn = 0; turn < 2; ++turn) {
-        const int throws = start();
-        // The whole log of the start, as it was when the absence was thrown.
-        EXPECT_EQ(logger.lines, expected) << turn;
-#ifndef FV_NO_THROW_COUNT
-        EXPECT_EQ(throws, 0) << turn;
-#else
-        (void)throws;
-#endif
-    }
-    // A library file that cannot be loaded is a fault, not an absence: thrown, and told as before.
+    const zpError absent = start();
+    EXPECT_EQ(absent.GetCode(), 12000);
+    EXPECT_NE(ErrorText(absent).find("Invalid QKN content: Error trying to use Gists from shared library: No shared "
+                                     "library found."),
+              std::string::npos)
+        << ErrorText(absent);
+    EXPECT_EQ(Matching(logger.lines, "ERROR QKN.Calc.SharedLib Error trying to use Gists from shared library: No "
+                                     "shared library found.")
+                  .size(),
+              2u)
+        << ::testing::PrintToString(logger.lines);
+    EXPECT_TRUE(Matching(logger.lines, "Finished Initing Calcs using SharedMemory.").empty());
     const std::filesystem::path folder = LibraryFolder("fv-gist-bad-", "not a library");
     setenv("GISTDLLPATH", folder.c_str(), 1);
-    const int throws = start();
+    const zpError bad = start();
     std::filesystem::remove_all(folder);
     if (saved)
         setenv("GISTDLLPATH", keep.c_str(), 1);
     else
         unsetenv("GISTDLLPATH");
     option = previous;
-    const std::vector<std::string> failed = Matching(logger.lines, "Calc engine not created, code 12000: Cannot load");
-    EXPECT_EQ(failed.size(), 1u);
-    EXPECT_TRUE(Matching(logger.lines, "No shared library found").empty());
-#ifndef FV_NO_THROW_COUNT
-    EXPECT_GT(throws, 0);
-#else
-    (void)throws;
-#endif
+    EXPECT_EQ(bad.GetCode(), 12000);
+    EXPECT_NE(ErrorText(bad).find("Invalid QKN content: Cannot load"), std::string::npos) << ErrorText(bad);
     Vmo::ApiBus::Unregister<ILogger>();
     if (before != nullptr)
         Vmo::ApiBus::Register<ILogger>(before);

@@ -34,9 +34,12 @@
 
 namespace fltest {
 
+// Each form's fields in a tab order, as printing tests a form for data along it.
 inline const char kPorFields[] =
-    R"(<fields id="1900"><field id="A" kind="7"/><field id="__POR__" kind="10"/></fields>)";
-inline const char kPlainFields[] = R"(<fields id="1900"><field id="A" kind="7"/></fields>)";
+    R"(<fields id="1900"><field id="A" kind="7"/><field id="__POR__" kind="10"/></fields>
+  <tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/></tabOrder>)";
+inline const char kPlainFields[] = R"(<fields id="1900"><field id="A" kind="7"/></fields>
+  <tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)";
 
 // A print target that is always ready, over a document.
 class TestTarget : public zflTaxDocumentPrintTarget {

@@ -383,4 +383,19 @@ TEST_F(StatementTest, AStatementPageThatCannotHoldARowIsRefused)
     EXPECT_TRUE(Lines("StartPage").empty());
 }
 
+TEST_F(StatementTest, AFormWithoutAScreenImageEndsTheStatements)
+{
+    // Statement tables are read from the screen image (set 1): a form with only a print image fails the pass.
+    const std::string fields = Fields();
+    std::string all = fvtest::HeaderHome(1, "V", 1, SetStrings());
+    std::string image = Image({{792, 0, ""}}, {{}});
+    image.replace(image.find("set=\"1\""), 7, "set=\"0\"");
+    all += Form(2, "F", 1, fields + image, "sname=\"Form F\"");
+    Write("v.tpl", fvtest::Template(all));
+    Open("V");
+    mForm = Top("F");
+    EXPECT_EQ(Print(), 202);
+    EXPECT_EQ(Lines("AbortDocument").size(), 1u);
+}
+
 }  // namespace

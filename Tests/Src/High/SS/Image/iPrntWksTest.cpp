@@ -169,4 +169,14 @@ TEST(AddressBookTest, HoldsTwentyEntriesAndRefusesBadCalls)
     }
 }
 
+TEST_F(WorksheetTest, AFormWithoutAScreenImageEndsThePass)
+{
+    // Worksheets are read from the screen image (set 1): a form with only a print image fails the pass.
+    std::string printOnly = WorkForm({5});
+    printOnly.replace(printOnly.find("set=\"1\""), 7, "set=\"0\"");
+    Build({WorkForm({5}), printOnly});
+    EXPECT_EQ(Print(), 202);
+    EXPECT_EQ(Lines("AbortDocument").size(), 1u);
+}
+
 }  // namespace

@@ -43,6 +43,16 @@ const char kSevenFirst[] = R"(<fields id="1900"><field id="A" kind="7"/><field i
   <tabOrder id="2110"><entry field="1" table="0"/><entry field="7" table="0"/><entry field="2" table="0"/>
   <entry field="3" table="0"/><entry field="4" table="0"/><entry field="5" table="0"/><entry field="6" table="0"/></tabOrder>)";
 
+// The same fields, only A and B in the tab order.
+const char kTwoInTabOrder[] = R"(<fields id="1900"><field id="A" kind="7"/><field id="B" kind="7" flags="0x4000"/>
+  <field id="C" kind="7"/><field id="D" kind="7"/><field id="E" kind="7"/><field id="F" kind="7"/>
+  <field id="G" kind="7"/></fields>
+  <tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/></tabOrder>)";
+// The same fields without a tab order.
+const char kNoTabOrder[] = R"(<fields id="1900"><field id="A" kind="7"/><field id="B" kind="7" flags="0x4000"/>
+  <field id="C" kind="7"/><field id="D" kind="7"/><field id="E" kind="7"/><field id="F" kind="7"/>
+  <field id="G" kind="7"/></fields>)";
+
 struct FormSpec {
     const char* id;
     int number9;
@@ -443,6 +453,70 @@ TEST_F(CWFPWorld, ConditionsDecideWhatIsGathered)
     nc.GetFormsForMode(err, out, mSet.get(), 0, 0);
     EXPECT_EQ(err.GetCode(), 6);
     EXPECT_EQ(out.GetCount(), 1);
+}
+
+// A form has data to print only where a user tabs: a value outside the tab order does not count.
+TEST_F(CWFPWorld, ConditionThreeLooksAlongTheTabOrder)
+{
+    Build({{"D", 10, "CWFP02LC33333.", 1, 0, "", kTwoInTabOrder},
+           {"E", 20, "CWFP02LC33333.", 1, 0, "", kTwoInTabOrder}});
+    Fill(Top("D"), 1);
+    Fill(Top("E"), 3);
+    zpError err(0);
+    zipCWFPnc nc;
+    zpMoveableArrayList out(8, 8);
+    nc.GetFormsForMode(err, out, mSet.get(), 1, 0);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    EXPECT_EQ(Ids(out), "D0");
+}
+
+TEST_F(CWFPWorld, AFormWithoutATabOrderStopsTheDataTest)
+{
+    Build({{"D", 10, "CWFP02LC33333.", 1, 0, "", kNoTabOrder}});
+    Fill(Top("D"), 1);
+    zpError err(0);
+    zipCWFPnc nc;
+    zpMoveableArrayList out(8, 8);
+    nc.GetFormsForMode(err, out, mSet.get(), 1, 0);
+    EXPECT_EQ(err.GetCode(), 202);
+    EXPECT_EQ(out.GetCount(), 0);
+}
+
+TEST_F(CWFPWorld, AStatementOfAParentWithoutATabOrderStopsTheSort)
+{
+    const std::string parentBlocks = std::string(kNoTabOrder) +
+                                     R"(<fieldLinks id="2150"><entry field="3" form="S1" set="V"/>
+        <entry field="7" form="S2" set="V"/></fieldLinks>)";
+    Build({{"P", 10, "CWFP02LC44444.", 1, 0x1000, "", parentBlocks},
+           {"S1", 20, "CWFP02LC44444.", 4, 0x4000, "P"},
+           {"S2", 25, "CWFP02LC44444.", 4, 0x4000, "P"}});
+    zccValueForm* p = Top("P");
+    zccValueForm* s2 = Child(p, "S2");
+    zccValueForm* s1 = Child(p, "S1");
+    zpError err(0);
+    zipCWFPDataList list(Set());
+    zpMoveableArrayList sorted(4, 4);
+    sorted.Add(s2);
+    sorted.Add(s1);
+    list.SortForms(err, sorted);
+    EXPECT_EQ(err.GetCode(), 202);
+    EXPECT_EQ(Ids(sorted), "S21 S11");  // left as it was
+}
+
+TEST_F(CWFPWorld, TheFirstChildTemplateOfAParentInFormIdOrder)
+{
+    Build({{"P", 10, "CWFP02LC44444."}, {"K", 20, "CWFP02LC44444.", 4, 0, "P"},
+           {"J", 30, "CWFP02LC44444.", 4, 0, "P"}, {"Q", 40, "CWFP02LC44444.", 1, 0, "P"},
+           {"M", 50, "CWFP02LC44444.", 4, 0, "Q"}});
+    zipCWFPDataList list(Set());
+    zpError err(0);
+    zipCWFPDataItOpenForms open(err, list, mSet.get());
+    ASSERT_TRUE(err.IsOK());
+    EXPECT_EQ(open.FindChildTemplate(zctFormID("P")), Set()->FindForm(zctFormID("J")));
+    EXPECT_EQ(open.FindChildTemplate(zctFormID("Q")), Set()->FindForm(zctFormID("M")));
+    EXPECT_EQ(open.FindChildTemplate(zctFormID("K")), nullptr);
+    zipCWFPDataItOpenForms none(err, list, nullptr);
+    EXPECT_EQ(err.GetCode(), 6);
 }
 
 TEST_F(CWFPWorld, StatementsSortByTheTabPositionOfTheirLinkingField)

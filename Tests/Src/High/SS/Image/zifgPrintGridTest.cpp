@@ -239,6 +239,17 @@ TEST_F(PrintGridTest, OnlyFieldsFlaggedPrintedCount)
 
 class PrintGridDriverTest : public PrintGridWorld {
 protected:
+    // The form as the product's templates have it: a screen image (set 1) beside the print image,
+    // which the statement and worksheet passes read.
+    void Build()
+    {
+        PrintGridWorld::Build(GridForm() + R"(
+<image set="1" valueWidth="2" resolution="100 100" width="850">
+  <subPage height="792"><field ref="TOT"/></subPage>
+  <printedPage height="792" width="850" left="25" top="8" right="825" bottom="780" placement="0" landscape="0"/>
+  <fieldImage field="TOT" x="120" y="200" width="60" height="10" style="2" align="1"/>
+</image>)");
+    }
     std::vector<std::string> Pages(zccValueForm* form)
     {
         zFormImage::SetGridTableSwitch(1);

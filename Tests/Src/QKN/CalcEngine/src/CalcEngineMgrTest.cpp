@@ -291,6 +291,20 @@ TEST_F(CalcEngineMgrTest, MalformedGraphLeavesNoManagerAndPassesOnUnlogged)
     EXPECT_NE(qkn::CalcEngineMgr::GetInstance(empty, nullptr, uuids), nullptr);
 }
 
+// Creation with no factory installed makes the engine's own manager; what the making throws passes.
+TEST_F(CalcEngineMgrTest, CreateInstanceMakesTheManagerItselfAndPassesItsFailures)
+{
+    ListConfig empty;
+    qkn::CalcEngineMgr* made = qkn::CalcEngineMgr::CreateInstance(empty, nullptr, uuids);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(qkn::CalcEngineMgr::CreateInstance(config, nullptr, uuids), made);
+    qkn::CalcEngineMgr::DestroyInstance();
+    config.Add("IRSW2", "2026").lists[ListConfig::GRAPHS].push_back("<Nodes><Unclosed></Nodes>");
+    const std::string text = Failure([&] { qkn::CalcEngineMgr::CreateInstance(config, nullptr, uuids); });
+    EXPECT_EQ(text.rfind("Error parsing input Graph XML", 0), 0u) << text;
+    EXPECT_EQ(qkn::CalcEngineMgr::Instance(), nullptr);
+}
+
 // Graph texts found sound are known as sound at later starts; a broken one
 // fails at every start, whatever sound texts came before it.
 TEST_F(CalcEngineMgrTest, AMalformedGraphFailsAtEveryStart)
