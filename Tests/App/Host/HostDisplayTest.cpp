@@ -25,6 +25,7 @@
 
 #include "Platform/Win32/Win32File.h"
 #include "Tests/App/Payroll/payrollFixture.h"
+#include "Tests/Platform/Win32/XMappedWindows.h"
 #include "Tests/Platform/Win32/XServerFixture.h"
 #include "Tools/SampleHost/SampleChanges.h"
 
@@ -160,20 +161,9 @@ protected:
     std::vector<xcb_window_t> Mapped(const char* title, bool popups = false)
     {
         std::vector<xcb_window_t> found;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
-        if (!tree)
-            return found;
-        xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            xcb_get_window_attributes_reply_t* a =
-                xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]), nullptr);
-            const bool mapped = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-            const bool bare = a && a->override_redirect;
-            std::free(a);
-            if (mapped && (popups ? bare : Name(children[i]) == title))
-                found.push_back(children[i]);
-        }
-        std::free(tree);
+        for (const fvtest::MappedWindow& w : fvtest::MappedRootChildren(c_, root_))
+            if (popups ? w.overrideRedirect : Name(w.window) == title)
+                found.push_back(w.window);
         return found;
     }
     xcb_window_t WaitForWindow(const char* title)

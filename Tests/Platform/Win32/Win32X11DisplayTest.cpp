@@ -7,6 +7,7 @@
 #include "Platform/Win32/Win32Resource.h"
 #include "Platform/Win32/Win32User.h"
 #include "Platform/Win32/Win32WindowIcon.h"
+#include "Tests/Platform/Win32/XMappedWindows.h"
 #include "Tests/Platform/Win32/XServerFixture.h"
 
 #include <gtest/gtest.h>
@@ -235,18 +236,9 @@ protected:
     std::vector<xcb_window_t> Popups()
     {
         std::vector<xcb_window_t> found;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
-        if (!tree)
-            return found;
-        xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            xcb_get_window_attributes_reply_t* a =
-                xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]), nullptr);
-            if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && a->override_redirect)
-                found.push_back(children[i]);
-            std::free(a);
-        }
-        std::free(tree);
+        for (const fvtest::MappedWindow& w : fvtest::MappedRootChildren(c_, root_))
+            if (w.overrideRedirect)
+                found.push_back(w.window);
         return found;
     }
 
