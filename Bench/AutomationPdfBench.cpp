@@ -156,7 +156,7 @@ struct Employer {
         viewer->OpenFromMemory(&error, image, size);
         uint32_t word = 1;
         char* messages = nullptr;
-        viewer->ImportPayrollData(&word, &messages, kFormSetId, "", "2026");
+        viewer->ImportPayrollData(&word, &messages, kFormSetId, "<PayrollData/>", "2026");
         std::free(messages);
         if (host.Count("OnViewerClosing(0)") == 0)
             viewer->Release();

@@ -102,7 +102,7 @@ bool HoldsTemplate(const std::string& host)
 {
     std::error_code error;
     for (std::filesystem::directory_iterator it(host, error), end; !error && it != end; it.increment(error))
-        if (it->is_regular_file(error) && WRVBinaries::IsTemplateFileName(it->path().filename().string()))
+        if (it->is_regular_file(error) && PrintForms::IsTemplateFileName(it->path().filename().string()))
             return true;
     return false;
 }
@@ -412,6 +412,26 @@ void PrintForms::Release()
     mReady = false;
 }
 
+const std::vector<std::string>& PrintForms::RequiredFontFiles()
+{
+    static const std::vector<std::string> files = {
+        "NimbusSans-Regular.t1",       "NimbusSans-Regular.afm",      "NimbusSans-Bold.afm",
+        "NimbusSans-Italic.afm",       "NimbusSans-BoldItalic.afm",   "NimbusMonoPS-Regular.afm",
+        "NimbusMonoPS-Bold.afm",       "NimbusSansNarrow-Regular.afm", "NimbusSansNarrow-Bold.afm",
+        "LiberationSans-Regular.ttf",  "LiberationSans-Bold.ttf",     "LiberationMono-Regular.ttf",
+    };
+    return files;
+}
+
+bool PrintForms::IsTemplateFileName(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.size() - dot != 4)
+        return false;
+    const char a = name[dot + 1], b = name[dot + 2], c = name[dot + 3];
+    return (a == '1' || a == '3' || a == '6') && (b == 'P' || b == 'p') && c != '_';
+}
+
 bool PrintForms::Initialize(const char* productCode, const char* logFolder, const char* formsFolder,
                             const char* fontsFolder)
 {
@@ -432,7 +452,7 @@ bool PrintForms::Initialize(const char* productCode, const char* logFolder, cons
         LogErrorMessage("%s", "WRV_Error : PrintForms::Initialize : fonts folder missing");
         return false;
     }
-    for (const std::string& name : WRVBinaries::RequiredFontFiles()) {
+    for (const std::string& name : PrintForms::RequiredFontFiles()) {
         struct stat info {};
         if (::stat((fonts + "/" + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
             const std::string line = "WRV_Error : PrintForms::Initialize : font missing : " + name;

@@ -91,6 +91,11 @@ public:
     // service's, valid until the next job or the destruction.
     virtual const char* GetPDFStream(uint32_t& size) const;
 
+    // The font files the fonts folder must hold.
+    static const std::vector<std::string>& RequiredFontFiles();
+    // True when the name is a compiled form-set template file ("*.1P?", "*.3P?", "*.6P?").
+    static bool IsTemplateFileName(const std::string& name);
+
     // At most this many forms of a job in its scratch entity at once (0: as many as the
     // process's text tables leave room for); a larger job is read and painted in parts.
     void SetScratchFormLimit(uint32_t forms) noexcept { mScratchFormLimit = forms; }

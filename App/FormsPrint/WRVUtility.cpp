@@ -120,8 +120,9 @@ zpError WRVUtility::IsWRVEnabledForDocument(zafApplication* application)
 
 bool WRVUtility::CheckInstallation()
 {
-    // The logging library is part of this library, so only the service's own files are looked for.
-    return WRVBinaries::CheckForWRVFolders() && WRVBinaries::CheckForWRVBinaries();
+    zpString logger = Appended(GetProgramFolder(), "\\");
+    logger.Append("logger.dll");
+    return Exists(logger) && WRVBinaries::CheckForWRVFolders() && WRVBinaries::CheckForWRVBinaries();
 }
 
 void WRVUtility::LogFlow(const zpString& flow)
@@ -230,45 +231,36 @@ bool WRVBinaries::CheckForWRVFolders()
     return false;
 }
 
-const std::vector<std::string>& WRVBinaries::RequiredFontFiles()
+const std::vector<std::string>& WRVBinaries::ServiceFiles()
 {
     static const std::vector<std::string> files = {
-        "NimbusSans-Regular.t1",       "NimbusSans-Regular.afm",      "NimbusSans-Bold.afm",
-        "NimbusSans-Italic.afm",       "NimbusSans-BoldItalic.afm",   "NimbusMonoPS-Regular.afm",
-        "NimbusMonoPS-Bold.afm",       "NimbusSansNarrow-Regular.afm", "NimbusSansNarrow-Bold.afm",
-        "LiberationSans-Regular.ttf",  "LiberationSans-Bold.ttf",     "LiberationMono-Regular.ttf",
+        "common-utility.dll",
+        "WRVInterop.dll",
+        "ikvm-native.dll",
+        "IKVM.AWT.WinForms.dll",
+        "IKVM.OpenJDK.Core.dll",
+        "IKVM.OpenJDK.Media.dll",
+        "IKVM.OpenJDK.Security.dll",
+        "IKVM.OpenJDK.SwingAWT.dll",
+        "IKVM.OpenJDK.Text.dll",
+        "IKVM.OpenJDK.Util.dll",
+        "IKVM.OpenJDK.XML.API.dll",
+        "IKVM.OpenJDK.XML.Parse.dll",
+        "IKVM.Reflection.dll",
+        "IKVM.Runtime.dll",
+        "IKVM.Runtime.JNI.dll",
+        "itext.dll",
+        kWRVEngineLibrary,
     };
     return files;
 }
 
-bool WRVBinaries::IsTemplateFileName(const std::string& name)
-{
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || name.size() - dot != 4)
-        return false;
-    const char a = name[dot + 1], b = name[dot + 2], c = name[dot + 3];
-    return (a == '1' || a == '3' || a == '6') && (b == 'P' || b == 'p') && c != '_';
-}
-
 bool WRVBinaries::CheckForWRVBinaries()
 {
-    WRVUtility& settings = WRVUtility::GetInstance();
-    const std::string forms = fvplatform::ToHostPath(settings.GetFormsFolder().GetText());
-    bool template_found = false;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(forms, error), end; !error && it != end; it.increment(error))
-        if (it->is_regular_file(error) && IsTemplateFileName(it->path().filename().string())) {
-            template_found = true;
-            break;
-        }
-    if (!template_found) {
-        LogErrorMessage("%s", "WRV_Error : WRVBinaries CheckForWRVBinaries : PathFileExists : WRV Binaries missing : "
-                              "form-set template");
-        return false;
-    }
-    const zpString fonts = settings.GetFontsFolder();
-    for (const std::string& name : RequiredFontFiles()) {
-        zpString path = fonts;
+    const zpString folder = WRVUtility::GetInstance().GetProgramFolder();
+    for (const std::string& name : ServiceFiles()) {
+        zpString path = folder;
+        path.Append("\\");
         path.Append(name.c_str());
         if (!PathFileExistsA(path.GetText())) {
             const std::string line =

@@ -19,6 +19,9 @@ class zafApplication;
 class zccForm;
 class zccFormSet;
 
+// The last of the service's files: its engine library.
+inline constexpr const char* kWRVEngineLibrary = "WRVEngine.dll";
+
 // Status of the service check when there is no document or the service's files are missing.
 inline constexpr Error_t_t kWRVErrNotReady = 15003;
 
@@ -116,11 +119,9 @@ class WRVBinaries {
 public:
     // Both folders exist; otherwise the folder line is logged.
     static bool CheckForWRVFolders();
-    // The forms folder holds a template file and the fonts folder every font
-    // the PDF writer maps; the first missing item is logged by name.
+    // Every file of ServiceFiles lies in the program folder; the first
+    // missing one is logged by name.
     static bool CheckForWRVBinaries();
-    // The font files the fonts folder must hold.
-    static const std::vector<std::string>& RequiredFontFiles();
-    // True when the name is a compiled form-set template file ("*.1P?", "*.3P?", "*.6P?").
-    static bool IsTemplateFileName(const std::string& name);
+    // The service's files in the order they are looked for, made on first use.
+    static const std::vector<std::string>& ServiceFiles();
 };

@@ -79,20 +79,6 @@ LRESULT zQsfFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         OnPayrollClose();
         return 0;
-    case WM_INITMENUPOPUP: {
-        // The menu's "Save and Close" is the dialog view's, which is no command target of the frame.
-        const LRESULT updated = ztfMDIFrame::WindowProc(message, wParam, lParam);
-        ::EnableMenuItem(reinterpret_cast<HMENU>(wParam), kQsfIdSaveAndCloseCommand,
-                         MF_BYCOMMAND | (PayrollDialogView() != nullptr ? MF_ENABLED : MF_GRAYED));
-        return updated;
-    }
-    case WM_COMMAND:
-        if (LOWORD(wParam) == kQsfIdSaveAndCloseCommand && HIWORD(wParam) == 0 && lParam == 0) {
-            if (zQsfDialogView* view = PayrollDialogView())
-                view->SendMessage(WM_COMMAND, MAKEWPARAM(kQsfIdSaveAndCloseCommand, BN_CLICKED), 0);
-            return 0;
-        }
-        break;
     case WM_SETCURSOR:
         if (zafPopupTip* tip = GetPopupTip(); tip != nullptr && tip->m_hWnd != nullptr)
             tip->Hide(false);

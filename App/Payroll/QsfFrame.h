@@ -44,7 +44,7 @@ public:
     zafPopupTip* GetPopupTip() const;
 
     // Commands and their updates the frame's own route leaves go to the
-    // payroll dialog view and through it to the form shown (menus, context menus).
+    // payroll dialog view and through it to the form shown (accelerators, context menus).
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
 protected:

@@ -249,9 +249,9 @@ bool zQsfPrePrintAlignDialog::WriteAlignSelections()
 {
     const std::string horizontal = Signed(Text(mEnteredHorizontal), IsDlgButtonChecked(kQsfIdRight) == BST_CHECKED);
     const std::string vertical = Signed(Text(mEnteredVertical), IsDlgButtonChecked(kQsfIdDown) == BST_CHECKED);
-    // The loaded amounts are plain copies with their sign: a stored "0.00" is not the "0" of a typed zero.
-    const std::string loadedHorizontal = (mHorizontalDirection == kQsfIdRight ? "-" : "") + Text(mLoadedHorizontal);
-    const std::string loadedVertical = (mVerticalDirection == kQsfIdDown ? "-" : "") + Text(mLoadedVertical);
+    // Signed alike, so that a stored zero of any form and a typed zero agree.
+    const std::string loadedHorizontal = Signed(Text(mLoadedHorizontal), mHorizontalDirection == kQsfIdRight);
+    const std::string loadedVertical = Signed(Text(mLoadedVertical), mVerticalDirection == kQsfIdDown);
     if (horizontal == loadedHorizontal && vertical == loadedVertical)
         return true;
     const std::string path = ProfilePath();

@@ -108,8 +108,6 @@ void VKRFormSet::ImportPayrollData(uint32_t* rError, char** messages, const char
         zccEntityList* list = app != nullptr ? app->GetEntityList() : nullptr;
         if (list == nullptr || list->GetFormSetTemplateList() == nullptr)
             zpError(kQsfErrMissingObject).Throw();
-        if (*data == '\0')
-            return;
         std::string text;
         zimPayrollImportRequest request;
         request.formSet = formSet;

@@ -106,13 +106,16 @@ BOOL CFrameWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const R
             return FALSE;
     }
     m_strTitle = windowName;
-    if (!CreateEx(exStyle, className, windowName, style, rect, parent, 0, context)) {
+    // The menu goes in with the creation parameters, so that a frame's
+    // pre-creation can see it and take it away.
+    const LONG width = static_cast<LONG>(static_cast<UINT>(rect.right) - static_cast<UINT>(rect.left));
+    const LONG height = static_cast<LONG>(static_cast<UINT>(rect.bottom) - static_cast<UINT>(rect.top));
+    if (!CreateEx(exStyle, className, windowName, style, rect.left, rect.top, width, height,
+                  parent ? parent->m_hWnd : nullptr, menu, context)) {
         if (menu && ::IsMenu(menu))
             ::DestroyMenu(menu);
         return FALSE;
     }
-    if (menu)
-        ::SetMenu(m_hWnd, menu);
     return TRUE;
 }
 

@@ -61,6 +61,8 @@
 namespace {
 
 constexpr const char* kFormSetId = kSampleFormSetId;
+// Payroll data without records: an automation request that prints the employer as it was opened.
+constexpr const char* kNoPayroll = "<PayrollData/>";
 
 // A callback of version 9 that says it is an automation host.
 class AutomationHost : public SampleCallback {
@@ -119,7 +121,7 @@ struct Exports {
 // text (none: nothing) for 2026 and hands the PDF of the print mode to the
 // callback, which writes it.
 bool PrintMode(const Exports& host, const void* image, uint32_t size, uint32_t mode, const std::string& path,
-               const std::string& payroll = std::string())
+               const std::string& payroll = kNoPayroll)
 {
     AutomationHost callback(path, image);
     uint32_t error = 0;

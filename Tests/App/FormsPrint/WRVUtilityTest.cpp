@@ -159,40 +159,77 @@ TEST(WRVInstallation, MissingFontsFolderLogsTheFolderLineOnly)
     EXPECT_EQ(log.lines[0], "WRV_Error : WRVBinaries CheckForWRVFolders : Fonts or Forms Folder missing");
 }
 
-TEST(WRVInstallation, MissingFontIsLoggedByName)
+// Each file the check needs, taken away alone: the check fails and logs the
+// missing service file by name; the logging library's absence is not logged.
+struct MissingFileCase {
+    const char* file;  // relative to the program folder
+    const char* line;  // null: nothing is logged
+};
+
+class WRVMissingFile : public ::testing::TestWithParam<MissingFileCase> {};
+
+TEST_P(WRVMissingFile, FailsTheCheck)
 {
+    ComponentsFolder folder;
+    folder.Install();
+    ASSERT_TRUE(std::filesystem::remove(folder.Root() + "/" + GetParam().file));
+    CapturedLog log;
+    EXPECT_FALSE(WRVUtility::GetInstance().CheckInstallation());
+    if (GetParam().line == nullptr) {
+        EXPECT_TRUE(log.lines.empty());
+    } else {
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0], GetParam().line);
+    }
+}
+
+#define FV_MISSING(name) "WRV_Error : WRVBinaries CheckForWRVBinaries : PathFileExists : WRV Binaries missing : " name
+
+INSTANTIATE_TEST_SUITE_P(
+    WRVInstallation, WRVMissingFile,
+    ::testing::Values(MissingFileCase{"logger.dll", nullptr},
+                      MissingFileCase{"common-utility.dll", FV_MISSING("common-utility.dll")},
+                      MissingFileCase{"WRVInterop.dll", FV_MISSING("WRVInterop.dll")},
+                      MissingFileCase{"IKVM.Runtime.JNI.dll", FV_MISSING("IKVM.Runtime.JNI.dll")},
+                      MissingFileCase{"itext.dll", FV_MISSING("itext.dll")},
+                      MissingFileCase{"WRVEngine.dll", FV_MISSING("WRVEngine.dll")}));
+
+#undef FV_MISSING
+
+TEST(WRVInstallation, TheServiceFilesComeFirstToLast)
+{
+    // Two missing files: the one earlier in the list is named.
+    ComponentsFolder folder;
+    folder.Install();
+    std::filesystem::remove(folder.Root() + "/itext.dll");
+    std::filesystem::remove(folder.Root() + "/ikvm-native.dll");
+    CapturedLog log;
+    EXPECT_FALSE(WRVUtility::GetInstance().CheckInstallation());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(": ikvm-native.dll"), std::string::npos) << log.lines[0];
+}
+
+TEST(WRVInstallation, TheFontsAndTemplatesAreTheServicesOwnConcern)
+{
+    // Neither a font nor a template belongs to the installation check.
     ComponentsFolder folder;
     folder.Install();
     std::filesystem::remove(folder.Fonts() + "/LiberationMono-Regular.ttf");
+    std::filesystem::remove(folder.Forms() + "/W2W3.1PW");
     CapturedLog log;
-    EXPECT_FALSE(WRVUtility::GetInstance().CheckInstallation());
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "WRV_Error : WRVBinaries CheckForWRVBinaries : PathFileExists : WRV Binaries missing : "
-                            "LiberationMono-Regular.ttf");
+    EXPECT_TRUE(WRVUtility::GetInstance().CheckInstallation());
+    EXPECT_TRUE(log.lines.empty());
 }
 
-TEST(WRVInstallation, FormsFolderWithoutTemplateFails)
+TEST(PrintFormsFiles, TemplateFileNames)
 {
-    ComponentsFolder folder;
-    folder.Install();
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Forms()))
-        std::filesystem::remove(entry.path());
-    std::ofstream(folder.Forms() + "/notes.txt") << "no template";
-    CapturedLog log;
-    EXPECT_FALSE(WRVUtility::GetInstance().CheckInstallation());
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("WRV Binaries missing : form-set template"), std::string::npos);
-}
-
-TEST(WRVInstallation, TemplateFileNames)
-{
-    EXPECT_TRUE(WRVBinaries::IsTemplateFileName("W2W3.1PW"));
-    EXPECT_TRUE(WRVBinaries::IsTemplateFileName("a.3pX"));
-    EXPECT_TRUE(WRVBinaries::IsTemplateFileName("a.6PA"));
-    EXPECT_FALSE(WRVBinaries::IsTemplateFileName("a.1P_"));
-    EXPECT_FALSE(WRVBinaries::IsTemplateFileName("a.2PW"));
-    EXPECT_FALSE(WRVBinaries::IsTemplateFileName("a.tpl"));
-    EXPECT_FALSE(WRVBinaries::IsTemplateFileName("1PW"));
+    EXPECT_TRUE(PrintForms::IsTemplateFileName("W2W3.1PW"));
+    EXPECT_TRUE(PrintForms::IsTemplateFileName("a.3pX"));
+    EXPECT_TRUE(PrintForms::IsTemplateFileName("a.6PA"));
+    EXPECT_FALSE(PrintForms::IsTemplateFileName("a.1P_"));
+    EXPECT_FALSE(PrintForms::IsTemplateFileName("a.2PW"));
+    EXPECT_FALSE(PrintForms::IsTemplateFileName("a.tpl"));
+    EXPECT_FALSE(PrintForms::IsTemplateFileName("1PW"));
 }
 
 // --- the document check ---

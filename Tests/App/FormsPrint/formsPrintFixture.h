@@ -100,13 +100,18 @@ public:
     }
     void WriteConfig(const std::string& text) const { WriteFile("WRVConfig.DAT", text); }
 
-    // The compiled sample templates and the fonts, as the build lays them out.
+    std::string Root() const { return mRoot; }
+
+    // The compiled sample templates, the fonts and the service's files, as the build lays them out.
     void Install(const std::string& from = {}, const std::string& to = {}) const
     {
+        std::ofstream(mRoot + "/logger.dll") << "marks the logging library\n";
+        for (const std::string& name : WRVBinaries::ServiceFiles())
+            std::ofstream(mRoot + "/" + name) << "marks the service\n";
         std::filesystem::create_directories(Forms());
         std::filesystem::create_directories(Fonts());
         ASSERT_TRUE(BuildSampleTemplate(Forms() + "/W2W3.1PW", from, to));
-        for (const std::string& name : WRVBinaries::RequiredFontFiles()) {
+        for (const std::string& name : PrintForms::RequiredFontFiles()) {
             const std::string source = (name.rfind("Liberation", 0) == 0 ? "/usr/share/fonts/truetype/liberation2/"
                                                                          : "/usr/share/fonts/type1/urw-base35/") +
                                        name;

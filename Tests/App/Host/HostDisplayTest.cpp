@@ -25,6 +25,7 @@
 
 #include "Platform/Win32/Win32File.h"
 #include "Tests/App/Payroll/payrollFixture.h"
+#include "Tests/Platform/Win32/XMappedWindows.h"
 #include "Tests/Platform/Win32/XServerFixture.h"
 #include "Tools/SampleHost/SampleChanges.h"
 
@@ -36,12 +37,12 @@ constexpr uint32_t kTab = 0xff09, kReturn = 0xff0d, kEscape = 0xff1b, kUp = 0xff
 constexpr int kTimeoutMs = 30000;
 
 // Places in the windows the viewer shows, from its dialog and form layout:
-// the form copy chooser's "Select" button, and box 1 of the W-2 and the File
-// menu's "Save and Close" in the payroll window's X window (its menu bar on top).
+// the form copy chooser's "Select" button, and box 1 of the W-2 in the payroll
+// window's X window (no menu bar); the dialog view's "Save and Close" button
+// keeps its distance to the window's bottom left corner.
 constexpr POINT kSelectButton{258, 379};
-constexpr POINT kBox1{521, 69};
-constexpr POINT kFileMenu{17, 9};
-constexpr POINT kSaveAndCloseItem{41, 81};
+constexpr POINT kBox1{521, 50};
+constexpr POINT kSaveAndCloseFromBottomLeft{62, 57};
 
 class HostOnDisplay : public fvtest::PayrollTest {
 protected:
@@ -160,20 +161,9 @@ protected:
     std::vector<xcb_window_t> Mapped(const char* title, bool popups = false)
     {
         std::vector<xcb_window_t> found;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
-        if (!tree)
-            return found;
-        xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            xcb_get_window_attributes_reply_t* a =
-                xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]), nullptr);
-            const bool mapped = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-            const bool bare = a && a->override_redirect;
-            std::free(a);
-            if (mapped && (popups ? bare : Name(children[i]) == title))
-                found.push_back(children[i]);
-        }
-        std::free(tree);
+        for (const fvtest::MappedWindow& w : fvtest::MappedRootChildren(c_, root_))
+            if (popups ? w.overrideRedirect : Name(w.window) == title)
+                found.push_back(w.window);
         return found;
     }
     xcb_window_t WaitForWindow(const char* title)
@@ -209,6 +199,14 @@ protected:
         POINT p{t ? t->dst_x : 0, t ? t->dst_y : 0};
         std::free(t);
         return p;
+    }
+    // The dialog view's "Save and Close" button in the window.
+    POINT SaveAndClose(xcb_window_t w)
+    {
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
+        const int height = g != nullptr ? g->height : 0;
+        std::free(g);
+        return POINT{kSaveAndCloseFromBottomLeft.x, height - kSaveAndCloseFromBottomLeft.y};
     }
     // The window's picture on the server, 0xRRGGBB row by row.
     std::vector<uint32_t> Image(xcb_window_t w)
@@ -364,14 +362,13 @@ protected:
     size_t perKeycode_ = 0;
 };
 
-TEST_F(HostOnDisplay, TheUserOverridesBox1AndSavesByTheFileMenuFromTheKeyboard)
+TEST_F(HostOnDisplay, TheUserOverridesBox1AndSavesWithSaveAndClose)
 {
     xcb_window_t frame = ShowSecondW2();
     OverrideBox1(frame);
     Type("61200.00");
     Key(kTab);
-    Key('f', true);
-    Key('c');
+    Click(frame, SaveAndClose(frame));
     ASSERT_TRUE(HostSays("saves 1 closed yes")) << said_;
     EXPECT_EQ(HostExit(), 0);
     EXPECT_EQ(std::filesystem::status(saved_).permissions() & std::filesystem::perms::all,
@@ -380,24 +377,16 @@ TEST_F(HostOnDisplay, TheUserOverridesBox1AndSavesByTheFileMenuFromTheKeyboard)
     EXPECT_EQ(Changes(), "  W-2 2 (employee XXX-XX-8912): WAGES 41,876.50 -> 61,200.00\n");
 }
 
-TEST_F(HostOnDisplay, MenusOpenByKeyboardCloseByEscapeAndAClickOnAnItemRunsIt)
+TEST_F(HostOnDisplay, ThePayrollWindowHasNoMenuBarAndSaveAndCloseSavesNothingUnchanged)
 {
     xcb_window_t frame = ShowSecondW2();
     ASSERT_EQ(Popups(), 0u);
+    // Alt+F opens no menu: the window has none.
     Key('f', true);
-    ASSERT_TRUE(Until([&] { return Popups() == 1; }));
-    // The arrows move through the items (the drawn selection moves).
-    const size_t before = Popups();
-    Key(kDown);
     Key(kEscape);
-    ASSERT_TRUE(Until([&] { return Popups() == 0; }));
-    EXPECT_EQ(before, 1u);
-    Key(kEscape);
-    // The mouse: File, then "Save and Close".
-    Click(frame, kFileMenu);
-    ASSERT_TRUE(Until([&] { return Popups() == 1; }));
-    Click(frame, kSaveAndCloseItem);
+    Click(frame, SaveAndClose(frame));
     ASSERT_TRUE(HostSays("saves 1 closed yes")) << said_;
+    EXPECT_EQ(Popups(), 0u);
     EXPECT_EQ(HostExit(), 0);
     EXPECT_EQ(Changes(), "");
 }

@@ -13,6 +13,7 @@
 #include <xcb/xtest.h>
 
 #include "Platform/Win32/Win32Display.h"
+#include "Tests/Platform/Win32/XMappedWindows.h"
 #include "Tests/Platform/Win32/XServerFixture.h"
 
 namespace fvtest {
@@ -77,17 +78,8 @@ public:
     size_t Popups()
     {
         size_t n = 0;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
-        if (!tree)
-            return n;
-        xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            xcb_get_window_attributes_reply_t* a =
-                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
-            n += a != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE && a->override_redirect ? 1 : 0;
-            std::free(a);
-        }
-        std::free(tree);
+        for (const fvtest::MappedWindow& w : fvtest::MappedRootChildren(c, root))
+            n += w.overrideRedirect ? 1 : 0;
         return n;
     }
     // The distinct colours of a rectangle of a window's client area, as the server shows them.

@@ -90,7 +90,8 @@ protected:
         return ok && error == 0 && image != nullptr;
     }
     // One automation request; the host's word after it.
-    uint32_t Request(fvtest::MockHost& host, uint32_t mode, const std::string& data = std::string(),
+    // The default data holds no records: the employer is printed as it was opened.
+    uint32_t Request(fvtest::MockHost& host, uint32_t mode, const std::string& data = "<PayrollData/>",
                      std::string* text = nullptr)
     {
         host.versions = {3, 4, 5, 6, 7, 8, 9};
@@ -260,7 +261,7 @@ TEST_F(AutomationPdfTest, TwoHostsInOneProcessEachHearOnlyOfTheirOwnRequest)
         EXPECT_EQ(error, 0u);
         uint32_t word = 1;
         char* messages = nullptr;
-        viewerA->ImportPayrollData(&word, &messages, "S2026USW2PAY", "", "2026");
+        viewerA->ImportPayrollData(&word, &messages, "S2026USW2PAY", "<PayrollData/>", "2026");
         std::free(messages);
         EXPECT_EQ(word, 0u);
         EXPECT_EQ(hostA.Count("SavePdfDataV7(" + std::to_string(hostA.lastPdf.size()) + ",1)"), 1);
@@ -340,7 +341,7 @@ TEST_F(AutomationPdfTest, WithoutTheServicesFontsTheWordIsOneAndNoPdfGoesToTheHo
     fvtest::MockHost host;
     // The word alone says that no PDF came: the import's messages stay as it left them.
     std::string messages;
-    EXPECT_EQ(Request(host, 1, std::string(), &messages), 1u);
+    EXPECT_EQ(Request(host, 1, "<PayrollData/>", &messages), 1u);
     EXPECT_EQ(messages, "<null>");
     EXPECT_EQ(host.Count("SavePdfDataV7(0,1)") + host.Count("SavePdfData(0)"), 0);
     for (const std::string& call : host.calls)

@@ -85,6 +85,8 @@ TEST_F(AppTest, InitStartsOnceAfterSuccessAndAgainAfterFailure)
     EXPECT_FALSE(::IsWindowVisible(frame->m_hWnd));
     EXPECT_EQ(::GetWindowLongA(frame->m_hWnd, GWL_STYLE) & 0x20000, 0);
     EXPECT_EQ(::GetWindowLongA(frame->m_hWnd, GWL_STYLE) & 0x300000, 0x300000);
+    // The creation menu was taken away before the window was made: no menu bar.
+    EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr);
     char className[64] = {};
     ::GetClassNameA(frame->m_hWnd, className, sizeof className);
     EXPECT_TRUE(frame->HasOwnWindowClass());

@@ -17,6 +17,7 @@
 #include "App/Payroll/QsfImpCb.h"
 #include "App/Payroll/VKRForm.h"
 #include "App/Payroll/VKRFormSet.h"
+#include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
@@ -156,6 +157,9 @@ TEST_F(PayrollImport, TheSampleFileFillsThreeW2sTheirRowsTheWorksheetsEmployerAn
     EXPECT_EQ(Text(second, "STATE", 2), "CA");
     EXPECT_EQ(Text(second, "STTAX", 2), "1,032.00");
     EXPECT_EQ(Text(Form("W2", 3), "WAGES"), "46,560.50");
+    // The run's source and account go with it: the entity keeps no record of import sources.
+    ASSERT_NE(FormSet()->GetEntity(), nullptr);
+    EXPECT_EQ(FormSet()->GetEntity()->FindPersistentObject(1752), nullptr);
 
     // An employee is his W-2 alone: the worksheet's fixed employee rows take none of them.
     zccForm* summary = Form("SUMWKSER", 0);
@@ -305,17 +309,26 @@ TEST_F(PayrollImport, NullDataIs103AndANullTextPointerImportsTheSame)
     const std::string xml = Replaced(SamplePayroll(), "<Wages>47310.00</Wages>", "<Wages>12,3x4.00</Wages>");
     EXPECT_EQ(Import(xml, "2026", false).first, 0u);
     EXPECT_EQ(Copies("W2"), 3);
-    // An empty text imports nothing.
-    EXPECT_EQ(Import("").first, 0u);
-    EXPECT_EQ(Copies("W2"), 3);
 }
 
 TEST_F(PayrollImport, BadXmlAndPeriodsEndTheRunBeforeAnythingChanges)
 {
-    EXPECT_EQ(Import("<PayrollData><Employee>").first, 10508u);
-    EXPECT_EQ(Import(SamplePayroll(), "x2026").first, 15001u);
-    EXPECT_EQ(Import(SamplePayroll(), "2101").first, 15003u);
-    EXPECT_EQ(Import(SamplePayroll(), "1999").first, 15002u);
+    // An empty text is data like any other: the period is chosen and the parse refuses it.
+    const struct {
+        std::string xml;
+        const char* period;
+        uint32_t error;
+    } cases[] = {
+        {"<PayrollData><Employee>", "2026", 10508u},
+        {"", "2026", 10508u},
+        {"", "x2026", 15001u},
+        {"", "1999", 15002u},
+        {SamplePayroll(), "x2026", 15001u},
+        {SamplePayroll(), "2101", 15003u},
+        {SamplePayroll(), "1999", 15002u},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Import(c.xml, c.period).first, c.error) << "[" << c.xml.substr(0, 24) << "] " << c.period;
     EXPECT_EQ(FormSet()->GetFormCount(), 0);
     // The log names the code, nothing of the data.
     EXPECT_NE(Log().find("10508"), std::string::npos) << Log();

@@ -125,23 +125,24 @@ TEST_F(AlignDialogTest, InInchesRightAndDownWriteTheMinusAndOnlyTheChangedAxis)
     EXPECT_NE(Profile().find("VerticalCorrection=0.05"), std::string::npos) << Profile();
 }
 
-TEST_F(AlignDialogTest, AStoredZeroWithASignIsWrittenAgainAsAPlainZero)
+TEST_F(AlignDialogTest, AStoredZeroOfAnyFormAndATypedZeroAgree)
 {
-    // The typed zero becomes "0"; the loaded text keeps its own form, so the two differ.
+    // Both sides are signed alike: "-0.00" loaded and "0.00" typed are both "0", so nothing is written.
+    for (const char* stored : {"[PrePrintingAlign]\nHorizontalCorrection=-0.00\nVerticalCorrection=-0.00\n",
+                               "[PrePrintingAlign]\nHorizontalCorrection=0\nVerticalCorrection=0\n"}) {
+        WriteProfile(stored);
+        const std::string before = Profile();
+        Run([&](HWND d) { harness->ClickItem(d, IDOK); });
+        EXPECT_EQ(Profile(), before) << stored;
+    }
+    // The signed zero still shows as a zero in its direction.
     WriteProfile("[PrePrintingAlign]\nHorizontalCorrection=-0.00\nVerticalCorrection=-0.00\n");
     Run([&](HWND d) {
         EXPECT_EQ(Harness::Text(Item(d, kQsfIdHorizontalAmount)), "0.00");
         EXPECT_TRUE(Checked(d, kQsfIdRight));
         EXPECT_TRUE(Checked(d, kQsfIdDown));
-        harness->ClickItem(d, IDOK);
+        harness->ClickItem(d, IDCANCEL);
     });
-    EXPECT_NE(Profile().find("HorizontalCorrection=0\n"), std::string::npos) << Profile();
-    EXPECT_NE(Profile().find("VerticalCorrection=0\n"), std::string::npos) << Profile();
-    // A stored plain zero and a typed zero agree: nothing is written.
-    WriteProfile("[PrePrintingAlign]\nHorizontalCorrection=0\nVerticalCorrection=0\n");
-    const std::string before = Profile();
-    Run([&](HWND d) { harness->ClickItem(d, IDOK); });
-    EXPECT_EQ(Profile(), before);
 }
 
 TEST_F(AlignDialogTest, ForAW2TheServiceKeysAreInPointsWithTheirOwnDirection)

@@ -16,6 +16,7 @@
 #include "Src/High/CC/CoreIO/ccLoadCx.h"
 #include "Src/High/SS/EFConv/efEntCvL.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Tests/App/FormsPrint/formsPrintFixture.h"
 #include "Tests/App/Payroll/payrollDataFixture.h"
 
 namespace {
@@ -433,20 +434,39 @@ TEST_F(PayrollDocumentRoadTest, ImportingChoosesEveryEmployeeOnlyAfterASuccessfu
     }
     document->GetFieldValue(error, chosen, "SUMWKSER", "CHOSEN", 1);
     EXPECT_STREQ(chosen.GetText(), "");
-    // Nothing to import succeeds, and every employee row starts chosen.
-    char* messages = reinterpret_cast<char*>(1);
-    document->ImportIntoFormSet(&messages, fvtest::kPayrollSet, "", "2026");
-    EXPECT_EQ(messages, nullptr);
-    for (int32_t row : {1, 2}) {
-        document->GetFieldValue(error, chosen, "SUMWKSER", "CHOSEN", row);
-        EXPECT_STREQ(chosen.GetText(), "1") << row;
-    }
     // A form set the entity does not hold.
     try {
         document->ImportIntoFormSet(nullptr, "NOSUCHSET", "", "2026");
         ADD_FAILURE() << "no error";
     } catch (const zpExceptionBase& e) {
         EXPECT_EQ(e.GetErrorCode(), 103u);
+    }
+}
+
+// The sample form set beside the small one: its templates declare what the payroll data fills.
+class SampleDocumentRoadTest : public PayrollDataTest {
+protected:
+    void WriteMoreTemplates() override { ASSERT_TRUE(fptest::BuildSampleTemplate(folder + "/forms/W2W3.1PW")); }
+};
+
+TEST_F(SampleDocumentRoadTest, ASuccessfulImportChoosesEveryEmployee)
+{
+    zQsfTaxDoc* document = OpenPayroll(
+        [](zccFormSet* set) {
+            zccForm* sum = AddForm(set, "SUMWKSER");
+            Set(sum, "EMPID", "E1", 1);
+            Set(sum, "EMPID", "E2", 2);
+        },
+        "S2026USW2PAY");
+    // Data without records imports nothing and succeeds.
+    char* messages = reinterpret_cast<char*>(1);
+    document->ImportIntoFormSet(&messages, "S2026USW2PAY", "<PayrollData/>", "2026");
+    EXPECT_EQ(messages, nullptr);
+    zpError error(0);
+    zpString chosen;
+    for (int32_t row : {1, 2}) {
+        document->GetFieldValue(error, chosen, "SUMWKSER", "CHOSEN", row);
+        EXPECT_STREQ(chosen.GetText(), "1") << row;
     }
 }
 

@@ -257,11 +257,11 @@ TEST_F(EntityObjectsTest, AnImportIntoTemplatesWithoutImportablesChangesNothing)
     set->ImportPayrollData(&error, &messages, nullptr, "2026");
     EXPECT_EQ(error, 103u);
     EXPECT_EQ(messages, nullptr);
-    set->ImportPayrollData(&error, &messages, "", "2026");
-    EXPECT_EQ(error, 0u);
-    // These templates declare no importables: the import run cannot start.
-    set->ImportPayrollData(&error, nullptr, "<OFX>payroll</OFX>", "2026");
-    EXPECT_EQ(error, 202u);
+    // These templates declare no importables: the import run cannot start, an empty text's neither.
+    for (const char* data : {"<OFX>payroll</OFX>", ""}) {
+        set->ImportPayrollData(&error, nullptr, data, "2026");
+        EXPECT_EQ(error, 202u) << "[" << data << "]";
+    }
     EXPECT_EQ(static_cast<VKRFormSet*>(set)->GetFormSet()->GetFormCount(), 0);
     // Recalculating runs the (empty) calculation queue.
     error = 0;

@@ -101,6 +101,7 @@ protected:
         TemplateBuilder old;
         ASSERT_TRUE(old.LoadXml(OldPayrollTemplateXml(), message)) << message;
         ASSERT_TRUE(old.WriteFile(folder + "/forms/PAYOLD.1PW").IsOK());
+        WriteMoreTemplates();
         app->realKernel = true;
         const bool started = app->Init(Framework("forms").c_str(), Framework().c_str());
         std::string boxes;
@@ -110,6 +111,9 @@ protected:
         ASSERT_NE(app->GetEntityList(), nullptr);
         ASSERT_NE(app->GetEntityList()->GetFormSetTemplateList()->FindFormSet(kPayrollSet), nullptr);
     }
+
+    // Further templates of a fixture, written into the forms folder before the start.
+    virtual void WriteMoreTemplates() {}
 
     // A payroll document made current over an entity whose form set fill() fills.
     template <class Fill>

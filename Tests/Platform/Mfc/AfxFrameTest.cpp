@@ -418,6 +418,43 @@ TEST_F(Frame, ModifiedDocumentAsksBeforeClosing)
     EXPECT_FALSE(::IsWindow(childHandle));
 }
 
+// A frame that sees its creation menu before the window exists, and may take it away.
+class MenuWatchingFrame : public CFrameWnd {
+public:
+    explicit MenuWatchingFrame(bool takeAway) : mTakeAway(takeAway) {}
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override
+    {
+        seen = cs.hMenu;
+        if (mTakeAway && cs.hMenu != nullptr) {
+            ::DestroyMenu(cs.hMenu);
+            cs.hMenu = nullptr;
+        }
+        return CFrameWnd::PreCreateWindow(cs);
+    }
+    HMENU seen = nullptr;
+
+private:
+    bool mTakeAway;
+};
+
+TEST_F(Frame, TheCreationMenuReachesPreCreationAndStaysOnlyWhenKept)
+{
+    for (const bool takeAway : {false, true}) {
+        // Deletes itself with its window.
+        auto* frame = new MenuWatchingFrame(takeAway);
+        ASSERT_TRUE(frame->Create(nullptr, "Watch", WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, nullptr,
+                                  MAKEINTRESOURCEA(IDR_MAINFRAME)));
+        EXPECT_NE(frame->seen, nullptr) << takeAway;
+        if (takeAway) {
+            EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr);
+            EXPECT_FALSE(::IsMenu(frame->seen));
+        } else {
+            EXPECT_EQ(::GetMenu(frame->m_hWnd), frame->seen);
+        }
+        frame->DestroyWindow();
+    }
+}
+
 TEST(Afx, RuntimeClassesCreateAndIdentifyObjects)
 {
     CObject* object = RUNTIME_CLASS(TestDoc)->CreateObject();

@@ -7,11 +7,13 @@
 #include "Platform/Win32/Win32Resource.h"
 #include "Platform/Win32/Win32User.h"
 #include "Platform/Win32/Win32WindowIcon.h"
+#include "Tests/Platform/Win32/XMappedWindows.h"
 #include "Tests/Platform/Win32/XServerFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -230,6 +232,16 @@ protected:
         return spare;
     }
 
+    // The mapped windows the window manager does not frame (menus, tips), in stacking order.
+    std::vector<xcb_window_t> Popups()
+    {
+        std::vector<xcb_window_t> found;
+        for (const fvtest::MappedWindow& w : fvtest::MappedRootChildren(c_, root_))
+            if (w.overrideRedirect)
+                found.push_back(w.window);
+        return found;
+    }
+
     bool Seen(UINT message) const
     {
         for (const auto& m : fvplatform::RecordedMessages())
@@ -397,6 +409,74 @@ TEST_F(X11Display, AClickArrivesAsButtonMessagesAtItsClientPoint)
             EXPECT_EQ(static_cast<SHORT>(HIWORD(m.wParam)), -WHEEL_DELTA);
         }
     }
+}
+
+TEST_F(X11Display, AMenuBarOpensByAltAndByTheMouseAndItsItemRunsTheCommand)
+{
+    constexpr UINT kCloseCommand = 40100;
+    HWND hwnd = Show("Menus", 40, 40, 300, 200);
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, kCloseCommand, "&Close");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    ASSERT_TRUE(SetMenu(hwnd, bar));
+    const xcb_window_t xid = fvplatform::X11WindowOf(hwnd);
+    FakeMotion(OnRoot(xid, 150, 120));
+    FakeButton(1, true);
+    FakeButton(1, false);
+    xcb_flush(c_);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == hwnd; }));
+    ASSERT_TRUE(Popups().empty());
+
+    // The menu loop waits for input inside the message loop: a second thread is the user.
+    // Alt+F drops the File menu; the arrows move in it and Escape closes it; then the
+    // mouse: the title on the bar, then the item in the menu it drops.
+    const xcb_keycode_t alt = KeycodeFor(0xffe9), f = KeycodeFor('f'), down = KeycodeFor(0xff54),
+                        escape = KeycodeFor(0xff1b);
+    std::atomic<int> step{0};
+    auto wait = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < kTimeoutMs / 10 && !done(); ++i)
+            usleep(10000);
+        return done();
+    };
+    std::thread user([&] {
+        FakeKey(alt, true);
+        Tap(f);
+        FakeKey(alt, false);
+        xcb_flush(c_);
+        if (!wait([&] { return Popups().size() == 1; }))
+            return;
+        step = 1;
+        Tap(down);
+        Tap(escape);
+        if (!wait([&] { return Popups().empty(); }))
+            return;
+        step = 2;
+        Tap(escape);
+        usleep(100000);
+        FakeMotion(OnRoot(xid, 17, 9));
+        FakeButton(1, true);
+        FakeButton(1, false);
+        xcb_flush(c_);
+        if (!wait([&] { return Popups().size() == 1; }))
+            return;
+        step = 3;
+        FakeMotion(OnRoot(Popups().front(), 20, 10));
+        FakeButton(1, true);
+        FakeButton(1, false);
+        xcb_flush(c_);
+    });
+    fvplatform::RecordMessages(true);
+    bool ran = false;
+    const bool done = PumpUntil([&] {
+        for (const auto& m : fvplatform::RecordedMessages())
+            ran = ran || (m.hwnd == hwnd && m.message == WM_COMMAND && LOWORD(m.wParam) == kCloseCommand);
+        return ran;
+    });
+    user.join();
+    EXPECT_TRUE(done) << "the user reached step " << step.load();
+    EXPECT_EQ(step.load(), 3);
+    EXPECT_TRUE(PumpUntil([&] { return Popups().empty(); }));
 }
 
 TEST_F(X11Display, ALoopThatOnlyPeeksSeesInputAndIsShown)

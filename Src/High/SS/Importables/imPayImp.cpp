@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "Platform/Win32/Win32Kernel.h"
-#include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFLimMemo.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -24,7 +23,6 @@
 #include "Src/High/SS/Importables/imSource.h"
 #include "Src/High/SS/Importables/imSrcAcct.h"
 #include "Src/High/SS/Importables/imSrcBnd.h"
-#include "Src/High/SS/Importables/imSrcInst.h"
 #include "Src/High/SS/Pip/pipPayPr.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -403,12 +401,6 @@ void zimRunPayrollImport(zpError& rError, const zimPayrollImportRequest& request
         source.reset(CreatePayrollImportSource(rError));
         if (rError.IsOK())
             account.reset(new zimSourceAccount(rError, *source, {}));
-        // The entity remembers the source, so that the bindings on the values find it.
-        if (rError.IsOK() && request.formSet) {
-            zccEntity* entity = request.formSet->GetEntity();
-            if (zimSourceInstanceDatabase* used = zimSourceInstanceDatabase::GetOrCreate(rError, entity))
-                used->FindOrAddSourceInstance(rError, *source, false);
-        }
         if (rError.IsOK())
             factory.reset(new zimImportableFactory(rError, request.templates, request.calcQueue, collision.release(),
                                                    status.release()));

@@ -127,7 +127,7 @@ BOOL zafMDIFrame::CreateFrame(UINT titleId, UINT menuId, DWORD style, const RECT
     if (!Create(className, title.GetText(), style & ~static_cast<DWORD>(WS_VISIBLE), rect, nullptr,
                 MAKEINTRESOURCEA(menuId), 0, nullptr))
         return FALSE;
-    // The platform frame sets its menu after the window was made.
+    // The menu the window was made with, unless its pre-creation took it away.
     mDefaultMenu = mCurrentMenu = m_hMenuDefault = ::GetMenu(m_hWnd);
     if (m_hWndMDIClient && mDefaultMenu)
         ShowMenu(mDefaultMenu, true);
