@@ -106,8 +106,7 @@ int main(int argc, char** argv)
                                                         "BM_FormSetListCreateDestroy", 1),
                                1.2,
                                "beyond the scan the engine builds the calc engine while the calculation queue is "
-                               "made (the gist library looked for at the first graph, its absence logged and "
-                               "answered back to the queue without an exception), checks every kept cache file "
+                               "made (the gist library the build made loaded at the first graph), checks every kept cache file "
                                "against the stamp the scan's listing took of it, reads the form select list and "
                                "shuts down; what the template files held is "
                                "known from earlier starts only once they are a few seconds old");

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,6 +52,19 @@ const std::string& SetsFolder()
             std::string copy = xml;
             for (size_t at = copy.find("S2026USW2PAY"); at != std::string::npos; at = copy.find("S2026USW2PAY", at))
                 copy.replace(at, 12, id);
+            // Help sets, not returns: without the MeF data types they carry no
+            // tax-knowledge content, which would ask for an engine of each.
+            // Nor the import: its application set is one per folder, and the W-2
+            // set's mappings name what it declares.
+            auto cut = [&copy](const char* from, const char* to) {
+                const size_t at = copy.find(from);
+                const size_t end = at == std::string::npos ? at : copy.find(to, at);
+                if (end != std::string::npos)
+                    copy.erase(at, end + std::strlen(to) - at);
+            };
+            cut("<mefElementTypes>", "</mefElementTypes>");
+            cut("<importableMappings>", "</importableMappings>");
+            cut("<home group=\"5\"><formSet id=\"18500\" set=\"APPLICATION\"", "</home>");
             TemplateBuilder builder;
             std::string message;
             if (!builder.LoadXml(copy, message) || builder.WriteFile(dir + "/set" + std::to_string(i) + ".1PW").IsError()) {
