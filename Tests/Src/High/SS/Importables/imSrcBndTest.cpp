@@ -1,8 +1,10 @@
 // Source bindings: their order, stored form and size, the source tag made
 // from them and read back (also from tags stored in the other byte order),
 // and stored forms cut short.
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,68 @@
 #include "Src/Low/P/OSFS/osStrmP.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 
+// A global allocator that fails one chosen allocation of this thread, and is plain malloc
+// otherwise. Left out under AddressSanitizer, which keeps its own new and delete.
+#if defined(__SANITIZE_ADDRESS__)
+#define FV_FAILING_ALLOCATOR 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FV_FAILING_ALLOCATOR 0
+#endif
+#endif
+#ifndef FV_FAILING_ALLOCATOR
+#define FV_FAILING_ALLOCATOR 1
+#endif
+
+namespace {
+thread_local long tAllocationsBeforeFailure = -1;
+
+#if FV_FAILING_ALLOCATOR
+void* MaybeAllocate(size_t size)
+{
+    if (tAllocationsBeforeFailure >= 0 && tAllocationsBeforeFailure-- == 0)
+        return nullptr;
+    return std::malloc(size != 0 ? size : 1);
+}
+#endif
+}  // namespace
+
+#if FV_FAILING_ALLOCATOR
+void* operator new(size_t size)
+{
+    if (void* p = MaybeAllocate(size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size)
+{
+    if (void* p = MaybeAllocate(size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return MaybeAllocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return MaybeAllocate(size); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#endif
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// The allocation after n more fails, while the object lives.
+struct FailAllocation {
+    explicit FailAllocation(long n) { tAllocationsBeforeFailure = n; }
+    ~FailAllocation() { tAllocationsBeforeFailure = -1; }
+    static bool Pending() { return tAllocationsBeforeFailure >= 0; }
+};
 
 zpString Str(const char* text)
 {
@@ -189,6 +250,60 @@ TEST(SourceBinding, CloneCopiesEverythingButTheCachedTag)
     EXPECT_EQ(copy->Compare(*binding), 0);
     EXPECT_NE(copy->GetKeyValueAt(0), binding->GetKeyValueAt(0));
     EXPECT_NE(copy->GetUniqueInstanceTag(), binding->GetUniqueInstanceTag());
+}
+
+// Each allocation in turn fails: out of memory is error 3, never an exception, until none is left to fail.
+TEST(SourceBinding, OutOfMemoryInCloneAndLoadIsErrorThree)
+{
+    if (!FV_FAILING_ALLOCATOR)
+        GTEST_SKIP() << "the failing allocator is left out under ASan";
+    auto binding = Binding("bank", "W2", "a tag longer than kept inline", {"first key", "second key"});
+    const Bytes whole = StoredForm(*binding);
+    bool cloned = false;
+    for (long n = 0; !cloned && n < 200; ++n) {
+        zpError err(0);
+        std::unique_ptr<zimSourceBinding> copy;
+        bool pending = false;
+        {
+            FailAllocation fail(n);
+            EXPECT_NO_THROW(copy.reset(binding->Clone(err))) << n;
+            pending = FailAllocation::Pending();
+        }
+        cloned = pending;
+        if (pending) {
+            ASSERT_NE(copy, nullptr) << n;
+            EXPECT_EQ(copy->Compare(*binding), 0);
+        } else {
+            EXPECT_EQ(copy, nullptr) << n;
+            EXPECT_EQ(err.GetCode(), 3) << n;
+        }
+    }
+    EXPECT_TRUE(cloned);
+    bool loaded = false;
+    for (long n = 0; !loaded && n < 200; ++n) {
+        Bytes bytes(whole);
+        zpError err(0);
+        zosIMStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), zosStream::kBinary | zosStream::kInput);
+        zosStreamByteSwapper reader(err, in, false);
+        zimSourceBinding target;
+        uint16_t complete = 0;
+        bool pending = false;
+        {
+            FailAllocation fail(n);
+            EXPECT_NO_THROW(target.Load(err, reader, complete)) << n;
+            pending = FailAllocation::Pending();
+        }
+        loaded = pending;
+        if (pending) {
+            EXPECT_EQ(err.GetCode(), 0);
+            EXPECT_EQ(complete, 1);
+            EXPECT_EQ(target.Compare(*binding), 0);
+        } else {
+            EXPECT_EQ(err.GetCode(), 3) << n;
+            EXPECT_EQ(complete, 0) << n;
+        }
+    }
+    EXPECT_TRUE(loaded);
 }
 
 // Every prefix fails inside its bytes, except the one that ends where the key count begins.
