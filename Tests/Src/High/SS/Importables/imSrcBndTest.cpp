@@ -17,57 +17,7 @@
 #include "Src/Low/P/OSFS/osStrmP.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 
-// A global allocator that fails one chosen allocation of this thread, and is plain malloc
-// otherwise. Left out under AddressSanitizer, which keeps its own new and delete.
-#if defined(__SANITIZE_ADDRESS__)
-#define FV_FAILING_ALLOCATOR 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FV_FAILING_ALLOCATOR 0
-#endif
-#endif
-#ifndef FV_FAILING_ALLOCATOR
-#define FV_FAILING_ALLOCATOR 1
-#endif
-
-namespace {
-thread_local long tAllocationsBeforeFailure = -1;
-
-#if FV_FAILING_ALLOCATOR
-void* MaybeAllocate(size_t size)
-{
-    if (tAllocationsBeforeFailure >= 0 && tAllocationsBeforeFailure-- == 0)
-        return nullptr;
-    return std::malloc(size != 0 ? size : 1);
-}
-#endif
-}  // namespace
-
-#if FV_FAILING_ALLOCATOR
-void* operator new(size_t size)
-{
-    if (void* p = MaybeAllocate(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size)
-{
-    if (void* p = MaybeAllocate(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return MaybeAllocate(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return MaybeAllocate(size); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#endif
+#include "Tests/Support/TestAllocator.h"
 
 namespace {
 
@@ -75,9 +25,9 @@ using Bytes = std::vector<uint8_t>;
 
 // The allocation after n more fails, while the object lives.
 struct FailAllocation {
-    explicit FailAllocation(long n) { tAllocationsBeforeFailure = n; }
-    ~FailAllocation() { tAllocationsBeforeFailure = -1; }
-    static bool Pending() { return tAllocationsBeforeFailure >= 0; }
+    explicit FailAllocation(long n) { fvtest::TestAllocator::failAfter = n; }
+    ~FailAllocation() { fvtest::TestAllocator::failAfter = -1; }
+    static bool Pending() { return fvtest::TestAllocator::failAfter >= 0; }
 };
 
 zpString Str(const char* text)
@@ -255,8 +205,8 @@ TEST(SourceBinding, CloneCopiesEverythingButTheCachedTag)
 // Each allocation in turn fails: out of memory is error 3, never an exception, until none is left to fail.
 TEST(SourceBinding, OutOfMemoryInCloneAndLoadIsErrorThree)
 {
-    if (!FV_FAILING_ALLOCATOR)
-        GTEST_SKIP() << "the failing allocator is left out under ASan";
+    if (!FV_TEST_ALLOCATOR)
+        GTEST_SKIP() << "the test allocator is left out under ASan";
     auto binding = Binding("bank", "W2", "a tag longer than kept inline", {"first key", "second key"});
     const Bytes whole = StoredForm(*binding);
     bool cloned = false;
