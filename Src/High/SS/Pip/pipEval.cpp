@@ -143,6 +143,11 @@ zccValue* zpipExpressionEvaluator::EvaluateTagRef(zpError& rError, const zimAttO
         Log(rError, 2, tagName.GetText(), kAmountTooLarge);
         return nullptr;
     }
+    if (rError.IsOK() && mExtractor.TakeUnreadable()) {
+        // A value that could not be read: one message naming it; the other values go on.
+        Log(rError, 2, tagName.GetText(), kValueUnreadable);
+        return nullptr;
+    }
     const zpString refused = mExtractor.TakeRefusedText();
     if (rError.IsOK() && refused.GetLength() > 0) {
         // A number that is no number: one message naming it; the other values go on.

@@ -24,6 +24,7 @@ public:
     static constexpr const char* kAmountTooLarge =
         "the dollar amount of the information you're attempting to import exceeds the maximum supported by "
         "Hestrel. Hestrel supports dollar amounts up to $9,999,999.99";
+    static constexpr const char* kValueUnreadable = "its element holds other elements where a value belongs";
 
     zpipExpressionEvaluator(uint32_t mode, zimImportableFactory* factory, uint8_t strict);
     ~zpipExpressionEvaluator() override = default;

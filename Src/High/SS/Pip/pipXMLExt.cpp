@@ -37,6 +37,13 @@ std::unique_ptr<zccValue> NewValue(zpError& rError, uint32_t line)
 
 }  // namespace
 
+bool zpipXMLDataExtractor::TakeUnreadable()
+{
+    const bool unreadable = mUnreadable;
+    mUnreadable = false;
+    return unreadable;
+}
+
 zpString zpipXMLDataExtractor::TakeRefusedText()
 {
     zpString text = mRefused;
@@ -187,6 +194,12 @@ zccValue* zpipXMLDataExtractor::GetValue(zpError& rError, const std::vector<zpSt
     }
     if (!found)
         return nullptr;
+    // Markup in place of a value: read as empty it would store nothing without a word.
+    for (xercesc::DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling())
+        if (child->getNodeType() == xercesc::DOMNode::ELEMENT_NODE) {
+            mUnreadable = true;
+            return nullptr;
+        }
     const zpString text = mParser->GetElementText(rError, node);
     return rError.IsOK() ? Convert(rError, text, dataType, sign) : nullptr;
 }

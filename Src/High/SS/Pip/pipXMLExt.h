@@ -58,6 +58,9 @@ public:
     // The text of the last amount or integer the value layer refused (GetValue
     // then gave null without an error); empty when none. Taking it clears it.
     zpString TakeRefusedText();
+    // Whether the last element found held elements where its value should be
+    // (GetValue then gave null without an error). Taking it clears it.
+    bool TakeUnreadable();
 
 private:
     // Occurrence k of the element children named name of parent, in a walk
@@ -74,6 +77,7 @@ private:
     xercesc::DOMNode* mCacheNode = nullptr;
     zpString mCacheName;
     zpString mRefused;
+    bool mUnreadable = false;
     std::vector<xercesc::DOMNode*> mWalk;
     // Find's walk of one parent, made once: every element under it in document order
     // (the parent first), with its name and whether it is a child of the parent.

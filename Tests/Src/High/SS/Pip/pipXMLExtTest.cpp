@@ -67,9 +67,6 @@ TEST_F(ExtractorTest, PathsOccurrencesAndConversions)
         {"DISTCODE repeats in OFX", "<r><DISTCODE>7</DISTCODE><DISTCODE>G</DISTCODE></r>", {"DISTCODE"}, 2, 16, 0,
          true, 1, "G"},
         {"PAYER is occurrence 1 in OFX", "<r><PAYER>A</PAYER><PAYER>B</PAYER></r>", {"PAYER"}, 2, 16, 0, true, 0, "A"},
-        // An element's text is its first child's: text before markup counts, markup first reads as empty.
-        {"text, then an element", "<r><m>12<x/></m></r>", {"m"}, 1, 4, 0, false, 1, "12.00"},
-        {"an element first", "<r><m><x>5</x>7</m></r>", {"m"}, 1, 16, 0, false, 1, ""},
         {"missing step before the end", "<r><A><C>1</C></A></r>", {"A", "X", "C"}, 1, 16, 0, false, 2, "<none>"},
     };
     for (const Case& c : cases) {
