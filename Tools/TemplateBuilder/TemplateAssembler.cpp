@@ -2368,10 +2368,14 @@ struct Reader {
                 statements.push_back(e.Get());
             }
         ImportWriter list;
-        if (!list.List(statements) || list.Get().size() + 2 > 0xFFFF)
+        uint32_t pad = 0;
+        if (!Number(node, "pad", 0xFF, pad))
+            return false;
+        if (!list.List(statements) || list.Get().size() + pad + 2 > 0xFFFF)
             return Fail(node, "statements longer than 65535 bytes");
-        w.U16(uint16_t(list.Get().size() + 2));
+        w.U16(uint16_t(list.Get().size() + pad + 2));
         w.Raw(list.Get());
+        w.Raw(Bytes(pad, 0));
         return true;
     }
 
@@ -2396,13 +2400,18 @@ struct Reader {
     }
 
     // The statement wrapper around a body: its size (header included), kind byte, then the body.
+    // pad="n" stores n unused bytes after the body, counted in the size; a nested list pads itself.
     bool Wrap(ImportWriter& w, const pugi::xml_node& node, uint8_t kind, ImportWriter& body)
     {
-        if (body.Get().size() + 3 > 0xFFFF)
+        uint32_t pad = 0;
+        if (std::strcmp(node.name(), "statements") != 0 && !Number(node, "pad", 0xFF, pad))
+            return false;
+        if (body.Get().size() + pad + 3 > 0xFFFF)
             return Fail(node, "a statement longer than 65535 bytes");
-        w.U16(uint16_t(body.Get().size() + 3));
+        w.U16(uint16_t(body.Get().size() + pad + 3));
         w.U8(kind);
         w.Raw(body.Get());
+        w.Raw(Bytes(pad, 0));
         return true;
     }
 

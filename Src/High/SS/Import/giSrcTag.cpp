@@ -66,7 +66,12 @@ bool ReadRun(zpError& rError, In& in, uint32_t count, std::vector<uint8_t>& out)
         in >> block;
         if (block.length > want)
             block.length = 0;
-        out.insert(out.end(), chunk, chunk + block.length);
+        try {
+            out.insert(out.end(), chunk, chunk + block.length);
+        } catch (const std::bad_alloc&) {
+            rError = OutOfMemory(__LINE__, "no memory for stored import data");
+            return false;
+        }
         if (block.length != want) {
             const zpError status = StatusOf(in);
             rError = status.IsError() && status.GetCode() != kgiErrEndOfData

@@ -127,7 +127,11 @@ void zimSourceBinding::Load(zpError& rError, zosStreamProcessor& in, uint16_t& c
         return;
     }
     for (uint16_t i = 0; i < count; ++i) {
-        auto text = std::make_unique<zpString>();
+        std::unique_ptr<zpString> text(new (std::nothrow) zpString);
+        if (text == nullptr) {
+            rError = OutOfMemory(__LINE__);
+            return;
+        }
         if (!zimReadText(rError, in, *text))
             return;
         if (mKeys == nullptr) {
@@ -230,7 +234,11 @@ zimSourceBinding* zimSourceBinding::Clone(zpError& rError) const
 {
     if (rError.IsError())
         return nullptr;
-    auto copy = std::make_unique<zimSourceBinding>();
+    std::unique_ptr<zimSourceBinding> copy(new (std::nothrow) zimSourceBinding);
+    if (copy == nullptr) {
+        rError = OutOfMemory(__LINE__);
+        return nullptr;
+    }
     rError = copy->mSource.Assign(mSource);
     if (rError.IsOK())
         rError = copy->mImportable.Assign(mImportable);
@@ -239,7 +247,11 @@ zimSourceBinding* zimSourceBinding::Clone(zpError& rError) const
         if (copy->mKeys == nullptr)
             rError = OutOfMemory(__LINE__);
         for (uint16_t i = 0; i < mKeys->GetCount() && rError.IsOK(); ++i) {
-            auto key = std::make_unique<zpString>();
+            std::unique_ptr<zpString> key(new (std::nothrow) zpString);
+            if (key == nullptr) {
+                rError = OutOfMemory(__LINE__);
+                break;
+            }
             rError = key->Assign(*mKeys->GetAt(i));
             if (rError.IsOK())
                 rError = copy->mKeys->Append(key.get());

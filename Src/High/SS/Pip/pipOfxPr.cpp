@@ -168,7 +168,7 @@ void zpipOfxParser::ParseDocument(zpError& rError, zpipXMLParser& parser, zccFor
     uint32_t total = 0;
     for (xercesc::DOMNode* set = FirstElementChild(root); set != nullptr && rError.IsOK(); set = NextElement(set))
         total += zpipOFXUtils::CountMessageSetRecords(rError, parser, set);
-    const bool checkId = expectedId != nullptr && !expectedId->IsEmpty();
+    const bool checkId = expectedId != nullptr;
     if (checkId)
         mExpectedId.Assign(*expectedId);
     uint32_t before = 0;

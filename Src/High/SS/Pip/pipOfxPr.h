@@ -44,7 +44,7 @@ public:
     // Parses text into new instances appended to out (the caller owns them, also
     // those added before an error). filter: the aggregate names mapped (null:
     // all); limit: the caller's detail-record limit (0: none); expectedId: the
-    // transaction id every response must carry (null or empty: not checked);
+    // transaction id every response must carry (null: not checked);
     // source: takes the response's session cookie.
     void Parse(zpError& rError, const char* text, zccFormSet* formSet, const std::vector<zpString>* filter,
                std::vector<zimImportableInstance*>& out, uint16_t limit, const zpString* expectedId,

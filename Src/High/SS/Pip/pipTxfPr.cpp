@@ -357,7 +357,6 @@ void ztxFormatParser::ReadTransactions(zpError& rError, zosStream& in,
         }
         default: continue;
         }
-        record->hasLines = true;
         if (once != nullptr && ++*once > 1)
             rError = Coded(ktxErrRecord, __LINE__, "A TXF record repeats a line it holds once.");
     }
@@ -367,9 +366,7 @@ void ztxFormatParser::ReadTransactions(zpError& rError, zosStream& in,
         rError = in.GetStatus();
         return;
     }
-    // The last record of a file may lack its "^".
-    if (record->hasLines)
-        finish();
+    // A record not closed by "^" is cut off and goes nowhere.
 }
 
 void ztxFormatParser::Parse(zpError& rError, zosStream& in, zccFormSet* formSet, const std::vector<zpString>* filter,

@@ -15,13 +15,6 @@
 #include "Src/High/SS/Update/upUpdate.h"
 #include "Src/Low/P/OSFS/osFile.h"
 
-namespace {
-
-// The framework's code for a file that is not there.
-constexpr Error_t_t kMissingFile = 117;
-
-}  // namespace
-
 zicUpdDirFile::~zicUpdDirFile()
 {
     if (!mLocalPath.empty())
@@ -122,12 +115,9 @@ zpError zicUpdDirType::ApplyOne(const zicUpdDirFile& file)
     }
     if (target.empty())
         return zpError(kupErrUpdate);
-    // The framework's delete gives the status; a file already gone is deleted (the server
-    // names files the folder may not hold).
-    if (state == 'd') {
-        const zpError removed = zosFile::Remove(zpString(target.c_str()));
-        return removed.GetCode() == kMissingFile ? zpError(kNoError) : removed;
-    }
+    // The framework's delete gives the status, also for a file the folder does not hold.
+    if (state == 'd')
+        return zosFile::Remove(zpString(target.c_str()));
     zpError error(kNoError);
     CopyFile(error, file.GetLocalPath().c_str(), target.c_str(), false);
     return error;

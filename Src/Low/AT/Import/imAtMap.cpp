@@ -173,8 +173,8 @@ uint32_t StatementWrapper(const uint8_t* p, uint32_t avail, int depth)
     thread_local zimLayoutMemo memo;
     if (depth == 0 && memo.Knows(p, total))
         return total;
-    // The stored size must be the statement's own.
-    if (StatementBody(p[2], p + 3, total - 3, depth) != total - 3)
+    // The stored size is the element's size; the body only has to lie within it.
+    if (StatementBody(p[2], p + 3, total - 3, depth) == kBad)
         return kBad;
     if (depth == 0)
         memo.Remember(p, total);
@@ -192,7 +192,7 @@ uint32_t StatementList(const uint8_t* p, uint32_t avail, int depth)
     if (depth == 0 && memo.Knows(p, total))
         return total;
     auto wrapper = [depth](const uint8_t* w, uint32_t n) { return StatementWrapper(w, n, depth); };
-    if (CountedList(p + 2, total - 2, wrapper) != total - 2)
+    if (CountedList(p + 2, total - 2, wrapper) == kBad)
         return kBad;
     if (depth == 0)
         memo.Remember(p, total);

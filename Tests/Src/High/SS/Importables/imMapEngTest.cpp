@@ -307,6 +307,20 @@ TEST_F(Engine, AnIfWithAValueReferenceRunsOncePerValueRestrictedToIt)
     EXPECT_EQ(mStatus.reports, 2);
 }
 
+TEST_F(Engine, StoredSizesBeyondTheStatementsStillRun)
+{
+    // Unused bytes after a statement's body and after a nested list's statements.
+    Open(std::string(R"(<assign pad="4"><address><field id="TIPS"/></address><literal type="checkbox">1</literal></assign>)") +
+         R"(<statements pad="2"><if pad="1"><condition><literal type="checkbox">1</literal></condition><then>)" +
+         kCodes + "</then></if></statements>");
+    zimImportableInstance* emp = Root("EMP");
+    Set(*emp, "CODE", "A");
+    ASSERT_EQ(MapW2(emp).GetCode(), 0) << Log();
+    zccForm* w2 = Find("W2[1]");
+    EXPECT_EQ(Text(w2, "TIPS"), "1.00");
+    EXPECT_EQ(Text(w2, "CODES", 1), "A");
+}
+
 TEST_F(Engine, ItemizeWritesAPlainValueForOneAmountAndLinesForTwo)
 {
     Open(R"(<itemize><address><field id="WAGES"/></address><valueRef type="text" name="DESC"><part name="LINE" repeating="1"/></valueRef><valueRef type="amount" name="AMT"><part name="LINE" repeating="1"/></valueRef></itemize>)");

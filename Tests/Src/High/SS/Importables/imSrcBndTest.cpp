@@ -1,8 +1,10 @@
 // Source bindings: their order, stored form and size, the source tag made
 // from them and read back (also from tags stored in the other byte order),
 // and stored forms cut short.
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,18 @@
 #include "Src/Low/P/OSFS/osStrmP.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 
+#include "Tests/Support/TestAllocator.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// The allocation after n more fails, while the object lives.
+struct FailAllocation {
+    explicit FailAllocation(long n) { fvtest::TestAllocator::failAfter = n; }
+    ~FailAllocation() { fvtest::TestAllocator::failAfter = -1; }
+    static bool Pending() { return fvtest::TestAllocator::failAfter >= 0; }
+};
 
 zpString Str(const char* text)
 {
@@ -189,6 +200,60 @@ TEST(SourceBinding, CloneCopiesEverythingButTheCachedTag)
     EXPECT_EQ(copy->Compare(*binding), 0);
     EXPECT_NE(copy->GetKeyValueAt(0), binding->GetKeyValueAt(0));
     EXPECT_NE(copy->GetUniqueInstanceTag(), binding->GetUniqueInstanceTag());
+}
+
+// Each allocation in turn fails: out of memory is error 3, never an exception, until none is left to fail.
+TEST(SourceBinding, OutOfMemoryInCloneAndLoadIsErrorThree)
+{
+    if (!FV_TEST_ALLOCATOR)
+        GTEST_SKIP() << "the test allocator is left out under ASan";
+    auto binding = Binding("bank", "W2", "a tag longer than kept inline", {"first key", "second key"});
+    const Bytes whole = StoredForm(*binding);
+    bool cloned = false;
+    for (long n = 0; !cloned && n < 200; ++n) {
+        zpError err(0);
+        std::unique_ptr<zimSourceBinding> copy;
+        bool pending = false;
+        {
+            FailAllocation fail(n);
+            EXPECT_NO_THROW(copy.reset(binding->Clone(err))) << n;
+            pending = FailAllocation::Pending();
+        }
+        cloned = pending;
+        if (pending) {
+            ASSERT_NE(copy, nullptr) << n;
+            EXPECT_EQ(copy->Compare(*binding), 0);
+        } else {
+            EXPECT_EQ(copy, nullptr) << n;
+            EXPECT_EQ(err.GetCode(), 3) << n;
+        }
+    }
+    EXPECT_TRUE(cloned);
+    bool loaded = false;
+    for (long n = 0; !loaded && n < 200; ++n) {
+        Bytes bytes(whole);
+        zpError err(0);
+        zosIMStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), zosStream::kBinary | zosStream::kInput);
+        zosStreamByteSwapper reader(err, in, false);
+        zimSourceBinding target;
+        uint16_t complete = 0;
+        bool pending = false;
+        {
+            FailAllocation fail(n);
+            EXPECT_NO_THROW(target.Load(err, reader, complete)) << n;
+            pending = FailAllocation::Pending();
+        }
+        loaded = pending;
+        if (pending) {
+            EXPECT_EQ(err.GetCode(), 0);
+            EXPECT_EQ(complete, 1);
+            EXPECT_EQ(target.Compare(*binding), 0);
+        } else {
+            EXPECT_EQ(err.GetCode(), 3) << n;
+            EXPECT_EQ(complete, 0) << n;
+        }
+    }
+    EXPECT_TRUE(loaded);
 }
 
 // Every prefix fails inside its bytes, except the one that ends where the key count begins.

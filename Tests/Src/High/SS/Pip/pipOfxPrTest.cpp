@@ -132,7 +132,9 @@ TEST_F(OfxParserTest, OnlyASuccessfulSignonGivesNothing)
 TEST_F(OfxParserTest, TransactionIdsAreComparedOnlyWhenExpected)
 {
     EXPECT_TRUE(Parse(Response(Details(1, "A1"))).IsOK());
-    EXPECT_TRUE(Parse(Response(Details(1, "A1")), 0, "").IsOK());
+    // An id given empty is still compared.
+    EXPECT_EQ(Parse(Response(Details(1, "A1")), 0, "").GetCode(), kpipErrOfxTransaction);
+    EXPECT_TRUE(Parse(Response(Details(1, "")), 0, "").IsOK());
     EXPECT_TRUE(Parse(Response(Details(1, "A1")), 0, "A1").IsOK());
     EXPECT_EQ(Parse(Response(Details(1, "A1")), 0, "a1").GetCode(), kpipErrOfxTransaction);
     zpString message;

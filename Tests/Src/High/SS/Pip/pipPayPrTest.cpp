@@ -192,6 +192,22 @@ TEST_F(PayrollParserTest, ANumberTheValueLayerRefusesIsOneMessageAndTheParseGoes
                      "The import value \"lots\" cannot be imported into \"Wages\".\n");
 }
 
+// Markup where a value belongs would read as its first child, dropping what it holds without a
+// word: the value is named in the log instead, and the parse goes on.
+TEST_F(PayrollParserTest, AValueHoldingMarkupIsNamedAndTheParseGoesOn)
+{
+    const zpError e = Parse("<Payroll><Employee><Name>A</Name><Wages>12<X>5</X></Wages></Employee>"
+                            "<Employee><Name><N>B</N></Name><Wages>5</Wages></Employee></Payroll>");
+    ASSERT_TRUE(e.IsOK()) << fvtest::Printed(e);
+    ASSERT_EQ(mInstances.size(), 2u);
+    EXPECT_EQ(Value(mInstances[0], "WAGES"), "<none>");
+    EXPECT_EQ(Value(mInstances[1], "WAGES"), "5.00");
+    EXPECT_EQ(Log(), "The import value \"Wages\" cannot be imported because its element holds other elements where "
+                     "a value belongs.\n"
+                     "The import value \"Name\" cannot be imported because its element holds other elements where "
+                     "a value belongs.\n");
+}
+
 // More records than a record position counts: the file is refused, never cut short in silence.
 TEST_F(PayrollParserTest, MoreRecordsThanAnImportTakesAreACodedError)
 {

@@ -140,7 +140,7 @@ TEST(TxfRecords, CopyAndLineZeroReadAsOneAndCrLfLinesAreSkipped)
     EXPECT_EQ(Item(*out[0], TXFDataInfo::kDescription), "CRLF Bank");
 }
 
-TEST(TxfRecords, ASummaryAfterADetailIsDroppedAndTheLastRecordNeedsNoCaret)
+TEST(TxfRecords, ASummaryAfterADetailIsDroppedAndARecordWithoutCaretIsLost)
 {
     const std::string text = piptest::TxfFixture("Mixed.txf");
     TextStream in(text);
@@ -154,10 +154,25 @@ TEST(TxfRecords, ASummaryAfterADetailIsDroppedAndTheLastRecordNeedsNoCaret)
     const uint16_t references[] = {287, 487, 673, 487, 287};
     for (size_t i = 0; i < out.size(); ++i)
         EXPECT_EQ(out[i]->GetReferenceNumber(), references[i]) << i;
-    // The summary after another summary stays; the record without "^" is the file's last.
+    // The summary after another summary stays.
     EXPECT_EQ(Item(*out[3], TXFDataInfo::kAmount), "1.00");
     EXPECT_EQ(Item(*out[4], TXFDataInfo::kDescription), "Quarry Savings");
     EXPECT_EQ(out[4]->GetLine(), 2);
+    // Without its last "^" the file loses its last record.
+    TextStream cutIn(text.substr(0, text.rfind('^')));
+    ztxFormatParser::ReadHeader(e, cutIn.Get(), header);
+    out.clear();
+    ztxFormatParser::ReadTransactions(e, cutIn.Get(), &out, header);
+    ASSERT_TRUE(e.IsOK()) << fvtest::Printed(e);
+    EXPECT_EQ(out.size(), 4u);
+    // Cut-off records go nowhere, also those that would fail as records.
+    for (const char* cut : {"N287\n$1.00\n^\nN673\nPAcme\nD01/04/2025\nD06/30/2026\n$1000.00\n",
+                            "N287\n$1.00\n^\nTD\n"}) {
+        Read read = Transactions(cut);
+        EXPECT_TRUE(read.error.IsOK()) << cut << fvtest::Printed(read.error);
+        ASSERT_EQ(read.transactions.size(), 1u) << cut;
+        EXPECT_EQ(Items(*read.transactions[0]), "AMOUNT=1.00") << cut;
+    }
     // The first record of a file may be a summary.
     Read first = Transactions("TS\nN287\n$1.00\n^\nTD\nN287\n$2.00\n^\nTS\nN287\n$3.00\n^\n");
     ASSERT_EQ(first.transactions.size(), 2u);

@@ -102,17 +102,39 @@ TEST_F(UpUpdDirTest, ApplyingBringsTheFolderToTheRecords)
 
 TEST_F(UpUpdDirTest, AFileThatCannotBeDeletedGivesTheDeletesError)
 {
-    // A folder in the file's place cannot be deleted as a file; a file already gone is no failure.
+    // A folder in the file's place cannot be deleted as a file.
     ASSERT_EQ(::mkdir((folder + "/stuck.txt").c_str(), 0700), 0);
     std::ofstream(folder + "/stuck.txt/inside") << "x";
     zicUpdDirType type("forms", folder.c_str());
     type.DeleteFiles();
     zpError error(kNoError);
     type.AddFile(error, new zicUpdDirFile("stuck.txt", 'd'));
-    type.AddFile(error, new zicUpdDirFile("never.txt", 'd'));
     const zpError applied = type.ApplyChanges(error);
     EXPECT_TRUE(applied.IsError());
     EXPECT_NE(applied.GetCode(), 5);
+}
+
+TEST_F(UpUpdDirTest, DeletingAFileTheFolderDoesNotHoldIsTheDeletesError)
+{
+    // The framework's code for a file that is not there.
+    constexpr Error_t_t kNoSuchFile = 117;
+    std::ofstream(folder + "/gone.txt") << "gone";
+    zicUpdDirType type("forms", folder.c_str());
+    type.DeleteFiles();
+    zpError error(kNoError);
+    type.AddFile(error, new zicUpdDirFile("gone.txt", 'd'));
+    type.AddFile(error, new zicUpdDirFile("never.txt", 'd'));
+    EXPECT_EQ(type.ApplyChanges(error).GetCode(), kNoSuchFile);
+    EXPECT_EQ(error.GetCode(), kNoSuchFile);
+    // The walk still visits every record.
+    EXPECT_FALSE(uptest::Exists(folder + "/gone.txt"));
+    zpError fresh(kNoError);
+    try {
+        type.ApplyChangesOrThrow(fresh);
+        ADD_FAILURE() << "nothing was raised";
+    } catch (const zpExceptionBase& raised) {
+        EXPECT_EQ(raised.GetErrorCode(), kNoSuchFile);
+    }
 }
 
 TEST_F(UpUpdDirTest, AFailingCopyIsNotHiddenByALaterSuccess)

@@ -106,7 +106,8 @@ TEST_F(UpServerTest, AContentFolderIsBroughtToTheServersList)
     EXPECT_EQ(keepPath.substr(keepPath.size() - 9), "/keep.txt");
     EXPECT_NE(type.FindFile("added.txt")->GetLocalPath(), "");
     EXPECT_TRUE(type.HasChanges());
-    EXPECT_EQ(type.ApplyChanges(error).GetCode(), kNoError);
+    // The folder never held absent.txt: its delete fails, and every other record is applied.
+    EXPECT_EQ(type.ApplyChanges(error).GetCode(), Error_t_t{117});
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"added.txt", "keep.txt", "old.txt"}));
     EXPECT_EQ(uptest::ReadAll(folder + "/old.txt"), "changed");
     EXPECT_EQ(uptest::ReadAll(folder + "/added.txt"), "added");

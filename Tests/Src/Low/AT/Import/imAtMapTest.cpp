@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -206,6 +207,28 @@ uint32_t CountStatements(const zctAttVarListPartBase& list)
         }
     }
     return count;
+}
+
+TEST_F(MappingAttributes, AStoredSizeIsTheElementsSize)
+{
+    // Every statement and list of the W2 mapping with three unused bytes after its content.
+    std::string xml = MappingsXml();
+    for (const char* tag : {"<statements", "<assign", "<if", "<itemize"})
+        for (size_t at = xml.find(std::string(tag) + ">"); at != std::string::npos;
+             at = xml.find(std::string(tag) + ">", at))
+            xml.insert(at + std::strlen(tag), " pad=\"3\"");
+    xml.replace(xml.find("<statements/>"), 13, "<statements pad=\"3\"/>");
+    auto blocks = Blocks(xml);
+    ASSERT_EQ(blocks[19802].size(), Blocks(MappingsXml())[19802].size() + 6 * 3);
+    zimAttImportableMapping w2(nullptr, 2);
+    ASSERT_TRUE(w2.BindData(blocks[19802].data(), uint32_t(blocks[19802].size())).IsOK());
+    EXPECT_EQ(CountStatements(w2.GetStatements().GetStatements()), 5u);
+    zimAttImportableMappingStatementWrapper wrapper;
+    ASSERT_TRUE(w2.GetStatements().GetStatements().GetAt(2, wrapper).IsOK());
+    zimAttImportableMappingItemizeStatement itemize;
+    ASSERT_TRUE(wrapper.Bind(itemize));
+    EXPECT_EQ(itemize.GetSize() + 3 + 3, wrapper.GetSize());
+    EXPECT_EQ(itemize.GetAmounts().GetKind(), kimExprValueRef);
 }
 
 TEST_F(MappingAttributes, ChangedBytesNeverReachPastTheData)

@@ -13,73 +13,9 @@
 #include <sstream>
 #include <string>
 
-// A counting global allocator. It only counts (or fails) while a test asks,
-// and only on the thread that asked; otherwise it is plain malloc. Under
-// AddressSanitizer it stays out, so that the sanitizer keeps its own checks of
-// new and delete for the whole suite; the tests that need it are skipped there.
-#if defined(__SANITIZE_ADDRESS__)
-#define FV_COUNTING_ALLOCATOR 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FV_COUNTING_ALLOCATOR 0
-#endif
-#endif
-#ifndef FV_COUNTING_ALLOCATOR
-#define FV_COUNTING_ALLOCATOR 1
-#endif
+#include "Tests/Support/TestAllocator.h"
 
-namespace {
-thread_local bool tCounting = false;
-thread_local long tAllocations = 0;
-thread_local bool tFailing = false;
-
-#if FV_COUNTING_ALLOCATOR
-void* CountedAllocate(size_t size)
-{
-    if (tCounting)
-        ++tAllocations;
-    if (tFailing)
-        return nullptr;
-    return std::malloc(size != 0 ? size : 1);
-}
-#endif
-} // namespace
-
-#if FV_COUNTING_ALLOCATOR
-void* operator new(size_t size)
-{
-    void* p = CountedAllocate(size);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    return p;
-}
-void* operator new[](size_t size)
-{
-    void* p = CountedAllocate(size);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    return p;
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    return CountedAllocate(size);
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept
-{
-    return CountedAllocate(size);
-}
-// The replacement pairs malloc with free throughout; GCC 12 cannot see that
-// through the inlined library code and warns at -O2.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#endif
+using fvtest::TestAllocator;
 
 namespace {
 
@@ -87,23 +23,23 @@ const char kFile[] = "Src/Low/P/OSFS/osStream";
 
 #define SKIP_WITHOUT_COUNTING_ALLOCATOR()                                        \
     do {                                                                        \
-        if (!FV_COUNTING_ALLOCATOR)                                             \
+        if (!FV_TEST_ALLOCATOR)                                                 \
             GTEST_SKIP() << "the counting allocator is left out under ASan";    \
     } while (0)
 
 struct CountAllocations {
     CountAllocations()
     {
-        tAllocations = 0;
-        tCounting = true;
+        TestAllocator::allocations = 0;
+        TestAllocator::counting = true;
     }
-    ~CountAllocations() { tCounting = false; }
-    long Count() const { return tAllocations; }
+    ~CountAllocations() { TestAllocator::counting = false; }
+    long Count() const { return TestAllocator::allocations; }
 };
 
 struct FailAllocations {
-    FailAllocations() { tFailing = true; }
-    ~FailAllocations() { tFailing = false; }
+    FailAllocations() { TestAllocator::failing = true; }
+    ~FailAllocations() { TestAllocator::failing = false; }
 };
 
 zpError Succeed()
@@ -408,9 +344,9 @@ TEST(zpError, NoMemoryForTheExceptionLeavesTheBareCode)
 TEST(zpError, MessageCopyFailurePrintsTheNote)
 {
     SKIP_WITHOUT_COUNTING_ALLOCATOR();
-    tFailing = true;
+    TestAllocator::failing = true;
     zpCStringContext context(kFile, 7, "never copied");
-    tFailing = false;
+    TestAllocator::failing = false;
     EXPECT_EQ(context.GetText(), nullptr);
     std::ostringstream out;
     context.Print(out);
