@@ -436,18 +436,20 @@ bool zefCodeInterpreter::RunTextProcedure(zpError& rError, const zefTextProcedur
         top + 1 < p || top - p + procedure.GetDepth() >= stack.GetCapacity() ||
         !NestedCallFits(procedure.GetOpcodeCount()))
         return false;
-    // The called section starts its count at 0: the operators' road asks at its first opcode
-    // and, short of a hundred, at none of the others.
-    if (mCancel && AskCancel(rError, __LINE__))
-        return true;
     const zcpOperand* arguments[8] = {};
     for (uint16_t i = 0; i < p; ++i)
         arguments[i] = stack.GetEntry(int16_t(top - p + 1 + i));
     char text[256];
     uint16_t length = 0;
     bool written = false;
+    // The text is made aside: a procedure this road cannot run goes to the operators' road
+    // before anyone was asked, so that road asks once, as ever.
     if (!procedure.Run(arguments, text, length, written))
         return false;
+    // The called section starts its count at 0: the operators' road asks at its first opcode
+    // and, short of a hundred, at none of the others.
+    if (mCancel && AskCancel(rError, __LINE__))
+        return true;
     SpendSteps(procedure.GetOpcodeCount());
     // The arguments go as the parameters' values would take them: a borrowed one (a kept
     // literal, a held field's value) leaves nothing to free.
