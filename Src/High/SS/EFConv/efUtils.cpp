@@ -356,7 +356,8 @@ uint16_t efWholeNumber(zpError& rError, const zccValue* value)
     return uint16_t(whole);
 }
 
-zccFormSet* efFindOrLoadFormSet(zpError& rError, zccEntity* entity, const zpString& name, uint16_t* loaded)
+zccFormSet* efFindOrLoadFormSet(zpError& rError, zccEntity* entity, const zpString& name, uint16_t* loaded,
+                                bool whole)
 {
     if (loaded != nullptr)
         *loaded = 0;
@@ -372,7 +373,7 @@ zccFormSet* efFindOrLoadFormSet(zpError& rError, zccEntity* entity, const zpStri
     if (entry == nullptr)
         return nullptr;
     zpArrayList pieces(true);
-    zccFormSetBase* added = entity->LoadFormSets(rError, entry, &pieces, 1, 1, 0);
+    zccFormSetBase* added = entity->LoadFormSets(rError, entry, whole ? nullptr : &pieces, 1, 1, 0);
     zpError missing(0);
     for (uint16_t i = 0; i < pieces.GetCount() && missing.IsOK(); ++i) {
         auto* piece = dynamic_cast<zccLoadError*>(static_cast<zpBase*>(pieces.GetAt(i)));

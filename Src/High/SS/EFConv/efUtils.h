@@ -68,6 +68,7 @@ void efDeleteValueList(std::vector<zccValue*>& values);
 // The entity's form set of that id, loaded from the entity's file when it is not open (loaded then
 // set to 1; the entity keeps it like any other form set). No stored form set of the name gives
 // none and no error; a stored one with a form or template missing (501) is dropped again and its
-// error returned.
-zccFormSet* efFindOrLoadFormSet(zpError& rError, zccEntity* entity, const zpString& name, uint16_t* loaded);
+// error returned, unless whole is set: then it is kept as it loads.
+zccFormSet* efFindOrLoadFormSet(zpError& rError, zccEntity* entity, const zpString& name, uint16_t* loaded,
+                                bool whole = false);
 zccFormSet* efFindFormSet(zpError& rError, zccEntity* entity, const zpString& name);

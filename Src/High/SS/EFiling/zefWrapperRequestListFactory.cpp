@@ -57,20 +57,8 @@ static constexpr uint32_t kPayloadGrowStep = 65536;
 zccFormSetBase* zefWrapperRequestListFactory::FindOrLoadFormSet(zpError& rError, zccEntity* entity,
                                                                const zpString& name)
 {
-    if (entity == nullptr)
-        return nullptr;
-    if (zccFormSetBase* open = entity->FindFormSetByID(name))
-        return open;
-    zccFormSetInfoList directory;
-    entity->ReadFormSetInfoList(rError, directory);
-    if (rError.IsError())
-        return nullptr;
-    zccFormSetInfo* entry = directory.FindByName(name);
-    if (entry == nullptr)
-        return nullptr;
     // Loaded whole, a form or template that has gone included: the form set stays with the entity.
-    zccFormSetBase* loaded = entity->LoadFormSets(rError, entry, nullptr, 1, 1, 0);
-    return rError.IsError() ? nullptr : loaded;
+    return efFindOrLoadFormSet(rError, entity, name, nullptr, true);
 }
 
 zpError zefWrapperRequestListFactory::GetOVTClassIDText(zpError& rError, zccEntity* entity, const zpString& name,

@@ -64,6 +64,18 @@ void StoreBoxStateLocal(zpError& rError, zinEditControlBase& control, zedCheckBo
         delete value;
 }
 
+// A box over a field stores as the form view stores a box: through the field's box model and its
+// group, bound again now that the form is there. Clearing a field whose form is missing makes no form.
+void StoreBoxStateOnField(zpError& rError, zinEditControlBase& control, zinFieldBoxModels& field, bool on)
+{
+    if (!control.GetFieldAddress() || (!on && !control.GetForm(rError, true)))
+        return;
+    control.GetForm(rError, false);
+    field.Rebind(rError, control);
+    if (rError.IsOK() && field.box)
+        rError = field.box->SaveState(on);
+}
+
 // A description part's value as a formatted text bound to the evaluator's form set (a plain one becomes
 // one run when plainToBlock, else an empty block); without the part a new empty block (code 3 under source
 // at line when memory runs out).
@@ -301,15 +313,7 @@ void zinCheckBoxControl::StoreValue(zpError& rError, uint16_t checked)
             rError.AddContext(zpCStringContext("inCBCtrl", 196, "zinCheckBoxControl::StoreValue"));
         return;
     }
-    // Unchecking a field whose form is missing makes no form.
-    if (!GetFieldAddress() || (!checked && !GetForm(rError, true)))
-        return;
-    GetForm(rError, false);
-    // Stored as the form view stores a box: through the field's box model and its group, bound again
-    // now that the form is there.
-    mField.Rebind(rError, *this);
-    if (rError.IsOK() && mField.box)
-        rError = mField.box->SaveState(checked != 0);
+    StoreBoxStateOnField(rError, *this, mField, checked != 0);
 }
 
 // ---- zinToggleButtonControl ----
@@ -443,13 +447,7 @@ void zinSingleRadioButtonControl::StoreValue(zpError& rError, uint16_t selected)
             rError.AddContext(zpCStringContext("inCBCtrl", 290, "zinSingleRadioButtonControl::StoreValue"));
         return;
     }
-    // Unselecting a field whose form is missing makes no form.
-    if (!GetFieldAddress() || (!selected && !GetForm(rError, true)))
-        return;
-    GetForm(rError, false);
-    mField.Rebind(rError, *this);
-    if (rError.IsOK() && mField.box)
-        rError = mField.box->SaveState(selected != 0);
+    StoreBoxStateOnField(rError, *this, mField, selected != 0);
 }
 
 // ---- zinFIListControl ----
