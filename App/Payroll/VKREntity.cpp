@@ -14,6 +14,7 @@
 #include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
+#include "Src/Low/P/OSFS/osFCmprs.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/Primary/pErrCtx.h"
 
@@ -85,11 +86,22 @@ void VKREntity::Save(void*& data, uint32_t& size)
     if (mEntity == nullptr)
         zpError(kQsfErrMissingObject).Throw();
     zpError error(0);
+    // The image goes out in the data files' compressed container: its records carry a check of
+    // the bytes they hold, so an image changed on its way back is refused, not loaded as other
+    // values (issue #233). Plain entity streams, as images were written before, still load.
+    zosOMStream plain(error, kQsfEntityBufferBlock, zosStream::kBinary | zosStream::kOutput);
+    Raise(error);
+    mEntity->Store(error, plain, nullptr, 0, 0, nullptr, nullptr, 0);
+    Raise(error);
+    plain.Flush();
+    Raise(plain.GetStatus());
+    std::unique_ptr<zosIMStream> written(plain.CreateInputStream());
+    if (written == nullptr)
+        zpError(kQsfErrNoMemory).Throw();
     auto* buffer = new zosExpandableBuffer(error, kQsfEntityBufferBlock, 0);
     zosOMStream out(error, buffer, zosStream::kBinary | zosStream::kOutput, true);
     Raise(error);
-    mEntity->Store(error, out, nullptr, 0, 0, nullptr, nullptr, 0);
-    Raise(error);
+    Raise(zosCompressStreamToBuffer(*written, out));
     out.Flush();
     Raise(out.GetStatus());
     const uint32_t length = buffer->GetLength();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "App/FormsPrint/WRVUtility.h"
+#include "Src/High/CC/CoreIO/ccEntHdr.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "App/Payroll/QsfViewer.h"
@@ -323,7 +324,7 @@ TEST_F(AutomationPdfTest, APaperPrintOfTheEmployeeCopiesShowsTheSsnMasked)
     entity->Release();
 }
 
-// The image the entity hands out (its plain stream) opens in the viewer as it is.
+// The image the entity hands out opens in the viewer.
 TEST_F(AutomationPdfTest, TheHandedOutImageOpensInTheViewer)
 {
     fvtest::MockHost host;
@@ -333,6 +334,43 @@ TEST_F(AutomationPdfTest, TheHandedOutImageOpensInTheViewer)
     viewer->OpenFromMemory(&error, image, size);
     EXPECT_EQ(error, 0u);
     viewer->Release();
+}
+
+// What an image expands to; empty when it fails its check.
+std::string Expanded(const std::string& image)
+{
+    zpError error(0);
+    std::unique_ptr<zosIMStream> in(zccOpenEntityImage(error, image.data(), static_cast<uint32_t>(image.size())));
+    if (error.IsError() || in == nullptr)
+        return {};
+    std::string bytes(in->GetBufferSize(), '\0');
+    bytes.resize(in->RawRead(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    return bytes;
+}
+
+// Issue #233: the viewer's open checks the image as the entity's load does: one changed bit
+// anywhere is refused, never opened as another employer. The only bits that may change without a
+// refusal are the unused bits of a compressed record's last byte, which expand to the same bytes
+// (the image's size varies with the time it was saved, so some runs end a record on a probed
+// byte).
+TEST_F(AutomationPdfTest, AnImageWithAChangedBitDoesNotOpen)
+{
+    const std::string good(static_cast<const char*>(image), size);
+    const std::string expanded = Expanded(good);
+    ASSERT_FALSE(expanded.empty());
+    for (size_t at = 0; at < good.size(); at += 1 + good.size() / 64) {
+        std::string changed = good;
+        changed[at] = static_cast<char>(changed[at] ^ 0x10);
+        fvtest::MockHost host;
+        host.versions = {3, 4, 5, 6, 7, 8, 9};
+        IEditableViewer* viewer = MakeViewer(&host);
+        uint32_t error = 0;
+        viewer->OpenFromMemory(&error, changed.data(), static_cast<uint32_t>(changed.size()));
+        if (error == 0) {
+            EXPECT_TRUE(Expanded(changed) == expanded) << "byte " << at << " opened as other data";
+        }
+        viewer->Release();
+    }
 }
 
 TEST_F(AutomationPdfTest, WithoutTheServicesFontsTheWordIsOneAndNoPdfGoesToTheHost)

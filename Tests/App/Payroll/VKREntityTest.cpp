@@ -14,7 +14,6 @@
 #include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/FE/Facades/feFieldAddr.h"
-#include "Src/Low/P/OSFS/osFCmprs.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 #include "Src/Low/P/Primary/pExcept.h"
@@ -364,9 +363,10 @@ TEST_F(EntityObjectsTest, ASaveRunsNoQueuedCalculation)
     entity->Release();
 }
 
-// The host gets the entity stream itself, byte for byte what a store writes; an image in the
-// compressed container (as earlier builds handed out) still loads.
-TEST_F(EntityObjectsTest, TheMemoryImageIsThePlainEntityStreamAndPackedImagesStillLoad)
+// Issue #233: the image carries a check, so any one changed byte is refused, never loaded as
+// other values; an image written as the plain entity stream (as earlier builds handed out) still
+// loads.
+TEST_F(EntityObjectsTest, AChangedByteOfTheMemoryImageIsRefusedAndOldImagesStillLoad)
 {
     IVKREntity* entity = NewEntity();
     uint32_t error = 0;
@@ -399,23 +399,23 @@ TEST_F(EntityObjectsTest, TheMemoryImageIsThePlainEntityStreamAndPackedImagesSti
         return std::make_pair(word, total);
     };
     EXPECT_EQ(loads(image), std::make_pair(0u, std::string("1234.56")));
+    for (size_t at = 0; at < image.size(); ++at) {
+        for (uint8_t flip : {0x01, 0x80}) {
+            std::string changed = image;
+            changed[at] = static_cast<char>(changed[at] ^ flip);
+            const auto [word, total] = loads(changed);
+            EXPECT_TRUE(word != 0 || total == "1234.56") << "byte " << at << " ^ " << int(flip) << ": " << total;
+        }
+    }
 
+    // The entity stream alone, as images were written before the check.
     zpError stored(0);
     zosOMStream plain(stored, 65536, zosStream::kBinary | zosStream::kOutput);
     static_cast<VKREntity*>(entity)->GetEntity()->Store(stored, plain, nullptr, 0, 0, nullptr, nullptr, 0);
     plain.Flush();
     ASSERT_TRUE(stored.IsOK());
     const zosExpandableBuffer* bytes = plain.GetTarget();
-    const std::string entityStream(reinterpret_cast<const char*>(bytes->GetData()), bytes->GetLength());
-    EXPECT_EQ(image, entityStream);
-
-    std::unique_ptr<zosIMStream> written(plain.CreateInputStream());
-    ASSERT_NE(written, nullptr);
-    zosOMStream packed(stored, 65536, zosStream::kBinary | zosStream::kOutput);
-    ASSERT_TRUE(zosCompressStreamToBuffer(*written, packed).IsOK());
-    packed.Flush();
-    const zosExpandableBuffer* packedBytes = packed.GetTarget();
-    const std::string old(reinterpret_cast<const char*>(packedBytes->GetData()), packedBytes->GetLength());
+    const std::string old(reinterpret_cast<const char*>(bytes->GetData()), bytes->GetLength());
     EXPECT_NE(old.substr(0, 2), image.substr(0, 2));
     EXPECT_EQ(loads(old), std::make_pair(0u, std::string("1234.56")));
     form->Release();

@@ -211,16 +211,14 @@ void zccEntity::StoreSharedData(zpError& rError, zosStream& out, zccProcessStrea
     zccEntityHeader header(GetTemplateListChecksum(), 0);
     header.Write(rError, out);
     // The other form sets' own sections of the old stream are carried over;
-    // an old stream whose directory cannot be read has none to give.
+    // an old stream whose directory cannot be read fails the save rather than
+    // dropping them, and the old file stays (issue #233).
     zccFormSetInfoList directory;
     zccFormSetInfoList carried;
-    bool readable = false;
     if (rError.IsOK() && old.GetStream() != nullptr) {
-        zpError read(0);
-        ReadFormSetInfoListFrom(read, *old.GetStream(), directory, true);
-        readable = read.IsOK();
-    }
-    if (readable) {
+        ReadFormSetInfoListFrom(rError, *old.GetStream(), directory, true);
+        if (rError.IsError())
+            rError.AddContext(zpCStringContext(kThisFile, __LINE__, "reading the old shared data's directory"));
         for (uint16_t i = 0; rError.IsOK() && i < directory.GetCount();) {
             zccFormSetInfo* record = directory.GetAt(i);
             if (record == nullptr || record->GetName() == formSet->GetFormSetID() ||

@@ -5,8 +5,8 @@
 // schedule widens each key byte as a signed 8-bit value before it is shifted
 // into a subkey word; for keys of bytes below 0x80 that is the published
 // schedule, for other bytes it is what the stored files were written with, so
-// it stays, for reading them and for writing new ones. It also lets a byte
-// >= 0x80 wipe the bytes before it, so that other keys share its schedule. The
+// it stays for reading them. It also lets a byte >= 0x80 wipe the bytes
+// before it, so new files take no key on which the two schedules differ. The
 // published schedule is available too, for checking against published vectors
 // and other implementations. A key object holds secrets: its tables are wiped
 // when it is destroyed.

@@ -30,9 +30,13 @@ zpError zosEncryptedIBufferProcessor::CheckIntegrity(const zpString& dataKey, co
 {
     if (!zosEncryptedMac::IsEnabled())
         return 0;
-    // A file written without the check is read as it stands.
-    if (!mHasHeader || !zosEncryptedMac::HasMarker(mHeader))
-        return 0;
+    const bool marked = mHasHeader && zosEncryptedMac::HasMarker(mHeader);
+    if (!marked) {
+        // Written before the check, unless its data key says otherwise (issue #233).
+        if (!zosEncryptedMac::IsRequired(dataKey.GetLength()))
+            return 0;
+        return Raised(kThisFile, __LINE__, 507, "the file's integrity check is missing");
+    }
     zosEncryptedMac::Key key;
     if (!key.Derive(dataKey.GetText(), dataKey.GetLength()) ||
         !zosEncryptedMac::Verify(key, mHeader, content, length))

@@ -34,9 +34,9 @@ public:
     virtual zpError SetCredentials(zosEncryptionCredentials** ppCredentials);
     // buffer holds length bytes of content in a malloc block of the padded
     // length (zero-filled behind the content). With credentials the integrity
-    // check of the header given to Begin and the length bytes is tested first
-    // when the header carries one: a file that fails it is error 507 and
-    // gives no stream. Then the padded length is deciphered in place;
+    // check of the header given to Begin and the length bytes is tested first:
+    // a file that fails it, or lacks a check its data key demands, is error
+    // 507 and gives no stream. Then the padded length is deciphered in place;
     // the stream takes the buffer (on failure the buffer is freed).
     virtual zpError Decrypt(uint32_t length, zosEncryptionCredentials* credentials, uint8_t* buffer);
 

@@ -85,6 +85,11 @@ bool HasMarker(const uint8_t* header) noexcept
     return header != nullptr && std::memcmp(header + kMarkerOffset, kMarker, kMarkerSize) == 0;
 }
 
+bool IsRequired(size_t dataKeyLength) noexcept
+{
+    return dataKeyLength < kUncheckedKeyLength;
+}
+
 bool Seal(const Key& key, uint8_t* header, const uint8_t* cipher, size_t length) noexcept
 {
     if (header == nullptr)

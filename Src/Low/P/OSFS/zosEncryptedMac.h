@@ -11,9 +11,10 @@
 // data key itself. A file without password holds its data key in clear, so
 // there the check finds damage but cannot stop a forger.
 //
-// Files written without the check (before it, or by another writer of the
-// format) have random filler there; they are read unchecked and carry the
-// check from their next save.
+// Files written before the check have random filler there and a data key of
+// 56 characters; they are read unchecked and carry the check from their next
+// save. A data key shorter than that demands the check, so a file whose marker
+// was removed is refused, not taken for an old one.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,8 @@ inline constexpr size_t kMarkerSize = 8;
 inline constexpr size_t kMacOffset = kMarkerOffset + kMarkerSize;
 inline constexpr size_t kMacSize = 32;
 inline constexpr uint8_t kMarker[kMarkerSize] = {'H', 'M', 'A', 'C', '-', '2', '5', '6'};
+// The length of every data key written before the check.
+inline constexpr size_t kUncheckedKeyLength = 56;
 // The text under the data key that makes the MAC key.
 inline constexpr char kKeyLabel[] = "encrypted data file integrity key";
 
@@ -50,6 +53,10 @@ private:
 
 // Whether the header carries the marker.
 bool HasMarker(const uint8_t* header) noexcept;
+
+// Whether a file whose data key has this length must carry the check: every
+// key written since the check is shorter than kUncheckedKeyLength.
+bool IsRequired(size_t dataKeyLength) noexcept;
 
 // Writes the marker and the MAC of header and ciphertext into the header.
 // False when the MAC cannot be computed.

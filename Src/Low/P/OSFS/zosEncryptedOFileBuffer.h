@@ -21,7 +21,8 @@
 class zosEncryptedOFileBuffer : public zosExpandableBuffer {
 public:
     // A buffer of initialSize bytes growing by growth (0: by initialSize) with
-    // a new credentials block at offset 0. No credentials: error 6.
+    // a new credentials block at offset 0. No credentials: error 6; a
+    // password the credentials refuse for saving: error 87.
     zosEncryptedOFileBuffer(zpError& rError, zosEncryptionCredentials* credentials, uint32_t initialSize,
                             uint32_t growth = 0);
     ~zosEncryptedOFileBuffer() override;

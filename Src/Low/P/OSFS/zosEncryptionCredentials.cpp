@@ -101,7 +101,7 @@ void UnwrapField(const uint8_t* field, const zpCipherKey& key, const uint8_t iv[
     fvplatform::SecureWipe(plain, sizeof plain);
 }
 
-// A fresh data key: 56 characters, each from 1 to 127.
+// A fresh data key: 55 characters, each from 1 to 127.
 bool DrawDataKey(char* key)
 {
     size_t have = 0;
@@ -261,11 +261,34 @@ zpError zosEncryptionCredentials::ParseHeader(const uint8_t* block)
     return Raised(507, __LINE__, "unknown kind of credentials block");
 }
 
+zpError zosEncryptionCredentials::CheckPasswordForSaving(const zpStringBase& password)
+{
+    if (zpCipherKey::SchedulesAgree(password.GetText(), CutLength(password)))
+        return 0;
+    return Raised(kErrPasswordRefused, __LINE__,
+                  "the password cannot protect a file: a character above 127 in it (an accented letter, for "
+                  "one) makes the key drop the characters before it, so other passwords would open the file; "
+                  "choose a password of plain letters, digits and signs");
+}
+
 zpError zosEncryptionCredentials::WriteHeader(uint8_t* block)
 {
     if (block == nullptr)
         return Raised(6, __LINE__, "no area for the credentials block");
     const bool secondary = mSecondaryId < kNoSecondaryId && !mSecondaryPassword.IsEmpty();
+    if (!mPrimaryPassword.IsEmpty()) {
+        for (const zpString* password : {&mPrimaryPassword, secondary ? &mSecondaryPassword : nullptr}) {
+            if (password == nullptr)
+                continue;
+            zpError refused = CheckPasswordForSaving(*password);
+            if (refused.IsError()) {
+                refused.AddContext(zpCStringContext(kThisFile, __LINE__, password == &mPrimaryPassword
+                                                                             ? "checking the primary password"
+                                                                             : "checking the secondary password"));
+                return refused;
+            }
+        }
+    }
     char key[kDataKeyLength];
     uint8_t iv[8];
     if (!DrawDataKey(key) || !fvplatform::GetStrongRandomBytes(iv, sizeof iv)) {

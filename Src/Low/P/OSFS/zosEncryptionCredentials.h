@@ -18,6 +18,14 @@
 // A key field is the text's first 56 characters, a zero byte, zero padding; a
 // wrapped field has its first 56 bytes enciphered (Blowfish CBC from the
 // block's initialisation vector under the wrapping text).
+//
+// The data key of a new file is 55 characters, one short of the field: the
+// zero behind it, enciphered under the password, tells a file that carries an
+// integrity check from one written before the check existed (56 characters),
+// so removing the check's marker does not make a new file pass for an old one
+// (issue #233). A password on which the stored key schedule loses characters
+// is refused when a block is written (issue #233); blocks written with one
+// before still open.
 #pragma once
 
 #include <array>
@@ -34,8 +42,10 @@ public:
     static constexpr size_t kFieldSize = 57;
     static constexpr size_t kMaxTextLength = 56;
     static constexpr uint8_t kNoSecondaryId = 255;
-    // The length of the data key a block is written with: the whole field.
-    static constexpr size_t kDataKeyLength = 56;
+    // The length of the data key a block is written with.
+    static constexpr size_t kDataKeyLength = 55;
+    // A password that the stored key schedule would weaken, refused on saving.
+    static constexpr Error_t_t kErrPasswordRefused = 87;
 
     // Cipher modes: no block and no key, key in clear, wrapped under the
     // primary password, wrapped under primary and secondary passwords.
@@ -74,8 +84,17 @@ public:
     // block (tag, versions or kind): error 507.
     zpError ParseHeader(const uint8_t* block);
     // Draws a new data key and initialisation vector and writes a block of
-    // GetHeaderSize() bytes. No strong random bytes: error 3.
+    // GetHeaderSize() bytes. No strong random bytes: error 3. A primary or
+    // secondary password that CheckPasswordForSaving refuses: error 87, and
+    // nothing is drawn or written.
     zpError WriteHeader(uint8_t* block);
+
+    // Whether a password (its first 56 characters) may wrap the data key of a
+    // new file: refused with error 87 when a character of code 128 or more
+    // stands where the stored key schedule lets it wipe the characters before
+    // it, so that other passwords would open the file too. The error never
+    // quotes the password.
+    static zpError CheckPasswordForSaving(const zpStringBase& password);
 
     // Unwraps the data key with the primary (secondary) password, confirmed by
     // the password wrapped under it; on success the other password is learned.

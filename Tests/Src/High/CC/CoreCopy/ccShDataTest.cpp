@@ -281,19 +281,32 @@ TEST(SharedDataFileTest, TheObserverCanVetoASave)
     zccEntity::SetSharedDataObserver(old);
 }
 
-// An old file whose directory cannot be read has nothing to carry over: the
-// new file is written without it.
-TEST(SharedDataFileTest, ADamagedOldFileIsReplaced)
+// Issue #233: an old file whose directory cannot be read fails the save with
+// that read's error, and stays as it was; writing a new file without the other
+// form sets' sections would lose them and report success.
+TEST(SharedDataFileTest, ADamagedOldFileFailsTheSaveAndStays)
 {
-    SharedWorld w;
-    Put(w.file, "not a shared-data stream");
-    w.entity->SaveSharedData(w.err, w.first, nullptr);
-    ASSERT_TRUE(w.err.IsOK()) << w.err.GetCode();
-    EXPECT_EQ(w.folder.Names(), std::vector<std::string>{"shared.dat"});
-    std::vector<std::string> one = w.FormIDs(Id("FS1"));
-    std::sort(one.begin(), one.end());
-    EXPECT_EQ(one, (std::vector<std::string>{"ALL1", "OWN1"}));
-    EXPECT_EQ(w.FormIDs(Id("FS2")), std::vector<std::string>{"ALL1"});
+    std::string written;
+    {
+        SharedWorld w;
+        w.entity->SaveSharedData(w.err, w.second, nullptr);
+        ASSERT_TRUE(w.err.IsOK()) << w.err.GetCode();
+        written = Get(w.file);
+    }
+    ASSERT_GT(written.size(), 40u);
+    for (const std::string& old : {std::string("not a shared-data stream"), written.substr(0, 20)}) {
+        SharedWorld w;
+        Veto veto;
+        zccSharedDataObserver* previous = zccEntity::SetSharedDataObserver(&veto);
+        Put(w.file, old);
+        w.entity->SaveSharedData(w.err, w.first, nullptr);
+        zccEntity::SetSharedDataObserver(previous);
+        EXPECT_TRUE(w.err.IsError()) << old.size();
+        EXPECT_NE(w.err.GetCode(), kccErrSharedNotReplaced);
+        EXPECT_EQ(veto.saveFailures, std::vector<Error_t_t>{w.err.GetCode()});
+        EXPECT_EQ(Get(w.file), old);
+        EXPECT_EQ(w.folder.Names(), std::vector<std::string>{"shared.dat"});
+    }
 }
 
 TEST(SharedDataFileTest, SavingWithoutAFileFailsAndTellsTheObserver)

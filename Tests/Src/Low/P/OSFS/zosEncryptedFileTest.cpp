@@ -483,7 +483,7 @@ TEST_F(zosEncryptedFileTest, SavedFilesCarryAnHmacOfHeaderAndCiphertext)
         ASSERT_EQ(file.size(), 384u + 104u);
         EXPECT_EQ(std::string(file.begin() + 344, file.begin() + 352), "HMAC-256") << password;
         const std::string dataKey = DataKeyOf(credentials);
-        EXPECT_EQ(dataKey.size(), 56u);
+        EXPECT_EQ(dataKey.size(), 55u);
         const Bytes macKey = Hmac(BytesOf(dataKey), BytesOf("encrypted data file integrity key"));
         Bytes covered(file.begin(), file.begin() + 352);
         covered.insert(covered.end(), file.begin() + 384, file.end());
@@ -493,8 +493,7 @@ TEST_F(zosEncryptedFileTest, SavedFilesCarryAnHmacOfHeaderAndCiphertext)
 
 // Any changed, added or missing byte, in the header or the ciphertext, is
 // 507 and nothing of the file is handed out, by either reader. (A changed
-// initialisation vector or wrapped field already stops the password: 6; a
-// changed marker leaves a file read as one written without the check.)
+// initialisation vector or wrapped field already stops the password: 6.)
 TEST_F(zosEncryptedFileTest, ChangedOrCutFilesAreRefusedWithNothingLoaded)
 {
     const auto flip = [](size_t at) { return [at](Bytes& b) { b[at] ^= 0x01; }; };
@@ -504,6 +503,8 @@ TEST_F(zosEncryptedFileTest, ChangedOrCutFilesAreRefusedWithNothingLoaded)
     } kChanges[] = {
         {"secondary id", flip(130)},
         {"filler", flip(250)},
+        {"marker", flip(344)},
+        {"marker removed", [](Bytes& b) { std::fill(b.begin() + 344, b.begin() + 352, uint8_t(0)); }},
         {"MAC", flip(360)},
         {"last header byte", flip(383)},
         {"first ciphertext byte", [](Bytes& b) { b[384] ^= 0x80; }},
@@ -567,10 +568,21 @@ TEST_F(zosEncryptedFileTest, AFlippedCiphertextByteNoLongerChangesAnSsn)
     Loaded checked = LoadFile(Name("new.dat"), {"tax year", ""});
     EXPECT_EQ(checked.read, 507);
     EXPECT_FALSE(checked.stream);
+
+    // Issue #233: zeroing the marker as well must not make the file pass for
+    // one written before the check (its data key says it was written with one).
+    std::fill(saved.begin() + 344, saved.begin() + 352, uint8_t(0));
+    WriteBytes("new.dat", saved);
+    Loaded unmarked = LoadFile(Name("new.dat"), {"tax year", ""});
+    EXPECT_EQ(unmarked.read, 507);
+    EXPECT_FALSE(unmarked.stream);
+    EXPECT_EQ(std::string(unmarked.content.begin(), unmarked.content.end()).find("923-45-6789"),
+              std::string::npos);
 }
 
 // Files written before the check read as they always did, and their next save
-// writes it, whatever bytes their password holds.
+// writes it. One whose password the stored key schedule weakens still opens,
+// but is not saved again under that password.
 TEST_F(zosEncryptedFileTest, OldFilesStillReadAndGainTheCheckOnTheirNextSave)
 {
     const Bytes content = BytesOf("an employer saved before the integrity check");
@@ -589,7 +601,13 @@ TEST_F(zosEncryptedFileTest, OldFilesStillReadAndGainTheCheckOnTheirNextSave)
         EXPECT_EQ(read, Padded(content)) << password;
         EXPECT_EQ(DataKeyOf(credentials), oldfile::kDataKey);
 
-        ASSERT_EQ(Save(credentials, read, Name("employer.dat")).GetCode(), 0) << password;
+        zpError saved = Save(credentials, read, Name("employer.dat"));
+        if (std::string(password) == "J\xE9r\xF4me12") {
+            EXPECT_EQ(saved.GetCode(), 87);
+            EXPECT_EQ(FileBytes("employer.dat"), old);
+            continue;
+        }
+        ASSERT_EQ(saved.GetCode(), 0) << password;
         const Bytes upgraded = FileBytes("employer.dat");
         EXPECT_EQ(std::string(upgraded.begin() + 344, upgraded.begin() + 352), "HMAC-256") << password;
         Loaded again = LoadFile(Name("employer.dat"), {password, ""});
@@ -608,20 +626,18 @@ TEST_F(zosEncryptedFileTest, OldFileWithTheMarkerIsChecked)
     EXPECT_EQ(LoadFile(Name("old.dat"), {"tax year", ""}).read, 507);
 }
 
-TEST_F(zosEncryptedFileTest, HighBytePasswordSavesAndOpensAgain)
+TEST_F(zosEncryptedFileTest, PasswordTheKeyScheduleWeakensIsRefusedAndNothingIsWritten)
 {
     for (const char* password : {"J\xE9r\xF4me12", "aaa\xF4me12"}) {
         zosEncryptionCredentials credentials;
         credentials.SetPrimaryPassword(zpString(password));
-        ASSERT_EQ(Save(credentials, Sample(10), Name("f.dat")).GetCode(), 0) << password;
-        Loaded loaded = LoadFile(Name("f.dat"), {password, ""});
-        EXPECT_EQ(loaded.read, 0) << password;
-        EXPECT_EQ(loaded.content, Padded(Sample(10))) << password;
+        EXPECT_EQ(Save(credentials, Sample(10), Name("f.dat")).GetCode(), 87) << password;
+        EXPECT_EQ(CountFiles(), 0u);
     }
 }
 
 // The benchmark's switch: with the check off, saves write none and reads
-// test none; with it on again, such a file reads as one written without it.
+// test none; with it on again, such a file is refused for lacking it.
 TEST_F(zosEncryptedFileTest, BenchmarkSwitchLeavesTheCheckOut)
 {
     zosEncryptionCredentials credentials;
@@ -634,7 +650,7 @@ TEST_F(zosEncryptedFileTest, BenchmarkSwitchLeavesTheCheckOut)
     EXPECT_EQ(off.read, 0);
     const Bytes file = FileBytes("f.dat");
     EXPECT_NE(std::string(file.begin() + 344, file.begin() + 352), "HMAC-256");
-    EXPECT_EQ(LoadFile(Name("f.dat"), {"pw", ""}).read, 0);
+    EXPECT_EQ(LoadFile(Name("f.dat"), {"pw", ""}).read, 507);
 }
 
 } // namespace

@@ -88,13 +88,15 @@ TEST(zosEncryptionCredentialsTest, KeyInClearBlockLayout)
     Block block = NewBlock();
     ASSERT_EQ(writer.WriteHeader(block.data()).GetCode(), 0);
     const std::string dataKey = DataKeyOf(writer);
-    ASSERT_EQ(dataKey.size(), 56u);
+    // One short of the field: the terminator marks a file with an integrity check.
+    ASSERT_EQ(dataKey.size(), 55u);
     for (char c : dataKey) {
         EXPECT_GE(static_cast<int>(c), 1);
         EXPECT_LE(static_cast<int>(c), 127);
     }
     EXPECT_EQ(block[14], 'K');
-    EXPECT_EQ(std::string(block.begin() + 15, block.begin() + 71), dataKey);
+    EXPECT_EQ(std::string(block.begin() + 15, block.begin() + 70), dataKey);
+    EXPECT_EQ(block[70], 0);
     EXPECT_EQ(block[71], 0);
     EXPECT_EQ(writer.GetCipherMode(), zosEncryptionCredentials::kModeKeyInClear);
 }
@@ -173,7 +175,7 @@ TEST(zosEncryptionCredentialsTest, SecondaryPasswordOpensAndYieldsThePrimary)
     zpString primary;
     reader.GetPrimaryPassword(primary);
     EXPECT_EQ(Text(primary), "primary pw");
-    EXPECT_EQ(DataKeyOf(reader).size(), 56u);
+    EXPECT_EQ(DataKeyOf(reader).size(), 55u);
 
     // And the primary password learns the secondary one.
     zosEncryptionCredentials other;
@@ -215,42 +217,62 @@ TEST(zosEncryptionCredentialsTest, LongPasswordsAreCutTo56)
     EXPECT_FALSE(reader.PrepareKeys());
 }
 
-// A byte >= 0x80 widens signed in the stored key schedule; a block is written
-// with such a password all the same, and the same password opens it again.
-TEST(zosEncryptionCredentialsTest, HighBytePasswordsWriteABlockThatTheyOpen)
+std::string ErrorText(const zpError& error)
+{
+    std::ostringstream out;
+    error.Print(out, " | ");
+    return out.str();
+}
+
+// The stored schedule lets a byte >= 0x80 wipe the bytes before it in its
+// group of four: "J\xE9r\xF4me12" and "aaa\xF4me12" (Windows-1252) wrap the
+// data key alike, and the block holds the password under the data key. Such a
+// password is refused when a block is written; where the schedules agree, a
+// high byte is fine.
+TEST(zosEncryptionCredentialsTest, PasswordsTheStoredScheduleWeakensAreRefusedOnSaving)
 {
     const struct {
         const char* primary;
         const char* secondary;
+        Error_t_t code;
+        const char* which;
     } kCases[] = {
-        {"J\xE9r\xF4me12", ""},
-        {"aaa\xF4me12", ""},
-        {"p\xE4ssw\xF6rd \x80\xFF", ""},
-        {"good one", "caf\xE9"},
-        {"\xE9t\xE9s", "\xFF\xFF\xFF\xFF"},
+        {"J\xE9r\xF4me12", "", 87, "primary"},
+        {"aaa\xF4me12", "", 87, "primary"},
+        {"p\xE4ssw\xF6rd \x80\xFF", "", 87, "primary"},
+        {"good one", "caf\xE9", 87, "secondary"},
+        {"\xE9t\xE9s", "", 87, "primary"},
+        // Each high byte leads its group of four, every time the key cycles.
+        {"\xE9tes\xC0" "abc", "", 0, nullptr},
+        {"plain letters 123!", "also plain", 0, nullptr},
     };
     for (const auto& c : kCases) {
         zosEncryptionCredentials writer;
         writer.SetPrimaryPassword(zpString(c.primary));
         writer.SetSecondaryPassword(3, zpString(c.secondary));
         Block block = NewBlock();
-        ASSERT_EQ(writer.WriteHeader(block.data()).GetCode(), 0) << c.primary;
-        EXPECT_EQ(block[14], 'P');
-        const std::string dataKey = DataKeyOf(writer);
-        ASSERT_EQ(dataKey.size(), 56u);
-
-        zosEncryptionCredentials reader;
-        ASSERT_EQ(reader.ParseHeader(block.data()).GetCode(), 0);
-        reader.SetPrimaryPassword(zpString(c.primary));
-        EXPECT_TRUE(reader.PrepareKeys()) << c.primary;
-        EXPECT_EQ(DataKeyOf(reader), dataKey);
-        if (*c.secondary == 0)
+        zpError error = writer.WriteHeader(block.data());
+        EXPECT_EQ(error.GetCode(), c.code) << c.primary;
+        if (c.code == 0) {
+            EXPECT_EQ(zosEncryptionCredentials::CheckPasswordForSaving(zpString(c.primary)).GetCode(), 0);
             continue;
-        zosEncryptionCredentials helper;
-        ASSERT_EQ(helper.ParseHeader(block.data()).GetCode(), 0);
-        helper.SetSecondaryPassword(helper.GetSecondaryId(), zpString(c.secondary));
-        EXPECT_TRUE(helper.PrepareKeysWithSecondary()) << c.secondary;
-        EXPECT_EQ(DataKeyOf(helper), dataKey);
+        }
+        const bool secondary = std::string(c.which) == "secondary";
+        EXPECT_EQ(zosEncryptionCredentials::CheckPasswordForSaving(zpString(secondary ? c.secondary : c.primary))
+                      .GetCode(),
+                  87);
+        // Nothing drawn, nothing written.
+        EXPECT_EQ(block, NewBlock());
+        EXPECT_EQ(DataKeyOf(writer), "");
+        const std::string text = ErrorText(error);
+        EXPECT_NE(text.find("above 127"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("checking the ") + c.which + " password"), std::string::npos) << text;
+        // The message never quotes a password.
+        for (const char* password : {c.primary, c.secondary}) {
+            if (*password != 0) {
+                EXPECT_EQ(text.find(password), std::string::npos) << text;
+            }
+        }
     }
 }
 
