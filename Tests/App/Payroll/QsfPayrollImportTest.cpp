@@ -280,20 +280,21 @@ TEST_F(PayrollImport, RecordsNoMappingNamesChangeNothing)
     EXPECT_EQ(FormSet()->GetFormCount(), 0);
 }
 
-TEST_F(PayrollImport, OneBadAmountIsOneMessageAndTheOtherValuesGoIn)
+// An amount the value layer cannot read fails the import with its code: no W-2 goes in with a gap
+// where the amount was, and what an earlier import put in stays as it was.
+TEST_F(PayrollImport, OneBadAmountFailsTheImportAndChangesNothing)
 {
+    ASSERT_EQ(Import(SamplePayroll()).first, 0u);
+    ASSERT_EQ(Copies("W2"), 3);
+    const std::string before = Text(Form("W2", 2), "WAGES");
     const std::string xml = Replaced(SamplePayroll(), "<Wages>47310.00</Wages>", "<Wages>12,3x4.00</Wages>");
     const auto [error, text] = Import(xml);
-    EXPECT_EQ(error, 0u);
-    ASSERT_NE(text, "<null>");
-    EXPECT_NE(text.find("12,3x4.00"), std::string::npos) << text;
-    EXPECT_EQ(text.back(), '\n');
-    EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+    EXPECT_NE(error, 0u);
+    EXPECT_EQ(text, "<null>");
     ASSERT_EQ(Copies("W2"), 3);
-    EXPECT_EQ(Text(Form("W2", 2), "WAGES"), "");
-    EXPECT_EQ(Text(Form("W2", 2), "FEDWH"), "5,120.30");
+    EXPECT_EQ(Text(Form("W2", 2), "WAGES"), before);
     EXPECT_EQ(Text(Form("W2", 3), "WAGES"), "46,560.50");
-    // The message is the host's: the logs name no value of it.
+    // The log names the code, no value of the data.
     EXPECT_EQ(Log().find("12,3x4.00"), std::string::npos) << Log();
 }
 
@@ -306,7 +307,8 @@ TEST_F(PayrollImport, NullDataIs103AndANullTextPointerImportsTheSame)
     EXPECT_EQ(messages, nullptr);
     EXPECT_EQ(FormSet()->GetFormCount(), 0);
 
-    const std::string xml = Replaced(SamplePayroll(), "<Wages>47310.00</Wages>", "<Wages>12,3x4.00</Wages>");
+    // An amount too large is a message; without a text pointer the import is the same.
+    const std::string xml = Replaced(SamplePayroll(), "<Wages>47310.00</Wages>", "<Wages>99999999999.99</Wages>");
     EXPECT_EQ(Import(xml, "2026", false).first, 0u);
     EXPECT_EQ(Copies("W2"), 3);
 }

@@ -386,8 +386,12 @@ TEST_F(SampleXml, AFailedImportWritesNothingAndExitsWithItsCode)
     std::string bad = ReadFile(mXml);
     bad.replace(bad.find("<Wages>58420.25</Wages>"), 23, "<Wages>lots</Wages>");
     WriteFile(mXml, bad);
-    EXPECT_EQ(Command({"xml", "--formset", "S2026USW2PAY", "--importer", "2026", mXml, made}), 22);
+    // An amount that is no number fails the import with the value layer's 510 (exit 255, the most
+    // an exit status holds), naming the value and its tag.
+    EXPECT_EQ(Command({"xml", "--formset", "S2026USW2PAY", "--importer", "2026", mXml, made}), 255);
+    EXPECT_NE(mErrors.str().find("(510)"), std::string::npos) << mErrors.str();
     EXPECT_NE(mErrors.str().find("lots"), std::string::npos) << mErrors.str();
+    EXPECT_NE(mErrors.str().find("\"Wages\""), std::string::npos) << mErrors.str();
     EXPECT_EQ(Mode(made), 0u);
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"xml", "--formset", "S2026USW2PAY", mXml, made},
@@ -457,8 +461,9 @@ TEST_F(SampleXml, AnEmployerOfAThousandBecomesAThousandRWRecords)
 TEST_F(SampleXml, ImportMessagesFollowOneAnother)
 {
     std::string bad = ReadFile(mXml);
-    bad.replace(bad.find("<Wages>58420.25</Wages>"), 23, "<Wages>lots</Wages>");
-    bad.replace(bad.find("<Wages>47310.00</Wages>"), 23, "<Wages>more</Wages>");
+    bad.replace(bad.find("<Wages>58420.25</Wages>"), 23, "<Wages>99999999999.99</Wages>");
+    const std::string withheld = "<FederalWithholding>5120.30</FederalWithholding>";
+    bad.replace(bad.find(withheld), withheld.size(), "<FederalWithholding>99999999999.99</FederalWithholding>");
     WriteFile(mXml, bad);
     EXPECT_EQ(Command({"xml", "--formset", "S2026USW2PAY", "--importer", "2026", mXml, mFolder + "/x.dat"}), 22);
     std::istringstream lines(mErrors.str());
@@ -471,9 +476,8 @@ TEST_F(SampleXml, ImportMessagesFollowOneAnother)
     EXPECT_EQ(line.rfind("EFileConvert: The import value", 0), 0u) << line;
     const size_t second = line.find(".The import value");
     ASSERT_NE(second, std::string::npos) << line;
-    EXPECT_NE(line.find("lots"), std::string::npos) << line;
-    EXPECT_GT(line.find("more"), second) << line;
-    EXPECT_LT(line.find("lots"), second) << line;
+    EXPECT_LT(line.find("\"Wages\""), second) << line;
+    EXPECT_GT(line.find("\"FederalWithholding\""), second) << line;
 }
 
 // Totals past the largest amount: the import holds the W-2s, but the e-file program refuses

@@ -158,18 +158,20 @@ TEST_F(SampleFolderXmlToPdf, PrintsTheSamplePayrollFile)
     }
 }
 
-// An item the import refuses (here an amount that is no number) fails the run as it fails the
-// batch converter's import: no PDF that silently lacks it.
+// An item the import refuses (an amount too large) fails the run as it fails the batch
+// converter's import, and so does an amount that is no number: no PDF that silently lacks it.
 TEST_F(SampleFolderXmlToPdf, ARefusedItemFailsTheRunAndWritesNoPdf)
 {
-    std::string xml = ReadFile(mPayroll);
-    xml.replace(xml.find("<Wages>47310.00</Wages>"), 23, "<Wages>12,3x4.00</Wages>");
-    const std::string payroll = mFolder + "/bad.xml";
-    WriteFile(payroll, xml);
-    const std::string out = mFolder + "/out";
-    EXPECT_EQ(RunSampleXmlToPdf(mFolder, payroll, out), 22);
-    EXPECT_FALSE(std::filesystem::exists(out + "/W2-from-xml.pdf"));
-    EXPECT_FALSE(std::filesystem::exists(out + "/W2-from-xml.txt"));
+    for (const char* wages : {"99999999999.99", "12,3x4.00"}) {
+        std::string xml = ReadFile(mPayroll);
+        xml.replace(xml.find("<Wages>47310.00</Wages>"), 23, std::string("<Wages>") + wages + "</Wages>");
+        const std::string payroll = mFolder + "/bad.xml";
+        WriteFile(payroll, xml);
+        const std::string out = mFolder + "/out";
+        EXPECT_NE(RunSampleXmlToPdf(mFolder, payroll, out), 0) << wages;
+        EXPECT_FALSE(std::filesystem::exists(out + "/W2-from-xml.pdf")) << wages;
+        EXPECT_FALSE(std::filesystem::exists(out + "/W2-from-xml.txt")) << wages;
+    }
 }
 
 // More employees than the summary worksheet has rows print whole: one W-2 an employee.

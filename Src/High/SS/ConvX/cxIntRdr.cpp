@@ -2,11 +2,13 @@
 #include "Src/High/SS/ConvX/cxIntRdr.h"
 
 #include <cctype>
+#include <cstring>
 #include <new>
 
 #include "Src/Low/P/OSFS/osFStream.h"
 #include "Src/Low/P/OSFS/osFile.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/pMaskText.h"
 
 static const char kThisFile[] = "Src/High/SS/ConvX/cxIntRdr";
 
@@ -80,6 +82,77 @@ std::string zcxMaskedText(const std::string& text)
     for (char& c : out)
         if (std::isdigit(static_cast<unsigned char>(c)) && ++seen <= digits - 4)
             c = 'X';
+    return out;
+}
+
+namespace {
+
+bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Whether text[at...] starts with word (ignoring case) and ends there as a word.
+bool WordAt(const std::string& text, size_t at, const char* word)
+{
+    size_t i = 0;
+    for (; word[i] != '\0'; ++i)
+        if (at + i >= text.size() || std::tolower(static_cast<unsigned char>(text[at + i])) != word[i])
+            return false;
+    return (at == 0 || !IsLetter(text[at - 1])) && (at + i >= text.size() || !IsLetter(text[at + i]));
+}
+
+// A number named an account ("Account 12345678", "acct# 55512", "A/C no. 123-4567") keeps its last four
+// digits, however short.
+void MaskLabelledAccounts(std::string& text)
+{
+    static const char* const kLabels[] = {"account", "acct", "a/c"};
+    static const char* const kNumberWords[] = {"number", "num", "no", "nr"};
+    for (size_t at = 0; at < text.size(); ++at) {
+        size_t next = std::string::npos;
+        for (const char* label : kLabels)
+            if (WordAt(text, at, label)) {
+                next = at + std::char_traits<char>::length(label);
+                break;
+            }
+        if (next == std::string::npos)
+            continue;
+        // Past "number", "no." and the like, blanks, "#" and ":".
+        for (bool moved = true; moved && next < text.size();) {
+            moved = false;
+            while (next < text.size() && std::strchr(" #:.=", text[next]) != nullptr && text[next] != '\0') {
+                ++next;
+                moved = true;
+            }
+            for (const char* word : kNumberWords)
+                if (WordAt(text, next, word)) {
+                    next += std::char_traits<char>::length(word);
+                    moved = true;
+                    break;
+                }
+        }
+        // The number: digits, single blanks or hyphens between them.
+        size_t end = next, digits = 0;
+        while (end < text.size() &&
+               (IsDigit(text[end]) ||
+                ((text[end] == '-' || text[end] == ' ') && digits > 0 && end + 1 < text.size() && IsDigit(text[end + 1]))))
+            digits += IsDigit(text[end++]) ? 1 : 0;
+        if (digits > 4)
+            for (size_t k = next, toMask = digits - 4; k < end && toMask > 0; ++k)
+                if (IsDigit(text[k])) {
+                    text[k] = 'X';
+                    --toMask;
+                }
+        at = end > at ? end - 1 : at;
+    }
+}
+
+}  // namespace
+
+std::string zcxMaskedMessageText(const std::string& text)
+{
+    // Runs of nine digits or more, separators between their groups allowed: SSNs, EINs, card and most
+    // account numbers.
+    std::string out = zpMaskedText(text);
+    MaskLabelledAccounts(out);
     return out;
 }
 
@@ -217,10 +290,11 @@ void zcxFileReaderBase::AddMessage(zpError& rError, uint32_t line, const std::st
         std::string text = "File:" + name + "; ";
         if (line >= 1)
             text += "Line#" + std::to_string(line) + "; ";
-        // What another program wrote may carry an SSN: long numbers keep their last four digits.
-        text += description.empty() ? std::string("*?Empty Description?*") : zcxMaskedText(description);
+        // What another program wrote may carry an SSN, an EIN or an account number: those keep their
+        // last four digits; other numbers ("Form 1040 line 12", a code 10265) stay as written.
+        text += description.empty() ? std::string("*?Empty Description?*") : zcxMaskedMessageText(description);
         if (!code.empty())
-            text += "; <" + zcxMaskedText(code) + ">";
+            text += "; <" + zcxMaskedMessageText(code) + ">";
         mMessages->push_back(std::move(text));
     } catch (const std::bad_alloc&) {
         rError = Raise(3, __LINE__);

@@ -123,6 +123,9 @@ private:
     void ParseLine(zpError& rError, const std::string& line, uint32_t number);
 };
 
-// A text as a message may show it: with 5 or more digits (an SSN, an EIN, an
-// account) every digit but the last four becomes "X".
+// A field's value as a message may show it: with 5 or more digits (an SSN, an
+// EIN, an account) every digit but the last four becomes "X".
 std::string zcxMaskedText(const std::string& text);
+// A message text of a file as the reader's messages show it: SSNs, EINs, card
+// and account numbers keep their last four digits, other numbers stay.
+std::string zcxMaskedMessageText(const std::string& text);

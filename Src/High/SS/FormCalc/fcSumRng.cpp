@@ -24,8 +24,11 @@ zccValue* CodeSumLocalRange::SumFieldRange(zpError& rError, zccForm* form, uint1
             continue;
         zccValue* next = zcpEvaluator::OperatorMath(walk, 1, sum, copy.get());
         if (walk.IsError()) {
-            // The sum so far stands.
+            // A total past what a value holds is no total: the rows before it would stand on the
+            // form as the sum of all (issue #233), and the calculation operator drops the error.
             delete next;
+            delete sum;
+            sum = nullptr;
             break;
         }
         delete sum;

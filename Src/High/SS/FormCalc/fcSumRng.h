@@ -21,7 +21,8 @@ public:
                  uint16_t interruptible, uint16_t* counter) override;
     // A new value the caller owns; null when no row has a value, the form is
     // null or first is above last. An error of a read or of an addition ends the
-    // walk: rError holds it and the rows added before it are the sum.
+    // walk and rError holds it: after a read error the rows added before it are
+    // the sum, after an addition error (an overflow) there is none.
     static zccValue* SumFieldRange(zpError& rError, zccForm* form, uint16_t field, uint16_t firstRow,
                                    uint16_t lastRow);
 };

@@ -15,6 +15,19 @@ void NoMemory(zpError& rError, uint32_t line) { rError = zpCodedError(3, kThisFi
 
 bool SameName(const zpString& a, const char* b) { return b != nullptr && strcasecmp(a.GetText(), b) == 0; }
 
+// The OFX sign-on cookie of the process: every source of a database answers it.
+struct SignOnCookie {
+    zpString first;
+    zpString current;
+    uint16_t changed = 0;
+};
+
+SignOnCookie& TheSignOnCookie()
+{
+    static SignOnCookie cookie;
+    return cookie;
+}
+
 }  // namespace
 
 zimSource::SupportedImportable* zimSource::SupportedImportable::Clone(zpError& rError) const
@@ -78,7 +91,6 @@ zimSource* zimSource::Clone(zpError& rError) const
         return nullptr;
     }
     copy->mDatabase = mDatabase;
-    copy->CopySessionCookiesFrom(*this);
     return copy;
 }
 
@@ -114,24 +126,29 @@ void zimSource::SetSessionCookie(const char* text)
 {
     if (mDatabase == nullptr)
         return;
-    mCookie.Assign(text != nullptr ? text : "");
-    mCookieChanged = 1;
+    SignOnCookie& cookie = TheSignOnCookie();
+    cookie.current.Assign(text != nullptr ? text : "");
+    cookie.changed = 1;
 }
 
-zpString zimSource::GetSessionCookie() const { return mDatabase != nullptr ? mCookie : zpString(); }
+zpString zimSource::GetSessionCookie() const { return mDatabase != nullptr ? TheSignOnCookie().current : zpString(); }
 
 void zimSource::SetInitialSessionCookie(const char* text)
 {
-    mFirstCookie.Assign(text != nullptr ? text : "");
-    mCookie = mFirstCookie;
-    mCookieChanged = 1;
+    SignOnCookie& cookie = TheSignOnCookie();
+    cookie.first.Assign(text != nullptr ? text : "");
+    cookie.current = cookie.first;
+    cookie.changed = 1;
 }
 
 void zimSource::ResetSessionCookie()
 {
-    mCookie = mFirstCookie;
-    mCookieChanged = 0;
+    SignOnCookie& cookie = TheSignOnCookie();
+    cookie.current = cookie.first;
+    cookie.changed = 0;
 }
+
+bool zimSource::IsSessionCookieChanged() { return TheSignOnCookie().changed != 0; }
 
 zimSourceDatabase::~zimSourceDatabase() { DeleteAll(); }
 

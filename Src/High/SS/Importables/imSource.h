@@ -4,8 +4,9 @@
 // identification fields that identify an account with it (a user name, a
 // password ...) and the importables it supplies, each with its replace flag.
 // A source database keeps a set of sources sorted by display name ignoring
-// case. Each source of a database keeps its own sign-on cookie, so that one
-// institution's session cookie is never sent to another.
+// case. The OFX sign-on cookie is one record of the process, shared by the
+// sources that belong to a database: the institution list puts only those of
+// the providers that share one sign-on session into it.
 #pragma once
 
 #include <cstdint>
@@ -101,22 +102,16 @@ public:
     bool IsInDatabase() const { return mDatabase != nullptr; }
     zimSourceDatabase* GetDatabase() const { return mDatabase; }
     void SetDatabase(zimSourceDatabase* database) { mDatabase = database; }
-    // The sign-on cookie: kept only while the source belongs to a database.
+    // The shared sign-on cookie's current text; a source outside a database sets nothing.
     void SetSessionCookie(const char* text);
     // Empty outside a database.
     zpString GetSessionCookie() const;
-    // Sets the first and the current cookie (the institution list gives both).
-    void SetInitialSessionCookie(const char* text);
-    // The current cookie goes back to the first one.
-    void ResetSessionCookie();
-
-protected:
-    // A clone keeps the original's first and current sign-on cookie.
-    void CopySessionCookiesFrom(const zimSource& other)
-    {
-        mFirstCookie = other.mFirstCookie;
-        mCookie = other.mCookie;
-    }
+    // Sets the shared cookie's first and current text (the institution list gives both).
+    static void SetInitialSessionCookie(const char* text);
+    // The shared cookie's current text goes back to the first one.
+    static void ResetSessionCookie();
+    // Whether the shared cookie was set since the last reset.
+    static bool IsSessionCookieChanged();
 
 private:
     uint16_t mKind;
@@ -127,9 +122,6 @@ private:
     FieldList mFields;
     ImportableList mImportables;
     zimSourceDatabase* mDatabase = nullptr;
-    zpString mFirstCookie;
-    zpString mCookie;
-    uint16_t mCookieChanged = 0;
 };
 
 class zimSourceDatabase : public zpBase {

@@ -78,7 +78,8 @@ bool zcpLookupTable::Lookup(int32_t key, int32_t& y) const
         return true;
     }
     double v = double(y0) + double(int64_t(y1) - y0) * double(int64_t(key) - x0) / double(int64_t(x1) - x0);
-    // Half added, then cut toward zero: -6.67 gives -6, -2.5 gives -2.
-    y = int32_t(std::trunc(v + 0.5));
+    // Halves away from zero, for negative results too (issue #90): a mirrored table gives mirrored
+    // results, -6.67 gives -7 and -2.5 gives -3.
+    y = int32_t(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
     return true;
 }

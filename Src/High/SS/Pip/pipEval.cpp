@@ -148,14 +148,15 @@ zccValue* zpipExpressionEvaluator::EvaluateTagRef(zpError& rError, const zimAttO
         Log(rError, 2, tagName.GetText(), kValueUnreadable);
         return nullptr;
     }
-    const zpString refused = mExtractor.TakeRefusedText();
-    if (rError.IsOK() && refused.GetLength() > 0) {
-        // A number that is no number: one message naming it; the other values go on.
-        if (zimErrorLog* log = GetErrorLog())
-            log->AddValueError(rError, refused.GetText(), tagName.GetText());
+    if (rError.IsError()) {
+        // Every other error of the reading is the caller's: the import fails with it, naming the tag.
+        if (rError.GetCode() != 3) {
+            const std::string what = std::string("reading the import value of \"") + tagName.GetText() + "\"";
+            rError.AddContext(zpCStringContext(kThisFile, __LINE__, what.c_str()));
+        }
         return nullptr;
     }
-    if (rError.IsError() || mMode != kModeOFX || mExtractor.GetLookupState() == zpipXMLDataExtractor::kNotFound)
+    if (mMode != kModeOFX || mExtractor.GetLookupState() == zpipXMLDataExtractor::kNotFound)
         return rError.IsOK() ? value.release() : nullptr;
 
     zimOFXTagLimits limits;

@@ -160,8 +160,6 @@ zimSource* zpipFI::Clone(zpError& rError) const
                    mDetails.helpAddressText.c_str(), mDetails.helpExplanation.c_str(), mDetails.logoFileName.c_str(),
                    mDetails.logoHeight, mDetails.logoWidth, mDetails.acquisitionTitle.c_str(),
                    mDetails.acquisitionText.c_str(), mDetails.passwordText.c_str(), std::move(password), &mappings);
-        if (copy != nullptr)
-            copy->CopySessionCookiesFrom(*this);
         if (copy == nullptr)
             NoMemory(rError, __LINE__);
         if (rError.IsError()) {

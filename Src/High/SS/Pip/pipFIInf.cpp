@@ -75,6 +75,9 @@ void zpipFIInfoParser::ReadFinancialInstitutions(zpError& rError, zimSourceDatab
     try {
         const std::vector<xercesc::DOMNode*> lists = Elements(GetDocument(), "fi_info");
         const std::string cookie = lists.empty() ? std::string() : Attribute(lists.front(), "initialSessionCookie");
+        // One sign-on cookie for the process; the institutions in the database answer it.
+        if (!cookie.empty())
+            zimSource::SetInitialSessionCookie(cookie.c_str());
         for (xercesc::DOMNode* fi : Elements(GetDocument(), "fi")) {
             zpipFI* institution = ReadFinancialInstitution(rError, fi);
             if (institution == nullptr)
@@ -87,8 +90,6 @@ void zpipFIInfoParser::ReadFinancialInstitutions(zpError& rError, zimSourceDatab
                 return;
             if (!shares)
                 institution->SetDatabase(nullptr);
-            else if (!cookie.empty())
-                institution->SetInitialSessionCookie(cookie.c_str());
         }
     } catch (const std::bad_alloc&) {
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the financial institutions");

@@ -357,6 +357,7 @@ void ztxFormatParser::ReadTransactions(zpError& rError, zosStream& in,
         }
         default: continue;
         }
+        record->hasLines = true;
         if (once != nullptr && ++*once > 1)
             rError = Coded(ktxErrRecord, __LINE__, "A TXF record repeats a line it holds once.");
     }
@@ -366,7 +367,10 @@ void ztxFormatParser::ReadTransactions(zpError& rError, zosStream& in,
         rError = in.GetStatus();
         return;
     }
-    // A record not closed by "^" is cut off and goes nowhere.
+    // The last record of a file may lack its "^": it is imported, or refused like any record, never
+    // dropped while the import succeeds (issue #233).
+    if (record->hasLines)
+        finish();
 }
 
 void ztxFormatParser::Parse(zpError& rError, zosStream& in, zccFormSet* formSet, const std::vector<zpString>* filter,

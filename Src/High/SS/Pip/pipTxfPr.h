@@ -148,8 +148,9 @@ public:
     uint16_t copy = 1;
     uint16_t line = 1;
     bool swapped = false;
-    // Lines of the kinds a record holds once.
+    // Lines of the kinds a record holds once, and whether any data line came.
     uint16_t typeLines = 0, referenceLines = 0, copyLines = 0, lineLines = 0, detailLines = 0;
+    bool hasLines = false;
     bool dropped = false;
 };
 

@@ -44,13 +44,6 @@ bool zpipXMLDataExtractor::TakeUnreadable()
     return unreadable;
 }
 
-zpString zpipXMLDataExtractor::TakeRefusedText()
-{
-    zpString text = mRefused;
-    mRefused.Clear();
-    return text;
-}
-
 int32_t zpipXMLDataExtractor::GetProgressPercent() const
 {
     return mCache.empty() ? -1 : int32_t(uint32_t(mOccurrence) * 100 / mCache.size());
@@ -254,12 +247,8 @@ zccValue* zpipXMLDataExtractor::Convert(zpError& rError, const zpString& text, u
     if (value == nullptr)
         return nullptr;
     const uint8_t type = dataType == 4 ? kAmountType : dataType == 8 ? kIntegerType : kTextType;
-    // The value layer reads the number; one it refuses is this value's problem only: the caller logs it.
+    // The value layer reads the number; its error, which names the text, is the caller's (the evaluator
+    // turns only 9, an amount too large, into a message).
     value->Set(rError, type, plain.c_str(), 0, table);
-    if (number && rError.IsError() && rError.GetCode() != 3 && rError.GetCode() != 9) {
-        rError = 0;
-        mRefused = text;
-        return nullptr;
-    }
     return rError.IsOK() ? value.release() : nullptr;
 }

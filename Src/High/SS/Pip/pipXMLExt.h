@@ -55,9 +55,6 @@ public:
     void SetOFXMode() { mLayout = kYYYYMMDD; }
     void SetOneNamePathRule() { mOneNamePath = 1; }
     InputFormat_t GetDateLayout() const { return mLayout; }
-    // The text of the last amount or integer the value layer refused (GetValue
-    // then gave null without an error); empty when none. Taking it clears it.
-    zpString TakeRefusedText();
     // Whether the last element found held elements where its value should be
     // (GetValue then gave null without an error). Taking it clears it.
     bool TakeUnreadable();
@@ -76,7 +73,6 @@ private:
     std::vector<xercesc::DOMNode*> mCache;
     xercesc::DOMNode* mCacheNode = nullptr;
     zpString mCacheName;
-    zpString mRefused;
     bool mUnreadable = false;
     std::vector<xercesc::DOMNode*> mWalk;
     // Find's walk of one parent, made once: every element under it in document order

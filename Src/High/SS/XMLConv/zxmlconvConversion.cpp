@@ -539,13 +539,11 @@ zpError Drive(const std::vector<zefConversionListEntry*>& entries, std::vector<s
             } else {
                 status->mStatus = zxmlconvStatusCode(r->GetResultCode());
                 status->mError = r->GetError();
-                // A pending run error marks this status too and stays the driver's result.
-                if (status->mStatus == 0 && result.IsError()) {
-                    status->mStatus = 20;
-                    status->mError = result;
-                } else {
+                // A request that ran and whose output is whole keeps its 0 (issue #233): status 20 is
+                // for requests never run (issue #102). A pending run error stays the driver's result
+                // until a failed request's status reports it.
+                if (status->mStatus != 0 || result.IsOK())
                     result = 0;
-                }
             }
             if (!r->IsOutputFile() && r->GetOutput()) {
                 origins[i]->mMemoryResult.reset(r->GetOutput()->TakeBuffer());

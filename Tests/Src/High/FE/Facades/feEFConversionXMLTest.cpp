@@ -123,9 +123,10 @@ TEST_F(EFileXml, BeforeInitializeAndAfterTerminate)
 
 TEST_F(EFileXml, ImportErrorsGive22WithTheJoinedLogAndLeaveTheOutput)
 {
+    // Two amounts too large: each is a message, joined in their order.
     std::string bad = mXml;
-    bad.replace(bad.find("52000.50"), 8, "lots");
-    bad.replace(bad.find("31000.00"), 8, "more");
+    bad.replace(bad.find("1500.00"), 7, "99999999999.99");
+    bad.replace(bad.find("31000.00"), 8, "99999999999.99");
     std::vector<uint8_t> out{7};
     EXPECT_EQ(Run(bad, out), 22);
     ASSERT_EQ(r.Count(), 1u);
@@ -133,8 +134,17 @@ TEST_F(EFileXml, ImportErrorsGive22WithTheJoinedLogAndLeaveTheOutput)
     EXPECT_EQ(r.lengths[0], 0u);
     EXPECT_EQ(r.names[0], nullptr);
     const std::string message = r.Message(0);
-    EXPECT_NE(message.find("lots"), std::string::npos) << message;
-    EXPECT_LT(message.find("lots"), message.find("more")) << message;
+    EXPECT_NE(message.find("\"Amount\""), std::string::npos) << message;
+    EXPECT_LT(message.find("\"Amount\""), message.find("\"Wages\"")) << message;
+    EXPECT_EQ(out, std::vector<uint8_t>{7});
+    // An amount that is no number fails the import with the value layer's error, naming it.
+    std::string unread = mXml;
+    unread.replace(unread.find("31000.00"), 8, "lots");
+    EXPECT_EQ(Run(unread, out), 510);
+    ASSERT_EQ(r.Count(), 1u);
+    EXPECT_EQ(r.codes[0], 510);
+    EXPECT_NE(r.Message(0).find("lots"), std::string::npos) << r.Message(0);
+    EXPECT_NE(r.Message(0).find("\"Wages\""), std::string::npos) << r.Message(0);
     EXPECT_EQ(out, std::vector<uint8_t>{7});
     // The next good run reports nothing of the last one's log.
     out.clear();

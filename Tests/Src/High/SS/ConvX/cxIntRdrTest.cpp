@@ -180,6 +180,38 @@ TEST(IntermediateFile, LongNumbersInMessagesShowTheirLastFourDigits)
     EXPECT_EQ(zcxMaskedText("1234"), "1234");
 }
 
+// Only SSNs, EINs, card and account numbers are masked in a message: other numbers of another
+// program's description or code stay as written.
+TEST(IntermediateFile, MessagesMaskSsnsEinsAndAccountNumbersOnly)
+{
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Form 1040 line 12", "Form 1040 line 12"},
+        {"10265", "10265"},
+        {"Date 01/15/2027 amount 12345.67", "Date 01/15/2027 amount 12345.67"},
+        {"SSN 123-45-6789", "SSN XXX-XX-6789"},
+        {"SSN 123456789", "SSN XXXXX6789"},
+        {"EIN 98-7654321 unknown", "EIN XX-XXX4321 unknown"},
+        {"card 4111 1111 1111 1111", "card XXXX XXXX XXXX 1111"},
+        {"Account 12345678 closed", "Account XXXX5678 closed"},
+        {"acct# 55512", "acct# X5512"},
+        {"A/C no. 123-4567", "A/C no. XXX-4567"},
+        {"account number: 98765", "account number: X8765"},
+        {"Account 2 of 3", "Account 2 of 3"},
+        {"accountant 123456", "accountant 123456"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zcxMaskedMessageText(c.text), c.shown) << c.text;
+    // Description and code of an E line alike.
+    TextRead read("E10265               Form 1040 line 12, account 7654321\n");
+    ASSERT_EQ(read.messages.size(), 1u);
+    EXPECT_EQ(read.messages[0], "File:; Line#1; Form 1040 line 12, account XXX4321; <10265>");
+    // A field's value in the conversion's messages keeps the strict mask.
+    EXPECT_EQ(zcxMaskedText("12345"), "X2345");
+}
+
 TEST(IntermediateFile, ResetForgetsEverything)
 {
     zcxIntermediateFileReader reader;

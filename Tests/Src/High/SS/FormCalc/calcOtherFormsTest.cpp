@@ -587,6 +587,11 @@ TEST_F(OtherForms, ARangeSumAddsTheRowsAsTheValueAdditionDoes)
         zpError error(0);
         std::unique_ptr<zccValue> sum(CodeSumLocalRange::SumFieldRange(error, p, kS, 1, 5));
         EXPECT_EQ(error.GetCode(), added.GetCode());
+        // An addition that fails leaves no total (issue #233), never the first rows' sum.
+        if (added.IsError()) {
+            EXPECT_EQ(sum, nullptr);
+            continue;
+        }
         ASSERT_NE(sum, nullptr);
         EXPECT_EQ(sum->GetType(), wanted->GetType());
         EXPECT_EQ(sum->GetData(), wanted->GetData());

@@ -209,16 +209,15 @@ TEST_F(FormImageTest, ColumnTotalIsExact)
     EXPECT_EQ(some->GetData(), 0x7FFFFFF0u);
     std::unique_ptr<zccValue> none(image.ColumnTotal(err, form, kAmt, 5, 8));
     EXPECT_EQ(none, nullptr);
-    // Past the data word the value addition fails: its error stops the total, and the rows
-    // added before it are the total.
+    // Past the data word the value addition fails: its error stops the total, and there is
+    // none (issue #233: the rows before it are not the column's total).
     std::unique_ptr<zccValue> wrapped(image.ColumnTotal(err, form, kAmt, 1, 8));
     std::unique_ptr<zccValue> first(Num(10, 0x7FFFFFF0u)), second(Num(10, 0x20));
     zpError added(0);
     std::unique_ptr<zccValue> wanted(zcpEvaluator::OperatorMath(added, 1, first.get(), second.get()));
     EXPECT_EQ(wanted, nullptr);
     ASSERT_NE(added.GetCode(), 0);
-    ASSERT_NE(wrapped, nullptr);
-    EXPECT_EQ(wrapped->GetData(), 0x7FFFFFF0u);
+    EXPECT_EQ(wrapped, nullptr);
     EXPECT_EQ(err.GetCode(), added.GetCode());
 }
 

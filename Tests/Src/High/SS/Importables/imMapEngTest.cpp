@@ -1144,23 +1144,33 @@ TEST(ImportSources, KindsFromAnInterviewMask)
     EXPECT_EQ(zimSource::KindFromMask(0), 0);
 }
 
-TEST(ImportSources, EachSourceOfADatabaseKeepsItsOwnCookie)
+TEST(ImportSources, TheSourcesOfADatabaseShareOneSignOnCookie)
 {
     zpError e(0);
+    zimSource::SetInitialSessionCookie("first");
     zimSource alone(e, zimSource::kBank, "X", "X", 1);
     alone.SetSessionCookie("abc");
     EXPECT_TRUE(alone.GetSessionCookie().IsEmpty());
 
-    zimSourceDatabase database;
+    zimSourceDatabase database, other;
     database.Add(e, new zimSource(e, zimSource::kBank, "one", "one", 1));
     database.Add(e, new zimSource(e, zimSource::kBank, "two", "two", 1));
-    database.GetAt(0)->SetInitialSessionCookie("first");
+    other.Add(e, new zimSource(e, zimSource::kBrokerage, "three", "three", 1));
+    // Outside a database nothing was set.
+    EXPECT_STREQ(database.GetAt(1)->GetSessionCookie().GetText(), "first");
+    // A cookie set through one source is what every source of a database answers, a clone's too.
     database.GetAt(0)->SetSessionCookie("changed");
-    database.GetAt(1)->SetSessionCookie("other");
-    EXPECT_STREQ(database.GetAt(0)->GetSessionCookie().GetText(), "changed");
-    EXPECT_STREQ(database.GetAt(1)->GetSessionCookie().GetText(), "other");
-    database.GetAt(0)->ResetSessionCookie();
+    EXPECT_TRUE(zimSource::IsSessionCookieChanged());
+    std::unique_ptr<zimSource> clone(database.GetAt(1)->Clone(e));
+    ASSERT_NE(clone, nullptr);
+    for (const zimSource* source : {database.GetAt(0), database.GetAt(1), other.GetAt(0), clone.get()})
+        EXPECT_STREQ(source->GetSessionCookie().GetText(), "changed") << source->GetName().GetText();
+    // A reset through any source puts the first text back for all.
+    other.GetAt(0)->ResetSessionCookie();
+    EXPECT_FALSE(zimSource::IsSessionCookieChanged());
     EXPECT_STREQ(database.GetAt(0)->GetSessionCookie().GetText(), "first");
+    EXPECT_TRUE(alone.GetSessionCookie().IsEmpty());
+    zimSource::SetInitialSessionCookie("");
 }
 
 TEST(ImportSources, AnAccountTakesItsKeysAndImportablesFromItsSource)

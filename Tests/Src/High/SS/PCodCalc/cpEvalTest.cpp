@@ -339,10 +339,14 @@ TEST_F(LookupTables, Interpolation)
       <lookupTable id="14001" input="Integer" output="Integer"><point x="0" y="0"/><point x="10" y="100"/></lookupTable>
       <lookupTable id="14002" input="Integer" output="Integer"><point x="3" y="7"/></lookupTable>
       <lookupTable id="14003" input="Integer" output="Integer"><point x="0" y="0"/><point x="3" y="-10"/></lookupTable>
+      <lookupTable id="14004" input="Integer" output="Integer"><point x="0" y="0"/><point x="3" y="10"/></lookupTable>
+      <lookupTable id="14005" input="Integer" output="Integer"><point x="0" y="0"/><point x="2" y="-5"/></lookupTable>
+      <lookupTable id="14006" input="Integer" output="Integer"><point x="0" y="0"/><point x="2" y="5"/></lookupTable>
     </home></template>)");
     auto form = Form(file, {1}, "W2");
     zpError e(0);
     zcpLookupTable first(e, form.get(), 1), single(e, form.get(), 2), negative(e, form.get(), 3);
+    zcpLookupTable positive(e, form.get(), 4), negativeHalf(e, form.get(), 5), positiveHalf(e, form.get(), 6);
     ASSERT_TRUE(e.IsOK());
     struct {
         zcpLookupTable* table;
@@ -351,7 +355,9 @@ TEST_F(LookupTables, Interpolation)
         int32_t y;
     } cases[] = {{&first, 10, true, 100}, {&first, 0, true, 0},   {&first, 5, true, 50},   {&first, 11, false, 0},
                  {&first, -1, false, 0},  {&single, 3, true, 7},  {&single, 2, false, 0},  {&single, 4, false, 0},
-                 {&negative, 2, true, -6}, {&negative, 1, true, -2}};
+                 // Issue #90: halves away from zero, so a mirrored table gives mirrored results.
+                 {&negative, 2, true, -7}, {&positive, 2, true, 7}, {&negative, 1, true, -3}, {&positive, 1, true, 3},
+                 {&negativeHalf, 1, true, -3}, {&positiveHalf, 1, true, 3}};
     for (const auto& c : cases) {
         int32_t y = 99;
         EXPECT_EQ(c.table->Lookup(c.key, y), c.found) << c.key;

@@ -194,4 +194,19 @@ TEST_F(OfxParserTest, StrictParsingFailsOnAFlaggedValue)
     EXPECT_EQ(mOut.size(), 1u);
 }
 
+// An amount the value layer cannot read is the parse's error, strict or not, naming its tag.
+TEST_F(OfxParserTest, AnAmountThatIsNoNumberFailsTheParse)
+{
+    const std::string response = Response(
+        "<TAXW2MSGSRSV1><TAXW2TRNRS><TRNUID>1</TRNUID><STATUS><CODE>0</CODE></STATUS><TAXW2RS>"
+        "<TAXW2_V100><WAGES>lots</WAGES></TAXW2_V100></TAXW2RS></TAXW2TRNRS></TAXW2MSGSRSV1>");
+    for (uint8_t strict : {uint8_t(1), uint8_t(0)}) {
+        mParser->SetStrict(strict);
+        const zpError e = Parse(response);
+        ASSERT_TRUE(e.IsError()) << int(strict);
+        EXPECT_NE(e.GetCode(), kpipErrXml) << int(strict);
+        EXPECT_NE(fvtest::Printed(e).find("\"WAGES\""), std::string::npos) << fvtest::Printed(e);
+    }
+}
+
 }  // namespace

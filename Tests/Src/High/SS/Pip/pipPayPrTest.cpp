@@ -176,20 +176,26 @@ TEST_F(PayrollParserTest, AnAmountTooLargeIsLoggedAndTheParseGoesOn)
     EXPECT_NE(Log().find("\"Wages\" cannot be imported because the dollar amount"), std::string::npos) << Log();
 }
 
-TEST_F(PayrollParserTest, ANumberTheValueLayerRefusesIsOneMessageAndTheParseGoesOn)
+// A number the value layer refuses is the parse's error, named by its tag and text: the import
+// fails with its code before anything of the file is imported, never with a gap in the data.
+TEST_F(PayrollParserTest, ANumberTheValueLayerRefusesEndsTheParseWithItsError)
 {
-    const zpError e = Parse("<Payroll><Employee><Name>A</Name></Employee>"
-                            "<Employee><Name>B</Name><Wages>12,3x4.00</Wages></Employee>"
-                            "<Employee><Name>C</Name><Wages>lots</Wages><Box12><Code>D</Code><Amount>7</Amount></Box12>"
-                            "</Employee></Payroll>");
-    ASSERT_TRUE(e.IsOK()) << fvtest::Printed(e);
-    ASSERT_EQ(mInstances.size(), 3u);
-    EXPECT_EQ(Value(mInstances[1], "EMPNAME"), "B");
-    EXPECT_EQ(Value(mInstances[1], "WAGES"), "<none>");
-    EXPECT_EQ(Value(mInstances[2], "WAGES"), "<none>");
-    EXPECT_EQ(Value(Child(mInstances[2], "B12", "1"), "AMT"), "7.00");
-    EXPECT_EQ(Log(), "The import value \"12,3x4.00\" cannot be imported into \"Wages\".\n"
-                     "The import value \"lots\" cannot be imported into \"Wages\".\n");
+    for (const char* wages : {"12,3x4.00", "lots"}) {
+        const zpError e = Parse(std::string("<Payroll><Employee><Name>A</Name></Employee>"
+                                            "<Employee><Name>B</Name><Wages>") +
+                                wages + "</Wages></Employee><Employee><Name>C</Name></Employee></Payroll>");
+        ASSERT_TRUE(e.IsError()) << wages;
+        EXPECT_NE(e.GetCode(), kpipErrXml) << wages;
+        EXPECT_NE(e.GetCode(), 9) << wages;
+        const std::string printed = fvtest::Printed(e);
+        EXPECT_NE(printed.find("\"Wages\""), std::string::npos) << printed;
+        EXPECT_NE(printed.find(wages), std::string::npos) << printed;
+        // No message stands for it, as if the value had been left out.
+        EXPECT_EQ(Log(), "") << wages;
+    }
+    // An amount too large stays a message (the test above); an amount that reads goes in.
+    ASSERT_TRUE(Parse("<Payroll><Employee><Name>B</Name><Wages>5</Wages></Employee></Payroll>").IsOK());
+    EXPECT_EQ(Value(mInstances[0], "WAGES"), "5.00");
 }
 
 // Markup where a value belongs would read as its first child, dropping what it holds without a

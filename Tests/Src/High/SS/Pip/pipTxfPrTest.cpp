@@ -140,7 +140,7 @@ TEST(TxfRecords, CopyAndLineZeroReadAsOneAndCrLfLinesAreSkipped)
     EXPECT_EQ(Item(*out[0], TXFDataInfo::kDescription), "CRLF Bank");
 }
 
-TEST(TxfRecords, ASummaryAfterADetailIsDroppedAndARecordWithoutCaretIsLost)
+TEST(TxfRecords, ASummaryAfterADetailIsDroppedAndTheLastRecordNeedsNoCaret)
 {
     const std::string text = piptest::TxfFixture("Mixed.txf");
     TextStream in(text);
@@ -158,20 +158,33 @@ TEST(TxfRecords, ASummaryAfterADetailIsDroppedAndARecordWithoutCaretIsLost)
     EXPECT_EQ(Item(*out[3], TXFDataInfo::kAmount), "1.00");
     EXPECT_EQ(Item(*out[4], TXFDataInfo::kDescription), "Quarry Savings");
     EXPECT_EQ(out[4]->GetLine(), 2);
-    // Without its last "^" the file loses its last record.
+    // Issue #233: a file without its last "^" keeps its last record; a successful read never drops one.
     TextStream cutIn(text.substr(0, text.rfind('^')));
     ztxFormatParser::ReadHeader(e, cutIn.Get(), header);
     out.clear();
     ztxFormatParser::ReadTransactions(e, cutIn.Get(), &out, header);
     ASSERT_TRUE(e.IsOK()) << fvtest::Printed(e);
-    EXPECT_EQ(out.size(), 4u);
-    // Cut-off records go nowhere, also those that would fail as records.
-    for (const char* cut : {"N287\n$1.00\n^\nN673\nPAcme\nD01/04/2025\nD06/30/2026\n$1000.00\n",
-                            "N287\n$1.00\n^\nTD\n"}) {
-        Read read = Transactions(cut);
-        EXPECT_TRUE(read.error.IsOK()) << cut << fvtest::Printed(read.error);
-        ASSERT_EQ(read.transactions.size(), 1u) << cut;
-        EXPECT_EQ(Items(*read.transactions[0]), "AMOUNT=1.00") << cut;
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_EQ(Item(*out[4], TXFDataInfo::kDescription), "Quarry Savings");
+    EXPECT_EQ(Item(*out[4], TXFDataInfo::kAmount), "7.25");
+    // An unclosed last record is read like any other: it is kept whole, or it fails the file as a closed one would.
+    struct Case {
+        const char* text;
+        Error_t_t code;
+        const char* last;  // items of the last transaction read
+    } cases[] = {
+        {"N287\n$1.00\n^\nN287\nPHarbor\n$2.00", 0, "AMOUNT=2.00, DESCRIPTION=Harbor"},
+        {"N287\n$1.00\n^\nN673\nPAcme\nD01/04/2025\nD06/30/2026\n$1000.00\n", ktxErrLayout, "AMOUNT=1.00"},
+        {"N287\n$1.00\n^\nTD\n", ktxErrNoReference, "AMOUNT=1.00"},
+        {"N287\n$1.00\n^\n\n\n", 0, "AMOUNT=1.00"},
+        // A dropped summary stays dropped.
+        {"TD\nN287\n$1.00\n^\nTS\nN287\n$9.00\n", 0, "AMOUNT=1.00"},
+    };
+    for (const Case& c : cases) {
+        Read read = Transactions(c.text);
+        EXPECT_EQ(read.error.GetCode(), c.code) << c.text << fvtest::Printed(read.error);
+        ASSERT_FALSE(read.transactions.empty()) << c.text;
+        EXPECT_EQ(Items(*read.transactions.back()), c.last) << c.text;
     }
     // The first record of a file may be a summary.
     Read first = Transactions("TS\nN287\n$1.00\n^\nTD\nN287\n$2.00\n^\nTS\nN287\n$3.00\n^\n");
@@ -385,6 +398,19 @@ TEST_F(TxfParserTest, AMixedFileMapsEachKindAndCountsStockDetails)
             EXPECT_EQ(Holds(cost->GetValue()), "1000.00");
             EXPECT_EQ(Holds(sales->GetValue()), "1500.00");
         }
+}
+
+TEST_F(TxfParserTest, AnUnclosedLastRecordIsImportedOrTheFileIsRefusedWhole)
+{
+    // Issue #233: the record after the last "^" is imported ...
+    ASSERT_TRUE(Parse(std::string(kHeader) + "N287\nC1\nPHarbor\n$1.00\n^\nN287\nC2\nPQuarry\n$7.25").IsOK());
+    ASSERT_EQ(mOut.size(), 2u);
+    EXPECT_EQ(Value("INTEREST", 1, "PAYER"), "Quarry");
+    EXPECT_EQ(Value("INTEREST", 1, "AMT"), "7.25");
+    // ... or, when it fits no layout, the file is refused and nothing is imported.
+    EXPECT_EQ(Parse(std::string(kHeader) + "N287\nC1\nPHarbor\n$1.00\n^\nN287\nPQuarry\nD01/02/2026\n").GetCode(),
+              ktxErrLayout);
+    EXPECT_TRUE(mOut.empty());
 }
 
 TEST_F(TxfParserTest, UnmappedReferencesAddNothingAndRaiseNothing)

@@ -246,9 +246,9 @@ TEST_F(XmlConvDriver, AnInterruptAfterAConvertedRequestIsStillTheResult)
     gAllowed = ~0u;
     EXPECT_EQ(result.GetCode(), kxmlconvErrInterrupted);
     ASSERT_EQ(statuses.size(), 2u);
-    // The converted request's status carries the pending run error.
-    EXPECT_EQ(statuses[0]->mStatus, 20u);
-    EXPECT_EQ(statuses[0]->mError.GetCode(), kxmlconvErrInterrupted);
+    // Issue #233: the converted request, whose output is whole, keeps its 0.
+    EXPECT_EQ(statuses[0]->mStatus, 0u);
+    EXPECT_EQ(statuses[0]->mError.GetCode(), 0);
     EXPECT_EQ(statuses[1]->mStatus, 21u);
     EXPECT_EQ(statuses[1]->mError.GetCode(), kxmlconvErrInterruptedStatus);
 }
@@ -260,9 +260,10 @@ TEST_F(XmlConvDriver, AFailureInTheMiddle)
     Entry('Q', "three.xml");
     Convert();
     ASSERT_EQ(statuses.size(), 3u);
-    // Converted, but built while the run's error was pending.
-    EXPECT_EQ(statuses[0]->mStatus, 20u);
-    EXPECT_EQ(statuses[0]->mError.GetCode(), kxmlconvErrVersionSkew);
+    // Issue #233: converted and whole, so 0 although a later request failed; 20 is only for requests
+    // never run (issue #102).
+    EXPECT_EQ(statuses[0]->mStatus, 0u);
+    EXPECT_EQ(statuses[0]->mError.GetCode(), 0);
     EXPECT_EQ(statuses[1]->mStatus, 21u);
     EXPECT_EQ(statuses[1]->mError.GetCode(), kxmlconvErrVersionSkew);
     // Never converted: the earlier failure, not a success.
