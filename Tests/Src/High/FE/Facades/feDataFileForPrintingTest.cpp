@@ -145,6 +145,11 @@ TEST_F(DataFileForPrinting, ANeverSavedEntityIsWrittenFromWhatItHoldsInMemory)
     zccEntity* back = LoadBack(bytes);
     EXPECT_NE(back->FindFormSetByID(zpString(kSet)), nullptr);
     Drop(back);
+    // The filing print request's road to it.
+    zfeQDVPrintHelper helper(MakeEmployer(), false, false);
+    std::vector<uint8_t> tax;
+    EXPECT_NO_THROW(tax = helper.getDotTax());
+    EXPECT_FALSE(tax.empty());
 }
 
 TEST_F(DataFileForPrinting, KeepsOnlyTheCalculationRecordAndDropsKindTwoTemporaryForms)
