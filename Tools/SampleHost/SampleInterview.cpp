@@ -537,7 +537,7 @@ bool InterviewRun::SetAnswers(Interview::Dialog& dialog, const DialogAnswer& ans
     return true;
 }
 
-// The dialog's XML as it stands with the answers in, SSNs and card numbers to their last four digits.
+// The dialog's XML as it stands with the answers in, SSNs to their last four digits.
 bool InterviewRun::WriteDialogXml(Interview::Dialog& dialog)
 {
     std::string xml = dialog.GetDialogXml(true);
@@ -545,11 +545,10 @@ bool InterviewRun::WriteDialogXml(Interview::Dialog& dialog)
     dialog.GetControls(controls);
     for (Interview::Control* control : controls) {
         auto* attributes = dynamic_cast<Interview::EditAttributes*>(control);
-        const bool card = dynamic_cast<Interview::CreditCardEditTextControl*>(control) != nullptr;
-        if (attributes == nullptr || (!card && attributes->GetType() != 8))
+        if (attributes == nullptr || attributes->GetType() != 8)
             continue;
         const std::string whole = dialog.GetTextValue(control->GetComputedId());
-        const std::string shown = card ? Interview::MaskCardNumber(whole) : ShownValue(8, whole);
+        const std::string shown = ShownValue(8, whole);
         for (size_t at = whole.empty() ? std::string::npos : xml.find(whole); at != std::string::npos;
              at = xml.find(whole, at + shown.size()))
             xml.replace(at, whole.size(), shown);

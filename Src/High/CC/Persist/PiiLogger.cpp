@@ -18,7 +18,6 @@
 #include "Src/Low/P/OSFS/osStream.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Src/Low/P/Primary/pExcept.h"
-#include "Src/Low/P/Primary/pMaskText.h"
 #include "System/src/ApiBus.h"
 #include "System/src/Base64EncodedData.h"
 
@@ -169,10 +168,11 @@ void PiiLoggerImpl::Log(const char* file, int32_t line, const std::string& messa
              " buffer_capacity=" + std::to_string(mCapacity) + " buffer_current_size=" +
              std::to_string(mRing.size()) + " write_bytes=" + std::to_string(message.size()));
     }
-    // Tax ids and account numbers reach the general logger masked.
+    // Personal data stays out of the general logger, which goes to support: only where and how much.
+    // Masking digit runs would still let names, addresses and birth dates through (issue #233).
     if (SettingOn("EnablePiiLoggingToILogger")) {
         Error("PiiLogger::Log():  file=" + fileText + " line=" + std::to_string(line) +
-              " message_size=" + std::to_string(message.size()) + " message=" + zpMaskedText(message));
+              " message_size=" + std::to_string(message.size()));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreIO/ccEntB.h"
 #include "Src/High/CC/CoreIO/ccFSInfo.h"
 #include "Src/High/FE/Facades/feBlockSession.h"
 #include "Src/High/FE/Facades/feEFConversionFacade.h"
@@ -80,6 +81,10 @@ void zfePDFPrinterFacade::GenerateDataFileForPrinting(zpError& rError, zccEntity
         {
             zccFormSetInfoList stored;
             entity->ReadFormSetInfoList(error, stored);
+            // An entity never saved has no directory to read: all it has is in memory, and that is
+            // what is written (the filing print request of an employer built in memory, issue #233).
+            if (error.GetCode() == kccErrNoOpenStream)
+                error = zpError(0);
             RaiseIfError(kThisFile, error, __LINE__);
             for (uint16_t i = 0; i < stored.GetCount(); ++i) {
                 zccFormSetInfo* info = stored.GetAt(i);

@@ -2,6 +2,10 @@
 
 #include "Src/High/SS/EFConv/efBnkTP.h"
 
+#include "Src/Low/P/Primary/pErrMake.h"
+
+static const char kThisFile[] = "Src/High/SS/EFiling/efBankProducts";
+
 namespace {
 
 constexpr uint16_t kSFiller = 443;
@@ -15,6 +19,9 @@ zpError zefTaxpayerRecord::Write(zpError rError, zosStream& out, uint32_t)
 {
     if (rError.IsError())
         return rError;
+    // A longer number is another person's when cut to nine digits: it is refused, nothing written (issue #233).
+    if (mTaxpayer1.GetLength() > kTaxpayerWidth || mTaxpayer2.GetLength() > kTaxpayerWidth)
+        return zpCodedError(kErrIncomplete, kThisFile, __LINE__, "a taxpayer number has more than nine digits");
     rError = WriteByte(rError, out, GetRecordType());
     rError = WriteByte(rError, out, GetRecordSubType());
     rError = WriteNumeric(rError, out, mTaxpayer1, kTaxpayerWidth);

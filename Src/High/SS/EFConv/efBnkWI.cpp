@@ -32,6 +32,8 @@ zpError zefWIRecord::Write(zpError rError, zosStream& out, uint32_t)
 {
     if (rError.IsError())
         return rError;
+    if (GetTaxpayerField1().GetLength() > kTaxpayerWidth || GetTaxpayerField2().GetLength() > kTaxpayerWidth)
+        return zefTaxpayerRecord::Write(rError, out, 0);  // the same refusal, nothing written
     rError = WriteByte(rError, out, GetRecordType());
     rError = WriteByte(rError, out, GetRecordSubType());
     rError = WriteNumeric(rError, out, GetTaxpayerField1(), kTaxpayerWidth);

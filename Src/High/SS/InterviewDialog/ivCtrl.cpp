@@ -606,6 +606,17 @@ bool CreditCardEditTextControlImpl::IsTaintable() const
     return AskAttributes(*mEdit, &EditAttributes::IsTaintable);
 }
 
+std::string CreditCardEditTextControlImpl::SetTextValue(const std::string& text)
+{
+    const std::string held = mValue->GetTextValue();
+    if (!held.empty() && text == MaskCardNumber(held))
+        return text;
+    mValue->SetTextValue(text);
+    // Read back: an entry the editor refused leaves the field as it was.
+    const std::string now = mValue->GetTextValue();
+    return DigitsOf(now) == DigitsOf(text) && now.empty() == text.empty() ? text : MaskCardNumber(now);
+}
+
 std::string CreditCardEditTextControlImpl::GetReaderText() const
 {
     zpError e(0);

@@ -528,12 +528,11 @@ GraphicButtonControlImpl* CreateGraphicButtonControl(zinGraphicButtonControl* bu
                                                      ButtonControl* wrapped);
 
 // The digits of a card number, all but the last four as "*" (all of them when four or fewer);
-// separators are left out, so every layout of one number masks alike. For a host that writes a
-// dialog's values where they may be read later.
+// separators are left out, so every layout of one number masks alike.
 std::string MaskCardNumber(const std::string& number);
 
-// The card-number edit. Its value is the dialog's data for its host, whole: the host shows and
-// takes the number; keeping it out of logs and files is the host's.
+// The card-number edit. Its value leaves only masked: the whole number stays in the form field,
+// out of the dialog texts hosts write and show (issue #233).
 class CreditCardEditTextControlImpl : public ForwardingControlOf<CreditCardEditTextControl> {
 public:
     // Takes both over.
@@ -541,8 +540,12 @@ public:
     ~CreditCardEditTextControlImpl() override;
 
     void Accept(DialogControlVisitor& visitor) override { visitor.VisitCreditCardEditTextControl(*this); }
-    std::string GetTextValue() override { return mValue->GetTextValue(); }
-    std::string SetTextValue(const std::string& text) override { return mValue->SetTextValue(text); }
+    // Masked.
+    std::string GetTextValue() override { return MaskCardNumber(mValue->GetTextValue()); }
+    // Takes the whole number; the masked form of the number held stores nothing, so a value
+    // shown can be given back unchanged. Answers the text given when it was taken, else the
+    // masked value held.
+    std::string SetTextValue(const std::string& text) override;
     std::string GetMaxValue() const override;
     std::string GetMinValue() const override;
     uint16_t GetMaxLength() const override;

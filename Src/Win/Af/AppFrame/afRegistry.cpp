@@ -97,13 +97,11 @@ uint16_t zafRegistryString::ReadWithDefault(const char* defaultText)
     return 1;
 }
 
-void zafRegistryString::Report(LONG error, const char* place, const char* text)
+void zafRegistryString::Report(LONG error, const char* place)
 {
-    // The value's name and the text it was to take; the log masks digit runs.
+    // Only the value's name: the text may be a password or a tax id, and the log goes to support (issue #233).
     char buffer[1040];
-    std::string where = mValueName ? mValueName->GetText() : place;
-    where += ':';
-    where += text;
+    std::string where = mValueName && !mValueName->IsEmpty() ? mValueName->GetText() : place;
     GetSysErrMessage(static_cast<DWORD>(error), buffer, sizeof buffer, where.c_str());
 }
 
@@ -115,7 +113,7 @@ uint16_t zafRegistryString::Write()
                             reinterpret_cast<const BYTE*>(GetText()), GetLength() + 1);
     if (r == ERROR_SUCCESS)
         return 1;
-    Report(r, "zafRegistryString::Write()", GetText());
+    Report(r, "zafRegistryString::Write()");
     return 0;
 }
 
@@ -128,7 +126,7 @@ uint16_t zafRegistryString::WriteAsDWord()
                             reinterpret_cast<const BYTE*>(&one), sizeof one);
     if (r == ERROR_SUCCESS)
         return 1;
-    Report(r, "zafRegistryString::WriteAsDWord()", "1");
+    Report(r, "zafRegistryString::WriteAsDWord()");
     return 0;
 }
 

@@ -45,7 +45,7 @@ public:
 
 private:
     void Close();
-    void Report(LONG error, const char* place, const char* text);
+    void Report(LONG error, const char* place);
 
     HKEY mKey = nullptr;
     zafString* mValueName = nullptr;

@@ -148,33 +148,28 @@ TEST(PiiLoggerTest, ResetEmptiesTheLog)
     EXPECT_EQ(p.pii.GetLog().substr(0, 26), "pii_logger_entry_count=0 p");
 }
 
-// The general logger gets the message itself, its tax ids and account
-// numbers masked to their last four digits.
-TEST(PiiLoggerTest, TheGeneralLoggerGetsTheMessageMasked)
+// The general logger goes to support: it gets where and how much, never the
+// message, whose names and addresses no masking of digits would hide (issue #233).
+TEST(PiiLoggerTest, PersonalDataNeverReachesTheGeneralLogger)
 {
-    const struct {
-        const char* message;
-        const char* shown;
-    } kCases[] = {
-        {"SSN 123-45-6789", "SSN XXX-XX-6789"},
-        {"EIN 12-3456789 for Ann Lee", "EIN XX-XXX6789 for Ann Lee"},
-        {"account 000123456789, wages 52000.00", "account XXXXXXXX6789, wages 52000.00"},
-        {"", ""},
-    };
+    const std::string kMessages[] = {"SSN 123-45-6789", "EIN 12-3456789 for Ann Lee, 1 Elm St, born 1970-02-03", ""};
     for (bool inFile : {false, true}) {
-        for (const auto& c : kCases) {
+        for (const std::string& message : kMessages) {
             Pii p;
             if (inFile)
                 p.KeepInFile(64);
             p.settings.flags["EnablePiiLoggingToILogger"] = true;
-            p.pii.Log("w2.cpp", 42, c.message);
+            p.pii.Log("w2.cpp", 42, message);
             std::vector<std::string> errors;
-            for (const std::string& line : p.logger.lines)
+            for (const std::string& line : p.logger.lines) {
+                EXPECT_EQ(line.find("Ann Lee"), std::string::npos) << line;
+                EXPECT_EQ(line.find("6789"), std::string::npos) << line;
                 if (line.rfind("error: ", 0) == 0)
                     errors.push_back(line);
+            }
             const std::string expected = "error: PiiLogger::Log():  file=w2.cpp line=42 message_size=" +
-                                         std::to_string(std::string(c.message).size()) + " message=" + c.shown;
-            EXPECT_EQ(errors, std::vector<std::string>{expected}) << c.message;
+                                         std::to_string(message.size());
+            EXPECT_EQ(errors, std::vector<std::string>{expected}) << message;
         }
     }
 }

@@ -133,14 +133,23 @@ protected:
     }
 };
 
-// Without a stream there is no directory to read: that failure is the result.
-TEST_F(DataFileForPrinting, ANeverSavedEntityHasNoDirectoryToRead)
+// An employer built in memory and never saved has no directory to read: what it
+// holds is written, so its filing print request works (issue #233).
+TEST_F(DataFileForPrinting, ANeverSavedEntityIsWrittenFromWhatItHoldsInMemory)
 {
     zpError err(0);
     const std::vector<uint8_t> bytes = Generate(MakeEmployer(), err);
-    EXPECT_EQ(err.GetCode(), 543) << Text(err);
-    EXPECT_TRUE(bytes.empty());
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    EXPECT_FALSE(bytes.empty());
     EXPECT_FALSE(zosCompressedBlock::IsSessionOpen());
+    zccEntity* back = LoadBack(bytes);
+    EXPECT_NE(back->FindFormSetByID(zpString(kSet)), nullptr);
+    Drop(back);
+    // The filing print request's road to it.
+    zfeQDVPrintHelper helper(MakeEmployer(), false, false);
+    std::vector<uint8_t> tax;
+    EXPECT_NO_THROW(tax = helper.getDotTax());
+    EXPECT_FALSE(tax.empty());
 }
 
 TEST_F(DataFileForPrinting, KeepsOnlyTheCalculationRecordAndDropsKindTwoTemporaryForms)

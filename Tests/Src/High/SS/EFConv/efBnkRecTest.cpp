@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "Src/High/SS/EFConv/efBnkR.h"
 #include "Src/High/SS/EFConv/efBnkTP.h"
+#include "Src/High/SS/EFConv/efBnkWI.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
 
@@ -170,13 +172,29 @@ TEST(TaxpayerRecords, FilledSAndPRecordsWriteTheirLayoutAndReadBack)
     EXPECT_EQ(Written([&](zosStream& out) { return copy.Write(zpError(0), out, 0); }), golden);
 }
 
-TEST(TaxpayerRecords, ATaxpayerNumberOfTenDigitsIsWrittenAsItsFirstNine)
+// Cut to nine digits a longer number would be another taxpayer's: every
+// record that carries one refuses it and writes nothing (issue #233).
+TEST(TaxpayerRecords, ATaxpayerNumberOfMoreThanNineDigitsIsRefused)
 {
-    zefSRecord record;
-    record.SetTaxpayerField1(zpString("1234567890"));
-    const std::string written = Written([&](zosStream& out) { return record.Write(zpError(0), out, 0); });
-    ASSERT_EQ(written.size(), 512u);
-    EXPECT_EQ(written.substr(2, 18), "123456789" + Zeros(9));
+    zefSRecord s;
+    zefPRecord p;
+    zefRRecord r('T');
+    zefWIRecord wi;
+    zefTaxpayerRecord* const records[] = {&s, &p, &r, &wi};
+    for (zefTaxpayerRecord* record : records) {
+        for (int field : {1, 2}) {
+            record->SetTaxpayerField1(zpString(field == 1 ? "1234567890" : "123456789"));
+            record->SetTaxpayerField2(zpString(field == 2 ? "123-45-67890" : "987654321"));
+            Error_t_t code = 0;
+            EXPECT_EQ(Written([&](zosStream& out) { return record->Write(zpError(0), out, 0); }, &code), "")
+                << record->GetRecordType() << field;
+            EXPECT_EQ(code, 107) << record->GetRecordType() << field;
+        }
+        // Nine digits are written as they are.
+        record->SetTaxpayerField2(zpString("987654321"));
+        const std::string written = Written([&](zosStream& out) { return record->Write(zpError(0), out, 0); });
+        EXPECT_EQ(written.substr(2, 18), "123456789987654321") << record->GetRecordType();
+    }
 }
 
 TEST(TaxpayerRecords, AReadThatFailsPartwayKeepsWhatItRead)

@@ -325,7 +325,9 @@ TEST_F(InterviewControlKindsTest, GenericButtonsCarryTheirUnnamedEntry)
     EXPECT_TRUE(d.SetControlValue("btn_02", "", error)) << error;
 }
 
-TEST_F(InterviewControlKindsTest, TheCardEditHandsItsNumberToTheHostWhole)
+// A host writes a dialog's values where they may be read later: a card number
+// leaves the edit masked, and the masked text given back stores nothing (issue #233).
+TEST_F(InterviewControlKindsTest, TheCardEditShowsOnlyTheLastFourDigits)
 {
     Interview::Dialog& d = Build(3);
     EXPECT_EQ(Ids(d), (std::vector<std::string>{"chk_00", "edt_00", "grd_00"})) << "a toggle button is a check box";
@@ -337,14 +339,15 @@ TEST_F(InterviewControlKindsTest, TheCardEditHandsItsNumberToTheHostWhole)
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->IsTiedToField());
     EXPECT_FALSE(card->IsReadOnly());
-    d.SetTextValue("edt_00", "4111111111111112");
-    EXPECT_EQ(d.GetTextValue("edt_00"), "") << "a wrong check digit stores nothing";
+    EXPECT_FALSE(d.SetTextValue("edt_00", "4111111111111112")) << "a wrong check digit is refused";
+    EXPECT_EQ(d.GetTextValue("edt_00"), "");
     ASSERT_TRUE(d.SetTextValue("edt_00", "4111111111111111"));
-    EXPECT_EQ(d.GetTextValue("edt_00"), "4111111111111111") << "the runtime control's text, unchanged";
+    EXPECT_EQ(d.GetTextValue("edt_00"), "************1111");
 
     const std::string xml = d.GetControlXml("edt_00");
+    EXPECT_EQ(xml.find("4111111111111111"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<IsReadOnly>false</IsReadOnly>"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("<TextValue>4111111111111111</TextValue>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<TextValue>************1111</TextValue>"), std::string::npos) << xml;
     EXPECT_EQ(xml.find("<Style>"), std::string::npos) << xml;
     EXPECT_EQ(xml.find("FormFieldContext"), std::string::npos) << xml;
     EXPECT_EQ(xml.rfind("<Control><CreditCardEditTextControl><ComputedId>edt_00</ComputedId><Width>0</Width>"
@@ -353,9 +356,9 @@ TEST_F(InterviewControlKindsTest, TheCardEditHandsItsNumberToTheHostWhole)
               0u)
         << xml;
 
-    // A masked text is no card number: refused, and the number in the field stays whole.
+    // The masked value given back stores nothing; the number in the field stays whole.
     std::string error;
-    d.SetControlValue("edt_00", "************1111", error);
+    EXPECT_TRUE(d.SetControlValue("edt_00", "************1111", error)) << error;
     auto* runtime = dynamic_cast<zinCCEditControl*>(engine->GetDialogInfo().GetControlAt(1));
     ASSERT_NE(runtime, nullptr);
     zpError e(0);

@@ -307,7 +307,8 @@ TEST_F(Log, SystemErrorMessages)
     EXPECT_EQ(text.find("Small"), std::string::npos);
 }
 
-TEST_F(Log, ARefusedRegistryWriteIsLoggedByValueNameAndText)
+// The value's text may be a secret: a refused write names the value only (issue #233).
+TEST_F(Log, ARefusedRegistryWriteIsLoggedByValueNameOnly)
 {
     std::string previous = fvplatform::SetRegistryFolder((dir / "registry").string());
     xjdLogging::GetInstance()->SetEnabled(true, "Support");
@@ -320,9 +321,10 @@ TEST_F(Log, ARefusedRegistryWriteIsLoggedByValueNameAndText)
     xjdLogging::DestroyInstance();
     fvplatform::SetRegistryFolder(previous);
     std::string text = ReadAll(LogFile());
-    EXPECT_NE(text.find("GetSysErrMessage @Bad Name:secret XXX-XX-6789 : (Error:87)"), std::string::npos) << text;
-    EXPECT_NE(text.find("GetSysErrMessage @Bad Name:1 : (Error:87)"), std::string::npos) << text;
-    EXPECT_EQ(text.find("123-45"), std::string::npos) << text;
+    EXPECT_NE(text.find("GetSysErrMessage @Bad Name : (Error:87)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+    EXPECT_EQ(text.find("6789"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Name:"), std::string::npos) << text;
     // Each report stays one line with its time stamp.
     std::istringstream lines(text);
     std::string line;
