@@ -99,13 +99,14 @@ void zefWrapperRequestListFactory::ReadAttachmentFile(const zpString& pathText, 
     std::vector<std::string> steps;
     if (!StepsInside(folder, path, steps))
         refuse("the attachment file is outside the attachment folder");
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Folders are only passed through (a folder one may search but not list is fine).
+    int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         refuse("the attachment folder cannot be found");
     for (size_t i = 0; i < steps.size() && fd >= 0; ++i) {
         const bool last = i + 1 == steps.size();
         const int flags = last ? O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC
-                               : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+                               : O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
         const int next = ::openat(fd, steps[i].c_str(), flags);
         ::close(fd);
         fd = next;

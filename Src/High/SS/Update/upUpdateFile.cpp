@@ -161,9 +161,10 @@ void zafUpdateFile::ReadExisting(const std::vector<std::string>& installed, bool
     if (!IsFile(mPath))
         return;
     mApplication = Profile("General", "Application", mPath, 260);
-    for (uint16_t n = 1;; ++n) {
+    // Section numbers are 16-bit: the walk ends at the last one even when every section is there.
+    for (uint32_t n = 1; n <= 0xFFFF; ++n) {
         auto record = std::make_unique<zafUpdate>();
-        if (!record->ReadSection(n, mPath.c_str())) {
+        if (!record->ReadSection(static_cast<uint16_t>(n), mPath.c_str())) {
             // A section that is there but refused (its names leave the folder) is dropped;
             // the sections after it are still read.
             zpString ini;
