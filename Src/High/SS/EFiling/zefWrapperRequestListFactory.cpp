@@ -705,62 +705,7 @@ zpError zefWrapperRequestListFactory::MakeEstimatedPaymentRequest(zpError& rErro
 
 // ---- attachments ----
 
-namespace {
-
-// The bytes of an attachment file: an absolute path to a regular file (not a
-// link) inside the configured folder, of a sane size; 11683 otherwise.
-void ReadAttachmentFile(const zpString& pathText, std::vector<uint8_t>& bytes)
-{
-    const std::string path = Std(pathText);
-    auto refuse = [&](const char* why) {
-        zpError e = zpCodedError(zefWrapperRequestListFactory::kErrAttachment, kThisFile, __LINE__, why);
-        e.AddContext(zpCStringContext(kThisFile, __LINE__, path.c_str()));
-        e.Throw();
-    };
-    const char* folder = std::getenv("FV_EFILE_ATTACH_DIR");
-    if (folder == nullptr || folder[0] != '/')
-        refuse("no attachment folder is configured");
-    if (path.empty() || path[0] != '/')
-        refuse("the attachment path is not absolute");
-    char resolvedFolder[PATH_MAX];
-    if (::realpath(folder, resolvedFolder) == nullptr)
-        refuse("the attachment folder cannot be found");
-    const std::string::size_type slash = path.find_last_of('/');
-    const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
-    char resolvedParent[PATH_MAX];
-    if (::realpath(parent.c_str(), resolvedParent) == nullptr)
-        refuse("the attachment file does not exist");
-    const std::string root(resolvedFolder), where(resolvedParent);
-    if (where != root && where.compare(0, root.size() + 1, root + "/") != 0)
-        refuse("the attachment file is outside the attachment folder");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        refuse("the attachment file cannot be opened");
-    struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (!regular || info.st_size < off_t(zefWrapperRequestListFactory::kMinAttachmentBytes) ||
-        info.st_size > off_t(zefWrapperRequestListFactory::kMaxAttachmentBytes)) {
-        ::close(fd);
-        refuse("the attachment is no regular file of 5 bytes to 16 MiB");
-    }
-    bytes.resize(size_t(info.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    ::close(fd);
-    if (done != bytes.size()) {
-        bytes.clear();
-        refuse("the attachment file cannot be read");
-    }
-}
-
-} // namespace
+// ReadAttachmentFile: zefWrapperRequestListFactoryAttach.cpp.
 
 bool zefWrapperRequestListFactory::MakesPdfAttachments(zccEntity* entity, zefAttachmentDescriptionInfo& descriptions)
 {

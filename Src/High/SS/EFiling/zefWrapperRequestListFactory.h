@@ -86,8 +86,12 @@ public:
     static zccEntity* FindReturnEntity(zccEntityList* entityList, zccEntity* copy);
     // Attachment items from each request's form-set attachment descriptions;
     // failures are thrown; nothing is done when result already holds an error.
-    // Files are taken only from the folder named by FV_EFILE_ATTACH_DIR.
+    // Files are taken only from the folder named by FV_EFILE_ATTACH_DIR, else from the
+    // folder of the program's profile (the host's data folder).
     static void AddAttachmentItems(zpError& result, zccEntity* entity, RequestList& requests);
+    // The bytes of an attachment file: an absolute path to a regular file of 5 bytes to
+    // 16 MiB inside the attachment folder, reached without a link; 11683 is thrown otherwise.
+    static void ReadAttachmentFile(const zpString& path, std::vector<uint8_t>& bytes);
 
     // One request per selected, untransmitted state estimated payment, its
     // payload the FormML of the federal return and the state form set built

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +61,12 @@ void EnsureResources()
 }
 
 void CompletionSink(uint32_t kind, const void* record) { zInternetServices::OnRequestComplete(kind, record); }
+
+// A path in the framework's form names its host file; a host path stays as it is.
+std::string HostPathOf(const std::string& path)
+{
+    return path.empty() || path[0] == '/' ? path : fvplatform::ToHostPath(path.c_str());
+}
 
 
 // How long one pass of the wait blocks on the transfer before it looks at
@@ -715,41 +722,71 @@ bool zInternetServices::FetchFileAddress(const char* address, const char* folder
     std::string source = address;
     if (IsFileAddress(address))
         source.erase(0, 7);
-    // The platform's unique temporary name, made in the folder (new and private, 0600);
-    // the folder and the source may be in the framework's form or the host's.
-    char temp[MAX_PATH + 1] = {};
-    if (GetTempFileNameA(folder, "wzn", 0, temp) == 0)
+    // Either text may be in the framework's form or the host's.
+    const std::string hostSource = HostPathOf(source);
+    const std::string hostFolder = HostPathOf(folder);
+    if (hostSource.empty() || hostFolder.empty())
+        return false;
+    // Issue #233: the unique name and the private descriptor are made in one step and the
+    // copy goes through that descriptor: opened again by name, a link a neighbour renamed
+    // over the name would take the bytes into another file.
+    std::string hostTemp = hostFolder;
+    if (hostTemp.back() != '/')
+        hostTemp += '/';
+    hostTemp += "wznXXXXXX.TMP";
+    const int out = mkostemps(hostTemp.data(), 4, O_CLOEXEC);  // new and private (0600)
+    if (out < 0)
         return false;
     upProgressRecord record{};
     record.field[2] = 3;
     if (progress)
         progress(0, &record);
+    // The source is opened once and without waiting (a FIFO would wait for a writer for
+    // ever), and only a regular file is read.
     bool ok = false;
-    FILE* in = fvplatform::CrtOpen(source.c_str(), "rb");
-    FILE* out = in ? fvplatform::CrtOpen(temp, "wb") : nullptr;
-    if (in && out) {
+    const int in = open(hostSource.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st{};
+    if (in >= 0 && fstat(in, &st) == 0 && S_ISREG(st.st_mode)) {
         ok = true;
         char buffer[65536];
         for (;;) {
-            const size_t n = fvplatform::CrtRead(buffer, 1, sizeof buffer, in);
-            if (n > 0 && fvplatform::CrtWrite(buffer, 1, n, out) != n) {
-                ok = false;
+            const ssize_t n = read(in, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
                 break;
             }
-            if (n < sizeof buffer) {
-                ok = ok && !std::ferror(in);
-                break;
+            for (ssize_t done = 0; ok && done < n;) {
+                const ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                ok = w > 0;
+                done += w > 0 ? w : 0;
             }
+            if (!ok)
+                break;
         }
     }
-    if (in)
-        fvplatform::CrtClose(in);
-    if (out && fvplatform::CrtClose(out) != 0)
-        ok = false;
-    if (ok)
-        ok = path.Assign(temp).IsOK();
+    if (in >= 0)
+        close(in);
+    // The name must still be the file written: one taken over is left to whoever took it.
+    struct stat written{};
+    struct stat named{};
+    const bool ours = fstat(out, &written) == 0 && lstat(hostTemp.c_str(), &named) == 0 &&
+                      written.st_dev == named.st_dev && written.st_ino == named.st_ino;
+    ok = close(out) == 0 && ok && ours;
+    if (ok) {
+        // The name in the folder's own form.
+        std::string name = folder;
+        if (name.back() != '/' && name.back() != '\\')
+            name += name[0] == '/' ? '/' : '\\';
+        name += hostTemp.substr(hostTemp.rfind('/') + 1);
+        ok = path.Assign(name).IsOK();
+    }
     if (!ok) {
-        (void)fvplatform::CrtRemove(temp);
+        if (ours)
+            unlink(hostTemp.c_str());
         return false;
     }
     if (progress)

@@ -44,14 +44,19 @@ void zicUpdDirType::ScanFolder()
     DIR* dir = opendir(mFolder.c_str());
     if (!dir)
         return;
+    // The plain files only, in the order of the framework's scan: by name without regard to case.
     std::vector<std::string> names;
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
-        if (name != "." && name != "..")
+        struct stat st{};
+        if (name != "." && name != ".." && fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
             names.push_back(name);
     }
     closedir(dir);
-    std::sort(names.begin(), names.end());
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const int order = strcasecmp(a.c_str(), b.c_str());
+        return order != 0 ? order < 0 : a < b;
+    });
     for (const std::string& name : names)
         mFiles.push_back(std::make_unique<zicUpdDirFile>(name.c_str(), 's'));
 }
@@ -103,18 +108,15 @@ zpError zicUpdDirType::ApplyOne(const zicUpdDirFile& file)
         return zpError(kNoError);
     // Only a bare name inside the folder is ever deleted or written.
     std::string target = upJoinInside(mFolder, file.GetName(), kupMaxContentName);
-    if (state == 'n' || state == 'u') {
-        struct stat st{};
-        if (stat(mFolder.c_str(), &st) != 0) {
-            if (mkdir(mFolder.c_str(), 0700) != 0)
-                return zpError(kupErrUpdate);
-            target = upJoinInside(mFolder, file.GetName(), kupMaxContentName);
-        } else if (!S_ISDIR(st.st_mode)) {
-            return zpError(kupErrUpdate);
-        }
-    }
     if (target.empty())
         return zpError(kupErrUpdate);
+    // A missing folder is made; when that fails the copy's own failure is the status.
+    struct stat st{};
+    if ((state == 'n' || state == 'u') && stat(mFolder.c_str(), &st) != 0 && mkdir(mFolder.c_str(), 0700) == 0) {
+        target = upJoinInside(mFolder, file.GetName(), kupMaxContentName);
+        if (target.empty())
+            return zpError(kupErrUpdate);
+    }
     // The framework's delete gives the status, also for a file the folder does not hold.
     if (state == 'd')
         return zosFile::Remove(zpString(target.c_str()));

@@ -84,9 +84,14 @@ bool upIsBareName(const std::string& name, size_t maxLength)
 {
     if (name.empty() || name.size() > maxLength || name == "." || name == "..")
         return false;
-    for (char c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-')
+    // A separator (either form's) or a drive mark would name another folder, a control
+    // character would break the profile line the name goes into; anything else, a blank
+    // included, names a file in the folder.
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F)
             return false;
+    }
     return true;
 }
 
@@ -95,7 +100,7 @@ std::string upJoinInside(const std::string& folder, const std::string& name, siz
     if (folder.empty() || !upIsBareName(name, maxLength))
         return std::string();
     std::string path = folder;
-    if (path.back() != '/')
+    if (path.back() != '/' && path.back() != '\\')
         path += '/';
     path += name;
     // A bare name cannot climb, but the folder's own link could be swapped:
@@ -280,10 +285,40 @@ bool zafUpdate::IsNewerThan(const zafUpdate& other) const
     return other.GetUpdateMinor() < GetUpdateMinor();
 }
 
+std::string zafUpdate::FileListName() const
+{
+    return mCustomerVersion.substr(0, mCustomerVersion.find(':')) + ".dat";
+}
+
 std::string zafUpdate::FileListPath(const char* descriptionFilePath) const
 {
-    return FolderOf(descriptionFilePath ? descriptionFilePath : "") +
-           mCustomerVersion.substr(0, mCustomerVersion.find(':')) + ".dat";
+    const std::string folder = FolderOf(descriptionFilePath ? descriptionFilePath : "");
+    const std::string name = FileListName();
+    if (folder.empty())
+        return upIsBareName(name, 255) ? name : std::string();
+    return upJoinInside(folder, name, 255);
+}
+
+bool zafUpdate::NamesStayInside() const
+{
+    // Issue #233: a product id such as "..\victim" made the file list's delete climb out of
+    // the folder; the downloaded file's path and the updater's name are names of the record too.
+    if (!upIsBareName(FileListName(), 255))
+        return false;
+    if (!mUpdaterFilename.empty() && !upIsBareName(mUpdaterFilename, 255))
+        return false;
+    if (mUpdateExe.empty())
+        return true;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = mUpdateExe.find_first_of("/\\", start);
+        const std::string part = mUpdateExe.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "." || part == "..")
+            return false;
+        if (end == std::string::npos)
+            return upIsBareName(part, 255);
+        start = end + 1;
+    }
 }
 
 bool zafUpdate::ReadKey(uint16_t sectionNumber, const char* key, std::string& out, const char* filePath)
@@ -350,11 +385,21 @@ bool zafUpdate::ReadSection(uint16_t sectionNumber, const char* path)
     mUpdaterFilename = read("UpdaterFilename");
     mIsUpdater = mUpdaterFilename.empty() ? 0 : 1;
     mUninstallKey = read("UninstallRegistryKey");
-    return ReadFileList("FilesInPatch", "File", FileListPath(path).c_str(), mFiles);
+    // A record whose names leave their folder is refused: its file list is not read.
+    const std::string list = NamesStayInside() ? FileListPath(path) : std::string();
+    if (list.empty()) {
+        mFiles.clear();
+        return false;
+    }
+    return ReadFileList("FilesInPatch", "File", list.c_str(), mFiles);
 }
 
 bool zafUpdate::WriteSection(uint16_t sectionNumber, const char* path) const
 {
+    // Refused before anything is written: the file list's delete must stay in the folder.
+    const std::string list = NamesStayInside() ? FileListPath(path) : std::string();
+    if (list.empty())
+        return false;
     std::string section = std::to_string(sectionNumber);
     auto write = [&](const std::string& key, const std::string& value) {
         if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path))
@@ -398,7 +443,7 @@ bool zafUpdate::WriteSection(uint16_t sectionNumber, const char* path) const
         return false;
     if (!write("UninstallRegistryKey", mUninstallKey))
         return false;
-    return WriteFileList(FileListPath(path).c_str(), mFiles);
+    return WriteFileList(list.c_str(), mFiles);
 }
 
 bool zafUpdate::WriteFileList(const char* filePath, const std::vector<std::string>& list) const
@@ -422,12 +467,14 @@ bool zafUpdate::WriteFileList(const char* filePath, const std::vector<std::strin
 zpError zafUpdate::RemoveFileList(zpError& rError) const
 {
     rError = kNoError;
+    if (!NamesStayInside())
+        return rError = kupErrUpdate;
     std::string folder = FolderOf(mUpdateExe);
     // Without a folder there is no file list to name: nothing is deleted.
     if (folder.empty())
         return rError;
-    std::string path = folder + mCustomerVersion.substr(0, mCustomerVersion.find(':')) + ".dat";
-    if (!RemoveIfThere(path))
+    const std::string path = upJoinInside(folder, FileListName(), 255);
+    if (path.empty() || !RemoveIfThere(path))
         rError = kupErrUpdate;
     return rError;
 }

@@ -104,8 +104,13 @@ public:
     bool CopyUpdater(bool deleteDownload) const;
     static zpError CopyFileTo(zpError& rError, const char* sourcePath, const char* targetPath);
 
-    // The record's file-list path: the description file's folder, the product id and ".dat".
+    // The record's file-list path: the description file's folder, the product id and ".dat";
+    // empty when that name is not a bare one.
     std::string FileListPath(const char* descriptionFilePath) const;
+    // Whether every name the record gives stays in its folder: the file list's name, the
+    // updater's name, and the downloaded file's path (no "." or ".." step, a bare name last).
+    // A record that fails is refused by reading, writing and deleting its file list.
+    bool NamesStayInside() const;
 
     // Version texts: the major and minor as the rules read them.
     static uint16_t MajorOf(const std::string& text, bool needColon);
@@ -113,6 +118,8 @@ public:
 
 private:
     static zpError Set(zpError& rError, std::string& field, const char* text);
+    // The product id and ".dat".
+    std::string FileListName() const;
 
     std::vector<std::string> mFiles;
     std::string mUninstallKey;
@@ -133,8 +140,8 @@ private:
     uint16_t mDownloaded = 0;
 };
 
-// Whether name is a bare file name: 1 to maxLength characters of
-// [A-Za-z0-9._-], not "." or "..".
+// Whether name is a bare file name: 1 to maxLength characters, not "." or "..",
+// without a separator ('/' or '\'), a ':' or a control character.
 bool upIsBareName(const std::string& name, size_t maxLength);
 // The folder joined with a bare name, or empty when name is not one or the
 // joined path would leave the folder.

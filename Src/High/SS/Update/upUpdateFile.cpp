@@ -161,10 +161,18 @@ void zafUpdateFile::ReadExisting(const std::vector<std::string>& installed, bool
     if (!IsFile(mPath))
         return;
     mApplication = Profile("General", "Application", mPath, 260);
-    for (uint16_t n = 1;; ++n) {
+    // Section numbers are 16-bit: the walk ends at the last one even when every section is there.
+    for (uint32_t n = 1; n <= 0xFFFF; ++n) {
         auto record = std::make_unique<zafUpdate>();
-        if (!record->ReadSection(n, mPath.c_str()))
-            break;
+        if (!record->ReadSection(static_cast<uint16_t>(n), mPath.c_str())) {
+            // A section that is there but refused (its names leave the folder) is dropped;
+            // the sections after it are still read.
+            zpString ini;
+            record->GetINI(ini);
+            if (ini.IsEmpty())
+                break;
+            continue;
+        }
         if (acceptAll) {
             mUpdates.push_back(std::move(record));
         } else if (record->UpdateEXEExists() && record->IsForInstalledProduct(installed) &&
@@ -304,7 +312,7 @@ zpError zafUpdateFile::ScanDownloads(zpError& rError, const char* descriptionPat
             if (rError.IsError())
                 return rError;
             if (record->GetCustomerMajor() != record->GetUpdateMajor() ||
-                record->GetCustomerMinor() >= record->GetUpdateMinor())
+                record->GetCustomerMinor() >= record->GetUpdateMinor() || !record->NamesStayInside())
                 continue;
             size_t index = 0;
             zpError match(kNoError);

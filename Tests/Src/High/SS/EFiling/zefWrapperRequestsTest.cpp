@@ -7,14 +7,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "Interface/IExportMapping.h"
+#include "Platform/Mfc/AfxWin.h"
+#include "Platform/Win32/Win32File.h"
 #include "Interface/IMappingContent.h"
 #include "Interface/ITaxData.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
@@ -33,6 +39,7 @@
 #include "System/src/DataVector.h"
 #include "Src/Low/P/OSFS/osFCmprs.h"
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pDate.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
@@ -550,6 +557,114 @@ TEST_F(WrapperAttachments, UnusableFilesAre11683)
     setenv("FV_EFILE_ATTACH_DIR", mAttachDir.c_str(), 1);
     CloseEntity();
     EXPECT_EQ(RunWith(link).GetCode(), 11683);
+}
+
+// The bytes ReadAttachmentFile gives for path, or "<refused 11683>".
+std::string Attached(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    try {
+        zefWrapperRequestListFactory::ReadAttachmentFile(zpString(path.c_str()), bytes);
+    } catch (const zpExceptionBase& raised) {
+        return raised.GetErrorCode() == 11683 ? "<refused 11683>" : "<other error>";
+    }
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Issue #233: a FIFO in the folder is refused at once; it does not hang the request. Should
+// the open wait for a writer after all, the test plays one, so a failure is no hang.
+TEST_F(WrapperAttachments, AFifoIsRefusedWithoutWaiting)
+{
+    setenv("FV_EFILE_ATTACH_DIR", mAttachDir.c_str(), 1);
+    const std::string fifo = mAttachDir + "/pipe.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::atomic<bool> waited{false};
+    std::thread writer([&] {
+        for (int slice = 0; !done; ++slice) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (slice < 40)
+                continue;
+            waited = true;
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    const std::string got = Attached(fifo);
+    done = true;
+    writer.join();
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(got, "<refused 11683>");
+}
+
+// Issue #233: a subfolder that is a link is not followed, not even for a moment: the folder
+// was checked by its resolved path and the file opened by name, so a link swapped in between
+// attached a file from outside. Here a thread keeps exchanging the subfolder and such a link.
+TEST_F(WrapperAttachments, ASubfolderThatIsALinkIsNeverFollowed)
+{
+    setenv("FV_EFILE_ATTACH_DIR", mAttachDir.c_str(), 1);
+    const std::string outside = mFolder + "/outside";
+    ASSERT_EQ(::mkdir(outside.c_str(), 0700), 0);
+    std::ofstream(outside + "/doc.txt") << "outside bytes";
+    ASSERT_EQ(::mkdir((mAttachDir + "/sub").c_str(), 0700), 0);
+    std::ofstream(mAttachDir + "/sub/doc.txt") << "inside bytes";
+    ASSERT_EQ(::symlink(outside.c_str(), (mAttachDir + "/alt").c_str()), 0);
+    const std::string path = mAttachDir + "/sub/doc.txt";
+    // The link alone.
+    EXPECT_EQ(Attached(mAttachDir + "/alt/doc.txt"), "<refused 11683>");
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        const std::string sub = mAttachDir + "/sub";
+        const std::string alt = mAttachDir + "/alt";
+        while (!done)
+            if (::renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, alt.c_str(), RENAME_EXCHANGE) != 0)
+                break;
+    });
+    int outsideRead = 0;
+    int insideRead = 0;
+    for (int run = 0; run < 3000; ++run) {
+        const std::string got = Attached(path);
+        outsideRead += got == "outside bytes";
+        insideRead += got == "inside bytes";
+    }
+    done = true;
+    swapper.join();
+    EXPECT_EQ(outsideRead, 0);
+    EXPECT_GT(insideRead, 0);
+}
+
+// Issue #235: without FV_EFILE_ATTACH_DIR the files come from the folder the host's data lives
+// in, the folder of the program's profile; a folder the variable names takes its place.
+TEST_F(WrapperAttachments, WithoutTheVariableTheHostsDataFolderIsUsed)
+{
+    unsetenv("FV_EFILE_ATTACH_DIR");
+    const std::string data = mFolder + "/data";
+    ASSERT_EQ(::mkdir(data.c_str(), 0700), 0);
+    std::ofstream(data + "/statement.txt") << "statement";
+    const std::string inData = data + "/statement.txt";
+    const std::string inAttach = MakeFile("five.txt", "12345");
+    // No program, or one whose profile names no folder: there is no folder to take files from.
+    EXPECT_EQ(Attached(inData), "<refused 11683>");
+    CWinApp app("Attachments");
+    EXPECT_EQ(Attached(inData), "<refused 11683>");
+    const std::vector<std::string> profiles = {data + "/Formov.ini", fvplatform::ToFrameworkPath(data + "/Formov.ini")};
+    for (const std::string& profile : profiles) {
+        SCOPED_TRACE(profile);
+        app.m_pszProfileName = profile.c_str();
+        EXPECT_EQ(Attached(inData), "statement");
+        EXPECT_EQ(Attached(inAttach), "<refused 11683>");
+        CloseEntity();
+        ASSERT_TRUE(RunWith(inData).IsOK());
+        ASSERT_EQ(mRequests.GetCount(), 1);
+        ASSERT_NE(mRequests.GetAt(0)->mAttachments, nullptr);
+        EXPECT_EQ(mRequests.GetAt(0)->mAttachments->GetCount(), 1);
+        zefWrapperRequestListFactory::DeleteRequests(mRequests);
+    }
+    setenv("FV_EFILE_ATTACH_DIR", mAttachDir.c_str(), 1);
+    EXPECT_EQ(Attached(inData), "<refused 11683>");
+    EXPECT_EQ(Attached(inAttach), "12345");
+    app.m_pszProfileName = nullptr;
 }
 
 // A print component that answers every job with a small PDF and keeps the list it got.

@@ -3,11 +3,14 @@
 // addresses, and signatures.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -589,6 +592,79 @@ TEST_F(UpSignatureTest, FetchFileAddressCopiesIntoAPrivateNewFile)
     std::string copied;
     zpError error(kNoError);
     EXPECT_EQ(zInternetServices::ReadWholeFile(error, (dir + "/missing").c_str(), copied).GetCode(), 117);
+}
+
+// The names of the fetch's temporaries in folder.
+std::vector<std::string> Temporaries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("wzn", 0) == 0)
+            names.push_back(entry.path().string());
+    return names;
+}
+
+// Issue #233: the copy goes through the descriptor the unique name was made with. A neighbour
+// who renames a link over the new name before the copy (here at the first progress event)
+// gets nothing written through it, and the fetch does not hand out the name it lost.
+TEST_F(UpSignatureTest, FetchFileAddressWritesThroughItsOwnDescriptor)
+{
+    const std::string source = Write("source.txt", "downloaded bytes");
+    const std::string victim = Write("victim.txt", "root's file");
+    static std::string folder;
+    static std::string target;
+    folder = dir;
+    target = victim;
+    zInternetServices client(0u, 0u, 1u);
+    zpString path;
+    const bool fetched = client.FetchFileAddress(("file://" + source).c_str(), dir.c_str(), path,
+                                                 [](uint32_t event, upProgressRecord*) {
+                                                     if (event != 0)
+                                                         return;
+                                                     for (const std::string& temp : Temporaries(folder)) {
+                                                         const std::string link = folder + "/link.tmp";
+                                                         ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+                                                         ASSERT_EQ(::rename(link.c_str(), temp.c_str()), 0);
+                                                     }
+                                                 });
+    EXPECT_FALSE(fetched) << path.GetText();
+    EXPECT_EQ(fvtest::ReadAll(victim), "root's file");
+    for (const std::string& temp : Temporaries(dir))
+        files.push_back(temp);
+}
+
+// Issue #233: a FIFO (or anything else that is no regular file) as the source is refused at
+// once and leaves no temporary behind. Should the fetch wait for a writer after all, the
+// test plays one until it returns, so a failure is a failure and not a hang.
+TEST_F(UpSignatureTest, FetchFileAddressRefusesASourceThatIsNoRegularFile)
+{
+    const std::string fifo = dir + "/source.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    files.push_back(fifo);
+    const std::string folderSource = dir + "/source.dir";
+    ASSERT_EQ(::mkdir(folderSource.c_str(), 0700), 0);
+    for (const std::string& source : {fifo, folderSource}) {
+        SCOPED_TRACE(source);
+        zInternetServices client(0u, 0u, 1u);
+        zpString path;
+        const std::string address = "file://" + source;
+        auto fetch = std::async(std::launch::async, [&] {
+            return client.FetchFileAddress(address.c_str(), dir.c_str(), path, nullptr);
+        });
+        bool waited = false;
+        while (fetch.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+            waited = true;
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        EXPECT_FALSE(waited);
+        EXPECT_FALSE(fetch.get()) << path.GetText();
+        const std::vector<std::string> left = Temporaries(dir);
+        EXPECT_TRUE(left.empty()) << left.front();
+        files.insert(files.end(), left.begin(), left.end());
+    }
+    ::rmdir(folderSource.c_str());
 }
 
 } // namespace

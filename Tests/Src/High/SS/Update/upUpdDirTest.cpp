@@ -44,14 +44,18 @@ protected:
 
 TEST_F(UpUpdDirTest, TheScanGivesSortedUnchangedRecords)
 {
+    // The plain files only, ordered without regard to case as the framework's scan orders them.
     std::ofstream(folder + "/B.TXT") << "b";
     std::ofstream(folder + "/a.txt") << "a";
+    ASSERT_EQ(::mkdir((folder + "/Asub").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink((folder + "/Asub").c_str(), (folder + "/alink").c_str()), 0);
     zicUpdDirType type("Forms", folder.c_str());
     EXPECT_EQ(type.GetTypeName(), "forms");
     ASSERT_EQ(type.GetFileCount(), 2u);
-    EXPECT_EQ(type.GetFile(0)->GetName(), "B.TXT");
-    EXPECT_EQ(type.GetFile(0)->GetState(), uint32_t{'s'});
-    EXPECT_EQ(type.FindFile("b.txt"), type.GetFile(0));
+    EXPECT_EQ(type.GetFile(0)->GetName(), "a.txt");
+    EXPECT_EQ(type.GetFile(1)->GetName(), "B.TXT");
+    EXPECT_EQ(type.GetFile(1)->GetState(), uint32_t{'s'});
+    EXPECT_EQ(type.FindFile("b.txt"), type.GetFile(1));
     EXPECT_EQ(type.FindFile("c.txt"), nullptr);
     EXPECT_EQ(type.GetFile(2), nullptr);
     EXPECT_FALSE(type.HasChanges());
@@ -168,6 +172,41 @@ TEST_F(UpUpdDirTest, AMissingFolderIsMadeForANewFile)
     struct stat st{};
     ASSERT_EQ(stat(fresh.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(UpUpdDirTest, AFolderThatCannotBeMadeGivesTheCopysFailure)
+{
+    // The folder would lie below a plain file: it cannot be made, and the copy then fails.
+    std::ofstream(dir + "/plain") << "x";
+    zicUpdDirType type("forms", (dir + "/plain/forms").c_str());
+    zpError error(kNoError);
+    type.AddFile(error, Downloaded("n.txt", 'n', "n"));
+    EXPECT_EQ(type.ApplyChanges(error).GetCode(), kupErrCopyFailed);
+    EXPECT_EQ(uptest::ReadAll(dir + "/plain"), "x");
+}
+
+TEST_F(UpUpdDirTest, NamesWithBlanksAreFilesOfTheFolder)
+{
+    std::ofstream(folder + "/old form.txt") << "old";
+    zicUpdDirType type("forms", folder.c_str());
+    zpError error(kNoError);
+    type.AddFile(error, new zicUpdDirFile("old form.txt", 'd'));
+    type.AddFile(error, Downloaded("new form (2).txt", 'n', "new"));
+    EXPECT_EQ(type.ApplyChanges(error).GetCode(), kNoError);
+    EXPECT_FALSE(uptest::Exists(folder + "/old form.txt"));
+    EXPECT_EQ(uptest::ReadAll(folder + "/new form (2).txt"), "new");
+}
+
+TEST(UpBareNameTest, ABareNameNamesAFileOfItsFolderOnly)
+{
+    for (const char* name : {"a.txt", "a b.txt", "Form (1).pdf", "...", "x"})
+        EXPECT_TRUE(upIsBareName(name, 58)) << name;
+    for (const char* name : {"", ".", "..", "a/b", "..\\x", "c:x", "a\nb", "a\tb"})
+        EXPECT_FALSE(upIsBareName(name, 58)) << name;
+    EXPECT_FALSE(upIsBareName(std::string(59, 'x'), 58));
+    EXPECT_EQ(upJoinInside("/f", "a b", 58), "/f/a b");
+    EXPECT_EQ(upJoinInside("C:\\f\\", "a", 58), "C:\\f\\a");
+    EXPECT_EQ(upJoinInside("/f", "../a", 58), "");
 }
 
 TEST_F(UpUpdDirTest, NamesThatLeaveTheFolderAreNeverTouched)

@@ -98,6 +98,22 @@ TEST_F(UpUpdateFileTest, ReadingStopsAtTheFirstMissingSectionAndDropsVanishedFil
     EXPECT_EQ(st.st_mode & 0222, 0u);
 }
 
+// Issue #233: a section whose product id leaves the folder is dropped; the walk goes on.
+TEST_F(UpUpdateFileTest, ARefusedSectionIsDroppedAndTheNextOnesRead)
+{
+    std::string patch = dir + "/patch.rtp";
+    std::ofstream(patch) << "p";
+    std::ofstream(description) << Section(1, "..\\victim:3-4", "..\\victim:3-5", patch)
+                               << Section(2, "ABC:3-4", "ABC:3-5", patch);
+    {
+        zpError error(kNoError);
+        zafUpdateFile file(error, description.c_str(), "Formov.ini", false, versionFile.c_str(), false);
+        ASSERT_EQ(file.GetUpdateCount(), 1u);
+        EXPECT_EQ(file.GetUpdate(0)->UpdateVersion(), "ABC:3-5");
+    }
+    EXPECT_EQ(uptest::ReadAll(description).find("victim"), std::string::npos);
+}
+
 TEST_F(UpUpdateFileTest, AnotherProductOrMajorIsNotKept)
 {
     std::string patch = dir + "/patch.rtp";

@@ -178,6 +178,59 @@ TEST_F(UpRecordTest, AnUpdaterFileListIsDeletedButNotWritten)
     EXPECT_EQ(back, (std::vector<std::string>{"c.dll"}));
 }
 
+// Issue #233: a name a record gives (its product id, the downloaded file's path) that leaves
+// its folder refuses the record; nothing outside the folder is read, written or deleted.
+TEST_F(UpRecordTest, ARecordWhoseNamesLeaveTheirFolderIsRefused)
+{
+    const std::string sub = dir + "/sub";
+    ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+    const std::string inner = sub + "/Updates.dat";
+    const std::string victim = dir + "/victim.dat";
+    const std::string kept = "[FilesInPatch]\nFile0=kept\n";
+    struct Case {
+        const char* what;
+        std::string customer;
+        std::string exe;
+    } cases[] = {
+        {"a product id climbing with a backslash", "..\\victim:1-0", sub + "/x.rtp"},
+        {"a product id climbing with a slash", "../victim:1-0", sub + "/x.rtp"},
+        {"a downloaded file whose folder climbs", "victim:1-0", sub + "/../x.rtp"},
+        {"a downloaded file named by its folder", "victim:1-0", sub + "/.."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(victim, std::ios::trunc) << kept;
+        zafUpdate update;
+        zpError error(kNoError);
+        update.SetINI(error, "Formov.ini");
+        update.SetCustomerVersion(error, c.customer.c_str());
+        update.SetUpdateEXE(error, c.exe.c_str());
+        update.SetFileList({"a.dll"});
+        EXPECT_FALSE(update.NamesStayInside());
+        EXPECT_FALSE(update.WriteSection(1, inner.c_str()));
+        EXPECT_FALSE(uptest::Exists(inner));
+        zpError removed(kNoError);
+        EXPECT_EQ(update.RemoveFileList(removed).GetCode(), kupErrUpdate);
+        EXPECT_EQ(uptest::ReadAll(victim), kept);
+    }
+    // Read back, such a section is refused and its list outside the folder is not read.
+    std::ofstream(inner) << "[1]\nINI=Formov.ini\nCustomerVersion=..\\victim:1-0\n";
+    zafUpdate back;
+    EXPECT_FALSE(back.ReadSection(1, inner.c_str()));
+    EXPECT_TRUE(back.Files().empty());
+    // A product id with a blank is a bare name: its list goes inside the folder.
+    zafUpdate blank;
+    zpError error(kNoError);
+    blank.SetINI(error, "Formov.ini");
+    blank.SetCustomerVersion(error, "A B:1-0");
+    blank.SetUpdateEXE(error, (sub + "/A B.rtp").c_str());
+    blank.SetFileList({"a.dll"});
+    ASSERT_TRUE(blank.WriteSection(1, inner.c_str()));
+    EXPECT_TRUE(uptest::Exists(sub + "/A B.dat"));
+    EXPECT_EQ(blank.RemoveFileList(error).GetCode(), kNoError);
+    EXPECT_FALSE(uptest::Exists(sub + "/A B.dat"));
+}
+
 TEST_F(UpRecordTest, RegisteredFilesGoUnderTheUninstallKey)
 {
     std::string ini = dir + "/Formov.ini";
