@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "App/Logger/Logger.h"
+#include "App/Payroll/QsfApp.h"
 #include "App/Payroll/QsfImpCb.h"
 #include "App/Payroll/VKRForm.h"
 #include "App/Payroll/VKRFormSet.h"
@@ -22,6 +24,7 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/FormCalc/fcHeld.h"
+#include "Src/High/SS/Importables/imPayImp.h"
 #include "Src/Win/TF/TaxFrame/tfErrLst.h"
 #include "Src/Win/Af/AppFrame/afLog.h"
 #include "Src/Win/Af/AppFrame/afProgress.h"
@@ -374,6 +377,152 @@ TEST_F(LimitedPayrollImport, TheThirdEmployeeFindsNoCopyAndIsAMessage)
     EXPECT_EQ(Copies("W2"), 2);
     EXPECT_EQ(text, "The maximum number of copies of \"Form W-2 Wage and Tax Statement\" already exists.\n");
 }
+
+// ---------------------------------------------------------------- the run's index of places (issue #234)
+
+// An employer of generated shapes: SSNs drawn from a small pool (duplicates), some names equal
+// to an SSN of the pool (a W-2's title is its name, matched against the SSN), employer
+// records between the employees, copies the user made before, and second runs that take the
+// places of the first. Each is imported into two form sets, once through the run's index and
+// once walking every place for every instance as the plain road does: every answer (the place
+// taken or made for each instance, in order) and every W-2 must be the same.
+struct PlaceShape {
+    const char* name;
+    uint32_t seed;
+    int employees;
+    int ssnPool;
+    int namedBySsnPercent;
+    int userCopies;
+    int employerEvery;  // an employer record after every this many employees (0: first only)
+    int secondRun;      // employees of a second run (0: none)
+};
+
+class PayrollPlaceIndex : public PayrollImport, public ::testing::WithParamInterface<PlaceShape> {
+protected:
+    static std::string Ssn(int n)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%03d-%02d-%04d", 100 + n % 800, 10 + n % 89, n);
+        return text;
+    }
+    static std::string PayrollOf(const PlaceShape& shape, int employees, std::mt19937& random)
+    {
+        const std::string employer = "<Employer><EIN>98-7654321</EIN><Name>Shape Employer</Name>"
+                                     "<Address>1 Main Street</Address><City>Bend, OR 97701</City></Employer>";
+        std::string xml = "<PayrollData>" + employer;
+        for (int i = 0; i < employees; ++i) {
+            const std::string ssn = Ssn(int(random() % uint32_t(shape.ssnPool)));
+            const bool bySsn = int(random() % 100) < shape.namedBySsnPercent;
+            const std::string name = bySsn ? Ssn(int(random() % uint32_t(shape.ssnPool))) : "Pat Employee" + std::to_string(i);
+            xml += "<Employee><SSN>" + ssn + "</SSN><EmployerEIN>98-7654321</EmployerEIN><FirstName>Pat</FirstName>"
+                   "<LastName>L" + std::to_string(i) + "</LastName><Name>" + name + "</Name><Wages>" +
+                   std::to_string(1000 + i) + ".00</Wages><Box12><Code>D</Code><Amount>" + std::to_string(i) +
+                   ".00</Amount></Box12></Employee>";
+            if (shape.employerEvery > 0 && (i + 1) % shape.employerEvery == 0)
+                xml += employer;
+        }
+        return xml + "</PayrollData>";
+    }
+    static void Run(zccFormSet* formSet, const std::string& xml, bool plain, std::vector<std::string>& trace,
+                    std::string& messages)
+    {
+        zQsfApp* app = zQsfGetApp();
+        ASSERT_NE(app, nullptr);
+        zimPayrollImportRequest request;
+        request.formSet = formSet;
+        request.templates = app->GetEntityList()->GetFormSetTemplateList();
+        request.calcQueue = app->GetCalcQueue();
+        request.collision = new zmImportCollisionCallback;
+        request.xml = xml.c_str();
+        request.period = "2026";
+        request.messages = &messages;
+        request.walkEveryPlace = plain;
+        request.placeTrace = &trace;
+        zpError error(0);
+        zimRunPayrollImport(error, request);
+        ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    }
+    // Every W-2 copy's boxes that the import or the user fills, one line each.
+    std::vector<std::string> W2s(zccFormSet* formSet)
+    {
+        std::vector<std::string> lines;
+        for (uint16_t copy = 1;; ++copy) {
+            auto* form = dynamic_cast<zccForm*>(formSet->FindForm("W2      ", copy));
+            if (form == nullptr)
+                break;
+            lines.push_back(Text(form, "EMPSSN") + "|" + Text(form, "EENAME") + "|" + Text(form, "EELNAME") + "|" +
+                            Text(form, "WAGES") + "|" + Text(form, "B12AMT", 1) + "|" + Text(form, "B12AMT", 2));
+        }
+        return lines;
+    }
+};
+
+TEST_P(PayrollPlaceIndex, EveryInstanceIsOfferedThePlacesThePlainWalkGives)
+{
+    const PlaceShape& shape = GetParam();
+    uint32_t error = 0;
+    IVKREntity* plainEntity = CreateVKREntity(&error);
+    ASSERT_NE(plainEntity, nullptr);
+    IVKRFormSet* plainSet = plainEntity->AddFormSet(&error, "S2026USW2PAY");
+    ASSERT_NE(plainSet, nullptr);
+    zccFormSet* indexed = FormSet();
+    zccFormSet* plain = static_cast<VKRFormSet*>(plainSet)->GetFormSet();
+    // The user's own copies, some named by an SSN of the pool.
+    for (IVKRFormSet* each : {set, plainSet}) {
+        std::mt19937 random(shape.seed + 7);
+        for (int i = 0; i < shape.userCopies; ++i) {
+            IVKRForm* form = each->AddForm(&error, "W2");
+            ASSERT_NE(form, nullptr);
+            form->SetFieldValue(&error, "EENAME", Ssn(int(random() % uint32_t(shape.ssnPool))).c_str(), 0);
+            form->SetFieldValue(&error, "WAGES", "5.00", 0);
+            form->Release();
+        }
+    }
+    std::mt19937 random(shape.seed);
+    std::vector<std::string> runs{PayrollOf(shape, shape.employees, random)};
+    if (shape.secondRun > 0)
+        runs.push_back(PayrollOf(shape, shape.secondRun, random));
+    size_t answeredByIndex = 0;
+    size_t taken = 0;
+    for (size_t run = 0; run < runs.size(); ++run) {
+        std::vector<std::string> indexTrace, plainTrace;
+        std::string indexMessages, plainMessages;
+        Run(indexed, runs[run], false, indexTrace, indexMessages);
+        Run(plain, runs[run], true, plainTrace, plainMessages);
+        for (std::string& line : indexTrace)
+            if (line.size() > 2 && line.compare(line.size() - 2, 2, " *") == 0) {
+                line.resize(line.size() - 2);
+                ++answeredByIndex;
+            }
+        for (const std::string& line : plainTrace)
+            taken += line.rfind("taken", 0) == 0 ? 1 : 0;
+        ASSERT_EQ(indexTrace.size(), plainTrace.size()) << shape.name << " run " << run;
+        for (size_t i = 0; i < plainTrace.size(); ++i)
+            ASSERT_EQ(indexTrace[i], plainTrace[i]) << shape.name << " run " << run << " instance " << i;
+        EXPECT_EQ(indexMessages, plainMessages) << shape.name;
+        EXPECT_EQ(W2s(indexed), W2s(plain)) << shape.name << " run " << run;
+    }
+    // The index answered (the comparison is not the plain walk beside itself).
+    EXPECT_GT(answeredByIndex, size_t(shape.employees) / 2) << shape.name;
+    // Places the run made, the user's and the first run's are taken where the shape has them.
+    if (shape.namedBySsnPercent > 0 || shape.secondRun > 0) {
+        EXPECT_GT(taken, size_t(0)) << shape.name;
+    }
+    plainSet->Release();
+    plainEntity->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PayrollPlaceIndex,
+    ::testing::Values(PlaceShape{"distinct", 1, 40, 1000, 0, 0, 0, 0},
+                      PlaceShape{"duplicateSsns", 2, 60, 12, 0, 0, 0, 0},
+                      PlaceShape{"namesMatchPlacesMadeMidRun", 3, 60, 20, 40, 0, 0, 0},
+                      PlaceShape{"userCopiesTaken", 4, 30, 10, 20, 6, 0, 0},
+                      PlaceShape{"employersBetween", 5, 45, 15, 30, 2, 7, 0},
+                      PlaceShape{"secondRunTakesTheFirstsPlaces", 6, 40, 25, 25, 3, 0, 40},
+                      PlaceShape{"secondRunLonger", 7, 25, 8, 50, 0, 10, 50},
+                      PlaceShape{"secondRunShorter", 8, 50, 30, 10, 4, 0, 20}),
+    [](const ::testing::TestParamInfo<PlaceShape>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- the callbacks
 

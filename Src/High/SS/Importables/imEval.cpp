@@ -478,7 +478,12 @@ void zimExpressionEvaluator::FindMatchingForms(zpError& rError, const zctAttVarL
     } else {
         // The form set finds the forms of one id without walking every form: an import into a
         // form set of many copies stays linear.
-        for (zccFormBase* each : mFormSet->GetFormsByFormID(id)) {
+        std::vector<zccFormBase*> forms;
+        if (!mAnchored)
+            forms = mFormSet->GetFormsByFormID(id);
+        else if (mAnchor != nullptr)
+            forms.push_back(const_cast<zccFormBase*>(mAnchor));
+        for (zccFormBase* each : forms) {
             auto* form = dynamic_cast<zccForm*>(each);
             // Every form of the list with that id, child forms included.
             if (form != nullptr && form->GetFormID() == id)
@@ -593,6 +598,26 @@ void zimExpressionEvaluator::GetExistingTargets(zpError& rError, const zimAttImp
     } catch (const std::bad_alloc&) {
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a mapping target");
     }
+}
+
+bool zimExpressionEvaluator::GetFirstFormID(zpError& rError, const zimAttImportableMappingTarget& target,
+                                            zctFormID& out)
+{
+    if (rError.IsError())
+        return false;
+    zimAttFormAddress formAddress;
+    zimAttFieldAddress fieldAddress;
+    const zctAttVarListPartBase* levels = nullptr;
+    if (target.GetTargetKind() == zimAttImportableMappingTarget::kForms && target.BindFormAddress(formAddress))
+        levels = &formAddress.GetLevels();
+    else if ((target.GetTargetKind() == zimAttImportableMappingTarget::kFieldRows ||
+              target.GetTargetKind() == zimAttImportableMappingTarget::kFieldList) &&
+             target.BindFieldAddress(fieldAddress))
+        levels = &fieldAddress.GetLevels();
+    if (levels == nullptr || levels->GetCount() == 0)
+        return false;
+    out = PartID(rError, *levels, 0);
+    return rError.IsOK();
 }
 
 std::unique_ptr<zccFormAddress> zimExpressionEvaluator::BuildFormAddress(zpError& rError,

@@ -22,6 +22,7 @@
 #include "Src/Low/P/Primary/pString.h"
 
 class zccForm;
+class zccFormBase;
 class zccFormAddress;
 class zccFormSet;
 class zccValue;
@@ -92,6 +93,11 @@ public:
     // lastOnly: only the last place of the full list (the last used row of a form is found from the end).
     void GetExistingTargets(zpError& rError, const zimAttImportableMappingTarget& target, TargetList& out,
                             bool lastOnly = false);
+    // Only the places below this form of the first level (null: every form): an index keeps
+    // the places of one form up to date without a walk over the whole form set.
+    void SetAnchor(const zccFormBase* anchor) { mAnchor = anchor; mAnchored = true; }
+    // The form id of the target's first level; false when it has none.
+    bool GetFirstFormID(zpError& rError, const zimAttImportableMappingTarget& target, zctFormID& out);
     // The address of every form matching the levels from level down, below parent (null: the form set).
     void FindMatchingForms(zpError& rError, const zctAttVarListPartBase& levels, zccForm* parent, uint16_t level,
                            AddressList& out);
@@ -112,6 +118,8 @@ private:
                          uint16_t level);
 
     zccFormSet* mFormSet = nullptr;
+    const zccFormBase* mAnchor = nullptr;
+    bool mAnchored = false;
     zimImportableInstance* mInstance = nullptr;
     uint16_t mUsesAccrualBasis = 0;
     uint16_t mRestricted = 0;

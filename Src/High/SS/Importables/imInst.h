@@ -19,7 +19,9 @@
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pString.h"
 
+class zccFormBase;
 class zccFormSet;
+class zctFormID;
 class zccValue;
 class zimAttImportableValue;
 class zimImportableFactory;
@@ -211,6 +213,12 @@ public:
     // The places of the form set that already hold data of this importable, appended.
     void FindExistingTargets(zpError& rError, std::vector<std::unique_ptr<zimImportableMappingTarget>>& candidates,
                              bool lastOnly = false);
+    // The same for one form of the first level alone (its share of the whole list, in order).
+    void FindExistingTargetsBelow(zpError& rError,
+                                  std::vector<std::unique_ptr<zimImportableMappingTarget>>& candidates,
+                                  const zccFormBase* anchor);
+    // The form id the first level of this importable's places names; false when it names none.
+    bool GetFirstTargetFormID(zpError& rError, zctFormID& out);
     // Whether candidate holds data that this instance's source put there.
     bool IsSameSourceData(zpError& rError, const zimImportableMappingTarget& candidate);
     // A general import over the form set, its context the target, its tag this instance's source.
@@ -222,9 +230,14 @@ public:
     // (the same identifying value).
     bool SelectExistingTarget(zpError& rError, const std::vector<std::unique_ptr<zimImportableMappingTarget>>& candidates,
                               uint16_t& index, uint16_t* reason);
+    // Whether the choice looks for this instance's own source tag among the places (not for a
+    // descendant whose tagged root has mapped ones still to import).
+    bool MatchesBySourceTag() const;
+    // The mode byte of this importable's mapping; false when none maps it (or on error).
+    bool GetMappingMode(zpError& rError, uint8_t& mode);
     // A new place for the data, owned by the caller; null when none can be made (logged).
-    // after, a form copy made for this importable before, is where the search for a
-    // free copy starts, in place of a walk over every existing place.
+    // after, the last place of the whole list when the caller keeps it, is the pattern
+    // in place of a walk over every existing place.
     std::unique_ptr<zimImportableMappingTarget> CreateTarget(zpError& rError,
                                                              const zimImportableMappingTarget* after = nullptr);
     // Maps the instance onto target (taken over) and records where the data came from.
@@ -237,6 +250,8 @@ private:
     void Initialise(zpError& rError, const char* name);
     void AnalyseMapping();
     void PropagateTag(zpError& rError, const zimUniqueInstanceTag* tag);
+    void WalkExistingTargets(zpError& rError, std::vector<std::unique_ptr<zimImportableMappingTarget>>& candidates,
+                             bool lastOnly, bool anchored, const zccFormBase* anchor);
     void Import(zpError& rError, zimImportableMappingTarget* target, uint8_t checkOnly);
     // Removes children with the skip mark; true when any went.
     bool PruneSkipped();

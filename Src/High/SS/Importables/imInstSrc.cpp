@@ -74,20 +74,55 @@ zimSourceBinding* zimImportableInstance::GetSourceBinding(zpError& rError, bool 
     return mBinding.get();
 }
 
+namespace {
+
+// The mapping entry of the importable in the form set's template; false when none maps it.
+bool FindMappingEntry(zpError& rError, zimImportableFactory* factory, zccFormSet* formSet, const zpString& name,
+                      zimAttImportableMappingIndexImportableEntry& entry)
+{
+    if (rError.IsError() || formSet == nullptr)
+        return false;
+    zimImportableMappingIndex* index = factory->FindMappingIndex(formSet->GetFormSetTemplate());
+    return index != nullptr && index->FindImportable(rError, name, entry);
+}
+
+}  // namespace
+
 void zimImportableInstance::FindExistingTargets(zpError& rError,
                                                 std::vector<std::unique_ptr<zimImportableMappingTarget>>& candidates,
                                                 bool lastOnly)
 {
-    if (rError.IsError() || mFormSet == nullptr)
-        return;
-    zimImportableMappingIndex* index = mFactory->FindMappingIndex(mFormSet->GetFormSetTemplate());
+    WalkExistingTargets(rError, candidates, lastOnly, false, nullptr);
+}
+
+void zimImportableInstance::FindExistingTargetsBelow(
+    zpError& rError, std::vector<std::unique_ptr<zimImportableMappingTarget>>& candidates, const zccFormBase* anchor)
+{
+    WalkExistingTargets(rError, candidates, false, true, anchor);
+}
+
+void zimImportableInstance::WalkExistingTargets(zpError& rError,
+                                                std::vector<std::unique_ptr<zimImportableMappingTarget>>& candidates,
+                                                bool lastOnly, bool anchored, const zccFormBase* anchor)
+{
     zimAttImportableMappingIndexImportableEntry entry;
-    if (index == nullptr || !index->FindImportable(rError, mName, entry))
+    if (!FindMappingEntry(rError, mFactory, mFormSet, mName, entry))
         return;
     zimExpressionEvaluator evaluator(mFactory);
     evaluator.SetFormSet(mFormSet);
     evaluator.SetInstance(this);
+    if (anchored)
+        evaluator.SetAnchor(anchor);
     evaluator.GetExistingTargets(rError, entry.GetTarget(), candidates, lastOnly);
+}
+
+bool zimImportableInstance::GetFirstTargetFormID(zpError& rError, zctFormID& out)
+{
+    zimAttImportableMappingIndexImportableEntry entry;
+    if (!FindMappingEntry(rError, mFactory, mFormSet, mName, entry))
+        return false;
+    zimExpressionEvaluator evaluator(mFactory);
+    return evaluator.GetFirstFormID(rError, entry.GetTarget(), out);
 }
 
 std::unique_ptr<zgiGeneralImport> zimImportableInstance::NewGeneralImport(zpError& rError,

@@ -21,6 +21,21 @@ zimImportableMappingTarget::zimImportableMappingTarget(uint32_t kind, zccFormAdd
 
 zimImportableMappingTarget::~zimImportableMappingTarget() = default;
 
+std::unique_ptr<zimImportableMappingTarget> zimImportableMappingTarget::Clone() const
+{
+    std::unique_ptr<zccFormAddress> address(mAddress ? new (std::nothrow) zccFormAddress(*mAddress) : nullptr);
+    std::unique_ptr<std::vector<zctFormID>> ids(mIDs ? new (std::nothrow) std::vector<zctFormID>(*mIDs) : nullptr);
+    if ((mAddress && address == nullptr) || (mIDs && ids == nullptr))
+        return nullptr;
+    std::unique_ptr<zimImportableMappingTarget> copy(
+        new (std::nothrow) zimImportableMappingTarget(mKind, address.get(), &mID, mIndex, ids.get()));
+    if (copy != nullptr) {
+        address.release();
+        ids.release();
+    }
+    return copy;
+}
+
 void zimImportableMappingTarget::GetText(zpError& rError, zpString& out) const
 {
     out.Clear();

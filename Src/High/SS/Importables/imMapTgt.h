@@ -29,6 +29,9 @@ public:
     zimImportableMappingTarget(const zimImportableMappingTarget&) = delete;
     zimImportableMappingTarget& operator=(const zimImportableMappingTarget&) = delete;
 
+    // A copy of its own (address and ids copied); null without memory.
+    std::unique_ptr<zimImportableMappingTarget> Clone() const;
+
     uint32_t GetKind() const { return mKind; }
     zccFormAddress* GetFormAddress() const { return mAddress.get(); }
     const zctFormID& GetID() const { return mID; }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFLimMemo.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/Import/giGenImp.h"
 #include "Src/High/SS/Import/giSrcTag.h"
 #include "Src/High/SS/Importables/imFact.h"
@@ -24,6 +26,7 @@
 #include "Src/High/SS/Importables/imSrcAcct.h"
 #include "Src/High/SS/Importables/imSrcBnd.h"
 #include "Src/High/SS/Pip/pipPayPr.h"
+#include "Src/High/SS/PsudCalc/pcMkAddr.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pErrMake.h"
@@ -34,8 +37,6 @@ static const char kThisFile[] = "Src/High/SS/Importables/imPayImp";
 namespace {
 
 constexpr Error_t_t kNoData = 103;
-// Below this many earlier places the road's own matching is cheap enough.
-constexpr size_t kIndexFrom = 8;
 
 using Targets = std::vector<std::unique_ptr<zimImportableMappingTarget>>;
 
@@ -72,101 +73,311 @@ private:
 
 }  // namespace
 
-// The places that held each importable's data when the run first met it,
-// with the source tags each holds, so that matching an instance is one
-// look-up and not a walk over every copy. Places the run itself creates are
-// never offered again: each instance of a run has its own tag. A place taken
-// leaves a hole (its tags then find nothing), so that taking costs a look-up;
-// the holes go before the places are offered as candidates.
+// The places of each importable that the run has met, in the order of the walk over
+// the form set that finds them, kept up as the run imports, so that every instance is
+// offered all of them (those the run made or took included) and matched by a look-up:
+// by its source tag, and by its identifying text against the places' names.
+//
+// The places are grouped by the form of the first level they lie below; every such form
+// is a form of the form set's list of its id (no child form), so an import changes the
+// places of that one form alone. The rule that keeps the index true: during a run the
+// form set changes only by the run's imports, with calculations deferred. After an import
+// the group of the form it went into is walked again; a form of that id the import made
+// is a group of its own when it comes last in the list; any other change of that list
+// (a form removed, one made elsewhere), an import of another importable, a failure or
+// calculations that run at once leave the importable's places to be walked whole again
+// when next needed. Where the list cannot be grouped so (no id order, child forms among
+// them) every instance walks the form set as the plain road does.
 class zimPayrollImportIndex {
 public:
+    zimPayrollImportIndex(bool walkEveryPlace, std::vector<std::string>* trace)
+        : mWalkEveryPlace(walkEveryPlace), mTrace(trace)
+    {
+    }
+
+    // One place, what it holds of earlier imports and its name.
+    struct Place {
+        std::unique_ptr<zimImportableMappingTarget> target;
+        std::vector<std::string> tags;
+        bool named = false;
+        std::string name;
+    };
+    struct Group {
+        const zccFormBase* anchor = nullptr;
+        std::vector<Place> places;
+    };
+    // The position of a place: its group, then its place in the group.
+    using Key = std::pair<uint32_t, uint32_t>;
     struct Entry {
-        Targets places;
-        std::unordered_map<std::string, zimImportableMappingTarget*> byTag;
-        // Where each place not yet taken stands in places.
-        std::unordered_map<const zimImportableMappingTarget*, size_t> at;
-        size_t holes = 0;
-        // The last form copy the run made for the importable: the next one is made after it.
-        std::unique_ptr<zimImportableMappingTarget> lastMade;
-        bool indexed = false;
+        bool built = false;
+        // False: the form set's list cannot be grouped, so every instance walks it.
+        bool grouped = false;
+        zctFormID first;
+        uint16_t formsOfFirst = 0;
+        size_t count = 0;
+        std::vector<Group> groups;
+        std::unordered_map<const zccFormBase*, uint32_t> groupOf;
+        std::unordered_map<std::string, std::set<Key>> byTag;
+        std::unordered_map<std::string, std::set<Key>> byName;
     };
 
+    bool WalksEveryPlace() const { return mWalkEveryPlace; }
+    // indexed: the index answered (the line ends in " *").
+    void Trace(const zimImportableMappingTarget* target, const char* how, bool indexed)
+    {
+        if (mTrace == nullptr)
+            return;
+        std::string line = how;
+        if (target != nullptr && target->GetFormAddress() != nullptr) {
+            line += ' ';
+            line += target->GetFormAddress()->GetText().GetText();
+            line += " row " + std::to_string(target->GetIndex());
+        }
+        if (indexed)
+            line += " *";
+        mTrace->push_back(line);
+    }
+
+    // The importable's entry, walked whole again when it is not up to date.
     Entry& For(zpError& rError, zimImportableInstance& instance)
     {
         const std::string name = instance.GetName().GetText();
-        auto found = mEntries.find(name);
-        if (found != mEntries.end())
-            return found->second;
         Entry& entry = mEntries[name];
-        instance.FindExistingTargets(rError, entry.places);
-        for (size_t i = 0; i < entry.places.size(); ++i)
-            entry.at.emplace(entry.places[i].get(), i);
-        if (rError.IsError() || entry.places.size() < kIndexFrom)
-            return entry;
-        entry.indexed = true;
-        for (const auto& place : entry.places) {
-            std::unique_ptr<zgiGeneralImport> import = instance.NewGeneralImport(rError, *place);
-            if (rError.IsError())
-                return entry;
-            if (import == nullptr)
-                continue;
-            std::unique_ptr<zgiSourceTagList> tags(import->GetContextSourceTags(rError));
-            if (rError.IsError())
-                return entry;
-            for (uint16_t i = 0; tags != nullptr && i < tags->GetCount(); ++i)
-                if (const zgiSourceTag* tag = tags->GetAt(i))
-                    entry.byTag.emplace(TagKey(*tag), place.get());
-        }
+        if (!entry.built && rError.IsOK())
+            Build(rError, instance, entry);
         return entry;
     }
 
-    // The place that holds the tag, taken out of entry; null when none is left.
-    static std::unique_ptr<zimImportableMappingTarget> TakeTagged(Entry& entry, const std::string& tag)
+    // Whether one place holds the instance's data, as the road's own choice among the whole
+    // list answers (the one form without further copies, its own source, the mode's rule).
+    static const Place* Select(zpError& rError, zimImportableInstance& instance, Entry& entry)
     {
-        const auto hit = entry.byTag.find(tag);
-        if (hit == entry.byTag.end())
+        if (rError.IsError() || entry.count == 0)
             return nullptr;
-        zimImportableMappingTarget* place = hit->second;
-        entry.byTag.erase(hit);
-        return TakePlace(entry, place);
+        if (entry.count == 1) {
+            const Place* only = First(entry);
+            const zimImportableMappingTarget& target = *only->target;
+            if (target.GetKind() == zimImportableMappingTarget::kForm && target.GetFormAddress() != nullptr) {
+                zctForm* formTemplate = target.GetFormAddress()->FindFormTemplate(rError);
+                if (rError.IsError())
+                    return nullptr;
+                if (formTemplate != nullptr && !zpcIsMultiCopyForm(formTemplate))
+                    return only;
+            }
+        }
+        if (instance.MatchesBySourceTag()) {
+            zimSourceBinding* binding = instance.GetSourceBinding(rError, false);
+            const zgiSourceTag* tag = binding != nullptr ? binding->GetSourceTag(rError, true) : nullptr;
+            if (rError.IsError())
+                return nullptr;
+            if (tag != nullptr) {
+                const auto hit = entry.byTag.find(TagKey(*tag));
+                if (hit != entry.byTag.end() && !hit->second.empty())
+                    return At(entry, *hit->second.begin());
+            }
+        }
+        uint8_t mode = 0;
+        if (!instance.GetMappingMode(rError, mode))
+            return nullptr;
+        if (mode == 2) {
+            for (const Group& group : entry.groups)
+                for (const Place& place : group.places) {
+                    if (place.target->CheckAddress(rError))
+                        return &place;
+                    if (rError.IsError())
+                        return nullptr;
+                }
+        } else if (mode == 1) {
+            const zimImportableValue* identifying = instance.FindIdentifyingValue();
+            if (identifying == nullptr)
+                return nullptr;
+            zpError e(0);
+            zpString text;
+            identifying->GetText(e, text);
+            const auto hit = entry.byName.find(Upper(e.IsOK() ? text.GetText() : ""));
+            if (hit == entry.byName.end())
+                return nullptr;
+            for (const Key& key : hit->second) {
+                const Place* place = At(entry, key);
+                if (place->target->CheckAddress(rError))
+                    return place;
+                if (rError.IsError())
+                    return nullptr;
+            }
+        }
+        return nullptr;
     }
 
-    // Takes the place at a position of the (compacted) places out of entry.
-    static std::unique_ptr<zimImportableMappingTarget> Take(Entry& entry, size_t at)
+    // The last place of the whole list: the pattern of a new one.
+    static const zimImportableMappingTarget* Last(const Entry& entry)
     {
-        return at < entry.places.size() ? TakePlace(entry, entry.places[at].get()) : nullptr;
+        for (auto group = entry.groups.rbegin(); group != entry.groups.rend(); ++group)
+            if (!group->places.empty())
+                return group->places.back().target.get();
+        return nullptr;
     }
 
-    // The places without the holes that taking left, in their order.
-    static void Compact(Entry& entry)
+    // After the road's step for the instance: where an import went (null when none did).
+    void Imported(zpError& rError, zimImportableInstance& instance, Entry& entry, bool imported,
+                  const zccFormAddress* into)
     {
-        if (entry.holes == 0)
+        for (auto& [name, other] : mEntries)
+            if (&other != &entry)
+                other.built = false;
+        if (!entry.built)
             return;
-        entry.places.erase(std::remove(entry.places.begin(), entry.places.end(), nullptr), entry.places.end());
-        entry.at.clear();
-        for (size_t i = 0; i < entry.places.size(); ++i)
-            entry.at.emplace(entry.places[i].get(), i);
-        entry.holes = 0;
+        if (rError.IsError() || !entry.grouped || !instance.GetFactory()->DefersCalculations() ||
+            (imported && into == nullptr)) {
+            entry.built = false;
+            return;
+        }
+        zccFormSet* formSet = instance.GetFormSet();
+        uint16_t begin = 0, end = 0;
+        if (!formSet->GetFormRange(entry.first, begin, end)) {
+            entry.built = false;
+            return;
+        }
+        const auto forms = uint16_t(end - begin);
+        if (!imported) {
+            entry.built = forms == entry.formsOfFirst;
+            return;
+        }
+        zpError e(0);
+        zccFormAddress address(*into);
+        const zccFormBase* root = address.FindForm(e);
+        while (root != nullptr && root->GetParent() != nullptr)
+            root = root->GetParent();
+        if (e.IsError() || root == nullptr || !(root->GetFormID() == entry.first)) {
+            entry.built = false;
+            return;
+        }
+        auto known = entry.groupOf.find(root);
+        if (known == entry.groupOf.end()) {
+            // A form made by the import: its own group when it comes last in the list.
+            if (forms != entry.formsOfFirst + 1 || formSet->GetFormAt(uint16_t(end - 1)) != root) {
+                entry.built = false;
+                return;
+            }
+            known = entry.groupOf.emplace(root, uint32_t(entry.groups.size())).first;
+            entry.groups.push_back(Group{root, {}});
+        } else if (forms != entry.formsOfFirst) {
+            entry.built = false;
+            return;
+        }
+        entry.formsOfFirst = forms;
+        Walk(rError, instance, entry, known->second);
+        if (rError.IsError())
+            entry.built = false;
     }
 
 private:
-    static std::unique_ptr<zimImportableMappingTarget> TakePlace(Entry& entry, const zimImportableMappingTarget* place)
+    static std::string Upper(const char* text)
     {
-        const auto found = place != nullptr ? entry.at.find(place) : entry.at.end();
-        if (found == entry.at.end())
-            return nullptr;
-        std::unique_ptr<zimImportableMappingTarget> taken = std::move(entry.places[found->second]);
-        entry.at.erase(found);
-        ++entry.holes;
-        return taken;
+        std::string out = text != nullptr ? text : "";
+        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+        return out;
     }
 
+    static const Place* First(const Entry& entry)
+    {
+        for (const Group& group : entry.groups)
+            if (!group.places.empty())
+                return &group.places.front();
+        return nullptr;
+    }
+
+    static const Place* At(const Entry& entry, const Key& key) { return &entry.groups[key.first].places[key.second]; }
+
+    void Build(zpError& rError, zimImportableInstance& instance, Entry& entry)
+    {
+        entry = Entry{};
+        entry.built = true;
+        zccFormSet* formSet = instance.GetFormSet();
+        uint16_t begin = 0, end = 0;
+        if (mWalkEveryPlace || formSet == nullptr || !instance.GetFirstTargetFormID(rError, entry.first) ||
+            !formSet->GetFormRange(entry.first, begin, end)) {
+            entry.built = false;
+            return;
+        }
+        for (uint16_t i = begin; i < end; ++i)
+            if (formSet->GetFormAt(i) == nullptr || formSet->GetFormAt(i)->GetParent() != nullptr) {
+                entry.built = false;
+                return;
+            }
+        entry.grouped = true;
+        entry.formsOfFirst = uint16_t(end - begin);
+        for (uint16_t i = begin; i < end && rError.IsOK(); ++i) {
+            entry.groupOf.emplace(formSet->GetFormAt(i), uint32_t(entry.groups.size()));
+            entry.groups.push_back(Group{formSet->GetFormAt(i), {}});
+            Walk(rError, instance, entry, uint32_t(entry.groups.size() - 1));
+        }
+    }
+
+    // The group's places walked again, and what they hold and are named.
+    static void Walk(zpError& rError, zimImportableInstance& instance, Entry& entry, uint32_t at)
+    {
+        Group& group = entry.groups[at];
+        for (uint32_t i = 0; i < group.places.size(); ++i) {
+            const Key key(at, i);
+            for (const std::string& tag : group.places[i].tags)
+                Forget(entry.byTag, tag, key);
+            if (group.places[i].named)
+                Forget(entry.byName, group.places[i].name, key);
+        }
+        entry.count -= group.places.size();
+        group.places.clear();
+        Targets found;
+        instance.FindExistingTargetsBelow(rError, found, group.anchor);
+        if (rError.IsError())
+            return;
+        for (auto& target : found) {
+            Place place;
+            zgiGeneralImport import(instance.GetFormSet());
+            target->SetImportContext(rError, import);
+            std::unique_ptr<zgiSourceTagList> tags(rError.IsOK() ? import.GetContextSourceTags(rError) : nullptr);
+            if (rError.IsError())
+                return;
+            for (uint16_t i = 0; tags != nullptr && i < tags->GetCount(); ++i)
+                if (const zgiSourceTag* tag = tags->GetAt(i))
+                    place.tags.push_back(TagKey(*tag));
+            zpError read(0);
+            zpString name;
+            target->GetText(read, name);
+            place.named = read.IsOK();
+            if (place.named)
+                place.name = Upper(name.GetText());
+            place.target = std::move(target);
+            const Key key(at, uint32_t(group.places.size()));
+            for (const std::string& tag : place.tags)
+                entry.byTag[tag].insert(key);
+            if (place.named)
+                entry.byName[place.name].insert(key);
+            group.places.push_back(std::move(place));
+            ++entry.count;
+        }
+    }
+
+    static void Forget(std::unordered_map<std::string, std::set<Key>>& map, const std::string& text, const Key& key)
+    {
+        const auto hit = map.find(text);
+        if (hit == map.end())
+            return;
+        hit->second.erase(key);
+        if (hit->second.empty())
+            map.erase(hit);
+    }
+
+    bool mWalkEveryPlace;
+    std::vector<std::string>* mTrace;
     std::unordered_map<std::string, Entry> mEntries;
 };
 
 void zimPayrollImportIndexDeleter::operator()(zimPayrollImportIndex* index) const noexcept { delete index; }
 
-zimPayrollImportIndexPtr zimNewPayrollImportIndex() { return zimPayrollImportIndexPtr(new zimPayrollImportIndex); }
+zimPayrollImportIndexPtr zimNewPayrollImportIndex(bool walkEveryPlace, std::vector<std::string>* trace)
+{
+    return zimPayrollImportIndexPtr(new zimPayrollImportIndex(walkEveryPlace, trace));
+}
 
 zimSource* CreatePayrollImportSource(zpError& rError)
 {
@@ -261,57 +472,56 @@ void ImportPayrollInstance(zpError& rError, zimImportableInstance* instance, zim
 {
     if (rError.IsError() || instance == nullptr)
         return;
-    Targets fresh;
-    Targets* candidates = &fresh;
-    zimPayrollImportIndex::Entry* entry = nullptr;
-    if (index != nullptr) {
-        entry = &index->For(rError, *instance);
-        candidates = &entry->places;
-    } else {
-        instance->FindExistingTargets(rError, fresh);
-    }
+    zimPayrollImportIndex::Entry* entry = index != nullptr ? &index->For(rError, *instance) : nullptr;
     if (rError.IsError())
         return;
     std::unique_ptr<zimImportableMappingTarget> target;
-    if (entry != nullptr && entry->indexed) {
-        zimSourceBinding* binding = instance->GetSourceBinding(rError, false);
-        const zgiSourceTag* tag = binding != nullptr ? binding->GetSourceTag(rError, false) : nullptr;
+    const char* how = "taken";
+    if (entry != nullptr && entry->built) {
+        const zimPayrollImportIndex::Place* place = zimPayrollImportIndex::Select(rError, *instance, *entry);
         if (rError.IsError())
             return;
-        if (tag != nullptr)
-            target = zimPayrollImportIndex::TakeTagged(*entry, TagKey(*tag));
-    }
-    if (target == nullptr && entry != nullptr)
-        zimPayrollImportIndex::Compact(*entry);
-    if (target == nullptr && !candidates->empty()) {
+        if (place != nullptr) {
+            target = place->target->Clone();
+            if (target == nullptr) {
+                rError = zpCodedError(3, kThisFile, __LINE__, "no memory for the chosen place");
+                return;
+            }
+        } else {
+            how = "made";
+            target = instance->CreateTarget(rError, zimPayrollImportIndex::Last(*entry));
+        }
+    } else {
+        // The plain road: every place of the form set walked for this instance.
+        Targets candidates;
+        instance->FindExistingTargets(rError, candidates);
+        if (rError.IsError())
+            return;
         uint16_t at = 0;
-        if (instance->SelectExistingTarget(rError, *candidates, at, nullptr)) {
-            if (at >= candidates->size() || (*candidates)[at] == nullptr) {
+        if (!candidates.empty() && instance->SelectExistingTarget(rError, candidates, at, nullptr)) {
+            if (at >= candidates.size() || candidates[at] == nullptr) {
                 rError = zpCodedError(3, kThisFile, __LINE__, "the chosen place is not among the candidates");
                 return;
             }
-            if (entry != nullptr) {
-                target = zimPayrollImportIndex::Take(*entry, at);
-            } else {
-                target = std::move((*candidates)[at]);
-            }
+            target = std::move(candidates[at]);
         }
         if (rError.IsError())
             return;
-    }
-    if (target == nullptr) {
-        target = instance->CreateTarget(rError, entry != nullptr ? entry->lastMade.get() : nullptr);
-        if (entry != nullptr && target != nullptr && target->GetKind() == zimImportableMappingTarget::kForm &&
-            target->GetFormAddress() != nullptr) {
-            auto address = std::make_unique<zccFormAddress>(*target->GetFormAddress());
-            entry->lastMade =
-                std::make_unique<zimImportableMappingTarget>(target->GetKind(), address.get(), &target->GetID(), 0, nullptr);
-            address.release();
+        if (target == nullptr) {
+            how = "made";
+            target = instance->CreateTarget(rError);
         }
     }
-    if (rError.IsError() || target == nullptr)
-        return;
-    instance->ImportInto(rError, target.release());
+    if (index != nullptr)
+        index->Trace(target.get(), target != nullptr ? how : "none", entry->built);
+    std::unique_ptr<zccFormAddress> into;
+    if (rError.IsOK() && target != nullptr && target->GetFormAddress() != nullptr)
+        into.reset(new (std::nothrow) zccFormAddress(*target->GetFormAddress()));
+    const bool imports = target != nullptr;
+    if (rError.IsOK() && imports)
+        instance->ImportInto(rError, target.release());
+    if (index != nullptr)
+        index->Imported(rError, *instance, *entry, imports, into.get());
 }
 
 // Roots imported between two returns of freed memory to the system.
@@ -415,7 +625,7 @@ void zimRunPayrollImport(zpError& rError, const zimPayrollImportRequest& request
             version = SelectPayrollImportVersion(rError, versions, request.period);
         if (rError.IsOK())
             parser->Parse(rError, request.xml, version, nullptr, roots, parseStatus.get());
-        zimPayrollImportIndex index;
+        zimPayrollImportIndex index(request.walkEveryPlace, request.placeTrace);
         zimImportParsedInstances(rError, request.formSet, account.get(), roots, &index);
         // What the undos of earlier imports queued runs once, after every instance.
         if (factory != nullptr)

@@ -57,7 +57,11 @@ struct zimPayrollImportIndexDeleter {
     void operator()(zimPayrollImportIndex* index) const noexcept;
 };
 using zimPayrollImportIndexPtr = std::unique_ptr<zimPayrollImportIndex, zimPayrollImportIndexDeleter>;
-zimPayrollImportIndexPtr zimNewPayrollImportIndex();
+// walkEveryPlace: every instance walks the form set's places as the plain road does (what
+// the index is checked against); trace, when given, receives one line per instance: how
+// its place was found ("taken", "made" or "none") and the place.
+zimPayrollImportIndexPtr zimNewPayrollImportIndex(bool walkEveryPlace = false,
+                                                  std::vector<std::string>* trace = nullptr);
 
 // Imports parsed roots into formSet as coming through account: a mapped root
 // whole, of an unmapped one every mapped descendant. The first error ends it;
@@ -83,6 +87,9 @@ struct zimPayrollImportRequest {
     const char* period = nullptr;
     // Receives the joined messages when not null (emptied first).
     std::string* messages = nullptr;
+    // For the index's comparison with the plain road: see zimNewPayrollImportIndex.
+    bool walkEveryPlace = false;
+    std::vector<std::string>* placeTrace = nullptr;
 };
 
 // One whole import run. 103 without XML or templates; the first error ends

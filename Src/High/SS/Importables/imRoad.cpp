@@ -145,27 +145,16 @@ bool zimImportableInstance::SelectExistingTarget(
         if (formTemplate != nullptr && !zpcIsMultiCopyForm(formTemplate))
             return take(0, 1);
     }
-    const zimImportableInstance* ancestor = mImportState == 1 ? FindStateAncestor() : nullptr;
-    if (!(ancestor != nullptr && ancestor->mImportState == 3))
+    if (MatchesBySourceTag())
         for (size_t i = 0; i < candidates.size(); ++i) {
             if (IsSameSourceData(rError, *candidates[i]))
                 return take(i, 2);
             if (rError.IsError())
                 return false;
         }
-    zimImportableMappingIndex* mappings =
-        mFormSet != nullptr ? mFactory->FindMappingIndex(mFormSet->GetFormSetTemplate()) : nullptr;
-    if (mappings == nullptr)
+    uint8_t mode = 0;
+    if (!GetMappingMode(rError, mode))
         return false;
-    std::unique_ptr<zimAttImportableMapping> mapping = mappings->GetMapping(rError, mName);
-    if (rError.IsError() || mapping == nullptr)
-        return false;
-    const uint8_t mode = mapping->GetMode();
-    const zpError unloaded = mapping->Unload();
-    if (unloaded.IsError()) {
-        rError = unloaded;
-        return false;
-    }
     if (mode == 2) {
         for (size_t i = 0; i < candidates.size(); ++i) {
             if (candidates[i]->CheckAddress(rError))
@@ -194,6 +183,30 @@ bool zimImportableInstance::SelectExistingTarget(
     return false;
 }
 
+bool zimImportableInstance::MatchesBySourceTag() const
+{
+    const zimImportableInstance* ancestor = mImportState == 1 ? FindStateAncestor() : nullptr;
+    return !(ancestor != nullptr && ancestor->mImportState == 3);
+}
+
+bool zimImportableInstance::GetMappingMode(zpError& rError, uint8_t& mode)
+{
+    zimImportableMappingIndex* mappings =
+        mFormSet != nullptr && rError.IsOK() ? mFactory->FindMappingIndex(mFormSet->GetFormSetTemplate()) : nullptr;
+    if (mappings == nullptr)
+        return false;
+    std::unique_ptr<zimAttImportableMapping> mapping = mappings->GetMapping(rError, mName);
+    if (rError.IsError() || mapping == nullptr)
+        return false;
+    mode = mapping->GetMode();
+    const zpError unloaded = mapping->Unload();
+    if (unloaded.IsError()) {
+        rError = unloaded;
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<zimImportableMappingTarget> zimImportableInstance::CreateTarget(zpError& rError,
                                                                                const zimImportableMappingTarget* after)
 {
@@ -202,13 +215,9 @@ std::unique_ptr<zimImportableMappingTarget> zimImportableInstance::CreateTarget(
     zimErrorLog& log = mFactory->GetErrorLog();
     std::vector<std::unique_ptr<zimImportableMappingTarget>> candidates;
     std::unique_ptr<zimImportableMappingTarget> target;
-    if (after != nullptr && after->GetKind() == zimImportableMappingTarget::kForm && after->GetFormAddress() != nullptr) {
-        auto* address = new (std::nothrow) zccFormAddress(*after->GetFormAddress());
-        if (address != nullptr)
-            target.reset(new (std::nothrow) zimImportableMappingTarget(after->GetKind(), address, &after->GetID(),
-                                                                       after->GetIndex(), nullptr));
+    if (after != nullptr && after->GetFormAddress() != nullptr) {
+        target = after->Clone();
         if (target == nullptr) {
-            delete address;
             rError = 3;
             return nullptr;
         }
