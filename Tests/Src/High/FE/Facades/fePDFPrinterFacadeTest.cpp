@@ -75,7 +75,7 @@ std::string SampleXml() { return EveryModeSample(SampleFileText()); }
 // A second form set: the sample's under another id, titled "2027".
 std::string AltSet()
 {
-    std::string xml = WithoutApplicationSet(SampleXml());
+    std::string xml = SecondCopyOfSample(SampleXml());
     for (size_t at = xml.find(kSet); at != std::string::npos; at = xml.find(kSet, at))
         xml.replace(at, std::strlen(kSet), "S2026USW2ALT");
     for (const char* from : {"number=\"1\" setNumber=\"1\"", "set=\"S2026USW2ALT\" number=\"1\""}) {
