@@ -161,6 +161,7 @@ bool zQsfPrintTarget::ConfirmIncompleteForm(bool forPdf)
 
 void zQsfPrintTarget::OnPrintForRecords()
 {
+    mPrintArchived = false;
     if (!FontsInstalled())
         return;
     zQsfApp* app = zQsfGetApp();
@@ -176,6 +177,7 @@ void zQsfPrintTarget::OnPrintForRecords()
             if (autosave.GetValue()) {
                 zpError archived(kNoError);
                 AutoSavePdf(archived);
+                mPrintArchived = true;
             }
         }
     }

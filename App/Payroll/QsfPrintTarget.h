@@ -174,6 +174,8 @@ public:
     void SetSilent(bool silent) noexcept { mSilent = silent; }
     bool IsDirect() const noexcept { return mDirect; }
     bool WasPrintCancelled() const noexcept { return mPrintCancelled; }
+    // Whether the last Print for Your Records saved the automatic PDF itself.
+    bool DidPrintArchive() const noexcept { return mPrintArchived; }
 
 protected:
     // The fonts check of the printing commands; false when the fonts are missing.
@@ -195,6 +197,7 @@ private:
     bool mDirect = false;
     bool mPrintEmployeeList = false;
     bool mPrintCancelled = false;
+    bool mPrintArchived = false;
     uint32_t mPaperChoice = kQsfPaperBlank;
     uint32_t mItemChoice = kQsfItemThreePerPage;
     uint32_t mPrintMode = kQsfPrintModeNormal;

@@ -175,8 +175,9 @@ void zQsfSubmitFormDialog::PrintForRecords()
     if (target == nullptr)
         return;
     target->OnPrintForRecords();
-    // An accepted print has archived its PDF already: one archive a print.
-    if (target->WasPrintCancelled())
+    // One archive a print: an accepted print has saved it already; a print
+    // declined, or stopped at the fonts or the permission, leaves it to us.
+    if (!target->DidPrintArchive())
         AutoSavePdfWhenChosen();
 }
 

@@ -18,6 +18,7 @@
 #include "Src/High/FE/FormEng/feOption.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/Low/AT/MisAttrb/zAttQknContent.h"
 #include "Src/Low/CT/CoreTmpl/ctFBase.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
@@ -100,10 +101,14 @@ bool WriteBox4Explanation(zccEntity& employer, const std::map<std::string, std::
         std::fprintf(stderr, "SampleHost: no tax-knowledge engine to explain box 4\n");
         return false;
     }
+    // The engine is the one of the agency the sample's form set maps to (none: it is not a MeF family).
+    zctFormSetList* templates = employer.GetFormSetTemplateList();
+    const std::string agency =
+        zAttQknMeFDataTypes::ReadAgency(templates != nullptr ? templates->FindFormSet(kSampleFormSetId) : nullptr);
     std::string explanation;
     int32_t count = 0;
     try {
-        engines->Execute("IRSW2", *model, "explain",
+        engines->Execute(agency, *model, "explain",
                          "http://localhost/params?id=/Return/ReturnData/IRSW2/SocialSecurityTaxAmt&mode=local", {}, {},
                          {}, {}, explanation, count, "2026");
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include "App/Payroll/QsfW2Notice.h"
 #include "Platform/Win32/Win32CommCtrl.h"
 #include "Platform/Win32/Win32Shell.h"
+#include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Tests/App/Payroll/payrollFixture.h"
 #include "Tests/App/Payroll/worksheetDocument.h"
 
@@ -21,6 +22,24 @@ public:
     using zQsfPrintTarget::zQsfPrintTarget;
     void OnPrintForRecords() override { ++prints; }
     int prints = 0;
+};
+
+// The print target as it is, its automatic archives counted.
+class ArchiveCountingTarget : public zQsfPrintTarget {
+public:
+    using zQsfPrintTarget::zQsfPrintTarget;
+    zpError SaveAsPdf(zpError& rError, bool automatic) override
+    {
+        archives += automatic ? 1 : 0;
+        return rError;
+    }
+    int archives = 0;
+};
+
+// A submit dialog with the automatic archive chosen.
+class ArchivingSubmitDialog : public zQsfSubmitFormDialog {
+protected:
+    bool IsPdfAutosaveOn() override { return true; }
 };
 
 class SubmitTest : public PayrollTest {
@@ -252,6 +271,41 @@ TEST_F(SubmitTest, APrintOnlyHostGetsThePrintWordingAndTheDialogClosesAfterPrint
     EXPECT_FALSE(eFileEnabled);
     EXPECT_EQ(printText, "Print...");
     EXPECT_EQ(target->prints, 1);
+}
+
+// One archive a print: a print stopped at the permission, or declined as incomplete, leaves
+// the archive to the dialog.
+TEST_F(SubmitTest, APrintThatDidNotArchiveLeavesTheArchiveToTheDialog)
+{
+    Connect();
+    sheet->GetCommandTargets().Remove(kQsfPrintJobName);
+    auto* counting = new ArchiveCountingTarget(sheet);
+    zpError added(0);
+    sheet->GetCommandTargets().Add(added, counting);
+    ASSERT_TRUE(added.IsOK());
+    struct Case {
+        const char* what;
+        int32_t records;  // printing for the records allowed
+        uint16_t errors;
+    } cases[] = {
+        {"stopped at the permission", 0, 0},
+        {"declined as incomplete", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->ShowForms("W2", 1, c.records, 0, 0, 0, 0, 0, 0, 0, "guid");
+        errors.count = c.errors;
+        counting->archives = 0;
+        ArchivingSubmitDialog dialog;
+        harness->ScriptModal([&](HWND modal) { EXPECT_TRUE(harness->ClickItem(modal, kQsfSubmitPrint)); });
+        // The alert: "No" to the incomplete form, OK to the permission.
+        harness->ScriptModal([&](HWND modal) {
+            EXPECT_TRUE(harness->ClickItem(modal, kafAlertFirstButtonId + (c.errors != 0 ? 1 : 0)));
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_FALSE(counting->DidPrintArchive());
+        EXPECT_EQ(counting->archives, 1);
+    }
 }
 
 TEST_F(SubmitTest, EFileAndPayWithErrorsLeavesOnlyTheSetupLinkAndPrint)

@@ -306,11 +306,12 @@ TEST_F(EntityObjectsTest, IndexesOutsideTheFieldsRowsAreRefused)
         Error_t_t code;
     };
     const std::string at = std::string(kPayrollSet) + "$SUMWKSER.";
-    // The index is the decimal text's leading digits: "-1" and "x1" are 0, no row.
-    for (const AddressCase& c : {AddressCase{"EMPID[65537]", 531}, AddressCase{"EMPID[-1]", 532},
-                                 AddressCase{"EMPID[x1]", 532}, AddressCase{"EMPID[123456]", 531},
-                                 AddressCase{"EMPID[41]", 532}, AddressCase{"EMPID", 532},
-                                 AddressCase{"EIN[1]", 532}}) {
+    // The index is the decimal text's leading digits: "-1" and "x1" are 0, no row. Past 16 bits the
+    // address refuses it; a row the field lacks gets the form's own refusal.
+    for (const AddressCase& c : {AddressCase{"EMPID[65537]", 531}, AddressCase{"EMPID[-1]", 6},
+                                 AddressCase{"EMPID[x1]", 6}, AddressCase{"EMPID[123456]", 531},
+                                 AddressCase{"EMPID[41]", 900}, AddressCase{"EMPID", 6},
+                                 AddressCase{"EIN[1]", 6}}) {
         Error_t_t code = 0;
         try {
             zfeFieldAddr(held, at + c.text).SetValueText("moved");

@@ -371,24 +371,15 @@ void zccFormSet::AddEventReceiver(zpError& rError, zccEventTargetBase* receiver,
 {
     if (rError.IsError())
         return;
-    uint16_t parentType = 0;
-    rError = zccEventDispatcher::CheckLevelRules(zccEventDispatcher::kLevelFormSet, type, parentType);
-    if (rError.IsOK())
-        rError = mDispatcher.AddReceiver(receiver, type);
-    if (rError.IsOK() && parentType != 0 && mDispatcher.GetParent() != nullptr)
-        rError = mDispatcher.GetParent()->AddReceiver(receiver, parentType);
+    // The dispatcher applies the level rules and climbs to the entity itself.
+    rError = mDispatcher.AddReceiver(receiver, type);
 }
 
 void zccFormSet::RemoveEventReceiver(zpError& rError, zccEventTargetBase* receiver, uint16_t type)
 {
     if (rError.IsError())
         return;
-    uint16_t parentType = 0;
-    rError = zccEventDispatcher::CheckLevelRules(zccEventDispatcher::kLevelFormSet, type, parentType);
-    if (rError.IsOK())
-        rError = mDispatcher.RemoveReceiver(receiver, type);
-    if (rError.IsOK() && parentType != 0 && mDispatcher.GetParent() != nullptr)
-        rError = mDispatcher.GetParent()->RemoveReceiver(receiver, parentType);
+    rError = mDispatcher.RemoveReceiver(receiver, type);
 }
 
 void zccFormSet::RaiseUpdateBeginEvent(zpError& rError)

@@ -318,6 +318,11 @@ void zccValueForm::AddAliasForm(zpError& rError, zccFormAlias* aliasForm)
         if (rError.IsError())
             return;
     }
+    // A form the cache gives no map lists no aliased form of any id.
+    if (mAliasMap == nullptr) {
+        rError = Coded(517, __LINE__, "the form has no aliased form of that id");
+        return;
+    }
     MapLoad load(mAliasMap);
     if (load.Failed(rError))
         return;

@@ -373,14 +373,8 @@ zccForm* zfeFieldAddr::FormForValue(uint16_t& fieldNumber)
     fieldNumber = GetFieldNumber(form);
     if (fieldNumber == 0)
         Fail(kccErrFieldNotFound, __LINE__, "no field " + mFieldId);
-    // A table field's rows run from 1 to its row count; any other field has element 0 alone.
-    zctForm* formTemplate = form->GetFormTemplate();
-    if (formTemplate != nullptr) {
-        zctFormLockGuard guard(*formTemplate);
-        const uint16_t rows = formTemplate->GetTableRowCount(fieldNumber);
-        if (rows != 0 ? mIndex < 1 || mIndex > rows : mIndex != 0)
-            Fail(kccErrAddressCheck, __LINE__, "field index out of range: " + GetFieldText());
-    }
+    // The index fits 16 bits (the parse refuses any other); a row the field
+    // lacks reads as no value, and the form refuses to set one there.
     return form;
 }
 

@@ -125,8 +125,9 @@ bool zefFieldConstraint::IsTextValid(const zpString& text) const
 {
     if (text.IsEmpty())
         return true;
+    // Under mode 0 the rule is off: every character is valid.
     for (uint32_t i = 0; i < text.GetLength(); ++i) {
-        const bool valid = IsValidChar(text.GetAt(i), 1);
+        const bool valid = IsValidChar(text.GetAt(i), mMode);
         if (mMode == 1 && !valid)
             return false;
         if (mMode != 1 && valid)
@@ -141,7 +142,7 @@ bool zefFieldConstraint::CollectInvalidChars(const zpString& text, zpString& inv
     const uint32_t before = invalid.GetLength();
     for (uint32_t i = 0; i < text.GetLength(); ++i) {
         const char c = text.GetAt(i);
-        if (IsValidChar(c, 1))
+        if (IsValidChar(c, mMode))
             anyValid = true;
         else if (invalid.CountChar(c) == 0)
             invalid.AppendChar(c);

@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint16_t kFieldLinkAttribute = 2150;
 constexpr Error_t_t kNoFieldData = 200;
-constexpr Error_t_t kNoAttribute = 202;
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text) { return zpCodedError(code, kThisFile, line, text); }
 
@@ -59,9 +58,6 @@ zctForm* zfdLinkForm::GetFieldLinkTemplate(zpError& rError, zccForm* form, uint1
         return nullptr;
     zctFixedSizeFieldData data(form->GetFormTemplate(), kFieldLinkAttribute);
     zpError error = data.Load();
-    // A form without link records carries no link attribute at all: no link data either.
-    if (error.GetCode() == kNoAttribute)
-        error = 0;
     zctForm* target = nullptr;
     if (error.IsOK()) {
         zAttFieldLinkForm record;

@@ -266,7 +266,24 @@ void zouMemFile::LoadFromStream(zpError& rError, zosStreamProcessor& processor)
         rError = zpCodedError(108, kThisFile, __LINE__, "no stream to load a memory file from");
         return;
     }
-    LoadFromStream(rError, *stream);
+    // Every value goes through the processor, so that its hooks (a byte swap) see them.
+    auto getLength = [&](uint32_t& length) {
+        unsigned int value = 0;
+        processor >> value;
+        length = value;
+        return stream->GetStatus().IsOK();
+    };
+    auto getByte = [&](uint8_t& byte) {
+        if (stream->GetStatus().IsError())
+            return false;
+        unsigned char value = 0;
+        processor >> value;
+        byte = value;
+        return IsReadOK(stream->GetStatus());
+    };
+    LoadBlock(rError, *this, getLength, getByte);
+    if (rError.IsOK() && !IsReadOK(stream->GetStatus()))
+        rError = stream->GetStatus();
 }
 
 // ---------------------------------------------------------------- streams

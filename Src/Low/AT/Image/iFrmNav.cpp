@@ -22,7 +22,8 @@ int16_t S16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 
-zpError Coded(Error_t_t code, uint32_t line) { return zpCodedError(code, kThisFile, line, nullptr); }
+// Every navigation error names this unit in its context.
+zpError Coded(Error_t_t code, uint32_t line, const char* text) { return zpCodedError(code, kThisFile, line, text); }
 
 // The rows of a grid seen by navigation: the column under x and the row under y.
 class zIFrmNavVisitor : public zifGrid::CompletionVisitor {
@@ -89,7 +90,7 @@ zpError Loaded(zpError& rError, zctAttBase& attribute, Body body)
     } catch (const std::exception& e) {
         rError = zpError(zpStdException(e, kThisFile, __LINE__));
     } catch (...) {
-        rError = Coded(22, __LINE__);
+        rError = Coded(22, __LINE__, "an unknown failure while navigating");
     }
     return rError;
 }
@@ -131,7 +132,10 @@ zpError zIFrmNAtt::Load()
     if (code != 0) {
         zctAttBase::Unload();
         mHeader = Header{};
-        return Coded(code, __LINE__);
+        const char* text = code == 3       ? "no navigation data"
+                           : code == 10255 ? "a navigation attribute of another version"
+                                           : "a navigation section past the attribute's data";
+        return Coded(code, __LINE__, text);
     }
     return status;
 }
@@ -182,7 +186,7 @@ zpError zIFrmNav::Prepare(zpError& rError)
     if (rError.IsError())
         return rError;
     if (!mImage || !mImage->GetForm())
-        return rError = Coded(10250, __LINE__);
+        return rError = Coded(10250, __LINE__, "navigation without an image or its form");
     zccValueForm* form = mImage->GetForm();
     if (form != mBoundForm) {
         Forget();
@@ -369,7 +373,7 @@ bool zIFrmNav::ToImage(zpError& rError, int16_t dx, int16_t dy, int16_t& x, int1
 {
     zPainterBase* painter = mImage ? mImage->GetPainter() : nullptr;
     if (!painter) {
-        rError = Coded(10250, __LINE__);
+        rError = Coded(10250, __LINE__, "navigation by a point without a painter");
         return false;
     }
     painter->DeviceToImage(dx, dy, x, y);
@@ -439,7 +443,7 @@ zpError zIFrmNav::FirstOrLast(zpError& rError, uint16_t& kind, uint16_t& field, 
     if (Prepare(rError).IsError())
         return rError;
     if (which > 1)
-        return rError = Coded(10250, __LINE__);
+        return rError = Coded(10250, __LINE__, "neither the first nor the last");
     return Loaded(rError, *this, [&] {
         const uint16_t count = GetHeader().entryCount;
         for (uint16_t k = 0; k < count; ++k) {
@@ -464,7 +468,7 @@ zpError zIFrmNav::Step(zpError& rError, uint16_t& kind, uint16_t& field, uint16_
         const uint16_t start = FindEntry(currentField, currentElement, currentTable);
         if (start == kNone || start >= h.entryCount) {
             if (GridNavigationOn())
-                rError = Coded(6, __LINE__);
+                rError = Coded(6, __LINE__, "a step from a field outside the tab order");
             return;
         }
         uint16_t reached = start;
@@ -524,7 +528,7 @@ zpError zIFrmNav::Step(zpError& rError, uint16_t& kind, uint16_t& field, uint16_
                     rError = e;
                     return;
                 } catch (...) {
-                    rError = Coded(22, __LINE__);
+                    rError = Coded(22, __LINE__, "laying out a grid failed");
                     return;
                 }
                 kind = kNavTable;
@@ -634,7 +638,7 @@ zpError zIFrmNav::TableEnd(zpError& rError, uint16_t& kind, uint16_t& field, uin
     if (Prepare(rError).IsError())
         return rError;
     if (which > 1)
-        return rError = Coded(10250, __LINE__);
+        return rError = Coded(10250, __LINE__, "neither the first nor the last");
     return Loaded(rError, *this, [&] {
         const Header& h = GetHeader();
         for (uint16_t k = 0; k < h.entryCount; ++k) {
@@ -779,7 +783,7 @@ zpError zIFrmNav::GetArrayRowValue(zpError& rError, uint16_t& value, uint16_t en
         return rError;
     const Header& h = GetHeader();
     if (entry >= h.entryCount)
-        return rError = Coded(5, __LINE__);
+        return rError = Coded(5, __LINE__, "no tab entry of that number");
     const Entry e = GetEntry(entry);
     if ((e.flags & kArray) == 0 || e.target >= h.arrayCount)
         return rError;
@@ -809,7 +813,7 @@ zpError zIFieldWidth::Measure(zpError& rError, uint16_t& width, zctForm* formTem
     if (rError.IsError())
         return rError;
     if (!formTemplate)
-        return rError = Coded(6, __LINE__);
+        return rError = Coded(6, __LINE__, "a field width without a form template");
     if (formTemplate != mBoundTemplate) {
         SetForm(formTemplate);
         mBoundTemplate = formTemplate;
@@ -824,7 +828,7 @@ zpError zIFieldWidth::Measure(zpError& rError, uint16_t& width, zctForm* formTem
             entry = FindEntry(field, 0, 0);
         }
         if (entry == kNone || entry >= GetHeader().entryCount) {
-            rError = Coded(5, __LINE__);
+            rError = Coded(5, __LINE__, "the field has no tab entry");
             return;
         }
         const Entry e = GetEntry(entry);

@@ -38,7 +38,6 @@ std::string GetMeFFormFamily(const std::string& formSetID)
         {"S16US1040NRPRO", "IRS1040NR"}, {"S2016OTI", "OHRITA"},        {"S2017US1040PER", "IRS1040"},
         {"S2017US1040PRO", "IRS1040"},  {"S17US1040NRPRO", "IRS1040NR"}, {"S2017OTI", "OHRITA"},
         {"OHRITAPER", "OHRITA"},        {"US1040PER", "IRS1040"},
-        {"S2026USW2PAY", "IRSW2"},
     };
     auto found = families.find(formSetID);
     return found == families.end() ? std::string() : found->second;

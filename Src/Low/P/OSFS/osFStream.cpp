@@ -116,7 +116,8 @@ zpError zosIFStream::RawWrite(const void* src, uint32_t count)
 {
     (void)src;
     (void)count;
-    SetStatus(30, __LINE__);
+    // Raised here, not through the base, so the error names this file.
+    mStatus = zosMakeError(30, kThisFile, __LINE__);
     return mStatus;
 }
 
@@ -222,7 +223,7 @@ uint32_t zosOFStream::RawRead(void* dest, uint32_t count)
 {
     (void)dest;
     (void)count;
-    SetStatus(30, __LINE__);
+    mStatus = zosMakeError(30, kThisFile, __LINE__);
     return 0;
 }
 

@@ -206,13 +206,26 @@ void xjdLogging::GetLogPath(std::string& path)
 void xjdLogging::BuildPath(const char* name)
 {
     mPath.clear();
-    // Only the user's own application-data folder: the program's folder may be shared.
     char base[MAX_PATH] = {};
-    if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, base) != 0)
-        return;
-    std::string folder = base;
-    if (!IsDirectory(fvplatform::ToHostPath(folder.c_str())) && !IsDirectory(folder))
-        return;
+    std::string folder;
+    if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, base) == 0) {
+        folder = base;
+        if (!IsDirectory(fvplatform::ToHostPath(folder.c_str())) && !IsDirectory(folder))
+            folder.clear();
+    }
+    // Without an application-data folder, the program's own folder. A file
+    // another user put there, or a link, is still never written (OpenFile).
+    if (folder.empty()) {
+        char program[MAX_PATH] = {};
+        const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
+        if (length == 0 || length >= sizeof program)
+            return;
+        folder.assign(program, length);
+        const size_t cut = folder.find_last_of("\\/");
+        if (cut == std::string::npos)
+            return;
+        folder.resize(cut + 1);
+    }
     while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
         folder.pop_back();
     mName = name && *name ? name : "KRMO";

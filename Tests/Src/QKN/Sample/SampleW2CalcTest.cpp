@@ -27,6 +27,7 @@
 #include "Src/High/SS/FormCalc/calcIntr.h"
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
+#include "Src/Low/AT/MisAttrb/zAttQknContent.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
@@ -382,9 +383,14 @@ std::string Explain(zccEntity* employer, const std::string& parameters)
         ADD_FAILURE() << "no engine or data model";
         return {};
     }
+    // The engine of the agency the sample's form set maps to: none, it is not a MeF family.
+    zctFormSetList* templates = employer->GetFormSetTemplateList();
+    const std::string agency =
+        zAttQknMeFDataTypes::ReadAgency(templates != nullptr ? templates->FindFormSet(kFormSet) : nullptr);
+    EXPECT_EQ(agency, "");
     std::string output;
     int32_t count = 0;
-    mgr->Execute("IRSW2", *model, "explain", "http://localhost/params?" + parameters, {}, {}, {}, {}, output, count,
+    mgr->Execute(agency, *model, "explain", "http://localhost/params?" + parameters, {}, {}, {}, {}, output, count,
                  "2026");
     return output;
 }

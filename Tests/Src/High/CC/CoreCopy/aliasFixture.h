@@ -71,7 +71,7 @@ protected:
     void SetUp() override
     {
         fvtest::FormSetFolders::SetUp();
-        Write("t.tpl", kTarget);
+        Write("t.tpl", TargetTemplate());
         Write("ta.tpl", AliasTemplate());
         zpError err(0);
         std::vector<zosPath> directories;
@@ -87,7 +87,8 @@ protected:
         mSet = new zccValueFormSet(err, mEntity.get(), id, std::string());
         ASSERT_EQ(err.GetCode(), 0) << Text(err);
     }
-    // The alias form set's template; a test class may give another.
+    // The templates of both form sets; a test class may give others.
+    virtual std::string TargetTemplate() const { return kTarget; }
     virtual std::string AliasTemplate() const { return kAlias; }
     void TearDown() override
     {

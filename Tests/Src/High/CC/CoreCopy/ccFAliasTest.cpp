@@ -546,6 +546,33 @@ TEST_F(PerElementAliasTest, ANewFormRegistersTheAliasFormsItsAddressNames)
     EXPECT_EQ(err.GetCode(), 0) << Text(err);
 }
 
+// T with U besides: a value form no alias form stands for.
+class UnaliasedFormTest : public AliasTest {
+protected:
+    std::string TargetTemplate() const override
+    {
+        std::string text = kTarget;
+        text.insert(text.rfind("</template>"),
+                    R"(  <home group="4"><form id="18000" form="U" set="T" number="3" setNumber="1" copyType="1"/>
+    <fields id="1900"><field id="X" kind="10"/></fields></home>
+)");
+        return text;
+    }
+};
+
+TEST_F(UnaliasedFormTest, AnAliasFormOfAFormWithoutAMapIsNotOneOfItsAliases)
+{
+    MakeAlias();
+    auto* u = zccValueForm::DynamicCast(Make(mSet, "U", 0));
+    auto* as = static_cast<zccFormAlias*>(Make(mSet->GetAlias(), "AS", 0));
+    ASSERT_NE(u, nullptr);
+    ASSERT_NE(as, nullptr);
+    EXPECT_FALSE(u->HasAliasedForms());
+    zpError err(0);
+    u->AddAliasForm(err, as);
+    EXPECT_EQ(err.GetCode(), 517) << Text(err);
+}
+
 TEST_F(AliasTest, RefreshingAliasesRebuildsTheCopyPathFirst)
 {
     MakeAlias();

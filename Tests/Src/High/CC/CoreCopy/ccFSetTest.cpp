@@ -183,6 +183,31 @@ TEST_F(FormSetTest, OwnEventsGoThroughItsDispatcher)
     EXPECT_EQ(err.GetCode(), 0);
 }
 
+// A form-set registration for its own deletion is one registration at the
+// entity too, for the entity's deletion, and its removal leaves none there.
+TEST_F(FormSetTest, DeletionReceiverCountsOnceAtTheEntity)
+{
+    zpError err(0);
+    auto list = MakeList(err, 0);
+    zccEntity entity(err, list.get(), nullptr);
+    BoundFormSet fs(err, &entity, Id("A"));
+    Recorder heard;
+    fs.AddEventReceiver(err, &heard, kccEventDeleteFormSet);
+    ASSERT_EQ(err.GetCode(), 0);
+    const zccEventReceiverGroup* own = fs.GetDispatcher().GetGroup(kccEventDeleteFormSet);
+    const zccEventReceiverGroup* atEntity = entity.GetDispatcher().GetGroup(kccEventDeleteEntity);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(atEntity, nullptr);
+    EXPECT_EQ(own->GetUseCount(&heard), 1);
+    EXPECT_EQ(atEntity->GetUseCount(&heard), 1);
+    fs.RemoveEventReceiver(err, &heard, kccEventDeleteFormSet);
+    EXPECT_EQ(err.GetCode(), 0);
+    EXPECT_EQ(own->GetUseCount(&heard), 0);
+    EXPECT_EQ(atEntity->GetUseCount(&heard), 0);
+    fs.AddEventReceiver(err, &heard, kccEventDeleteEntity);
+    EXPECT_EQ(err.GetCode(), 549);
+}
+
 TEST_F(FormSetTest, HighestCopyNumber)
 {
     zpError err(0);

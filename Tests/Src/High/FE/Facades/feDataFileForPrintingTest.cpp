@@ -261,7 +261,7 @@ std::string SecondSet()
     std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (size_t at = xml.find(kSet); at != std::string::npos; at = xml.find(kSet, at))
         xml.replace(at, std::strlen(kSet), "S2026USW2ALT");
-    return WithoutApplicationSet(xml);
+    return SecondCopyOfSample(xml);
 }
 
 class DataFileWithAGoneFormSet : public DataFileForPrinting {

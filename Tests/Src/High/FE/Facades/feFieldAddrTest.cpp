@@ -130,6 +130,25 @@ TEST_F(FieldAddresses, ValuesAreWrittenAndReadThroughTheAddress)
     EXPECT_EQ(kid.GetFormTemplate(), set->GetFormSetTemplate()->FindForm(zctFormID("KID")));
 }
 
+// An index the field has no row for is handed to the form as it stands: a read finds no
+// value and gives the field's kind, a write gets the form's own refusal.
+TEST_F(FieldAddresses, AnIndexOutsideTheFieldsRowsGoesToTheForm)
+{
+    zfeFieldAddr(entity.get(), "S2026PH$MAIN.A").SetValueText("kept");
+    zfeFieldAddr beyond(entity.get(), "S2026PH$MAIN.A[2]");
+    std::string text = "x";
+    uint16_t state = 9;
+    uint8_t type = 0;
+    beyond.GetValue(text, 1, nullptr, &state, &type);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(type, 7);
+    EXPECT_EQ(Catch([&] { beyond.SetValueText("lost"); }).code, 6);
+    EXPECT_EQ(Catch([&] { beyond.ClearValue(); }).code, 6);
+    zfeFieldAddr(entity.get(), "S2026PH$MAIN.A").GetValue(text, 1);
+    EXPECT_EQ(text, "kept");
+}
+
 TEST_F(FieldAddresses, TheFormTemplateFacadeGivesTheNames)
 {
     zctFormSet* t = world->Template("S2026PH");

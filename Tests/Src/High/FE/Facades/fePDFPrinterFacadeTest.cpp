@@ -75,7 +75,7 @@ std::string SampleXml() { return EveryModeSample(SampleFileText()); }
 // A second form set: the sample's under another id, titled "2027".
 std::string AltSet()
 {
-    std::string xml = WithoutApplicationSet(SampleXml());
+    std::string xml = SecondCopyOfSample(SampleXml());
     for (size_t at = xml.find(kSet); at != std::string::npos; at = xml.find(kSet, at))
         xml.replace(at, std::strlen(kSet), "S2026USW2ALT");
     for (const char* from : {"number=\"1\" setNumber=\"1\"", "set=\"S2026USW2ALT\" number=\"1\""}) {
@@ -197,6 +197,34 @@ TEST_F(PrintRequest, TextModeGivesOlderFormMLAndAnIllegalStrategyFailsOnlyThere)
     EXPECT_FALSE(Print(file, {{"PDFFormat", "filing"}, {"ASCIIPDF", "FormML"}, {"ExceptionStrategy", "sometimes"}},
                        refused));
     ExpectFailedEntry(refused, 6, "Illegal ExceptionStrategy value: sometimes");
+}
+
+// The print component hands over the current entity as the entity's store writes it, not
+// compressed: that is read as it is. Input that is no data file fails with one entry.
+TEST_F(PrintRequest, TheEntityStoredPlainIsReadAndOtherInputFails)
+{
+    zccEntity* before = MakeEmployer();
+    zpError err(0);
+    zosOMStream stored(err, 65536, zosStream::kBinary | zosStream::kOutput);
+    before->Store(err, stored, nullptr, 0, 0, nullptr, nullptr, 0);
+    ASSERT_EQ(err.GetCode(), 0) << Text(err);
+    stored.Flush();
+    std::unique_ptr<zosExpandableBuffer> buffer(stored.DetachBuffer());
+    ASSERT_NE(buffer, nullptr);
+    const std::vector<uint8_t> plain(buffer->GetData(), buffer->GetData() + buffer->GetLength());
+    Results text;
+    ASSERT_TRUE(Print(plain, {{"PDFFormat", "filing"}, {"ASCIIPDF", "FormML"}}, text)) << text.Message();
+    EXPECT_EQ(Has(text.Bytes(), "Carol"), "Carol");
+
+    const uint16_t entities = list->GetEntityCount();
+    const std::string junk = "not a data file at all";
+    Results refused;
+    EXPECT_FALSE(Print(std::vector<uint8_t>(junk.begin(), junk.end()), {{"PDFFormat", "filing"}}, refused));
+    ASSERT_TRUE(refused.OneEach());
+    EXPECT_NE(refused.codes[0], 0);
+    EXPECT_EQ(refused.sizes[0], 0u);
+    EXPECT_EQ(list->GetEntityCount(), entities);
+    EXPECT_EQ(list->GetCurrentEntity(), before);
 }
 
 // The PDF goes to the named file, made or written over, and the lists stay empty.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,25 @@ inline std::string WithoutApplicationSet(std::string xml)
     const size_t end = begin != std::string::npos ? xml.find("</home>", begin) : std::string::npos;
     if (home != std::string::npos && end != std::string::npos)
         xml.erase(home, end + 7 - home);
+    return xml;
+}
+
+// The sample as a second form set beside it: without the APPLICATION set, and
+// without its tax-knowledge content, which the engine of their common year (neither
+// maps to a MeF family) holds once already from the first.
+inline std::string SecondCopyOfSample(std::string xml)
+{
+    xml = WithoutApplicationSet(std::move(xml));
+    const auto cut = [&xml](const std::string& open, const std::string& close) {
+        const size_t begin = xml.find(open);
+        const size_t end = begin != std::string::npos ? xml.find(close, begin) : std::string::npos;
+        if (end != std::string::npos)
+            xml.erase(begin, end + close.size() - begin);
+    };
+    cut("<mefElementTypes>", "</mefElementTypes>");
+    for (const char* id : {"5015", "5016", "5018", "5019", "5021", "5026"})
+        cut(std::string("<compressedList id=\"") + id + "\">", "</compressedList>");
+    cut("<compressed id=\"5025\">", "</compressed>");
     return xml;
 }
 

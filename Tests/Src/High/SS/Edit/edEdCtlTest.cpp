@@ -283,6 +283,17 @@ TEST_F(EditControlTest, ModeTwoNeedsOneValidCharacterAndTheMaximumIsStatusTen)
     EXPECT_EQ(status, kedStatusEfileTooLong);
 }
 
+// A mode-0 record switches the rule off for conversion as for typing.
+TEST_F(EditControlTest, ModeZeroConvertsLettersUnderADigitsOnlyRecord)
+{
+    Init(7, 0);
+    control.SetConstraint(Rule(35, zefFieldConstraint::kDigits, 0));
+    EXPECT_FALSE(Type("", 0, 0, 'A').IsRejected());
+    uint16_t status = 99;
+    Convert("ABC", status);
+    EXPECT_EQ(status, kedStatusAccepted);
+}
+
 TEST(FieldConstraintTest, CharacterAndTextTests)
 {
     const zefFieldConstraint listed(0, zpString("-&"), zefFieldConstraint::kBlank, 1);
@@ -293,9 +304,14 @@ TEST(FieldConstraintTest, CharacterAndTextTests)
     zpString invalid;
     EXPECT_FALSE(listed.CollectInvalidChars(zpString("a-ab"), invalid));
     EXPECT_EQ(std::string(invalid.GetText()), "ab");
+    // Mode 0 switches the rule off: no length limit, and letters pass a digits-only record.
     const zefFieldConstraint off(35, zpString(), zefFieldConstraint::kDigits, 0);
     EXPECT_TRUE(off.IsLengthValid(zpString(std::string(40, '1'))));
     EXPECT_TRUE(off.IsTextValid(zpString("")));
+    EXPECT_TRUE(off.IsTextValid(zpString("ABC")));
+    zpString passed;
+    EXPECT_TRUE(off.CollectInvalidChars(zpString("ABC"), passed));
+    EXPECT_EQ(std::string(passed.GetText()), "");
     const zefFieldConstraint some(2, zpString(), zefFieldConstraint::kDigits, 2);
     EXPECT_FALSE(some.IsLengthValid(zpString("123")));
     zpString none;

@@ -51,6 +51,11 @@ protected:
                            fvtest::FormHome(6, "Z", "V", 5, 1,
                                             R"(<fields id="1900"><field id="CUT" kind="7"/></fields>)"
                                             R"(<fieldRecords id="2150"><entry field="1">4142</entry></fieldRecords>)",
+                                            "copyType=\"1\"") +
+                           // Link records, none of them for a field.
+                           fvtest::FormHome(7, "E", "V", 6, 1,
+                                            R"(<fields id="1900"><field id="EF" kind="7"/></fields>)"
+                                            R"(<fieldRecords id="2150"/>)",
                                             "copyType=\"1\"")));
         Open("V");
         mSource = Top("W");
@@ -117,21 +122,25 @@ TEST_F(LinkFormTest, LinkRecordsAndTheRowsTheyLandOn)
     }
 }
 
-// Only "no link data" means no link: a damaged link record is an error on every way in,
-// and a form with no link records at all simply links nowhere.
-TEST_F(LinkFormTest, ADamagedLinkRecordIsReportedWhereMissingLinkDataIsNot)
+// Only "no link data" means no link: a damaged link record, or a form template without the
+// link attribute, is an error on every way in; a field the link records leave out links nowhere.
+TEST_F(LinkFormTest, ADamagedOrMissingLinkAttributeIsReportedWhereMissingLinkDataIsNot)
 {
     zccValueForm* cut = Top("Z");
-    zccValueForm* plain = Top("T");
+    zccValueForm* bare = Top("T");
+    zccValueForm* plain = Top("E");
     ASSERT_NE(cut, nullptr);
+    ASSERT_NE(bare, nullptr);
     ASSERT_NE(plain, nullptr);
     struct Case {
         const char* name;
         zccForm* form;
         bool damaged;
+        Error_t_t code;  // 0: whatever the damage gives
     } cases[] = {
-        {"a record cut short", cut, true},
-        {"a form without link records", plain, false},
+        {"a record cut short", cut, true, 0},
+        {"a form template without the link attribute", bare, true, 202},
+        {"a form without a link record for the field", plain, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +149,9 @@ TEST_F(LinkFormTest, ADamagedLinkRecordIsReportedWhereMissingLinkDataIsNot)
         EXPECT_EQ(zfdLinkForm::GetFieldLinkTemplate(err, c.form, 1, targetField), nullptr);
         EXPECT_EQ(err.IsError(), c.damaged) << fvtest::ErrorOf(err);
         EXPECT_NE(err.GetCode(), kfdErrNoLinkTarget);
+        if (c.code != 0) {
+            EXPECT_EQ(err.GetCode(), c.code);
+        }
 
         zpError followed(0);
         EXPECT_FALSE(zfdLinkForm::CanFollow(followed, zfdLinkForm::kTemplateLink | zfdLinkForm::kItemization, c.form,

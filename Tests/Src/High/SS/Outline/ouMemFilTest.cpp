@@ -6,6 +6,7 @@
 
 #include "Src/High/SS/Outline/ouMemFil.h"
 #include "Src/Low/P/OSFS/osMStream.h"
+#include "Src/Low/P/OSFS/osStrmP.h"
 
 namespace {
 
@@ -145,6 +146,27 @@ TEST(MemFile, BlockRoundTripsInBothModes)
         back.Rewind();
         back.Read(err, read.data(), 2500);
         EXPECT_EQ(read, bytes);
+    }
+}
+
+// Loaded through a processor, the block's values pass its hooks: a swapping one
+// reads a length stored in the other byte order.
+TEST(MemFile, ALoadThroughAProcessorReadsThroughItsHooks)
+{
+    for (bool swap : {false, true}) {
+        std::string block = swap ? std::string("\x03\x00\x00\x00\nabc", 8) : std::string("\x00\x00\x00\x03\nabc", 8);
+        zosIMStream in(block.data(), static_cast<uint32_t>(block.size()), zosStream::kBinary | zosStream::kInput);
+        zpError err(0);
+        zosStreamByteSwapper swapper(err, in, swap);
+        ASSERT_TRUE(err.IsOK());
+        zouMemFile file;
+        file.LoadFromStream(err, swapper);
+        ASSERT_TRUE(err.IsOK()) << "swap " << swap << " code " << err.GetCode();
+        ASSERT_EQ(file.GetLength(), 3u);
+        char read[3] = {};
+        file.Rewind();
+        file.Read(err, read, 3);
+        EXPECT_EQ(std::string(read, 3), "abc");
     }
 }
 

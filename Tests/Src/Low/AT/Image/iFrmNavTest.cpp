@@ -6,10 +6,26 @@
 #include "Src/High/SS/Image/ifWinImg.h"
 #include "Src/Low/AT/Image/iFrmNav.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/Src/High/SS/Image/imageFixture.h"
 #include "Tests/Src/Low/AT/Image/Support/GridSupport.h"
 
 namespace {
+
+// Whether an error names the navigation unit, as its raiser or in a context.
+bool NamesTheNavigator(const zpError& error)
+{
+    const char* unit = "Src/Low/AT/Image/iFrmNav";
+    const zpExceptionBase* raised = error.GetException();
+    if (raised == nullptr)
+        return false;
+    if (raised->GetSourceFile() != nullptr && std::string(raised->GetSourceFile()) == unit)
+        return true;
+    for (const zpErrorContextBase* c = raised->GetContexts(); c != nullptr; c = c->GetNext())
+        if (c->GetSourceFile() != nullptr && std::string(c->GetSourceFile()) == unit)
+            return true;
+    return false;
+}
 
 enum : uint16_t { kG1 = 1, kG2, kH1, kH2, kU1, kU2, kM, kD1, kD2, kW, kHide, kZ };
 
@@ -99,6 +115,7 @@ TEST_F(NavigationTest, TabOrderHasNoWrapAround)
     mNav.FirstOrLast(err, kind, field, table, 1);
     EXPECT_EQ(field, kZ);
     EXPECT_EQ(mNav.FirstOrLast(err, kind, field, table, 2).GetCode(), 10250);
+    EXPECT_TRUE(NamesTheNavigator(err));
 }
 
 TEST_F(NavigationTest, EntriesAndRowsAbsentInVariantZeroAreNeverReached)
@@ -162,8 +179,10 @@ TEST_F(NavigationTest, FieldWidthIsTheEntrySpan)
     ASSERT_TRUE(width.Measure(err, w, Tmpl("F"), kW, 0).IsOK()) << fvtest::ErrorText(err);
     EXPECT_EQ(w, 20);
     EXPECT_EQ(width.Measure(err, w, Tmpl("F"), kG1, 0).GetCode(), 5);
+    EXPECT_TRUE(NamesTheNavigator(err));
     err = zpError(0);
     EXPECT_EQ(width.Measure(err, w, nullptr, kW, 0).GetCode(), 6);
+    EXPECT_TRUE(NamesTheNavigator(err));
 }
 
 TEST_F(NavigationTest, GridRegionsAreEnteredOnlyByMovesThatCrossThem)
@@ -200,6 +219,7 @@ TEST_F(NavigationTest, WithoutAFormOrImageNothingMoves)
     zpError err(0);
     uint16_t kind = 0, field = 0, table = 0;
     EXPECT_EQ(mNav.Step(err, kind, field, table, 3, kU1, 0, 0).GetCode(), 10250);
+    EXPECT_TRUE(NamesTheNavigator(err));
     Bind();
     err = zpError(0);
     uint16_t hidden = 0, variant = 0;
@@ -291,6 +311,7 @@ TEST_F(UnlinkedTopRowTest, UpFromTheFirstRowIsCodeFive)
     zpError err(0);
     uint16_t kind = 9, field = 0, out = 0;
     EXPECT_EQ(mNav.MoveInTable(err, kind, field, out, 1, 0, 1, 1, 1).GetCode(), 5);
+    EXPECT_TRUE(NamesTheNavigator(err));
     EXPECT_EQ(Move(1, 1), std::make_pair(uint16_t(kNavCell), uint16_t(2)));
 }
 
@@ -345,6 +366,7 @@ TEST_F(DamagedNavigationTest, SectionsPastTheBlockAndWrongVersionsAreCodedErrors
         zpError err(0);
         uint16_t w = 7;
         EXPECT_EQ(width.Measure(err, w, Tmpl("F"), 1, 0).GetCode(), c.code) << c.what;
+        EXPECT_TRUE(NamesTheNavigator(err)) << c.what;
         EXPECT_EQ(w, 0) << c.what;
         CloseWorld();
     }

@@ -18,7 +18,7 @@ TEST(MeFFormFamily, Table)
         {"S15US1040NRPRO", "IRS1040NR"}, {"S17US1040NRPRO", "IRS1040NR"}, {"US1040PER", "IRS1040"},
         {"OHRITAPER", "OHRITA"},         {"s2017oti", ""},             {"S2017OTIX", ""},
         {"", ""},                        {"S2018US1040PER", ""},
-        {"S2026USW2PAY", "IRSW2"},  // the sample payroll form set's engine family
+        {"S2026USW2PAY", ""},  // the table is closed: the sample payroll form set is not in it
     };
     for (const Case& c : cases) {
         zctFormSet set(c.id);

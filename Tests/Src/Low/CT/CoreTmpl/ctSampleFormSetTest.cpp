@@ -5,8 +5,10 @@
 #include <iterator>
 #include <map>
 
+#include "Src/Low/CT/BaseAttr/ctAtFAdr.h"
 #include "Src/Low/CT/CoreAttr/ctAtTab.h"
 #include "Src/Low/CT/CoreAttr/ctFldLim.h"
+#include "Src/Low/CT/CoreTmpl/ctFldDat.h"
 #include "Src/Low/CT/CoreTmpl/ctFldInf.h"
 #include "Tests/Src/Low/CT/Support/FormSetFixture.h"
 
@@ -85,6 +87,19 @@ TEST_F(SampleFormSet, FormsAndHeaders)
         EXPECT_EQ(print.GetNumber(mode), mode == 2 ? 1 : 3) << mode;
     EXPECT_EQ(mW2->GetNumber9(), 10);
     EXPECT_EQ(mW3->GetNumber9(), 20);
+}
+
+// Every form carries its field links, though none leads anywhere: a link
+// query on its fields finds no link data rather than no attribute.
+TEST_F(SampleFormSet, EveryFormCarriesItsFieldLinks)
+{
+    for (zctForm* form : mSet->GetFormList()) {
+        zctFixedSizeFieldData links(form, 2150);
+        ASSERT_EQ(links.Load().GetCode(), 0);
+        zAttFieldLinkForm record;
+        EXPECT_EQ(links.GetFieldData(1, record).GetCode(), 200);
+        links.Unload();
+    }
 }
 
 TEST_F(SampleFormSet, FieldsAndTablesOfTheW2)

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Src/Low/P/Primary/pExcept.h"
 #include "Tests/Src/Low/P/OSFS/osTestDir.h"
 
 namespace {
@@ -110,6 +111,26 @@ TEST(ZosIFStream, NeverWrites)
     EXPECT_FALSE(in.IsReadOnly());
     EXPECT_EQ(in.RawWrite("x", 1).GetCode(), 30);
     EXPECT_EQ(scratch.Read("r.dat"), "abc");
+}
+
+// Writing into an input stream or reading from an output stream is error 30,
+// raised by the file streams themselves, not by their base.
+TEST(ZosFStream, WrongDirectionNamesTheFileStreams)
+{
+    ScratchDir scratch;
+    scratch.Write("r.dat", "abc");
+    zpError error(0);
+    zosIFStream in(error, scratch.Name("r.dat").c_str(), kBin, 4);
+    ASSERT_TRUE(error.IsOK());
+    zosOFStream out(error, scratch.Name("w.dat").c_str(), kBin, 3, 4);
+    ASSERT_TRUE(error.IsOK());
+    char byte = 0;
+    EXPECT_EQ(out.RawRead(&byte, 1), 0u);
+    for (const zpError& e : {in.RawWrite("x", 1), in.GetStatus(), out.GetStatus()}) {
+        EXPECT_EQ(e.GetCode(), 30);
+        ASSERT_NE(e.GetException(), nullptr);
+        EXPECT_STREQ(e.GetException()->GetSourceFile(), "Src/Low/P/OSFS/osFStream");
+    }
 }
 
 TEST(ZosOFStream, EveryByteReachesTheFile)

@@ -105,6 +105,28 @@ TEST_F(Log, DatedFileLineFormatAndSessionEnd)
     EXPECT_EQ(ReadAll(LogFile()).find("after"), std::string::npos);
 }
 
+// Without a usable application-data folder the log lives under the program's own folder.
+TEST_F(Log, WithoutAnAppDataFolderTheProgramsFolderIsTheBase)
+{
+    char program[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
+    ASSERT_GT(length, 0u);
+    std::string expected(program, length);
+    expected.resize(expected.find_last_of("\\/"));
+    expected += "\\Velanor\\Hestrel\\RI11\\ErrorLog\\20110315_Support.log";
+    std::ofstream(dir / "plain") << "a file, no folder";
+    for (const fs::path& base : {dir / "none", dir / "plain"}) {
+        setenv("XDG_CONFIG_HOME", base.c_str(), 1);
+        xjdLogging::DestroyInstance();
+        xjdLogging* log = xjdLogging::GetInstance();
+        log->SetEnabled(true, "Support");
+        std::string path;
+        log->GetLogPath(path);
+        EXPECT_EQ(path, expected.substr(0, MAX_PATH)) << base;
+        log->SetEnabled(false, nullptr);
+    }
+}
+
 TEST_F(Log, LongMessagesAreCutAndEndTheLine)
 {
     xjdLogging::GetInstance()->SetEnabled(true, "Support");

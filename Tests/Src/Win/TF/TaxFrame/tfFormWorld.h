@@ -209,7 +209,8 @@ inline const char kCountingFields[] = R"(<fields id="1900">
 // (a field of kind 11 takes "ITEM", one of kind 10 "ITEMI").
 inline const char kParentFields[] =
     R"(<fields id="1900"><field id="A" kind="11" itemize="1"/><field id="B" kind="10" itemize="1"/></fields>
-    <tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/></tabOrder>)";
+    <tabOrder id="2110"><entry field="1" table="0"/><entry field="2" table="0"/></tabOrder>
+    <fieldRecords id="2150"/>)";
 
 // The form set's options: the summary form G, detail forms F (entry 2) and a missing one (entry 3).
 inline const char kOptionStrings[] = R"(<strings id="4150"><s>G</s><s>-</s><s>F</s><s>NONE</s></strings>)";
@@ -219,7 +220,8 @@ protected:
     void SetUp() override
     {
         fvtest::ValueWorld::SetUp();
-        const std::string form = std::string(kFormFields) + kFormImage;
+        // Each form carries its field links, as every form template does; here none leads anywhere.
+        const std::string form = std::string(kFormFields) + kFormImage + R"(<fieldRecords id="2150"/>)";
         Write("v.tpl",
               fvtest::Template(fvtest::HeaderHome(1, "V", 1, std::string(imgtest::kHeaderStrings) + kOptionStrings) +
                                fvtest::FormHome(2, "F", "V", 1, 1, form, "copyType=\"1\"") +
