@@ -488,6 +488,23 @@ TEST_F(CalcEvents, CalculatingAFormSetEndsWhenARunTakesNothingOfWhatIsQueued)
     queue->SetPendingExternalCount(0);
 }
 
+TEST_F(CalcEvents, CalculatingAFormSetCompletelyEndsWithNothingLeftForItAndPutsThePreviousOneBack)
+{
+    zpError error(0);
+    zccFormSet* before = queue->GetCurrentFormSet();
+    CalculateFormSetCompletely(error, set);
+    EXPECT_TRUE(error.IsOK()) << error.GetCode();
+    EXPECT_EQ(queue->GetQueuedCount(set), 0u);
+    EXPECT_EQ(queue->GetCurrentFormSet(), before);
+    // Work no run takes ends it too, and the previous form set is current again.
+    queue->SetPendingExternalCount(3);
+    CalculateFormSetCompletely(error, set);
+    EXPECT_TRUE(error.IsOK()) << error.GetCode();
+    EXPECT_EQ(queue->GetQueuedCount(set), 3u);
+    EXPECT_EQ(queue->GetCurrentFormSet(), before);
+    queue->SetPendingExternalCount(0);
+}
+
 TEST(HighUtilities, MapBytesCompressAndExpand)
 {
     std::vector<uint8_t> packed, unpacked;
@@ -522,6 +539,9 @@ TEST(HighUtilities, WithoutAQueueTheGuardAndTheCalculationFailWith15)
     zpError error(0);
     zssCalculateFormSet(error, nullptr);
     EXPECT_EQ(error.GetCode(), 15u);
+    zpError completely(0);
+    CalculateFormSetCompletely(completely, nullptr);
+    EXPECT_EQ(completely.GetCode(), 15u);
     zAutoFormSetCalcContext guard(error, nullptr);
     EXPECT_EQ(error.GetCode(), 15u);
 }
