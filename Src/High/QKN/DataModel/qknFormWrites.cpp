@@ -798,12 +798,9 @@ bool VkrBackedDataModel::IsLinkTarget(const MappedInstanceValues& mapped, IVkrCo
             const std::string path = value.GetXPath();
             if (path.empty() || path[0] == '/')
                 continue;
-            try {
-                if (context->GetFieldType(path) == kLinkFieldType)
-                    return true;
-            } catch (const QknException&) {
-                // An address the context cannot type is no link field.
-            }
+            // An address the context cannot type throws to the caller.
+            if (context->GetFieldType(path) == kLinkFieldType)
+                return true;
         }
     }
     return false;

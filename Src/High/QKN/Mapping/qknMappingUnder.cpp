@@ -81,18 +81,19 @@ std::vector<data::InstanceValue> ConcreteMappingBase::get_instance_values_from_m
     // The context may list values deeper than the level: each copy at the level is visited once.
     std::set<std::string> visited;
     for (const data::Instance& found : mef->GetMatchingInstances(query)) {
-        if (!found.IsValid()) {
-            data::InstanceValue error(found);
-            out.push_back(error);
-            continue;
-        }
         const std::vector<std::string> foundParts = SplitAtAnyOf(found.GetXPath(), MEF_SEPARATORS);
         const std::string copy = JoinPath(foundParts, static_cast<size_t>(next) + 1);
+        // The query itself, valid or not: the copies at the level cannot be told apart.
         if (copy == query) {
             data::InstanceValue error(found);
             error.SetError(CANNOT_DETERMINE_INSTANCE + query);
             out.push_back(error);
             break;
+        }
+        if (!found.IsValid()) {
+            data::InstanceValue error(found);
+            out.push_back(error);
+            continue;
         }
         if (!visited.insert(copy).second)
             continue;

@@ -25,14 +25,23 @@ std::string Upper(const std::string& text)
     return out;
 }
 
+// A form of the file that cannot be made is error 3, whatever stopped it; the cause stays as context.
+void NotMade(zpError& rError, const zctFormID& id, uint32_t line)
+{
+    const std::string cause = "the form " + std::string(id.GetChars(), 8) + " could not be made (error " +
+                              std::to_string(rError.GetCode()) + ")";
+    rError = Raise(3, line);
+    rError.AddContext(zpCStringContext(kThisFile, line, cause.c_str()));
+}
+
 zcvForm* TopForm(zpError& rError, zcvFormSet& set, const zctFormID& id, uint16_t copy)
 {
     zccFormBase* found = set.FindForm(id.GetChars(), copy);
     if (auto* form = dynamic_cast<zcvForm*>(found); form && !form->GetParent())
         return form;
     zcvForm* made = set.NewForm(rError, id, copy);
-    if (!made && rError.IsOK())
-        rError = Raise(3, __LINE__);
+    if (!made)
+        NotMade(rError, id, __LINE__);
     return made;
 }
 
@@ -41,8 +50,8 @@ zcvForm* ChildForm(zpError& rError, zcvForm* parent, const zctFormID& id, uint16
     if (zcvForm* found = parent->FindChildByID(id, copy))
         return found;
     zcvForm* made = parent->CreateChildForm(rError, id, fromState, copy, 4);
-    if (!made && rError.IsOK())
-        rError = Raise(3, __LINE__);
+    if (!made)
+        NotMade(rError, id, __LINE__);
     return made;
 }
 

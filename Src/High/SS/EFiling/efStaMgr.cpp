@@ -42,7 +42,6 @@
 
 static const char kThisFile[] = "efStaMgr";
 // What a template reports for an attribute it does not have.
-static constexpr Error_t_t kAttributeMissing = 202;
 
 namespace {
 
@@ -900,15 +899,11 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
             Raise(SetFieldText(rError, formSet, extension->mDCN, form, field));
         }
         if (ret != nullptr) {
-            // The shipped payroll form sets have no vendor, fee, count or reject
-            // fields; a missing list of those is no failure.
+            // A template without the list fails the refresh: its vendor and fee would go unshown.
             zefAttMiscFieldAddressList misc(formSet->GetFormSetTemplate());
-            const zpError hasMisc = misc.Load();
-            if (hasMisc.GetCode() != kAttributeMissing) {
-                Raise(hasMisc);
-                StoreMiscEntry(formSet, misc, 45, Decimal(ret->mBalanceDueVendor));
-                StoreMiscEntry(formSet, misc, 46, Decimal(ret->mConvenienceFee));
-            }
+            Raise(misc.Load());
+            StoreMiscEntry(formSet, misc, 45, Decimal(ret->mBalanceDueVendor));
+            StoreMiscEntry(formSet, misc, 46, Decimal(ret->mConvenienceFee));
         }
         const zpDate accepted = ret != nullptr ? ret->mAcceptedDate : zpDate();
         if (federal) {
@@ -957,44 +952,30 @@ zpError zefStatusMgr::RefreshFormSet(zpError& rError, zccEntity* entity, zccForm
             const zpString count = Decimal(csm.GetCount());
             csm.DeleteAll();
             zAttFieldAddressT<4242> address(formSet->GetFormSetTemplate());
-            const zpError hasCount = address.Load();
-            if (hasCount.GetCode() != kAttributeMissing) {
-                Raise(hasCount);
-                address.GetAddress(form, field);
-                address.Unload();
-                Raise(SetFieldText(rError, formSet, count, form, field));
-            }
+            Raise(address.Load());
+            address.GetAddress(form, field);
+            address.Unload();
+            Raise(SetFieldText(rError, formSet, count, form, field));
         }
         zefOwnedReplyList replies;
         zpError ignored(0);
         GetFormSetReplies(ignored, entity, id, replies);
+        // A template without the reject table fails the refresh: its rejects would go unshown.
         zefAttFilingRejectStatus rejects(formSet->GetFormSetTemplate());
-        const zpError hasTable = rejects.Load();
-        if (hasTable.GetCode() != kAttributeMissing)
-            Raise(hasTable);
+        Raise(rejects.Load());
         struct Unloader {
             zefAttFilingRejectStatus& attribute;
-            bool loaded;
-            ~Unloader()
-            {
-                if (loaded)
-                    attribute.Unload();
-            }
-        } unloader{rejects, hasTable.IsOK()};
+            ~Unloader() { attribute.Unload(); }
+        } unloader{rejects};
         zctFormID tableForm(""), tableField("");
-        if (hasTable.IsOK()) {
-            rejects.GetColumnAddress(rError, zefAttFilingRejectStatus::kFormText, tableForm, tableField);
-            Raise(rError);
-        }
-        std::unique_ptr<zccTableRowAccessor> table;
-        if (hasTable.IsOK()) {
-            zccValueLoader finder(formSet);
-            finder.FindForm(tableForm, 0, true);
-            table = std::make_unique<zccTableRowAccessor>(formSet, tableForm, zccTableRowAccessor::FieldID{tableField});
-            table->DeleteAllRows(rError);
-            Raise(rError);
-        }
-        const uint16_t limit = table ? table->GetRowLimit() : 0;
+        rejects.GetColumnAddress(rError, zefAttFilingRejectStatus::kFormText, tableForm, tableField);
+        Raise(rError);
+        zccValueLoader finder(formSet);
+        finder.FindForm(tableForm, 0, true);
+        auto table = std::make_unique<zccTableRowAccessor>(formSet, tableForm, zccTableRowAccessor::FieldID{tableField});
+        table->DeleteAllRows(rError);
+        Raise(rError);
+        const uint16_t limit = table->GetRowLimit();
         uint16_t row = 1;
         for (uint16_t r = 0; r < replies.GetCount(); ++r) {
             const zefOVTReply* reply = replies.GetAt(r);

@@ -595,7 +595,7 @@ zpError zefOrderPlacementTransInfo::BuildRecords(zpError rError)
                 Raise(joined.Append(order->mText5));
                 text(joined, 21);
             }
-            Raise(formatter.AddField(static_cast<uint32_t>(order->GetClassID())));
+            Raise(formatter.AddField(static_cast<uint32_t>(order->GetOVTClassID())));
             text(order->mOrderCode, 2);
             text(order->mText7, 16);
             for (int32_t amount : {order->mExtraAmount1, order->mExtraAmount2, order->mExtraAmount3}) {

@@ -54,8 +54,9 @@ public:
     ~zefOrderPlacementRequest() override;
 
     void SetClassID(uint16_t classID) { mClassID = classID; }
-    // The default class id while none is set.
-    uint16_t GetClassID() const override { return mClassID != 0 ? mClassID : kefDefaultOVTClassID; }
+    // The OVT class id, the default while none is set. Not the object's class id: GetClassID stays
+    // zpBase's, so an order reached as a zpBase answers as one.
+    uint16_t GetOVTClassID() const { return mClassID != 0 ? mClassID : kefDefaultOVTClassID; }
 
     int32_t mFirstNumber = 0;
     int32_t mPrice = 0;

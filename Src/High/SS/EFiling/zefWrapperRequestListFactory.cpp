@@ -675,8 +675,8 @@ zpError zefWrapperRequestListFactory::MakeEstimatedPaymentRequest(zpError& rErro
                 std::unique_ptr<zccFormSet> ownedCopy(owned ? federal : nullptr);
                 if (federal == nullptr)
                     Raise(539, __LINE__, "no filing copy of the federal form set " + Std(federalName));
-                // What is queued runs, the copy being the calculation context.
-                zssCalculateFormSet(e, federal);
+                // The copy is the calculation context until nothing is queued for it.
+                CalculateFormSetCompletely(e, federal);
                 ThrowNaming(e, "Problem calculating the federal return for", formSet->GetFormSetID(), __LINE__);
             }
             zosOMStream payload(e, kPayloadGrowStep, zosStream::kBinary | zosStream::kOutput);

@@ -354,28 +354,11 @@ void zCalcCodeSectionCopy::ClearAssignedFields(zpError& rError, bool& rowsCleare
 
 void zCalcCodeSectionCopy::ReportHandOverFailure()
 {
-    zCalcQueue* queue = zCalcQueue::GetCurrent();
     zctForm* formTemplate = mForm->GetFormTemplate();
     uint16_t field = formTemplate ? formTemplate->FindField(zctFormID("__POR__")) : 0;
-    zCalcErrorList* errors = queue ? queue->GetErrorList() : nullptr;
-    if (field == 0 || errors == nullptr)
-        return;
-    // As every field error: the field is marked first, and a full list (1011) ends interrupt polls.
-    zpError marked(0);
-    mForm->SetValueFlags(marked, field, 0, 0, 128, 0, 128, queue->GetChangeOrigin());
-    if (marked.GetCode() == 1011) {
-        zCalcSetErrorLimitReached(true);
-        zCalcQueue::SetNoInterrupt(1);
-    }
-    if (marked.IsError() && marked.GetCode() != 1011)
-        return;
-    zpError result(0);
-    zpString text;
-    text.Assign("Your calculations could not be completed at this moment.");
-    if (errors->AddError(result, mForm, field, 0, 0, text, mSection).GetCode() == 1011) {
-        zCalcSetErrorLimitReached(true);
-        zCalcQueue::SetNoInterrupt(1);
-    }
+    // As every field error: marked first, a full list (1011) ends interrupt polls; its number is 1.
+    (void)zCalcReportFormFieldError(mForm, mSection, field, 0,
+                                    "Your calculations could not be completed at this moment.", 1);
 }
 
 zpError zCalcCodeSectionCopy::Execute(zpError& rError, uint16_t interruptible, bool* changed)

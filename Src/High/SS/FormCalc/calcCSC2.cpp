@@ -99,43 +99,6 @@ bool SameLevels(const zCalcAddressElement* a, const zCalcAddressElement* b, size
     return true;
 }
 
-bool Matches(const zccForm* form, const char* id, uint16_t copy, bool anyCopy)
-{
-    return std::memcmp(form->GetFormID().GetChars(), id, 8) == 0 && (anyCopy || form->GetCopyNumber() == copy);
-}
-
-// A form of the form set by its key, walking the form tree.
-zccForm* WalkKey(zccFormSet* formSet, const Key& key, bool anyCopy)
-{
-    size_t levels = key.size() / kLevel;
-    if (formSet == nullptr || levels == 0)
-        return nullptr;
-    zccForm* at = nullptr;
-    for (size_t l = 0; l < levels; ++l) {
-        const char* id = reinterpret_cast<const char*>(key.data() + l * kLevel);
-        bool any = anyCopy && l + 1 == levels;
-        uint16_t copy = CopyAt(key, l);
-        zccForm* next = nullptr;
-        if (at == nullptr) {
-            for (uint16_t i = 0; i < formSet->GetFormCount() && next == nullptr; ++i) {
-                auto* f = static_cast<zccForm*>(formSet->GetFormAt(i));
-                if (f && f->GetParentForm() == nullptr && Matches(f, id, copy, any))
-                    next = f;
-            }
-        } else {
-            for (uint16_t i = 0; i < at->GetChildCount() && next == nullptr; ++i) {
-                auto* f = static_cast<zccForm*>(at->GetChildAt(i));
-                if (f && Matches(f, id, copy, any))
-                    next = f;
-            }
-        }
-        if (next == nullptr)
-            return nullptr;
-        at = next;
-    }
-    return at;
-}
-
 // The form set's form with the id and copy number, by its own type: 1 or 2, or 4 (-1: none).
 zccForm* TopForm(zccFormSet* formSet, const zctFormID& id, uint16_t copy)
 {
@@ -280,8 +243,8 @@ zccForm* zCalcFindFormByKey(zccFormSet* formSet, const Key& key, bool anyCopy)
     if (zCalcFormSetCodeSections* sections = queue ? queue->GetFormSetCodeSections(formSet) : nullptr)
         if (zCalcCodeSectionCopyList* list = sections->FindByKey(key, anyCopy))
             return list->GetForm();
-    // Forms without calculation code have no copy list.
-    return WalkKey(formSet, key, anyCopy);
+    // Only forms with a copy list are addressed: the calculation knows no other.
+    return nullptr;
 }
 
 zccForm* zCalcFindFormByAddress(bool anyCopy, const zCalcFormAddress& address)
@@ -366,21 +329,8 @@ uint16_t zCalcCountCopies(const zCalcFormAddress& address)
         return parent ? parent->GetHighestChildCopyNumber(id) : formSet->GetHighestCopyNumber(id);
     zCalcQueue* queue = Queue();
     zCalcFormSetCodeSections* sections = queue ? queue->GetFormSetCodeSections(formSet) : nullptr;
-    uint16_t counted = sections ? sections->CountByKey(key) : 0;
-    if (counted != 0)
-        return counted;
-    // No copy lists: the forms themselves are counted.
-    uint16_t n = 0;
-    if (parent) {
-        for (uint16_t i = 0; i < parent->GetChildCount(); ++i)
-            n += static_cast<zccForm*>(parent->GetChildAt(i))->GetFormID() == id;
-    } else {
-        for (uint16_t i = 0; i < formSet->GetFormCount(); ++i) {
-            auto* f = static_cast<zccForm*>(formSet->GetFormAt(i));
-            n += f && f->GetParentForm() == nullptr && f->GetFormID() == id;
-        }
-    }
-    return n;
+    // The copy lists are counted, not the forms: a form without one is none of the calculation's.
+    return sections ? sections->CountByKey(key) : 0;
 }
 
 // --- fields ---
@@ -769,11 +719,11 @@ std::string TextOf(const zccValue* value, uint16_t mode)
 
 // Marks the field, then adds the error for the running section: a numbered message, or the text
 // with kind (0, or 36 for the non-interactive errors). Nothing for field 0.
-zpError AddFieldError(uint16_t field, uint16_t index, uint16_t kind, uint16_t message, const std::string& text,
-                      uint16_t errorNumber, const zCalcRelatedFields& related)
+zpError AddFieldErrorOn(zccForm* form, uint16_t section, uint16_t field, uint16_t index, uint16_t kind,
+                        uint16_t message, const std::string& text, uint16_t errorNumber,
+                        const zCalcRelatedFields& related)
 {
     zCalcQueue* queue = Queue();
-    zccForm* form = RunningForm();
     zCalcErrorList* errors = queue ? queue->GetErrorList() : nullptr;
     if (field == 0 || form == nullptr || errors == nullptr)
         return 0;
@@ -784,16 +734,22 @@ zpError AddFieldError(uint16_t field, uint16_t index, uint16_t kind, uint16_t me
         return marked;
     zpError added(0);
     if (message != 0) {
-        errors->AddMessageError(added, form, field, index, message, RunningSection());
+        errors->AddMessageError(added, form, field, index, message, section);
     } else {
         zpString own;
         own.Assign(text.c_str());
-        errors->AddError(added, form, field, index, kind, own, RunningSection());
+        errors->AddError(added, form, field, index, kind, own, section);
     }
     NoteRefusal(added);
     if (added.IsOK() || added.GetCode() == 1011)
         errors->SetLastErrorDetails(form, field, index, errorNumber, related);
     return added;
+}
+
+zpError AddFieldError(uint16_t field, uint16_t index, uint16_t kind, uint16_t message, const std::string& text,
+                      uint16_t errorNumber, const zCalcRelatedFields& related)
+{
+    return AddFieldErrorOn(RunningForm(), RunningSection(), field, index, kind, message, text, errorNumber, related);
 }
 
 }  // namespace
@@ -810,6 +766,12 @@ zpError Reported(const zpError& recorded) { return recorded.GetCode() == 1011 ? 
 zpError zCalcReportFieldError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber)
 {
     return Reported(AddFieldError(field, index, 0, 0, text ? text : "", errorNumber, {}));
+}
+
+zpError zCalcReportFormFieldError(zccForm* form, uint16_t section, uint16_t field, uint16_t index, const char* text,
+                                  uint16_t errorNumber)
+{
+    return Reported(AddFieldErrorOn(form, section, field, index, 0, 0, text ? text : "", errorNumber, {}));
 }
 
 zpError zCalcReportNonInteractiveError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber)

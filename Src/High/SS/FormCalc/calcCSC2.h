@@ -62,7 +62,7 @@ void zCalcClearFormAddressCache();
 // The key of the addressed form built from the running form's key; false for mode 0.
 bool zCalcResolveFormAddress(zCalcCodeSectionCopyList::Key& out, const zCalcFormAddress& address,
                              const zCalcCodeSectionCopyList::Key& current);
-// The form with the key among the form set's copy lists, else in its form tree.
+// The form with the key among the form set's copy lists (null when no list has the key).
 zccForm* zCalcFindFormByKey(zccFormSet* formSet, const zCalcCodeSectionCopyList::Key& key, bool anyCopy);
 // The addressed form seen from the running form (null when the address resolves to none).
 zccForm* zCalcFindFormByAddress(bool anyCopy, const zCalcFormAddress& address);
@@ -111,6 +111,9 @@ void zCalcSetErrorLimitReached(bool reached);
 // 128, with error 813 reported on the field as kind 34; a full error list (1011) is no failure.
 void zCalcReportAssignOverflow(zpError& rError, uint16_t field, uint16_t index, zccValue* value);
 zpError zCalcReportFieldError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber);
+// The same on a given form for a given section (a run whose form is not the queue's running one).
+zpError zCalcReportFormFieldError(zccForm* form, uint16_t section, uint16_t field, uint16_t index, const char* text,
+                                  uint16_t errorNumber);
 zpError zCalcReportNonInteractiveError(uint16_t field, uint16_t index, const char* text, uint16_t errorNumber);
 // The message value's text (empty for none) with the fields it names.
 zpError zCalcReportExtendedError(uint16_t field, uint16_t index, const zccValue* message,

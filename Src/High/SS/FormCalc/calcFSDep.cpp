@@ -118,14 +118,18 @@ zpError GetStoredValue(zosStream& in, std::unique_ptr<zccValue>& value)
 
 zccFormSet* AsFormSet(zccFormSetBase* formSet) { return dynamic_cast<zccFormSet*>(formSet); }
 
-// The source's directory record in the entity's stored form-set list (null when none).
-zccFormSetInfo* TakeStoredInfo(zccEntity* entity, const std::string& name)
+// The source's directory record in the entity's stored form-set list (null when none). A return
+// never stored (no stream, 543) has no records; any other failure of the read is the error.
+zccFormSetInfo* TakeStoredInfo(zpError& rError, zccEntity* entity, const std::string& name)
 {
     zccFormSetInfoList list;
     zpError read(0);
     entity->ReadFormSetInfoList(read, list);
-    if (read.IsError())
+    if (read.IsError()) {
+        if (read.GetCode() != 543)
+            rError = read;
         return nullptr;
+    }
     zccFormSetInfo* info = list.FindByName(zpString(name.c_str()));
     if (info != nullptr)
         list.Take(info);
@@ -292,13 +296,13 @@ int zCalcFormSetDependency::Compare(const zpBase& other) const
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-uint32_t zCalcFormSetDependency::SourceChangeCount(zccEntity* entity, const std::string& name)
+uint32_t zCalcFormSetDependency::SourceChangeCount(zpError& rError, zccEntity* entity, const std::string& name)
 {
-    if (entity == nullptr)
+    if (rError.IsError() || entity == nullptr)
         return 0;
     if (zccFormSetBase* loaded = entity->FindFormSetByID(zpString(name.c_str())))
         return loaded->GetChangeCount(0);
-    std::unique_ptr<zccFormSetInfo> info(TakeStoredInfo(entity, name));
+    std::unique_ptr<zccFormSetInfo> info(TakeStoredInfo(rError, entity, name));
     return info ? info->GetRecordWord() : 0;
 }
 
@@ -319,19 +323,23 @@ zccValue* zCalcFormSetDependency::GetExternalValue(zpError& rError, zccFormSet* 
     if (value == nullptr)
         return nullptr;
     zccEntity* entity = reading->GetEntity();
-    const uint32_t count = SourceChangeCount(entity, mName);
+    const uint32_t count = SourceChangeCount(rError, entity, mName);
+    if (rError.IsError())
+        return nullptr;
     if (count == value->GetStamp())
         return value->GetValue() != nullptr ? new zccValue(*value->GetValue()) : nullptr;
 
     zccFormSet* source = entity != nullptr ? AsFormSet(entity->FindFormSetByID(zpString(mName.c_str()))) : nullptr;
     bool loadedHere = false;
     if (source == nullptr && entity != nullptr) {
-        std::unique_ptr<zccFormSetInfo> info(TakeStoredInfo(entity, mName));
+        std::unique_ptr<zccFormSetInfo> info(TakeStoredInfo(rError, entity, mName));
+        if (rError.IsError())
+            return nullptr;
         if (info) {
-            zpError load(0);
-            source = AsFormSet(entity->LoadFormSets(load, info.get(), nullptr, 0, 0, 0));
-            if (load.IsError())
-                source = nullptr;
+            // A source that cannot be read ends the read with its error.
+            source = AsFormSet(entity->LoadFormSets(rError, info.get(), nullptr, 0, 0, 0));
+            if (rError.IsError())
+                return nullptr;
         }
         if (source != nullptr && (source->GetFlags() & kUnusableFlag) != 0) {
             rError = Raise(zCalcFormSetDependencies::kErrSourceUnusable, __LINE__);
@@ -379,7 +387,9 @@ void zCalcFormSetDependency::Collect(zpError& rError, zccFormSet* reading, zCalc
     zCalcQueue* queue = zCalcQueue::GetCurrent();
     if (queue == nullptr)
         return;
-    const uint32_t count = changedOnly ? SourceChangeCount(reading->GetEntity(), mName) : 0;
+    const uint32_t count = changedOnly ? SourceChangeCount(rError, reading->GetEntity(), mName) : 0;
+    if (rError.IsError())
+        return;
     for (const auto& value : mValues) {
         if (changedOnly && count == value->GetStamp())
             continue;

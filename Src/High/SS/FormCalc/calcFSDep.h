@@ -132,7 +132,7 @@ public:
     uint16_t GetValueCount() const noexcept { return uint16_t(mValues.size()); }
 
     // The source's current change count: in memory its own, else the one its directory record keeps.
-    static uint32_t SourceChangeCount(zccEntity* entity, const std::string& name);
+    static uint32_t SourceChangeCount(zpError& rError, zccEntity* entity, const std::string& name);
 
 private:
     void Collect(zpError& rError, zccFormSet* reading, zCalcCopyList& out, bool changedOnly) const;

@@ -553,7 +553,6 @@ public:
         zccValue* value = PopValue(rError, stack, popped);
         if (!popped)
             return;
-        // A null amount (a check not yet filled in) spells as a null text, with no error.
         zccValue* result = nullptr;
         zpError spelled(0);
         if (value != nullptr) {
@@ -561,6 +560,9 @@ public:
             zCalcSpellAmount(spelled, *value, words);
             if (spelled.IsOK())
                 result = NewText(spelled, words, __LINE__);
+        } else {
+            // Nothing to spell is an error of its own (it ends the section's run), not an empty text.
+            spelled = zpError(zpExceptionBase(3, kThisFile, __LINE__, false));
         }
         delete value;
         PushValue(rError, stack, result);

@@ -360,11 +360,11 @@ zpError zCalcErrorList::GetErrorLine(zpError& rResult, zpString& text, uint16_t 
     if (rResult.IsError())
         return rResult;
     zctFormID fieldID;
-    zpError named(0);
-    e.form->GetFieldIDByNumber(named, e.field, fieldID);
+    e.form->GetFieldIDByNumber(rResult, e.field, fieldID);
+    if (rResult.IsError())
+        return rResult;
     const std::string line = Trimmed(e.form->GetFormID()) + " " + std::to_string(e.form->GetCopyNumber()) + " " +
-                             (named.IsOK() ? Trimmed(fieldID) : std::string()) + " " + std::to_string(e.index) +
-                             " - " + message + ".";
+                             Trimmed(fieldID) + " " + std::to_string(e.index) + " - " + message + ".";
     text.Assign(line.c_str());
     return rResult;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <new>
 
 #include "Platform/Mfc/AfxGdi.h"
@@ -20,6 +21,7 @@
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Win/Af/AppFrame/afApp.h"
+#include "Src/Win/Af/AppFrame/afLink.h"
 #include "Src/Win/Af/AppFrame/afSysInfo.h"
 #include "Src/Win/TF/TaxFrame/tfAppSvc.h"
 #include "Src/Win/TF/TaxFrame/tfDoc.h"
@@ -44,6 +46,15 @@ bool IsUrlCharacter(unsigned char c)
            std::string("-._~:/?#[]@!$&'()*+,;=%").find(static_cast<char>(c)) != std::string::npos;
 }
 
+// The scheme before the first colon, in lower case; empty without a colon.
+std::string LowerScheme(const std::string& url)
+{
+    const size_t colon = url.find(':');
+    std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    return scheme;
+}
+
 } // namespace
 
 zhpHelpWindowCalls* zhpSetHelpWindowCalls(zhpHelpWindowCalls* calls) { return gCalls.exchange(calls); }
@@ -54,9 +65,11 @@ bool zhpWebLinkAddress(const char* text, std::string& out)
     out.clear();
     const std::string url = text != nullptr ? text : "";
     const size_t colon = url.find(':');
-    std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    if ((scheme != "http" && scheme != "https") || url.compare(colon, 3, "://") != 0 || url.size() <= colon + 3)
+    const std::string scheme = LowerScheme(url);
+    // Links launch web and mail addresses only (mailto: opens the mail program).
+    const bool mail = scheme == "mailto" && url.size() > colon + 1;
+    const bool web = (scheme == "http" || scheme == "https") && url.compare(colon, 3, "://") == 0 && url.size() > colon + 3;
+    if (!mail && !web)
         return false;
     static const char kHex[] = "0123456789ABCDEF";
     for (size_t i = 0; i < url.size(); ++i) {
@@ -276,7 +289,7 @@ void zhpView::OpenWebLink(const char* url)
         // Only the scheme is named: the rest of a refused link may carry anything.
         std::string text = url != nullptr ? url : "";
         const size_t colon = text.find(':');
-        OutputDebugStringA(("help: a web link that is not http or https was refused (" +
+        OutputDebugStringA(("help: a link that is not a web or mail address was refused (" +
                             (colon == std::string::npos ? std::string("no scheme") : text.substr(0, colon) + ":") +
                             ")\n")
                                .c_str());
@@ -287,8 +300,13 @@ void zhpView::OpenWebLink(const char* url)
         if (auto* opener = dynamic_cast<zhpUrlOpener*>(app->GetCommandTargets().Find("zapInstallUtility")))
             if (opener->OpenUrl(address.c_str()) != 0)
                 return;
-    // The download client opens it in the browser (web addresses only) and
-    // tells the user itself when that fails.
+    // A mail address goes to the mail program; the download client opens web addresses only.
+    if (LowerScheme(address) == "mailto") {
+        if (zafLaunchURL(address.c_str(), SW_SHOW) <= 32)
+            OutputDebugStringA("help: a mail link was not opened\n");
+        return;
+    }
+    // The download client opens it in the browser and tells the user itself when that fails.
     zInternetServices services(1u, 0u, 0u);
     if (services.OpenAddress(address.c_str()) == 0) {
         const size_t query = address.find_first_of("?#");

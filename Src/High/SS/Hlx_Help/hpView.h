@@ -48,9 +48,9 @@ public:
     virtual int OpenUrl(const char* url) = 0;
 };
 
-// The address a web link may be opened at: only http and https, with blanks
-// and other characters a URL cannot hold percent-encoded (escapes kept).
-// False, with out empty, for anything else.
+// The address a link may be opened at: only web (http, https) and mail (mailto)
+// addresses, with blanks and other characters a URL cannot hold percent-encoded
+// (escapes kept). False, with out empty, for anything else.
 bool zhpWebLinkAddress(const char* text, std::string& out);
 
 // The selected question of an FAQ list and, on request, its answer.

@@ -128,7 +128,7 @@ zpError FollowLink(const LinkTarget& target, LinkOpener& opener)
             const size_t colon = target.address.find(':');
             const std::string scheme = colon == std::string::npos ? "no scheme" : target.address.substr(0, colon + 1);
             return zpCodedError(kivErrLinkRefused, kThisFile, __LINE__,
-                                ("a web link that is not http or https was refused (" + scheme + ")").c_str());
+                                ("a link that is not a web or mail address was refused (" + scheme + ")").c_str());
         }
         return opener.OpenWebAddress(address);
     }

@@ -18,7 +18,7 @@ class TextRun;
 
 // A help link without a form to open.
 inline constexpr Error_t_t kivErrLinkWithoutTarget = 10610;
-// A web link whose address is not http or https (or holds no host).
+// A web link whose address is neither a web (http, https, with a host) nor a mail address.
 inline constexpr Error_t_t kivErrLinkRefused = 10611;
 // A run or unit that is no help or web link.
 inline constexpr Error_t_t kivErrNotALink = 10612;

@@ -87,7 +87,7 @@ zhbTextBlock* PartBlock(zpError& rError, const zinAttDialogControlBase& descript
     zpcAttValue value;
     std::unique_ptr<zhbTextBlock> block;
     if (description.BindAt(part, value))
-        block.reset(zinEvaluateTextBlock(rError, value, evaluator, plainToBlock));
+        block.reset(zinEvaluateTextBlock(rError, value, evaluator, plainToBlock, source, line));
     if (rError.IsOK() && !block) {
         block.reset(new (std::nothrow) zhbTextBlock);
         if (!block)
@@ -141,11 +141,11 @@ void zinCheckBoxControl::InitFromDescription(zpError& rError, const zinAttDialog
 
 void zinCheckBoxControl::InitFromParts(zpError& rError, const zinAttDialogControlBase& description,
                                        zpcExpnEvaluator& evaluator, uint8_t blockPart, uint8_t titlePart,
-                                       bool plainToBlock)
+                                       bool plainToBlock, const char* source)
 {
     if (rError.IsError())
         return;
-    mTitleBlock.reset(PartBlock(rError, description, blockPart, evaluator, plainToBlock, "inCBCtrl", 353));
+    mTitleBlock.reset(PartBlock(rError, description, blockPart, evaluator, plainToBlock, source, 353));
     if (rError.IsError())
         return;
     mHasTitle = zinReadDescriptionText(rError, description, titlePart, mTitle) ? 1 : 0;
@@ -346,7 +346,7 @@ void zinToggleButtonControl::InitFromDescription(zpError& rError, const zinAttDi
     }
     // A title that is not a formatted text leaves the block empty.
     mExpanded.reset(PartBlock(rError, description, kExpandedPart, evaluator, false, "zinToggleButtonCtrl", 84));
-    InitFromParts(rError, description, evaluator, kCollapsedPart, kToggleTitlePart, false);
+    InitFromParts(rError, description, evaluator, kCollapsedPart, kToggleTitlePart, false, "zinToggleButtonCtrl");
 }
 
 // ---- zinSingleRadioButtonControl ----

@@ -79,9 +79,10 @@ public:
 
 protected:
     // The title block from one part, the title text from another. A plain text becomes one run when
-    // plainToBlock, else the block is empty.
+    // plainToBlock, else the block is empty. No memory for the block is code 3 of source.
     void InitFromParts(zpError& rError, const zinAttDialogControlBase& description, zpcExpnEvaluator& evaluator,
-                       uint8_t blockPart, uint8_t titlePart, bool plainToBlock = true);
+                       uint8_t blockPart, uint8_t titlePart, bool plainToBlock = true,
+                       const char* source = "inCBCtrl");
 
 private:
     zinFieldBoxModels mField;

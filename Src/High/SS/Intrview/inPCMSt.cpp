@@ -1149,6 +1149,28 @@ bool zinProcessControl::SetItemPendingDeletion(zinInterviewItem* item)
     return true;
 }
 
+zinActivationFrame* zinProcessControl::GetTopicStageTopFrame()
+{
+    zinTopicStage* stage = CurrentTopicStage();
+    return stage ? stage->GetEngine().TopFrame() : nullptr;
+}
+
+uint16_t zinProcessControl::GetCallTopicReturnCount()
+{
+    zinTopicStage* stage = CurrentTopicStage();
+    return stage ? stage->GetEngine().GetCallTopicInfo().GetCount() : 0;
+}
+
+bool zinProcessControl::SetTopicStageSavedStatement(zpcAttStatementBase* statement)
+{
+    std::unique_ptr<zpcAttStatementBase> copy(statement);
+    zinTopicStage* stage = CurrentTopicStage();
+    if (!stage)
+        return false;
+    stage->GetEngine().SetSavedStatement(copy.release());
+    return true;
+}
+
 void zinProcessControl::AddAutoCreatedForm(zpError& rError, const zccFormAddress& address)
 {
     if (rError.IsError())

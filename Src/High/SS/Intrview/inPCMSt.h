@@ -23,6 +23,8 @@
 #include "Src/High/SS/Intrview/inStage.h"
 
 class zccFormSet;
+class zinActivationFrame;
+class zpcAttStatementBase;
 class zdgActionBase;
 class zinPCMState;
 class zinTopicStage;
@@ -186,6 +188,12 @@ public:
     zinInterviewItem* GetCurrentTopicItem() override { return GetStageContext(); }
     zinInterviewItem* GetItemPendingDeletion() override;
     bool SetItemPendingDeletion(zinInterviewItem* item) override;
+    // The current topic stage's engine: its top frame (null without a stage or a frame) and its
+    // number of call-topic return targets (0 without a stage).
+    zinActivationFrame* GetTopicStageTopFrame();
+    uint16_t GetCallTopicReturnCount();
+    // Hands the engine the saved statement copy (taken over; deleted when there is no topic stage).
+    bool SetTopicStageSavedStatement(zpcAttStatementBase* statement);
     // Every topic stage drops the item's dialogs and forgets it; with passOn the
     // engine running it looks for the topic to continue with.
     void OnItemDeleted(zpError& rError, zinInterviewItem* item, zinInterviewItem* parent, uint32_t passOn) override;

@@ -93,8 +93,12 @@ zinTextControl::zinTextControl() = default;
 zinTextControl::~zinTextControl() = default;
 
 zhbTextBlock* zinEvaluateTextBlock(zpError& rError, const zpcAttValue& value, zpcExpnEvaluator& evaluator,
-                                   bool plainToBlock)
+                                   bool plainToBlock, const char* source, uint32_t line)
 {
+    if (source == nullptr) {
+        source = kThisFile;
+        line = 116;
+    }
     zpcGenericValue result;
     evaluator.Evaluate(rError, value, result);
     if (rError.IsError())
@@ -108,11 +112,14 @@ zhbTextBlock* zinEvaluateTextBlock(zpError& rError, const zpcAttValue& value, zp
             result.GetText(rError, text, 1);
         if (rError.IsOK())
             block.reset(zpcGenericValue::MakeHelpTextBlock(rError, text.GetText()));
+        // The block the control asked for is the control's: its source names the control.
+        if (rError.GetCode() == 3)
+            rError = zpCodedError(3, source, line, "no memory for a text block");
     }
     if (rError.IsOK() && !block) {
         block.reset(new (std::nothrow) zhbTextBlock);
         if (!block)
-            rError = zpCodedError(3, kThisFile, 116, "no memory for a text block");
+            rError = zpCodedError(3, source, line, "no memory for a text block");
     }
     if (rError.IsError())
         return nullptr;

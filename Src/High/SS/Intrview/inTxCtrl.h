@@ -82,8 +82,9 @@ class zpcAttValue;
 
 // The value evaluated as a formatted text bound to the evaluator's form set; a
 // plain result becomes a one-run block when plainToBlock, else an empty block.
+// No memory for the block is code 3 with the given source (the control's).
 zhbTextBlock* zinEvaluateTextBlock(zpError& rError, const zpcAttValue& value, zpcExpnEvaluator& evaluator,
-                                   bool plainToBlock);
+                                   bool plainToBlock, const char* source = nullptr, uint32_t line = 0);
 
 // Formatted text; a plain value becomes a one-run block.
 class zinTextControl : public zinControlBase {

@@ -116,6 +116,25 @@ zccFormSet* zAutoFormSetCalcContext::Restore(zpError& rError)
     return queue->SetCurrentFormSet(rError, mPrevious);
 }
 
+namespace {
+
+// Runs the queue while work of the form set (null: of any) is queued.
+void RunQueueUntilDone(zpError& rError, zCalcQueue& queue, const zccFormSet* counted)
+{
+    uint32_t left = queue.GetQueuedCount(counted);
+    while (rError.IsOK() && left != 0) {
+        zccForm* completed = nullptr;
+        queue.CalculateAll(rError, completed, 1, 0);
+        const uint32_t now = queue.GetQueuedCount(counted);
+        // What no run takes (entries an external engine announced) ends the loop.
+        if (now >= left)
+            break;
+        left = now;
+    }
+}
+
+}  // namespace
+
 void zssCalculateFormSet(zpError& rError, zccFormSet* formSet)
 {
     zCalcQueue* queue = zCalcQueue::GetCurrent();
@@ -130,14 +149,22 @@ void zssCalculateFormSet(zpError& rError, zccFormSet* formSet)
     }
     if (rError.IsError())
         return;
-    uint32_t left = queue->GetQueuedCount(nullptr);
-    while (rError.IsOK() && left != 0) {
-        zccForm* completed = nullptr;
-        queue->CalculateAll(rError, completed, 1, 0);
-        const uint32_t now = queue->GetQueuedCount(nullptr);
-        // What no run takes (entries an external engine announced) ends the loop.
-        if (now >= left)
-            break;
-        left = now;
+    RunQueueUntilDone(rError, *queue, nullptr);
+}
+
+void CalculateFormSetCompletely(zpError& rError, zccFormSet* formSet)
+{
+    zCalcQueue* queue = zCalcQueue::GetCurrent();
+    if (queue == nullptr) {
+        rError = zpError(zpExceptionBase(15, "HighUtilities.cpp", 440, false));
+        return;
     }
+    // The form set stays the calculation context while its work runs.
+    zAutoFormSetCalcContext context(rError, formSet);
+    if (rError.IsOK())
+        RunQueueUntilDone(rError, *queue, formSet);
+    zpError restored(0);
+    context.Restore(restored);
+    if (rError.IsOK())
+        rError = restored;
 }

@@ -21,6 +21,9 @@ void zssLoadMapFromStream(uint32_t count, const void* bytes, std::vector<uint8_t
 // Makes the form set current once (and the previous one again), then runs the
 // queued calculations until none are left. Error 15 without a calculation queue.
 void zssCalculateFormSet(zpError& rError, zccFormSet* formSet);
+// Makes the form set the calculation context and runs the queue until nothing is queued for it,
+// the form set staying current meanwhile. Error 15 without a calculation queue.
+void CalculateFormSetCompletely(zpError& rError, zccFormSet* formSet);
 
 // Makes a form set the calculation queue's current one for a scope.
 class zAutoFormSetCalcContext {

@@ -348,6 +348,10 @@ TEST_F(WritesOverFormData, ALinkValueNamesTheLinkedFormsCopyOrUuid)
     EXPECT_TRUE(VkrBackedDataModel::IsLinkTarget(mapped, &context));
     mapped.values.front() = Value("FS$W2[1].WAGES", "x");
     EXPECT_FALSE(VkrBackedDataModel::IsLinkTarget(mapped, &context));
+    // An address the context cannot type is thrown to the caller, not passed over.
+    mapped.errors.push_back(Value("FS$NOSUCH[1].X", "x"));
+    mapped.values.front() = Value("FS$W2[1].LNK", "x");
+    EXPECT_THROW(VkrBackedDataModel::IsLinkTarget(mapped, &context), qkn::MappingException);
 }
 
 TEST_F(WritesOverFormData, ALinkValueOnAFieldWithoutALinkRecordIsRefused)

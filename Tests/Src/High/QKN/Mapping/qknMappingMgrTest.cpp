@@ -617,6 +617,33 @@ TEST(ValuesUnderAnInstance, FromTheMefContextEveryCopyBelowInContextOrder)
     EXPECT_EQ(undetermined[0].GetErrorMessage(), "Cannot determine instance for: /R/W2");
 }
 
+// Lists an unreadable instance at the query's own path before what the list holds.
+class InvalidAtTheQueryMefContext : public qkn::InstanceValueListMefContext {
+public:
+    using qkn::InstanceValueListMefContext::InstanceValueListMefContext;
+    std::vector<qkn::data::Instance> GetMatchingInstances(const std::string& xpath) const override
+    {
+        qkn::data::Instance broken(xpath);
+        broken.SetError("unreadable");
+        std::vector<qkn::data::Instance> out{broken};
+        for (const auto& found : qkn::InstanceValueListMefContext::GetMatchingInstances(xpath))
+            out.push_back(found);
+        return out;
+    }
+};
+
+TEST(ValuesUnderAnInstance, AnInvalidValueAtTheQueryItselfCannotBeToldApartAndStopsTheWalk)
+{
+    qkn::Mapping amount;
+    amount.SetMef("/R/W2[uuid_w]/Detail[uuid_d]/Amt");
+    amount.SetVkr("S$W2[uuid_w]:D[uuid_d].AMT");
+    InvalidAtTheQueryMefContext mef({Value("/R/W2[a]/Detail[x]/Amt", "1")});
+    const auto values = amount.get_instance_values("/R", nullptr, &mef);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_FALSE(values[0].IsValid());
+    EXPECT_EQ(values[0].GetErrorMessage(), "Cannot determine instance for: /R/W2");
+}
+
 TEST(ValuesUnderAnInstance, WithinTestsStepsAndBrackets)
 {
     EXPECT_TRUE(qkn::is_instance_within("/R/W2[a]", "/R/W2[a]/Amt"));

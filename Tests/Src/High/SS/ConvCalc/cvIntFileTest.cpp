@@ -120,6 +120,20 @@ TEST_F(IntermediateFile, ChildFormsAndAGrandparentWithoutParent)
     EXPECT_EQ(s1->FindChildByID(zctFormID("KID"), 1), nullptr);
 }
 
+// A form whose parent the maps do not know cannot be made: the reading ends with error 3.
+TEST_F(IntermediateFile, AFormThatCannotBeMadeEndsTheReadingWithErrorThree)
+{
+    Open();
+    FileText file(H("KID", 0, "NOPE") + D("X", 0, "under nothing"));
+    zcxIntermediateFileReader reader;
+    std::vector<std::string> messages;
+    zpError err(0);
+    std::unique_ptr<zcvFormSet> set(zcvReadIntermediateFile(err, reader, file.Stream(), mTemplate.get(), 0, 0,
+                                                            zpString("S2025SRC"), &messages, nullptr));
+    EXPECT_EQ(err.GetCode(), 3);
+    EXPECT_EQ(set, nullptr);
+}
+
 TEST_F(IntermediateFile, AStopBeforeReadingGivesTheInterruption)
 {
     Open();

@@ -400,6 +400,38 @@ TEST_F(StatusWithoutFeeAddress, AnAddressListWithoutTheFeeEntryFailsTheRefresh)
     EXPECT_EQ(Get(mFed, "SUM", "VENDOR"), "12");
 }
 
+// The federal template without one of the lists the refresh writes through: the vendor and fee
+// list (4254), the CSM count's address (4242) or the reject table (4241).
+class StatusWithoutAList : public StatusManager, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string Templates() const override
+    {
+        std::string text = eftest::StatusTemplates();
+        const std::string start = GetParam();
+        const size_t from = text.find(start);
+        // A list ends with its closing tag, a single address with its own "/>".
+        const bool single = start.back() != '>';
+        const size_t end = single ? text.find("/>", from) + 2 : text.find('>', text.find("</", from)) + 1;
+        text.erase(from, end - from);
+        return text;
+    }
+};
+
+TEST_P(StatusWithoutAList, FailsTheRefreshWithTheMissingAttribute)
+{
+    zefOwnedReplyList replies;
+    replies.Add(MakeReply(zefOVTReply::kStatus, "FED", 0, 1, 4, "Accepted"));
+    ASSERT_TRUE(Apply(replies, "").IsOK());
+    replies.DeleteAll();
+    zpError err(0);
+    zefStatusMgr::RefreshFormSet(err, Entity(), mFed);
+    EXPECT_EQ(err.GetCode(), 202) << fvtest::ErrorText(err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, StatusWithoutAList,
+                         ::testing::Values(R"(<efAddressList id="4254">)", R"(<address id="4242")",
+                                           R"(<addressList id="4241">)"));
+
 // The reject-status attribute is there, but its first address names no table.
 class StatusWithBlankRejectTable : public StatusManager {
 protected:

@@ -83,8 +83,23 @@ inline std::string StatusTemplates()
            <efAddress id="2192" form="CAF" field="CLASS"/>
            <efAddress id="4181" form="CAF" field="DCN"/>
            <efAddress id="4183" form="CAF" field="ACC"/>
-           <address id="4248" form="CAF" field="POSTMK"/>)";
+           <address id="4248" form="CAF" field="POSTMK"/>
+           <efAddressList id="4254"><address entry="45" form="CAF" field="VENDOR"/>
+                                    <address entry="46" form="CAF" field="FEE"/></efAddressList>
+           <addressList id="4241"><address form="SREJ" field="R0"/><address form="SREJ" field="R1"/>
+               <address form="SREJ" field="R2"/><address form="SREJ" field="R3"/><address form="SREJ" field="R4"/>
+               <address form="SREJ" field="R5"/><address form="SREJ" field="R6"/><address form="SREJ" field="R7"/>
+               <address form="SREJ" field="R8"/><address form="SREJ" field="R9"/></addressList>)";
     const char table[] = R"(<tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)";
+    // A reject table of three rows over ten columns R0 to R9.
+    auto rejects = [&table](uint16_t group, const char* form, const char* set, int setNumber) {
+        return FormHome(group, form, set, 3, setNumber,
+                        TextFields({"R0", "R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "R9"}, true) +
+                            R"(<tables id="2000"><table id="RJ" first="1" last="10" rows="3" label="1"/></tables>
+                               <words id="1510">1 1</words>)" +
+                            table,
+                        "copyType=\"1\"");
+    };
     return fvtest::Template(
         HeaderHome(1, "FED", 1, Strings7000(19, 18, "FEDQKN") + federalBlocks, "flags=\"65536\"") +
         FormHome(2, "SUM", "FED", 1, 1,
@@ -100,21 +115,17 @@ inline std::string StatusTemplates()
                         <words id="1510">1 1</words>)" +
                      table,
                  "copyType=\"1\"") +
-        FormHome(4, "REJ", "FED", 3, 1,
-                 TextFields({"R0", "R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "R9"}, true) +
-                     R"(<tables id="2000"><table id="RJ" first="1" last="10" rows="3" label="1"/></tables>
-                        <words id="1510">1 1</words>)" +
-                     table,
-                 "copyType=\"1\"") +
+        rejects(4, "REJ", "FED", 1) +
         HeaderHome(5, "ST", 2, Strings7000(19, 18, "CAQKN") + stateBlocks, "flags=\"131072\"") +
-        FormHome(6, "CAF", "ST", 1, 2, TextFields({"EFILE", "CLASS", "ACC", "POSTMK", "DCN"}) + table,
+        FormHome(6, "CAF", "ST", 1, 2, TextFields({"EFILE", "CLASS", "ACC", "POSTMK", "DCN", "VENDOR", "FEE"}) + table,
                  "copyType=\"1\"") +
         FormHome(7, "SEFPAYMT", "ST", 2, 2,
                  TextFields({"SEF", "STTRDATE", "EFECLASS"}, true) +
                      R"(<tables id="2000"><table id="STATEEF" first="1" last="3" rows="4" label="1"/></tables>
                         <words id="1510">1 1</words>)" +
                      table,
-                 "copyType=\"1\""));
+                 "copyType=\"1\"") +
+        rejects(8, "SREJ", "ST", 2));
 }
 
 class StatusWorld : public fvtest::EntityFixture {

@@ -196,7 +196,7 @@ TEST_F(OrderPlacement, TheOrderBoxOrdersTheReturnAndTheBankProductEvenWithoutFee
     EXPECT_EQ(filing.mProductDescription, "D1");
     EXPECT_EQ(filing.mExtraAmount1, -1) << "no extra amounts at price 0";
     EXPECT_EQ(filing.mQuantity, 1);
-    EXPECT_EQ(filing.GetClassID(), 21);
+    EXPECT_EQ(filing.GetOVTClassID(), 21);
     ASSERT_NE(filing.mRegistration, nullptr);
     EXPECT_EQ(filing.mRegistration->mTexts[0], "Ann");
     const zefOrderPlacementRequest& bank = Order(federal, 1);
@@ -280,7 +280,7 @@ TEST_F(OrderPlacement, AStateWithAFeeIsOrderedOnTheFirstRequest)
         EXPECT_EQ(mCatalog.selected.back(), c.offer);
         EXPECT_EQ(order.mPrice, c.price);
         EXPECT_EQ(order.mPlacementKind, 2);
-        EXPECT_EQ(order.GetClassID(), c.classID);
+        EXPECT_EQ(order.GetOVTClassID(), c.classID);
         EXPECT_EQ(order.mProductCode, ("P" + std::to_string(c.offer)).c_str());
         ASSERT_NE(order.mRegistration, nullptr);
     }
@@ -343,7 +343,7 @@ TEST_F(OrderPlacement, TheAddOnFormSetIsOrderedWithItsFee)
     ASSERT_EQ(Codes(federal), (std::vector<std::string>{"US", "RT", "AO"}));
     const zefOrderPlacementRequest& order = Order(federal, 2);
     EXPECT_EQ(order.mPrice, 30);
-    EXPECT_EQ(order.GetClassID(), 40);
+    EXPECT_EQ(order.GetOVTClassID(), 40);
     EXPECT_EQ(order.mPlacementKind, 2);
     EXPECT_EQ(order.mProductCode, "P12");
     EXPECT_EQ(mCatalog.names.back(), "ADD");

@@ -17,15 +17,19 @@ TEST(WrapperRequestTest, NewRequestAndDefaultOrderClassID)
 
     zpError e(0);
     zefOrderPlacementRequest opr(e, 0, 1995, zpString("FED"), zpString("Federal"), nullptr, nullptr);
-    EXPECT_EQ(opr.GetClassID(), 21);
+    EXPECT_EQ(opr.GetOVTClassID(), 21);
     EXPECT_EQ(opr.mShipping, nullptr);
     EXPECT_EQ(opr.mRegistration, nullptr);
     EXPECT_EQ(opr.mQuantity, 1);
     EXPECT_EQ(opr.mExtraAmount3, -1);
     opr.SetClassID(30);
-    EXPECT_EQ(opr.GetClassID(), 30);
+    EXPECT_EQ(opr.GetOVTClassID(), 30);
     opr.SetClassID(0);
-    EXPECT_EQ(opr.GetClassID(), 21);
+    EXPECT_EQ(opr.GetOVTClassID(), 21);
+    // The object's own class id is zpBase's, whatever the OVT class id.
+    opr.SetClassID(30);
+    const zpBase& base = opr;
+    EXPECT_EQ(base.GetClassID(), 1);
 }
 
 TEST(WrapperRequestTest, RequestDeletesItsOrdersButNotItsPayloadOrAttachments)

@@ -559,6 +559,10 @@ TEST_F(CalcBridgeSuite, AFailedTransactionMarksTheFormThatHasTheField)
                           .find("Your calculations could not be completed at this moment."),
                       std::string::npos)
                 << text.GetText();
+            // Reported as the code's own field errors are: kind 0, error number 1 (stored with the list).
+            ASSERT_EQ(errors->GetRecords().size(), 1u);
+            EXPECT_EQ(errors->GetRecords()[0].kind, 0);
+            EXPECT_EQ(errors->GetRecords()[0].errorNumber, 1u);
             // The field carrying the message is marked, as every reported field is.
             zpError got(0);
             form->LockValues(got);

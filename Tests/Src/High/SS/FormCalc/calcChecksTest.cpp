@@ -550,6 +550,31 @@ TEST_F(CalcChecks, AnItemizedJointAmountHandsTheLookUpsErrorToTheRun)
     EXPECT_EQ(Run(f, "TSJ").GetCode(), 3);
 }
 
+// A form whose field ids cannot be read.
+class FieldIDFailingForm : public zccValueForm {
+public:
+    FieldIDFailingForm(zpError& rError, zccFormSet* set) : zccValueForm(rError, set)
+    {
+        zctForm* formTemplate = set->GetFormSetTemplate()->FindForm(zctFormID("F"));
+        InitializeNew(rError, nullptr, formTemplate, zctFormID("F"), 9, 0, 0, 0);
+    }
+    void GetFieldIDByNumber(zpError& rError, uint16_t, zctFormID&) override { rError = zpError(6); }
+};
+
+TEST_F(CalcChecks, AnErrorLineWhoseFieldIDCannotBeReadGivesThatError)
+{
+    zpError error(0);
+    auto* f = new FieldIDFailingForm(error, set);
+    ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    zCalcErrorList list(1);
+    list.AddTextErrorEx(error, 0, f, 1, 0, zpString("Plain"), 0, 0, 1);
+    ASSERT_TRUE(error.IsOK()) << error.GetCode();
+    zpString line;
+    list.GetErrorLine(error, line, 0);
+    EXPECT_EQ(error.GetCode(), 6);
+    EXPECT_EQ(line.GetText() ? std::string(line.GetText()) : std::string(), "");
+}
+
 TEST_F(CalcChecks, CardTokensAndPickListDescriptions)
 {
     zccForm* f = FormMLWorld::AddForm(set, "F", 1);

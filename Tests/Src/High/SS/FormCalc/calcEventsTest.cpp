@@ -488,6 +488,59 @@ TEST_F(CalcEvents, CalculatingAFormSetEndsWhenARunTakesNothingOfWhatIsQueued)
     queue->SetPendingExternalCount(0);
 }
 
+TEST_F(CalcEvents, CalculatingAFormSetCompletelyEndsWithNothingLeftForItAndPutsThePreviousOneBack)
+{
+    zpError error(0);
+    zccFormSet* before = queue->GetCurrentFormSet();
+    CalculateFormSetCompletely(error, set);
+    EXPECT_TRUE(error.IsOK()) << error.GetCode();
+    EXPECT_EQ(queue->GetQueuedCount(set), 0u);
+    EXPECT_EQ(queue->GetCurrentFormSet(), before);
+    // Work no run takes ends it too, and the previous form set is current again.
+    queue->SetPendingExternalCount(3);
+    CalculateFormSetCompletely(error, set);
+    EXPECT_TRUE(error.IsOK()) << error.GetCode();
+    EXPECT_EQ(queue->GetQueuedCount(set), 3u);
+    EXPECT_EQ(queue->GetCurrentFormSet(), before);
+    queue->SetPendingExternalCount(0);
+}
+
+// The assignment operator as it is, noting the queue's current form set at every assignment.
+class ContextNotingAssignment : public zCalcCodeOperator {
+public:
+    ContextNotingAssignment(zCalcCodeOperator* real, std::set<zccFormSet*>* seen) : mReal(real), mSeen(seen) {}
+    void Execute(zpError& rError, zcpOperandStack& stack, const uint8_t* operands, zcaAttCodeSection* section,
+                 uint16_t interruptible, uint16_t* counter) override
+    {
+        mSeen->insert(zCalcQueue::GetCurrent()->GetCurrentFormSet());
+        mReal->Execute(rError, stack, operands, section, interruptible, counter);
+    }
+
+private:
+    zCalcCodeOperator* mReal;
+    std::set<zccFormSet*>* mSeen;
+};
+
+TEST_F(CalcEvents, AFormSetCalculatedCompletelyIsTheCalculationContextWhileItsCodeRuns)
+{
+    zCalcCodeInterpreter& calc = zCalcCodeInterpreter::Shared();
+    ASSERT_NE(calc.GetCalcOperator(114), nullptr);
+    std::set<zccFormSet*> seen;
+    std::unique_ptr<zCalcCodeOperator> real =
+        calc.ReplaceCalcOperator(114, std::make_unique<ContextNotingAssignment>(calc.GetCalcOperator(114), &seen));
+    zpError error(0);
+    queue->SetCurrentFormSet(error, nullptr);
+    AddEmployer();
+    ASSERT_NE(queue->GetQueuedCount(set), 0u);
+    CalculateFormSetCompletely(error, set);
+    calc.ReplaceCalcOperator(114, std::move(real));
+    EXPECT_TRUE(error.IsOK()) << error.GetCode();
+    EXPECT_EQ(seen, std::set<zccFormSet*>{set});
+    EXPECT_EQ(queue->GetQueuedCount(set), 0u);
+    EXPECT_EQ(Data(w3, "WAGES"), 15542150u);
+    EXPECT_EQ(queue->GetCurrentFormSet(), nullptr) << "the previous form set is current again";
+}
+
 TEST(HighUtilities, MapBytesCompressAndExpand)
 {
     std::vector<uint8_t> packed, unpacked;
@@ -522,6 +575,9 @@ TEST(HighUtilities, WithoutAQueueTheGuardAndTheCalculationFailWith15)
     zpError error(0);
     zssCalculateFormSet(error, nullptr);
     EXPECT_EQ(error.GetCode(), 15u);
+    zpError completely(0);
+    CalculateFormSetCompletely(completely, nullptr);
+    EXPECT_EQ(completely.GetCode(), 15u);
     zAutoFormSetCalcContext guard(error, nullptr);
     EXPECT_EQ(error.GetCode(), 15u);
 }

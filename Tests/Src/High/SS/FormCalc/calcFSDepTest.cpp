@@ -201,6 +201,9 @@ protected:
         EXPECT_EQ(error.GetCode(), 0);
         return zCalcFormSetDependencies::Find(of);
     }
+    // The reading form set's dependencies, the source gone from memory and the stored directory
+    // of the entity now read as damaged (error 6).
+    zCalcFormSetDependencies* OverADamagedDirectory();
     std::vector<uint16_t> Sections(const zCalcCopyList& copies)
     {
         std::vector<uint16_t> numbers;
@@ -472,23 +475,42 @@ public:
     bool damaged = false;
 };
 
-TEST_F(CalcFormSetDependencies, ARefreshOverADamagedStoredDirectoryFailsAndKeepsTheDependencies)
+zCalcFormSetDependencies* CalcFormSetDependencies::OverADamagedDirectory()
 {
     zpError error(0);
     auto* damaged = new DamagedDirectoryEntity(error, world->GetList(), nullptr);
-    ASSERT_TRUE(error.IsOK());
+    EXPECT_TRUE(error.IsOK());
     entity.reset(damaged);
     Fill(*entity);
     zCalcFormSetDependencies* deps = Dependencies(reading);
-    ASSERT_EQ(deps->GetCount(), 1);
     delete source;
     source = nullptr;
     damaged->damaged = true;
+    return deps;
+}
+
+TEST_F(CalcFormSetDependencies, ARefreshOverADamagedStoredDirectoryFailsAndKeepsTheDependencies)
+{
+    zCalcFormSetDependencies* deps = OverADamagedDirectory();
+    ASSERT_NE(deps, nullptr);
+    ASSERT_EQ(deps->GetCount(), 1);
+    zpError error(0);
     zCalcCopyList copies;
     deps->Refresh(error, copies);
     EXPECT_EQ(error.GetCode(), 6);
     EXPECT_EQ(deps->GetCount(), 1);
     EXPECT_TRUE(copies.empty());
+}
+
+// The source is not in memory: its change count and its record come from the directory.
+TEST_F(CalcFormSetDependencies, AReadOverADamagedStoredDirectoryFailsWithItsError)
+{
+    zCalcFormSetDependencies* deps = OverADamagedDirectory();
+    ASSERT_NE(deps, nullptr);
+    zpError error(0);
+    std::unique_ptr<zccValue> read(deps->GetExternalValue(error, "S2026SRCA", zctFormID("SRC"), zctFormID("WAGES"), 0));
+    EXPECT_EQ(error.GetCode(), 6);
+    EXPECT_EQ(read, nullptr);
 }
 
 TEST_F(CalcFormSetDependencies, TheEntitysDeleteHandlerLetsTheOtherFormSetsDropTheSource)

@@ -431,6 +431,9 @@ TEST_F(OtherForms, TwoLevelPathTakesTheCurrentCopyWhereTheSecondLevelGivesNone)
     zccForm* p2c2 = Child(p2, "C", 2);
     Money(p2c1, kOut2, 0, 100);
     Money(p2c2, kOut2, 0, 222);
+    // Code reaches forms through their copy lists, which every form of the calculation has.
+    for (zccForm* form : {p1, p2, p2c1, p2c2})
+        List(form);
     ASSERT_TRUE(Run(current, "PATH").IsOK());
     EXPECT_EQ(Data(current, kOut), 222u);  // P[2]:C[2], the copy of the current C
 }
@@ -467,6 +470,7 @@ TEST_F(OtherForms, AStaleNumberHintStillFindsTheFieldByItsID)
 {
     zccForm* p1 = FormMLWorld::AddForm(set, "P", 1);
     Money(p1, kV, 0, 4711);
+    List(p1);
     zccForm* c = Child(p1, "C", 1);
     ASSERT_TRUE(Run(c, "STALE").IsOK());
     EXPECT_EQ(Data(c, kOut), 4711u);
@@ -475,6 +479,7 @@ TEST_F(OtherForms, AStaleNumberHintStillFindsTheFieldByItsID)
 TEST_F(OtherForms, AnIndexPastTheTableIs900NamingTheIndexAndTheRows)
 {
     zccForm* p1 = FormMLWorld::AddForm(set, "P", 1);
+    List(p1);
     zccForm* c = Child(p1, "C", 1);
     zpError error = Run(c, "ROW3");
     ASSERT_EQ(error.GetCode(), 900);
@@ -489,13 +494,26 @@ TEST_F(OtherForms, AnIndexPastTheTableIs900NamingTheIndexAndTheRows)
     EXPECT_EQ(error.GetCode(), 900);
 }
 
+// Only forms with a copy list are the calculation's: a form without one is neither read nor counted.
+TEST_F(OtherForms, AFormWithoutACopyListIsNotAddressed)
+{
+    zccForm* p1 = FormMLWorld::AddForm(set, "P", 1);
+    Money(p1, kV, 0, 4711);
+    zccForm* c = Child(p1, "C", 1);
+    ASSERT_TRUE(Run(c, "STALE").IsOK());
+    EXPECT_EQ(Data(c, kOut), 0xDEADu);
+    List(p1);
+    ASSERT_TRUE(Run(c, "STALE").IsOK());
+    EXPECT_EQ(Data(c, kOut), 4711u);
+}
+
 TEST_F(OtherForms, CopiesAreCountedByTheCopyLists)
 {
     zccForm* p1 = FormMLWorld::AddForm(set, "P", 1);
     FormMLWorld::AddForm(set, "P", 2);
     zccForm* c = Child(p1, "C", 1);
     ASSERT_TRUE(Run(c, "COUNT").IsOK());
-    EXPECT_EQ(Data(c, kCnt), 2u);  // no copy lists of P yet: the forms are counted
+    EXPECT_EQ(Data(c, kCnt), 0u);  // no copy lists of P yet: no form of the calculation
     List(FormMLWorld::AddForm(set, "P", 3));
     List(p1);
     ASSERT_TRUE(Run(c, "COUNT").IsOK());
@@ -781,14 +799,14 @@ TEST_F(OtherForms, ABillionSpellsAsNothingAndTheRunGoesOn)
     EXPECT_EQ(Text(q, kSp), "Three Hundred Dollars and 00/100");
 }
 
-// A check whose amount is still empty: the words are empty too, and the run goes on.
-TEST_F(OtherForms, AnEmptyAmountSpellsAsNothingWithNoError)
+// Nothing to spell is error 3 and ends the section's run: what follows the spelling is not assigned.
+TEST_F(OtherForms, NoValueToSpellIsErrorThreeAndEndsTheRun)
 {
     zccForm* q = FormMLWorld::AddForm(set, "Q", 0);
     const zpError error = Run(q, "SPELL");
-    EXPECT_TRUE(error.IsOK()) << error.GetCode();
+    EXPECT_EQ(error.GetCode(), 3);
     EXPECT_EQ(Text(q, kSp), "<none>");
-    EXPECT_EQ(Data(q, kN), 7u);
+    EXPECT_NE(Data(q, kN), 7u);
 }
 
 TEST_F(OtherForms, CarriageReturnOfNothingAndAnUnknownProductAttribute)

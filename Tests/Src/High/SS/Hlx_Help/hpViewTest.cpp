@@ -203,8 +203,20 @@ TEST_F(HelpView, WebLinksOpenThroughTheDownloadClientEncodedAndOnlyForTheWeb)
     std::string address;
     EXPECT_FALSE(zhpWebLinkAddress("https:", address));
     EXPECT_FALSE(zhpWebLinkAddress("ftp://example.org/", address));
+    EXPECT_FALSE(zhpWebLinkAddress("mailto:", address));
+    EXPECT_TRUE(zhpWebLinkAddress("MailTo:pay roll@example.org", address));
+    EXPECT_EQ(address, "MailTo:pay%20roll@example.org");
     EXPECT_TRUE(zhpWebLinkAddress("http://x/%zz\"<>", address));
     EXPECT_EQ(address, "http://x/%25zz%22%3C%3E");
+}
+
+// Links launch web and mail addresses: a mailto link opens the mail program.
+TEST_F(HelpView, AMailLinkOpensTheMailProgram)
+{
+    Show({WebLink("mailto:payroll@example.com")});
+    view->FollowLinkAt(Middle(1));
+    ASSERT_EQ(recorder->requests.size(), 1u);
+    EXPECT_EQ(recorder->requests[0].target, "mailto:payroll@example.com");
 }
 
 // Opens web links in place of the browser when it answers non-zero.

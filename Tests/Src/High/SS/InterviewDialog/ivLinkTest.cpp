@@ -102,6 +102,7 @@ TEST(InterviewTextLinks, ALinkThatLeadsNowhereOrOffTheWebIsRefusedWithACode)
         {"no host", {LinkTarget::Kind::kWeb, "", "", "https://"}, Interview::kivErrLinkRefused},
         {"an option for the opener", {LinkTarget::Kind::kWeb, "", "", "--help"}, Interview::kivErrLinkRefused},
         {"empty", {LinkTarget::Kind::kWeb, "", "", ""}, Interview::kivErrLinkRefused},
+        {"a mail link without an address", {LinkTarget::Kind::kWeb, "", "", "mailto:"}, Interview::kivErrLinkRefused},
     };
     for (const Case& c : cases) {
         RecordingOpener opener;
@@ -115,6 +116,14 @@ TEST(InterviewTextLinks, ALinkThatLeadsNowhereOrOffTheWebIsRefusedWithACode)
     EXPECT_EQ(Interview::FollowTextLink(plain, opener).GetCode(), Interview::kivErrNotALink);
     EXPECT_EQ(Interview::FollowTextLink(screen, opener).GetCode(), Interview::kivErrNotALink);
     EXPECT_TRUE(opener.opened.empty());
+}
+
+// Links launch web and mail addresses: a mailto link reaches the opener.
+TEST(InterviewTextLinks, AMailLinkIsOpened)
+{
+    RecordingOpener opener;
+    EXPECT_TRUE(Interview::FollowLink({LinkTarget::Kind::kWeb, "", "", "mailto:payroll@example.com"}, opener).IsOK());
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{"web mailto:payroll@example.com"}));
 }
 
 TEST(InterviewTextLinks, TheProgramsOpenerHandsWebAddressesToTheUrlOpenerAsOneArgument)

@@ -890,6 +890,65 @@ TEST_F(ItemEventTest, AnItemWhoseTitleReadsAFormFollowsThatFormAndItsValue)
     EXPECT_TRUE(summary->GetEventHandler().IsWaitingForNewForms()) << "it waits for the form again";
 }
 
+// One item per W2 copy, each handling its own copy and the W3.
+const char kPerCopyInterview[] = R"(
+  <interview kind="INTERVIEW" root="Main">
+    <topic name="Main"><child name="Employees"/></topic>
+    <topic name="Employees" parent="Main"><handles form="W2" fields="SSN"/><handles form="W3" fields="EIN"/>
+      <repeat>table of {W2}</repeat></topic>
+    <multiCopy form="W2" topics="Employees"/>
+  </interview>)";
+
+class PerCopyItemTest : public intest::TopicTreeSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string forms = kForms;
+        for (size_t at = forms.find("S2026EVH"); at != std::string::npos; at = forms.find("S2026EVH", at))
+            forms.replace(at, 8, "S2026EVC");
+        StartTopicWorld({std::string("<template byteOrder=\"0\"><home group=\"1\"><formSet id=\"18500\" "
+                                     "set=\"S2026EVC\" number=\"6\" flags=\"0\"/><strings id=\"7000\"><s></s>"
+                                     "</strings>") +
+                         kPerCopyInterview + "</home>" + forms + "</template>"});
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        FormMLSuite::TearDown();
+    }
+    std::unique_ptr<zinInterviewItemManager> manager;
+};
+
+// The item of copy 1 listens for new forms while its W3 is missing; a new W2 copy is another
+// item's form, never taken into the copy-1 item (its answered state would count that copy).
+TEST_F(PerCopyItemTest, AnItemListeningForAMissingFormTakesNoOtherCopyOfItsOwnForm)
+{
+    auto entity = world->NewEntity();
+    zccValueFormSet* set = world->AddFormSet(*entity, "S2026EVC");
+    zccForm* first = fvtest::FormMLWorld::AddForm(set, "W2", 1);
+    ASSERT_NE(first, nullptr);
+    zpError e(0);
+    manager = std::make_unique<zinInterviewItemManager>(e, set, 1, 7, nullptr, nullptr, 3);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    zinInterviewItem* item = FirstItem(*manager, "Employees");
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->HandledFormCount(), 1u);
+    EXPECT_FALSE(item->FollowsNewForms()) << "its address names its copy";
+    EXPECT_TRUE(item->GetEventHandler().IsWaitingForNewForms()) << "the W3 is missing";
+
+    zccForm* second = fvtest::FormMLWorld::AddForm(set, "W2", 2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(item->HandledFormCount(), 1u);
+    EXPECT_FALSE(item->GetEventHandler().IsRegistered(second, kccEventFormValueChange));
+    std::vector<zinInterviewItem*> items;
+    manager->CollectItemsByTopicAddress(e, "Employees", items);
+    EXPECT_EQ(items.size(), 2u) << "the new copy has its own item";
+
+    ASSERT_NE(fvtest::FormMLWorld::AddForm(set, "W3", 0), nullptr);
+    EXPECT_EQ(item->HandledFormCount(), 2u) << "the missing form is taken when it comes";
+    manager.reset();
+}
+
 } // namespace
 
 // The interview over a manager ends with it: its stages go, nothing is left pointing at the items.

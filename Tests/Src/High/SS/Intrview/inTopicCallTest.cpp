@@ -17,6 +17,7 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/SS/PsudCalc/pcFRCont.h"
 #include "Src/High/SS/PsudCalc/pcGenVal.h"
+#include "Src/Low/AT/Intrview/inAtStmt.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Tests/Src/High/CC/CoreIO/ccStreamBytes.h"
@@ -291,6 +292,26 @@ TEST_F(TopicCallTest, AButtonCallMakesTheTopicTheStagesOwnAndReturnsToTheCaller)
     // No item: the stage forgets its topic and nothing runs.
     Stage().CallTopicFromButton(Item("Plain"), nullptr);
     EXPECT_EQ(Stage().GetTopicAddress(), nullptr);
+}
+
+TEST_F(TopicCallTest, TheProcessControlAnswersForItsTopicStagesEngine)
+{
+    // No stage: no frame, no return target, and a saved statement handed over is dropped.
+    EXPECT_EQ(pcm->GetTopicStageTopFrame(), nullptr);
+    EXPECT_EQ(pcm->GetCallTopicReturnCount(), 0);
+    EXPECT_FALSE(pcm->SetTopicStageSavedStatement(new zinAttDoneStatement));
+
+    Start("Plain");
+    ASSERT_EQ(Next(), "P");
+    EXPECT_EQ(pcm->GetTopicStageTopFrame(), Stage().GetEngine().TopFrame());
+    EXPECT_NE(pcm->GetTopicStageTopFrame(), nullptr);
+    EXPECT_EQ(pcm->GetCallTopicReturnCount(), 0);
+    Stage().CallTopicFromButton(Item("Plain"), Item("Ret1"));
+    EXPECT_EQ(pcm->GetCallTopicReturnCount(), 1);
+
+    auto* statement = new zinAttDoneStatement;
+    EXPECT_TRUE(pcm->SetTopicStageSavedStatement(statement));
+    EXPECT_EQ(Stage().GetEngine().GetSavedStatement(), statement);
 }
 
 TEST_F(TopicCallTest, TheSteppingItemIsTheNearestWithASteppingValue)

@@ -482,7 +482,11 @@ TEST_F(SampleScript, TheTotalEqualsTheW3sCalculatedBoxOne)
     zCalcQueue queue(err, nullptr, nullptr);
     zCalcFormSetCodeSections* sections = queue.AddFormSetCodeSections(err, set);
     ASSERT_TRUE(err.IsOK());
-    sections->GetLists().AddList(err, w3, 1, 1);
+    // Every form of the calculation has its copy list, as the queue's event handler makes them.
+    for (uint16_t i = 0; i < set->GetFormCount(); ++i)
+        if (auto* form = dynamic_cast<zccForm*>(set->GetFormAt(i)))
+            sections->GetLists().AddList(err, form, 1, 1);
+    ASSERT_TRUE(err.IsOK()) << pctest::Printed(err);
     zccForm* done = nullptr;
     queue.CalculateAll(err, done, 1, 0);
     ASSERT_TRUE(err.IsOK()) << pctest::Printed(err);
