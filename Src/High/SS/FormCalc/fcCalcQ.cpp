@@ -1077,11 +1077,11 @@ void zCalcQueue::RemoveCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16_
         removals = &mRemovals;
         kept = &mKept;
     }
-    // A kept copy is there once, at its index, and is its lowest entry; entries above the kept
-    // ones go without moving them.
+    // A kept copy is there once, at its index, and is its lowest entry; any other entry of it is
+    // above the kept ones, so only those are looked at, and their going moves no kept entry.
     if (const auto at = kept->at.find(copy); at != kept->at.end())
         kept->KeepBelow(*entries, at->second);
-    for (size_t i = entries->size(); i-- > 0;)
+    for (size_t i = entries->size(); i-- > kept->sorted;)
         if ((*entries)[i] == copy) {
             entries->erase(entries->begin() + long(i));
             ++*removals;
