@@ -516,9 +516,9 @@ void zCalcQueue::Resort(zpError& rError, std::vector<zCalcCodeSectionCopy*>& lis
     // stand. Those above go through both passes.
     std::vector<zCalcCodeSectionCopy*> old(list.begin() + long(kept.sorted), list.end());
     list.resize(kept.sorted);
-    for (const auto& [formSet, count] : kept.formSets)
-        if (formSet != nullptr)
-            formSet->SetFlags(kCalcPending);
+    for (const auto& counted : kept.formSets)
+        if (counted.first != nullptr)
+            counted.first->SetFlags(kCalcPending);
     for (zCalcCodeSectionCopy* c : old) {
         // A kept copy queued again above: that entry moved its position.
         if (const auto at = kept.at.find(c); at != kept.at.end())
