@@ -81,8 +81,11 @@ bool zCalcCodeSectionCopy::MatchesSectionName(const char* name) const
 
 void zCalcCodeSectionCopy::AddDependent(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t list)
 {
-    if (rError.IsOK() && copy != nullptr)
+    if (rError.IsOK() && copy != nullptr) {
         GetDependents(list).push_back(copy);
+        // A queue's kept order holds only while each kept copy's dependents are below it.
+        zCalcQueue::DependentAdded(this, copy);
+    }
 }
 
 bool zCalcCodeSectionCopy::HasDependent(const zCalcCodeSectionCopy* copy, uint16_t list) const

@@ -32,6 +32,8 @@ namespace {
 constexpr uint16_t kCalcPending = 4;
 
 zCalcQueue* gCurrentQueue = nullptr;
+// Every queue alive: each keeps what its resorts leave in place, which a new dependent may undo.
+std::vector<zCalcQueue*> gQueues;
 uint16_t gInterrupted = 0;
 uint16_t gNoInterrupt = 0;
 
@@ -58,6 +60,7 @@ zCalcQDoneWithFormsetCallback::~zCalcQDoneWithFormsetCallback() = default;
 zCalcQueue::zCalcQueue(zpError& rError, zccEntityList* entityList, zCalcErrorList* errorList)
     : mEntityList(entityList), mErrorList(errorList), mMetaDataDependencies(std::make_unique<QKNMetaDataDependencies>())
 {
+    gQueues.push_back(this);
     // What the bridge or the dependency loading throws (a text that does not parse) is this queue's error.
     try {
         mBridge = std::make_unique<CalcBridge>(entityList);
@@ -111,12 +114,13 @@ zCalcQueue::~zCalcQueue()
     mEventHandler.reset();
     DropQknLists();
     mFormSetQueues.clear();
-    mEntryLists[0].clear();
-    mEntryLists[1].clear();
+    mEntryList.clear();
+    mKept.Clear();
     // The lists drop their entries through the current queue while they go.
     mCodeSections.clear();
     if (gCurrentQueue == this)
         gCurrentQueue = nullptr;
+    gQueues.erase(std::remove(gQueues.begin(), gQueues.end(), this), gQueues.end());
 }
 
 zCalcQueue* zCalcQueue::GetCurrent() noexcept { return gCurrentQueue; }
@@ -226,17 +230,94 @@ zCalcCodeSectionCopyList* zCalcQueue::ListOfCopy(const zCalcCodeSectionCopy* cop
 // --- enqueuing ---
 
 std::vector<zCalcCodeSectionCopy*>& zCalcQueue::ListOf(zccFormSet* formSet, uint32_t*& outOfOrder,
-                                                        uint32_t*& removals)
+                                                        uint32_t*& removals, KeptOrder** kept)
 {
     if (mDoneCallback != nullptr) {
         FormSetQueue& q = mFormSetQueues[formSet];
         outOfOrder = &q.outOfOrder;
         removals = &q.removals;
+        if (kept != nullptr)
+            *kept = &q.kept;
         return q.entries;
     }
     outOfOrder = &mOutOfOrder;
     removals = &mRemovals;
+    if (kept != nullptr)
+        *kept = &mKept;
     return *mCurrentList;
+}
+
+// --- the kept order ---
+
+void zCalcQueue::KeptOrder::KeepBelow(const std::vector<zCalcCodeSectionCopy*>& list, size_t from)
+{
+    if (from >= sorted)
+        return;
+    for (size_t i = from; i < sorted && i < list.size(); ++i) {
+        at.erase(list[i]);
+        zccFormSet* formSet = FormSetOf(list[i]);
+        for (auto it = formSets.begin(); it != formSets.end(); ++it)
+            if (it->first == formSet) {
+                if (--it->second == 0)
+                    formSets.erase(it);
+                break;
+            }
+    }
+    sorted = uint32_t(from);
+}
+
+void zCalcQueue::KeptOrder::Extend(const std::vector<zCalcCodeSectionCopy*>& list)
+{
+    for (size_t j = sorted; j < list.size(); ++j) {
+        zCalcCodeSectionCopy* e = list[j];
+        if (at.count(e) != 0)
+            return;
+        // Every copy it depends on must be kept below it (itself aside): anything else, queued
+        // elsewhere or not at all, is for the next resort's walk to look at.
+        for (uint16_t k = 0; k < 2; ++k)
+            for (const zCalcCodeSectionCopy* d : e->GetDependents(k))
+                if (d != e && at.count(d) == 0)
+                    return;
+        at.emplace(e, uint32_t(j));
+        zccFormSet* formSet = FormSetOf(e);
+        auto it = std::find_if(formSets.begin(), formSets.end(), [formSet](const auto& f) { return f.first == formSet; });
+        if (it == formSets.end())
+            formSets.emplace_back(formSet, 1u);
+        else
+            ++it->second;
+        sorted = uint32_t(j + 1);
+    }
+}
+
+void zCalcQueue::DependentAdded(const zCalcCodeSectionCopy* copy, const zCalcCodeSectionCopy* dependent)
+{
+    for (zCalcQueue* queue : gQueues)
+        queue->ForgetDependentAdded(copy, dependent);
+}
+
+void zCalcQueue::ForgetDependentAdded(const zCalcCodeSectionCopy* copy, const zCalcCodeSectionCopy* dependent)
+{
+    auto forget = [copy, dependent](std::vector<zCalcCodeSectionCopy*>& list, KeptOrder& kept) {
+        if (kept.sorted == 0)
+            return;
+        const auto at = kept.at.find(copy);
+        if (at == kept.at.end() || dependent == copy)
+            return;
+        const auto below = kept.at.find(dependent);
+        if (below == kept.at.end() || below->second > at->second)
+            kept.KeepBelow(list, at->second);
+    };
+    forget(*mCurrentList, mKept);
+    for (auto& q : mFormSetQueues)
+        forget(q.second.entries, q.second.kept);
+}
+
+const zCalcQueue::KeptOrder* zCalcQueue::GetKeptOrder(const zccFormSet* formSet) const
+{
+    if (mDoneCallback == nullptr)
+        return &mKept;
+    auto it = mFormSetQueues.find(const_cast<zccFormSet*>(formSet));
+    return it == mFormSetQueues.end() ? nullptr : &it->second.kept;
 }
 
 void zCalcQueue::EnqueueCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t outOfOrder, uint8_t forced)
@@ -428,13 +509,28 @@ void zCalcQueue::EnqueueInOrder(zpError& rError, zCalcCodeSectionCopy* copy)
 
 // --- running ---
 
-void zCalcQueue::Resort(zpError& rError, std::vector<zCalcCodeSectionCopy*>& old)
+void zCalcQueue::Resort(zpError& rError, std::vector<zCalcCodeSectionCopy*>& list, KeptOrder& kept)
 {
-    for (zCalcCodeSectionCopy* c : old)
-        UnqueueCopy(rError, c);
+    // The kept entries would be unqueued and filed again where they are: they stay, queued at
+    // their places and pending in their form sets, and their forms' anchors (the lowest of each)
+    // stand. Those above go through both passes.
+    std::vector<zCalcCodeSectionCopy*> old(list.begin() + long(kept.sorted), list.end());
+    list.resize(kept.sorted);
+    for (const auto& counted : kept.formSets)
+        if (counted.first != nullptr)
+            counted.first->SetFlags(kCalcPending);
+    for (zCalcCodeSectionCopy* c : old) {
+        // A kept copy queued again above: that entry moved its position.
+        if (const auto at = kept.at.find(c); at != kept.at.end())
+            c->SetQueuePosition(int32_t(at->second + 1));
+        else
+            UnqueueCopy(rError, c);
+    }
     for (zCalcCodeSectionCopy* c : old)
         if (rError.IsOK())
             EnqueueInOrder(rError, c);
+    if (rError.IsOK())
+        kept.Extend(list);
 }
 
 void zCalcQueue::GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uint16_t& anchorReached)
@@ -444,16 +540,14 @@ void zCalcQueue::GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uin
     if (rError.IsError())
         return;
     std::vector<zCalcCodeSectionCopy*>* list = nullptr;
+    KeptOrder* kept = &mKept;
     if (mDoneCallback == nullptr) {
         if (mCurrentList->empty())
             return;
         if (NeedsResort()) {
-            std::swap(mCurrentList, mSpareList);
-            std::vector<zCalcCodeSectionCopy*> old;
-            old.swap(*mSpareList);
             mOutOfOrder = 0;
             mRemovals = 0;
-            Resort(rError, old);
+            Resort(rError, *mCurrentList, mKept);
             if (rError.IsError())
                 return;
             ReorderForCurrentForm();
@@ -479,9 +573,7 @@ void zCalcQueue::GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uin
         }
         FormSetQueue& q = it->second;
         if (q.outOfOrder > 0 || q.removals != 0) {
-            std::vector<zCalcCodeSectionCopy*> old;
-            old.swap(q.entries);
-            Resort(rError, old);
+            Resort(rError, q.entries, q.kept);
             if (rError.IsOK()) {
                 // Refiling may have made the queue anew.
                 FormSetQueue& again = mFormSetQueues[mCurrentFormSet];
@@ -495,12 +587,16 @@ void zCalcQueue::GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uin
             ReorderForCurrentForm();
         }
         list = &mFormSetQueues[mCurrentFormSet].entries;
+        kept = &mFormSetQueues[mCurrentFormSet].kept;
     }
     if (list->empty()) {
         rError = Raise(4, mDoneCallback == nullptr ? 1746 : 1865);
         return;
     }
     entry = list->back();
+    // The top goes; when it is also kept lower down, that entry loses its position now.
+    if (const auto at = kept->at.find(entry); at != kept->at.end())
+        kept->KeepBelow(*list, at->second);
     list->pop_back();
     entry->SetQueuePosition(-1);
     if (zCalcCodeSectionCopyList* l = ListOfCopy(entry); l && l->GetAnchor() == entry) {
@@ -519,11 +615,13 @@ void zCalcQueue::ReorderForCurrentForm()
     if (current == nullptr)
         return;
     std::vector<zCalcCodeSectionCopy*>* list = mCurrentList;
+    KeptOrder* kept = &mKept;
     if (mDoneCallback) {
         auto it = mFormSetQueues.find(formSet);
         if (it == mFormSetQueues.end())
             return;
         list = &it->second.entries;
+        kept = &it->second.kept;
     }
     std::vector<zCalcCodeSectionCopy*>& l = *list;
     const long n = long(l.size());
@@ -543,6 +641,8 @@ void zCalcQueue::ReorderForCurrentForm()
             mReorderPending = 1;
             return;
         }
+        // What is carried from here on may move: the kept order ends below it.
+        kept->KeepBelow(l, size_t(i));
         bool refused = false;
         for (long j = i + 1; j < n; ++j) {
             zCalcCodeSectionCopy* c = l[size_t(j - 1)];
@@ -579,8 +679,10 @@ void zCalcQueue::RequeueDeferred(zpError& rError, zCalcCodeSectionCopy* copy)
     zccFormSet* formSet = FormSetOf(copy);
     uint32_t* order = nullptr;
     uint32_t* removals = nullptr;
-    std::vector<zCalcCodeSectionCopy*>& list = ListOf(formSet, order, removals);
+    KeptOrder* kept = nullptr;
+    std::vector<zCalcCodeSectionCopy*>& list = ListOf(formSet, order, removals, &kept);
     size_t at = list.size() >= *order ? list.size() - *order : 0;
+    kept->KeepBelow(list, at);
     list.insert(list.begin() + long(at), copy);
     for (size_t i = at; i < list.size(); ++i)
         list[i]->SetQueuePosition(int32_t(i + 1));
@@ -962,17 +1064,24 @@ void zCalcQueue::RemoveCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16_
     zccFormSet* formSet = FormSetOf(copy);
     std::vector<zCalcCodeSectionCopy*>* entries = nullptr;
     uint32_t* removals = nullptr;
+    KeptOrder* kept = nullptr;
     if (mDoneCallback) {
         auto it = mFormSetQueues.find(formSet);
         if (it == mFormSetQueues.end())
             return;
         entries = &it->second.entries;
         removals = &it->second.removals;
+        kept = &it->second.kept;
     } else {
         entries = mCurrentList;
         removals = &mRemovals;
+        kept = &mKept;
     }
-    for (size_t i = entries->size(); i-- > 0;)
+    // A kept copy is there once, at its index, and is its lowest entry; any other entry of it is
+    // above the kept ones, so only those are looked at, and their going moves no kept entry.
+    if (const auto at = kept->at.find(copy); at != kept->at.end())
+        kept->KeepBelow(*entries, at->second);
+    for (size_t i = entries->size(); i-- > kept->sorted;)
         if ((*entries)[i] == copy) {
             entries->erase(entries->begin() + long(i));
             ++*removals;
@@ -1021,6 +1130,11 @@ void zCalcQueue::RemoveFormSet(zpError& rError, zccFormSet* formSet)
         mChangedInFormSet = 0;
     }
     mDoneFormSets.erase(formSet);
+    for (size_t i = 0; i < mKept.sorted && i < mCurrentList->size(); ++i)
+        if (FormSetOf((*mCurrentList)[i]) == formSet) {
+            mKept.KeepBelow(*mCurrentList, i);
+            break;
+        }
     for (size_t i = mCurrentList->size(); i-- > 0;)
         if (FormSetOf((*mCurrentList)[i]) == formSet) {
             zCalcCodeSectionCopy* c = (*mCurrentList)[i];
@@ -1044,8 +1158,11 @@ void zCalcQueue::ClearAll(zpError& rError)
         ClearCopyTriggers(rError, c);
     }
     mCurrentList->clear();
-    for (auto& q : mFormSetQueues)
+    mKept.Clear();
+    for (auto& q : mFormSetQueues) {
         q.second.entries.clear();
+        q.second.kept.Clear();
+    }
     ClearPendingFieldChanges();
 }
 
@@ -1084,6 +1201,12 @@ void zCalcQueue::SetDoneWithFormsetCallback(zCalcQDoneWithFormsetCallback* callb
     bool wasFormSetMode = mDoneCallback != nullptr;
     mDoneCallback = callback;
     zpError ignored(0);
+    // Every copy is filed anew, in either direction.
+    if (wasFormSetMode != (callback != nullptr)) {
+        mKept.Clear();
+        for (auto& q : mFormSetQueues)
+            q.second.kept.Clear();
+    }
     if (callback == nullptr && wasFormSetMode) {
         for (auto& q : mFormSetQueues) {
             std::vector<zCalcCodeSectionCopy*> entries;

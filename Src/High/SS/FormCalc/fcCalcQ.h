@@ -16,6 +16,8 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
@@ -368,19 +370,53 @@ private:
     InterruptCheck mInterruptCheck = nullptr;
     zCalcQCalculatingFormSetCallback* mResidentCallback = nullptr;
 
+public:
+    // What a resort of a stack leaves where it is (issue #234): the bottom `sorted` entries, each
+    // of which the resort would file again by itself and in its place, because no copy is among
+    // them twice and every copy it depends on (its dependents, other than itself) is below it.
+    // The resort then files only the entries above again, with the same walk; the kept entries
+    // lose their place when an entry at or below them is taken, removed, moved or inserted, when
+    // a copy queued again above them is taken off, and when one gains a dependent not below it.
+    struct KeptOrder {
+        uint32_t sorted = 0;
+        std::unordered_map<const zCalcCodeSectionCopy*, uint32_t> at;
+        // The form sets of the kept entries and how many each: a resort marks them pending again.
+        std::vector<std::pair<zccFormSet*, uint32_t>> formSets;
+        // Forgets the entries from `from` on (call before the list changes there).
+        void KeepBelow(const std::vector<zCalcCodeSectionCopy*>& list, size_t from);
+        // Keeps every entry above the kept ones for which the rule above holds, from the bottom up.
+        void Extend(const std::vector<zCalcCodeSectionCopy*>& list);
+        void Clear() noexcept
+        {
+            sorted = 0;
+            at.clear();
+            formSets.clear();
+        }
+    };
+    // A copy gained a dependent: every queue forgets the kept entries it no longer holds.
+    static void DependentAdded(const zCalcCodeSectionCopy* copy, const zCalcCodeSectionCopy* dependent);
+    // The kept order of the current list (single-list mode) or of a form set's queue, for tests.
+    const KeptOrder* GetKeptOrder(const zccFormSet* formSet = nullptr) const;
+
+private:
     // A form set's own stack in form-set mode.
     struct FormSetQueue {
         std::vector<zCalcCodeSectionCopy*> entries;
         uint32_t outOfOrder = 0;
         uint32_t removals = 0;
+        KeptOrder kept;
     };
     struct Context {
         zpString formSet;
         zctFormID form;
         zpString section;
     };
-    std::vector<zCalcCodeSectionCopy*>& ListOf(zccFormSet* formSet, uint32_t*& outOfOrder, uint32_t*& removals);
-    void Resort(zpError& rError, std::vector<zCalcCodeSectionCopy*>& list);
+    std::vector<zCalcCodeSectionCopy*>& ListOf(zccFormSet* formSet, uint32_t*& outOfOrder, uint32_t*& removals,
+                                               KeptOrder** kept = nullptr);
+    // The resort: every entry unqueued, then each filed again in order with the ordered enqueue;
+    // the kept entries are what that gives already, so only those above them are walked.
+    void Resort(zpError& rError, std::vector<zCalcCodeSectionCopy*>& list, KeptOrder& kept);
+    void ForgetDependentAdded(const zCalcCodeSectionCopy* copy, const zCalcCodeSectionCopy* dependent);
     void ClearPendingUnlessQueued(zccFormSet* formSet);
     // True once visit is true for a queued copy.
     template <class Visit>
@@ -398,9 +434,10 @@ private:
     std::unique_ptr<QKNMetaDataDependencies> mMetaDataDependencies;
     uint16_t mAcaCycles = 0;
     std::vector<std::unique_ptr<zCalcFormSetCodeSections>> mCodeSections;
-    std::vector<zCalcCodeSectionCopy*> mEntryLists[2];
-    std::vector<zCalcCodeSectionCopy*>* mCurrentList = &mEntryLists[0];
-    std::vector<zCalcCodeSectionCopy*>* mSpareList = &mEntryLists[1];
+    // One list: a resort files its entries again in place (the kept ones stay).
+    std::vector<zCalcCodeSectionCopy*> mEntryList;
+    std::vector<zCalcCodeSectionCopy*>* mCurrentList = &mEntryList;
+    KeptOrder mKept;
     std::map<zccFormSet*, FormSetQueue> mFormSetQueues;
     uint32_t mOutOfOrder = 0;
     uint32_t mRemovals = 0;
