@@ -1,5 +1,7 @@
 #include "System/src/ComponentFrameworkException.h"
 
+#include "System/src/BackTraceCapture.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -20,115 +22,21 @@ namespace {
 
 const char kBaseTypeName[] = "class Velanor::Osk::Vmo::ComponentFrameworkException *";
 const char kErrorCodeName[] = "ErrorCode";
-const int kMaxFrames = 64;
-
-// "0x" and 8 lower-case hexadecimal digits, zero-padded; an address past 32 bits keeps its
-// further digits, since cutting them would name another place.
-std::string AddressText(uintptr_t address)
-{
-    char text[2 + 16 + 1];
-    std::snprintf(text, sizeof text, "0x%08" PRIxPTR, address);
-    return text;
-}
-
-// The folder of the running executable, without the trailing separator.
-std::string ExecutableFolder(std::string& executable)
-{
-    char path[4096];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return std::string();
-    path[length] = '\0';
-    executable = path;
-    size_t slash = executable.rfind('/');
-    return slash == std::string::npos ? std::string() : executable.substr(0, slash);
-}
-
-struct ModuleWalk {
-    std::string folder;
-    std::string executable;
-    Json::Value* modules;
-};
-
-// The module holding an address and the offset into it. glibc's own lookup
-// finds the module without dladdr's scan of its symbols, which costs a frame
-// as much as the module exports (the whole framework, for a shared build).
-std::string FrameText(void* frame)
-{
-    const char* file = nullptr;
-    uintptr_t base = 0;
-#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 35)
-    struct dl_find_object found {};
-    if (_dl_find_object(frame, &found) != 0 || found.dlfo_link_map == nullptr)
-        return "?";
-    file = found.dlfo_link_map->l_name;
-    base = reinterpret_cast<uintptr_t>(found.dlfo_map_start);
-    if (file == nullptr || file[0] == '\0')
-        file = program_invocation_name; // the program itself
-#else
-    Dl_info info{};
-    if (dladdr(frame, &info) == 0)
-        return "?";
-    file = info.dli_fname;
-    base = reinterpret_cast<uintptr_t>(info.dli_fbase);
-#endif
-    if (file == nullptr)
-        return "?";
-    const char* name = std::strrchr(file, '/');
-    char offset[2 + 16 + 1];
-    std::snprintf(offset, sizeof offset, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(frame) - base);
-    return std::string(name != nullptr ? name + 1 : file) + "+" + offset;
-}
-
-int AddModule(struct dl_phdr_info* info, size_t, void* data)
-{
-    auto* walk = static_cast<ModuleWalk*>(data);
-    // The main program is listed with an empty name.
-    std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
-    if (name.empty())
-        name = walk->executable;
-    if (name.empty())
-        return 0;
-    if (name.compare(0, walk->folder.size(), walk->folder) != 0)
-        return 0;
-    Json::Value module(Json::objectValue);
-    module["MolduleName"] = name;
-    module["BaseAddress"] = AddressText(static_cast<uintptr_t>(info->dlpi_addr));
-    walk->modules->append(module);
-    return 0;
-}
 
 } // namespace
 
-std::string ComponentFrameworkException::BuildBackTrace(unsigned framesToSkip)
+__attribute__((noinline)) std::string ComponentFrameworkException::BuildBackTrace(unsigned framesToSkip)
 {
-    Json::Value root(Json::objectValue);
+    return BackTraceCapture::Take(framesToSkip + 1)->Write();
+}
 
-    void* frames[kMaxFrames];
-    int count = backtrace(frames, kMaxFrames);
-    if (count > 0) {
-        // Module and offset beside each address: the build's symbols name the
-        // place (a symbol lookup here would scan the module's exports per frame).
-        Json::Value& stack = root["Stack"] = Json::Value(Json::arrayValue);
-        Json::Value& names = root["Symbols"] = Json::Value(Json::arrayValue);
-        for (int i = static_cast<int>(framesToSkip); i < count; ++i) {
-            stack.append(AddressText(reinterpret_cast<uintptr_t>(frames[i])));
-            names.append(FrameText(frames[i]));
-        }
-    } else {
-        root["Error"] = "Unable to capture the stack back trace";
+const std::string& ComponentFrameworkException::TraceText() const
+{
+    if (PendingTrace) {
+        BackTrace = PendingTrace->Write();
+        PendingTrace.reset();
     }
-
-    ModuleWalk walk;
-    walk.folder = ExecutableFolder(walk.executable);
-    Json::Value modules(Json::arrayValue);
-    walk.modules = &modules;
-    dl_iterate_phdr(AddModule, &walk);
-    root["Modules"] = modules;
-
-    Json::FastWriter writer;
-    writer.omitEndingLineFeed();
-    return writer.write(root);
+    return BackTrace;
 }
 
 // ---- construction ----
@@ -138,7 +46,7 @@ ComponentFrameworkException::ComponentFrameworkException(const char* sourceFile,
     : SourceFile(sourceFile != nullptr ? sourceFile : ""), SourceLine(sourceLine), Type(kBaseTypeName)
 {
     if (captureBackTrace)
-        BackTrace = BuildBackTrace(2);
+        PendingTrace = BackTraceCapture::Take(2);
 }
 
 ComponentFrameworkException::ComponentFrameworkException(std::string message, int framesToSkip,
@@ -147,7 +55,7 @@ ComponentFrameworkException::ComponentFrameworkException(std::string message, in
       SourceFile(sourceFile != nullptr ? sourceFile : ""),
       SourceLine(sourceLine),
       Type(kBaseTypeName),
-      BackTrace(BuildBackTrace(static_cast<unsigned>(framesToSkip > 0 ? framesToSkip : 0) + 2))
+      PendingTrace(BackTraceCapture::Take(static_cast<unsigned>(framesToSkip > 0 ? framesToSkip : 0) + 2))
 {
 }
 
@@ -157,7 +65,7 @@ ComponentFrameworkException::ComponentFrameworkException(std::string message, co
       SourceFile(sourceFile != nullptr ? sourceFile : ""),
       SourceLine(sourceLine),
       Type(kBaseTypeName),
-      BackTrace(BuildBackTrace(2))
+      PendingTrace(BackTraceCapture::Take(2))
 {
 }
 
@@ -167,7 +75,7 @@ ComponentFrameworkException::ComponentFrameworkException(const std::exception& c
       SourceFile(sourceFile != nullptr ? sourceFile : ""),
       SourceLine(sourceLine),
       Type(kBaseTypeName),
-      BackTrace(BuildBackTrace(2))
+      PendingTrace(BackTraceCapture::Take(2))
 {
 }
 
@@ -178,7 +86,8 @@ ComponentFrameworkException::ComponentFrameworkException(const ComponentFramewor
       SourceLine(other.SourceLine),
       Type(other.Type),
       Properties(other.Properties),
-      BackTrace(other.BackTrace)
+      BackTrace(other.BackTrace),
+      PendingTrace(other.PendingTrace)
 {
 }
 
@@ -192,6 +101,7 @@ ComponentFrameworkException& ComponentFrameworkException::operator=(const Compon
     Type = other.Type;
     Properties = other.Properties;
     BackTrace = other.BackTrace;
+    PendingTrace = other.PendingTrace;
     // A stale text of the old contents would be wrong; build it again on demand.
     DescribeCache.clear();
     return *this;
@@ -270,9 +180,9 @@ std::string& ComponentFrameworkException::ToJson(std::string& output) const
         root["ErrorCode"] = Json::UInt(static_cast<uint32_t>(GetErrorCode()));
 
         Json::Value backTrace; // null when none was taken
-        if (!BackTrace.empty()) {
+        if (!TraceText().empty()) {
             Json::Reader reader;
-            if (!reader.parse(BackTrace, backTrace, true))
+            if (!reader.parse(TraceText(), backTrace, true))
                 backTrace = Json::Value();
         }
         root["BackTrace"] = backTrace;

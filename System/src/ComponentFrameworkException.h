@@ -13,12 +13,15 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "System/src/GenericValue.h"
 
 namespace Velanor { namespace Osk { namespace Vmo {
+
+class BackTraceCapture;
 
 class ComponentFrameworkException {
 public:
@@ -46,7 +49,7 @@ public:
     std::string GetMessage() const { return Message; }
     std::string GetType() const { return Type; }
     void SetType(const char* type) { Type = type != nullptr ? type : ""; }
-    std::string GetBackTrace() const { return BackTrace; }
+    std::string GetBackTrace() const { return TraceText(); }
     const std::vector<Property>& GetProperties() const noexcept { return Properties; }
     const char* GetSourceFile() const noexcept { return SourceFile; }
     int32_t GetSourceLine() const noexcept { return SourceLine; }
@@ -81,7 +84,11 @@ protected:
     int32_t SourceLine;
     std::string Type;
     std::vector<Property> Properties;
-    std::string BackTrace;
+    // The text of the back trace, written from the capture when first read:
+    // most errors are raised and cleared without anybody reading theirs.
+    const std::string& TraceText() const;
+    mutable std::string BackTrace;
+    mutable std::shared_ptr<const BackTraceCapture> PendingTrace;
     mutable std::string DescribeCache;
 };
 

@@ -129,13 +129,25 @@ bool zctDataHome::HasResource(uint16_t id)
 
 void zctDataHome::LoadResource(zpError& rError, zosMoveableBuffer& buffer, uint16_t id)
 {
+    ReadFromFile(rError, buffer, id, nullptr);
+}
+
+void zctDataHome::LoadResourceIfThere(zpError& rError, zosMoveableBuffer& buffer, uint16_t id, bool& found)
+{
+    found = false;
+    ReadFromFile(rError, buffer, id, &found);
+}
+
+void zctDataHome::ReadFromFile(zpError& rError, zosMoveableBuffer& buffer, uint16_t id, bool* found)
+{
     if (rError.IsError())
         return;
     ++gFileAccesses;
     rError = Open();
     if (rError.IsError())
         return;
-    rError = GetSharedResourceFile().ReadResource(buffer, id, mGroup);
+    zosResourceFile& file = GetSharedResourceFile();
+    rError = found != nullptr ? file.ReadResourceIfThere(buffer, id, mGroup, *found) : file.ReadResource(buffer, id, mGroup);
 }
 
 zpError zctDataHome::GetResourceIDs(std::vector<uint16_t>& ids)

@@ -73,6 +73,8 @@ public:
     bool HasResource(uint16_t id);
     // Loads resource (id, group) into buffer; 149 when absent.
     void LoadResource(zpError& rError, zosMoveableBuffer& buffer, uint16_t id);
+    // The same, with an absent resource answered by found = false and no error.
+    void LoadResourceIfThere(zpError& rError, zosMoveableBuffer& buffer, uint16_t id, bool& found);
     // The ids of every resource of this home's group, in directory order.
     zpError GetResourceIDs(std::vector<uint16_t>& ids);
 
@@ -84,6 +86,8 @@ public:
 
 private:
     zpError Open();
+    // found null: a missing resource is 149; otherwise found says whether it was there.
+    void ReadFromFile(zpError& rError, zosMoveableBuffer& buffer, uint16_t id, bool* found);
 
     zctFormFileName* mFile;
     uint16_t mGroup;

@@ -198,11 +198,18 @@ zpError zctFBase::LookupAttribute(uint16_t type, uint16_t cacheIndex, zctFormFil
         uint16_t count = 0;
         return FindInstance(type, cacheIndex, count, out);
     }
+    // A home without the resource sends the walk on, as its error 149 would; asked
+    // without raising it, since most homes of a form lack most attributes.
     for (zctDataHome* home : mDataHomes) {
-        zpError error = Load(type, 0, home, out);
-        if (error.GetCode() == 149)
+        zosMoveableBuffer buffer;
+        zpError error(0);
+        bool found = false;
+        home->LoadResourceIfThere(error, buffer, type, found);
+        if (error.IsOK() && !found)
             continue;
-        return error;
+        if (error.IsError())
+            return error;
+        return Create(type, 0, home, buffer, out);
     }
     auto* marker = new (mCachePool) zctAttributeNF(type, 0);
     if (!marker)

@@ -54,6 +54,11 @@ zpError zosResourceFile::ReadResource(zosMoveableBuffer& buffer, uint16_t id, ui
     return zosXPResFile::ReadResource(buffer, zosResourceKey{id, group});
 }
 
+zpError zosResourceFile::ReadResourceIfThere(zosMoveableBuffer& buffer, uint16_t id, uint16_t group, bool& found)
+{
+    return zosXPResFile::ReadResourceIfThere(buffer, zosResourceKey{id, group}, found);
+}
+
 bool zosResourceFile::HasResource(uint16_t id, uint16_t group)
 {
     bool found = false;

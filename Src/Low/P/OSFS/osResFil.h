@@ -30,7 +30,9 @@ public:
 
     using zosXPResFile::HasResource;
     using zosXPResFile::ReadResource;
+    using zosXPResFile::ReadResourceIfThere;
     zpError ReadResource(zosMoveableBuffer& buffer, uint16_t id, uint16_t group);
+    zpError ReadResourceIfThere(zosMoveableBuffer& buffer, uint16_t id, uint16_t group, bool& found);
     // False on any error.
     bool HasResource(uint16_t id, uint16_t group);
 

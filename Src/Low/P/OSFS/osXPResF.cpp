@@ -210,14 +210,16 @@ zpError zosXPRFCacheEntry::ReadHeader()
     return 0;
 }
 
-zpError zosXPRFCacheEntry::ReadResource(zosMoveableBuffer& buffer, const zosResourceKey& key)
+zpError zosXPRFCacheEntry::ReadResource(zosMoveableBuffer& buffer, const zosResourceKey& key, bool* found)
 {
     uint32_t offset = 0;
     zpError result = FindResource(key, offset);
     if (result.IsError())
         return result;
+    if (found != nullptr)
+        *found = offset != 0;
     if (offset == 0)
-        return Raise(149, __LINE__);
+        return found != nullptr ? zpError(0) : Raise(149, __LINE__);
 
     uint8_t block[kRecordHeaderSize + kSmallData];
     uint32_t got = 0;
@@ -777,6 +779,14 @@ zpError zosXPResFile::ReadResource(zosMoveableBuffer& buffer, const zosResourceK
     if (mEntry == nullptr)
         return Raise(145, __LINE__);
     return mEntry->ReadResource(buffer, key);
+}
+
+zpError zosXPResFile::ReadResourceIfThere(zosMoveableBuffer& buffer, const zosResourceKey& key, bool& found)
+{
+    found = false;
+    if (mEntry == nullptr)
+        return Raise(145, __LINE__);
+    return mEntry->ReadResource(buffer, key, &found);
 }
 
 zpError zosXPResFile::HasResource(bool& found, const zosResourceKey& key)

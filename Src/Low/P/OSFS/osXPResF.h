@@ -77,8 +77,8 @@ public:
 
     // The resource's data into buffer: 149 when missing, 120 for a bad record
     // header or one that disagrees with the directory or runs past the end of
-    // the file.
-    zpError ReadResource(zosMoveableBuffer& buffer, const zosResourceKey& key);
+    // the file. Given found, a missing resource sets it false instead of raising 149.
+    zpError ReadResource(zosMoveableBuffer& buffer, const zosResourceKey& key, bool* found = nullptr);
 
     uint32_t GetUseStamp() const noexcept { return mUseStamp; }
     uint16_t GetReferenceCount() const noexcept { return mReferenceCount; }
@@ -222,6 +222,10 @@ public:
     bool IsOpen() const noexcept { return mEntry != nullptr; }
 
     zpError ReadResource(zosMoveableBuffer& buffer, const zosResourceKey& key);
+    // ReadResource where a missing key is an answer (found false, no error)
+    // rather than error 149: look-ups that walk several files for a key miss
+    // most of them, and a raised error records its back trace.
+    zpError ReadResourceIfThere(zosMoveableBuffer& buffer, const zosResourceKey& key, bool& found);
     zpError HasResource(bool& found, const zosResourceKey& key);
     // Read-only = 124; a failure while adding a new key is thrown (see the entry).
     zpError WriteResource(zosMoveableBuffer& data, const zosResourceKey& key, zosXPRFLocationList* handles);

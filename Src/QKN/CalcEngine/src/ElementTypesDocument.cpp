@@ -11,6 +11,7 @@
 #include "System/XML/src/XmlDepth.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace qkn {
 
@@ -83,7 +84,83 @@ ElementTypesDocument::ElementTypesDocument(const std::string& text)
         throw InvalidCalcNodeXMLException(std::string("Error parsing ElementTypes XML\n") + kXmlTooDeepText + "\n");
 }
 
+namespace {
+
+bool IsNameStart(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool IsNameChar(char c)
+{
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+// The steps of "/A/B/C", or nothing when the text is not of that shape.
+bool PlainSteps(const std::string& path, std::vector<std::string_view>& steps)
+{
+    if (path.size() < 2 || path[0] != '/')
+        return false;
+    size_t start = 1;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end == start || !IsNameStart(path[start]))
+            return false;
+        for (size_t i = start + 1; i < end; ++i)
+            if (!IsNameChar(path[i]))
+                return false;
+        steps.emplace_back(path.data() + start, end - start);
+        start = end + 1;
+    }
+    return true;
+}
+
+// Depth first in child order: the first complete match is the first in document order.
+bool FirstMatch(const pugi::xml_node& parent, const std::vector<std::string_view>& steps, size_t step,
+                pugi::xml_node& found)
+{
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element || steps[step] != std::string_view(child.name()))
+            continue;
+        if (step + 1 == steps.size()) {
+            found = child;
+            return true;
+        }
+        if (FirstMatch(child, steps, step + 1, found))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool SelectPlainChildPath(const pugi::xml_node& from, const std::string& path, pugi::xml_node& found)
+{
+    std::vector<std::string_view> steps;
+    if (!PlainSteps(path, steps))
+        return false;
+    found = pugi::xml_node();
+    FirstMatch(from.root(), steps, 0, found);
+    return true;
+}
+
+// Element paths are asked for again and again (each node's type, each prefix of a
+// repeating path), so each is looked up once.
 pugi::xml_node ElementTypesDocument::Select(const std::string& xpath, const std::string& asked) const
+{
+    const auto known = mSelected.find(xpath);
+    if (known != mSelected.end())
+        return known->second;
+    pugi::xml_node found;
+    if (!SelectPlainChildPath(mDocument, xpath, found))
+        found = SelectByXPath(xpath, asked);
+    mSelected.emplace(xpath, found);
+    return found;
+}
+
+pugi::xml_node ElementTypesDocument::SelectByXPath(const std::string& xpath, const std::string& asked) const
 {
     try {
         pugi::xpath_node_set hits = mDocument.select_nodes(xpath.c_str());

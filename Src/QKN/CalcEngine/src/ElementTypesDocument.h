@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qkn {
@@ -126,6 +127,7 @@ public:
 
 private:
     pugi::xml_node Select(const std::string& xpath, const std::string& asked) const;
+    pugi::xml_node SelectByXPath(const std::string& xpath, const std::string& asked) const;
     void CacheNodeInfo(std::string path, pugi::xml_node element);
     ValuePtr NodeValue(const std::string& path, const pugi::xml_node& element, PostProcessing& postProcessing,
                        int depth) const;
@@ -134,6 +136,14 @@ private:
 
     pugi::xml_document mDocument;
     NodeInfoCache mCache;
+    // Every path asked for and what it selected; the document never changes once loaded.
+    mutable std::unordered_map<std::string, pugi::xml_node> mSelected;
 };
+
+// For a path of plain child steps ("/A/B/C": names only, no axes, predicates,
+// wildcards or blanks) the first element it selects in document order, found
+// by walking the tree; false for any other text, which the XPath evaluator
+// must answer.
+bool SelectPlainChildPath(const pugi::xml_node& from, const std::string& path, pugi::xml_node& found);
 
 } // namespace qkn

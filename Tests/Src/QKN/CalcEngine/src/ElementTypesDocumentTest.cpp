@@ -12,6 +12,9 @@
 
 #include <pugixml.hpp>
 
+#include <random>
+#include <sstream>
+
 namespace {
 
 using namespace qkn;
@@ -354,6 +357,88 @@ TEST(ElementTypesDocumentTest, ConstantsThatCannotBeBuiltSayWhere)
     const ElementTypesDocument deepDocument(deep);
     NodePostProcessing none;
     EXPECT_THROW(deepDocument.GetDefaultValue("/R/C", value, none), InvalidCalcNodeXMLException);
+}
+
+} // namespace
+
+namespace {
+
+// What the XPath evaluator selects first, in document order, among the elements; a text it
+// cannot read is "error".
+std::string EvaluatorAnswer(const pugi::xml_document& document, const std::string& path)
+{
+    try {
+        pugi::xpath_node_set hits = document.select_nodes(path.c_str());
+        hits.sort();
+        for (const pugi::xpath_node& hit : hits)
+            if (hit.node().type() == pugi::node_element)
+                return std::to_string(hit.node().offset_debug());
+        return "none";
+    } catch (const std::exception&) {
+        return "error";
+    }
+}
+
+// The walk beside the evaluator on generated trees: repeated names at every level (so that
+// the first match may lie under a later parent), names that are XPath words, and paths
+// that exist, miss, or are no plain child path at all.
+TEST(ElementTypesDocument, ThePlainPathWalkSelectsWhatTheEvaluatorSelects)
+{
+    const std::vector<std::string> names = {"A", "B", "C", "and", "text", "node", "div", "child", "a.b", "x-y", "_z", "W2"};
+    std::mt19937 random(7);
+    size_t walked = 0;
+    for (int round = 0; round < 60; ++round) {
+        pugi::xml_document document;
+        pugi::xml_node root = document.append_child(names[random() % names.size()].c_str());
+        std::vector<pugi::xml_node> nodes{root};
+        const int count = 5 + static_cast<int>(random() % 60);
+        for (int i = 0; i < count; ++i) {
+            pugi::xml_node parent = nodes[random() % nodes.size()];
+            if (random() % 7 == 0)
+                parent.append_child(pugi::node_pcdata).set_value("t");
+            nodes.push_back(parent.append_child(names[random() % 4 == 0 ? random() % names.size() : random() % 3].c_str()));
+        }
+        std::ostringstream text;
+        document.save(text, "", pugi::format_raw);
+        pugi::xml_document parsed;
+        ASSERT_TRUE(parsed.load_string(text.str().c_str(), pugi::parse_default | pugi::parse_trim_pcdata));
+        for (int q = 0; q < 80; ++q) {
+            std::string path;
+            const int steps = 1 + static_cast<int>(random() % 5);
+            for (int s = 0; s < steps; ++s)
+                path += "/" + names[random() % 3 == 0 ? random() % names.size() : random() % 3];
+            switch (random() % 12) {
+            case 0: path += "[1]"; break;
+            case 1: path = "/" + path; break;
+            case 2: path += "/"; break;
+            case 3: path += "/*"; break;
+            case 4: path = path.substr(1); break;
+            case 5: path += "/.."; break;
+            case 6: path += "/1x"; break;
+            case 7: path += " "; break;
+            case 8: path = "/"; break;
+            default: break;
+            }
+            pugi::xml_node found;
+            if (!SelectPlainChildPath(parsed, path, found))
+                continue; // left to the evaluator
+            ++walked;
+            const std::string walk = found ? std::to_string(found.offset_debug()) : "none";
+            ASSERT_EQ(walk, EvaluatorAnswer(parsed, path)) << path << " in " << text.str();
+        }
+    }
+    EXPECT_GT(walked, 1000u); // the shapes reached the walk, not only the evaluator
+}
+
+TEST(ElementTypesDocument, RepeatedLookUpsAnswerAsTheFirst)
+{
+    ElementTypesDocument document(W2Types());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(document.HasNode("/Return/W2/Wages"));
+        EXPECT_FALSE(document.HasNode("/Return/W2/Missing"));
+        EXPECT_TRUE(document.IsMultiCopy("/Return/W2/Month"));
+        EXPECT_THROW(document.FindNode("/Return/W2["), ElementTypesNodeIDNotFoundException);
+    }
 }
 
 } // namespace
