@@ -113,9 +113,10 @@ private:
 // (a table's rows counted by RowsToVisit). The copies of one form are tested
 // one after another in print gathering (issue #234): the iterator loads and
 // drops the order attribute again at every step of every copy.
-// It keeps no pointer into the template's data, and a template's tab order is
-// fixed once its file is read: it stays right for the template it was built
-// from for as long as that template lives.
+// It keeps no pointer into the template's data. It is right while the template's
+// tab-order attribute is the one it read: build it again after anything that
+// replaces a template's blocks (print gathering keeps it for one form id's
+// copies, during which nothing does).
 class zccTabOrderPlaces {
 public:
     // False, and nothing kept, when the order cannot be read whole (no order,
