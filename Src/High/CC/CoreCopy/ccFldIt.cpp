@@ -78,15 +78,20 @@ void zccFieldIterator::Reset(zccForm* form, zccFieldMatchBase* match)
 
 void zccFieldIterator::GetRowCount(zpError& rError, uint16_t table, uint16_t& rows)
 {
+    RowsToVisit(rError, mForm, table, rows);
+}
+
+void zccFieldIterator::RowsToVisit(zpError& rError, zccForm* form, uint16_t table, uint16_t& rows)
+{
     rows = 0;
-    if (rError.IsError() || mForm == nullptr || mForm->GetFormTemplate() == nullptr)
+    if (rError.IsError() || form == nullptr || form->GetFormTemplate() == nullptr)
         return;
-    const zctTable* record = mForm->GetFormTemplate()->GetTable(table);
+    const zctTable* record = form->GetFormTemplate()->GetTable(table);
     if (record == nullptr)
         return;
     rows = record->GetRowCount();
     if (rows == kRowsFollowData) {
-        rows = mForm->GetLastUsedRowOfArray(rError, table);
+        rows = form->GetLastUsedRowOfArray(rError, table);
         if (rows == 0)
             rows = 1;
     }
@@ -375,4 +380,44 @@ void zccFieldIterator::ComparePositions(zpError& rError, uint16_t field1, uint16
     zpError unloaded = mTabOrder.Unload();
     if (rError.IsOK() && unloaded.IsError())
         rError = unloaded;
+}
+
+// ---- zccTabOrderPlaces ----
+
+bool zccTabOrderPlaces::Build(zctForm* formTemplate)
+{
+    mTemplate = nullptr;
+    mEntries.clear();
+    if (formTemplate == nullptr)
+        return false;
+    zctAttTabOrder order(formTemplate);
+    if (order.Load().IsError())
+        return false;
+    bool whole = true;
+    std::vector<Entry> entries;
+    entries.reserve(order.GetCount());
+    for (uint16_t i = 0; whole && i < order.GetCount(); ++i) {
+        Entry e;
+        order.GetEntry(i, e.field, e.second);
+        if (e.field == kTabOrderTableEntry) {
+            e.isTable = true;
+            e.field = 0;
+            e.second = 0;
+            zctAttTableTabOrder columns;
+            if (order.GetEntryInfo(i, columns).IsError()) {
+                whole = false;
+                break;
+            }
+            for (uint16_t c = 0; c < columns.GetCount(); ++c)
+                e.columns.push_back(columns.GetAt(c));
+            if (!e.columns.empty())
+                e.table = formTemplate->GetTableIndexOfField(e.columns.front());
+        }
+        entries.push_back(std::move(e));
+    }
+    if (order.Unload().IsError() || !whole)
+        return false;
+    mTemplate = formTemplate;
+    mEntries = std::move(entries);
+    return true;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Src/Low/CT/CoreAttr/ctAtTab.h"
 #include "Src/Low/P/Primary/pBase.h"
@@ -51,6 +52,8 @@ public:
 
     // The rows of a template table to visit.
     virtual void GetRowCount(zpError& rError, uint16_t table, uint16_t& rows);
+    // The rule of the built-in row count, for a form.
+    static void RowsToVisit(zpError& rError, zccForm* form, uint16_t table, uint16_t& rows);
 
     void Reset(zccForm* form, zccFieldMatchBase* match);
 
@@ -103,4 +106,65 @@ private:
     uint16_t mEntry = 0;
     uint16_t mColumn = 0;
     uint16_t mRow = 0;
+};
+
+// A template's tab order read once and kept as plain data, walked place by
+// place as zccFieldIterator walks it with the match that accepts every place
+// (a table's rows counted by RowsToVisit). The copies of one form are tested
+// one after another in print gathering (issue #234): the iterator loads and
+// drops the order attribute again at every step of every copy.
+// It keeps no pointer into the template's data. It is right while the template's
+// tab-order attribute is the one it read: build it again after anything that
+// replaces a template's blocks (print gathering keeps it for one form id's
+// copies, during which nothing does).
+class zccTabOrderPlaces {
+public:
+    // False, and nothing kept, when the order cannot be read whole (no order,
+    // a bad version, a table entry naming no table order): the iterator then
+    // meets the error itself at the place it does.
+    bool Build(zctForm* formTemplate);
+    zctForm* GetTemplate() const { return mTemplate; }
+
+    // Gives visit(rError, field, second) each place of form in order until it
+    // returns false or rError is set; form's template must be the one built from.
+    template <class Visit>
+    void Walk(zpError& rError, zccForm* form, Visit&& visit) const
+    {
+        for (const Entry& e : mEntries) {
+            if (rError.IsError())
+                return;
+            if (!e.isTable) {
+                if (e.field != 0 && !visit(rError, e.field, e.second))
+                    return;
+                continue;
+            }
+            // Row 1 is visited before the row count is asked for, as the iterator does.
+            uint32_t rows = 1;
+            for (uint32_t row = 1; row <= rows; ++row) {
+                for (size_t c = 0; c < e.columns.size() || (c == 0 && e.columns.empty()); ++c) {
+                    const uint16_t field = c < e.columns.size() ? e.columns[c] : 0;
+                    if (field != 0 && (!visit(rError, field, static_cast<uint16_t>(row)) || rError.IsError()))
+                        return;
+                }
+                if (row == 1) {
+                    uint16_t counted = 0;
+                    zccFieldIterator::RowsToVisit(rError, form, e.table, counted);
+                    if (rError.IsError())
+                        return;
+                    rows = counted > 1 ? counted : 1;
+                }
+            }
+        }
+    }
+
+private:
+    struct Entry {
+        bool isTable = false;
+        uint16_t field = 0;
+        uint16_t second = 0;
+        uint16_t table = 0;
+        std::vector<uint16_t> columns;
+    };
+    zctForm* mTemplate = nullptr;
+    std::vector<Entry> mEntries;
 };

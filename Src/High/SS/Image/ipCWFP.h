@@ -23,6 +23,7 @@ class zctForm;
 class zctFormSet;
 class zccForm;
 class zccFormSet;
+class zccTabOrderPlaces;
 class zipCWFP;
 class zipCWFPDataList;
 
@@ -47,6 +48,11 @@ inline constexpr uint32_t kCWFPSetAllForms = 0x100000;     // form-set flag bit 
 
 // Statement-type: template type 8 or flag bit 14.
 bool zipIsStatementTemplate(const zctForm* form);
+
+// Whether form holds data to print: the first place of its tab order that holds a value
+// whose field lacks kCWFPFieldNoData. places, when it was built from form's template, is
+// walked in place of the order attribute itself (the same answer and errors).
+bool zipHasPrintableData(zpError& rError, zccForm* form, const zccTabOrderPlaces* places = nullptr);
 
 // --- categories (form-set attribute 3700) ---
 struct zipCWFPCategoryEntry {

@@ -260,11 +260,16 @@ void zipCWFPDataList::SortForms(zpError& rError, zpMoveableArrayList& forms, Sor
         keys.push_back(std::move(k));
     }
     auto compare = key == SortKey::kLinkOnly ? &zipCWFPSort::CompareLink : &zipCWFPSort::CompareCopyPathThenLink;
-    std::stable_sort(keys.begin(), keys.end(),
-                     [compare](const zipCWFPSort& a, const zipCWFPSort& b) { return compare(a, b) < 0; });
-    forms.RemoveAll();
+    // The keys stay where they are; only pointers to them move (the same stable order).
+    std::vector<const zipCWFPSort*> order;
+    order.reserve(keys.size());
     for (const zipCWFPSort& k : keys)
-        forms.Add(k.GetForm());
+        order.push_back(&k);
+    std::stable_sort(order.begin(), order.end(),
+                     [compare](const zipCWFPSort* a, const zipCWFPSort* b) { return compare(*a, *b) < 0; });
+    forms.RemoveAll();
+    for (const zipCWFPSort* k : order)
+        forms.Add(k->GetForm());
 }
 
 // --- gathering ---
@@ -306,7 +311,9 @@ struct FormsByID {
     }
 };
 
-bool HasPrintableData(zpError& rError, zccForm* form)
+}  // namespace
+
+bool zipHasPrintableData(zpError& rError, zccForm* form, const zccTabOrderPlaces* places)
 {
     form->LockTemplate(rError);
     if (rError.IsError())
@@ -318,21 +325,26 @@ bool HasPrintableData(zpError& rError, zccForm* form)
     }
     bool found = false;
     // Only the places a user tabs through count: a value held elsewhere prints nowhere.
-    zccFieldMatchBase all;
-    zccFieldIterator it(form, &all);
-    uint16_t more = 0, f = 0, second = 0, anchor = 0, table = 0;
-    for (it.First(rError, more, f, second, anchor, table); rError.IsOK() && more != 0;
-         it.Next(rError, more, f, second, anchor, table)) {
-        if (form->GetValue(rError, f, second, false) == nullptr || rError.IsError())
-            continue;
-        const zctFieldRecord* field = form->GetFieldTemplate(rError, f);
+    // true: go on to the next place.
+    auto test = [&](zpError& error, uint16_t f, uint16_t second) {
+        if (form->GetValue(error, f, second, false) == nullptr || error.IsError())
+            return true;
+        const zctFieldRecord* field = form->GetFieldTemplate(error, f);
         if (field == nullptr) {
-            rError = 5;
-            break;
+            error = 5;
+            return false;
         }
-        if ((field->GetFlags() & kCWFPFieldNoData) == 0) {
-            found = true;
-            break;
+        found = (field->GetFlags() & kCWFPFieldNoData) == 0;
+        return !found;
+    };
+    if (places != nullptr && places->GetTemplate() == form->GetFormTemplate()) {
+        places->Walk(rError, form, test);
+    } else {
+        zccFieldMatchBase all;
+        zccFieldIterator it(form, &all);
+        uint16_t more = 0, f = 0, second = 0, anchor = 0, table = 0;
+        for (it.First(rError, more, f, second, anchor, table); rError.IsOK() && more != 0 && test(rError, f, second);
+             it.Next(rError, more, f, second, anchor, table)) {
         }
     }
     form->UnlockValues();
@@ -342,6 +354,8 @@ bool HasPrintableData(zpError& rError, zccForm* form)
         rError = unlocked;
     return found && rError.IsOK();
 }
+
+namespace {
 
 // Counts the records in print order and remembers the position of the last
 // statement-type one: the place the deferred statements go.
@@ -410,6 +424,9 @@ public:
                                                                            : nullptr;
             if (held != nullptr && held->LockFields().IsError())
                 held = nullptr;
+            // Their tab order too, read once; without it each copy walks the order itself.
+            zccTabOrderPlaces places;
+            const bool placed = held != nullptr && places.Build(held);
             for (auto it = range.first; it != range.second && rError.IsOK(); ++it) {
                 zccForm* form = it->second;
                 if (zipIsStatementTemplate(form->GetFormTemplate()))
@@ -420,7 +437,7 @@ public:
                     take = form->HasPORValue(rError);
                     break;
                 case 3:
-                    take = HasPrintableData(rError, form);
+                    take = zipHasPrintableData(rError, form, placed ? &places : nullptr);
                     break;
                 case 4:
                     take = true;

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccFldIt.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/SS/Image/ipCWFP.h"
 #include "Src/High/SS/Image/ipCWFPcat.h"
@@ -922,3 +925,169 @@ TEST_F(CWFPMark, WithoutAStatementRecordStatementsGoToTheEnd)
 }
 
 }  // namespace
+
+// ---- the tab order read once (issue #234) ----
+//
+// Print gathering tests every copy of a form for data along a tab order read once
+// for the template (zccTabOrderPlaces). Generated templates of many shapes (plain
+// places with and without an index, tables of fixed rows and of rows that follow the
+// data, empty and odd column lists, missing, bad-version and broken orders) are walked
+// both ways as data is added, and every place, answer and error code must agree.
+
+namespace {
+
+struct TabShape {
+    std::string blocks;
+};
+
+// One form's fields, tables and tab order, drawn from rng.
+TabShape DrawTabShape(std::mt19937& rng)
+{
+    auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::string fields = "<fields id=\"1900\">";
+    std::string tables = "<tables id=\"2000\">";
+    int count = 0;
+    const int plain = draw(1, 5);
+    for (int i = 0; i < plain; ++i)
+        fields += "<field id=\"P" + std::to_string(++count) + "\" kind=\"10\" flags=\"" +
+                  std::to_string(draw(0, 2) == 0 ? 0x4000 : 0) + "\"/>";
+    std::vector<std::vector<int>> columns;
+    const int tableCount = draw(0, 2);
+    static const int kRows[] = {1, 2, 4, 65520};
+    for (int t = 0; t < tableCount; ++t) {
+        const int first = count + 1;
+        const int width = draw(1, 3);
+        std::vector<int> own;
+        for (int c = 0; c < width; ++c) {
+            own.push_back(++count);
+            fields += "<field id=\"T" + std::to_string(count) + "\" kind=\"10\" flags=\"" +
+                      std::to_string(0x40 | (draw(0, 3) == 0 ? 0x4000 : 0)) + "\"/>";
+        }
+        tables += "<table id=\"TB" + std::to_string(t) + "\" first=\"" + std::to_string(first) + "\" last=\"" +
+                  std::to_string(count) + "\" rows=\"" + std::to_string(kRows[draw(0, 3)]) + "\" label=\"1\"/>";
+        columns.push_back(own);
+    }
+    fields += "</fields>";
+    tables += "</tables>";
+    const int shape = draw(0, 19);
+    if (shape == 0)  // no tab order
+        return {fields + (tableCount > 0 ? tables : "")};
+    std::string order = std::string("<tabOrder id=\"2110\"") + (shape == 1 ? " version=\"2\"" : "") + ">";
+    const int lists = int(columns.size()) + (draw(0, 2) == 0 ? 1 : 0);
+    const int entries = draw(0, 8);
+    for (int e = 0; e < entries; ++e) {
+        if (lists > 0 && draw(0, 2) == 0) {
+            // Now and then a table entry that names no list: the order is broken there.
+            const int list = draw(0, 9) == 0 ? lists : draw(0, lists - 1);
+            order += "<entry field=\"65000\" table=\"" + std::to_string(list) + "\"/>";
+        } else {
+            order += "<entry field=\"" + std::to_string(draw(0, count + 1)) + "\" table=\"" +
+                     std::to_string(draw(0, 3) == 0 ? draw(1, 2) : 0) + "\"/>";
+        }
+    }
+    for (int l = 0; l < lists; ++l) {
+        std::vector<int> own = l < int(columns.size()) ? columns[l] : std::vector<int>{};
+        std::shuffle(own.begin(), own.end(), rng);
+        if (!own.empty() && draw(0, 3) == 0)
+            own.pop_back();
+        if (draw(0, 5) == 0)
+            own.push_back(draw(0, 1) == 0 ? 0 : draw(1, count));
+        std::string text;
+        for (int f : own)
+            text += (text.empty() ? "" : " ") + std::to_string(f);
+        order += "<tableOrder value=\"" + std::to_string(l + 1) + "\">" + text + "</tableOrder>";
+    }
+    order += "</tabOrder>";
+    return {fields + (tableCount > 0 ? tables : "") + order};
+}
+
+using TabPlaces = std::vector<std::pair<uint16_t, uint16_t>>;
+
+// The iterator's walk with the match that accepts every place, and its error code.
+TabPlaces IteratorPlaces(zccForm* form, Error_t_t& code)
+{
+    TabPlaces out;
+    zpError err(0);
+    zccFieldMatchBase all;
+    zccFieldIterator it(form, &all);
+    uint16_t found = 0, f = 0, second = 0, anchor = 0, table = 0;
+    for (it.First(err, found, f, second, anchor, table); err.IsOK() && found != 0;
+         it.Next(err, found, f, second, anchor, table))
+        out.emplace_back(f, second);
+    code = err.GetCode();
+    return out;
+}
+
+}  // namespace
+
+class TabOrderPlacesWorld : public fvtest::ValueWorld {};
+
+TEST_F(TabOrderPlacesWorld, TheOrderReadOnceWalksAndTestsForDataAsTheIteratorDoes)
+{
+    constexpr int kForms = 48;
+    std::mt19937 rng(234);
+    std::string homes = fvtest::HeaderHome(1, "G", 1);
+    for (int i = 0; i < kForms; ++i)
+        homes += fvtest::FormHome(uint16_t(i + 2), "F" + std::to_string(i), "G", i + 2, 1, DrawTabShape(rng).blocks,
+                                  "copyType=\"1\"");
+    Write("g.tpl", fvtest::Template(homes));
+    Open("G");
+
+    int built = 0, unbuilt = 0, withData = 0, withoutData = 0, tablePlaces = 0;
+    for (int i = 0; i < kForms; ++i) {
+        zccValueForm* form = Top(("F" + std::to_string(i)).c_str());
+        ASSERT_NE(form, nullptr);
+        zctForm* t = form->GetFormTemplate();
+        zccTabOrderPlaces places;
+        const bool ok = places.Build(t);
+        ok ? ++built : ++unbuilt;
+        if (ok) {
+            EXPECT_EQ(places.GetTemplate(), t);
+        }
+        ASSERT_TRUE(t->LockFields().IsOK());
+        const uint16_t fieldCount = t->GetFieldCount();
+        t->UnlockFields();
+        for (int round = 0; round < 6; ++round) {
+            SCOPED_TRACE("form F" + std::to_string(i) + " round " + std::to_string(round));
+            Error_t_t code = 0;
+            const TabPlaces expected = IteratorPlaces(form, code);
+            if (ok) {
+                TabPlaces walked;
+                zpError err(0);
+                places.Walk(err, form, [&](zpError&, uint16_t f, uint16_t second) {
+                    walked.emplace_back(f, second);
+                    tablePlaces += second != 0 && t->GetTableIndexOfField(f) != 0 ? 1 : 0;
+                    return true;
+                });
+                EXPECT_EQ(walked, expected);
+                EXPECT_EQ(err.GetCode(), code);
+            } else {
+                // An order that cannot be read whole fails the iterator's walk too.
+                EXPECT_NE(code, 0);
+            }
+            zpError plainErr(0), placedErr(0);
+            const bool plain = zipHasPrintableData(plainErr, form);
+            const bool placed = zipHasPrintableData(placedErr, form, ok ? &places : nullptr);
+            EXPECT_EQ(placed, plain);
+            EXPECT_EQ(placedErr.GetCode(), plainErr.GetCode());
+            plain ? ++withData : ++withoutData;
+
+            // More values for the next round: plain places (some at an index), table rows
+            // inside and past the fixed counts.
+            for (int v = 0; v < 2 && fieldCount > 0; ++v) {
+                const uint16_t f = uint16_t(std::uniform_int_distribution<int>(1, fieldCount)(rng));
+                const bool inTable = t->GetTableIndexOfField(f) != 0;
+                const uint16_t index =
+                    uint16_t(inTable ? std::uniform_int_distribution<int>(1, 6)(rng)
+                                     : (std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? 1 : 0));
+                (void)imgtest::SetValue(form, f, index, Number(uint32_t(7 + v)));
+            }
+        }
+    }
+    // The shapes drawn reach every path.
+    EXPECT_GT(built, 0);
+    EXPECT_GT(unbuilt, 0);
+    EXPECT_GT(withData, 0);
+    EXPECT_GT(withoutData, 0);
+    EXPECT_GT(tablePlaces, 0);
+}
