@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,8 @@
 #include "App/Payroll/VKRForm.h"
 #include "App/Payroll/VKRFormSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccEntHdr.h"
+#include "Src/High/CC/CoreIO/ccLoadCx.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/zosExpandableBuffer.h"
@@ -122,6 +125,41 @@ TEST_F(PlainEntityImageTest, EveryChangedByteOfThePlainImageLoadsOrIsRefusedWith
     EXPECT_GT(refused, 0u);
     // No refused load left anything behind that the next one trips over.
     EXPECT_EQ(Load(image).total, "1234.56");
+}
+
+// A copy whose read failed after it was announced, before its form set listed it, is taken
+// down as every form is: the calculation hears it go (its list of the copy goes too; the form
+// set's end no longer meets a freed form), and the listed copies keep their numbers, since
+// the stray one never took one of theirs.
+TEST_F(PlainEntityImageTest, ACopyDroppedBeforeItsFormSetListedItIsForgottenAndTheOthersKeepTheirNumbers)
+{
+    zpError error(0);
+    auto entity = std::make_unique<zccEntity>(error, app->GetEntityList(), nullptr);
+    zctFormSet* formSetTemplate = app->GetEntityList()->GetFormSetTemplateList()->FindFormSet(kPayrollSet);
+    auto* formSet = new zccValueFormSet(error, entity.get(), formSetTemplate);
+    for (int copy = 0; copy < 3; ++copy)
+        AddForm(formSet, "WW2W");
+    ASSERT_EQ(error.GetCode(), 0);
+
+    auto* stray = zccValueForm::DynamicCast(formSet->NewForm(error));
+    ASSERT_NE(stray, nullptr);
+    stray->SetFormID(zctFormID("WW2W"));
+    stray->SetCopyNumber(1);
+    zccEntityHeader header;
+    zccLoadContext lc(&header, 0, nullptr, 0, 0, nullptr, nullptr);
+    stray->SetFormInfo(error, lc);
+    ASSERT_EQ(error.GetCode(), 0);
+    ASSERT_NE(stray->GetAnnouncedWord() & 1, 0);
+    ASSERT_FALSE(formSet->IsFormListed(stray));
+    zccFormBase::DiscardUnlisted(stray);
+
+    std::multiset<uint16_t> copies;
+    for (uint16_t i = 0; i < formSet->GetFormCount(); ++i)
+        if (formSet->GetFormAt(i)->GetFormID() == zctFormID("WW2W"))
+            copies.insert(formSet->GetFormAt(i)->GetCopyNumber());
+    EXPECT_EQ(copies, (std::multiset<uint16_t>{1, 2, 3}));
+    // The form set's end walks the calculation's lists of its forms.
+    entity.reset();
 }
 
 }  // namespace
