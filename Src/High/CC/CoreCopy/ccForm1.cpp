@@ -578,11 +578,13 @@ void zccForm::Destroy(zpError& rError)
     zccForm* parent = GetParentForm();
     if (parent != nullptr)
         parent->RemoveChildForm(this);
+    // A form whose load failed before it was listed took no copy number from the others.
+    const bool listed = base != nullptr && base->IsFormListed(this);
     if (base != nullptr) {
         zpError ignored(0);
         base->RemoveForm(ignored, this);
     }
-    if (!closing) {
+    if (!closing && listed) {
         if (parent != nullptr)
             parent->OnChildFormDeleted(this);
         else

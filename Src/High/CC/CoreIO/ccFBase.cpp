@@ -210,6 +210,18 @@ void zccFormBase::Delete(zpError& rError)
     delete this;
 }
 
+void zccFormBase::DiscardUnlisted(zccFormBase* form)
+{
+    if (form == nullptr)
+        return;
+    if ((form->mAnnounced & 1) == 0) {
+        delete form;
+        return;
+    }
+    zpError ignored(0);
+    form->Delete(ignored);
+}
+
 // --- children, tables, links ---
 
 zpError zccFormBase::AddChildForm(zccFormBase* child)
@@ -683,11 +695,11 @@ bool zccFormBase::ReadChildren(zpError& rError, zccProcessStream& in, zccFormSet
             if (listed)
                 child->Delete(ignored);
             else
-                delete child;
+                DiscardUnlisted(child);
             continue;
         }
         if (!listed)
-            delete child;
+            DiscardUnlisted(child);
         return false;
     }
     map.SeekToEnd(rError, *stream);

@@ -188,6 +188,10 @@ public:
                         uint16_t parentFieldIndex);
     // Being-deleted flag, Destroy, then the deleting destructor.
     void Delete(zpError& rError);
+    // Frees a form whose load failed before its form set listed it. One already announced was
+    // heard of (the calculation keeps lists of it): it goes through Delete, so those who heard
+    // of it hear it go; a freed one would leave them holding its address.
+    static void DiscardUnlisted(zccFormBase* form);
 
     // --- children, tables, links ---
     zpError AddChildForm(zccFormBase* child);

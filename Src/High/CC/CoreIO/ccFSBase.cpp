@@ -771,11 +771,11 @@ void zccFormSetBase::ReadForms(zpError& rError, zccProcessStream& in, uint32_t m
                 if (listed)
                     form->Delete(ignored);
                 else
-                    delete form;
+                    zccFormBase::DiscardUnlisted(form);
                 continue;
             }
             if (!listed)
-                delete form;
+                zccFormBase::DiscardUnlisted(form);
             break;
         }
     }
