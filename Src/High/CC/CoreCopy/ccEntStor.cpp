@@ -230,12 +230,22 @@ zccFormSetBase* zccEntity::LoadFormSets(zpError& rError, zccFormSetInfo* only, z
 {
     if (rError.IsError())
         return nullptr;
-    const uint16_t before = GetFormSetCount();
     zosStream* stream = GetStream();
     if (stream == nullptr) {
         rError = Coded(kccErrNoOpenStream, __LINE__, "the entity has no open stream");
         return nullptr;
     }
+    return LoadFormSetsFrom(rError, *stream, only, errorList, valueMode, loadShared, purpose);
+}
+
+zccFormSetBase* zccEntity::LoadFormSetsFrom(zpError& rError, zosStream& from, zccFormSetInfo* only,
+                                            zpArrayList* errorList, uint16_t valueMode, uint16_t loadShared,
+                                            uint32_t purpose)
+{
+    if (rError.IsError())
+        return nullptr;
+    const uint16_t before = GetFormSetCount();
+    zosStream* stream = &from;
     zccProcessStream in;
     in.AttachStream(rError, *stream);
     const bool quiet = (purpose & 1) != 0;

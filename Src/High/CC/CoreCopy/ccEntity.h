@@ -119,6 +119,9 @@ public:
     // call added is deleted again then). purpose bit 0: quiet.
     zccFormSetBase* LoadFormSets(zpError& rError, zccFormSetInfo* only, zpArrayList* errorList, uint16_t valueMode,
                                  uint16_t loadShared, uint32_t purpose);
+    // The same from another entity stream than the open one (read as it is, never expanded).
+    zccFormSetBase* LoadFormSetsFrom(zpError& rError, zosStream& stream, zccFormSetInfo* only, zpArrayList* errorList,
+                                     uint16_t valueMode, uint16_t loadShared, uint32_t purpose);
     // The entity-level persistent objects of the open stream.
     void LoadPersistentObjects(zpError& rError, zpArrayList* errorList);
     // Writes the entity stream to out (a positionable stream). Form sets that

@@ -134,12 +134,12 @@ void zcvConversion::InitFromStream(zpError& rError, const zcvClientConvInfo& con
     }
 }
 
-void zcvConversion::LoadSourceFromStream(zpError& rError, zccEntityList* entities)
+void zcvConversion::LoadSourceFromStream(zpError& rError)
 {
     if (rError.IsError())
         return;
     auto* reader = new (std::nothrow)
-        zcvEntity(rError, entities, mTargetTemplate, mConverter.GetConversionNumber(), mConverter.GetFromState() ? 1 : 0);
+        zcvEntity(rError, mTargetTemplate, mConverter.GetConversionNumber(), mConverter.GetFromState() ? 1 : 0);
     if (!reader) {
         rError = Raise(3, __LINE__);
         return;
@@ -147,7 +147,7 @@ void zcvConversion::LoadSourceFromStream(zpError& rError, zccEntityList* entitie
     mReader = reader;
     if (rError.IsOK())
         reader->AttachStream(rError, mSourceStream);
-    zcvFormSet* set = reader->LoadFormSetByID(rError, mConverter.GetSourceID());
+    zcvFormSet* set = reader->LoadFormSetByID(rError, nullptr, mConverter.GetSourceID());
     if (rError.IsError()) {
         ReleaseReader();
         return;
@@ -525,7 +525,7 @@ void zcvConversion::Run(zpError& rError, zccEntityList* entities, zCalcErrorList
             break;
         }
         if (!intermediateFile && mSourceStream && !mSource) {
-            LoadSourceFromStream(rError, entities);
+            LoadSourceFromStream(rError);
             if (rError.IsError())
                 break;
         }
@@ -680,6 +680,7 @@ void zcvConversion::MatchPickListEntry(zpError& rError, zccValue& value, zctAttF
     for (char c : wanted)
         digits = digits && std::isdigit(static_cast<unsigned char>(c)) != 0;
     if (digits) {
+        // All zeros keep one: an empty text would blank a zero value.
         size_t first = wanted.find_first_not_of('0');
         wanted = first == std::string::npos ? "0" : wanted.substr(first);
     }

@@ -103,7 +103,7 @@ public:
 private:
     void ClearForm(zpError& rError, zccForm* form, uint16_t select, uint16_t keep, bool child);
     // Reads the source form set out of the source stream into a reading entity.
-    void LoadSourceFromStream(zpError& rError, zccEntityList* entities);
+    void LoadSourceFromStream(zpError& rError);
     void ReleaseReader();
     // The source of a run with the intermediate-file flag: the source stream read as an
     // intermediate conversion file through the converter's maps (6 without a stream).

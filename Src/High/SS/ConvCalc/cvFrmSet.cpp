@@ -109,9 +109,11 @@ uint16_t zcvFormSet::HighestCopyNumber(uint16_t number) const
     return highest;
 }
 
-zcvEntity::zcvEntity(zpError& rError, zccEntityList* list, zctFormSet* carrier, uint16_t conversion, uint8_t fromState)
-    : zccEntity(rError, list, nullptr), mCarrier(carrier), mConversion(conversion), mFromState(fromState)
+zcvEntity::zcvEntity(zpError& rError, zctFormSet* carrier, uint16_t conversion, uint8_t fromState)
+    : zccEntity(rError, nullptr, nullptr), mCarrier(carrier), mConversion(conversion), mFromState(fromState)
 {
+    // Only a reader: the identity object every entity gets is never stored from here.
+    GetPersistentObjectList().DeleteAll();
 }
 
 zccFormSetBase* zcvEntity::CreateFormSet(zpError& rError)
@@ -134,23 +136,31 @@ zccFormSetBase* zcvEntity::CreateFormSet(zpError& rError)
     return set;
 }
 
-zccFormSetBase* zcvEntity::LoadFormSet(zpError& rError, zccFormSetInfo* entry)
+zccFormSetBase* zcvEntity::LoadFormSet(zpError& rError, zccFormSetInfo* entry, zosStream* stream)
 {
     if (rError.IsError() || !entry)
         return nullptr;
-    return LoadFormSets(rError, entry, nullptr, 0, 0, 1);
+    zosStream* from = stream ? stream : GetStream();
+    if (!from)
+        return nullptr;
+    zccFormSetBase* set = LoadFormSetsFrom(rError, *from, entry, nullptr, 0, 0, 1);
+    from->Flush();
+    return set;
 }
 
-zcvFormSet* zcvEntity::LoadFormSetByID(zpError& rError, const zpString& id)
+zcvFormSet* zcvEntity::LoadFormSetByID(zpError& rError, zosStream* stream, const zpString& id)
 {
     if (rError.IsError())
         return nullptr;
     zccFormSetInfoList directory;
-    ReadFormSetInfoList(rError, directory);
+    if (stream && stream != GetStream())
+        ReadFormSetInfoListFromStream(rError, *stream, directory);
+    else
+        ReadFormSetInfoList(rError, directory);
     zccFormSetInfo* entry = rError.IsOK() ? directory.FindByName(id) : nullptr;
     if (rError.IsOK() && !entry)
         rError = zpError(zpExceptionBase(520, kThisFile, __LINE__, true));
-    zccFormSetBase* set = rError.IsOK() ? LoadFormSet(rError, entry) : nullptr;
+    zccFormSetBase* set = rError.IsOK() ? LoadFormSet(rError, entry, stream) : nullptr;
     if (rError.IsOK() && !set)
         rError = zpError(zpExceptionBase(520, kThisFile, __LINE__, true));
     return rError.IsOK() ? static_cast<zcvFormSet*>(set) : nullptr;

@@ -57,18 +57,22 @@ private:
 
 class zcvEntity : public zccEntity {
 public:
-    // carrier and conversion name the converter whose maps read the stored form sets.
-    zcvEntity(zpError& rError, zccEntityList* list, zctFormSet* carrier, uint16_t conversion, uint8_t fromState);
+    // carrier and conversion name the converter whose maps read the stored form sets. The
+    // entity is only a reader: it joins no entity list, so no listener of the list hears of
+    // it, and it keeps no persistent objects.
+    zcvEntity(zpError& rError, zctFormSet* carrier, uint16_t conversion, uint8_t fromState);
 
     // A new conversion form set in this entity; null with the error when it cannot be made.
     zccFormSetBase* CreateFormSet(zpError& rError) override;
-    // The stored form set named exactly id, read from the attached stream: 520 when
-    // the stream's directory lacks it; the stream's own error when it does not read.
-    zcvFormSet* LoadFormSetByID(zpError& rError, const zpString& id);
+    // The stored form set named exactly id, read from stream (the attached one when null):
+    // 520 when the stream's directory lacks it; the stream's own error when it does not read.
+    zcvFormSet* LoadFormSetByID(zpError& rError, zosStream* stream, const zpString& id);
     // The attached stream's form-set directory (543 without a stream).
     void ReadFormSetDirectory(zpError& rError, zccFormSetInfoList& list) { ReadFormSetInfoList(rError, list); }
-    // The form set of one directory entry, read from the attached stream; null on failure.
-    zccFormSetBase* LoadFormSet(zpError& rError, zccFormSetInfo* entry);
+    // The form set of one directory entry, read from stream, or from the attached stream when
+    // stream is null (nothing is read when both are null); the stream is flushed afterwards.
+    // The form set added, null on failure.
+    zccFormSetBase* LoadFormSet(zpError& rError, zccFormSetInfo* entry, zosStream* stream = nullptr);
 
 private:
     zctFormSet* mCarrier;

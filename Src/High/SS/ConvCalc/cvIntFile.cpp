@@ -178,7 +178,9 @@ zcvFormSet* zcvReadIntermediateFile(zpError& rError, zcxFileReaderBase& reader, 
                 value->SetFromText(problem, type, field.text.c_str(), 0, 0, zccValue::GetDefaultTableNumber());
             if (!value || problem.IsError()) {
                 delete value;
-                zcvAddMessage(rError, messages, "Couldn't make field value for field " + fieldText, zcxMaskedText(field.text));
+                // A value text may be an SSN or an EIN: those show their last four digits only (issue #235).
+                zcvAddMessage(rError, messages, "Couldn't make field value for field " + fieldText,
+                              zcxMaskedMessageText(field.text));
                 continue;
             }
             form->SetValue(problem, number, field.index, value, 0);
@@ -188,7 +190,7 @@ zcvFormSet* zcvReadIntermediateFile(zpError& rError, zcxFileReaderBase& reader, 
                     break;
                 }
                 zcvAddMessage(rError, messages, "Couldn't add field to form/field " + formText + "/" + fieldText,
-                              zcxMaskedText(field.text));
+                              zcxMaskedMessageText(field.text));
             }
         }
     }

@@ -137,10 +137,14 @@ bool zCalcCodeSectionCopy::DependsOn(zpError& rError, zCalcCodeSectionCopy* othe
     }
     bool depends = false;
     const zctFormID& otherID = other->GetForm()->GetFormID();
+    // A child's code names its parent "__STFM__": those reads count for the parent's copies.
+    const bool parent = mForm->GetParentForm() == other->GetForm();
+    const zctFormID parentID(kCalcParentFormID);
     if (otherTemplate->LockFields().IsOK()) {
         for (uint16_t field : Fields(assigned)) {
             const zctFieldRecord* record = otherTemplate->GetField(field);
-            if (record && reads->Contains(otherID, record->GetFieldID())) {
+            if (record && (reads->Contains(otherID, record->GetFieldID()) ||
+                           (parent && reads->Contains(parentID, record->GetFieldID())))) {
                 depends = true;
                 break;
             }

@@ -82,19 +82,22 @@ TEST_F(IntermediateFile, ARefusedFieldAddsAMessageAndTheFollowingFieldsAreRead)
 {
     Open();
     FileText file(H("S1", 0) + D("TAX", 0, "not a number") + D("UNKNOWN", 0, "x") + D("C1", 9, "past the rows") +
-                  D("TAX", 0, "id 123-45-6789") + D("NAME", 0, "Bo"));
+                  D("TAX", 0, "id 123-45-6789") + D("TAX", 0, "line 12345") + D("NAME", 0, "Bo"));
     zcxIntermediateFileReader reader;
     std::vector<std::string> messages;
     zpError err(0);
     std::unique_ptr<zcvFormSet> set(zcvReadIntermediateFile(err, reader, file.Stream(), mTemplate.get(), 0, 0,
                                                             zpString("S2025SRC"), &messages, nullptr));
     ASSERT_TRUE(err.IsOK()) << err.GetCode();
-    ASSERT_EQ(messages.size(), 4u);
+    ASSERT_EQ(messages.size(), 5u);
     EXPECT_EQ(messages[0], "Couldn't make field value for field TAX [not a number]");
     EXPECT_EQ(messages[1], "Couldn't make field value for field UNKNOWN [x]");
     EXPECT_EQ(messages[2], "Couldn't add field to form/field S1/C1 [past the rows]");
     // A number that could be an SSN shows its last four digits only.
     EXPECT_EQ(messages[3].find("123-45"), std::string::npos) << messages[3];
+    EXPECT_NE(messages[3].find("6789"), std::string::npos) << messages[3];
+    // Issue #235: only what is an SSN, an EIN or an account number is masked; other numbers stay.
+    EXPECT_EQ(messages[4], "Couldn't make field value for field TAX [line 12345]");
     auto* s1 = dynamic_cast<zcvForm*>(set->FindForm(zctFormID("S1").GetChars(), 0));
     ASSERT_NE(s1, nullptr);
     std::unique_ptr<zccValue> name(s1->GetValueCopy(err, 1, 0, false));

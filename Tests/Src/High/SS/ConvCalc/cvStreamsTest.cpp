@@ -92,6 +92,80 @@ TEST_F(ConvStreams, AFileConverterReadsThroughItsMapsAloneIntoANewEntityOnAStrea
     EXPECT_EQ(TargetValue(*loaded, "NAME"), "From last year");
 }
 
+// Counts the entities the list's listeners hear of.
+class EntityEvents : public zccEventTargetBase {
+public:
+    zpError HandleEvent(zccEvent& event) override
+    {
+        if (event.GetType() == kccEventNewEntity)
+            ++added;
+        if (event.GetType() == kccEventDeleteEntity)
+            ++deleted;
+        return 0;
+    }
+    int added = 0, deleted = 0;
+};
+
+// The reading entity joins no list: the list's listeners hear only of the new target entity.
+TEST_F(ConvStreams, TheReadingEntityIsNeverSeenByTheListsListeners)
+{
+    zccValueFormSet::InstallAsFormSetClass();
+    Open(cvtest::kCarryName, 3);
+    Put(Form(mSource, "S1"), 1, Text("From last year"), 1);
+    std::vector<uint8_t> bytes = StoreSourceAndForgetItsTemplate();
+    EntityEvents heard;
+    zpError err(0);
+    mEntities->AddEventReceiver(err, kccEventNewEntity, &heard);
+    mEntities->AddEventReceiver(err, kccEventDeleteEntity, &heard);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+
+    zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    zosOMStream out(err, 1024, zosStream::kBinary | zosStream::kOutput);
+    zcvConversion conversion;
+    conversion.InitToStream(err, mConverter, &in, &out, 4);
+    conversion.Run(err, mEntities.get(), nullptr, nullptr, nullptr, 1, 0, nullptr);
+    EXPECT_TRUE(err.IsOK()) << err.GetCode();
+    EXPECT_EQ(heard.added, 1);
+    EXPECT_EQ(heard.deleted, 1);
+    zpError removed(0);
+    mEntities->RemoveEventReceiver(removed, kccEventNewEntity, &heard);
+    mEntities->RemoveEventReceiver(removed, kccEventDeleteEntity, &heard);
+
+    zcvEntity reader(err, mConverter.GetTargetTemplate(), mConverter.GetConversionNumber(), 0);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    EXPECT_EQ(reader.GetEntityList(), nullptr);
+    EXPECT_EQ(reader.GetPersistentObjectList().GetCount(), 0);
+}
+
+// A directory entry is read from a stream of the caller's; without any stream nothing is read.
+TEST_F(ConvStreams, TheReadingEntityReadsAFormSetFromAStreamItWasGiven)
+{
+    zccValueFormSet::InstallAsFormSetClass();
+    Open(cvtest::kCarryName, 3);
+    Put(Form(mSource, "S1"), 1, Text("From last year"), 1);
+    std::vector<uint8_t> bytes = StoreSourceAndForgetItsTemplate();
+    zpError err(0);
+    zcvEntity reader(err, mConverter.GetTargetTemplate(), mConverter.GetConversionNumber(), 0);
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+
+    zccFormSetInfo none;
+    EXPECT_EQ(reader.LoadFormSet(err, &none, nullptr), nullptr);
+    EXPECT_TRUE(err.IsOK()) << err.GetCode();
+    EXPECT_EQ(reader.GetFormSetCount(), 0);
+
+    zosIMStream in(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    zcvFormSet* set = reader.LoadFormSetByID(err, &in, mConverter.GetSourceID());
+    ASSERT_TRUE(err.IsOK()) << err.GetCode();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(reader.GetStream(), nullptr);
+    EXPECT_EQ(reader.GetFormSetCount(), 1);
+    EXPECT_EQ(set->GetFormSetID().GetText(), std::string(mConverter.GetSourceID().GetText()));
+
+    zosIMStream again(bytes.data(), uint32_t(bytes.size()), zosStream::kBinary | zosStream::kInput);
+    EXPECT_EQ(reader.LoadFormSetByID(err, &again, zpString("S2026NONE")), nullptr);
+    EXPECT_EQ(err.GetCode(), 520);
+}
+
 TEST_F(ConvStreams, AFileConverterWhoseSourceIsNotInTheStreamFails520AndWritesNothing)
 {
     zccValueFormSet::InstallAsFormSetClass();
@@ -201,6 +275,8 @@ TEST_F(PickListMatch, TheLongestCommonPrefixWinsIgnoringCase)
         {"0042", 1, "42"},   // digits lose their leading zeros first
         {"xyz", 1, "Single"},  // no shared character: entry 0
         {"007", 2, "7"},     // no pick list: the normalised text
+        {"000", 2, "0"},     // all zeros keep one: an empty text would blank the value
+        {"000", 1, "Single"},
         {"ab", 2, "ab"},
     };
     for (const Case& c : cases)

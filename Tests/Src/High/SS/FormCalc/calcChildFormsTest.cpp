@@ -42,38 +42,48 @@ const char kChildTemplate[] = R"(<template byteOrder="0">
   </home>
 </template>)";
 
-class ChildForms : public fvtest::CalcSuite<kChildTemplate> {
+// A parent form "PAR" with two children "ITEM" hanging from its fields A1 and A2.
+template <const char* kTemplate>
+class ParentAndTwoChildren : public fvtest::CalcSuite<kTemplate> {
 protected:
-    void SetUp() override
+    void StartWith(const char* formSetID)
     {
-        Start("S2026KIDS");
-        parent = FormMLWorld::AddForm(set, "PAR", 0);
+        this->Start(formSetID);
+        parent = FormMLWorld::AddForm(this->set, "PAR", 0);
         first = Child("A1");
         second = Child("A2");
     }
     zccForm* Child(const char* anchor)
     {
         zpError error(0);
-        zctForm* t = set->GetFormSetTemplate()->FindForm(zctFormID("ITEM"));
-        zccForm* child = parent->CreateChildForm(error, zctFormID("ITEM"), 0, Field(parent, anchor), 0, t, 0);
+        zctForm* t = this->set->GetFormSetTemplate()->FindForm(zctFormID("ITEM"));
+        zccForm* child = parent->CreateChildForm(error, zctFormID("ITEM"), 0, this->Field(parent, anchor), 0, t, 0);
         EXPECT_TRUE(error.IsOK()) << error.GetCode();
         return child;
     }
-    static void Money(zccForm* form, const char* id, uint32_t cents) { Put(form, id, 11, cents); }
+    static void Money(zccForm* form, const char* id, uint32_t cents)
+    {
+        fvtest::CalcSuite<kTemplate>::Put(form, id, 11, cents);
+    }
     zCalcCodeSectionCopy* Copy(zccForm* form, const char* name) const
     {
-        zCalcCodeSectionCopyList* list = queue->FindCopyList(form);
+        zCalcCodeSectionCopyList* list = this->queue->FindCopyList(form);
         return list != nullptr ? list->FindCopyByName(name) : nullptr;
     }
     bool Queued(const zCalcCodeSectionCopy* copy) const
     {
-        const auto queued = queue->GetQueuedCopies();
+        const auto queued = this->queue->GetQueuedCopies();
         return std::find(queued.begin(), queued.end(), copy) != queued.end();
     }
 
     zccForm* parent = nullptr;
     zccForm* first = nullptr;
     zccForm* second = nullptr;
+};
+
+class ChildForms : public ParentAndTwoChildren<kChildTemplate> {
+protected:
+    void SetUp() override { StartWith("S2026KIDS"); }
 };
 
 TEST_F(ChildForms, EachChildsCodeHasTheParentReadingItsAnchorAsDependent)
@@ -136,6 +146,75 @@ TEST_F(ChildForms, AHostCalculatingWhileWorkIsQueuedTotalsTheParent)
     EXPECT_TRUE(queue->IsEmpty());
     EXPECT_FALSE(queue->IsFormSetQueued(set));
     EXPECT_EQ(Data(parent, "TOT"), 5000u);
+}
+
+const char kParentReadTemplate[] = R"(<template byteOrder="0">
+  <home group="1"><formSet id="18500" set="S2026PRNT" number="9" flags="0"/><strings id="7000"><s></s></strings></home>
+  <home group="2">
+    <form id="18000" form="PAR" set="S2026PRNT" number="1" setNumber="9" flags="0" copyType="1"/>
+    <fields id="1900">
+      <field id="A1" kind="11" itemize="1"/><field id="A2" kind="11" itemize="1"/><field id="TOT" kind="11"/>
+      <field id="BASE" kind="11"/><field id="SHARE" kind="11"/>
+    </fields>
+    <calc form="PAR">
+      <section name="TOTAL">
+        LocalFieldAddress TOT 0
+        LocalField A1 0
+        LocalField A2 0
+        OpCodeAdd
+        CodeAssignField
+      </section>
+      <section name="SHARE">
+        LocalFieldAddress SHARE 0
+        LocalField BASE 0
+        CodeAssignField
+      </section>
+    </calc>
+  </home>
+  <home group="3">
+    <form id="18000" form="ITEM" set="S2026PRNT" number="2" setNumber="9" flags="0" copyType="8"/>
+    <fields id="1900"><field id="__POR__" kind="3"/><field id="PSH" kind="11"/></fields>
+    <calc form="ITEM">
+      <section name="FROMPAR">
+        LocalFieldAddress PSH 0
+        LinkedField SHARE 0
+        CodeAssignField
+      </section>
+    </calc>
+  </home>
+</template>)";
+
+class ParentReads : public ParentAndTwoChildren<kParentReadTemplate> {
+protected:
+    void SetUp() override { StartWith("S2026PRNT"); }
+};
+
+// A child's code reads its parent through "__STFM__": it depends on the parent's copy that assigns
+// what it reads, so the parent's new value reaches every child.
+TEST_F(ParentReads, AChildReadingItsParentThroughTheParentNameDependsOnTheParentsCode)
+{
+    zCalcCodeSectionCopy* share = Copy(parent, "SHARE");
+    zCalcCodeSectionCopy* total = Copy(parent, "TOTAL");
+    ASSERT_NE(share, nullptr);
+    ASSERT_NE(total, nullptr);
+    for (zccForm* child : {first, second}) {
+        zCalcCodeSectionCopy* reader = Copy(child, "FROMPAR");
+        ASSERT_NE(reader, nullptr);
+        EXPECT_TRUE(share->HasDependent(reader, zCalcCodeSectionCopy::kOtherForms));
+        EXPECT_FALSE(total->HasDependent(reader, zCalcCodeSectionCopy::kOtherForms));
+    }
+
+    Money(parent, "BASE", 700);
+    Run(1);
+    ASSERT_EQ(Data(parent, "SHARE"), 700u);
+    EXPECT_EQ(Data(first, "PSH"), 700u);
+    EXPECT_EQ(Data(second, "PSH"), 700u);
+
+    Money(parent, "BASE", 900);
+    Run(1);
+    EXPECT_EQ(Data(parent, "SHARE"), 900u);
+    EXPECT_EQ(Data(first, "PSH"), 900u);
+    EXPECT_EQ(Data(second, "PSH"), 900u);
 }
 
 }  // namespace
