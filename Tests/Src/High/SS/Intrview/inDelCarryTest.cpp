@@ -126,14 +126,7 @@ TEST_F(DeletionCarryTest, AnotherCopyDeletedFromOutsideLeavesTheInterviewWhereIt
     manager->CollectItemsByTopicAddress(e, "Bare", items);
     ASSERT_EQ(items.size(), 2u);
     zinInterviewItem* first = items.front()->GetForm(e) != second ? items.front() : items.back();
-    auto* sequence = new zinQASequence;
-    sequence->AddStage(new zinTopicStage(e, set, manager->MakeAddress(e, first), 1));
-    ASSERT_TRUE(pcm->StartQASequence(sequence).IsOK());
-    uint32_t type = 0;
-    uint16_t finished = 0;
-    e = pcm->DoNext(type, finished);
-    ASSERT_TRUE(e.IsOK()) << Printed(e);
-    ASSERT_EQ(type, zinProcessControl::kStepDialog);
+    StartAt(first, "B");
     const uint32_t kind = pcm->GetStatementKind();
     second->Delete(e);
     ASSERT_TRUE(e.IsOK()) << Printed(e);
