@@ -169,6 +169,7 @@ void zinFieldBoxModels::Reset()
 void zinFieldBoxModels::Build(zpError& rError, const zinEditControlBase& control, const char* source)
 {
     Reset();
+    errorSource = source;
     if (rError.IsError() || !control.GetFieldAddress())
         return;
     auto outOfMemory = [&](uint32_t line) { rError = zpCodedError(3, source, line, "no memory for the check box"); };
@@ -205,7 +206,7 @@ void zinFieldBoxModels::Rebind(zpError& rError, const zinEditControlBase& contro
         return;
     std::unique_ptr<zedForm> fresh(new (std::nothrow) zedForm(rError, address.get()));
     if (!fresh) {
-        rError = zpCodedError(3, "inCBCtrl", 408, "no memory for a form model");
+        rError = zpCodedError(3, errorSource, 408, "no memory for a form model");
         return;
     }
     if (rError.IsOK())

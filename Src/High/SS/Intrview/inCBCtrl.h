@@ -26,9 +26,12 @@ struct zinFieldBoxModels {
     // Out of memory: code 3 under source at the model's line (408, 418, 428).
     void Build(zpError& rError, const zinEditControlBase& control, const char* source);
     // Bound again over the field as it stands: the form may have come or gone since the last look.
-    // checked, when given, takes the box's state (0 on error).
+    // checked, when given, takes the box's state (0 on error). Out of memory names Build's source.
     void Rebind(zpError& rError, const zinEditControlBase& control, uint16_t* checked = nullptr);
     void Reset();
+
+    // The control's name in out-of-memory errors (a text that lives as long as the program).
+    const char* errorSource = "inCBCtrl";
 
     std::unique_ptr<zccFormFieldAddress> address;
     std::unique_ptr<zedForm> form;

@@ -309,7 +309,9 @@ void zinInterviewItemEventHandler::OnNewForm(zpError& rError, zccForm* form)
         return;
     uint16_t index = 0;
     const bool missing = mItem->FindUnmatchedFormId(form->GetFormID(), index);
-    // A followed id takes every further form the item's context reaches, once.
+    // A followed id takes every further form the item's context reaches, once. Having the id is not
+    // enough (issue #235): a copy's item would take every new copy of its own form and count, and
+    // listen to, another copy's answers.
     const bool followed = mItem->FollowsFormId(form->GetFormID());
     const bool takes = (missing || followed) && mItem->FindHandledForm(form) == zinInterviewItem::kNone &&
                        (!followed || mItem->ReachesForm(rError, form));

@@ -1047,8 +1047,9 @@ void zinProcessControl::OnItemDeleted(zpError& rError, zinInterviewItem* item, z
                 top->SetRoutineIP(cleared);
             }
         } else if (inside && engine.FindTopicAfterReturn(rError, item, parent)) {
-            // (Only an item the running topic stands in moves the interview: another item of the
-            // same copy going too must not undo where the first one sent it.)
+            // Only an item the running topic stands in moves the interview (issue #235): another
+            // item of the same copy going too would undo where the first one sent it, and any
+            // other item going would restart the interview at that item's parent.
             mKind = 0;
             mStepType = 0;
         }

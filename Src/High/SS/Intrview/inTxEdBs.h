@@ -95,6 +95,9 @@ public:
     static constexpr uint16_t kClassID = 1446;
     static constexpr uint32_t kKind = 31;
 
+    zinCCEditControl() = default;
+    // A card edit made in code takes the text edit's values as they are.
+    using zinTextEditBase::zinTextEditBase;
     uint16_t GetClassID() const override { return kClassID; }
     int Accept(zinControlBaseVisitor& visitor) override { return visitor.VisitCCEditControl(*this); }
     uint32_t GetControlKind() const override { return kKind; }

@@ -115,4 +115,25 @@ TEST_F(DeletionCarryTest, WithoutACarriedStatementTheParentOfTheGoneTopicRuns)
     EXPECT_EQ(AfterDeleting("Bare", "B"), "O");
 }
 
+// Only a deletion that takes the running topic away moves the interview: another copy deleted
+// from outside leaves it at the dialog it shows (issue #235).
+TEST_F(DeletionCarryTest, AnotherCopyDeletedFromOutsideLeavesTheInterviewWhereItStands)
+{
+    zpError e(0);
+    zccForm* second = fvtest::FormMLWorld::AddForm(set, "W2", 2);
+    ASSERT_NE(second, nullptr);
+    std::vector<zinInterviewItem*> items;
+    manager->CollectItemsByTopicAddress(e, "Bare", items);
+    ASSERT_EQ(items.size(), 2u);
+    zinInterviewItem* first = items.front()->GetForm(e) != second ? items.front() : items.back();
+    StartAt(first, "B");
+    const uint32_t kind = pcm->GetStatementKind();
+    second->Delete(e);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    auto* stage = static_cast<zinTopicStage*>(pcm->CurrentStage());
+    EXPECT_EQ(stage->GetEngine().CurrentTopicItem(), first) << "the topic it stood in runs on";
+    EXPECT_EQ(pcm->GetStatementKind(), kind);
+    EXPECT_EQ(pcm->GetStepType(), zinProcessControl::kStepDialog);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@
 #include "Src/High/SS/Intrview/inTxCtrl.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 #include "Tests/Src/High/SS/Intrview/inDialogFixture.h"
+// The one file of this test program that brings in the failing allocator.
+#include "Tests/Support/TestAllocator.h"
 
 namespace {
 
@@ -331,6 +334,28 @@ TEST_F(GroupControlTest, ToggleButtonsAndCardEdits)
     EXPECT_EQ(card->Accept(kinds), 21);
     EXPECT_NE(card->GetFieldEditModel(), nullptr);
     EXPECT_TRUE(e.IsOK()) << Printed(e);
+}
+
+// A card edit made in code, as a table or a starter stage makes one: its models come at once.
+TEST_F(GroupControlTest, ACardEditMadeInCodeTakesTheTextEditsValues)
+{
+    struct Case {
+        uint16_t tied, local;
+        bool fieldModel;
+    } cases[] = {{1, 65535, true}, {0, 7, false}};
+    for (const Case& c : cases) {
+        zpError e(0);
+        zinCCEditControl card(e, c.tied, c.local, new zccFormFieldAddress(e, set, "W2[1].CARD", 0), 0, 3, 0, 20, 1, 0,
+                              0, zpString("Card"));
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        EXPECT_EQ(card.GetControlKind(), 31u);
+        EXPECT_EQ(card.IsTiedToField(), c.fieldModel);
+        EXPECT_EQ(card.GetFieldEditModel() != nullptr, c.fieldModel) << c.tied;
+        EXPECT_EQ(card.GetLocalEditModel() != nullptr, !c.fieldModel) << c.tied;
+        zpString reader;
+        EXPECT_TRUE(card.GetReaderText(e, reader));
+        EXPECT_STREQ(reader.GetText(), "Card");
+    }
 }
 
 class ListBoxTest : public GroupControlTest {
@@ -1059,6 +1084,51 @@ TEST_F(GroupControlTest, SingleRadioButtonsOfOneGroupActOnOneField)
     EXPECT_NE(local->GetBoxModel(), nullptr);
     EXPECT_NE(yes->GetFieldBoxModel(), nullptr);
     EXPECT_NE(yes->GetGroupModel(), nullptr);
+}
+
+// The form model made again on loading and storing names the radio button when memory runs out.
+TEST_F(GroupControlTest, ASingleRadioButtonOutOfMemoryOnLoadingOrStoringNamesItself)
+{
+#if !FV_TEST_ALLOCATOR
+    GTEST_SKIP() << "the sanitizer keeps its own allocator";
+#else
+    zpError e = RunToDialog(7);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    auto* yes = dynamic_cast<zinSingleRadioButtonControl*>(engine->GetDialogInfo().GetControlAt(0));
+    ASSERT_NE(yes, nullptr);
+    yes->StoreValue(e, 1);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_FALSE(set->GetFormsByFormID(zctFormID("W2")).empty()) << "the form is there to load from";
+    const std::function<void(zpError&)> steps[] = {
+        [&](zpError& failed) {
+            uint16_t selected = 0;
+            yes->LoadValue(failed, selected);
+        },
+        [&](zpError& failed) { yes->StoreValue(failed, 1); }};
+    for (size_t s = 0; s < 2; ++s) {
+        bool met = false;
+        // Each allocation of the step fails in turn, until the one of the form model.
+        for (long n = 0; n < 1000 && !met; ++n) {
+            zpError failed(0);
+            fvtest::TestAllocator::failAfter = n;
+            try {
+                steps[s](failed);
+            } catch (const std::bad_alloc&) {
+            }
+            const bool ranThrough = fvtest::TestAllocator::failAfter >= 0;
+            fvtest::TestAllocator::failAfter = -1;
+            if (ranThrough)
+                break;
+            const std::string text = Printed(failed);
+            if (text.find("no memory for a form model") == std::string::npos)
+                continue;
+            met = true;
+            EXPECT_EQ(failed.GetCode(), 3);
+            EXPECT_NE(text.find("zinSingleRadioButtonCtrl"), std::string::npos) << s << ": " << text;
+        }
+        EXPECT_TRUE(met) << s;
+    }
+#endif
 }
 
 TEST_F(GroupControlTest, ASingleRadioButtonWhoseLocalCannotBeReadFailsToBuild)

@@ -943,6 +943,9 @@ TEST_F(PerCopyItemTest, AnItemListeningForAMissingFormTakesNoOtherCopyOfItsOwnFo
     std::vector<zinInterviewItem*> items;
     manager->CollectItemsByTopicAddress(e, "Employees", items);
     EXPECT_EQ(items.size(), 2u) << "the new copy has its own item";
+    fvtest::FormMLWorld::Set(second, second->GetFieldNumber(e, zctFormID("SSN")), 0,
+                             fvtest::FormMLWorld::Text(7, "123-45-6789"), 1);
+    EXPECT_EQ(item->SumHandledFormCounts(), 0u) << "copy 2's answer is not copy 1's (issue #235)";
 
     ASSERT_NE(fvtest::FormMLWorld::AddForm(set, "W3", 0), nullptr);
     EXPECT_EQ(item->HandledFormCount(), 2u) << "the missing form is taken when it comes";

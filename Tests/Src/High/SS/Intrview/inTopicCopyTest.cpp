@@ -91,23 +91,6 @@ protected:
         }
         return nullptr;
     }
-    // Runs the topic's item to its dialog.
-    void StartAt(zinInterviewItem* item, const char* tag)
-    {
-        ASSERT_NE(item, nullptr);
-        zpError e(0);
-        auto* sequence = new zinQASequence;
-        sequence->AddStage(new zinTopicStage(e, set, manager->MakeAddress(e, item), 1));
-        ASSERT_TRUE(pcm->StartQASequence(sequence).IsOK());
-        uint32_t type = 0;
-        uint16_t finished = 0;
-        e = pcm->DoNext(type, finished);
-        ASSERT_TRUE(e.IsOK()) << Printed(e);
-        ASSERT_EQ(type, uint32_t(zinProcessControl::kStepDialog));
-        zpString shown;
-        pcm->CurrentDialog()->GetTag(shown);
-        ASSERT_STREQ(shown.GetText(), tag);
-    }
     zinTextEditBase* Edit(uint16_t at)
     {
         zinDialogInfo* dialog = pcm->CurrentDialog();

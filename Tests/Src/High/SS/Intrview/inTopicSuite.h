@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "Src/High/SS/Intrview/inDlgInf.h"
+#include "Src/High/SS/Intrview/inIntItm.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
 #include "Src/High/SS/Intrview/inPCMSt.h"
+#include "Src/High/SS/Intrview/inQASeq.h"
+#include "Src/High/SS/Intrview/inTpStag.h"
 #include "Src/Low/AT/Intrview/inAtTree.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
 
@@ -47,6 +51,25 @@ protected:
         ASSERT_TRUE(e.IsOK()) << printed.str();
         pcm = std::make_unique<zinProcessControl>(e, set);
         pcm->AddItemManager(manager.get());
+    }
+    // Runs the topic's item to its dialog.
+    void StartAt(zinInterviewItem* item, const char* tag)
+    {
+        ASSERT_NE(item, nullptr);
+        zpError e(0);
+        auto* sequence = new zinQASequence;
+        sequence->AddStage(new zinTopicStage(e, set, manager->MakeAddress(e, item), 1));
+        ASSERT_TRUE(pcm->StartQASequence(sequence).IsOK());
+        uint32_t type = 0;
+        uint16_t finished = 0;
+        e = pcm->DoNext(type, finished);
+        std::ostringstream printed;
+        e.Print(printed, "\n");
+        ASSERT_TRUE(e.IsOK()) << printed.str();
+        ASSERT_EQ(type, uint32_t(zinProcessControl::kStepDialog));
+        zpString shown;
+        pcm->CurrentDialog()->GetTag(shown);
+        ASSERT_STREQ(shown.GetText(), tag);
     }
     void TearDown() override
     {
