@@ -185,13 +185,19 @@ namespace {
 
 TEST_F(OfxParserTest, StrictParsingFailsOnAFlaggedValue)
 {
-    const std::string response = Response(
-        "<TAXW2MSGSRSV1><TAXW2TRNRS><TRNUID>1</TRNUID><STATUS><CODE>0</CODE></STATUS><TAXW2RS>"
-        "<TAXW2_V100><WAGES>99999999999.99</WAGES></TAXW2_V100></TAXW2RS></TAXW2TRNRS></TAXW2MSGSRSV1>");
-    EXPECT_EQ(Parse(response).GetCode(), kpipErrXml);
-    EXPECT_EQ(mParser->SetStrict(0), 1);
-    EXPECT_TRUE(Parse(response).IsOK());
-    EXPECT_EQ(mOut.size(), 1u);
+    // An amount too large, and markup where the amount belongs.
+    for (const char* wages : {"99999999999.99", "12<X>5</X>"}) {
+        SCOPED_TRACE(wages);
+        const std::string response = Response(
+            std::string("<TAXW2MSGSRSV1><TAXW2TRNRS><TRNUID>1</TRNUID><STATUS><CODE>0</CODE></STATUS><TAXW2RS>"
+                        "<TAXW2_V100><WAGES>") +
+            wages + "</WAGES></TAXW2_V100></TAXW2RS></TAXW2TRNRS></TAXW2MSGSRSV1>");
+        mParser->SetStrict(1);
+        EXPECT_EQ(Parse(response).GetCode(), kpipErrXml);
+        EXPECT_EQ(mParser->SetStrict(0), 1);
+        EXPECT_TRUE(Parse(response).IsOK());
+        EXPECT_EQ(mOut.size(), 1u);
+    }
 }
 
 // An amount the value layer cannot read is the parse's error, strict or not, naming its tag.
