@@ -1,10 +1,13 @@
 // Feeds damaged data files to the PDF printer facade: the first byte picks the
-// request's options (filing, records, selected forms, text mode), the rest is
-// the data file. Whatever the bytes, a request ends as exactly one result in
-// each list (none only for no input), and the entity list is as before.
+// request's options (filing, records, selected forms, text mode) and, with its
+// top bit, the print component's entry (the entity as stored, one result per
+// form set); the rest is the data. Whatever the bytes, a data-file request ends
+// as exactly one result in each list (none only for no input), an entity
+// request as the same number in each, and the entity list is as before.
 // Seeds: the employer data files our store writes (plain and compressed).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -121,17 +124,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<int32_t> codes;
     std::vector<char*> messages;
     bool overflow = false;
+    const bool entityImage = (data[0] & 0x80) != 0;
     try {
-        zfePDFPrinterFacade::PrintToPDF(static_cast<uint32_t>(size - 1), size > 1 ? data + 1 : nullptr, options,
-                                        sizes, buffers, kinds, codes, messages);
+        if (entityImage)
+            zfePDFPrinterFacade::PrintEntityToPDF(static_cast<uint32_t>(size - 1), size > 1 ? data + 1 : nullptr,
+                                                  options, sizes, buffers, kinds, codes, messages);
+        else
+            zfePDFPrinterFacade::PrintToPDF(static_cast<uint32_t>(size - 1), size > 1 ? data + 1 : nullptr, options,
+                                            sizes, buffers, kinds, codes, messages);
     } catch (const zpExceptionBase&) {
         overflow = true;  // the overflow stop, thrown on after the lists are filled
     }
-    const size_t expected = size > 1 ? 1 : 0;
+    const size_t expected = size > 1 ? (entityImage ? std::max<size_t>(sizes.size(), 1) : 1) : 0;
     if (sizes.size() != expected || buffers.size() != expected || kinds.size() != expected ||
         codes.size() != expected || messages.size() != expected)
         std::abort();
-    if (overflow && (codes.empty() || codes[0] != 10279))
+    bool stopped = false;
+    for (int32_t code : codes)
+        stopped = stopped || code == 10279;
+    if (overflow && !stopped)
         std::abort();
     if (list->GetEntityCount() != entities || list->GetCurrentEntity() != current)
         std::abort();

@@ -267,11 +267,14 @@ zccFormSet* zfeFieldAddr::FindOrCreateFormSet()
     zccFormSet* formSet = FindFormSet();
     if (formSet != nullptr || mEntity == nullptr || mFormSetName.empty())
         return formSet;
-    zctFormSet* formSetTemplate = GetFormSetTemplate();
-    if (formSetTemplate == nullptr)
-        Fail(520, __LINE__, "Invalid FormSet ID: " + mFormSetName);
+    zpString id;
+    id.Assign(mFormSetName);
     zpError error(0);
-    auto* made = new zccValueFormSet(error, mEntity, formSetTemplate);
+    // Made by id, so an unknown set fails with the form set's own 520 and text; the
+    // failed set is taken out of the entity again.
+    auto* made = new zccValueFormSet(error, mEntity, id, std::string());
+    if (error.IsError())
+        delete made;
     RaiseIfError(error, __LINE__);
     return made;
 }

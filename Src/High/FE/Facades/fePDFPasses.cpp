@@ -1,5 +1,6 @@
 // The two printing passes of the PDF printer facade: every form set by CWFP
 // category, or the forms a "RestrictToForms" list names.
+#include <algorithm>
 #include <cctype>
 #include <iostream>
 
@@ -56,6 +57,28 @@ std::string Title(zctFormSet* formSetTemplate, const std::string& fallback)
     if (formSetTemplate != nullptr)
         formSetTemplate->GetString3(text);
     return text.IsEmpty() ? fallback : std::string(text.GetText());
+}
+
+// The all-form-sets restriction: "RestrictToFormset" when given, else "RestrictToFormsets".
+std::string Restriction(const zfePDFPrinterFacade::Options& options)
+{
+    std::string restriction = zfePDFPrinterFacade::GetOption(options, "RestrictToFormset");
+    if (restriction.empty())
+        restriction = zfePDFPrinterFacade::GetOption(options, "RestrictToFormsets");
+    return Upper(restriction);
+}
+
+// Whether the restriction holds the form set's id or its mapped id (every set without one).
+bool Chosen(const std::string& restriction, zctFormSet* formSetTemplate, const std::string& name)
+{
+    std::string mapped;
+    if (formSetTemplate != nullptr) {
+        zpString text;
+        formSetTemplate->GetMappedID(text);
+        mapped = Upper(text.GetText());
+    }
+    return restriction.empty() || restriction.find(Upper(name)) != std::string::npos ||
+           (!mapped.empty() && restriction.find(mapped) != std::string::npos);
 }
 
 bool IsTextMode(const zfePDFPrinterFacade::Options& options)
@@ -217,7 +240,7 @@ void zfePDFPrinterFacade::PrintFormSet(zpError& rError, const Options& options, 
 
 void zfePDFPrinterFacade::print_all_formsets(zpError& rError, const Options& options,
                                              zpdfCLibDocumentOptions& documentOptions, zccEntity* entity,
-                                             std::unique_ptr<zosOMStream>& out)
+                                             std::unique_ptr<zosOMStream>& out, const std::string& onlyFormSet)
 {
     rError = zpError(0);
     CurrentFormSet current(entity);
@@ -235,10 +258,7 @@ void zfePDFPrinterFacade::print_all_formsets(zpError& rError, const Options& opt
             RaiseIfError(kThisFile, made, __LINE__);
             SetExceptionStrategy(image.get(), GetOption(options, "ExceptionStrategy"));
         }
-        std::string restriction = GetOption(options, "RestrictToFormset");
-        if (restriction.empty())
-            restriction = GetOption(options, "RestrictToFormsets");
-        restriction = Upper(restriction);
+        const std::string restriction = Restriction(options);
         const std::string format = GetOption(options, "PDFFormat");
         const bool paperwork = format == "efpaperwork";
         zccFormSetOrderedList ordered(entity);
@@ -251,15 +271,7 @@ void zfePDFPrinterFacade::print_all_formsets(zpError& rError, const Options& opt
                 continue;
             const std::string name = info->GetName().GetText();
             zctFormSet* formSetTemplate = templates != nullptr ? templates->FindFormSet(name.c_str()) : nullptr;
-            std::string mapped;
-            if (formSetTemplate != nullptr) {
-                zpString text;
-                formSetTemplate->GetMappedID(text);
-                mapped = Upper(text.GetText());
-            }
-            const bool chosen = restriction.empty() || restriction.find(Upper(name)) != std::string::npos ||
-                                (!mapped.empty() && restriction.find(mapped) != std::string::npos);
-            if (!chosen)
+            if (!Chosen(restriction, formSetTemplate, name) || (!onlyFormSet.empty() && name != onlyFormSet))
                 continue;
             auto* formSet = dynamic_cast<zccFormSet*>(entity->FindFormSetByID(info->GetName()));
             if (formSet == nullptr)
@@ -301,6 +313,71 @@ void zfePDFPrinterFacade::print_all_formsets(zpError& rError, const Options& opt
         rError.AddContext(zpCStringContext(kThisFile, __LINE__, "print_all_formsets exception!"));
         out.reset();
     }
+}
+
+std::vector<zfePDFPrinterFacade::FormSetPrint> zfePDFPrinterFacade::print_each_formset(
+    const Options& options, zpdfCLibDocumentOptions& documentOptions, zccEntity* entity)
+{
+    std::vector<FormSetPrint> prints;
+    const std::string format = GetOption(options, "PDFFormat");
+    const bool selected = format == "selected" || format == "blankforms";
+    if (selected) {
+        // Each form set's references, in the order the form sets are first named.
+        std::vector<std::pair<std::string, std::string>> groups;
+        const std::string restrict = GetOption(options, "RestrictToForms");
+        size_t start = 0;
+        while (start <= restrict.size()) {
+            size_t end = restrict.find(',', start);
+            if (end == std::string::npos)
+                end = restrict.size();
+            const std::string token = restrict.substr(start, end - start);
+            start = end + 1;
+            if (token.empty())
+                continue;
+            std::string id;
+            for (char c : token.substr(0, token.find_first_of("$#")))
+                if (c != ' ' && c != '\t')
+                    id.push_back(c);
+            id = Upper(id);
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == id; });
+            if (group == groups.end())
+                groups.emplace_back(id, token);
+            else
+                group->second += "," + token;
+        }
+        for (const auto& [id, tokens] : groups) {
+            // The first entry of a key counts.
+            Options one = options;
+            one.insert(one.begin(), {"RestrictToForms", tokens});
+            FormSetPrint& print = prints.emplace_back();
+            print.formSetId = id;
+            print_selected_forms(print.error, one, documentOptions, entity, print.out);
+        }
+    } else if (entity != nullptr) {
+        const std::string restriction = Restriction(options);
+        zccFormSetOrderedList ordered(entity);
+        zctFormSetList* templates = entity->GetFormSetTemplateList();
+        for (uint16_t i = 0; i < ordered.GetCount(); ++i) {
+            zccFormSetInfo* info = ordered.GetAt(i);
+            if (info == nullptr || entity->FindFormSetByID(info->GetName()) == nullptr)
+                continue;
+            const std::string name = info->GetName().GetText();
+            if (!Chosen(restriction, templates != nullptr ? templates->FindFormSet(name.c_str()) : nullptr, name))
+                continue;
+            FormSetPrint& print = prints.emplace_back();
+            print.formSetId = name;
+            print_all_formsets(print.error, options, documentOptions, entity, print.out, name);
+        }
+    }
+    if (prints.empty()) {
+        // Nothing to print one by one: the pass's own answer for the whole request.
+        FormSetPrint& print = prints.emplace_back();
+        if (selected)
+            print_selected_forms(print.error, options, documentOptions, entity, print.out);
+        else
+            print_all_formsets(print.error, options, documentOptions, entity, print.out);
+    }
+    return prints;
 }
 
 zctForm* zfePDFPrinterFacade::FindFormTemplate(const std::string& formSetId, const std::string& formId)

@@ -70,12 +70,6 @@ private:
     zccEntity* mEntity = nullptr;
 };
 
-// Whether the bytes open a compressed data file (the Cx container).
-bool IsCompressedData(const std::vector<uint8_t>& bytes)
-{
-    return bytes.size() >= 2 && zccIsCompressedStreamStart(bytes[0], bytes[1]);
-}
-
 // An input stream over a copy of the bytes, the stream's own.
 zosStream* PlainInput(const std::vector<uint8_t>& bytes)
 {
@@ -89,12 +83,10 @@ zosStream* PlainInput(const std::vector<uint8_t>& bytes)
     return stream;
 }
 
-// The data file's stream: decompressed (and decrypted) when compressed, else as it is; the print
-// component hands over the current entity stored plain.
+// The data file's stream, decompressed (and decrypted); input that is no compressed data file
+// fails with the conversion facade's code and message.
 zosStream* OpenDataFile(const std::vector<uint8_t>& bytes)
 {
-    if (!IsCompressedData(bytes))
-        return PlainInput(bytes);
     try {
         std::vector<uint8_t> plain;
         zfeEFConversionFacade::Decompress(static_cast<uint32_t>(bytes.size()), bytes.data(), plain);
@@ -125,15 +117,29 @@ void DumpResult(const std::string& path, const uint8_t* bytes, uint32_t length)
         RaiseCoded(kThisFile, 107, __LINE__, "The PDF could not be written to " + path);
 }
 
-void AppendResult(std::vector<uint32_t>& sizes, std::vector<uint8_t*>& buffers, std::vector<char*>& kinds,
+void AppendResult(std::vector<uint32_t>& sizes, std::vector<uint8_t*>& buffers, std::vector<char*>& labels,
                   std::vector<int32_t>& codes, std::vector<char*>& messages, uint8_t* block, uint32_t length,
-                  const zpError& error)
+                  const zpError& error, const std::string& label)
 {
     sizes.push_back(length);
     buffers.push_back(block);
-    kinds.push_back(CopyText("PDF_FILE"));
+    labels.push_back(CopyText(label));
     codes.push_back(static_cast<int32_t>(error.GetCode()));
     messages.push_back(CopyText(fefacade::PrintedError(error)));
+}
+
+// The bytes a pass left, in a new block of their length (a block of 1 for none).
+uint8_t* TakeBytes(std::unique_ptr<zosOMStream>& out, uint32_t& size)
+{
+    std::unique_ptr<zosExpandableBuffer> buffer(out ? out->DetachBuffer() : nullptr);
+    size = buffer ? buffer->GetLength() : 0;
+    auto* block = new uint8_t[size != 0 ? size : 1];
+    if (size != 0) {
+        zpError read(0);
+        buffer->ReadAt(read, 0, block, size);
+    }
+    out.reset();
+    return block;
 }
 
 } // namespace
@@ -259,6 +265,22 @@ bool zfePDFPrinterFacade::PrintToPDF(uint32_t length, const uint8_t* bytes, cons
                                      std::vector<char*>& kinds, std::vector<int32_t>& codes,
                                      std::vector<char*>& messages)
 {
+    return Print(false, length, bytes, options, sizes, buffers, kinds, codes, messages);
+}
+
+bool zfePDFPrinterFacade::PrintEntityToPDF(uint32_t length, const uint8_t* bytes, const Options& options,
+                                           std::vector<uint32_t>& sizes, std::vector<uint8_t*>& buffers,
+                                           std::vector<char*>& formSetIds, std::vector<int32_t>& codes,
+                                           std::vector<char*>& messages)
+{
+    return Print(true, length, bytes, options, sizes, buffers, formSetIds, codes, messages);
+}
+
+bool zfePDFPrinterFacade::Print(bool entityImage, uint32_t length, const uint8_t* bytes, const Options& options,
+                                std::vector<uint32_t>& sizes, std::vector<uint8_t*>& buffers,
+                                std::vector<char*>& labels, std::vector<int32_t>& codes,
+                                std::vector<char*>& messages)
+{
     const std::string format = GetOption(options, "PDFFormat");
     const bool blankForms = format == "blankforms";
     if ((bytes == nullptr || length == 0) && !blankForms)
@@ -321,7 +343,7 @@ bool zfePDFPrinterFacade::PrintToPDF(uint32_t length, const uint8_t* bytes, cons
                 Velanor::Osk::Vmo::DataVector data;
                 data.Assign(input);
                 zccEntity* loaded = nullptr;
-                if (zfeCalcFacade::IsZipPackage(data) || zfeCalcFacade::IsTaxReturnsXml(data)) {
+                if (!entityImage && (zfeCalcFacade::IsZipPackage(data) || zfeCalcFacade::IsTaxReturnsXml(data))) {
                     zpError made(0);
                     if (zfeCalcFacade::IsZipPackage(data))
                         zfeCalcFacade::LoadZipPackage(made, loaded, data, true);
@@ -330,7 +352,8 @@ bool zfePDFPrinterFacade::PrintToPDF(uint32_t length, const uint8_t* bytes, cons
                     entity.Take(loaded);
                     RaiseIfError(kThisFile, made, __LINE__);
                 } else {
-                    zosStream* stream = OpenDataFile(input);
+                    // The print component hands over the entity as its store writes it, not compressed.
+                    zosStream* stream = entityImage ? PlainInput(input) : OpenDataFile(input);
                     zpError made(0);
                     loaded = new zccEntity(made, list, nullptr);
                     entity.Take(loaded);
@@ -349,45 +372,56 @@ bool zfePDFPrinterFacade::PrintToPDF(uint32_t length, const uint8_t* bytes, cons
                 }
             }
             const std::string restrict = GetOption(options, "RestrictToForms");
-            std::unique_ptr<zosOMStream> out;
-            if (format == "selected" || blankForms) {
-                if (restrict.empty())
-                    RaiseCoded(kThisFile, kErrOption, __LINE__,
-                               "PDFFormat=selected or PDFFormat=blankforms requires RestrictToForms.");
-                print_selected_forms(error, options, documentOptions, entity.Get(), out);
+            const bool selected = format == "selected" || blankForms;
+            if (selected && restrict.empty())
+                RaiseCoded(kThisFile, kErrOption, __LINE__,
+                           "PDFFormat=selected or PDFFormat=blankforms requires RestrictToForms.");
+            if (!selected && !restrict.empty())
+                RaiseCoded(kThisFile, kErrOption, __LINE__,
+                           "RestrictToForms requires PDFFormat=selected or PDFFormat=blankforms.");
+            if (entityImage) {
+                // One entry per form set, named by its id; a failed one does not stop the others.
+                for (FormSetPrint& print : print_each_formset(options, documentOptions, entity.Get())) {
+                    uint32_t size = 0;
+                    uint8_t* block = TakeBytes(print.out, size);
+                    AppendResult(sizes, buffers, labels, codes, messages, block, size, print.error, print.formSetId);
+                    if (print.error.IsError()) {
+                        result = false;
+                        if (print.error.GetCode() == kErrOverflow && !rethrow) {
+                            rethrow = true;
+                            error = print.error;
+                        }
+                    }
+                }
             } else {
-                if (!restrict.empty())
-                    RaiseCoded(kThisFile, kErrOption, __LINE__,
-                               "RestrictToForms requires PDFFormat=selected or PDFFormat=blankforms.");
-                print_all_formsets(error, options, documentOptions, entity.Get(), out);
-            }
-            if (out) {
-                std::unique_ptr<zosExpandableBuffer> buffer(out->DetachBuffer());
-                const uint32_t size = buffer ? buffer->GetLength() : 0;
-                auto* block = new uint8_t[size != 0 ? size : 1];
-                if (size != 0) {
-                    zpError read(0);
-                    buffer->ReadAt(read, 0, block, size);
+                std::unique_ptr<zosOMStream> out;
+                if (selected)
+                    print_selected_forms(error, options, documentOptions, entity.Get(), out);
+                else
+                    print_all_formsets(error, options, documentOptions, entity.Get(), out);
+                if (out) {
+                    uint32_t size = 0;
+                    uint8_t* block = TakeBytes(out, size);
+                    const std::string dump = GetOption(options, "DumpImportedXMLAsPdfFile");
+                    if (dump.empty()) {
+                        AppendResult(sizes, buffers, labels, codes, messages, block, size, error, "PDF_FILE");
+                    } else {
+                        std::unique_ptr<uint8_t[]> owned(block);
+                        DumpResult(dump, block, size);
+                    }
                 }
-                const std::string dump = GetOption(options, "DumpImportedXMLAsPdfFile");
-                if (dump.empty()) {
-                    AppendResult(sizes, buffers, kinds, codes, messages, block, size, error);
-                } else {
-                    std::unique_ptr<uint8_t[]> owned(block);
-                    DumpResult(dump, block, size);
-                }
+                RaiseIfError(kThisFile, error, __LINE__);
             }
-            RaiseIfError(kThisFile, error, __LINE__);
         } catch (const zpExceptionBase& e) {
             error = zpError(e);
         }
-        if (error.IsError()) {
+        if (error.IsError() && !rethrow) {
             if (codes.empty())
                 codes.push_back(static_cast<int32_t>(error.GetCode()));
             if (messages.empty())
                 messages.push_back(CopyText(fefacade::PrintedError(error)));
-            if (kinds.empty())
-                kinds.push_back(CopyText("PDF_FILE"));
+            if (labels.empty())
+                labels.push_back(CopyText(entityImage ? "" : "PDF_FILE"));
             if (buffers.empty())
                 buffers.push_back(new uint8_t[1]);
             if (sizes.empty())

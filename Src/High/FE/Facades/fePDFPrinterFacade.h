@@ -1,10 +1,12 @@
 // zfePDFPrinterFacade: one tax data file, handed over as bytes, printed into one PDF without windows.
 //
-// The print component's form-to-PDF printer calls PrintToPDF once per
-// request with the request's text options; the data is loaded into a
+// PrintToPDF takes a request's data (a zip package, a tax-returns XML or a
+// compressed data file) with its text options; the data is loaded into a
 // temporary entity (the current entity is put back on every way out), the
 // forms the options pick are printed through forms print jobs onto the PDF
 // painter, and exactly one result is appended to each of the five lists.
+// The print component's form-to-PDF printer calls PrintEntityToPDF with the
+// current entity as stored and gets one result per form set.
 // In the text mode ("ASCIIPDF" = "FormML") the printed values replace the
 // PDF. The facade also writes the data file for printing (every form set
 // loaded, calculations run, temporary forms gone, compressed). Apart from the
@@ -86,14 +88,21 @@ public:
     static bool PrintToPDF(uint32_t length, const uint8_t* bytes, const Options& options,
                            std::vector<uint32_t>& sizes, std::vector<uint8_t*>& buffers, std::vector<char*>& kinds,
                            std::vector<int32_t>& codes, std::vector<char*>& messages);
+    // The print component's entry: the bytes are the entity as its store writes it (not
+    // compressed, no package), and each form set printed is one entry, named by its id (the
+    // third list). A failed form set fails its own entry and the call; the others still print.
     static bool PrintEntityToPDF(uint32_t length, const uint8_t* bytes, const Options& options,
                                  std::vector<uint32_t>& sizes, std::vector<uint8_t*>& buffers,
-                                 std::vector<char*>& kinds, std::vector<int32_t>& codes,
-                                 std::vector<char*>& messages)
-    {
-        return PrintToPDF(length, bytes, options, sizes, buffers, kinds, codes, messages);
-    }
+                                 std::vector<char*>& formSetIds, std::vector<int32_t>& codes,
+                                 std::vector<char*>& messages);
 
+private:
+    // Both entries: a data file printed whole, or an entity image printed per form set.
+    static bool Print(bool entityImage, uint32_t length, const uint8_t* bytes, const Options& options,
+                      std::vector<uint32_t>& sizes, std::vector<uint8_t*>& buffers, std::vector<char*>& labels,
+                      std::vector<int32_t>& codes, std::vector<char*>& messages);
+
+public:
     // --- options ---
     static std::string GetOption(const Options& options, const std::string& key);
     // The default when the key is empty and force is false, else its negation.
@@ -109,11 +118,22 @@ public:
     static void LoadDataFile(zpError& rError, const Options& options, zccEntity* entity, zosStream* stream);
 
     // --- the passes ---
+    // onlyFormSet, when given, narrows the pass to the form set of that id.
     static void print_all_formsets(zpError& rError, const Options& options, zpdfCLibDocumentOptions& documentOptions,
-                                   zccEntity* entity, std::unique_ptr<zosOMStream>& out);
+                                   zccEntity* entity, std::unique_ptr<zosOMStream>& out,
+                                   const std::string& onlyFormSet = std::string());
     static void print_selected_forms(zpError& rError, const Options& options,
                                      zpdfCLibDocumentOptions& documentOptions, zccEntity* entity,
                                      std::unique_ptr<zosOMStream>& out);
+    // One print of each form set the options choose: in processing order, or in the order
+    // "RestrictToForms" first names them. Nothing to choose gives the whole request's one print.
+    struct FormSetPrint {
+        std::string formSetId;
+        zpError error = zpError(0);
+        std::unique_ptr<zosOMStream> out;
+    };
+    static std::vector<FormSetPrint> print_each_formset(const Options& options,
+                                                        zpdfCLibDocumentOptions& documentOptions, zccEntity* entity);
     static void PrintFormSet(zpError& rError, const Options& options, zccFormSet* formSet, zPainterBase* painter,
                              zfeFormPrintAsciiImage* image);
     static void BuildFormSetPrintList(zpError& rError, uint32_t category, zccFormSet* formSet,

@@ -591,10 +591,12 @@ zpError ReadSummaryAmount(zccFormSet* formSet, uint32_t& amount, zpString* label
     }
     if (look.IsError() || !has)
         return zpError(0);
+    // A value that is there but cannot be read is an error, not an amount left as it was.
     zccValue value;
     loader.GetFieldValue(look, form, field, 0, value);
-    if (look.IsOK())
-        amount = value.GetData();
+    if (look.IsError())
+        return look;
+    amount = value.GetData();
     return zpError(0);
 }
 

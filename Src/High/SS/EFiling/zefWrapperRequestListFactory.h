@@ -63,7 +63,8 @@ public:
     static constexpr Error_t_t kErrNothingToEFile = 11686;
     static constexpr Error_t_t kErrNoOrderPlaced = 11687;
     static constexpr Error_t_t kMsgPendingAfterTemporaryForms = 816;
-    // Largest attachment file taken into a request.
+    // Largest attachment file taken into a request: it is read whole into memory, and a path
+    // named by a return's data must not make the process take any size.
     static constexpr uint32_t kMaxAttachmentBytes = 16u << 20;
     static constexpr uint32_t kMinAttachmentBytes = 5;
 

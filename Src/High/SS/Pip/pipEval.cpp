@@ -144,7 +144,10 @@ zccValue* zpipExpressionEvaluator::EvaluateTagRef(zpError& rError, const zimAttO
         return nullptr;
     }
     if (rError.IsOK() && mExtractor.TakeUnreadable()) {
-        // A value that could not be read: one message naming it; the other values go on.
+        // A value that could not be read: one message naming it; the other values go on. For OFX
+        // it is a value problem like any other, so a strict parse fails on it.
+        if (mMode == kModeOFX)
+            mProblem = 1;
         Log(rError, 2, tagName.GetText(), kValueUnreadable);
         return nullptr;
     }

@@ -130,6 +130,18 @@ TEST_F(FieldAddresses, ValuesAreWrittenAndReadThroughTheAddress)
     EXPECT_EQ(kid.GetFormTemplate(), set->GetFormSetTemplate()->FindForm(zctFormID("KID")));
 }
 
+// An unknown form set fails with the form set's own error, and no set is left behind.
+TEST_F(FieldAddresses, AnUnknownFormSetFailsWithTheFormSetsOwnError)
+{
+    for (const char* address : {"NOSUCH$MAIN.A", "nosuch$MAIN.A"}) {
+        const phtest::Thrown thrown = Catch([&] { zfeFieldAddr(entity.get(), address).SetValueText("x"); });
+        EXPECT_EQ(thrown.code, 520) << address;
+        EXPECT_TRUE(thrown.Has("Invalid Formset ID! Formset ID <NOSUCH> does not exist in the formset template list."))
+            << address;
+        EXPECT_EQ(entity->GetFormSetCount(), 0) << address;
+    }
+}
+
 // An index the field has no row for is handed to the form as it stands: a read finds no
 // value and gives the field's kind, a write gets the form's own refusal.
 TEST_F(FieldAddresses, AnIndexOutsideTheFieldsRowsGoesToTheForm)

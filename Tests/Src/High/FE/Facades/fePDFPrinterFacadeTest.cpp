@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Src/High/FE/Facades/feEFConversionFacade.h"
 #include "Src/High/SS/Image/ipCWFP.h"
 #include "Src/High/SS/Image/iPrntFrm.h"
 #include "Src/High/SS/Image/ipPrintR.h"
@@ -199,11 +200,18 @@ TEST_F(PrintRequest, TextModeGivesOlderFormMLAndAnIllegalStrategyFailsOnlyThere)
     ExpectFailedEntry(refused, 6, "Illegal ExceptionStrategy value: sometimes");
 }
 
-// The print component hands over the current entity as the entity's store writes it, not
-// compressed: that is read as it is. Input that is no data file fails with one entry.
-TEST_F(PrintRequest, TheEntityStoredPlainIsReadAndOtherInputFails)
+// A request's data that is no package is a compressed data file: the entity stored plain is
+// refused with the conversion facade's code and message. The print component's entry takes
+// the entity as its store writes it, and gives one entry per form set, named by its id.
+TEST_F(PrintRequest, TheStoredEntityGoesThroughThePrintComponentsEntryOnly)
 {
     zccEntity* before = MakeEmployer();
+    zccValueFormSet* alt = AddFormSet(before, "S2026USW2ALT");
+    zccValueForm* dora = AddForm(alt, "W2", 1);
+    SetText(dora, "EEFNAME", "Dora");
+    SetText(dora, "ERNAME", "Acme Payroll");
+    SetAmount(dora, "WAGES", 500000u);
+    SetText(AddForm(alt, "W3", 0), "ERNAME", "Acme Payroll");
     zpError err(0);
     zosOMStream stored(err, 65536, zosStream::kBinary | zosStream::kOutput);
     before->Store(err, stored, nullptr, 0, 0, nullptr, nullptr, 0);
@@ -212,19 +220,89 @@ TEST_F(PrintRequest, TheEntityStoredPlainIsReadAndOtherInputFails)
     std::unique_ptr<zosExpandableBuffer> buffer(stored.DetachBuffer());
     ASSERT_NE(buffer, nullptr);
     const std::vector<uint8_t> plain(buffer->GetData(), buffer->GetData() + buffer->GetLength());
-    Results text;
-    ASSERT_TRUE(Print(plain, {{"PDFFormat", "filing"}, {"ASCIIPDF", "FormML"}}, text)) << text.Message();
-    EXPECT_EQ(Has(text.Bytes(), "Carol"), "Carol");
-
     const uint16_t entities = list->GetEntityCount();
-    const std::string junk = "not a data file at all";
+
+    int32_t conversionCode = 0;
+    std::string conversionMessage;
+    try {
+        std::vector<uint8_t> out;
+        zfeEFConversionFacade::Decompress(uint32_t(plain.size()), plain.data(), out);
+    } catch (const zfeEFConversionFacade::Exception& e) {
+        conversionCode = e.GetCode();
+        conversionMessage = e.GetMessage();
+    }
+    ASSERT_NE(conversionCode, 0);
     Results refused;
-    EXPECT_FALSE(Print(std::vector<uint8_t>(junk.begin(), junk.end()), {{"PDFFormat", "filing"}}, refused));
-    ASSERT_TRUE(refused.OneEach());
-    EXPECT_NE(refused.codes[0], 0);
-    EXPECT_EQ(refused.sizes[0], 0u);
+    EXPECT_FALSE(Print(plain, {{"PDFFormat", "filing"}, {"ASCIIPDF", "FormML"}}, refused));
+    ExpectFailedEntry(refused, conversionCode, conversionMessage.substr(0, conversionMessage.find('\n')));
     EXPECT_EQ(list->GetEntityCount(), entities);
     EXPECT_EQ(list->GetCurrentEntity(), before);
+
+    const zfePDFPrinterFacade::Options options = {{"PDFFormat", "filing"}, {"ASCIIPDF", "FormML"}};
+    Results each;
+    ASSERT_TRUE(zfePDFPrinterFacade::PrintEntityToPDF(uint32_t(plain.size()), plain.data(), options, each.sizes,
+                                                      each.buffers, each.kinds, each.codes, each.messages))
+        << each.Message();
+    ASSERT_EQ(each.kinds.size(), 2u);
+    ASSERT_EQ(each.sizes.size(), 2u);
+    ASSERT_EQ(each.codes.size(), 2u);
+    // In processing order, which puts the second set's template first.
+    EXPECT_EQ(std::string(each.kinds[0]), "S2026USW2ALT");
+    EXPECT_EQ(std::string(each.kinds[1]), "S2026USW2PAY");
+    const std::string first(reinterpret_cast<char*>(each.buffers[0]), each.sizes[0]);
+    const std::string second(reinterpret_cast<char*>(each.buffers[1]), each.sizes[1]);
+    EXPECT_EQ(Has(first, "Dora"), "Dora");
+    EXPECT_EQ(first.find("Carol"), std::string::npos);
+    EXPECT_EQ(Has(second, "Carol"), "Carol");
+    EXPECT_EQ(second.find("Dora"), std::string::npos);
+    EXPECT_EQ(each.codes[0], 0);
+    EXPECT_EQ(each.codes[1], 0);
+    EXPECT_EQ(list->GetEntityCount(), entities);
+    EXPECT_EQ(list->GetCurrentEntity(), before);
+
+    // Selected forms: one entry per form set named, in the order first named.
+    Results selected;
+    ASSERT_TRUE(zfePDFPrinterFacade::PrintEntityToPDF(
+        uint32_t(plain.size()), plain.data(),
+        {{"PDFFormat", "selected"},
+         {"ASCIIPDF", "FormML"},
+         {"RestrictToForms", "S2026USW2ALT#W2[1],S2026USW2PAY$W2[3],s2026usw2alt$W2[1]"}},
+        selected.sizes, selected.buffers, selected.kinds, selected.codes, selected.messages))
+        << selected.Message();
+    ASSERT_EQ(selected.kinds.size(), 2u);
+    EXPECT_EQ(std::string(selected.kinds[0]), "S2026USW2ALT");
+    EXPECT_EQ(std::string(selected.kinds[1]), "S2026USW2PAY");
+    EXPECT_EQ(Has(std::string(reinterpret_cast<char*>(selected.buffers[1]), selected.sizes[1]), "Carol"), "Carol");
+
+    // One form set that fails fails its own entry and the call; the other still prints.
+    Results oneFails;
+    EXPECT_FALSE(zfePDFPrinterFacade::PrintEntityToPDF(
+        uint32_t(plain.size()), plain.data(),
+        {{"PDFFormat", "selected"}, {"ASCIIPDF", "FormML"}, {"RestrictToForms", "S2026USW2PAY$W2[1],S2026USW2ALT$W2[9]"}},
+        oneFails.sizes, oneFails.buffers, oneFails.kinds, oneFails.codes, oneFails.messages));
+    ASSERT_EQ(oneFails.codes.size(), 2u);
+    EXPECT_EQ(oneFails.codes[0], 0);
+    EXPECT_GT(oneFails.sizes[0], 0u);
+    EXPECT_NE(oneFails.codes[1], 0);
+    EXPECT_EQ(oneFails.sizes[1], 0u);
+    EXPECT_EQ(std::string(oneFails.kinds[1]), "S2026USW2ALT");
+
+    const std::string junk = "not a data file at all";
+    for (const bool entry : {false, true}) {
+        Results junked;
+        const std::vector<uint8_t> bytes(junk.begin(), junk.end());
+        if (entry)
+            EXPECT_FALSE(zfePDFPrinterFacade::PrintEntityToPDF(uint32_t(bytes.size()), bytes.data(),
+                                                               {{"PDFFormat", "filing"}}, junked.sizes, junked.buffers,
+                                                               junked.kinds, junked.codes, junked.messages));
+        else
+            EXPECT_FALSE(Print(bytes, {{"PDFFormat", "filing"}}, junked));
+        ASSERT_TRUE(junked.OneEach()) << entry;
+        EXPECT_NE(junked.codes[0], 0);
+        EXPECT_EQ(junked.sizes[0], 0u);
+        EXPECT_EQ(list->GetEntityCount(), entities);
+        EXPECT_EQ(list->GetCurrentEntity(), before);
+    }
 }
 
 // The PDF goes to the named file, made or written over, and the lists stay empty.

@@ -8,6 +8,7 @@
 
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVLoad.h"
+#include "Src/High/CC/CoreIO/ccVStrTb.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/EFiling/zefWrapperRequestListFactory.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
@@ -22,14 +23,14 @@ using fvtest::HeaderHome;
 namespace Vmo = Velanor::Osk::Vmo;
 
 // FDI: the federal return, refund in SUM/REFUND and the amount due in SUM/DUE.
-std::string SummaryTemplates()
+std::string SummaryTemplates(const char* dueKind = "10")
 {
     const std::string blocks = R"(<summaryIndicator id="4200" form="SUM" field="REFUND" label="Your refund"/>
         <summaryIndicator id="4205" form="SUM" field="DUE" label="Amount you owe"/>)";
     return fvtest::Template(
         HeaderHome(1, "FED", 1, eftest::Strings7000(19, 18, "FDI") + blocks, "flags=\"65536\"") +
         FormHome(2, "SUM", "FED", 1, 1,
-                 R"(<fields id="1900"><field id="REFUND" kind="10"/><field id="DUE" kind="10"/></fields>
+                 R"(<fields id="1900"><field id="REFUND" kind="10"/><field id="DUE" kind=")" + std::string(dueKind) + R"("/></fields>
                     <tabOrder id="2110"><entry field="1" table="0"/></tabOrder>)",
                  "copyType=\"1\""));
 }
@@ -42,7 +43,7 @@ protected:
         zpError registered(0);
         zccValue::RegisterDefaultTable(registered);
         zpError err(0);
-        Write("sum.tpl", SummaryTemplates());
+        Write("sum.tpl", Templates());
         OpenEntity(err);
         ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
         mFed = new zccValueFormSet(err, mEntity.get(), mEntities->GetFormSetTemplateList()->FindFormSet("FED"));
@@ -54,6 +55,7 @@ protected:
         CloseEntity();
         fvtest::FormSetFolders::TearDown();
     }
+    virtual std::string Templates() const { return SummaryTemplates(); }
     void Amount(const char* field, long value)
     {
         zpError err(0);
@@ -82,6 +84,34 @@ TEST_F(TaxSummary, ReadsTheFederalRefundAndBalanceDue)
     EXPECT_EQ(refund, 12500u);
     EXPECT_EQ(due, 9u);
     EXPECT_EQ(std::string(label.GetText()), "Your refund");
+}
+
+// The balance due held as a text, so that its reading can be made to fail.
+class TaxSummaryTextDue : public TaxSummary {
+protected:
+    std::string Templates() const override { return SummaryTemplates("7"); }
+};
+
+// A summary field that holds a value which cannot be read ends the summary with that error;
+// it is not taken as "no amount".
+TEST_F(TaxSummaryTextDue, AValueThatCannotBeReadIsTheError)
+{
+    zpError err(0);
+    zccValueLoader loader(mFed);
+    loader.SetFieldText(err, zctFormID("SUM"), zctFormID("DUE"), zpString("120"), 0, 1, 0);
+    ASSERT_TRUE(err.IsOK()) << fvtest::ErrorText(err);
+    // The text's string table is away while the summary reads it.
+    zccValueStringTableDirectory& tables = zccValue::GetStringTable();
+    const uint16_t number = zccValue::GetDefaultTableNumber();
+    zccValueStringTable* table = tables.Remove(number);
+    ASSERT_NE(table, nullptr);
+    uint32_t refund = 7, due = 9;
+    const zpError read = zefWrapperRequestListFactory::ReadTaxSummary(err, mEntity.get(), refund, due);
+    zpError back(0);
+    EXPECT_EQ(tables.Register(back, table, number), number);
+    EXPECT_EQ(read.GetCode(), 519);
+    EXPECT_EQ(err.GetCode(), 519);
+    EXPECT_EQ(due, 9u);
 }
 
 TEST_F(TaxSummary, AgreeingFiguresLogOneInfoLineWithoutDiff)

@@ -571,6 +571,19 @@ std::string Attached(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The file is read whole into memory, so one named by a return's data is held to the cap: a
+// file of any size would otherwise exhaust the process.
+TEST_F(WrapperAttachments, AFileAboveTheCapIsRefusedUnread)
+{
+    setenv("FV_EFILE_ATTACH_DIR", mAttachDir.c_str(), 1);
+    const std::string atCap = MakeFile("cap.bin", "12345");
+    const std::string aboveCap = MakeFile("above.bin", "12345");
+    ASSERT_EQ(::truncate(atCap.c_str(), off_t(zefWrapperRequestListFactory::kMaxAttachmentBytes)), 0);
+    ASSERT_EQ(::truncate(aboveCap.c_str(), off_t(zefWrapperRequestListFactory::kMaxAttachmentBytes) + 1), 0);
+    EXPECT_EQ(Attached(atCap).size(), size_t(zefWrapperRequestListFactory::kMaxAttachmentBytes));
+    EXPECT_EQ(Attached(aboveCap), "<refused 11683>");
+}
+
 // Issue #233: a FIFO in the folder is refused at once; it does not hang the request. Should
 // the open wait for a writer after all, the test plays one, so a failure is no hang.
 TEST_F(WrapperAttachments, AFifoIsRefusedWithoutWaiting)

@@ -139,6 +139,26 @@ TEST_F(PipEvaluatorTest, AnAmountTooLargeIsLoggedAndGivesNoValue)
                          zpipExpressionEvaluator::kAmountTooLarge + ".\n");
 }
 
+// Markup where a value belongs is named in the log and gives no value; for OFX it is a value
+// problem, so a strict parse fails on it.
+TEST_F(PipEvaluatorTest, MarkupWhereAValueBelongsIsAValueProblemInOFXMode)
+{
+    Typed();
+    for (const uint32_t mode : {zpipExpressionEvaluator::kModeXML, zpipExpressionEvaluator::kModeOFX}) {
+        mFactory->GetErrorLog().Clear();
+        zpError e(0);
+        zpipExpressionEvaluator* evaluator = nullptr;
+        const std::string value = Run(mode, "<r><CODE>AB<X>5</X></CODE></r>",
+                                      R"(<ofxTagRef type="text" tag="CODE" number="16" min="1"/>)", e, &evaluator);
+        EXPECT_TRUE(e.IsOK()) << fvtest::Printed(e);
+        EXPECT_EQ(value, "") << mode;
+        EXPECT_EQ(Log(), std::string("The import value \"CODE\" cannot be imported because ") +
+                             zpipExpressionEvaluator::kValueUnreadable + ".\n")
+            << mode;
+        EXPECT_EQ(evaluator->HasReportedProblem(), mode == zpipExpressionEvaluator::kModeOFX) << mode;
+    }
+}
+
 TEST_F(PipEvaluatorTest, OccurrenceAndLookupStateComeFromTheExtractor)
 {
     Typed();

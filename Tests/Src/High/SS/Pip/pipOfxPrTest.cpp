@@ -194,6 +194,27 @@ TEST_F(OfxParserTest, StrictParsingFailsOnAFlaggedValue)
     EXPECT_EQ(mOut.size(), 1u);
 }
 
+// Markup where a value belongs is a value problem: with every other tag in place a strict
+// parse fails on it alone.
+TEST_F(OfxParserTest, StrictParsingFailsOnMarkupWhereAValueBelongs)
+{
+    for (const char* wages : {"12.00", "12<X>5</X>"}) {
+        SCOPED_TRACE(wages);
+        const std::string response = Response(
+            std::string("<TAXW2MSGSRSV1><TAXW2TRNRS><TRNUID>1</TRNUID><STATUS><CODE>0</CODE></STATUS><TAXW2RS>"
+                        "<TAXW2_V100><EMPLOYER><NAME1>Acme</NAME1><FEDIDNUMBER>12-3456789</FEDIDNUMBER></EMPLOYER>"
+                        "<WAGES>") +
+            wages + "</WAGES><FEDTAXWH>5.00</FEDTAXWH></TAXW2_V100></TAXW2RS></TAXW2TRNRS></TAXW2MSGSRSV1>");
+        const bool markup = std::string(wages).find('<') != std::string::npos;
+        mParser->SetStrict(1);
+        const zpError strict = Parse(response);
+        EXPECT_EQ(strict.GetCode(), markup ? kpipErrXml : 0) << fvtest::Printed(strict);
+        mParser->SetStrict(0);
+        EXPECT_TRUE(Parse(response).IsOK());
+        EXPECT_EQ(mOut.size(), 1u);
+    }
+}
+
 // An amount the value layer cannot read is the parse's error, strict or not, naming its tag.
 TEST_F(OfxParserTest, AnAmountThatIsNoNumberFailsTheParse)
 {
