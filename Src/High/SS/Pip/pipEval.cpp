@@ -138,12 +138,14 @@ zccValue* zpipExpressionEvaluator::EvaluateTagRef(zpError& rError, const zimAttO
     std::unique_ptr<zccValue> value(
         mExtractor.GetValue(rError, std::as_const(path), reference.GetNumber(), reference.GetFirstFlag()));
     if (rError.GetCode() == 9) {
-        // The value layer refused an amount as too large: a message, and no value.
+        // The value layer refused an amount as too large: a message, and no value. The error is
+        // cleared, so an OFX tag is still held to its required flag below.
         rError = 0;
         Log(rError, 2, tagName.GetText(), kAmountTooLarge);
-        return nullptr;
-    }
-    if (rError.IsOK() && mExtractor.TakeUnreadable()) {
+        if (rError.IsError())
+            return nullptr;
+        value.reset();
+    } else if (rError.IsOK() && mExtractor.TakeUnreadable()) {
         // A value that could not be read: one message naming it; the other values go on. For OFX
         // it is a value problem like any other, so a strict parse fails on it.
         if (mMode == kModeOFX)

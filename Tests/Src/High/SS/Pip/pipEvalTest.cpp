@@ -139,6 +139,27 @@ TEST_F(PipEvaluatorTest, AnAmountTooLargeIsLoggedAndGivesNoValue)
                          zpipExpressionEvaluator::kAmountTooLarge + ".\n");
 }
 
+// The cleared error leaves no value behind, so in OFX mode a required tag still finds it missing.
+TEST_F(PipEvaluatorTest, AnAmountTooLargeOnARequiredOfxTagIsAlsoMissing)
+{
+    Typed();
+    for (const uint32_t mode : {zpipExpressionEvaluator::kModeXML, zpipExpressionEvaluator::kModeOFX}) {
+        mFactory->GetErrorLog().Clear();
+        zpError e(0);
+        zpipExpressionEvaluator* evaluator = nullptr;
+        const std::string value = Run(mode, "<r><WAGES>99999999999.99</WAGES></r>",
+                                      R"(<ofxTagRef type="amount" tag="WAGES" number="4" flag2="1"/>)", e, &evaluator);
+        EXPECT_TRUE(e.IsOK()) << fvtest::Printed(e);
+        EXPECT_EQ(value, "") << mode;
+        std::string expected = std::string("The import value \"WAGES\" cannot be imported because ") +
+                               zpipExpressionEvaluator::kAmountTooLarge + ".\n";
+        if (mode == zpipExpressionEvaluator::kModeOFX)
+            expected += "\"OFX Tag=WAGES\" is missing a required value and cannot be imported.\n";
+        EXPECT_EQ(Log(), expected) << mode;
+        EXPECT_EQ(evaluator->HasReportedProblem(), mode == zpipExpressionEvaluator::kModeOFX) << mode;
+    }
+}
+
 // Markup where a value belongs is named in the log and gives no value; for OFX it is a value
 // problem, so a strict parse fails on it.
 TEST_F(PipEvaluatorTest, MarkupWhereAValueBelongsIsAValueProblemInOFXMode)
