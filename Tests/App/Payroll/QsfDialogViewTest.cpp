@@ -10,6 +10,7 @@
 #include "App/Payroll/QsfFormsInUse.h"
 #include "App/Payroll/QsfFrame.h"
 #include "App/Payroll/QsfPrintTarget.h"
+#include "Tests/App/Payroll/archiveCountingTarget.h"
 #include "App/Payroll/QsfTaxDoc.h"
 #include "Src/Win/Af/AppFrame/afAlert.h"
 #include "Src/Win/TF/TaxFrame/tfView.h"
@@ -277,24 +278,12 @@ TEST_F(DialogViewTest, EachControlsTextFitsItsPlaceInTheDialogFont)
     }
 }
 
-// The document's print target, counting the automatic archives it is asked for.
-class ArchiveCountingTarget : public zQsfPrintTarget {
-public:
-    using zQsfPrintTarget::zQsfPrintTarget;
-    zpError SaveAsPdf(zpError& rError, bool automatic) override
-    {
-        archives += automatic ? 1 : 0;
-        return rError;
-    }
-    int archives = 0;
-};
-
 // Puts a counting print target in place of the document's own.
-ArchiveCountingTarget* CountArchives(zQsfTaxDoc* document)
+fvtest::ArchiveCountingTarget* CountArchives(zQsfTaxDoc* document)
 {
     zafCommandTargetList& targets = document->GetCommandTargets();
     targets.Remove(kQsfPrintJobName);
-    auto* target = new ArchiveCountingTarget(document);
+    auto* target = new fvtest::ArchiveCountingTarget(document);
     zpError added(0);
     targets.Add(added, target);
     return added.IsOK() ? target : nullptr;
@@ -308,7 +297,7 @@ TEST_F(DialogViewTest, PrintOutsideEFileArchivesADeclinedPrintOnce)
     host.versions = {3, 4, 5, 6, 7};
     IEditableViewer* viewer = MakeViewer(&host);
     zQsfTaxDoc* document = Shown("W3TRANS");
-    ArchiveCountingTarget* target = CountArchives(document);
+    fvtest::ArchiveCountingTarget* target = CountArchives(document);
     ASSERT_NE(target, nullptr);
     fvtest::CountedErrors errors;
     errors.count = 1;
@@ -329,7 +318,7 @@ TEST_F(DialogViewTest, PrintStoppedByThePermissionAlertStillArchives)
     host.versions = {3, 4, 5, 6, 7};
     IEditableViewer* viewer = MakeViewer(&host);
     zQsfTaxDoc* document = Shown("W3TRANS", 0, 0, 1, 0);
-    ArchiveCountingTarget* target = CountArchives(document);
+    fvtest::ArchiveCountingTarget* target = CountArchives(document);
     ASSERT_NE(target, nullptr);
     harness->ScriptModal([&](HWND modal) { EXPECT_TRUE(harness->ClickItem(modal, kafAlertFirstButtonId)); });
     EXPECT_TRUE(document->GetDialogView()->PrintOrEFile());

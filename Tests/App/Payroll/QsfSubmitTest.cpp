@@ -3,6 +3,7 @@
 // flags set them up, and the notices after the W-2s went online.
 #include "App/FormsPrint/WRVUtility.h"
 #include "App/Payroll/QsfPrintTarget.h"
+#include "Tests/App/Payroll/archiveCountingTarget.h"
 #include "App/Payroll/QsfSubmitDlg.h"
 #include "App/Payroll/QsfW2Notice.h"
 #include "Platform/Win32/Win32CommCtrl.h"
@@ -22,18 +23,6 @@ public:
     using zQsfPrintTarget::zQsfPrintTarget;
     void OnPrintForRecords() override { ++prints; }
     int prints = 0;
-};
-
-// The print target as it is, its automatic archives counted.
-class ArchiveCountingTarget : public zQsfPrintTarget {
-public:
-    using zQsfPrintTarget::zQsfPrintTarget;
-    zpError SaveAsPdf(zpError& rError, bool automatic) override
-    {
-        archives += automatic ? 1 : 0;
-        return rError;
-    }
-    int archives = 0;
 };
 
 // A submit dialog with the automatic archive chosen.
