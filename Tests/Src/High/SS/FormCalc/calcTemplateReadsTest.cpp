@@ -2,7 +2,8 @@
 // reads: generated form sets of many shapes (forms of one and of many copies, sections reading
 // their own and other forms' fields, forms without code), where the kept reads must give what the
 // template's attributes give when read directly, and copy lists built from them must match lists
-// built with every template read again for every form, copy by copy and link by link.
+// built with every template read again for every form, copy by copy and link by link, and link
+// the copies of other forms as the plain search of the dependency tree pairs them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,6 +175,7 @@ bool PlainPairs(const zcaAttDepTree& tree, const zctFormID& own, const zctFormID
 
 class CalcTemplateReadsTest : public fvtest::FormMLSuite {
 protected:
+    int treeLinks = 0;  // copies of other forms linked by a tree, over the builds
     static void SetUpTestSuite() { StartWorld(Descriptions()); }
 
     // The lists of a form set of the shape, its forms made in a random order; with plain, every
@@ -251,6 +253,36 @@ protected:
                 out << "\n";
             }
         }
+        // With a tree every ordinary form links to every other by the tree's pairs alone: each
+        // copy's copies of other forms are those the plain tree search gives.
+        zcaAttDepTree tree(world->Template(shape.id.c_str()));
+        if (tree.Load().IsOK()) {
+            std::map<std::string, std::vector<std::string>> expected;
+            for (zccForm* x : forms)
+                for (zccForm* y : forms) {
+                    Pairs pairs;
+                    if (x == y || !PlainPairs(tree, x->GetFormID(), y->GetFormID(), pairs))
+                        continue;
+                    zCalcCodeSectionCopyList* xs = sections->GetLists().FindList(x);
+                    zCalcCodeSectionCopyList* ys = sections->GetLists().FindList(y);
+                    for (const auto& [own, theirs] : pairs) {
+                        if (xs->GetCopy(own) == nullptr || ys->GetCopy(theirs) == nullptr)
+                            break;
+                        std::vector<std::string>& of = expected[name(ys->GetCopy(theirs))];
+                        if (std::find(of.begin(), of.end(), name(xs->GetCopy(own))) == of.end())
+                            of.push_back(name(xs->GetCopy(own)));
+                    }
+                }
+            for (zccForm* f : forms)
+                for (zCalcCodeSectionCopy* c : sections->GetLists().FindList(f)->GetCopies()) {
+                    std::vector<std::string> others;
+                    for (zCalcCodeSectionCopy* d : c->GetDependents(zCalcCodeSectionCopy::kOtherForms))
+                        others.push_back(name(d));
+                    EXPECT_EQ(sorted(others), sorted(expected[name(c)])) << "copy " << name(c);
+                    treeLinks += int(others.size());
+                }
+            tree.Unload();
+        }
         out << "queued";
         for (zCalcCodeSectionCopy* c : queue->GetQueuedCopies(set))
             out << " " << name(c);
@@ -266,6 +298,7 @@ protected:
 TEST_F(CalcTemplateReadsTest, KeptReadsAreThePlainReadsOfEveryTemplate)
 {
     const zctFormID unknown("ZZ");
+    int trees = 0, treePairs = 0;
     for (const SetShape& shape : Shapes()) {
         SCOPED_TRACE(shape.id);
         zctFormSet* setTemplate = world->Template(shape.id.c_str());
@@ -293,6 +326,7 @@ TEST_F(CalcTemplateReadsTest, KeptReadsAreThePlainReadsOfEveryTemplate)
         ASSERT_EQ(answers.present, present);
         if (!present)
             continue;
+        ++trees;
         std::vector<zctFormID> ids{unknown};
         for (const FormShape& form : shape.forms)
             ids.push_back(zctFormID(form.id.c_str()));
@@ -307,10 +341,15 @@ TEST_F(CalcTemplateReadsTest, KeptReadsAreThePlainReadsOfEveryTemplate)
                 if (kept != nullptr) {
                     EXPECT_EQ(*kept, plain) << Text(own) << " for " << Text(other);
                 }
+                treePairs += int(plain.size());
             }
         }
         tree.Unload();
     }
+    // Some shapes have a tree with pairs, some none, or the comparison would show little.
+    EXPECT_GT(trees, 0);
+    EXPECT_LT(trees, kShapes);
+    EXPECT_GT(treePairs, 0);
 }
 
 TEST_F(CalcTemplateReadsTest, ListsFromKeptReadsAreTheListsOfPlainReads)
@@ -325,8 +364,9 @@ TEST_F(CalcTemplateReadsTest, ListsFromKeptReadsAreTheListsOfPlainReads)
             for (size_t at = kept.find(" other "); at != std::string::npos; at = kept.find(" other ", at + 1))
                 linkedAcross += at + 7 < kept.size() && kept[at + 7] >= '0' && kept[at + 7] <= '9' ? 1 : 0;
         }
-    // The shapes link copies across forms, or the comparison would show little.
+    // The shapes link copies across forms, by trees among others, or the comparison would show little.
     EXPECT_GT(linkedAcross, 0);
+    EXPECT_GT(treeLinks, 0);
 }
 
 }  // namespace
