@@ -13,6 +13,7 @@
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/Low/AT/PCodCalc/caAtTree.h"
+#include "Src/Low/CT/CoreTmpl/ctFBase.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/Low/P/Primary/pExcept.h"
@@ -24,16 +25,6 @@ namespace {
 zpError Raise(Error_t_t code, uint32_t line, const char* file = kThisFile)
 {
     return zpError(zpExceptionBase(code, file, line, false));
-}
-
-void AppendLevel(zCalcCodeSectionCopyList::Key& key, const zccForm* form)
-{
-    const char* chars = form->GetFormID().GetChars();
-    for (int i = 0; i < 8; ++i)
-        key.push_back(uint8_t(chars[i]));
-    uint16_t copy = form->GetCopyNumber();
-    key.push_back(uint8_t(copy & 0xFF));
-    key.push_back(uint8_t(copy >> 8));
 }
 
 // The forms the tree pairs with own, in either direction.
@@ -55,7 +46,127 @@ void AddTreeRelatedForms(const zcaAttDepTree& tree, const zctFormID& own, std::v
     }
 }
 
+uint64_t Chars(const zctFormID& id)
+{
+    uint64_t key = 0;
+    std::memcpy(&key, id.GetChars(), sizeof key);
+    return key;
+}
+
+// A read's end that the template alone decides: it is the same the next time.
+bool Lasting(const zpError& error)
+{
+    return error.IsOK() || error.GetCode() == 202 || error.GetCode() == 10004;
+}
+
+uint8_t RelaxedVersionChecks()
+{
+    const zctGlobalOptions* options = zctGetGlobalOptions();
+    return options != nullptr ? options->mRelaxVersionChecks : 0;
+}
+
 }  // namespace
+
+bool zCalcTemplateSections::Read(zctForm* formTemplate, zCalcTemplateSections& out)
+{
+    out = zCalcTemplateSections();
+    if (formTemplate == nullptr)
+        return true;
+    out.formID = formTemplate->GetFormID();
+    out.number = formTemplate->GetTemplateNumber();
+    out.relaxed = RelaxedVersionChecks();
+    bool lasting = true;
+    zcaAttFormDependencyList dependencies(formTemplate, 0);
+    const zpError loaded = dependencies.Load();
+    lasting = lasting && Lasting(loaded);
+    if (loaded.IsOK()) {
+        out.dependenciesLoaded = true;
+        for (uint16_t i = 0; i < dependencies.GetCount(); ++i)
+            out.dependsOn.push_back(dependencies.GetAt(i));
+        dependencies.Unload();
+    }
+    {
+        zpError read(0);
+        zcaCodeSectionInfoList names(read, formTemplate, 0);
+        lasting = lasting && Lasting(read);
+        out.sections = read.IsOK() ? names.GetCount() : 0;
+    }
+    zpError pairsRead(0);
+    zcaSectionPairList pairs(pairsRead, formTemplate);
+    lasting = lasting && Lasting(pairsRead);
+    if (pairsRead.IsOK()) {
+        out.pairsRead = true;
+        uint16_t dependent = 0, dependedOn = 0;
+        pairs.Rewind();
+        while (pairs.GetNext(dependent, dependedOn))
+            out.pairs.emplace_back(dependent, dependedOn);
+    }
+    return lasting;
+}
+
+const std::vector<zctFormID>* zCalcTreeAnswers::Related(const zctFormID& id) const
+{
+    const auto at = related.find(Chars(id));
+    return at != related.end() ? &at->second : nullptr;
+}
+
+const zCalcTreeAnswers::Pairs* zCalcTreeAnswers::PairsOf(const zctFormID& own, const zctFormID& other) const
+{
+    const auto entry = pairs.find(Chars(own));
+    if (entry == pairs.end())
+        return nullptr;
+    const auto group = entry->second.find(Chars(other));
+    return group != entry->second.end() ? &group->second : nullptr;
+}
+
+bool zCalcTreeAnswers::Read(zctFormSet* setTemplate, zCalcTreeAnswers& out)
+{
+    out = zCalcTreeAnswers();
+    if (setTemplate == nullptr)
+        return true;
+    std::unique_ptr<zcaAttDepTree> tree(new (std::nothrow) zcaAttDepTree(setTemplate));
+    if (!tree)
+        return false;
+    const zpError loaded = tree->Load();
+    if (loaded.IsError())
+        return Lasting(loaded);
+    out.present = true;
+    // Every id the tree names, each asked through the tree's own searches: an id it does not
+    // name relates to nothing and has no pairs.
+    std::vector<zctFormID> named;
+    zcaAttFormDepTree entry;
+    zcaAttFormDepList group;
+    for (uint16_t i = 0; i < tree->GetCount(); ++i) {
+        if (tree->GetAt(i, entry).IsError())
+            continue;
+        named.push_back(entry.GetFormID());
+        const zctAttVarListPartBase& groups = entry.GetGroups();
+        for (uint16_t g = 0; g < groups.GetCount(); ++g)
+            if (groups.GetAt(g, group).IsOK())
+                named.push_back(group.GetFormID());
+    }
+    for (const zctFormID& id : named) {
+        const uint64_t key = Chars(id);
+        if (out.related.count(key) != 0)
+            continue;
+        AddTreeRelatedForms(*tree, id, out.related[key]);
+        if (!tree->FindFormEntry(id, entry))
+            continue;
+        std::map<uint64_t, Pairs>& of = out.pairs[key];
+        for (const zctFormID& other : named) {
+            const uint64_t otherKey = Chars(other);
+            if (of.count(otherKey) != 0 || !entry.FindGroup(other, group))
+                continue;
+            Pairs& walked = of[otherKey];
+            group.Rewind();
+            uint16_t own = 0, theirs = 0;
+            while (group.GetNext(own, theirs))
+                walked.emplace_back(own, theirs);
+        }
+    }
+    tree->Unload();
+    return true;
+}
 
 zCalcCodeSectionCopyList::zCalcCodeSectionCopyList(zCalcErrorList* errorList, zCalcFormSetCodeSections* owner,
                                                    zccForm* form)
@@ -136,11 +247,19 @@ void zCalcCodeSectionCopyList::BuildKey(zpError& rError)
 {
     (void)rError;
     mKey.clear();
-    std::vector<const zccForm*> chain;
+    // Most forms are top-level: the chain is walked for its depth, not gathered.
+    size_t depth = 0;
     for (const zccForm* f = mForm; f != nullptr; f = f->GetParentForm())
-        chain.push_back(f);
-    for (size_t i = chain.size(); i-- > 0;)
-        AppendLevel(mKey, chain[i]);
+        ++depth;
+    mKey.resize(10 * depth);
+    size_t at = mKey.size();
+    for (const zccForm* f = mForm; f != nullptr; f = f->GetParentForm()) {
+        at -= 10;
+        std::memcpy(mKey.data() + at, f->GetFormID().GetChars(), 8);
+        const uint16_t copy = f->GetCopyNumber();
+        mKey[at + 8] = uint8_t(copy & 0xFF);
+        mKey[at + 9] = uint8_t(copy >> 8);
+    }
 }
 
 bool zCalcCodeSectionCopyList::Lock(zpError& rError, Locked& locked, uint16_t id)
@@ -218,27 +337,26 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
         return;
     }
 
-    zpError loaded = mFormDependencies->Load();
-    mDependsOn.clear();
-    if (loaded.IsOK())
-        for (uint16_t i = 0; i < mFormDependencies->GetCount(); ++i)
-            mDependsOn.push_back(mFormDependencies->GetAt(i));
+    // What the template gives every copy of it is read once for the form set.
+    zCalcTemplateSections unkept;
+    if (!mOwner)
+        zCalcTemplateSections::Read(formTemplate, unkept);
+    const zCalcTemplateSections& reads = mOwner ? mOwner->GetTemplateSections(formTemplate, unkept) : unkept;
+    mDependsOn = reads.dependsOn;
     if (mOwner)
         mOwner->GetLists().NoteReads(this, mDependsOn);
-    if (loaded.IsOK()) {
+    if (reads.dependenciesLoaded) {
+        // By the form-set template's forms as they stand: another form's template may be replaced.
         zctFormSet* setTemplate = formTemplate->GetFormSet();
-        mFormTypes.assign(mFormDependencies->GetCount(), 0);
-        for (uint16_t i = 0; i < mFormDependencies->GetCount(); ++i) {
-            zctForm* t = setTemplate ? setTemplate->FindForm(mFormDependencies->GetAt(i)) : nullptr;
+        mFormTypes.assign(mDependsOn.size(), 0);
+        for (size_t i = 0; i < mDependsOn.size(); ++i) {
+            zctForm* t = setTemplate ? setTemplate->FindForm(mDependsOn[i]) : nullptr;
             mFormTypes[i] = t ? t->GetCopyType() : 0;
         }
     }
     bool fieldsLocked = !child && formTemplate->LockFields().IsOK();
     if (mCopies.empty()) {
-        zpError read(0);
-        zcaCodeSectionInfoList names(read, formTemplate, 0);
-        uint16_t count = read.IsOK() ? names.GetCount() : 0;
-        for (uint16_t n = 1; n <= count && rError.IsOK(); ++n) {
+        for (uint16_t n = 1; n <= reads.sections && rError.IsOK(); ++n) {
             auto* copy = new (std::nothrow) zCalcCodeSectionCopy(rError, form, n, this);
             if (copy == nullptr) {
                 rError = Raise(3, 379);
@@ -246,12 +364,8 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
             }
             mCopies.push_back(copy);
         }
-        zpError pairsRead(0);
-        zcaSectionPairList pairs(pairsRead, formTemplate);
-        if (pairsRead.IsOK() && rError.IsOK()) {
-            uint16_t dependent = 0, dependedOn = 0;
-            pairs.Rewind();
-            while (pairs.GetNext(dependent, dependedOn)) {
+        if (reads.pairsRead && rError.IsOK()) {
+            for (const auto& [dependent, dependedOn] : reads.pairs) {
                 zCalcCodeSectionCopy* d = GetCopy(dependent);
                 if (d == nullptr) {
                     rError = Raise(118, 1700);
@@ -268,30 +382,29 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
     if (rError.IsOK() && mOwner) {
         // Without the form set's tree every pair of forms is matched field by field.
         zctFormSet* setTemplate = formTemplate->GetFormSet();
-        std::unique_ptr<zcaAttDepTree> tree(setTemplate ? new (std::nothrow) zcaAttDepTree(setTemplate) : nullptr);
-        if (tree && tree->Load().IsError())
-            tree.reset();
+        zCalcTreeAnswers unkeptTree;
+        const zCalcTreeAnswers& answers = mOwner->GetTreeAnswers(setTemplate, unkeptTree);
+        const zCalcTreeAnswers* tree = answers.present ? &answers : nullptr;
         zCalcCSCLists& lists = mOwner->GetLists();
         if (zCalcCSCLists::IsUnusual(form)) {
             for (const auto& [address, other] : lists.GetAll())
                 if (other.get() != this && other->GetForm() != nullptr && rError.IsOK())
-                    LinkWithForm(rError, other.get(), tree.get());
+                    LinkWithForm(rError, other.get(), tree);
         } else {
             // Two ordinary forms of which neither reads the other link nothing: only the
             // others are met, in the same order, so that a new copy costs what it links.
             // The tree's pairs link forms whatever their read lists say: those forms are met too.
             std::vector<zctFormID> related = mDependsOn;
             if (tree)
-                AddTreeRelatedForms(*tree, form->GetFormID(), related);
+                if (const std::vector<zctFormID>* more = tree->Related(form->GetFormID()))
+                    related.insert(related.end(), more->begin(), more->end());
             for (zCalcCodeSectionCopyList* other : lists.LinkCandidates(this, related))
                 if (other != this && other->GetForm() != nullptr && rError.IsOK())
-                    LinkWithForm(rError, other, tree.get());
+                    LinkWithForm(rError, other, tree);
         }
     }
     if (rError.IsOK())
         ApplyNonDependencies(rError);
-    if (mFormDependencies->IsLoaded())
-        mFormDependencies->Unload();
     const uint16_t kind = form->GetChangeKind();
     if (rError.IsOK() && queue && !(defer && kind == 0)) {
         for (zCalcCodeSectionCopy* c : mCopies)
@@ -339,7 +452,7 @@ void zCalcCodeSectionCopyList::FindAnchorWriter(zpError& rError)
 }
 
 void zCalcCodeSectionCopyList::LinkWithForm(zpError& rError, zCalcCodeSectionCopyList* other,
-                                            const zcaAttDepTree* tree)
+                                            const zCalcTreeAnswers* tree)
 {
     if (other->GetForm() == mForm)
         return;
@@ -358,7 +471,7 @@ void zCalcCodeSectionCopyList::LinkWithForm(zpError& rError, zCalcCodeSectionCop
     }
 }
 
-void zCalcCodeSectionCopyList::TreeLink(zpError& rError, zCalcCodeSectionCopyList* other, const zcaAttDepTree& tree)
+void zCalcCodeSectionCopyList::TreeLink(zpError& rError, zCalcCodeSectionCopyList* other, const zCalcTreeAnswers& tree)
 {
     zccForm* target = other->GetForm();
     if (rError.IsError())
@@ -368,13 +481,12 @@ void zCalcCodeSectionCopyList::TreeLink(zpError& rError, zCalcCodeSectionCopyLis
         return;
     if (depends)
         AddLinkedForm(target);
-    zcaAttFormDepTree entry;
-    zcaAttFormDepList group;
-    if (!tree.FindFormEntry(mForm->GetFormID(), entry) || !entry.FindGroup(target->GetFormID(), group))
+    const zCalcTreeAnswers::Pairs* pairs = tree.PairsOf(mForm->GetFormID(), target->GetFormID());
+    if (pairs == nullptr)
         return;
-    group.Rewind();
-    uint16_t own = 0, theirs = 0;
-    while (group.GetNext(own, theirs) && rError.IsOK()) {
+    for (const auto& [own, theirs] : *pairs) {
+        if (rError.IsError())
+            break;
         zCalcCodeSectionCopy* dependent = GetCopy(own);
         zCalcCodeSectionCopy* source = other->GetCopy(theirs);
         if (dependent == nullptr || source == nullptr)
@@ -737,6 +849,46 @@ const std::vector<zCalcNonDependency>& zCalcFormSetCodeSections::GetNonDependenc
         list.Unload();
     }
     return entries;
+}
+
+const zCalcTemplateSections& zCalcFormSetCodeSections::GetTemplateSections(zctForm* formTemplate,
+                                                                          zCalcTemplateSections& unkept)
+{
+    const auto found = mTemplateSections.find(formTemplate);
+    if (found != mTemplateSections.end() && formTemplate != nullptr &&
+        found->second.formID == formTemplate->GetFormID() && found->second.number == formTemplate->GetTemplateNumber() &&
+        found->second.relaxed == RelaxedVersionChecks())
+        return found->second;
+    if (!zCalcTemplateSections::Read(formTemplate, unkept)) {
+        if (found != mTemplateSections.end())
+            mTemplateSections.erase(found);
+        return unkept;
+    }
+    zCalcTemplateSections& kept = mTemplateSections[formTemplate];
+    kept = std::move(unkept);
+    return kept;
+}
+
+const zCalcTreeAnswers& zCalcFormSetCodeSections::GetTreeAnswers(zctFormSet* setTemplate, zCalcTreeAnswers& unkept)
+{
+    const auto found = mTreeAnswers.find(setTemplate);
+    if (found != mTreeAnswers.end() && setTemplate != nullptr && found->second.first == setTemplate->GetTemplateNumber())
+        return found->second.second;
+    if (!zCalcTreeAnswers::Read(setTemplate, unkept)) {
+        if (found != mTreeAnswers.end())
+            mTreeAnswers.erase(found);
+        return unkept;
+    }
+    auto& kept = mTreeAnswers[setTemplate];
+    kept.first = setTemplate != nullptr ? setTemplate->GetTemplateNumber() : 0;
+    kept.second = std::move(unkept);
+    return kept.second;
+}
+
+void zCalcFormSetCodeSections::ForgetTemplateReads()
+{
+    mTemplateSections.clear();
+    mTreeAnswers.clear();
 }
 
 void zCalcFormSetCodeSections::AddKeyed(zCalcCodeSectionCopyList* list)

@@ -12,6 +12,7 @@
 #include <string>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Src/High/SS/FormCalc/calcStrt.h"
@@ -29,6 +30,38 @@ class zCalcCodeSectionCopy;
 class zCalcErrorList;
 class zCalcFormSetCodeSections;
 class zcaAttDepTree;
+class zctFormSet;
+
+// What the copies of one form template are made from, read from the template: its form-dependency
+// list, its number of code sections and its section pairs.
+struct zCalcTemplateSections {
+    using Pair = std::pair<uint16_t, uint16_t>;
+    bool dependenciesLoaded = false;
+    std::vector<zctFormID> dependsOn;
+    uint16_t sections = 0;
+    bool pairsRead = false;
+    std::vector<Pair> pairs;  // (dependent, depended-on), in the template's order
+    // What it was read for: a template replaced by a newer one is not the one read, and the
+    // version gate's switch changes the number of sections.
+    zctFormID formID;
+    uint16_t number = 0;
+    uint8_t relaxed = 0;
+    // Reads them; false when a read failed for a reason other than an absent attribute (the
+    // answer stands for this call only then).
+    static bool Read(zctForm* formTemplate, zCalcTemplateSections& out);
+};
+
+// The answers of a form-set template's dependency tree: whether it has one, the forms the tree
+// pairs with a form (in either direction, in the tree's order) and a form's section pairs for another.
+struct zCalcTreeAnswers {
+    using Pairs = std::vector<zCalcTemplateSections::Pair>;
+    bool present = false;
+    std::map<uint64_t, std::vector<zctFormID>> related;  // by the 8 characters of the form id
+    std::map<uint64_t, std::map<uint64_t, Pairs>> pairs;
+    const std::vector<zctFormID>* Related(const zctFormID& id) const;
+    const Pairs* PairsOf(const zctFormID& own, const zctFormID& other) const;
+    static bool Read(zctFormSet* setTemplate, zCalcTreeAnswers& out);
+};
 
 class zCalcCodeSectionCopyList : public zpBase {
 public:
@@ -131,9 +164,9 @@ private:
     bool Lock(zpError& rError, Locked& locked, uint16_t id);
     static void Unlock(Locked& locked);
     // By the form set's dependency tree when there is one, else field by field.
-    void LinkWithForm(zpError& rError, zCalcCodeSectionCopyList* other, const zcaAttDepTree* tree);
+    void LinkWithForm(zpError& rError, zCalcCodeSectionCopyList* other, const zCalcTreeAnswers* tree);
     // This list's copies become dependents of other's by the tree's section pairs.
-    void TreeLink(zpError& rError, zCalcCodeSectionCopyList* other, const zcaAttDepTree& tree);
+    void TreeLink(zpError& rError, zCalcCodeSectionCopyList* other, const zCalcTreeAnswers& tree);
     // A child form: the parent's first copy that assigns the anchor field.
     void FindAnchorWriter(zpError& rError);
     void ApplyNonDependencies(zpError& rError);
@@ -241,9 +274,20 @@ public:
     bool IsClosing() const { return mClosing; }
     // The template's non-dependency entries, read on first use.
     const std::vector<zCalcNonDependency>& GetNonDependencies(zctForm* formTemplate);
+    // What a template's copies are made from and a form-set template's tree answers, read once
+    // for every form of the set (issue #234: each loaded form read them again). A template does
+    // not change while it is loaded; an entry is read again for a template of another id or
+    // number at the same address (one replaced), and a failed read is not kept: its answer is
+    // made in unkept, for that call alone.
+    const zCalcTemplateSections& GetTemplateSections(zctForm* formTemplate, zCalcTemplateSections& unkept);
+    const zCalcTreeAnswers& GetTreeAnswers(zctFormSet* setTemplate, zCalcTreeAnswers& unkept);
+    // Drops what was read: the next list reads its template again.
+    void ForgetTemplateReads();
 
 private:
     std::map<const zctForm*, std::vector<zCalcNonDependency>> mNonDependencies;
+    std::map<const zctForm*, zCalcTemplateSections> mTemplateSections;
+    std::map<const zctFormSet*, std::pair<uint16_t, zCalcTreeAnswers>> mTreeAnswers;  // with the set's number
     zccFormSet* mFormSet;
     zCalcCSCLists mLists;
     std::vector<zCalcCodeSectionCopyList*> mKeyed;

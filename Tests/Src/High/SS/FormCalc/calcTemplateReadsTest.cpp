@@ -1,0 +1,372 @@
+// What a form's copy list is made from, read once per form set (issue #234), beside the plain
+// reads: generated form sets of many shapes (forms of one and of many copies, sections reading
+// their own and other forms' fields, forms without code), where the kept reads must give what the
+// template's attributes give when read directly, and copy lists built from them must match lists
+// built with every template read again for every form, copy by copy and link by link, and link
+// the copies of other forms as the plain search of the dependency tree pairs them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Src/High/SS/FormCalc/calcCSC1.h"
+#include "Src/High/SS/FormCalc/calcLsts.h"
+#include "Src/High/SS/FormCalc/fcCalcQ.h"
+#include "Src/Low/AT/PCodCalc/caAtTree.h"
+#include "Src/Low/CT/CoreTmpl/ctFSet.h"
+#include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+
+namespace {
+
+using fvtest::FormMLWorld;
+using Pairs = zCalcTreeAnswers::Pairs;
+
+constexpr int kShapes = 14;
+
+struct FormShape {
+    std::string id;
+    int copyType = 1;
+    int sections = 0;
+};
+
+struct SetShape {
+    std::string id;
+    std::vector<FormShape> forms;
+};
+
+std::string SetID(int n) { return std::string("S2026TR") + char('A' + n / 26) + char('A' + n % 26); }
+
+// A form set of two to five forms; each form's sections assign its fields from its own fields or
+// from another form's, so that the section pairs and the dependency tree take many shapes.
+std::string Generate(int n, SetShape& shape)
+{
+    std::mt19937 random(unsigned(9001 + 37 * n));
+    shape.id = SetID(n);
+    const int forms = 2 + int(random() % 4);
+    for (int f = 0; f < forms; ++f)
+        shape.forms.push_back(FormShape{std::string("G") + char('A' + f), random() % 3 == 0 ? 1 : 2,
+                                        random() % 5 == 0 ? 0 : 1 + int(random() % 4)});
+    std::ostringstream xml;
+    xml << "<template byteOrder=\"0\">\n  <home group=\"1\"><formSet id=\"18500\" set=\"" << shape.id << "\" number=\""
+        << 40 + n << "\" flags=\"0\"/><strings id=\"7000\"><s></s></strings></home>\n";
+    for (int f = 0; f < forms; ++f) {
+        const FormShape& form = shape.forms[size_t(f)];
+        xml << "  <home group=\"" << f + 2 << "\">\n    <form id=\"18000\" form=\"" << form.id << "\" set=\"" << shape.id
+            << "\" number=\"" << f + 1 << "\" setNumber=\"" << 40 + n << "\" flags=\"0\" copyType=\"" << form.copyType
+            << "\"" << (form.copyType == 2 ? " maxCopies=\"0\"" : "") << "/>\n    <fields id=\"1900\">";
+        for (int x = 0; x < 5; ++x)
+            xml << "<field id=\"X" << x << "\" kind=\"11\"/>";
+        xml << "</fields>\n";
+        if (form.sections > 0) {
+            xml << "    <calc form=\"" << form.id << "\">\n";
+            for (int s = 0; s < form.sections; ++s) {
+                xml << "      <section name=\"S" << s << "\">\n";
+                const int statements = 1 + int(random() % 2);
+                for (int k = 0; k < statements; ++k) {
+                    xml << "        LocalFieldAddress X" << s << " 0\n";
+                    const int from = int(random() % 5);
+                    const int other = int(random() % unsigned(forms));
+                    if (other != f && random() % 3 != 0)
+                        xml << "        FormID " << shape.forms[size_t(other)].id << "\n        FormAddress 1\n"
+                            << "        ExternalField X" << from << "\n";
+                    else
+                        xml << "        LocalField X" << from << " 0\n";
+                    xml << "        CodeAssignField\n";
+                }
+                xml << "      </section>\n";
+            }
+            xml << "    </calc>\n";
+        }
+        xml << "  </home>\n";
+    }
+    xml << "</template>";
+    return xml.str();
+}
+
+std::vector<SetShape>& Shapes()
+{
+    static std::vector<SetShape> shapes(kShapes);
+    return shapes;
+}
+
+std::vector<std::string> Descriptions()
+{
+    std::vector<std::string> out;
+    for (int n = 0; n < kShapes; ++n)
+        out.push_back(Generate(n, Shapes()[size_t(n)]));
+    return out;
+}
+
+// The template's attributes, read directly, as the list's building reads them.
+zCalcTemplateSections PlainSections(zctForm* t)
+{
+    zCalcTemplateSections out;
+    zcaAttFormDependencyList dependencies(t, 0);
+    if (dependencies.Load().IsOK()) {
+        out.dependenciesLoaded = true;
+        for (uint16_t i = 0; i < dependencies.GetCount(); ++i)
+            out.dependsOn.push_back(dependencies.GetAt(i));
+        dependencies.Unload();
+    }
+    zpError read(0);
+    zcaCodeSectionInfoList names(read, t, 0);
+    out.sections = read.IsOK() ? names.GetCount() : 0;
+    zpError pairsRead(0);
+    zcaSectionPairList pairs(pairsRead, t);
+    if (pairsRead.IsOK()) {
+        out.pairsRead = true;
+        uint16_t a = 0, b = 0;
+        pairs.Rewind();
+        while (pairs.GetNext(a, b))
+            out.pairs.emplace_back(a, b);
+    }
+    return out;
+}
+
+std::string Text(const zctFormID& id) { return std::string(id.GetChars(), 8); }
+
+std::vector<std::string> Texts(const std::vector<zctFormID>& ids)
+{
+    std::vector<std::string> out;
+    for (const zctFormID& id : ids)
+        out.push_back(Text(id));
+    return out;
+}
+
+// The tree's walk for the forms it pairs with own, as the list's building walked it.
+std::vector<std::string> PlainRelated(const zcaAttDepTree& tree, const zctFormID& own)
+{
+    std::vector<std::string> out;
+    zcaAttFormDepTree entry;
+    zcaAttFormDepList group;
+    for (uint16_t i = 0; i < tree.GetCount(); ++i) {
+        if (tree.GetAt(i, entry).IsError())
+            continue;
+        if (entry.GetFormID() == own) {
+            for (uint16_t g = 0; g < entry.GetGroups().GetCount(); ++g)
+                if (entry.GetGroups().GetAt(g, group).IsOK())
+                    out.push_back(Text(group.GetFormID()));
+        } else if (entry.FindGroup(own, group)) {
+            out.push_back(Text(entry.GetFormID()));
+        }
+    }
+    return out;
+}
+
+// The tree's section pairs of own for other by its searches; none when either search fails.
+bool PlainPairs(const zcaAttDepTree& tree, const zctFormID& own, const zctFormID& other, Pairs& out)
+{
+    zcaAttFormDepTree entry;
+    zcaAttFormDepList group;
+    if (!tree.FindFormEntry(own, entry) || !entry.FindGroup(other, group))
+        return false;
+    group.Rewind();
+    uint16_t a = 0, b = 0;
+    while (group.GetNext(a, b))
+        out.emplace_back(a, b);
+    return true;
+}
+
+class CalcTemplateReadsTest : public fvtest::FormMLSuite {
+protected:
+    int treeLinks = 0;  // copies of other forms linked by a tree, over the builds
+    static void SetUpTestSuite() { StartWorld(Descriptions()); }
+
+    // The lists of a form set of the shape, its forms made in a random order; with plain, every
+    // template is read again for every form. Every answer of the lists, as text.
+    std::string Build(const SetShape& shape, unsigned seed, bool plain)
+    {
+        std::mt19937 random(seed);
+        zpError error(0);
+        auto queue = std::make_unique<zCalcQueue>(error, nullptr, nullptr);
+        entity = world->NewEntity();
+        zccValueFormSet* set = world->AddFormSet(*entity, shape.id.c_str());
+        zCalcFormSetCodeSections* sections = queue->AddFormSetCodeSections(error, set);
+        EXPECT_TRUE(error.IsOK());
+        std::vector<const char*> order;
+        std::map<std::string, uint16_t> copies;
+        std::map<std::string, int> copyType;
+        for (const FormShape& form : shape.forms) {
+            copyType[form.id] = form.copyType;
+            const int count = form.copyType == 1 ? 1 : 1 + int(random() % 5);
+            for (int c = 0; c < count; ++c)
+                order.push_back(form.id.c_str());
+        }
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<zccForm*> forms;
+        for (const char* id : order) {
+            if (plain)
+                sections->ForgetTemplateReads();
+            // A form of one copy is copy 0; the others count from 1.
+            zccForm* form = FormMLWorld::AddForm(set, id, copyType[id] == 1 ? 0 : ++copies[id]);
+            forms.push_back(form);
+            zpError added(0);
+            sections->GetLists().AddList(added, form, uint16_t(random() % 2), 1);
+            EXPECT_TRUE(added.IsOK()) << id;
+        }
+        std::map<const zccForm*, size_t> index;
+        for (size_t i = 0; i < forms.size(); ++i)
+            index[forms[i]] = i;
+        auto name = [&](const zCalcCodeSectionCopy* c) {
+            return std::to_string(index.at(c->GetForm())) + "." + std::to_string(c->GetSectionNumber());
+        };
+        // Other forms are met in the order of their addresses, which two builds do not share:
+        // what stands for other forms is compared in the order of the forms' making.
+        auto sorted = [](std::vector<std::string> names) {
+            std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+                return std::stoi(a) != std::stoi(b) ? std::stoi(a) < std::stoi(b) : a < b;
+            });
+            return names;
+        };
+        std::ostringstream out;
+        for (size_t i = 0; i < forms.size(); ++i) {
+            zCalcCodeSectionCopyList* list = sections->GetLists().FindList(forms[i]);
+            out << "form " << i << " " << order[i] << " key";
+            for (uint8_t b : list->GetKey())
+                out << " " << int(b);
+            out << " types";
+            for (uint16_t t : list->GetOriginTable())
+                out << " " << t;
+            std::vector<std::string> linked;
+            for (zccForm* f : list->GetLinkedForms())
+                linked.push_back(std::to_string(index.at(f)));
+            out << " linked";
+            for (const std::string& f : sorted(linked))
+                out << " " << f;
+            out << "\n";
+            for (zCalcCodeSectionCopy* c : list->GetCopies()) {
+                out << "  copy " << name(c) << " same";
+                for (zCalcCodeSectionCopy* d : c->GetDependents(zCalcCodeSectionCopy::kSameForm))
+                    out << " " << name(d);
+                std::vector<std::string> others;
+                for (zCalcCodeSectionCopy* d : c->GetDependents(zCalcCodeSectionCopy::kOtherForms))
+                    others.push_back(name(d));
+                out << " other";
+                for (const std::string& d : sorted(others))
+                    out << " " << d;
+                out << "\n";
+            }
+        }
+        // With a tree every ordinary form links to every other by the tree's pairs alone: each
+        // copy's copies of other forms are those the plain tree search gives.
+        zcaAttDepTree tree(world->Template(shape.id.c_str()));
+        if (tree.Load().IsOK()) {
+            std::map<std::string, std::vector<std::string>> expected;
+            for (zccForm* x : forms)
+                for (zccForm* y : forms) {
+                    Pairs pairs;
+                    if (x == y || !PlainPairs(tree, x->GetFormID(), y->GetFormID(), pairs))
+                        continue;
+                    zCalcCodeSectionCopyList* xs = sections->GetLists().FindList(x);
+                    zCalcCodeSectionCopyList* ys = sections->GetLists().FindList(y);
+                    for (const auto& [own, theirs] : pairs) {
+                        if (xs->GetCopy(own) == nullptr || ys->GetCopy(theirs) == nullptr)
+                            break;
+                        std::vector<std::string>& of = expected[name(ys->GetCopy(theirs))];
+                        if (std::find(of.begin(), of.end(), name(xs->GetCopy(own))) == of.end())
+                            of.push_back(name(xs->GetCopy(own)));
+                    }
+                }
+            for (zccForm* f : forms)
+                for (zCalcCodeSectionCopy* c : sections->GetLists().FindList(f)->GetCopies()) {
+                    std::vector<std::string> others;
+                    for (zCalcCodeSectionCopy* d : c->GetDependents(zCalcCodeSectionCopy::kOtherForms))
+                        others.push_back(name(d));
+                    EXPECT_EQ(sorted(others), sorted(expected[name(c)])) << "copy " << name(c);
+                    treeLinks += int(others.size());
+                }
+            tree.Unload();
+        }
+        out << "queued";
+        for (zCalcCodeSectionCopy* c : queue->GetQueuedCopies(set))
+            out << " " << name(c);
+        out << "\n";
+        zpError ignored(0);
+        queue->RemoveFormSet(ignored, set);
+        queue->DeleteFormSetCodeSections(ignored, set);
+        entity.reset();
+        return out.str();
+    }
+};
+
+TEST_F(CalcTemplateReadsTest, KeptReadsAreThePlainReadsOfEveryTemplate)
+{
+    const zctFormID unknown("ZZ");
+    int trees = 0, treePairs = 0;
+    for (const SetShape& shape : Shapes()) {
+        SCOPED_TRACE(shape.id);
+        zctFormSet* setTemplate = world->Template(shape.id.c_str());
+        ASSERT_NE(setTemplate, nullptr);
+        zCalcFormSetCodeSections sections(nullptr, nullptr);
+        for (const FormShape& form : shape.forms) {
+            zctForm* t = setTemplate->FindForm(zctFormID(form.id.c_str()));
+            ASSERT_NE(t, nullptr);
+            const zCalcTemplateSections plain = PlainSections(t);
+            for (int ask = 0; ask < 2; ++ask) {
+                zCalcTemplateSections unkept;
+                const zCalcTemplateSections& kept = sections.GetTemplateSections(t, unkept);
+                EXPECT_EQ(kept.dependenciesLoaded, plain.dependenciesLoaded) << form.id;
+                EXPECT_EQ(Texts(kept.dependsOn), Texts(plain.dependsOn)) << form.id;
+                EXPECT_EQ(kept.sections, plain.sections) << form.id;
+                EXPECT_EQ(kept.sections, form.sections) << form.id;
+                EXPECT_EQ(kept.pairsRead, plain.pairsRead) << form.id;
+                EXPECT_EQ(kept.pairs, plain.pairs) << form.id;
+            }
+        }
+        zcaAttDepTree tree(setTemplate);
+        const bool present = tree.Load().IsOK();
+        zCalcTreeAnswers unkept;
+        const zCalcTreeAnswers& answers = sections.GetTreeAnswers(setTemplate, unkept);
+        ASSERT_EQ(answers.present, present);
+        if (!present)
+            continue;
+        ++trees;
+        std::vector<zctFormID> ids{unknown};
+        for (const FormShape& form : shape.forms)
+            ids.push_back(zctFormID(form.id.c_str()));
+        for (const zctFormID& own : ids) {
+            const std::vector<zctFormID>* related = answers.Related(own);
+            EXPECT_EQ(related ? Texts(*related) : std::vector<std::string>(), PlainRelated(tree, own)) << Text(own);
+            for (const zctFormID& other : ids) {
+                Pairs plain;
+                const bool found = PlainPairs(tree, own, other, plain);
+                const Pairs* kept = answers.PairsOf(own, other);
+                ASSERT_EQ(kept != nullptr, found) << Text(own) << " for " << Text(other);
+                if (kept != nullptr) {
+                    EXPECT_EQ(*kept, plain) << Text(own) << " for " << Text(other);
+                }
+                treePairs += int(plain.size());
+            }
+        }
+        tree.Unload();
+    }
+    // Some shapes have a tree with pairs, some none, or the comparison would show little.
+    EXPECT_GT(trees, 0);
+    EXPECT_LT(trees, kShapes);
+    EXPECT_GT(treePairs, 0);
+}
+
+TEST_F(CalcTemplateReadsTest, ListsFromKeptReadsAreTheListsOfPlainReads)
+{
+    int linkedAcross = 0;
+    for (const SetShape& shape : Shapes())
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(shape.id + " seed " + std::to_string(seed));
+            const std::string kept = Build(shape, seed, false);
+            const std::string plain = Build(shape, seed, true);
+            EXPECT_EQ(kept, plain);
+            for (size_t at = kept.find(" other "); at != std::string::npos; at = kept.find(" other ", at + 1))
+                linkedAcross += at + 7 < kept.size() && kept[at + 7] >= '0' && kept[at + 7] <= '9' ? 1 : 0;
+        }
+    // The shapes link copies across forms, by trees among others, or the comparison would show little.
+    EXPECT_GT(linkedAcross, 0);
+    EXPECT_GT(treeLinks, 0);
+}
+
+}  // namespace
