@@ -167,7 +167,8 @@ public:
         }
         if (instance.MatchesBySourceTag()) {
             zimSourceBinding* binding = instance.GetSourceBinding(rError, false);
-            const zgiSourceTag* tag = binding != nullptr ? binding->GetSourceTag(rError, true) : nullptr;
+            // The binding hands out its own copy of the tag.
+            const std::unique_ptr<const zgiSourceTag> tag(binding != nullptr ? binding->GetSourceTag(rError, true) : nullptr);
             if (rError.IsError())
                 return nullptr;
             if (tag != nullptr) {
