@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -297,7 +298,20 @@ bool IsOperator(const std::string& op)
 struct Outcome {
     GistValueRecord* result = nullptr;
     std::vector<std::pair<std::string, std::string>> pertinent;
+    // An input that is not a number: an expected answer, kept off the throwing road (issue #234).
+    std::optional<GistFailure> failure;
 };
+
+// The number of the record into out; false, with the failure noted, when it is not a number.
+bool TakeNumber(const GistValueRecord* record, const char* what, Number& out, Outcome& outcome)
+{
+    if (!IsNumber(record)) {
+        outcome.failure = GistFailure{GIST_STATUS_CONVERSION, std::string(what) + " is not a number"};
+        return false;
+    }
+    out = ReadNumber(*static_cast<const GistNumericData*>(*record->data));
+    return true;
+}
 
 Outcome Calculate(const GistCalcRequest& request)
 {
@@ -318,13 +332,18 @@ Outcome Calculate(const GistCalcRequest& request)
         std::vector<const GistValueRecord*> values = RoleValues(request, "Items");
         outcome.result = NumberRecord(Number{Int128(values.size()), 0, false});
     } else if (gist == "Difference") {
-        Number result = NumberOf(RoleInput(request, "Minuend"), "Minuend");
+        Number result;
+        if (!TakeNumber(RoleInput(request, "Minuend"), "Minuend", result, outcome))
+            return outcome;
         for (const Number& n : Numbers(RoleValues(request, "Subtrahends")))
             result = Add(result, Negate(n));
         outcome.result = NumberRecord(result);
     } else if (gist == "Percentage") {
-        Number base = NumberOf(RoleInput(request, "Base"), "Base");
-        Number rate = NumberOf(ConfigValue(request.config, request.configCount, "Rate"), "Rate");
+        Number base;
+        Number rate;
+        if (!TakeNumber(RoleInput(request, "Base"), "Base", base, outcome) ||
+            !TakeNumber(ConfigValue(request.config, request.configCount, "Rate"), "Rate", rate, outcome))
+            return outcome;
         rate.currency = false;
         outcome.result = NumberRecord(Multiply(base, rate));
     } else if (gist == "Minimum" || gist == "Maximum") {
@@ -339,8 +358,11 @@ Outcome Calculate(const GistCalcRequest& request)
             outcome.result = NumberRecord(best);
         }
     } else if (gist == "Compare") {
-        Number left = NumberOf(RoleInput(request, "Left"), "Left");
-        Number right = NumberOf(RoleInput(request, "Right"), "Right");
+        Number left;
+        Number right;
+        if (!TakeNumber(RoleInput(request, "Left"), "Left", left, outcome) ||
+            !TakeNumber(RoleInput(request, "Right"), "Right", right, outcome))
+            return outcome;
         std::string op = ConfigText(request.config, request.configCount, "Operator");
         Number tolerance;
         if (const GistValueRecord* t = ConfigValue(request.config, request.configCount, "Tolerance"); IsNumber(t))
@@ -551,6 +573,10 @@ GIST_EXPORT int32_t Gist_Calculate(const GistCalcRequest* request, GistCalcOutpu
         if (request == nullptr)
             throw GistFailure{GIST_STATUS_FAILURE, "No calculation request"};
         Outcome outcome = Calculate(*request);
+        if (outcome.failure) {
+            (*output)->errorMessage = Duplicate(outcome.failure->message);
+            return outcome.failure->status;
+        }
         GistCalcOutput& out = **output;
         out.result = outcome.result;
         out.explanation = Duplicate(TextOf(request->gistName));

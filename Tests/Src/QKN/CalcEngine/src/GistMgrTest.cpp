@@ -529,6 +529,55 @@ TEST_F(GistMgrTest, FailuresBecomeTheirExceptionsAfterTheOutputIsFreed)
     EXPECT_THROW(Run("NoSuchGist", {}), DLL::MissingGistException);
 }
 
+// Issue #234: an input that is not a number is an ordinary answer of the library, no longer
+// thrown inside it; what the manager raises, its text and the freed output stay as they were.
+TEST_F(GistMgrTest, AnInputThatIsNotANumberIsAConversionFailure)
+{
+    auto freed = reinterpret_cast<int32_t (*)()>(dlsym(dlopen(FV_GIST_TEST_LIB, RTLD_NOW | RTLD_NOLOAD), "FvGist_FreedOutputCount"));
+    ASSERT_NE(freed, nullptr);
+    const ValuePtr text = std::make_shared<qkn::StringValue>("12x");
+    const ValuePtr blank = qkn::CreateValue(qkn::NUMERIC_TYPE);
+    const ValuePtr eq = std::make_shared<qkn::StringValue>("EQ");
+    struct Case {
+        const char* gist;
+        std::vector<qkn::GistInput> inputs;
+        std::map<std::string, ValuePtr> config;
+        const char* message; // "" when the gist answers
+        const char* result;
+    };
+    const std::vector<Case> cases = {
+        {"Difference", {}, {}, "Minuend is not a number", ""},
+        {"Difference", {In("Minuend", text)}, {}, "Minuend is not a number", ""},
+        {"Difference", {In("Minuend", blank), In("Subtrahends", Num("1"))}, {}, "Minuend is not a number", ""},
+        {"Difference", {In("Minuend", Num("5")), In("Subtrahends", text)}, {}, "", "5.00"},
+        {"Percentage", {In("Base", text)}, {{"Rate", Num("0.062", 3)}}, "Base is not a number", ""},
+        {"Percentage", {In("Base", blank)}, {}, "Base is not a number", ""},
+        {"Percentage", {In("Base", Num("100"))}, {}, "Rate is not a number", ""},
+        {"Percentage", {In("Base", Num("100"))}, {{"Rate", text}}, "Rate is not a number", ""},
+        {"Compare", {In("Left", text), In("Right", text)}, {{"Operator", eq}}, "Left is not a number", ""},
+        {"Compare", {In("Left", Num("1"))}, {{"Operator", eq}}, "Right is not a number", ""},
+        {"Compare", {In("Left", Num("1")), In("Right", blank)}, {{"Operator", eq}}, "Right is not a number", ""},
+        {"Compare", {In("Left", Num("1")), In("Right", Num("1"))}, {{"Operator", eq}, {"Tolerance", text}}, "", "true"},
+    };
+    for (const Case& c : cases) {
+        const int32_t before = freed();
+        if (std::string(c.message).empty()) {
+            ValuePtr result = Run(c.gist, c.inputs, c.config);
+            ASSERT_TRUE(result) << c.gist;
+            EXPECT_EQ(result->ToString(), c.result) << c.gist;
+        } else {
+            try {
+                Run(c.gist, c.inputs, c.config);
+                ADD_FAILURE() << c.gist << " answered";
+            } catch (const DLL::GistDLLException& e) {
+                EXPECT_EQ(typeid(e), typeid(DLL::ConversionException)) << c.gist;
+                EXPECT_STREQ(e.what(), c.message) << c.gist;
+            }
+        }
+        EXPECT_EQ(freed(), before + 1) << c.gist << " " << c.message;
+    }
+}
+
 TEST_F(GistMgrTest, OverflowIsACalculationFailure)
 {
     std::vector<qkn::GistInput> inputs;
