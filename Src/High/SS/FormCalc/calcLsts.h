@@ -188,7 +188,8 @@ private:
     Locked mLocalReads, mAssigned, mExternalReads;
     zCalcCodeSectionCopy* mAnchor = nullptr;
     zCalcCodeSectionCopy* mAnchorWriter = nullptr;
-    bool mKeyed = false;  // in its owner's key order
+    bool mKeyed = false;       // in its owner's key order
+    bool mKeyPending = false;  // among the lists added since its owner last sorted
 };
 
 class zCalcCSCLists : public zpBase {
@@ -268,7 +269,11 @@ public:
     uint16_t CountByKey(const zCalcCodeSectionCopyList::Key& key) const;
     void RemoveKeyed(const zCalcCodeSectionCopyList* list);
     void RebuildKeys(zpError& rError);
-    const std::vector<zCalcCodeSectionCopyList*>& GetKeyed() const { return mKeyed; }
+    const std::vector<zCalcCodeSectionCopyList*>& GetKeyed() const
+    {
+        SortPending();
+        return mKeyed;
+    }
     // Shorter first, then byte by byte.
     static int CompareKeys(const zCalcCodeSectionCopyList::Key& a, const zCalcCodeSectionCopyList::Key& b);
     bool IsClosing() const { return mClosing; }
@@ -290,6 +295,11 @@ private:
     std::map<const zctFormSet*, std::pair<uint16_t, zCalcTreeAnswers>> mTreeAnswers;  // with the set's number
     zccFormSet* mFormSet;
     zCalcCSCLists mLists;
-    std::vector<zCalcCodeSectionCopyList*> mKeyed;
+    // New lists are appended and merged in at the next look-up (issue #234: copies arrive by
+    // number, which is not key order past copy 255, and each moved half the order). The merge
+    // is stable, so the order is the one inserting each after its equal keys gives.
+    void SortPending() const;
+    mutable std::vector<zCalcCodeSectionCopyList*> mKeyed;
+    mutable size_t mKeyedSorted = 0;  // mKeyed's sorted prefix; the rest is pending, by arrival
     bool mClosing = false;
 };
