@@ -633,11 +633,12 @@ void zCalcCodeSectionCopyList::ApplyNonDependencies(zpError& rError)
                     for (size_t n = 0; n < others && c->RemoveDependent(id, entry.section, true); ++n) {
                     }
     };
-    lists.ForEachForm([&](zctForm* formTemplate, const std::vector<zCalcCodeSectionCopyList*>& group) {
+    lists.ForEachForm([&](zctForm* formTemplate, const auto& sortedLists) {
         // Counting a large group for each new copy made loading quadratic; a template without
         // entries has nothing to remove.
         if (mOwner->GetNonDependencies(formTemplate).empty())
             return;
+        const std::vector<zCalcCodeSectionCopyList*>& group = sortedLists();
         const size_t others = group.size() - size_t(std::count(group.begin(), group.end(), this));
         if (others != 0)
             fromTemplate(formTemplate, group.front()->GetForm()->GetFormID(), others);
@@ -680,7 +681,17 @@ void zCalcCSCLists::Index(zCalcCodeSectionCopyList* list)
     FormGroup& group = mGroups[form->GetFormTemplate()];
     if (group.lists.empty())
         group.id = form->GetFormID();
-    group.lists.insert(std::lower_bound(group.lists.begin(), group.lists.end(), list, ByFormAddress), list);
+    group.lists.push_back(list);
+}
+
+void zCalcCSCLists::SortPending(const FormGroup& group)
+{
+    if (group.sorted == group.lists.size())
+        return;
+    const auto pending = group.lists.begin() + std::ptrdiff_t(group.sorted);
+    std::sort(pending, group.lists.end(), ByFormAddress);
+    std::inplace_merge(group.lists.begin(), pending, group.lists.end(), ByFormAddress);
+    group.sorted = group.lists.size();
 }
 
 void zCalcCSCLists::Unindex(const zCalcCodeSectionCopyList* list)
@@ -690,11 +701,16 @@ void zCalcCSCLists::Unindex(const zCalcCodeSectionCopyList* list)
         return;
     std::vector<zCalcCodeSectionCopyList*>* from = &mUnusual;
     const auto group = IsUnusual(form) ? mGroups.end() : mGroups.find(form->GetFormTemplate());
-    if (group != mGroups.end())
+    if (group != mGroups.end()) {
+        SortPending(group->second);
         from = &group->second.lists;
+    }
     const auto at = std::lower_bound(from->begin(), from->end(), list, ByFormAddress);
-    if (at != from->end() && *at == list)
+    if (at != from->end() && *at == list) {
         from->erase(at);
+        if (group != mGroups.end())
+            --group->second.sorted;
+    }
     if (group != mGroups.end() && group->second.lists.empty())
         mGroups.erase(group);
 }

@@ -221,20 +221,30 @@ public:
     const std::vector<zCalcCodeSectionCopyList*>& GetUnusual() const { return mUnusual; }
     // Type 0 and child forms pair by rules of their own: such lists are tried with every list.
     static bool IsUnusual(const zccForm* form);
-    // Calls visit(form template, its lists by form address) for every template with lists.
+    // Calls visit(form template, lists) for every template with lists; lists() gives its lists by
+    // form address (sorted on that call: a visit that needs none costs nothing).
     template <class Visit>
     void ForEachForm(Visit visit) const
     {
         for (const auto& [formTemplate, group] : mGroups)
-            visit(formTemplate, group.lists);
+            visit(formTemplate, [&group = group]() -> const std::vector<zCalcCodeSectionCopyList*>& {
+                SortPending(group);
+                return group.lists;
+            });
     }
 
 private:
     struct FormGroup {
         zctFormID id;
-        std::vector<zCalcCodeSectionCopyList*> lists;  // by form address
-        std::vector<zctFormID> reads;                   // what any of them reads
+        // By form address up to sorted; the rest were added since (issue #234: forms do not
+        // come in address order, and each moved half the group). Readers that gather and sort
+        // lists take them as they stand; the others sort first, which gives the one order there
+        // is, the addresses being distinct.
+        mutable std::vector<zCalcCodeSectionCopyList*> lists;
+        mutable size_t sorted = 0;
+        std::vector<zctFormID> reads;  // what any of them reads
     };
+    static void SortPending(const FormGroup& group);
     void Index(zCalcCodeSectionCopyList* list);
     void Unindex(const zCalcCodeSectionCopyList* list);
 

@@ -1186,9 +1186,10 @@ TEST_F(CalcQueue, ListsAddedOutOfOrderAreFoundByFormAndKeyAndOneRemovedLeavesThe
     EXPECT_EQ(all.GetAll().size(), 4u);
 }
 
-// Issue #234: the key order appends new lists and merges them in at the next look-up. It is
-// run beside the plain order (each list inserted after its equal keys, a rebuild re-sorted
-// stably) on generated shapes: every look-up's answer and the whole order must agree.
+// Issue #234: the key order and the templates' address order append new lists and sort them
+// in at the next look-up. They are run beside the plain orders (each list inserted after its
+// equal keys, a rebuild re-sorted stably; the lists by form address) on generated shapes:
+// every look-up's answer and the whole orders must agree.
 TEST_F(CalcQueue, KeyOrderAgreesWithThePlainSortedInsertOnGeneratedShapes)
 {
     using Key = zCalcCodeSectionCopyList::Key;
@@ -1209,6 +1210,15 @@ TEST_F(CalcQueue, KeyOrderAgreesWithThePlainSortedInsertOnGeneratedShapes)
             std::vector<zccForm*> forms;
             const auto check = [&] {
                 ASSERT_EQ(sections->GetKeyed(), plain);
+                // Each template's lists by form address, as the map by address has them.
+                std::map<zctForm*, std::vector<zCalcCodeSectionCopyList*>> byAddress;
+                for (const auto& [form, list] : sections->GetLists().GetAll())
+                    if (!zCalcCSCLists::IsUnusual(form))
+                        byAddress[list->GetForm()->GetFormTemplate()].push_back(list.get());
+                std::map<zctForm*, std::vector<zCalcCodeSectionCopyList*>> seen;
+                sections->GetLists().ForEachForm(
+                    [&](zctForm* formTemplate, const auto& lists) { seen[formTemplate] = lists(); });
+                ASSERT_EQ(seen, byAddress);
             };
             const auto lookUp = [&](const Key& key) {
                 for (const bool anyCopy : {false, true}) {
@@ -1281,7 +1291,7 @@ TEST_F(CalcQueue, KeyOrderAgreesWithThePlainSortedInsertOnGeneratedShapes)
             lookUp(absent);
             lookUp(Key{});
             check();
-            // Removals with none pending, then re-added ones pending.
+            // Removals with none pending, then re-added ones pending (the address order too).
             for (int k = 0; k < 30 && !plain.empty(); ++k) {
                 zCalcCodeSectionCopyList* list = plain[random() % plain.size()];
                 zccForm* form = list->GetForm();
@@ -1290,6 +1300,8 @@ TEST_F(CalcQueue, KeyOrderAgreesWithThePlainSortedInsertOnGeneratedShapes)
                 std::stable_sort(plain.begin(), plain.end(), byKey);
                 zCalcCodeSectionCopyList* again = Add(form, 0, 0);
                 plain.insert(std::upper_bound(plain.begin(), plain.end(), again, byKey), again);
+                if (k % 10 == 9)
+                    check();
             }
             check();
         }
