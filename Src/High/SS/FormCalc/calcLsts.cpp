@@ -633,11 +633,12 @@ void zCalcCodeSectionCopyList::ApplyNonDependencies(zpError& rError)
                     for (size_t n = 0; n < others && c->RemoveDependent(id, entry.section, true); ++n) {
                     }
     };
-    lists.ForEachForm([&](zctForm* formTemplate, const std::vector<zCalcCodeSectionCopyList*>& group) {
+    lists.ForEachForm([&](zctForm* formTemplate, const auto& sortedLists) {
         // Counting a large group for each new copy made loading quadratic; a template without
         // entries has nothing to remove.
         if (mOwner->GetNonDependencies(formTemplate).empty())
             return;
+        const std::vector<zCalcCodeSectionCopyList*>& group = sortedLists();
         const size_t others = group.size() - size_t(std::count(group.begin(), group.end(), this));
         if (others != 0)
             fromTemplate(formTemplate, group.front()->GetForm()->GetFormID(), others);
@@ -680,7 +681,17 @@ void zCalcCSCLists::Index(zCalcCodeSectionCopyList* list)
     FormGroup& group = mGroups[form->GetFormTemplate()];
     if (group.lists.empty())
         group.id = form->GetFormID();
-    group.lists.insert(std::lower_bound(group.lists.begin(), group.lists.end(), list, ByFormAddress), list);
+    group.lists.push_back(list);
+}
+
+void zCalcCSCLists::SortPending(const FormGroup& group)
+{
+    if (group.sorted == group.lists.size())
+        return;
+    const auto pending = group.lists.begin() + std::ptrdiff_t(group.sorted);
+    std::sort(pending, group.lists.end(), ByFormAddress);
+    std::inplace_merge(group.lists.begin(), pending, group.lists.end(), ByFormAddress);
+    group.sorted = group.lists.size();
 }
 
 void zCalcCSCLists::Unindex(const zCalcCodeSectionCopyList* list)
@@ -690,11 +701,16 @@ void zCalcCSCLists::Unindex(const zCalcCodeSectionCopyList* list)
         return;
     std::vector<zCalcCodeSectionCopyList*>* from = &mUnusual;
     const auto group = IsUnusual(form) ? mGroups.end() : mGroups.find(form->GetFormTemplate());
-    if (group != mGroups.end())
+    if (group != mGroups.end()) {
+        SortPending(group->second);
         from = &group->second.lists;
+    }
     const auto at = std::lower_bound(from->begin(), from->end(), list, ByFormAddress);
-    if (at != from->end() && *at == list)
+    if (at != from->end() && *at == list) {
         from->erase(at);
+        if (group != mGroups.end())
+            --group->second.sorted;
+    }
     if (group != mGroups.end() && group->second.lists.empty())
         mGroups.erase(group);
 }
@@ -812,6 +828,7 @@ zCalcFormSetCodeSections::~zCalcFormSetCodeSections()
     mClosing = true;
     // Every list goes: the index is emptied first, not one list at a time.
     mKeyed.clear();
+    mKeyedSorted = 0;
     mLists.RemoveListsOfFormSet(mFormSet);
 }
 
@@ -894,12 +911,22 @@ void zCalcFormSetCodeSections::ForgetTemplateReads()
 void zCalcFormSetCodeSections::AddKeyed(zCalcCodeSectionCopyList* list)
 {
     RemoveKeyed(list);
-    const auto byKey = [](const auto* a, const auto* b) { return CompareKeys(a->GetKey(), b->GetKey()) < 0; };
-    // Copies mostly come in key order: the end is the usual place.
-    auto at = mKeyed.empty() || !byKey(list, mKeyed.back()) ? mKeyed.end()
-                                                             : std::upper_bound(mKeyed.begin(), mKeyed.end(), list, byKey);
-    mKeyed.insert(at, list);
+    mKeyed.push_back(list);
     list->mKeyed = true;
+    list->mKeyPending = true;
+}
+
+void zCalcFormSetCodeSections::SortPending() const
+{
+    if (mKeyedSorted == mKeyed.size())
+        return;
+    const auto byKey = [](const auto* a, const auto* b) { return CompareKeys(a->GetKey(), b->GetKey()) < 0; };
+    const auto pending = mKeyed.begin() + std::ptrdiff_t(mKeyedSorted);
+    for (auto at = pending; at != mKeyed.end(); ++at)
+        (*at)->mKeyPending = false;
+    std::stable_sort(pending, mKeyed.end(), byKey);
+    std::inplace_merge(mKeyed.begin(), pending, mKeyed.end(), byKey);
+    mKeyedSorted = mKeyed.size();
 }
 
 zCalcCodeSectionCopyList* zCalcFormSetCodeSections::FindByKey(const zCalcCodeSectionCopyList::Key& key,
@@ -907,6 +934,7 @@ zCalcCodeSectionCopyList* zCalcFormSetCodeSections::FindByKey(const zCalcCodeSec
 {
     // The lists stand in key order, so the first one with the key (or its prefix) is a search
     // away: a section that walks every copy of a form stays linear in the copies.
+    SortPending();
     const size_t n = anyCopy && key.size() >= 2 ? key.size() - 2 : key.size();
     auto at = std::lower_bound(mKeyed.begin(), mKeyed.end(), key, [n](const zCalcCodeSectionCopyList* l, const auto& k) {
         const auto& e = l->GetKey();
@@ -924,6 +952,7 @@ zCalcCodeSectionCopyList* zCalcFormSetCodeSections::FindByKey(const zCalcCodeSec
 
 uint16_t zCalcFormSetCodeSections::CountByKey(const zCalcCodeSectionCopyList::Key& key) const
 {
+    SortPending();
     uint16_t count = 0;
     for (zCalcCodeSectionCopyList* l : mKeyed) {
         const auto& k = l->GetKey();
@@ -940,21 +969,28 @@ void zCalcFormSetCodeSections::RemoveKeyed(const zCalcCodeSectionCopyList* list)
     // return scanned the whole order.
     if (list == nullptr || !list->mKeyed)
         return;
+    // A pending list is sorted in first: its key is the one it was added with, unless it
+    // changed since, and then the merge places it by the new key (the others keep their order).
+    if (list->mKeyPending)
+        SortPending();
     const_cast<zCalcCodeSectionCopyList*>(list)->mKeyed = false;
     // Its place by its key, unless its key changed since it was placed.
-    const auto range = std::equal_range(mKeyed.begin(), mKeyed.end(), list, [](const auto* a, const auto* b) {
+    const auto sorted = mKeyed.begin() + std::ptrdiff_t(mKeyedSorted);
+    const auto range = std::equal_range(mKeyed.begin(), sorted, list, [](const auto* a, const auto* b) {
         return CompareKeys(a->GetKey(), b->GetKey()) < 0;
     });
-    const auto at = std::find(range.first, range.second, list);
-    if (at != range.second) {
+    auto at = std::find(range.first, range.second, list);
+    if (at == range.second)
+        at = std::find(mKeyed.begin(), sorted, list);
+    if (at != sorted) {
         mKeyed.erase(at);
-        return;
+        --mKeyedSorted;
     }
-    mKeyed.erase(std::remove(mKeyed.begin(), mKeyed.end(), list), mKeyed.end());
 }
 
 void zCalcFormSetCodeSections::RebuildKeys(zpError& rError)
 {
+    SortPending();
     for (zCalcCodeSectionCopyList* l : mKeyed)
         l->BuildKey(rError);
     std::stable_sort(mKeyed.begin(), mKeyed.end(), [](const auto* a, const auto* b) {

@@ -188,7 +188,8 @@ private:
     Locked mLocalReads, mAssigned, mExternalReads;
     zCalcCodeSectionCopy* mAnchor = nullptr;
     zCalcCodeSectionCopy* mAnchorWriter = nullptr;
-    bool mKeyed = false;  // in its owner's key order
+    bool mKeyed = false;       // in its owner's key order
+    bool mKeyPending = false;  // among the lists added since its owner last sorted
 };
 
 class zCalcCSCLists : public zpBase {
@@ -220,20 +221,30 @@ public:
     const std::vector<zCalcCodeSectionCopyList*>& GetUnusual() const { return mUnusual; }
     // Type 0 and child forms pair by rules of their own: such lists are tried with every list.
     static bool IsUnusual(const zccForm* form);
-    // Calls visit(form template, its lists by form address) for every template with lists.
+    // Calls visit(form template, lists) for every template with lists; lists() gives its lists by
+    // form address (sorted on that call: a visit that needs none costs nothing).
     template <class Visit>
     void ForEachForm(Visit visit) const
     {
         for (const auto& [formTemplate, group] : mGroups)
-            visit(formTemplate, group.lists);
+            visit(formTemplate, [&group = group]() -> const std::vector<zCalcCodeSectionCopyList*>& {
+                SortPending(group);
+                return group.lists;
+            });
     }
 
 private:
     struct FormGroup {
         zctFormID id;
-        std::vector<zCalcCodeSectionCopyList*> lists;  // by form address
-        std::vector<zctFormID> reads;                   // what any of them reads
+        // By form address up to sorted; the rest were added since (issue #234: forms do not
+        // come in address order, and each moved half the group). Readers that gather and sort
+        // lists take them as they stand; the others sort first, which gives the one order there
+        // is, the addresses being distinct.
+        mutable std::vector<zCalcCodeSectionCopyList*> lists;
+        mutable size_t sorted = 0;
+        std::vector<zctFormID> reads;  // what any of them reads
     };
+    static void SortPending(const FormGroup& group);
     void Index(zCalcCodeSectionCopyList* list);
     void Unindex(const zCalcCodeSectionCopyList* list);
 
@@ -268,7 +279,11 @@ public:
     uint16_t CountByKey(const zCalcCodeSectionCopyList::Key& key) const;
     void RemoveKeyed(const zCalcCodeSectionCopyList* list);
     void RebuildKeys(zpError& rError);
-    const std::vector<zCalcCodeSectionCopyList*>& GetKeyed() const { return mKeyed; }
+    const std::vector<zCalcCodeSectionCopyList*>& GetKeyed() const
+    {
+        SortPending();
+        return mKeyed;
+    }
     // Shorter first, then byte by byte.
     static int CompareKeys(const zCalcCodeSectionCopyList::Key& a, const zCalcCodeSectionCopyList::Key& b);
     bool IsClosing() const { return mClosing; }
@@ -290,6 +305,11 @@ private:
     std::map<const zctFormSet*, std::pair<uint16_t, zCalcTreeAnswers>> mTreeAnswers;  // with the set's number
     zccFormSet* mFormSet;
     zCalcCSCLists mLists;
-    std::vector<zCalcCodeSectionCopyList*> mKeyed;
+    // New lists are appended and merged in at the next look-up (issue #234: copies arrive by
+    // number, which is not key order past copy 255, and each moved half the order). The merge
+    // is stable, so the order is the one inserting each after its equal keys gives.
+    void SortPending() const;
+    mutable std::vector<zCalcCodeSectionCopyList*> mKeyed;
+    mutable size_t mKeyedSorted = 0;  // mKeyed's sorted prefix; the rest is pending, by arrival
     bool mClosing = false;
 };

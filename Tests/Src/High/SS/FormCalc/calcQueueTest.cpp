@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1182,6 +1184,128 @@ TEST_F(CalcQueue, ListsAddedOutOfOrderAreFoundByFormAndKeyAndOneRemovedLeavesThe
         EXPECT_EQ(sections->FindByKey(lists[copy]->GetKey(), false), lists[copy]);
     }
     EXPECT_EQ(all.GetAll().size(), 4u);
+}
+
+// Issue #234: the key order and the templates' address order append new lists and sort them
+// in at the next look-up. They are run beside the plain orders (each list inserted after its
+// equal keys, a rebuild re-sorted stably; the lists by form address) on generated shapes:
+// every look-up's answer and the whole orders must agree.
+TEST_F(CalcQueue, KeyOrderAgreesWithThePlainSortedInsertOnGeneratedShapes)
+{
+    using Key = zCalcCodeSectionCopyList::Key;
+    const auto byKey = [](const zCalcCodeSectionCopyList* a, const zCalcCodeSectionCopyList* b) {
+        return zCalcFormSetCodeSections::CompareKeys(a->GetKey(), b->GetKey()) < 0;
+    };
+    const auto matches = [](const Key& k, const Key& key, bool anyCopy) {
+        const size_t n = anyCopy && key.size() >= 2 ? key.size() - 2 : key.size();
+        return k.size() == key.size() && (n == 0 || std::memcmp(k.data(), key.data(), n) == 0);
+    };
+    enum Shape { kInOrder, kReversed, kRandom, kDuplicates, kMixed };
+    for (const Shape shape : {kInOrder, kReversed, kRandom, kDuplicates, kMixed}) {
+        for (const bool lookUps : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "shape " << int(shape) << " look-ups " << lookUps);
+            Fresh();
+            std::mt19937 random(uint32_t(shape) * 2 + (lookUps ? 1 : 0));
+            std::vector<zCalcCodeSectionCopyList*> plain;
+            std::vector<zccForm*> forms;
+            const auto check = [&] {
+                ASSERT_EQ(sections->GetKeyed(), plain);
+                // Each template's lists by form address, as the map by address has them.
+                std::map<zctForm*, std::vector<zCalcCodeSectionCopyList*>> byAddress;
+                for (const auto& [form, list] : sections->GetLists().GetAll())
+                    if (!zCalcCSCLists::IsUnusual(form))
+                        byAddress[list->GetForm()->GetFormTemplate()].push_back(list.get());
+                std::map<zctForm*, std::vector<zCalcCodeSectionCopyList*>> seen;
+                sections->GetLists().ForEachForm(
+                    [&](zctForm* formTemplate, const auto& lists) { seen[formTemplate] = lists(); });
+                ASSERT_EQ(seen, byAddress);
+            };
+            const auto lookUp = [&](const Key& key) {
+                for (const bool anyCopy : {false, true}) {
+                    zCalcCodeSectionCopyList* first = nullptr;
+                    for (zCalcCodeSectionCopyList* l : plain)
+                        if (matches(l->GetKey(), key, anyCopy)) {
+                            first = l;
+                            break;
+                        }
+                    EXPECT_EQ(sections->FindByKey(key, anyCopy), first);
+                }
+                uint16_t count = 0;
+                for (zCalcCodeSectionCopyList* l : plain)
+                    count = uint16_t(count + (matches(l->GetKey(), key, true) ? 1 : 0));
+                EXPECT_EQ(sections->CountByKey(key), count);
+            };
+            const uint16_t n = 700;  // past copy 255, where numeric order leaves key order
+            std::vector<uint16_t> copies;
+            for (uint16_t c = 1; c <= n; ++c)
+                copies.push_back(shape == kDuplicates ? uint16_t(1 + c % 7) : c);
+            if (shape == kReversed)
+                std::reverse(copies.begin(), copies.end());
+            if (shape == kRandom || shape == kMixed)
+                std::shuffle(copies.begin(), copies.end(), random);
+            if (shape == kMixed)
+                for (uint16_t& copy : copies)
+                    copy = uint16_t(1 + random() % 400);
+            // The forms are made in number order; the shape's numbers are given to them after.
+            for (uint16_t c = 1; c <= n; ++c) {
+                zccForm* form = FormMLWorld::AddForm(set, "SRC", c);
+                ASSERT_NE(form, nullptr);
+                forms.push_back(form);
+            }
+            for (size_t i = 0; i < copies.size(); ++i) {
+                zccForm* form = forms[i];
+                static_cast<zccFormBase*>(form)->SetCopyNumber(copies[i]);
+                zCalcCodeSectionCopyList* list = Add(form, 0, 0);
+                ASSERT_NE(list, nullptr);
+                plain.insert(std::upper_bound(plain.begin(), plain.end(), list, byKey), list);
+                if (lookUps && random() % 4 == 0)
+                    lookUp(plain[random() % plain.size()]->GetKey());
+                if (shape == kMixed && random() % 50 == 0) {
+                    // A removal (the list's own destructor rebuilds the keys of a numbered form).
+                    zccForm* gone = forms[random() % forms.size()];
+                    zCalcCodeSectionCopyList* list = sections->GetLists().FindList(gone);
+                    if (list != nullptr) {
+                        plain.erase(std::find(plain.begin(), plain.end(), list));
+                        sections->GetLists().RemoveList(gone);
+                        std::stable_sort(plain.begin(), plain.end(), byKey);
+                    }
+                }
+                if ((shape == kMixed || shape == kRandom) && random() % 100 == 0) {
+                    // Copies renumbered, then the keys rebuilt.
+                    for (int k = 0; k < 20; ++k)
+                        static_cast<zccFormBase*>(forms[random() % forms.size()])
+                            ->SetCopyNumber(uint16_t(1 + random() % 900));
+                    zpError error(0);
+                    sections->RebuildKeys(error);
+                    ASSERT_TRUE(error.IsOK());
+                    std::stable_sort(plain.begin(), plain.end(), byKey);
+                    if (!lookUps)
+                        check();
+                }
+            }
+            // Keys of lists present, and some that are not.
+            for (size_t i = 0; i < plain.size(); i += 7)
+                lookUp(plain[i]->GetKey());
+            Key absent = plain.front()->GetKey();
+            absent[0] = 'Z';
+            lookUp(absent);
+            lookUp(Key{});
+            check();
+            // Removals with none pending, then re-added ones pending (the address order too).
+            for (int k = 0; k < 30 && !plain.empty(); ++k) {
+                zCalcCodeSectionCopyList* list = plain[random() % plain.size()];
+                zccForm* form = list->GetForm();
+                plain.erase(std::find(plain.begin(), plain.end(), list));
+                sections->GetLists().RemoveList(form);
+                std::stable_sort(plain.begin(), plain.end(), byKey);
+                zCalcCodeSectionCopyList* again = Add(form, 0, 0);
+                plain.insert(std::upper_bound(plain.begin(), plain.end(), again, byKey), again);
+                if (k % 10 == 9)
+                    check();
+            }
+            check();
+        }
+    }
 }
 
 TEST_F(CalcQueue, LinksAcrossFormsNonDependenciesAndTheLinkFlag)
