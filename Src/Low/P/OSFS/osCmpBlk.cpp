@@ -2,9 +2,11 @@
 #include "Src/Low/P/OSFS/osCmpBlk.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "Src/Low/P/OSFS/osCx.h"
 #include "Src/Low/P/OSFS/osError.h"
@@ -13,11 +15,66 @@ static const char kThisFile[] = "Src/Low/P/OSFS/osCmpBlk";
 
 namespace {
 
+// A compressed record expanded before, kept with its plain bytes. A loaded
+// form set repeats many small records byte for byte (every form of one
+// template writes the same field map), and expanding is the dearest step of
+// a read. The expansion is a function of the compressed bytes and the room
+// given alone, so a kept one never goes stale: the cache is dropped only when
+// the session ends or begins. Only a good expansion whose check value
+// matched is kept; any other record is expanded again, and fails as it did.
+struct KeptExpansion {
+    uint32_t room = 0;
+    uint16_t check = 0;
+    uint64_t lastUse = 0; // 0: empty
+    std::vector<uint8_t> compressed;
+    std::vector<uint8_t> plain;
+};
+
 struct Session {
     std::unique_ptr<uint8_t[]> buffer;
     std::unique_ptr<uint8_t[]> work;
     uint32_t lastCompressedSize = 0;
     uint8_t level = 4;
+    // A few, least recently used dropped first; records above the limit are not kept.
+    static constexpr size_t kKeptCount = 8;
+    static constexpr uint32_t kKeptLimit = 4096;
+    KeptExpansion kept[kKeptCount];
+    uint64_t uses = 0;
+
+    void ForgetKept()
+    {
+        for (KeptExpansion& k : kept)
+            k = KeptExpansion();
+        uses = 0;
+    }
+    const KeptExpansion* FindKept(const uint8_t* compressed, uint32_t length, uint16_t check, uint32_t room)
+    {
+        for (KeptExpansion& k : kept)
+            if (k.lastUse != 0 && k.room == room && k.check == check && k.compressed.size() == length &&
+                std::memcmp(k.compressed.data(), compressed, length) == 0) {
+                k.lastUse = ++uses;
+                return &k;
+            }
+        return nullptr;
+    }
+    void Keep(const uint8_t* compressed, uint32_t length, uint16_t check, uint32_t room, const uint8_t* plain,
+              uint32_t size)
+    {
+        KeptExpansion* victim = &kept[0];
+        for (KeptExpansion& k : kept)
+            if (k.lastUse < victim->lastUse)
+                victim = &k;
+        try {
+            victim->compressed.assign(compressed, compressed + length);
+            victim->plain.assign(plain, plain + size);
+        } catch (...) {
+            *victim = KeptExpansion(); // no memory: simply not kept
+            return;
+        }
+        victim->room = room;
+        victim->check = check;
+        victim->lastUse = ++uses;
+    }
 };
 
 Session& TheSession()
@@ -65,6 +122,7 @@ zpError zosCompressedBlock::BeginSession()
         return Raise(3, __LINE__);
     }
     s.lastCompressedSize = 0;
+    s.ForgetKept();
     return 0;
 }
 
@@ -80,6 +138,7 @@ void zosCompressedBlock::EndSession()
     s.buffer.reset();
     s.work.reset();
     s.lastCompressedSize = 0;
+    s.ForgetKept();
 }
 
 void zosCompressedBlock::SetCompressionLevel(uint8_t level)
@@ -168,6 +227,15 @@ zpError zosCompressedBlock::TakeRecord(zosStreamProcessor& processor, bool expan
             return mStatus = Raise(146, __LINE__, "compressed record cut short");
         if (!expand)
             return mStatus = streamStatus;
+        const bool keepable = length <= Session::kKeptLimit && mSize <= Session::kKeptLimit;
+        if (keepable)
+            if (const KeptExpansion* kept = s.FindKept(s.buffer.get(), length, check, mSize)) {
+                if (!kept->plain.empty())
+                    std::memcpy(mData, kept->plain.data(), kept->plain.size());
+                mSize = static_cast<uint32_t>(kept->plain.size());
+                return mStatus = streamStatus;
+            }
+        const uint32_t room = mSize;
         // The codec gets the record's own length, never more than is there.
         const uint16_t r = CxExpand(mData, static_cast<uint16_t>(mSize), s.buffer.get(), static_cast<uint16_t>(length),
                                     s.work.get(), kCxDefaultWork);
@@ -176,6 +244,8 @@ zpError zosCompressedBlock::TakeRecord(zosStreamProcessor& processor, bool expan
         mSize = r;
         if (CxCrc16(mData, r) != check)
             return mStatus = Raise(157, __LINE__);
+        if (keepable)
+            s.Keep(s.buffer.get(), length, check, room, mData, r);
         return mStatus = streamStatus; // nothing read since the last look at the stream
     } else if (marker == kStoredMarker) {
         unsigned int length = 0;

@@ -10,6 +10,8 @@
 //   compressed: 240, u32 compressed length n, u16 CxCrc16 of the plain
 //               bytes, n bytes of one Cx buffer
 //   stored:     15, u32 length m (the block's size), m plain bytes
+// A session also keeps the last few small records it expanded, so that a
+// record read again is copied out rather than expanded again.
 // Not thread-safe: the session areas are shared by every block.
 #pragma once
 

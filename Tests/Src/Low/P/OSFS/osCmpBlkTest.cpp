@@ -273,3 +273,102 @@ TEST(zosCompressedBlock, SkipPassesOverARecordUnexpanded)
     EXPECT_EQ(block.Skip(processor).GetCode(), 152) << "a compressed record needs a session";
     EXPECT_TRUE(zosCompressedBlock::BeginSession().IsOK());
 }
+
+namespace {
+
+// What a read of record into room bytes gives, found the plain way: the
+// record taken apart here and expanded every time.
+ReadResult PlainRead(const Bytes& record, size_t room)
+{
+    ReadResult r{zpError(0), {}, 0};
+    if (record.size() < 7 || record[0] != 0xF0)
+        return ReadBack(record, room); // not a compressed record: nothing is kept for it
+    const uint32_t n = static_cast<uint32_t>(record[1]) << 24 | record[2] << 16 | record[3] << 8 | record[4];
+    const uint16_t check = static_cast<uint16_t>(record[5] << 8 | record[6]);
+    Bytes work(kCxDefaultWork), plain(room + 16);
+    const uint16_t got = CxExpand(plain.data(), static_cast<uint16_t>(room), record.data() + 7,
+                                  static_cast<uint16_t>(n), work.data(), kCxDefaultWork);
+    r.position = static_cast<uint32_t>(record.size());
+    if (CxIsError(got)) {
+        r.status = zpError(155);
+        return r;
+    }
+    plain.resize(got);
+    r.data = plain;
+    if (CxCrc16(plain.data(), got) != check)
+        r.status = zpError(157);
+    return r;
+}
+
+} // namespace
+
+// Records read again are answered from the expansions kept (issue #234): a
+// long run of reads over records of many shapes, repeated, damaged, and read
+// into more or less room than they hold, each against the plain expansion.
+TEST(zosCompressedBlock, KeptExpansionsReadAsThePlainExpansion)
+{
+    std::mt19937 rng(234);
+    std::vector<Bytes> records;
+    std::vector<size_t> sizes; // of the data each record was written from
+    auto add = [&](const Bytes& data) {
+        Session writing;
+        zpError status;
+        records.push_back(Written(data, status));
+        sizes.push_back(data.size());
+    };
+    for (size_t size : {6u, 40u, 96u, 310u, 640u, 1000u, 4090u, 4096u, 4200u, 9000u}) {
+        add(Compressible(size));
+        Bytes varied = Compressible(size);
+        varied[size / 2] ^= 0x5A; // the same length, other bytes
+        add(varied);
+        Bytes runs(size);
+        for (size_t k = 0; k < size; ++k)
+            runs[k] = static_cast<uint8_t>(rng() % 4 == 0 ? rng() : 'a' + k % 3);
+        add(runs);
+    }
+    add(Noise(300)); // stored
+    const size_t good = records.size();
+    ASSERT_EQ(records[3 * 5][0], 0xF0) << "a session was open for the writes";
+    // The same records damaged: a wrong check value, or a byte of the data changed.
+    for (size_t k = 0; k < good; ++k) {
+        if (records[k][0] != 0xF0)
+            continue;
+        Bytes wrongCheck = records[k];
+        wrongCheck[6] ^= 1;
+        records.push_back(wrongCheck);
+        sizes.push_back(sizes[k]);
+        // Same length and check value as the good record, other bytes.
+        for (int copies = 0; copies < 2; ++copies) {
+            Bytes flipped = records[k];
+            flipped[7 + rng() % (flipped.size() - 7)] ^= static_cast<uint8_t>(1 + rng() % 255);
+            records.push_back(flipped);
+            sizes.push_back(sizes[k]);
+        }
+    }
+
+    // Rounds of fewer and of more records read over and over than are kept.
+    for (size_t hotCount : {3u, 8u, 12u, 30u}) {
+        Session session;
+        std::vector<size_t> hot(hotCount);
+        for (size_t& h : hot)
+            h = rng() % records.size();
+        for (int step = 0; step < 3000; ++step) {
+            // Mostly the round's records, as a form set's forms repeat theirs; sometimes any.
+            const size_t pick = rng() % 4 != 0 ? hot[rng() % hot.size()] : rng() % records.size();
+            const Bytes& record = records[pick];
+            size_t room = sizes[pick];
+            switch (rng() % 5) {
+            case 0: room = room > 0 ? room - 1 - rng() % room : 0; break; // less room than the data
+            case 1: room += 1 + rng() % 64; break;                      // more room
+            default: break;                                             // the exact room
+            }
+            const ReadResult expected = PlainRead(record, room);
+            const ReadResult got = ReadBack(record, room);
+            ASSERT_EQ(got.status.GetCode(), expected.status.GetCode()) << "record " << pick << " room " << room;
+            ASSERT_EQ(got.position, expected.position) << "record " << pick;
+            if (got.status.IsOK()) {
+                ASSERT_EQ(got.data, expected.data) << "record " << pick << " room " << room;
+            }
+        }
+    }
+}
