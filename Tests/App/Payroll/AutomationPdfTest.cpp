@@ -352,7 +352,7 @@ std::string Expanded(const std::string& image)
 // anywhere is refused, never opened as another employer. The only bits that may change without a
 // refusal are the unused bits of a compressed record's last byte, which expand to the same bytes
 // (the image's size varies with the time it was saved, so some runs end a record on a probed
-// byte).
+// byte, and that image opens).
 TEST_F(AutomationPdfTest, AnImageWithAChangedBitDoesNotOpen)
 {
     const std::string good(static_cast<const char*>(image), size);
@@ -370,6 +370,9 @@ TEST_F(AutomationPdfTest, AnImageWithAChangedBitDoesNotOpen)
             EXPECT_TRUE(Expanded(changed) == expanded) << "byte " << at << " opened as other data";
         }
         viewer->Release();
+        // An open document stays open after its viewer goes, and the next open then keeps it
+        // when it will not close, reporting nothing: each changed image is opened afresh.
+        app->CloseAllDocuments();
     }
 }
 
