@@ -404,13 +404,9 @@ TEST_F(EngineBuildsTest, ABuildThatLogsOrALoggerThatAnswersOtherwiseIsBuiltAtOnc
     EXPECT_TRUE(RunScript(sample, quiet, 1).waited);
 }
 
-TEST_F(EngineBuildsTest, AWaitingEngineIsBuiltBeforeTheLibraryChanges)
+void LoadAll(qkn::CalcEngine& engine, const Script& script)
 {
-    const Script sample = SampleScript();
-    NotingLogger logger;
-    (void)RunScript(sample, logger, 1);
-    qkn::CalcEngine engine(&logger);
-    for (const Step& step : sample) {
+    for (const Step& step : script) {
         std::string absence;
         switch (step.kind) {
         case DERIVED: engine.AddDerivedGistDefinition(step.text); break;
@@ -422,9 +418,31 @@ TEST_F(EngineBuildsTest, AWaitingEngineIsBuiltBeforeTheLibraryChanges)
         case NAMES: engine.LoadFriendlyNames(step.text); break;
         case GROUPS: engine.LoadGroupNodes(step.text); break;
         case SETUP: engine.CompleteSetup(); break;
-        case BASE: break;
+        case BASE: engine.AddBaseGistDefinition(step.text); break;
         }
     }
+}
+
+TEST_F(EngineBuildsTest, ALoggerThatAdmitsMoreBeforeSetUpGetsTheBuildsLines)
+{
+    const Script sample = SampleScript();
+    NotingLogger logger;
+    (void)RunScript(sample, logger, 1);
+    logger.lines.clear();
+    qkn::CalcEngine engine(&logger);
+    logger.trace = true;
+    LoadAll(engine, sample);
+    EXPECT_FALSE(engine.IsWaitingToBuild());
+    EXPECT_NE(std::find(logger.lines.begin(), logger.lines.end(), "T QKN.Calc Starting_Load_From"), logger.lines.end());
+}
+
+TEST_F(EngineBuildsTest, AWaitingEngineIsBuiltBeforeTheLibraryChanges)
+{
+    const Script sample = SampleScript();
+    NotingLogger logger;
+    (void)RunScript(sample, logger, 1);
+    qkn::CalcEngine engine(&logger);
+    LoadAll(engine, sample);
     ASSERT_TRUE(engine.IsWaitingToBuild());
     qkn::GistMgr::GetInstance().LoadGistLibrary();
     EXPECT_FALSE(engine.IsWaitingToBuild());
