@@ -2,9 +2,17 @@
 // set with the gist definitions and settings it loads with; the library's
 // gists join the registry at the first calc graph, after the derived
 // definitions read before it. Every request forwards to the node set.
+//
+// The loads are noted as they come. While they repeat, text for text, a
+// build kept as sound (EngineBuilds.h), nothing is built yet; at set-up an
+// engine whose loads were such a build in full builds when first used (any
+// request, or its node set asked for). The first load that departs from
+// every kept build makes the engine build what it noted and go on as it
+// loads, so every failure comes out at the load that meets it.
 #pragma once
 
 #include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
+#include "Src/QKN/CalcEngine/src/EngineBuilds.h"
 #include "Src/QKN/CalcEngine/src/NodeSet.h"
 #include "Src/QKN/CalcEngine/src/QKNLogger.h"
 #include "Src/QKN/CalcEngine/src/RequestContext.h"
@@ -35,14 +43,14 @@ public:
     // False, nothing loaded and the reason in absence, when no gist library
     // was found (an answer each start without one meets); other faults throw.
     [[nodiscard]] bool LoadGraph(const std::string& xml, std::string& absence);
-    void LoadCalcConfiguration(const std::string& xml) { mHandle->LoadCalcConfiguration(xml); }
-    void LoadOutputElementTypes(const std::string& xml) { mHandle->LoadOutputElementTypes(xml); }
-    void LoadElementTypes(const std::string& xml) { mHandle->LoadElementTypes(xml); }
-    void LoadExplanationTemplates(const std::string& xml) { mHandle->LoadExplanationTemplates(xml); }
-    void LoadFriendlyNames(const std::string& xml) { mHandle->LoadFriendlyNames(xml); }
-    void LoadGroupNodes(const std::string& xml) { mHandle->LoadGroupNodes(xml); }
-    void LoadSettings(const std::string& xml) { mHandle->LoadSettings(xml); }
-    void CompleteSetup() { mHandle->CompleteSetup(); }
+    void LoadCalcConfiguration(const std::string& xml) { Load(EngineLoad::CALC_CONFIGURATION, xml); }
+    void LoadOutputElementTypes(const std::string& xml) { Load(EngineLoad::OUTPUT_ELEMENT_TYPES, xml); }
+    void LoadElementTypes(const std::string& xml) { Load(EngineLoad::ELEMENT_TYPES, xml); }
+    void LoadExplanationTemplates(const std::string& xml) { Load(EngineLoad::EXPLANATION_TEMPLATES, xml); }
+    void LoadFriendlyNames(const std::string& xml) { Load(EngineLoad::FRIENDLY_NAMES, xml); }
+    void LoadGroupNodes(const std::string& xml) { Load(EngineLoad::GROUP_NODES, xml); }
+    void LoadSettings(const std::string& xml) { Load(EngineLoad::SETTINGS, xml); }
+    void CompleteSetup();
 
     // Over the form data: reads within the inputs, writes within the outputs
     // (an overridden output keeps its stored value); 0 when no error value
@@ -55,19 +63,47 @@ public:
                  std::string& explanation, const RequestContext& context);
     void ExplainToXML(const std::string& input, const std::string& nodeId, const ExplanationOptions& options,
                       std::string& output, const RequestContext& context);
-    std::string GetIdsToFilterForExplanation() const { return mHandle->GetIDsToFilterForExplanation(); }
+    std::string GetIdsToFilterForExplanation() const { return Handle().GetIDsToFilterForExplanation(); }
     void GetErrors(const std::string& input, std::string& text, const RequestContext& context);
     // The fields the error checks report on, each once, in the node set's order.
     std::vector<std::string> GetErrorInputIDs() const;
 
-    NodeSet& GetNodeSet() noexcept { return mHandle->GetNodeSet(); }
-    const GistDefinitionRegistry& GetGistDefinitions() noexcept { return mHandle->GetGistDefinitions(); }
+    NodeSet& GetNodeSet() { return Handle().GetNodeSet(); }
+    const GistDefinitionRegistry& GetGistDefinitions() { return Handle().GetGistDefinitions(); }
     bool HasLibraryGists() const noexcept { return mLibraryGists; }
+    // Whether the engine is set up but waits for its first use to build.
+    bool IsWaitingToBuild() const noexcept { return mStage == WAITING; }
+
+    // Builds every engine waiting for its first use (BuildWaitingEngines).
+    static void BuildAllWaiting();
 
 private:
+    enum Stage {
+        MATCHING, // loads noted while they repeat a kept build
+        BUILDING, // every load built as it comes
+        WAITING,  // set up as a kept build; built at first use
+        BUILT,    // set up
+    };
+
+    void Load(EngineLoad::Kind kind, const std::string& text);
+    void Load(EngineLoad load);
+    void Apply(const EngineLoad& load);
+    // Builds what was noted (MATCHING) or the whole kept build (WAITING).
+    void Build();
+    // The node set, built first when it is not.
+    NodeSetHandle& Handle() const;
+
     std::unique_ptr<qknLogging::NoOpLogger> mOwnLogger;
+    std::unique_ptr<BuildLogger> mLogger;
     std::unique_ptr<NodeSetHandle> mHandle;
     bool mLibraryGists = false;
+    Stage mStage = MATCHING;
+    std::vector<EngineLoad> mLoads;
+    std::vector<std::shared_ptr<const SoundBuild>> mCandidates;
+    std::shared_ptr<const SoundBuild> mWaitingFor;
+    uint64_t mLibraryGeneration = 0;
+    // A load failed, or the node set was handed out before set-up: the loads do not tell the build.
+    bool mUnrepeatable = false;
 };
 
 } // namespace qkn

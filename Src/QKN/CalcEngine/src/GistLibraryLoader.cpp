@@ -3,6 +3,7 @@
 #include "Src/QKN/CalcEngine/src/GistLibraryLoader.h"
 
 #include "Src/Low/CT/CoreTmpl/ctGistLib.h"
+#include "Src/QKN/CalcEngine/src/EngineBuilds.h"
 #include "Src/QKN/CalcEngine/src/GistMgr.h"
 #include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
 #include "Src/QKN/CalcEngine/src/Versioning.h"
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <sstream>
 
 namespace qkn {
@@ -31,6 +33,16 @@ struct EntryTable {
 };
 
 EntryTable gTable;
+// Moves whenever the table changes.
+std::atomic<uint64_t> gGeneration{0};
+
+void ChangeTable(const EntryTable& table)
+{
+    // An engine waiting to build was started against the table as it stands.
+    BuildWaitingEngines();
+    gTable = table;
+    ++gGeneration;
+}
 
 const char NO_LIBRARY[] = "Error trying to use Gists from shared library: No shared library found.";
 
@@ -49,10 +61,9 @@ std::shared_ptr<SharedLibFilenameProvider> GetRegisteredSharedLibFilenameProvide
         Velanor::Osk::Vmo::ApiBus::Resolve<SharedLibFilenameProvider>(std::string()), [](SharedLibFilenameProvider*) {});
 }
 
-void ClearGistLibraryTable()
-{
-    gTable = EntryTable();
-}
+void ClearGistLibraryTable() { ChangeTable(EntryTable()); }
+
+uint64_t GistLibraryGeneration() { return gGeneration.load(); }
 
 bool IsGistLibraryLoaded()
 {
@@ -132,7 +143,7 @@ bool TryLoadGistLibrary(std::string& absence)
     int32_t interfaceVersion = table.interfaceVersion();
     int32_t gistVersion = table.gistVersion();
     Versioning::CheckVersion(Versioning::GistDLL, static_cast<uint32_t>(interfaceVersion));
-    gTable = table;
+    ChangeTable(table);
     std::ostringstream text;
     text << "Using Gists from shared library. filename=" << path << ", interface version=" << interfaceVersion
          << ", shared library Gist version=" << gistVersion << ", application VKR version=2017.2.1.";

@@ -27,6 +27,8 @@ bool TryLoadGistLibrary(std::string& absence);
 bool IsGistLibraryLoaded();
 // Empties the table (tests).
 void ClearGistLibraryTable();
+// A count that moves whenever the table is filled or emptied.
+uint64_t GistLibraryGeneration();
 
 // The provider registered under the empty name, which the registry keeps owning; throws when there is none.
 std::shared_ptr<SharedLibFilenameProvider> GetRegisteredSharedLibFilenameProvider();
