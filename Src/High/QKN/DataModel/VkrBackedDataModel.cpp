@@ -547,6 +547,7 @@ void VkrBackedDataModel::SetValuesThrough(const std::vector<InstanceValue>& valu
 void VkrBackedDataModel::CreateInstances(const std::vector<InstanceValue>& values,
                                          const std::vector<InstanceValue>& contextValues)
 {
+    DataModelFailureHold* hold = DataModelFailureHold::TakeArmed();
     WriteFrame frame(*this, values, contextValues);
     std::string collected;
     for (const InstanceValue& value : values) {
@@ -560,8 +561,13 @@ void VkrBackedDataModel::CreateInstances(const std::vector<InstanceValue>& value
             CollectFailure(collected);
         }
     }
-    if (!collected.empty())
+    if (!collected.empty()) {
+        if (hold != nullptr) {
+            hold->Hold(collected);
+            return;
+        }
         QKN_THROW(DataModelException, collected);
+    }
 }
 
 void VkrBackedDataModel::RestoreValue(const std::vector<InstanceValue>& values,
