@@ -465,7 +465,13 @@ void VkrBackedDataModel::SetValueHelper(const InstanceValue& value, SetValueOpti
     }
 }
 
-void VkrBackedDataModel::CreateInstanceHelper(const InstanceValue& value)
+namespace {
+bool gHoldingNoVkrMatch = true;
+}
+
+void VkrBackedDataModel::SetHoldingNoVkrMatch(bool on) noexcept { gHoldingNoVkrMatch = on; }
+
+void VkrBackedDataModel::CreateInstanceHelper(const InstanceValue& value, NoVkrMatch* noMatch)
 {
     const std::string path = value.GetXPath();
     if (mappingMgr->GetUuidMappingForXPath(path) != nullptr || value.IsAttribute() || value.IsFieldAttributes() ||
@@ -476,7 +482,11 @@ void VkrBackedDataModel::CreateInstanceHelper(const InstanceValue& value)
     if (!mappingMgr->HasMappingForXPath(path))
         return;
     // The forms each mapped field lives in, and the table row a row index names.
-    const MappedInstanceValues mapped = mappingMgr->GetVkrInstanceValuesForXPath(path, vkrContext, mefContext, true);
+    const MappedInstanceValues mapped =
+        noMatch != nullptr ? mappingMgr->TryGetVkrInstanceValuesForXPath(path, vkrContext, mefContext, *noMatch)
+                           : mappingMgr->GetVkrInstanceValuesForXPath(path, vkrContext, mefContext, true);
+    if (noMatch != nullptr && noMatch->held)
+        return;
     for (const InstanceValue& target : mapped.values) {
         if (target.GetXPath().empty() || target.GetXPath()[0] == '/')
             continue;
@@ -537,17 +547,27 @@ void VkrBackedDataModel::SetValuesThrough(const std::vector<InstanceValue>& valu
 void VkrBackedDataModel::CreateInstances(const std::vector<InstanceValue>& values,
                                          const std::vector<InstanceValue>& contextValues)
 {
+    DataModelFailureHold* hold = DataModelFailureHold::TakeArmed();
     WriteFrame frame(*this, values, contextValues);
     std::string collected;
     for (const InstanceValue& value : values) {
         try {
-            CreateInstanceHelper(value);
+            // A missing form-side copy id is collected as its exception would be, without the throw (issue #234).
+            NoVkrMatch noMatch;
+            CreateInstanceHelper(value, gHoldingNoVkrMatch ? &noMatch : nullptr);
+            if (noMatch.held)
+                collected += noMatch.message + "\n";
         } catch (...) {
             CollectFailure(collected);
         }
     }
-    if (!collected.empty())
+    if (!collected.empty()) {
+        if (hold != nullptr) {
+            hold->Hold(collected);
+            return;
+        }
         QKN_THROW(DataModelException, collected);
+    }
 }
 
 void VkrBackedDataModel::RestoreValue(const std::vector<InstanceValue>& values,

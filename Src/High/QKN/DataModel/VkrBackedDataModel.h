@@ -34,6 +34,7 @@ namespace qkn {
 
 class IMefContext;
 class IVkrContext;
+struct NoVkrMatch;
 class MappedInstanceValues;
 class MappingMgr;
 
@@ -157,6 +158,9 @@ public:
     static void ReleaseAll();
     static VkrBackedDataModel* GetCurrent();
     static void SetCurrent(VkrBackedDataModel* model);
+    // On (the default), CreateInstances collects a missing form-side copy id without the throw;
+    // off, it is thrown and caught as before. For tests that compare the two.
+    static void SetHoldingNoVkrMatch(bool on) noexcept;
 
     bool HasFormMapping(const std::string& path) const;
     // Removes the instance metadata of a form the form data is deleting; the caller sets the VKR context.
@@ -221,7 +225,8 @@ public:
     // collected into one exception after the pending metadata is processed.
     void SetValuesThrough(const std::vector<InstanceValue>& values, const std::vector<InstanceValue>& contextValues,
                           const SetValueOptions& prototype, bool calculated);
-    void CreateInstanceHelper(const InstanceValue& value);
+    // noMatch given: a missing form-side copy id is held there instead of thrown.
+    void CreateInstanceHelper(const InstanceValue& value, NoVkrMatch* noMatch);
     Instance DeleteFieldsHelper(const std::string& requestPath, const std::string& instancePath,
                                 const HandlerIds& handlerIds);
     bool IsTableRowInstancePath(const std::string& path) const;

@@ -269,6 +269,17 @@ public:
     {
         GetVkrInstancesForMef(out, mefPath, vkr, mef, true);
     }
+    // As GetVkrInstanceValuesForMef; for a plain Mapping a form-side copy id no MeF instance
+    // supplies is held in noMatch (stopping there, as the throw would) instead of thrown.
+    void GetVkrInstanceValuesForMef(std::vector<data::InstanceValue>& out, const std::string& mefPath,
+                                    IVkrContext* vkr, IMefContext* mef, NoVkrMatch& noMatch) const;
+
+private:
+    // Calls each(path) for every MeF instance of the context the MeF path stands for, until it answers false.
+    template <class Each>
+    void ForEachMatchingMefInstance(const std::string& mefPath, IMefContext* mef, Each each) const;
+
+public:
 
     // Every value under a MeF instance (the mapped element itself or a group above it): read from the
     // MeF context when fromMefContext is set, else from the form data. The three-argument entry reads
@@ -308,6 +319,9 @@ public:
                                                           IMefContext* mef) const override;
     data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
                                             IMefContext* mef) const override;
+    // As GetVkrInstanceValue, no match held in noMatch where given.
+    data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr, IMefContext* mef,
+                                            NoVkrMatch* noMatch) const;
 };
 
 // ------------------------------------------------------------------- items

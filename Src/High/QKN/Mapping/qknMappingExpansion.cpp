@@ -1,6 +1,7 @@
 // Expanding VKR addresses that lack copy or row indexes into every concrete instance, and the index lists.
 #include <algorithm>
 #include <set>
+#include <typeinfo>
 
 #include "Src/High/QKN/Mapping/qknMapping.h"
 #include "Src/High/QKN/Mapping/qknMappingIds.h"
@@ -453,28 +454,58 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForMef
     return out;
 }
 
+template <class Each>
+void ConcreteMappingBase::ForEachMatchingMefInstance(const std::string& mefPath, IMefContext* mef, Each each) const
+{
+    // The MeF instances the context holds under the path, each carried to the form side.
+    const std::string plain = GetMefWithoutPredicates();
+    // Every copy of the element comes back; a copy lacking one of the request's
+    // bracket texts cannot match, and that test is far cheaper than the full one.
+    const BracketIndexes wanted = ExtractBracketIndexes(mefPath, MEF_SEPARATORS);
+    const auto mayMatch = [&wanted](const std::string& path) {
+        for (const auto& entry : wanted)
+            if (path.find(entry.second) == std::string::npos)
+                return false;
+        return true;
+    };
+    for (const data::Instance& instance : mef->GetMatchingInstances(data::RemovePredicates(mefPath))) {
+        const std::string path = instance.GetXPath();
+        if (data::RemovePredicates(path) == plain && mayMatch(path) && MefPathMatches(mefPath, path) && !each(path))
+            return;
+    }
+}
+
+void ConcreteMappingBase::GetVkrInstanceValuesForMef(std::vector<data::InstanceValue>& out,
+                                                     const std::string& mefPath, IVkrContext* vkr, IMefContext* mef,
+                                                     NoVkrMatch& noMatch) const
+{
+    // Only the plain kind's calls are known all the way down; any other answers as it always did.
+    if (typeid(*this) != typeid(Mapping)) {
+        GetVkrInstanceValuesForMef(out, mefPath, vkr, mef);
+        return;
+    }
+    const auto& plain = static_cast<const Mapping&>(*this);
+    CheckContexts(vkr, mef, true);
+    out.clear();
+    ForEachMatchingMefInstance(mefPath, mef, [&](const std::string& path) {
+        data::InstanceValue value = plain.GetVkrInstanceValue(mef->GetInstanceValue(path), vkr, mef, &noMatch);
+        if (noMatch.held)
+            return false;
+        out.push_back(std::move(value));
+        return true;
+    });
+}
+
 void ConcreteMappingBase::GetVkrInstancesForMef(std::vector<data::InstanceValue>& out, const std::string& mefPath,
                                                 IVkrContext* vkr, IMefContext* mef, bool withValues) const
 {
     CheckContexts(vkr, mef, withValues);
     out.clear();
     if (withValues) {
-        // The MeF instances the context holds under the path, each carried to the form side.
-        const std::string plain = GetMefWithoutPredicates();
-        // Every copy of the element comes back; a copy lacking one of the request's
-        // bracket texts cannot match, and that test is far cheaper than the full one.
-        const BracketIndexes wanted = ExtractBracketIndexes(mefPath, MEF_SEPARATORS);
-        const auto mayMatch = [&wanted](const std::string& path) {
-            for (const auto& entry : wanted)
-                if (path.find(entry.second) == std::string::npos)
-                    return false;
+        ForEachMatchingMefInstance(mefPath, mef, [&](const std::string& path) {
+            out.push_back(GetVkrInstanceValue(mef->GetInstanceValue(path), vkr, mef));
             return true;
-        };
-        for (const data::Instance& instance : mef->GetMatchingInstances(data::RemovePredicates(mefPath))) {
-            const std::string path = instance.GetXPath();
-            if (data::RemovePredicates(path) == plain && mayMatch(path) && MefPathMatches(mefPath, path))
-                out.push_back(GetVkrInstanceValue(mef->GetInstanceValue(path), vkr, mef));
-        }
+        });
         return;
     }
     // The form instances under the path, kept when they map into it.

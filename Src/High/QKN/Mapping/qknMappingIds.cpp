@@ -222,10 +222,37 @@ int FindOrdinal(IndexList list, const std::string& id)
     return -1;
 }
 
+std::string NoVkrMatchText(const std::string& id, PartList vkrParts)
+{
+    return msg::NO_MATCHING_VKR_MULTICOPY_ID + id + "' for: " + JoinVkrAddress(vkrParts) + "\n";
+}
+
 [[noreturn]] void ThrowNoVkrMatch(const std::string& id, PartList vkrParts)
 {
-    QKN_THROW(NoMatchingMultiCopyIdMappingException,
-              msg::NO_MATCHING_VKR_MULTICOPY_ID + id + "' for: " + JoinVkrAddress(vkrParts) + "\n");
+    QKN_THROW(NoMatchingMultiCopyIdMappingException, NoVkrMatchText(id, vkrParts));
+}
+
+std::vector<std::string> VkrPartsForMefInstance(IndexList instanceIds, IndexList mefIds, IndexList vkrIds,
+                                                PartList vkrParts, NoVkrMatch* noMatch)
+{
+    std::vector<std::string> parts(vkrParts.begin(), vkrParts.end());
+    for (const auto& [vkrPosition, id] : vkrIds) {
+        if (!IsMultiCopyId(id))
+            continue;
+        const int ordinal = FindOrdinal(mefIds, id);
+        if (ordinal < 0 || static_cast<size_t>(ordinal) >= instanceIds.size()) {
+            if (noMatch == nullptr)
+                ThrowNoVkrMatch(id, vkrParts);
+            noMatch->held = true;
+            noMatch->message = NoVkrMatchText(id, vkrParts);
+            return {};
+        }
+        const std::string uuid =
+            get_uuid_at_position(instanceIds, mefIds[static_cast<size_t>(ordinal)].first, JoinVkrAddress(vkrParts));
+        if (vkrPosition >= 0 && static_cast<size_t>(vkrPosition) < parts.size())
+            set_index(uuid, parts[static_cast<size_t>(vkrPosition)]);
+    }
+    return parts;
 }
 
 } // namespace
@@ -234,19 +261,13 @@ std::vector<std::string> get_vkr_parts_for_mef_instance(IndexList instanceIds,
                                                         IndexList mefIds, IndexList vkrIds,
                                                         PartList vkrParts)
 {
-    std::vector<std::string> parts(vkrParts.begin(), vkrParts.end());
-    for (const auto& [vkrPosition, id] : vkrIds) {
-        if (!IsMultiCopyId(id))
-            continue;
-        const int ordinal = FindOrdinal(mefIds, id);
-        if (ordinal < 0 || static_cast<size_t>(ordinal) >= instanceIds.size())
-            ThrowNoVkrMatch(id, vkrParts);
-        const std::string uuid =
-            get_uuid_at_position(instanceIds, mefIds[static_cast<size_t>(ordinal)].first, JoinVkrAddress(vkrParts));
-        if (vkrPosition >= 0 && static_cast<size_t>(vkrPosition) < parts.size())
-            set_index(uuid, parts[static_cast<size_t>(vkrPosition)]);
-    }
-    return parts;
+    return VkrPartsForMefInstance(instanceIds, mefIds, vkrIds, vkrParts, nullptr);
+}
+
+std::vector<std::string> get_vkr_parts_for_mef_instance(IndexList instanceIds, IndexList mefIds, IndexList vkrIds,
+                                                        PartList vkrParts, NoVkrMatch& noMatch)
+{
+    return VkrPartsForMefInstance(instanceIds, mefIds, vkrIds, vkrParts, &noMatch);
 }
 
 std::string get_vkr_address_for_mef_instance(IndexList instanceIds, IndexList mefIds,
@@ -516,10 +537,18 @@ void get_mef_instance_for_vkr_address(data::Instance& out, const std::string& vk
 std::string compute_vkr_address_for_mef_instance(IVkrContext* context, const std::string& mefInstancePath,
                                                  const MappingBase& mapping)
 {
+    return compute_vkr_address_for_mef_instance(context, mefInstancePath, mapping, nullptr);
+}
+
+std::string compute_vkr_address_for_mef_instance(IVkrContext* context, const std::string& mefInstancePath,
+                                                 const MappingBase& mapping, NoVkrMatch* noMatch)
+{
     (void)context;
     const BracketIndexes instanceIds = ExtractBracketIndexes(mefInstancePath, MEF_SEPARATORS);
-    const std::vector<std::string> parts = get_vkr_parts_for_mef_instance(
-        instanceIds, mapping.GetMefIndexes(), mapping.GetVkrIndexes(), mapping.GetVkrParts());
+    const std::vector<std::string> parts = VkrPartsForMefInstance(
+        instanceIds, mapping.GetMefIndexes(), mapping.GetVkrIndexes(), mapping.GetVkrParts(), noMatch);
+    if (noMatch != nullptr && noMatch->held)
+        return {};
     if (dynamic_cast<const FormMapping*>(&mapping) != nullptr)
         return JoinVkrFormAddress(parts);
     return JoinVkrAddress(parts);
@@ -548,7 +577,15 @@ void remember_vkr_instance(IVkrContext* context, const std::string& vkrInstance,
 void get_vkr_instance_for_mef_instance(data::Instance& out, IVkrContext* context, const std::string& mefInstancePath,
                                        const MappingBase& mapping)
 {
-    const std::string computed = compute_vkr_address_for_mef_instance(context, mefInstancePath, mapping);
+    get_vkr_instance_for_mef_instance(out, context, mefInstancePath, mapping, nullptr);
+}
+
+void get_vkr_instance_for_mef_instance(data::Instance& out, IVkrContext* context, const std::string& mefInstancePath,
+                                       const MappingBase& mapping, NoVkrMatch* noMatch)
+{
+    const std::string computed = compute_vkr_address_for_mef_instance(context, mefInstancePath, mapping, noMatch);
+    if (noMatch != nullptr && noMatch->held)
+        return;
     const std::string key = make_mef_instance_key(mapping.GetMefIndexes(), mefInstancePath);
     VkrInstanceToMefInstanceMapPO* map = InstanceMapOf(context);
     std::string stored = map->GetVkrInstance(key);

@@ -71,6 +71,16 @@ std::vector<std::string> get_mef_parts_for_vkr_instance(const std::string& vkrIn
 std::vector<std::string> get_vkr_parts_for_mef_instance(IndexList instanceIds,
                                                         IndexList mefIds, IndexList vkrIds,
                                                         PartList vkrParts);
+// A form-side copy id the MeF instance does not supply, held for a caller that clears it on the
+// spot instead of thrown as NoMatchingMultiCopyIdMappingException (issue #234): the text is the
+// exception's.
+struct NoVkrMatch {
+    bool held = false;
+    std::string message;
+};
+// As above; no match is held in noMatch (the parts then empty) instead of thrown.
+std::vector<std::string> get_vkr_parts_for_mef_instance(IndexList instanceIds, IndexList mefIds, IndexList vkrIds,
+                                                        PartList vkrParts, NoVkrMatch& noMatch);
 std::string get_vkr_address_for_mef_instance(IndexList instanceIds, IndexList mefIds,
                                              IndexList vkrIds, PartList vkrParts);
 // Covers the MeF levels before bound; the first level the bound cuts comes from currentVkrInstance.
@@ -102,6 +112,11 @@ void get_vkr_instance_for_mef_instance(data::Instance& out, IVkrContext* context
                                        const MappingBase& mapping);
 std::string compute_vkr_address_for_mef_instance(IVkrContext* context, const std::string& mefInstancePath,
                                                  const MappingBase& mapping);
+// As the two above, no match held in noMatch where given (out and the instance map then untouched).
+void get_vkr_instance_for_mef_instance(data::Instance& out, IVkrContext* context, const std::string& mefInstancePath,
+                                       const MappingBase& mapping, NoVkrMatch* noMatch);
+std::string compute_vkr_address_for_mef_instance(IVkrContext* context, const std::string& mefInstancePath,
+                                                 const MappingBase& mapping, NoVkrMatch* noMatch);
 std::string lookup_vkr_instance(IVkrContext* context, const std::string& mefInstanceKey);
 // Predicates kept only where the mapping's MeF path has a bracket.
 std::string make_mef_instance_key(IndexList mefIds, const std::string& mefInstancePath);

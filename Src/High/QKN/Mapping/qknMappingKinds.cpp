@@ -393,10 +393,25 @@ bool ConcreteMappingBase::PassesMefRead(const data::InstanceValue& mefValue, IVk
 data::InstanceValue Mapping::GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
                                                  IMefContext* mef) const
 {
+    return GetVkrInstanceValue(mefValue, vkr, mef, nullptr);
+}
+
+data::InstanceValue Mapping::GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
+                                                 IMefContext* mef, NoVkrMatch* noMatch) const
+{
     data::InstanceValue out;
     if (!PassesMefRead(mefValue, vkr, mef, out))
         return out;
-    out = ValueOn(GetVkrInstance(mefValue.GetXPath(), vkr, mef));
+    if (noMatch == nullptr) {
+        out = ValueOn(GetVkrInstance(mefValue.GetXPath(), vkr, mef));
+    } else {
+        // A plain Mapping's own look-up, with the no-match held (the caller checked the kind).
+        data::Instance instance;
+        get_vkr_instance_for_mef_instance(instance, vkr, mefValue.GetXPath(), *this, noMatch);
+        if (noMatch->held)
+            return out;
+        out = ValueOn(instance);
+    }
     transform_mef_to_vkr(vkr, *this, mefValue, out);
     return out;
 }

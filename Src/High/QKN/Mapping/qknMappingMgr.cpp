@@ -708,7 +708,7 @@ std::vector<data::Instance> MappingMgr::GetMefInstancesForFormAddress(const std:
 }
 
 template <class Ask>
-MappedInstanceValues MappingMgr::ForXPath(const std::string& path, Ask ask) const
+MappedInstanceValues MappingMgr::ForXPath(const std::string& path, Ask ask, const NoVkrMatch* stop) const
 {
     CheckInstanceInformation(path, MEF_SEPARATORS);
     const std::vector<const ConcreteMappingBase*> found = GetMappingsForXPath(path);
@@ -718,8 +718,12 @@ MappedInstanceValues MappingMgr::ForXPath(const std::string& path, Ask ask) cons
             return out;
         QKN_THROW(NoMappingsForInstanceMappingException, msg::NO_MAPPINGS_FOR_XPATH + path + "\n");
     }
-    for (const ConcreteMappingBase* mapping : found)
-        out.Add(ask(*mapping));
+    for (const ConcreteMappingBase* mapping : found) {
+        auto answer = ask(*mapping);
+        if (stop != nullptr && stop->held)
+            return out;
+        out.Add(std::move(answer));
+    }
     return out;
 }
 
@@ -746,6 +750,19 @@ MappedInstanceValues MappingMgr::GetVkrInstanceValuesForXPath(const std::string&
             m.GetVkrInstancesForMef(list, path, vkr, mef, false);
         return list;
     });
+}
+
+MappedInstanceValues MappingMgr::TryGetVkrInstanceValuesForXPath(const std::string& path, IVkrContext* vkr,
+                                                                 IMefContext* mef, NoVkrMatch& noMatch) const
+{
+    return ForXPath(
+        path,
+        [&](const ConcreteMappingBase& m) {
+            std::vector<data::InstanceValue> list;
+            m.GetVkrInstanceValuesForMef(list, path, vkr, mef, noMatch);
+            return list;
+        },
+        &noMatch);
 }
 
 template <class Ask>

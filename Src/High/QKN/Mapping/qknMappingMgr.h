@@ -111,6 +111,10 @@ public:
     // create false: the VKR instances only, found through the form data.
     MappedInstanceValues GetVkrInstanceValuesForXPath(const std::string& path, IVkrContext* vkr, IMefContext* mef,
                                                       bool create) const;
+    // As the create form, for a caller that clears a missing form-side copy id on the spot: that
+    // failure is held in noMatch (the answer then to be dropped) instead of thrown.
+    MappedInstanceValues TryGetVkrInstanceValuesForXPath(const std::string& path, IVkrContext* vkr, IMefContext* mef,
+                                                         NoVkrMatch& noMatch) const;
     MappedInstanceValues GetMefInstanceValuesForInstanceFormFieldAddress(const std::string& address,
                                                                          IVkrContext* vkr,
                                                                          IMefContext* mef) const;
@@ -146,8 +150,9 @@ private:
     template <class T>
     RecordPtr<T> MakeRecord();
     // Every instance-value look-up by MeF path: the checks, then each mapping's answer merged.
+    // With stop: ends where a mapping's answer held a failure in it, as a throw would.
     template <class Ask>
-    MappedInstanceValues ForXPath(const std::string& path, Ask ask) const;
+    MappedInstanceValues ForXPath(const std::string& path, Ask ask, const NoVkrMatch* stop = nullptr) const;
     template <class Ask>
     MappedInstanceValues ForAddress(const std::string& address, IVkrContext* vkr, Ask ask) const;
 

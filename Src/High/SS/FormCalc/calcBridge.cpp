@@ -31,6 +31,7 @@
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
+#include "Src/QKN/DataModel/src/QknException.h"
 #include "System/src/ApiBus.h"
 
 namespace Vmo = Velanor::Osk::Vmo;
@@ -418,6 +419,15 @@ void CalcBridge::EndTransaction()
 zpError CalcBridge::ExecuteTransaction(zccFormSet* formSet)
 {
     zpError result(0);
+    // The engine's write-back holds its collected failure here rather than throwing it through
+    // the whole calculation; it is answered as the same failure thrown (issue #234).
+    qkn::DataModelFailureHold held;
+    const auto failedWith = [&](const char* what) {
+        const std::string message = std::string("Caught std::exception in ExecuteTransaction: ") + what + ". ";
+        LogError(message);
+        result = zpError(zpExceptionBase(21, kThisFile, __LINE__, true));
+        result.AddContext(zpCStringContext(kThisFile, __LINE__, message.c_str()));
+    };
     try {
         // Without an engine every section fails as any failure does, whether it asked for the
         // engine or not: raised with its code, caught below, logged and given its context.
@@ -473,7 +483,7 @@ zpError CalcBridge::ExecuteTransaction(zccFormSet* formSet)
             int32_t outputCount = 0;
             const int32_t code = mEngine->Execute(mAgency, wrapper, "calc", "http://localhost/params?topic=", r,
                                                   w, o, indexes, output, outputCount, mTaxYear);
-            if (code != 0) {
+            if (!held.Held() && code != 0) {
                 result = zpError(zpExceptionBase(12004, kThisFile, __LINE__, true));
                 LogError("CalcBridge::ExecuteTransaction - Error code returned by the Calc Engine Manager: " +
                          std::to_string(code));
@@ -487,16 +497,15 @@ zpError CalcBridge::ExecuteTransaction(zccFormSet* formSet)
         result = zpError(zpExceptionBase(code != 0 ? code : 22, kThisFile, __LINE__, true));
         result.AddContext(zpCStringContext(kThisFile, __LINE__, message.c_str()));
     } catch (const std::exception& e) {
-        const std::string message = std::string("Caught std::exception in ExecuteTransaction: ") + e.what() + ". ";
-        LogError(message);
-        result = zpError(zpExceptionBase(21, kThisFile, __LINE__, true));
-        result.AddContext(zpCStringContext(kThisFile, __LINE__, message.c_str()));
+        failedWith(e.what());
     } catch (...) {
         const char* message = "Caught unknown exception in ExecuteTransaction.";
         LogError(message);
         result = zpError(zpExceptionBase(22, kThisFile, __LINE__, true));
         result.AddContext(zpCStringContext(kThisFile, __LINE__, message));
     }
+    if (held.Held())
+        failedWith(held.What().c_str());
     (void)Vmo::ApiBus::Unregister<qkn::data::IDataModel>();
     return result;
 }

@@ -141,10 +141,10 @@ ValuePtr AssignStatement::PlainCalculation(const Run& run)
 {
     ValuePtr value;
     CalcContext& context = run.context;
-    run.gist.Calculate(
-        value, run.nodeId, run.inputs,
+    RunGist(
+        run.gist, value, run.nodeId, run.inputs,
         [&context](const std::string& id, ValuePtr extra) { context.AddExtraValueForFiling(id, std::move(extra)); },
-        &run.explanation);
+        &run.explanation, context);
     return value;
 }
 
@@ -173,6 +173,8 @@ ValuePtr DefaultAssignStatement::MarkedCalculation(const Run& run) const { retur
 ValuePtr DefaultAssignStatement::CalculateDefault(const Run& run) const
 {
     ValuePtr value = PlainCalculation(run);
+    if (HoldsGistFailure(run.context))
+        return nullptr;
     if (!IsBlank(value)) {
         value->SetCalculated(true);
         value->SetDefaultAssigned(true);
@@ -230,6 +232,8 @@ ValuePtr DefaultAssignStatement::EvaluateAssignIfTrueElseNormal(const Run& run) 
     if (run.condition->Applies(run.inputs))
         return ReplacementOrPlain(run);
     ValuePtr value = PlainCalculation(run);
+    if (HoldsGistFailure(run.context))
+        return nullptr;
     value->SetCalculated(true);
     if (cond)
         value->SetDefaultAssigned(true);
@@ -241,6 +245,8 @@ ValuePtr DropAssignStatement::MarkedCalculation(const Run& run) const { return C
 ValuePtr DropAssignStatement::CalculateDrop(const Run& run) const
 {
     ValuePtr value = PlainCalculation(run);
+    if (HoldsGistFailure(run.context))
+        return nullptr;
     if (!IsBlank(value)) {
         value->SetCalculated(false);
         value->SetDropAssigned(true);

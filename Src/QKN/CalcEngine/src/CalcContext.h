@@ -18,6 +18,7 @@ namespace qkn {
 
 class CalcInputData;
 class CalculatedNode;
+struct GistCallFailure;
 class DataModel;
 class Node;
 class PostProcessing;
@@ -32,6 +33,8 @@ public:
     // A new random version-4 UUID, 36 lower-case characters.
     virtual std::string GenerateUUID() = 0;
     virtual std::string GetNodeID() const = 0;
+    // Where a failed status of the gist library is held instead of thrown; none: it is thrown.
+    virtual GistCallFailure* HeldGistFailure() const { return nullptr; }
 };
 
 class CalcContextImpl : public CalcContext {
@@ -46,6 +49,9 @@ public:
     std::string GenerateUUID() override;
     std::string GetNodeID() const override;
 
+    GistCallFailure* HeldGistFailure() const override { return mHeldFailure; }
+    // The node's evaluation clears a gist's failed status on the spot, so it is held, not thrown.
+    void HoldGistFailuresIn(GistCallFailure* failure) noexcept { mHeldFailure = failure; }
     void SetNodeIterates(bool on) noexcept { mNodeIterates = on; }
     bool NodeIterates() const noexcept { return mNodeIterates; }
     PostProcessing* GetPostProcessing() const noexcept { return mPostProcessing; }
@@ -65,6 +71,7 @@ private:
     std::map<std::string, Rounder*> mRounders;
     PostProcessing* mPostProcessing;
     bool mNodeIterates = false;
+    GistCallFailure* mHeldFailure = nullptr;
 };
 
 } // namespace qkn

@@ -451,6 +451,14 @@ void CalculatedNode::TraceStart(DataModel& model, const std::vector<std::shared_
     entry.Write();
 }
 
+namespace {
+bool gHoldingGistFailures = true;
+}
+
+void CalculatedNode::SetHoldingGistFailures(bool on) noexcept { gHoldingGistFailures = on; }
+
+bool CalculatedNode::HoldingGistFailures() noexcept { return gHoldingGistFailures; }
+
 void CalculatedNode::Evaluate(ValuePtr& result, NodeExplanationContext& explanation, DataModel& model,
                               bool& succeeded)
 {
@@ -497,60 +505,73 @@ void CalculatedNode::Evaluate(ValuePtr& result, NodeExplanationContext& explanat
     context.SetNodeIterates(mExplicitIterateBy);
 
     if (!(overridden && !multiCopy)) {
-        try {
-            TraceStart(model, inputs);
-            const AssignmentInputs assignment{result, mAssignStatement.get()};
-            ValuePtr value =
-                mIterator->Iterate(*mGist, mValueCondition, assignment, postProcessing, inputData, context, explanation);
-            if (!value)
-                value = CreateGistBlankValue();
-            result = overridden && result ? MergeMultiCopyOverride(value, result) : std::move(value);
-            for (const std::shared_ptr<InputNodeData>& input : inputs) {
-                const ValuePtr inputValue = input->GetValue();
-                if (inputValue && inputValue->HasError()) {
-                    result->SetError(true);
-                    explanation.SetScenario("ERROR_IN_INPUT");
-                    break;
-                }
-            }
-            if (mExplanationOnly) {
-                const ValuePtr calculated = postProcessing.Apply(result);
-                if (multiCopy)
-                    result = ChooseExplanationOnlyMultiCopyValue(
-                        calculated,
-                        postProcessing.Apply(model.GetMultiCopyValue(
-                            ID(), mExplanationOnlyValueType != UNKNOWN_TYPE ? mExplanationOnlyValueType : gistType,
-                            postProcessing, mMultiCopyLevels)),
-                        explanation, model);
-                else
-                    result = ChooseExplanationOnlyValue(
-                        calculated, postProcessing.Apply(model.GetValue(ID(), gistType, postProcessing)), explanation,
-                        model);
-            }
-            if (model.GetTracer().IsEnabled(1)) {
-                CalcTraceEntry entry = model.GetTracer().CreateEntry(1);
-                entry.AddQuotedField("Action", "Ending-Calc")
-                    .AddQuotedField("NodeID", ID())
-                    .AddQuotedField("Is_Output_Value_Blank", !result || result->IsBlank() ? "true" : "false");
-                entry.Write();
-            }
-            if (!mBlanksValueInd && !mAssignStatement)
-                result->SetCalculated(true);
-        } catch (const std::exception& e) {
+        // A gist's failed status comes back held, not thrown, and ends the calculation as the
+        // exception would: caught below (issue #234).
+        GistCallFailure held;
+        if (HoldingGistFailures())
+            context.HoldGistFailuresIn(&held);
+        const auto failed = [&](const char* what) {
             succeeded = false;
             if (model.GetTracer().IsEnabled(4)) {
                 CalcTraceEntry entry = model.GetTracer().CreateEntry(4);
                 entry.AddQuotedField("Action", "Exception-in-Gist")
                     .AddQuotedField("NodeID", ID())
                     .AddQuotedField("GistName", mGistName)
-                    .AddQuotedField("ErrorStatement", e.what());
+                    .AddQuotedField("ErrorStatement", what);
                 entry.Write();
             }
             result = CreateGistBlankValue();
             result->SetError(true);
             explanation.SetScenario("ERROR_IN_CALCULATION");
-            explanation.AddPertinentData("GistException", e.what());
+            explanation.AddPertinentData("GistException", what);
+        };
+        try {
+            TraceStart(model, inputs);
+            const AssignmentInputs assignment{result, mAssignStatement.get()};
+            ValuePtr value =
+                mIterator->Iterate(*mGist, mValueCondition, assignment, postProcessing, inputData, context, explanation);
+            if (!held.Failed()) {
+                if (!value)
+                    value = CreateGistBlankValue();
+                result = overridden && result ? MergeMultiCopyOverride(value, result) : std::move(value);
+                for (const std::shared_ptr<InputNodeData>& input : inputs) {
+                    const ValuePtr inputValue = input->GetValue();
+                    if (inputValue && inputValue->HasError()) {
+                        result->SetError(true);
+                        explanation.SetScenario("ERROR_IN_INPUT");
+                        break;
+                    }
+                }
+                if (mExplanationOnly) {
+                    const ValuePtr calculated = postProcessing.Apply(result);
+                    if (multiCopy)
+                        result = ChooseExplanationOnlyMultiCopyValue(
+                            calculated,
+                            postProcessing.Apply(model.GetMultiCopyValue(
+                                ID(), mExplanationOnlyValueType != UNKNOWN_TYPE ? mExplanationOnlyValueType : gistType,
+                                postProcessing, mMultiCopyLevels)),
+                            explanation, model);
+                    else
+                        result = ChooseExplanationOnlyValue(
+                            calculated, postProcessing.Apply(model.GetValue(ID(), gistType, postProcessing)), explanation,
+                            model);
+                }
+                if (model.GetTracer().IsEnabled(1)) {
+                    CalcTraceEntry entry = model.GetTracer().CreateEntry(1);
+                    entry.AddQuotedField("Action", "Ending-Calc")
+                        .AddQuotedField("NodeID", ID())
+                        .AddQuotedField("Is_Output_Value_Blank", !result || result->IsBlank() ? "true" : "false");
+                    entry.Write();
+                }
+                if (!mBlanksValueInd && !mAssignStatement)
+                    result->SetCalculated(true);
+            }
+        } catch (const std::exception& e) {
+            failed(e.what());
         }
+        context.HoldGistFailuresIn(nullptr);
+        if (held.Failed())
+            failed(held.message.c_str());
     }
     if (!mManipulatedNodeIds.empty()) {
         const std::shared_ptr<CalcInputData> manipulated = context.GetManipulatedInputData();

@@ -74,6 +74,10 @@ public:
     void SetExplanationGenerator(explanation::ExplanationGenerator* generator) noexcept { mGenerator = generator; }
     // Computes the value; a failure of the gist run becomes a blank value with the error flag.
     void Evaluate(ValuePtr& result, NodeExplanationContext& explanation, DataModel& model, bool& succeeded);
+    // On (the default), the gist library's failed status reaches Evaluate held rather than thrown;
+    // off, it is thrown there as every other failure is. For tests that compare the two.
+    static void SetHoldingGistFailures(bool on) noexcept;
+    static bool HoldingGistFailures() noexcept;
     void SetValueCondition(std::unique_ptr<ValueCondition> condition);
     std::vector<Node*> GetInputNodes() const;
     bool IsInputToIterate(const std::string& inputId) const;

@@ -170,10 +170,32 @@ void GistMgr::FreeValidationResults(GistValidationResults* results)
     Gist_FreeValidationResults(results);
 }
 
+void GistCallFailure::Throw() const
+{
+    switch (status) {
+    case GIST_STATUS_MISSING_GIST: throw DLL::MissingGistException(message);
+    case GIST_STATUS_CONVERSION: throw DLL::ConversionException(message);
+    case GIST_STATUS_CALCULATION: throw DLL::GistCalculationException(message);
+    default: throw DLL::GistDLLException(message);
+    }
+}
+
 ValuePtr GistMgr::Calculate(const std::string& nodeId, const std::string& gistName,
                             const std::vector<GistInput>& inputs, const std::map<std::string, std::string>& extraValues,
                             GistConfigEntry* config, int32_t configCount, const GistNamedValueSink& sink,
                             GistExplanationReceiver* receiver)
+{
+    GistCallFailure failure;
+    ValuePtr result = Calculate(nodeId, gistName, inputs, extraValues, config, configCount, sink, receiver, failure);
+    if (failure.Failed())
+        failure.Throw();
+    return result;
+}
+
+ValuePtr GistMgr::Calculate(const std::string& nodeId, const std::string& gistName,
+                            const std::vector<GistInput>& inputs, const std::map<std::string, std::string>& extraValues,
+                            GistConfigEntry* config, int32_t configCount, const GistNamedValueSink& sink,
+                            GistExplanationReceiver* receiver, GistCallFailure& failure)
 {
     Gist_InitializeGistLibrary();
     ValuePtr result;
@@ -218,12 +240,10 @@ ValuePtr GistMgr::Calculate(const std::string& nodeId, const std::string& gistNa
     }
     Gist_InitializeGistLibrary();
     Gist_FreeCalcOutputData(output);
-    switch (status) {
-    case GIST_STATUS_OK: break;
-    case GIST_STATUS_MISSING_GIST: throw DLL::MissingGistException(message);
-    case GIST_STATUS_CONVERSION: throw DLL::ConversionException(message);
-    case GIST_STATUS_CALCULATION: throw DLL::GistCalculationException(message);
-    default: throw DLL::GistDLLException(message);
+    if (status != GIST_STATUS_OK) {
+        failure.status = status;
+        failure.message = std::move(message);
+        return nullptr;
     }
     return result;
 }

@@ -60,6 +60,16 @@ public:
 
 using GistNamedValueSink = std::function<void(const std::string&, ValuePtr)>;
 
+// A failed status of the library, held for a caller that clears the failure on the spot: the
+// exception Calculate would throw for it costs an unwinding through the whole calculation (issue #234).
+struct GistCallFailure {
+    int32_t status = 0;
+    std::string message;
+    bool Failed() const noexcept { return status != 0; }
+    // The exception Calculate throws for the status, with the same text.
+    [[noreturn]] void Throw() const;
+};
+
 class GistMgr {
 public:
     virtual ~GistMgr();
@@ -80,6 +90,12 @@ public:
     ValuePtr Calculate(const std::string& nodeId, const std::string& gistName, const std::vector<GistInput>& inputs,
                        const std::map<std::string, std::string>& extraValues, GistConfigEntry* config,
                        int32_t configCount, const GistNamedValueSink& sink, GistExplanationReceiver* receiver);
+    // As above, but a failed status of the library is held in failure (the result null) instead of
+    // thrown; every other failure throws as above.
+    ValuePtr Calculate(const std::string& nodeId, const std::string& gistName, const std::vector<GistInput>& inputs,
+                       const std::map<std::string, std::string>& extraValues, GistConfigEntry* config,
+                       int32_t configCount, const GistNamedValueSink& sink, GistExplanationReceiver* receiver,
+                       GistCallFailure& failure);
     // Throws DLL::GistValidationException with the library's message.
     void Validate(const std::string& gistName, const std::string& nodeId,
                   const std::vector<std::pair<std::string, std::string>>& roleInputs, GistConfigEntry* config,

@@ -2,6 +2,7 @@
 
 #include "Src/QKN/CalcEngine/src/GistProxy.h"
 
+#include "Src/QKN/CalcEngine/src/CalcContext.h"
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/CalcInputData.h"
 #include "Src/QKN/CalcEngine/src/CalcStatics.h"
@@ -81,6 +82,32 @@ bool Single(Cardinality::Type cardinality)
 } // namespace
 
 IGistProxy::~IGistProxy() = default;
+
+namespace {
+thread_local GistCallFailure* tHeldFailure = nullptr;
+}
+
+GistFailureHold::GistFailureHold(GistCallFailure* failure) noexcept : mPrevious(tHeldFailure)
+{
+    tHeldFailure = failure;
+}
+
+GistFailureHold::~GistFailureHold() { tHeldFailure = mPrevious; }
+
+GistCallFailure* GistFailureHold::Current() noexcept { return tHeldFailure; }
+
+void RunGist(IGistProxy& gist, ValuePtr& value, const std::string& nodeId, const CalcInputData& inputs,
+             const GistNamedValueSink& sink, GistExplanationReceiver* explanation, const CalcContext& context)
+{
+    const GistFailureHold hold(context.HeldGistFailure());
+    gist.Calculate(value, nodeId, inputs, sink, explanation);
+}
+
+bool HoldsGistFailure(const CalcContext& context)
+{
+    const GistCallFailure* held = context.HeldGistFailure();
+    return held != nullptr && held->Failed();
+}
 
 GistProxy::GistProxy(std::string gistName) : mName(std::move(gistName)) {}
 
@@ -239,8 +266,13 @@ void GistProxy::Calculate(ValuePtr& result, const std::string& nodeId, const Cal
         record.levels = input->GetMultiCopyKeys();
         records.push_back(std::move(record));
     }
-    result = GistMgr::GetInstance().Calculate(nodeId, mName, records, inputs.GetExtraValues(), mConfiguration,
-                                              mConfigurationCount, sink, explanation);
+    GistMgr& gists = GistMgr::GetInstance();
+    if (GistCallFailure* held = GistFailureHold::Current())
+        result = gists.Calculate(nodeId, mName, records, inputs.GetExtraValues(), mConfiguration, mConfigurationCount,
+                                 sink, explanation, *held);
+    else
+        result = gists.Calculate(nodeId, mName, records, inputs.GetExtraValues(), mConfiguration, mConfigurationCount,
+                                 sink, explanation);
     if (!result)
         return;
     for (const InputNodeDataPtr& input : data)

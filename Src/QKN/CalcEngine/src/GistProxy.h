@@ -21,6 +21,7 @@ namespace explanation {
 class ExplanationTemplate;
 }
 
+class CalcContext;
 class CalcInputData;
 class GistDefinition;
 class LoadFromContext;
@@ -93,5 +94,26 @@ private:
     int32_t mConfigurationCount = 0;
     GistConfigEntry* mConfiguration = nullptr;
 };
+
+// While one stands on this thread, GistProxy::Calculate holds a failed status of the gist library
+// in its record (the result null) instead of throwing it; null: failures are thrown.
+class GistFailureHold {
+public:
+    explicit GistFailureHold(GistCallFailure* failure) noexcept;
+    GistFailureHold(const GistFailureHold&) = delete;
+    GistFailureHold& operator=(const GistFailureHold&) = delete;
+    ~GistFailureHold();
+    static GistCallFailure* Current() noexcept;
+
+private:
+    GistCallFailure* mPrevious;
+};
+
+// The gist run for the context's node: where the context holds failures, a failed status of the
+// gist library lands there (the value left null) instead of being thrown.
+void RunGist(IGistProxy& gist, ValuePtr& value, const std::string& nodeId, const CalcInputData& inputs,
+             const GistNamedValueSink& sink, GistExplanationReceiver* explanation, const CalcContext& context);
+// Whether the context holds a failed status of the gist library.
+bool HoldsGistFailure(const CalcContext& context);
 
 } // namespace qkn

@@ -42,10 +42,13 @@ ValuePtr NoOpIterator::Iterate(IGistProxy& gist, const std::unique_ptr<ValueCond
     else if (condition->Applies(inputs))
         condition->GetReplacementValue(value, gist, inputs, explanation);
     else
-        gist.Calculate(
-            value, context.GetNodeID(), inputs,
+        RunGist(
+            gist, value, context.GetNodeID(), inputs,
             [&context](const std::string& id, ValuePtr extra) { context.AddExtraValueForFiling(id, std::move(extra)); },
-            &explanation);
+            &explanation, context);
+    // A held failure leaves the way a thrown one would.
+    if (HoldsGistFailure(context))
+        return nullptr;
     return postProcessing.Apply(std::move(value));
 }
 
@@ -160,6 +163,8 @@ ValuePtr AlignByIDs::Iterate(IGistProxy& gist, const std::unique_ptr<ValueCondit
             copyAssignment.priorValue = assignment.priorValue->AsMultiCopy().GetValue(copyId);
         ValuePtr copyResult =
             mSubIterator->Iterate(gist, condition, copyAssignment, perCopy, copyInputs, context, copyExplanation);
+        if (HoldsGistFailure(context))
+            return nullptr;
         copyExplanation.CompletedCalculation(copyResult, gist);
         result->Insert(copyId, std::move(copyResult));
     }

@@ -12,6 +12,7 @@
 #include "Src/QKN/CalcEngine/src/MultiCopyXPath.h"
 #include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
 #include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
+#include "Src/QKN/DataModel/src/QknException.h"
 #include "Src/QKN/CalcEngine/src/VKRQKNDataSource/VKRQKNDataSource.h"
 #include "Src/QKN/CalcEngine/src/XMLQKNDataSource.h"
 #include "System/src/ApiBus.h"
@@ -149,6 +150,8 @@ bool NodeSet::CalculateNodes(data::IDataModel* formData, const std::set<std::str
     model.WriteResultsToDataSource();
     model.WriteErrorsToDataSource();
     source->WriteValuesToDataModel();
+    if (DataModelFailureHold::HeldNow())
+        return errorSeen;
     model.CarryTemporaryValues();
     TraceMessage(tracer, "Ending-NodeSet-Calc-Method");
     return errorSeen;

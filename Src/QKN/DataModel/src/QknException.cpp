@@ -44,6 +44,32 @@ std::string QknException::GetDetailedMessage() const
     return text.str();
 }
 
+namespace {
+thread_local DataModelFailureHold* tHold = nullptr;
+thread_local bool tArmed = false;
+bool gHolding = true;
+} // namespace
+
+void DataModelFailureHold::SetHolding(bool on) noexcept { gHolding = on; }
+
+DataModelFailureHold::DataModelFailureHold() noexcept : mPrevious(tHold) { tHold = this; }
+
+DataModelFailureHold::~DataModelFailureHold() { tHold = mPrevious; }
+
+bool DataModelFailureHold::HeldNow() noexcept { return tHold != nullptr && tHold->mHeld; }
+
+DataModelFailureHold* DataModelFailureHold::TakeArmed() noexcept
+{
+    if (!tArmed || !gHolding)
+        return nullptr;
+    tArmed = false;
+    return tHold;
+}
+
+DataModelFailureHold::Arm::Arm() noexcept : mPrevious(tArmed) { tArmed = true; }
+
+DataModelFailureHold::Arm::~Arm() { tArmed = mPrevious; }
+
 // The destructors anchor each class's type information in this file.
 DataModelException::~DataModelException() = default;
 ExpectingSingleValueDataModelException::~ExpectingSingleValueDataModelException() = default;

@@ -61,6 +61,49 @@ public:
     ~ExpectingSingleValueDataModelException() override;
 };
 
+// While one stands on this thread, the failures a data model's CreateInstances collects in a call
+// armed for it are held here (the text of the DataModelException it would throw) instead of thrown,
+// and the frames between the call and the holder leave as the throw would (issue #234).
+class DataModelFailureHold {
+public:
+    DataModelFailureHold() noexcept;
+    DataModelFailureHold(const DataModelFailureHold&) = delete;
+    DataModelFailureHold& operator=(const DataModelFailureHold&) = delete;
+    ~DataModelFailureHold();
+
+    bool Held() const noexcept { return mHeld; }
+    const std::string& What() const noexcept { return mWhat; }
+    void Hold(const std::string& what)
+    {
+        mHeld = true;
+        mWhat = what;
+    }
+    // Whether the hold standing on this thread holds a failure.
+    static bool HeldNow() noexcept;
+    // The hold standing for a call armed for it, the arming then spent; null otherwise.
+    static DataModelFailureHold* TakeArmed() noexcept;
+    // On (the default), armed calls hold their failure; off, they throw it as every other call
+    // does. For tests that compare the two.
+    static void SetHolding(bool on) noexcept;
+
+    // Arms the next CreateInstances of a data model made while it stands.
+    class Arm {
+    public:
+        Arm() noexcept;
+        Arm(const Arm&) = delete;
+        Arm& operator=(const Arm&) = delete;
+        ~Arm();
+
+    private:
+        bool mPrevious;
+    };
+
+private:
+    DataModelFailureHold* mPrevious;
+    bool mHeld = false;
+    std::string mWhat;
+};
+
 class FormNotFoundDataModelException : public DataModelException {
 public:
     using DataModelException::DataModelException;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <pugixml.hpp>
+#include <random>
+#include <regex>
 
 #include <functional>
 #include <iterator>
@@ -31,8 +33,10 @@
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
 #include "Src/QKN/CalcEngine/src/CalcEngineMgr.h"
+#include "Src/QKN/CalcEngine/src/CalculatedNode.h"
 #include "Src/QKN/CalcEngine/src/ExplanationCopyNames.h"
 #include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
+#include "Src/QKN/DataModel/src/QknException.h"
 #include "System/src/ApiBus.h"
 #include "Tests/Interface/Support/RecordingLogger.h"
 #include "Tests/Src/High/FE/FormEng/feEngineFixture.h"
@@ -239,6 +243,61 @@ TEST_F(SampleW2Calc, BlankTaxesAreCalculatedAndTotalled)
     EXPECT_EQ(Cents(w2s[0], "SSTAX"), 324539);
     EXPECT_EQ(Cents(w3, "SSTAX"), 963613);
     EXPECT_EQ(Cents(w3, "MEDTAX"), 225361);
+}
+
+// Issue #234: the failures the calculation clears on the spot (a gist's input that is not a
+// number, a blank result's instance no form copy id matches, the write-back's collected failure)
+// come back held instead of thrown; generated employers calculated both ways leave every box,
+// every log line and every form error alike.
+TEST_F(SampleW2Calc, HeldFailuresLeaveEveryBoxLogLineAndErrorAsThrownOnes)
+{
+    const auto run = [&](bool holding, unsigned seed) {
+        qkn::CalculatedNode::SetHoldingGistFailures(holding);
+        qkn::data::VkrBackedDataModel::SetHoldingNoVkrMatch(holding);
+        qkn::DataModelFailureHold::SetHolding(holding);
+        std::mt19937 random(seed);
+        mLog.lines.clear();
+        MakeEmployer();
+        for (int i = 0; i < 12; ++i) {
+            zccForm* w2 = AddForm("W2", uint16_t(w2s.size() + 1));
+            for (const char* box : {"SSWAGES", "MEDWAGES", "SSTAX", "MEDTAX"})
+                if (random() % 3 != 0)
+                    SetCents(w2, box, long(random() % 9000000));
+            if (random() % 2 == 0)
+                SetText(w2, "EEFNAME", "Pat");
+            w2s.push_back(w2);
+        }
+        Recalculate();
+        std::ostringstream out;
+        for (zccForm* w2 : w2s)
+            for (const char* box : {"SSWAGES", "MEDWAGES", "SSTAX", "MEDTAX"})
+                out << box << "=" << Cents(w2, box) << " ";
+        for (const char* box : {"SSWAGES", "MEDWAGES", "SSTAX", "MEDTAX"})
+            out << "W3 " << box << "=" << Cents(w3, box) << " ";
+        out << "\nerrors " << errors->GetCount() << "\n";
+        // A copy's UUID is new each run, and so is the time taken.
+        const std::regex uuid("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}");
+        const std::regex elapsed("elapsed_time_ms=[0-9]+");
+        for (const std::string& line : mLog.lines)
+            out << std::regex_replace(std::regex_replace(line, uuid, "<uuid>"), elapsed, "elapsed") << "\n";
+        qkn::CalculatedNode::SetHoldingGistFailures(true);
+        qkn::data::VkrBackedDataModel::SetHoldingNoVkrMatch(true);
+        qkn::DataModelFailureHold::SetHolding(true);
+        return out.str();
+    };
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        const std::string thrown = run(false, seed);
+        Stop();
+        Start();
+        const std::string held = run(true, seed);
+        Stop();
+        Start();
+        EXPECT_EQ(held, thrown) << "seed " << seed;
+        // Each kind of failure is met.
+        for (const char* met : {"is not a number", "Cannot find matching mef id for vkr multi-copy id",
+                                "Caught std::exception in ExecuteTransaction"})
+            EXPECT_NE(thrown.find(met), std::string::npos) << met << " seed " << seed;
+    }
 }
 
 // Which sections a calculation runs, by form id and section name.

@@ -11,6 +11,7 @@
 #include "Src/QKN/CalcEngine/src/MultiCopyXPath.h"
 #include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
+#include "Src/QKN/DataModel/src/QknException.h"
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
 #include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
@@ -843,7 +844,13 @@ void VKRQKNDataSource::WriteValuesToDataModel()
     if (!errors.empty())
         mModel->CreateErrors(errors, lists.context, filter);
     // A blank result's instance is made first, then cleared field by field.
-    mModel->CreateInstances(lists.remove, lists.context);
+    {
+        const DataModelFailureHold::Arm arm;
+        mModel->CreateInstances(lists.remove, lists.context);
+    }
+    // Where the request holds it, the failure leaves as its throw would.
+    if (DataModelFailureHold::HeldNow())
+        return;
     for (const data::InstanceValue& value : lists.remove)
         mModel->DeleteValue(value.GetXPath());
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,7 @@ protected:
             <Mapping mef="/R/First/Wages" vkr="FS$W2[1].WAGES"/>
             <Mapping mef="/R/Pair/Amt" vkr="FS$W2[1].WAGES"/>
             <Mapping mef="/R/Pair/Amt" vkr="FS$W2[2].WAGES"/>
+            <Mapping mef="/R/Total" vkr="FS$W2[uuid_w].NAME"/>
             <FormMapping mef="/R/W2[uuid_w]" vkr="FS$W2[uuid_w]"/>
             </MappingDefinitions></Artifact>)");
         manager->SetFormSet(mSet->GetFormSetTemplate());
@@ -667,4 +669,54 @@ TEST(ErrorInstanceFlags, APathAloneMakesAnInteractiveErrorAndACopyKeepsBothFlags
     const ErrorInstance copy(given);
     EXPECT_EQ(copy.interactive, 0);
     EXPECT_EQ(copy.flag, 1);
+}
+
+// Issue #234: a form-side copy id the MeF path does not supply is collected by CreateInstances
+// without the throw; generated lists run both ways leave the same text and the same forms.
+TEST_F(WritesOverFormData, CreatingInstancesCollectsAMissingCopyIdAsTheThrowDid)
+{
+    std::mt19937 random(234);
+    const std::string uuids[] = {kUuidA, kUuidB, "11111111-2222-4333-8444-555555555555"};
+    std::vector<Values> lists;
+    for (int round = 0; round < 60; ++round) {
+        Values values;
+        const int count = 1 + static_cast<int>(random() % 5);
+        for (int i = 0; i < count; ++i) {
+            const std::string w2 = "/R/W2[" + uuids[random() % 3] + "]";
+            switch (random() % 6) {
+            case 0: values.push_back(Value(w2 + "/Wages", "1.00")); break;
+            case 1: values.push_back(Value(w2 + "/Code[" + kRowUuid + "]/Text", "DD")); break;
+            case 2: values.push_back(Value(w2 + "/Sub[" + uuids[random() % 3] + "]/Amt", "2.00")); break;
+            case 3: values.push_back(Value("/R/Other", "3")); break;
+            default: values.push_back(Value("/R/Total", "4")); break;
+            }
+        }
+        lists.push_back(values);
+    }
+    // The fixture's first copy has a UUID of its own each time.
+    const auto Known = [&](const std::string& uuid) {
+        return std::find(std::begin(uuids), std::end(uuids), uuid) != std::end(uuids) ? uuid : std::string("own");
+    };
+    // Everything one pass over the lists leaves: each call's failure text and the forms made.
+    const auto pass = [&](bool holding) {
+        VkrBackedDataModel::SetHoldingNoVkrMatch(holding);
+        std::string record;
+        for (const Values& values : lists) {
+            record += ThrownText([&] { model->CreateInstances(values, {}); }) + "|";
+            for (const char* id : {"W2", "SUB"})
+                for (zccFormBase* base : mSet->GetFormsByFormID(zctFormID(id)))
+                    if (auto* form = dynamic_cast<zccForm*>(base))
+                        record += std::string(id) + Known(form->GetUUIDText()) + "#" +
+                                  std::to_string(form->GetCopyNumber()) + ",";
+            record += "\n";
+        }
+        VkrBackedDataModel::SetHoldingNoVkrMatch(true);
+        return record;
+    };
+    const std::string thrown = pass(false);
+    TearDown();
+    SetUp();
+    const std::string held = pass(true);
+    EXPECT_EQ(held, thrown);
+    EXPECT_NE(thrown.find("FS$W2[uuid_w].NAME"), std::string::npos) << "no list met a missing copy id";
 }
