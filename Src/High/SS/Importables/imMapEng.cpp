@@ -145,7 +145,13 @@ void zimImportableMappingEngine::MapInstance(zpError& rError, zimImportableInsta
     mCollision = collision;
     mStatus = status;
     try {
-        mMapping = mIndex->GetMapping(rError, instance->GetName());
+        if (mIndex->KeepsMappings()) {
+            mKept = mIndex->GetKeptMapping(rError, instance->GetName());
+            mMapping = mKept != nullptr ? mKept->mapping.get() : nullptr;
+        } else {
+            mOwnMapping = mIndex->GetMapping(rError, instance->GetName());
+            mMapping = mOwnMapping.get();
+        }
         Check(rError);
         if (mMapping == nullptr)
             Check(rError = zpCodedError(kimErrNoMapping, kThisFile, __LINE__, "the importable has no mapping"));
@@ -159,12 +165,14 @@ void zimImportableMappingEngine::MapInstance(zpError& rError, zimImportableInsta
     mImport.reset();
     mWrittenCount = 0;
     mLastNotification = 0;
-    if (mMapping != nullptr) {
-        const zpError unloaded = mMapping->Unload();
+    if (mOwnMapping != nullptr) {
+        const zpError unloaded = mOwnMapping->Unload();
         if (rError.IsOK() && unloaded.IsError())
             rError = unloaded;
-        mMapping.reset();
+        mOwnMapping.reset();
     }
+    mMapping = nullptr;
+    mKept = nullptr;
     mEvaluator->SetUsesAccrualBasis(0);
     mInstance = nullptr;
     mTarget = nullptr;
@@ -238,11 +246,31 @@ void zimImportableMappingEngine::ExecuteStatement(zpError& rError,
                                                   const zimAttImportableMappingStatementWrapper& wrapper)
 {
     Check(rError);
-    std::unique_ptr<zimAttImportableMappingStatement> statement = wrapper.NewStatement(rError);
-    Check(rError);
-    if (statement == nullptr)
-        Check(rError = zpCodedError(3, kThisFile, __LINE__, "a mapping statement of an unknown kind"));
+    const zimAttImportableMappingStatement* statement = mKept != nullptr ? mKept->FindStatement(wrapper) : nullptr;
+    std::unique_ptr<zimAttImportableMappingStatement> own;
+    if (statement == nullptr) {
+        own = wrapper.NewStatement(rError);
+        Check(rError);
+        if (own == nullptr)
+            Check(rError = zpCodedError(3, kThisFile, __LINE__, "a mapping statement of an unknown kind"));
+        statement = mKept != nullptr ? mKept->KeepStatement(wrapper, own) : nullptr;
+        if (statement == nullptr)
+            statement = own.get();
+    }
     RunStatement(rError, *statement);
+}
+
+const zimAttExpression* zimImportableMappingEngine::ExpressionOf(zpError& rError, const zimAttExpressionWrapper& wrapper,
+                                                                std::unique_ptr<zimAttExpression>& own)
+{
+    if (const zimAttExpression* kept = mKept != nullptr ? mKept->FindExpression(wrapper) : nullptr)
+        return kept;
+    own = mEvaluator->CreateExpression(rError, wrapper);
+    Check(rError);
+    if (own == nullptr)
+        return nullptr;
+    const zimAttExpression* kept = mKept != nullptr ? mKept->KeepExpression(wrapper, own) : nullptr;
+    return kept != nullptr ? kept : own.get();
 }
 
 void zimImportableMappingEngine::RunStatement(zpError& rError, const zimAttImportableMappingStatement& statement)
@@ -267,8 +295,8 @@ void zimImportableMappingEngine::RunStatement(zpError& rError, const zimAttImpor
 void zimImportableMappingEngine::ResolveExpression(zpError& rError, const zimAttExpressionWrapper& wrapper,
                                                    ValueList& out)
 {
-    std::unique_ptr<zimAttExpression> node = mEvaluator->CreateExpression(rError, wrapper);
-    Check(rError);
+    std::unique_ptr<zimAttExpression> own;
+    const zimAttExpression* node = ExpressionOf(rError, wrapper, own);
     if (node == nullptr)
         return;
     if (node->GetKind() == kimExprValueRef) {
@@ -317,8 +345,8 @@ void zimImportableMappingEngine::ExecuteIf(zpError& rError, const zimAttImportab
     Check(rError);
     mEvaluator->SetInstance(mInstance);
     auto branch = [&] {
-        std::unique_ptr<zimAttExpression> condition = mEvaluator->CreateExpression(rError, statement.GetCondition());
-        Check(rError);
+        std::unique_ptr<zimAttExpression> own;
+        const zimAttExpression* condition = ExpressionOf(rError, statement.GetCondition(), own);
         const uint16_t holds = condition != nullptr ? mEvaluator->EvaluateCondition(rError, *condition) : 0;
         Check(rError);
         if (holds && statement.HasThen())

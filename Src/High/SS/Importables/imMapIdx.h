@@ -7,7 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Src/Low/AT/Import/imAtMap.h"
@@ -16,6 +19,36 @@
 
 class zctFormSet;
 class zimImportableInstance;
+
+// One importable's mapping kept loaded for a run of many instances, with the statements and
+// expressions decoded from it, found by where their bytes lie in its data: each instance of
+// the importable runs the same statements, and loading and decoding them per instance was
+// much of what an instance cost. Invalidation: the mapping stays loaded (its block locked,
+// so no purge frees it) until the index that keeps it goes or is made again, and the
+// template does not change during a run; an entry is used only for bytes of the same place,
+// size and kind. What fails to load or decode is never kept.
+struct zimKeptMapping {
+    std::unique_ptr<zimAttImportableMapping> mapping;
+
+    // The wrapper's statement (or the wrapper's expression) decoded before; null when not.
+    const zimAttImportableMappingStatement* FindStatement(const zimAttImportableMappingStatementWrapper& wrapper) const;
+    const zimAttExpression* FindExpression(const zimAttExpressionWrapper& wrapper) const;
+    // Keeps what was decoded (moved from only when kept); null when it is not kept.
+    const zimAttImportableMappingStatement* KeepStatement(const zimAttImportableMappingStatementWrapper& wrapper,
+                                                          std::unique_ptr<zimAttImportableMappingStatement>& statement);
+    const zimAttExpression* KeepExpression(const zimAttExpressionWrapper& wrapper,
+                                           std::unique_ptr<zimAttExpression>& expression);
+
+private:
+    template <class Node>
+    struct Decoded {
+        std::unique_ptr<Node> node;
+        uint32_t size = 0;
+        uint8_t kind = 0;
+    };
+    std::unordered_map<const uint8_t*, Decoded<zimAttImportableMappingStatement>> mStatements;
+    std::unordered_map<const uint8_t*, Decoded<zimAttExpression>> mExpressions;
+};
 
 class zimImportableMappingIndex : public zpBase {
 public:
@@ -36,6 +69,13 @@ public:
     bool FindImportable(zpError& rError, const zpString& name, zimAttImportableMappingIndexImportableEntry& entry) const;
     // The loaded mapping, owned by the caller; null and 10331 without an entry.
     std::unique_ptr<zimAttImportableMapping> GetMapping(zpError& rError, const zpString& name) const;
+    // Mappings kept loaded and decoded while the index lives (see zimKeptMapping); off, each
+    // caller loads its own.
+    void SetKeepMappings(bool on);
+    bool KeepsMappings() const { return mKeep; }
+    // The kept mapping of name, loaded now when it was not; null when keeping is off or the
+    // load fails (rError then as GetMapping sets it).
+    zimKeptMapping* GetKeptMapping(zpError& rError, const zpString& name);
     // Puts instances into the template's importable order; the list always stays whole.
     void SortInstances(zpError& rError, std::vector<zimImportableInstance*>& instances) const;
     // The place of the next instance an ordering takes, or kNone. A kind-2 ordering moves
@@ -48,4 +88,6 @@ private:
 
     zctFormSet* mTemplate = nullptr;
     std::unique_ptr<zimAttImportableMappingIndex> mIndex;
+    bool mKeep = false;
+    std::map<std::string, zimKeptMapping> mKept;
 };

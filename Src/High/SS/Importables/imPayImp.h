@@ -90,6 +90,9 @@ struct zimPayrollImportRequest {
     // For the index's comparison with the plain road: see zimNewPayrollImportIndex.
     bool walkEveryPlace = false;
     std::vector<std::string>* placeTrace = nullptr;
+    // Every mapping statement decoded where it runs, for each record and instance (what the
+    // run's kept decodings are checked against).
+    bool decodeEveryTime = false;
 };
 
 // One whole import run. 103 without XML or templates; the first error ends

@@ -46,23 +46,88 @@ zimUniqueInstanceTag* zpipMappingStatementRunner::MakeTag(zpError& rError, const
     return tag;
 }
 
+zpipDecodedStatements::Statement* zpipDecodedStatements::Find(const zimAttOFXMappingStatementWrapper& wrapper)
+{
+    if (wrapper.GetBody() == nullptr)
+        return nullptr;
+    const auto at = mStatements.find(wrapper.GetBody());
+    if (at == mStatements.end() || at->second.size != wrapper.GetBodySize() || at->second.kind != wrapper.GetKind())
+        return nullptr;
+    return &at->second;
+}
+
+zpipDecodedStatements::Statement* zpipDecodedStatements::Keep(const zimAttOFXMappingStatementWrapper& wrapper,
+                                                              std::unique_ptr<zimAttOFXMappingStatement>& statement)
+{
+    if (wrapper.GetBody() == nullptr || statement == nullptr || !statement->IsBound())
+        return nullptr;
+    try {
+        Statement& kept = mStatements[wrapper.GetBody()];
+        if (kept.statement != nullptr)
+            return nullptr;  // the same place with other bytes: left to the plain road
+        kept.size = wrapper.GetBodySize();
+        kept.kind = wrapper.GetKind();
+        kept.statement = std::move(statement);
+        return &kept;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+const std::vector<zpString>* zpipDecodedStatements::FindPath(const zimAttOFXTagRef& reference) const
+{
+    if (reference.GetDataAddress() == nullptr)
+        return nullptr;
+    const auto at = mPaths.find(reference.GetDataAddress());
+    if (at == mPaths.end() || at->second.size != reference.GetDataSize() || at->second.refSize != reference.GetSize())
+        return nullptr;
+    return &at->second.names;
+}
+
+void zpipDecodedStatements::KeepPath(const zimAttOFXTagRef& reference, const std::vector<zpString>& names)
+{
+    if (reference.GetDataAddress() == nullptr)
+        return;
+    try {
+        const auto made = mPaths.try_emplace(reference.GetDataAddress());
+        if (!made.second)
+            return;
+        Path& path = made.first->second;
+        path.size = reference.GetDataSize();
+        path.refSize = reference.GetSize();
+        path.names = names;
+    } catch (const std::bad_alloc&) {
+        mPaths.erase(reference.GetDataAddress());
+    }
+}
+
 void zpipMappingStatementRunner::RunStatement(zpError& rError, const zimAttOFXMappingStatementWrapper& wrapper)
 {
     if (rError.IsError())
         return;
-    std::unique_ptr<zimAttOFXMappingStatement> statement = wrapper.NewStatement(rError);
-    if (rError.IsError())
-        return;
-    if (statement == nullptr || !statement->IsBound()) {
-        rError = zpCodedError(3, kThisFile, __LINE__, "a mapping statement of an unknown kind");
-        return;
+    zpipDecodedStatements::Statement* kept = mDecoded != nullptr ? mDecoded->Find(wrapper) : nullptr;
+    std::unique_ptr<zimAttOFXMappingStatement> own;
+    const zimAttOFXMappingStatement* statement = kept != nullptr ? kept->statement.get() : nullptr;
+    if (statement == nullptr) {
+        own = wrapper.NewStatement(rError);
+        if (rError.IsError())
+            return;
+        if (own == nullptr || !own->IsBound()) {
+            rError = zpCodedError(3, kThisFile, __LINE__, "a mapping statement of an unknown kind");
+            return;
+        }
+        if (mDecoded != nullptr)
+            kept = mDecoded->Keep(wrapper, own);
+        statement = kept != nullptr ? kept->statement.get() : own.get();
     }
     mEvaluator->ResetLookupState();
     switch (statement->GetKind()) {
     case zimAttOFXMappingStatement::kAssign:
-        RunAssignment(rError, static_cast<const zimAttOFXMappingAssignmentStatement&>(*statement));
+        RunAssignment(rError, static_cast<const zimAttOFXMappingAssignmentStatement&>(*statement), kept);
         break;
-    case zimAttOFXMappingStatement::kIf: RunIf(rError, static_cast<const zimAttOFXMappingIfStatement&>(*statement)); break;
+    case zimAttOFXMappingStatement::kIf:
+        RunIf(rError, static_cast<const zimAttOFXMappingIfStatement&>(*statement), kept);
+        break;
     case zimAttOFXMappingStatement::kList:
         RunList(rError, static_cast<const zimAttOFXMappingStatementList&>(*statement));
         break;
@@ -91,9 +156,26 @@ void zpipMappingStatementRunner::RunList(zpError& rError, const zimAttOFXMapping
     --mListDepth;
 }
 
-void zpipMappingStatementRunner::RunAssignment(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement)
+const zimAttExpression* zpipMappingStatementRunner::ExpressionOf(zpError& rError, const zimAttExpressionWrapper& wrapper,
+                                                                zpipDecodedStatements::Statement* kept,
+                                                                std::unique_ptr<zimAttExpression>& own)
 {
-    std::unique_ptr<zimAttExpression> expression = mEvaluator->CreateExpression(rError, statement.GetExpression());
+    if (kept != nullptr && kept->expression != nullptr)
+        return kept->expression.get();
+    own = mEvaluator->CreateExpression(rError, wrapper);
+    if (rError.IsError() || own == nullptr)
+        return nullptr;
+    if (kept == nullptr)
+        return own.get();
+    kept->expression = std::move(own);
+    return kept->expression.get();
+}
+
+void zpipMappingStatementRunner::RunAssignment(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement,
+                                               zpipDecodedStatements::Statement* kept)
+{
+    std::unique_ptr<zimAttExpression> own;
+    const zimAttExpression* expression = ExpressionOf(rError, statement.GetExpression(), kept, own);
     if (rError.IsError() || expression == nullptr)
         return;
     const bool given = mEvaluator->GetOccurrence() != 0;
@@ -120,9 +202,11 @@ void zpipMappingStatementRunner::RunAssignment(zpError& rError, const zimAttOFXM
         mEvaluator->SetOccurrence(0);
 }
 
-void zpipMappingStatementRunner::RunIf(zpError& rError, const zimAttOFXMappingIfStatement& statement)
+void zpipMappingStatementRunner::RunIf(zpError& rError, const zimAttOFXMappingIfStatement& statement,
+                                       zpipDecodedStatements::Statement* kept)
 {
-    std::unique_ptr<zimAttExpression> condition = mEvaluator->CreateExpression(rError, statement.GetCondition());
+    std::unique_ptr<zimAttExpression> own;
+    const zimAttExpression* condition = ExpressionOf(rError, statement.GetCondition(), kept, own);
     if (rError.IsError() || condition == nullptr)
         return;
     const bool given = mEvaluator->GetOccurrence() != 0;

@@ -10,15 +10,53 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "Src/Low/AT/Import/imAtOFX.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
+#include "Src/Low/P/Primary/pString.h"
 
 class zimImportableInstance;
 class zimUniqueInstanceTag;
 class zpipExpressionEvaluator;
+
+// The statements of one mapping list decoded once for a whole parse, each with the
+// expression it runs, and the names of each tag path read, found by where their bytes
+// lie in the list's data. Every record runs the same few statements: decoding them per
+// record was most of what the statements cost. Invalidation: the cache belongs to one
+// parse, and during it the list it points into stays loaded and unchanged; an entry is
+// used only for bytes of the same place and size. A decoding that fails is never kept,
+// so it fails again where the plain road fails.
+class zpipDecodedStatements {
+public:
+    struct Statement {
+        std::unique_ptr<zimAttOFXMappingStatement> statement;
+        // The assignment's value or the if-statement's condition, once made.
+        std::unique_ptr<zimAttExpression> expression;
+        uint32_t size = 0;
+        uint8_t kind = 0;
+    };
+    // The wrapper's statement decoded before; null when it was not.
+    Statement* Find(const zimAttOFXMappingStatementWrapper& wrapper);
+    // Keeps the wrapper's bound statement (moved from only when kept); null when it is not kept.
+    Statement* Keep(const zimAttOFXMappingStatementWrapper& wrapper, std::unique_ptr<zimAttOFXMappingStatement>& statement);
+    // The names of the reference's path then of its tag, read before; null when they were not.
+    const std::vector<zpString>* FindPath(const zimAttOFXTagRef& reference) const;
+    void KeepPath(const zimAttOFXTagRef& reference, const std::vector<zpString>& names);
+
+private:
+    struct Path {
+        uint32_t size = 0;
+        uint32_t refSize = 0;
+        std::vector<zpString> names;
+    };
+    std::unordered_map<const uint8_t*, Statement> mStatements;
+    std::unordered_map<const uint8_t*, Path> mPaths;
+};
 
 class zpipMappingStatementRunner : public zpBase {
 public:
@@ -26,6 +64,9 @@ public:
 
     explicit zpipMappingStatementRunner(zpipExpressionEvaluator* evaluator) : mEvaluator(evaluator) {}
     ~zpipMappingStatementRunner() override = default;
+
+    // Statements decoded once for the parse (null: each decoded where it runs).
+    void SetDecodedStatements(zpipDecodedStatements* decoded) { mDecoded = decoded; }
 
     // A tag holding text's bytes; null (and 3) without memory.
     static zimUniqueInstanceTag* MakeTag(zpError& rError, const std::string& text);
@@ -36,8 +77,11 @@ protected:
 
     void RunStatement(zpError& rError, const zimAttOFXMappingStatementWrapper& wrapper);
     void RunList(zpError& rError, const zimAttOFXMappingStatementList& list);
-    void RunAssignment(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement);
-    void RunIf(zpError& rError, const zimAttOFXMappingIfStatement& statement);
+    // kept: the statement's entry among the decoded ones, when it has one.
+    void RunAssignment(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement,
+                       zpipDecodedStatements::Statement* kept = nullptr);
+    void RunIf(zpError& rError, const zimAttOFXMappingIfStatement& statement,
+               zpipDecodedStatements::Statement* kept = nullptr);
     void Store(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement, const char* text);
 
     zpipExpressionEvaluator* mEvaluator;
@@ -48,5 +92,10 @@ protected:
     uint32_t mStatementsDone = 0;
 
 private:
+    // The expression of wrapper, the kept one when there is one (else made, and kept when it can be).
+    const zimAttExpression* ExpressionOf(zpError& rError, const zimAttExpressionWrapper& wrapper,
+                                         zpipDecodedStatements::Statement* kept, std::unique_ptr<zimAttExpression>& own);
+
+    zpipDecodedStatements* mDecoded = nullptr;
     uint32_t mListDepth = 0;
 };
