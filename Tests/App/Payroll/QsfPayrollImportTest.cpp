@@ -529,9 +529,10 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------- decodings kept for a run (issue #234)
 
 // The parse keeps the selected list's statements, expressions and tag paths decoded, and the
-// import keeps each importable's mapping loaded with its statements and expressions: each
-// generated employer is imported into two form sets, once so and once decoding every
-// statement where it runs for every record and instance. The error, the messages, the place
+// import keeps each importable's mapping loaded with its statements and expressions and finds
+// value references through each instance's name index: each generated employer is imported
+// into two form sets, once so and once decoding every statement where it runs for every record
+// and instance and walking every child for each reference. The error, the messages, the place
 // of every instance and every value of every form (its flags and the forms' source tags
 // too) must be the same, over a second run as well.
 struct DecodeShape {
@@ -602,7 +603,7 @@ protected:
         request.period = "2026";
         request.messages = &out.messages;
         request.placeTrace = &out.places;
-        request.decodeEveryTime = plain;
+        request.plainMapping = plain;
         zpError error(0);
         zimRunPayrollImport(error, request);
         out.error = error.GetCode();

@@ -138,6 +138,8 @@ void zimImportableMappingEngine::MapInstance(zpError& rError, zimImportableInsta
         return;
     }
     mEvaluator->SetUsesAccrualBasis(usesAccrualBasis);
+    // The run that keeps its mappings finds value references through the name index too.
+    mEvaluator->SetWalkEveryChild(!mIndex->KeepsMappings());
     mEvaluator->SetFormSet(instance->GetFormSet());
     mInstance = instance;
     mTarget = target;
