@@ -407,7 +407,7 @@ void zimImportableMappingEngine::AssignValues(zpError& rError, ValueList& values
         std::unique_ptr<zimGenericMappingValue> description;
         if (descriptions != nullptr && i < descriptions->size())
             description = std::move((*descriptions)[i]);
-        auto address = std::unique_ptr<zimFieldAddress>(new (std::nothrow) zimFieldAddress(rError, attribute));
+        std::unique_ptr<zimFieldAddress> address = NewFieldAddress(rError, attribute);
         if (address == nullptr)
             NoMemory(rError, __LINE__);
         Check(rError);
@@ -440,6 +440,29 @@ void zimImportableMappingEngine::AssignValues(zpError& rError, ValueList& values
             WriteField(rError, *completion, group);
     }
     flush();
+}
+
+std::unique_ptr<zimFieldAddress> zimImportableMappingEngine::NewFieldAddress(zpError& rError,
+                                                                             const zimAttFieldAddress& attribute)
+{
+    if (const zimFieldAddress* kept = mKept != nullptr ? mKept->FindAddress(attribute) : nullptr) {
+        try {
+            return std::unique_ptr<zimFieldAddress>(new (std::nothrow) zimFieldAddress(*kept));
+        } catch (const std::bad_alloc&) {
+            rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a field address");
+            return nullptr;
+        }
+    }
+    auto address = std::unique_ptr<zimFieldAddress>(new (std::nothrow) zimFieldAddress(rError, attribute));
+    if (address != nullptr && rError.IsOK() && mKept != nullptr) {
+        try {
+            auto copy = std::unique_ptr<zimFieldAddress>(new (std::nothrow) zimFieldAddress(*address));
+            mKept->KeepAddress(attribute, copy);
+        } catch (const std::bad_alloc&) {
+            // Not kept: the next value reads it again.
+        }
+    }
+    return address;
 }
 
 void zimImportableMappingEngine::ExpandFieldAddress(zpError& rError, const zimFieldAddress& address,

@@ -98,6 +98,8 @@ private:
     void ResolveExpression(zpError& rError, const zimAttExpressionWrapper& wrapper, ValueList& out);
     void AssignValues(zpError& rError, ValueList& values, const zimAttFieldAddress& attribute,
                       ValueList* descriptions);
+    // The address read from attribute, copied from the kept one when there is one; null without memory.
+    std::unique_ptr<zimFieldAddress> NewFieldAddress(zpError& rError, const zimAttFieldAddress& attribute);
     void ExpandFieldAddress(zpError& rError, const zimFieldAddress& address,
                             std::vector<std::unique_ptr<zimFieldAddress>>& out);
     void WriteField(zpError& rError, const zimFieldAddress& address, zimWrappedValues& group);

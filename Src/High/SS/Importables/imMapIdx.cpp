@@ -139,6 +139,24 @@ const zimAttExpression* zimKeptMapping::KeepExpression(const zimAttExpressionWra
     return KeepDecoded(mExpressions, wrapper.GetBody(), wrapper.GetSize(), wrapper.GetKind(), expression);
 }
 
+const zimFieldAddress* zimKeptMapping::FindAddress(const zimAttFieldAddress& attribute) const
+{
+    const uint8_t* at = attribute.GetLevels().GetDataAddress();
+    const auto kept = at != nullptr ? mAddresses.find(at) : mAddresses.end();
+    if (kept == mAddresses.end() || kept->second.size != attribute.GetSize() ||
+        kept->second.kind != uint8_t(attribute.GetLevels().GetDataSize()))
+        return nullptr;
+    return kept->second.node.get();
+}
+
+const zimFieldAddress* zimKeptMapping::KeepAddress(const zimAttFieldAddress& attribute,
+                                                   std::unique_ptr<zimFieldAddress>& address)
+{
+    // The levels' size stands in for a kind: an address is told apart by its size and theirs.
+    return KeepDecoded(mAddresses, attribute.GetLevels().GetDataAddress(), attribute.GetSize(),
+                       uint8_t(attribute.GetLevels().GetDataSize()), address);
+}
+
 uint16_t zimImportableMappingIndex::FindNextInstance(zpError& rError, const zimAttImportableOrdering& ordering,
                                                      const std::vector<zimImportableInstance*>& instances,
                                                      uint16_t& cursor) const

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Src/High/SS/Importables/imFldAdr.h"
 #include "Src/Low/AT/Import/imAtMap.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
@@ -38,6 +39,9 @@ struct zimKeptMapping {
                                                           std::unique_ptr<zimAttImportableMappingStatement>& statement);
     const zimAttExpression* KeepExpression(const zimAttExpressionWrapper& wrapper,
                                            std::unique_ptr<zimAttExpression>& expression);
+    // A field address read from the attribute before (each value written copies it); null when not.
+    const zimFieldAddress* FindAddress(const zimAttFieldAddress& attribute) const;
+    const zimFieldAddress* KeepAddress(const zimAttFieldAddress& attribute, std::unique_ptr<zimFieldAddress>& address);
 
 private:
     template <class Node>
@@ -48,6 +52,7 @@ private:
     };
     std::unordered_map<const uint8_t*, Decoded<zimAttImportableMappingStatement>> mStatements;
     std::unordered_map<const uint8_t*, Decoded<zimAttExpression>> mExpressions;
+    std::unordered_map<const uint8_t*, Decoded<zimFieldAddress>> mAddresses;
 };
 
 class zimImportableMappingIndex : public zpBase {

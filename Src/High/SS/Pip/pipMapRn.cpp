@@ -192,7 +192,7 @@ void zpipMappingStatementRunner::RunAssignment(zpError& rError, const zimAttOFXM
             zpString text;
             value->GetText(rError, text, 3);
             if (rError.IsOK())
-                Store(rError, statement, text.GetText());
+                Store(rError, statement, text.GetText(), kept);
         }
         if (rError.IsError() || given || state != zpipXMLDataExtractor::kFound)
             break;
@@ -232,9 +232,71 @@ void zpipMappingStatementRunner::RunIf(zpError& rError, const zimAttOFXMappingIf
         mEvaluator->SetOccurrence(0);
 }
 
-void zpipMappingStatementRunner::Store(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement,
-                                     const char* text)
+bool zpipMappingStatementRunner::ReadTarget(const zimAttOFXMappingAssignmentStatement& statement,
+                                            zpipDecodedStatements::Statement& kept)
 {
+    try {
+        const zimAttImportableValueRef& target = statement.GetTarget();
+        const zctAttVarListPartBase& path = target.GetPath();
+        std::vector<zpipDecodedStatements::Statement::Part> parts(path.GetCount());
+        zimAttRefPart part;
+        uint32_t place = 0;
+        for (uint16_t i = 0; i < path.GetCount(); ++i) {
+            if (path.GetInOrder(i, part, place).IsError())
+                return false;
+            parts[i].name = Name(part);
+            parts[i].repeating = part.IsRepeating() != 0;
+            if (parts[i].repeating) {
+                zpError error(0);
+                parts[i].limited = mMapping->FindLimit(error, parts[i].name.c_str(), parts[i].limit);
+                if (error.IsError())
+                    return false;
+            }
+        }
+        if (!target.BindValuePart(part))
+            return false;
+        kept.value.name = Name(part);
+        kept.value.repeating = part.IsRepeating() != 0;
+        kept.path = std::move(parts);
+        kept.targetRead = true;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void zpipMappingStatementRunner::StoreKept(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement,
+                                         const char* text, const zpipDecodedStatements::Statement& kept)
+{
+    const uint16_t copy = statement.GetFirstOccurrence() ? 1 : mEvaluator->GetOccurrence();
+    zimImportableInstance* node = mInstance;
+    for (const zpipDecodedStatements::Statement::Part& part : kept.path) {
+        const std::string& name = part.name;
+        zimImportableInstance* next = nullptr;
+        if (part.repeating) {
+            if (part.limited && copy > part.limit)
+                return;  // past the mapping's limit: nothing stored, by design
+            next = GetOrAddCopy<zimImportableInstance>(rError, *node, name, copy, false, [&](zimUniqueInstanceTag* tag) {
+                return node->GetOrAddInstance(rError, name.c_str(), tag);
+            });
+        } else {
+            next = node->GetOrAddInstance(rError, name.c_str(), nullptr);
+        }
+        node = next;
+        if (rError.IsError() || node == nullptr)
+            return;
+        Pace();
+    }
+    StoreValue(rError, *node, kept.value.name, kept.value.repeating, copy, text);
+}
+
+void zpipMappingStatementRunner::Store(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement,
+                                     const char* text, zpipDecodedStatements::Statement* kept)
+{
+    if (kept != nullptr && (kept->targetRead || ReadTarget(statement, *kept))) {
+        StoreKept(rError, statement, text, *kept);
+        return;
+    }
     const zimAttImportableValueRef& target = statement.GetTarget();
     const uint16_t copy = statement.GetFirstOccurrence() ? 1 : mEvaluator->GetOccurrence();
     zimImportableInstance* node = mInstance;
@@ -266,14 +328,19 @@ void zpipMappingStatementRunner::Store(zpError& rError, const zimAttOFXMappingAs
     }
     if (!target.BindValuePart(part))
         return;
-    const std::string name = Name(part);
+    StoreValue(rError, *node, Name(part), part.IsRepeating() != 0, copy, text);
+}
+
+void zpipMappingStatementRunner::StoreValue(zpError& rError, zimImportableInstance& node, const std::string& name,
+                                          bool repeating, uint16_t copy, const char* text)
+{
     zimImportableValue* value = nullptr;
-    if (part.IsRepeating()) {
-        value = GetOrAddCopy<zimImportableValue>(rError, *node, name, copy, true, [&](zimUniqueInstanceTag* tag) {
-            return node->GetOrAddValue(rError, name.c_str(), tag);
+    if (repeating) {
+        value = GetOrAddCopy<zimImportableValue>(rError, node, name, copy, true, [&](zimUniqueInstanceTag* tag) {
+            return node.GetOrAddValue(rError, name.c_str(), tag);
         });
     } else {
-        value = node->GetOrAddValue(rError, name.c_str(), nullptr);
+        value = node.GetOrAddValue(rError, name.c_str(), nullptr);
     }
     if (rError.IsError() || value == nullptr)
         return;

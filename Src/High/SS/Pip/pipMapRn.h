@@ -39,6 +39,17 @@ public:
         std::unique_ptr<zimAttExpression> expression;
         uint32_t size = 0;
         uint8_t kind = 0;
+        // An assignment's target, read whole: the instances along its path (each with its
+        // copy limit in the mapping, when it repeats and has one), then the value.
+        struct Part {
+            std::string name;
+            bool repeating = false;
+            bool limited = false;
+            uint16_t limit = 0;
+        };
+        bool targetRead = false;
+        std::vector<Part> path;
+        Part value;
     };
     // The wrapper's statement decoded before; null when it was not.
     Statement* Find(const zimAttOFXMappingStatementWrapper& wrapper);
@@ -82,7 +93,8 @@ protected:
                        zpipDecodedStatements::Statement* kept = nullptr);
     void RunIf(zpError& rError, const zimAttOFXMappingIfStatement& statement,
                zpipDecodedStatements::Statement* kept = nullptr);
-    void Store(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement, const char* text);
+    void Store(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement, const char* text,
+               zpipDecodedStatements::Statement* kept = nullptr);
 
     zpipExpressionEvaluator* mEvaluator;
     zimImportableInstance* mInstance = nullptr;
@@ -92,6 +104,14 @@ protected:
     uint32_t mStatementsDone = 0;
 
 private:
+    // Reads the statement's whole target into kept; false (nothing kept) when any of it cannot be read.
+    bool ReadTarget(const zimAttOFXMappingAssignmentStatement& statement, zpipDecodedStatements::Statement& kept);
+    // The value name (a copy of it when it repeats) below node set to text.
+    void StoreValue(zpError& rError, zimImportableInstance& node, const std::string& name, bool repeating,
+                    uint16_t copy, const char* text);
+    // Store with the target read before.
+    void StoreKept(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement, const char* text,
+                   const zpipDecodedStatements::Statement& kept);
     // The expression of wrapper, the kept one when there is one (else made, and kept when it can be).
     const zimAttExpression* ExpressionOf(zpError& rError, const zimAttExpressionWrapper& wrapper,
                                          zpipDecodedStatements::Statement* kept, std::unique_ptr<zimAttExpression>& own);
