@@ -271,18 +271,9 @@ void zpipMappingStatementRunner::StoreKept(zpError& rError, const zimAttOFXMappi
     const uint16_t copy = statement.GetFirstOccurrence() ? 1 : mEvaluator->GetOccurrence();
     zimImportableInstance* node = mInstance;
     for (const zpipDecodedStatements::Statement::Part& part : kept.path) {
-        const std::string& name = part.name;
-        zimImportableInstance* next = nullptr;
-        if (part.repeating) {
-            if (part.limited && copy > part.limit)
-                return;  // past the mapping's limit: nothing stored, by design
-            next = GetOrAddCopy<zimImportableInstance>(rError, *node, name, copy, false, [&](zimUniqueInstanceTag* tag) {
-                return node->GetOrAddInstance(rError, name.c_str(), tag);
-            });
-        } else {
-            next = node->GetOrAddInstance(rError, name.c_str(), nullptr);
-        }
-        node = next;
+        if (part.repeating && part.limited && copy > part.limit)
+            return;  // past the mapping's limit: nothing stored, by design
+        node = StepInto(rError, *node, part.name, part.repeating, copy);
         if (rError.IsError() || node == nullptr)
             return;
         Pace();
@@ -308,20 +299,14 @@ void zpipMappingStatementRunner::Store(zpError& rError, const zimAttOFXMappingAs
         if (rError.IsError())
             return;
         const std::string name = Name(part);
-        zimImportableInstance* next = nullptr;
         if (part.IsRepeating()) {
             uint16_t limit = 0;
             if (mMapping->FindLimit(rError, name.c_str(), limit) && copy > limit)
                 return;  // past the mapping's limit: nothing stored, by design
             if (rError.IsError())
                 return;
-            next = GetOrAddCopy<zimImportableInstance>(rError, *node, name, copy, false, [&](zimUniqueInstanceTag* tag) {
-                return node->GetOrAddInstance(rError, name.c_str(), tag);
-            });
-        } else {
-            next = node->GetOrAddInstance(rError, name.c_str(), nullptr);
         }
-        node = next;
+        node = StepInto(rError, *node, name, part.IsRepeating() != 0, copy);
         if (rError.IsError() || node == nullptr)
             return;
         Pace();
@@ -329,6 +314,16 @@ void zpipMappingStatementRunner::Store(zpError& rError, const zimAttOFXMappingAs
     if (!target.BindValuePart(part))
         return;
     StoreValue(rError, *node, Name(part), part.IsRepeating() != 0, copy, text);
+}
+
+zimImportableInstance* zpipMappingStatementRunner::StepInto(zpError& rError, zimImportableInstance& node,
+                                                           const std::string& name, bool repeating, uint16_t copy)
+{
+    if (!repeating)
+        return node.GetOrAddInstance(rError, name.c_str(), nullptr);
+    return GetOrAddCopy<zimImportableInstance>(rError, node, name, copy, false, [&](zimUniqueInstanceTag* tag) {
+        return node.GetOrAddInstance(rError, name.c_str(), tag);
+    });
 }
 
 void zpipMappingStatementRunner::StoreValue(zpError& rError, zimImportableInstance& node, const std::string& name,

@@ -106,6 +106,9 @@ protected:
 private:
     // Reads the statement's whole target into kept; false (nothing kept) when any of it cannot be read.
     bool ReadTarget(const zimAttOFXMappingAssignmentStatement& statement, zpipDecodedStatements::Statement& kept);
+    // The child instance name (its copy-th when it repeats) of node, made when missing.
+    zimImportableInstance* StepInto(zpError& rError, zimImportableInstance& node, const std::string& name,
+                                    bool repeating, uint16_t copy);
     // The value name (a copy of it when it repeats) below node set to text.
     void StoreValue(zpError& rError, zimImportableInstance& node, const std::string& name, bool repeating,
                     uint16_t copy, const char* text);
