@@ -234,6 +234,11 @@ void zimImportableMappingEngine::ExecuteStatementList(zpError& rError,
                                                       const zimAttImportableMappingStatementList& list)
 {
     Check(rError);
+    if (const auto* kept = mKept != nullptr ? mKept->ListOf(list) : nullptr) {
+        for (const zimAttImportableMappingStatementWrapper& wrapper : *kept)
+            ExecuteStatement(rError, wrapper);
+        return;
+    }
     const zctAttVarListPartBase& statements = list.GetStatements();
     zimAttImportableMappingStatementWrapper wrapper;
     uint32_t place = 0;

@@ -139,6 +139,12 @@ const zimAttExpression* zimKeptMapping::KeepExpression(const zimAttExpressionWra
     return KeepDecoded(mExpressions, wrapper.GetBody(), wrapper.GetSize(), wrapper.GetKind(), expression);
 }
 
+const std::vector<zimAttImportableMappingStatementWrapper>* zimKeptMapping::ListOf(
+    const zimAttImportableMappingStatementList& list)
+{
+    return mLists.Of(list.GetStatements());
+}
+
 const zimFieldAddress* zimKeptMapping::FindAddress(const zimAttFieldAddress& attribute) const
 {
     const uint8_t* at = attribute.GetLevels().GetDataAddress();

@@ -74,6 +74,12 @@ zpipDecodedStatements::Statement* zpipDecodedStatements::Keep(const zimAttOFXMap
     }
 }
 
+const std::vector<zimAttOFXMappingStatementWrapper>* zpipDecodedStatements::ListOf(
+    const zimAttOFXMappingStatementList& list)
+{
+    return mLists.Of(list.GetStatements());
+}
+
 const std::vector<zpString>* zpipDecodedStatements::FindPath(const zimAttOFXTagRef& reference) const
 {
     if (reference.GetDataAddress() == nullptr)
@@ -143,15 +149,25 @@ void zpipMappingStatementRunner::RunList(zpError& rError, const zimAttOFXMapping
         mStatementCount = statements.GetCount();
         mStatementsDone = 0;
     }
-    zimAttOFXMappingStatementWrapper wrapper;
-    uint32_t place = 0;
-    for (uint16_t i = 0; rError.IsOK() && i < statements.GetCount(); ++i) {
-        rError = statements.GetInOrder(i, wrapper, place);
-        RunStatement(rError, wrapper);
+    auto ran = [&] {
         if (top)
             ++mStatementsDone;
         if (rError.IsOK())
             Pace();
+    };
+    if (const auto* kept = mDecoded != nullptr ? mDecoded->ListOf(list) : nullptr) {
+        for (size_t i = 0; rError.IsOK() && i < kept->size(); ++i) {
+            RunStatement(rError, (*kept)[i]);
+            ran();
+        }
+    } else {
+        zimAttOFXMappingStatementWrapper wrapper;
+        uint32_t place = 0;
+        for (uint16_t i = 0; rError.IsOK() && i < statements.GetCount(); ++i) {
+            rError = statements.GetInOrder(i, wrapper, place);
+            RunStatement(rError, wrapper);
+            ran();
+        }
     }
     --mListDepth;
 }

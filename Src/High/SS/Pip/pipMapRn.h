@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Src/High/SS/Importables/imMapIdx.h"
 #include "Src/Low/AT/Import/imAtOFX.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
@@ -55,18 +56,22 @@ public:
     Statement* Find(const zimAttOFXMappingStatementWrapper& wrapper);
     // Keeps the wrapper's bound statement (moved from only when kept); null when it is not kept.
     Statement* Keep(const zimAttOFXMappingStatementWrapper& wrapper, std::unique_ptr<zimAttOFXMappingStatement>& statement);
+    // The list's statement wrappers in order, read whole the first time; null when they cannot be.
+    const std::vector<zimAttOFXMappingStatementWrapper>* ListOf(const zimAttOFXMappingStatementList& list);
     // The names of the reference's path then of its tag, read before; null when they were not.
     const std::vector<zpString>* FindPath(const zimAttOFXTagRef& reference) const;
     void KeepPath(const zimAttOFXTagRef& reference, const std::vector<zpString>& names);
 
 private:
+    // A tag path's names, and the sizes of the bytes they were read from.
     struct Path {
+        std::vector<zpString> names;
         uint32_t size = 0;
         uint32_t refSize = 0;
-        std::vector<zpString> names;
     };
     std::unordered_map<const uint8_t*, Statement> mStatements;
     std::unordered_map<const uint8_t*, Path> mPaths;
+    zimKeptStatementLists<zimAttOFXMappingStatementWrapper> mLists;
 };
 
 class zpipMappingStatementRunner : public zpBase {
