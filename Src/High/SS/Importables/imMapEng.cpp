@@ -234,9 +234,9 @@ void zimImportableMappingEngine::ExecuteStatementList(zpError& rError,
                                                       const zimAttImportableMappingStatementList& list)
 {
     Check(rError);
-    if (const auto* kept = mKept != nullptr ? mKept->ListOf(list) : nullptr) {
-        for (const zimAttImportableMappingStatementWrapper& wrapper : *kept)
-            ExecuteStatement(rError, wrapper);
+    if (auto* kept = mKept != nullptr ? mKept->ListOf(list) : nullptr) {
+        for (size_t i = 0; i < kept->wrappers.size(); ++i)
+            ExecuteStatement(rError, kept->wrappers[i], &kept->slots[i]);
         return;
     }
     const zctAttVarListPartBase& statements = list.GetStatements();
@@ -250,10 +250,13 @@ void zimImportableMappingEngine::ExecuteStatementList(zpError& rError,
 }
 
 void zimImportableMappingEngine::ExecuteStatement(zpError& rError,
-                                                  const zimAttImportableMappingStatementWrapper& wrapper)
+                                                  const zimAttImportableMappingStatementWrapper& wrapper,
+                                                  const zimAttImportableMappingStatement** slot)
 {
     Check(rError);
-    const zimAttImportableMappingStatement* statement = mKept != nullptr ? mKept->FindStatement(wrapper) : nullptr;
+    const zimAttImportableMappingStatement* statement = slot != nullptr ? *slot : nullptr;
+    if (statement == nullptr && mKept != nullptr)
+        statement = mKept->FindStatement(wrapper);
     std::unique_ptr<zimAttImportableMappingStatement> own;
     if (statement == nullptr) {
         own = wrapper.NewStatement(rError);
@@ -264,6 +267,9 @@ void zimImportableMappingEngine::ExecuteStatement(zpError& rError,
         if (statement == nullptr)
             statement = own.get();
     }
+    // The slot takes only a kept statement: one decoded for this run alone goes with it.
+    if (slot != nullptr && own == nullptr)
+        *slot = statement;
     RunStatement(rError, *statement);
 }
 
@@ -407,12 +413,13 @@ void zimImportableMappingEngine::AssignValues(zpError& rError, ValueList& values
         pending.reset();
     };
     const uint32_t kind = mTarget->GetKind();
+    const zimFieldAddress* prototype = nullptr;  // the kept address, once found: the same for every value
     for (size_t i = 0; i < values.size(); ++i) {
         std::unique_ptr<zimGenericMappingValue> value = std::move(values[i]);
         std::unique_ptr<zimGenericMappingValue> description;
         if (descriptions != nullptr && i < descriptions->size())
             description = std::move((*descriptions)[i]);
-        std::unique_ptr<zimFieldAddress> address = NewFieldAddress(rError, attribute);
+        std::unique_ptr<zimFieldAddress> address = NewFieldAddress(rError, attribute, prototype);
         if (address == nullptr)
             NoMemory(rError, __LINE__);
         Check(rError);
@@ -448,11 +455,14 @@ void zimImportableMappingEngine::AssignValues(zpError& rError, ValueList& values
 }
 
 std::unique_ptr<zimFieldAddress> zimImportableMappingEngine::NewFieldAddress(zpError& rError,
-                                                                             const zimAttFieldAddress& attribute)
+                                                                             const zimAttFieldAddress& attribute,
+                                                                             const zimFieldAddress*& prototype)
 {
-    if (const zimFieldAddress* kept = mKept != nullptr ? mKept->FindAddress(attribute) : nullptr) {
+    if (prototype == nullptr && mKept != nullptr)
+        prototype = mKept->FindAddress(attribute);
+    if (prototype != nullptr) {
         try {
-            return std::unique_ptr<zimFieldAddress>(new (std::nothrow) zimFieldAddress(*kept));
+            return std::unique_ptr<zimFieldAddress>(new (std::nothrow) zimFieldAddress(*prototype));
         } catch (const std::bad_alloc&) {
             rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a field address");
             return nullptr;
@@ -462,7 +472,7 @@ std::unique_ptr<zimFieldAddress> zimImportableMappingEngine::NewFieldAddress(zpE
     if (address != nullptr && rError.IsOK() && mKept != nullptr) {
         try {
             auto copy = std::unique_ptr<zimFieldAddress>(new (std::nothrow) zimFieldAddress(*address));
-            mKept->KeepAddress(attribute, copy);
+            prototype = mKept->KeepAddress(attribute, copy);
         } catch (const std::bad_alloc&) {
             // Not kept: the next value reads it again.
         }

@@ -61,7 +61,9 @@ public:
 
     // --- statement executors ---
     void ExecuteStatementList(zpError& rError, const zimAttImportableMappingStatementList& list);
-    void ExecuteStatement(zpError& rError, const zimAttImportableMappingStatementWrapper& wrapper);
+    // slot: the place of the statement decoded from wrapper among a kept list's (filled when empty).
+    void ExecuteStatement(zpError& rError, const zimAttImportableMappingStatementWrapper& wrapper,
+                          const zimAttImportableMappingStatement** slot = nullptr);
     void ExecuteAssignment(zpError& rError, const zimAttImportableMappingAssignmentStatement& statement);
     void ExecuteItemize(zpError& rError, const zimAttImportableMappingItemizeStatement& statement);
     void ExecuteIf(zpError& rError, const zimAttImportableMappingIfStatement& statement);
@@ -98,8 +100,10 @@ private:
     void ResolveExpression(zpError& rError, const zimAttExpressionWrapper& wrapper, ValueList& out);
     void AssignValues(zpError& rError, ValueList& values, const zimAttFieldAddress& attribute,
                       ValueList* descriptions);
-    // The address read from attribute, copied from the kept one when there is one; null without memory.
-    std::unique_ptr<zimFieldAddress> NewFieldAddress(zpError& rError, const zimAttFieldAddress& attribute);
+    // The address read from attribute, copied from the kept one when there is one (prototype: that
+    // one, found or kept by an earlier call for the same attribute, else null); null without memory.
+    std::unique_ptr<zimFieldAddress> NewFieldAddress(zpError& rError, const zimAttFieldAddress& attribute,
+                                                     const zimFieldAddress*& prototype);
     void ExpandFieldAddress(zpError& rError, const zimFieldAddress& address,
                             std::vector<std::unique_ptr<zimFieldAddress>>& out);
     void WriteField(zpError& rError, const zimFieldAddress& address, zimWrappedValues& group);

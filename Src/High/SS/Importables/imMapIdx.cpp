@@ -139,8 +139,7 @@ const zimAttExpression* zimKeptMapping::KeepExpression(const zimAttExpressionWra
     return KeepDecoded(mExpressions, wrapper.GetBody(), wrapper.GetSize(), wrapper.GetKind(), expression);
 }
 
-const std::vector<zimAttImportableMappingStatementWrapper>* zimKeptMapping::ListOf(
-    const zimAttImportableMappingStatementList& list)
+zimKeptMapping::Lists::List* zimKeptMapping::ListOf(const zimAttImportableMappingStatementList& list)
 {
     return mLists.Of(list.GetStatements());
 }

@@ -24,12 +24,19 @@ class zimImportableInstance;
 
 // The statement wrappers of mapping lists, each list read whole the first time it is run, by
 // where its bytes lie (kept only as long as those bytes stay loaded and unchanged: see the
-// owners). A list whose wrappers cannot all be read is not kept, and runs the plain way.
-template <class Wrapper>
+// owners), with a slot beside each wrapper for what its owner decodes of it. A list whose
+// wrappers cannot all be read is not kept, and runs the plain way.
+template <class Wrapper, class Slot>
 class zimKeptStatementLists {
 public:
-    // The wrappers of statements, in order; null when they are not kept.
-    const std::vector<Wrapper>* Of(const zctAttVarListPartBase& statements)
+    struct List {
+        uint32_t size = 0;
+        uint16_t count = 0;
+        std::vector<Wrapper> wrappers;
+        std::vector<Slot> slots;  // value-initialised: empty until filled
+    };
+    // The list of statements; null when it is not kept.
+    List* Of(const zctAttVarListPartBase& statements)
     {
         const uint8_t* at = statements.GetDataAddress();
         if (at == nullptr)
@@ -37,29 +44,25 @@ public:
         const auto found = mLists.find(at);
         if (found != mLists.end())
             return found->second.size == statements.GetDataSize() && found->second.count == statements.GetCount()
-                       ? &found->second.wrappers
+                       ? &found->second
                        : nullptr;
         try {
             List read;
             read.size = statements.GetDataSize();
             read.count = statements.GetCount();
             read.wrappers.resize(read.count);
+            read.slots.resize(read.count);
             uint32_t place = 0;
             for (uint16_t i = 0; i < read.count; ++i)
                 if (statements.GetInOrder(i, read.wrappers[i], place).IsError())
                     return nullptr;
-            return &mLists.emplace(at, std::move(read)).first->second.wrappers;
+            return &mLists.emplace(at, std::move(read)).first->second;
         } catch (const std::bad_alloc&) {
             return nullptr;
         }
     }
 
 private:
-    struct List {
-        uint32_t size = 0;
-        uint16_t count = 0;
-        std::vector<Wrapper> wrappers;
-    };
     std::unordered_map<const uint8_t*, List> mLists;
 };
 
@@ -81,8 +84,10 @@ struct zimKeptMapping {
                                                           std::unique_ptr<zimAttImportableMappingStatement>& statement);
     const zimAttExpression* KeepExpression(const zimAttExpressionWrapper& wrapper,
                                            std::unique_ptr<zimAttExpression>& expression);
-    // The list's statement wrappers in order, read whole the first time; null when they cannot be.
-    const std::vector<zimAttImportableMappingStatementWrapper>* ListOf(const zimAttImportableMappingStatementList& list);
+    // The list's statement wrappers in order, read whole the first time, each with the statement
+    // decoded from it once it is; null when they cannot be read.
+    using Lists = zimKeptStatementLists<zimAttImportableMappingStatementWrapper, const zimAttImportableMappingStatement*>;
+    Lists::List* ListOf(const zimAttImportableMappingStatementList& list);
     // A field address read from the attribute before (each value written copies it); null when not.
     const zimFieldAddress* FindAddress(const zimAttFieldAddress& attribute) const;
     const zimFieldAddress* KeepAddress(const zimAttFieldAddress& attribute, std::unique_ptr<zimFieldAddress>& address);
@@ -97,7 +102,7 @@ private:
     std::unordered_map<const uint8_t*, Decoded<zimAttImportableMappingStatement>> mStatements;
     std::unordered_map<const uint8_t*, Decoded<zimAttExpression>> mExpressions;
     std::unordered_map<const uint8_t*, Decoded<zimFieldAddress>> mAddresses;
-    zimKeptStatementLists<zimAttImportableMappingStatementWrapper> mLists;
+    Lists mLists;
 };
 
 class zimImportableMappingIndex : public zpBase {

@@ -74,8 +74,7 @@ zpipDecodedStatements::Statement* zpipDecodedStatements::Keep(const zimAttOFXMap
     }
 }
 
-const std::vector<zimAttOFXMappingStatementWrapper>* zpipDecodedStatements::ListOf(
-    const zimAttOFXMappingStatementList& list)
+zpipDecodedStatements::Lists::List* zpipDecodedStatements::ListOf(const zimAttOFXMappingStatementList& list)
 {
     return mLists.Of(list.GetStatements());
 }
@@ -107,11 +106,14 @@ void zpipDecodedStatements::KeepPath(const zimAttOFXTagRef& reference, const std
     }
 }
 
-void zpipMappingStatementRunner::RunStatement(zpError& rError, const zimAttOFXMappingStatementWrapper& wrapper)
+void zpipMappingStatementRunner::RunStatement(zpError& rError, const zimAttOFXMappingStatementWrapper& wrapper,
+                                              zpipDecodedStatements::Statement** slot)
 {
     if (rError.IsError())
         return;
-    zpipDecodedStatements::Statement* kept = mDecoded != nullptr ? mDecoded->Find(wrapper) : nullptr;
+    zpipDecodedStatements::Statement* kept = slot != nullptr ? *slot : nullptr;
+    if (kept == nullptr && mDecoded != nullptr)
+        kept = mDecoded->Find(wrapper);
     std::unique_ptr<zimAttOFXMappingStatement> own;
     const zimAttOFXMappingStatement* statement = kept != nullptr ? kept->statement.get() : nullptr;
     if (statement == nullptr) {
@@ -126,6 +128,8 @@ void zpipMappingStatementRunner::RunStatement(zpError& rError, const zimAttOFXMa
             kept = mDecoded->Keep(wrapper, own);
         statement = kept != nullptr ? kept->statement.get() : own.get();
     }
+    if (slot != nullptr)
+        *slot = kept;
     mEvaluator->ResetLookupState();
     switch (statement->GetKind()) {
     case zimAttOFXMappingStatement::kAssign:
@@ -155,9 +159,9 @@ void zpipMappingStatementRunner::RunList(zpError& rError, const zimAttOFXMapping
         if (rError.IsOK())
             Pace();
     };
-    if (const auto* kept = mDecoded != nullptr ? mDecoded->ListOf(list) : nullptr) {
-        for (size_t i = 0; rError.IsOK() && i < kept->size(); ++i) {
-            RunStatement(rError, (*kept)[i]);
+    if (auto* kept = mDecoded != nullptr ? mDecoded->ListOf(list) : nullptr) {
+        for (size_t i = 0; rError.IsOK() && i < kept->wrappers.size(); ++i) {
+            RunStatement(rError, kept->wrappers[i], &kept->slots[i]);
             ran();
         }
     } else {

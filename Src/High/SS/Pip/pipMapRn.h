@@ -56,8 +56,10 @@ public:
     Statement* Find(const zimAttOFXMappingStatementWrapper& wrapper);
     // Keeps the wrapper's bound statement (moved from only when kept); null when it is not kept.
     Statement* Keep(const zimAttOFXMappingStatementWrapper& wrapper, std::unique_ptr<zimAttOFXMappingStatement>& statement);
-    // The list's statement wrappers in order, read whole the first time; null when they cannot be.
-    const std::vector<zimAttOFXMappingStatementWrapper>* ListOf(const zimAttOFXMappingStatementList& list);
+    // The list's statement wrappers in order, read whole the first time, each with its entry
+    // here once it has one; null when they cannot be read.
+    using Lists = zimKeptStatementLists<zimAttOFXMappingStatementWrapper, Statement*>;
+    Lists::List* ListOf(const zimAttOFXMappingStatementList& list);
     // The names of the reference's path then of its tag, read before; null when they were not.
     const std::vector<zpString>* FindPath(const zimAttOFXTagRef& reference) const;
     void KeepPath(const zimAttOFXTagRef& reference, const std::vector<zpString>& names);
@@ -71,7 +73,7 @@ private:
     };
     std::unordered_map<const uint8_t*, Statement> mStatements;
     std::unordered_map<const uint8_t*, Path> mPaths;
-    zimKeptStatementLists<zimAttOFXMappingStatementWrapper> mLists;
+    Lists mLists;
 };
 
 class zpipMappingStatementRunner : public zpBase {
@@ -91,7 +93,9 @@ protected:
     // Called after each statement and each further pass; a progress report when due.
     virtual void Pace() = 0;
 
-    void RunStatement(zpError& rError, const zimAttOFXMappingStatementWrapper& wrapper);
+    // slot: the statement's entry among a kept list's (filled when empty).
+    void RunStatement(zpError& rError, const zimAttOFXMappingStatementWrapper& wrapper,
+                      zpipDecodedStatements::Statement** slot = nullptr);
     void RunList(zpError& rError, const zimAttOFXMappingStatementList& list);
     // kept: the statement's entry among the decoded ones, when it has one.
     void RunAssignment(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement,
