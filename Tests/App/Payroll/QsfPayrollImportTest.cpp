@@ -20,7 +20,9 @@
 #include "App/Payroll/VKRForm.h"
 #include "App/Payroll/VKRFormSet.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
+#include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
+#include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/FormCalc/fcHeld.h"
@@ -523,6 +525,163 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceShape{"secondRunLonger", 7, 25, 8, 50, 0, 10, 50},
                       PlaceShape{"secondRunShorter", 8, 50, 30, 10, 4, 0, 20}),
     [](const ::testing::TestParamInfo<PlaceShape>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- decodings kept for a run (issue #234)
+
+// The parse keeps the selected list's statements, expressions and tag paths decoded, and the
+// import keeps each importable's mapping loaded with its statements and expressions and finds
+// value references through each instance's name index: each generated employer is imported
+// into two form sets, once so and once decoding every statement where it runs for every record
+// and instance and walking every child for each reference. The error, the messages, the place
+// of every instance and every value of every form (its flags and the forms' source tags
+// too) must be the same, over a second run as well.
+struct DecodeShape {
+    const char* name;
+    std::string (*first)();
+    std::string (*second)();  // null: one run
+};
+
+std::string GeneratedPayroll(uint32_t employees, uint64_t seed, bool fit, double factor, bool totals)
+{
+    fvpayrollxml::Options options;
+    options.employees = employees;
+    options.seed = seed;
+    options.fitLimit = fit;
+    options.amountFactor = factor;
+    options.employerTotals = totals;
+    return fvpayrollxml::Generate(options);
+}
+
+// Employees whose records hold what the plain road meets less often: values missing or empty,
+// markup where a value belongs, more box 12 and state rows than the W-2 has, a name of
+// another alphabet, an employer record between them and records no mapping takes.
+std::string OddPayroll()
+{
+    std::mt19937 random(91);
+    std::string xml = "<PayrollData><Employer><EIN>98-7654321</EIN><Name>Odd Employer</Name></Employer>";
+    for (int i = 0; i < 24; ++i) {
+        const int kind = int(random() % 6);
+        xml += "<Employee><SSN>" + std::to_string(400 + i % 7) + "-11-" + std::to_string(1000 + i) + "</SSN>";
+        if (kind != 1)
+            xml += "<FirstName>" + std::string(kind == 2 ? "" : "Pat") + "</FirstName>";
+        xml += "<LastName>" + std::string(kind == 3 ? "M\xC3\xBCller" : "L" + std::to_string(i)) + "</LastName>";
+        if (kind == 4)
+            xml += "<Wages><Amount>12.00</Amount></Wages>";
+        else
+            xml += "<Wages>" + std::to_string(100 * i) + ".25</Wages>";
+        for (int row = 0; row < (kind == 5 ? 7 : i % 3); ++row)
+            xml += "<Box12><Code>" + std::string(row % 2 ? "DD" : "D") + "</Code><Amount>" + std::to_string(row + 1) +
+                   ".00</Amount></Box12>";
+        for (int row = 0; row < (kind == 5 ? 4 : 1); ++row)
+            xml += "<StateRow><State>OR</State><StateWages>" + std::to_string(10 + row) + ".00</StateWages></StateRow>";
+        xml += "</Employee>";
+        if (i % 9 == 8)
+            xml += "<Employer><EIN>98-7654321</EIN><Name>Odd Employer " + std::to_string(i) + "</Name></Employer>";
+        if (i % 10 == 5)
+            xml += "<Contractor><Name>Nobody</Name></Contractor>";
+    }
+    return xml + "</PayrollData>";
+}
+
+class PayrollKeptDecodings : public PayrollImport, public ::testing::WithParamInterface<DecodeShape> {
+protected:
+    struct Outcome {
+        uint32_t error = 0;
+        std::string messages;
+        std::vector<std::string> places;
+    };
+    static Outcome Run(zccFormSet* formSet, const std::string& xml, bool plain)
+    {
+        Outcome out;
+        zQsfApp* app = zQsfGetApp();
+        zimPayrollImportRequest request;
+        request.formSet = formSet;
+        request.templates = app->GetEntityList()->GetFormSetTemplateList();
+        request.calcQueue = app->GetCalcQueue();
+        request.collision = new zmImportCollisionCallback;
+        request.xml = xml.c_str();
+        request.period = "2026";
+        request.messages = &out.messages;
+        request.placeTrace = &out.places;
+        request.plainMapping = plain;
+        zpError error(0);
+        zimRunPayrollImport(error, request);
+        out.error = error.GetCode();
+        return out;
+    }
+    // Every value of every form in the form set's order, with its flags, and each form's tags.
+    static std::vector<std::string> Values(zccFormSet* formSet)
+    {
+        std::vector<std::string> lines;
+        const zpMoveableArrayList& forms = formSet->GetFormList();
+        for (uint32_t f = 0; f < forms.GetCount(); ++f) {
+            auto* form = dynamic_cast<zccForm*>(forms.GetAt(f));
+            if (form == nullptr)
+                continue;
+            zpError error(0);
+            zccFormAddress address(error, form);
+            const std::string name = address.GetText().GetText();
+            lines.push_back(name + " tags " + std::to_string(form->GetPersistentObjectList().GetCount()) + "/" +
+                            std::to_string(form->GetRecordAttachmentList().GetCount()));
+            form->LockValues(error);
+            for (uint16_t i = 0; i < form->GetValueCount(); ++i) {
+                zccFormValue* value = form->GetValueAt(error, i);
+                if (value == nullptr)
+                    continue;
+                zpString text;
+                static_cast<const zccValue*>(value)->GetText(error, text, 1);
+                lines.push_back(name + " " + std::to_string(value->GetFieldNumber()) + "[" +
+                                std::to_string(value->GetElementIndex()) + "]=" + text.GetText() + " " +
+                                std::to_string(value->GetStateFlags()) + "/" + std::to_string(int(value->GetFlags())));
+            }
+            form->UnlockValues();
+        }
+        return lines;
+    }
+};
+
+TEST_P(PayrollKeptDecodings, EveryRunWritesWhatDecodingEachStatementWhereItRunsWrites)
+{
+    const DecodeShape& shape = GetParam();
+    uint32_t error = 0;
+    IVKREntity* plainEntity = CreateVKREntity(&error);
+    ASSERT_NE(plainEntity, nullptr);
+    IVKRFormSet* plainSet = plainEntity->AddFormSet(&error, "S2026USW2PAY");
+    ASSERT_NE(plainSet, nullptr);
+    zccFormSet* kept = FormSet();
+    zccFormSet* plain = static_cast<VKRFormSet*>(plainSet)->GetFormSet();
+    std::vector<std::string> runs{shape.first()};
+    if (shape.second != nullptr)
+        runs.push_back(shape.second());
+    for (size_t run = 0; run < runs.size(); ++run) {
+        const Outcome a = Run(kept, runs[run], false);
+        const Outcome b = Run(plain, runs[run], true);
+        EXPECT_EQ(a.error, b.error) << shape.name << " run " << run;
+        EXPECT_EQ(a.messages, b.messages) << shape.name << " run " << run;
+        EXPECT_EQ(a.places, b.places) << shape.name << " run " << run;
+        const std::vector<std::string> keptValues = Values(kept), plainValues = Values(plain);
+        ASSERT_EQ(keptValues.size(), plainValues.size()) << shape.name << " run " << run;
+        for (size_t i = 0; i < plainValues.size(); ++i)
+            ASSERT_EQ(keptValues[i], plainValues[i]) << shape.name << " run " << run << " line " << i;
+    }
+    // The runs imported something (the comparison is not of two empty form sets).
+    EXPECT_GT(Values(plain).size(), size_t(20)) << shape.name;
+    plainSet->Release();
+    plainEntity->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PayrollKeptDecodings,
+    ::testing::Values(
+        DecodeShape{"sample", [] { return SamplePayroll(); }, [] { return SamplePayroll(); }},
+        DecodeShape{"generated", [] { return GeneratedPayroll(40, 3, true, 1.0, true); }, nullptr},
+        DecodeShape{"amountsTooLarge", [] { return GeneratedPayroll(30, 5, false, 60.0, true); }, nullptr},
+        DecodeShape{"noEmployerTotals", [] { return GeneratedPayroll(25, 8, true, 1.0, false); },
+                    [] { return GeneratedPayroll(35, 8, true, 2.0, false); }},
+        DecodeShape{"oddRecords", OddPayroll, OddPayroll},
+        DecodeShape{"emptyThenSample", [] { return std::string("<PayrollData></PayrollData>"); },
+                    [] { return SamplePayroll(); }}),
+    [](const ::testing::TestParamInfo<DecodeShape>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- the callbacks
 

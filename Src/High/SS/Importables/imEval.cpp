@@ -286,16 +286,10 @@ void zimExpressionEvaluator::Resolve(zpError& rError, const zimAttImportableValu
     if (rError.IsError())
         return;
     const std::string name = PartName(part);
-    uint16_t occurrence = 0;
-    for (uint16_t i = 0; rError.IsOK() && i < node->GetChildCount(); ++i) {
-        zimImportableOrValueBase* child = node->GetChild(i);
-        // Most children differ in their first letter: those cost no string compare.
-        const char* own = child->GetName().GetText();
-        if (own[0] != name[0] || child->GetName() != name.c_str())
-            continue;
-        ++occurrence;
+    // The child of that name, its occurrence among them in the children's order counted.
+    auto take = [&](zimImportableOrValueBase* child, uint16_t occurrence) {
         if (mRestricted && mRestrictionName == name.c_str() && occurrence != mRestrictionOccurrence)
-            continue;
+            return;
         try {
             std::vector<uint16_t> own = path;
             if (child->GetRepeating())
@@ -306,12 +300,31 @@ void zimExpressionEvaluator::Resolve(zpError& rError, const zimAttImportableValu
             } else {
                 auto* instance = static_cast<zimImportableInstance*>(child);
                 if (instance->GetSkipMark())
-                    continue;
+                    return;
                 Resolve(rError, reference, instance, uint16_t(level + 1), own, out);
             }
         } catch (const std::bad_alloc&) {
             rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a resolved value");
         }
+    };
+    if (!mWalkEveryChild) {
+        // Most parts name one child of dozens: the name index finds it, the first of its name.
+        bool several = false;
+        zimImportableOrValueBase* only = node->FindOnlyChildNamed(name.c_str(), several);
+        if (!several) {
+            if (only != nullptr)
+                take(only, 1);
+            return;
+        }
+    }
+    uint16_t occurrence = 0;
+    for (uint16_t i = 0; rError.IsOK() && i < node->GetChildCount(); ++i) {
+        zimImportableOrValueBase* child = node->GetChild(i);
+        // Most children differ in their first letter: those cost no string compare.
+        const char* own = child->GetName().GetText();
+        if (own[0] != name[0] || child->GetName() != name.c_str())
+            continue;
+        take(child, ++occurrence);
     }
 }
 

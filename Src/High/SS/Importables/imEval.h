@@ -84,6 +84,10 @@ public:
     void SetRestriction(const zpString& name, uint16_t occurrence);
     void ClearRestriction();
     uint16_t IsRestricted() const { return mRestricted; }
+    // A value reference's part named by one child alone is found through the instance's name
+    // index; with walkEveryChild set every part walks all the children (what that is checked
+    // against).
+    void SetWalkEveryChild(bool on) { mWalkEveryChild = on; }
 
     // The values a reference reaches from the current instance, appended to out.
     void ResolveValueReference(zpError& rError, const zimAttImportableValueRef& reference, ResolvedList& out);
@@ -123,6 +127,7 @@ private:
     zimImportableInstance* mInstance = nullptr;
     uint16_t mUsesAccrualBasis = 0;
     uint16_t mRestricted = 0;
+    bool mWalkEveryChild = false;
     zpString mRestrictionName;
     uint16_t mRestrictionOccurrence = 0;
 };

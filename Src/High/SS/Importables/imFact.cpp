@@ -133,6 +133,13 @@ zimImportableFactory::zimImportableFactory(zpError& rError, zctFormSetList* temp
 
 zimImportableFactory::~zimImportableFactory() = default;
 
+void zimImportableFactory::SetKeepMappings(bool on)
+{
+    for (const auto& index : mMappingIndexes)
+        if (index != nullptr)
+            index->SetKeepMappings(on);
+}
+
 void zimImportableFactory::RunDeferredCalculations(zpError& rError)
 {
     if (rError.IsError() || !mDeferredPending || mCalcQueue == nullptr)

@@ -90,6 +90,8 @@ public:
     // The mapping index built for that template, or null.
     zimImportableMappingIndex* FindMappingIndex(const zctFormSet* formSetTemplate) const;
     uint16_t GetMappingIndexCount() const { return uint16_t(mMappingIndexes.size()); }
+    // Every mapping index keeps the mappings it loads for the factory's life (a run of many instances).
+    void SetKeepMappings(bool on);
 
     zctFormSetList* GetFormSetTemplateList() const { return mTemplates; }
     zCalcQueue* GetCalcQueue() const { return mCalcQueue; }

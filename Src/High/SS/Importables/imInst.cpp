@@ -623,6 +623,21 @@ zimImportableOrValueBase* zimImportableInstance::FindChild(const char* name, con
     return nullptr;
 }
 
+zimImportableOrValueBase* zimImportableInstance::FindOnlyChildNamed(const char* name, bool& several) const
+{
+    several = false;
+    if (name == nullptr)
+        return nullptr;
+    auto at = std::lower_bound(mByName.begin(), mByName.end(), name,
+                               [](const zimImportableOrValueBase* a, const char* key) {
+                                   return a->GetName().Compare(key) < 0;
+                               });
+    if (at == mByName.end() || (*at)->GetName().Compare(name) != 0)
+        return nullptr;
+    several = at + 1 != mByName.end() && (*(at + 1))->GetName().Compare(name) == 0;
+    return several ? nullptr : *at;
+}
+
 void zimImportableInstance::LinkSiblings(uint16_t index)
 {
     if (index >= mChildren.size())

@@ -157,6 +157,9 @@ public:
     // With a tag: the child of that name and an equal tag; without one: the
     // non-repeating child of that name. Null when none.
     zimImportableOrValueBase* FindChild(const char* name, const zimUniqueInstanceTag* tag, bool wantValue) const;
+    // The one child named name (by the name index); null when none has that name or, with
+    // several set, when more than one has.
+    zimImportableOrValueBase* FindOnlyChildNamed(const char* name, bool& several) const;
     // Points the neighbours of the order list's entry index at each other.
     void LinkSiblings(uint16_t index);
 

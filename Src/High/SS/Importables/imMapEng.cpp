@@ -138,6 +138,8 @@ void zimImportableMappingEngine::MapInstance(zpError& rError, zimImportableInsta
         return;
     }
     mEvaluator->SetUsesAccrualBasis(usesAccrualBasis);
+    // The run that keeps its mappings finds value references through the name index too.
+    mEvaluator->SetWalkEveryChild(!mIndex->KeepsMappings());
     mEvaluator->SetFormSet(instance->GetFormSet());
     mInstance = instance;
     mTarget = target;
@@ -145,7 +147,13 @@ void zimImportableMappingEngine::MapInstance(zpError& rError, zimImportableInsta
     mCollision = collision;
     mStatus = status;
     try {
-        mMapping = mIndex->GetMapping(rError, instance->GetName());
+        if (mIndex->KeepsMappings()) {
+            mKept = mIndex->GetKeptMapping(rError, instance->GetName());
+            mMapping = mKept != nullptr ? mKept->mapping.get() : nullptr;
+        } else {
+            mOwnMapping = mIndex->GetMapping(rError, instance->GetName());
+            mMapping = mOwnMapping.get();
+        }
         Check(rError);
         if (mMapping == nullptr)
             Check(rError = zpCodedError(kimErrNoMapping, kThisFile, __LINE__, "the importable has no mapping"));
@@ -159,12 +167,14 @@ void zimImportableMappingEngine::MapInstance(zpError& rError, zimImportableInsta
     mImport.reset();
     mWrittenCount = 0;
     mLastNotification = 0;
-    if (mMapping != nullptr) {
-        const zpError unloaded = mMapping->Unload();
+    if (mOwnMapping != nullptr) {
+        const zpError unloaded = mOwnMapping->Unload();
         if (rError.IsOK() && unloaded.IsError())
             rError = unloaded;
-        mMapping.reset();
+        mOwnMapping.reset();
     }
+    mMapping = nullptr;
+    mKept = nullptr;
     mEvaluator->SetUsesAccrualBasis(0);
     mInstance = nullptr;
     mTarget = nullptr;
@@ -224,6 +234,11 @@ void zimImportableMappingEngine::ExecuteStatementList(zpError& rError,
                                                       const zimAttImportableMappingStatementList& list)
 {
     Check(rError);
+    if (auto* kept = mKept != nullptr ? mKept->ListOf(list) : nullptr) {
+        for (size_t i = 0; i < kept->wrappers.size(); ++i)
+            ExecuteStatement(rError, kept->wrappers[i], &kept->slots[i]);
+        return;
+    }
     const zctAttVarListPartBase& statements = list.GetStatements();
     zimAttImportableMappingStatementWrapper wrapper;
     uint32_t place = 0;
@@ -235,14 +250,40 @@ void zimImportableMappingEngine::ExecuteStatementList(zpError& rError,
 }
 
 void zimImportableMappingEngine::ExecuteStatement(zpError& rError,
-                                                  const zimAttImportableMappingStatementWrapper& wrapper)
+                                                  const zimAttImportableMappingStatementWrapper& wrapper,
+                                                  const zimAttImportableMappingStatement** slot)
 {
     Check(rError);
-    std::unique_ptr<zimAttImportableMappingStatement> statement = wrapper.NewStatement(rError);
-    Check(rError);
-    if (statement == nullptr)
-        Check(rError = zpCodedError(3, kThisFile, __LINE__, "a mapping statement of an unknown kind"));
+    const zimAttImportableMappingStatement* statement = slot != nullptr ? *slot : nullptr;
+    if (statement == nullptr && mKept != nullptr)
+        statement = mKept->FindStatement(wrapper);
+    std::unique_ptr<zimAttImportableMappingStatement> own;
+    if (statement == nullptr) {
+        own = wrapper.NewStatement(rError);
+        Check(rError);
+        if (own == nullptr)
+            Check(rError = zpCodedError(3, kThisFile, __LINE__, "a mapping statement of an unknown kind"));
+        statement = mKept != nullptr ? mKept->KeepStatement(wrapper, own) : nullptr;
+        if (statement == nullptr)
+            statement = own.get();
+    }
+    // The slot takes only a kept statement: one decoded for this run alone goes with it.
+    if (slot != nullptr && own == nullptr)
+        *slot = statement;
     RunStatement(rError, *statement);
+}
+
+const zimAttExpression* zimImportableMappingEngine::ExpressionOf(zpError& rError, const zimAttExpressionWrapper& wrapper,
+                                                                std::unique_ptr<zimAttExpression>& own)
+{
+    if (const zimAttExpression* kept = mKept != nullptr ? mKept->FindExpression(wrapper) : nullptr)
+        return kept;
+    own = mEvaluator->CreateExpression(rError, wrapper);
+    Check(rError);
+    if (own == nullptr)
+        return nullptr;
+    const zimAttExpression* kept = mKept != nullptr ? mKept->KeepExpression(wrapper, own) : nullptr;
+    return kept != nullptr ? kept : own.get();
 }
 
 void zimImportableMappingEngine::RunStatement(zpError& rError, const zimAttImportableMappingStatement& statement)
@@ -267,8 +308,8 @@ void zimImportableMappingEngine::RunStatement(zpError& rError, const zimAttImpor
 void zimImportableMappingEngine::ResolveExpression(zpError& rError, const zimAttExpressionWrapper& wrapper,
                                                    ValueList& out)
 {
-    std::unique_ptr<zimAttExpression> node = mEvaluator->CreateExpression(rError, wrapper);
-    Check(rError);
+    std::unique_ptr<zimAttExpression> own;
+    const zimAttExpression* node = ExpressionOf(rError, wrapper, own);
     if (node == nullptr)
         return;
     if (node->GetKind() == kimExprValueRef) {
@@ -317,8 +358,8 @@ void zimImportableMappingEngine::ExecuteIf(zpError& rError, const zimAttImportab
     Check(rError);
     mEvaluator->SetInstance(mInstance);
     auto branch = [&] {
-        std::unique_ptr<zimAttExpression> condition = mEvaluator->CreateExpression(rError, statement.GetCondition());
-        Check(rError);
+        std::unique_ptr<zimAttExpression> own;
+        const zimAttExpression* condition = ExpressionOf(rError, statement.GetCondition(), own);
         const uint16_t holds = condition != nullptr ? mEvaluator->EvaluateCondition(rError, *condition) : 0;
         Check(rError);
         if (holds && statement.HasThen())
@@ -372,12 +413,13 @@ void zimImportableMappingEngine::AssignValues(zpError& rError, ValueList& values
         pending.reset();
     };
     const uint32_t kind = mTarget->GetKind();
+    const zimFieldAddress* prototype = nullptr;  // the kept address, once found: the same for every value
     for (size_t i = 0; i < values.size(); ++i) {
         std::unique_ptr<zimGenericMappingValue> value = std::move(values[i]);
         std::unique_ptr<zimGenericMappingValue> description;
         if (descriptions != nullptr && i < descriptions->size())
             description = std::move((*descriptions)[i]);
-        auto address = std::unique_ptr<zimFieldAddress>(new (std::nothrow) zimFieldAddress(rError, attribute));
+        std::unique_ptr<zimFieldAddress> address = NewFieldAddress(rError, attribute, prototype);
         if (address == nullptr)
             NoMemory(rError, __LINE__);
         Check(rError);
@@ -410,6 +452,32 @@ void zimImportableMappingEngine::AssignValues(zpError& rError, ValueList& values
             WriteField(rError, *completion, group);
     }
     flush();
+}
+
+std::unique_ptr<zimFieldAddress> zimImportableMappingEngine::NewFieldAddress(zpError& rError,
+                                                                             const zimAttFieldAddress& attribute,
+                                                                             const zimFieldAddress*& prototype)
+{
+    if (prototype == nullptr && mKept != nullptr)
+        prototype = mKept->FindAddress(attribute);
+    if (prototype != nullptr) {
+        try {
+            return std::unique_ptr<zimFieldAddress>(new (std::nothrow) zimFieldAddress(*prototype));
+        } catch (const std::bad_alloc&) {
+            rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a field address");
+            return nullptr;
+        }
+    }
+    auto address = std::unique_ptr<zimFieldAddress>(new (std::nothrow) zimFieldAddress(rError, attribute));
+    if (address != nullptr && rError.IsOK() && mKept != nullptr) {
+        try {
+            auto copy = std::unique_ptr<zimFieldAddress>(new (std::nothrow) zimFieldAddress(*address));
+            prototype = mKept->KeepAddress(attribute, copy);
+        } catch (const std::bad_alloc&) {
+            // Not kept: the next value reads it again.
+        }
+    }
+    return address;
 }
 
 void zimImportableMappingEngine::ExpandFieldAddress(zpError& rError, const zimFieldAddress& address,

@@ -18,6 +18,7 @@
 #include "Src/High/SS/Importables/imEval.h"
 #include "Src/High/SS/Importables/imFldAdr.h"
 #include "Src/High/SS/Importables/imGenVal.h"
+#include "Src/High/SS/Importables/imMapIdx.h"
 #include "Src/Low/AT/Import/imAtMap.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
@@ -60,7 +61,9 @@ public:
 
     // --- statement executors ---
     void ExecuteStatementList(zpError& rError, const zimAttImportableMappingStatementList& list);
-    void ExecuteStatement(zpError& rError, const zimAttImportableMappingStatementWrapper& wrapper);
+    // slot: the place of the statement decoded from wrapper among a kept list's (filled when empty).
+    void ExecuteStatement(zpError& rError, const zimAttImportableMappingStatementWrapper& wrapper,
+                          const zimAttImportableMappingStatement** slot = nullptr);
     void ExecuteAssignment(zpError& rError, const zimAttImportableMappingAssignmentStatement& statement);
     void ExecuteItemize(zpError& rError, const zimAttImportableMappingItemizeStatement& statement);
     void ExecuteIf(zpError& rError, const zimAttImportableMappingIfStatement& statement);
@@ -90,10 +93,17 @@ private:
 
     void Prepare(zpError& rError);
     void RunStatement(zpError& rError, const zimAttImportableMappingStatement& statement);
+    // The wrapper's expression, the kept one when there is one (else made into own, kept when it can be).
+    const zimAttExpression* ExpressionOf(zpError& rError, const zimAttExpressionWrapper& wrapper,
+                                         std::unique_ptr<zimAttExpression>& own);
     // A value reference becomes its values, anything else one computed yes/no value.
     void ResolveExpression(zpError& rError, const zimAttExpressionWrapper& wrapper, ValueList& out);
     void AssignValues(zpError& rError, ValueList& values, const zimAttFieldAddress& attribute,
                       ValueList* descriptions);
+    // The address read from attribute, copied from the kept one when there is one (prototype: that
+    // one, found or kept by an earlier call for the same attribute, else null); null without memory.
+    std::unique_ptr<zimFieldAddress> NewFieldAddress(zpError& rError, const zimAttFieldAddress& attribute,
+                                                     const zimFieldAddress*& prototype);
     void ExpandFieldAddress(zpError& rError, const zimFieldAddress& address,
                             std::vector<std::unique_ptr<zimFieldAddress>>& out);
     void WriteField(zpError& rError, const zimFieldAddress& address, zimWrappedValues& group);
@@ -119,7 +129,10 @@ private:
     zimErrorLog* mLog = nullptr;
     zimImportCollisionCallback* mCollision = nullptr;
     zimImportStatusCallback* mStatus = nullptr;
-    std::unique_ptr<zimAttImportableMapping> mMapping;
+    // The mapping run: the index's kept one, or one loaded for this instance alone (own).
+    const zimAttImportableMapping* mMapping = nullptr;
+    std::unique_ptr<zimAttImportableMapping> mOwnMapping;
+    zimKeptMapping* mKept = nullptr;
     std::unique_ptr<zgiGeneralImport> mImport;
     uint32_t mWrittenCount = 0;
     uint32_t mLastNotification = 0;

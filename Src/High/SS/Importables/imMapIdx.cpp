@@ -16,6 +16,7 @@ zimImportableMappingIndex::~zimImportableMappingIndex() { Drop(); }
 
 void zimImportableMappingIndex::Drop()
 {
+    mKept.clear();
     if (mIndex && mIndex->IsLoaded())
         mIndex->Unload();
     mIndex.reset();
@@ -58,6 +59,107 @@ std::unique_ptr<zimAttImportableMapping> zimImportableMappingIndex::GetMapping(z
     if (!mapping && rError.IsOK())
         rError = zpCodedError(kimErrNoImportable, kThisFile, __LINE__, "the form set maps no such importable");
     return mapping;
+}
+
+void zimImportableMappingIndex::SetKeepMappings(bool on)
+{
+    mKeep = on;
+    if (!on)
+        mKept.clear();
+}
+
+zimKeptMapping* zimImportableMappingIndex::GetKeptMapping(zpError& rError, const zpString& name)
+{
+    if (rError.IsError() || !mKeep)
+        return nullptr;
+    const std::string key(name.GetText() != nullptr ? name.GetText() : "", name.GetLength());
+    if (const auto at = mKept.find(key); at != mKept.end())
+        return &at->second;
+    std::unique_ptr<zimAttImportableMapping> mapping = GetMapping(rError, name);
+    if (mapping == nullptr)
+        return nullptr;
+    try {
+        zimKeptMapping& kept = mKept[key];
+        kept.mapping = std::move(mapping);
+        return &kept;
+    } catch (const std::bad_alloc&) {
+        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a kept mapping");
+        return nullptr;
+    }
+}
+
+const zimAttImportableMappingStatement* zimKeptMapping::FindStatement(
+    const zimAttImportableMappingStatementWrapper& wrapper) const
+{
+    const auto at = wrapper.GetBody() != nullptr ? mStatements.find(wrapper.GetBody()) : mStatements.end();
+    if (at == mStatements.end() || at->second.size != wrapper.GetBodySize() || at->second.kind != wrapper.GetKind())
+        return nullptr;
+    return at->second.node.get();
+}
+
+const zimAttExpression* zimKeptMapping::FindExpression(const zimAttExpressionWrapper& wrapper) const
+{
+    const auto at = wrapper.GetBody() != nullptr ? mExpressions.find(wrapper.GetBody()) : mExpressions.end();
+    if (at == mExpressions.end() || at->second.size != wrapper.GetSize() || at->second.kind != wrapper.GetKind())
+        return nullptr;
+    return at->second.node.get();
+}
+
+namespace {
+
+template <class Map, class Node>
+const Node* KeepDecoded(Map& map, const uint8_t* body, uint32_t size, uint8_t kind, std::unique_ptr<Node>& node)
+{
+    if (body == nullptr || node == nullptr)
+        return nullptr;
+    try {
+        auto& kept = map[body];
+        if (kept.node != nullptr)
+            return nullptr;  // the same place with other bytes: left to the plain road
+        kept.size = size;
+        kept.kind = kind;
+        kept.node = std::move(node);
+        return kept.node.get();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+const zimAttImportableMappingStatement* zimKeptMapping::KeepStatement(
+    const zimAttImportableMappingStatementWrapper& wrapper, std::unique_ptr<zimAttImportableMappingStatement>& statement)
+{
+    return KeepDecoded(mStatements, wrapper.GetBody(), wrapper.GetBodySize(), wrapper.GetKind(), statement);
+}
+
+const zimAttExpression* zimKeptMapping::KeepExpression(const zimAttExpressionWrapper& wrapper,
+                                                       std::unique_ptr<zimAttExpression>& expression)
+{
+    return KeepDecoded(mExpressions, wrapper.GetBody(), wrapper.GetSize(), wrapper.GetKind(), expression);
+}
+
+zimKeptMapping::Lists::List* zimKeptMapping::ListOf(const zimAttImportableMappingStatementList& list)
+{
+    return mLists.Of(list.GetStatements());
+}
+
+const zimFieldAddress* zimKeptMapping::FindAddress(const zimAttFieldAddress& attribute) const
+{
+    const uint8_t* at = attribute.GetLevels().GetDataAddress();
+    const auto kept = at != nullptr ? mAddresses.find(at) : mAddresses.end();
+    if (kept == mAddresses.end() || kept->second.size != attribute.GetSize() ||
+        kept->second.kind != uint8_t(attribute.GetLevels().GetDataSize()))
+        return nullptr;
+    return kept->second.node.get();
+}
+
+const zimFieldAddress* zimKeptMapping::KeepAddress(const zimAttFieldAddress& attribute,
+                                                   std::unique_ptr<zimFieldAddress>& address)
+{
+    // The levels' size stands in for a kind: an address is told apart by its size and theirs.
+    return KeepDecoded(mAddresses, attribute.GetLevels().GetDataAddress(), attribute.GetSize(),
+                       uint8_t(attribute.GetLevels().GetDataSize()), address);
 }
 
 uint16_t zimImportableMappingIndex::FindNextInstance(zpError& rError, const zimAttImportableOrdering& ordering,

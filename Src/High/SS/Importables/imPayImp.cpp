@@ -617,7 +617,9 @@ void zimRunPayrollImport(zpError& rError, const zimPayrollImportRequest& request
                                                    status.release()));
         if (rError.IsOK()) {
             factory->SetDeferCalculations(true);
+            factory->SetKeepMappings(!request.plainMapping);
             parser.reset(new zpipPayrollParser(rError, factory.get()));
+            parser->SetDecodeEveryRecord(request.plainMapping);
         }
         if (rError.IsOK())
             parser->GetSupportedVersions(rError, versions);

@@ -90,6 +90,10 @@ struct zimPayrollImportRequest {
     // For the index's comparison with the plain road: see zimNewPayrollImportIndex.
     bool walkEveryPlace = false;
     std::vector<std::string>* placeTrace = nullptr;
+    // The mappings run the plain way: every statement decoded where it runs, for each record and
+    // instance, and every value reference walking all of an instance's children (what the run's
+    // kept decodings and name look-ups are checked against).
+    bool plainMapping = false;
 };
 
 // One whole import run. 103 without XML or templates; the first error ends

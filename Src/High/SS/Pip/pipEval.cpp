@@ -9,6 +9,7 @@
 #include "Src/High/SS/Importables/imFact.h"
 #include "Src/High/SS/Importables/imGenVal.h"
 #include "Src/High/SS/Importables/imStrTbl.h"
+#include "Src/High/SS/Pip/pipMapRn.h"
 #include "Src/Low/P/Primary/pErrMake.h"
 
 static const char kThisFile[] = "Src/High/SS/Pip/pipEval";
@@ -112,28 +113,35 @@ zccValue* zpipExpressionEvaluator::EvaluateTagRef(zpError& rError, const zimAttO
     if (rError.IsError())
         return nullptr;
     const zimAttOFXTagRef& reference = node.GetTagRef();
-    // The path's names are written into the texts of the last path: every value read names a
-    // path, and most are as long as the one before.
-    std::vector<zpString>& path = mPath;
-    try {
-        zimAttRefPart part;
-        const zctAttVarListPartBase& parts = reference.GetPath();
-        uint32_t place = 0;
-        path.resize(size_t(parts.GetCount()) + 1);
-        for (uint16_t i = 0; i < parts.GetCount(); ++i) {
-            rError = parts.GetInOrder(i, part, place);
-            if (rError.IsError()) {
-                path.clear();
-                return nullptr;
+    const std::vector<zpString>* kept = mDecoded != nullptr ? mDecoded->FindPath(reference) : nullptr;
+    if (kept == nullptr) {
+        // The path's names are written into the texts of the last path: every value read names a
+        // path, and most are as long as the one before.
+        std::vector<zpString>& names = mPath;
+        try {
+            zimAttRefPart part;
+            const zctAttVarListPartBase& parts = reference.GetPath();
+            uint32_t place = 0;
+            names.resize(size_t(parts.GetCount()) + 1);
+            for (uint16_t i = 0; i < parts.GetCount(); ++i) {
+                rError = parts.GetInOrder(i, part, place);
+                if (rError.IsError()) {
+                    names.clear();
+                    return nullptr;
+                }
+                part.GetName(names[i]);
             }
-            part.GetName(path[i]);
+            reference.GetTagPart().GetName(names.back());
+        } catch (const std::bad_alloc&) {
+            names.clear();
+            rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a tag path");
+            return nullptr;
         }
-        reference.GetTagPart().GetName(path.back());
-    } catch (const std::bad_alloc&) {
-        path.clear();
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a tag path");
-        return nullptr;
+        if (mDecoded != nullptr)
+            mDecoded->KeepPath(reference, names);
+        kept = &names;
     }
+    const std::vector<zpString>& path = *kept;
     const zpString& tagName = path.back();
     std::unique_ptr<zccValue> value(
         mExtractor.GetValue(rError, std::as_const(path), reference.GetNumber(), reference.GetFirstFlag()));

@@ -15,6 +15,7 @@
 #include "Src/High/SS/Importables/imEval.h"
 #include "Src/High/SS/Pip/pipXMLExt.h"
 
+class zpipDecodedStatements;
 class zpipXMLParser;
 
 class zpipExpressionEvaluator : public zimExpressionEvaluatorBase {
@@ -45,6 +46,8 @@ public:
     uint8_t IsStrict() const { return mStrict; }
     uint32_t GetMode() const { return mMode; }
     zpipXMLDataExtractor& GetExtractor() { return mExtractor; }
+    // Tag paths read once for the parse (null: each read where it is evaluated).
+    void SetDecodedStatements(zpipDecodedStatements* decoded) { mDecoded = decoded; }
 
 private:
     zccValue* EvaluateTagRef(zpError& rError, const zimAttOFXTagRefExpression& node);
@@ -54,6 +57,7 @@ private:
 
     zpipXMLDataExtractor mExtractor;
     std::vector<zpString> mPath;  // the names of the last tag path read (see EvaluateTagRef)
+    zpipDecodedStatements* mDecoded = nullptr;
     uint32_t mMode;
     uint8_t mProblem = 0;
     uint8_t mStrict;

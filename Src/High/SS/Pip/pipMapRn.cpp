@@ -46,23 +46,98 @@ zimUniqueInstanceTag* zpipMappingStatementRunner::MakeTag(zpError& rError, const
     return tag;
 }
 
-void zpipMappingStatementRunner::RunStatement(zpError& rError, const zimAttOFXMappingStatementWrapper& wrapper)
+zpipDecodedStatements::Statement* zpipDecodedStatements::Find(const zimAttOFXMappingStatementWrapper& wrapper)
+{
+    if (wrapper.GetBody() == nullptr)
+        return nullptr;
+    const auto at = mStatements.find(wrapper.GetBody());
+    if (at == mStatements.end() || at->second.size != wrapper.GetBodySize() || at->second.kind != wrapper.GetKind())
+        return nullptr;
+    return &at->second;
+}
+
+zpipDecodedStatements::Statement* zpipDecodedStatements::Keep(const zimAttOFXMappingStatementWrapper& wrapper,
+                                                              std::unique_ptr<zimAttOFXMappingStatement>& statement)
+{
+    if (wrapper.GetBody() == nullptr || statement == nullptr || !statement->IsBound())
+        return nullptr;
+    try {
+        Statement& kept = mStatements[wrapper.GetBody()];
+        if (kept.statement != nullptr)
+            return nullptr;  // the same place with other bytes: left to the plain road
+        kept.size = wrapper.GetBodySize();
+        kept.kind = wrapper.GetKind();
+        kept.statement = std::move(statement);
+        return &kept;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+zpipDecodedStatements::Lists::List* zpipDecodedStatements::ListOf(const zimAttOFXMappingStatementList& list)
+{
+    return mLists.Of(list.GetStatements());
+}
+
+const std::vector<zpString>* zpipDecodedStatements::FindPath(const zimAttOFXTagRef& reference) const
+{
+    if (reference.GetDataAddress() == nullptr)
+        return nullptr;
+    const auto at = mPaths.find(reference.GetDataAddress());
+    if (at == mPaths.end() || at->second.size != reference.GetDataSize() || at->second.refSize != reference.GetSize())
+        return nullptr;
+    return &at->second.names;
+}
+
+void zpipDecodedStatements::KeepPath(const zimAttOFXTagRef& reference, const std::vector<zpString>& names)
+{
+    if (reference.GetDataAddress() == nullptr)
+        return;
+    try {
+        const auto made = mPaths.try_emplace(reference.GetDataAddress());
+        if (!made.second)
+            return;
+        Path& path = made.first->second;
+        path.size = reference.GetDataSize();
+        path.refSize = reference.GetSize();
+        path.names = names;
+    } catch (const std::bad_alloc&) {
+        mPaths.erase(reference.GetDataAddress());
+    }
+}
+
+void zpipMappingStatementRunner::RunStatement(zpError& rError, const zimAttOFXMappingStatementWrapper& wrapper,
+                                              zpipDecodedStatements::Statement** slot)
 {
     if (rError.IsError())
         return;
-    std::unique_ptr<zimAttOFXMappingStatement> statement = wrapper.NewStatement(rError);
-    if (rError.IsError())
-        return;
-    if (statement == nullptr || !statement->IsBound()) {
-        rError = zpCodedError(3, kThisFile, __LINE__, "a mapping statement of an unknown kind");
-        return;
+    zpipDecodedStatements::Statement* kept = slot != nullptr ? *slot : nullptr;
+    if (kept == nullptr && mDecoded != nullptr)
+        kept = mDecoded->Find(wrapper);
+    std::unique_ptr<zimAttOFXMappingStatement> own;
+    const zimAttOFXMappingStatement* statement = kept != nullptr ? kept->statement.get() : nullptr;
+    if (statement == nullptr) {
+        own = wrapper.NewStatement(rError);
+        if (rError.IsError())
+            return;
+        if (own == nullptr || !own->IsBound()) {
+            rError = zpCodedError(3, kThisFile, __LINE__, "a mapping statement of an unknown kind");
+            return;
+        }
+        if (mDecoded != nullptr)
+            kept = mDecoded->Keep(wrapper, own);
+        statement = kept != nullptr ? kept->statement.get() : own.get();
     }
+    if (slot != nullptr)
+        *slot = kept;
     mEvaluator->ResetLookupState();
     switch (statement->GetKind()) {
     case zimAttOFXMappingStatement::kAssign:
-        RunAssignment(rError, static_cast<const zimAttOFXMappingAssignmentStatement&>(*statement));
+        RunAssignment(rError, static_cast<const zimAttOFXMappingAssignmentStatement&>(*statement), kept);
         break;
-    case zimAttOFXMappingStatement::kIf: RunIf(rError, static_cast<const zimAttOFXMappingIfStatement&>(*statement)); break;
+    case zimAttOFXMappingStatement::kIf:
+        RunIf(rError, static_cast<const zimAttOFXMappingIfStatement&>(*statement), kept);
+        break;
     case zimAttOFXMappingStatement::kList:
         RunList(rError, static_cast<const zimAttOFXMappingStatementList&>(*statement));
         break;
@@ -78,22 +153,49 @@ void zpipMappingStatementRunner::RunList(zpError& rError, const zimAttOFXMapping
         mStatementCount = statements.GetCount();
         mStatementsDone = 0;
     }
-    zimAttOFXMappingStatementWrapper wrapper;
-    uint32_t place = 0;
-    for (uint16_t i = 0; rError.IsOK() && i < statements.GetCount(); ++i) {
-        rError = statements.GetInOrder(i, wrapper, place);
-        RunStatement(rError, wrapper);
+    auto ran = [&] {
         if (top)
             ++mStatementsDone;
         if (rError.IsOK())
             Pace();
+    };
+    if (auto* kept = mDecoded != nullptr ? mDecoded->ListOf(list) : nullptr) {
+        for (size_t i = 0; rError.IsOK() && i < kept->wrappers.size(); ++i) {
+            RunStatement(rError, kept->wrappers[i], &kept->slots[i]);
+            ran();
+        }
+    } else {
+        zimAttOFXMappingStatementWrapper wrapper;
+        uint32_t place = 0;
+        for (uint16_t i = 0; rError.IsOK() && i < statements.GetCount(); ++i) {
+            rError = statements.GetInOrder(i, wrapper, place);
+            RunStatement(rError, wrapper);
+            ran();
+        }
     }
     --mListDepth;
 }
 
-void zpipMappingStatementRunner::RunAssignment(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement)
+const zimAttExpression* zpipMappingStatementRunner::ExpressionOf(zpError& rError, const zimAttExpressionWrapper& wrapper,
+                                                                zpipDecodedStatements::Statement* kept,
+                                                                std::unique_ptr<zimAttExpression>& own)
 {
-    std::unique_ptr<zimAttExpression> expression = mEvaluator->CreateExpression(rError, statement.GetExpression());
+    if (kept != nullptr && kept->expression != nullptr)
+        return kept->expression.get();
+    own = mEvaluator->CreateExpression(rError, wrapper);
+    if (rError.IsError() || own == nullptr)
+        return nullptr;
+    if (kept == nullptr)
+        return own.get();
+    kept->expression = std::move(own);
+    return kept->expression.get();
+}
+
+void zpipMappingStatementRunner::RunAssignment(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement,
+                                               zpipDecodedStatements::Statement* kept)
+{
+    std::unique_ptr<zimAttExpression> own;
+    const zimAttExpression* expression = ExpressionOf(rError, statement.GetExpression(), kept, own);
     if (rError.IsError() || expression == nullptr)
         return;
     const bool given = mEvaluator->GetOccurrence() != 0;
@@ -110,7 +212,7 @@ void zpipMappingStatementRunner::RunAssignment(zpError& rError, const zimAttOFXM
             zpString text;
             value->GetText(rError, text, 3);
             if (rError.IsOK())
-                Store(rError, statement, text.GetText());
+                Store(rError, statement, text.GetText(), kept);
         }
         if (rError.IsError() || given || state != zpipXMLDataExtractor::kFound)
             break;
@@ -120,9 +222,11 @@ void zpipMappingStatementRunner::RunAssignment(zpError& rError, const zimAttOFXM
         mEvaluator->SetOccurrence(0);
 }
 
-void zpipMappingStatementRunner::RunIf(zpError& rError, const zimAttOFXMappingIfStatement& statement)
+void zpipMappingStatementRunner::RunIf(zpError& rError, const zimAttOFXMappingIfStatement& statement,
+                                       zpipDecodedStatements::Statement* kept)
 {
-    std::unique_ptr<zimAttExpression> condition = mEvaluator->CreateExpression(rError, statement.GetCondition());
+    std::unique_ptr<zimAttExpression> own;
+    const zimAttExpression* condition = ExpressionOf(rError, statement.GetCondition(), kept, own);
     if (rError.IsError() || condition == nullptr)
         return;
     const bool given = mEvaluator->GetOccurrence() != 0;
@@ -148,9 +252,62 @@ void zpipMappingStatementRunner::RunIf(zpError& rError, const zimAttOFXMappingIf
         mEvaluator->SetOccurrence(0);
 }
 
-void zpipMappingStatementRunner::Store(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement,
-                                     const char* text)
+bool zpipMappingStatementRunner::ReadTarget(const zimAttOFXMappingAssignmentStatement& statement,
+                                            zpipDecodedStatements::Statement& kept)
 {
+    try {
+        const zimAttImportableValueRef& target = statement.GetTarget();
+        const zctAttVarListPartBase& path = target.GetPath();
+        std::vector<zpipDecodedStatements::Statement::Part> parts(path.GetCount());
+        zimAttRefPart part;
+        uint32_t place = 0;
+        for (uint16_t i = 0; i < path.GetCount(); ++i) {
+            if (path.GetInOrder(i, part, place).IsError())
+                return false;
+            parts[i].name = Name(part);
+            parts[i].repeating = part.IsRepeating() != 0;
+            if (parts[i].repeating) {
+                zpError error(0);
+                parts[i].limited = mMapping->FindLimit(error, parts[i].name.c_str(), parts[i].limit);
+                if (error.IsError())
+                    return false;
+            }
+        }
+        if (!target.BindValuePart(part))
+            return false;
+        kept.value.name = Name(part);
+        kept.value.repeating = part.IsRepeating() != 0;
+        kept.path = std::move(parts);
+        kept.targetRead = true;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void zpipMappingStatementRunner::StoreKept(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement,
+                                         const char* text, const zpipDecodedStatements::Statement& kept)
+{
+    const uint16_t copy = statement.GetFirstOccurrence() ? 1 : mEvaluator->GetOccurrence();
+    zimImportableInstance* node = mInstance;
+    for (const zpipDecodedStatements::Statement::Part& part : kept.path) {
+        if (part.repeating && part.limited && copy > part.limit)
+            return;  // past the mapping's limit: nothing stored, by design
+        node = StepInto(rError, *node, part.name, part.repeating, copy);
+        if (rError.IsError() || node == nullptr)
+            return;
+        Pace();
+    }
+    StoreValue(rError, *node, kept.value.name, kept.value.repeating, copy, text);
+}
+
+void zpipMappingStatementRunner::Store(zpError& rError, const zimAttOFXMappingAssignmentStatement& statement,
+                                     const char* text, zpipDecodedStatements::Statement* kept)
+{
+    if (kept != nullptr && (kept->targetRead || ReadTarget(statement, *kept))) {
+        StoreKept(rError, statement, text, *kept);
+        return;
+    }
     const zimAttImportableValueRef& target = statement.GetTarget();
     const uint16_t copy = statement.GetFirstOccurrence() ? 1 : mEvaluator->GetOccurrence();
     zimImportableInstance* node = mInstance;
@@ -162,34 +319,43 @@ void zpipMappingStatementRunner::Store(zpError& rError, const zimAttOFXMappingAs
         if (rError.IsError())
             return;
         const std::string name = Name(part);
-        zimImportableInstance* next = nullptr;
         if (part.IsRepeating()) {
             uint16_t limit = 0;
             if (mMapping->FindLimit(rError, name.c_str(), limit) && copy > limit)
                 return;  // past the mapping's limit: nothing stored, by design
             if (rError.IsError())
                 return;
-            next = GetOrAddCopy<zimImportableInstance>(rError, *node, name, copy, false, [&](zimUniqueInstanceTag* tag) {
-                return node->GetOrAddInstance(rError, name.c_str(), tag);
-            });
-        } else {
-            next = node->GetOrAddInstance(rError, name.c_str(), nullptr);
         }
-        node = next;
+        node = StepInto(rError, *node, name, part.IsRepeating() != 0, copy);
         if (rError.IsError() || node == nullptr)
             return;
         Pace();
     }
     if (!target.BindValuePart(part))
         return;
-    const std::string name = Name(part);
+    StoreValue(rError, *node, Name(part), part.IsRepeating() != 0, copy, text);
+}
+
+zimImportableInstance* zpipMappingStatementRunner::StepInto(zpError& rError, zimImportableInstance& node,
+                                                           const std::string& name, bool repeating, uint16_t copy)
+{
+    if (!repeating)
+        return node.GetOrAddInstance(rError, name.c_str(), nullptr);
+    return GetOrAddCopy<zimImportableInstance>(rError, node, name, copy, false, [&](zimUniqueInstanceTag* tag) {
+        return node.GetOrAddInstance(rError, name.c_str(), tag);
+    });
+}
+
+void zpipMappingStatementRunner::StoreValue(zpError& rError, zimImportableInstance& node, const std::string& name,
+                                          bool repeating, uint16_t copy, const char* text)
+{
     zimImportableValue* value = nullptr;
-    if (part.IsRepeating()) {
-        value = GetOrAddCopy<zimImportableValue>(rError, *node, name, copy, true, [&](zimUniqueInstanceTag* tag) {
-            return node->GetOrAddValue(rError, name.c_str(), tag);
+    if (repeating) {
+        value = GetOrAddCopy<zimImportableValue>(rError, node, name, copy, true, [&](zimUniqueInstanceTag* tag) {
+            return node.GetOrAddValue(rError, name.c_str(), tag);
         });
     } else {
-        value = node->GetOrAddValue(rError, name.c_str(), nullptr);
+        value = node.GetOrAddValue(rError, name.c_str(), nullptr);
     }
     if (rError.IsError() || value == nullptr)
         return;

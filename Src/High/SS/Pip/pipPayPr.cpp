@@ -130,12 +130,18 @@ void zpipPayrollParser::ParseRecords(zpError& rError, const char* xml, const zpS
     for (const zimImportableInstance* instance : out)
         if (instance != nullptr)
             ++made[instance->GetName().GetText()];
+    // The selected list stays loaded and unchanged until the parse ends, and the decoded
+    // statements go with the parse.
+    zpipDecodedStatements decoded;
+    zpipDecodedStatements* kept = mDecodeEveryRecord ? nullptr : &decoded;
     for (uint16_t i = 0; i < count; ++i) {
         parser.SelectRecord(i);
         zpError run(0);
         {
             zpipExpressionEvaluator evaluator(zpipExpressionEvaluator::kModeXML, mFactory, 0);
+            evaluator.SetDecodedStatements(kept);
             zpipPayrollMappingEngine engine(mIndex.get(), mFactory, &evaluator);
+            engine.SetDecodedStatements(kept);
             engine.SetPosition(i, count);
             engine.SetInstanceCounts(&made);
             engine.Run(run, parser, out, callback);

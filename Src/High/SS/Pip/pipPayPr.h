@@ -46,6 +46,9 @@ public:
                std::vector<zimImportableInstance*>& out, zimParseStatusCallback* callback);
 
     const zpipPayrollMappingIndex* GetMappingIndex() const { return mIndex.get(); }
+    // Every statement decoded where it runs, for each record (what the parse's kept decodings
+    // are checked against).
+    void SetDecodeEveryRecord(bool plain) { mDecodeEveryRecord = plain; }
     // How many payroll parsers are alive.
     static uint16_t GetLiveCount();
 
@@ -54,4 +57,5 @@ private:
                       std::vector<zimImportableInstance*>& out, zimParseStatusCallback* callback);
 
     std::unique_ptr<zpipPayrollMappingIndex> mIndex;
+    bool mDecodeEveryRecord = false;
 };

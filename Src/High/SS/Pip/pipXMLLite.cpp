@@ -273,7 +273,8 @@ struct zpipLiteDocument::Builder {
     static void Characters(void* context, const xmlChar* text, int length)
     {
         Guard(context, [&](Builder& self) {
-            if (self.open != nullptr && length > 0)
+            // A record's texts wait for its own read: Flush keeps none of them in this pass.
+            if (self.open != nullptr && length > 0 && !self.inRecord)
                 AppendUtf16(self.pending, text, size_t(length));
         });
     }
@@ -390,7 +391,7 @@ const XMLCh* zpipLiteDocument::Keep(const std::u16string& text)
 
 const XMLCh* zpipLiteDocument::Name(const char* utf8)
 {
-    auto at = mNames.find(utf8);
+    auto at = mNames.find(std::string_view(utf8));
     if (at == mNames.end()) {
         std::u16string wide;
         AppendUtf16(wide, reinterpret_cast<const unsigned char*>(utf8), std::strlen(utf8));

@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -167,7 +169,12 @@ private:
 
     Storage mMain;
     Storage* mInto = &mMain;
-    std::unordered_map<std::string, std::u16string> mNames;
+    // Found by the parser's text without a string made for each element.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, std::u16string, NameHash, std::equal_to<>> mNames;
     zpipLiteNode* mRoot = nullptr;
     const char* mText = nullptr;
     std::vector<Record> mRecords;

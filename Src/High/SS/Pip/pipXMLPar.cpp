@@ -279,9 +279,33 @@ zpString zpipXMLParser::GetElementText(zpError& rError, const xercesc::DOMNode* 
     std::string text;
     if (rError.IsError() || node == nullptr)
         return zpString();
-    // Converted to the code page as every other read is, not cut to the low byte.
-    Guarded(rError, __LINE__, [&] { text = rdlm::XMLDOMParserWrapper::GetNodeValue(node->getFirstChild()); });
+    // Converted to the code page as every other read is, not cut to the low byte. Most values
+    // are plain ASCII, which the code page holds as it is: those are copied without the
+    // conversion's two passes.
+    Guarded(rError, __LINE__, [&] {
+        const xercesc::DOMNode* child = node->getFirstChild();
+        const XMLCh* value = child != nullptr ? child->getNodeValue() : nullptr;
+        if (!CopyAscii(value, text))
+            text = rdlm::XMLDOMParserWrapper::GetNodeValue(child);
+    });
     return ToString(rError, text);
+}
+
+bool zpipXMLParser::CopyAscii(const XMLCh* value, std::string& out)
+{
+    out.clear();
+    if (value == nullptr)
+        return true;
+    size_t length = 0;
+    while (value[length] != 0) {
+        if (value[length] >= 0x80)
+            return false;
+        ++length;
+    }
+    out.resize(length);
+    for (size_t i = 0; i < length; ++i)
+        out[i] = char(value[i]);
+    return true;
 }
 
 zpString zpipXMLParser::GetNodeValue(zpError& rError, const xercesc::DOMNode* node)

@@ -81,6 +81,9 @@ public:
     zpString GetNodeName(zpError& rError, const xercesc::DOMNode* node);
     // The value of the first child; empty without a child.
     zpString GetElementText(zpError& rError, const xercesc::DOMNode* node);
+    // out: value's text when every unit of it is ASCII (a null value is empty); false, and out
+    // undefined, when one is not (the code page's conversion reads it then).
+    static bool CopyAscii(const XMLCh* value, std::string& out);
     // The node's own value; empty for null.
     zpString GetNodeValue(zpError& rError, const xercesc::DOMNode* node);
     // The first child's value of the first descendant element named tagName; empty without one.

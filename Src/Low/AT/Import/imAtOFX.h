@@ -74,6 +74,9 @@ public:
     bool Bind(zimAttOFXMappingStatement& statement) const;
     // A new statement of the stored kind bound to the body; null for another kind (3 without memory).
     std::unique_ptr<zimAttOFXMappingStatement> NewStatement(zpError& rError) const;
+    // Where the body lies in the attribute's data (null when unbound).
+    const uint8_t* GetBody() const { return mBody; }
+    uint32_t GetBodySize() const { return mBodySize; }
 
 private:
     const uint8_t* mBody = nullptr;

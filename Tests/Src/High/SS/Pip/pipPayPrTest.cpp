@@ -11,6 +11,7 @@
 #include <fstream>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,88 @@ TEST_F(PayrollParserTest, ACopyPastTheMappingsLimitStoresNothing)
     EXPECT_EQ(TagText(mInstances[1]), "W31");
     EXPECT_EQ(Value(mInstances[1], "TOTAL"), "9.00");
     EXPECT_EQ(Log(), "");
+}
+
+// Issue #234: the parse keeps the list's statements, expressions, tag paths and assignment
+// targets decoded for all its records. Generated payrolls of many shapes (box 12 rows past the
+// mapping's limit, values missing, empty or holding markup, amounts too large, checkboxes,
+// employer records between, records no mapping takes) are parsed once so and once decoding
+// every statement for every record: every instance tree (names, tags, values, in order), the
+// error and the log must be the same.
+class PayrollParserKeptDecodings : public PayrollParserTest {
+protected:
+    static void Describe(const zimImportableOrValueBase* node, int depth, std::string& out)
+    {
+        out += std::string(size_t(depth) * 2, ' ') + S(node->GetName()) + "#" + TagText(node);
+        if (node->IsValue()) {
+            out += "=" + Holds(static_cast<const zimImportableValue*>(node)->GetValue()) + "\n";
+            return;
+        }
+        out += "\n";
+        const auto* instance = static_cast<const zimImportableInstance*>(node);
+        for (uint16_t i = 0; i < instance->GetChildCount(); ++i)
+            Describe(instance->GetChild(i), depth + 1, out);
+    }
+    std::string ParseAndDescribe(const std::string& xml, bool plain)
+    {
+        if (mParser == nullptr)
+            Parse("<Payroll/>");
+        mParser->SetDecodeEveryRecord(plain);
+        const size_t logged = Log().size();
+        const zpError e = Parse(xml);
+        std::string out = "error " + std::to_string(e.GetCode()) + "\n";
+        for (const zimImportableInstance* instance : mInstances)
+            Describe(instance, 0, out);
+        return out + "log " + Log().substr(logged);
+    }
+    static std::string Generated(uint32_t seed, int records)
+    {
+        std::mt19937 random(seed);
+        std::string xml = "<Payroll>";
+        for (int i = 0; i < records; ++i) {
+            const uint32_t kind = random() % 9;
+            if (kind == 0) {
+                xml += "<Employer><Total>" + std::to_string(random() % 100000) + ".5</Total></Employer>";
+                continue;
+            }
+            if (kind == 1) {
+                xml += "<Contractor><Name>N" + std::to_string(i) + "</Name></Contractor>";
+                continue;
+            }
+            xml += "<Employee>";
+            if (kind != 2)
+                xml += "<Name>" + std::string(kind == 3 ? "" : "E" + std::to_string(i)) + "</Name>";
+            if (kind == 4)
+                xml += "<Wages>12<X>1</X></Wages>";
+            else if (kind == 5)
+                xml += "<Wages>99999999999.99</Wages>";
+            else
+                xml += "<Wages>" + std::to_string(random() % 90000) + "." + std::to_string(random() % 90 + 10) + "</Wages>";
+            if (random() % 2 == 0)
+                xml += std::string("<Retirement>") + (random() % 2 ? "Y" : "N") + "</Retirement>";
+            const uint32_t rows = random() % 5;
+            for (uint32_t row = 0; row < rows; ++row)
+                xml += "<Box12><Code>" + std::string(row % 2 ? "DD" : "D") + "</Code>" +
+                       (random() % 4 == 0 ? std::string() : "<Amount>" + std::to_string(row + 1) + ".00</Amount>") +
+                       "</Box12>";
+            xml += "</Employee>";
+        }
+        return xml + "</Payroll>";
+    }
+};
+
+TEST_F(PayrollParserKeptDecodings, EveryShapeParsesAsDecodingEachStatementForEachRecord)
+{
+    size_t instances = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        const std::string xml = Generated(seed, int(1 + seed % 17));
+        const std::string plain = ParseAndDescribe(xml, true);
+        const std::string kept = ParseAndDescribe(xml, false);
+        ASSERT_EQ(kept, plain) << "seed " << seed << "\n" << xml;
+        instances += mInstances.size();
+    }
+    // The shapes made instances to compare.
+    EXPECT_GT(instances, size_t(100));
 }
 
 TEST_F(PayrollParserTest, AnAmountTooLargeIsLoggedAndTheParseGoesOn)

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "Src/Low/P/OSFS/osPath.h"
+#include "Src/RDLM-C/Shared/Xml/XMLDOMParserWrapper.h"
 #include "Src/RDLM-C/Shared/Xml/XmlTranscode.h"
 #include "System/XML/src/XmlDepth.h"
 #include "Tests/Src/High/SS/Pip/PipFixture.h"
@@ -31,6 +34,53 @@ TEST(XMLParserTest, ElementTextIsTheFirstChildsValue)
     EXPECT_EQ(parser->GetDescendantNumber(e, "missing", root), 0);
     EXPECT_EQ(S(parser->GetDescendantText(e, "missing", root)), "");
     EXPECT_TRUE(e.IsOK());
+}
+
+// Issue #234: an ASCII value is copied as it is, any other goes through the code page's
+// conversion; every element text must be what the conversion alone gives. Generated texts of
+// ASCII (control characters, the last ASCII unit), code-page letters, letters outside the code
+// page, characters past the 16-bit range, and mixes, in both trees.
+TEST(XMLParserTest, AnAsciiElementTextIsTheCodePagesConversionOfIt)
+{
+    const char* const pieces[] = {"a", "Z", "0", " ", "\t", "~", "\x7F", "&amp;", "&#x9;", "\xC3\xA9", "\xE2\x82\xAC",
+                                  "\xC5\x81", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "&#x80;", "&#xFF;"};
+    uint32_t state = 7;
+    auto next = [&state] { return state = state * 1103515245u + 12345u; };
+    for (int document = 0; document < 40; ++document) {
+        std::string xml = "<r>";
+        for (int element = 0; element < 12; ++element) {
+            xml += "<v>";
+            const int length = int(next() % 9);
+            const bool ascii = next() % 2 == 0;
+            for (int i = 0; i < length; ++i)
+                xml += pieces[next() % (ascii ? 9 : std::size(pieces))];
+            xml += "</v>";
+        }
+        xml += "<e/></r>";
+        for (const bool plain : {true, false}) {
+            zpError e(0);
+            std::unique_ptr<zpipXMLParser> made;
+            try {
+                made = std::make_unique<zpipXMLParser>(e, xml.c_str(), plain);
+            } catch (...) {
+                FAIL() << "the XML did not parse: " << xml;
+            }
+            ASSERT_TRUE(e.IsOK()) << xml;
+            zpipXMLParser& parser = *made;
+            xercesc::DOMNode* root = parser.GetRootElement();
+            for (uint16_t i = 0; i < parser.CountChildElements(root); ++i) {
+                const xercesc::DOMNode* node = parser.GetChildElement(root, i);
+                const std::string converted = rdlm::XMLDOMParserWrapper::GetNodeValue(node->getFirstChild());
+                EXPECT_EQ(S(parser.GetElementText(e, node)), converted) << xml << " element " << i;
+            }
+            EXPECT_TRUE(e.IsOK());
+        }
+    }
+    std::string out = "x";
+    EXPECT_TRUE(zpipXMLParser::CopyAscii(nullptr, out));
+    EXPECT_EQ(out, "");
+    const XMLCh wide[] = {u'a', 0x80, 0};
+    EXPECT_FALSE(zpipXMLParser::CopyAscii(wide, out));
 }
 
 TEST(XMLParserTest, CountsAndFetchesElementChildrenOnly)
