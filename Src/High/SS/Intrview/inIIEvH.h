@@ -6,6 +6,7 @@
 // forms, completion, title and address in step.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,15 @@ class zccForm;
 class zccFormBase;
 class zccFormSet;
 class zinInterviewItem;
+
+// Asks the processor for the cache lines of a block; reads nothing, so a block that went is harmless.
+inline void zinPrefetchBlock(const void* block, size_t size)
+{
+    const char* at = static_cast<const char*>(block);
+    // The allocator's header before a block is read when the block is freed.
+    for (size_t offset = 0; offset < size + 16; offset += 64)
+        __builtin_prefetch(at - 16 + offset);
+}
 
 class zinInterviewItemEventHandler : public zccEventTargetBase {
 public:
@@ -43,6 +53,9 @@ public:
     bool IsRegistered(const zccForm* form, uint16_t type) const;
     bool IsWaitingForNewForms() const;
     size_t GetRegistrationCount() const { return mRegistrations.size(); }
+    // Asks the processor for what Detach reads, one step of a batch at a time: 0 the registrations,
+    // 1 their forms, 2 the forms' receiver groups (each step reads what the one before brought in).
+    void WarmForDetach(int step) const;
 
 private:
     struct Registration {

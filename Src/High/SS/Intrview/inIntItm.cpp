@@ -162,6 +162,8 @@ zinInterviewItem::zinInterviewItem(zpError& rError, zinInterviewItem* parent, co
 
 zinInterviewItem::~zinInterviewItem()
 {
+    if (mManager && mManager->IsTearingDown())
+        DeleteChildrenInBatches();
     zpError ignored(0);
     mEventHandler.Detach(ignored);
     if (mManager)
@@ -169,6 +171,38 @@ zinInterviewItem::~zinInterviewItem()
             mManager->UnregisterHandledForm(mHandled[i].mForm, this);
     // Top-level items held for the outline are owned here only once out of it.
     DeleteTopItems();
+}
+
+void zinInterviewItem::DeleteChildrenInBatches()
+{
+    // The items go in the order the outline would delete them; no event is raised meanwhile.
+    std::vector<zouOutlineItem*> children = TakeChildren();
+    constexpr size_t kBatch = 16;
+    for (size_t at = 0; at < children.size(); at += kBatch) {
+        const size_t end = std::min(children.size(), at + kBatch);
+        for (size_t i = at; i < end; ++i)
+            zinPrefetchBlock(children[i], sizeof(zinInterviewItem));
+        for (uint16_t step = 0; step < 3; ++step)
+            for (size_t i = at; i < end; ++i)
+                if (const zinInterviewItem* item = Cast(children[i]))
+                    item->WarmForDelete(step);
+        for (size_t i = at; i < end; ++i)
+            delete children[i];
+    }
+}
+
+void zinInterviewItem::WarmForDelete(uint16_t step) const
+{
+    mEventHandler.WarmForDetach(step);
+    if (step == 0) {
+        if (mContext)
+            zinPrefetchBlock(mContext.get(), sizeof(zpcFormRecordContext));
+        zinPrefetchBlock(mHandled.data(), mHandled.size() * sizeof(zinHandlesForm));
+        if (const zouItemSignature* signature = GetSignature())
+            zinPrefetchBlock(signature, sizeof(zouItemSignature));
+    } else if (step == 1 && mContext && mContext->GetFormAddress()) {
+        zinPrefetchBlock(mContext->GetFormAddress(), sizeof(zccFormAddress));
+    }
 }
 
 void zinInterviewItem::AttachEventHandler(zpError& rError)

@@ -104,6 +104,8 @@ public:
     zinInterviewItemManager& operator=(const zinInterviewItemManager&) = delete;
 
     zccFormSet* GetFormSet() const noexcept { return mFormSet; }
+    // While the tree goes as a whole (items then skip what only a living tree needs).
+    bool IsTearingDown() const noexcept { return mTearingDown; }
     uint32_t GetContextValue() const noexcept { return mContextValue; }
     zinTopicIndex* GetTopicIndex() const noexcept { return mIndex.get(); }
     zinInterviewItem* GetRootItem() const noexcept { return mRoot.get(); }
