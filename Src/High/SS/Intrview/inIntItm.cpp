@@ -7,12 +7,15 @@
 #include <cstring>
 #include <new>
 
+#include "Src/High/CC/CCEns/ccEvDisp.h"
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFIter.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccFormHT.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -357,6 +360,42 @@ void zinInterviewItem::Populate(zpError& rError)
             child->mDialogNumber = 0;
 }
 
+namespace {
+
+constexpr size_t kWarmBatch = 16;
+
+// Asks the processor for what building the items of the next batch of contexts reads of their
+// forms (each form's values and the receiver groups its item registers with), so that the cache
+// misses of a batch overlap: an employer of 20,000 copies no longer fits the caches. Reads only.
+void WarmFormsOf(const std::vector<std::unique_ptr<zpcFormRecordContext>>& contexts, size_t from)
+{
+    zccValueForm* forms[kWarmBatch] = {};
+    const size_t end = std::min(contexts.size(), from + kWarmBatch);
+    for (size_t n = from; n < end; ++n) {
+        const zccFormAddress* address = contexts[n] ? contexts[n]->GetFormAddress() : nullptr;
+        if (!address || !address->GetFormSet() || address->GetLevelCount() != 1)
+            continue;
+        zctFormID id;
+        uint32_t copy = 0;
+        address->GetFormID(id, copy);
+        forms[n - from] = zccValueForm::DynamicCast(address->GetFormSet()->FindForm(id.GetChars(), uint16_t(copy)));
+    }
+    for (zccValueForm* valueForm : forms) {
+        if (!valueForm)
+            continue;
+        zpError ignored(0);
+        uint16_t used = 0;
+        if (zccFormHashTable* table = valueForm->GetHashTable(ignored))
+            if (const zccFormHashTable::Slot* slots = table->SegmentSlots(0, used))
+                zinPrefetchBlock(slots, used * sizeof(zccFormHashTable::Slot));
+        for (uint16_t type : {kccEventFormValueChange, kccEventFormTitleChange, kccEventFormCopyNumChange})
+            if (const zccEventReceiverGroup* group = valueForm->GetDispatcher().GetGroup(type))
+                zinPrefetchBlock(group, sizeof(zccEventReceiverGroup));
+    }
+}
+
+}  // namespace
+
 void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& header, uint16_t update,
                                       uint16_t inheritedStepping)
 {
@@ -375,7 +414,10 @@ void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& 
             continue;
         std::vector<std::unique_ptr<zpcFormRecordContext>> contexts;
         BuildRecordContexts(rError, child, contexts, nullptr, 0, 0);
-        for (auto& context : contexts) {
+        for (size_t n = 0; n < contexts.size(); ++n) {
+            if (n % kWarmBatch == 0 && contexts.size() > 1)
+                WarmFormsOf(contexts, n);
+            auto& context = contexts[n];
             if (rError.IsError())
                 break;
             // The item appends itself to this item's children, which own it.
