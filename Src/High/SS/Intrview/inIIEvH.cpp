@@ -247,6 +247,8 @@ void zinInterviewItemEventHandler::WarmForDetach(int step) const
         if (!registration.form)
             continue;
         if (step == 1) {
+            if (const zccFormSet* formSet = mItem ? mItem->GetFormSet() : nullptr)
+                formSet->PrefetchListed(registration.listed);
             zinPrefetchBlock(&registration.form->GetFormID(), sizeof(zctFormID));
             zinPrefetchBlock(&registration.form->GetDispatcher(), sizeof(zccEventDispatcher));
         } else if (const zccEventReceiverGroup* group = registration.form->GetDispatcher().GetGroup(registration.type)) {

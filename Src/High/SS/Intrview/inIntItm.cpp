@@ -365,9 +365,11 @@ namespace {
 constexpr size_t kWarmBatch = 16;
 
 // Asks the processor for what building the items of the next batch of contexts reads of their
-// forms (each form's values and the receiver groups its item registers with), so that the cache
-// misses of a batch overlap: an employer of 20,000 copies no longer fits the caches. Reads only.
-void WarmFormsOf(const std::vector<std::unique_ptr<zpcFormRecordContext>>& contexts, size_t from)
+// forms (each form's values, the receiver groups its item registers with and its slot in the
+// manager's handled-form index), so that the cache misses of a batch overlap: an employer of
+// 20,000 copies no longer fits the caches. Reads only.
+void WarmFormsOf(const zinInterviewItemManager& manager,
+                 const std::vector<std::unique_ptr<zpcFormRecordContext>>& contexts, size_t from)
 {
     zccValueForm* forms[kWarmBatch] = {};
     const size_t end = std::min(contexts.size(), from + kWarmBatch);
@@ -383,6 +385,7 @@ void WarmFormsOf(const std::vector<std::unique_ptr<zpcFormRecordContext>>& conte
     for (zccValueForm* valueForm : forms) {
         if (!valueForm)
             continue;
+        manager.PrefetchHandledSlot(valueForm);
         zpError ignored(0);
         uint16_t used = 0;
         if (zccFormHashTable* table = valueForm->GetHashTable(ignored))
@@ -416,7 +419,7 @@ void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& 
         BuildRecordContexts(rError, child, contexts, nullptr, 0, 0);
         for (size_t n = 0; n < contexts.size(); ++n) {
             if (n % kWarmBatch == 0 && contexts.size() > 1)
-                WarmFormsOf(contexts, n);
+                WarmFormsOf(*mManager, contexts, n);
             auto& context = contexts[n];
             if (rError.IsError())
                 break;
