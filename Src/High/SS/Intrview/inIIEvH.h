@@ -22,10 +22,13 @@ class zinInterviewItem;
 // Asks the processor for the cache lines of a block; reads nothing, so a block that went is harmless.
 inline void zinPrefetchBlock(const void* block, size_t size)
 {
-    const char* at = static_cast<const char*>(block);
-    // The allocator's header before a block is read when the block is freed.
-    for (size_t offset = 0; offset < size + 16; offset += 64)
-        __builtin_prefetch(at - 16 + offset);
+    if (block == nullptr || size == 0)
+        return;
+    // The allocator's header before a block is read when the block is freed. The addresses are
+    // counted as numbers: the header lies outside the object.
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block) - 16;
+    for (uintptr_t at = start; at < start + size + 16; at += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
 }
 
 class zinInterviewItemEventHandler : public zccEventTargetBase {
