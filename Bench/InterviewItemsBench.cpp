@@ -82,10 +82,11 @@ int main(int argc, char** argv)
                                benchratio::PerUnitRatio(runs, "BM_BuildItemTree/20000", 20000, "BM_BuildItemTree/2000",
                                                         2000),
                                1.2,
-                               "what still grows is memory-bound: the C library's fast-bin consolidation over the items' "
-                               "small pieces at teardown, the listed-forms check (a probe per form into a table of every "
-                               "form), the handled-form index and the two passes over the tree that touch every cold "
-                               "item once more; a loaded machine's shared cache moves single turns by 0.05 or more");
+                               "what still grows is memory-bound: the C library's one fast-bin consolidation over every "
+                               "item's small pieces at the end of the teardown, the walk over each form's values, the "
+                               "forms' receiver groups and look-ups (the build and the teardown already ask for each "
+                               "batch of sixteen ahead); a loaded machine's shared cache moves single turns by 0.05 or "
+                               "more");
         benchratio::PrintRatio("item of the last copy's field, 20,000 over 2,000",
                                benchratio::PerUnitRatio(runs, "BM_ItemForFieldOfLastCopy/20000", 1,
                                                         "BM_ItemForFieldOfLastCopy/2000", 1),

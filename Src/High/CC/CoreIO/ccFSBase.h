@@ -115,6 +115,8 @@ public:
     zccFormBase* FindForm(const char formID[8], uint16_t copyNumber) const;
     // Whether the form is in the lists now: a pointer kept from earlier may name a form that went.
     bool IsFormListed(const zccFormBase* form) const { return mListed.Contains(form); }
+    // Asks the processor for what IsFormListed(form) reads first, for callers that ask about many.
+    void PrefetchListed(const zccFormBase* form) const noexcept { mListed.Prefetch(form); }
     // The run of forms with the id in the id-and-copy list (by copy number):
     // first inclusive, last exclusive. False (and an empty run) while the
     // list is not sorted: the caller walks it then.

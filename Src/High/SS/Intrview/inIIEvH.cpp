@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "Src/High/CC/CCEns/ccEvDisp.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
@@ -232,6 +233,26 @@ void zinInterviewItemEventHandler::Attach(zpError& rError, zinInterviewItem* ite
             if (titled)
                 Register(rError, own, nullptr, kccEventFormTitleChange);
             Register(rError, own, nullptr, kccEventFormCopyNumChange);
+        }
+    }
+}
+
+void zinInterviewItemEventHandler::WarmForDetach(int step) const
+{
+    if (step == 0) {
+        zinPrefetchBlock(mRegistrations.data(), mRegistrations.size() * sizeof(Registration));
+        return;
+    }
+    for (const Registration& registration : mRegistrations) {
+        if (!registration.form)
+            continue;
+        if (step == 1) {
+            if (const zccFormSet* formSet = mItem ? mItem->GetFormSet() : nullptr)
+                formSet->PrefetchListed(registration.listed);
+            zinPrefetchBlock(&registration.form->GetFormID(), sizeof(zctFormID));
+            zinPrefetchBlock(&registration.form->GetDispatcher(), sizeof(zccEventDispatcher));
+        } else if (const zccEventReceiverGroup* group = registration.form->GetDispatcher().GetGroup(registration.type)) {
+            zinPrefetchBlock(group, sizeof(zccEventReceiverGroup));
         }
     }
 }

@@ -6,6 +6,7 @@
 // forms, completion, title and address in step.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,18 @@ class zccForm;
 class zccFormBase;
 class zccFormSet;
 class zinInterviewItem;
+
+// Asks the processor for the cache lines of a block; reads nothing, so a block that went is harmless.
+inline void zinPrefetchBlock(const void* block, size_t size)
+{
+    if (block == nullptr || size == 0)
+        return;
+    // The allocator's header before a block is read when the block is freed. The addresses are
+    // counted as numbers: the header lies outside the object.
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block) - 16;
+    for (uintptr_t at = start; at < start + size + 16; at += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
 
 class zinInterviewItemEventHandler : public zccEventTargetBase {
 public:
@@ -43,6 +56,9 @@ public:
     bool IsRegistered(const zccForm* form, uint16_t type) const;
     bool IsWaitingForNewForms() const;
     size_t GetRegistrationCount() const { return mRegistrations.size(); }
+    // Asks the processor for what Detach reads, one step of a batch at a time: 0 the registrations,
+    // 1 their forms, 2 the forms' receiver groups (each step reads what the one before brought in).
+    void WarmForDetach(int step) const;
 
 private:
     struct Registration {

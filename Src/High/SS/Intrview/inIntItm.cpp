@@ -7,12 +7,15 @@
 #include <cstring>
 #include <new>
 
+#include "Src/High/CC/CCEns/ccEvDisp.h"
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/High/CC/CoreCopy/ccFIter.h"
 #include "Src/High/CC/CoreCopy/ccFSet.h"
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccFormHT.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
@@ -162,6 +165,8 @@ zinInterviewItem::zinInterviewItem(zpError& rError, zinInterviewItem* parent, co
 
 zinInterviewItem::~zinInterviewItem()
 {
+    if (mManager && mManager->IsTearingDown())
+        DeleteChildrenInBatches();
     zpError ignored(0);
     mEventHandler.Detach(ignored);
     if (mManager)
@@ -169,6 +174,38 @@ zinInterviewItem::~zinInterviewItem()
             mManager->UnregisterHandledForm(mHandled[i].mForm, this);
     // Top-level items held for the outline are owned here only once out of it.
     DeleteTopItems();
+}
+
+void zinInterviewItem::DeleteChildrenInBatches()
+{
+    // The items go in the order the outline would delete them; no event is raised meanwhile.
+    std::vector<zouOutlineItem*> children = TakeChildren();
+    constexpr size_t kBatch = 16;
+    for (size_t at = 0; at < children.size(); at += kBatch) {
+        const size_t end = std::min(children.size(), at + kBatch);
+        for (size_t i = at; i < end; ++i)
+            zinPrefetchBlock(children[i], sizeof(zinInterviewItem));
+        for (uint16_t step = 0; step < 3; ++step)
+            for (size_t i = at; i < end; ++i)
+                if (const zinInterviewItem* item = Cast(children[i]))
+                    item->WarmForDelete(step);
+        for (size_t i = at; i < end; ++i)
+            delete children[i];
+    }
+}
+
+void zinInterviewItem::WarmForDelete(uint16_t step) const
+{
+    mEventHandler.WarmForDetach(step);
+    if (step == 0) {
+        if (mContext)
+            zinPrefetchBlock(mContext.get(), sizeof(zpcFormRecordContext));
+        zinPrefetchBlock(mHandled.data(), mHandled.size() * sizeof(zinHandlesForm));
+        if (const zouItemSignature* signature = GetSignature())
+            zinPrefetchBlock(signature, sizeof(zouItemSignature));
+    } else if (step == 1 && mContext && mContext->GetFormAddress()) {
+        zinPrefetchBlock(mContext->GetFormAddress(), sizeof(zccFormAddress));
+    }
 }
 
 void zinInterviewItem::AttachEventHandler(zpError& rError)
@@ -323,6 +360,45 @@ void zinInterviewItem::Populate(zpError& rError)
             child->mDialogNumber = 0;
 }
 
+namespace {
+
+constexpr size_t kWarmBatch = 16;
+
+// Asks the processor for what building the items of the next batch of contexts reads of their
+// forms (each form's values, the receiver groups its item registers with and its slot in the
+// manager's handled-form index), so that the cache misses of a batch overlap: an employer of
+// 20,000 copies no longer fits the caches. Reads only.
+void WarmFormsOf(const zinInterviewItemManager& manager,
+                 const std::vector<std::unique_ptr<zpcFormRecordContext>>& contexts, size_t from)
+{
+    zccValueForm* forms[kWarmBatch] = {};
+    const size_t end = std::min(contexts.size(), from + kWarmBatch);
+    for (size_t n = from; n < end; ++n) {
+        const zccFormAddress* address = contexts[n] ? contexts[n]->GetFormAddress() : nullptr;
+        if (!address || !address->GetFormSet() || address->GetLevelCount() != 1)
+            continue;
+        zctFormID id;
+        uint32_t copy = 0;
+        address->GetFormID(id, copy);
+        forms[n - from] = zccValueForm::DynamicCast(address->GetFormSet()->FindForm(id.GetChars(), uint16_t(copy)));
+    }
+    for (zccValueForm* valueForm : forms) {
+        if (!valueForm)
+            continue;
+        manager.PrefetchHandledSlot(valueForm);
+        zpError ignored(0);
+        uint16_t used = 0;
+        if (zccFormHashTable* table = valueForm->GetHashTable(ignored))
+            if (const zccFormHashTable::Slot* slots = table->SegmentSlots(0, used))
+                zinPrefetchBlock(slots, used * sizeof(zccFormHashTable::Slot));
+        for (uint16_t type : {kccEventFormValueChange, kccEventFormTitleChange, kccEventFormCopyNumChange})
+            if (const zccEventReceiverGroup* group = valueForm->GetDispatcher().GetGroup(type))
+                zinPrefetchBlock(group, sizeof(zccEventReceiverGroup));
+    }
+}
+
+}  // namespace
+
 void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& header, uint16_t update,
                                       uint16_t inheritedStepping)
 {
@@ -341,7 +417,10 @@ void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& 
             continue;
         std::vector<std::unique_ptr<zpcFormRecordContext>> contexts;
         BuildRecordContexts(rError, child, contexts, nullptr, 0, 0);
-        for (auto& context : contexts) {
+        for (size_t n = 0; n < contexts.size(); ++n) {
+            if (n % kWarmBatch == 0 && contexts.size() > 1)
+                WarmFormsOf(*mManager, contexts, n);
+            auto& context = contexts[n];
             if (rError.IsError())
                 break;
             // The item appends itself to this item's children, which own it.

@@ -217,6 +217,12 @@ public:
     zouOutlineItem* FindInTreeBySignature(const zouItemSignature& signature) const;
 
 private:
+    // A tree let go of as a whole deletes the items below an item a batch at a time, each batch
+    // asked for first (its items, their registrations, forms and receiver groups), so that the
+    // cache misses of a batch overlap: a tree of 20,000 copies no longer fits the caches.
+    void DeleteChildrenInBatches();
+    // One step of asking for what deleting the item reads (see zinInterviewItemEventHandler::WarmForDetach).
+    void WarmForDelete(uint16_t step) const;
     bool ProductTest(zpError& rError, const zinAttTopicHeader& header, int which);
     void SearchFrom(zpError& rError, const zinAttTopicHeader& header, const std::vector<zpString>& words,
                     zpArrayList& results);

@@ -104,6 +104,8 @@ public:
     zinInterviewItemManager& operator=(const zinInterviewItemManager&) = delete;
 
     zccFormSet* GetFormSet() const noexcept { return mFormSet; }
+    // While the tree goes as a whole (items then skip what only a living tree needs).
+    bool IsTearingDown() const noexcept { return mTearingDown; }
     uint32_t GetContextValue() const noexcept { return mContextValue; }
     zinTopicIndex* GetTopicIndex() const noexcept { return mIndex.get(); }
     zinInterviewItem* GetRootItem() const noexcept { return mRoot.get(); }
@@ -149,6 +151,8 @@ public:
     void RegisterHandledForm(const zccForm* form, zinInterviewItem* item);
     void UnregisterHandledForm(const zccForm* form, const zinInterviewItem* item);
     std::vector<zinInterviewItem*> ItemsHandling(const zccForm* form) const;
+    // Asks the processor for the index's slot of form, ahead of registering an item for it.
+    void PrefetchHandledSlot(const zccForm* form) const noexcept { mHandledIndex.Prefetch(form); }
     // Gives out the manager's one block for a topic name's text: the items of a topic share it,
     // so walks comparing names read one warm text instead of one string per item.
     zpError ShareTopicName(const char* text, zpString& out);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Src/Low/P/Primary/pAList.h"
@@ -180,6 +181,10 @@ protected:
     void Notify(zpError& rError, uint32_t kind, zouOutlineItem* item, uint16_t index = 0,
                 std::vector<uint16_t>* path = nullptr);
     bool CanNotify() const;
+
+protected:
+    // The children, taken out of the list (the caller owns them).
+    std::vector<zouOutlineItem*> TakeChildren() noexcept { return std::exchange(mChildren, {}); }
 
 private:
     void SetBit(uint16_t bit, bool value) noexcept

@@ -81,6 +81,13 @@ public:
         return false;
     }
 
+    // Asks the processor for the slot a search for key starts at; changes nothing.
+    void Prefetch(const void* key) const noexcept
+    {
+        if (mSlots != nullptr)
+            __builtin_prefetch(&mSlots[Home(key)]);
+    }
+
     void Clear() noexcept
     {
         ::operator delete(mSlots);

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Src/High/CC/CCEns/ccEvDisp.h"
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
@@ -1344,4 +1348,143 @@ TEST_F(ItemTreeTest, AnItemDeletedWhileTheTreeLivesTakesOnlyItsOwnReceivers)
     EXPECT_EQ(receivers(c->GetDispatcher()), formBefore);
     EXPECT_EQ(receivers(set->GetDispatcher()), setBefore);
     SetText(c, "SSN", 0, "789");
+}
+
+namespace {
+
+// Every receiver group of a dispatcher, by type: entries, nodes in use and heap blocks.
+std::vector<std::array<size_t, 3>> GroupCounts(zccEventDispatcher& dispatcher)
+{
+    std::vector<std::array<size_t, 3>> out;
+    for (uint16_t type = kccEventFirstType; type <= kccEventLastType; ++type) {
+        const zccEventReceiverGroup* group = dispatcher.GetGroup(type);
+        out.push_back(group ? std::array<size_t, 3>{group->GetEntryCount(), group->GetNodesInUse(),
+                                                    group->GetNodeChunkCount()}
+                            : std::array<size_t, 3>{0, 0, 0});
+    }
+    return out;
+}
+
+}  // namespace
+
+// Issue #234: a tree let go of as a whole deletes the items below an item a batch at a time (each
+// batch asked for first). On generated employers of many sizes, around and across the batch size,
+// every form's, the form set's and the entity's receiver groups end as the plain deletion, item by
+// item, leaves them: as they were before the tree.
+TEST_F(ItemTreeTest, LettingATreeGoInBatchesLeavesTheDispatchersAsDeletingItemByItemDoes)
+{
+    std::mt19937 random(234);
+    uint16_t next = 1;
+    std::vector<zccForm*> forms;
+    for (const size_t copies : {0u, 1u, 15u, 16u, 17u, 33u, 50u}) {
+        while (forms.size() < copies) {
+            zccForm* form = AddW2(next++);
+            for (uint16_t row = 1; row <= 5; ++row)
+                if (random() % 3 == 0)
+                    SetText(form, "ROWA", row, "r");
+            if (random() % 2 == 0)
+                SetText(form, "SSN", 0, "1");
+            forms.push_back(form);
+        }
+        // The forms' groups; with the set: also the form set's and the entity's.
+        auto snapshot = [&](bool withSet = true) {
+            std::vector<std::vector<std::array<size_t, 3>>> all;
+            for (zccForm* form : forms)
+                all.push_back(GroupCounts(form->GetDispatcher()));
+            if (withSet) {
+                all.push_back(GroupCounts(set->GetDispatcher()));
+                all.push_back(GroupCounts(entity->GetDispatcher()));
+            }
+            return all;
+        };
+        const auto before = snapshot();
+
+        Build();
+        ASSERT_EQ(Items("Employees").size(), copies);
+        if (copies != 0) {
+            EXPECT_NE(snapshot(), before);
+        }
+        manager.reset();
+        EXPECT_EQ(snapshot(), before) << copies << " copies, the tree let go of as a whole";
+
+        // The plain way: every item deleted on its own while the manager (and its own handler) lives.
+        zinInterviewItemManager& m = Build();
+        zpError e(0);
+        for (zinInterviewItem* top : m.GetRootItem()->SnapshotChildren())
+            m.DeleteItem(e, top, 0, 0);
+        ASSERT_TRUE(e.IsOK()) << Printed(e);
+        EXPECT_EQ(snapshot(false), std::vector(before.begin(), before.end() - 2)) << copies << " copies, deleted item by item";
+        manager.reset();
+        EXPECT_EQ(snapshot(), before);
+    }
+    // No item is left to hear a change.
+    for (zccForm* form : forms)
+        SetText(form, "SSN", 0, "2");
+}
+
+// Issue #234: the items of many contexts are built a batch at a time, each batch's forms asked
+// for first. On generated employers of many sizes around and across the batch size, with copies
+// added and deleted between builds, every copy gets its one item, counting the handled
+// fields that hold data, with one record item per row that holds some, each registered with its
+// form, exactly as the data says.
+TEST_F(ItemTreeTest, ItemsBuiltInBatchesAreTheItemsTheDataGives)
+{
+    std::mt19937 random(2341);
+    struct Copy {
+        zccForm* form;
+        bool ssn;
+        std::vector<uint16_t> rows;
+    };
+    std::vector<Copy> copies;
+    uint16_t next = 1;
+    auto add = [&] {
+        Copy copy{AddW2(next++), random() % 2 == 0, {}};
+        if (copy.ssn)
+            SetText(copy.form, "SSN", 0, "1");
+        for (uint16_t row = 1; row <= 5; ++row)
+            if (random() % 3 == 0) {
+                SetText(copy.form, "ROWA", row, "r");
+                copy.rows.push_back(row);
+            }
+        copies.push_back(copy);
+    };
+    for (const size_t size : {0u, 1u, 2u, 15u, 16u, 17u, 33u, 50u, 31u, 16u, 3u}) {
+        while (copies.size() < size)
+            add();
+        while (copies.size() > size) {
+            zpError e(0);
+            const size_t gone = random() % copies.size();
+            copies[gone].form->Delete(e);
+            ASSERT_TRUE(e.IsOK()) << Printed(e);
+            copies.erase(copies.begin() + std::ptrdiff_t(gone));
+        }
+        Build();
+        zpError e(0);
+        const std::vector<zinInterviewItem*> employees = Items("Employees");
+        ASSERT_EQ(employees.size(), copies.size());
+        std::map<const zccForm*, zinInterviewItem*> byForm;
+        for (zinInterviewItem* item : employees)
+            byForm[item->GetForm(e)] = item;
+        ASSERT_EQ(byForm.size(), copies.size()) << "one item a copy";
+        for (size_t i = 0; i < copies.size(); ++i) {
+            const Copy& copy = copies[i];
+            zinInterviewItem* item = byForm[copy.form];
+            ASSERT_NE(item, nullptr) << size << " copies, copy " << i;
+            ASSERT_EQ(item->HandledFormCount(), 1);
+            EXPECT_EQ(item->GetHandledFormAt(0), copy.form);
+            EXPECT_EQ(item->GetHandledFormCountAt(0), copy.ssn ? 1 : 0) << size << " copies, copy " << i;
+            EXPECT_TRUE(item->GetEventHandler().IsRegistered(copy.form, kccEventFormValueChange));
+            EXPECT_TRUE(item->GetEventHandler().IsRegistered(copy.form, kccEventFormCopyNumChange));
+            std::vector<uint16_t> rows;
+            item->ForEachChild([&](zinInterviewItem* child) {
+                if (std::string(child->GetTopicAddress().GetText()) == "Rows") {
+                    EXPECT_EQ(child->GetForm(e), copy.form);
+                    rows.push_back(child->GetRecordNumber());
+                }
+            });
+            EXPECT_EQ(rows, copy.rows) << size << " copies, copy " << i;
+        }
+        EXPECT_TRUE(e.IsOK()) << Printed(e);
+        manager.reset();
+    }
 }
