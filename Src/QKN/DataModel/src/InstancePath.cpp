@@ -44,7 +44,7 @@ namespace {
 // The bracket texts of one step: every piece after the first.
 void AddBracketIndexes(BracketIndexes& indexes, int step, std::string_view text)
 {
-    if (text.find_first_of(data::BRACKET_CHARACTERS) == std::string_view::npos)
+    if (!data::HasBracketCharacter(text))
         return;
     bool first = true;
     ForEachPiece(text, data::BRACKET_CHARACTERS, [&](std::string_view piece) {

@@ -208,6 +208,21 @@ TEST(InstancePathTest, RemovalAnswersAndFailsAsThePlainRemovalOnGeneratedPaths)
         EXPECT_EQ(Removal(path), PlainRemoval(path)) << path;
 }
 
+// Issue #234: the bracket test answers as find_first_of over the bracket set on generated texts.
+TEST(InstancePathTest, TheBracketTestAnswersAsASearchForTheSet)
+{
+    std::mt19937 random(7);
+    const std::string alphabet = "ab/[]$.:";
+    for (int n = 0; n < 5000; ++n) {
+        std::string text(random() % 12, 'x');
+        for (char& c : text)
+            c = alphabet[random() % alphabet.size()];
+        EXPECT_EQ(data::HasBracketCharacter(text),
+                  text.find_first_of(data::BRACKET_CHARACTERS) != std::string::npos)
+            << text;
+    }
+}
+
 TEST(InstancePathTest, ASelectorShorterThanAUuidIsACopyIndex)
 {
     EXPECT_EQ(data::UUID_PATTERN_LENGTH, 32u);
