@@ -159,8 +159,7 @@ bool MefPathMatches(const std::string& requested, const std::string& instance)
         return false;
     for (size_t i = 0; i < x.size(); ++i) {
         // Steps without a bracket are their own plain form and hold no bracket text.
-        if (x[i].find_first_of(data::BRACKET_CHARACTERS) == std::string_view::npos &&
-            y[i].find_first_of(data::BRACKET_CHARACTERS) == std::string_view::npos) {
+        if (!data::HasBracketCharacter(x[i]) && !data::HasBracketCharacter(y[i])) {
             if (x[i] != y[i])
                 return false;
             continue;

@@ -70,7 +70,7 @@ void CheckInstanceInformation(const std::string& text, std::string_view separato
         });
         bool missing = false;
         if (count == 1)
-            missing = part.find_first_of(data::BRACKET_CHARACTERS) != std::string_view::npos;
+            missing = data::HasBracketCharacter(part);
         else if (count == 2)
             missing = second.empty() || second.find(MULTI_COPY_ID_MARKER) != std::string_view::npos ||
                       second.find(INDEX_ID_MARKER) != std::string_view::npos;

@@ -5,6 +5,7 @@
 #include "Src/QKN/DataModel/src/QknException.h"
 #include "Src/QKN/DataModel/src/QknMessages.h"
 
+#include <array>
 #include <cctype>
 
 namespace qkn {
@@ -43,7 +44,7 @@ namespace {
 // The bracket texts of one step: every piece after the first.
 void AddBracketIndexes(BracketIndexes& indexes, int step, std::string_view text)
 {
-    if (text.find_first_of(data::BRACKET_CHARACTERS) == std::string_view::npos)
+    if (!data::HasBracketCharacter(text))
         return;
     bool first = true;
     ForEachPiece(text, data::BRACKET_CHARACTERS, [&](std::string_view piece) {
@@ -84,14 +85,29 @@ bool IsCopyNumberIndex(const std::string& indexText)
 
 namespace {
 
-// A "]" before every "[" (or with no "[" at all) has no opening brace.
-void CheckOpeningBrace(const std::string& result, size_t open)
+// A "]" before every "[" (or with no "[" at all) has no opening brace; the text before from holds no "]".
+void CheckOpeningBrace(const std::string& result, size_t open, size_t from)
 {
-    const size_t close = result.find(']');
+    const size_t close = result.find(']', from);
     if (close != std::string::npos && (open == std::string::npos || close < open))
         QKN_THROW(MissingOpeningBraceDataModelException, msg::NO_OPENING_BRACE + result + "'" +
                                                              " for corresponding closing brace at position: " +
                                                              std::to_string(close) + "\n");
+}
+
+// The first character of [from, to) a UUID may not hold; to when none.
+size_t FirstUuidForbidden(const std::string& text, size_t from, size_t to)
+{
+    static const std::array<bool, 256> forbidden = [] {
+        std::array<bool, 256> table{};
+        for (const char c : UUID_FORBIDDEN_CHARACTERS)
+            table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
+    for (size_t i = from; i < to; ++i)
+        if (forbidden[static_cast<unsigned char>(text[i])])
+            return i;
+    return to;
 }
 
 } // namespace
@@ -100,20 +116,23 @@ std::string RemovePredicates(std::string_view path)
 {
     std::string result(path);
     size_t open = result.find('[');
-    CheckOpeningBrace(result, open);
+    CheckOpeningBrace(result, open, 0);
     while (open != std::string::npos) {
         const size_t close = result.find(']', open);
         if (close == std::string::npos)
             QKN_THROW(MissingClosingBraceDataModelException, msg::NO_CLOSING_BRACE + std::string(path) + "'" +
                                                                  "for corresponding opening brace at position: " +
                                                                  std::to_string(open) + "\n");
-        const size_t bad = result.find_first_of(UUID_FORBIDDEN_CHARACTERS, open);
+        // Only a forbidden character inside the brackets counts, so the scan stops at the close.
+        const size_t bad = FirstUuidForbidden(result, open, close);
         if (bad < close)
             QKN_THROW(InvalidUUIDCharacterDataModelException, msg::INVALID_UUID_CHARACTER + result + "'" +
                                                                   " at position: " + std::to_string(bad) + "\n");
         result.erase(open, close - open + 1);
-        open = result.find('[');
-        CheckOpeningBrace(result, open);
+        // What lies before the erased brackets holds neither "[" nor "]", so both searches go on from there.
+        const size_t from = open;
+        open = result.find('[', from);
+        CheckOpeningBrace(result, open, from);
     }
     return result;
 }

@@ -30,6 +30,12 @@ inline const std::string UUID_FORBIDDEN_CHARACTERS = "/:.$";
 inline const std::string PATH_SEPARATOR = "/";
 inline const std::string ATTRIBUTE_MARKER = "@";
 inline const std::string BRACKET_CHARACTERS = "[]";
+// Whether the text holds either of BRACKET_CHARACTERS: one search per bracket, where
+// find_first_of would search the set again at every character.
+inline bool HasBracketCharacter(std::string_view text)
+{
+    return text.find('[') != std::string_view::npos || text.find(']') != std::string_view::npos;
+}
 inline const std::string FORM_ADDRESS_SEPARATORS = "$:.!";
 inline const std::string DOT_SEPARATOR = ".";
 inline const std::string COLON_SEPARATOR = ":";

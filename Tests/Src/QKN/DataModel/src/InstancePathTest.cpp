@@ -8,9 +8,11 @@
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
 #include "Src/QKN/DataModel/src/MultiCopyInstanceNode.h"
 #include "Src/QKN/DataModel/src/QknException.h"
+#include "Src/QKN/DataModel/src/QknMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,96 @@ TEST(InstancePathTest, AUuidIsRefusedAtItsFirstForbiddenCharacter)
         EXPECT_EQ(Failure<InvalidUUIDCharacterDataModelException>("/R/W2[" + uuid + "]"),
                   "Error: Invalid uuid character found in: '/R/W2[" + uuid + "]' at position: 8\n")
             << bad;
+    }
+}
+
+// The plain removal: erase each predicate, search again from the start and scan the whole rest
+// for a forbidden character. Its answer, or the kind and text of its failure.
+std::string PlainRemoval(const std::string& path)
+{
+    std::string result(path);
+    const auto checkOpening = [&](size_t open) {
+        const size_t close = result.find(']');
+        if (close != std::string::npos && (open == std::string::npos || close < open))
+            return "opening: " + msg::NO_OPENING_BRACE + result + "'" +
+                   " for corresponding closing brace at position: " + std::to_string(close) + "\n";
+        return std::string();
+    };
+    size_t open = result.find('[');
+    if (std::string failed = checkOpening(open); !failed.empty())
+        return failed;
+    while (open != std::string::npos) {
+        const size_t close = result.find(']', open);
+        if (close == std::string::npos)
+            return "closing: " + msg::NO_CLOSING_BRACE + path + "'" +
+                   "for corresponding opening brace at position: " + std::to_string(open) + "\n";
+        const size_t bad = result.find_first_of(data::UUID_FORBIDDEN_CHARACTERS, open);
+        if (bad < close)
+            return "uuid: " + msg::INVALID_UUID_CHARACTER + result + "'" + " at position: " + std::to_string(bad) +
+                   "\n";
+        result.erase(open, close - open + 1);
+        open = result.find('[');
+        if (std::string failed = checkOpening(open); !failed.empty())
+            return failed;
+    }
+    return "removed: " + result;
+}
+
+std::string Removal(const std::string& path)
+{
+    try {
+        return "removed: " + data::RemovePredicates(path);
+    } catch (const MissingOpeningBraceDataModelException& e) {
+        return std::string("opening: ") + e.what();
+    } catch (const MissingClosingBraceDataModelException& e) {
+        return std::string("closing: ") + e.what();
+    } catch (const InvalidUUIDCharacterDataModelException& e) {
+        return std::string("uuid: ") + e.what();
+    }
+}
+
+// Issue #234: the removal searches on from the erased predicate and scans only inside the
+// brackets; on generated paths (every bracket fault, forbidden characters inside, between and
+// after predicates, empty and adjacent predicates) it answers and fails as the plain removal.
+TEST(InstancePathTest, RemovalAnswersAndFailsAsThePlainRemovalOnGeneratedPaths)
+{
+    std::mt19937 random(234);
+    const std::string alphabets[] = {"ab[]", "a[]/.", "ab1[]/:.$-", "[]", "AB[[]]$"};
+    int failures = 0;
+    for (const std::string& alphabet : alphabets) {
+        for (int n = 0; n < 4000; ++n) {
+            std::string path;
+            const size_t length = random() % 24;
+            for (size_t i = 0; i < length; ++i) {
+                // Mostly well-formed predicates, so that paths get past the first few.
+                if (random() % 4 == 0)
+                    path += "[" + std::string(random() % 3, "0a-"[random() % 3]) + "]";
+                else
+                    path += alphabet[random() % alphabet.size()];
+            }
+            const std::string plain = PlainRemoval(path);
+            failures += plain.compare(0, 9, "removed: ") != 0;
+            ASSERT_EQ(Removal(path), plain) << path;
+        }
+    }
+    // Both answers and every kind of failure were reached.
+    EXPECT_GT(failures, 1000);
+    for (const char* path : {"/R/W2[u1]/B[2]/Amt", "A]B[", "A[B", "A[x.y]", "A[1]B]", "A[x[y]]z", "A[1]B[2", ""})
+        EXPECT_EQ(Removal(path), PlainRemoval(path)) << path;
+}
+
+// Issue #234: the bracket test answers as find_first_of over the bracket set on generated texts.
+TEST(InstancePathTest, TheBracketTestAnswersAsASearchForTheSet)
+{
+    std::mt19937 random(7);
+    const std::string alphabet = "ab/[]$.:";
+    for (int n = 0; n < 5000; ++n) {
+        std::string text(random() % 12, 'x');
+        for (char& c : text)
+            c = alphabet[random() % alphabet.size()];
+        EXPECT_EQ(data::HasBracketCharacter(text),
+                  text.find_first_of(data::BRACKET_CHARACTERS) != std::string::npos)
+            << text;
     }
 }
 
