@@ -11,10 +11,11 @@
 #include <map>
 #include <string>
 #include <memory>
-#include <unordered_set>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "Src/High/SS/FormCalc/calcPtrMap.h"
 #include "Src/High/SS/FormCalc/calcStrt.h"
 #include "Src/Low/AT/PCodCalc/caDepLst.h"
 #include "Src/Low/AT/PCodCalc/caFldLst.h"
@@ -119,7 +120,7 @@ public:
     const Key& GetKey() const { return mKey; }
     void BuildKey(zpError& rError);
     const uint16_t* GetDependencyFormTypes() const { return mFormTypes.empty() ? nullptr : mFormTypes.data(); }
-    zcaAttFormDependencyList* GetFormDependencyList() { return mFormDependencies.get(); }
+    zcaAttFormDependencyList* GetFormDependencyList() { return mFormDependencies ? &*mFormDependencies : nullptr; }
     zCalcCodeSectionCopy* GetAnchor() const { return mAnchor; }
     void SetAnchor(zCalcCodeSectionCopy* copy) { mAnchor = copy; }
     zCalcCodeSectionCopy* GetAnchorWriter() const { return mAnchorWriter; }
@@ -176,13 +177,16 @@ private:
     zCalcErrorList* mErrorList;
     zCalcFormSetCodeSections* mOwner;
     zccForm* mForm = nullptr;
-    std::vector<zCalcCodeSectionCopy*> mCopies;
+    std::vector<zCalcCodeSectionCopy*> mCopies;  // in mCopyBlock, by section
+    zCalcCodeSectionCopy* mCopyBlock = nullptr;
     std::vector<zccForm*> mLinkedForms;
-    // The same forms for membership, made once there are many: most forms link to one or two.
-    std::unique_ptr<std::unordered_set<const zccForm*>> mLinkedSet;
+    // The same forms for membership, filled once there are many: most forms link to one or two,
+    // a total form to every copy it sums.
+    zCalcPointerMap<bool> mLinkedSet;
+    bool mLinkedIndexed = false;
     void AddLinkedForm(zccForm* form);
     Key mKey;
-    std::unique_ptr<zcaAttFormDependencyList> mFormDependencies;
+    std::optional<zcaAttFormDependencyList> mFormDependencies;
     std::vector<zctFormID> mDependsOn;  // the form ids of the form dependency list, read once
     std::vector<uint16_t> mFormTypes;
     Locked mLocalReads, mAssigned, mExternalReads;
@@ -202,7 +206,8 @@ public:
     zCalcCodeSectionCopyList* AddList(zpError& rError, zccForm* form, uint16_t enqueueNow, uint16_t link);
     zCalcCodeSectionCopyList* FindList(const zccForm* form) const;
     void RemoveList(zccForm* form);
-    void RemoveListsOfFormSet(zccFormSet* formSet);
+    // closing: the lists go from their owner's destructor (no list then reads the index by template).
+    void RemoveListsOfFormSet(zccFormSet* formSet, bool closing = false);
     // Every list by form address.
     using ListMap = std::map<const zccForm*, std::unique_ptr<zCalcCodeSectionCopyList>, std::less<const zccForm*>>;
     const ListMap& GetAll() const { return mLists; }
@@ -212,8 +217,13 @@ public:
     void NoteReads(const zCalcCodeSectionCopyList* list, const std::vector<zctFormID>& reads);
     // The lists a new list of an ordinary form can link with, by form address: those of the forms
     // it reads, those whose forms read it and every list of an unusual form (type 0 or a child).
-    std::vector<zCalcCodeSectionCopyList*> LinkCandidates(const zCalcCodeSectionCopyList* list,
-                                                          const std::vector<zctFormID>& reads) const;
+    // Into out (its room kept).
+    void LinkCandidates(const zCalcCodeSectionCopyList* list, const std::vector<zctFormID>& reads,
+                        std::vector<zCalcCodeSectionCopyList*>& out) const;
+    // Two spare vectors for a new list's linking, swapped out and back so that no list made
+    // meanwhile shares them.
+    void TakeSpare(std::vector<zctFormID>& ids, std::vector<zCalcCodeSectionCopyList*>& lists);
+    void GiveSpare(std::vector<zctFormID>& ids, std::vector<zCalcCodeSectionCopyList*>& lists);
     // The lists that can be linked to an ordinary form of the id: those of the forms reading it
     // and every list of an unusual form, by form address.
     std::vector<zCalcCodeSectionCopyList*> ReadersOf(const zctFormID& id) const;
@@ -252,6 +262,12 @@ private:
     zCalcFormSetCodeSections* mOwner;
     // A map: a sorted vector moved half of itself for every form of a large return that loaded.
     ListMap mLists;
+    // The same lists by form for look-ups (issue #234: every new form and every form queued at
+    // a load's end walked the map's nodes). It holds exactly the forms of mLists, each taken
+    // out before its list is destroyed.
+    zCalcPointerMap<zCalcCodeSectionCopyList*> mByForm;
+    std::vector<zctFormID> mSpareIds;
+    std::vector<zCalcCodeSectionCopyList*> mSpareLists;
     // The same lists by form template, so that a new copy meets only the forms it can link with.
     std::map<zctForm*, FormGroup> mGroups;
     std::vector<zCalcCodeSectionCopyList*> mUnusual;  // by form address
