@@ -674,6 +674,7 @@ zCalcCSCLists::~zCalcCSCLists()
         const auto last = std::prev(mLists.end());
         mByForm.Erase(last->first);
         mLists.erase(last);
+        mAddHint = mLists.end();
     }
 }
 
@@ -816,8 +817,9 @@ zCalcCodeSectionCopyList* zCalcCSCLists::AddList(zpError& rError, zccForm* form,
         return nullptr;
     }
     zCalcCodeSectionCopyList* made = list.get();
-    // Forms mostly come at rising addresses: the hint makes those inserts walk no tree.
-    mLists.emplace_hint(mLists.end(), form, std::move(list));
+    // Forms mostly come in runs of rising or falling addresses: next to the last one added, most
+    // inserts walk no tree.
+    mAddHint = mLists.emplace_hint(mAddHint, form, std::move(list));
     mByForm.Insert(form, made);
     Index(made);
     made->Init(rError, form, enqueueNow ? 0 : 1, link);
@@ -840,6 +842,7 @@ void zCalcCSCLists::RemoveList(zccForm* form)
     std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(at->second);
     mByForm.Erase(at->first);
     mLists.erase(at);
+    mAddHint = mLists.end();
 }
 
 void zCalcCSCLists::RemoveListsOfFormSet(zccFormSet* formSet, bool closing)
@@ -866,6 +869,7 @@ void zCalcCSCLists::RemoveListsOfFormSet(zccFormSet* formSet, bool closing)
         std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(at->second);
         mByForm.Erase(at->first);
         at = mLists.erase(at);
+        mAddHint = mLists.end();
         gone.reset();
     }
 }

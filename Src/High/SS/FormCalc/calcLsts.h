@@ -266,6 +266,7 @@ private:
     // a load's end walked the map's nodes). It holds exactly the forms of mLists, each taken
     // out before its list is destroyed.
     zCalcPointerMap<zCalcCodeSectionCopyList*> mByForm;
+    ListMap::iterator mAddHint = mLists.end();  // the last list added; end() after any removal
     std::vector<zctFormID> mSpareIds;
     std::vector<zCalcCodeSectionCopyList*> mSpareLists;
     // The same lists by form template, so that a new copy meets only the forms it can link with.
