@@ -857,6 +857,16 @@ void zCalcCSCLists::RemoveListsOfFormSet(zccFormSet* formSet, bool closing)
     if (all) {
         mGroups.clear();
         mUnusual.clear();
+        // No closing list walks the map: the nodes go in one sweep after the lists, each list
+        // out of the look-up by form before it goes, from the highest address down as below.
+        for (auto at = mLists.rbegin(); at != mLists.rend(); ++at) {
+            std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(at->second);
+            mByForm.Erase(at->first);
+            gone.reset();
+        }
+        mLists.clear();
+        mAddHint = mLists.end();
+        return;
     }
     // From the highest address down; the list removed at each step is out of the map when it goes.
     for (auto at = mLists.end(); at != mLists.begin();) {
@@ -864,8 +874,7 @@ void zCalcCSCLists::RemoveListsOfFormSet(zccFormSet* formSet, bool closing)
         zCalcCodeSectionCopyList* list = at->second.get();
         if (!goes(list))
             continue;
-        if (!all)
-            Unindex(list);
+        Unindex(list);
         std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(at->second);
         mByForm.Erase(at->first);
         at = mLists.erase(at);

@@ -206,7 +206,8 @@ public:
     zCalcCodeSectionCopyList* AddList(zpError& rError, zccForm* form, uint16_t enqueueNow, uint16_t link);
     zCalcCodeSectionCopyList* FindList(const zccForm* form) const;
     void RemoveList(zccForm* form);
-    // closing: the lists go from their owner's destructor (no list then reads the index by template).
+    // closing: the lists go from their owner's destructor (no list then walks the map or the index
+    // by template).
     void RemoveListsOfFormSet(zccFormSet* formSet, bool closing = false);
     // Every list by form address.
     using ListMap = std::map<const zccForm*, std::unique_ptr<zCalcCodeSectionCopyList>, std::less<const zccForm*>>;
