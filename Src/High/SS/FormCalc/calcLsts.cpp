@@ -179,8 +179,17 @@ void zCalcCodeSectionCopyList::ClearCopies()
     for (zCalcCodeSectionCopy* c : mCopies)
         c->~zCalcCodeSectionCopy();
     mCopies.clear();
-    ::operator delete(mCopyBlock);
+    FreeCopyBlock();
+}
+
+void zCalcCodeSectionCopyList::FreeCopyBlock()
+{
+    if (mCopyBlock != nullptr && mOwner != nullptr)
+        mOwner->GetLists().GiveBlock(mCopyBlock, mCopyBlockBytes);
+    else
+        ::operator delete(mCopyBlock);
     mCopyBlock = nullptr;
+    mCopyBlockBytes = 0;
 }
 
 zCalcCodeSectionCopyList::~zCalcCodeSectionCopyList()
@@ -360,11 +369,12 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
     bool fieldsLocked = !child && formTemplate->LockFields().IsOK();
     if (mCopies.empty()) {
         // The copies share one block: they come and go with their list.
-        ::operator delete(mCopyBlock);  // holds no copy while mCopies is empty
-        mCopyBlock = nullptr;
+        FreeCopyBlock();  // holds no copy while mCopies is empty
         if (reads.sections != 0 && rError.IsOK()) {
+            const size_t bytes = sizeof(zCalcCodeSectionCopy) * reads.sections;
             mCopyBlock = static_cast<zCalcCodeSectionCopy*>(
-                ::operator new(sizeof(zCalcCodeSectionCopy) * reads.sections, std::nothrow));
+                mOwner != nullptr ? mOwner->GetLists().TakeBlock(bytes) : ::operator new(bytes, std::nothrow));
+            mCopyBlockBytes = mCopyBlock != nullptr ? bytes : 0;
             if (mCopyBlock == nullptr)
                 rError = Raise(3, 379);
             else
@@ -810,12 +820,12 @@ zCalcCodeSectionCopyList* zCalcCSCLists::AddList(zpError& rError, zccForm* form,
     // The event handler makes a new form's list: a second call finds it.
     if (zCalcCodeSectionCopyList* existing = FindList(form))
         return existing;
-    std::unique_ptr<zCalcCodeSectionCopyList> list(new (std::nothrow)
-                                                         zCalcCodeSectionCopyList(mErrorList, mOwner, form));
-    if (!list) {
+    void* block = mPool.Take(sizeof(zCalcCodeSectionCopyList));
+    if (block == nullptr) {
         rError = Raise(3, 71, "calcLsts");
         return nullptr;
     }
+    ListPtr list(new (block) zCalcCodeSectionCopyList(mErrorList, mOwner, form), ListDeleter{&mPool});
     zCalcCodeSectionCopyList* made = list.get();
     // Forms mostly come in runs of rising or falling addresses: next to the last one added, most
     // inserts walk no tree.
@@ -824,6 +834,17 @@ zCalcCodeSectionCopyList* zCalcCSCLists::AddList(zpError& rError, zccForm* form,
     Index(made);
     made->Init(rError, form, enqueueNow ? 0 : 1, link);
     return made;
+}
+
+void zCalcCSCLists::ListDeleter::operator()(zCalcCodeSectionCopyList* list) const noexcept
+{
+    if (list == nullptr)
+        return;
+    list->~zCalcCodeSectionCopyList();
+    if (pool != nullptr)
+        pool->Give(list, sizeof(zCalcCodeSectionCopyList));
+    else
+        ::operator delete(list);
 }
 
 zCalcCodeSectionCopyList* zCalcCSCLists::FindList(const zccForm* form) const
@@ -839,7 +860,7 @@ void zCalcCSCLists::RemoveList(zccForm* form)
         return;
     Unindex(at->second.get());
     // Out of the lists before it goes: its destructor walks the others.
-    std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(at->second);
+    ListPtr gone = std::move(at->second);
     mByForm.Erase(at->first);
     mLists.erase(at);
     mAddHint = mLists.end();
@@ -860,7 +881,7 @@ void zCalcCSCLists::RemoveListsOfFormSet(zccFormSet* formSet, bool closing)
         // No closing list walks the map: the nodes go in one sweep after the lists, each list
         // out of the look-up by form before it goes, from the highest address down as below.
         for (auto at = mLists.rbegin(); at != mLists.rend(); ++at) {
-            std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(at->second);
+            ListPtr gone = std::move(at->second);
             mByForm.Erase(at->first);
             gone.reset();
         }
@@ -875,7 +896,7 @@ void zCalcCSCLists::RemoveListsOfFormSet(zccFormSet* formSet, bool closing)
         if (!goes(list))
             continue;
         Unindex(list);
-        std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(at->second);
+        ListPtr gone = std::move(at->second);
         mByForm.Erase(at->first);
         at = mLists.erase(at);
         mAddHint = mLists.end();

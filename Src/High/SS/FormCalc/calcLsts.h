@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Src/High/SS/FormCalc/calcPool.h"
 #include "Src/High/SS/FormCalc/calcPtrMap.h"
 #include "Src/High/SS/FormCalc/calcStrt.h"
 #include "Src/Low/AT/PCodCalc/caDepLst.h"
@@ -172,6 +173,7 @@ private:
     void FindAnchorWriter(zpError& rError);
     void ApplyNonDependencies(zpError& rError);
     void ClearCopies();
+    void FreeCopyBlock();
 
     friend class zCalcFormSetCodeSections;
     zCalcErrorList* mErrorList;
@@ -179,6 +181,7 @@ private:
     zccForm* mForm = nullptr;
     std::vector<zCalcCodeSectionCopy*> mCopies;  // in mCopyBlock, by section
     zCalcCodeSectionCopy* mCopyBlock = nullptr;
+    size_t mCopyBlockBytes = 0;
     std::vector<zccForm*> mLinkedForms;
     // The same forms for membership, filled once there are many: most forms link to one or two,
     // a total form to every copy it sums.
@@ -198,10 +201,24 @@ private:
 
 class zCalcCSCLists : public zpBase {
 public:
-    zCalcCSCLists(zCalcErrorList* errorList, zCalcFormSetCodeSections* owner) : mErrorList(errorList), mOwner(owner)
+    // A list goes back to the pool of the lists that made it (or to operator delete).
+    struct ListDeleter {
+        zCalcSmallPool* pool = nullptr;
+        void operator()(zCalcCodeSectionCopyList* list) const noexcept;
+    };
+    using ListPtr = std::unique_ptr<zCalcCodeSectionCopyList, ListDeleter>;
+    // Every list by form address.
+    using ListMap = std::map<const zccForm*, ListPtr, std::less<const zccForm*>,
+                             zCalcPoolAllocator<std::pair<const zccForm* const, ListPtr>>>;
+
+    zCalcCSCLists(zCalcErrorList* errorList, zCalcFormSetCodeSections* owner)
+        : mErrorList(errorList), mOwner(owner), mLists(ListMap::key_compare(), ListMap::allocator_type(&mPool))
     {
     }
     ~zCalcCSCLists() override;
+    // Blocks for the lists' own parts (their copies), from the lists' pool.
+    void* TakeBlock(size_t bytes) { return mPool.Take(bytes); }
+    void GiveBlock(void* block, size_t bytes) { mPool.Give(block, bytes); }
 
     zCalcCodeSectionCopyList* AddList(zpError& rError, zccForm* form, uint16_t enqueueNow, uint16_t link);
     zCalcCodeSectionCopyList* FindList(const zccForm* form) const;
@@ -209,8 +226,6 @@ public:
     // closing: the lists go from their owner's destructor (no list then walks the map or the index
     // by template).
     void RemoveListsOfFormSet(zccFormSet* formSet, bool closing = false);
-    // Every list by form address.
-    using ListMap = std::map<const zccForm*, std::unique_ptr<zCalcCodeSectionCopyList>, std::less<const zccForm*>>;
     const ListMap& GetAll() const { return mLists; }
     // The lists of the form id, by form address.
     std::vector<zCalcCodeSectionCopyList*> ListsOfForm(const zctFormID& id) const;
@@ -261,6 +276,8 @@ private:
 
     zCalcErrorList* mErrorList;
     zCalcFormSetCodeSections* mOwner;
+    // Holds the lists, the map's nodes and the lists' copies: before the map, so it goes after it.
+    zCalcSmallPool mPool;
     // A map: a sorted vector moved half of itself for every form of a large return that loaded.
     ListMap mLists;
     // The same lists by form for look-ups (issue #234: every new form and every form queued at

@@ -1,14 +1,18 @@
 // The flat address-keyed map behind the copy lists' look-up by form and a list's linked forms
 // (issue #234), run beside std::unordered_map on generated keys and operations: every answer of
-// every operation, and then a look-up of every key ever used, must agree.
+// every operation, and then a look-up of every key ever used, must agree. The lists' pool beside
+// plain allocations.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <random>
 #include <unordered_map>
 #include <vector>
 
+#include "Src/High/SS/FormCalc/calcPool.h"
 #include "Src/High/SS/FormCalc/calcPtrMap.h"
 
 namespace {
@@ -111,6 +115,72 @@ TEST(CalcPointerMap, ReservedRoomKeepsEveryKeyAndAValueCanBeChangedInPlace)
         ASSERT_EQ(*flat.Find(Address(i * 64)), i == 1 ? 9 : int(i));
     EXPECT_EQ(flat.Find(Address(65)), nullptr);
     EXPECT_EQ(flat.Size(), 300u);
+}
+
+}  // namespace
+
+namespace {
+
+// The copy lists' pool beside plain operator new: the same generated runs of takes and gives
+// (sizes of every class, some past the pooled ones) into both; every live block must keep the
+// bytes written into it, be aligned as operator new aligns, and overlap no other live block.
+TEST(CalcSmallPool, LiveBlocksKeepTheirBytesAsPlainAllocationsDoOnGeneratedRuns)
+{
+    struct Live {
+        unsigned char* pooled;
+        unsigned char* plain;
+        size_t size;
+    };
+    for (int shape = 0; shape < 4; ++shape) {
+        SCOPED_TRACE(testing::Message() << "shape " << shape);
+        std::mt19937 random(uint32_t(70 + shape));
+        zCalcSmallPool pool;
+        std::vector<Live> live;
+        const auto sizeOf = [&]() -> size_t {
+            switch (shape) {
+            case 0: return 400;                           // one kind, as a form set's lists
+            case 1: return 1 + random() % 64;             // the smallest kinds
+            case 2: return 1 + random() % 1100;           // every kind and a few past them
+            default: return random() % 2 ? 48 : 480;      // two kinds in turns
+            }
+        };
+        const auto give = [&](size_t at) {
+            Live& l = live[at];
+            ASSERT_EQ(std::memcmp(l.pooled, l.plain, l.size), 0);
+            pool.Give(l.pooled, l.size);
+            ::operator delete(l.plain);
+            live[at] = live.back();
+            live.pop_back();
+        };
+        for (int step = 0; step < 5000; ++step) {
+            // Growing and shrinking in turns of a thousand steps.
+            const bool growing = (step / 1000) % 2 == 0;
+            const bool take = live.empty() || (growing ? random() % 4 != 0 : random() % 4 == 0);
+            if (take) {
+                const size_t size = sizeOf();
+                Live l{static_cast<unsigned char*>(pool.Take(size)), static_cast<unsigned char*>(::operator new(size)),
+                       size};
+                ASSERT_NE(l.pooled, nullptr);
+                ASSERT_EQ(reinterpret_cast<uintptr_t>(l.pooled) % alignof(std::max_align_t), 0u);
+                for (size_t i = 0; i < size; ++i)
+                    l.plain[i] = l.pooled[i] = static_cast<unsigned char>(random());
+                live.push_back(l);
+            } else {
+                give(random() % live.size());
+            }
+            if (step % 250 == 0) {
+                std::vector<Live> byAddress = live;
+                std::sort(byAddress.begin(), byAddress.end(),
+                          [](const Live& a, const Live& b) { return a.pooled < b.pooled; });
+                for (size_t i = 0; i + 1 < byAddress.size(); ++i)
+                    ASSERT_LE(byAddress[i].pooled + byAddress[i].size, byAddress[i + 1].pooled);
+                for (const Live& l : live)
+                    ASSERT_EQ(std::memcmp(l.pooled, l.plain, l.size), 0);
+            }
+        }
+        while (!live.empty())
+            give(live.size() - 1);
+    }
 }
 
 }  // namespace
