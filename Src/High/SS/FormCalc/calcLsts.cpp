@@ -695,6 +695,24 @@ bool ByFormAddress(const zCalcCodeSectionCopyList* a, const zCalcCodeSectionCopy
     return std::less<const zccForm*>()(a->GetForm(), b->GetForm());
 }
 
+// The lists by form address. A large gathering sorts the addresses read out once beside the
+// lists, not read again at every comparison; the addresses are distinct, so the order is the same.
+void SortByFormAddress(std::vector<zCalcCodeSectionCopyList*>& lists)
+{
+    if (lists.size() < 16) {
+        std::sort(lists.begin(), lists.end(), ByFormAddress);
+        return;
+    }
+    std::vector<std::pair<const zccForm*, zCalcCodeSectionCopyList*>> keyed;
+    keyed.reserve(lists.size());
+    for (zCalcCodeSectionCopyList* list : lists)
+        keyed.emplace_back(list->GetForm(), list);
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return std::less<const zccForm*>()(a.first, b.first); });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        lists[i] = keyed[i].second;
+}
+
 }  // namespace
 
 bool zCalcCSCLists::IsUnusual(const zccForm* form)
@@ -769,7 +787,7 @@ std::vector<zCalcCodeSectionCopyList*> zCalcCSCLists::ListsOfForm(const zctFormI
     for (zCalcCodeSectionCopyList* list : mUnusual)
         if (list->GetForm() != nullptr && list->GetForm()->GetFormID() == id)
             out.push_back(list);
-    std::sort(out.begin(), out.end(), ByFormAddress);
+    SortByFormAddress(out);
     return out;
 }
 
@@ -800,7 +818,7 @@ void zCalcCSCLists::LinkCandidates(const zCalcCodeSectionCopyList* list, const s
         if (read || reader)
             out.insert(out.end(), group.lists.begin(), group.lists.end());
     }
-    std::sort(out.begin(), out.end(), ByFormAddress);
+    SortByFormAddress(out);
 }
 
 std::vector<zCalcCodeSectionCopyList*> zCalcCSCLists::ReadersOf(const zctFormID& id) const
@@ -809,7 +827,7 @@ std::vector<zCalcCodeSectionCopyList*> zCalcCSCLists::ReadersOf(const zctFormID&
     for (const auto& [formTemplate, group] : mGroups)
         if (std::find(group.reads.begin(), group.reads.end(), id) != group.reads.end())
             out.insert(out.end(), group.lists.begin(), group.lists.end());
-    std::sort(out.begin(), out.end(), ByFormAddress);
+    SortByFormAddress(out);
     return out;
 }
 
