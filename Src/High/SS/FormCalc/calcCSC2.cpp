@@ -179,6 +179,7 @@ void zCalcFormAddressCache::Remember(const zccForm* current, const std::vector<z
             form->UnlockTemplate();
         return;
     }
+    mCleared = false;
     Record& last = mRecords[kRecords - 1];
     if (last.locked && last.form)
         last.form->UnlockTemplate();
@@ -194,6 +195,10 @@ void zCalcFormAddressCache::Remember(const zccForm* current, const std::vector<z
 
 void zCalcFormAddressCache::Reset()
 {
+    // Every list that goes resets the cache: one already reset has nothing to write.
+    if (mCleared)
+        return;
+    mCleared = true;
     for (Record& r : mRecords) {
         if (r.locked && r.form)
             r.form->UnlockTemplate();

@@ -55,6 +55,7 @@ private:
         bool locked = false;
     };
     Record mRecords[kRecords];
+    bool mCleared = true;  // every record is Record() (none remembered since the last reset)
 };
 
 void zCalcClearFormAddressCache();

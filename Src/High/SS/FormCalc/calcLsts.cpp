@@ -177,8 +177,19 @@ zCalcCodeSectionCopyList::zCalcCodeSectionCopyList(zCalcErrorList* errorList, zC
 void zCalcCodeSectionCopyList::ClearCopies()
 {
     for (zCalcCodeSectionCopy* c : mCopies)
-        delete c;
+        c->~zCalcCodeSectionCopy();
     mCopies.clear();
+    FreeCopyBlock();
+}
+
+void zCalcCodeSectionCopyList::FreeCopyBlock()
+{
+    if (mCopyBlock != nullptr && mOwner != nullptr)
+        mOwner->GetLists().GiveBlock(mCopyBlock, mCopyBlockBytes);
+    else
+        ::operator delete(mCopyBlock);
+    mCopyBlock = nullptr;
+    mCopyBlockBytes = 0;
 }
 
 zCalcCodeSectionCopyList::~zCalcCodeSectionCopyList()
@@ -219,7 +230,8 @@ zCalcCodeSectionCopyList::~zCalcCodeSectionCopyList()
     }
     ClearCopies();
     mLinkedForms.clear();
-    mLinkedSet.reset();
+    mLinkedSet.Clear();
+    mLinkedIndexed = false;
     zCalcClearFormAddressCache();
 }
 
@@ -326,7 +338,7 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
         mOwner->AddKeyed(this);
     // The pending changes resume by form position, which a new list moves.
     zCalcQueue::ResetPendingResume();
-    mFormDependencies = std::make_unique<zcaAttFormDependencyList>(formTemplate, 0);
+    mFormDependencies.emplace(formTemplate, 0);
     zCalcQueue* queue = zCalcQueue::GetCurrent();
 
     bool child = form->GetFormType() == 8;
@@ -356,14 +368,20 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
     }
     bool fieldsLocked = !child && formTemplate->LockFields().IsOK();
     if (mCopies.empty()) {
-        for (uint16_t n = 1; n <= reads.sections && rError.IsOK(); ++n) {
-            auto* copy = new (std::nothrow) zCalcCodeSectionCopy(rError, form, n, this);
-            if (copy == nullptr) {
+        // The copies share one block: they come and go with their list.
+        FreeCopyBlock();  // holds no copy while mCopies is empty
+        if (reads.sections != 0 && rError.IsOK()) {
+            const size_t bytes = sizeof(zCalcCodeSectionCopy) * reads.sections;
+            mCopyBlock = static_cast<zCalcCodeSectionCopy*>(
+                mOwner != nullptr ? mOwner->GetLists().TakeBlock(bytes) : ::operator new(bytes, std::nothrow));
+            mCopyBlockBytes = mCopyBlock != nullptr ? bytes : 0;
+            if (mCopyBlock == nullptr)
                 rError = Raise(3, 379);
-                break;
-            }
-            mCopies.push_back(copy);
+            else
+                mCopies.reserve(reads.sections);
         }
+        for (uint16_t n = 1; n <= reads.sections && rError.IsOK(); ++n)
+            mCopies.push_back(new (mCopyBlock + (n - 1)) zCalcCodeSectionCopy(rError, form, n, this));
         if (reads.pairsRead && rError.IsOK()) {
             for (const auto& [dependent, dependedOn] : reads.pairs) {
                 zCalcCodeSectionCopy* d = GetCopy(dependent);
@@ -394,13 +412,20 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
             // Two ordinary forms of which neither reads the other link nothing: only the
             // others are met, in the same order, so that a new copy costs what it links.
             // The tree's pairs link forms whatever their read lists say: those forms are met too.
-            std::vector<zctFormID> related = mDependsOn;
+            // The two vectors are the lists' spare ones, given back with their room (a list
+            // made meanwhile finds none and makes its own).
+            std::vector<zctFormID> related;
+            std::vector<zCalcCodeSectionCopyList*> candidates;
+            lists.TakeSpare(related, candidates);
+            related.assign(mDependsOn.begin(), mDependsOn.end());
             if (tree)
                 if (const std::vector<zctFormID>* more = tree->Related(form->GetFormID()))
                     related.insert(related.end(), more->begin(), more->end());
-            for (zCalcCodeSectionCopyList* other : lists.LinkCandidates(this, related))
+            lists.LinkCandidates(this, related, candidates);
+            for (zCalcCodeSectionCopyList* other : candidates)
                 if (other != this && other->GetForm() != nullptr && rError.IsOK())
                     LinkWithForm(rError, other, tree);
+            lists.GiveSpare(related, candidates);
         }
     }
     if (rError.IsOK())
@@ -572,8 +597,8 @@ void zCalcCodeSectionCopyList::RemoveLinksTo(zpError& rError, zCalcCodeSectionCo
     for (zCalcCodeSectionCopy* c : mCopies)
         c->DropDependentsOf(rError, other);
     mLinkedForms.erase(std::remove(mLinkedForms.begin(), mLinkedForms.end(), other->GetForm()), mLinkedForms.end());
-    if (mLinkedSet)
-        mLinkedSet->erase(other->GetForm());
+    if (mLinkedIndexed)
+        mLinkedSet.Erase(other->GetForm());
 }
 
 void zCalcCodeSectionCopyList::QueueSpecialFields(zpError& rError)
@@ -592,8 +617,8 @@ void zCalcCodeSectionCopyList::QueueSpecialFields(zpError& rError)
 bool zCalcCodeSectionCopyList::IsLinkedTo(const zccForm* form) const
 {
     // A form summing thousands of copies links to each: a scan per link was quadratic.
-    if (mLinkedSet)
-        return mLinkedSet->count(form) != 0;
+    if (mLinkedIndexed)
+        return mLinkedSet.Contains(form);
     return std::find(mLinkedForms.begin(), mLinkedForms.end(), form) != mLinkedForms.end();
 }
 
@@ -602,10 +627,13 @@ void zCalcCodeSectionCopyList::AddLinkedForm(zccForm* form)
     if (IsLinkedTo(form))
         return;
     mLinkedForms.push_back(form);
-    if (mLinkedSet)
-        mLinkedSet->insert(form);
-    else if (mLinkedForms.size() > kLinkedScanned)
-        mLinkedSet = std::make_unique<std::unordered_set<const zccForm*>>(mLinkedForms.begin(), mLinkedForms.end());
+    if (mLinkedIndexed) {
+        mLinkedSet.Insert(form, true);
+    } else if (mLinkedForms.size() > kLinkedScanned) {
+        mLinkedIndexed = true;
+        for (zccForm* linked : mLinkedForms)
+            mLinkedSet.Insert(linked, true);
+    }
 }
 
 void zCalcCodeSectionCopyList::ApplyNonDependencies(zpError& rError)
@@ -652,8 +680,12 @@ zCalcCSCLists::~zCalcCSCLists()
 {
     mGroups.clear();
     mUnusual.clear();
-    while (!mLists.empty())
-        mLists.erase(std::prev(mLists.end()));
+    while (!mLists.empty()) {
+        const auto last = std::prev(mLists.end());
+        mByForm.Erase(last->first);
+        mLists.erase(last);
+        mAddHint = mLists.end();
+    }
 }
 
 namespace {
@@ -661,6 +693,24 @@ namespace {
 bool ByFormAddress(const zCalcCodeSectionCopyList* a, const zCalcCodeSectionCopyList* b)
 {
     return std::less<const zccForm*>()(a->GetForm(), b->GetForm());
+}
+
+// The lists by form address. A large gathering sorts the addresses read out once beside the
+// lists, not read again at every comparison; the addresses are distinct, so the order is the same.
+void SortByFormAddress(std::vector<zCalcCodeSectionCopyList*>& lists)
+{
+    if (lists.size() < 16) {
+        std::sort(lists.begin(), lists.end(), ByFormAddress);
+        return;
+    }
+    std::vector<std::pair<const zccForm*, zCalcCodeSectionCopyList*>> keyed;
+    keyed.reserve(lists.size());
+    for (zCalcCodeSectionCopyList* list : lists)
+        keyed.emplace_back(list->GetForm(), list);
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return std::less<const zccForm*>()(a.first, b.first); });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        lists[i] = keyed[i].second;
 }
 
 }  // namespace
@@ -737,14 +787,30 @@ std::vector<zCalcCodeSectionCopyList*> zCalcCSCLists::ListsOfForm(const zctFormI
     for (zCalcCodeSectionCopyList* list : mUnusual)
         if (list->GetForm() != nullptr && list->GetForm()->GetFormID() == id)
             out.push_back(list);
-    std::sort(out.begin(), out.end(), ByFormAddress);
+    SortByFormAddress(out);
     return out;
 }
 
-std::vector<zCalcCodeSectionCopyList*> zCalcCSCLists::LinkCandidates(const zCalcCodeSectionCopyList* list,
-                                                                     const std::vector<zctFormID>& reads) const
+void zCalcCSCLists::TakeSpare(std::vector<zctFormID>& ids, std::vector<zCalcCodeSectionCopyList*>& lists)
 {
-    std::vector<zCalcCodeSectionCopyList*> out = mUnusual;
+    ids.swap(mSpareIds);
+    lists.swap(mSpareLists);
+}
+
+void zCalcCSCLists::GiveSpare(std::vector<zctFormID>& ids, std::vector<zCalcCodeSectionCopyList*>& lists)
+{
+    ids.clear();
+    lists.clear();
+    if (ids.capacity() > mSpareIds.capacity())
+        ids.swap(mSpareIds);
+    if (lists.capacity() > mSpareLists.capacity())
+        lists.swap(mSpareLists);
+}
+
+void zCalcCSCLists::LinkCandidates(const zCalcCodeSectionCopyList* list, const std::vector<zctFormID>& reads,
+                                   std::vector<zCalcCodeSectionCopyList*>& out) const
+{
+    out.assign(mUnusual.begin(), mUnusual.end());
     const zctFormID& own = list->GetForm()->GetFormID();
     for (const auto& [formTemplate, group] : mGroups) {
         const bool read = std::find(reads.begin(), reads.end(), group.id) != reads.end();
@@ -752,8 +818,7 @@ std::vector<zCalcCodeSectionCopyList*> zCalcCSCLists::LinkCandidates(const zCalc
         if (read || reader)
             out.insert(out.end(), group.lists.begin(), group.lists.end());
     }
-    std::sort(out.begin(), out.end(), ByFormAddress);
-    return out;
+    SortByFormAddress(out);
 }
 
 std::vector<zCalcCodeSectionCopyList*> zCalcCSCLists::ReadersOf(const zctFormID& id) const
@@ -762,7 +827,7 @@ std::vector<zCalcCodeSectionCopyList*> zCalcCSCLists::ReadersOf(const zctFormID&
     for (const auto& [formTemplate, group] : mGroups)
         if (std::find(group.reads.begin(), group.reads.end(), id) != group.reads.end())
             out.insert(out.end(), group.lists.begin(), group.lists.end());
-    std::sort(out.begin(), out.end(), ByFormAddress);
+    SortByFormAddress(out);
     return out;
 }
 
@@ -773,23 +838,37 @@ zCalcCodeSectionCopyList* zCalcCSCLists::AddList(zpError& rError, zccForm* form,
     // The event handler makes a new form's list: a second call finds it.
     if (zCalcCodeSectionCopyList* existing = FindList(form))
         return existing;
-    std::unique_ptr<zCalcCodeSectionCopyList> list(new (std::nothrow)
-                                                         zCalcCodeSectionCopyList(mErrorList, mOwner, form));
-    if (!list) {
+    void* block = mPool.Take(sizeof(zCalcCodeSectionCopyList));
+    if (block == nullptr) {
         rError = Raise(3, 71, "calcLsts");
         return nullptr;
     }
+    ListPtr list(new (block) zCalcCodeSectionCopyList(mErrorList, mOwner, form), ListDeleter{&mPool});
     zCalcCodeSectionCopyList* made = list.get();
-    mLists.emplace(form, std::move(list));
+    // Forms mostly come in runs of rising or falling addresses: next to the last one added, most
+    // inserts walk no tree.
+    mAddHint = mLists.emplace_hint(mAddHint, form, std::move(list));
+    mByForm.Insert(form, made);
     Index(made);
     made->Init(rError, form, enqueueNow ? 0 : 1, link);
     return made;
 }
 
+void zCalcCSCLists::ListDeleter::operator()(zCalcCodeSectionCopyList* list) const noexcept
+{
+    if (list == nullptr)
+        return;
+    list->~zCalcCodeSectionCopyList();
+    if (pool != nullptr)
+        pool->Give(list, sizeof(zCalcCodeSectionCopyList));
+    else
+        ::operator delete(list);
+}
+
 zCalcCodeSectionCopyList* zCalcCSCLists::FindList(const zccForm* form) const
 {
-    const auto at = mLists.find(form);
-    return at != mLists.end() ? at->second.get() : nullptr;
+    zCalcCodeSectionCopyList* const* found = mByForm.Find(form);
+    return found != nullptr ? *found : nullptr;
 }
 
 void zCalcCSCLists::RemoveList(zccForm* form)
@@ -799,21 +878,46 @@ void zCalcCSCLists::RemoveList(zccForm* form)
         return;
     Unindex(at->second.get());
     // Out of the lists before it goes: its destructor walks the others.
-    std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(at->second);
+    ListPtr gone = std::move(at->second);
+    mByForm.Erase(at->first);
     mLists.erase(at);
+    mAddHint = mLists.end();
 }
 
-void zCalcCSCLists::RemoveListsOfFormSet(zccFormSet* formSet)
+void zCalcCSCLists::RemoveListsOfFormSet(zccFormSet* formSet, bool closing)
 {
+    const auto goes = [formSet](const zCalcCodeSectionCopyList* list) {
+        return list->GetForm() == nullptr || list->GetForm()->GetFormSet() == formSet;
+    };
+    // A closing owner's lists are destroyed without reading the per-template index, so when
+    // every list goes, the index is dropped at once instead of list by list.
+    const bool all = closing && std::all_of(mLists.begin(), mLists.end(),
+                                            [&goes](const auto& entry) { return goes(entry.second.get()); });
+    if (all) {
+        mGroups.clear();
+        mUnusual.clear();
+        // No closing list walks the map: the nodes go in one sweep after the lists, each list
+        // out of the look-up by form before it goes, from the highest address down as below.
+        for (auto at = mLists.rbegin(); at != mLists.rend(); ++at) {
+            ListPtr gone = std::move(at->second);
+            mByForm.Erase(at->first);
+            gone.reset();
+        }
+        mLists.clear();
+        mAddHint = mLists.end();
+        return;
+    }
     // From the highest address down; the list removed at each step is out of the map when it goes.
     for (auto at = mLists.end(); at != mLists.begin();) {
         --at;
         zCalcCodeSectionCopyList* list = at->second.get();
-        if (list->GetForm() != nullptr && list->GetForm()->GetFormSet() != formSet)
+        if (!goes(list))
             continue;
         Unindex(list);
-        std::unique_ptr<zCalcCodeSectionCopyList> gone = std::move(at->second);
+        ListPtr gone = std::move(at->second);
+        mByForm.Erase(at->first);
         at = mLists.erase(at);
+        mAddHint = mLists.end();
         gone.reset();
     }
 }
@@ -829,7 +933,7 @@ zCalcFormSetCodeSections::~zCalcFormSetCodeSections()
     // Every list goes: the index is emptied first, not one list at a time.
     mKeyed.clear();
     mKeyedSorted = 0;
-    mLists.RemoveListsOfFormSet(mFormSet);
+    mLists.RemoveListsOfFormSet(mFormSet, true);
 }
 
 int zCalcFormSetCodeSections::Compare(const zpBase& other) const

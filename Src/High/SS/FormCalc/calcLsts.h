@@ -11,10 +11,12 @@
 #include <map>
 #include <string>
 #include <memory>
-#include <unordered_set>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "Src/High/SS/FormCalc/calcPool.h"
+#include "Src/High/SS/FormCalc/calcPtrMap.h"
 #include "Src/High/SS/FormCalc/calcStrt.h"
 #include "Src/Low/AT/PCodCalc/caDepLst.h"
 #include "Src/Low/AT/PCodCalc/caFldLst.h"
@@ -119,7 +121,7 @@ public:
     const Key& GetKey() const { return mKey; }
     void BuildKey(zpError& rError);
     const uint16_t* GetDependencyFormTypes() const { return mFormTypes.empty() ? nullptr : mFormTypes.data(); }
-    zcaAttFormDependencyList* GetFormDependencyList() { return mFormDependencies.get(); }
+    zcaAttFormDependencyList* GetFormDependencyList() { return mFormDependencies ? &*mFormDependencies : nullptr; }
     zCalcCodeSectionCopy* GetAnchor() const { return mAnchor; }
     void SetAnchor(zCalcCodeSectionCopy* copy) { mAnchor = copy; }
     zCalcCodeSectionCopy* GetAnchorWriter() const { return mAnchorWriter; }
@@ -171,18 +173,23 @@ private:
     void FindAnchorWriter(zpError& rError);
     void ApplyNonDependencies(zpError& rError);
     void ClearCopies();
+    void FreeCopyBlock();
 
     friend class zCalcFormSetCodeSections;
     zCalcErrorList* mErrorList;
     zCalcFormSetCodeSections* mOwner;
     zccForm* mForm = nullptr;
-    std::vector<zCalcCodeSectionCopy*> mCopies;
+    std::vector<zCalcCodeSectionCopy*> mCopies;  // in mCopyBlock, by section
+    zCalcCodeSectionCopy* mCopyBlock = nullptr;
+    size_t mCopyBlockBytes = 0;
     std::vector<zccForm*> mLinkedForms;
-    // The same forms for membership, made once there are many: most forms link to one or two.
-    std::unique_ptr<std::unordered_set<const zccForm*>> mLinkedSet;
+    // The same forms for membership, filled once there are many: most forms link to one or two,
+    // a total form to every copy it sums.
+    zCalcPointerMap<bool> mLinkedSet;
+    bool mLinkedIndexed = false;
     void AddLinkedForm(zccForm* form);
     Key mKey;
-    std::unique_ptr<zcaAttFormDependencyList> mFormDependencies;
+    std::optional<zcaAttFormDependencyList> mFormDependencies;
     std::vector<zctFormID> mDependsOn;  // the form ids of the form dependency list, read once
     std::vector<uint16_t> mFormTypes;
     Locked mLocalReads, mAssigned, mExternalReads;
@@ -194,17 +201,31 @@ private:
 
 class zCalcCSCLists : public zpBase {
 public:
-    zCalcCSCLists(zCalcErrorList* errorList, zCalcFormSetCodeSections* owner) : mErrorList(errorList), mOwner(owner)
+    // A list goes back to the pool of the lists that made it (or to operator delete).
+    struct ListDeleter {
+        zCalcSmallPool* pool = nullptr;
+        void operator()(zCalcCodeSectionCopyList* list) const noexcept;
+    };
+    using ListPtr = std::unique_ptr<zCalcCodeSectionCopyList, ListDeleter>;
+    // Every list by form address.
+    using ListMap = std::map<const zccForm*, ListPtr, std::less<const zccForm*>,
+                             zCalcPoolAllocator<std::pair<const zccForm* const, ListPtr>>>;
+
+    zCalcCSCLists(zCalcErrorList* errorList, zCalcFormSetCodeSections* owner)
+        : mErrorList(errorList), mOwner(owner), mLists(ListMap::key_compare(), ListMap::allocator_type(&mPool))
     {
     }
     ~zCalcCSCLists() override;
+    // Blocks for the lists' own parts (their copies), from the lists' pool.
+    void* TakeBlock(size_t bytes) { return mPool.Take(bytes); }
+    void GiveBlock(void* block, size_t bytes) { mPool.Give(block, bytes); }
 
     zCalcCodeSectionCopyList* AddList(zpError& rError, zccForm* form, uint16_t enqueueNow, uint16_t link);
     zCalcCodeSectionCopyList* FindList(const zccForm* form) const;
     void RemoveList(zccForm* form);
-    void RemoveListsOfFormSet(zccFormSet* formSet);
-    // Every list by form address.
-    using ListMap = std::map<const zccForm*, std::unique_ptr<zCalcCodeSectionCopyList>, std::less<const zccForm*>>;
+    // closing: the lists go from their owner's destructor (no list then walks the map or the index
+    // by template).
+    void RemoveListsOfFormSet(zccFormSet* formSet, bool closing = false);
     const ListMap& GetAll() const { return mLists; }
     // The lists of the form id, by form address.
     std::vector<zCalcCodeSectionCopyList*> ListsOfForm(const zctFormID& id) const;
@@ -212,8 +233,13 @@ public:
     void NoteReads(const zCalcCodeSectionCopyList* list, const std::vector<zctFormID>& reads);
     // The lists a new list of an ordinary form can link with, by form address: those of the forms
     // it reads, those whose forms read it and every list of an unusual form (type 0 or a child).
-    std::vector<zCalcCodeSectionCopyList*> LinkCandidates(const zCalcCodeSectionCopyList* list,
-                                                          const std::vector<zctFormID>& reads) const;
+    // Into out (its room kept).
+    void LinkCandidates(const zCalcCodeSectionCopyList* list, const std::vector<zctFormID>& reads,
+                        std::vector<zCalcCodeSectionCopyList*>& out) const;
+    // Two spare vectors for a new list's linking, swapped out and back so that no list made
+    // meanwhile shares them.
+    void TakeSpare(std::vector<zctFormID>& ids, std::vector<zCalcCodeSectionCopyList*>& lists);
+    void GiveSpare(std::vector<zctFormID>& ids, std::vector<zCalcCodeSectionCopyList*>& lists);
     // The lists that can be linked to an ordinary form of the id: those of the forms reading it
     // and every list of an unusual form, by form address.
     std::vector<zCalcCodeSectionCopyList*> ReadersOf(const zctFormID& id) const;
@@ -250,8 +276,17 @@ private:
 
     zCalcErrorList* mErrorList;
     zCalcFormSetCodeSections* mOwner;
+    // Holds the lists, the map's nodes and the lists' copies: before the map, so it goes after it.
+    zCalcSmallPool mPool;
     // A map: a sorted vector moved half of itself for every form of a large return that loaded.
     ListMap mLists;
+    // The same lists by form for look-ups (issue #234: every new form and every form queued at
+    // a load's end walked the map's nodes). It holds exactly the forms of mLists, each taken
+    // out before its list is destroyed.
+    zCalcPointerMap<zCalcCodeSectionCopyList*> mByForm;
+    ListMap::iterator mAddHint = mLists.end();  // the last list added; end() after any removal
+    std::vector<zctFormID> mSpareIds;
+    std::vector<zCalcCodeSectionCopyList*> mSpareLists;
     // The same lists by form template, so that a new copy meets only the forms it can link with.
     std::map<zctForm*, FormGroup> mGroups;
     std::vector<zCalcCodeSectionCopyList*> mUnusual;  // by form address

@@ -1308,6 +1308,56 @@ TEST_F(CalcQueue, KeyOrderAgreesWithThePlainSortedInsertOnGeneratedShapes)
     }
 }
 
+// issue #234: a list is found by its form through a flat index beside the map by address, and a
+// list linked with many forms asks a flat set. Run beside the map and the linked forms' vector as
+// forms come and go (a reader of every source among them), every form ever made is looked up.
+TEST_F(CalcQueue, ListLookUpsAndLinkedFormsAgreeWithThePlainOnesAsFormsComeAndGo)
+{
+    for (int shape = 0; shape < 4; ++shape) {
+        SCOPED_TRACE(testing::Message() << "shape " << shape);
+        Fresh();
+        std::mt19937 random(uint32_t(40 + shape));
+        std::vector<zccForm*> forms;
+        const auto check = [&] {
+            const auto& all = sections->GetLists().GetAll();
+            for (zccForm* form : forms) {
+                const auto at = all.find(form);
+                ASSERT_EQ(sections->GetLists().FindList(form), at != all.end() ? at->second.get() : nullptr);
+            }
+            for (const auto& [form, list] : all) {
+                const std::vector<zccForm*>& linked = list->GetLinkedForms();
+                for (zccForm* other : forms)
+                    ASSERT_EQ(list->IsLinkedTo(other), std::find(linked.begin(), linked.end(), other) != linked.end());
+            }
+        };
+        // The reader first, last or among the sources; shape 3 removes most of what it adds.
+        const int sources = 60 + 25 * shape;
+        const int readerAt = shape == 0 ? 0 : shape == 1 ? sources : sources / 3;
+        uint16_t copy = 0;
+        for (int i = 0; i <= sources; ++i) {
+            const bool reader = i == readerAt;
+            zccForm* form = FormMLWorld::AddForm(set, reader ? "RD" : "SRC", reader ? 0 : ++copy);
+            ASSERT_NE(form, nullptr);
+            forms.push_back(form);
+            ASSERT_NE(Add(form), nullptr);
+            const int removals = shape == 3 ? 2 : 1;
+            if (random() % 6 == 0)
+                for (int k = 0; k < removals; ++k)
+                    sections->GetLists().RemoveList(forms[random() % forms.size()]);
+            if (random() % 9 == 0) {
+                // One removed before comes back.
+                zccForm* again = forms[random() % forms.size()];
+                if (sections->GetLists().FindList(again) == nullptr) {
+                    ASSERT_NE(Add(again), nullptr);
+                }
+            }
+            if (i % 10 == 0)
+                check();
+        }
+        check();
+    }
+}
+
 TEST_F(CalcQueue, LinksAcrossFormsNonDependenciesAndTheLinkFlag)
 {
     zccForm* src1 = FormMLWorld::AddForm(set, "SRC", 1);
