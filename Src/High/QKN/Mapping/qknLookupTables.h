@@ -74,6 +74,13 @@ public:
         tables.clear();
         Forget();
     }
+    // Every table, in no particular order.
+    template <class Visit>
+    void ForEach(Visit&& visit) const
+    {
+        for (const auto& [shape, table] : tables)
+            visit(table);
+    }
 
 private:
     void Forget() noexcept
