@@ -11,6 +11,7 @@
 // pass that asks for them in that order finds each one beside the one before.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -66,8 +67,17 @@ public:
     {
         if (last != nullptr && shape == lastShape)
             return *last;
+        const auto [at, made] = tables.try_emplace(shape);
+        if (made) {
+            // The fields of one form have as many copies each: a new shape's table starts at the
+            // size of the largest, so that filling it rehashes nothing.
+            size_t largest = 0;
+            for (const auto& [other, table] : tables)
+                largest = std::max(largest, table.size());
+            at->second.reserve(largest);
+        }
         lastShape = shape;
-        return *(last = &tables[shape]);
+        return *(last = &at->second);
     }
     void Clear() noexcept
     {
