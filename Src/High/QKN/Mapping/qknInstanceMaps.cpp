@@ -113,7 +113,12 @@ zpError VkrInstanceToMefInstanceMapPO::StoreAlt(zosStream& out) { return zccPers
 
 zpError VkrInstanceToMefInstanceMapPO::LoadAlt(zosStream& in) { return zccPersistentBase::LoadAlt(in); }
 
-void VkrInstanceToMefInstanceMapPO::Clear() { pairs.clear(); }
+void VkrInstanceToMefInstanceMapPO::Clear()
+{
+    byMef.Clear();
+    byVkr.Clear();
+    count = 0;
+}
 
 void VkrInstanceToMefInstanceMapPO::SetValue(const std::string& vkr, const std::string& mef)
 {
@@ -121,52 +126,71 @@ void VkrInstanceToMefInstanceMapPO::SetValue(const std::string& vkr, const std::
         Insert(vkr, mef);
 }
 
-VkrInstanceToMefInstanceMapPO::Key VkrInstanceToMefInstanceMapPO::KeyOf(std::string_view text)
-{
-    return Key{text, static_cast<uint32_t>(std::hash<std::string_view>{}(text))};
-}
-
 void VkrInstanceToMefInstanceMapPO::Insert(const std::string& vkr, const std::string& mef)
 {
-    const Key vkrKey = KeyOf(vkr);
-    const Key mefKey = KeyOf(mef);
-    auto& byVkr = pairs.get<ByVkr>();
-    byVkr.erase(vkrKey);
-    pairs.insert(Pair{vkr, mef, vkrKey.hash, mefKey.hash});
+    // The VKR instance's old pair goes first, also when the MeF instance is another's.
+    RemoveByVkrInstance(vkr);
+    const size_t mefShape = ShapeHash(mef);
+    if (const ByMef* taken = byMef.Find(mefShape); taken != nullptr && taken->count(mef) != 0)
+        return;
+    const auto [pair, added] = byVkr.For(ShapeHash(vkr)).emplace(vkr, mef);
+    (void)added;
+    byMef.For(mefShape).emplace(std::string_view(pair->second), std::string_view(pair->first));
+    ++count;
 }
 
 std::string VkrInstanceToMefInstanceMapPO::GetMefInstance(const std::string& vkr) const
 {
-    const auto& byVkr = pairs.get<ByVkr>();
-    const auto found = byVkr.find(KeyOf(vkr));
-    return found == byVkr.end() ? std::string() : found->mef;
+    const ByVkr* table = byVkr.Find(ShapeHash(vkr));
+    if (table == nullptr)
+        return std::string();
+    const auto found = table->find(vkr);
+    return found == table->end() ? std::string() : found->second;
 }
 
 std::string VkrInstanceToMefInstanceMapPO::GetVkrInstance(const std::string& mef) const
 {
-    const auto& byMef = pairs.get<ByMef>();
-    const auto found = byMef.find(KeyOf(mef));
-    return found == byMef.end() ? std::string() : found->vkr;
+    const ByMef* table = byMef.Find(ShapeHash(mef));
+    if (table == nullptr)
+        return std::string();
+    const auto found = table->find(mef);
+    return found == table->end() ? std::string() : std::string(found->second);
 }
 
-std::vector<const VkrInstanceToMefInstanceMapPO::Pair*> VkrInstanceToMefInstanceMapPO::Sorted() const
+std::vector<VkrInstanceToMefInstanceMapPO::Entry> VkrInstanceToMefInstanceMapPO::Sorted() const
 {
-    std::vector<const Pair*> sorted;
-    sorted.reserve(pairs.size());
-    for (const Pair& pair : pairs.get<ByVkr>())
-        sorted.push_back(&pair);
-    std::sort(sorted.begin(), sorted.end(), [](const Pair* a, const Pair* b) { return a->vkr < b->vkr; });
+    std::vector<Entry> sorted;
+    sorted.reserve(count);
+    byVkr.ForEach([&sorted](const ByVkr& table) {
+        for (const auto& [vkr, mef] : table)
+            sorted.emplace_back(&vkr, &mef);
+    });
+    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return *a.first < *b.first; });
     return sorted;
 }
 
 void VkrInstanceToMefInstanceMapPO::RemoveByVkrInstance(const std::string& vkr)
 {
-    pairs.get<ByVkr>().erase(KeyOf(vkr));
+    ByVkr* table = byVkr.Find(ShapeHash(vkr));
+    if (table == nullptr)
+        return;
+    const auto found = table->find(vkr);
+    if (found == table->end())
+        return;
+    if (ByMef* reverse = byMef.Find(ShapeHash(found->second)))
+        reverse->erase(std::string_view(found->second));
+    table->erase(found);
+    --count;
 }
 
 void VkrInstanceToMefInstanceMapPO::RemoveByMefInstance(const std::string& mef)
 {
-    pairs.get<ByMef>().erase(KeyOf(mef));
+    const ByMef* table = byMef.Find(ShapeHash(mef));
+    if (table == nullptr)
+        return;
+    const auto found = table->find(mef);
+    if (found != table->end())
+        RemoveByVkrInstance(std::string(found->second));
 }
 
 zpError VkrInstanceToMefInstanceMapPO::Store(zosStream& out)
@@ -174,10 +198,7 @@ zpError VkrInstanceToMefInstanceMapPO::Store(zosStream& out)
     zpError error = zccPersistentBase::Store(out);
     if (error.IsError())
         return error;
-    std::vector<std::pair<const std::string*, const std::string*>> entries;
-    for (const Pair* pair : Sorted())
-        entries.emplace_back(&pair->vkr, &pair->mef);
-    return StorePairText(out, kVersion, entries);
+    return StorePairText(out, kVersion, Sorted());
 }
 
 zpError VkrInstanceToMefInstanceMapPO::Load(zosStream& in, uint16_t& keep)
@@ -201,9 +222,9 @@ zpError VkrInstanceToMefInstanceMapPO::cleanup_values_in_formsets_that_have_chan
         return 0;
     try {
         std::map<std::string, std::vector<std::string>> byFormSet;
-        for (const Pair* pair : Sorted()) {
-            const size_t dollar = pair->vkr.find('$');
-            byFormSet[dollar == std::string::npos ? std::string() : pair->vkr.substr(0, dollar)].push_back(pair->vkr);
+        for (const auto& [vkr, mef] : Sorted()) {
+            const size_t dollar = vkr->find('$');
+            byFormSet[dollar == std::string::npos ? std::string() : vkr->substr(0, dollar)].push_back(*vkr);
         }
         for (const auto& [key, instances] : byFormSet) {
             zccFormSetBase* formSet = entity->FindFormSetByUUIDText(key);

@@ -17,12 +17,11 @@
 #include <string_view>
 #include <vector>
 
-#include <boost/multi_index/member.hpp>
-#include <boost/multi_index/hashed_index.hpp>
-#include <boost/multi_index/tag.hpp>
-#include <boost/multi_index_container.hpp>
+#include <unordered_map>
+#include <utility>
 
 #include "Src/High/CC/CoreCopy/ccPersis.h"
+#include "Src/High/QKN/Mapping/qknLookupTables.h"
 
 namespace qkn {
 
@@ -48,6 +47,9 @@ public:
     VkrInstanceToMefInstanceMapPO() = default;
     VkrInstanceToMefInstanceMapPO(zpError& rError, zccEntity* entity);
     ~VkrInstanceToMefInstanceMapPO() override;
+    // The reverse index views the texts of the forward one.
+    VkrInstanceToMefInstanceMapPO(const VkrInstanceToMefInstanceMapPO&) = delete;
+    VkrInstanceToMefInstanceMapPO& operator=(const VkrInstanceToMefInstanceMapPO&) = delete;
 
     uint16_t GetClassID() const override { return kClassID; }
     zpError StoreAlt(zosStream& out) override;
@@ -64,51 +66,25 @@ public:
     std::string GetVkrInstance(const std::string& mef) const;
     void RemoveByVkrInstance(const std::string& vkr);
     void RemoveByMefInstance(const std::string& mef);
-    size_t GetCount() const { return pairs.size(); }
+    size_t GetCount() const { return count; }
     zpError cleanup_values_in_formsets_that_have_changed_forms();
 
 private:
-    // A text with its hash. Each pair keeps the hashes of its texts so that a rehash reads
-    // no text again; 32 bits each leave the node in the same allocation size.
-    struct Key {
-        std::string_view text;
-        uint32_t hash;
-    };
-    static Key KeyOf(std::string_view text);
-    struct Pair {
-        std::string vkr;
-        std::string mef;
-        uint32_t vkrHash;
-        uint32_t mefHash;
-    };
-    struct VkrKey {
-        using result_type = Key;
-        Key operator()(const Pair& p) const { return Key{p.vkr, p.vkrHash}; }
-    };
-    struct MefKey {
-        using result_type = Key;
-        Key operator()(const Pair& p) const { return Key{p.mef, p.mefHash}; }
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const { return k.hash; }
-    };
-    struct KeyEqual {
-        bool operator()(const Key& a, const Key& b) const { return a.hash == b.hash && a.text == b.text; }
-    };
-    struct ByVkr {};
-    struct ByMef {};
-    // Hashed: an employer's map holds a pair a value of every W-2, and a look-up in a tree of
-    // whole paths costs a compare of their long common prefix at each level. Whatever walks
-    // the pairs puts them in key order itself.
-    using PairSet = boost::multi_index_container<
-        Pair, boost::multi_index::indexed_by<
-                  boost::multi_index::hashed_unique<boost::multi_index::tag<ByVkr>, VkrKey, KeyHash, KeyEqual>,
-                  boost::multi_index::hashed_unique<boost::multi_index::tag<ByMef>, MefKey, KeyHash, KeyEqual>>>;
-    // The pairs in ascending VKR order.
-    std::vector<const Pair*> Sorted() const;
+    // A VKR instance to its MeF instance, one table for each VKR instance shape, and the reverse
+    // index the same way by MeF instance (views of the texts of the first): an employer's map
+    // holds a pair a value of every W-2, and a read asks for one field of every copy in turn,
+    // which then share a small table instead of touching one table of every pair at random.
+    using ByVkr = std::unordered_map<std::string, std::string>;
+    using ByMef = std::unordered_map<std::string_view, std::string_view>;
+    using Entry = std::pair<const std::string*, const std::string*>;
+    // The pairs (VKR instance, MeF instance) in ascending VKR order.
+    std::vector<Entry> Sorted() const;
     // SetValue without the separator check: a loaded line holds a tab only in its value.
     void Insert(const std::string& vkr, const std::string& mef);
-    PairSet pairs;
+    // Look-ups keep the table they used at hand.
+    mutable ShapeTables<ByVkr> byVkr;
+    mutable ShapeTables<ByMef> byMef;
+    size_t count = 0;
 };
 
 class VkrToMefGroupUUIDMapPO : public zccPersistentBase {

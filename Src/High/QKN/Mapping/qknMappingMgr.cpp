@@ -176,7 +176,8 @@ void MappedInstanceValues::Add(const data::InstanceValue& value)
 {
     KeyOf(value, key);
     const size_t hash = std::hash<std::string>()(key);
-    for (auto [at, end] = added.equal_range(hash); at != end; ++at) {
+    std::unordered_multimap<size_t, size_t>& table = added.For(ShapeHash(value.GetXPathView()));
+    for (auto [at, end] = table.equal_range(hash); at != end; ++at) {
         const size_t place = at->second;
         const std::vector<data::InstanceValue>& list = (place & 1) != 0 ? errors : values;
         if ((place >> 1) >= list.size())
@@ -187,7 +188,8 @@ void MappedInstanceValues::Add(const data::InstanceValue& value)
     }
     const bool valid = value.IsValid();
     std::vector<data::InstanceValue>& list = valid ? values : errors;
-    added.emplace(hash, list.size() << 1 | (valid ? 0 : 1));
+    table.emplace(hash, list.size() << 1 | (valid ? 0 : 1));
+    ++keyCount;
     list.push_back(value);
 }
 

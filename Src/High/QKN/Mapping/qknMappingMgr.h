@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Src/High/QKN/Mapping/qknLookupTables.h"
 #include "Src/High/QKN/Mapping/qknMapping.h"
 #include "Src/High/QKN/Mapping/qknMappingIndex.h"
 #include "Src/QKN/DataModel/src/Instance.h"
@@ -43,15 +44,17 @@ public:
     std::vector<data::InstanceValue> values;
     std::vector<data::InstanceValue> errors;
     // How many different keys were added.
-    size_t KeyCount() const noexcept { return added.size(); }
+    size_t KeyCount() const noexcept { return keyCount; }
 
 private:
     // A value's key: its path, its value and its error message, '#' between them.
     static void KeyOf(const data::InstanceValue& value, std::string& out);
     // The records added, by their key's hash (a place in values, or in errors with the low bit
     // set): an employer's read holds a key a value, and a text of its own for each key would
-    // double what the read holds and touches.
-    std::unordered_multimap<size_t, size_t> added;
+    // double what the read holds and touches. One table for each path shape (equal keys have
+    // equal paths): the values of one mapping over every copy come in a row and share a table.
+    ShapeTables<std::unordered_multimap<size_t, size_t>> added;
+    size_t keyCount = 0;
     std::string key;
     std::string other;
 };

@@ -228,14 +228,9 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
             (void)IsRowNumberText(level.index);
     }
     if (formSet != nullptr) {
-        // Most look-ups ask again for the form just found: that one is at hand, not in the table.
-        if (lastForm != nullptr && cacheKey == lastFormKey)
-            return lastForm;
-        auto hit = formCache.find(cacheKey);
-        if (hit != formCache.end()) {
-            lastFormKey = hit->first;
-            return lastForm = hit->second;
-        }
+        // Most look-ups ask again for the form just found, or for the one found after it last time.
+        if (zccForm* const* hit = formCache.Find(cacheKey))
+            return *hit;
     }
     // The level path is needed only to look the form up or to name it in the error.
     data::FormLevelPath path;
@@ -256,9 +251,7 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
         path.AppendToFormAddress(error, address);
         zccForm* form = error.IsOK() ? address.FindForm(error) : nullptr;
         if (form != nullptr && error.IsOK()) {
-            lastFormKey = cacheKey;
-            lastForm = form;
-            formCache.emplace(std::move(cacheKey), form);
+            formCache.Enter(std::move(cacheKey), form);
             return form;
         }
     }
@@ -437,9 +430,12 @@ std::string EntityVkrContext::ToQknAddress(const std::string& address)
 
 data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
 {
-    auto hit = valueCache.find(address);
-    if (hit != valueCache.end())
-        return hit->second;
+    const size_t shape = ShapeHash(address);
+    if (const auto* table = valueCache.Find(shape)) {
+        const auto hit = table->find(address);
+        if (hit != table->end())
+            return hit->second;
+    }
     data::InstanceValue working(address);
     const bool formUuid = address.find(data::BANG_SEPARATOR) != std::string::npos;
     const std::vector<std::string> tokens = Tokens(address);
@@ -454,7 +450,7 @@ data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
             GetFieldValueFor(form, tokens.back(), working);
     }
     if (working.IsValid())
-        valueCache[address] = working;
+        valueCache.For(shape)[address] = working;
     return working;
 }
 

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "Src/High/QKN/Mapping/qknLookupTables.h"
 #include "Src/QKN/DataModel/src/Instance.h"
 
 class zccEntity;
@@ -64,13 +65,8 @@ public:
     EntityVkrContext(const EntityVkrContext&) = delete;
     EntityVkrContext& operator=(const EntityVkrContext&) = delete;
 
-    void ClearFormCache() override
-    {
-        formCache.clear();
-        lastForm = nullptr;
-        lastFormKey.clear();
-    }
-    void ClearValueCache() override { valueCache.clear(); }
+    void ClearFormCache() override { formCache.Clear(); }
+    void ClearValueCache() override { valueCache.Clear(); }
     data::InstanceValue GetValueFor(const std::string& address) override;
     uint16_t GetFieldStateFlags(const std::string& address) override;
     uint8_t GetValueFlags(const std::string& address) override;
@@ -129,14 +125,13 @@ private:
 
     zccEntity* entity;
     // By form set and the form levels as written (the set's address, then the levels, in one text):
-    // two form sets with the same levels stay apart. Both caches are hashed: ordered maps compared
-    // whole addresses log n times per value read. A text key keeps its hash in its node, so a look-up
-    // among an employer's forms neither rehashes nor reads the keys of the other forms in its bucket.
-    std::unordered_map<std::string, zccForm*> formCache;
-    // The entry of formCache found or made last (none when lastForm is null).
-    std::string lastFormKey;
-    zccForm* lastForm = nullptr;
-    std::unordered_map<std::string, data::InstanceValue> valueCache;
+    // two form sets with the same levels stay apart. Hashed, since ordered maps compared whole
+    // addresses log n times per value read; kept in the order found, since a read asks for an
+    // employer's copies in the same order for each of its mappings.
+    KeptOrderTable<zccForm*> formCache;
+    // By address, one table for each address shape (a field of every copy): a read asks for one
+    // field of each copy in turn, so the addresses at hand share one small table.
+    ShapeTables<std::unordered_map<std::string, data::InstanceValue>> valueCache;
 };
 
 } // namespace qkn

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,104 @@ TEST(InstanceMap, PairsAreWrittenInKeyOrderAndReadBack)
     ASSERT_EQ(LoadFrom(back, stored, keep).GetCode(), 0);
     EXPECT_EQ(back.GetMefInstance("a"), "m2");
     EXPECT_EQ(back.GetVkrInstance("m1"), "b");
+}
+
+// The plain rule of the pairs: two ordered maps, one each way.
+struct PlainPairs {
+    std::map<std::string, std::string> byVkr;
+    std::map<std::string, std::string> byMef;
+    void Set(const std::string& vkr, const std::string& mef)
+    {
+        RemoveVkr(vkr);
+        if (byMef.count(mef) != 0)
+            return;
+        byVkr[vkr] = mef;
+        byMef[mef] = vkr;
+    }
+    void RemoveVkr(const std::string& vkr)
+    {
+        const auto at = byVkr.find(vkr);
+        if (at == byVkr.end())
+            return;
+        byMef.erase(at->second);
+        byVkr.erase(at);
+    }
+    void RemoveMef(const std::string& mef)
+    {
+        const auto at = byMef.find(mef);
+        if (at != byMef.end())
+            RemoveVkr(std::string(at->second));
+    }
+    std::string Text() const
+    {
+        std::string text;
+        for (const auto& [vkr, mef] : byVkr)
+            text += vkr + "\t" + mef + "\n";
+        return text;
+    }
+};
+
+// Issue #234: the pairs are kept in one table per instance shape; every answer, the count and the
+// stored text stay those of the plain maps, over generated employers and edits of every kind.
+TEST(InstanceMap, AnswersAsThePlainMapsOverGeneratedEdits)
+{
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::mt19937 random(seed * 104729);
+        const size_t copies = 2 + seed * 6;
+        const std::vector<std::string> fields = {"WAGES", "NAME", "B12[1]", "B12[2]", "B12[]", "X"};
+        const auto vkrOf = [&](size_t copy, size_t field) {
+            const std::string index = copy % 3 == 0 ? std::to_string(copy) : "u" + std::to_string(copy * 7919) + "x";
+            return (field == 5 ? std::string("S$W3") : "S$W2[" + index + "]") + "." + fields[field];
+        };
+        const auto mefOf = [&](size_t copy, size_t field) {
+            return "/Return/IRSW2[m" + std::to_string(copy) + "]/" + fields[field] + (random() % 9 == 0 ? "[z]" : "");
+        };
+        VkrInstanceToMefInstanceMapPO map;
+        PlainPairs plain;
+        for (size_t step = 0; step < copies * 40; ++step) {
+            const size_t copy = random() % copies;
+            const size_t field = random() % fields.size();
+            const std::string vkr = vkrOf(copy, field);
+            const std::string mef = mefOf(random() % 5 == 0 ? random() % copies : copy, field);
+            switch (random() % 10) {
+            case 0:
+                map.RemoveByVkrInstance(vkr);
+                plain.RemoveVkr(vkr);
+                break;
+            case 1:
+                map.RemoveByMefInstance(mef);
+                plain.RemoveMef(mef);
+                break;
+            case 2:
+                if (random() % 40 == 0) {
+                    map.Clear();
+                    plain = PlainPairs();
+                }
+                break;
+            default:
+                map.SetValue(vkr, mef);
+                plain.Set(vkr, mef);
+                break;
+            }
+            const auto mefHit = plain.byVkr.find(vkr);
+            ASSERT_EQ(map.GetMefInstance(vkr), mefHit == plain.byVkr.end() ? "" : mefHit->second)
+                << "seed " << seed << " step " << step << ": " << vkr;
+            const auto vkrHit = plain.byMef.find(mef);
+            ASSERT_EQ(map.GetVkrInstance(mef), vkrHit == plain.byMef.end() ? "" : vkrHit->second)
+                << "seed " << seed << " step " << step << ": " << mef;
+            ASSERT_EQ(map.GetCount(), plain.byVkr.size()) << "seed " << seed << " step " << step;
+        }
+        const Bytes stored = Stored(map);
+        ASSERT_EQ(Expanded(stored), plain.Text()) << "seed " << seed;
+        VkrInstanceToMefInstanceMapPO back;
+        uint16_t keep = 0;
+        ASSERT_EQ(LoadFrom(back, stored, keep).GetCode(), 0);
+        EXPECT_EQ(back.GetCount(), plain.byVkr.size());
+        for (const auto& [vkr, mef] : plain.byVkr) {
+            EXPECT_EQ(back.GetMefInstance(vkr), mef);
+            EXPECT_EQ(back.GetVkrInstance(mef), vkr);
+        }
+    }
 }
 
 TEST(InstanceMap, PlainTextLines)

@@ -1,0 +1,272 @@
+// The read's look-up tables beside plain ordered maps: the tables split by key shape, the
+// table that keeps its entry order, and the mapped values' once-only rule built on them
+// (issue #234: an employer's read kept linear by structure, every answer unchanged).
+#include "Src/High/QKN/Mapping/qknLookupTables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "Src/High/QKN/Mapping/qknMappingMgr.h"
+
+namespace {
+
+using qkn::KeptOrderTable;
+using qkn::ShapeHash;
+using qkn::ShapeTables;
+using qkn::data::InstanceValue;
+
+// Keys of many shapes: form addresses and instance paths with copy numbers, UUIDs, rows,
+// empty and unclosed brackets, and keys without any.
+std::vector<std::string> Keys(std::mt19937& random, size_t copies, size_t fields)
+{
+    std::vector<std::string> keys;
+    const std::vector<std::string> forms = {"S$W2[", "S$W3[", "S$W2[1]:ITEM[", "/Return/IRSW2[", "", "S$X["};
+    for (size_t f = 0; f < fields; ++f)
+        for (size_t c = 0; c < copies; ++c) {
+            const std::string& form = forms[(f + c) % forms.size()];
+            std::string index = random() % 3 == 0 ? std::to_string(c) : std::to_string(random() % 1000000) + "-uuid";
+            if (random() % 17 == 0)
+                index.clear();
+            std::string key = form.empty() ? "S$PLAIN" + std::to_string(f) : form + index + "]";
+            key += random() % 5 == 0 ? ".F" + std::to_string(f) + "[" + std::to_string(c % 4) + "]"
+                                     : ".F" + std::to_string(f);
+            if (random() % 29 == 0)
+                key += "[unclosed";
+            keys.push_back(key);
+        }
+    return keys;
+}
+
+// The orders a read asks in: passes in the order entered, reversed, shuffled, one key
+// again and again, and keys never entered among them.
+std::vector<std::string> Asks(std::mt19937& random, const std::vector<std::string>& keys, int shape)
+{
+    std::vector<std::string> asks;
+    for (int pass = 0; pass < 3; ++pass) {
+        std::vector<std::string> order = keys;
+        if (shape == 1)
+            std::reverse(order.begin(), order.end());
+        if (shape == 2)
+            std::shuffle(order.begin(), order.end(), random);
+        for (const std::string& key : order) {
+            asks.push_back(key);
+            if (shape == 3)
+                asks.push_back(key);
+            if (random() % 11 == 0)
+                asks.push_back(key + "#missing");
+        }
+    }
+    return asks;
+}
+
+TEST(KeptOrderTable, FindsWhatAPlainMapFindsInEveryOrder)
+{
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        std::mt19937 random(seed);
+        const std::vector<std::string> keys = Keys(random, 1 + seed * 7, 1 + seed % 4);
+        const int shape = int(seed % 4);
+        KeptOrderTable<int> table;
+        std::map<std::string, int> plain;
+        size_t asked = 0;
+        for (const std::string& key : Asks(random, keys, shape)) {
+            const int* found = table.Find(key);
+            const auto hit = plain.find(key);
+            ASSERT_EQ(found != nullptr, hit != plain.end()) << "seed " << seed << " ask " << asked << ": " << key;
+            if (found != nullptr) {
+                ASSERT_EQ(*found, hit->second) << "seed " << seed << " ask " << asked << ": " << key;
+            } else if (key.find("#missing") == std::string::npos) {
+                // A first look-up misses and enters the key; some are entered twice.
+                const int value = int(random() % 1000);
+                table.Enter(key, value);
+                plain.emplace(key, value);
+                if (random() % 7 == 0)
+                    table.Enter(key, value + 1);
+            }
+            ASSERT_EQ(table.Size(), plain.size());
+            if (random() % 997 == 0) {
+                table.Clear();
+                plain.clear();
+            }
+            ++asked;
+        }
+    }
+}
+
+using ValueTables = ShapeTables<std::unordered_map<std::string, int>>;
+
+std::optional<int> Find(ValueTables& tables, const std::string& key)
+{
+    const auto* table = tables.Find(ShapeHash(key));
+    if (table == nullptr)
+        return std::nullopt;
+    const auto hit = table->find(key);
+    return hit == table->end() ? std::nullopt : std::optional<int>(hit->second);
+}
+
+TEST(ShapeTables, FindWhatAPlainMapFindsAlsoInCopiesAndAfterMoves)
+{
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        std::mt19937 random(seed * 31);
+        const std::vector<std::string> keys = Keys(random, 1 + seed * 5, 1 + seed % 5);
+        ValueTables tables;
+        std::map<std::string, int> plain;
+        std::optional<ValueTables> copy;
+        std::map<std::string, int> plainCopy;
+        size_t asked = 0;
+        for (const std::string& key : Asks(random, keys, int(seed % 4))) {
+            const std::optional<int> found = Find(tables, key);
+            const auto hit = plain.find(key);
+            ASSERT_EQ(found.has_value(), hit != plain.end()) << "seed " << seed << " ask " << asked << ": " << key;
+            if (found) {
+                ASSERT_EQ(*found, hit->second) << "seed " << seed << ": " << key;
+            }
+            if (random() % 3 != 0) {
+                const int value = int(random() % 1000);
+                tables.For(ShapeHash(key))[key] = value;
+                plain[key] = value;
+            }
+            switch (random() % 300) {
+            case 0: // a copy goes its own way
+                copy.emplace(tables);
+                plainCopy = plain;
+                break;
+            case 1: { // moved out and back
+                ValueTables moved(std::move(tables));
+                tables = std::move(moved);
+                break;
+            }
+            case 2:
+                tables.Clear();
+                plain.clear();
+                break;
+            case 3:
+                if (copy) {
+                    tables = *copy;
+                    plain = plainCopy;
+                }
+                break;
+            default:
+                break;
+            }
+            if (copy && random() % 5 == 0) {
+                const std::string& other = keys[random() % keys.size()];
+                const std::optional<int> inCopy = Find(*copy, other);
+                const auto inPlain = plainCopy.find(other);
+                ASSERT_EQ(inCopy.has_value(), inPlain != plainCopy.end()) << "seed " << seed << ": " << other;
+                if (inCopy) {
+                    ASSERT_EQ(*inCopy, inPlain->second);
+                }
+                copy->For(ShapeHash(other))[other] = int(asked);
+                plainCopy[other] = int(asked);
+            }
+            ++asked;
+        }
+    }
+}
+
+TEST(ShapeTables, KeysThatDifferOnlyInTheirIndexesShareATable)
+{
+    ValueTables tables;
+    tables.For(ShapeHash("S$W2[1].WAGES"))["S$W2[1].WAGES"] = 1;
+    auto* table = tables.Find(ShapeHash("S$W2[0123456789abcdef0123456789abcdef].WAGES"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->count("S$W2[1].WAGES"), 1u);
+    EXPECT_EQ(tables.Find(ShapeHash("S$W2[1].NAME")), nullptr);
+    EXPECT_EQ(tables.Find(ShapeHash("S$W21.WAGES")), nullptr);
+}
+
+// The plain rule: a value is taken when no value taken before has its path, value and error.
+struct PlainOnce {
+    std::vector<InstanceValue> values;
+    std::vector<InstanceValue> errors;
+    std::set<std::tuple<std::string, std::string, std::string>> keys;
+    void Add(const InstanceValue& value)
+    {
+        if (!keys.emplace(value.GetXPath(), value.GetValue(), value.GetErrorMessage()).second)
+            return;
+        (value.IsValid() ? values : errors).push_back(value);
+    }
+};
+
+std::vector<std::string> Texts(const std::vector<InstanceValue>& list)
+{
+    std::vector<std::string> out;
+    for (const InstanceValue& value : list)
+        out.push_back(value.GetXPath() + "|" + value.GetValue() + "|" + value.GetErrorMessage() + "|" +
+                      (value.HasValue() ? "v" : "-"));
+    return out;
+}
+
+TEST(MappedInstanceValuesOnce, TakesWhatThePlainRuleTakesInTheSameOrder)
+{
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        std::mt19937 random(seed * 7919);
+        const size_t copies = 1 + seed * 9;
+        std::vector<std::string> uuids;
+        for (size_t c = 0; c < copies; ++c)
+            uuids.push_back(random() % 4 == 0 ? std::to_string(c) : std::to_string(random()) + "-uuid");
+        qkn::MappedInstanceValues mapped;
+        PlainOnce plain;
+        // Mapping after mapping over every copy, as a read adds them; some mappings give the
+        // paths of an earlier one again (the same or another value, or an error).
+        const size_t mappings = 3 + seed % 6;
+        for (size_t m = 0; m < mappings; ++m) {
+            const size_t field = random() % 4 == 0 && m > 0 ? random() % m : m;
+            std::vector<InstanceValue> list;
+            for (size_t c = 0; c < copies; ++c) {
+                const bool group = (field + c) % 5 == 0;
+                InstanceValue value("/Return/ReturnData/IRSW2[" + uuids[c] + "]" + (group ? "/Grp[" + uuids[(c * 3) % copies] + "]" : "") +
+                                    "/F" + std::to_string(field));
+                switch (random() % 6) {
+                case 0:
+                    value.SetError("Cannot find form: " + uuids[c] + "\n");
+                    break;
+                case 1:
+                    break; // no value
+                default:
+                    value.SetValue(std::to_string(random() % 3));
+                    break;
+                }
+                list.push_back(value);
+                if (random() % 13 == 0)
+                    list.push_back(value);
+            }
+            if (random() % 2 == 0) {
+                mapped.Add(list);
+            } else {
+                for (const InstanceValue& value : list)
+                    mapped.Add(value);
+            }
+            for (const InstanceValue& value : list)
+                plain.Add(value);
+            ASSERT_EQ(Texts(mapped.values), Texts(plain.values)) << "seed " << seed << " mapping " << m;
+            ASSERT_EQ(Texts(mapped.errors), Texts(plain.errors)) << "seed " << seed << " mapping " << m;
+            ASSERT_EQ(mapped.KeyCount(), plain.keys.size()) << "seed " << seed << " mapping " << m;
+        }
+        // A copy and a moved result go on by the same rule.
+        qkn::MappedInstanceValues copied = mapped;
+        qkn::MappedInstanceValues moved = std::move(mapped);
+        for (qkn::MappedInstanceValues* result : {&copied, &moved}) {
+            PlainOnce again = plain;
+            for (size_t c = 0; c < copies; c += 3) {
+                InstanceValue value("/Return/ReturnData/IRSW2[" + uuids[c] + "]/F0");
+                value.SetValue(std::to_string(c % 3));
+                result->Add(value);
+                again.Add(value);
+            }
+            EXPECT_EQ(Texts(result->values), Texts(again.values)) << "seed " << seed;
+            EXPECT_EQ(result->KeyCount(), again.keys.size()) << "seed " << seed;
+        }
+    }
+}
+
+} // namespace
