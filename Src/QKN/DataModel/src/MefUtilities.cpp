@@ -5,17 +5,20 @@
 #include <pugixml.hpp>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
+#include "Src/QKN/DataModel/src/LargePages.h"
 #include "Src/QKN/DataModel/src/QknException.h"
 #include "Src/QKN/DataModel/src/QknMessages.h"
 #include "System/XML/src/XmlDepth.h"
@@ -447,6 +450,57 @@ private:
     char* bytes;
 };
 
+// While a large read runs on a thread, pugixml's blocks made on that thread come from the
+// read's arena, which gives them back all at once when the read ends (its document goes
+// before it); every other block is made and freed by the functions pugixml had before (the
+// C library's unless its user set others). Only the read's own document is made in that
+// time, and a read inside a read keeps the outer arena.
+thread_local data::LargePageArena* readArena = nullptr;
+std::atomic<pugi::allocation_function> previousAllocate{nullptr};
+std::atomic<pugi::deallocation_function> previousDeallocate{nullptr};
+
+void* ReadAllocate(size_t size)
+{
+    if (readArena != nullptr)
+        if (void* block = readArena->Allocate(size))
+            return block;
+    return previousAllocate.load(std::memory_order_acquire)(size);
+}
+
+void ReadDeallocate(void* block)
+{
+    if (readArena != nullptr && readArena->Owns(block))
+        return;
+    previousDeallocate.load(std::memory_order_acquire)(block);
+}
+
+class ReadArenaScope {
+public:
+    explicit ReadArenaScope(ReadMemory memory)
+    {
+        if (memory != ReadMemory::LargePages || readArena != nullptr)
+            return;
+        static std::once_flag hooked;
+        std::call_once(hooked, [] {
+            previousAllocate.store(pugi::get_memory_allocation_function(), std::memory_order_release);
+            previousDeallocate.store(pugi::get_memory_deallocation_function(), std::memory_order_release);
+            pugi::set_memory_management_functions(ReadAllocate, ReadDeallocate);
+        });
+        arena = std::make_unique<data::LargePageArena>();
+        readArena = arena.get();
+    }
+    ReadArenaScope(const ReadArenaScope&) = delete;
+    ReadArenaScope& operator=(const ReadArenaScope&) = delete;
+    ~ReadArenaScope()
+    {
+        if (arena)
+            readArena = nullptr;
+    }
+
+private:
+    std::unique_ptr<data::LargePageArena> arena;
+};
+
 // Loads a copy of the text of our own where that parses as load_buffer does, else as LoadXml.
 void LoadXmlCopy(const std::string& xml, std::unique_ptr<ParseCopy>& copy, pugi::xml_document& document)
 {
@@ -473,6 +527,13 @@ void ParseXml(const std::string& xml, pugi::xml_document& document)
 // tens of bytes a value) instead of by a counting walk; a denser document grows it.
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml)
 {
+    return XmlToInstanceValues(xml, xml.size() >= LARGE_READ ? ReadMemory::LargePages : ReadMemory::Heap);
+}
+
+std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml, ReadMemory memory)
+{
+    // The arena outlives the document whose nodes it holds.
+    const ReadArenaScope arena(memory);
     std::unique_ptr<ParseCopy> copy;
     pugi::xml_document document;
     LoadXmlCopy(xml, copy, document);
@@ -480,7 +541,7 @@ std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml)
     values.reserve(xml.size() / 40 + 16);
     AdviseLargePages(values.data(), values.capacity() * sizeof(data::InstanceValue));
     std::string path;
-    ValueWalk walk{values, {}};
+    ValueWalk walk{values, data::PathTextArena(memory == ReadMemory::LargePages)};
     bool elements = false;
     RefusingLongTexts([&] { AppendDocumentElements(path, document, walk, 0, elements); });
     return values;

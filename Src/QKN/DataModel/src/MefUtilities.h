@@ -42,6 +42,14 @@ void AddInstanceValueToXml(const data::InstanceValue& value, pugi::xml_node node
 // Document order, each element's attributes (without "uuid") before its text
 // or its descendants; an element with text yields its text only.
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml);
+// Where a read's nodes and its values' texts are made: on the heap, or in large pages
+// mapped for the read (LargePages.h), given back when the read ends and, for the texts,
+// when the last value in a block goes. The same values and errors either way.
+enum class ReadMemory { Heap, LargePages };
+// Texts from this size on are read in large pages: the read's some 20 MB of nodes and
+// texts and more would leave the heap's top past what the C library keeps there.
+inline constexpr size_t LARGE_READ = size_t(8) << 20;
+std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml, ReadMemory memory);
 void AppendElementInstanceValues(const std::string& prefix, pugi::xml_node node,
                                  std::vector<data::InstanceValue>& values);
 void ParseXml(const std::string& xml, pugi::xml_document& document);
