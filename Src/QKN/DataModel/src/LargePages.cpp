@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <new>
 
 namespace qkn {
@@ -15,6 +16,7 @@ namespace data {
 namespace {
 
 std::atomic<size_t> mappedBytes{0};
+std::atomic<size_t> keptBytes{0};
 
 constexpr size_t FIRST_MAPPING = size_t(4) << 20;
 constexpr size_t ALIGNMENT = alignof(std::max_align_t);
@@ -62,10 +64,75 @@ size_t LargePagesMapped() noexcept
     return mappedBytes.load(std::memory_order_relaxed);
 }
 
+namespace {
+
+// The mappings the arena that gave back the most left for the next (see LargePageArena).
+std::mutex spareLock;
+std::vector<LargePageArena::Mapping> spare;
+size_t spareBytes = 0;
+
+size_t Total(const std::vector<LargePageArena::Mapping>& mappings) noexcept
+{
+    size_t total = 0;
+    for (const LargePageArena::Mapping& mapping : mappings)
+        total += mapping.size;
+    return total;
+}
+
+} // namespace
+
+size_t LargePagesKept() noexcept
+{
+    return keptBytes.load(std::memory_order_relaxed);
+}
+
 LargePageArena::~LargePageArena()
 {
-    for (const Mapping& mapping : mappings)
+    std::vector<Mapping> all = std::move(mappings);
+    try {
+        all.insert(all.end(), unused.begin(), unused.end());
+    } catch (const std::bad_alloc&) {
+        for (const Mapping& mapping : unused)
+            UnmapLargePages(mapping.at, mapping.size);
+    }
+    const size_t total = Total(all);
+    if (total == 0)
+        return;
+    // Kept pages are the system's to take back when it needs them; a page it took reads as zero again.
+    for (const Mapping& mapping : all)
+        (void)madvise(mapping.at, mapping.size, MADV_FREE);
+    {
+        const std::lock_guard<std::mutex> lock(spareLock);
+        if (total > spareBytes) {
+            keptBytes.fetch_add(total - spareBytes, std::memory_order_relaxed);
+            spare.swap(all);
+            spareBytes = total;
+        }
+    }
+    // Whichever set was not kept goes back to the system.
+    for (const Mapping& mapping : all)
         UnmapLargePages(mapping.at, mapping.size);
+}
+
+LargePageArena::Mapping LargePageArena::Take(size_t size) noexcept
+{
+    if (!tookSpare) {
+        tookSpare = true;
+        const std::lock_guard<std::mutex> lock(spareLock);
+        unused.swap(spare);
+        keptBytes.fetch_sub(spareBytes, std::memory_order_relaxed);
+        spareBytes = 0;
+    }
+    for (auto at = unused.begin(); at != unused.end(); ++at)
+        if (at->size >= size) {
+            const Mapping taken = *at;
+            unused.erase(at);
+            return taken;
+        }
+    size_t made = 0;
+    // Half of what the arena has so far, so that a read takes a few mappings whatever its size.
+    char* at = static_cast<char*>(MapLargePages(std::max({size, mapped / 2, FIRST_MAPPING}), made));
+    return Mapping{at, made};
 }
 
 void* LargePageArena::Allocate(size_t size) noexcept
@@ -74,19 +141,18 @@ void* LargePageArena::Allocate(size_t size) noexcept
     if (rounded < size)
         return nullptr;
     if (rounded > left) {
-        size_t made = 0;
-        char* at = static_cast<char*>(MapLargePages(std::max({rounded, mapped, FIRST_MAPPING}), made));
-        if (at == nullptr)
+        const Mapping taken = Take(rounded);
+        if (taken.at == nullptr)
             return nullptr;
         try {
-            mappings.push_back(Mapping{at, made});
+            mappings.push_back(taken);
         } catch (const std::bad_alloc&) {
-            UnmapLargePages(at, made);
+            UnmapLargePages(taken.at, taken.size);
             return nullptr;
         }
-        mapped += made;
-        next = at;
-        left = made;
+        mapped += taken.size;
+        next = taken.at;
+        left = taken.size;
     }
     char* block = next;
     next += rounded;

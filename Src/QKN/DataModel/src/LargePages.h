@@ -25,10 +25,18 @@ void UnmapLargePages(void* at, size_t size) noexcept;
 // The bytes mapped so and not given back yet, over the process.
 size_t LargePagesMapped() noexcept;
 
+// Of those, the bytes kept by finished arenas for the next (see LargePageArena).
+size_t LargePagesKept() noexcept;
+
 // Blocks handed out one after another from large-page mappings and given back all at
 // once when the arena ends; a block is never freed on its own (Owns tells the arena's
-// blocks from others). Each mapping is at least as large as all before it together
-// (from 4 MB), so a read takes a few of them whatever its size.
+// blocks from others). Each new mapping is at least half of what the arena holds
+// (from 4 MB), so a read takes a few of them whatever its size. An arena that ends
+// leaves its mappings to the next one when they are more than those left before
+// (which go back to the system), marked as free for the system to take back when it
+// needs memory: one large read after another touches pages already there instead of
+// having every page cleared anew. Contents are never carried over: a block is as
+// undefined as malloc's.
 class LargePageArena {
 public:
     LargePageArena() = default;
@@ -40,12 +48,17 @@ public:
     void* Allocate(size_t size) noexcept;
     bool Owns(const void* at) const noexcept;
 
-private:
     struct Mapping {
         char* at;
         size_t size;
     };
-    std::vector<Mapping> mappings;
+
+private:
+    // A mapping of at least size bytes: one left by an earlier arena, else a new one (at null when none).
+    Mapping Take(size_t size) noexcept;
+    std::vector<Mapping> mappings;  // holding blocks
+    std::vector<Mapping> unused;    // left by an earlier arena, holding none yet
+    bool tookSpare = false;
     size_t mapped = 0;
     char* next = nullptr;
     size_t left = 0;

@@ -430,24 +430,36 @@ bool PlainlyUtf8(const std::string& xml)
 
 // The text's copy with the closing zero that pugixml's load_buffer makes for itself,
 // parsed in place with the encoding that load would find: the same bytes, length and
-// parse, in a block of our own that takes the large-page hint. Freed after the document.
+// parse, in the read's arena when it has one (the arena outlives the copy), else in a
+// block of our own that takes the large-page hint. Freed after the document.
 class ParseCopy {
 public:
-    explicit ParseCopy(const std::string& xml) : bytes(static_cast<char*>(std::malloc(xml.size() + 1)))
+    ParseCopy(const std::string& xml, data::LargePageArena* arena)
     {
-        if (bytes == nullptr)
-            throw std::bad_alloc();
-        AdviseLargePages(bytes, xml.size());
+        if (arena != nullptr)
+            bytes = static_cast<char*>(arena->Allocate(xml.size() + 1));
+        if (bytes == nullptr) {
+            bytes = static_cast<char*>(std::malloc(xml.size() + 1));
+            if (bytes == nullptr)
+                throw std::bad_alloc();
+            owned = true;
+            AdviseLargePages(bytes, xml.size());
+        }
         std::memcpy(bytes, xml.data(), xml.size());
         bytes[xml.size()] = '\0';
     }
     ParseCopy(const ParseCopy&) = delete;
     ParseCopy& operator=(const ParseCopy&) = delete;
-    ~ParseCopy() { std::free(bytes); }
+    ~ParseCopy()
+    {
+        if (owned)
+            std::free(bytes);
+    }
     char* Bytes() const noexcept { return bytes; }
 
 private:
-    char* bytes;
+    char* bytes = nullptr;
+    bool owned = false;
 };
 
 // While a large read runs on a thread, pugixml's blocks made on that thread come from the
@@ -506,7 +518,7 @@ void LoadXmlCopy(const std::string& xml, std::unique_ptr<ParseCopy>& copy, pugi:
 {
     if (!PlainlyUtf8(xml))
         return LoadXml(xml, document);
-    copy = std::make_unique<ParseCopy>(xml);
+    copy = std::make_unique<ParseCopy>(xml, readArena);
     const pugi::xml_parse_result result =
         document.load_buffer_inplace(copy->Bytes(), xml.size() + 1, pugi::parse_default, pugi::encoding_utf8);
     if (!result)

@@ -42,9 +42,10 @@ void AddInstanceValueToXml(const data::InstanceValue& value, pugi::xml_node node
 // Document order, each element's attributes (without "uuid") before its text
 // or its descendants; an element with text yields its text only.
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml);
-// Where a read's nodes and its values' texts are made: on the heap, or in large pages
-// mapped for the read (LargePages.h), given back when the read ends and, for the texts,
-// when the last value in a block goes. The same values and errors either way.
+// Where a read's copy of the text, its nodes and its values' texts are made: on the heap, or in large pages
+// mapped for the read (LargePages.h), left to the next large read when it ends and, for
+// the texts, given back when the last value in a block goes. The same values and errors
+// either way.
 enum class ReadMemory { Heap, LargePages };
 // Texts from this size on are read in large pages: the read's some 20 MB of nodes and
 // texts and more would leave the heap's top past what the C library keeps there.

@@ -42,6 +42,12 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
+// Bytes mapped for arenas and texts that still hold something: not the ones kept for the next arena.
+size_t InUse()
+{
+    return data::LargePagesMapped() - data::LargePagesKept();
+}
+
 Outcome Read(const std::string& xml, ReadMemory memory)
 {
     Outcome outcome;
@@ -174,7 +180,7 @@ std::vector<std::string> Failures(const std::string& good)
 // when the read and its values are gone, so is every mapping it made.
 TEST(LargePageRead, EveryDocumentReadsAsOnTheHeap)
 {
-    const size_t before = data::LargePagesMapped();
+    const size_t before = InUse();
     size_t documents = 0;
     size_t values = 0;
     size_t refused = 0;
@@ -193,7 +199,7 @@ TEST(LargePageRead, EveryDocumentReadsAsOnTheHeap)
                 ASSERT_EQ(large.records.size(), heap.records.size()) << shape.name << " seed " << seed;
                 for (size_t i = 0; i < heap.records.size(); ++i)
                     ASSERT_EQ(large.records[i], heap.records[i]) << shape.name << " seed " << seed << " record " << i;
-                EXPECT_EQ(data::LargePagesMapped(), before) << shape.name << " seed " << seed;
+                EXPECT_EQ(InUse(), before) << shape.name << " seed " << seed;
                 ++documents;
                 values += heap.records.size();
                 refused += heap.thrown.empty() ? 0 : 1;
@@ -209,7 +215,7 @@ TEST(LargePageRead, EveryDocumentReadsAsOnTheHeap)
 // share them), and the last one going gives them back; the read's own nodes went with it.
 TEST(LargePageRead, ValuesKeepTheirMappingsUntilTheLastGoes)
 {
-    const size_t before = data::LargePagesMapped();
+    const size_t before = InUse();
     std::string xml = "<Return><ReturnData>";
     for (int i = 0; i < 150000; ++i)
         xml += "<IRSW2 uuid=\"employee-" + std::to_string(i) + "\"><EmployeeNm>Employee number " + std::to_string(i) +
@@ -220,7 +226,7 @@ TEST(LargePageRead, ValuesKeepTheirMappingsUntilTheLastGoes)
     {
         std::vector<InstanceValue> read = MefUtilities::XmlToInstanceValues(xml, ReadMemory::LargePages);
         ASSERT_EQ(read.size(), 150000u);
-        during = data::LargePagesMapped();
+        during = InUse();
         // Texts for several mappings.
         EXPECT_GE(during, before + (size_t(12) << 20));
         kept.push_back(read.front());
@@ -228,8 +234,8 @@ TEST(LargePageRead, ValuesKeepTheirMappingsUntilTheLastGoes)
         xml.assign(xml.size(), ' ');
     }
     // The first and the last text's mappings stay, the others are gone.
-    EXPECT_LT(data::LargePagesMapped(), during);
-    EXPECT_GT(data::LargePagesMapped(), before);
+    EXPECT_LT(InUse(), during);
+    EXPECT_GT(InUse(), before);
     EXPECT_EQ(kept[0].GetXPath(), "/Return/ReturnData/IRSW2[employee-0]/EmployeeNm");
     EXPECT_EQ(kept[0].GetValue(), "Employee number 0 of the employer");
     EXPECT_EQ(kept[1].GetXPath(), "/Return/ReturnData/IRSW2[employee-149999]/EmployeeNm");
@@ -238,7 +244,7 @@ TEST(LargePageRead, ValuesKeepTheirMappingsUntilTheLastGoes)
     kept.clear();
     EXPECT_EQ(copy.GetValue(), "Employee number 149999 of the employer");
     copy = InstanceValue();
-    EXPECT_EQ(data::LargePagesMapped(), before);
+    EXPECT_EQ(InUse(), before);
 }
 
 // Documents made outside a read, before it, beside it on another thread and after it,
@@ -270,7 +276,7 @@ TEST(LargePageRead, OtherDocumentsKeepTheirOwnMemory)
 // are filled), are owned by their arena only, and all go back with it.
 TEST(LargePageArena, BlocksAreAlignedDistinctAndOwned)
 {
-    const size_t before = data::LargePagesMapped();
+    const size_t before = InUse();
     std::mt19937 random(7);
     {
         data::LargePageArena arena;
@@ -295,9 +301,71 @@ TEST(LargePageArena, BlocksAreAlignedDistinctAndOwned)
         }
         EXPECT_FALSE(arena.Owns(foreign));
         EXPECT_FALSE(arena.Owns(heap.data()));
-        EXPECT_GT(data::LargePagesMapped(), before);
+        EXPECT_GT(InUse(), before);
     }
-    EXPECT_EQ(data::LargePagesMapped(), before);
+    EXPECT_EQ(InUse(), before);
+}
+
+// Writes a pattern of its own into each block and tells whether every block still holds its own.
+class Blocks {
+public:
+    void Take(data::LargePageArena& arena, size_t count, size_t size, unsigned char mark)
+    {
+        for (size_t i = 0; i < count; ++i) {
+            auto* block = static_cast<unsigned char*>(arena.Allocate(size));
+            ASSERT_NE(block, nullptr);
+            std::memset(block, mark, size);
+            blocks.push_back({block, size, mark});
+        }
+    }
+    bool Intact() const
+    {
+        return std::all_of(blocks.begin(), blocks.end(), [](const Block& b) {
+            return std::all_of(b.at, b.at + b.size, [&](unsigned char c) { return c == b.mark; });
+        });
+    }
+
+private:
+    struct Block {
+        unsigned char* at;
+        size_t size;
+        unsigned char mark;
+    };
+    std::vector<Block> blocks;
+};
+
+// An ended arena's mappings serve the next arena without a new mapping; two arenas
+// alive at once never share one; a smaller set ending leaves the larger kept; and
+// what is kept is no memory in use.
+TEST(LargePageArena, AnEndedArenasMappingsServeTheNextOnly)
+{
+    const size_t inUse = InUse();
+    {
+        data::LargePageArena first;
+        Blocks blocks;
+        blocks.Take(first, 64, size_t(1) << 20, 1);
+        EXPECT_TRUE(blocks.Intact());
+    }
+    EXPECT_EQ(InUse(), inUse);
+    const size_t kept = data::LargePagesKept();
+    const size_t mapped = data::LargePagesMapped();
+    EXPECT_GE(kept, size_t(64) << 20);
+    {
+        data::LargePageArena second;
+        data::LargePageArena third;
+        Blocks blocks;
+        blocks.Take(second, 64, size_t(1) << 20, 2);
+        // All of it from the kept mappings.
+        EXPECT_EQ(data::LargePagesMapped(), mapped);
+        EXPECT_EQ(data::LargePagesKept(), 0u);
+        blocks.Take(third, 16, size_t(1) << 20, 3);
+        EXPECT_GT(data::LargePagesMapped(), mapped);
+        EXPECT_TRUE(blocks.Intact());
+    }
+    // The larger set is kept, the smaller one given back.
+    EXPECT_EQ(data::LargePagesKept(), kept);
+    EXPECT_EQ(data::LargePagesMapped(), mapped);
+    EXPECT_EQ(InUse(), inUse);
 }
 
 } // namespace
