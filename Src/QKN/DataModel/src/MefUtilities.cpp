@@ -30,6 +30,58 @@ namespace {
 
 const char UUID_ATTRIBUTE[] = "uuid";
 
+// While a large read or write runs on a thread, pugixml's blocks made on that thread come
+// from its arena, which gives them back all at once when it ends (its document goes before
+// it); every other block is made and freed by the functions pugixml had before (the C
+// library's unless its user set others). Only its own document is made in that time, and
+// one inside another keeps the outer arena.
+thread_local data::LargePageArena* xmlArena = nullptr;
+std::atomic<pugi::allocation_function> previousAllocate{nullptr};
+std::atomic<pugi::deallocation_function> previousDeallocate{nullptr};
+
+void* ReadAllocate(size_t size)
+{
+    if (xmlArena != nullptr)
+        if (void* block = xmlArena->Allocate(size))
+            return block;
+    return previousAllocate.load(std::memory_order_acquire)(size);
+}
+
+void ReadDeallocate(void* block)
+{
+    if (xmlArena != nullptr && xmlArena->Owns(block))
+        return;
+    previousDeallocate.load(std::memory_order_acquire)(block);
+}
+
+class ArenaScope {
+public:
+    explicit ArenaScope(XmlMemory memory)
+    {
+        if (memory != XmlMemory::LargePages || xmlArena != nullptr)
+            return;
+        static std::once_flag hooked;
+        std::call_once(hooked, [] {
+            previousAllocate.store(pugi::get_memory_allocation_function(), std::memory_order_release);
+            previousDeallocate.store(pugi::get_memory_deallocation_function(), std::memory_order_release);
+            pugi::set_memory_management_functions(ReadAllocate, ReadDeallocate);
+        });
+        arena = std::make_unique<data::LargePageArena>();
+        xmlArena = arena.get();
+    }
+    ArenaScope(const ArenaScope&) = delete;
+    ArenaScope& operator=(const ArenaScope&) = delete;
+    ~ArenaScope()
+    {
+        if (arena)
+            xmlArena = nullptr;
+    }
+
+private:
+    std::unique_ptr<data::LargePageArena> arena;
+};
+
+
 // The code point of the UTF-8 sequence at text[at], advancing at; -1 for a bad sequence.
 long NextCodePoint(const std::string& text, size_t& at)
 {
@@ -333,8 +385,15 @@ void AddInstanceValueToXml(const data::InstanceValue& value, pugi::xml_node node
 
 std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values)
 {
+    return InstanceValuesToXml(values, values.size() >= LARGE_WRITE ? XmlMemory::LargePages : XmlMemory::Heap);
+}
+
+std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values, XmlMemory memory)
+{
     for (const data::InstanceValue& value : values)
         CheckAbsoluteXPath(value.GetXPath());
+    // The arena outlives the document whose nodes it holds.
+    const ArenaScope arena(memory);
     pugi::xml_document document;
     ChildIndex index;
     for (const data::InstanceValue& value : values)
@@ -462,63 +521,12 @@ private:
     bool owned = false;
 };
 
-// While a large read runs on a thread, pugixml's blocks made on that thread come from the
-// read's arena, which gives them back all at once when the read ends (its document goes
-// before it); every other block is made and freed by the functions pugixml had before (the
-// C library's unless its user set others). Only the read's own document is made in that
-// time, and a read inside a read keeps the outer arena.
-thread_local data::LargePageArena* readArena = nullptr;
-std::atomic<pugi::allocation_function> previousAllocate{nullptr};
-std::atomic<pugi::deallocation_function> previousDeallocate{nullptr};
-
-void* ReadAllocate(size_t size)
-{
-    if (readArena != nullptr)
-        if (void* block = readArena->Allocate(size))
-            return block;
-    return previousAllocate.load(std::memory_order_acquire)(size);
-}
-
-void ReadDeallocate(void* block)
-{
-    if (readArena != nullptr && readArena->Owns(block))
-        return;
-    previousDeallocate.load(std::memory_order_acquire)(block);
-}
-
-class ReadArenaScope {
-public:
-    explicit ReadArenaScope(ReadMemory memory)
-    {
-        if (memory != ReadMemory::LargePages || readArena != nullptr)
-            return;
-        static std::once_flag hooked;
-        std::call_once(hooked, [] {
-            previousAllocate.store(pugi::get_memory_allocation_function(), std::memory_order_release);
-            previousDeallocate.store(pugi::get_memory_deallocation_function(), std::memory_order_release);
-            pugi::set_memory_management_functions(ReadAllocate, ReadDeallocate);
-        });
-        arena = std::make_unique<data::LargePageArena>();
-        readArena = arena.get();
-    }
-    ReadArenaScope(const ReadArenaScope&) = delete;
-    ReadArenaScope& operator=(const ReadArenaScope&) = delete;
-    ~ReadArenaScope()
-    {
-        if (arena)
-            readArena = nullptr;
-    }
-
-private:
-    std::unique_ptr<data::LargePageArena> arena;
-};
-
 // Loads a copy of the text of our own where that parses as load_buffer does, else as LoadXml.
 void LoadXmlCopy(const std::string& xml, std::unique_ptr<ParseCopy>& copy, pugi::xml_document& document)
 {
     if (!PlainlyUtf8(xml))
         return LoadXml(xml, document);
-    copy = std::make_unique<ParseCopy>(xml, readArena);
+    copy = std::make_unique<ParseCopy>(xml, xmlArena);
     const pugi::xml_parse_result result =
         document.load_buffer_inplace(copy->Bytes(), xml.size() + 1, pugi::parse_default, pugi::encoding_utf8);
     if (!result)
@@ -539,13 +547,13 @@ void ParseXml(const std::string& xml, pugi::xml_document& document)
 // tens of bytes a value) instead of by a counting walk; a denser document grows it.
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml)
 {
-    return XmlToInstanceValues(xml, xml.size() >= LARGE_READ ? ReadMemory::LargePages : ReadMemory::Heap);
+    return XmlToInstanceValues(xml, xml.size() >= LARGE_READ ? XmlMemory::LargePages : XmlMemory::Heap);
 }
 
-std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml, ReadMemory memory)
+std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml, XmlMemory memory)
 {
     // The arena outlives the document whose nodes it holds.
-    const ReadArenaScope arena(memory);
+    const ArenaScope arena(memory);
     std::unique_ptr<ParseCopy> copy;
     pugi::xml_document document;
     LoadXmlCopy(xml, copy, document);
@@ -553,7 +561,7 @@ std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml, Rea
     values.reserve(xml.size() / 40 + 16);
     AdviseLargePages(values.data(), values.capacity() * sizeof(data::InstanceValue));
     std::string path;
-    ValueWalk walk{values, data::PathTextArena(memory == ReadMemory::LargePages)};
+    ValueWalk walk{values, data::PathTextArena(memory == XmlMemory::LargePages)};
     bool elements = false;
     RefusingLongTexts([&] { AppendDocumentElements(path, document, walk, 0, elements); });
     return values;

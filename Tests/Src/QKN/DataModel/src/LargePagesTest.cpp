@@ -24,7 +24,7 @@ namespace {
 
 using namespace qkn;
 using data::InstanceValue;
-using MefUtilities::ReadMemory;
+using MefUtilities::XmlMemory;
 
 // Everything a read's record carries.
 struct Record {
@@ -48,7 +48,7 @@ size_t InUse()
     return data::LargePagesMapped() - data::LargePagesKept();
 }
 
-Outcome Read(const std::string& xml, ReadMemory memory)
+Outcome Read(const std::string& xml, XmlMemory memory)
 {
     Outcome outcome;
     try {
@@ -193,8 +193,8 @@ TEST(LargePageRead, EveryDocumentReadsAsOnTheHeap)
             for (std::string& failure : Failures(good))
                 texts.push_back(std::move(failure));
             for (const std::string& xml : texts) {
-                const Outcome heap = Read(xml, ReadMemory::Heap);
-                const Outcome large = Read(xml, ReadMemory::LargePages);
+                const Outcome heap = Read(xml, XmlMemory::Heap);
+                const Outcome large = Read(xml, XmlMemory::LargePages);
                 ASSERT_EQ(large.thrown, heap.thrown) << shape.name << " seed " << seed;
                 ASSERT_EQ(large.records.size(), heap.records.size()) << shape.name << " seed " << seed;
                 for (size_t i = 0; i < heap.records.size(); ++i)
@@ -211,6 +211,51 @@ TEST(LargePageRead, EveryDocumentReadsAsOnTheHeap)
     EXPECT_GT(refused, documents / 2);
 }
 
+// What a write gives: its text, or the kind and words of what it threw.
+std::string Write(const std::vector<InstanceValue>& values, XmlMemory memory)
+{
+    try {
+        return MefUtilities::InstanceValuesToXml(values, memory);
+    } catch (const std::exception& e) {
+        return std::string("thrown ") + typeid(e).name() + ": " + e.what();
+    }
+}
+
+// The values of every generated document written in large pages make the same text as on
+// the heap, also with values that later ones replace, and a write that fails part way
+// (a value no reader would accept after thousands written) fails with the same words and
+// leaves no mapping in use.
+TEST(LargePageWrite, EveryListWritesAsOnTheHeap)
+{
+    const size_t before = InUse();
+    size_t failed = 0;
+    for (const Shape& shape : SHAPES) {
+        const unsigned seeds = shape.atLeast > 0 ? 1 : 6;
+        for (unsigned seed = 1; seed <= seeds; ++seed) {
+            Generator generator(shape, seed);
+            std::vector<InstanceValue> values = MefUtilities::XmlToInstanceValues(generator.Document(), XmlMemory::Heap);
+            std::vector<std::vector<InstanceValue>> lists{values};
+            std::vector<InstanceValue> replaced = values;
+            for (size_t i = 0; i < values.size(); i += 7) {
+                replaced.push_back(values[i]);
+                replaced.back().SetValue("again " + std::to_string(i));
+            }
+            lists.push_back(replaced);
+            std::vector<InstanceValue> bad = values;
+            bad.insert(bad.begin() + static_cast<std::ptrdiff_t>(bad.size() / 2), InstanceValue("/Return/1st"));
+            bad[bad.size() / 2].SetValue("x");
+            lists.push_back(bad);
+            for (const std::vector<InstanceValue>& list : lists) {
+                const std::string heap = Write(list, XmlMemory::Heap);
+                ASSERT_EQ(Write(list, XmlMemory::LargePages), heap) << shape.name << " seed " << seed;
+                EXPECT_EQ(InUse(), before) << shape.name << " seed " << seed;
+                failed += heap.rfind("thrown ", 0) == 0 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(failed, 0u);
+}
+
 // Values of a large read keep their texts' mappings while any of them lives (copies
 // share them), and the last one going gives them back; the read's own nodes went with it.
 TEST(LargePageRead, ValuesKeepTheirMappingsUntilTheLastGoes)
@@ -224,7 +269,7 @@ TEST(LargePageRead, ValuesKeepTheirMappingsUntilTheLastGoes)
     std::vector<InstanceValue> kept;
     size_t during = 0;
     {
-        std::vector<InstanceValue> read = MefUtilities::XmlToInstanceValues(xml, ReadMemory::LargePages);
+        std::vector<InstanceValue> read = MefUtilities::XmlToInstanceValues(xml, XmlMemory::LargePages);
         ASSERT_EQ(read.size(), 150000u);
         during = InUse();
         // Texts for several mappings.
@@ -262,7 +307,7 @@ TEST(LargePageRead, OtherDocumentsKeepTheirOwnMemory)
         }
     });
     for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(MefUtilities::XmlToInstanceValues(xml, ReadMemory::LargePages).size(), 3u);
+        EXPECT_EQ(MefUtilities::XmlToInstanceValues(xml, XmlMemory::LargePages).size(), 3u);
     beside.join();
     before.first_child().append_child("E").text().set(std::string(50000, 'e').c_str());
     pugi::xml_document after;
