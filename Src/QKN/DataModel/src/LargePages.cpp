@@ -1,4 +1,4 @@
-// Large-page mappings for large reads.
+// Large-page mappings for large reads and writes, and the pages kept between them.
 
 #include "Src/QKN/DataModel/src/LargePages.h"
 
@@ -18,12 +18,45 @@ namespace {
 std::atomic<size_t> mappedBytes{0};
 std::atomic<size_t> keptBytes{0};
 
+// Pages given back and kept, each run whole large pages; a run is taken from its front.
+struct Run {
+    char* at;
+    size_t size;
+};
+std::mutex keptLock;
+std::vector<Run> kept;
+size_t mostInUse = 0;  // the most bytes ever in use at once: what is kept stays within it
+
 constexpr size_t FIRST_MAPPING = size_t(4) << 20;
 constexpr size_t ALIGNMENT = alignof(std::max_align_t);
 
 size_t RoundUp(size_t bytes, size_t unit) noexcept
 {
     return (bytes + unit - 1) / unit * unit;
+}
+
+// Under keptLock.
+void NoteInUse() noexcept
+{
+    const size_t inUse = mappedBytes.load(std::memory_order_relaxed) - keptBytes.load(std::memory_order_relaxed);
+    mostInUse = std::max(mostInUse, inUse);
+}
+
+// The front of the first kept run that holds size bytes; null when none does. Under keptLock.
+void* TakeKept(size_t size) noexcept
+{
+    for (auto run = kept.begin(); run != kept.end(); ++run) {
+        if (run->size < size)
+            continue;
+        char* at = run->at;
+        run->at += size;
+        run->size -= size;
+        if (run->size == 0)
+            kept.erase(run);
+        keptBytes.fetch_sub(size, std::memory_order_relaxed);
+        return at;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -34,6 +67,14 @@ void* MapLargePages(size_t bytes, size_t& size) noexcept
     if (bytes == 0 || bytes > SIZE_MAX / 2)
         return nullptr;
     const size_t wanted = RoundUp(bytes, LARGE_PAGE);
+    {
+        const std::lock_guard<std::mutex> lock(keptLock);
+        if (void* at = TakeKept(wanted)) {
+            size = wanted;
+            NoteInUse();
+            return at;
+        }
+    }
     // One large page more than asked, so that a whole-page start lies inside; the ends around it go back.
     void* raw = mmap(nullptr, wanted + LARGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
@@ -42,11 +83,15 @@ void* MapLargePages(size_t bytes, size_t& size) noexcept
     const uintptr_t at = RoundUp(begin, LARGE_PAGE);
     if (at > begin)
         munmap(raw, at - begin);
-    if (const size_t tail = begin + wanted + LARGE_PAGE - (at + wanted); tail > 0)
+    if (const size_t tail = begin + LARGE_PAGE - at; tail > 0)
         munmap(reinterpret_cast<void*>(at + wanted), tail);
     // Where the system has no large pages the mapping is used as it is.
     (void)madvise(reinterpret_cast<void*>(at), wanted, MADV_HUGEPAGE);
     mappedBytes.fetch_add(wanted, std::memory_order_relaxed);
+    {
+        const std::lock_guard<std::mutex> lock(keptLock);
+        NoteInUse();
+    }
     size = wanted;
     return reinterpret_cast<void*>(at);
 }
@@ -54,6 +99,23 @@ void* MapLargePages(size_t bytes, size_t& size) noexcept
 void UnmapLargePages(void* at, size_t size) noexcept
 {
     if (at == nullptr || size == 0)
+        return;
+    // Marked before anyone can take them again: a mark after another's writes could lose them.
+    (void)madvise(at, size, MADV_FREE);
+    bool keep = false;
+    {
+        const std::lock_guard<std::mutex> lock(keptLock);
+        if (keptBytes.load(std::memory_order_relaxed) + size <= mostInUse) {
+            try {
+                kept.push_back(Run{static_cast<char*>(at), size});
+                keptBytes.fetch_add(size, std::memory_order_relaxed);
+                keep = true;
+            } catch (const std::bad_alloc&) {
+                // Not kept, then.
+            }
+        }
+    }
+    if (keep)
         return;
     munmap(at, size);
     mappedBytes.fetch_sub(size, std::memory_order_relaxed);
@@ -64,75 +126,29 @@ size_t LargePagesMapped() noexcept
     return mappedBytes.load(std::memory_order_relaxed);
 }
 
-namespace {
-
-// The mappings the arena that gave back the most left for the next (see LargePageArena).
-std::mutex spareLock;
-std::vector<LargePageArena::Mapping> spare;
-size_t spareBytes = 0;
-
-size_t Total(const std::vector<LargePageArena::Mapping>& mappings) noexcept
-{
-    size_t total = 0;
-    for (const LargePageArena::Mapping& mapping : mappings)
-        total += mapping.size;
-    return total;
-}
-
-} // namespace
-
 size_t LargePagesKept() noexcept
 {
     return keptBytes.load(std::memory_order_relaxed);
 }
 
-LargePageArena::~LargePageArena()
+void ReleaseKeptLargePages() noexcept
 {
-    std::vector<Mapping> all = std::move(mappings);
-    try {
-        all.insert(all.end(), unused.begin(), unused.end());
-    } catch (const std::bad_alloc&) {
-        for (const Mapping& mapping : unused)
-            UnmapLargePages(mapping.at, mapping.size);
-    }
-    const size_t total = Total(all);
-    if (total == 0)
-        return;
-    // Kept pages are the system's to take back when it needs them; a page it took reads as zero again.
-    for (const Mapping& mapping : all)
-        (void)madvise(mapping.at, mapping.size, MADV_FREE);
+    std::vector<Run> runs;
     {
-        const std::lock_guard<std::mutex> lock(spareLock);
-        if (total > spareBytes) {
-            keptBytes.fetch_add(total - spareBytes, std::memory_order_relaxed);
-            spare.swap(all);
-            spareBytes = total;
-        }
+        const std::lock_guard<std::mutex> lock(keptLock);
+        runs.swap(kept);
+        keptBytes.store(0, std::memory_order_relaxed);
     }
-    // Whichever set was not kept goes back to the system.
-    for (const Mapping& mapping : all)
-        UnmapLargePages(mapping.at, mapping.size);
+    for (const Run& run : runs) {
+        munmap(run.at, run.size);
+        mappedBytes.fetch_sub(run.size, std::memory_order_relaxed);
+    }
 }
 
-LargePageArena::Mapping LargePageArena::Take(size_t size) noexcept
+LargePageArena::~LargePageArena()
 {
-    if (!tookSpare) {
-        tookSpare = true;
-        const std::lock_guard<std::mutex> lock(spareLock);
-        unused.swap(spare);
-        keptBytes.fetch_sub(spareBytes, std::memory_order_relaxed);
-        spareBytes = 0;
-    }
-    for (auto at = unused.begin(); at != unused.end(); ++at)
-        if (at->size >= size) {
-            const Mapping taken = *at;
-            unused.erase(at);
-            return taken;
-        }
-    size_t made = 0;
-    // Half of what the arena has so far, so that a read takes a few mappings whatever its size.
-    char* at = static_cast<char*>(MapLargePages(std::max({size, mapped / 2, FIRST_MAPPING}), made));
-    return Mapping{at, made};
+    for (const Mapping& mapping : mappings)
+        UnmapLargePages(mapping.at, mapping.size);
 }
 
 void* LargePageArena::Allocate(size_t size) noexcept
@@ -141,18 +157,20 @@ void* LargePageArena::Allocate(size_t size) noexcept
     if (rounded < size)
         return nullptr;
     if (rounded > left) {
-        const Mapping taken = Take(rounded);
-        if (taken.at == nullptr)
+        size_t made = 0;
+        // Half of what the arena holds so far, so that a read takes a few mappings whatever its size.
+        char* at = static_cast<char*>(MapLargePages(std::max({rounded, mapped / 2, FIRST_MAPPING}), made));
+        if (at == nullptr)
             return nullptr;
         try {
-            mappings.push_back(taken);
+            mappings.push_back(Mapping{at, made});
         } catch (const std::bad_alloc&) {
-            UnmapLargePages(taken.at, taken.size);
+            UnmapLargePages(at, made);
             return nullptr;
         }
-        mapped += taken.size;
-        next = taken.at;
-        left = taken.size;
+        mapped += made;
+        next = at;
+        left = made;
     }
     char* block = next;
     next += rounded;

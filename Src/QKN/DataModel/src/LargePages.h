@@ -17,26 +17,28 @@ namespace data {
 
 inline constexpr size_t LARGE_PAGE = size_t(2) << 20;
 
-// A mapping of bytes rounded up to whole large pages, starting on a large page and
-// advised to be backed by them; null when the system maps nothing. size gets the
-// mapped length, which UnmapLargePages takes back.
+// Whole large pages for bytes, rounded up, starting on a large page and advised to be
+// backed by them: taken from the pages kept from earlier ones when they hold enough, else
+// mapped anew; null when the system maps nothing. size gets the length, which
+// UnmapLargePages takes back. The contents are as undefined as malloc's.
 void* MapLargePages(size_t bytes, size_t& size) noexcept;
+// Gives pages back: kept for the next MapLargePages, marked as free for the system to
+// take back whenever it needs memory (a page it took reads as zero again), while what
+// is kept stays within the most ever in use at once; else to the system. One large read
+// or write after another so touches pages already there instead of having the system
+// clear every page anew, and a read after a write takes the write's pages.
 void UnmapLargePages(void* at, size_t size) noexcept;
-// The bytes mapped so and not given back yet, over the process.
+// The bytes mapped so and not given back to the system yet, over the process, and of
+// those the ones kept.
 size_t LargePagesMapped() noexcept;
-
-// Of those, the bytes kept by finished arenas for the next (see LargePageArena).
 size_t LargePagesKept() noexcept;
+// Gives every kept page back to the system.
+void ReleaseKeptLargePages() noexcept;
 
-// Blocks handed out one after another from large-page mappings and given back all at
-// once when the arena ends; a block is never freed on its own (Owns tells the arena's
-// blocks from others). Each new mapping is at least half of what the arena holds
-// (from 4 MB), so a read takes a few of them whatever its size. An arena that ends
-// leaves its mappings to the next one when they are more than those left before
-// (which go back to the system), marked as free for the system to take back when it
-// needs memory: one large read after another touches pages already there instead of
-// having every page cleared anew. Contents are never carried over: a block is as
-// undefined as malloc's.
+// Blocks handed out one after another from large pages and given back all at once when
+// the arena ends; a block is never freed on its own (Owns tells the arena's blocks from
+// others). Each new mapping is at least half of what the arena holds (from 4 MB), so a
+// read takes a few of them whatever its size.
 class LargePageArena {
 public:
     LargePageArena() = default;
@@ -48,17 +50,12 @@ public:
     void* Allocate(size_t size) noexcept;
     bool Owns(const void* at) const noexcept;
 
+private:
     struct Mapping {
         char* at;
         size_t size;
     };
-
-private:
-    // A mapping of at least size bytes: one left by an earlier arena, else a new one (at null when none).
-    Mapping Take(size_t size) noexcept;
-    std::vector<Mapping> mappings;  // holding blocks
-    std::vector<Mapping> unused;    // left by an earlier arena, holding none yet
-    bool tookSpare = false;
+    std::vector<Mapping> mappings;
     size_t mapped = 0;
     char* next = nullptr;
     size_t left = 0;

@@ -379,12 +379,14 @@ private:
     std::vector<Block> blocks;
 };
 
-// An ended arena's mappings serve the next arena without a new mapping; two arenas
-// alive at once never share one; a smaller set ending leaves the larger kept; and
-// what is kept is no memory in use.
-TEST(LargePageArena, AnEndedArenasMappingsServeTheNextOnly)
+// Pages an ended arena gave back serve the next arena without a new mapping; two arenas
+// alive at once never share a page; what is kept is no memory in use, and all of it can
+// be given back to the system.
+TEST(LargePageArena, PagesGivenBackServeTheNextOnly)
 {
+    data::ReleaseKeptLargePages();
     const size_t inUse = InUse();
+    const size_t start = data::LargePagesMapped();
     {
         data::LargePageArena first;
         Blocks blocks;
@@ -392,25 +394,25 @@ TEST(LargePageArena, AnEndedArenasMappingsServeTheNextOnly)
         EXPECT_TRUE(blocks.Intact());
     }
     EXPECT_EQ(InUse(), inUse);
-    const size_t kept = data::LargePagesKept();
     const size_t mapped = data::LargePagesMapped();
-    EXPECT_GE(kept, size_t(64) << 20);
+    EXPECT_GE(data::LargePagesKept(), size_t(64) << 20);
     {
         data::LargePageArena second;
         data::LargePageArena third;
         Blocks blocks;
         blocks.Take(second, 64, size_t(1) << 20, 2);
-        // All of it from the kept mappings.
+        // All of it from the kept pages.
         EXPECT_EQ(data::LargePagesMapped(), mapped);
         EXPECT_EQ(data::LargePagesKept(), 0u);
         blocks.Take(third, 16, size_t(1) << 20, 3);
         EXPECT_GT(data::LargePagesMapped(), mapped);
         EXPECT_TRUE(blocks.Intact());
     }
-    // The larger set is kept, the smaller one given back.
-    EXPECT_EQ(data::LargePagesKept(), kept);
-    EXPECT_EQ(data::LargePagesMapped(), mapped);
     EXPECT_EQ(InUse(), inUse);
+    EXPECT_EQ(data::LargePagesKept(), data::LargePagesMapped() - inUse);
+    data::ReleaseKeptLargePages();
+    EXPECT_EQ(data::LargePagesKept(), 0u);
+    EXPECT_EQ(data::LargePagesMapped(), start);
 }
 
 } // namespace
