@@ -1,12 +1,13 @@
-// Memory of a large read taken in 2 MB pages: mapped for the read and given back
-// whole, where the system has such pages, instead of the heap's 4 KB ones.
+// Memory of a large read or write taken in 2 MB pages, where the system has them,
+// instead of the heap's 4 KB ones, and kept between reads.
 //
 // A read of a large MeF document makes some hundred megabytes of small blocks (the
 // parser's nodes, the paths' texts) and frees them all at its end. From the heap
 // they come from its top, which the C library gives back to the system once it is
 // past its trim threshold (128 KB to 64 MB, moving with what the process freed
 // before), so the next read touches every 4 KB page afresh: a page fault each, more
-// than the read itself. Mappings of whole 2 MB pages fault once a 2 MB page.
+// than the read itself. Mappings of whole 2 MB pages fault once a 2 MB page, and
+// pages kept from the last read are not even cleared again.
 #pragma once
 
 #include <cstddef>
