@@ -39,7 +39,7 @@ thread_local data::LargePageArena* xmlArena = nullptr;
 std::atomic<pugi::allocation_function> previousAllocate{nullptr};
 std::atomic<pugi::deallocation_function> previousDeallocate{nullptr};
 
-void* ReadAllocate(size_t size)
+void* ArenaAllocate(size_t size)
 {
     if (xmlArena != nullptr)
         if (void* block = xmlArena->Allocate(size))
@@ -47,7 +47,7 @@ void* ReadAllocate(size_t size)
     return previousAllocate.load(std::memory_order_acquire)(size);
 }
 
-void ReadDeallocate(void* block)
+void ArenaDeallocate(void* block)
 {
     if (xmlArena != nullptr && xmlArena->Owns(block))
         return;
@@ -64,7 +64,7 @@ public:
         std::call_once(hooked, [] {
             previousAllocate.store(pugi::get_memory_allocation_function(), std::memory_order_release);
             previousDeallocate.store(pugi::get_memory_deallocation_function(), std::memory_order_release);
-            pugi::set_memory_management_functions(ReadAllocate, ReadDeallocate);
+            pugi::set_memory_management_functions(ArenaAllocate, ArenaDeallocate);
         });
         arena = std::make_unique<data::LargePageArena>();
         xmlArena = arena.get();
@@ -80,7 +80,6 @@ public:
 private:
     std::unique_ptr<data::LargePageArena> arena;
 };
-
 
 // The code point of the UTF-8 sequence at text[at], advancing at; -1 for a bad sequence.
 long NextCodePoint(const std::string& text, size_t& at)
