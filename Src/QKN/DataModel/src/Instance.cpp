@@ -65,15 +65,14 @@ PathText::Block* PathText::NewBlock(size_t capacity)
     return new (::operator new(sizeof(Block) + capacity)) Block;
 }
 
-PathText::Block* PathText::NewMappedBlock(size_t& capacity) noexcept
+PathText::Block* PathText::NewMappedBlock() noexcept
 {
     size_t size = 0;
-    void* at = MapLargePages(sizeof(Block) + capacity, size);
+    void* at = MapLargePages(MAPPED_BLOCK, size);
     if (at == nullptr)
         return nullptr;
     Block* block = new (at) Block;
-    block->mapped = size;
-    capacity = size - sizeof(Block);
+    block->references.store(MAPPED | 1, std::memory_order_relaxed);
     return block;
 }
 
@@ -92,11 +91,11 @@ PathText::PathText(std::string_view text)
 
 void PathText::Drop(Block* block, size_t count) noexcept
 {
-    if (block->references.fetch_sub(count, std::memory_order_acq_rel) == count) {
-        const size_t mapped = block->mapped;
+    const size_t before = block->references.fetch_sub(count, std::memory_order_acq_rel);
+    if ((before & ~MAPPED) == count) {
         block->~Block();
-        if (mapped != 0)
-            UnmapLargePages(block, mapped);
+        if ((before & MAPPED) != 0)
+            UnmapLargePages(block, MAPPED_BLOCK);
         else
             ::operator delete(block);
     }
@@ -119,13 +118,15 @@ void PathTextArena::Open()
 {
     Close();
     // The block's header and its characters fill the mapping's large pages exactly.
-    capacity = LARGE_BLOCK - sizeof(PathText::Block);
-    current = large ? PathText::NewMappedBlock(capacity) : nullptr;
+    capacity = PathText::MAPPED_BLOCK - sizeof(PathText::Block);
+    current = large ? PathText::NewMappedBlock() : nullptr;
+    size_t mapped = PathText::MAPPED;
     if (current == nullptr) {
         capacity = BLOCK_TEXT;
         current = PathText::NewBlock(BLOCK_TEXT);
+        mapped = 0;
     }
-    current->references.store(BLOCK_REFERENCES, std::memory_order_relaxed);
+    current->references.store(BLOCK_REFERENCES | mapped, std::memory_order_relaxed);
     unused = BLOCK_REFERENCES;
     start = reinterpret_cast<char*>(current + 1);
     used = 0;

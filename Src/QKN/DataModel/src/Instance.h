@@ -123,14 +123,15 @@ private:
     friend class PathTextArena;
     struct Block {
         std::atomic<size_t> references{1};
-        // The length of the large-page mapping the block is; 0 for a block from operator new.
-        size_t mapped = 0;
     };
+    // Set in a block's count when the block is a large-page mapping of MAPPED_BLOCK bytes, its
+    // header included (the count itself stays far below the bit); every text keeps its 8-byte header.
+    static constexpr size_t MAPPED = size_t(1) << 63;
+    static constexpr size_t MAPPED_BLOCK = size_t(4) << 20;
     static constexpr uint32_t SHORT = uint32_t(1) << 31;
     static Block* NewBlock(size_t capacity);
-    // A block of large pages for at least capacity characters, capacity getting what it holds;
-    // null when none can be mapped.
-    static Block* NewMappedBlock(size_t& capacity) noexcept;
+    // A block of large pages (MAPPED_BLOCK bytes); null when none can be mapped.
+    static Block* NewMappedBlock() noexcept;
     // A text held in the record; length is at most SHORT_TEXT.
     static PathText Short(std::string_view text) noexcept
     {
@@ -208,7 +209,6 @@ public:
 
 private:
     static constexpr size_t BLOCK_TEXT = 64 * 1024;
-    static constexpr size_t LARGE_BLOCK = size_t(4) << 20;  // a large block's mapping, its header included
     // More than a block can hand out: each text in it takes more than SHORT_TEXT characters.
     static constexpr size_t BLOCK_REFERENCES = size_t(1) << 32;
     void Close() noexcept;
