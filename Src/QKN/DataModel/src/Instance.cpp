@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Src/QKN/DataModel/src/InstancePath.h"
+#include "Src/QKN/DataModel/src/LargePages.h"
 
 namespace qkn {
 namespace data {
@@ -64,6 +65,17 @@ PathText::Block* PathText::NewBlock(size_t capacity)
     return new (::operator new(sizeof(Block) + capacity)) Block;
 }
 
+PathText::Block* PathText::NewMappedBlock() noexcept
+{
+    size_t size = 0;
+    void* at = MapLargePages(MAPPED_BLOCK, size);
+    if (at == nullptr)
+        return nullptr;
+    Block* block = new (at) Block;
+    block->references.store(MAPPED | 1, std::memory_order_relaxed);
+    return block;
+}
+
 PathText::PathText(std::string_view text)
 {
     if (text.size() <= SHORT_TEXT) {
@@ -79,9 +91,13 @@ PathText::PathText(std::string_view text)
 
 void PathText::Drop(Block* block, size_t count) noexcept
 {
-    if (block->references.fetch_sub(count, std::memory_order_acq_rel) == count) {
+    const size_t before = block->references.fetch_sub(count, std::memory_order_acq_rel);
+    if ((before & ~MAPPED) == count) {
         block->~Block();
-        ::operator delete(block);
+        if ((before & MAPPED) != 0)
+            UnmapLargePages(block, MAPPED_BLOCK);
+        else
+            ::operator delete(block);
     }
 }
 
@@ -98,19 +114,32 @@ PathTextArena::~PathTextArena()
     Close();
 }
 
+void PathTextArena::Open()
+{
+    Close();
+    // The block's header and its characters fill the mapping's large pages exactly.
+    capacity = PathText::MAPPED_BLOCK - sizeof(PathText::Block);
+    current = large ? PathText::NewMappedBlock() : nullptr;
+    size_t mapped = PathText::MAPPED;
+    if (current == nullptr) {
+        capacity = BLOCK_TEXT;
+        current = PathText::NewBlock(BLOCK_TEXT);
+        mapped = 0;
+    }
+    current->references.store(BLOCK_REFERENCES | mapped, std::memory_order_relaxed);
+    unused = BLOCK_REFERENCES;
+    start = reinterpret_cast<char*>(current + 1);
+    used = 0;
+}
+
 PathText PathTextArena::Make(std::string_view text)
 {
     if (text.size() <= PathText::SHORT_TEXT)
         return PathText::Short(text);
-    if (current == nullptr || text.size() > BLOCK_TEXT - used) {
+    if (current == nullptr || text.size() > capacity - used) {
         if (text.size() >= BLOCK_TEXT / 4)
             return PathText(text);
-        Close();
-        current = PathText::NewBlock(BLOCK_TEXT);
-        current->references.store(BLOCK_REFERENCES, std::memory_order_relaxed);
-        unused = BLOCK_REFERENCES;
-        start = reinterpret_cast<char*>(current + 1);
-        used = 0;
+        Open();
     }
     std::memcpy(start + used, text.data(), text.size());
     PathText made = PathText::Slice(current, static_cast<uint32_t>(used), static_cast<uint32_t>(text.size()));

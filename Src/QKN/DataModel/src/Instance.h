@@ -124,8 +124,14 @@ private:
     struct Block {
         std::atomic<size_t> references{1};
     };
+    // Set in a block's count when the block is a large-page mapping of MAPPED_BLOCK bytes, its
+    // header included (the count itself stays far below the bit); every text keeps its 8-byte header.
+    static constexpr size_t MAPPED = size_t(1) << 63;
+    static constexpr size_t MAPPED_BLOCK = size_t(4) << 20;
     static constexpr uint32_t SHORT = uint32_t(1) << 31;
     static Block* NewBlock(size_t capacity);
+    // A block of large pages (MAPPED_BLOCK bytes); null when none can be mapped.
+    static Block* NewMappedBlock() noexcept;
     // A text held in the record; length is at most SHORT_TEXT.
     static PathText Short(std::string_view text) noexcept
     {
@@ -189,10 +195,13 @@ private:
 // Texts written one after another into shared blocks; each block lives as long as a
 // text in it. The arena takes many references of a block when it opens it and hands
 // them out one by one, so a text made costs no atomic operation; the ones left are
-// given back when the block is full or the arena ends.
+// given back when the block is full or the arena ends. An arena of a large read takes
+// its blocks in large pages, a few megabytes each (see LargePages.h), and falls back
+// to the heap's blocks when none can be mapped.
 class PathTextArena {
 public:
     PathTextArena() = default;
+    explicit PathTextArena(bool largePages) noexcept : large(largePages) {}
     PathTextArena(const PathTextArena&) = delete;
     PathTextArena& operator=(const PathTextArena&) = delete;
     ~PathTextArena();
@@ -203,8 +212,11 @@ private:
     // More than a block can hand out: each text in it takes more than SHORT_TEXT characters.
     static constexpr size_t BLOCK_REFERENCES = size_t(1) << 32;
     void Close() noexcept;
+    void Open();
+    bool large = false;
     PathText::Block* current = nullptr;
     char* start = nullptr;
+    size_t capacity = 0;  // characters current holds
     size_t used = 0;
     size_t unused = 0;  // references of current not handed out yet
 };

@@ -5,17 +5,20 @@
 #include <pugixml.hpp>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
+#include "Src/QKN/DataModel/src/LargePages.h"
 #include "Src/QKN/DataModel/src/QknException.h"
 #include "Src/QKN/DataModel/src/QknMessages.h"
 #include "System/XML/src/XmlDepth.h"
@@ -26,6 +29,57 @@ namespace MefUtilities {
 namespace {
 
 const char UUID_ATTRIBUTE[] = "uuid";
+
+// While a large read or write runs on a thread, pugixml's blocks made on that thread come
+// from its arena, which gives them back all at once when it ends (its document goes before
+// it); every other block is made and freed by the functions pugixml had before (the C
+// library's unless its user set others). Only its own document is made in that time, and
+// one inside another keeps the outer arena.
+thread_local data::LargePageArena* xmlArena = nullptr;
+std::atomic<pugi::allocation_function> previousAllocate{nullptr};
+std::atomic<pugi::deallocation_function> previousDeallocate{nullptr};
+
+void* ArenaAllocate(size_t size)
+{
+    if (xmlArena != nullptr)
+        if (void* block = xmlArena->Allocate(size))
+            return block;
+    return previousAllocate.load(std::memory_order_acquire)(size);
+}
+
+void ArenaDeallocate(void* block)
+{
+    if (xmlArena != nullptr && xmlArena->Owns(block))
+        return;
+    previousDeallocate.load(std::memory_order_acquire)(block);
+}
+
+class ArenaScope {
+public:
+    explicit ArenaScope(XmlMemory memory)
+    {
+        if (memory != XmlMemory::LargePages || xmlArena != nullptr)
+            return;
+        static std::once_flag hooked;
+        std::call_once(hooked, [] {
+            previousAllocate.store(pugi::get_memory_allocation_function(), std::memory_order_release);
+            previousDeallocate.store(pugi::get_memory_deallocation_function(), std::memory_order_release);
+            pugi::set_memory_management_functions(ArenaAllocate, ArenaDeallocate);
+        });
+        arena = std::make_unique<data::LargePageArena>();
+        xmlArena = arena.get();
+    }
+    ArenaScope(const ArenaScope&) = delete;
+    ArenaScope& operator=(const ArenaScope&) = delete;
+    ~ArenaScope()
+    {
+        if (arena)
+            xmlArena = nullptr;
+    }
+
+private:
+    std::unique_ptr<data::LargePageArena> arena;
+};
 
 // The code point of the UTF-8 sequence at text[at], advancing at; -1 for a bad sequence.
 long NextCodePoint(const std::string& text, size_t& at)
@@ -330,8 +384,15 @@ void AddInstanceValueToXml(const data::InstanceValue& value, pugi::xml_node node
 
 std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values)
 {
+    return InstanceValuesToXml(values, values.size() >= LARGE_WRITE ? XmlMemory::LargePages : XmlMemory::Heap);
+}
+
+std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values, XmlMemory memory)
+{
     for (const data::InstanceValue& value : values)
         CheckAbsoluteXPath(value.GetXPath());
+    // The arena outlives the document whose nodes it holds.
+    const ArenaScope arena(memory);
     pugi::xml_document document;
     ChildIndex index;
     for (const data::InstanceValue& value : values)
@@ -427,24 +488,36 @@ bool PlainlyUtf8(const std::string& xml)
 
 // The text's copy with the closing zero that pugixml's load_buffer makes for itself,
 // parsed in place with the encoding that load would find: the same bytes, length and
-// parse, in a block of our own that takes the large-page hint. Freed after the document.
+// parse, in the read's arena when it has one (the arena outlives the copy), else in a
+// block of our own that takes the large-page hint. Freed after the document.
 class ParseCopy {
 public:
-    explicit ParseCopy(const std::string& xml) : bytes(static_cast<char*>(std::malloc(xml.size() + 1)))
+    ParseCopy(const std::string& xml, data::LargePageArena* arena)
     {
-        if (bytes == nullptr)
-            throw std::bad_alloc();
-        AdviseLargePages(bytes, xml.size());
+        if (arena != nullptr)
+            bytes = static_cast<char*>(arena->Allocate(xml.size() + 1));
+        if (bytes == nullptr) {
+            bytes = static_cast<char*>(std::malloc(xml.size() + 1));
+            if (bytes == nullptr)
+                throw std::bad_alloc();
+            owned = true;
+            AdviseLargePages(bytes, xml.size());
+        }
         std::memcpy(bytes, xml.data(), xml.size());
         bytes[xml.size()] = '\0';
     }
     ParseCopy(const ParseCopy&) = delete;
     ParseCopy& operator=(const ParseCopy&) = delete;
-    ~ParseCopy() { std::free(bytes); }
+    ~ParseCopy()
+    {
+        if (owned)
+            std::free(bytes);
+    }
     char* Bytes() const noexcept { return bytes; }
 
 private:
-    char* bytes;
+    char* bytes = nullptr;
+    bool owned = false;
 };
 
 // Loads a copy of the text of our own where that parses as load_buffer does, else as LoadXml.
@@ -452,7 +525,7 @@ void LoadXmlCopy(const std::string& xml, std::unique_ptr<ParseCopy>& copy, pugi:
 {
     if (!PlainlyUtf8(xml))
         return LoadXml(xml, document);
-    copy = std::make_unique<ParseCopy>(xml);
+    copy = std::make_unique<ParseCopy>(xml, xmlArena);
     const pugi::xml_parse_result result =
         document.load_buffer_inplace(copy->Bytes(), xml.size() + 1, pugi::parse_default, pugi::encoding_utf8);
     if (!result)
@@ -473,6 +546,13 @@ void ParseXml(const std::string& xml, pugi::xml_document& document)
 // tens of bytes a value) instead of by a counting walk; a denser document grows it.
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml)
 {
+    return XmlToInstanceValues(xml, xml.size() >= LARGE_READ ? XmlMemory::LargePages : XmlMemory::Heap);
+}
+
+std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml, XmlMemory memory)
+{
+    // The arena outlives the document whose nodes it holds.
+    const ArenaScope arena(memory);
     std::unique_ptr<ParseCopy> copy;
     pugi::xml_document document;
     LoadXmlCopy(xml, copy, document);
@@ -480,7 +560,7 @@ std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml)
     values.reserve(xml.size() / 40 + 16);
     AdviseLargePages(values.data(), values.capacity() * sizeof(data::InstanceValue));
     std::string path;
-    ValueWalk walk{values, {}};
+    ValueWalk walk{values, data::PathTextArena(memory == XmlMemory::LargePages)};
     bool elements = false;
     RefusingLongTexts([&] { AppendDocumentElements(path, document, walk, 0, elements); });
     return values;

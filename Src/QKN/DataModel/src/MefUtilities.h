@@ -31,8 +31,21 @@ namespace MefUtilities {
 // Elements nested deeper than this are refused when reading.
 inline constexpr size_t MAX_READ_DEPTH = kXmlDepthLimit;
 
+// Where a large read's copy of the text, its nodes and its values' texts, or a large
+// write's document, are made: on the heap, or in large pages mapped for it (LargePages.h),
+// left to the next large read or write when it ends and, for a read's texts, given back
+// when the last value in a block goes. The same values, texts and errors either way.
+enum class XmlMemory { Heap, LargePages };
+// Texts from this size on are read in large pages: the read's some 20 MB of nodes and
+// texts and more would leave the heap's top past what the C library keeps there.
+inline constexpr size_t LARGE_READ = size_t(8) << 20;
+// Lists of this many values and more are written in large pages (a document of some 8 MB
+// and more), which the read that follows a write takes up again.
+inline constexpr size_t LARGE_WRITE = 100000;
+
 // Every path is checked with CheckAbsoluteXPath before any text is made.
 std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values);
+std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values, XmlMemory memory);
 // One value per entry, in key order.
 std::string PathValueMapToXml(const std::map<std::string, std::string>& values);
 // Every path with an empty value: its elements and an empty text or attribute.
@@ -42,6 +55,7 @@ void AddInstanceValueToXml(const data::InstanceValue& value, pugi::xml_node node
 // Document order, each element's attributes (without "uuid") before its text
 // or its descendants; an element with text yields its text only.
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml);
+std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml, XmlMemory memory);
 void AppendElementInstanceValues(const std::string& prefix, pugi::xml_node node,
                                  std::vector<data::InstanceValue>& values);
 void ParseXml(const std::string& xml, pugi::xml_document& document);

@@ -1,0 +1,418 @@
+// Large reads in large pages (issue #234): the read's nodes and texts taken from
+// mappings of the read instead of the heap must give every value, every error and
+// every freed byte as the heap's read does.
+#include "Src/QKN/DataModel/src/LargePages.h"
+
+#include "Src/QKN/DataModel/src/Instance.h"
+#include "Src/QKN/DataModel/src/MefUtilities.h"
+#include "Src/QKN/DataModel/src/QknException.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+using namespace qkn;
+using data::InstanceValue;
+using MefUtilities::XmlMemory;
+
+// Everything a read's record carries.
+struct Record {
+    std::string path, value, error;
+    bool hasValue, hasError;
+    uint32_t flags, attributes;
+    bool attributesSet;
+    bool operator==(const Record&) const = default;
+};
+
+// What a read gives: its records, or the kind and words of what it threw.
+struct Outcome {
+    std::vector<Record> records;
+    std::string thrown;
+    bool operator==(const Outcome&) const = default;
+};
+
+// Bytes mapped for arenas and texts that still hold something: not the ones kept for the next arena.
+size_t InUse()
+{
+    return data::LargePagesMapped() - data::LargePagesKept();
+}
+
+Outcome Read(const std::string& xml, XmlMemory memory)
+{
+    Outcome outcome;
+    try {
+        for (const InstanceValue& v : MefUtilities::XmlToInstanceValues(xml, memory))
+            outcome.records.push_back(Record{v.GetXPath(), v.GetValue(), v.GetErrorMessage(), v.HasValue(),
+                                             v.HasError(), v.GetFlags(), v.GetValueAttributes().GetBits(),
+                                             v.GetValueAttributes().IsSet()});
+    } catch (const std::exception& e) {
+        outcome.thrown = std::string(typeid(e).name()) + ": " + e.what();
+    }
+    return outcome;
+}
+
+// Generated MeF-like documents: nested elements with and without uuids, attributes,
+// texts of every length (past the arena's own-block size too), CDATA, entities,
+// comments, text beside elements, and damage.
+struct Shape {
+    const char* name;
+    int depth;             // deepest level of elements
+    int fanOut;            // most children of an element
+    int attributeChance;   // in 100, an attribute other than uuid
+    int uuidChance;        // in 100, a uuid
+    int textChance;        // in 100, a leaf holds text
+    size_t longestText;
+    int mixedChance;       // in 100, text beside child elements, CDATA or a comment
+    size_t atLeast;        // bytes the document grows to, its root's children repeated
+};
+
+class Generator {
+public:
+    Generator(const Shape& shape, unsigned seed) : shape(shape), random(seed) {}
+
+    std::string Document()
+    {
+        std::string xml = Chance(50) ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" : "";
+        xml += "<Return>";
+        do
+            Element(xml, 1);
+        while (xml.size() < shape.atLeast);
+        xml += "</Return>";
+        return xml;
+    }
+
+private:
+    bool Chance(int percent) { return int(random() % 100) < percent; }
+    size_t Below(size_t n) { return n == 0 ? 0 : random() % n; }
+
+    std::string Text(size_t longest)
+    {
+        static const char* const pieces[] = {"a", "Z", "0", " ", "&amp;", "&lt;", "&#233;", "\xC3\xA9", "-", "\t"};
+        // Mostly short, now and then up to the longest.
+        const size_t length = Chance(3) ? Below(longest + 1) : Below(40);
+        std::string text;
+        while (text.size() < length)
+            text += pieces[Below(std::size(pieces))];
+        return text;
+    }
+
+    void Element(std::string& xml, int level)
+    {
+        const std::string name = std::string(1, char('A' + Below(6))) + std::to_string(Below(4));
+        xml += "<" + name;
+        if (Chance(shape.uuidChance))
+            xml += " uuid=\"u" + std::to_string(Below(1000)) + "\"";
+        for (int a = 0; a < 3 && Chance(shape.attributeChance); ++a)
+            xml += " at" + std::to_string(a) + "=\"" + Text(shape.longestText) + "\"";
+        const bool leaf = level >= shape.depth || Chance(35);
+        if (leaf && !Chance(shape.textChance)) {
+            xml += "/>";
+            return;
+        }
+        xml += ">";
+        if (leaf) {
+            xml += Text(shape.longestText);
+        } else {
+            const size_t children = 1 + Below(size_t(shape.fanOut));
+            for (size_t c = 0; c < children; ++c) {
+                if (Chance(shape.mixedChance)) {
+                    const size_t kind = Below(3);
+                    xml += kind == 0 ? Text(20) : kind == 1 ? "<![CDATA[" + Text(30) + "]]>" : "<!-- note -->";
+                }
+                Element(xml, level + 1);
+            }
+        }
+        xml += "</" + name + ">";
+    }
+
+    const Shape& shape;
+    std::mt19937 random;
+};
+
+const Shape SHAPES[] = {
+    {"flat", 2, 40, 10, 50, 90, 30, 0, 0},
+    {"deep", 30, 2, 20, 20, 80, 20, 5, 0},
+    {"attributes", 4, 6, 90, 70, 50, 60, 0, 0},
+    {"longTexts", 3, 5, 30, 30, 95, 40000, 10, 0},
+    {"mixed", 6, 5, 20, 30, 70, 200, 60, 0},
+    {"empty", 5, 4, 0, 0, 0, 0, 0, 0},
+    // Past one mapping of nodes and of texts: the arena's later, larger mappings are taken.
+    {"manyMappings", 4, 12, 30, 60, 90, 300, 5, size_t(12) << 20},
+};
+
+// Texts that fail: cuts, a nesting too deep past many values (refused mid-walk), a
+// non-UTF-8 text pugixml converts into a buffer of its own, and plain damage.
+std::vector<std::string> Failures(const std::string& good)
+{
+    std::vector<std::string> texts;
+    for (size_t cut : {size_t(1), good.size() / 3, good.size() / 2, good.size() - 1})
+        texts.push_back(good.substr(0, cut));
+    std::string deep;
+    for (size_t i = 0; i <= MefUtilities::MAX_READ_DEPTH; ++i)
+        deep += "<D>";
+    deep += "x";
+    for (size_t i = 0; i <= MefUtilities::MAX_READ_DEPTH; ++i)
+        deep += "</D>";
+    texts.push_back(good.substr(0, good.size() - std::strlen("</Return>")) + deep + "</Return>");
+    texts.push_back(good.substr(0, good.size() - std::strlen("</Return>")) + "<T>text" + deep + "</T></Return>");
+    std::string wide = "\xFF\xFE";
+    for (char c : good.substr(0, std::min<size_t>(good.size(), 5000)))
+        wide += c, wide += '\0';
+    texts.push_back(wide);
+    texts.push_back("<R><A></B></R>");
+    texts.push_back("<R>&bad;</R>");
+    return texts;
+}
+
+// Every generated document, and every failure made from it, reads in large pages as on
+// the heap: the same records in the same order, or the same exception and words; and
+// when the read and its values are gone, so is every mapping it made.
+TEST(LargePageRead, EveryDocumentReadsAsOnTheHeap)
+{
+    const size_t before = InUse();
+    size_t documents = 0;
+    size_t values = 0;
+    size_t refused = 0;
+    for (const Shape& shape : SHAPES) {
+        const unsigned seeds = shape.atLeast > 0 ? 1 : 12;
+        for (unsigned seed = 1; seed <= seeds; ++seed) {
+            Generator generator(shape, seed);
+            const std::string good = generator.Document();
+            std::vector<std::string> texts{good};
+            for (std::string& failure : Failures(good))
+                texts.push_back(std::move(failure));
+            for (const std::string& xml : texts) {
+                const Outcome heap = Read(xml, XmlMemory::Heap);
+                const Outcome large = Read(xml, XmlMemory::LargePages);
+                ASSERT_EQ(large.thrown, heap.thrown) << shape.name << " seed " << seed;
+                ASSERT_EQ(large.records.size(), heap.records.size()) << shape.name << " seed " << seed;
+                for (size_t i = 0; i < heap.records.size(); ++i)
+                    ASSERT_EQ(large.records[i], heap.records[i]) << shape.name << " seed " << seed << " record " << i;
+                EXPECT_EQ(InUse(), before) << shape.name << " seed " << seed;
+                ++documents;
+                values += heap.records.size();
+                refused += heap.thrown.empty() ? 0 : 1;
+            }
+        }
+    }
+    // The shapes did read values and did fail.
+    EXPECT_GT(values, documents * 10);
+    EXPECT_GT(refused, documents / 2);
+}
+
+// What a write gives: its text, or the kind and words of what it threw.
+std::string Write(const std::vector<InstanceValue>& values, XmlMemory memory)
+{
+    try {
+        return MefUtilities::InstanceValuesToXml(values, memory);
+    } catch (const std::exception& e) {
+        return std::string("thrown ") + typeid(e).name() + ": " + e.what();
+    }
+}
+
+// The values of every generated document written in large pages make the same text as on
+// the heap, also with values that later ones replace, and a write that fails part way
+// (a value no reader would accept after thousands written) fails with the same words and
+// leaves no mapping in use.
+TEST(LargePageWrite, EveryListWritesAsOnTheHeap)
+{
+    const size_t before = InUse();
+    size_t failed = 0;
+    for (const Shape& shape : SHAPES) {
+        const unsigned seeds = shape.atLeast > 0 ? 1 : 6;
+        for (unsigned seed = 1; seed <= seeds; ++seed) {
+            Generator generator(shape, seed);
+            std::vector<InstanceValue> values = MefUtilities::XmlToInstanceValues(generator.Document(), XmlMemory::Heap);
+            std::vector<std::vector<InstanceValue>> lists{values};
+            std::vector<InstanceValue> replaced = values;
+            for (size_t i = 0; i < values.size(); i += 7) {
+                replaced.push_back(values[i]);
+                replaced.back().SetValue("again " + std::to_string(i));
+            }
+            lists.push_back(replaced);
+            std::vector<InstanceValue> bad = values;
+            bad.insert(bad.begin() + static_cast<std::ptrdiff_t>(bad.size() / 2), InstanceValue("/Return/1st"));
+            bad[bad.size() / 2].SetValue("x");
+            lists.push_back(bad);
+            for (const std::vector<InstanceValue>& list : lists) {
+                const std::string heap = Write(list, XmlMemory::Heap);
+                ASSERT_EQ(Write(list, XmlMemory::LargePages), heap) << shape.name << " seed " << seed;
+                EXPECT_EQ(InUse(), before) << shape.name << " seed " << seed;
+                failed += heap.rfind("thrown ", 0) == 0 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(failed, 0u);
+}
+
+// Values of a large read keep their texts' mappings while any of them lives (copies
+// share them), and the last one going gives them back; the read's own nodes went with it.
+TEST(LargePageRead, ValuesKeepTheirMappingsUntilTheLastGoes)
+{
+    const size_t before = InUse();
+    std::string xml = "<Return><ReturnData>";
+    for (int i = 0; i < 150000; ++i)
+        xml += "<IRSW2 uuid=\"employee-" + std::to_string(i) + "\"><EmployeeNm>Employee number " + std::to_string(i) +
+               " of the employer</EmployeeNm></IRSW2>";
+    xml += "</ReturnData></Return>";
+    std::vector<InstanceValue> kept;
+    size_t during = 0;
+    {
+        std::vector<InstanceValue> read = MefUtilities::XmlToInstanceValues(xml, XmlMemory::LargePages);
+        ASSERT_EQ(read.size(), 150000u);
+        during = InUse();
+        // Texts for several mappings.
+        EXPECT_GE(during, before + (size_t(12) << 20));
+        kept.push_back(read.front());
+        kept.push_back(read.back());
+        xml.assign(xml.size(), ' ');
+    }
+    // The first and the last text's mappings stay, the others are gone.
+    EXPECT_LT(InUse(), during);
+    EXPECT_GT(InUse(), before);
+    EXPECT_EQ(kept[0].GetXPath(), "/Return/ReturnData/IRSW2[employee-0]/EmployeeNm");
+    EXPECT_EQ(kept[0].GetValue(), "Employee number 0 of the employer");
+    EXPECT_EQ(kept[1].GetXPath(), "/Return/ReturnData/IRSW2[employee-149999]/EmployeeNm");
+    EXPECT_EQ(kept[1].GetValue(), "Employee number 149999 of the employer");
+    InstanceValue copy = kept[1];
+    kept.clear();
+    EXPECT_EQ(copy.GetValue(), "Employee number 149999 of the employer");
+    copy = InstanceValue();
+    EXPECT_EQ(InUse(), before);
+}
+
+// Documents made outside a read, before it, beside it on another thread and after it,
+// are made and freed by pugixml's usual functions: a read takes only its own.
+TEST(LargePageRead, OtherDocumentsKeepTheirOwnMemory)
+{
+    const std::string xml = "<R><A b=\"1\">text</A><C>" + std::string(100000, 'c') + "</C></R>";
+    pugi::xml_document before;
+    ASSERT_TRUE(before.load_string(xml.c_str()));
+    std::thread beside([&] {
+        for (int i = 0; i < 50; ++i) {
+            pugi::xml_document document;
+            ASSERT_TRUE(document.load_string(xml.c_str()));
+            document.first_child().append_child("D").text().set("more");
+        }
+    });
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(MefUtilities::XmlToInstanceValues(xml, XmlMemory::LargePages).size(), 3u);
+    beside.join();
+    before.first_child().append_child("E").text().set(std::string(50000, 'e').c_str());
+    pugi::xml_document after;
+    ASSERT_TRUE(after.load_string(xml.c_str()));
+    before.reset(after);
+    EXPECT_STREQ(before.child("R").child("A").text().get(), "text");
+}
+
+// The arena's blocks, of sizes from a byte to past several mappings, are aligned as
+// malloc aligns, never overlap (each keeps what was written into it while the others
+// are filled), are owned by their arena only, and all go back with it.
+TEST(LargePageArena, BlocksAreAlignedDistinctAndOwned)
+{
+    const size_t before = InUse();
+    std::mt19937 random(7);
+    {
+        data::LargePageArena arena;
+        data::LargePageArena other;
+        std::vector<std::pair<unsigned char*, size_t>> blocks;
+        for (int i = 0; i < 3000; ++i) {
+            const size_t size = i % 500 == 0 ? (size_t(1) << 20) * (1 + random() % 9) : 1 + random() % 40000;
+            auto* block = static_cast<unsigned char*>(arena.Allocate(size));
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(std::max_align_t), 0u);
+            std::memset(block, i & 0xFF, size);
+            blocks.emplace_back(block, size);
+        }
+        const void* foreign = other.Allocate(10);
+        const std::string heap(100, 'h');
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            const auto [block, size] = blocks[i];
+            ASSERT_TRUE(arena.Owns(block) && arena.Owns(block + size - 1)) << i;
+            EXPECT_FALSE(other.Owns(block)) << i;
+            const bool same = std::all_of(block, block + size, [&](unsigned char c) { return c == (i & 0xFF); });
+            ASSERT_TRUE(same) << "block " << i << " was written over";
+        }
+        EXPECT_FALSE(arena.Owns(foreign));
+        EXPECT_FALSE(arena.Owns(heap.data()));
+        EXPECT_GT(InUse(), before);
+    }
+    EXPECT_EQ(InUse(), before);
+}
+
+// Writes a pattern of its own into each block and tells whether every block still holds its own.
+class Blocks {
+public:
+    void Take(data::LargePageArena& arena, size_t count, size_t size, unsigned char mark)
+    {
+        for (size_t i = 0; i < count; ++i) {
+            auto* block = static_cast<unsigned char*>(arena.Allocate(size));
+            ASSERT_NE(block, nullptr);
+            std::memset(block, mark, size);
+            blocks.push_back({block, size, mark});
+        }
+    }
+    bool Intact() const
+    {
+        return std::all_of(blocks.begin(), blocks.end(), [](const Block& b) {
+            return std::all_of(b.at, b.at + b.size, [&](unsigned char c) { return c == b.mark; });
+        });
+    }
+
+private:
+    struct Block {
+        unsigned char* at;
+        size_t size;
+        unsigned char mark;
+    };
+    std::vector<Block> blocks;
+};
+
+// Pages an ended arena gave back serve the next arena without a new mapping; two arenas
+// alive at once never share a page; what is kept is no memory in use, and all of it can
+// be given back to the system.
+TEST(LargePageArena, PagesGivenBackServeTheNextOnly)
+{
+    data::ReleaseKeptLargePages();
+    const size_t inUse = InUse();
+    const size_t start = data::LargePagesMapped();
+    {
+        data::LargePageArena first;
+        Blocks blocks;
+        blocks.Take(first, 64, size_t(1) << 20, 1);
+        EXPECT_TRUE(blocks.Intact());
+    }
+    EXPECT_EQ(InUse(), inUse);
+    const size_t mapped = data::LargePagesMapped();
+    EXPECT_GE(data::LargePagesKept(), size_t(64) << 20);
+    {
+        data::LargePageArena second;
+        data::LargePageArena third;
+        Blocks blocks;
+        blocks.Take(second, 64, size_t(1) << 20, 2);
+        // All of it from the kept pages.
+        EXPECT_EQ(data::LargePagesMapped(), mapped);
+        EXPECT_EQ(data::LargePagesKept(), 0u);
+        blocks.Take(third, 16, size_t(1) << 20, 3);
+        EXPECT_GT(data::LargePagesMapped(), mapped);
+        EXPECT_TRUE(blocks.Intact());
+    }
+    EXPECT_EQ(InUse(), inUse);
+    EXPECT_EQ(data::LargePagesKept(), data::LargePagesMapped() - inUse);
+    data::ReleaseKeptLargePages();
+    EXPECT_EQ(data::LargePagesKept(), 0u);
+    EXPECT_EQ(data::LargePagesMapped(), start);
+}
+
+} // namespace
