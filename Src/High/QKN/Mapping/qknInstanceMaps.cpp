@@ -131,11 +131,11 @@ void VkrInstanceToMefInstanceMapPO::Insert(const std::string& vkr, const std::st
     // The VKR instance's old pair goes first, also when the MeF instance is another's.
     RemoveByVkrInstance(vkr);
     const size_t mefShape = ShapeHash(mef);
-    if (const ByMef* taken = byMef.Find(mefShape); taken != nullptr && taken->count(mef) != 0)
+    if (const ByMef* taken = byMef.Find(mefShape); taken != nullptr && taken->Contains(mef))
         return;
-    const auto [pair, added] = byVkr.For(ShapeHash(vkr)).emplace(vkr, mef);
+    const auto [pair, added] = byVkr.For(ShapeHash(vkr)).Emplace(vkr, mef);
     (void)added;
-    byMef.For(mefShape).emplace(std::string_view(pair->second), std::string_view(pair->first));
+    byMef.For(mefShape).Emplace(std::string_view(pair->second), std::string_view(pair->first));
     ++count;
 }
 
@@ -144,8 +144,8 @@ std::string VkrInstanceToMefInstanceMapPO::GetMefInstance(const std::string& vkr
     const ByVkr* table = byVkr.Find(ShapeHash(vkr));
     if (table == nullptr)
         return std::string();
-    const auto found = table->find(vkr);
-    return found == table->end() ? std::string() : found->second;
+    const std::string* found = table->Find(vkr);
+    return found == nullptr ? std::string() : *found;
 }
 
 std::string VkrInstanceToMefInstanceMapPO::GetVkrInstance(const std::string& mef) const
@@ -153,8 +153,8 @@ std::string VkrInstanceToMefInstanceMapPO::GetVkrInstance(const std::string& mef
     const ByMef* table = byMef.Find(ShapeHash(mef));
     if (table == nullptr)
         return std::string();
-    const auto found = table->find(mef);
-    return found == table->end() ? std::string() : std::string(found->second);
+    const std::string_view* found = table->Find(mef);
+    return found == nullptr ? std::string() : std::string(*found);
 }
 
 std::vector<VkrInstanceToMefInstanceMapPO::Entry> VkrInstanceToMefInstanceMapPO::Sorted() const
@@ -162,8 +162,7 @@ std::vector<VkrInstanceToMefInstanceMapPO::Entry> VkrInstanceToMefInstanceMapPO:
     std::vector<Entry> sorted;
     sorted.reserve(count);
     byVkr.ForEach([&sorted](const ByVkr& table) {
-        for (const auto& [vkr, mef] : table)
-            sorted.emplace_back(&vkr, &mef);
+        table.ForEach([&sorted](const auto& entry) { sorted.emplace_back(&entry.first, &entry.second); });
     });
     std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return *a.first < *b.first; });
     return sorted;
@@ -174,12 +173,12 @@ void VkrInstanceToMefInstanceMapPO::RemoveByVkrInstance(const std::string& vkr)
     ByVkr* table = byVkr.Find(ShapeHash(vkr));
     if (table == nullptr)
         return;
-    const auto found = table->find(vkr);
-    if (found == table->end())
+    const std::string* found = table->Find(vkr);
+    if (found == nullptr)
         return;
-    if (ByMef* reverse = byMef.Find(ShapeHash(found->second)))
-        reverse->erase(std::string_view(found->second));
-    table->erase(found);
+    if (ByMef* reverse = byMef.Find(ShapeHash(*found)))
+        reverse->Erase(std::string_view(*found));
+    table->Erase(vkr);
     --count;
 }
 
@@ -188,9 +187,9 @@ void VkrInstanceToMefInstanceMapPO::RemoveByMefInstance(const std::string& mef)
     const ByMef* table = byMef.Find(ShapeHash(mef));
     if (table == nullptr)
         return;
-    const auto found = table->find(mef);
-    if (found != table->end())
-        RemoveByVkrInstance(std::string(found->second));
+    const std::string_view* found = table->Find(mef);
+    if (found != nullptr)
+        RemoveByVkrInstance(std::string(*found));
 }
 
 zpError VkrInstanceToMefInstanceMapPO::Store(zosStream& out)

@@ -74,8 +74,8 @@ private:
     // index the same way by MeF instance (views of the texts of the first): an employer's map
     // holds a pair a value of every W-2, and a read asks for one field of every copy in turn,
     // which then share a small table instead of touching one table of every pair at random.
-    using ByVkr = std::unordered_map<std::string, std::string>;
-    using ByMef = std::unordered_map<std::string_view, std::string_view>;
+    using ByVkr = FlatTextTable<std::string, std::string>;
+    using ByMef = FlatTextTable<std::string_view, std::string_view>;
     using Entry = std::pair<const std::string*, const std::string*>;
     // The pairs (VKR instance, MeF instance) in ascending VKR order.
     std::vector<Entry> Sorted() const;

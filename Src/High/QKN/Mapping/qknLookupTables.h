@@ -13,17 +13,183 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace qkn {
 
 // The hash of key with the text between each "[" and the next "]" left out (an unclosed
 // "[" leaves out the rest): keys that are equal have the same shape.
 size_t ShapeHash(std::string_view key) noexcept;
+
+// A hashed table of texts to values, flat: an open-addressed array of slots, each holding the
+// low half of its key's hash beside the entry's place, over entries kept in a deque (which keeps
+// them in place as it grows, so views of their texts stay valid until the entry is erased). A
+// look-up reads one slot line and the entry it names, where a node-based table walks a chain of
+// nodes scattered over memory. Key is std::string or std::string_view; iteration order is
+// unspecified, as for std::unordered_map.
+template <class Key, class Value>
+class FlatTextTable {
+public:
+    using Entry = std::pair<Key, Value>;
+
+    FlatTextTable() = default;
+    FlatTextTable(const FlatTextTable& other) { CopyFrom(other); }
+    FlatTextTable(FlatTextTable&&) noexcept = default;
+    FlatTextTable& operator=(const FlatTextTable& other)
+    {
+        if (this != &other) {
+            clear();
+            CopyFrom(other);
+        }
+        return *this;
+    }
+    FlatTextTable& operator=(FlatTextTable&&) noexcept = default;
+
+    size_t size() const noexcept { return live; }
+    void reserve(size_t count)
+    {
+        if (count * 4 > slots.size() * 3)
+            Rehash(count);
+    }
+    void clear() noexcept
+    {
+        slots.clear();
+        entries.clear();
+        freeEntries.clear();
+        live = 0;
+    }
+
+    Value* Find(std::string_view key) noexcept
+    {
+        const size_t at = SlotOf(key, Hash(key));
+        return at == kNone ? nullptr : &entries[slots[at].entry - 1].second;
+    }
+    const Value* Find(std::string_view key) const noexcept
+    {
+        return const_cast<FlatTextTable*>(this)->Find(key);
+    }
+    bool Contains(std::string_view key) const noexcept { return Find(key) != nullptr; }
+
+    // Enters key with value unless key is there; the entry of key and whether it was made.
+    template <class K, class V>
+    std::pair<Entry*, bool> Emplace(K&& key, V&& value)
+    {
+        const size_t hash = Hash(std::string_view(key));
+        if (const size_t at = SlotOf(std::string_view(key), hash); at != kNone)
+            return {&entries[slots[at].entry - 1], false};
+        reserve(live + 1);
+        uint32_t place;
+        if (!freeEntries.empty()) {
+            place = freeEntries.back();
+            freeEntries.pop_back();
+            entries[place] = Entry(Key(std::forward<K>(key)), Value(std::forward<V>(value)));
+        } else {
+            place = static_cast<uint32_t>(entries.size());
+            entries.emplace_back(Key(std::forward<K>(key)), Value(std::forward<V>(value)));
+        }
+        Place(static_cast<uint32_t>(hash), place + 1);
+        ++live;
+        return {&entries[place], true};
+    }
+    // Enters key with value, replacing the value of a key that is there.
+    template <class K, class V>
+    void Assign(K&& key, V&& value)
+    {
+        if (Value* there = Find(std::string_view(key)))
+            *there = std::forward<V>(value);
+        else
+            Emplace(std::forward<K>(key), std::forward<V>(value));
+    }
+    bool Erase(std::string_view key)
+    {
+        size_t at = SlotOf(key, Hash(key));
+        if (at == kNone)
+            return false;
+        const uint32_t place = slots[at].entry - 1;
+        entries[place] = Entry();
+        freeEntries.push_back(place);
+        --live;
+        // Shift the slots after it back, so no probe meets a hole before its key.
+        const size_t mask = slots.size() - 1;
+        for (size_t next = (at + 1) & mask; slots[next].entry != 0; next = (next + 1) & mask) {
+            const size_t home = slots[next].tag & mask;
+            if (((next - home) & mask) >= ((next - at) & mask)) {
+                slots[at] = slots[next];
+                at = next;
+            }
+        }
+        slots[at] = Slot();
+        return true;
+    }
+    // Every entry, in no particular order.
+    template <class Visit>
+    void ForEach(Visit&& visit) const
+    {
+        for (const Slot& slot : slots)
+            if (slot.entry != 0)
+                visit(entries[slot.entry - 1]);
+    }
+
+private:
+    struct Slot {
+        uint32_t tag = 0;   // the low half of the key's hash
+        uint32_t entry = 0; // the entry's place + 1; 0 when free
+    };
+    static constexpr size_t kNone = ~size_t(0);
+
+    static size_t Hash(std::string_view key) noexcept { return std::hash<std::string_view>()(key); }
+
+    size_t SlotOf(std::string_view key, size_t hash) const noexcept
+    {
+        if (slots.empty())
+            return kNone;
+        const size_t mask = slots.size() - 1;
+        const auto tag = static_cast<uint32_t>(hash);
+        for (size_t at = tag & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots[at];
+            if (slot.entry == 0)
+                return kNone;
+            if (slot.tag == tag && std::string_view(entries[slot.entry - 1].first) == key)
+                return at;
+        }
+    }
+    void Place(uint32_t tag, uint32_t entry) noexcept
+    {
+        const size_t mask = slots.size() - 1;
+        size_t at = tag & mask;
+        while (slots[at].entry != 0)
+            at = (at + 1) & mask;
+        slots[at] = Slot{tag, entry};
+    }
+    void Rehash(size_t count)
+    {
+        size_t capacity = 16;
+        while (capacity * 3 < count * 4)
+            capacity *= 2;
+        std::vector<Slot> old(capacity);
+        old.swap(slots);
+        for (const Slot& slot : old)
+            if (slot.entry != 0)
+                Place(slot.tag, slot.entry);
+    }
+    void CopyFrom(const FlatTextTable& other)
+    {
+        reserve(other.live);
+        other.ForEach([this](const Entry& entry) { Emplace(entry.first, entry.second); });
+    }
+
+    std::vector<Slot> slots;
+    std::deque<Entry> entries;
+    std::vector<uint32_t> freeEntries;
+    size_t live = 0;
+};
 
 // Tables of one type, one for each key shape. A key's entries live in the table of its shape,
 // so finding a key asks only that table.
@@ -123,22 +289,22 @@ public:
             if (last + 1 < entries.size() && entries[last + 1].first == key)
                 return &entries[++last].second;
         }
-        const auto hit = positions.find(key);
-        if (hit == positions.end())
+        const size_t* hit = positions.Find(key);
+        if (hit == nullptr)
             return nullptr;
-        last = hit->second;
+        last = *hit;
         return &entries[last].second;
     }
     // Enters key with value; a key entered before keeps its first value.
     void Enter(std::string key, Value value)
     {
-        if (const auto hit = positions.find(key); hit != positions.end()) {
-            last = hit->second;
+        if (const size_t* hit = positions.Find(key)) {
+            last = *hit;
             return;
         }
         entries.emplace_back(std::move(key), std::move(value));
         last = entries.size() - 1;
-        positions.emplace(std::string_view(entries.back().first), last);
+        positions.Emplace(std::string_view(entries.back().first), last);
     }
     void Clear() noexcept
     {
@@ -151,7 +317,7 @@ public:
 private:
     // A deque keeps its elements in place as it grows: the index's views stay valid.
     std::deque<std::pair<std::string, Value>> entries;
-    std::unordered_map<std::string_view, size_t> positions;
+    FlatTextTable<std::string_view, size_t> positions;
     size_t last = 0;
 };
 

@@ -432,9 +432,8 @@ data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
 {
     const size_t shape = ShapeHash(address);
     if (const auto* table = valueCache.Find(shape)) {
-        const auto hit = table->find(address);
-        if (hit != table->end())
-            return hit->second;
+        if (const data::InstanceValue* hit = table->Find(address))
+            return *hit;
     }
     data::InstanceValue working(address);
     const bool formUuid = address.find(data::BANG_SEPARATOR) != std::string::npos;
@@ -450,7 +449,7 @@ data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
             GetFieldValueFor(form, tokens.back(), working);
     }
     if (working.IsValid())
-        valueCache.For(shape)[address] = working;
+        valueCache.For(shape).Assign(address, working);
     return working;
 }
 

@@ -131,7 +131,7 @@ private:
     KeptOrderTable<zccForm*> formCache;
     // By address, one table for each address shape (a field of every copy): a read asks for one
     // field of each copy in turn, so the addresses at hand share one small table.
-    ShapeTables<std::unordered_map<std::string, data::InstanceValue>> valueCache;
+    ShapeTables<FlatTextTable<std::string, data::InstanceValue>> valueCache;
 };
 
 } // namespace qkn

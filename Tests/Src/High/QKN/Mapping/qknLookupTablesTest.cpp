@@ -19,6 +19,7 @@
 
 namespace {
 
+using qkn::FlatTextTable;
 using qkn::KeptOrderTable;
 using qkn::ShapeHash;
 using qkn::ShapeTables;
@@ -101,15 +102,109 @@ TEST(KeptOrderTable, FindsWhatAPlainMapFindsInEveryOrder)
     }
 }
 
-using ValueTables = ShapeTables<std::unordered_map<std::string, int>>;
+// The value cache's tables, flat ones within the shapes.
+// The flat table beside a plain ordered map over entries, replacements, erasures (which shift
+// later slots back), copies, moves and clears, with a second table viewing the first's texts
+// as the instance map's reverse index does: every answer and every entry compared.
+TEST(FlatTextTable, AnswersAsAPlainMapOverGeneratedEditsAndErasures)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed * 7919);
+        // Few keys erased often keep chains of displaced slots; many keys make it grow.
+        const std::vector<std::string> keys = Keys(random, 1 + (seed % 8) * (seed % 8) * 6, 1 + seed % 4);
+        FlatTextTable<std::string, int> table;
+        FlatTextTable<std::string_view, std::string_view> views;
+        std::map<std::string, int> plain;
+        std::optional<FlatTextTable<std::string, int>> copy;
+        std::map<std::string, int> plainCopy;
+        const auto check = [&](const char* step) {
+            ASSERT_EQ(table.size(), plain.size()) << "seed " << seed << " " << step;
+            std::map<std::string, int> listed;
+            table.ForEach([&listed](const auto& entry) { listed.emplace(entry.first, entry.second); });
+            ASSERT_EQ(listed, plain) << "seed " << seed << " " << step;
+            ASSERT_EQ(views.size(), plain.size()) << "seed " << seed << " " << step;
+            for (const auto& [key, value] : plain) {
+                const std::string_view* view = views.Find(key);
+                ASSERT_NE(view, nullptr) << "seed " << seed << " " << step << ": " << key;
+                ASSERT_EQ(*view, key);
+            }
+        };
+        for (size_t step = 0; step < keys.size() * 6; ++step) {
+            const std::string& key = keys[random() % keys.size()];
+            const auto hit = plain.find(key);
+            const int* found = table.Find(key);
+            ASSERT_EQ(found != nullptr, hit != plain.end()) << "seed " << seed << " step " << step << ": " << key;
+            if (found != nullptr) {
+                ASSERT_EQ(*found, hit->second);
+            }
+            ASSERT_FALSE(table.Contains(key + "#missing"));
+            const int value = int(random() % 1000);
+            switch (random() % 8) {
+            case 0:
+            case 1: {
+                const auto [entry, made] = table.Emplace(key, value);
+                ASSERT_EQ(made, hit == plain.end()) << "seed " << seed << ": " << key;
+                ASSERT_EQ(entry->first, key);
+                if (made) {
+                    plain.emplace(key, value);
+                    views.Emplace(std::string_view(entry->first), std::string_view(entry->first));
+                }
+                ASSERT_EQ(entry->second, plain[key]);
+                break;
+            }
+            case 2:
+                table.Assign(key, value);
+                if (hit == plain.end()) {
+                    const std::string_view text(table.Emplace(key, 0).first->first);
+                    views.Emplace(text, text);
+                }
+                plain[key] = value;
+                ASSERT_EQ(*table.Find(key), value);
+                break;
+            case 3:
+            case 4:
+            case 5:
+                ASSERT_EQ(views.Erase(key), hit != plain.end());
+                ASSERT_EQ(table.Erase(key), hit != plain.end()) << "seed " << seed << ": " << key;
+                plain.erase(key);
+                ASSERT_EQ(table.Find(key), nullptr);
+                break;
+            case 6:
+                if (random() % 40 == 0) {
+                    copy.emplace(table);
+                    plainCopy = plain;
+                } else if (copy && random() % 20 == 0) {
+                    FlatTextTable<std::string, int> moved(std::move(*copy));
+                    std::map<std::string, int> listed;
+                    moved.ForEach([&listed](const auto& entry) { listed.emplace(entry.first, entry.second); });
+                    ASSERT_EQ(listed, plainCopy) << "seed " << seed;
+                    copy.reset();
+                }
+                break;
+            default:
+                if (random() % 60 == 0) {
+                    table.clear();
+                    views.clear();
+                    plain.clear();
+                }
+                break;
+            }
+            if (step % 17 == 0)
+                check("step");
+        }
+        check("end");
+    }
+}
+
+using ValueTables = ShapeTables<FlatTextTable<std::string, int>>;
 
 std::optional<int> Find(ValueTables& tables, const std::string& key)
 {
     const auto* table = tables.Find(ShapeHash(key));
     if (table == nullptr)
         return std::nullopt;
-    const auto hit = table->find(key);
-    return hit == table->end() ? std::nullopt : std::optional<int>(hit->second);
+    const int* hit = table->Find(key);
+    return hit == nullptr ? std::nullopt : std::optional<int>(*hit);
 }
 
 TEST(ShapeTables, FindWhatAPlainMapFindsAlsoInCopiesAndAfterMoves)
@@ -131,7 +226,7 @@ TEST(ShapeTables, FindWhatAPlainMapFindsAlsoInCopiesAndAfterMoves)
             }
             if (random() % 3 != 0) {
                 const int value = int(random() % 1000);
-                tables.For(ShapeHash(key))[key] = value;
+                tables.For(ShapeHash(key)).Assign(key, value);
                 plain[key] = value;
             }
             switch (random() % 300) {
@@ -165,7 +260,7 @@ TEST(ShapeTables, FindWhatAPlainMapFindsAlsoInCopiesAndAfterMoves)
                 if (inCopy) {
                     ASSERT_EQ(*inCopy, inPlain->second);
                 }
-                copy->For(ShapeHash(other))[other] = int(asked);
+                copy->For(ShapeHash(other)).Assign(other, int(asked));
                 plainCopy[other] = int(asked);
             }
             ++asked;
@@ -176,10 +271,10 @@ TEST(ShapeTables, FindWhatAPlainMapFindsAlsoInCopiesAndAfterMoves)
 TEST(ShapeTables, KeysThatDifferOnlyInTheirIndexesShareATable)
 {
     ValueTables tables;
-    tables.For(ShapeHash("S$W2[1].WAGES"))["S$W2[1].WAGES"] = 1;
+    tables.For(ShapeHash("S$W2[1].WAGES")).Assign(std::string("S$W2[1].WAGES"), 1);
     auto* table = tables.Find(ShapeHash("S$W2[0123456789abcdef0123456789abcdef].WAGES"));
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->count("S$W2[1].WAGES"), 1u);
+    EXPECT_TRUE(table->Contains("S$W2[1].WAGES"));
     EXPECT_EQ(tables.Find(ShapeHash("S$W2[1].NAME")), nullptr);
     EXPECT_EQ(tables.Find(ShapeHash("S$W21.WAGES")), nullptr);
 }
