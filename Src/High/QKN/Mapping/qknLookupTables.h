@@ -41,7 +41,8 @@ public:
 
     FlatTextTable() = default;
     FlatTextTable(const FlatTextTable& other) { CopyFrom(other); }
-    FlatTextTable(FlatTextTable&&) noexcept = default;
+    // Not noexcept: moving the entries' deque may allocate.
+    FlatTextTable(FlatTextTable&&) = default;
     FlatTextTable& operator=(const FlatTextTable& other)
     {
         if (this != &other) {
@@ -50,7 +51,7 @@ public:
         }
         return *this;
     }
-    FlatTextTable& operator=(FlatTextTable&&) noexcept = default;
+    FlatTextTable& operator=(FlatTextTable&&) = default;
 
     size_t size() const noexcept { return live; }
     void reserve(size_t count)
