@@ -25,10 +25,11 @@ std::mutex& FindingsMutex()
     return mutex;
 }
 
+// The answer is shared: a recall copies it only when asked for a copy.
 struct Finding {
     std::string path;
     FindingStamp stamp;
-    std::string answer;
+    std::shared_ptr<const std::string> answer;
 };
 
 // The map stays small: a few cache files a form set and the names a start looks for.
@@ -175,7 +176,7 @@ void StampedFindings::Remember(const std::string& key, const std::string& hostPa
     // A process that looks for ever new names keeps only the latest of them.
     if (Findings().size() >= kMostFindings && Findings().count(key) == 0)
         Findings().clear();
-    Findings()[key] = Finding{hostPath, before, answer};
+    Findings()[key] = Finding{hostPath, before, std::make_shared<const std::string>(answer)};
 }
 
 bool StampedFindings::Holds(const std::string& key, const std::string& hostPath)
@@ -201,20 +202,34 @@ bool StampedFindings::Recall(const std::string& key, std::string& answer)
 
 bool StampedFindings::Recall(const std::string& key, std::string& answer, FindingStamp& stamp, std::string& hostPath)
 {
-    Finding finding;
+    std::shared_ptr<const std::string> shared;
+    if (!RecallShared(key, shared, stamp, hostPath))
+        return false;
+    answer = *shared;
+    return true;
+}
+
+bool StampedFindings::RecallShared(const std::string& key, std::shared_ptr<const std::string>& answer,
+                                   FindingStamp& stamp, std::string& hostPath)
+{
+    std::string path;
+    FindingStamp kept;
+    std::shared_ptr<const std::string> held;
     {
         std::lock_guard<std::mutex> lock(FindingsMutex());
         const auto found = Findings().find(key);
         if (found == Findings().end())
             return false;
-        finding = found->second;
+        path = found->second.path;
+        kept = found->second.stamp;
+        held = found->second.answer;
     }
     FindingStamp now;
-    if (!CheckStamp(finding.path, now) || !(now == finding.stamp))
+    if (!CheckStamp(path, now) || !(now == kept))
         return false;
-    answer = std::move(finding.answer);
+    answer = std::move(held);
     stamp = now;
-    hostPath = std::move(finding.path);
+    hostPath = std::move(path);
     return true;
 }
 

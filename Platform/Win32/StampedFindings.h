@@ -8,6 +8,7 @@
 // only stamps older than a few seconds are kept at all.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Platform/Win32/Win32SafeSave.h"
@@ -46,6 +47,10 @@ public:
     static bool Recall(const std::string& key, std::string& answer);
     // The same, giving the stamp the file still has and the path it was kept for.
     static bool Recall(const std::string& key, std::string& answer, FindingStamp& stamp, std::string& hostPath);
+    // The same, giving the very answer the finding holds rather than a copy: the same object
+    // for as long as the finding is not remembered anew.
+    static bool RecallShared(const std::string& key, std::shared_ptr<const std::string>& answer, FindingStamp& stamp,
+                             std::string& hostPath);
     static void Forget(const std::string& key);
     static void ForgetAll();
 };

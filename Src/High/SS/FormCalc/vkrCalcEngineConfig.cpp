@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <vector>
 
 #include "Platform/Win32/Win32File.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
@@ -110,6 +112,78 @@ struct vkrCalcEngineConfig::CalcContent::Kept {
     }
 };
 
+namespace {
+
+// Contents parsed from kept answers, by the answer each was parsed from (the very object the
+// finding holds): a start that recalls the same answer takes the parsed content as it is, and
+// copies it only to add to it. The answer is held here, so its identity stands for its bytes;
+// a finding remembered anew holds a new answer, which is parsed afresh. Only answers that read
+// are kept; the latest few, within a bound on their bytes.
+using Kept = vkrCalcEngineConfig::CalcContent::Kept;
+struct ParsedAnswer {
+    std::shared_ptr<const std::string> answer;
+    std::shared_ptr<Kept> kept;
+};
+constexpr size_t kParsedAnswers = 8;
+constexpr size_t kParsedBytes = size_t(16) << 20;
+bool gShareParsedContents = true;
+
+std::mutex& ParsedMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<ParsedAnswer>& Parsed()
+{
+    static std::vector<ParsedAnswer> parsed;
+    return parsed;
+}
+
+// The content the answer holds, shared with earlier starts when one parsed it; null when it does not read.
+std::shared_ptr<Kept> ParsedContent(const std::shared_ptr<const std::string>& answer, bool& shared)
+{
+    shared = false;
+    {
+        std::lock_guard<std::mutex> lock(ParsedMutex());
+        if (gShareParsedContents)
+            for (const ParsedAnswer& parsed : Parsed())
+                if (parsed.answer == answer) {
+                    shared = true;
+                    return parsed.kept;
+                }
+    }
+    auto kept = std::make_shared<Kept>();
+    if (!kept->Read(*answer))
+        return nullptr;
+    std::lock_guard<std::mutex> lock(ParsedMutex());
+    if (!gShareParsedContents || answer->size() > kParsedBytes)
+        return kept;
+    std::vector<ParsedAnswer>& parsed = Parsed();
+    size_t bytes = answer->size();
+    for (const ParsedAnswer& p : parsed)
+        bytes += p.answer->size();
+    while (!parsed.empty() && (parsed.size() >= kParsedAnswers || bytes > kParsedBytes)) {
+        bytes -= parsed.front().answer->size();
+        parsed.erase(parsed.begin());
+    }
+    parsed.push_back({answer, kept});
+    shared = true;
+    return kept;
+}
+
+} // namespace
+
+bool vkrCalcEngineConfig::SetShareParsedContents(bool on)
+{
+    std::lock_guard<std::mutex> lock(ParsedMutex());
+    const bool previous = gShareParsedContents;
+    gShareParsedContents = on;
+    if (!on)
+        Parsed().clear();
+    return previous;
+}
+
 vkrCalcEngineConfig::CalcContent::CalcContent(zctFormSet* formSet)
     : mFormSet(formSet), mAgency(zAttQknMeFDataTypes::ReadAgency(formSet))
 {
@@ -121,12 +195,13 @@ vkrCalcEngineConfig::CalcContent::CalcContent(zctFormSet* formSet)
     mLists[5] = MakeList<zAttQknGroupNodes>(formSet);
 }
 
-vkrCalcEngineConfig::CalcContent::CalcContent(zctFormSet* formSet, std::shared_ptr<Kept> kept,
+vkrCalcEngineConfig::CalcContent::CalcContent(zctFormSet* formSet, std::shared_ptr<Kept> kept, bool shared,
                                              const std::string& finding, const std::string& host,
                                              const fvplatform::FindingStamp& before)
     : CalcContent(formSet)
 {
     mKeptAtStart = kept != nullptr;
+    mKeptShared = kept != nullptr && shared;
     mKept = kept ? std::move(kept) : std::make_shared<Kept>();
     mFinding = finding;
     mHost = host;
@@ -165,8 +240,8 @@ void vkrCalcEngineConfig::CalcContent::Load()
     if (typesLoaded)
         types.Unload();
     if (mKept) {
-        mKept->types = mMefDataTypes;
-        mKept->config = mCalcConfig;
+        Own().types = mMefDataTypes;
+        Own().config = mCalcConfig;
         mReadMore = true;
     }
 }
@@ -177,13 +252,14 @@ uint16_t vkrCalcEngineConfig::CalcContent::Count(int n)
 {
     if (FromFile(n))
         return List(n).GetCount();
-    Kept::List& kept = mKept->lists[n];
-    if (!kept.counted) {
-        kept.count = List(n).GetCount();
+    if (!mKept->lists[n].counted) {
+        const uint16_t count = List(n).GetCount();
+        Kept::List& kept = Own().lists[n];
+        kept.count = count;
         kept.counted = true;
         mReadMore = true;
     }
-    return kept.count;
+    return mKept->lists[n].count;
 }
 
 std::string vkrCalcEngineConfig::CalcContent::TextAt(int n, uint16_t i)
@@ -196,12 +272,22 @@ std::string vkrCalcEngineConfig::CalcContent::TextAt(int n, uint16_t i)
     };
     if (FromFile(n))
         return read();
-    auto& texts = mKept->lists[n].texts;
+    const auto& texts = mKept->lists[n].texts;
     const auto found = texts.find(i);
     if (found != texts.end())
         return found->second;
+    std::string text = read();
     mReadMore = true;
-    return texts[i] = read();
+    return Own().lists[n].texts[i] = std::move(text);
+}
+
+vkrCalcEngineConfig::CalcContent::Kept& vkrCalcEngineConfig::CalcContent::Own()
+{
+    if (mKeptShared) {
+        mKept = std::make_shared<Kept>(*mKept);
+        mKeptShared = false;
+    }
+    return *mKept;
 }
 
 void vkrCalcEngineConfig::CalcContent::Keep()
@@ -244,15 +330,14 @@ vkrCalcEngineConfig::vkrCalcEngineConfig(zctFormSetList* templates) : mTemplates
             if (formSet == nullptr)
                 continue;
             // A template file untouched since an earlier start holds what that start read of it.
-            std::string finding, path, host, answer;
+            std::string finding, path, host;
+            std::shared_ptr<const std::string> answer;
             fvplatform::FindingStamp before;
             const bool named = formSet->NameSoleFileFinding("calc content", finding, path);
             std::shared_ptr<CalcContent::Kept> kept;
-            if (named && fvplatform::StampedFindings::Recall(finding, answer, before, host)) {
-                kept = std::make_shared<CalcContent::Kept>();
-                if (!kept->Read(answer))
-                    kept.reset();
-            }
+            bool shared = false;
+            if (named && fvplatform::StampedFindings::RecallShared(finding, answer, before, host))
+                kept = ParsedContent(answer, shared);
             bool stamped = kept != nullptr;
             if (named && !kept) {
                 host = fvplatform::ToHostPath(path.c_str());
@@ -269,7 +354,7 @@ vkrCalcEngineConfig::vkrCalcEngineConfig(zctFormSetList* templates) : mTemplates
                 continue;
             }
             mHasContent = true;
-            mContents.push_back(stamped ? std::make_shared<CalcContent>(formSet, kept, finding, host, before)
+            mContents.push_back(stamped ? std::make_shared<CalcContent>(formSet, kept, shared, finding, host, before)
                                         : std::make_shared<CalcContent>(formSet));
         }
     mCursor = mContents.size();

@@ -32,7 +32,8 @@ public:
     public:
         struct Kept;
         explicit CalcContent(zctFormSet* formSet);
-        CalcContent(zctFormSet* formSet, std::shared_ptr<Kept> kept, const std::string& finding,
+        // kept, when shared, is another start's too: it is copied before anything is added to it.
+        CalcContent(zctFormSet* formSet, std::shared_ptr<Kept> kept, bool shared, const std::string& finding,
                     const std::string& host, const fvplatform::FindingStamp& before);
         virtual ~CalcContent();
         virtual void FirstCalcConfig() { mCalcConfigPending = true; }
@@ -68,12 +69,14 @@ public:
     private:
         bool FromFile(int n) const;
         void Keep();
+        Kept& Own();
 
         std::unique_ptr<zctAttCompressedStringList> mLists[6];
         bool mListsAsked[6] = {false, false, false, false, false, false};
         bool mPassed = false;
         // What this start read (and what an earlier one kept) of the content, by the file's stamp.
         std::shared_ptr<Kept> mKept;
+        bool mKeptShared = false;
         bool mKeptAtStart = false;
         bool mReadMore = false;
         std::string mFinding;
@@ -84,6 +87,10 @@ public:
 
     explicit vkrCalcEngineConfig(zctFormSetList* templates);
     ~vkrCalcEngineConfig() override;
+
+    // Whether a content parsed from a kept answer is shared with later starts that recall the
+    // same answer (on by default); returns the old value. Tests turn it off to parse every time.
+    static bool SetShareParsedContents(bool on);
 
     bool HasContent() const { return mHasContent; }
     size_t GetContentCount() const { return mContents.size(); }

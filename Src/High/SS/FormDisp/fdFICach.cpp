@@ -4,6 +4,7 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <new>
 
 #include "Platform/Win32/StampedFindings.h"
@@ -26,6 +27,38 @@ constexpr size_t kKeptBytes = 256 * 1024;
 
 zpError Coded(Error_t_t code, uint32_t line, const char* text) { return zpCodedError(code, kThisFile, line, text); }
 
+// The header and table of files that read whole and sound, by the file's bytes (its check
+// record included) and the edition they were read under: the same bytes under the same edition
+// read to the same table, so a start that finds them again takes the table as it was read.
+// Keyed by content, so nothing goes stale: other bytes or another edition are read the plain
+// way, and only a read that passed every check is kept. The few latest files are kept.
+struct KnownTable {
+    std::string bytes;
+    uint16_t edition = 0;
+    uint32_t stamp = 0;
+    uint32_t tableOffset = 0;
+    struct Entry {
+        zpString key;
+        uint32_t start = 0;
+        uint32_t end = 0;
+    };
+    std::vector<Entry> entries;
+};
+constexpr size_t kKnownTables = 4;
+bool gKeepReadTables = true;
+
+std::mutex& KnownTablesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<KnownTable>& KnownTables()
+{
+    static std::vector<KnownTable> tables;
+    return tables;
+}
+
 // True when the file's bytes end in their check record, which is then cut off.
 bool TakeCheckRecord(std::string& bytes)
 {
@@ -45,6 +78,73 @@ uint16_t zfdFormInfoCache::SetEditionCode(uint16_t code)
 }
 
 uint16_t zfdFormInfoCache::GetEditionCode() { return gEditionCode; }
+
+bool zfdFormInfoCache::SetKeepReadTables(bool on)
+{
+    std::lock_guard<std::mutex> lock(KnownTablesMutex());
+    const bool previous = gKeepReadTables;
+    gKeepReadTables = on;
+    return previous;
+}
+
+bool zfdFormInfoCache::TakeKnownTable(const std::string& bytes)
+{
+    std::lock_guard<std::mutex> lock(KnownTablesMutex());
+    if (!gKeepReadTables)
+        return false;
+    for (const KnownTable& known : KnownTables()) {
+        if (known.edition != gEditionCode || known.bytes != bytes)
+            continue;
+        std::vector<std::unique_ptr<zfdFormInfoCacheHeaderItem>> entries;
+        entries.reserve(known.entries.size());
+        for (const KnownTable::Entry& kept : known.entries) {
+            auto entry = std::make_unique<zfdFormInfoCacheHeaderItem>();
+            entry->SetKey(kept.key);
+            entry->SetStart(kept.start);
+            entry->SetEnd(kept.end);
+            entries.push_back(std::move(entry));
+        }
+        mStamp = known.stamp;
+        mEdition = known.edition;
+        mTableOffset = known.tableOffset;
+        mEntries = std::move(entries);
+        if (mEntries.empty())
+            mBlocks.clear();
+        else
+            mBlocks.assign(bytes.begin() + kfdCacheHeaderSize, bytes.begin() + known.tableOffset);
+        return true;
+    }
+    return false;
+}
+
+void zfdFormInfoCache::KeepTable(const std::string& bytes) const
+{
+    if (bytes.empty() || bytes.size() > kKeptBytes)
+        return;
+    // Keeping is never a failure of the read: without memory the table is only not kept.
+    try {
+        KnownTable known;
+        known.bytes = bytes;
+        known.edition = mEdition;
+        known.stamp = mStamp;
+        known.tableOffset = mTableOffset;
+        for (const auto& entry : mEntries) {
+            KnownTable::Entry kept;
+            kept.key.Assign(entry->GetKey());  // a copy of its own, not a share of the entry's block
+            kept.start = entry->GetStart();
+            kept.end = entry->GetEnd();
+            known.entries.push_back(std::move(kept));
+        }
+        std::lock_guard<std::mutex> lock(KnownTablesMutex());
+        if (!gKeepReadTables)
+            return;
+        std::vector<KnownTable>& tables = KnownTables();
+        if (tables.size() >= kKnownTables)
+            tables.erase(tables.begin());
+        tables.push_back(std::move(known));
+    } catch (const std::bad_alloc&) {
+    }
+}
 
 zfdFormInfoCache::zfdFormInfoCache(zpError& rError, const zosPath& path) : mPath(path)
 {
@@ -186,11 +286,22 @@ void zfdFormInfoCache::Initialise(zpError& rError)
     std::string bytes;
     zpError read(0);
     try {
-        // The check record must match every byte before it: a damaged cache is rebuilt, not read.
-        if (ReadBytes(read, bytes) && !TakeCheckRecord(bytes))
-            read = Coded(kfdErrShortRead, __LINE__, "the display cache fails its check record");
-        if (read.IsOK())
-            ReadHeaderAndTable(read, bytes);
+        if (ReadBytes(read, bytes) && !TakeKnownTable(bytes)) {
+            std::string whole;
+            try {
+                if (bytes.size() <= kKeptBytes)
+                    whole = bytes;
+            } catch (const std::bad_alloc&) {
+                whole.clear();
+            }
+            // The check record must match every byte before it: a damaged cache is rebuilt, not read.
+            if (!TakeCheckRecord(bytes))
+                read = Coded(kfdErrShortRead, __LINE__, "the display cache fails its check record");
+            if (read.IsOK())
+                ReadHeaderAndTable(read, bytes);
+            if (read.IsOK() && !whole.empty())
+                KeepTable(whole);
+        }
     } catch (const std::bad_alloc&) {
         read = Coded(3, __LINE__, "no memory for the display cache's table");
     }

@@ -95,10 +95,15 @@ public:
     // The process-wide edition code (3 by default); returns the old value.
     static uint16_t SetEditionCode(uint16_t code);
     static uint16_t GetEditionCode();
+    // Whether the tables of files read before are taken again by their bytes (on by default);
+    // returns the old value. Tests turn it off to read files the plain way (what is kept stays).
+    static bool SetKeepReadTables(bool on);
 
 private:
     void Initialise(zpError& rError);
     void ReadHeaderAndTable(zpError& rError, const std::string& bytes);
+    bool TakeKnownTable(const std::string& bytes);
+    void KeepTable(const std::string& bytes) const;
     bool ReadBytes(zpError& rError, std::string& out) const;
     std::string Image() const;
 

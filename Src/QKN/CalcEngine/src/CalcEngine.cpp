@@ -90,15 +90,15 @@ CalcEngine::~CalcEngine()
     mHandle.reset();
 }
 
-void CalcEngine::AddBaseGistDefinition(const std::string& text)
+void CalcEngine::AddBaseGistDefinition(std::string text)
 {
-    Load(EngineLoad::BASE_GIST, text);
+    Load(EngineLoad::BASE_GIST, std::move(text));
     mLibraryGists = true;
 }
 
-void CalcEngine::AddDerivedGistDefinition(const std::string& text) { Load(EngineLoad::DERIVED_GIST, text); }
+void CalcEngine::AddDerivedGistDefinition(std::string text) { Load(EngineLoad::DERIVED_GIST, std::move(text)); }
 
-bool CalcEngine::LoadGraph(const std::string& xml, std::string& absence)
+bool CalcEngine::LoadGraph(std::string xml, std::string& absence)
 {
     if (!mLibraryGists) {
         GistMgr* gists = GistMgr::TryGetInstance(absence);
@@ -111,11 +111,16 @@ bool CalcEngine::LoadGraph(const std::string& xml, std::string& absence)
         Load(std::move(library));
         mLibraryGists = true;
     }
-    Load(EngineLoad::GRAPH, xml);
+    Load(EngineLoad::GRAPH, std::move(xml));
     return true;
 }
 
-void CalcEngine::Load(EngineLoad::Kind kind, const std::string& text) { Load(EngineLoad{kind, {text}}); }
+void CalcEngine::Load(EngineLoad::Kind kind, std::string text)
+{
+    EngineLoad load{kind, {}};
+    load.texts.push_back(std::move(text));
+    Load(std::move(load));
+}
 
 void CalcEngine::Load(EngineLoad load)
 {

@@ -38,18 +38,20 @@ public:
 
     // Loading, before CompleteSetup. A base definition loaded on its own stands for the library's: a
     // later graph load no longer loads them.
-    void AddBaseGistDefinition(const std::string& text);
-    void AddDerivedGistDefinition(const std::string& text);
+    // The texts are taken by value: a caller done with its text moves it in, and the engine keeps it
+    // as the load it notes without another copy.
+    void AddBaseGistDefinition(std::string text);
+    void AddDerivedGistDefinition(std::string text);
     // False, nothing loaded and the reason in absence, when no gist library
     // was found (an answer each start without one meets); other faults throw.
-    [[nodiscard]] bool LoadGraph(const std::string& xml, std::string& absence);
-    void LoadCalcConfiguration(const std::string& xml) { Load(EngineLoad::CALC_CONFIGURATION, xml); }
-    void LoadOutputElementTypes(const std::string& xml) { Load(EngineLoad::OUTPUT_ELEMENT_TYPES, xml); }
-    void LoadElementTypes(const std::string& xml) { Load(EngineLoad::ELEMENT_TYPES, xml); }
-    void LoadExplanationTemplates(const std::string& xml) { Load(EngineLoad::EXPLANATION_TEMPLATES, xml); }
-    void LoadFriendlyNames(const std::string& xml) { Load(EngineLoad::FRIENDLY_NAMES, xml); }
-    void LoadGroupNodes(const std::string& xml) { Load(EngineLoad::GROUP_NODES, xml); }
-    void LoadSettings(const std::string& xml) { Load(EngineLoad::SETTINGS, xml); }
+    [[nodiscard]] bool LoadGraph(std::string xml, std::string& absence);
+    void LoadCalcConfiguration(std::string xml) { Load(EngineLoad::CALC_CONFIGURATION, std::move(xml)); }
+    void LoadOutputElementTypes(std::string xml) { Load(EngineLoad::OUTPUT_ELEMENT_TYPES, std::move(xml)); }
+    void LoadElementTypes(std::string xml) { Load(EngineLoad::ELEMENT_TYPES, std::move(xml)); }
+    void LoadExplanationTemplates(std::string xml) { Load(EngineLoad::EXPLANATION_TEMPLATES, std::move(xml)); }
+    void LoadFriendlyNames(std::string xml) { Load(EngineLoad::FRIENDLY_NAMES, std::move(xml)); }
+    void LoadGroupNodes(std::string xml) { Load(EngineLoad::GROUP_NODES, std::move(xml)); }
+    void LoadSettings(std::string xml) { Load(EngineLoad::SETTINGS, std::move(xml)); }
     void CompleteSetup();
 
     // Over the form data: reads within the inputs, writes within the outputs
@@ -85,7 +87,7 @@ private:
         BUILT,    // set up
     };
 
-    void Load(EngineLoad::Kind kind, const std::string& text);
+    void Load(EngineLoad::Kind kind, std::string text);
     void Load(EngineLoad load);
     void Apply(const EngineLoad& load);
     // Builds what was noted (MATCHING) or the whole kept build (WAITING).

@@ -232,27 +232,28 @@ bool CalcEngineMgr::ReadConfiguration(CalcEngineConfig& config, qknLogging::IQKN
         if (!slot)
             slot = std::make_unique<CalcEngine>(logger);
         CalcEngine& engine = *slot;
+        // Each text is the engine's once read: it is moved in, not copied.
         EachText(config, &C::FirstDerivedGistDefinition, &C::DerivedGistDefinitionsDone, &C::GetDerivedGistDefinition,
-                 &C::NextDerivedGistDefinition, [&](const std::string& text) { engine.AddDerivedGistDefinition(text); });
+                 &C::NextDerivedGistDefinition, [&](std::string text) { engine.AddDerivedGistDefinition(std::move(text)); });
         for (config.FirstCalcGraph(); !config.CalcGraphsDone(); config.NextCalcGraph()) {
-            const std::string text = config.GetCalcGraph();
+            std::string text = config.GetCalcGraph();
             CheckGraphParses(text);
-            if (!engine.LoadGraph(text, absence))
+            if (!engine.LoadGraph(std::move(text), absence))
                 return false;
         }
         EachText(config, &C::FirstCalcConfig, &C::CalcConfigsDone, &C::GetCalcConfig, &C::NextCalcConfig,
-                 [&](const std::string& text) { engine.LoadCalcConfiguration(text); });
+                 [&](std::string text) { engine.LoadCalcConfiguration(std::move(text)); });
         // The MeF data types are the output element types; the MeF constants type the inputs and constants.
         EachText(config, &C::FirstMefDataTypes, &C::MefDataTypesDone, &C::GetMefDataTypes, &C::NextMefDataTypes,
-                 [&](const std::string& text) { engine.LoadOutputElementTypes(text); });
+                 [&](std::string text) { engine.LoadOutputElementTypes(std::move(text)); });
         EachText(config, &C::FirstMefConstants, &C::MefConstantsDone, &C::GetMefConstants, &C::NextMefConstants,
-                 [&](const std::string& text) { engine.LoadElementTypes(text); });
+                 [&](std::string text) { engine.LoadElementTypes(std::move(text)); });
         EachText(config, &C::FirstExplanationTemplate, &C::ExplanationTemplatesDone, &C::GetExplanationTemplate,
-                 &C::NextExplanationTemplate, [&](const std::string& text) { engine.LoadExplanationTemplates(text); });
+                 &C::NextExplanationTemplate, [&](std::string text) { engine.LoadExplanationTemplates(std::move(text)); });
         EachText(config, &C::FirstFriendlyNames, &C::FriendlyNamesDone, &C::GetFriendlyNames, &C::NextFriendlyNames,
-                 [&](const std::string& text) { engine.LoadFriendlyNames(text); });
+                 [&](std::string text) { engine.LoadFriendlyNames(std::move(text)); });
         EachText(config, &C::FirstGroupNodes, &C::GroupNodesDone, &C::GetGroupNodes, &C::NextGroupNodes,
-                 [&](const std::string& text) { engine.LoadGroupNodes(text); });
+                 [&](std::string text) { engine.LoadGroupNodes(std::move(text)); });
         engine.CompleteSetup();
         config.NextContent();
     }

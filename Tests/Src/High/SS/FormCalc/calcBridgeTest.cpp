@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <sstream>
@@ -778,42 +781,45 @@ TEST_F(CalcBridgeSuite, ConfigurationOffersOneContentPerEngineFormSetInListOrder
         EXPECT_EQ(configs[i], years[i] == "2017" ? "config one" : "") << years[i];
 }
 
+// The texts of one list of the current content, walked as the engine walks it.
+std::vector<std::string> ListTexts(vkrCalcEngineConfig& c, int list)
+{
+    std::vector<std::string> texts;
+    switch (list) {
+    case 0:
+        for (c.FirstCalcGraph(); !c.CalcGraphsDone(); c.NextCalcGraph())
+            texts.push_back(c.GetCalcGraph());
+        break;
+    case 1:
+        for (c.FirstMefConstants(); !c.MefConstantsDone(); c.NextMefConstants())
+            texts.push_back(c.GetMefConstants());
+        break;
+    case 2:
+        for (c.FirstExplanationTemplate(); !c.ExplanationTemplatesDone(); c.NextExplanationTemplate())
+            texts.push_back(c.GetExplanationTemplate());
+        break;
+    case 3:
+        for (c.FirstFriendlyNames(); !c.FriendlyNamesDone(); c.NextFriendlyNames())
+            texts.push_back(c.GetFriendlyNames());
+        break;
+    case 4:
+        for (c.FirstDerivedGistDefinition(); !c.DerivedGistDefinitionsDone(); c.NextDerivedGistDefinition())
+            texts.push_back(c.GetDerivedGistDefinition());
+        break;
+    default:
+        for (c.FirstGroupNodes(); !c.GroupNodesDone(); c.NextGroupNodes())
+            texts.push_back(c.GetGroupNodes());
+    }
+    return texts;
+}
+
 // Each list is read from its attribute when first asked for: asked in any
 // order, or some not at all, the lists give what the content holds, and a
 // list the form set does not have is empty.
 TEST_F(CalcBridgeSuite, ListsReadWhenFirstAskedForGiveWhatTheContentHolds)
 {
     using C = vkrCalcEngineConfig;
-    using Walk = std::vector<std::string> (*)(C&, int);
-    static const Walk walk = [](C& c, int list) {
-        std::vector<std::string> texts;
-        switch (list) {
-        case 0:
-            for (c.FirstCalcGraph(); !c.CalcGraphsDone(); c.NextCalcGraph())
-                texts.push_back(c.GetCalcGraph());
-            break;
-        case 1:
-            for (c.FirstMefConstants(); !c.MefConstantsDone(); c.NextMefConstants())
-                texts.push_back(c.GetMefConstants());
-            break;
-        case 2:
-            for (c.FirstExplanationTemplate(); !c.ExplanationTemplatesDone(); c.NextExplanationTemplate())
-                texts.push_back(c.GetExplanationTemplate());
-            break;
-        case 3:
-            for (c.FirstFriendlyNames(); !c.FriendlyNamesDone(); c.NextFriendlyNames())
-                texts.push_back(c.GetFriendlyNames());
-            break;
-        case 4:
-            for (c.FirstDerivedGistDefinition(); !c.DerivedGistDefinitionsDone(); c.NextDerivedGistDefinition())
-                texts.push_back(c.GetDerivedGistDefinition());
-            break;
-        default:
-            for (c.FirstGroupNodes(); !c.GroupNodesDone(); c.NextGroupNodes())
-                texts.push_back(c.GetGroupNodes());
-        }
-        return texts;
-    };
+    const auto walk = ListTexts;
     zctFormSetList* templates = world->GetList()->GetFormSetTemplateList();
     std::vector<std::vector<std::string>> inOrder, backwards;
     std::vector<std::vector<std::string>> graphsAlone;
@@ -848,6 +854,20 @@ TEST_F(CalcBridgeSuite, ListsReadWhenFirstAskedForGiveWhatTheContentHolds)
     EXPECT_EQ(graphs, 2u) << "one content holds the two graphs, the others have no such list";
 }
 
+// A start of the template list over the folder, as a later start of the engine makes it.
+std::unique_ptr<zccEntityList> StartOver(const std::string& folder)
+{
+    zpError error(0);
+    std::vector<zosPath> directories;
+    directories.emplace_back(error, folder.c_str());
+    zosPath cache(error, folder.c_str());
+    zpString pattern;
+    pattern.Assign("TPL");
+    auto list = std::make_unique<zccEntityList>(error, pattern, directories, 0, cache, nullptr, 0);
+    EXPECT_TRUE(error.IsOK()) << error.GetCode();
+    return list;
+}
+
 // What a start read of a template's engine content is kept by the file's
 // stamp: the next start over the untouched file reads none of it from the
 // file, and the first start after the file changed reads the file again.
@@ -880,17 +900,7 @@ TEST(CalcContentKept, ATemplateChangedBetweenStartsIsReadAgain)
     };
     FormMLWorld world({describe("graph one", "derived one")});
     const std::string folder = FormMLWorld::Framework(world.GetFolder());
-    const auto start = [&folder] {
-        zpError error(0);
-        std::vector<zosPath> directories;
-        directories.emplace_back(error, folder.c_str());
-        zosPath cache(error, folder.c_str());
-        zpString pattern;
-        pattern.Assign("TPL");
-        auto list = std::make_unique<zccEntityList>(error, pattern, directories, 0, cache, nullptr, 0);
-        EXPECT_TRUE(error.IsOK()) << error.GetCode();
-        return list;
-    };
+    const auto start = [&folder] { return StartOver(folder); };
     const std::vector<std::string> first = {"types", "config", "graph one", "second", "derived one"};
     EXPECT_EQ(read(*world.GetList()), first);
     {
@@ -920,6 +930,115 @@ TEST(CalcContentKept, ATemplateChangedBetweenStartsIsReadAgain)
         EXPECT_EQ(read(*list), (std::vector<std::string>{"types", "config", "graph 1st", "second", "derived 1st"}));
         EXPECT_EQ(zctDataHome::GetFileAccessCount(), accesses);
     }
+    fvplatform::StampedFindings::ForgetAll();
+    fvplatform::SetStampSettleSeconds(settle);
+}
+
+// A content parsed from a kept answer is shared by the starts that recall the same answer
+// (issue #234): over generated contents, changed between starts, every walk of the lists, in
+// any order and any part, while another start's content is open over the same answer, gives
+// what the template holds, as a start that shares nothing does.
+TEST(CalcContentKept, SharedParsedContentsAnswerAsTheTemplateHoldsOnGeneratedStarts)
+{
+    const int settle = fvplatform::SetStampSettleSeconds(0);
+    fvplatform::StampedFindings::ForgetAll();
+    std::mt19937 random(234);
+    static const int kIds[6] = {5016, 5015, 5018, 5019, 5021, 5026};
+    struct Version {
+        std::string types, config;
+        std::vector<std::string> lists[6];
+    };
+    const auto make = [&random](int v) {
+        Version version;
+        version.types = "types" + std::to_string(v);
+        version.config = "config" + std::to_string(v) + std::string(random() % 40, 'c');
+        for (int n = 0; n < 6; ++n)
+            if (random() % 4 != 0)
+                for (unsigned i = 0, count = random() % 4; i < count; ++i)
+                    version.lists[n].push_back("v" + std::to_string(v) + "n" + std::to_string(n) + "t" +
+                                               std::to_string(i) + std::string(random() % 300, 'x'));
+        return version;
+    };
+    const auto xml = [](const Version& version) {
+        std::string blocks = Strings("PER17") + "<compressed id=\"5014\">" + version.types +
+                             "</compressed><compressed id=\"5025\">" + version.config + "</compressed>";
+        for (int n = 0; n < 6; ++n) {
+            if (version.lists[n].empty())
+                continue;
+            blocks += "<compressedList id=\"" + std::to_string(kIds[n]) + "\">";
+            for (const std::string& text : version.lists[n])
+                blocks += "<text>" + text + "</text>";
+            blocks += "</compressedList>";
+        }
+        return FormSetTemplate("S2017US1040PER", 41, blocks, false);
+    };
+    // The lists walked, in the order given, as the engine walks them.
+    const auto walk = [](vkrCalcEngineConfig& c, const std::vector<int>& order) {
+        std::vector<std::string> texts;
+        for (c.FirstContent(); !c.ContentsDone(); c.NextContent()) {
+            texts.push_back(c.GetMefDataTypes());
+            texts.push_back(c.GetCalcConfig());
+            for (int n : order) {
+                texts.push_back("list " + std::to_string(n));
+                const std::vector<std::string> list = ListTexts(c, n);
+                texts.insert(texts.end(), list.begin(), list.end());
+            }
+        }
+        return texts;
+    };
+    const auto expected = [](const Version& version, const std::vector<int>& order) {
+        std::vector<std::string> texts = {version.types, version.config};
+        for (int n : order) {
+            texts.push_back("list " + std::to_string(n));
+            texts.insert(texts.end(), version.lists[n].begin(), version.lists[n].end());
+        }
+        return texts;
+    };
+    const auto pattern = [&random] {
+        std::vector<int> order = {0, 1, 2, 3, 4, 5};
+        std::shuffle(order.begin(), order.end(), random);
+        order.resize(random() % 7);
+        return order;
+    };
+
+    Version version = make(0);
+    FormMLWorld world({xml(version)});
+    const std::string folder = FormMLWorld::Framework(world.GetFolder());
+    const std::string file = world.GetFolder() + "/set1.tpl";
+    const auto start = [&folder] { return StartOver(folder); };
+    auto written = std::filesystem::last_write_time(file);
+    for (int step = 0, v = 0; step < 60; ++step) {
+        if (step > 0 && random() % 6 == 0) {
+            // Other texts, stamped a few seconds earlier than the file's last ones.
+            version = make(++v);
+            zctDataHome::CloseSharedResourceFile();
+            zosXPResFile::CloseUnusedCacheEntries();
+            TemplateBuilder builder;
+            std::string message;
+            ASSERT_TRUE(builder.LoadXml(xml(version), message)) << message;
+            ASSERT_TRUE(builder.WriteFile(file).IsOK());
+            written -= std::chrono::seconds(3);
+            std::filesystem::last_write_time(file, written);
+        }
+        const bool share = random() % 5 != 0;
+        const bool previous = vkrCalcEngineConfig::SetShareParsedContents(share);
+        auto list = start();
+        const std::vector<int> first = pattern(), second = pattern();
+        {
+            // Both open over the same kept answer; the second walks first.
+            vkrCalcEngineConfig a(list->GetFormSetTemplateList());
+            vkrCalcEngineConfig b(list->GetFormSetTemplateList());
+            EXPECT_EQ(walk(b, second), expected(version, second)) << "step " << step;
+            EXPECT_EQ(walk(a, first), expected(version, first)) << "step " << step;
+        }
+        {
+            vkrCalcEngineConfig again(list->GetFormSetTemplateList());
+            EXPECT_EQ(walk(again, first), expected(version, first)) << "again, step " << step;
+        }
+        vkrCalcEngineConfig::SetShareParsedContents(previous);
+    }
+    zctDataHome::CloseSharedResourceFile();
+    zosXPResFile::CloseUnusedCacheEntries();
     fvplatform::StampedFindings::ForgetAll();
     fvplatform::SetStampSettleSeconds(settle);
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <random>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -363,3 +364,76 @@ TEST_F(DisplayCacheTest, TextsAreCutToTheStoredLimit)
 }
 
 }  // namespace
+
+// A table read before is taken again by the file's bytes (issue #234): on generated files, good,
+// damaged, resealed and of either edition, read in random order and again, every open answers as
+// a plain read of the same bytes does: the stamp, the table, each block as it loads, and what the
+// file holds afterwards.
+TEST_F(DisplayCacheTest, TablesKnownByTheirBytesAnswerAsAPlainReadOnGeneratedFiles)
+{
+    WriteSets();
+    Update(5);
+    const std::string two = CacheBytes();
+    Write("s3.tpl", fvtest::FormSetXml("S3", 3, {{"W4", 1, Display("Other", "2")}, {"W5", 2, Display("More", "3")}}));
+    StartList();
+    Update(9);
+    const std::string three = CacheBytes();
+    PutCacheBytes("");
+    Open();
+    const std::string empty = CacheBytes();
+    ASSERT_NE(two, three);
+
+    std::vector<std::string> files = {two, three, empty, two.substr(0, two.size() - 1), ""};
+    std::mt19937 random(234);
+    for (const std::string& good : {two, three}) {
+        const std::string content = good.substr(0, good.size() - 8);
+        for (int i = 0; i < 12; ++i) {
+            std::string changed = content;
+            const size_t at = random() % changed.size();
+            changed[at] = char(changed[at] ^ (1 + random() % 255));
+            files.push_back(fvtest::Sealed(changed));  // the reader's own checks judge it
+            std::string flipped = good;
+            flipped[at] = char(flipped[at] ^ 0x10);
+            files.push_back(flipped);  // fails its check record
+        }
+        files.push_back(fvtest::Sealed(content + "x"));
+        files.push_back(fvtest::Sealed(content.substr(0, content.size() - 2)));
+    }
+
+    // What an open of the bytes answers, under the edition.
+    const auto observe = [this](const std::string& bytes, uint16_t edition, bool kept) {
+        const bool previous = zfdFormInfoCache::SetKeepReadTables(kept);
+        zfdFormInfoCache::SetEditionCode(edition);
+        PutCacheBytes(bytes);
+        std::string seen;
+        zpError err(0);
+        zfdFormInfoCache cache(err, CacheFile());
+        seen += "error " + std::to_string(err.GetCode()) + " stamp " + std::to_string(cache.GetStamp()) + " table " +
+                std::to_string(cache.GetTableOffset()) + " next " + std::to_string(cache.GetNextBlockOffset()) + "\n";
+        for (uint16_t i = 0; i < cache.GetEntryCount(); ++i)
+            seen += std::string(cache.GetEntry(i)->GetKey().GetText()) + " " +
+                    std::to_string(cache.GetEntry(i)->GetStart()) + "-" + std::to_string(cache.GetEntry(i)->GetEnd()) +
+                    "\n";
+        for (const char* set : {"S1", "S2", "S3"}) {
+            zfdLoadedFormSet loaded(Set(set));
+            zpError load(0);
+            cache.Load(load, loaded);
+            zfdByteWriter out;
+            if (load.IsOK())
+                loaded.Write(load, out);
+            seen += std::string(set) + " " + std::to_string(load.GetCode()) + " " +
+                    std::string(out.Bytes().begin(), out.Bytes().end()) + "\n";
+        }
+        seen += "file " + CacheBytes();
+        zfdFormInfoCache::SetKeepReadTables(previous);
+        return seen;
+    };
+    for (int round = 0; round < 3; ++round)
+        for (size_t n = 0; n < files.size() * 2; ++n) {
+            const std::string& bytes = files[random() % files.size()];
+            const uint16_t edition = random() % 4 == 0 ? 4 : 3;
+            const std::string plain = observe(bytes, edition, false);
+            EXPECT_EQ(observe(bytes, edition, true), plain) << "round " << round << ", read " << n;
+            EXPECT_EQ(observe(bytes, edition, true), plain) << "again, round " << round << ", read " << n;
+        }
+}
