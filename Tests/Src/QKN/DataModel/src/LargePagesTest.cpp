@@ -246,6 +246,8 @@ TEST(MefXmlRead, EveryDocumentReadsAsThePlainWalk)
         "<R><a></a><b/><c>  </c><d> e </d></R>",
         "<R><a uuid=\"1\" k=\"v\">&lt;&#233;&amp;</a><a uuid=\"2\"/></R>",
         "<R><a>a text longer than a record holds in itself</a></R>",
+        "<R><a>line\r\nnext\rlast &#13;</a><b k=\"x\r\ny\"><![CDATA[c\r\n]]></b></R>",
+        "<R><a>x</a><a>x<a>y</a></a></R>",
         "<R>top<a>x</a></R>",
         "<a>only</a>",
     };
