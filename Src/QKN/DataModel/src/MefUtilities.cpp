@@ -314,6 +314,18 @@ Node AppendDocumentElements(std::string& path, Node node, ValueWalk& walk, size_
             RefuseDepth();
         elements = true;
         AppendStep(path, child, walk);
+        // Text that opens an element the parse kept in the element itself (see LoadXmlCopy):
+        // it is the element's own text, and only elements can lie beside it.
+        if (const char* own = child.value(); *own != '\0') {
+            bool beside = false;
+            for (Node after = child.first_child(); !beside && !after.Null(); after = after.next_sibling())
+                beside = after.type() == pugi::node_element;
+            if (beside && XmlNestsTooDeep(child, depth + 1))
+                RefuseDepth();
+            AppendValue(path, own, walk);
+            path.resize(parentLength);
+            continue;
+        }
         const size_t mark = values.size();
         bool before = false;
         if (const Node text = AppendDocumentElements(path, child, walk, depth + 1, before); !text.Null()) {
@@ -488,7 +500,7 @@ bool PlainlyUtf8(const std::string& xml)
 
 // The text's copy with the closing zero that pugixml's load_buffer makes for itself,
 // parsed in place with the encoding that load would find: the same bytes, length and
-// parse, in the read's arena when it has one (the arena outlives the copy), else in a
+// parse (but for the texts LoadXmlCopy keeps in their elements), in the read's arena when it has one (the arena outlives the copy), else in a
 // block of our own that takes the large-page hint. Freed after the document.
 class ParseCopy {
 public:
@@ -526,8 +538,10 @@ void LoadXmlCopy(const std::string& xml, std::unique_ptr<ParseCopy>& copy, pugi:
     if (!PlainlyUtf8(xml))
         return LoadXml(xml, document);
     copy = std::make_unique<ParseCopy>(xml, xmlArena);
-    const pugi::xml_parse_result result =
-        document.load_buffer_inplace(copy->Bytes(), xml.size() + 1, pugi::parse_default, pugi::encoding_utf8);
+    // A text that opens an element is kept in the element instead of a node of its own: half the
+    // nodes of a MeF document, whose elements hold one text or elements. The same parse otherwise.
+    const pugi::xml_parse_result result = document.load_buffer_inplace(
+        copy->Bytes(), xml.size() + 1, pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
     if (!result)
         QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + result.description());
 }

@@ -211,6 +211,71 @@ TEST(LargePageRead, EveryDocumentReadsAsOnTheHeap)
     EXPECT_GT(refused, documents / 2);
 }
 
+// The plain read: the whole text parsed into a node a text (refused as too deep as the
+// reader refuses it), then walked node by node, an element's first text or CDATA child
+// its value.
+Outcome PlainRead(const std::string& xml)
+{
+    Outcome outcome;
+    try {
+        pugi::xml_document document;
+        MefUtilities::ParseXml(xml, document);
+        std::vector<InstanceValue> values;
+        MefUtilities::AppendElementInstanceValues("", document, values);
+        for (const InstanceValue& v : values)
+            outcome.records.push_back(Record{v.GetXPath(), v.GetValue(), v.GetErrorMessage(), v.HasValue(),
+                                             v.HasError(), v.GetFlags(), v.GetValueAttributes().GetBits(),
+                                             v.GetValueAttributes().IsSet()});
+    } catch (const std::exception& e) {
+        outcome.thrown = std::string(typeid(e).name()) + ": " + e.what();
+    }
+    return outcome;
+}
+
+// The reader keeps the text that opens an element in the element (issue #234): every
+// generated document and failure, and the shapes where that text meets others, reads as
+// the plain walk over a node a text reads it, both ways.
+TEST(MefXmlRead, EveryDocumentReadsAsThePlainWalk)
+{
+    std::vector<std::string> texts = {
+        "<R><a>x<!-- c -->y</a></R>",
+        "<R><a>x<b>y</b>z</a><c>w</c></R>",
+        "<R><a><b>y</b>x</a></R>",
+        "<R><a><![CDATA[]]>x</a><b><![CDATA[c]]></b></R>",
+        "<R><a>x<![CDATA[c]]></a></R>",
+        "<R><a></a><b/><c>  </c><d> e </d></R>",
+        "<R><a uuid=\"1\" k=\"v\">&lt;&#233;&amp;</a><a uuid=\"2\"/></R>",
+        "<R><a>a text longer than a record holds in itself</a></R>",
+        "<R><a>line\r\nnext\rlast &#13;</a><b k=\"x\r\ny\"><![CDATA[c\r\n]]></b></R>",
+        "<R><a>x</a><a>x<a>y</a></a></R>",
+        "<R>top<a>x</a></R>",
+        "<a>only</a>",
+    };
+    for (const Shape& shape : SHAPES) {
+        const unsigned seeds = shape.atLeast > 0 ? 1 : 8;
+        for (unsigned seed = 1; seed <= seeds; ++seed) {
+            Generator generator(shape, seed);
+            const std::string good = generator.Document();
+            texts.push_back(good);
+            for (std::string& failure : Failures(good))
+                texts.push_back(std::move(failure));
+        }
+    }
+    size_t values = 0;
+    for (size_t t = 0; t < texts.size(); ++t) {
+        const Outcome plain = PlainRead(texts[t]);
+        for (const XmlMemory memory : {XmlMemory::Heap, XmlMemory::LargePages}) {
+            const Outcome read = Read(texts[t], memory);
+            ASSERT_EQ(read.thrown, plain.thrown) << "text " << t;
+            ASSERT_EQ(read.records.size(), plain.records.size()) << "text " << t;
+            for (size_t i = 0; i < plain.records.size(); ++i)
+                ASSERT_EQ(read.records[i], plain.records[i]) << "text " << t << " record " << i;
+        }
+        values += plain.records.size();
+    }
+    EXPECT_GT(values, texts.size() * 10);
+}
+
 // What a write gives: its text, or the kind and words of what it threw.
 std::string Write(const std::vector<InstanceValue>& values, XmlMemory memory)
 {
