@@ -138,14 +138,17 @@ void BM_ReadMefXml(benchmark::State& state)
 }
 BENCHMARK(BM_ReadMefXml)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(kMefTurns);
 
-// The floor: the same text loaded by pugixml alone, with the reader's options.
+// The floor: the same text loaded by pugixml alone, with the options the reader takes for
+// a plain UTF-8 text (an element's opening text kept in the element), so that the figure is
+// the reader's own work over the parse it asks for.
 void BM_PugixmlLoad(benchmark::State& state)
 {
     const Employer& employer = EmployerOf(state.range(0));
     TimeTurns(state, [&] {
         pugi::xml_document document;
         const pugi::xml_parse_result result =
-            document.load_buffer(employer.mefXml.data(), employer.mefXml.size(), pugi::parse_default);
+            document.load_buffer(employer.mefXml.data(), employer.mefXml.size(),
+                                 pugi::parse_default | pugi::parse_embed_pcdata);
         if (!result) {
             state.SkipWithError("the MeF XML does not parse");
             return false;
