@@ -341,9 +341,22 @@ zctFormID zctFormSet::GetMainFormID()
     return zctFormID(text);
 }
 
+namespace {
+bool gKeepingQknName = true;
+}
+
+void zctFormSet::SetKeepingQknName(bool on) noexcept { gKeepingQknName = on; }
+
 void zctFormSet::GetQknFormSetName(zpString& out)
 {
+    if (gKeepingQknName && mQknNameGeneration != 0 && mQknNameGeneration == GetPurgeGeneration()) {
+        if (out.Assign(mKeptQknName).IsOK())
+            return;
+    }
+    mQknNameGeneration = 0;
     zpError error = ReadString7000(18, out);
+    if (error.IsOK() && gKeepingQknName && mKeptQknName.Assign(out).IsOK())
+        mQknNameGeneration = GetPurgeGeneration();
     if (error.IsError()) {
         error.AddContext(zpErrorContextBase(kThisFile, 604));
         error.GetException() ? error.GetException()->Throw() : zpExceptionBase(error.GetCode()).Throw();

@@ -82,7 +82,12 @@ public:
                              const zctFormID& formID, const zctFormID& fieldID);
     // String 0 / 18 of attribute 7000; a failure is thrown.
     zctFormID GetMainFormID();
+    // Kept once read, for as long as the set's purge generation stands (the rule the set's
+    // attribute objects follow for their blocks): a calculation asks it for every address it
+    // resolves (issue #234). A failure is not kept.
     void GetQknFormSetName(zpString& out);
+    // Whether the name is kept (on by default; the tests compare both ways).
+    static void SetKeepingQknName(bool on) noexcept;
     // String 20 / 21 of attribute 7000; a failure gives "" / "0".
     void GetMappedID(zpString& out);
     void GetImplementationVersion(zpString& out);
@@ -130,6 +135,8 @@ private:
     char mID[16];
     std::vector<zctForm*> mForms;  // sorted by form id
     zosMoveablePool* mFormPool = nullptr;
+    zpString mKeptQknName;            // as last read, under
+    uint32_t mQknNameGeneration = 0;  // this purge generation (0: none kept)
     uint32_t mAppending = 1;
     zctFormSetList* mList = nullptr;
     uint32_t mCheckSum = 0;

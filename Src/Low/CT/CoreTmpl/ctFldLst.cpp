@@ -11,6 +11,23 @@ static const char kThisFile[] = "Src/Low/CT/CoreTmpl/ctFldLst";
 
 zctFieldList::~zctFieldList() = default;
 
+namespace {
+bool gKeeping = true;
+}
+
+void zctFieldList::SetKeeping(bool on) noexcept { gKeeping = on; }
+
+bool zctFieldList::Keeping() noexcept { return gKeeping; }
+
+void zctFieldList::DropKept()
+{
+    for (int g = 0; g < 2; ++g) {
+        mKept[g].reset();
+        mKeptCount[g] = 0;
+    }
+    mHasKept = false;
+}
+
 void zctFieldList::FreeGroup(int group)
 {
     mRecords[group].reset();
@@ -64,6 +81,23 @@ zpError zctFieldList::Lock(zctForm* form, bool swap)
     if (!form)
         return zpError(zpExceptionBase(118, kThisFile, 520, true));
     mSwap = swap ? 1 : 0;
+    if (mLockCount == 0 && mHasKept) {
+        const bool fresh = gKeeping && mKeptGeneration == form->GetPurgeGeneration() && mKeptSwap == mSwap &&
+                           mKeptFormSet == form->GetFormSet() && mKeptFormID == form->GetFormID();
+        if (fresh) {
+            for (int g = 0; g < 2; ++g) {
+                mRecords[g] = std::move(mKept[g]);
+                mCount[g] = mKeptCount[g];
+            }
+            mGeneration = mKeptGeneration;
+            mLoadedSwap = mKeptSwap;
+            mNeedsLoad = 0;
+            DropKept();
+            ++mLockCount;
+            return 0;
+        }
+        DropKept();
+    }
     if (mLockCount == 0) {
         zpError error = LoadGroup(form, 0);
         if (error.IsError()) {
@@ -77,17 +111,29 @@ zpError zctFieldList::Lock(zctForm* form, bool swap)
             return error;
         }
         mGeneration = form->GetPurgeGeneration();
+        mLoadedSwap = mSwap;
         mNeedsLoad = 0;
     }
     ++mLockCount;
     return 0;
 }
 
-zpError zctFieldList::Unlock(zctForm*)
+zpError zctFieldList::Unlock(zctForm* form)
 {
     if (mLockCount == 0)
         return 0;
     if (--mLockCount == 0) {
+        if (gKeeping && form != nullptr && mGeneration == form->GetPurgeGeneration()) {
+            for (int g = 0; g < 2; ++g) {
+                mKept[g] = std::move(mRecords[g]);
+                mKeptCount[g] = mCount[g];
+            }
+            mHasKept = true;
+            mKeptGeneration = mGeneration;
+            mKeptSwap = mLoadedSwap;
+            mKeptFormSet = form->GetFormSet();
+            mKeptFormID = form->GetFormID();
+        }
         FreeGroup(0);
         FreeGroup(1);
         mNeedsLoad = 1;

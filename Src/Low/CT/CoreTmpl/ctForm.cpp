@@ -123,6 +123,12 @@ bool zctForm::IsCalcClearedField(uint16_t field) const
     return std::binary_search(mCalcClearedFields.begin(), mCalcClearedFields.end(), field);
 }
 
+void zctForm::Purge()
+{
+    mFields.DropKept();
+    zctFBase::Purge();
+}
+
 zpError zctForm::LockFields() { return mFields.Lock(this, mSwapFields != 0); }
 
 zpError zctForm::LockFields(zpError& rError)

@@ -39,6 +39,8 @@ public:
     ~zctForm() override;
 
     uint16_t GetClassID() const override { return 104; }
+    // Also lets go of the field records kept from the last unlock.
+    void Purge() override;
 
     // Applies a form section and adds its data home (owned from then on, also on failure).
     void AddSource(zpError& rError, zosMoveableBuffer& section, zctDataHome* home, uint16_t sectionID);

@@ -63,6 +63,8 @@ using GistNamedValueSink = std::function<void(const std::string&, ValuePtr)>;
 // A failed status of the library, held for a caller that clears the failure on the spot: the
 // exception Calculate would throw for it costs an unwinding through the whole calculation (issue #234).
 struct GistCallFailure {
+    // The engine's own failures held the same way (a value of the wrong kind) take this status.
+    static constexpr int32_t kEngineFailure = -1;
     int32_t status = 0;
     std::string message;
     bool Failed() const noexcept { return status != 0; }

@@ -126,6 +126,13 @@ ValuePtr AlignByIDs::Iterate(IGistProxy& gist, const std::unique_ptr<ValueCondit
     const MultiCopyValue* reference = nullptr;
     for (const std::string& id : mIdsToIterate) {
         const ValuePtr value = inputs.GetInputValueByID(id);
+        // A value of another kind (a failed input's blank) ends the calculation as the conversion's
+        // exception would; held with its text where the node holds its failures (issue #234).
+        if (GistCallFailure* held = context.HeldGistFailure(); held != nullptr && !value->IsMultiCopy()) {
+            held->status = GistCallFailure::kEngineFailure;
+            held->message = WrongValueTypeText("MultiCopyValue");
+            return nullptr;
+        }
         const MultiCopyValue& copies = value->AsMultiCopy();
         copiesById.emplace(id, copies.GetCopies());
         if (reference == nullptr) {

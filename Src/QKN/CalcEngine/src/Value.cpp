@@ -20,10 +20,12 @@ const char kUnknownType[] = "A value could not be created for the specified type
 
 } // namespace
 
-void ThrowWrongValueType(const char* kind)
+std::string WrongValueTypeText(const char* kind)
 {
-    throw WrongValueTypeException(std::string("Trying to convert a non ") + kind + " to a " + kind);
+    return std::string("Trying to convert a non ") + kind + " to a " + kind;
 }
+
+void ThrowWrongValueType(const char* kind) { throw WrongValueTypeException(WrongValueTypeText(kind)); }
 
 Value::~Value() = default;
 

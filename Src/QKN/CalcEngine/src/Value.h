@@ -132,6 +132,8 @@ std::ostream& operator<<(std::ostream& out, const Value& value);
 
 // The refusal of a conversion to the kind named ("NumericValue").
 [[noreturn]] void ThrowWrongValueType(const char* kind);
+// The text of that exception.
+std::string WrongValueTypeText(const char* kind);
 
 // "No copy" while iterating an optional multi-copy input that has none: always
 // blank, empty text, Equals and Compare always false, every conversion throws.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 
 #include "Platform/Win32/MessageBox.h"
+#include "Src/Low/CT/CoreTmpl/ctDataHm.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/Low/P/Primary/pMsgLog.h"
 #include "Tests/Src/Low/CT/Support/FormSetFixture.h"
@@ -59,6 +61,64 @@ TEST_F(FormSetTemplates, ReferencedAndCompanionSets)
     EXPECT_TRUE(list->FindFormSet("COMPOK")->HasCompanionFormSet());
     EXPECT_FALSE(list->FindFormSet("REFOK")->HasCompanionFormSet());
     EXPECT_EQ(list->FindFormSet("plain"), nullptr);  // ids compare exactly
+}
+
+// Issue #234: the QKN name of a set is kept once read while the set's purge generation stands.
+// Generated runs of name reads, purges and freeings, kept and read every time, must give the same
+// answers and make the same template file reads.
+TEST_F(FormSetTemplates, AKeptQknNameAnswersAsReadingItAgain)
+{
+    const std::string name18 = R"(<strings id="7000"><s>W2</s><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s>QKNX</s></strings>)";
+    const std::string empty18 = R"(<strings id="7000"><s>W2</s><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/><s/></strings>)";
+    const std::string shapes[] = {name18, empty18, ""};  // the last: no string 18, every read throws
+    int n = 0;
+    struct Restore {
+        ~Restore() { zctFormSet::SetKeepingQknName(true); }
+    } restore;
+    for (size_t shape = 0; shape < std::size(shapes); ++shape) {
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
+            std::string runs[2];
+            for (const bool keeping : {true, false}) {
+                zctFormSet::SetKeepingQknName(keeping);
+                const std::string sub = "s" + std::to_string(n++);
+                Sub(sub);
+                Write(sub + "/a.tpl", Template(HeaderHome(1, "X", 1, shapes[shape]) + FormHome(2, "F", "X", 1, 1)));
+                zpError e(0);
+                Start(e, {mFolder + "/" + sub});
+                ASSERT_TRUE(e.IsOK()) << Printed(e);
+                zctFormSet* set = mList->FindFormSet("X");
+                ASSERT_NE(set, nullptr);
+                std::mt19937 random(seed);
+                std::ostringstream out;
+                uint32_t lastReads = zctDataHome::GetFileAccessCount();
+                for (int step = 0; step < 60; ++step) {
+                    const unsigned op = random() % 5;
+                    out << step << " op " << op;
+                    if (op <= 1) {
+                        zpString text;
+                        text.Assign("old");
+                        try {
+                            set->GetQknFormSetName(text);
+                            out << " name '" << text.GetText() << "'";
+                        } catch (const zpExceptionBase& thrown) {
+                            out << " threw " << thrown.GetErrorCode() << " text '" << text.GetText() << "'";
+                        }
+                    } else if (op == 2) {
+                        set->Purge();
+                    } else if (op == 3) {
+                        out << " free " << set->FreeUnlockedData(nullptr).GetCode();
+                    } else {
+                        set->GetMainFormID();
+                    }
+                    const uint32_t reads = zctDataHome::GetFileAccessCount();
+                    out << " reads " << reads - lastReads << "\n";
+                    lastReads = reads;
+                }
+                runs[keeping ? 0 : 1] = out.str();
+            }
+            EXPECT_EQ(runs[0], runs[1]) << "shape " << shape << " seed " << seed;
+        }
+    }
 }
 
 TEST_F(FormSetTemplates, DefaultsWithoutTheStringList)

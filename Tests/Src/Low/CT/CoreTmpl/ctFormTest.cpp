@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <sstream>
+
 #include "Src/Low/CT/CoreAttr/ctCWFPa.h"
+#include "Src/Low/CT/CoreTmpl/ctDataHm.h"
 #include "Src/Low/CT/CoreTmpl/ctFldInf.h"
 #include "Tests/Src/Low/CT/Support/FormSetFixture.h"
 
@@ -167,6 +171,104 @@ TEST_F(FormTemplates, RecordCountPastTheBlockIs120)
         } else {
             EXPECT_TRUE(e.IsOK()) << e.GetCode();
             EXPECT_EQ(form->GetTableCount(), c.tables);
+        }
+    }
+}
+
+// Issue #234: the records of a last unlock are kept for the next lock while the form's purge
+// generation stands. Generated runs of locks, unlocks, purges, freeings and swap changes on
+// several templates, kept and read every time, must answer alike after every step, down to
+// the template file reads each step makes.
+class KeptFieldRecords : public FormTemplates {
+protected:
+    ~KeptFieldRecords() override { zctFieldList::SetKeeping(true); }
+
+    zctForm* FreshForm(const std::string& sub, const std::string& blocks)
+    {
+        Sub(sub);
+        Write(sub + "/f.tpl", Template(HeaderHome(1, "X", 1) + FormHome(2, "F", "X", 1, 1, blocks)));
+        zpError started(0);
+        Start(started, {mFolder + "/" + sub});
+        EXPECT_TRUE(started.IsOK()) << started.GetCode();
+        zctFormSet* set = mList ? mList->FindFormSet("X") : nullptr;
+        return set ? set->FindForm("F") : nullptr;
+    }
+
+    static std::string Fields(zctForm& form)
+    {
+        std::ostringstream out;
+        out << " locks " << form.GetFieldLockCount() << " count " << form.GetFieldCount() << ":";
+        for (uint16_t i = 0; i <= form.GetFieldCount() + 1; ++i) {
+            const zctFieldRecord* record = form.GetField(i);
+            if (record == nullptr) {
+                out << " -";
+                continue;
+            }
+            char id[9] = {}, owner[9] = {};
+            record->GetFieldID().GetText(id);
+            record->GetFormID().GetText(owner);
+            out << " " << id << "/" << int(record->GetKind()) << "/" << int(record->GetFormat()) << "/"
+                << record->GetFlags() << "/" << owner << "/" << (record->GetFormSet() == form.GetFormSet())
+                << (form.IsSecondGroupField(i) ? "/2" : "/1");
+        }
+        for (const char* id : {"A", "B", "D", "E", "NONE"})
+            out << " " << id << "=" << form.FindField(id);
+        return out.str();
+    }
+
+    // Every answer of one generated run.
+    std::string Run(const std::string& sub, const std::string& blocks, uint32_t seed, bool keeping)
+    {
+        zctFieldList::SetKeeping(keeping);
+        zctForm* form = FreshForm(sub, blocks);
+        if (form == nullptr)
+            return "no form";
+        std::mt19937 random(seed);
+        std::ostringstream out;
+        uint32_t lastReads = zctDataHome::GetFileAccessCount();
+        for (int step = 0; step < 120; ++step) {
+            unsigned op = random() % 11;
+            if (op < 3 && form->GetFieldLockCount() >= 2)
+                op += 3;  // keep the locks shallow, so that last unlocks come often
+            out << step << " op " << op;
+            switch (op) {
+            case 0: case 1: case 2: out << " lock " << form->LockFields().GetCode(); break;
+            case 3: case 4: case 5: out << " unlock " << form->UnlockFields().GetCode(); break;
+            case 6: form->Purge(); break;
+            case 7: out << " free " << form->FreeUnlockedData(nullptr).GetCode(); break;
+            case 8: form->SetFieldSwap(random() % 2 == 0); break;
+            case 9: form->LockFields(); form->UnlockFields(); break;
+            default: form->GetFormSet()->Purge(); break;
+            }
+            // A look-up the attribute cache answers reads no file; one after a purge does, and the
+            // kept records must not stand in for it.
+            const uint32_t reads = zctDataHome::GetFileAccessCount();
+            out << Fields(*form) << " reads " << reads - lastReads << "\n";
+            lastReads = reads;
+        }
+        while (form->GetFieldLockCount() > 0)
+            form->UnlockFields();
+        return out.str();
+    }
+};
+
+TEST_F(KeptFieldRecords, EveryStepAnswersAsReadingTheRecordsAgain)
+{
+    const std::string oneField = "41 20 20 20 20 20 20 20 07 00 00 00 00 00";
+    const std::string shapes[] = {
+        kTwoGroups,
+        R"(<fields id="1900"><field id="A" kind="7"/><field id="B" kind="12" flags="0x1234"/></fields>)",
+        R"(<fields id="1901"><field id="D" kind="9" flags="0x40"/></fields>)",
+        "",
+        "<bytes id=\"1900\">02 00 " + oneField + "</bytes>",  // damaged: every lock fails
+    };
+    int n = 0;
+    for (size_t shape = 0; shape < std::size(shapes); ++shape) {
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            const std::string kept = Run("k" + std::to_string(n), shapes[shape], seed, true);
+            const std::string read = Run("r" + std::to_string(n), shapes[shape], seed, false);
+            ++n;
+            EXPECT_EQ(kept, read) << "shape " << shape << " seed " << seed;
         }
     }
 }

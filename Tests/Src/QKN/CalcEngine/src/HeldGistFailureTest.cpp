@@ -62,9 +62,10 @@ std::string DescribeExplanation(const qkn::NodeExplanation& explanation, int dep
     return text;
 }
 
-// One generated case: a graph of a plain node, a repeating node and a node reading both.
+// One generated case: a graph of a plain node, a repeating node, a node reading the plain one
+// and a repeating node iterating over the repeating one (whose failure leaves a plain blank).
 struct Shape {
-    std::string single, repeating, reader, input;
+    std::string single, repeating, reader, iterating, input;
 };
 
 std::string GistMarkup(int kind, const std::string& input, std::mt19937& random)
@@ -114,6 +115,7 @@ Shape Generate(std::mt19937& random)
     shape.repeating = "<Inputs><Input>/R/F/A</Input></Inputs>" +
                       GistMarkup(static_cast<int>(random() % 4), "/R/F/A", random);
     shape.reader = "<Inputs><Input>/R/T</Input></Inputs>" + GistMarkup(static_cast<int>(random() % 3), "/R/T", random);
+    shape.iterating = "<Inputs><Input>/R/F/U</Input></Inputs>" + GistMarkup(0, "/R/F/U", random);
     std::string xml = "<R>";
     if (const std::string a = Number(random); !a.empty() || random() % 2 == 0)
         xml += "<A>" + a + "</A>";
@@ -147,7 +149,7 @@ protected:
         qkn::DataModel model(source, mUuids, output);
         model.SetGenerateExplanations(explaining);
         std::ostringstream out;
-        for (const char* id : {"/R/V", "/R/T", "/R/F/U"}) {
+        for (const char* id : {"/R/V", "/R/T", "/R/F/U", "/R/F/W"}) {
             qkn::ValuePtr value;
             try {
                 set.GetCalculatedNode(id).Calculate(value, model);
@@ -186,7 +188,7 @@ TEST_F(HeldGistFailureTest, EveryGeneratedGraphEndsAsTheThrownFailureLeftIt)
 {
     std::mt19937 random(234);
     const ElementSpec number = ElementSpec().BaseType("xsd:decimal");
-    int failures = 0;
+    int failures = 0, wrongKinds = 0;
     for (int round = 0; round < 160; ++round) {
         const Shape shape = Generate(random);
         qkn::NodeSet set(&mLog);
@@ -197,7 +199,8 @@ TEST_F(HeldGistFailureTest, EveryGeneratedGraphEndsAsTheThrownFailureLeftIt)
             .Input("/R/F/A", "MultiCopyInputNode")
             .Node("CalculatedNode", "/R/T", shape.single)
             .Node("CalculatedNode", "/R/F/U", shape.repeating)
-            .Node("CalculatedNode", "/R/V", shape.reader);
+            .Node("CalculatedNode", "/R/V", shape.reader)
+            .Node("CalculatedNode", "/R/F/W", shape.iterating);
         ElementTypesBuilder types("R");
         types.Element("/R/A", number)
             .Element("/R/B", ElementSpec().BaseType("xsd:boolean"))
@@ -205,10 +208,11 @@ TEST_F(HeldGistFailureTest, EveryGeneratedGraphEndsAsTheThrownFailureLeftIt)
             .Element("/R/V", number)
             .Element("/R/F", ElementSpec().MultiCopy())
             .Element("/R/F/A", number)
-            .Element("/R/F/U", number);
+            .Element("/R/F/U", number)
+            .Element("/R/F/W", number);
         set.LoadFrom(graph.Text(), mRegistry, std::make_shared<qkn::CalcEngineSettings>());
         set.LoadElementTypes(qkn::test::WithoutElements(types.Text(), [](const std::string& path) {
-            return path == "/R/T" || path == "/R/V" || path == "/R/F/U";
+            return path == "/R/T" || path == "/R/V" || path == "/R/F/U" || path == "/R/F/W";
         }));
         set.LoadOutputElementTypes(types.Text());
         set.CompleteSetup();
@@ -219,10 +223,13 @@ TEST_F(HeldGistFailureTest, EveryGeneratedGraphEndsAsTheThrownFailureLeftIt)
                                     << shape.single << "\n" << shape.repeating << "\n" << shape.reader << "\n"
                                     << shape.input;
             failures += thrown.find("ERROR_IN_CALCULATION") != std::string::npos ? 1 : 0;
+            wrongKinds += thrown.find(qkn::WrongValueTypeText("MultiCopyValue")) != std::string::npos ? 1 : 0;
         }
     }
-    // The generated shapes reach the failure path often, not by chance alone.
+    // The generated shapes reach the failure path often, not by chance alone, also an iteration
+    // over a failed repeating input.
     EXPECT_GT(failures, 40);
+    EXPECT_GT(wrongKinds, 10);
 }
 
 TEST_F(HeldGistFailureTest, AHeldFailureIsTheStatusAndTextTheManagerWouldThrow)
