@@ -256,6 +256,11 @@ private:
     void DropContextsWithoutData(zpError& rError, std::vector<std::unique_ptr<zpcFormRecordContext>>& out);
 
     zinInterviewItemManager* mManager = nullptr;
+    // What the walks over the whole tree read of each item, in one cache line with the manager.
+    zpString mTopic;
+    uint32_t mCompletionRule = 0;
+    uint16_t mTopInOutline = 0;
+    std::vector<zinInterviewItem*> mTop;
     std::unique_ptr<zpcFormRecordContext> mContext;
     // By value: an employer's tree holds one item per copy, each with a form or two.
     zinHandledForms mHandled;
@@ -269,15 +274,11 @@ private:
     uint16_t mHasFieldTitle = 0;
     uint16_t mStepping = 0;
     std::unique_ptr<zpcFormAndFieldsList> mTitleDeps;
-    zpString mTopic;
     uint32_t mOrderByCompletion = 0;
-    uint32_t mCompletionRule = 0;
     uint32_t mDialogNumber = 0;
     std::unique_ptr<zpString> mRoutineName;
     std::unique_ptr<zpString> mText4;
     uint16_t mBaseValue = 0;
-    std::vector<zinInterviewItem*> mTop;
-    uint16_t mTopInOutline = 0;
     // Last: it lets go of the forms before anything else of the item goes.
     zinInterviewItemEventHandler mEventHandler;
 };
