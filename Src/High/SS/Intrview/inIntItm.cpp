@@ -200,7 +200,7 @@ void zinInterviewItem::WarmForDelete(uint16_t step) const
     if (step == 0) {
         if (mContext)
             zinPrefetchBlock(mContext.get(), sizeof(zpcFormRecordContext));
-        zinPrefetchBlock(mHandled.data(), mHandled.size() * sizeof(zinHandlesForm));
+        zinPrefetchBlock(mHandled.MoreData(), mHandled.MoreSize() * sizeof(zinHandlesForm));
         if (const zouItemSignature* signature = GetSignature())
             zinPrefetchBlock(signature, sizeof(zouItemSignature));
     } else if (step == 1 && mContext && mContext->GetFormAddress()) {
@@ -955,6 +955,35 @@ void zinInterviewItem::InitHandledForms(zpError& rError, const zinAttHandlesList
     }
 }
 
+void zinHandledForms::emplace_back(zccForm* form, uint16_t count)
+{
+    if (!mHasFirst) {
+        mFirst = zinHandlesForm(form, count);
+        mHasFirst = true;
+        return;
+    }
+    if (!mMore)
+        mMore = std::make_unique<std::vector<zinHandlesForm>>();
+    mMore->emplace_back(form, count);
+}
+
+void zinHandledForms::erase(size_t index)
+{
+    if (index >= size())
+        return;
+    if (index > 0) {
+        mMore->erase(mMore->begin() + long(index - 1));
+    } else if (mMore && !mMore->empty()) {
+        mFirst = mMore->front();
+        mMore->erase(mMore->begin());
+    } else {
+        mFirst = zinHandlesForm(nullptr, 0);
+        mHasFirst = false;
+    }
+    if (mMore && mMore->empty())
+        mMore.reset();
+}
+
 void zinInterviewItem::AddHandledForm(zpError& rError, zccForm* form, uint16_t count)
 {
     if (rError.IsError())
@@ -1012,7 +1041,7 @@ void zinInterviewItem::RemoveHandledFormAt(uint16_t index)
         return;
     if (mManager)
         mManager->UnregisterHandledForm(mHandled[index].mForm, this);
-    mHandled.erase(mHandled.begin() + index);
+    mHandled.erase(index);
 }
 
 void zinInterviewItem::RemoveUnmatchedFormIdAt(uint16_t index)

@@ -35,6 +35,31 @@ public:
     uint16_t mCount;
 };
 
+// The forms an item handles, in order. Nearly every item handles one form: that one is held in
+// the item itself, the others in a block of their own, so that a tree of 20,000 copies has one
+// heap block fewer per item to allocate, free and merge (issue #234).
+class zinHandledForms {
+public:
+    size_t size() const noexcept { return mHasFirst ? 1 + MoreSize() : 0; }
+    bool empty() const noexcept { return size() == 0; }
+    zinHandlesForm& operator[](size_t index) noexcept { return index == 0 ? mFirst : (*mMore)[index - 1]; }
+    const zinHandlesForm& operator[](size_t index) const noexcept
+    {
+        return index == 0 ? mFirst : (*mMore)[index - 1];
+    }
+    // May throw std::bad_alloc.
+    void emplace_back(zccForm* form, uint16_t count);
+    void erase(size_t index);
+    // The block of the forms after the first (null when there are none), for asking memory for it.
+    const zinHandlesForm* MoreData() const noexcept { return mMore && !mMore->empty() ? mMore->data() : nullptr; }
+    size_t MoreSize() const noexcept { return mMore ? mMore->size() : 0; }
+
+private:
+    zinHandlesForm mFirst{nullptr, 0};
+    bool mHasFirst = false;
+    std::unique_ptr<std::vector<zinHandlesForm>> mMore;
+};
+
 // The text of a table record: its row's titling field, else the table's first field.
 void zinRecordRowText(zpError& rError, zccForm* form, const zctFormID& tableID, uint16_t row, zpString& out);
 
@@ -231,9 +256,14 @@ private:
     void DropContextsWithoutData(zpError& rError, std::vector<std::unique_ptr<zpcFormRecordContext>>& out);
 
     zinInterviewItemManager* mManager = nullptr;
+    // What the walks over the whole tree read of each item, in one cache line with the manager.
+    zpString mTopic;
+    uint32_t mCompletionRule = 0;
+    uint16_t mTopInOutline = 0;
+    std::vector<zinInterviewItem*> mTop;
     std::unique_ptr<zpcFormRecordContext> mContext;
     // By value: an employer's tree holds one item per copy, each with a form or two.
-    std::vector<zinHandlesForm> mHandled;
+    zinHandledForms mHandled;
     std::unique_ptr<std::vector<zctFormID>> mUnmatched;
     std::unique_ptr<std::vector<zctFormID>> mFollowed;
     uint16_t mOrder = kNone;
@@ -244,15 +274,11 @@ private:
     uint16_t mHasFieldTitle = 0;
     uint16_t mStepping = 0;
     std::unique_ptr<zpcFormAndFieldsList> mTitleDeps;
-    zpString mTopic;
     uint32_t mOrderByCompletion = 0;
-    uint32_t mCompletionRule = 0;
     uint32_t mDialogNumber = 0;
     std::unique_ptr<zpString> mRoutineName;
     std::unique_ptr<zpString> mText4;
     uint16_t mBaseValue = 0;
-    std::vector<zinInterviewItem*> mTop;
-    uint16_t mTopInOutline = 0;
     // Last: it lets go of the forms before anything else of the item goes.
     zinInterviewItemEventHandler mEventHandler;
 };

@@ -204,12 +204,13 @@ private:
     // Depth-first over the descendants, with each item's child count.
     void WriteSubtreeState(zpError& rError, zosStream& stream);
 
-    zpString mTitle;
-    // The title in lower case, for searching.
-    std::string mLowerTitle;
+    // First: a walk over a large tree reads these of every item, in the cache line of its class.
     uint16_t mFlags = 0;
     zouOutlineItem* mParent = nullptr;
     std::vector<zouOutlineItem*> mChildren;
+    zpString mTitle;
+    // The title in lower case, for searching.
+    std::string mLowerTitle;
     std::unique_ptr<zouItemSignature> mSignature;
     zouOutline* mOutline = nullptr;
     std::unique_ptr<zpString> mCategoryName;

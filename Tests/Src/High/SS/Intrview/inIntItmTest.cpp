@@ -1488,3 +1488,52 @@ TEST_F(ItemTreeTest, ItemsBuiltInBatchesAreTheItemsTheDataGives)
         manager.reset();
     }
 }
+
+// issue #234: the handled forms keep their first form in the item; every answer is the one a plain
+// vector of the same operations gives.
+TEST(HandledFormsTest, AnswersAsAPlainVectorDoesOverRandomAddsAndRemovals)
+{
+    std::array<zccForm*, 6> forms{};
+    for (size_t i = 0; i < forms.size(); ++i)
+        forms[i] = reinterpret_cast<zccForm*>(uintptr_t(0x1000 * (i + 1)));
+    auto same = [](const zinHandledForms& held, const std::vector<zinHandlesForm>& plain) {
+        if (held.size() != plain.size() || held.empty() != plain.empty())
+            return false;
+        for (size_t i = 0; i < plain.size(); ++i)
+            if (held[i].mForm != plain[i].mForm || held[i].mCount != plain[i].mCount)
+                return false;
+        const size_t more = plain.size() > 1 ? plain.size() - 1 : 0;
+        return held.MoreSize() == more && (more == 0) == (held.MoreData() == nullptr);
+    };
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+        std::mt19937 random(seed);
+        // Shapes: mostly one form, a few with several; null forms and counts of 0 included.
+        const uint32_t adds = 2 + seed % 7;
+        zinHandledForms held;
+        std::vector<zinHandlesForm> plain;
+        for (int step = 0; step < 60; ++step) {
+            const uint32_t pick = random() % 10;
+            if (pick < adds || plain.empty()) {
+                zccForm* form = random() % 8 == 0 ? nullptr : forms[random() % forms.size()];
+                const auto count = uint16_t(random() % 3);
+                held.emplace_back(form, count);
+                plain.emplace_back(form, count);
+            } else if (pick < 8) {
+                const size_t at = random() % (plain.size() + 1);  // one past the end removes nothing
+                held.erase(at);
+                if (at < plain.size())
+                    plain.erase(plain.begin() + long(at));
+            } else {
+                const size_t at = random() % plain.size();
+                held[at].mCount = uint16_t(held[at].mCount + 1);
+                ++plain[at].mCount;
+            }
+            ASSERT_TRUE(same(held, plain)) << "seed " << seed << " step " << step;
+        }
+        while (!plain.empty()) {
+            held.erase(0);
+            plain.erase(plain.begin());
+            ASSERT_TRUE(same(held, plain)) << "seed " << seed << " emptied";
+        }
+    }
+}
