@@ -435,7 +435,9 @@ data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
         if (const data::InstanceValue* hit = table->Find(address))
             return *hit;
     }
-    data::InstanceValue working(address);
+    if (!valueTexts)
+        valueTexts = std::make_unique<data::PathTextArena>();
+    data::InstanceValue working(valueTexts->Make(address));
     const bool formUuid = address.find(data::BANG_SEPARATOR) != std::string::npos;
     const std::vector<std::string> tokens = Tokens(address);
     if (Incomplete(tokens, address))
@@ -448,9 +450,20 @@ data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
         else
             GetFieldValueFor(form, tokens.back(), working);
     }
-    if (working.IsValid())
-        valueCache.For(shape).Assign(address, working);
+    if (working.IsValid()) {
+        auto [entry, made] = valueCache.For(shape).Emplace(working.GetXPathView(), working);
+        if (!made)
+            entry->second = working;
+        // The key views the stored value's own path, which lives as long as the entry.
+        entry->first = entry->second.GetXPathView();
+    }
     return working;
+}
+
+void EntityVkrContext::ClearValueCache()
+{
+    valueCache.Clear();
+    valueTexts.reset();
 }
 
 void EntityVkrContext::GetFieldValueFor(zccForm* form, const std::string& fieldToken, data::InstanceValue& working)

@@ -15,7 +15,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -66,7 +68,7 @@ public:
     EntityVkrContext& operator=(const EntityVkrContext&) = delete;
 
     void ClearFormCache() override { formCache.Clear(); }
-    void ClearValueCache() override { valueCache.Clear(); }
+    void ClearValueCache() override;
     data::InstanceValue GetValueFor(const std::string& address) override;
     uint16_t GetFieldStateFlags(const std::string& address) override;
     uint8_t GetValueFlags(const std::string& address) override;
@@ -130,8 +132,12 @@ private:
     // employer's copies in the same order for each of its mappings.
     KeptOrderTable<zccForm*> formCache;
     // By address, one table for each address shape (a field of every copy): a read asks for one
-    // field of each copy in turn, so the addresses at hand share one small table.
-    ShapeTables<FlatTextTable<std::string, data::InstanceValue>> valueCache;
+    // field of each copy in turn, so the addresses at hand share one small table. Each key views
+    // the path of its own value, written once into valueTexts, in the order read (no heap block
+    // for each address, twice over). Holds valid values only; emptied by ClearValueCache, which a
+    // read calls when it starts and ends, as the form values may change between reads.
+    ShapeTables<FlatTextTable<std::string_view, data::InstanceValue>> valueCache;
+    std::unique_ptr<data::PathTextArena> valueTexts;
 };
 
 } // namespace qkn
