@@ -218,7 +218,8 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
 {
     // The cache's key: the form set's address, then the levels as written.
     const void* set = formSet;
-    std::string cacheKey(reinterpret_cast<const char*>(&set), sizeof set);
+    std::string& cacheKey = formKey;
+    cacheKey.assign(reinterpret_cast<const char*>(&set), sizeof set);
     for (size_t i = 1; i + 1 < tokens.size(); ++i) {
         if (i > 1)
             cacheKey += data::COLON_SEPARATOR;
@@ -251,7 +252,7 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
         path.AppendToFormAddress(error, address);
         zccForm* form = error.IsOK() ? address.FindForm(error) : nullptr;
         if (form != nullptr && error.IsOK()) {
-            formCache.Enter(std::move(cacheKey), form);
+            formCache.Enter(cacheKey, form);
             return form;
         }
     }
@@ -348,17 +349,17 @@ std::string EntityVkrContext::GetTableRowUUID(zccForm* form, const std::string& 
     return result;
 }
 
-std::string EntityVkrContext::FormUuidPath(zccForm* form, const data::InstanceValue& working)
+void EntityVkrContext::AppendFormUuidPath(zccForm* form, const data::InstanceValue& working, std::string& out)
 {
     if (!working.IsValid() || form == nullptr)
-        return std::string();
-    std::string out;
-    if (zccForm* parent = form->GetParentForm())
-        out = FormUuidPath(parent, working) + data::COLON_SEPARATOR;
+        return;
+    if (zccForm* parent = form->GetParentForm()) {
+        AppendFormUuidPath(parent, working, out);
+        out += data::COLON_SEPARATOR;
+    }
     out += IdText(form->GetFormID());
-    if (!form->GetUUIDText().empty())
-        out += "[" + form->GetUUIDText() + "]";
-    return out;
+    if (const std::string& uuid = form->GetUUIDText(); !uuid.empty())
+        out.append("[").append(uuid).append("]");
 }
 
 std::string EntityVkrContext::ToVkrAddress(const std::string& address)
@@ -408,7 +409,7 @@ std::string EntityVkrContext::ToQknAddress(const std::string& address)
     zccForm* form = FindForm(formSet, tokens, working);
     if (form == nullptr)
         return address;
-    out += FormUuidPath(form, working);
+    AppendFormUuidPath(form, working, out);
     if (hasField) {
         const Indexed field = Split(tokens.back());
         out += data::DOT_SEPARATOR + field.id;
@@ -768,9 +769,17 @@ std::vector<data::Instance> EntityVkrContext::FindFormInstances(zccFormSet* form
             CollectChildForms(formSet, candidate, 2, tokens, deepest, working);
         forms = deepest;
     }
-    if (working.IsValid())
-        for (zccForm* form : forms)
-            result.emplace_back(tokens[0] + data::DOLLAR_SEPARATOR + FormUuidPath(form, working));
+    if (working.IsValid()) {
+        // One path a copy, read in the order written: packed into a few blocks, not one each.
+        data::PathTextArena texts;
+        result.reserve(forms.size());
+        std::string path;
+        for (zccForm* form : forms) {
+            path.assign(tokens[0]).append(data::DOLLAR_SEPARATOR);
+            AppendFormUuidPath(form, working, path);
+            result.emplace_back(texts.Make(path));
+        }
+    }
     return result;
 }
 

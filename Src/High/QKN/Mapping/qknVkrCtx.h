@@ -97,7 +97,8 @@ public:
     // "" for row 0 or beyond the last used row.
     static std::string GetTableRowUUID(zccForm* form, const std::string& fieldId, const std::string& indexText,
                                        data::InstanceValue& working);
-    static std::string FormUuidPath(zccForm* form, const data::InstanceValue& working);
+    // The form's levels from the top, each with its UUID; nothing for a failed working value.
+    static void AppendFormUuidPath(zccForm* form, const data::InstanceValue& working, std::string& out);
 
 private:
     struct AttributeRequest {
@@ -131,6 +132,7 @@ private:
     // addresses log n times per value read; kept in the order found, since a read asks for an
     // employer's copies in the same order for each of its mappings.
     KeptOrderTable<zccForm*> formCache;
+    std::string formKey; // FindForm's key, built in place: no text made for each look-up
     // By address, one table for each address shape (a field of every copy): a read asks for one
     // field of each copy in turn, so the addresses at hand share one small table. Each key views
     // the path of its own value, written once into valueTexts, in the order read (no heap block
