@@ -385,6 +385,7 @@ public:
 
 private:
     static constexpr size_t kBlock = 64 * 1024;
+    static constexpr size_t kFirstBlock = 512;
     // A copy of key that stays in place until Clear.
     std::string_view Keep(std::string_view key)
     {
@@ -396,9 +397,13 @@ private:
             at = longKeys.back().get();
         } else {
             if (key.size() > capacity - used) {
-                blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+                // Blocks double from a small first one, so that a table of a few keys stays small.
+                size_t size = std::min(kBlock, std::max(kFirstBlock, capacity * 2));
+                while (size < key.size())
+                    size *= 2;
+                blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
                 used = 0;
-                capacity = kBlock;
+                capacity = size;
             }
             at = blocks.back().get() + used;
             used += key.size();

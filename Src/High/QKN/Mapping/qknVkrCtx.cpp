@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
@@ -436,9 +437,11 @@ data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
         if (const data::InstanceValue* hit = table->Find(address))
             return *hit;
     }
-    if (!valueTexts)
+    // A large read writes its addresses into shared blocks; a small one, or the start of any,
+    // allocates each as before, so that a context made for a few values takes no block.
+    if (!valueTexts && ++valueMisses > kValueTextsFrom)
         valueTexts = std::make_unique<data::PathTextArena>();
-    data::InstanceValue working(valueTexts->Make(address));
+    data::InstanceValue working(valueTexts ? valueTexts->Make(address) : data::PathText(address));
     const bool formUuid = address.find(data::BANG_SEPARATOR) != std::string::npos;
     const std::vector<std::string> tokens = Tokens(address);
     if (Incomplete(tokens, address))
@@ -464,7 +467,7 @@ data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
 void EntityVkrContext::ClearValueCache()
 {
     valueCache.Clear();
-    valueTexts.reset();
+    valueMisses = 0;
 }
 
 void EntityVkrContext::GetFieldValueFor(zccForm* form, const std::string& fieldToken, data::InstanceValue& working)
@@ -770,14 +773,17 @@ std::vector<data::Instance> EntityVkrContext::FindFormInstances(zccFormSet* form
         forms = deepest;
     }
     if (working.IsValid()) {
-        // One path a copy, read in the order written: packed into a few blocks, not one each.
-        data::PathTextArena texts;
+        // One path a copy, read in the order written: the paths of many copies are packed into
+        // a few shared blocks, not one each.
+        std::optional<data::PathTextArena> texts;
+        if (forms.size() >= kPackedPathsFrom)
+            texts.emplace();
         result.reserve(forms.size());
         std::string path;
         for (zccForm* form : forms) {
             path.assign(tokens[0]).append(data::DOLLAR_SEPARATOR);
             AppendFormUuidPath(form, working, path);
-            result.emplace_back(texts.Make(path));
+            result.emplace_back(texts ? texts->Make(path) : data::PathText(path));
         }
     }
     return result;

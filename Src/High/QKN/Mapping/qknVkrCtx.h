@@ -135,11 +135,16 @@ private:
     std::string formKey; // FindForm's key, built in place: no text made for each look-up
     // By address, one table for each address shape (a field of every copy): a read asks for one
     // field of each copy in turn, so the addresses at hand share one small table. Each key views
-    // the path of its own value, written once into valueTexts, in the order read (no heap block
-    // for each address, twice over). Holds valid values only; emptied by ClearValueCache, which a
-    // read calls when it starts and ends, as the form values may change between reads.
+    // the path of its own value (no second text for each address); past kValueTextsFrom values
+    // since the last clear the paths are written into valueTexts, in the order read, which then
+    // stays for the context's later reads. Holds valid values only; emptied by ClearValueCache,
+    // which a read calls when it starts and ends, as the form values may change between reads.
     ShapeTables<FlatTextTable<std::string_view, data::InstanceValue>> valueCache;
+    static constexpr size_t kValueTextsFrom = 1024;
+    size_t valueMisses = 0;
     std::unique_ptr<data::PathTextArena> valueTexts;
+    // Instance lists of at least this many copies keep their paths in shared blocks.
+    static constexpr size_t kPackedPathsFrom = 256;
 };
 
 } // namespace qkn

@@ -221,9 +221,10 @@ TEST_F(VkrContextTest, ValuesAreCachedAndCarryTheirAttributes)
     EXPECT_EQ(EntityVkrContext(mEntity.get()).GetValueFor("W2SET$W2[2].WAGES").GetValue(), "0.01");
 }
 
-// Issue #234: the cached values keep their paths in the context's own text blocks. Generated
-// asks (repeated, failing, by number and by UUID, with clears between) answer as a fresh context
-// answers each one, and values taken before a clear stay whole after it.
+// Issue #234: the cached values keep their paths in the context's own text blocks once a read
+// has asked for many. Generated asks (repeated, failing, by number and by UUID, with clears
+// between, before and after the blocks are taken) answer as a fresh context answers each one,
+// and values taken before a clear stay whole after it.
 TEST_F(VkrContextTest, CachedValuesAnswerAsFreshReadsOverGeneratedAsks)
 {
     const std::vector<std::string> addresses = {
@@ -244,14 +245,15 @@ TEST_F(VkrContextTest, CachedValuesAnswerAsFreshReadsOverGeneratedAsks)
         EntityVkrContext context(mEntity.get());
         std::vector<std::pair<size_t, InstanceValue>> kept;
         unsigned state = seed * 2654435761u;
-        for (int ask = 0; ask < 300; ++ask) {
+        // Odd seeds clear all along; even ones first ask long enough, uncleared, to take the blocks.
+        for (int ask = 0; ask < 6000; ++ask) {
             state = state * 1103515245u + 12345u;
             const size_t at = (state >> 8) % addresses.size();
             const InstanceValue value = context.GetValueFor(addresses[at]);
             ASSERT_EQ(text(value), fresh[at]) << "seed " << seed << " ask " << ask;
-            if ((state >> 4) % 7 == 0)
+            if ((state >> 4) % 61 == 0)
                 kept.emplace_back(at, value);
-            if ((state >> 12) % 23 == 0)
+            if ((seed % 2 == 1 || ask > 4500) && (state >> 12) % 23 == 0)
                 context.ClearValueCache();
         }
         context.ClearValueCache();
