@@ -437,8 +437,8 @@ data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
         if (const data::InstanceValue* hit = table->Find(address))
             return *hit;
     }
-    // A large read writes its addresses into shared blocks; a small one, or the start of any,
-    // allocates each as before, so that a context made for a few values takes no block.
+    // Once one read has asked for many values, addresses go into shared blocks kept for the
+    // context's life; before that each has its own, so that a context made for a few takes no block.
     if (!valueTexts && ++valueMisses > kValueTextsFrom)
         valueTexts = std::make_unique<data::PathTextArena>();
     data::InstanceValue working(valueTexts ? valueTexts->Make(address) : data::PathText(address));
