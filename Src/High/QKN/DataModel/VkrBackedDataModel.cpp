@@ -2,6 +2,7 @@
 
 #include "Src/High/QKN/DataModel/VkrBackedDataModel.h"
 
+#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -818,20 +819,22 @@ std::vector<InstanceValue> VkrBackedDataModel::GetValuesHelper(const std::string
     std::ostringstream text;
     if (debug)
         text << "GetValuesHelper() for: " << path << "\n";
-    for (const InstanceValue& value : found.values) {
+    // The found values are this read's own: each is moved into the result, not copied.
+    result.reserve(found.values.size());
+    for (InstanceValue& value : found.values) {
         if (debug)
             text << " valid value: " << value.GetXPath() << ": val: " << MaskedValueText(value.GetValue(), std::string()) << "\n";
         if (value.HasValue()) {
-            result.push_back(value);
+            result.push_back(std::move(value));
         } else if (value.GetUseMefInputValue()) {
             bool isMetaData = false;
             InstanceValue answer = ApplyMefInputValue(metaDataMgr, value, isMetaData);
             if (answer.HasValue())
-                result.push_back(answer);
+                result.push_back(std::move(answer));
             else if (includeEmpty)
-                result.push_back(value);
+                result.push_back(std::move(value));
         } else if (includeEmpty) {
-            result.push_back(value);
+            result.push_back(std::move(value));
         }
     }
     if (!found.errors.empty() && debug) {
@@ -859,7 +862,15 @@ std::vector<InstanceValue> VkrBackedDataModel::MultiRead(const std::vector<Insta
     }
     for (const Instance& instance : instances) {
         const std::string path = instance.GetXPath();
-        const std::vector<InstanceValue> values = GetValuesHelper(path, includeEmpty, multiCopyList);
+        std::vector<InstanceValue> values = GetValuesHelper(path, includeEmpty, multiCopyList);
+        if (handlerIds.empty() && !relevancy) {
+            // Nothing reads the values after they are in the result.
+            if (result.empty())
+                result = std::move(values);
+            else
+                result.insert(result.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+            continue;
+        }
         result.insert(result.end(), values.begin(), values.end());
         if (!handlerIds.empty()) {
             CurrentDataModel current(this);

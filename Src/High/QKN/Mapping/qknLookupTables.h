@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -192,6 +193,68 @@ private:
     size_t live = 0;
 };
 
+// Places by a full hash, several to a hash: an open-addressed array of (hash, place) pairs, for
+// a caller that keeps its records itself and compares them whole. Nothing is erased. Where a
+// node-based multimap allocates a node per place and walks a chain to it, a look-up here reads
+// the slots from the hash's home to the next free one, most often one line.
+class FlatHashPlaces {
+public:
+    size_t size() const noexcept { return live; }
+    void reserve(size_t count)
+    {
+        if (count * 2 > slots.size())
+            Rehash(count);
+    }
+    // Calls visit(place) for each place entered with hash, in no particular order, until it
+    // returns true; whether one did.
+    template <class Visit>
+    bool FindPlace(size_t hash, Visit&& visit) const
+    {
+        if (slots.empty())
+            return false;
+        const size_t mask = slots.size() - 1;
+        for (size_t at = hash & mask; slots[at].place != kFree; at = (at + 1) & mask)
+            if (slots[at].hash == hash && visit(slots[at].place))
+                return true;
+        return false;
+    }
+    void Insert(size_t hash, size_t place)
+    {
+        reserve(live + 1);
+        Put(hash, place);
+        ++live;
+    }
+
+private:
+    static constexpr size_t kFree = ~size_t(0);
+    struct Slot {
+        size_t hash = 0;
+        size_t place = kFree;
+    };
+    void Put(size_t hash, size_t place) noexcept
+    {
+        const size_t mask = slots.size() - 1;
+        size_t at = hash & mask;
+        while (slots[at].place != kFree)
+            at = (at + 1) & mask;
+        slots[at] = Slot{hash, place};
+    }
+    void Rehash(size_t count)
+    {
+        size_t capacity = 16;
+        while (capacity < count * 2)
+            capacity *= 2;
+        std::vector<Slot> old(capacity);
+        old.swap(slots);
+        for (const Slot& slot : old)
+            if (slot.place != kFree)
+                Put(slot.hash, slot.place);
+    }
+
+    std::vector<Slot> slots;
+    size_t live = 0;
+};
+
 // Tables of one type, one for each key shape. A key's entries live in the table of its shape,
 // so finding a key asks only that table.
 template <class Table>
@@ -273,7 +336,9 @@ private:
 };
 
 // Keys to values, with the order the keys were entered. Find looks first at the key found
-// last and at the one entered after it, then in the hashed index.
+// last and at the one entered after it, then in the hashed index. The keys' texts are written
+// one after another into a few large blocks, so that the keys a read asks for in turn lie side
+// by side, where a string each would be a heap block of its own scattered among the read's others.
 template <class Value>
 class KeptOrderTable {
 public:
@@ -297,28 +362,63 @@ public:
         return &entries[last].second;
     }
     // Enters key with value; a key entered before keeps its first value.
-    void Enter(std::string key, Value value)
+    void Enter(std::string_view key, Value value)
     {
         if (const size_t* hit = positions.Find(key)) {
             last = *hit;
             return;
         }
-        entries.emplace_back(std::move(key), std::move(value));
+        entries.emplace_back(Keep(key), std::move(value));
         last = entries.size() - 1;
-        positions.Emplace(std::string_view(entries.back().first), last);
+        positions.Emplace(entries.back().first, last);
     }
     void Clear() noexcept
     {
         positions.clear();
         entries.clear();
+        blocks.clear();
+        longKeys.clear();
+        used = capacity = 0;
         last = 0;
     }
     size_t Size() const noexcept { return entries.size(); }
 
 private:
+    static constexpr size_t kBlock = 64 * 1024;
+    static constexpr size_t kFirstBlock = 512;
+    // A copy of key that stays in place until Clear.
+    std::string_view Keep(std::string_view key)
+    {
+        if (key.empty())
+            return std::string_view();
+        char* at;
+        if (key.size() > kBlock / 4) {
+            longKeys.push_back(std::make_unique_for_overwrite<char[]>(key.size()));
+            at = longKeys.back().get();
+        } else {
+            if (key.size() > capacity - used) {
+                // Blocks double from a small first one, so that a table of a few keys stays small.
+                size_t size = std::min(kBlock, std::max(kFirstBlock, capacity * 2));
+                while (size < key.size())
+                    size *= 2;
+                blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+                used = 0;
+                capacity = size;
+            }
+            at = blocks.back().get() + used;
+            used += key.size();
+        }
+        std::copy(key.begin(), key.end(), at);
+        return std::string_view(at, key.size());
+    }
+
     // A deque keeps its elements in place as it grows: the index's views stay valid.
-    std::deque<std::pair<std::string, Value>> entries;
+    std::deque<std::pair<std::string_view, Value>> entries;
     FlatTextTable<std::string_view, size_t> positions;
+    std::vector<std::unique_ptr<char[]>> blocks;   // the last one is being filled
+    std::vector<std::unique_ptr<char[]>> longKeys; // a block each
+    size_t used = 0;     // characters of the last block taken
+    size_t capacity = 0; // characters of the last block; 0 before the first
     size_t last = 0;
 };
 

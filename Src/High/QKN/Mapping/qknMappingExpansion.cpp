@@ -1,5 +1,6 @@
 // Expanding VKR addresses that lack copy or row indexes into every concrete instance, and the index lists.
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <typeinfo>
 
@@ -282,7 +283,11 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForVkr
     for (const std::string& query : LevelQueries(*this, k, address, parts)) {
         std::vector<data::Instance> more = isValueMapping ? vkr->FindInstancesOrDefault(query)
                                                           : vkr->FindInstances(query);
-        found.insert(found.end(), more.begin(), more.end());
+        // Every copy of a form comes in one list: taken whole, not copied.
+        if (found.empty())
+            found = std::move(more);
+        else
+            found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
     const std::vector<std::vector<std::string>> itemParts = GetVkrAddressParts();
     for (const data::Instance& f : found) {

@@ -172,31 +172,51 @@ void MappedInstanceValues::KeyOf(const data::InstanceValue& value, std::string& 
     out.assign(value.GetXPathView()).append(1, '#').append(value.GetValueView()).append(1, '#').append(error);
 }
 
-void MappedInstanceValues::Add(const data::InstanceValue& value)
+std::vector<data::InstanceValue>* MappedInstanceValues::PlaceFor(const data::InstanceValue& value)
 {
     KeyOf(value, key);
     const size_t hash = std::hash<std::string>()(key);
-    std::unordered_multimap<size_t, size_t>& table = added.For(ShapeHash(value.GetXPathView()));
-    for (auto [at, end] = table.equal_range(hash); at != end; ++at) {
-        const size_t place = at->second;
+    FlatHashPlaces& table = added.For(ShapeHash(value.GetXPathView()));
+    const bool taken = table.FindPlace(hash, [&](size_t place) {
         const std::vector<data::InstanceValue>& list = (place & 1) != 0 ? errors : values;
         if ((place >> 1) >= list.size())
-            continue;
+            return false;
         KeyOf(list[place >> 1], other);
-        if (other == key)
-            return;
-    }
+        return other == key;
+    });
+    if (taken)
+        return nullptr;
     const bool valid = value.IsValid();
     std::vector<data::InstanceValue>& list = valid ? values : errors;
-    table.emplace(hash, list.size() << 1 | (valid ? 0 : 1));
+    table.Insert(hash, list.size() << 1 | (valid ? 0 : 1));
     ++keyCount;
-    list.push_back(value);
+    return &list;
+}
+
+void MappedInstanceValues::Add(const data::InstanceValue& value)
+{
+    if (std::vector<data::InstanceValue>* list = PlaceFor(value))
+        list->push_back(value);
+}
+
+void MappedInstanceValues::Add(data::InstanceValue&& value)
+{
+    if (std::vector<data::InstanceValue>* list = PlaceFor(value))
+        list->push_back(std::move(value));
 }
 
 void MappedInstanceValues::Add(const std::vector<data::InstanceValue>& list)
 {
     for (const data::InstanceValue& value : list)
         Add(value);
+}
+
+void MappedInstanceValues::Add(std::vector<data::InstanceValue>&& list)
+{
+    if (values.empty() && errors.empty())
+        values.reserve(list.size());
+    for (data::InstanceValue& value : list)
+        Add(std::move(value));
 }
 
 // ----------------------------------------------------------------- indexes

@@ -40,6 +40,9 @@ class MappedInstanceValues {
 public:
     void Add(const data::InstanceValue& value);
     void Add(const std::vector<data::InstanceValue>& list);
+    // The same, taking the records instead of copying them.
+    void Add(data::InstanceValue&& value);
+    void Add(std::vector<data::InstanceValue>&& list);
 
     std::vector<data::InstanceValue> values;
     std::vector<data::InstanceValue> errors;
@@ -49,11 +52,13 @@ public:
 private:
     // A value's key: its path, its value and its error message, '#' between them.
     static void KeyOf(const data::InstanceValue& value, std::string& out);
+    // The list a value not taken before goes to, after entering its place; null when taken before.
+    std::vector<data::InstanceValue>* PlaceFor(const data::InstanceValue& value);
     // The records added, by their key's hash (a place in values, or in errors with the low bit
     // set): an employer's read holds a key a value, and a text of its own for each key would
     // double what the read holds and touches. One table for each path shape (equal keys have
     // equal paths): the values of one mapping over every copy come in a row and share a table.
-    ShapeTables<std::unordered_multimap<size_t, size_t>> added;
+    ShapeTables<FlatHashPlaces> added;
     size_t keyCount = 0;
     std::string key;
     std::string other;

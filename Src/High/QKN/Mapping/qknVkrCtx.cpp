@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
@@ -218,7 +219,8 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
 {
     // The cache's key: the form set's address, then the levels as written.
     const void* set = formSet;
-    std::string cacheKey(reinterpret_cast<const char*>(&set), sizeof set);
+    std::string& cacheKey = formKey;
+    cacheKey.assign(reinterpret_cast<const char*>(&set), sizeof set);
     for (size_t i = 1; i + 1 < tokens.size(); ++i) {
         if (i > 1)
             cacheKey += data::COLON_SEPARATOR;
@@ -251,7 +253,7 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
         path.AppendToFormAddress(error, address);
         zccForm* form = error.IsOK() ? address.FindForm(error) : nullptr;
         if (form != nullptr && error.IsOK()) {
-            formCache.Enter(std::move(cacheKey), form);
+            formCache.Enter(cacheKey, form);
             return form;
         }
     }
@@ -348,17 +350,17 @@ std::string EntityVkrContext::GetTableRowUUID(zccForm* form, const std::string& 
     return result;
 }
 
-std::string EntityVkrContext::FormUuidPath(zccForm* form, const data::InstanceValue& working)
+void EntityVkrContext::AppendFormUuidPath(zccForm* form, const data::InstanceValue& working, std::string& out)
 {
     if (!working.IsValid() || form == nullptr)
-        return std::string();
-    std::string out;
-    if (zccForm* parent = form->GetParentForm())
-        out = FormUuidPath(parent, working) + data::COLON_SEPARATOR;
+        return;
+    if (zccForm* parent = form->GetParentForm()) {
+        AppendFormUuidPath(parent, working, out);
+        out += data::COLON_SEPARATOR;
+    }
     out += IdText(form->GetFormID());
-    if (!form->GetUUIDText().empty())
-        out += "[" + form->GetUUIDText() + "]";
-    return out;
+    if (const std::string& uuid = form->GetUUIDText(); !uuid.empty())
+        out.append("[").append(uuid).append("]");
 }
 
 std::string EntityVkrContext::ToVkrAddress(const std::string& address)
@@ -408,7 +410,7 @@ std::string EntityVkrContext::ToQknAddress(const std::string& address)
     zccForm* form = FindForm(formSet, tokens, working);
     if (form == nullptr)
         return address;
-    out += FormUuidPath(form, working);
+    AppendFormUuidPath(form, working, out);
     if (hasField) {
         const Indexed field = Split(tokens.back());
         out += data::DOT_SEPARATOR + field.id;
@@ -435,7 +437,11 @@ data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
         if (const data::InstanceValue* hit = table->Find(address))
             return *hit;
     }
-    data::InstanceValue working(address);
+    // Once one read has asked for many values, addresses go into shared blocks kept for the
+    // context's life; before that each has its own, so that a context made for a few takes no block.
+    if (!valueTexts && ++valueMisses > kValueTextsFrom)
+        valueTexts = std::make_unique<data::PathTextArena>();
+    data::InstanceValue working(valueTexts ? valueTexts->Make(address) : data::PathText(address));
     const bool formUuid = address.find(data::BANG_SEPARATOR) != std::string::npos;
     const std::vector<std::string> tokens = Tokens(address);
     if (Incomplete(tokens, address))
@@ -448,9 +454,20 @@ data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
         else
             GetFieldValueFor(form, tokens.back(), working);
     }
-    if (working.IsValid())
-        valueCache.For(shape).Assign(address, working);
+    if (working.IsValid()) {
+        auto [entry, made] = valueCache.For(shape).Emplace(working.GetXPathView(), working);
+        if (!made)
+            entry->second = working;
+        // The key views the stored value's own path, which lives as long as the entry.
+        entry->first = entry->second.GetXPathView();
+    }
     return working;
+}
+
+void EntityVkrContext::ClearValueCache()
+{
+    valueCache.Clear();
+    valueMisses = 0;
 }
 
 void EntityVkrContext::GetFieldValueFor(zccForm* form, const std::string& fieldToken, data::InstanceValue& working)
@@ -755,9 +772,20 @@ std::vector<data::Instance> EntityVkrContext::FindFormInstances(zccFormSet* form
             CollectChildForms(formSet, candidate, 2, tokens, deepest, working);
         forms = deepest;
     }
-    if (working.IsValid())
-        for (zccForm* form : forms)
-            result.emplace_back(tokens[0] + data::DOLLAR_SEPARATOR + FormUuidPath(form, working));
+    if (working.IsValid()) {
+        // One path a copy, read in the order written: the paths of many copies are packed into
+        // a few shared blocks, not one each.
+        std::optional<data::PathTextArena> texts;
+        if (forms.size() >= kPackedPathsFrom)
+            texts.emplace();
+        result.reserve(forms.size());
+        std::string path;
+        for (zccForm* form : forms) {
+            path.assign(tokens[0]).append(data::DOLLAR_SEPARATOR);
+            AppendFormUuidPath(form, working, path);
+            result.emplace_back(texts ? texts->Make(path) : data::PathText(path));
+        }
+    }
     return result;
 }
 

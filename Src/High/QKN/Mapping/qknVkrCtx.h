@@ -15,7 +15,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -66,7 +68,7 @@ public:
     EntityVkrContext& operator=(const EntityVkrContext&) = delete;
 
     void ClearFormCache() override { formCache.Clear(); }
-    void ClearValueCache() override { valueCache.Clear(); }
+    void ClearValueCache() override;
     data::InstanceValue GetValueFor(const std::string& address) override;
     uint16_t GetFieldStateFlags(const std::string& address) override;
     uint8_t GetValueFlags(const std::string& address) override;
@@ -95,7 +97,8 @@ public:
     // "" for row 0 or beyond the last used row.
     static std::string GetTableRowUUID(zccForm* form, const std::string& fieldId, const std::string& indexText,
                                        data::InstanceValue& working);
-    static std::string FormUuidPath(zccForm* form, const data::InstanceValue& working);
+    // The form's levels from the top, each with its UUID; nothing for a failed working value.
+    static void AppendFormUuidPath(zccForm* form, const data::InstanceValue& working, std::string& out);
 
 private:
     struct AttributeRequest {
@@ -129,9 +132,19 @@ private:
     // addresses log n times per value read; kept in the order found, since a read asks for an
     // employer's copies in the same order for each of its mappings.
     KeptOrderTable<zccForm*> formCache;
+    std::string formKey; // FindForm's key, built in place: no text made for each look-up
     // By address, one table for each address shape (a field of every copy): a read asks for one
-    // field of each copy in turn, so the addresses at hand share one small table.
-    ShapeTables<FlatTextTable<std::string, data::InstanceValue>> valueCache;
+    // field of each copy in turn, so the addresses at hand share one small table. Each key views
+    // the path of its own value (no second text for each address); past kValueTextsFrom values
+    // since the last clear the paths are written into valueTexts, in the order read, which then
+    // stays for the context's later reads. Holds valid values only; emptied by ClearValueCache,
+    // which a read calls when it starts and ends, as the form values may change between reads.
+    ShapeTables<FlatTextTable<std::string_view, data::InstanceValue>> valueCache;
+    static constexpr size_t kValueTextsFrom = 1024;
+    size_t valueMisses = 0;
+    std::unique_ptr<data::PathTextArena> valueTexts;
+    // Instance lists of at least this many copies keep their paths in shared blocks.
+    static constexpr size_t kPackedPathsFrom = 256;
 };
 
 } // namespace qkn

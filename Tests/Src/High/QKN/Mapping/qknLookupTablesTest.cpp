@@ -19,6 +19,7 @@
 
 namespace {
 
+using qkn::FlatHashPlaces;
 using qkn::FlatTextTable;
 using qkn::KeptOrderTable;
 using qkn::ShapeHash;
@@ -73,7 +74,13 @@ TEST(KeptOrderTable, FindsWhatAPlainMapFindsInEveryOrder)
 {
     for (unsigned seed = 1; seed <= 24; ++seed) {
         std::mt19937 random(seed);
-        const std::vector<std::string> keys = Keys(random, 1 + seed * 7, 1 + seed % 4);
+        std::vector<std::string> keys = Keys(random, 1 + seed * 7, 1 + seed % 4);
+        // Keys longer than a quarter of a text block, the empty key, and enough keys to fill blocks.
+        keys.push_back(std::string(20000 + seed, 'L'));
+        keys.push_back(std::string());
+        if (seed % 6 == 0)
+            for (size_t k = 0; k < 3000; ++k)
+                keys.push_back("S$W2[" + std::to_string(k * 7919 + seed) + "].FIELD" + std::string(k % 40, 'x'));
         const int shape = int(seed % 4);
         KeptOrderTable<int> table;
         std::map<std::string, int> plain;
@@ -279,6 +286,61 @@ TEST(ShapeTables, KeysThatDifferOnlyInTheirIndexesShareATable)
     EXPECT_EQ(tables.Find(ShapeHash("S$W21.WAGES")), nullptr);
 }
 
+// Hashes drawn from few values, many of them equal and many equal in their low bits, so that
+// probes run over long stretches of other hashes' slots; every hash's places, and a search that
+// stops at one place, beside a plain multimap, also in copies taken on the way.
+TEST(FlatHashPlaces, FindsThePlacesAPlainMultimapHolds)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed * 104729);
+        const size_t kinds = 1 + random() % (seed * 8);
+        std::vector<size_t> hashes;
+        for (size_t k = 0; k < kinds; ++k)
+            hashes.push_back(random() % 3 == 0 ? (size_t(random()) << 20) : size_t(random() % 64));
+        FlatHashPlaces table;
+        std::unordered_multimap<size_t, size_t> plain;
+        std::optional<FlatHashPlaces> copy;
+        std::unordered_multimap<size_t, size_t> plainCopy;
+        if (seed % 3 == 0)
+            table.reserve(random() % 100);
+        const size_t inserts = 1 + random() % (seed * 25);
+        for (size_t i = 0; i < inserts; ++i) {
+            const size_t hash = hashes[random() % hashes.size()];
+            table.Insert(hash, i);
+            plain.emplace(hash, i);
+            ASSERT_EQ(table.size(), plain.size());
+            if (i % 37 == 5) {
+                copy = table;
+                plainCopy = plain;
+            }
+            const auto check = [&](const FlatHashPlaces& flat, const std::unordered_multimap<size_t, size_t>& map,
+                                   size_t asked) {
+                std::multiset<size_t> found;
+                EXPECT_FALSE(flat.FindPlace(asked, [&](size_t place) {
+                    found.insert(place);
+                    return false;
+                }));
+                std::multiset<size_t> expected;
+                for (auto [at, end] = map.equal_range(asked); at != end; ++at)
+                    expected.insert(at->second);
+                EXPECT_EQ(found, expected) << "seed " << seed << " hash " << asked;
+                const size_t wanted = random() % (inserts + 1);
+                size_t visits = 0;
+                const bool stopped = flat.FindPlace(asked, [&](size_t place) {
+                    ++visits;
+                    return place == wanted;
+                });
+                EXPECT_EQ(stopped, expected.count(wanted) != 0) << "seed " << seed;
+                EXPECT_LE(visits, expected.size());
+            };
+            check(table, plain, hashes[random() % hashes.size()]);
+            check(table, plain, random() % 2 == 0 ? hash : size_t(random()));
+            if (copy)
+                check(*copy, plainCopy, hashes[random() % hashes.size()]);
+        }
+    }
+}
+
 // The plain rule: a value is taken when no value taken before has its path, value and error.
 struct PlainOnce {
     std::vector<InstanceValue> values;
@@ -335,11 +397,21 @@ TEST(MappedInstanceValuesOnce, TakesWhatThePlainRuleTakesInTheSameOrder)
                 if (random() % 13 == 0)
                     list.push_back(value);
             }
-            if (random() % 2 == 0) {
+            switch (random() % 4) {
+            case 0:
                 mapped.Add(list);
-            } else {
+                break;
+            case 1:
+                mapped.Add(std::vector<InstanceValue>(list));
+                break;
+            case 2:
                 for (const InstanceValue& value : list)
                     mapped.Add(value);
+                break;
+            default:
+                for (const InstanceValue& value : list)
+                    mapped.Add(InstanceValue(value));
+                break;
             }
             for (const InstanceValue& value : list)
                 plain.Add(value);

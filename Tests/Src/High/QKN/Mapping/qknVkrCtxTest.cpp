@@ -221,6 +221,47 @@ TEST_F(VkrContextTest, ValuesAreCachedAndCarryTheirAttributes)
     EXPECT_EQ(EntityVkrContext(mEntity.get()).GetValueFor("W2SET$W2[2].WAGES").GetValue(), "0.01");
 }
 
+// Issue #234: the cached values keep their paths in the context's own text blocks once a read
+// has asked for many. Generated asks (repeated, failing, by number and by UUID, with clears
+// between, before and after the blocks are taken) answer as a fresh context answers each one,
+// and values taken before a clear stay whole after it.
+TEST_F(VkrContextTest, CachedValuesAnswerAsFreshReadsOverGeneratedAsks)
+{
+    const std::vector<std::string> addresses = {
+        "W2SET$W2[1].WAGES", "W2SET$W2[2].WAGES", "W2SET$W2[2].NAME", "W2SET$W2[1].NAME",
+        "W2SET$W2[2].HIRED", "W2SET$W2[2].LNK", "W2SET$W2[2]:ITEMD[1].AMT[1]", "W2SET$W2[2]:ITEMD[1].AMT[3]",
+        "W2SET$W2[2]:ITEMD[1].AMT[X]", "W2SET$W2[2]:ITEMD[1]!UUID", "W2SET$W2[7].WAGES",
+        "W2SET$W2", "NOPE$W2[1].WAGES", "W2SET$" + W2(second) + ".WAGES", "W2SET$" + W2(second) + ".NAME",
+        "W2SET$" + W2(first) + ".WAGES"};
+    const auto text = [](const InstanceValue& value) {
+        return value.GetXPath() + "|" + value.GetValue() + "|" + value.GetErrorMessage() + "|" +
+               (value.HasValue() ? "v" : "-") + std::to_string(value.GetValueAttributes().GetBits()) +
+               (value.GetValueAttributes().IsSet() ? "s" : "-");
+    };
+    std::vector<std::string> fresh;
+    for (const std::string& address : addresses)
+        fresh.push_back(text(EntityVkrContext(mEntity.get()).GetValueFor(address)));
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        EntityVkrContext context(mEntity.get());
+        std::vector<std::pair<size_t, InstanceValue>> kept;
+        unsigned state = seed * 2654435761u;
+        // Odd seeds clear all along; even ones first ask long enough, uncleared, to take the blocks.
+        for (int ask = 0; ask < 6000; ++ask) {
+            state = state * 1103515245u + 12345u;
+            const size_t at = (state >> 8) % addresses.size();
+            const InstanceValue value = context.GetValueFor(addresses[at]);
+            ASSERT_EQ(text(value), fresh[at]) << "seed " << seed << " ask " << ask;
+            if ((state >> 4) % 61 == 0)
+                kept.emplace_back(at, value);
+            if ((seed % 2 == 1 || ask > 4500) && (state >> 12) % 23 == 0)
+                context.ClearValueCache();
+        }
+        context.ClearValueCache();
+        for (const auto& [at, value] : kept)
+            EXPECT_EQ(text(value), fresh[at]) << "seed " << seed;
+    }
+}
+
 TEST_F(VkrContextTest, ADateGivesItsStoredText)
 {
     EntityVkrContext context(mEntity.get());
