@@ -167,10 +167,10 @@ const uint8_t* zouOutlineItem::GetSignatureBytes(uint16_t& length) const
 void zouOutlineItem::SetTitleQuiet(const zpString& text)
 {
     mTitle = text;
-    mLowerTitle.assign(text.GetText(), text.GetLength());
-    for (char& c : mLowerTitle)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    mLowerTitle = std::string();
+    mLowerTitleKept = false;
 }
+
 
 void zouOutlineItem::SetTitle(zpError& rError, const zpString& text)
 {
@@ -783,10 +783,20 @@ void InsertResult(zpError& rError, zpArrayList& results, zouOutlineSearchResult*
 
 } // namespace
 
+const std::string& zouOutlineItem::LowerTitle() const
+{
+    if (!mLowerTitleKept) {
+        mLowerTitle = Lower(mTitle);
+        mLowerTitleKept = true;
+    }
+    return mLowerTitle;
+}
+
 void zouOutlineItem::MatchAndAdd(zpError& rError, const std::vector<zpString>& words, zpArrayList& results)
 {
+    const std::string& lowerTitle = LowerTitle();
     for (const zpString& word : words) {
-        bool found = word.IsEmpty() || mLowerTitle.find(word.GetText(), 0, word.GetLength()) != std::string::npos;
+        bool found = word.IsEmpty() || lowerTitle.find(word.GetText(), 0, word.GetLength()) != std::string::npos;
         for (size_t k = 0; !found && k < mKeywords.size(); ++k)
             found = Holds(mKeywords[k], word);
         if (!found)
@@ -794,7 +804,7 @@ void zouOutlineItem::MatchAndAdd(zpError& rError, const std::vector<zpString>& w
     }
     zouOutlineItem* parent = GetParentItem();
     const zouOutlineItem* levelOne = nullptr;
-    for (zouOutlineSearchResult* existing : Namesakes(results, mLowerTitle)) {
+    for (zouOutlineSearchResult* existing : Namesakes(results, lowerTitle)) {
         const zouOutlineItem* other = existing->GetItem() != nullptr ? existing->GetItem() : existing->GetOwner();
         const zouOutlineItem* shared = nullptr;
         for (const zouOutlineItem* up = other; up != nullptr && up->mLevel >= 1; up = up->mParent)
@@ -818,7 +828,7 @@ void zouOutlineItem::MatchAndAdd(zpError& rError, const std::vector<zpString>& w
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a search result");
         return;
     }
-    InsertResult(rError, results, result, &mLowerTitle);
+    InsertResult(rError, results, result, &lowerTitle);
 }
 
 void zouOutlineItem::Search(zpError& rError, const std::vector<zpString>& words, zpArrayList& results, bool recursive)

@@ -201,6 +201,7 @@ private:
     // Sorts without events; answers the top of the subtree that changed order, or null.
     zouOutlineItem* SortQuiet(bool recursive);
     void MatchAndAdd(zpError& rError, const std::vector<zpString>& words, zpArrayList& results);
+    const std::string& LowerTitle() const;
     // Depth-first over the descendants, with each item's child count.
     void WriteSubtreeState(zpError& rError, zosStream& stream);
 
@@ -209,8 +210,9 @@ private:
     zouOutlineItem* mParent = nullptr;
     std::vector<zouOutlineItem*> mChildren;
     zpString mTitle;
-    // The title in lower case, for searching.
-    std::string mLowerTitle;
+    // The title in lower case, for searching; made on the first search after the title was set (most trees are
+    // never searched), so it is valid only while mLowerTitleKept holds and SetTitleQuiet drops it.
+    mutable std::string mLowerTitle;
     std::unique_ptr<zouItemSignature> mSignature;
     zouOutline* mOutline = nullptr;
     std::unique_ptr<zpString> mCategoryName;
@@ -223,6 +225,7 @@ private:
     uint16_t mCounting = 1;
     uint32_t mCompleteCount = 0;
     uint16_t mTag = 0;
+    mutable bool mLowerTitleKept = false;
     zouOutlineItem* mNext = nullptr;
     zouOutlineItem* mPrevious = nullptr;
 

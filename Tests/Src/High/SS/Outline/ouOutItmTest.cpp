@@ -1,6 +1,9 @@
 // Outline items: insertion order, removal of the current item's branch, completion counting,
 // siblings under a navigation strategy, search words and paths.
+#include <cctype>
 #include <cstring>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -228,6 +231,60 @@ TEST_F(OutlineItemTest, SearchMatchesEveryWordInTitleOrKeywords)
     EXPECT_EQ(Found(*mOutline, "\"alpha beta\" gamma"), (std::vector<std::string>{"Alpha Beta gamma|Wages"}));
     EXPECT_EQ(Found(*mOutline, "ray"), (std::vector<std::string>{"Other|Wages"}));
     EXPECT_EQ(Found(*mOutline, "wages").size(), 1u);
+}
+
+// The lower-case title is kept from the first search until the title changes: over random trees,
+// retitles and searches, every search finds exactly the items a fresh lower-case match finds.
+TEST_F(OutlineItemTest, SearchAfterRetitlesFindsWhatAFreshLowerCaseMatchFinds)
+{
+    std::mt19937 random(234);
+    const char kLetters[] = "aAbBcC ";
+    auto text = [&](size_t longest, size_t letters = sizeof(kLetters) - 1) {
+        std::string out(1 + random() % longest, ' ');
+        for (char& c : out)
+            c = kLetters[random() % letters];
+        return out;
+    };
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    for (int shape = 0; shape < 30; ++shape) {
+        zouOutlineItem* top = Add(Item("Top"));
+        std::vector<zouOutlineItem*> items;
+        const size_t count = 1 + random() % 25;
+        for (size_t i = 0; i < count; ++i) {
+            zouOutlineItem* parent = items.empty() || random() % 3 == 0 ? top : items[random() % items.size()];
+            items.push_back(Add(Item(text(12).c_str()), parent));
+        }
+        for (int step = 0; step < 20; ++step) {
+            if (random() % 2 == 0) {
+                zpError err(0);
+                zouOutlineItem* item = items[random() % items.size()];
+                if (random() % 2 == 0)
+                    item->SetTitle(err, zpString(text(12).c_str()));
+                else
+                    item->SetTitleQuiet(zpString(text(12).c_str()));
+                ASSERT_TRUE(err.IsOK());
+            }
+            const std::string word = text(2, sizeof(kLetters) - 2);
+            const std::string needle = lower(word);
+            std::multiset<std::string> expected;
+            for (const zouOutlineItem* item : items)
+                if (lower(item->GetTitle().GetText()).find(needle) != std::string::npos)
+                    expected.insert(item->GetTitle().GetText());
+            if (std::string("top").find(needle) != std::string::npos)
+                expected.insert("Top");
+            std::multiset<std::string> got;
+            for (const std::string& hit : Found(*mOutline, ("\"" + word + "\"").c_str()))
+                got.insert(hit.substr(0, hit.find('|')));
+            ASSERT_EQ(got, expected) << "shape " << shape << " step " << step << " word '" << word << "'";
+        }
+        zpError err(0);
+        mOutline->GetRoot()->RemoveChild(err, top);
+        delete top;
+    }
 }
 
 TEST_F(OutlineItemTest, EqualTitlesUnderOneLevelOneItemGetDistinguishingPaths)
