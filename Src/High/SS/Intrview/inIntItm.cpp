@@ -205,7 +205,7 @@ void zinInterviewItem::WarmForDelete(uint16_t step) const
             zinPrefetchBlock(mContext.get(), sizeof(zpcFormRecordContext));
         zinPrefetchBlock(mHandled.MoreData(), mHandled.MoreSize() * sizeof(zinHandlesForm));
         if (const zouItemSignature* signature = GetSignature())
-            zinPrefetchBlock(signature, sizeof(zouItemSignature));
+            zinPrefetchBlock(signature->GetBytes(), signature->GetLength());
     } else if (step == 1 && mContext && mContext->GetFormAddress()) {
         zinPrefetchBlock(mContext->GetFormAddress(), sizeof(zccFormAddress));
     }

@@ -148,20 +148,16 @@ void zouOutlineItem::CreateSignature(zpError& rError, uint16_t length, const uin
 {
     if (rError.IsError() || bytes == nullptr)
         return;
-    auto signature = std::unique_ptr<zouItemSignature>(new (std::nothrow) zouItemSignature());
-    if (signature == nullptr) {
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a signature");
-        return;
-    }
-    signature->Assign(rError, length, bytes);
+    // A failed copy leaves the signature the item had.
+    mSignature.Assign(rError, length, bytes);
     if (rError.IsOK())
-        mSignature = std::move(signature);
+        mHasSignature = true;
 }
 
 const uint8_t* zouOutlineItem::GetSignatureBytes(uint16_t& length) const
 {
-    length = mSignature != nullptr ? mSignature->GetLength() : 0;
-    return mSignature != nullptr ? mSignature->GetBytes() : nullptr;
+    length = mHasSignature ? mSignature.GetLength() : 0;
+    return mHasSignature ? mSignature.GetBytes() : nullptr;
 }
 
 void zouOutlineItem::SetTitleQuiet(const zpString& text)
@@ -444,7 +440,7 @@ bool zouOutlineItem::Contains(const zouOutlineItem* item, bool recursive) const
 zouOutlineItem* zouOutlineItem::FindBySignature(const zouItemSignature& signature, bool recursive) const
 {
     for (zouOutlineItem* child : mChildren) {
-        if (child->mSignature != nullptr && child->mSignature->Equals(signature))
+        if (child->mHasSignature && child->mSignature.Equals(signature))
             return child;
         if (recursive) {
             if (zouOutlineItem* found = child->FindBySignature(signature, true))
@@ -923,9 +919,9 @@ void zouOutlineItem::WriteSubtreeState(zpError& rError, zosStream& stream)
 {
     for (size_t i = 0; i < mChildren.size() && rError.IsOK(); ++i) {
         zouOutlineItem* child = mChildren[i];
-        if (child->mSignature != nullptr) {
+        if (child->mHasSignature) {
             stream << static_cast<unsigned char>(1) << static_cast<unsigned char>('\n');
-            child->mSignature->Write(rError, stream);
+            child->mSignature.Write(rError, stream);
             child->WriteToStream(rError, stream);
         } else {
             stream << static_cast<unsigned char>(0) << static_cast<unsigned char>('\n');

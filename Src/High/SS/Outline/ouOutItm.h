@@ -100,7 +100,7 @@ public:
 
     // --- identity ---
     void CreateSignature(zpError& rError, uint16_t length, const uint8_t* bytes);
-    const zouItemSignature* GetSignature() const noexcept { return mSignature.get(); }
+    const zouItemSignature* GetSignature() const noexcept { return mHasSignature ? &mSignature : nullptr; }
     const uint8_t* GetSignatureBytes(uint16_t& length) const;
     void GetTitle(zpString& out) const { out = mTitle; }
     const zpString& GetTitle() const noexcept { return mTitle; }
@@ -210,10 +210,8 @@ private:
     zouOutlineItem* mParent = nullptr;
     std::vector<zouOutlineItem*> mChildren;
     zpString mTitle;
-    // The title in lower case, for searching; made on the first search after the title was set (most trees are
-    // never searched), so it is valid only while mLowerTitleKept holds and SetTitleQuiet drops it.
-    mutable std::string mLowerTitle;
-    std::unique_ptr<zouItemSignature> mSignature;
+    // Inside the item: a tree holds one per item. Present only while mHasSignature holds.
+    zouItemSignature mSignature;
     zouOutline* mOutline = nullptr;
     std::unique_ptr<zpString> mCategoryName;
     std::vector<zpString> mKeywords;
@@ -226,8 +224,12 @@ private:
     uint32_t mCompleteCount = 0;
     uint16_t mTag = 0;
     mutable bool mLowerTitleKept = false;
+    bool mHasSignature = false;
     zouOutlineItem* mNext = nullptr;
     zouOutlineItem* mPrevious = nullptr;
+    // The title in lower case, for searching; made on the first search after the title was set (most trees are
+    // never searched), so it is valid only while mLowerTitleKept holds and SetTitleQuiet drops it.
+    mutable std::string mLowerTitle;
 
     friend class zouOutline;
 };
