@@ -48,14 +48,37 @@ SearchScope* gSearchScope = nullptr;
 
 // ---------------------------------------------------------------- signature
 
+zouItemSignature::zouItemSignature(uint16_t length, uint8_t* bytes) noexcept : mBytes(nullptr)
+{
+    Take(length, length > kInline ? bytes : nullptr, bytes);
+    if (length <= kInline)
+        delete[] bytes;
+}
+
 zouItemSignature::~zouItemSignature()
 {
-    delete[] mBytes;
+    if (mLength > kInline)
+        delete[] mBytes;
+}
+
+// heap: a block of length bytes the signature takes over when past kInline; else bytes are copied inside.
+void zouItemSignature::Take(uint16_t length, uint8_t* heap, const uint8_t* bytes) noexcept
+{
+    // The old block goes last: bytes may lie in it (or inside this signature).
+    uint8_t* old = mLength > kInline ? mBytes : nullptr;
+    if (length > kInline)
+        mBytes = heap;
+    else if (length != 0)
+        std::memmove(mInline, bytes, length);
+    else
+        mBytes = nullptr;
+    mLength = length;
+    delete[] old;
 }
 
 bool zouItemSignature::Equals(const zouItemSignature& other) const
 {
-    return mLength == other.mLength && (mLength == 0 || std::memcmp(mBytes, other.mBytes, mLength) == 0);
+    return mLength == other.mLength && (mLength == 0 || std::memcmp(GetBytes(), other.GetBytes(), mLength) == 0);
 }
 
 int zouItemSignature::Compare(const zpBase& other) const
@@ -69,7 +92,7 @@ void zouItemSignature::Assign(zpError& rError, uint16_t length, const uint8_t* b
     if (rError.IsError())
         return;
     uint8_t* copy = nullptr;
-    if (length != 0) {
+    if (length > kInline) {
         copy = new (std::nothrow) uint8_t[length];
         if (copy == nullptr) {
             rError = zpCodedError(3, kSignatureFile, __LINE__, "no memory for a signature");
@@ -77,23 +100,22 @@ void zouItemSignature::Assign(zpError& rError, uint16_t length, const uint8_t* b
         }
         std::memcpy(copy, bytes, length);
     }
-    delete[] mBytes;
-    mBytes = copy;
-    mLength = length;
+    Take(length, copy, bytes);
 }
 
 void zouItemSignature::Write(zpError& rError, zosStream& stream) const
 {
     if (rError.IsError())
         return;
-    if (mBytes == nullptr || mLength == 0) {
+    const uint8_t* bytes = GetBytes();
+    if (bytes == nullptr) {
         rError = zpCodedError(11, kSignatureFile, __LINE__, "a signature without bytes");
         return;
     }
     stream << mLength << static_cast<unsigned char>('\n');
     // Raw bytes one by one: a text-mode stream takes no blocks.
     for (uint16_t i = 0; i < mLength; ++i)
-        stream << static_cast<unsigned char>(mBytes[i]);
+        stream << static_cast<unsigned char>(bytes[i]);
     if (stream.GetStatus().IsError())
         rError = stream.GetStatus();
 }
@@ -102,9 +124,7 @@ void zouItemSignature::Read(zpError& rError, zosStream& stream)
 {
     if (rError.IsError())
         return;
-    delete[] mBytes;
-    mBytes = nullptr;
-    mLength = 0;
+    Take(0, nullptr, nullptr);
     unsigned short length = 0;
     stream >> length;
     if (stream.GetStatus().IsError()) {
@@ -125,8 +145,10 @@ void zouItemSignature::Read(zpError& rError, zosStream& stream)
         }
         bytes[i] = c;
     }
-    mBytes = length != 0 ? bytes.release() : nullptr;
-    mLength = length;
+    if (length > kInline)
+        Take(length, bytes.release(), nullptr);
+    else
+        Take(length, nullptr, bytes.get());
 }
 
 // ---------------------------------------------------------------- item

@@ -28,9 +28,9 @@ inline constexpr uint16_t kouLineBuffer = 2000;
 
 class zouItemSignature : public zpBase {
 public:
-    zouItemSignature() = default;
+    zouItemSignature() noexcept : mBytes(nullptr) {}
     // Takes ownership of bytes (allocated with new[]).
-    zouItemSignature(uint16_t length, uint8_t* bytes) noexcept : mBytes(bytes), mLength(length) {}
+    zouItemSignature(uint16_t length, uint8_t* bytes) noexcept;
     ~zouItemSignature() override;
     zouItemSignature(const zouItemSignature&) = delete;
     zouItemSignature& operator=(const zouItemSignature&) = delete;
@@ -39,7 +39,7 @@ public:
     int Compare(const zpBase& other) const override;
     bool Equals(const zouItemSignature& other) const;
 
-    const uint8_t* GetBytes() const noexcept { return mBytes; }
+    const uint8_t* GetBytes() const noexcept { return mLength > kInline ? mBytes : mLength != 0 ? mInline : nullptr; }
     uint16_t GetLength() const noexcept { return mLength; }
     // Replaces the bytes by a copy of length bytes (error 3).
     void Assign(zpError& rError, uint16_t length, const uint8_t* bytes);
@@ -50,7 +50,13 @@ public:
     void Read(zpError& rError, zosStream& stream);
 
 private:
-    uint8_t* mBytes = nullptr;
+    // A tree's signatures are short: those up to this length live inside the signature.
+    static constexpr uint16_t kInline = 24;
+    void Take(uint16_t length, uint8_t* heap, const uint8_t* bytes) noexcept;
+    union {
+        uint8_t* mBytes;  // past kInline, allocated with new[]
+        uint8_t mInline[kInline];
+    };
     uint16_t mLength = 0;
 };
 

@@ -48,6 +48,60 @@ TEST(OutlineSignature, LongSignaturesWriteAndReadBack)
     }
 }
 
+// Short signatures are kept inside the signature, long ones in a block: over random lengths either side
+// of the boundary, reassignments from its own bytes and reads, it answers what a plain byte vector holds.
+TEST(OutlineSignature, AnswersAsAPlainByteVectorOverShortAndLongAssignments)
+{
+    std::mt19937 random(234);
+    const uint16_t lengths[] = {0, 1, 2, 23, 24, 25, 26, 40, 300};
+    for (int shape = 0; shape < 40; ++shape) {
+        zouItemSignature signature;
+        std::vector<uint8_t> plain;
+        for (int step = 0; step < 30; ++step) {
+            zpError err(0);
+            const uint16_t length = lengths[random() % std::size(lengths)];
+            const int how = int(random() % 3);
+            if (how == 0 && plain.size() >= length) {
+                // From its own bytes: a prefix of what it holds.
+                plain.resize(length);
+                signature.Assign(err, length, signature.GetBytes());
+            } else if (how == 1 && length != 0) {
+                std::vector<uint8_t> bytes(length);
+                for (uint8_t& b : bytes)
+                    b = uint8_t(random());
+                zouItemSignature written;
+                written.Assign(err, length, bytes.data());
+                zosOMStream out(err, 1024, zosStream::kText | zosStream::kOutput);
+                written.Write(err, out);
+                out.Flush();
+                ASSERT_TRUE(err.IsOK());
+                std::string text(reinterpret_cast<const char*>(out.GetTarget()->GetData()),
+                                 out.GetTarget()->GetLength());
+                zosIMStream in(reinterpret_cast<uint8_t*>(text.data()), static_cast<uint32_t>(text.size()),
+                               zosStream::kText | zosStream::kInput);
+                signature.Read(err, in);
+                plain = bytes;
+            } else {
+                std::vector<uint8_t> bytes(length);
+                for (uint8_t& b : bytes)
+                    b = uint8_t(random());
+                signature.Assign(err, length, bytes.data());
+                plain = bytes;
+            }
+            ASSERT_TRUE(err.IsOK()) << "shape " << shape << " step " << step;
+            ASSERT_EQ(signature.GetLength(), plain.size()) << "shape " << shape << " step " << step;
+            ASSERT_EQ(signature.GetBytes() == nullptr, plain.empty());
+            if (!plain.empty()) {
+                ASSERT_EQ(std::vector<uint8_t>(signature.GetBytes(), signature.GetBytes() + plain.size()), plain)
+                    << "shape " << shape << " step " << step;
+            }
+            zouItemSignature same;
+            same.Assign(err, uint16_t(plain.size()), plain.data());
+            EXPECT_TRUE(signature.Equals(same));
+        }
+    }
+}
+
 TEST_F(OutlineItemTest, AppendGoesInCompareOrderOnlyOnceTheParentWasSorted)
 {
     zouOutlineItem* parent = Add(Item("P"));
