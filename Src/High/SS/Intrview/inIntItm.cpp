@@ -119,9 +119,12 @@ zinInterviewItem::zinInterviewItem(zpError& rError, zinInterviewItem* parent, co
     default:
         break;
     }
-    mLinkText.reset(header.GetLinkText(rError));
-    mText4.reset(header.GetText4(rError));
-    mRoutineName.reset(header.GetRoutineName(rError));
+    if (rError.IsOK())
+        rError = mManager->ShareItemText(header.FindLinkText(), mLinkText);
+    if (rError.IsOK())
+        rError = mManager->ShareItemText(header.FindText4(), mText4);
+    if (rError.IsOK())
+        rError = mManager->ShareItemText(header.FindRoutineName(), mRoutineName);
     if (rError.IsError())
         return;
     zpcAttValue description;
@@ -202,7 +205,7 @@ void zinInterviewItem::WarmForDelete(uint16_t step) const
             zinPrefetchBlock(mContext.get(), sizeof(zpcFormRecordContext));
         zinPrefetchBlock(mHandled.MoreData(), mHandled.MoreSize() * sizeof(zinHandlesForm));
         if (const zouItemSignature* signature = GetSignature())
-            zinPrefetchBlock(signature, sizeof(zouItemSignature));
+            zinPrefetchBlock(signature->GetBytes(), signature->GetLength());
     } else if (step == 1 && mContext && mContext->GetFormAddress()) {
         zinPrefetchBlock(mContext->GetFormAddress(), sizeof(zccFormAddress));
     }

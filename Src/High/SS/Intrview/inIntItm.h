@@ -268,7 +268,8 @@ private:
     std::unique_ptr<std::vector<zctFormID>> mFollowed;
     uint16_t mOrder = kNone;
     uint16_t mTreeNumber = kNone;
-    std::unique_ptr<zpString> mLinkText;
+    // Shared with every item of the manager that holds the same text.
+    std::shared_ptr<const zpString> mLinkText;
     std::unique_ptr<zhbTextBlock> mDescription;
     uint16_t mChildStateFlag = 0;
     uint16_t mHasFieldTitle = 0;
@@ -276,8 +277,8 @@ private:
     std::unique_ptr<zpcFormAndFieldsList> mTitleDeps;
     uint32_t mOrderByCompletion = 0;
     uint32_t mDialogNumber = 0;
-    std::unique_ptr<zpString> mRoutineName;
-    std::unique_ptr<zpString> mText4;
+    std::shared_ptr<const zpString> mRoutineName;
+    std::shared_ptr<const zpString> mText4;
     uint16_t mBaseValue = 0;
     // Last: it lets go of the forms before anything else of the item goes.
     zinInterviewItemEventHandler mEventHandler;

@@ -820,6 +820,26 @@ zpError zinInterviewItemManager::ShareTopicName(const char* text, zpString& out)
     return zpError(0);
 }
 
+zpError zinInterviewItemManager::ShareItemText(const char* text, std::shared_ptr<const zpString>& out)
+{
+    out.reset();
+    if (!text)
+        return zpError(0);
+    try {
+        auto at = mItemTexts.find(std::string_view(text));
+        if (at == mItemTexts.end()) {
+            auto fresh = std::make_shared<zpString>();
+            if (zpError assigned = fresh->Assign(text); assigned.IsError())
+                return assigned;
+            at = mItemTexts.emplace(text, std::move(fresh)).first;
+        }
+        out = at->second;
+    } catch (const std::bad_alloc&) {
+        return zpCodedError(3, kThisFile, __LINE__, "no memory for an item's text");
+    }
+    return zpError(0);
+}
+
 // ---- what frames need of the tree
 
 void zinInterviewItemManager::GetItemName(const zouOutlineItem* item, zpString& out) const

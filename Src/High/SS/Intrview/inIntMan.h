@@ -156,6 +156,8 @@ public:
     // Gives out the manager's one block for a topic name's text: the items of a topic share it,
     // so walks comparing names read one warm text instead of one string per item.
     zpError ShareTopicName(const char* text, zpString& out);
+    // One text object for every item whose header holds this text; empty out for a null text.
+    zpError ShareItemText(const char* text, std::shared_ptr<const zpString>& out);
 
     // What frames and positions need of the tree.
     void GetItemName(const zouOutlineItem* item, zpString& out) const override;
@@ -190,6 +192,8 @@ private:
     bool mHandledIndexComplete = true;
     // Topic name texts handed to items, by text.
     std::map<std::string, zpString, std::less<>> mTopicNames;
+    // Link texts, routine names and the like, by text; never changed once made, so never invalid.
+    std::map<std::string, std::shared_ptr<const zpString>, std::less<>> mItemTexts;
     // Set while the tree goes as a whole: its items leave the index all at once.
     bool mTearingDown = false;
 };

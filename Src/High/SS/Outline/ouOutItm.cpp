@@ -48,14 +48,37 @@ SearchScope* gSearchScope = nullptr;
 
 // ---------------------------------------------------------------- signature
 
+zouItemSignature::zouItemSignature(uint16_t length, uint8_t* bytes) noexcept : mBytes(nullptr)
+{
+    Take(length, length > kInline ? bytes : nullptr, bytes);
+    if (length <= kInline)
+        delete[] bytes;
+}
+
 zouItemSignature::~zouItemSignature()
 {
-    delete[] mBytes;
+    if (mLength > kInline)
+        delete[] mBytes;
+}
+
+// heap: a block of length bytes the signature takes over when past kInline; else bytes are copied inside.
+void zouItemSignature::Take(uint16_t length, uint8_t* heap, const uint8_t* bytes) noexcept
+{
+    // The old block goes last: bytes may lie in it (or inside this signature).
+    uint8_t* old = mLength > kInline ? mBytes : nullptr;
+    if (length > kInline)
+        mBytes = heap;
+    else if (length != 0)
+        std::memmove(mInline, bytes, length);
+    else
+        mBytes = nullptr;
+    mLength = length;
+    delete[] old;
 }
 
 bool zouItemSignature::Equals(const zouItemSignature& other) const
 {
-    return mLength == other.mLength && (mLength == 0 || std::memcmp(mBytes, other.mBytes, mLength) == 0);
+    return mLength == other.mLength && (mLength == 0 || std::memcmp(GetBytes(), other.GetBytes(), mLength) == 0);
 }
 
 int zouItemSignature::Compare(const zpBase& other) const
@@ -69,7 +92,7 @@ void zouItemSignature::Assign(zpError& rError, uint16_t length, const uint8_t* b
     if (rError.IsError())
         return;
     uint8_t* copy = nullptr;
-    if (length != 0) {
+    if (length > kInline) {
         copy = new (std::nothrow) uint8_t[length];
         if (copy == nullptr) {
             rError = zpCodedError(3, kSignatureFile, __LINE__, "no memory for a signature");
@@ -77,23 +100,22 @@ void zouItemSignature::Assign(zpError& rError, uint16_t length, const uint8_t* b
         }
         std::memcpy(copy, bytes, length);
     }
-    delete[] mBytes;
-    mBytes = copy;
-    mLength = length;
+    Take(length, copy, bytes);
 }
 
 void zouItemSignature::Write(zpError& rError, zosStream& stream) const
 {
     if (rError.IsError())
         return;
-    if (mBytes == nullptr || mLength == 0) {
+    const uint8_t* bytes = GetBytes();
+    if (bytes == nullptr) {
         rError = zpCodedError(11, kSignatureFile, __LINE__, "a signature without bytes");
         return;
     }
     stream << mLength << static_cast<unsigned char>('\n');
     // Raw bytes one by one: a text-mode stream takes no blocks.
     for (uint16_t i = 0; i < mLength; ++i)
-        stream << static_cast<unsigned char>(mBytes[i]);
+        stream << static_cast<unsigned char>(bytes[i]);
     if (stream.GetStatus().IsError())
         rError = stream.GetStatus();
 }
@@ -102,9 +124,7 @@ void zouItemSignature::Read(zpError& rError, zosStream& stream)
 {
     if (rError.IsError())
         return;
-    delete[] mBytes;
-    mBytes = nullptr;
-    mLength = 0;
+    Take(0, nullptr, nullptr);
     unsigned short length = 0;
     stream >> length;
     if (stream.GetStatus().IsError()) {
@@ -125,8 +145,10 @@ void zouItemSignature::Read(zpError& rError, zosStream& stream)
         }
         bytes[i] = c;
     }
-    mBytes = length != 0 ? bytes.release() : nullptr;
-    mLength = length;
+    if (length > kInline)
+        Take(length, bytes.release(), nullptr);
+    else
+        Take(length, nullptr, bytes.get());
 }
 
 // ---------------------------------------------------------------- item
@@ -148,29 +170,25 @@ void zouOutlineItem::CreateSignature(zpError& rError, uint16_t length, const uin
 {
     if (rError.IsError() || bytes == nullptr)
         return;
-    auto signature = std::unique_ptr<zouItemSignature>(new (std::nothrow) zouItemSignature());
-    if (signature == nullptr) {
-        rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a signature");
-        return;
-    }
-    signature->Assign(rError, length, bytes);
+    // A failed copy leaves the signature the item had.
+    mSignature.Assign(rError, length, bytes);
     if (rError.IsOK())
-        mSignature = std::move(signature);
+        mHasSignature = true;
 }
 
 const uint8_t* zouOutlineItem::GetSignatureBytes(uint16_t& length) const
 {
-    length = mSignature != nullptr ? mSignature->GetLength() : 0;
-    return mSignature != nullptr ? mSignature->GetBytes() : nullptr;
+    length = mHasSignature ? mSignature.GetLength() : 0;
+    return mHasSignature ? mSignature.GetBytes() : nullptr;
 }
 
 void zouOutlineItem::SetTitleQuiet(const zpString& text)
 {
     mTitle = text;
-    mLowerTitle.assign(text.GetText(), text.GetLength());
-    for (char& c : mLowerTitle)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    mLowerTitle = std::string();
+    mLowerTitleKept = false;
 }
+
 
 void zouOutlineItem::SetTitle(zpError& rError, const zpString& text)
 {
@@ -444,7 +462,7 @@ bool zouOutlineItem::Contains(const zouOutlineItem* item, bool recursive) const
 zouOutlineItem* zouOutlineItem::FindBySignature(const zouItemSignature& signature, bool recursive) const
 {
     for (zouOutlineItem* child : mChildren) {
-        if (child->mSignature != nullptr && child->mSignature->Equals(signature))
+        if (child->mHasSignature && child->mSignature.Equals(signature))
             return child;
         if (recursive) {
             if (zouOutlineItem* found = child->FindBySignature(signature, true))
@@ -783,10 +801,20 @@ void InsertResult(zpError& rError, zpArrayList& results, zouOutlineSearchResult*
 
 } // namespace
 
+const std::string& zouOutlineItem::LowerTitle() const
+{
+    if (!mLowerTitleKept) {
+        mLowerTitle = Lower(mTitle);
+        mLowerTitleKept = true;
+    }
+    return mLowerTitle;
+}
+
 void zouOutlineItem::MatchAndAdd(zpError& rError, const std::vector<zpString>& words, zpArrayList& results)
 {
+    const std::string& lowerTitle = LowerTitle();
     for (const zpString& word : words) {
-        bool found = word.IsEmpty() || mLowerTitle.find(word.GetText(), 0, word.GetLength()) != std::string::npos;
+        bool found = word.IsEmpty() || lowerTitle.find(word.GetText(), 0, word.GetLength()) != std::string::npos;
         for (size_t k = 0; !found && k < mKeywords.size(); ++k)
             found = Holds(mKeywords[k], word);
         if (!found)
@@ -794,7 +822,7 @@ void zouOutlineItem::MatchAndAdd(zpError& rError, const std::vector<zpString>& w
     }
     zouOutlineItem* parent = GetParentItem();
     const zouOutlineItem* levelOne = nullptr;
-    for (zouOutlineSearchResult* existing : Namesakes(results, mLowerTitle)) {
+    for (zouOutlineSearchResult* existing : Namesakes(results, lowerTitle)) {
         const zouOutlineItem* other = existing->GetItem() != nullptr ? existing->GetItem() : existing->GetOwner();
         const zouOutlineItem* shared = nullptr;
         for (const zouOutlineItem* up = other; up != nullptr && up->mLevel >= 1; up = up->mParent)
@@ -818,7 +846,7 @@ void zouOutlineItem::MatchAndAdd(zpError& rError, const std::vector<zpString>& w
         rError = zpCodedError(3, kThisFile, __LINE__, "no memory for a search result");
         return;
     }
-    InsertResult(rError, results, result, &mLowerTitle);
+    InsertResult(rError, results, result, &lowerTitle);
 }
 
 void zouOutlineItem::Search(zpError& rError, const std::vector<zpString>& words, zpArrayList& results, bool recursive)
@@ -913,9 +941,9 @@ void zouOutlineItem::WriteSubtreeState(zpError& rError, zosStream& stream)
 {
     for (size_t i = 0; i < mChildren.size() && rError.IsOK(); ++i) {
         zouOutlineItem* child = mChildren[i];
-        if (child->mSignature != nullptr) {
+        if (child->mHasSignature) {
             stream << static_cast<unsigned char>(1) << static_cast<unsigned char>('\n');
-            child->mSignature->Write(rError, stream);
+            child->mSignature.Write(rError, stream);
             child->WriteToStream(rError, stream);
         } else {
             stream << static_cast<unsigned char>(0) << static_cast<unsigned char>('\n');

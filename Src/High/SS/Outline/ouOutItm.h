@@ -28,9 +28,9 @@ inline constexpr uint16_t kouLineBuffer = 2000;
 
 class zouItemSignature : public zpBase {
 public:
-    zouItemSignature() = default;
+    zouItemSignature() noexcept : mBytes(nullptr) {}
     // Takes ownership of bytes (allocated with new[]).
-    zouItemSignature(uint16_t length, uint8_t* bytes) noexcept : mBytes(bytes), mLength(length) {}
+    zouItemSignature(uint16_t length, uint8_t* bytes) noexcept;
     ~zouItemSignature() override;
     zouItemSignature(const zouItemSignature&) = delete;
     zouItemSignature& operator=(const zouItemSignature&) = delete;
@@ -39,7 +39,7 @@ public:
     int Compare(const zpBase& other) const override;
     bool Equals(const zouItemSignature& other) const;
 
-    const uint8_t* GetBytes() const noexcept { return mBytes; }
+    const uint8_t* GetBytes() const noexcept { return mLength > kInline ? mBytes : mLength != 0 ? mInline : nullptr; }
     uint16_t GetLength() const noexcept { return mLength; }
     // Replaces the bytes by a copy of length bytes (error 3).
     void Assign(zpError& rError, uint16_t length, const uint8_t* bytes);
@@ -50,7 +50,13 @@ public:
     void Read(zpError& rError, zosStream& stream);
 
 private:
-    uint8_t* mBytes = nullptr;
+    // A tree's signatures are short: those up to this length live inside the signature.
+    static constexpr uint16_t kInline = 24;
+    void Take(uint16_t length, uint8_t* heap, const uint8_t* bytes) noexcept;
+    union {
+        uint8_t* mBytes;  // past kInline, allocated with new[]
+        uint8_t mInline[kInline];
+    };
     uint16_t mLength = 0;
 };
 
@@ -100,7 +106,7 @@ public:
 
     // --- identity ---
     void CreateSignature(zpError& rError, uint16_t length, const uint8_t* bytes);
-    const zouItemSignature* GetSignature() const noexcept { return mSignature.get(); }
+    const zouItemSignature* GetSignature() const noexcept { return mHasSignature ? &mSignature : nullptr; }
     const uint8_t* GetSignatureBytes(uint16_t& length) const;
     void GetTitle(zpString& out) const { out = mTitle; }
     const zpString& GetTitle() const noexcept { return mTitle; }
@@ -201,6 +207,7 @@ private:
     // Sorts without events; answers the top of the subtree that changed order, or null.
     zouOutlineItem* SortQuiet(bool recursive);
     void MatchAndAdd(zpError& rError, const std::vector<zpString>& words, zpArrayList& results);
+    const std::string& LowerTitle() const;
     // Depth-first over the descendants, with each item's child count.
     void WriteSubtreeState(zpError& rError, zosStream& stream);
 
@@ -209,9 +216,8 @@ private:
     zouOutlineItem* mParent = nullptr;
     std::vector<zouOutlineItem*> mChildren;
     zpString mTitle;
-    // The title in lower case, for searching.
-    std::string mLowerTitle;
-    std::unique_ptr<zouItemSignature> mSignature;
+    // Inside the item: a tree holds one per item. Present only while mHasSignature holds.
+    zouItemSignature mSignature;
     zouOutline* mOutline = nullptr;
     std::unique_ptr<zpString> mCategoryName;
     std::vector<zpString> mKeywords;
@@ -223,8 +229,13 @@ private:
     uint16_t mCounting = 1;
     uint32_t mCompleteCount = 0;
     uint16_t mTag = 0;
+    mutable bool mLowerTitleKept = false;
+    bool mHasSignature = false;
     zouOutlineItem* mNext = nullptr;
     zouOutlineItem* mPrevious = nullptr;
+    // The title in lower case, for searching; made on the first search after the title was set (most trees are
+    // never searched), so it is valid only while mLowerTitleKept holds and SetTitleQuiet drops it.
+    mutable std::string mLowerTitle;
 
     friend class zouOutline;
 };

@@ -316,14 +316,15 @@ bool zinAttTopicHeader::Text(Part part, zpString& out) const
 
 zpString* zinAttTopicHeader::NewText(zpError& rError, Part part) const
 {
-    if (rError.IsError() || !mPart[part])
+    const char* found = PartText(part);
+    if (rError.IsError() || !found)
         return nullptr;
     auto* text = new (std::nothrow) zpString;
     if (!text) {
         rError = zpError(zpExceptionBase(3, kThisFile, __LINE__, true));
         return nullptr;
     }
-    zpError e = text->Assign(reinterpret_cast<const char*>(mData + mPart[part]));
+    zpError e = text->Assign(found);
     if (e.IsError()) {
         delete text;
         rError = e;

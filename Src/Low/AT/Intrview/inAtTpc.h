@@ -110,6 +110,10 @@ public:
     zpString* GetLinkText(zpError& rError) const { return NewText(rError, kLinkText); }
     zpString* GetText4(zpError& rError) const { return NewText(rError, kText4); }
     zpString* GetRoutineName(zpError& rError) const { return NewText(rError, kRoutineName); }
+    // The same texts inside the header's data (null when absent), for a caller that keeps one copy of each.
+    const char* FindLinkText() const { return PartText(kLinkText); }
+    const char* FindText4() const { return PartText(kText4); }
+    const char* FindRoutineName() const { return PartText(kRoutineName); }
 
     bool GetDescription(zpcAttValue& value) const;
     bool GetInclusionList(zctAttVarListPartBase& list) const { return List(kInclusion, list); }
@@ -138,6 +142,10 @@ private:
     uint8_t Fixed(uint32_t at) const { return mFixed ? Byte(mFixed + at) : 0; }
     bool Text(Part part, zpString& out) const;
     zpString* NewText(zpError& rError, Part part) const;
+    const char* PartText(Part part) const
+    {
+        return mPart[part] ? reinterpret_cast<const char*>(mData + mPart[part]) : nullptr;
+    }
     bool List(Part part, zctAttVarListPartBase& list) const;
     uint16_t Count(Part part) const;
     zpError StringAt(Part part, uint16_t index, zpString& out) const;

@@ -149,6 +149,100 @@ protected:
     std::unique_ptr<zinInterviewItemManager> manager;
 };
 
+// Topics with link texts, routine names and fourth texts drawn from a small pool (absent, empty, equal,
+// distinct), some repeated per W2 copy: items of one manager share one object per text.
+std::string TextsInterview()
+{
+    std::mt19937 random(234);
+    const char* pool[] = {nullptr, "", "Alpha", "Alpha", "Beta", "Link to a W2"};
+    std::string children, topics;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "T" + std::to_string(i);
+        children += "<child name=\"" + name + "\"/>";
+        topics += "<topic name=\"" + name + "\" parent=\"Main\"";
+        for (const char* attribute : {"link", "routine", "text4"})
+            if (const char* text = pool[random() % std::size(pool)])
+                topics += std::string(" ") + attribute + "=\"" + text + "\"";
+        topics += random() % 2 ? "><repeat>table of {W2}</repeat></topic>" : "/>";
+    }
+    return "<interview kind=\"INTERVIEW\" root=\"Main\"><topic name=\"Main\">" + children + "</topic>" + topics +
+           "</interview>";
+}
+
+class ItemTextsTest : public ItemTreeTest {
+protected:
+    static void SetUpTestSuite() { StartTopicWorld({Set(TextsInterview().c_str())}); }
+    struct Texts {
+        bool hasLink, hasRoutine, hasText4;
+        std::string link, routine, text4;
+        bool operator==(const Texts&) const = default;
+    };
+    static Texts OfItem(const zinInterviewItem* item)
+    {
+        Texts t;
+        zpString text;
+        t.hasLink = item->GetLinkText(text);
+        t.link = text.GetText();
+        text.Assign("");
+        t.hasRoutine = item->GetRoutineName(text);
+        t.routine = text.GetText();
+        t.hasText4 = item->GetText4() != nullptr;
+        t.text4 = t.hasText4 ? item->GetText4()->GetText() : "";
+        return t;
+    }
+    // The plain way: a fresh copy of each text from the item's own header.
+    static Texts OfHeader(zinInterviewItemManager& owner, const zinInterviewItem* item)
+    {
+        zpError e(0);
+        zinAttTopicHeader header;
+        EXPECT_TRUE(owner.GetTopicIndex()->FindTopicHeader(e, item->GetTopicAddress().GetText(), header));
+        std::unique_ptr<zpString> link(header.GetLinkText(e)), routine(header.GetRoutineName(e)),
+            text4(header.GetText4(e));
+        owner.GetTopicIndex()->ReleaseTopicHeader(e, header);
+        EXPECT_TRUE(e.IsOK()) << Printed(e);
+        return {link != nullptr, routine != nullptr, text4 != nullptr, link ? link->GetText() : "",
+                routine ? routine->GetText() : "", text4 ? text4->GetText() : ""};
+    }
+};
+
+TEST_F(ItemTextsTest, EveryItemAnswersItsHeadersTextsAndEqualTextsShareOneObject)
+{
+    for (uint16_t copy = 1; copy <= 3; ++copy)
+        AddW2(copy);
+    Build();
+    zpError e(0);
+    zinInterviewItemManager second(e, set, 1, 7, nullptr, nullptr, 3);
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    std::map<std::string, const zpString*> byText;
+    size_t checked = 0;
+    for (int i = 0; i < 40; ++i) {
+        const std::string topic = "T" + std::to_string(i);
+        const auto items = Items(topic.c_str());
+        ASSERT_FALSE(items.empty()) << topic;
+        for (const zinInterviewItem* item : items) {
+            const Texts plain = OfHeader(*manager, item);
+            EXPECT_EQ(OfItem(item), plain) << topic;
+            if (const zpString* text4 = item->GetText4()) {
+                auto [at, fresh] = byText.emplace(text4->GetText(), text4);
+                EXPECT_TRUE(fresh || at->second == text4) << topic << ": a second object for one text";
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 40u);
+    // The other manager's items keep their texts once the first tree is gone.
+    std::vector<std::pair<const zinInterviewItem*, Texts>> kept;
+    for (int i = 0; i < 40; ++i) {
+        std::vector<zinInterviewItem*> items;
+        second.CollectItemsByTopicAddress(e, ("T" + std::to_string(i)).c_str(), items);
+        for (const zinInterviewItem* item : items)
+            kept.emplace_back(item, OfHeader(second, item));
+    }
+    manager.reset();
+    for (const auto& [item, plain] : kept)
+        EXPECT_EQ(OfItem(item), plain) << item->GetTopicAddress().GetText();
+}
+
 TEST_F(ItemTreeTest, OneItemPerCopyAndRecordAndNoneForATableWithoutRecords)
 {
     zccForm* a = AddW2(1);

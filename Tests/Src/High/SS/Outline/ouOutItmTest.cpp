@@ -1,6 +1,9 @@
 // Outline items: insertion order, removal of the current item's branch, completion counting,
 // siblings under a navigation strategy, search words and paths.
+#include <cctype>
 #include <cstring>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,60 @@ TEST(OutlineSignature, LongSignaturesWriteAndReadBack)
         back.Read(err, in);
         ASSERT_EQ(err.GetCode(), 0) << length;
         EXPECT_TRUE(back.Equals(out)) << length;
+    }
+}
+
+// Short signatures are kept inside the signature, long ones in a block: over random lengths either side
+// of the boundary, reassignments from its own bytes and reads, it answers what a plain byte vector holds.
+TEST(OutlineSignature, AnswersAsAPlainByteVectorOverShortAndLongAssignments)
+{
+    std::mt19937 random(234);
+    const uint16_t lengths[] = {0, 1, 2, 23, 24, 25, 26, 40, 300};
+    for (int shape = 0; shape < 40; ++shape) {
+        zouItemSignature signature;
+        std::vector<uint8_t> plain;
+        for (int step = 0; step < 30; ++step) {
+            zpError err(0);
+            const uint16_t length = lengths[random() % std::size(lengths)];
+            const int how = int(random() % 3);
+            if (how == 0 && plain.size() >= length) {
+                // From its own bytes: a prefix of what it holds.
+                plain.resize(length);
+                signature.Assign(err, length, signature.GetBytes());
+            } else if (how == 1 && length != 0) {
+                std::vector<uint8_t> bytes(length);
+                for (uint8_t& b : bytes)
+                    b = uint8_t(random());
+                zouItemSignature written;
+                written.Assign(err, length, bytes.data());
+                zosOMStream out(err, 1024, zosStream::kText | zosStream::kOutput);
+                written.Write(err, out);
+                out.Flush();
+                ASSERT_TRUE(err.IsOK());
+                std::string text(reinterpret_cast<const char*>(out.GetTarget()->GetData()),
+                                 out.GetTarget()->GetLength());
+                zosIMStream in(reinterpret_cast<uint8_t*>(text.data()), static_cast<uint32_t>(text.size()),
+                               zosStream::kText | zosStream::kInput);
+                signature.Read(err, in);
+                plain = bytes;
+            } else {
+                std::vector<uint8_t> bytes(length);
+                for (uint8_t& b : bytes)
+                    b = uint8_t(random());
+                signature.Assign(err, length, bytes.data());
+                plain = bytes;
+            }
+            ASSERT_TRUE(err.IsOK()) << "shape " << shape << " step " << step;
+            ASSERT_EQ(signature.GetLength(), plain.size()) << "shape " << shape << " step " << step;
+            ASSERT_EQ(signature.GetBytes() == nullptr, plain.empty());
+            if (!plain.empty()) {
+                ASSERT_EQ(std::vector<uint8_t>(signature.GetBytes(), signature.GetBytes() + plain.size()), plain)
+                    << "shape " << shape << " step " << step;
+            }
+            zouItemSignature same;
+            same.Assign(err, uint16_t(plain.size()), plain.data());
+            EXPECT_TRUE(signature.Equals(same));
+        }
     }
 }
 
@@ -228,6 +285,60 @@ TEST_F(OutlineItemTest, SearchMatchesEveryWordInTitleOrKeywords)
     EXPECT_EQ(Found(*mOutline, "\"alpha beta\" gamma"), (std::vector<std::string>{"Alpha Beta gamma|Wages"}));
     EXPECT_EQ(Found(*mOutline, "ray"), (std::vector<std::string>{"Other|Wages"}));
     EXPECT_EQ(Found(*mOutline, "wages").size(), 1u);
+}
+
+// The lower-case title is kept from the first search until the title changes: over random trees,
+// retitles and searches, every search finds exactly the items a fresh lower-case match finds.
+TEST_F(OutlineItemTest, SearchAfterRetitlesFindsWhatAFreshLowerCaseMatchFinds)
+{
+    std::mt19937 random(234);
+    const char kLetters[] = "aAbBcC ";
+    auto text = [&](size_t longest, size_t letters = sizeof(kLetters) - 1) {
+        std::string out(1 + random() % longest, ' ');
+        for (char& c : out)
+            c = kLetters[random() % letters];
+        return out;
+    };
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    for (int shape = 0; shape < 30; ++shape) {
+        zouOutlineItem* top = Add(Item("Top"));
+        std::vector<zouOutlineItem*> items;
+        const size_t count = 1 + random() % 25;
+        for (size_t i = 0; i < count; ++i) {
+            zouOutlineItem* parent = items.empty() || random() % 3 == 0 ? top : items[random() % items.size()];
+            items.push_back(Add(Item(text(12).c_str()), parent));
+        }
+        for (int step = 0; step < 20; ++step) {
+            if (random() % 2 == 0) {
+                zpError err(0);
+                zouOutlineItem* item = items[random() % items.size()];
+                if (random() % 2 == 0)
+                    item->SetTitle(err, zpString(text(12).c_str()));
+                else
+                    item->SetTitleQuiet(zpString(text(12).c_str()));
+                ASSERT_TRUE(err.IsOK());
+            }
+            const std::string word = text(2, sizeof(kLetters) - 2);
+            const std::string needle = lower(word);
+            std::multiset<std::string> expected;
+            for (const zouOutlineItem* item : items)
+                if (lower(item->GetTitle().GetText()).find(needle) != std::string::npos)
+                    expected.insert(item->GetTitle().GetText());
+            if (std::string("top").find(needle) != std::string::npos)
+                expected.insert("Top");
+            std::multiset<std::string> got;
+            for (const std::string& hit : Found(*mOutline, ("\"" + word + "\"").c_str()))
+                got.insert(hit.substr(0, hit.find('|')));
+            ASSERT_EQ(got, expected) << "shape " << shape << " step " << step << " word '" << word << "'";
+        }
+        zpError err(0);
+        mOutline->GetRoot()->RemoveChild(err, top);
+        delete top;
+    }
 }
 
 TEST_F(OutlineItemTest, EqualTitlesUnderOneLevelOneItemGetDistinguishingPaths)
