@@ -588,6 +588,8 @@ private:
 // text at its VKR pair; "" when the address has no index or the level has no MeF pair.
 std::string GetMefGroupPath(const MappingBase& mapping, const std::string& address, IVkrContext* vkr,
                             IMefContext* mef);
+// Throws what GetMefGroupPath would throw for the same mapping and address, and builds nothing.
+void CheckMefGroupPath(const MappingBase& mapping, const std::string& address);
 
 // Whether MeF instance a lies within b: a's plain steps lead b's and each bracket of a is b's at that step.
 bool is_instance_within(const std::string& a, const std::string& b);

@@ -187,7 +187,12 @@ void AddToNodeList(IMefContext* mef, const std::vector<data::InstanceValue>& val
 
 } // namespace
 
-std::string GetMefGroupPath(const MappingBase& mapping, const std::string& address, IVkrContext*, IMefContext*)
+namespace {
+
+// The group path, or with build off only the steps that can fail: everything after the matching
+// item is plain text work that cannot throw, so a caller with no node list skips it and still
+// sees every failure where it came before.
+std::string MefGroupPath(const MappingBase& mapping, const std::string& address, bool build)
 {
     const BracketIndexes given = ExtractBracketIndexes(address, VKR_SEPARATORS);
     if (given.empty())
@@ -196,6 +201,8 @@ std::string GetMefGroupPath(const MappingBase& mapping, const std::string& addre
     for (const std::vector<std::string>& parts : mapping.GetVkrAddressParts()) {
         if (!is_vkr_address_prefix(plain, data::RemovePredicates(JoinVkrAddress(parts))))
             continue;
+        if (!build)
+            return std::string();
         const BracketIndexes vkrIds = ExtractBracketIndexes(parts);
         const auto textAt = [](const BracketIndexes& list, int position) {
             for (const auto& [at, text] : list)
@@ -229,6 +236,18 @@ std::string GetMefGroupPath(const MappingBase& mapping, const std::string& addre
         return JoinPath(steps);
     }
     return std::string();
+}
+
+} // namespace
+
+std::string GetMefGroupPath(const MappingBase& mapping, const std::string& address, IVkrContext*, IMefContext*)
+{
+    return MefGroupPath(mapping, address, true);
+}
+
+void CheckMefGroupPath(const MappingBase& mapping, const std::string& address)
+{
+    (void)MefGroupPath(mapping, address, false);
 }
 
 // ------------------------------------------------------------- index lists
@@ -319,8 +338,11 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForVkr
             out.push_back(CannotDetermine(f, address));
             continue;
         }
-        // The copy's group is registered even when the copy gives no value.
-        MefUtilities::AddPathToInstanceTree(GetMefGroupPath(*this, p, vkr, mef), mef->GetMultiCopyInstanceNodeList());
+        // The copy's group is registered even when the copy gives no value; with no list, only its failures count.
+        if (data::MultiCopyInstanceNodeList* nodes = mef->GetMultiCopyInstanceNodeList())
+            MefUtilities::AddPathToInstanceTree(GetMefGroupPath(*this, p, vkr, mef), nodes);
+        else
+            CheckMefGroupPath(*this, p);
         gExpanding.push_back(address);
         std::vector<data::InstanceValue> values;
         try {

@@ -5,8 +5,10 @@
 
 #include <cctype>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Platform/Win32/Win32Random.h"
@@ -1087,6 +1089,82 @@ TEST_F(PartialAddresses, MefPathsBackToTheFormData)
     EXPECT_EQ(out[0].GetValue(), "12.00");
     EXPECT_THROW(wages.GetVkrInstanceValuesForMef(out, "/Return/W2/Wages", context.get(), nullptr),
                  qkn::MappingException);
+}
+
+// ------------------------------------------------------ the group path's check
+
+// What a call gave: its text, or the failure's kind and whole text.
+template <class Call>
+std::string OutcomeOf(Call call)
+{
+    try {
+        return "= " + call();
+    } catch (const std::exception& e) {
+        return std::string("! ") + typeid(e).name() + " " + e.what();
+    }
+}
+
+// A reader with no node list only checks the group path: it must fail exactly where building it fails.
+TEST(MefGroupPathCheck, FailsAsBuildingThePathFailsOnGeneratedMappings)
+{
+    const std::vector<std::string> pieces = {"W2SET", "$", "W2", "[", "]", "uuid_w2", "uuid_x", "1",  "0",
+                                             ".",     ":", "WAGES", "/", "S",  "[uuid_w2]", "[1]", "!"};
+    const std::vector<std::string> mefPaths = {"/Return/W2[uuid_w2]/Wages", "/Return/W2[uuid_w2]/Box[uuid_x]/A",
+                                               "/Return/W2/Wages", "/Return/X[uuid_x]"};
+    std::mt19937 engine(234);
+    const auto next = [&engine](uint32_t n) { return static_cast<uint32_t>(engine() % n); };
+    const auto text = [&](size_t most) {
+        std::string out;
+        const size_t n = 1 + next(static_cast<uint32_t>(most));
+        for (size_t i = 0; i < n; ++i)
+            out += pieces[next(static_cast<uint32_t>(pieces.size()))];
+        return out;
+    };
+    // Well-formed shapes too, so that the matched-item branch runs.
+    const std::vector<std::string> shapes = {"W2SET$W2[uuid_w2].WAGES", "W2SET$W2[uuid_w2]:S[uuid_x].WAGES",
+                                             "W2SET$W2[1].WAGES", "W2SET$W2.WAGES"};
+    size_t failures = 0;
+    size_t built = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::unique_ptr<qkn::MappingBase> mapping;
+        try {
+            if (next(2) == 0) {
+                auto plain = std::make_unique<qkn::Mapping>();
+                plain->SetMef(mefPaths[next(static_cast<uint32_t>(mefPaths.size()))]);
+                plain->SetVkr(next(2) == 0 ? shapes[next(4)] : text(8));
+                mapping = std::move(plain);
+            } else {
+                auto uuids = std::make_unique<qkn::UUIDMapping>();
+                uuids->SetMef(mefPaths[next(static_cast<uint32_t>(mefPaths.size()))]);
+                uuids->SetVkr(shapes[next(4)]);
+                const uint32_t items = 1 + next(3);
+                for (uint32_t i = 0; i < items; ++i)
+                    uuids->AddItem(qkn::UUIDMappingItem(next(2) == 0 ? shapes[next(4)] : text(8)));
+                mapping = std::move(uuids);
+            }
+        } catch (const std::exception&) {
+            continue;
+        }
+        std::string address = next(3) == 0 ? text(10) : shapes[next(4)];
+        if (next(2) == 0)
+            address.replace(address.find('[') == std::string::npos ? 0 : address.find('[') + 1, 0,
+                            next(2) == 0 ? "" : "a3f0");
+        const std::string full = OutcomeOf([&] { return qkn::GetMefGroupPath(*mapping, address, nullptr, nullptr); });
+        const std::string checked = OutcomeOf([&] {
+            qkn::CheckMefGroupPath(*mapping, address);
+            return std::string();
+        });
+        if (full[0] == '!') {
+            ++failures;
+            EXPECT_EQ(checked, full) << address;
+        } else {
+            built += full.size() > 2 ? 1 : 0;
+            EXPECT_EQ(checked, "= ") << address << " built " << full;
+        }
+    }
+    // Both branches must have been exercised for the comparison to mean anything.
+    EXPECT_GT(failures, 0u);
+    EXPECT_GT(built, 0u);
 }
 
 } // namespace
