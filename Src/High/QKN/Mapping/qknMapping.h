@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory_resource>
 #include <span>
@@ -581,6 +582,25 @@ public:
 
 private:
     const MappingsByGroup* mappingsByGroup = nullptr;
+};
+
+// A requested MeF path taken apart once, matched against many instance paths: an instance matches
+// when it has the request's steps (predicates aside) and every bracket text of the request at the
+// same step. A request step whose predicates cannot be removed fails when a match reaches it.
+class MefPathPattern {
+public:
+    explicit MefPathPattern(const std::string& requested);
+    bool Matches(const std::string& instance) const;
+
+private:
+    struct Step {
+        std::string text;
+        std::string plain;
+        BracketIndexes wanted;
+        std::exception_ptr failure;
+        bool bracketed = false;
+    };
+    std::vector<Step> steps;
 };
 
 // The MeF path of the multi-copy group a VKR instance address stands for: the mapping's MeF steps down

@@ -1104,6 +1104,25 @@ std::string OutcomeOf(Call call)
     }
 }
 
+// Texts of 1 to most pieces drawn at random, the same draws every run.
+class PieceDraw {
+public:
+    explicit PieceDraw(std::vector<std::string> from) : pieces(std::move(from)) {}
+    uint32_t Next(uint32_t n) { return static_cast<uint32_t>(engine() % n); }
+    std::string Text(size_t most)
+    {
+        std::string out;
+        const size_t n = 1 + Next(static_cast<uint32_t>(most));
+        for (size_t i = 0; i < n; ++i)
+            out += pieces[Next(static_cast<uint32_t>(pieces.size()))];
+        return out;
+    }
+
+private:
+    std::vector<std::string> pieces;
+    std::mt19937 engine{234};
+};
+
 // A reader with no node list only checks the group path: it must fail exactly where building it fails.
 TEST(MefGroupPathCheck, FailsAsBuildingThePathFailsOnGeneratedMappings)
 {
@@ -1111,15 +1130,9 @@ TEST(MefGroupPathCheck, FailsAsBuildingThePathFailsOnGeneratedMappings)
                                              ".",     ":", "WAGES", "/", "S",  "[uuid_w2]", "[1]", "!"};
     const std::vector<std::string> mefPaths = {"/Return/W2[uuid_w2]/Wages", "/Return/W2[uuid_w2]/Box[uuid_x]/A",
                                                "/Return/W2/Wages", "/Return/X[uuid_x]"};
-    std::mt19937 engine(234);
-    const auto next = [&engine](uint32_t n) { return static_cast<uint32_t>(engine() % n); };
-    const auto text = [&](size_t most) {
-        std::string out;
-        const size_t n = 1 + next(static_cast<uint32_t>(most));
-        for (size_t i = 0; i < n; ++i)
-            out += pieces[next(static_cast<uint32_t>(pieces.size()))];
-        return out;
-    };
+    PieceDraw draw(pieces);
+    const auto next = [&draw](uint32_t n) { return draw.Next(n); };
+    const auto text = [&draw](size_t most) { return draw.Text(most); };
     // Well-formed shapes too, so that the matched-item branch runs.
     const std::vector<std::string> shapes = {"W2SET$W2[uuid_w2].WAGES", "W2SET$W2[uuid_w2]:S[uuid_x].WAGES",
                                              "W2SET$W2[1].WAGES", "W2SET$W2.WAGES"};
@@ -1165,6 +1178,65 @@ TEST(MefGroupPathCheck, FailsAsBuildingThePathFailsOnGeneratedMappings)
     // Both branches must have been exercised for the comparison to mean anything.
     EXPECT_GT(failures, 0u);
     EXPECT_GT(built, 0u);
+}
+
+// ------------------------------------------------------------ the MeF path pattern
+
+// The plain test the pattern stands for: both paths taken apart on every call.
+bool PlainMefPathMatches(const std::string& requested, const std::string& instance)
+{
+    const auto steps = [](std::string_view text) {
+        std::vector<std::string_view> out;
+        qkn::ForEachPiece(text, "/", [&](std::string_view step) { out.push_back(step); });
+        return out;
+    };
+    const std::vector<std::string_view> x = steps(requested);
+    const std::vector<std::string_view> y = steps(instance);
+    if (y.size() < x.size())
+        return false;
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (!qkn::data::HasBracketCharacter(x[i]) && !qkn::data::HasBracketCharacter(y[i])) {
+            if (x[i] != y[i])
+                return false;
+            continue;
+        }
+        // The instance's step first: the order the comparison has always been evaluated in here.
+        const std::string yPlain = qkn::data::RemovePredicates(y[i]);
+        if (qkn::data::RemovePredicates(x[i]) != yPlain)
+            return false;
+        const BracketIndexes wanted = qkn::ExtractBracketIndexes(x[i], std::string_view());
+        if (!wanted.empty() && qkn::ExtractBracketIndexes(y[i], std::string_view()) != wanted)
+            return false;
+    }
+    return true;
+}
+
+TEST(MefPathPatternTest, MatchesAndFailsAsThePlainTestOnGeneratedPaths)
+{
+    const std::vector<std::string> pieces = {"/", "/", "Return", "W2", "Wages", "[", "]", "[a1]", "[b2]",
+                                             "[1]", "a1", "b2", ":", "$", "", "[a1][b2]", "Box"};
+    PieceDraw draw(pieces);
+    const auto next = [&draw](uint32_t n) { return draw.Next(n); };
+    const auto text = [&draw](size_t most) { return draw.Text(most); };
+    size_t matched = 0;
+    size_t failed = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const std::string requested = text(9);
+        const qkn::MefPathPattern pattern(requested);
+        // Instances drawn from the request itself too, so that matches are common.
+        for (int n = 0; n < 10; ++n) {
+            std::string instance = next(2) == 0 ? text(12) : requested;
+            if (instance == requested && next(2) == 0)
+                instance += pieces[next(static_cast<uint32_t>(pieces.size()))];
+            const std::string plain = OutcomeOf([&] { return std::string(PlainMefPathMatches(requested, instance) ? "1" : "0"); });
+            const std::string kept = OutcomeOf([&] { return std::string(pattern.Matches(instance) ? "1" : "0"); });
+            EXPECT_EQ(kept, plain) << requested << " | " << instance;
+            matched += plain == "= 1" ? 1 : 0;
+            failed += plain[0] == '!' ? 1 : 0;
+        }
+    }
+    EXPECT_GT(matched, 0u);
+    EXPECT_GT(failed, 0u);
 }
 
 } // namespace
