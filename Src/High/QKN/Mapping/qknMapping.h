@@ -587,12 +587,14 @@ private:
 // A requested MeF path taken apart once, matched against many instance paths: an instance matches
 // when it has the request's steps (predicates aside) and every bracket text of the request at the
 // same step. A request step whose predicates cannot be removed fails when a match reaches it.
+// The request is read, not copied: it must outlive the pattern.
 class MefPathPattern {
 public:
     explicit MefPathPattern(const std::string& requested);
     bool Matches(const std::string& instance) const;
 
 private:
+    void Parse() const;
     struct Step {
         std::string text;
         std::string plain;
@@ -600,7 +602,9 @@ private:
         std::exception_ptr failure;
         bool bracketed = false;
     };
-    std::vector<Step> steps;
+    std::string_view request;
+    mutable std::vector<Step> steps;
+    mutable bool parsed = false;
 };
 
 // The MeF path of the multi-copy group a VKR instance address stands for: the mapping's MeF steps down

@@ -157,9 +157,11 @@ void AddToNodeList(IMefContext* mef, const std::vector<data::InstanceValue>& val
 
 } // namespace
 
-MefPathPattern::MefPathPattern(const std::string& requested)
+MefPathPattern::MefPathPattern(const std::string& requested) : request(requested) {}
+
+void MefPathPattern::Parse() const
 {
-    ForEachPiece(std::string_view(requested), MEF_SEPARATORS, [&](std::string_view text) {
+    ForEachPiece(request, MEF_SEPARATORS, [&](std::string_view text) {
         Step step;
         step.text = std::string(text);
         step.bracketed = data::HasBracketCharacter(text);
@@ -174,10 +176,14 @@ MefPathPattern::MefPathPattern(const std::string& requested)
         }
         steps.push_back(std::move(step));
     });
+    parsed = true;
 }
 
 bool MefPathPattern::Matches(const std::string& instance) const
 {
+    // Taken apart on the first candidate: most reads offer none.
+    if (!parsed)
+        Parse();
     size_t count = 0;
     ForEachPiece(std::string_view(instance), MEF_SEPARATORS, [&](std::string_view) { ++count; });
     if (count < steps.size())
