@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory_resource>
 #include <span>
@@ -583,11 +584,36 @@ private:
     const MappingsByGroup* mappingsByGroup = nullptr;
 };
 
+// A requested MeF path taken apart once, matched against many instance paths: an instance matches
+// when it has the request's steps (predicates aside) and every bracket text of the request at the
+// same step. A request step whose predicates cannot be removed fails when a match reaches it.
+// The request is read, not copied: it must outlive the pattern.
+class MefPathPattern {
+public:
+    explicit MefPathPattern(const std::string& requested);
+    bool Matches(const std::string& instance) const;
+
+private:
+    void Parse() const;
+    struct Step {
+        std::string text;
+        std::string plain;
+        BracketIndexes wanted;
+        std::exception_ptr failure;
+        bool bracketed = false;
+    };
+    std::string_view request;
+    mutable std::vector<Step> steps;
+    mutable bool parsed = false;
+};
+
 // The MeF path of the multi-copy group a VKR instance address stands for: the mapping's MeF steps down
 // to the level paired with the address's last index, each multi-copy level carrying the address's
 // text at its VKR pair; "" when the address has no index or the level has no MeF pair.
 std::string GetMefGroupPath(const MappingBase& mapping, const std::string& address, IVkrContext* vkr,
                             IMefContext* mef);
+// Throws what GetMefGroupPath would throw for the same mapping and address, and builds nothing.
+void CheckMefGroupPath(const MappingBase& mapping, const std::string& address);
 
 // Whether MeF instance a lies within b: a's plain steps lead b's and each bracket of a is b's at that step.
 bool is_instance_within(const std::string& a, const std::string& b);

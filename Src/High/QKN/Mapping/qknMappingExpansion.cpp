@@ -145,36 +145,6 @@ std::string BuildVkrQueryAddressForMef(const BracketIndexes& given, IndexList me
     return parts.size() == itemParts.size() ? JoinVkrAddress(parts) : JoinVkrFormAddress(parts);
 }
 
-// The instance path has X's steps (predicates aside) and every bracket text of X at the same step.
-bool MefPathMatches(const std::string& requested, const std::string& instance)
-{
-    const auto steps = [](std::string_view text) {
-        std::vector<std::string_view> out;
-        out.reserve(16);
-        ForEachPiece(text, MEF_SEPARATORS, [&](std::string_view step) { out.push_back(step); });
-        return out;
-    };
-    const std::vector<std::string_view> x = steps(requested);
-    const std::vector<std::string_view> y = steps(instance);
-    if (y.size() < x.size())
-        return false;
-    for (size_t i = 0; i < x.size(); ++i) {
-        // Steps without a bracket are their own plain form and hold no bracket text.
-        if (!data::HasBracketCharacter(x[i]) && !data::HasBracketCharacter(y[i])) {
-            if (x[i] != y[i])
-                return false;
-            continue;
-        }
-        if (data::RemovePredicates(x[i]) != data::RemovePredicates(y[i]))
-            return false;
-        // No separators: the step is the one piece.
-        const BracketIndexes wanted = ExtractBracketIndexes(x[i], std::string_view());
-        if (!wanted.empty() && ExtractBracketIndexes(y[i], std::string_view()) != wanted)
-            return false;
-    }
-    return true;
-}
-
 void AddToNodeList(IMefContext* mef, const std::vector<data::InstanceValue>& values)
 {
     data::MultiCopyInstanceNodeList* nodes = mef->GetMultiCopyInstanceNodeList();
@@ -187,7 +157,69 @@ void AddToNodeList(IMefContext* mef, const std::vector<data::InstanceValue>& val
 
 } // namespace
 
-std::string GetMefGroupPath(const MappingBase& mapping, const std::string& address, IVkrContext*, IMefContext*)
+MefPathPattern::MefPathPattern(const std::string& requested) : request(requested) {}
+
+void MefPathPattern::Parse() const
+{
+    ForEachPiece(request, MEF_SEPARATORS, [&](std::string_view text) {
+        Step step;
+        step.text = std::string(text);
+        step.bracketed = data::HasBracketCharacter(text);
+        if (step.bracketed) {
+            // A step that cannot lose its predicates fails when a match reaches it, as the plain test does.
+            try {
+                step.plain = data::RemovePredicates(text);
+            } catch (...) {
+                step.failure = std::current_exception();
+            }
+            step.wanted = ExtractBracketIndexes(text, std::string_view());
+        }
+        steps.push_back(std::move(step));
+    });
+    parsed = true;
+}
+
+bool MefPathPattern::Matches(const std::string& instance) const
+{
+    // Taken apart on the first candidate: most reads offer none.
+    if (!parsed)
+        Parse();
+    size_t count = 0;
+    ForEachPiece(std::string_view(instance), MEF_SEPARATORS, [&](std::string_view) { ++count; });
+    if (count < steps.size())
+        return false;
+    size_t i = 0;
+    bool matches = true;
+    ForEachPiece(std::string_view(instance), MEF_SEPARATORS, [&](std::string_view y) {
+        if (!matches || i >= steps.size())
+            return;
+        const Step& x = steps[i++];
+        const bool yBracketed = data::HasBracketCharacter(y);
+        // Steps without a bracket are their own plain form and hold no bracket text.
+        if (!x.bracketed && !yBracketed) {
+            matches = x.text == y;
+            return;
+        }
+        // The instance's step fails before the request's, as the comparison has always run.
+        const std::string yPlain = data::RemovePredicates(y);
+        if (x.failure)
+            std::rethrow_exception(x.failure);
+        if ((x.bracketed ? x.plain : x.text) != yPlain) {
+            matches = false;
+            return;
+        }
+        if (!x.wanted.empty() && ExtractBracketIndexes(y, std::string_view()) != x.wanted)
+            matches = false;
+    });
+    return matches;
+}
+
+namespace {
+
+// The group path, or with build off only the steps that can fail: everything after the matching
+// item is plain text work that cannot throw, so a caller with no node list skips it and still
+// sees every failure where it came before.
+std::string MefGroupPath(const MappingBase& mapping, const std::string& address, bool build)
 {
     const BracketIndexes given = ExtractBracketIndexes(address, VKR_SEPARATORS);
     if (given.empty())
@@ -196,6 +228,8 @@ std::string GetMefGroupPath(const MappingBase& mapping, const std::string& addre
     for (const std::vector<std::string>& parts : mapping.GetVkrAddressParts()) {
         if (!is_vkr_address_prefix(plain, data::RemovePredicates(JoinVkrAddress(parts))))
             continue;
+        if (!build)
+            return std::string();
         const BracketIndexes vkrIds = ExtractBracketIndexes(parts);
         const auto textAt = [](const BracketIndexes& list, int position) {
             for (const auto& [at, text] : list)
@@ -229,6 +263,18 @@ std::string GetMefGroupPath(const MappingBase& mapping, const std::string& addre
         return JoinPath(steps);
     }
     return std::string();
+}
+
+} // namespace
+
+std::string GetMefGroupPath(const MappingBase& mapping, const std::string& address, IVkrContext*, IMefContext*)
+{
+    return MefGroupPath(mapping, address, true);
+}
+
+void CheckMefGroupPath(const MappingBase& mapping, const std::string& address)
+{
+    (void)MefGroupPath(mapping, address, false);
 }
 
 // ------------------------------------------------------------- index lists
@@ -319,8 +365,11 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForVkr
             out.push_back(CannotDetermine(f, address));
             continue;
         }
-        // The copy's group is registered even when the copy gives no value.
-        MefUtilities::AddPathToInstanceTree(GetMefGroupPath(*this, p, vkr, mef), mef->GetMultiCopyInstanceNodeList());
+        // The copy's group is registered even when the copy gives no value; with no list, only its failures count.
+        if (data::MultiCopyInstanceNodeList* nodes = mef->GetMultiCopyInstanceNodeList())
+            MefUtilities::AddPathToInstanceTree(GetMefGroupPath(*this, p, vkr, mef), nodes);
+        else
+            CheckMefGroupPath(*this, p);
         gExpanding.push_back(address);
         std::vector<data::InstanceValue> values;
         try {
@@ -438,12 +487,13 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForMef
         data::InstanceValue fallback;
         bool found = false;
         std::set<std::string> used;
+        const MefPathPattern pattern(mefPath);
         for (const std::vector<std::string>& q : itemParts) {
             const std::string address = BuildVkrAddressForMef(given, GetMefIndexes(), q);
             if (!used.insert(address).second)
                 continue;
             for (data::InstanceValue& r : GetMefInstanceValuesForVkr(address, vkr, mef)) {
-                if (r.HasError() || (MefPathMatches(mefPath, r.GetXPath()) && (!isValueMapping || r.HasValue()))) {
+                if (r.HasError() || (pattern.Matches(r.GetXPath()) && (!isValueMapping || r.HasValue()))) {
                     found = found || isValueMapping;
                     out.push_back(std::move(r));
                 } else if (isValueMapping && fallback.GetXPath().empty()) {
@@ -472,9 +522,10 @@ void ConcreteMappingBase::ForEachMatchingMefInstance(const std::string& mefPath,
                 return false;
         return true;
     };
+    const MefPathPattern pattern(mefPath);
     for (const data::Instance& instance : mef->GetMatchingInstances(data::RemovePredicates(mefPath))) {
         const std::string path = instance.GetXPath();
-        if (data::RemovePredicates(path) == plain && mayMatch(path) && MefPathMatches(mefPath, path) && !each(path))
+        if (data::RemovePredicates(path) == plain && mayMatch(path) && pattern.Matches(path) && !each(path))
             return;
     }
 }
@@ -520,11 +571,12 @@ void ConcreteMappingBase::GetVkrInstancesForMef(std::vector<data::InstanceValue>
         queries.insert(complete ? BuildVkrAddressForMef(given, GetMefIndexes(), q)
                                 : BuildVkrQueryAddressForMef(given, GetMefIndexes(), q));
     std::set<std::string> listed;
+    const MefPathPattern pattern(mefPath);
     for (const std::string& query : queries) {
         std::vector<data::InstanceValue> values;
         GetVkrInstanceValuesForVkr(values, query, vkr, mef);
         for (data::InstanceValue& value : values) {
-            if (!value.HasError() && !MefPathMatches(mefPath, GetMefInstance(value.GetXPath(), vkr, 0).GetXPath()))
+            if (!value.HasError() && !pattern.Matches(GetMefInstance(value.GetXPath(), vkr, 0).GetXPath()))
                 continue;
             if (listed.insert(value.GetXPath() + (value.HasError() ? "!" : "")).second)
                 out.push_back(std::move(value));

@@ -5,8 +5,10 @@
 
 #include <cctype>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Platform/Win32/Win32Random.h"
@@ -1087,6 +1089,154 @@ TEST_F(PartialAddresses, MefPathsBackToTheFormData)
     EXPECT_EQ(out[0].GetValue(), "12.00");
     EXPECT_THROW(wages.GetVkrInstanceValuesForMef(out, "/Return/W2/Wages", context.get(), nullptr),
                  qkn::MappingException);
+}
+
+// ------------------------------------------------------ the group path's check
+
+// What a call gave: its text, or the failure's kind and whole text.
+template <class Call>
+std::string OutcomeOf(Call call)
+{
+    try {
+        return "= " + call();
+    } catch (const std::exception& e) {
+        return std::string("! ") + typeid(e).name() + " " + e.what();
+    }
+}
+
+// Texts of 1 to most pieces drawn at random, the same draws every run.
+class PieceDraw {
+public:
+    explicit PieceDraw(std::vector<std::string> from) : pieces(std::move(from)) {}
+    uint32_t Next(uint32_t n) { return static_cast<uint32_t>(engine() % n); }
+    std::string Text(size_t most)
+    {
+        std::string out;
+        const size_t n = 1 + Next(static_cast<uint32_t>(most));
+        for (size_t i = 0; i < n; ++i)
+            out += pieces[Next(static_cast<uint32_t>(pieces.size()))];
+        return out;
+    }
+
+private:
+    std::vector<std::string> pieces;
+    std::mt19937 engine{234};
+};
+
+// A reader with no node list only checks the group path: it must fail exactly where building it fails.
+TEST(MefGroupPathCheck, FailsAsBuildingThePathFailsOnGeneratedMappings)
+{
+    const std::vector<std::string> pieces = {"W2SET", "$", "W2", "[", "]", "uuid_w2", "uuid_x", "1",  "0",
+                                             ".",     ":", "WAGES", "/", "S",  "[uuid_w2]", "[1]", "!"};
+    const std::vector<std::string> mefPaths = {"/Return/W2[uuid_w2]/Wages", "/Return/W2[uuid_w2]/Box[uuid_x]/A",
+                                               "/Return/W2/Wages", "/Return/X[uuid_x]"};
+    PieceDraw draw(pieces);
+    const auto next = [&draw](uint32_t n) { return draw.Next(n); };
+    const auto text = [&draw](size_t most) { return draw.Text(most); };
+    // Well-formed shapes too, so that the matched-item branch runs.
+    const std::vector<std::string> shapes = {"W2SET$W2[uuid_w2].WAGES", "W2SET$W2[uuid_w2]:S[uuid_x].WAGES",
+                                             "W2SET$W2[1].WAGES", "W2SET$W2.WAGES"};
+    size_t failures = 0;
+    size_t built = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::unique_ptr<qkn::MappingBase> mapping;
+        try {
+            if (next(2) == 0) {
+                auto plain = std::make_unique<qkn::Mapping>();
+                plain->SetMef(mefPaths[next(static_cast<uint32_t>(mefPaths.size()))]);
+                plain->SetVkr(next(2) == 0 ? shapes[next(4)] : text(8));
+                mapping = std::move(plain);
+            } else {
+                auto uuids = std::make_unique<qkn::UUIDMapping>();
+                uuids->SetMef(mefPaths[next(static_cast<uint32_t>(mefPaths.size()))]);
+                uuids->SetVkr(shapes[next(4)]);
+                const uint32_t items = 1 + next(3);
+                for (uint32_t i = 0; i < items; ++i)
+                    uuids->AddItem(qkn::UUIDMappingItem(next(2) == 0 ? shapes[next(4)] : text(8)));
+                mapping = std::move(uuids);
+            }
+        } catch (const std::exception&) {
+            continue;
+        }
+        std::string address = next(3) == 0 ? text(10) : shapes[next(4)];
+        if (next(2) == 0)
+            address.replace(address.find('[') == std::string::npos ? 0 : address.find('[') + 1, 0,
+                            next(2) == 0 ? "" : "a3f0");
+        const std::string full = OutcomeOf([&] { return qkn::GetMefGroupPath(*mapping, address, nullptr, nullptr); });
+        const std::string checked = OutcomeOf([&] {
+            qkn::CheckMefGroupPath(*mapping, address);
+            return std::string();
+        });
+        if (full[0] == '!') {
+            ++failures;
+            EXPECT_EQ(checked, full) << address;
+        } else {
+            built += full.size() > 2 ? 1 : 0;
+            EXPECT_EQ(checked, "= ") << address << " built " << full;
+        }
+    }
+    // Both branches must have been exercised for the comparison to mean anything.
+    EXPECT_GT(failures, 0u);
+    EXPECT_GT(built, 0u);
+}
+
+// ------------------------------------------------------------ the MeF path pattern
+
+// The plain test the pattern stands for: both paths taken apart on every call.
+bool PlainMefPathMatches(const std::string& requested, const std::string& instance)
+{
+    const auto steps = [](std::string_view text) {
+        std::vector<std::string_view> out;
+        qkn::ForEachPiece(text, "/", [&](std::string_view step) { out.push_back(step); });
+        return out;
+    };
+    const std::vector<std::string_view> x = steps(requested);
+    const std::vector<std::string_view> y = steps(instance);
+    if (y.size() < x.size())
+        return false;
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (!qkn::data::HasBracketCharacter(x[i]) && !qkn::data::HasBracketCharacter(y[i])) {
+            if (x[i] != y[i])
+                return false;
+            continue;
+        }
+        // The instance's step first: the order the comparison has always been evaluated in here.
+        const std::string yPlain = qkn::data::RemovePredicates(y[i]);
+        if (qkn::data::RemovePredicates(x[i]) != yPlain)
+            return false;
+        const BracketIndexes wanted = qkn::ExtractBracketIndexes(x[i], std::string_view());
+        if (!wanted.empty() && qkn::ExtractBracketIndexes(y[i], std::string_view()) != wanted)
+            return false;
+    }
+    return true;
+}
+
+TEST(MefPathPatternTest, MatchesAndFailsAsThePlainTestOnGeneratedPaths)
+{
+    const std::vector<std::string> pieces = {"/", "/", "Return", "W2", "Wages", "[", "]", "[a1]", "[b2]",
+                                             "[1]", "a1", "b2", ":", "$", "", "[a1][b2]", "Box"};
+    PieceDraw draw(pieces);
+    const auto next = [&draw](uint32_t n) { return draw.Next(n); };
+    const auto text = [&draw](size_t most) { return draw.Text(most); };
+    size_t matched = 0;
+    size_t failed = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const std::string requested = text(9);
+        const qkn::MefPathPattern pattern(requested);
+        // Instances drawn from the request itself too, so that matches are common.
+        for (int n = 0; n < 10; ++n) {
+            std::string instance = next(2) == 0 ? text(12) : requested;
+            if (instance == requested && next(2) == 0)
+                instance += pieces[next(static_cast<uint32_t>(pieces.size()))];
+            const std::string plain = OutcomeOf([&] { return std::string(PlainMefPathMatches(requested, instance) ? "1" : "0"); });
+            const std::string kept = OutcomeOf([&] { return std::string(pattern.Matches(instance) ? "1" : "0"); });
+            EXPECT_EQ(kept, plain) << requested << " | " << instance;
+            matched += plain == "= 1" ? 1 : 0;
+            failed += plain[0] == '!' ? 1 : 0;
+        }
+    }
+    EXPECT_GT(matched, 0u);
+    EXPECT_GT(failed, 0u);
 }
 
 } // namespace
