@@ -35,6 +35,12 @@ struct Record {
     bool operator==(const Record&) const = default;
 };
 
+Record RecordOf(const InstanceValue& v)
+{
+    return Record{v.GetXPath(),  v.GetValue(), v.GetErrorMessage(), v.HasValue(), v.HasError(),
+                  v.GetFlags(), v.GetValueAttributes().GetBits(), v.GetValueAttributes().IsSet()};
+}
+
 // What a read gives: its records, or the kind and words of what it threw.
 struct Outcome {
     std::vector<Record> records;
@@ -53,9 +59,7 @@ Outcome Read(const std::string& xml, XmlMemory memory)
     Outcome outcome;
     try {
         for (const InstanceValue& v : MefUtilities::XmlToInstanceValues(xml, memory))
-            outcome.records.push_back(Record{v.GetXPath(), v.GetValue(), v.GetErrorMessage(), v.HasValue(),
-                                             v.HasError(), v.GetFlags(), v.GetValueAttributes().GetBits(),
-                                             v.GetValueAttributes().IsSet()});
+            outcome.records.push_back(RecordOf(v));
     } catch (const std::exception& e) {
         outcome.thrown = std::string(typeid(e).name()) + ": " + e.what();
     }
@@ -223,9 +227,7 @@ Outcome PlainRead(const std::string& xml)
         std::vector<InstanceValue> values;
         MefUtilities::AppendElementInstanceValues("", document, values);
         for (const InstanceValue& v : values)
-            outcome.records.push_back(Record{v.GetXPath(), v.GetValue(), v.GetErrorMessage(), v.HasValue(),
-                                             v.HasError(), v.GetFlags(), v.GetValueAttributes().GetBits(),
-                                             v.GetValueAttributes().IsSet()});
+            outcome.records.push_back(RecordOf(v));
     } catch (const std::exception& e) {
         outcome.thrown = std::string(typeid(e).name()) + ": " + e.what();
     }
