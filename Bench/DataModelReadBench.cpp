@@ -169,7 +169,7 @@ int main(int argc, char** argv)
         PrintRatio("MeF reading through the data model per copy, 20,000 over 2,000",
                    PerUnitRatio(runs, "BM_ReadEveryInstanceValue/20000/iterations:2", 20000,
                                 "BM_ReadEveryInstanceValue/2000/iterations:2", 2000),
-                   1.2, "hashed look-ups of every copy's paths (the instance map, the VKR value cache) outgrow the processor's caches");
+                   1.2, "what grows is memory-bound: each copy's form data read once for each of its fields (value look-ups and locks, its UUID once a mapping), the instance map's scattered path pairs");
         const auto mef = [](const char* road, const char* copies) {
             return std::string(road) + "/" + copies + "/iterations:" + std::to_string(kMefTurns);
         };
