@@ -189,7 +189,6 @@ void zouOutlineItem::SetTitleQuiet(const zpString& text)
     mLowerTitleKept = false;
 }
 
-
 void zouOutlineItem::SetTitle(zpError& rError, const zpString& text)
 {
     if (rError.IsError() || mTitle == text)
