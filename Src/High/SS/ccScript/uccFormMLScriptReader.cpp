@@ -22,7 +22,7 @@ std::string Text(const zpString& text) { return std::string(text.GetText(), text
 
 }  // namespace
 
-zuccFormMLScriptReader::zuccFormMLScriptReader(zuccScriptLogger* log) : zuccScriptReader(log) {}
+zuccFormMLScriptReader::zuccFormMLScriptReader(zuccScriptLogger* log) : zuccScriptReader(log) { mBooleanWords = true; }
 
 void zuccFormMLScriptReader::ParseStream(zpError& rError)
 {

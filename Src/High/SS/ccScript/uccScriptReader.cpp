@@ -38,6 +38,7 @@ constexpr uint32_t kScriptFieldInTable = 0x40;
 constexpr uint32_t kFormFlagged = 0x4;
 constexpr uint8_t kKindDynamicLink = 22;
 constexpr uint8_t kKindText = 7;
+constexpr uint8_t kKindBoolean = 3;
 
 void AddContext(zpError& rError, int line, const std::string& text)
 {
@@ -364,6 +365,12 @@ void zuccScriptReader::StoreFieldInForm(zpError& rError, zccForm* form, const zp
             mOptions->FilterValue(rError, store, value, flags, state, *field);
             const uint16_t index = GetRowIndex(mRowKey);
             const uint8_t kind = field->GetKind();
+            if (mBooleanWords && kind == kKindBoolean) {
+                if (value == "true")
+                    value = "X";
+                else if (value == "false")
+                    value.Clear();
+            }
             if (rError.IsOK() && store && kind == kKindDynamicLink) {
                 StoreDynamicLink(rError, form, *field, fieldNumber, index, value);
             } else if (rError.IsOK() && store && kind >= 3) {

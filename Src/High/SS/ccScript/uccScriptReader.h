@@ -246,6 +246,9 @@ protected:
     zuccDynamicLinkInfoList mDynamicLinks;
     zccEntity* mEntity = nullptr;
     std::istream* mInput = nullptr;
+    // FormML writes a Boolean as "true" or "false", where a check box takes "X" or nothing:
+    // read as they stand, every ticked box of a FormML document would come out clear.
+    bool mBooleanWords = false;
     std::list<zuccItemization*> mItemizations;
     zuccScriptLogger* mLog;
     zuccMissingFieldList mMissingFields;

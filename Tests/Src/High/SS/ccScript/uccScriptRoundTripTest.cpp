@@ -187,6 +187,44 @@ TEST_F(FormMLBack, WhatIsReadOfFormML)
     EXPECT_EQ(Value(main, 5), "<none>");
 }
 
+// FormML writes a Boolean as "true" or "false", a check box holds "X" or nothing: read as
+// they stood, every ticked box came back clear, and the forms-print service, which prints
+// from FormML, printed every W-2's and W-3's boxes empty.
+TEST_F(FormMLBack, ATickedBoxComesBackTicked)
+{
+    NewEntity();
+    ASSERT_TRUE(Run("@S2026USW2PAY\nW3.K941=X\nW2[1].RETPLAN=X\nW2[1].WAGES=10.00\n").IsOK()) << log.str();
+    const std::string before = fvtest::DumpEntity(entity.get());
+    std::ostringstream out;
+    formml::WriteEntityFormML(out, entity.get(), true);
+    const std::string formml = out.str();
+    ASSERT_NE(formml.find(">true</value>"), std::string::npos) << formml;
+    EXPECT_EQ(ReadBack(formml, Options::kFormatFormML), before) << formml;
+
+    // "false" clears a ticked box; any other text is read as a check box's text always was.
+    struct Case {
+        const char* text;
+        const char* stored;
+    } cases[] = {{"false", "<none>"}, {"true", "X"}, {"X", "X"}, {"1", "X"}, {"TRUE", "<none>"}, {"0", "<none>"}};
+    for (const Case& c : cases) {
+        NewEntity();
+        ASSERT_TRUE(Run("@S2026USW2PAY\nW2[1].RETPLAN=X\n").IsOK()) << log.str();
+        const std::string read = std::string("<F><formset id=\"S2026USW2PAY\"><form id=\"W2\" copy=\"1\">") +
+                                 "<field id=\"RETPLAN\"><value>" + c.text + "</value></field></form></formset></F>";
+        const zpError error = Run(read, Options::kFormatFormML);
+        ASSERT_TRUE(error.IsOK()) << c.text << Printed(error) << log.str();
+        zccForm* w2 = FindForm(entity.get(), "S2026USW2PAY", "W2", 1);
+        ASSERT_NE(w2, nullptr);
+        zpError found(0);
+        w2->LockTemplate(found);
+        const uint16_t field = w2->GetFieldNumber(found, zctFormID("RETPLAN"));
+        w2->UnlockTemplate();
+        ASSERT_TRUE(found.IsOK() && field != 0);
+        const std::string value = Value(w2, field);
+        EXPECT_TRUE(value == c.stored || (std::string(c.stored) == "<none>" && value.empty())) << c.text << ": " << value;
+    }
+}
+
 // Every cell of a table is stored; a cell that fails is the table's result
 // even when the cells after it are stored well.
 TEST_F(FormMLBack, AFailingCellIsNotHiddenByTheCellsAfterIt)
