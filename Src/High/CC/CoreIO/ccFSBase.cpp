@@ -266,9 +266,14 @@ void zccFormSetBase::AddForm(zpError& rError, zccFormBase* form)
         rError = Coded(3, __LINE__, "no memory to list a form");
         return;
     }
-    rError = mForms.InsertSortedStrict(form);
+    // A load adds its forms in their order: with no null ever listed, one that goes last is
+    // placed on one comparison instead of a search.
+    if (form == nullptr)
+        mNullListed = true;
+    rError = mNullListed ? mForms.InsertSortedStrict(form) : mForms.InsertSortedStrictNullFree(form);
     if (rError.IsOK()) {
-        rError = mFormsByNumber.InsertSortedStrict(form);
+        rError = mNullListed ? mFormsByNumber.InsertSortedStrict(form)
+                             : mFormsByNumber.InsertSortedStrictNullFree(form);
         if (rError.IsError())
             mForms.RemoveItem(form);
     }

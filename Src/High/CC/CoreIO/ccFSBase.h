@@ -76,6 +76,8 @@ public:
     zccEntity* GetEntity() const noexcept { return mEntity; }
     const zpString& GetFormSetID() const noexcept { return mID; }
     const zpMoveableArrayList& GetFormList() const noexcept { return mForms; }
+    // The same forms by form number.
+    const zpMoveableArrayList& GetFormsByNumber() const noexcept { return mFormsByNumber; }
     uint16_t GetFormCount() const noexcept { return mForms.GetCount(); }
     zccFormBase* GetFormAt(uint16_t index) const;
     uint16_t GetState() const noexcept { return mState; }
@@ -167,6 +169,9 @@ private:
     uint16_t mChanged1 = 0;
     uint32_t mLastFormNumber = 0;
     zpMoveableArrayList mFormsByNumber;
+    // Set once a null form was offered to the lists (only an unsorted list takes one): from then
+    // on every insertion searches.
+    bool mNullListed = false;
     // The forms in the lists: a form that is not in them is passed over at once. Flat, one
     // probe a question: item trees ask it about tens of thousands of forms that may have gone.
     zpPointerTable<char> mListed;

@@ -137,6 +137,8 @@ std::unique_ptr<zefTextProcedure> zefTextProcedure::Read(zcpAttCodeSection& sect
                 return nullptr;
             step.kind = ops[i + 1].opcode == kJoin ? Step::kJoin : Step::kStrip;
             step.plain = IsPlain(step.text);
+            for (const unsigned char c : step.text)
+                step.stripped[c >> 6] |= uint64_t{1} << (c & 63);
             plan->mDepth = std::max<uint16_t>(plan->mDepth, 2);
             i += 2;
         } else if (i + 2 < last && whole(i, step.first) && whole(i + 1, step.second) &&
@@ -254,9 +256,11 @@ bool zefTextProcedure::Run(const zcpOperand* const* arguments, char (&out)[256],
             if (!has)
                 break;
             size_t kept = 0;
-            for (size_t k = 0; k < size; ++k)
-                if (step.text.find(out[k]) == std::string::npos)
+            for (size_t k = 0; k < size; ++k) {
+                const auto c = static_cast<unsigned char>(out[k]);
+                if (((step.stripped[c >> 6] >> (c & 63)) & 1) == 0)
                     out[kept++] = out[k];
+            }
             size = kept;
             break;
         }

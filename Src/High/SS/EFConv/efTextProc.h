@@ -15,6 +15,7 @@
 // interpreter then runs the procedure through its operators as before.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +48,8 @@ private:
     struct Step {
         enum Kind : uint8_t { kJoin, kStrip, kPart, kPadLeft, kPadRight } kind;
         std::string text;  // the literal joined, the characters stripped, the pad's
+        // A strip's characters as a set: a look-up a character instead of a search of the text.
+        std::array<uint64_t, 4> stripped{};
         bool plain = true;  // the text is plain printable ASCII
         Whole first, second;  // substring start and count; the pad's width in first
     };

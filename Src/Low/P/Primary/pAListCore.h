@@ -77,6 +77,10 @@ struct ArrayCore {
     // list refuses a null element with 118.
     template <class Order>
     Error_t_t InsertSorted(Elem element, Index* outIndex, Order&& order, bool strict = false);
+    // InsertSorted for a list its caller knows holds no null element: one that orders after
+    // the last goes behind it on that one comparison, where the search would end.
+    template <class Order>
+    Error_t_t InsertSortedNullFree(Elem element, Index* outIndex, Order&& order, bool strict);
     // A sorted list inserts in order; otherwise at index, which outIndex gets
     // before the insertion is tried.
     template <class Order>

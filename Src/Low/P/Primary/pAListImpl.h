@@ -361,6 +361,26 @@ Error_t_t ArrayCore<Elem, Index, Compare>::InsertSorted(Elem element, Index* out
 
 template <class Elem, class Index, class Compare>
 template <class Order>
+Error_t_t ArrayCore<Elem, Index, Compare>::InsertSortedNullFree(Elem element, Index* outIndex, Order&& order,
+                                                               bool strict)
+{
+    // In a sorted list without a null, every entry orders at or before the last: an element
+    // after the last is after each one the search would meet, so it would end at the count.
+    if (mSorted && mCount != 0 && element != nullptr) {
+        Error_t_t err = 0;
+        if (order(mItems[mCount - 1], element, err) < 0 && err == 0) {
+            const Index position = mCount;
+            Error_t_t code = InsertAt(position, element);
+            if (code == 0 && outIndex != nullptr)
+                *outIndex = position;
+            return code;
+        }
+    }
+    return InsertSorted(element, outIndex, order, strict);
+}
+
+template <class Elem, class Index, class Compare>
+template <class Order>
 Error_t_t ArrayCore<Elem, Index, Compare>::InsertOrdered(Index index, Elem element, Index* outIndex, Order&& order,
                                                         bool strict)
 {

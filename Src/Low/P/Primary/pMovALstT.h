@@ -64,6 +64,9 @@ public:
     zpError InsertFirstStrict(zpBase* element, Index* outIndex = nullptr);
     zpError InsertSorted(zpBase* element, Index* outIndex = nullptr);
     zpError InsertSortedStrict(zpBase* element, Index* outIndex = nullptr);
+    // InsertSortedStrict, for a caller that knows the list holds no null element (the same
+    // place and outcome, found with one comparison when the element goes last).
+    zpError InsertSortedStrictNullFree(zpBase* element, Index* outIndex = nullptr);
     zpError Append(zpBase* element);
     zpError InsertAt(Index index, zpBase* element);
     // These put the element where asked whatever the order, so a null one

@@ -44,6 +44,13 @@ zpError MoveableList<List, Index>::InsertSortedStrict(zpBase* element, Index* ou
 }
 
 template <class List, class Index>
+zpError MoveableList<List, Index>::InsertSortedStrictNullFree(zpBase* element, Index* outIndex)
+{
+    Error_t_t code = mArray.InsertSortedNullFree(element, outIndex, ObjectRules::Order(mArray), true);
+    return Outcome(code, List::kSourceFile, __LINE__);
+}
+
+template <class List, class Index>
 zpError MoveableList<List, Index>::Add(zpBase* element, Index* outIndex)
 {
     return Insert(mArray.mCount, element, outIndex);

@@ -2,6 +2,7 @@
 #include "Src/High/CC/CoreIO/ccFSBase.h"
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -553,4 +554,105 @@ TEST(FormSetBaseTest, ARememberedPlaceAnswersAsAFreshSearch)
     ASSERT_EQ(err.GetCode(), 0);
     around("the place past the end", 12);
     around("the last copy left", 9);
+}
+
+// issue #234: with no null ever listed, a form that goes last is placed on one comparison.
+// Every addition is checked against the plain search on copies of both lists as they stood:
+// forms in load order, backwards, at random, with equal keys, numbers out of order, between
+// deletes and renumbers, in lists left unsorted and sorted again, and after a null was listed.
+TEST(FormSetBaseTest, AddingAFormPlacesItAsThePlainSearchDoes)
+{
+    enum Shape { kLoadOrder, kBackwards, kRandom, kEqualKeys, kNumbersAnyOrder, kNullListed, kShapes };
+    for (int shape = 0; shape < kShapes; ++shape)
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(::testing::Message() << "shape " << shape << " seed " << seed);
+            std::mt19937 random(seed * 7919u + uint32_t(shape));
+            auto below = [&](uint32_t n) { return uint32_t(random() % n); };
+            World w;
+            TestFormSet fs(w.err, w.entity.get(), "AB");
+            const char* ids[] = {"A", "W2", "W3", "ZZ"};
+            std::vector<TestForm*> live;
+            int nulls = 0;
+            auto copyOf = [](const zpMoveableArrayList& list) {
+                auto plain = std::make_unique<zpMoveableArrayList>(10, 10, list.GetCompareFunction());
+                if (list.GetSortedFlag())
+                    plain->Sort();
+                for (uint16_t i = 0; i < list.GetCount(); ++i)
+                    plain->InsertAt(i, list.GetAt(i));
+                return plain;
+            };
+            auto same = [](const zpMoveableArrayList& a, const zpMoveableArrayList& b) {
+                if (a.GetCount() != b.GetCount() || a.GetSortedFlag() != b.GetSortedFlag())
+                    return false;
+                for (uint16_t i = 0; i < a.GetCount(); ++i)
+                    if (a.GetAt(i) != b.GetAt(i))
+                        return false;
+                return true;
+            };
+            auto add = [&](TestForm* form) {
+                auto byId = copyOf(fs.GetFormList());
+                auto byNumber = copyOf(fs.GetFormsByNumber());
+                zpError plain = byId->InsertSortedStrict(form);
+                if (plain.IsOK()) {
+                    plain = byNumber->InsertSortedStrict(form);
+                    if (plain.IsError())
+                        byId->RemoveItem(form);
+                }
+                zpError err(0);
+                fs.AddForm(err, form);
+                EXPECT_EQ(err.GetCode(), plain.GetCode());
+                EXPECT_TRUE(same(fs.GetFormList(), *byId));
+                EXPECT_TRUE(same(fs.GetFormsByNumber(), *byNumber));
+                if (err.IsOK() && form != nullptr)
+                    live.push_back(form);
+                else
+                    delete form;
+            };
+            const uint32_t count = 40 + below(60);
+            for (uint32_t n = 0; n < count; ++n) {
+                auto* form = new TestForm(&fs);
+                const uint32_t k = shape == kBackwards ? count - n : n + 1;
+                if (shape == kEqualKeys) {
+                    form->SetFormID(zctFormID(ids[below(2)]));
+                    form->SetCopyNumber(uint16_t(1 + below(4)));
+                } else if (shape == kRandom) {
+                    form->SetFormID(zctFormID(ids[below(4)]));
+                    form->SetCopyNumber(uint16_t(below(50)));
+                } else {
+                    form->SetFormID(zctFormID(n % 9 == 0 ? ids[below(4)] : "W2"));
+                    form->SetCopyNumber(uint16_t(k));
+                }
+                const bool anyNumber = shape == kNumbersAnyOrder || shape == kEqualKeys || shape == kRandom;
+                form->SetFormNumber(anyNumber ? 1 + below(30) : (shape == kBackwards ? count - n : n + 1));
+                add(form);
+                const uint32_t step = below(20);
+                // A listed null is only ever added around: it goes before anything else is done.
+                if (nulls != 0 && step <= 3) {
+                    zpError err(0);
+                    for (; nulls != 0; --nulls)
+                        fs.RemoveForm(err, nullptr);
+                    fs.ResortFormLists();
+                } else if (step == 0 && !live.empty()) {
+                    const size_t at = below(uint32_t(live.size()));
+                    zpError err(0);
+                    live[at]->Delete(err);
+                    live.erase(live.begin() + long(at));
+                } else if (step == 1 && !live.empty()) {
+                    zpError err(0);
+                    fs.RenumberForm(err, live[below(uint32_t(live.size()))], uint16_t(below(60)));
+                } else if (step == 2) {
+                    fs.MarkFormListsUnsorted(below(2) == 0, below(2) == 0);
+                } else if (step == 3) {
+                    fs.ResortFormLists();
+                } else if (step == 4 && shape == kNullListed) {
+                    // Refused by a sorted list; an unsorted one takes it.
+                    const bool taken = !fs.GetFormList().GetSortedFlag() && !fs.GetFormsByNumber().GetSortedFlag();
+                    add(nullptr);
+                    nulls += taken ? 1 : 0;
+                }
+            }
+            zpError err(0);
+            for (; nulls != 0; --nulls)
+                fs.RemoveForm(err, nullptr);
+        }
 }

@@ -2,6 +2,7 @@
 // stack and cancel checks as through the operators.
 #include "Src/High/SS/EFConv/efTextProc.h"
 
+#include <random>
 #include <string>
 
 #include "Src/High/SS/EFConv/efCdSctn.h"
@@ -123,13 +124,15 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o)
 class TextProcedures : public eftest::EFileProgramWorld {
 protected:
     uint32_t mTaken = 0;  // by the last fast run
-    void Build(const std::string& section, const char* ssn = "123-45-6789", const char* text = "Patricia Q")
+    void Build(const std::string& section, const char* ssn = "123-45-6789", const char* text = "Patricia Q",
+               const std::string& moreProcedures = "")
     {
         mExtraHomes = fvtest::FormHome(3, "V", "FED", 2, 1,
                                        R"(<fields id="1900"><field id="T" kind="7"/><field id="S" kind="8"/>)"
                                        R"(<field id="M" kind="11"/><field id="I" kind="10"/><field id="E" kind="7"/></fields>)",
                                        "copyType=\"1\"");
-        EFileProgramWorld::Build("<section>" + std::string(kCurrentV) + section + "</section>" + kProcedures, kList);
+        EFileProgramWorld::Build(
+            "<section>" + std::string(kCurrentV) + section + "</section>" + kProcedures + moreProcedures, kList);
         zpError err(0);
         ASSERT_NE(mSet->CreateForm(err, zctFormID("V"), 0, 0, mTemplates->FindForm(zctFormID("V"))), nullptr)
             << fvtest::ErrorText(err);
@@ -259,6 +262,33 @@ TEST_F(TextProcedures, FailWhereTheOperatorsFail)
         }
     }
     EXPECT_TRUE(reachedTheEnd);
+}
+
+// issue #234: a strip takes out the characters the operators take out, for generated sets of
+// characters (none, one, repeated ones, most of the text's) over generated field and literal texts.
+TEST_F(TextProcedures, StripsTakeOutWhatTheOperatorsTakeOut)
+{
+    const std::string alphabet = "abcXYZ019 .,-$#*/()+=:;";
+    std::mt19937 random(234);
+    auto pick = [&](size_t most) {
+        std::string out(random() % (most + 1), ' ');
+        for (char& c : out)
+            c = alphabet[random() % alphabet.size()];
+        return out;
+    };
+    for (int n = 0; n < 40; ++n) {
+        const std::string set = n == 0 ? std::string() : pick(n < 20 ? 3 : 12);
+        const std::string text = pick(30);
+        const std::string literal = pick(20);
+        const std::string strip = "<procedure name=\"STRIP\" number=\"18\">\n.param value Text\n"
+                                  "OpTypeUserProcParam value\nOpTypeStringLiteral \"" +
+                                  set + "\"\nOpCodeStripChars\nEfWriteValue\n</procedure>";
+        Build("EfField 0, T\nEfCallProcedure 18\nOpTypeStringLiteral \"" + literal + "\"\nEfCallProcedure 18\n",
+              "123-45-6789", text.c_str(), strip);
+        Alike("strip \"" + set + "\" from \"" + text + "\" and \"" + literal + "\"");
+        EXPECT_GE(mTaken, 1u) << set << " / " << text;
+        CloseEntity();
+    }
 }
 
 // The cancel callback is asked as often either way (each procedure at its first opcode, as a
