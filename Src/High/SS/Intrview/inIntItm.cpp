@@ -188,7 +188,7 @@ void zinInterviewItem::DeleteChildrenInBatches()
         const size_t end = std::min(children.size(), at + kBatch);
         for (size_t i = at; i < end; ++i)
             zinPrefetchBlock(children[i], sizeof(zinInterviewItem));
-        for (uint16_t step = 0; step < 3; ++step)
+        for (uint16_t step = 0; step < zinInterviewItemEventHandler::kDetachWarmSteps; ++step)
             for (size_t i = at; i < end; ++i)
                 if (const zinInterviewItem* item = Cast(children[i]))
                     item->WarmForDelete(step);
