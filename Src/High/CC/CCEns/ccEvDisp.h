@@ -164,6 +164,13 @@ public:
     zpError Dispatch(zccEvent& event);
     zpError NotifyGroup(uint16_t type, zccEvent& event);
     zccEventReceiverGroup* GetGroup(uint16_t type) const;
+    // Asks the processor for the place of type's group in the table (reads only the table's address),
+    // so that a later GetGroup of a cold dispatcher does not wait for it.
+    void PrefetchGroupPlace(uint16_t type) const noexcept
+    {
+        if (mGroups != nullptr && type >= kccEventFirstType && type - kccEventFirstType < kGroupCount)
+            __builtin_prefetch(&(*mGroups)[type - kccEventFirstType]);
+    }
 
     zccEventDispatcher* GetParent() const noexcept { return mParent; }
     uint16_t GetLevel() const noexcept { return mLevel; }

@@ -77,6 +77,13 @@ public:
     }
     // The slots in use of segment s while locked, for a walk over every entry
     // (nullptr past the segments or unlocked); used gets their number.
+    // Where the first segment's slots lie and how many are used, locked or not (the slots hold
+    // the values only while locked): for asking the processor for them ahead of a walk.
+    const void* PeekFirstSlots(uint16_t& used) const noexcept
+    {
+        used = mSegmentCount != 0 ? mSegments[0].used : 0;
+        return used != 0 ? mFirstBuffer.PeekAddress() : nullptr;
+    }
     Slot* SegmentSlots(uint16_t s, uint16_t& used) const noexcept
     {
         used = 0;

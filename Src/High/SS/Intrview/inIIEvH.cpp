@@ -251,6 +251,8 @@ void zinInterviewItemEventHandler::WarmForDetach(int step) const
                 formSet->PrefetchListed(registration.listed);
             zinPrefetchBlock(&registration.form->GetFormID(), sizeof(zctFormID));
             zinPrefetchBlock(&registration.form->GetDispatcher(), sizeof(zccEventDispatcher));
+        } else if (step == 2) {
+            registration.form->GetDispatcher().PrefetchGroupPlace(registration.type);
         } else if (const zccEventReceiverGroup* group = registration.form->GetDispatcher().GetGroup(registration.type)) {
             zinPrefetchBlock(group, sizeof(zccEventReceiverGroup));
         }

@@ -57,7 +57,9 @@ public:
     bool IsWaitingForNewForms() const;
     size_t GetRegistrationCount() const { return mRegistrations.size(); }
     // Asks the processor for what Detach reads, one step of a batch at a time: 0 the registrations,
-    // 1 their forms, 2 the forms' receiver groups (each step reads what the one before brought in).
+    // 1 their forms, 2 the places of their groups in the forms' tables, 3 the receiver groups (each
+    // step reads what the one before brought in).
+    static constexpr int kDetachWarmSteps = 4;
     void WarmForDetach(int step) const;
 
 private:

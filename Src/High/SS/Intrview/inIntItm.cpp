@@ -188,7 +188,7 @@ void zinInterviewItem::DeleteChildrenInBatches()
         const size_t end = std::min(children.size(), at + kBatch);
         for (size_t i = at; i < end; ++i)
             zinPrefetchBlock(children[i], sizeof(zinInterviewItem));
-        for (uint16_t step = 0; step < 3; ++step)
+        for (uint16_t step = 0; step < zinInterviewItemEventHandler::kDetachWarmSteps; ++step)
             for (size_t i = at; i < end; ++i)
                 if (const zinInterviewItem* item = Cast(children[i]))
                     item->WarmForDelete(step);
@@ -391,8 +391,9 @@ void WarmFormsOf(const zinInterviewItemManager& manager,
         manager.PrefetchHandledSlot(valueForm);
         zpError ignored(0);
         uint16_t used = 0;
+        // The form is not locked yet: its slots are asked for where its buffer keeps them.
         if (zccFormHashTable* table = valueForm->GetHashTable(ignored))
-            if (const zccFormHashTable::Slot* slots = table->SegmentSlots(0, used))
+            if (const void* slots = table->PeekFirstSlots(used))
                 zinPrefetchBlock(slots, used * sizeof(zccFormHashTable::Slot));
         for (uint16_t type : {kccEventFormValueChange, kccEventFormTitleChange, kccEventFormCopyNumChange})
             if (const zccEventReceiverGroup* group = valueForm->GetDispatcher().GetGroup(type))
@@ -421,8 +422,12 @@ void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& 
         std::vector<std::unique_ptr<zpcFormRecordContext>> contexts;
         BuildRecordContexts(rError, child, contexts, nullptr, 0, 0);
         for (size_t n = 0; n < contexts.size(); ++n) {
-            if (n % kWarmBatch == 0 && contexts.size() > 1)
-                WarmFormsOf(*mManager, contexts, n);
+            // One batch ahead, so that a batch's values have come in by the time its items read them.
+            if (n % kWarmBatch == 0 && contexts.size() > 1) {
+                if (n == 0)
+                    WarmFormsOf(*mManager, contexts, 0);
+                WarmFormsOf(*mManager, contexts, n + kWarmBatch);
+            }
             auto& context = contexts[n];
             if (rError.IsError())
                 break;

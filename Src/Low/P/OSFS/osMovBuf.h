@@ -57,6 +57,8 @@ public:
     uint16_t GetLockCount() const noexcept { return mLockCount; }
     bool IsLocked() const noexcept { return mLockCount != 0; }
     bool HasData() const noexcept { return mData != nullptr; }
+    // Where the data lies, locked or not: only for asking the processor for it ahead of a lock.
+    const void* PeekAddress() const noexcept { return mData; }
     bool IsValid() const noexcept { return mValid; }
 
 protected:

@@ -1,6 +1,7 @@
 // Form hash tables: chains by bucket, segments, the raw and element forms, damaged data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -148,6 +149,35 @@ TEST_F(FormHashTable, TheEntryAfterAFullSegmentOpensTheNext)
     t.UnlockAll();
     EXPECT_EQ(t.SegmentSlots(0, used), nullptr);
     EXPECT_EQ(used, 0);
+}
+
+// issue #234: an interview item tree asks for a form's slots before the form is locked; the peek must
+// name the slots a lock hands out, with their count, while unlocked, through growth and relocking.
+TEST_F(FormHashTable, PeekedSlotsAreTheOnesALockHandsOut)
+{
+    zccFormHashTable t;
+    uint16_t used = 7;
+    EXPECT_EQ(t.PeekFirstSlots(used), nullptr);
+    EXPECT_EQ(used, 0);
+    zpError e(0);
+    const zccValue v = Number(3);
+    for (uint16_t n : {1, 2, 17, 64, 300, 4062, 4063}) {
+        t.LockAll();
+        for (uint16_t i = t.GetCount(); i < n; ++i)
+            t.SetValue(e, i, 1, &v, 0, nullptr, zccValue::kDefaultTable);
+        ASSERT_TRUE(e.IsOK());
+        uint16_t lockedUsed = 0;
+        const zccFormHashTable::Slot* locked = t.SegmentSlots(0, lockedUsed);
+        t.UnlockAll();
+        ASSERT_EQ(t.SegmentSlots(0, used), nullptr);
+        const void* peeked = t.PeekFirstSlots(used);
+        EXPECT_EQ(peeked, static_cast<const void*>(locked)) << n;
+        EXPECT_EQ(used, lockedUsed) << n;
+        EXPECT_EQ(used, std::min<uint16_t>(n, zccFormHashTable::SlotsPerSegment())) << n;
+        t.LockAll();
+        EXPECT_EQ(static_cast<const void*>(t.SegmentSlots(0, lockedUsed)), peeked) << n;
+        t.UnlockAll();
+    }
 }
 
 TEST_F(FormHashTable, SixteenFullSegmentsAreTheLimit)
