@@ -75,8 +75,6 @@ public:
             total += mSegments[s].used;
         return static_cast<uint16_t>(total);
     }
-    // The slots in use of segment s while locked, for a walk over every entry
-    // (nullptr past the segments or unlocked); used gets their number.
     // Where the first segment's slots lie and how many are used, locked or not (the slots hold
     // the values only while locked): for asking the processor for them ahead of a walk.
     const void* PeekFirstSlots(uint16_t& used) const noexcept
@@ -84,6 +82,8 @@ public:
         used = mSegmentCount != 0 ? mSegments[0].used : 0;
         return used != 0 ? mFirstBuffer.PeekAddress() : nullptr;
     }
+    // The slots in use of segment s while locked, for a walk over every entry
+    // (nullptr past the segments or unlocked); used gets their number.
     Slot* SegmentSlots(uint16_t s, uint16_t& used) const noexcept
     {
         used = 0;
