@@ -816,14 +816,18 @@ std::vector<InstanceValue> VkrBackedDataModel::GetValuesHelper(const std::string
         found = mappingMgr->GetMefInstanceValuesForXPath(path, vkrContext, mefContext);
     }
     const bool debug = qknLogging::IsDebugEnabled(kDomain);
-    std::ostringstream text;
+    // Made only for the debug log: a stream a read costs more than the read's own bookkeeping.
+    std::optional<std::ostringstream> log;
     if (debug)
-        text << "GetValuesHelper() for: " << path << "\n";
+        log.emplace();
+    std::ostringstream* text = log ? &*log : nullptr;
+    if (debug)
+        *text << "GetValuesHelper() for: " << path << "\n";
     // The found values are this read's own: each is moved into the result, not copied.
     result.reserve(found.values.size());
     for (InstanceValue& value : found.values) {
         if (debug)
-            text << " valid value: " << value.GetXPath() << ": val: " << MaskedValueText(value.GetValue(), std::string()) << "\n";
+            *text << " valid value: " << value.GetXPath() << ": val: " << MaskedValueText(value.GetValue(), std::string()) << "\n";
         if (value.HasValue()) {
             result.push_back(std::move(value));
         } else if (value.GetUseMefInputValue()) {
@@ -839,8 +843,8 @@ std::vector<InstanceValue> VkrBackedDataModel::GetValuesHelper(const std::string
     }
     if (!found.errors.empty() && debug) {
         for (const InstanceValue& error : found.errors)
-            text << " error value: " << error.GetXPath() << ": err: " << error.GetErrorMessage() << "\n";
-        qknLogging::LogDebug(text.str(), kDomain);
+            *text << " error value: " << error.GetXPath() << ": err: " << error.GetErrorMessage() << "\n";
+        qknLogging::LogDebug(text->str(), kDomain);
     }
     return result;
 }

@@ -129,11 +129,12 @@ void VkrInstanceToMefInstanceMapPO::SetValue(const std::string& vkr, const std::
 void VkrInstanceToMefInstanceMapPO::Insert(const std::string& vkr, const std::string& mef)
 {
     // The VKR instance's old pair goes first, also when the MeF instance is another's.
-    RemoveByVkrInstance(vkr);
+    const size_t vkrShape = ShapeHash(vkr);
+    RemoveByVkrShape(vkr, vkrShape);
     const size_t mefShape = ShapeHash(mef);
     if (const ByMef* taken = byMef.Find(mefShape); taken != nullptr && taken->Contains(mef))
         return;
-    const auto [pair, added] = byVkr.For(ShapeHash(vkr)).Emplace(vkr, mef);
+    const auto [pair, added] = byVkr.For(vkrShape).Emplace(vkr, mef);
     (void)added;
     byMef.For(mefShape).Emplace(std::string_view(pair->second), std::string_view(pair->first));
     ++count;
@@ -170,7 +171,12 @@ std::vector<VkrInstanceToMefInstanceMapPO::Entry> VkrInstanceToMefInstanceMapPO:
 
 void VkrInstanceToMefInstanceMapPO::RemoveByVkrInstance(const std::string& vkr)
 {
-    ByVkr* table = byVkr.Find(ShapeHash(vkr));
+    RemoveByVkrShape(vkr, ShapeHash(vkr));
+}
+
+void VkrInstanceToMefInstanceMapPO::RemoveByVkrShape(const std::string& vkr, size_t vkrShape)
+{
+    ByVkr* table = byVkr.Find(vkrShape);
     if (table == nullptr)
         return;
     const std::string* found = table->Find(vkr);

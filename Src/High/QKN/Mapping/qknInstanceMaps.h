@@ -77,6 +77,8 @@ private:
     using ByVkr = FlatTextTable<std::string, std::string>;
     using ByMef = FlatTextTable<std::string_view, std::string_view>;
     using Entry = std::pair<const std::string*, const std::string*>;
+    // RemoveByVkrInstance with the VKR instance's shape hash already known.
+    void RemoveByVkrShape(const std::string& vkr, size_t vkrShape);
     // The pairs (VKR instance, MeF instance) in ascending VKR order.
     std::vector<Entry> Sorted() const;
     // SetValue without the separator check: a loaded line holds a tab only in its value.

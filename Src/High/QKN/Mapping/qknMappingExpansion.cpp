@@ -181,7 +181,16 @@ void MefPathPattern::Parse() const
 
 bool MefPathPattern::Matches(const std::string& instance) const
 {
-    // Taken apart on the first candidate: most reads offer none.
+    // The request itself, the usual candidate, matches unless a step cannot lose its predicates:
+    // each bracketed step is checked in order as the full walk would, with nothing taken apart.
+    if (std::string_view(instance) == request) {
+        ForEachPiece(request, MEF_SEPARATORS, [](std::string_view step) {
+            if (data::HasBracketCharacter(step))
+                (void)data::RemovePredicates(step);
+        });
+        return true;
+    }
+    // Taken apart on the first other candidate: most reads offer none.
     if (!parsed)
         Parse();
     size_t count = 0;

@@ -62,6 +62,9 @@ void CheckFormSet(const std::string& address)
 void CheckInstanceInformation(const std::string& text, std::string_view separators)
 {
     ForEachPiece(text, separators, [&](std::string_view part) {
+        // A part without brackets is one piece holding none: nothing to check.
+        if (!data::HasBracketCharacter(part))
+            return;
         size_t count = 0;
         std::string_view second;
         ForEachPiece(part, data::BRACKET_CHARACTERS, [&](std::string_view piece) {

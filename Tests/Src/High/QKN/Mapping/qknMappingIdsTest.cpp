@@ -1220,6 +1220,7 @@ TEST(MefPathPatternTest, MatchesAndFailsAsThePlainTestOnGeneratedPaths)
     const auto text = [&draw](size_t most) { return draw.Text(most); };
     size_t matched = 0;
     size_t failed = 0;
+    size_t sameFailed = 0;
     for (int round = 0; round < 2000; ++round) {
         const std::string requested = text(9);
         const qkn::MefPathPattern pattern(requested);
@@ -1233,10 +1234,13 @@ TEST(MefPathPatternTest, MatchesAndFailsAsThePlainTestOnGeneratedPaths)
             EXPECT_EQ(kept, plain) << requested << " | " << instance;
             matched += plain == "= 1" ? 1 : 0;
             failed += plain[0] == '!' ? 1 : 0;
+            // The request offered as its own candidate takes a shorter way: its failures too.
+            sameFailed += instance == requested && plain[0] == '!' ? 1 : 0;
         }
     }
     EXPECT_GT(matched, 0u);
     EXPECT_GT(failed, 0u);
+    EXPECT_GT(sameFailed, 0u);
 }
 
 } // namespace
