@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
@@ -123,7 +124,7 @@ int WriteAndReadMef(zfeXMLPDFGenerator& generator, size_t copies, const std::str
         }
         // A W-2 read back is one employee SSN under an IRSW2 element.
         for (const qkn::data::InstanceValue& value : qkn::MefUtilities::XmlToInstanceValues(xml)) {
-            const std::string at = value.GetXPath();
+            const std::string_view at = value.GetXPathView();
             const size_t tail = at.rfind("/EmployeeSSN");
             back += tail != std::string::npos && tail + 12 == at.size() && at.find("/IRSW2") != std::string::npos;
         }

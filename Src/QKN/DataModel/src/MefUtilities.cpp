@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
-#include <unordered_map>
+#include <string_view>
 
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
@@ -82,7 +82,7 @@ private:
 };
 
 // The code point of the UTF-8 sequence at text[at], advancing at; -1 for a bad sequence.
-long NextCodePoint(const std::string& text, size_t& at)
+long NextCodePoint(std::string_view text, size_t& at)
 {
     const unsigned char lead = static_cast<unsigned char>(text[at++]);
     if (lead < 0x80)
@@ -113,9 +113,13 @@ long NextCodePoint(const std::string& text, size_t& at)
 }
 
 // UTF-8 made only of characters an XML 1.0 document may hold.
-bool IsXmlText(const std::string& text)
+bool IsXmlText(std::string_view text)
 {
     for (size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) >= 0x20 && static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         const long cp = NextCodePoint(text, at);
         if (cp < 0 || (cp < 0x20 && cp != 0x09 && cp != 0x0A && cp != 0x0D) || cp == 0xFFFE || cp == 0xFFFF)
             return false;
@@ -124,7 +128,7 @@ bool IsXmlText(const std::string& text)
 }
 
 // An ASCII XML name without a namespace prefix, as MeF element and attribute names are.
-bool IsXmlName(const std::string& name)
+bool IsXmlName(std::string_view name)
 {
     if (name.empty())
         return false;
@@ -138,21 +142,53 @@ bool IsXmlName(const std::string& name)
     return true;
 }
 
-// Why a value cannot be written, or empty when it can.
-std::string CheckWritable(const std::string& elementPath, const std::vector<std::string>& pieces,
-                          const std::string& value)
+// The first two pieces SplitAtAnyOf(text, separators) gives and how many it gives (2 for more),
+// as views into text: the writer takes every path apart without making a string of it.
+struct FirstPieces {
+    std::string_view first;
+    std::string_view second;
+    size_t count = 0;
+};
+
+// Found with the separators told by a test (no table built at every call) and no scan past
+// the second piece: the writer splits each value's path and every step of it.
+template <class IsSeparator>
+FirstPieces SplitFirstTwo(std::string_view text, IsSeparator isSeparator)
 {
-    for (const std::string& step : SplitAtAnyOf(elementPath, data::PATH_SEPARATOR)) {
-        if (step.empty())
+    FirstPieces pieces;
+    size_t start = 0;
+    for (size_t at = 0; at < text.size() && pieces.count < 2; ++at) {
+        if (!isSeparator(text[at]))
             continue;
-        const std::vector<std::string> parts = SplitAtAnyOf(step, data::BRACKET_CHARACTERS);
-        if (parts.empty() || !IsXmlName(parts[0]))
-            return "the step '" + step + "' is not an element name";
-        if (parts.size() > 1 && !IsXmlText(parts[1]))
-            return "the uuid of the step '" + step + "' is not XML text";
+        if (at != 0)
+            (pieces.count++ == 0 ? pieces.first : pieces.second) = text.substr(start, at - start);
+        start = at + 1;
     }
-    if (pieces.size() > 1 && !IsXmlName(pieces[1]))
-        return "the attribute name '" + pieces[1] + "' is not an XML name";
+    if (pieces.count < 2 && start < text.size())
+        (pieces.count++ == 0 ? pieces.first : pieces.second) = text.substr(start);
+    return pieces;
+}
+
+constexpr auto IS_BRACKET = [](char c) { return c == '[' || c == ']'; };
+constexpr auto IS_ATTRIBUTE_MARKER = [](char c) { return c == '@'; };
+
+// Why a value cannot be written, or empty when it can.
+std::string CheckWritable(std::string_view elementPath, const FirstPieces& pieces, std::string_view value)
+{
+    std::string fault;
+    ForEachPiece(elementPath, data::PATH_SEPARATOR, [&](std::string_view step) {
+        if (step.empty() || !fault.empty())
+            return;
+        const FirstPieces parts = SplitFirstTwo(step, IS_BRACKET);
+        if (parts.count == 0 || !IsXmlName(parts.first))
+            fault = "the step '" + std::string(step) + "' is not an element name";
+        else if (parts.count > 1 && !IsXmlText(parts.second))
+            fault = "the uuid of the step '" + std::string(step) + "' is not XML text";
+    });
+    if (!fault.empty())
+        return fault;
+    if (pieces.count > 1 && !IsXmlName(pieces.second))
+        return "the attribute name '" + std::string(pieces.second) + "' is not an XML name";
     if (!IsXmlText(value))
         return "the value is not XML text";
     return std::string();
@@ -160,36 +196,105 @@ std::string CheckWritable(const std::string& elementPath, const std::vector<std:
 
 // The elements with a uuid that one document's writing made, by parent, name and uuid: an
 // element found among thousands of siblings (the W-2s of an employer) is a look-up, not a walk.
-using ChildIndex = std::unordered_map<std::string, pugi::xml_node>;
+// Open addressing over the keys' own texts (views into the values' paths, which outlive the
+// writing), so a look-up makes no key. A value that sets a uuid attribute changes which element
+// a step names, so from then on the document's steps walk the siblings (MeF paths set none).
+class ChildIndex {
+public:
+    bool InUse() const noexcept { return inUse; }
+    void StopUsing() noexcept { inUse = false; }
 
-std::string ChildKey(pugi::xml_node parent, const std::string& name, const std::string& uuid)
+    pugi::xml_node Find(pugi::xml_node parent, std::string_view name, std::string_view uuid, size_t hash) const
+    {
+        if (slots.empty())
+            return pugi::xml_node();
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots[at];
+            if (slot.child == nullptr)
+                return pugi::xml_node();
+            if (slot.hash == hash && slot.parent == parent.internal_object() && slot.name == name && slot.uuid == uuid)
+                return pugi::xml_node(slot.child);
+        }
+    }
+
+    void Add(pugi::xml_node parent, std::string_view name, std::string_view uuid, size_t hash, pugi::xml_node child)
+    {
+        if ((used + 1) * 2 > slots.size())
+            Grow();
+        Place(Slot{hash, parent.internal_object(), name, uuid, child.internal_object()});
+        ++used;
+    }
+
+    static size_t Hash(pugi::xml_node parent, std::string_view name, std::string_view uuid)
+    {
+        const std::hash<std::string_view> text;
+        size_t hash = text(uuid);
+        hash ^= text(name) + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+        hash ^= reinterpret_cast<uintptr_t>(parent.internal_object()) * 0x9E3779B97F4A7C15ull;
+        return hash ^ (hash >> 29);
+    }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        pugi::xml_node_struct* parent = nullptr;
+        std::string_view name;
+        std::string_view uuid;
+        pugi::xml_node_struct* child = nullptr;
+    };
+
+    void Place(const Slot& slot)
+    {
+        size_t at = slot.hash & mask;
+        while (slots[at].child != nullptr)
+            at = (at + 1) & mask;
+        slots[at] = slot;
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old(slots.empty() ? 64 : slots.size() * 2);
+        old.swap(slots);
+        mask = slots.size() - 1;
+        for (const Slot& slot : old)
+            if (slot.child != nullptr)
+                Place(slot);
+    }
+
+    std::vector<Slot> slots;
+    size_t mask = 0;
+    size_t used = 0;
+    bool inUse = true;
+};
+
+// The view as a C string for pugixml's calls that take one, in a kept buffer.
+const char* CString(std::string& buffer, std::string_view text)
 {
-    const void* at = parent.internal_object();
-    std::string key(reinterpret_cast<const char*>(&at), sizeof at);
-    return key.append(name).append(1, '\0').append(uuid);
+    buffer.assign(text);
+    return buffer.c_str();
 }
 
-pugi::xml_node FindOrAppendChild(pugi::xml_node parent, const std::string& name, const std::string* uuid,
-                                 ChildIndex* index = nullptr)
+pugi::xml_node FindOrAppendChild(pugi::xml_node parent, std::string_view name, const std::string_view* uuid,
+                                 ChildIndex* index, std::string& buffer)
 {
     // Every element of a document written from nothing came through here: the index knows them all.
-    if (index != nullptr && uuid != nullptr && !uuid->empty()) {
-        const std::string key = ChildKey(parent, name, *uuid);
-        const auto found = index->find(key);
-        if (found != index->end())
-            return found->second;
-        pugi::xml_node child = parent.append_child(name.c_str());
-        child.append_attribute(UUID_ATTRIBUTE).set_value(uuid->c_str());
-        index->emplace(key, child);
+    if (index != nullptr && index->InUse() && uuid != nullptr && !uuid->empty()) {
+        const size_t hash = ChildIndex::Hash(parent, name, *uuid);
+        if (const pugi::xml_node found = index->Find(parent, name, *uuid, hash))
+            return found;
+        pugi::xml_node child = parent.append_child(CString(buffer, name));
+        child.append_attribute(UUID_ATTRIBUTE).set_value(uuid->data(), uuid->size());
+        index->Add(parent, name, *uuid, hash, child);
         return child;
     }
-    for (pugi::xml_node child = parent.child(name.c_str()); child; child = child.next_sibling(name.c_str())) {
+    const char* wanted = CString(buffer, name);
+    for (pugi::xml_node child = parent.child(wanted); child; child = child.next_sibling(wanted)) {
         if (uuid == nullptr || *uuid == child.attribute(UUID_ATTRIBUTE).value())
             return child;
     }
-    pugi::xml_node child = parent.append_child(name.c_str());
+    pugi::xml_node child = parent.append_child(wanted);
     if (uuid != nullptr)
-        child.append_attribute(UUID_ATTRIBUTE).set_value(uuid->c_str());
+        child.append_attribute(UUID_ATTRIBUTE).set_value(uuid->data(), uuid->size());
     return child;
 }
 
@@ -348,50 +453,67 @@ Node AppendDocumentElements(std::string& path, Node node, ValueWalk& walk, size_
 
 namespace {
 
-void AddInstanceValue(const data::InstanceValue& value, pugi::xml_node node, ChildIndex* index)
+void AddInstanceValue(const data::InstanceValue& value, pugi::xml_node node, ChildIndex* index, std::string& buffer)
 {
-    const std::string path = value.GetXPath();
+    // Views into the value's own texts, which outlive the document's writing (the index keeps them).
+    const std::string_view path = value.GetXPathView();
     try {
-        const std::vector<std::string> pieces = SplitAtAnyOf(path, data::ATTRIBUTE_MARKER);
-        const std::string elementPath = pieces.empty() ? std::string() : pieces[0];
-        const std::string fault = CheckWritable(elementPath, pieces, value.GetValue());
+        const FirstPieces pieces = SplitFirstTwo(path, IS_ATTRIBUTE_MARKER);
+        const std::string_view elementPath = pieces.first;
+        const std::string_view text = value.GetValueView();
+        const std::string fault = CheckWritable(elementPath, pieces, text);
         if (!fault.empty())
-            QKN_THROW(MefXMLDataModelException, msg::XML_FROM_INSTANCE_VALUE + path + msg::XML_ERROR_MESSAGE +
-                                                    fault + "\n");
+            QKN_THROW(MefXMLDataModelException, msg::XML_FROM_INSTANCE_VALUE + std::string(path) +
+                                                    msg::XML_ERROR_MESSAGE + fault + "\n");
         pugi::xml_node current = node;
-        for (const std::string& step : SplitAtAnyOf(elementPath, data::PATH_SEPARATOR)) {
+        ForEachPiece(elementPath, data::PATH_SEPARATOR, [&](std::string_view step) {
             if (step.empty())
-                continue;
-            const std::vector<std::string> parts = SplitAtAnyOf(step, data::BRACKET_CHARACTERS);
-            current = FindOrAppendChild(current, parts[0], parts.size() > 1 ? &parts[1] : nullptr, index);
-        }
+                return;
+            const FirstPieces parts = SplitFirstTwo(step, IS_BRACKET);
+            current = FindOrAppendChild(current, parts.first, parts.count > 1 ? &parts.second : nullptr, index, buffer);
+        });
         if (!value.HasValue())
             return;
         // Text or an attribute of the document itself would be no XML at all.
         if (current == node && node.type() == pugi::node_document)
-            QKN_THROW(MefXMLDataModelException, msg::XML_FROM_INSTANCE_VALUE + path + msg::XML_ERROR_MESSAGE +
-                                                    "the path names no element\n");
-        if (pieces.size() > 1) {
-            pugi::xml_attribute attribute = current.attribute(pieces[1].c_str());
+            QKN_THROW(MefXMLDataModelException, msg::XML_FROM_INSTANCE_VALUE + std::string(path) +
+                                                    msg::XML_ERROR_MESSAGE + "the path names no element\n");
+        // The checks above refused any text holding a zero, so its length is its whole text.
+        if (pieces.count > 1) {
+            const char* name = CString(buffer, pieces.second);
+            pugi::xml_attribute attribute = current.attribute(name);
             if (!attribute)
-                attribute = current.append_attribute(pieces[1].c_str());
-            attribute.set_value(value.GetValue().c_str());
+                attribute = current.append_attribute(name);
+            attribute.set_value(text.data(), text.size());
+            if (index != nullptr && pieces.second == UUID_ATTRIBUTE)
+                index->StopUsing();
         } else {
-            current.text().set(value.GetValue().c_str());
+            current.text().set(text.data(), text.size());
         }
     } catch (const QknException&) {
         throw;
     } catch (const std::exception& e) {
         QKN_THROW(MefXMLDataModelException,
-                  msg::XML_FROM_INSTANCE_VALUE + path + msg::XML_ERROR_MESSAGE + e.what() + "\n");
+                  msg::XML_FROM_INSTANCE_VALUE + std::string(path) + msg::XML_ERROR_MESSAGE + e.what() + "\n");
     }
 }
+
+// pugixml's output appended to a string reserved once, in place of a stream and its copy.
+class StringWriter : public pugi::xml_writer {
+public:
+    explicit StringWriter(std::string& out) : out(out) {}
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+
+private:
+    std::string& out;
+};
 
 } // namespace
 
 void AddInstanceValueToXml(const data::InstanceValue& value, pugi::xml_node node)
 {
-    AddInstanceValue(value, node, nullptr);
+    std::string buffer;
+    AddInstanceValue(value, node, nullptr, buffer);
 }
 
 std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values)
@@ -401,20 +523,31 @@ std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values)
 
 std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values, XmlMemory memory)
 {
-    for (const data::InstanceValue& value : values)
-        CheckAbsoluteXPath(value.GetXPath());
-    // The arena outlives the document whose nodes it holds.
-    const ArenaScope arena(memory);
-    pugi::xml_document document;
-    ChildIndex index;
-    for (const data::InstanceValue& value : values)
-        AddInstanceValue(value, document, &index);
-    pugi::xml_node declaration = document.prepend_child(pugi::node_declaration);
-    declaration.append_attribute("version").set_value("1.0");
-    declaration.append_attribute("encoding").set_value("UTF-8");
-    std::ostringstream out;
-    document.save(out, "\t", pugi::format_indent, pugi::encoding_auto);
-    return out.str();
+    size_t texts = 0;
+    for (const data::InstanceValue& value : values) {
+        const std::string_view path = value.GetXPathView();
+        if (path.empty() || path[0] != '/' || path.compare(0, 2, "//") == 0)
+            CheckAbsoluteXPath(std::string(path));
+        texts += path.size() + value.GetValueView().size();
+    }
+    std::string xml;
+    {
+        // The arena outlives the document whose nodes it holds.
+        const ArenaScope arena(memory);
+        pugi::xml_document document;
+        ChildIndex index;
+        std::string buffer;
+        for (const data::InstanceValue& value : values)
+            AddInstanceValue(value, document, &index, buffer);
+        pugi::xml_node declaration = document.prepend_child(pugi::node_declaration);
+        declaration.append_attribute("version").set_value("1.0");
+        declaration.append_attribute("encoding").set_value("UTF-8");
+        // A value's element takes about as many bytes as its path and text: one block, rarely grown.
+        xml.reserve(texts + 64);
+        StringWriter writer(xml);
+        document.save(writer, "\t", pugi::format_indent, pugi::encoding_auto);
+    }
+    return xml;
 }
 
 std::string PathValueMapToXml(const std::map<std::string, std::string>& values)

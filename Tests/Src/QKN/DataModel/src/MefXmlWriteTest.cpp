@@ -1,0 +1,258 @@
+// The MeF XML writer (views into the values' paths, an open-addressed index of the elements
+// with a uuid, output straight into a string; issue #234) against the plain way kept here:
+// every path split into strings, every element found by a walk over its siblings, the
+// document saved through a stream. The same bytes, or the same refusal with the same text.
+#include "Src/QKN/DataModel/src/InstancePath.h"
+#include "Src/QKN/DataModel/src/MefUtilities.h"
+#include "Src/QKN/DataModel/src/QknException.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qkn;
+using data::InstanceValue;
+
+long PlainCodePoint(const std::string& text, size_t& at)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[at++]);
+    if (lead < 0x80)
+        return lead;
+    size_t extra = 0;
+    long cp = 0;
+    long least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1, cp = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, cp = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, cp = lead & 0x07, least = 0x10000;
+    } else {
+        return -1;
+    }
+    for (size_t i = 0; i < extra; ++i) {
+        if (at >= text.size())
+            return -1;
+        const unsigned char next = static_cast<unsigned char>(text[at++]);
+        if ((next & 0xC0) != 0x80)
+            return -1;
+        cp = cp << 6 | (next & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return -1;
+    return cp;
+}
+
+bool PlainXmlText(const std::string& text)
+{
+    for (size_t at = 0; at < text.size();) {
+        const long cp = PlainCodePoint(text, at);
+        if (cp < 0 || (cp < 0x20 && cp != 0x09 && cp != 0x0A && cp != 0x0D) || cp == 0xFFFE || cp == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+bool PlainXmlName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        const bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
+        if (!start && (i == 0 || !other))
+            return false;
+    }
+    return true;
+}
+
+std::string PlainFault(const std::string& elementPath, const std::vector<std::string>& pieces, const std::string& value)
+{
+    for (const std::string& step : SplitAtAnyOf(elementPath, "/")) {
+        if (step.empty())
+            continue;
+        const std::vector<std::string> parts = SplitAtAnyOf(step, "[]");
+        if (parts.empty() || !PlainXmlName(parts[0]))
+            return "the step '" + step + "' is not an element name";
+        if (parts.size() > 1 && !PlainXmlText(parts[1]))
+            return "the uuid of the step '" + step + "' is not XML text";
+    }
+    if (pieces.size() > 1 && !PlainXmlName(pieces[1]))
+        return "the attribute name '" + pieces[1] + "' is not an XML name";
+    if (!PlainXmlText(value))
+        return "the value is not XML text";
+    return std::string();
+}
+
+const char REFUSED[] = "Error processing InstanceValue into xml: ";
+
+// The document's text, or "refused: " and the refusal's whole text.
+std::string PlainWrite(const std::vector<InstanceValue>& values)
+{
+    for (const InstanceValue& value : values) {
+        const std::string path = value.GetXPath();
+        if (path.empty() || path[0] != '/' || path.compare(0, 2, "//") == 0)
+            return "refused: Error: Expecting an absolute xpath, but got: '" + path + "'\n";
+    }
+    pugi::xml_document document;
+    for (const InstanceValue& value : values) {
+        const std::string path = value.GetXPath();
+        const std::vector<std::string> pieces = SplitAtAnyOf(path, "@");
+        const std::string elementPath = pieces.empty() ? std::string() : pieces[0];
+        const std::string fault = PlainFault(elementPath, pieces, value.GetValue());
+        if (!fault.empty())
+            return "refused: " + std::string(REFUSED) + path + " error message: " + fault + "\n";
+        pugi::xml_node current = document;
+        for (const std::string& step : SplitAtAnyOf(elementPath, "/")) {
+            if (step.empty())
+                continue;
+            const std::vector<std::string> parts = SplitAtAnyOf(step, "[]");
+            const std::string* uuid = parts.size() > 1 ? &parts[1] : nullptr;
+            pugi::xml_node found;
+            for (pugi::xml_node child = current.child(parts[0].c_str()); child && !found;
+                 child = child.next_sibling(parts[0].c_str()))
+                if (uuid == nullptr || *uuid == child.attribute("uuid").value())
+                    found = child;
+            if (!found) {
+                found = current.append_child(parts[0].c_str());
+                if (uuid != nullptr)
+                    found.append_attribute("uuid").set_value(uuid->c_str());
+            }
+            current = found;
+        }
+        if (!value.HasValue())
+            continue;
+        if (current == document)
+            return "refused: " + std::string(REFUSED) + path + " error message: the path names no element\n";
+        if (pieces.size() > 1) {
+            pugi::xml_attribute attribute = current.attribute(pieces[1].c_str());
+            if (!attribute)
+                attribute = current.append_attribute(pieces[1].c_str());
+            attribute.set_value(value.GetValue().c_str());
+        } else {
+            current.text().set(value.GetValue().c_str());
+        }
+    }
+    pugi::xml_node declaration = document.prepend_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("UTF-8");
+    std::ostringstream out;
+    document.save(out, "\t", pugi::format_indent, pugi::encoding_auto);
+    return out.str();
+}
+
+std::string Write(const std::vector<InstanceValue>& values, MefUtilities::XmlMemory memory)
+{
+    try {
+        return MefUtilities::InstanceValuesToXml(values, memory);
+    } catch (const NonAbsoluteXPathDataModelException& e) {
+        return "refused: " + std::string(e.what());
+    } catch (const MefXMLDataModelException& e) {
+        return "refused: " + std::string(e.what());
+    }
+}
+
+// One shape of generated value lists: how many values, how many copies to pick from, and how
+// often a step or text is one the writer refuses or treats oddly.
+struct Shape {
+    size_t values;
+    size_t copies;
+    int oddPerMille;
+};
+
+std::string Pick(std::mt19937& random, const std::vector<std::string>& from)
+{
+    return from[random() % from.size()];
+}
+
+std::vector<InstanceValue> Generate(std::mt19937& random, const Shape& shape)
+{
+    static const std::vector<std::string> names = {"IRSW2", "Amt", "Grp", "x1", "W-2.b"};
+    static const std::vector<std::string> oddSteps = {"1A", "", "[u1]", "]", "Grp[]", "Grp[u1][u2]", "Grp[u1",
+                                                      "Grp]u1[", "Grp[\x01]", "a:b", "Grp[ü]", "Grp[a&b]"};
+    static const std::vector<std::string> attributes = {"@code", "@uuid", "@n"};
+    static const std::vector<std::string> oddAttributes = {"@", "@@x", "@a b", "@1", "@x@y"};
+    static const std::vector<std::string> texts = {"1", "10.50", "", "a&b<c>\"'", "tab\tline\nr\r", "r\xC3\xA9sum\xC3\xA9",
+                                                   "  spaced  ", "]]>"};
+    static const std::vector<std::string> oddTexts = {"bell\x07", "\xC3", "\xEF\xBF\xBF", "\xED\xA0\x80"};
+    static const std::vector<std::string> oddPaths = {"/", "/@a", "//A", "A/B", ""};
+    const auto odd = [&] { return static_cast<int>(random() % 1000) < shape.oddPerMille; };
+    std::vector<InstanceValue> values;
+    for (size_t i = 0; i < shape.values; ++i) {
+        std::string path;
+        if (odd() && random() % 4 == 0) {
+            path = Pick(random, oddPaths);
+        } else {
+            path = "/Return";
+            const size_t depth = 1 + random() % 4;
+            for (size_t d = 0; d < depth; ++d) {
+                path += '/';
+                if (odd()) {
+                    path += Pick(random, oddSteps);
+                    continue;
+                }
+                path += Pick(random, names);
+                if (random() % 3 != 0)
+                    path += "[u" + std::to_string(random() % shape.copies) + "]";
+            }
+            if (random() % 5 == 0)
+                path += '/' + (odd() ? Pick(random, oddAttributes) : Pick(random, attributes));
+        }
+        InstanceValue value(path);
+        if (random() % 7 != 0)
+            value.SetValue(odd() ? Pick(random, oddTexts) : Pick(random, texts));
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+TEST(MefXmlWrite, EveryValueListWritesAsThePlainWay)
+{
+    const Shape shapes[] = {{1, 1, 0},      {12, 2, 0},      {60, 3, 0},       {400, 40, 0},  {3000, 900, 0},
+                            {200, 30, 5},   {40, 4, 60},     {3000, 1500, 1},  {20, 2, 300},  {1, 1, 500}};
+    size_t written = 0;
+    size_t refused = 0;
+    for (const Shape& shape : shapes) {
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            std::mt19937 random(seed * 7919 + static_cast<unsigned>(shape.values));
+            const std::vector<InstanceValue> values = Generate(random, shape);
+            const std::string plain = PlainWrite(values);
+            (plain.rfind("refused: ", 0) == 0 ? refused : written) += 1;
+            for (const auto memory : {MefUtilities::XmlMemory::Heap, MefUtilities::XmlMemory::LargePages})
+                ASSERT_EQ(Write(values, memory), plain) << "shape " << shape.values << "/" << shape.copies << "/"
+                                                        << shape.oddPerMille << " seed " << seed;
+        }
+    }
+    // Both outcomes were reached, so neither side of the comparison went untried.
+    EXPECT_GT(written, 40u);
+    EXPECT_GT(refused, 10u);
+}
+
+// Written cases the generator may miss: a uuid attribute set by a value changes which element
+// a later step names, as the walk finds it; the same uuid under other names or parents is
+// another element; a step with an empty bracket walks, with no index.
+TEST(MefXmlWrite, ElementsWithAUuidAreFoundAsTheWalkFindsThem)
+{
+    const auto value = [](const std::string& path, const std::string& text) {
+        InstanceValue made(path);
+        made.SetValue(text);
+        return made;
+    };
+    const std::vector<std::vector<InstanceValue>> cases = {
+        {value("/R/W[a]/@uuid", "b"), value("/R/W[a]/X", "1"), value("/R/W[b]/X", "2")},
+        {value("/R/W[a]/X", "1"), value("/R/V[a]/X", "2"), value("/R/S/W[a]/X", "3"), value("/R/W[a]/Y", "4")},
+        {value("/R/W[]/X", "1"), value("/R/W/X", "2"), value("/R/W[]/Y", "3"), value("/R/W[a]/Z", "4")},
+        {value("/R/W/X", "1"), value("/R/W[a]/X", "2"), value("/R/W/X", "3")},
+    };
+    for (const std::vector<InstanceValue>& values : cases)
+        EXPECT_EQ(Write(values, MefUtilities::XmlMemory::Heap), PlainWrite(values)) << values[0].GetXPath();
+}
+
+} // namespace
