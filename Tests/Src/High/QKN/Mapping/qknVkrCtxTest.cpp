@@ -385,7 +385,8 @@ TEST_F(VkrContextTest, KeptFormReadsAnswerAsThePlainWayOverGeneratedChanges)
             }
             std::vector<std::string> asks = {"W2SET$W2", "W2SET$W2:ITEMD", "W2SET$ITEMD", "NOPE$W2", "W2SET",
                                              "W2SET$W2[x]", "W2SET$W2[2]:ITEMD[1].AMT", "W2SET$W2[3]:ITEMD",
-                                             "W2SET$W2[2]:ITEMD[1].AMT[2]", "W2SET$W2[4]:ITEMD[3].AMT[1]"};
+                                             "W2SET$W2[2]:ITEMD[1].AMT[2]", "W2SET$W2[4]:ITEMD[3].AMT[1]",
+                                             "W2SET$W2[2]:ITEMD[1].AMT[X]", "W2SET$W2[2]:ITEMD[1].AMT[9]"};
             asks.push_back("W2SET$" + W2(second) + ":ITEMD");
             if (!tops.empty())
                 asks.push_back("W2SET$" + W2(tops[next(unsigned(tops.size()))]) + ":ITEMD");
