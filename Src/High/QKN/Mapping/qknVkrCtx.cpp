@@ -460,13 +460,8 @@ std::string EntityVkrContext::QknAddressOf(const std::string& address)
         return address;
     AppendFormUuidPath(form, working, out);
     if (hasField) {
-        if (keepsForm && working.IsValid()) {
-            KeptForm kept{form, KeptText(formPart), KeptText(out)};
-            auto [entry, made] = keptForms.Emplace(kept.formPart.View(), std::move(kept));
-            // The key views the entry's own text, which lives as long as the entry.
-            if (made)
-                entry->first = entry->second.formPart.View();
-        }
+        if (keepsForm && working.IsValid())
+            keptForms.Enter(formPart, KeptForm{form, KeptText(out)});
         return withField(form, tokens.back(), working, out);
     }
     if (!working.IsValid())
@@ -474,6 +469,7 @@ std::string EntityVkrContext::QknAddressOf(const std::string& address)
     if (KeepsFormReads()) {
         KeptQkn kept{KeptText(address), KeptText(out)};
         auto [entry, made] = keptQkn.Emplace(kept.address.View(), std::move(kept));
+        // The key views the entry's own text, which lives as long as the entry.
         if (made)
             entry->first = entry->second.address.View();
     }
@@ -552,7 +548,7 @@ void EntityVkrContext::DropFormReads()
 {
     keptInstances.clear();
     keptQkn.clear();
-    keptForms.clear();
+    keptForms.Clear();
     keptSet = nullptr;
 }
 

@@ -190,7 +190,6 @@ private:
     };
     struct KeptForm {
         zccForm* form = nullptr;
-        data::PathText formPart;
         data::PathText prefix;  // the form set's name, "$" and the form's UUID path
     };
     data::PathText KeptText(std::string_view text);
@@ -198,7 +197,8 @@ private:
     bool keepFormReads = true;
     FlatTextTable<std::string, std::vector<data::Instance>> keptInstances;
     FlatTextTable<std::string_view, KeptQkn> keptQkn;
-    FlatTextTable<std::string_view, KeptForm> keptForms;
+    // In the order found: each field of a read asks for the copies in the same order.
+    KeptOrderTable<KeptForm> keptForms;
     std::unique_ptr<data::PathTextArena> keptTexts;
     // The form set found last by its name.
     mutable zccFormSet* keptSet = nullptr;
