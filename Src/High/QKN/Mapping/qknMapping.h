@@ -615,6 +615,26 @@ std::string GetMefGroupPath(const MappingBase& mapping, const std::string& addre
 // Throws what GetMefGroupPath would throw for the same mapping and address, and builds nothing.
 void CheckMefGroupPath(const MappingBase& mapping, const std::string& address);
 
+// CheckMefGroupPath for many addresses of one mapping (every copy of a form): the mapping's
+// item addresses are made plain once, when an address first reaches each, and a failure there
+// is raised again, the same exception, wherever the plain check would raise it.
+class MefGroupPathChecker {
+public:
+    explicit MefGroupPathChecker(const MappingBase& checked) : mapping(checked) {}
+    void Check(const std::string& address);
+
+private:
+    struct PlainItem {
+        bool made = false;
+        std::string text;
+        std::exception_ptr failure;
+    };
+    const MappingBase& mapping;
+    bool loaded = false;
+    std::vector<std::vector<std::string>> itemParts;
+    std::vector<PlainItem> plainItems;
+};
+
 // Whether MeF instance a lies within b: a's plain steps lead b's and each bracket of a is b's at that step.
 bool is_instance_within(const std::string& a, const std::string& b);
 

@@ -286,6 +286,34 @@ void CheckMefGroupPath(const MappingBase& mapping, const std::string& address)
     (void)MefGroupPath(mapping, address, false);
 }
 
+void MefGroupPathChecker::Check(const std::string& address)
+{
+    // The steps of MefGroupPath up to the matching item, in its order.
+    if (ExtractBracketIndexes(address, VKR_SEPARATORS).empty())
+        return;
+    const std::string plain = data::RemovePredicates(address);
+    if (!loaded) {
+        itemParts = mapping.GetVkrAddressParts();
+        plainItems.assign(itemParts.size(), PlainItem());
+        loaded = true;
+    }
+    for (size_t i = 0; i < itemParts.size(); ++i) {
+        PlainItem& item = plainItems[i];
+        if (!item.made) {
+            try {
+                item.text = data::RemovePredicates(JoinVkrAddress(itemParts[i]));
+            } catch (...) {
+                item.failure = std::current_exception();
+            }
+            item.made = true;
+        }
+        if (item.failure)
+            std::rethrow_exception(item.failure);
+        if (is_vkr_address_prefix(plain, item.text))
+            return;
+    }
+}
+
 // ------------------------------------------------------------- index lists
 
 std::vector<std::string> MappingBase::GetGroups() const
@@ -345,6 +373,7 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForVkr
             found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
     const std::vector<std::vector<std::string>> itemParts = GetVkrAddressParts();
+    MefGroupPathChecker groupPaths(*this);
     for (const data::Instance& f : found) {
         std::string p = f.GetXPath();
         if (p == address) {
@@ -378,7 +407,7 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForVkr
         if (data::MultiCopyInstanceNodeList* nodes = mef->GetMultiCopyInstanceNodeList())
             MefUtilities::AddPathToInstanceTree(GetMefGroupPath(*this, p, vkr, mef), nodes);
         else
-            CheckMefGroupPath(*this, p);
+            groupPaths.Check(p);
         gExpanding.push_back(address);
         std::vector<data::InstanceValue> values;
         try {

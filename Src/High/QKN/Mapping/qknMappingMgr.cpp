@@ -755,6 +755,8 @@ MappedInstanceValues MappingMgr::ForXPath(const std::string& path, Ask ask, cons
 MappedInstanceValues MappingMgr::GetMefInstanceValuesForXPath(const std::string& path, IVkrContext* vkr,
                                                               IMefContext* mef) const
 {
+    // Turning form values into MeF ones writes no form: what the context finds may be kept for the read.
+    const FormReadScope read(vkr);
     return ForXPath(path, [&](const ConcreteMappingBase& m) { return m.GetMefInstanceValuesForMef(path, vkr, mef); });
 }
 

@@ -163,11 +163,19 @@ void EntityVkrContext::ClearTemplateCaches()
 
 zccFormSet* EntityVkrContext::FindFormSet(const std::string& name, data::InstanceValue& working) const
 {
+    const bool keep = KeepsFormReads();
+    if (keep && keptSet != nullptr && keptSetName == name)
+        return keptSet;
     if (entity != nullptr) {
         for (uint16_t i = 0; i < entity->GetFormSetCount(); ++i) {
             auto* formSet = dynamic_cast<zccFormSet*>(entity->GetFormSetAt(i));
-            if (formSet != nullptr && QknNameOf(formSet) == name)
+            if (formSet != nullptr && QknNameOf(formSet) == name) {
+                if (keep) {
+                    keptSet = formSet;
+                    keptSetName = name;
+                }
                 return formSet;
+            }
         }
     }
     working.SetError("Cannot find formset: " + name);
@@ -395,7 +403,47 @@ std::string EntityVkrContext::ToVkrAddress(const std::string& address)
 
 std::string EntityVkrContext::ToQknAddress(const std::string& address)
 {
+    if (KeepsFormReads()) {
+        if (const KeptQkn* kept = keptQkn.Find(address))
+            return kept->qkn.Str();
+    }
+    return QknAddressOf(address);
+}
+
+std::string EntityVkrContext::QknAddressOf(const std::string& address)
+{
     const std::string text = address.substr(0, address.find(data::BANG_SEPARATOR));
+    // A field address's form part ends at its last separator, the dot before the field: the
+    // copies' field addresses of one form share it, and what it resolves to is kept for the read.
+    const size_t cut = text.find_last_of(data::FORM_ADDRESS_SEPARATORS);
+    const bool keepsForm = KeepsFormReads() && cut != std::string::npos && cut + 1 < text.size() &&
+                           text[cut] == data::DOT_SEPARATOR[0];
+    const std::string_view formPart = std::string_view(text).substr(0, cut == std::string::npos ? 0 : cut + 1);
+    const auto withField = [&](zccForm* form, const std::string& fieldToken, data::InstanceValue& working,
+                               std::string& out) -> std::string {
+        const Indexed field = Split(fieldToken);
+        out += data::DOT_SEPARATOR + field.id;
+        if (field.hasIndex) {
+            if (IsRowNumberText(field.index)) {
+                const std::string uuid = GetTableRowUUID(form, field.id, field.index, working);
+                if (!working.IsValid())
+                    return std::string();
+                out += "[" + uuid + "]";
+            } else {
+                out += "[" + field.index + "]";
+            }
+        }
+        return working.IsValid() ? out : address;
+    };
+    if (keepsForm) {
+        if (const KeptForm* kept = keptForms.Find(formPart);
+            kept != nullptr && CountPieces(text, data::DOLLAR_SEPARATOR) >= 2 &&
+            CountPieces(text, data::DOT_SEPARATOR) >= 2) {
+            data::InstanceValue working(address);
+            std::string out = kept->prefix.Str();
+            return withField(kept->form, text.substr(cut + 1), working, out);
+        }
+    }
     std::vector<std::string> tokens = Tokens(text);
     const bool hasField = CountPieces(text, data::DOT_SEPARATOR) >= 2;
     if (CountPieces(text, data::DOLLAR_SEPARATOR) < 2 || tokens.empty())
@@ -412,20 +460,27 @@ std::string EntityVkrContext::ToQknAddress(const std::string& address)
         return address;
     AppendFormUuidPath(form, working, out);
     if (hasField) {
-        const Indexed field = Split(tokens.back());
-        out += data::DOT_SEPARATOR + field.id;
-        if (field.hasIndex) {
-            if (IsRowNumberText(field.index)) {
-                const std::string uuid = GetTableRowUUID(form, field.id, field.index, working);
-                if (!working.IsValid())
-                    return std::string();
-                out += "[" + uuid + "]";
-            } else {
-                out += "[" + field.index + "]";
-            }
-        }
+        if (keepsForm && working.IsValid())
+            keptForms.Enter(formPart, KeptForm{form, KeptText(out)});
+        return withField(form, tokens.back(), working, out);
     }
-    return working.IsValid() ? out : address;
+    if (!working.IsValid())
+        return address;
+    if (KeepsFormReads()) {
+        KeptQkn kept{KeptText(address), KeptText(out)};
+        auto [entry, made] = keptQkn.Emplace(kept.address.View(), std::move(kept));
+        // The key views the entry's own text, which lives as long as the entry.
+        if (made)
+            entry->first = entry->second.address.View();
+    }
+    return out;
+}
+
+data::PathText EntityVkrContext::KeptText(std::string_view text)
+{
+    if (!keptTexts)
+        keptTexts = std::make_unique<data::PathTextArena>();
+    return keptTexts->Make(text);
 }
 
 // ------------------------------------------------------------------ values
@@ -468,6 +523,33 @@ void EntityVkrContext::ClearValueCache()
 {
     valueCache.Clear();
     valueMisses = 0;
+    DropFormReads();
+}
+
+void EntityVkrContext::ClearFormCache()
+{
+    formCache.Clear();
+    DropFormReads();
+}
+
+void EntityVkrContext::EndFormRead()
+{
+    if (formReads > 0 && --formReads == 0)
+        DropFormReads();
+}
+
+void EntityVkrContext::SetKeepFormReads(bool on)
+{
+    keepFormReads = on;
+    DropFormReads();
+}
+
+void EntityVkrContext::DropFormReads()
+{
+    keptInstances.clear();
+    keptQkn.clear();
+    keptForms.Clear();
+    keptSet = nullptr;
 }
 
 void EntityVkrContext::GetFieldValueFor(zccForm* form, const std::string& fieldToken, data::InstanceValue& working)
@@ -687,6 +769,12 @@ std::vector<data::Instance> EntityVkrContext::FindInstancesOrDefault(const std::
 
 std::vector<data::Instance> EntityVkrContext::FindInstancesHelper(const std::string& address, bool orDefault)
 {
+    // Only a form query's copies are kept, which the default does not change.
+    const bool keep = KeepsFormReads();
+    if (keep) {
+        if (const std::vector<data::Instance>* kept = keptInstances.Find(address))
+            return *kept;
+    }
     const std::vector<std::string> tokens = Tokens(address);
     const size_t dotPieces = CountPieces(address, data::DOT_SEPARATOR);
     const size_t dollarPieces = CountPieces(address, data::DOLLAR_SEPARATOR);
@@ -704,6 +792,8 @@ std::vector<data::Instance> EntityVkrContext::FindInstancesHelper(const std::str
                 result = GetFieldInstances(address, form, tokens.back(), orDefault, working);
         } else {
             result = FindFormInstances(formSet, tokens, working);
+            if (keep && working.IsValid())
+                keptInstances.Emplace(address, result);
         }
     }
     if (working.IsValid())

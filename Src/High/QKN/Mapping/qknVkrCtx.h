@@ -9,7 +9,9 @@
 //
 // The context caches the forms it resolved and the values it read for its
 // own life and does not notice later changes of the form data (clear the
-// caches after changing forms through other means). The template caches are
+// caches after changing forms through other means). Inside a form read
+// (BeginFormRead / EndFormRead) it also keeps the copies and QKN forms it found,
+// dropped when the read ends or either cache is cleared. The template caches are
 // process-wide; ClearTemplateCaches drops the form-set and form templates.
 #pragma once
 
@@ -57,6 +59,30 @@ public:
     virtual uint8_t GetFieldType(const std::string& address) = 0;
     // The link's data word and the linked form's UUID; an empty link writes neither.
     virtual void GetLinkFieldValues(const std::string& address, std::string& data, std::string& linkedUuid) = 0;
+    // Brackets a read that changes no form or copy, so that a context may keep what it found
+    // within it; reads nest. A context that keeps nothing ignores them.
+    virtual void BeginFormRead() {}
+    virtual void EndFormRead() {}
+};
+
+// Holds a context's form read open for a scope.
+class FormReadScope {
+public:
+    explicit FormReadScope(IVkrContext* context) : vkr(context)
+    {
+        if (vkr != nullptr)
+            vkr->BeginFormRead();
+    }
+    ~FormReadScope()
+    {
+        if (vkr != nullptr)
+            vkr->EndFormRead();
+    }
+    FormReadScope(const FormReadScope&) = delete;
+    FormReadScope& operator=(const FormReadScope&) = delete;
+
+private:
+    IVkrContext* vkr;
 };
 
 class EntityVkrContext : public IVkrContext {
@@ -67,7 +93,7 @@ public:
     EntityVkrContext(const EntityVkrContext&) = delete;
     EntityVkrContext& operator=(const EntityVkrContext&) = delete;
 
-    void ClearFormCache() override { formCache.Clear(); }
+    void ClearFormCache() override;
     void ClearValueCache() override;
     data::InstanceValue GetValueFor(const std::string& address) override;
     uint16_t GetFieldStateFlags(const std::string& address) override;
@@ -80,6 +106,10 @@ public:
     std::string ToQknAddress(const std::string& address) override;
     uint8_t GetFieldType(const std::string& address) override;
     void GetLinkFieldValues(const std::string& address, std::string& data, std::string& linkedUuid) override;
+    void BeginFormRead() override { ++formReads; }
+    void EndFormRead() override;
+    // Off: every look-up made afresh, the plain way (for comparing the two).
+    void SetKeepFormReads(bool on);
 
     // Drops the process-wide form-set and form template caches.
     static void ClearTemplateCaches();
@@ -114,6 +144,7 @@ private:
     static uint8_t GetFieldTypeOf(zctForm* formTemplate, const std::string& fieldId, data::InstanceValue& working);
     static void get_link_field_values(zccForm* form, const std::string& fieldId, uint16_t row, std::string& data,
                                       std::string& linkedUuid, data::InstanceValue& working);
+    std::string QknAddressOf(const std::string& address);
     std::vector<data::Instance> FindInstancesHelper(const std::string& address, bool orDefault);
     static std::vector<data::Instance> GetFieldInstances(const std::string& address, zccForm* form,
                                                          const std::string& fieldToken, bool orDefault,
@@ -145,6 +176,33 @@ private:
     std::unique_ptr<data::PathTextArena> valueTexts;
     // Instance lists of at least this many copies keep their paths in shared blocks.
     static constexpr size_t kPackedPathsFrom = 256;
+
+    // While a form read is open: each form query's copies (their paths, in order) and each
+    // address's QKN form, so that a read asking for the same copies for each of its fields
+    // walks them and their parent forms once. Kept only while no form or copy can change:
+    // dropped when the outermost read ends, on ClearFormCache and ClearValueCache (which every
+    // read and write calls at its start and end), and never holding a failed look-up.
+    void DropFormReads();
+    bool KeepsFormReads() const noexcept { return formReads > 0 && keepFormReads; }
+    struct KeptQkn {
+        data::PathText address;
+        data::PathText qkn;
+    };
+    struct KeptForm {
+        zccForm* form = nullptr;
+        data::PathText prefix;  // the form set's name, "$" and the form's UUID path
+    };
+    data::PathText KeptText(std::string_view text);
+    size_t formReads = 0;
+    bool keepFormReads = true;
+    FlatTextTable<std::string, std::vector<data::Instance>> keptInstances;
+    FlatTextTable<std::string_view, KeptQkn> keptQkn;
+    // In the order found: each field of a read asks for the copies in the same order.
+    KeptOrderTable<KeptForm> keptForms;
+    std::unique_ptr<data::PathTextArena> keptTexts;
+    // The form set found last by its name.
+    mutable zccFormSet* keptSet = nullptr;
+    mutable std::string keptSetName;
 };
 
 } // namespace qkn

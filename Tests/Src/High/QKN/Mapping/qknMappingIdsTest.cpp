@@ -1180,6 +1180,59 @@ TEST(MefGroupPathCheck, FailsAsBuildingThePathFailsOnGeneratedMappings)
     EXPECT_GT(built, 0u);
 }
 
+// Issue #234: one checker serves every copy of a mapping: each address, in turn, fails or passes
+// with the same exception kind and text as the plain check, also after an item failed before.
+TEST(MefGroupPathCheck, OneCheckerForManyAddressesFailsAsThePlainCheck)
+{
+    const std::vector<std::string> pieces = {"W2SET", "$", "W2", "[", "]", "uuid_w2", "uuid_x", "1",  "0",
+                                             ".",     ":", "WAGES", "/", "S",  "[uuid_w2]", "[1]", "!"};
+    const std::vector<std::string> shapes = {"W2SET$W2[uuid_w2].WAGES", "W2SET$W2[uuid_w2]:S[uuid_x].WAGES",
+                                             "W2SET$W2[1].WAGES", "W2SET$W2.WAGES", "W2SET$W2[a3f0]:S[1].WAGES"};
+    PieceDraw draw(pieces);
+    const auto next = [&draw](uint32_t n) { return draw.Next(n); };
+    const auto text = [&draw](size_t most) { return draw.Text(most); };
+    size_t failures = 0;
+    size_t passes = 0;
+    for (int round = 0; round < 1500; ++round) {
+        std::unique_ptr<qkn::MappingBase> mapping;
+        try {
+            if (next(3) == 0) {
+                auto plain = std::make_unique<qkn::Mapping>();
+                plain->SetMef("/Return/W2[uuid_w2]/Wages");
+                plain->SetVkr(next(2) == 0 ? shapes[next(5)] : text(8));
+                mapping = std::move(plain);
+            } else {
+                auto uuids = std::make_unique<qkn::UUIDMapping>();
+                uuids->SetMef("/Return/W2[uuid_w2]/Box[uuid_x]/A");
+                uuids->SetVkr(shapes[next(5)]);
+                const uint32_t items = 1 + next(4);
+                for (uint32_t i = 0; i < items; ++i)
+                    uuids->AddItem(qkn::UUIDMappingItem(next(3) == 0 ? text(8) : shapes[next(5)]));
+                mapping = std::move(uuids);
+            }
+        } catch (const std::exception&) {
+            continue;
+        }
+        qkn::MefGroupPathChecker checker(*mapping);
+        const uint32_t addresses = 1 + next(12);
+        for (uint32_t a = 0; a < addresses; ++a) {
+            const std::string address = next(4) == 0 ? text(10) : shapes[next(5)];
+            const std::string plain = OutcomeOf([&] {
+                qkn::CheckMefGroupPath(*mapping, address);
+                return std::string();
+            });
+            const std::string kept = OutcomeOf([&] {
+                checker.Check(address);
+                return std::string();
+            });
+            ASSERT_EQ(kept, plain) << "round " << round << " address " << a << ": " << address;
+            (plain[0] == '!' ? failures : passes) += 1;
+        }
+    }
+    EXPECT_GT(failures, 0u);
+    EXPECT_GT(passes, 0u);
+}
+
 // ------------------------------------------------------------ the MeF path pattern
 
 // The plain test the pattern stands for: both paths taken apart on every call.

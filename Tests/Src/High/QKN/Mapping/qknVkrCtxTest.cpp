@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
 #include "Src/High/CC/CoreCopy/ccVForm.h"
@@ -259,6 +261,158 @@ TEST_F(VkrContextTest, CachedValuesAnswerAsFreshReadsOverGeneratedAsks)
         context.ClearValueCache();
         for (const auto& [at, value] : kept)
             EXPECT_EQ(text(value), fresh[at]) << "seed " << seed;
+    }
+}
+
+// Issue #234: within a form read the context keeps each form query's copies and each address's
+// QKN form. Two contexts over one entity, one keeping and one asking afresh, take the same
+// generated asks (form queries, fields, failures and throws, the paths found) in reads that
+// nest and throw half way, with copies and children added, deleted, renumbered and given new
+// UUIDs between reads, with and without the caches cleared as a write does; every answer agrees.
+TEST_F(VkrContextTest, KeptFormReadsAnswerAsThePlainWayOverGeneratedChanges)
+{
+    const auto listed = [](const std::vector<Instance>& instances) {
+        std::string out;
+        for (const Instance& i : instances)
+            out += i.GetXPath() + (i.IsValid() ? "|" : "!" + i.GetErrorMessage() + "|");
+        return out;
+    };
+    const auto qkn = [](EntityVkrContext& context, const std::string& address) {
+        try {
+            return context.ToQknAddress(address);
+        } catch (const std::exception& e) {
+            return "throw " + std::string(e.what());
+        }
+    };
+    // Forms this test made (the fixture's own stay), kept from seed to seed.
+    std::vector<zccValueForm*> tops;
+    std::vector<zccValueForm*> items;
+    for (unsigned seed = 1; seed <= 16; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        EntityVkrContext kept(mEntity.get());
+        EntityVkrContext plain(mEntity.get());
+        plain.SetKeepFormReads(false);
+        unsigned state = seed * 2654435761u;
+        const auto next = [&state](unsigned range) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 8) % range;
+        };
+        std::vector<std::string> seen = {"W2SET$W2[1]", "W2SET$W2[2]:ITEMD[1]"};
+        const auto unusedCopy = [&](const std::vector<uint16_t>& used) -> uint16_t {
+            for (uint16_t copy = 3; copy <= 9; ++copy)
+                if (std::find(used.begin(), used.end(), copy) == used.end())
+                    return copy;
+            return 0;
+        };
+        const auto topCopies = [&] {
+            std::vector<uint16_t> used = {first->GetCopyNumber(), second->GetCopyNumber()};
+            for (zccValueForm* top : tops)
+                used.push_back(top->GetCopyNumber());
+            return used;
+        };
+        size_t depth = 0;
+        for (int ask = 0; ask < 700; ++ask) {
+            const unsigned what = next(100);
+            if (what < 8 && depth < 3) {
+                kept.BeginFormRead();
+                plain.BeginFormRead();
+                ++depth;
+                continue;
+            }
+            if (what < 16 && depth > 0) {
+                kept.EndFormRead();
+                plain.EndFormRead();
+                --depth;
+                continue;
+            }
+            if (what < 30 && depth == 0) {
+                // A change of the forms, never inside a read.
+                zpError err(0);
+                const unsigned change = next(6);
+                bool deleted = false;
+                if (change == 0) {
+                    if (const uint16_t copy = unusedCopy(topCopies()); copy != 0)
+                        if (zccValueForm* made = Top("W2", copy))
+                            tops.push_back(made);
+                } else if (change == 1 && !tops.empty()) {
+                    zccValueForm* parent = tops[next(unsigned(tops.size()))];
+                    std::vector<uint16_t> used;
+                    for (zccValueForm* item : items)
+                        if (item->GetParentForm() == parent)
+                            used.push_back(item->GetCopyNumber());
+                    if (const uint16_t copy = unusedCopy(used); copy != 0)
+                        if (zccValueForm* made = Child(parent, "ITEMD", copy))
+                            items.push_back(made);
+                } else if (change == 2 && !items.empty()) {
+                    const size_t at = next(unsigned(items.size()));
+                    items[at]->Delete(err);
+                    items.erase(items.begin() + long(at));
+                    deleted = true;
+                } else if (change == 3 && !tops.empty()) {
+                    const size_t at = next(unsigned(tops.size()));
+                    const bool hasItems = std::any_of(items.begin(), items.end(), [&](zccValueForm* item) {
+                        return item->GetParentForm() == tops[at];
+                    });
+                    if (!hasItems) {
+                        tops[at]->Delete(err);
+                        tops.erase(tops.begin() + long(at));
+                        deleted = true;
+                    }
+                } else if (change == 4 && !tops.empty()) {
+                    if (const uint16_t copy = unusedCopy(topCopies()); copy != 0)
+                        tops[next(unsigned(tops.size()))]->SetCopyNumber(err, copy);
+                } else if (change == 5) {
+                    // A new UUID, another form's (two copies alike) or none.
+                    std::vector<zccValueForm*> all = {first, second, item1};
+                    all.insert(all.end(), tops.begin(), tops.end());
+                    all.insert(all.end(), items.begin(), items.end());
+                    zccValueForm* form = all[next(unsigned(all.size()))];
+                    const unsigned how = next(4);
+                    form->SetUUIDText(how == 0   ? std::string()
+                                      : how == 1 ? all[next(unsigned(all.size()))]->GetUUIDText()
+                                                 : zccEntity::MakeRandomUUIDText());
+                }
+                EXPECT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+                // A deleted form's place may not be read again; a write clears the caches in any case.
+                if (deleted || next(2) == 0) {
+                    for (EntityVkrContext* context : {&kept, &plain}) {
+                        context->ClearFormCache();
+                        if (next(2) == 0)
+                            context->ClearValueCache();
+                    }
+                }
+                continue;
+            }
+            std::vector<std::string> asks = {"W2SET$W2", "W2SET$W2:ITEMD", "W2SET$ITEMD", "NOPE$W2", "W2SET",
+                                             "W2SET$W2[x]", "W2SET$W2[2]:ITEMD[1].AMT", "W2SET$W2[3]:ITEMD",
+                                             "W2SET$W2[2]:ITEMD[1].AMT[2]", "W2SET$W2[4]:ITEMD[3].AMT[1]",
+                                             "W2SET$W2[2]:ITEMD[1].AMT[X]", "W2SET$W2[2]:ITEMD[1].AMT[9]"};
+            asks.push_back("W2SET$" + W2(second) + ":ITEMD");
+            if (!tops.empty())
+                asks.push_back("W2SET$" + W2(tops[next(unsigned(tops.size()))]) + ":ITEMD");
+            asks.push_back(seen[next(unsigned(seen.size()))]);
+            const std::string& address = asks[next(unsigned(asks.size()))];
+            const unsigned kind = next(3);
+            if (kind == 2) {
+                ASSERT_EQ(qkn(kept, address), qkn(plain, address)) << "ask " << ask << ": " << address;
+                continue;
+            }
+            const std::vector<Instance> a = kind == 0 ? kept.FindInstances(address) : kept.FindInstancesOrDefault(address);
+            const std::vector<Instance> b =
+                kind == 0 ? plain.FindInstances(address) : plain.FindInstancesOrDefault(address);
+            ASSERT_EQ(listed(a), listed(b)) << "ask " << ask << ": " << address;
+            for (const Instance& found : a) {
+                ASSERT_EQ(qkn(kept, found.GetXPath()), qkn(plain, found.GetXPath())) << "ask " << ask;
+                if (seen.size() < 64)
+                    seen.push_back(found.GetXPath());
+                else
+                    seen[next(64)] = found.GetXPath();
+            }
+        }
+        for (; depth > 0; --depth) {
+            kept.EndFormRead();
+            plain.EndFormRead();
+        }
     }
 }
 
