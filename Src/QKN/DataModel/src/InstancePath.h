@@ -66,6 +66,23 @@ std::vector<std::string> SplitAtAnyOf(const std::string& text, std::string_view 
 std::vector<std::string> SplitAtAnyOf(std::string_view text, std::string_view separators);
 std::vector<std::string> SplitAtAnyOf(const char* text, std::string_view separators);
 
+// The pieces SplitAtAnyOf gives with isSeparator(c) telling the separators, until each returns
+// false (nothing after that piece is scanned).
+template <class IsSeparator, class Each>
+void ForEachPieceWhile(std::string_view text, IsSeparator&& isSeparator, Each&& each)
+{
+    size_t start = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (!isSeparator(text[at]))
+            continue;
+        if (at != 0 && !each(text.substr(start, at - start)))
+            return;
+        start = at + 1;
+    }
+    if (start < text.size())
+        each(text.substr(start));
+}
+
 // The pieces SplitAtAnyOf gives, without making them. The scan tests each character against a
 // table of the separators: find_first_of would search the separator set once a character.
 template <class Each>
@@ -74,16 +91,12 @@ void ForEachPiece(std::string_view text, std::string_view separators, Each&& eac
     bool separator[256] = {};
     for (const char c : separators)
         separator[static_cast<unsigned char>(c)] = true;
-    size_t start = 0;
-    for (size_t at = 0; at < text.size(); ++at) {
-        if (!separator[static_cast<unsigned char>(text[at])])
-            continue;
-        if (at != 0)
-            each(text.substr(start, at - start));
-        start = at + 1;
-    }
-    if (start < text.size())
-        each(text.substr(start));
+    ForEachPieceWhile(
+        text, [&](char c) { return separator[static_cast<unsigned char>(c)]; },
+        [&](std::string_view piece) {
+            each(piece);
+            return true;
+        });
 }
 
 // SplitAtAnyOf(text, separators).size(), without making the pieces.

@@ -156,16 +156,10 @@ template <class IsSeparator>
 FirstPieces SplitFirstTwo(std::string_view text, IsSeparator isSeparator)
 {
     FirstPieces pieces;
-    size_t start = 0;
-    for (size_t at = 0; at < text.size() && pieces.count < 2; ++at) {
-        if (!isSeparator(text[at]))
-            continue;
-        if (at != 0)
-            (pieces.count++ == 0 ? pieces.first : pieces.second) = text.substr(start, at - start);
-        start = at + 1;
-    }
-    if (pieces.count < 2 && start < text.size())
-        (pieces.count++ == 0 ? pieces.first : pieces.second) = text.substr(start);
+    ForEachPieceWhile(text, isSeparator, [&](std::string_view piece) {
+        (pieces.count++ == 0 ? pieces.first : pieces.second) = piece;
+        return pieces.count < 2;
+    });
     return pieces;
 }
 
@@ -526,8 +520,7 @@ std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values, 
     size_t texts = 0;
     for (const data::InstanceValue& value : values) {
         const std::string_view path = value.GetXPathView();
-        if (path.empty() || path[0] != '/' || path.compare(0, 2, "//") == 0)
-            CheckAbsoluteXPath(std::string(path));
+        CheckAbsoluteXPath(path);
         texts += path.size() + value.GetValueView().size();
     }
     std::string xml;
@@ -742,10 +735,10 @@ std::string ToUuidPredicateXPath(const std::string& path)
     return xpath;
 }
 
-void CheckAbsoluteXPath(const std::string& path)
+void CheckAbsoluteXPath(std::string_view path)
 {
     if (path.empty() || path[0] != '/' || path.compare(0, 2, "//") == 0)
-        QKN_THROW(NonAbsoluteXPathDataModelException, msg::NonAbsoluteXPathMessage(path));
+        QKN_THROW(NonAbsoluteXPathDataModelException, msg::NonAbsoluteXPathMessage(std::string(path)));
 }
 
 void AddPathToInstanceTree(const std::string& path, data::MultiCopyInstanceNodeList* list)

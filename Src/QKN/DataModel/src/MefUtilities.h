@@ -14,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Src/QKN/DataModel/src/Instance.h"
@@ -65,7 +66,7 @@ std::string GetRootElementName(const std::string& xml);
 // Each step W2[u] becomes W2[@uuid='u']; the result begins with "/".
 std::string ToUuidPredicateXPath(const std::string& path);
 // Throws NonAbsoluteXPathDataModelException unless the path begins with one "/" (not "//").
-void CheckAbsoluteXPath(const std::string& path);
+void CheckAbsoluteXPath(std::string_view path);
 // Adds the path's bracketed prefixes as a root node and nested children;
 // ignores a null list, an empty or relative path, a path without brackets.
 void AddPathToInstanceTree(const std::string& path, data::MultiCopyInstanceNodeList* list);
