@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -799,12 +800,21 @@ MappedInstanceValues MappingMgr::ForAddress(const std::string& address, IVkrCont
     const std::vector<const ConcreteMappingBase*> found = GetMappingsForFormFieldAddress(address);
     if (found.empty())
         QKN_THROW(NoMappingsForInstanceMappingException, msg::NO_MAPPINGS_FOR_ADDRESS + address + "\n");
-    const std::string rewritten = vkr != nullptr ? vkr->ToVkrAddress(address) : address;
+    // The address with numbers serves only the mappings fixing a copy or row: made for the first of
+    // them, but first of all where the context may refuse it, so that the refusal comes as it came.
+    std::optional<std::string> rewritten;
+    const auto numbered = [&]() -> const std::string& {
+        if (!rewritten)
+            rewritten = vkr != nullptr ? vkr->ToVkrAddress(address) : address;
+        return *rewritten;
+    };
+    if (vkr != nullptr && vkr->MayRefuseAddress(address))
+        (void)numbered();
     MappedInstanceValues out;
     for (const ConcreteMappingBase* mapping : found) {
         // A mapping (or, for the kinds with items, every item of it) fixing another copy or row than the
         // address names does not serve it: its items match addresses without their predicates.
-        if (mapping->HasFixedIndexes() && !mapping->MatchesFixedIndexes(rewritten))
+        if (mapping->HasFixedIndexes() && !mapping->MatchesFixedIndexes(numbered()))
             continue;
         out.Add(ask(*mapping));
     }

@@ -583,6 +583,74 @@ TEST_F(LookupsOverFormData, AnUnreadableAddressLandsInTheErrors)
     EXPECT_FALSE(result.errors.empty());
 }
 
+Texts Listed(const qkn::MappedInstanceValues& found)
+{
+    Texts out;
+    for (const auto& v : found.values)
+        out.push_back(v.GetXPath() + "=" + v.GetValue());
+    for (const auto& e : found.errors)
+        out.push_back("error " + e.GetXPath() + ": " + e.GetErrorMessage());
+    return out;
+}
+
+// What an address look-up gives: every value and error, or the refusal's text.
+Texts Outcome(const MappingMgr& manager, const std::string& address, qkn::IVkrContext& vkr)
+{
+    qkn::InstanceValueListMefContext mef({});
+    try {
+        return Listed(manager.GetMefInstanceValuesForInstanceFormFieldAddress(address, &vkr, &mef));
+    } catch (const std::exception& e) {
+        return {std::string("refused: ") + e.what()};
+    }
+}
+
+// The plain way: the address with numbers made before any mapping is asked, then each mapping
+// not fixing another copy or row asked in turn.
+Texts PlainOutcome(const MappingMgr& manager, const std::string& address, qkn::IVkrContext& vkr)
+{
+    qkn::InstanceValueListMefContext mef({});
+    try {
+        const std::vector<const qkn::ConcreteMappingBase*> found = manager.GetMappingsForFormFieldAddress(address);
+        if (found.empty()) // refused before any rewrite
+            return Outcome(manager, address, vkr);
+        const std::string numbered = vkr.ToVkrAddress(address);
+        qkn::MappedInstanceValues out;
+        for (const qkn::ConcreteMappingBase* mapping : found)
+            if (!mapping->HasFixedIndexes() || mapping->MatchesFixedIndexes(numbered))
+                out.Add(mapping->GetMefInstanceValuesForVkr(address, &vkr, &mef));
+        return Listed(out);
+    } catch (const std::exception& e) {
+        return {std::string("refused: ") + e.what()};
+    }
+}
+
+// issue #234: the address with numbers is made only for a mapping fixing a copy or row, and
+// first of all where the context may refuse it; generated addresses give the same values,
+// errors and refusals in the same order as the plain way that always made it first.
+TEST_F(LookupsOverFormData, AddressLookUpsAnswerAsWhenTheNumberedAddressWasAlwaysMade)
+{
+    // (An empty or placeholder index is refused by the instance check, before mappings and rewrite alike.)
+    const std::vector<std::string> indexes = {"1", "2", "7", "0", uuids[0], uuids[1], "B", "b2",
+                                              "9" + uuids[0].substr(1), std::string(31, 'q'), std::string(32, 'q')};
+    const std::vector<std::string> fields = {"WAGES", "TIPS", "TIPS[Q]", "TIPS[3]", "NONE"};
+    size_t asked = 0, refused = 0;
+    for (const std::string& set : {std::string("W2SET"), std::string("NOPE")})
+        for (const std::string& index : indexes)
+            for (const std::string& field : fields) {
+                const std::string address = set + "$W2[" + index + "]." + field;
+                qkn::EntityVkrContext lazy(mEntity.get());
+                qkn::EntityVkrContext eager(mEntity.get());
+                const Texts got = Outcome(*manager, address, lazy);
+                const Texts plain = PlainOutcome(*manager, address, eager);
+                ASSERT_EQ(got, plain) << address;
+                ++asked;
+                refused += !plain.empty() && plain.front().rfind("refused", 0) == 0;
+            }
+    // The cases reach refusals and answers both.
+    EXPECT_GT(refused, 0u);
+    EXPECT_LT(refused, asked);
+}
+
 // --------------------------------------------------------- values under an instance
 
 qkn::data::InstanceValue Value(const std::string& path, const std::string& text)
