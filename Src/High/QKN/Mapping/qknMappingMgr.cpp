@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -800,21 +799,12 @@ MappedInstanceValues MappingMgr::ForAddress(const std::string& address, IVkrCont
     const std::vector<const ConcreteMappingBase*> found = GetMappingsForFormFieldAddress(address);
     if (found.empty())
         QKN_THROW(NoMappingsForInstanceMappingException, msg::NO_MAPPINGS_FOR_ADDRESS + address + "\n");
-    // The address with numbers serves only the mappings fixing a copy or row: made for the first of
-    // them, but first of all where the context may refuse it, so that the refusal comes as it came.
-    std::optional<std::string> rewritten;
-    const auto numbered = [&]() -> const std::string& {
-        if (!rewritten)
-            rewritten = vkr != nullptr ? vkr->ToVkrAddress(address) : address;
-        return *rewritten;
-    };
-    if (vkr != nullptr && vkr->MayRefuseAddress(address))
-        (void)numbered();
+    const std::string rewritten = vkr != nullptr ? vkr->ToVkrAddress(address) : address;
     MappedInstanceValues out;
     for (const ConcreteMappingBase* mapping : found) {
         // A mapping (or, for the kinds with items, every item of it) fixing another copy or row than the
         // address names does not serve it: its items match addresses without their predicates.
-        if (mapping->HasFixedIndexes() && !mapping->MatchesFixedIndexes(numbered()))
+        if (mapping->HasFixedIndexes() && !mapping->MatchesFixedIndexes(rewritten))
             continue;
         out.Add(ask(*mapping));
     }

@@ -401,27 +401,6 @@ std::string EntityVkrContext::ToVkrAddress(const std::string& address)
     return out + zccFieldAddressText(formAddress.GetText().GetText(), field.id, index);
 }
 
-bool EntityVkrContext::MayRefuseAddress(const std::string& address)
-{
-    // ToVkrAddress refuses only an index IsRowNumberText refuses: a level's or field's piece
-    // after a bracket, starting with a letter and shorter than a UUID. Any such piece is taken
-    // to be one, however the levels split.
-    const auto delimits = [](char c) {
-        return data::BRACKET_CHARACTERS.find(c) != std::string::npos ||
-               data::FORM_ADDRESS_SEPARATORS.find(c) != std::string::npos;
-    };
-    for (size_t at = 0; at < address.size(); ++at) {
-        if (data::BRACKET_CHARACTERS.find(address[at]) == std::string::npos)
-            continue;
-        size_t end = at + 1;
-        while (end < address.size() && !delimits(address[end]))
-            ++end;
-        if (end > at + 1 && end - at - 1 < kUuidLength && std::isalpha(static_cast<unsigned char>(address[at + 1])) != 0)
-            return true;
-    }
-    return false;
-}
-
 std::string EntityVkrContext::ToQknAddress(const std::string& address)
 {
     if (KeepsFormReads()) {

@@ -53,9 +53,6 @@ public:
     virtual std::vector<data::Instance> FindInstancesOrDefault(const std::string& address) = 0;
     // Copy and row numbers in place of UUIDs; an address without "$" comes back unchanged.
     virtual std::string ToVkrAddress(const std::string& address) = 0;
-    // False only where ToVkrAddress cannot refuse the address (throw), so that a caller may leave
-    // it unasked when it needs no answer; a context that cannot tell says true.
-    virtual bool MayRefuseAddress(const std::string&) { return true; }
     // Form and record UUIDs in place of numbers; an address without "$" comes back unchanged.
     virtual std::string ToQknAddress(const std::string& address) = 0;
     // Throws MappingException; 0 for a field the template lacks.
@@ -106,7 +103,6 @@ public:
     zccEntity* GetEntity() const override { return entity; }
     std::vector<data::Instance> FindInstancesOrDefault(const std::string& address) override;
     std::string ToVkrAddress(const std::string& address) override;
-    bool MayRefuseAddress(const std::string& address) override;
     std::string ToQknAddress(const std::string& address) override;
     uint8_t GetFieldType(const std::string& address) override;
     void GetLinkFieldValues(const std::string& address, std::string& data, std::string& linkedUuid) override;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -165,44 +164,6 @@ TEST_F(VkrContextTest, ALetterIndexIsRefused)
     const InstanceValue row = context.GetValueFor("W2SET$W2[2]:ITEMD[1].AMT[X]");
     EXPECT_EQ(row.GetErrorMessage(),
               "Primary Tool alpha indices not supported: X: W2SET$W2[2]:ITEMD[1].AMT[X]\n");
-}
-
-// issue #234: an address the context says it cannot refuse is never refused, over generated
-// addresses of every level and index kind, and the usual copies' UUIDs and numbers are such.
-TEST_F(VkrContextTest, AnAddressSaidNotToBeRefusedIsNeverRefused)
-{
-    std::mt19937 random(234);
-    const std::vector<std::string> sets = {"W2SET", "NOPE", ""};
-    const std::vector<std::string> forms = {"W2", "ITEMD", "X", ""};
-    const std::vector<std::string> indexes = {"1", "2", "9", "0", "", second->GetUUIDText(), item1->GetUUIDText(),
-                                              "B", "b2", "Q]", "[B", "2]", std::string(31, 'a'),
-                                              std::string(32, 'a'), "1.B", "a:1", "-1"};
-    const std::vector<std::string> fields = {"WAGES", "AMT", "CODE", "NAME", ""};
-    const auto level = [&](const std::string& name) {
-        const std::string& index = indexes[random() % indexes.size()];
-        return random() % 4 == 0 ? name : name + "[" + index + "]";
-    };
-    size_t safe = 0;
-    for (int round = 0; round < 3000; ++round) {
-        std::string address = sets[random() % sets.size()] + (random() % 9 == 0 ? "." : "$");
-        address += level(forms[random() % forms.size()]);
-        if (random() % 2 == 0)
-            address += ":" + level(forms[random() % forms.size()]);
-        if (random() % 5 != 0)
-            address += "." + level(fields[random() % fields.size()]);
-        if (random() % 11 == 0)
-            address += "!X";
-        EntityVkrContext context(mEntity.get());
-        if (context.MayRefuseAddress(address))
-            continue;
-        ++safe;
-        EXPECT_NO_THROW((void)context.ToVkrAddress(address)) << address;
-    }
-    EXPECT_GT(safe, 1000u);
-    EntityVkrContext context(mEntity.get());
-    EXPECT_FALSE(context.MayRefuseAddress("W2SET$" + W2(second) + ":ITEMD[" + item1->GetUUIDText() + "].AMT[2]"));
-    EXPECT_FALSE(context.MayRefuseAddress("W2SET$W2[2].WAGES"));
-    EXPECT_TRUE(context.MayRefuseAddress("W2SET$W2[2].CODE[Q]"));
 }
 
 TEST_F(VkrContextTest, AResolvedFormIsKeptAndAFailedOneIsTriedAgain)
