@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +29,33 @@ namespace qkn {
 // The hash of key with the text between each "[" and the next "]" left out (an unclosed
 // "[" leaves out the rest): keys that are equal have the same shape.
 size_t ShapeHash(std::string_view key) noexcept;
+
+// A deque made on the first entry: the library's deque allocates its map and a first block
+// when it is made, and most of a context's tables are made and dropped without an entry. Its
+// elements stay in place as it grows, as a deque's do.
+template <class T>
+class DequeOnFirstEntry {
+public:
+    T& operator[](size_t at) noexcept { return (*items)[at]; }
+    const T& operator[](size_t at) const noexcept { return (*items)[at]; }
+    T& back() noexcept { return items->back(); }
+    size_t size() const noexcept { return items ? items->size() : 0; }
+    void clear() noexcept
+    {
+        if (items)
+            items->clear();
+    }
+    template <class... Args>
+    T& emplace_back(Args&&... args)
+    {
+        if (!items)
+            items.emplace();
+        return items->emplace_back(std::forward<Args>(args)...);
+    }
+
+private:
+    std::optional<std::deque<T>> items;
+};
 
 // A hashed table of texts to values, flat: an open-addressed array of slots, each holding the
 // low half of its key's hash beside the entry's place, over entries kept in a deque (which keeps
@@ -188,7 +216,7 @@ private:
     }
 
     std::vector<Slot> slots;
-    std::deque<Entry> entries;
+    DequeOnFirstEntry<Entry> entries;
     std::vector<uint32_t> freeEntries;
     size_t live = 0;
 };
@@ -413,7 +441,7 @@ private:
     }
 
     // A deque keeps its elements in place as it grows: the index's views stay valid.
-    std::deque<std::pair<std::string_view, Value>> entries;
+    DequeOnFirstEntry<std::pair<std::string_view, Value>> entries;
     FlatTextTable<std::string_view, size_t> positions;
     std::vector<std::unique_ptr<char[]>> blocks;   // the last one is being filled
     std::vector<std::unique_ptr<char[]>> longKeys; // a block each

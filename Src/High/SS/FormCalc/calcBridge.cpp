@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -131,12 +132,12 @@ public:
         mModel = qkn::data::VkrBackedDataModel::GetDataModel(entity, qknName);
         if (mModel == nullptr)
             return nullptr;
-        mVkr = std::make_unique<qkn::EntityVkrContext>(entity);
+        mVkr.emplace(entity);
         mPreviousVkr = mModel->GetVkrContext();
-        mModel->SetVkrContext(mVkr.get());
-        mMef = std::make_unique<qkn::InstanceValueListMefContext>(std::vector<qkn::data::InstanceValue>());
+        mModel->SetVkrContext(Vkr());
+        mMef.emplace(std::vector<qkn::data::InstanceValue>());
         mPreviousMef = mModel->GetMefContext();
-        mModel->SetMefContext(mMef.get());
+        mModel->SetMefContext(Mef());
         return mModel;
     }
     bool GetReadPaths(const std::string& key, std::vector<std::string>& paths) override
@@ -161,7 +162,7 @@ public:
     {
         qkn::MappingMgr* manager = mModel ? mModel->GetMappingMgr() : nullptr;
         return manager != nullptr &&
-               CalcBridge::HasOverriddenInstance(*manager, mVkr.get(), mMef.get(), InstanceAddress(key));
+               CalcBridge::HasOverriddenInstance(*manager, Vkr(), Mef(), InstanceAddress(key));
     }
     void End() override
     {
@@ -204,9 +205,14 @@ private:
                        : std::vector<const qkn::ConcreteMappingBase*>();
     }
 
+    qkn::IVkrContext* Vkr() { return mVkr ? &*mVkr : nullptr; }
+    qkn::IMefContext* Mef() { return mMef ? &*mMef : nullptr; }
+
     qkn::data::VkrBackedDataModel* mModel = nullptr;
-    std::unique_ptr<qkn::EntityVkrContext> mVkr;
-    std::unique_ptr<qkn::InstanceValueListMefContext> mMef;
+    // Held in place for the request (the access lives on the transaction's stack): a context is
+    // large, and a heap block of that size a transaction costs the allocator a consolidation.
+    std::optional<qkn::EntityVkrContext> mVkr;
+    std::optional<qkn::InstanceValueListMefContext> mMef;
     qkn::IVkrContext* mPreviousVkr = nullptr;
     qkn::IMefContext* mPreviousMef = nullptr;
 };

@@ -206,7 +206,7 @@ std::vector<InputNodeDataPtr> AlignByIDs::BuildCopyInputs(const std::string& cop
             const auto& levels = input->GetMultiCopyKeysRef();
             id = InsertCopyPredicate(id, PredicatePairs(levels.rbegin(), levels.rend()), copyId);
         }
-        copyInputs.push_back(std::make_shared<InputNodeDataImpl>(id, input->GetRole(), std::move(value),
+        copyInputs.push_back(std::make_shared<InputNodeDataImpl>(std::move(id), input->GetRole(), std::move(value),
                                                                  input->GetNodeKind(), input->GetMultiCopyKeys(),
                                                                  input->HasSubExplanations()));
     }

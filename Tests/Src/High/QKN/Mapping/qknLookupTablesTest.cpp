@@ -203,6 +203,45 @@ TEST(FlatTextTable, AnswersAsAPlainMapOverGeneratedEditsAndErasures)
     }
 }
 
+// Tables whose entries' storage is made on their first entry (issue #234: a context made for
+// a few values allocates nothing for its empty tables): asked, erased, cleared, copied and
+// moved before anything is entered, then filled, each answers as an empty and a plain map do.
+TEST(FlatTextTable, AnEmptyTableAnswersAndFillsAfterCopiesMovesAndClears)
+{
+    FlatTextTable<std::string, int> table;
+    EXPECT_EQ(table.Find("S$W2[1].F"), nullptr);
+    EXPECT_FALSE(table.Erase("S$W2[1].F"));
+    table.clear();
+    FlatTextTable<std::string, int> copied(table);
+    FlatTextTable<std::string, int> moved(std::move(copied));
+    size_t listed = 0;
+    moved.ForEach([&listed](const auto&) { ++listed; });
+    EXPECT_EQ(listed, 0u);
+    for (FlatTextTable<std::string, int>* filled : {&table, &copied, &moved}) {
+        std::map<std::string, int> plain;
+        for (int i = 0; i < 40; ++i) {
+            const std::string key = "S$W2[" + std::to_string(i % 25) + "].F";
+            filled->Assign(key, i);
+            plain[key] = i;
+        }
+        ASSERT_EQ(filled->size(), plain.size());
+        for (const auto& [key, value] : plain) {
+            ASSERT_NE(filled->Find(key), nullptr) << key;
+            EXPECT_EQ(*filled->Find(key), value);
+        }
+    }
+    KeptOrderTable<int> kept;
+    EXPECT_EQ(kept.Find("S$W2[1]"), nullptr);
+    kept.Clear();
+    EXPECT_EQ(kept.Size(), 0u);
+    kept.Enter("S$W2[1]", 7);
+    kept.Enter("S$W2[2]", 8);
+    ASSERT_NE(kept.Find("S$W2[2]"), nullptr);
+    EXPECT_EQ(*kept.Find("S$W2[2]"), 8);
+    EXPECT_EQ(*kept.Find("S$W2[1]"), 7);
+    EXPECT_EQ(kept.Size(), 2u);
+}
+
 using ValueTables = ShapeTables<FlatTextTable<std::string, int>>;
 
 std::optional<int> Find(ValueTables& tables, const std::string& key)
