@@ -45,21 +45,26 @@ void CheckContexts(IVkrContext* vkr, IMefContext* mef, bool needMef)
         QKN_THROW(MappingException, "Error: NULL IMefContext");
 }
 
-// The concrete addresses a complete address stands for, one per item (the fields of a form address).
-std::set<std::string> CompleteKeys(const MappingBase& mapping, const std::string& address,
-                                   const std::vector<std::string>& parts, const BracketIndexes& ids,
-                                   bool onlyOwnItem)
+// The concrete addresses a complete address of partCount steps stands for, one per item (the fields of
+// a form address), each once and in text order.
+std::vector<std::string> CompleteKeys(const MappingBase& mapping, const std::string& address, size_t partCount,
+                                      const BracketIndexes& ids, bool onlyOwnItem)
 {
-    std::set<std::string> keys;
-    const std::vector<std::vector<std::string>> itemParts = mapping.GetVkrAddressParts();
-    const std::vector<std::string> plainItems = mapping.GetVkrAddresses();
+    std::vector<std::string> keys;
+    const size_t items = mapping.VkrAddressPartsCount();
+    const size_t plainItems = mapping.VkrAddressCount();
     const std::string plain = data::RemovePredicates(address);
-    for (size_t j = 0; j < itemParts.size(); ++j) {
-        const std::vector<std::string>& q = itemParts[j];
-        if (parts.size() < q.size())
-            keys.insert(JoinVkrAddress(FillVkrAddressIndexes(ids, ExtractBracketIndexes(q), q)));
-        else if (!onlyOwnItem || itemParts.size() < 2 || j >= plainItems.size() || plainItems[j] == plain)
-            keys.insert(address);
+    for (size_t j = 0; j < items; ++j) {
+        const PartList q = mapping.VkrAddressPartsAt(j);
+        if (partCount < q.size())
+            keys.push_back(JoinVkrAddress(FillVkrAddressIndexes(ids, ExtractBracketIndexes(q),
+                                                                std::vector<std::string>(q.begin(), q.end()))));
+        else if (!onlyOwnItem || items < 2 || j >= plainItems || mapping.VkrAddressAt(j) == plain)
+            keys.push_back(address);
+    }
+    if (keys.size() > 1) {
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     }
     return keys;
 }
@@ -107,10 +112,9 @@ std::string MefTextFor(const std::string& placeholder, IndexList mefIds, const B
 }
 
 // The item's address with every placeholder taken from the complete MeF path.
-std::string BuildVkrAddressForMef(const BracketIndexes& given, IndexList mefIds,
-                                  const std::vector<std::string>& itemParts)
+std::string BuildVkrAddressForMef(const BracketIndexes& given, IndexList mefIds, PartList itemParts)
 {
-    std::vector<std::string> parts = itemParts;
+    std::vector<std::string> parts(itemParts.begin(), itemParts.end());
     for (const auto& [position, id] : ExtractBracketIndexes(itemParts)) {
         if (!Holds(id, MULTI_COPY_ID_MARKER))
             continue;
@@ -125,8 +129,7 @@ std::string BuildVkrAddressForMef(const BracketIndexes& given, IndexList mefIds,
 
 // The item's address as far as the partial MeF path fixes it: the placeholders it determines are filled in,
 // the first level it leaves open ends the query (without its bracket, for the VKR side to expand).
-std::string BuildVkrQueryAddressForMef(const BracketIndexes& given, IndexList mefIds,
-                                       const std::vector<std::string>& itemParts)
+std::string BuildVkrQueryAddressForMef(const BracketIndexes& given, IndexList mefIds, PartList itemParts)
 {
     std::vector<std::string> parts;
     for (size_t i = 0; i < itemParts.size(); ++i) {
@@ -349,17 +352,18 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForVkr
 {
     CheckContexts(vkr, mef, true);
     std::vector<data::InstanceValue> out;
-    const std::vector<std::string> parts = SplitAtAnyOf(address, VKR_SEPARATORS);
-    const BracketIndexes ids = ExtractBracketIndexes(parts);
-    const bool isValueMapping = dynamic_cast<const ValueMapping*>(this) != nullptr;
+    const BracketIndexes ids = ExtractBracketIndexes(address, VKR_SEPARATORS);
     const int k = GetNextVkrIndexPosition(ids);
 
     if (k < 0) {
-        for (const std::string& key : CompleteKeys(*this, address, parts, ids, true))
+        for (const std::string& key : CompleteKeys(*this, address, CountPieces(address, VKR_SEPARATORS), ids, true))
             for (data::InstanceValue& value : GetMefInstanceValues(vkr->GetValueFor(key), vkr, mef))
                 out.push_back(std::move(value));
         return out;
     }
+
+    const std::vector<std::string> parts = SplitAtAnyOf(address, VKR_SEPARATORS);
+    const bool isValueMapping = dynamic_cast<const ValueMapping*>(this) != nullptr;
 
     const bool fixed = HasFixedIndexes();
     std::vector<data::Instance> found;
@@ -432,8 +436,7 @@ void ConcreteMappingBase::GetVkrInstanceValuesForVkr(std::vector<data::InstanceV
 {
     CheckContexts(vkr, mef, false);
     out.clear();
-    const std::vector<std::string> parts = SplitAtAnyOf(address, VKR_SEPARATORS);
-    const BracketIndexes ids = ExtractBracketIndexes(parts);
+    const BracketIndexes ids = ExtractBracketIndexes(address, VKR_SEPARATORS);
     const int k = GetNextVkrIndexPosition(ids);
 
     // The form value as it is, or the read's rejection (whose stored MeF path is then stale).
@@ -448,10 +451,12 @@ void ConcreteMappingBase::GetVkrInstanceValuesForVkr(std::vector<data::InstanceV
     };
 
     if (k < 0) {
-        for (const std::string& key : CompleteKeys(*this, address, parts, ids, false))
+        for (const std::string& key : CompleteKeys(*this, address, CountPieces(address, VKR_SEPARATORS), ids, false))
             readOne(vkr->GetValueFor(key));
         return;
     }
+
+    const std::vector<std::string> parts = SplitAtAnyOf(address, VKR_SEPARATORS);
 
     const bool fixed = HasFixedIndexes();
     std::vector<data::Instance> found;
@@ -495,12 +500,12 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForMef
     const BracketIndexes given = ExtractBracketIndexes(mefPath, MEF_SEPARATORS);
     const bool isValueMapping = dynamic_cast<const ValueMapping*>(this) != nullptr;
     const int k = GetNextIndexPosition(given, GetMefIndexes());
-    const std::vector<std::vector<std::string>> itemParts = GetVkrAddressParts();
+    const size_t items = VkrAddressPartsCount();
 
     if (k >= 0) {
         std::set<std::string> queries;
-        for (const std::vector<std::string>& q : itemParts)
-            queries.insert(BuildVkrQueryAddressForMef(given, GetMefIndexes(), q));
+        for (size_t j = 0; j < items; ++j)
+            queries.insert(BuildVkrQueryAddressForMef(given, GetMefIndexes(), VkrAddressPartsAt(j)));
         // Several items of a value mapping share a MeF path: a path none of them fills is listed once, empty.
         std::set<std::string> seen;
         std::set<std::string> failed;
@@ -526,8 +531,8 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForMef
         bool found = false;
         std::set<std::string> used;
         const MefPathPattern pattern(mefPath);
-        for (const std::vector<std::string>& q : itemParts) {
-            const std::string address = BuildVkrAddressForMef(given, GetMefIndexes(), q);
+        for (size_t j = 0; j < items; ++j) {
+            const std::string address = BuildVkrAddressForMef(given, GetMefIndexes(), VkrAddressPartsAt(j));
             if (!used.insert(address).second)
                 continue;
             for (data::InstanceValue& r : GetMefInstanceValuesForVkr(address, vkr, mef)) {

@@ -58,6 +58,11 @@ void AddBracketIndexes(BracketIndexes& indexes, int step, std::string_view text)
 
 BracketIndexes ExtractBracketIndexes(const std::vector<std::string>& steps)
 {
+    return ExtractBracketIndexes(std::span<const std::string>(steps));
+}
+
+BracketIndexes ExtractBracketIndexes(std::span<const std::string> steps)
+{
     BracketIndexes indexes;
     for (size_t i = 0; i < steps.size(); ++i)
         AddBracketIndexes(indexes, static_cast<int>(i), steps[i]);

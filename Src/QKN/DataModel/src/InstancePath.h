@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -113,6 +114,7 @@ std::string JoinPath(const std::vector<std::string>& steps, size_t count = std::
 // Every bracket text of every step: Form[2] gives (i, 2), Line[a][b] gives
 // (i, a), (i, ""), (i, b).
 BracketIndexes ExtractBracketIndexes(const std::vector<std::string>& steps);
+BracketIndexes ExtractBracketIndexes(std::span<const std::string> steps);
 // The same for the steps SplitAtAnyOf(text, separators) would give, without making them.
 BracketIndexes ExtractBracketIndexes(std::string_view text, std::string_view separators);
 
