@@ -89,15 +89,27 @@ void ForEachPieceWhile(std::string_view text, IsSeparator&& isSeparator, Each&& 
 template <class Each>
 void ForEachPiece(std::string_view text, std::string_view separators, Each&& each)
 {
+    const auto all = [&](std::string_view piece) {
+        each(piece);
+        return true;
+    };
+    // One or two separators (a path's "/", a step's brackets) are compared directly: the table
+    // costs more to clear than such a short text takes to scan.
+    if (separators.size() == 1) {
+        const char only = separators[0];
+        ForEachPieceWhile(text, [only](char c) { return c == only; }, all);
+        return;
+    }
+    if (separators.size() == 2) {
+        const char first = separators[0];
+        const char second = separators[1];
+        ForEachPieceWhile(text, [first, second](char c) { return c == first || c == second; }, all);
+        return;
+    }
     bool separator[256] = {};
     for (const char c : separators)
         separator[static_cast<unsigned char>(c)] = true;
-    ForEachPieceWhile(
-        text, [&](char c) { return separator[static_cast<unsigned char>(c)]; },
-        [&](std::string_view piece) {
-            each(piece);
-            return true;
-        });
+    ForEachPieceWhile(text, [&](char c) { return separator[static_cast<unsigned char>(c)]; }, all);
 }
 
 // SplitAtAnyOf(text, separators).size(), without making the pieces.

@@ -45,6 +45,39 @@ TEST(InstancePathTest, SplittingSkipsOnlyASeparatorAtPositionZero)
     }
 }
 
+// Issue #234: one and two separators are compared directly, more through a table; every way
+// splits generated texts as a find_first_of walk does (no piece for a separator at position 0
+// or at the end, an empty piece between two in a row).
+TEST(InstancePathTest, EverySeparatorSetSplitsAsAPlainSearchForTheSet)
+{
+    const auto plain = [](const std::string& text, const std::string& separators) {
+        Pieces pieces;
+        size_t start = 0;
+        for (size_t at = text.find_first_of(separators); at != std::string::npos;
+             at = text.find_first_of(separators, at + 1)) {
+            if (at != 0)
+                pieces.push_back(text.substr(start, at - start));
+            start = at + 1;
+        }
+        if (start < text.size())
+            pieces.push_back(text.substr(start));
+        return pieces;
+    };
+    std::mt19937 random(234);
+    const std::string alphabet = "ab/[]$.:!\x80\xff";
+    const std::string separatorSets[] = {"", "/", "[]", "][", "$:.!", "/[]", "\xff", "a\x80", "//"};
+    for (const std::string& separators : separatorSets) {
+        for (int n = 0; n < 3000; ++n) {
+            std::string text(random() % 14, 'x');
+            for (char& c : text)
+                c = alphabet[random() % alphabet.size()];
+            const Pieces expected = plain(text, separators);
+            ASSERT_EQ(SplitAtAnyOf(text, separators), expected) << text << " at " << separators;
+            ASSERT_EQ(CountPieces(text, separators), expected.size()) << text << " at " << separators;
+        }
+    }
+}
+
 TEST(InstancePathTest, JoiningWritesASlashBeforeEachStep)
 {
     EXPECT_EQ(JoinPath({}), "");
