@@ -87,7 +87,18 @@ void set_index(const std::string& index, std::string& component)
 {
     if (component.empty())
         return;
-    component = component.substr(0, component.find('[')) + "[" + index + "]";
+    if (&index == &component) {
+        component = component.substr(0, component.find('[')) + "[" + index + "]";
+        return;
+    }
+    // In place: the step's name stays where it is, its first bracket and all after it give way.
+    const size_t open = component.find('[');
+    if (open != std::string::npos)
+        component.resize(open);
+    component.reserve(component.size() + index.size() + 2);
+    component += '[';
+    component += index;
+    component += ']';
 }
 
 std::string get_uuid_at_position(IndexList list, int position, const std::string& message)

@@ -32,6 +32,10 @@ std::string JoinPath(const std::vector<std::string>& steps, size_t count)
 {
     std::string path;
     const size_t n = count < steps.size() ? count : steps.size();
+    size_t size = n;
+    for (size_t i = 0; i < n; ++i)
+        size += steps[i].size();
+    path.reserve(size);
     for (size_t i = 0; i < n; ++i) {
         path += '/';
         path += steps[i];
