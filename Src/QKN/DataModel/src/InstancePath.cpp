@@ -50,6 +50,9 @@ void AddBracketIndexes(BracketIndexes& indexes, int step, std::string_view text)
 {
     if (!data::HasBracketCharacter(text))
         return;
+    // Most paths hold a few: one allocation for them.
+    if (indexes.capacity() == 0)
+        indexes.reserve(4);
     bool first = true;
     ForEachPiece(text, data::BRACKET_CHARACTERS, [&](std::string_view piece) {
         if (!first)
