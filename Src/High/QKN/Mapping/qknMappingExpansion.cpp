@@ -188,7 +188,7 @@ bool MefPathPattern::Matches(const std::string& instance) const
     // each bracketed step is checked in order as the full walk would, with nothing taken apart.
     if (std::string_view(instance) == request) {
         ForEachPiece(request, MEF_SEPARATORS, [](std::string_view step) {
-            if (data::HasBracketCharacter(step))
+            if (data::HasBracketCharacter(step) && !data::RemovesWithoutFault(step))
                 (void)data::RemovePredicates(step);
         });
         return true;

@@ -149,6 +149,31 @@ std::string RemovePredicates(std::string_view path)
     return result;
 }
 
+bool RemovesWithoutFault(std::string_view path) noexcept
+{
+    static const std::array<bool, 256> forbidden = [] {
+        std::array<bool, 256> table{};
+        for (const char c : UUID_FORBIDDEN_CHARACTERS)
+            table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
+    bool inside = false;
+    for (const char c : path) {
+        if (c == '[') {
+            if (inside)
+                return false;
+            inside = true;
+        } else if (c == ']') {
+            if (!inside)
+                return false;
+            inside = false;
+        } else if (inside && forbidden[static_cast<unsigned char>(c)]) {
+            return false;
+        }
+    }
+    return !inside;
+}
+
 std::string RemovePredicates(const std::string& path)
 {
     return RemovePredicates(std::string_view(path));

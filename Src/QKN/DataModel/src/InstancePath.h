@@ -54,6 +54,9 @@ bool IsCopyNumberIndex(const std::string& indexText);
 // in the text searched (the result so far).
 std::string RemovePredicates(const std::string& path);
 std::string RemovePredicates(std::string_view path);
+// True only where RemovePredicates(path) cannot throw: every "[" closed by a "]" before the next
+// bracket, no "]" outside, no character a UUID may not hold inside. False says nothing.
+bool RemovesWithoutFault(std::string_view path) noexcept;
 std::string RemovePredicates(const char* path);
 
 } // namespace data

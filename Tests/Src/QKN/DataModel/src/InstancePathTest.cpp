@@ -241,6 +241,39 @@ TEST(InstancePathTest, RemovalAnswersAndFailsAsThePlainRemovalOnGeneratedPaths)
         EXPECT_EQ(Removal(path), PlainRemoval(path)) << path;
 }
 
+// Issue #234: a text the fault check passes loses its predicates without a fault, on the
+// removal test's generated paths; the check passes most well-formed ones.
+TEST(InstancePathTest, ATextTheFaultCheckPassesIsRemovedWithoutAFault)
+{
+    std::mt19937 random(2340);
+    const std::string alphabets[] = {"ab[]", "a[]/.", "ab1[]/:.$-", "[]", "AB[[]]$", "ab-"};
+    int passed = 0;
+    int removed = 0;
+    for (const std::string& alphabet : alphabets) {
+        for (int n = 0; n < 4000; ++n) {
+            std::string path;
+            const size_t length = random() % 24;
+            for (size_t i = 0; i < length; ++i) {
+                if (random() % 3 == 0)
+                    path += "[" + std::string(random() % 3, "0a-/"[random() % 4]) + "]";
+                else
+                    path += alphabet[random() % alphabet.size()];
+            }
+            const bool clean = Removal(path).compare(0, 9, "removed: ") == 0;
+            removed += clean;
+            if (data::RemovesWithoutFault(path)) {
+                ++passed;
+                ASSERT_TRUE(clean) << path;
+            }
+        }
+    }
+    EXPECT_GT(passed, removed / 2);
+    for (const char* path : {"/R/W2[u-1]/B[2]/Amt", "", "A[]", "A[1][2]"})
+        EXPECT_TRUE(data::RemovesWithoutFault(path)) << path;
+    for (const char* path : {"A]B[", "A[B", "A[x.y]", "A[1]B]", "A[x[y]]z", "A[u/1]"})
+        EXPECT_FALSE(data::RemovesWithoutFault(path)) << path;
+}
+
 // Issue #234: the bracket test answers as find_first_of over the bracket set on generated texts.
 TEST(InstancePathTest, TheBracketTestAnswersAsASearchForTheSet)
 {
