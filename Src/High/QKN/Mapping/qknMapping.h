@@ -598,7 +598,7 @@ private:
 class MefPathPattern {
 public:
     explicit MefPathPattern(const std::string& requested);
-    bool Matches(const std::string& instance) const;
+    bool Matches(std::string_view instance) const;
 
 private:
     void Parse() const;

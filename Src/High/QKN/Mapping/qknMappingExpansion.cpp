@@ -182,7 +182,7 @@ void MefPathPattern::Parse() const
     parsed = true;
 }
 
-bool MefPathPattern::Matches(const std::string& instance) const
+bool MefPathPattern::Matches(std::string_view instance) const
 {
     // The request itself, the usual candidate, matches unless a step cannot lose its predicates:
     // each bracketed step is checked in order as the full walk would, with nothing taken apart.
@@ -536,15 +536,15 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForMef
             if (!used.insert(address).second)
                 continue;
             for (data::InstanceValue& r : GetMefInstanceValuesForVkr(address, vkr, mef)) {
-                if (r.HasError() || (pattern.Matches(r.GetXPath()) && (!isValueMapping || r.HasValue()))) {
+                if (r.HasError() || (pattern.Matches(r.GetXPathView()) && (!isValueMapping || r.HasValue()))) {
                     found = found || isValueMapping;
                     out.push_back(std::move(r));
-                } else if (isValueMapping && fallback.GetXPath().empty()) {
+                } else if (isValueMapping && fallback.GetXPathView().empty()) {
                     fallback = r;
                 }
             }
         }
-        if (isValueMapping && !found && !fallback.GetXPath().empty())
+        if (isValueMapping && !found && !fallback.GetXPathView().empty())
             out.push_back(fallback);
     }
     AddToNodeList(mef, out);

@@ -749,7 +749,7 @@ std::vector<data::Instance> MappingMgr::GetMefInstancesForFormAddress(const std:
         if (!instance.IsValid())
             QKN_THROW(CannotDetermineMefInstanceForVkrFormAddressMappingException,
                       msg::CANNOT_DETERMINE_MEF_INSTANCE + formAddress + ": " + instance.GetErrorMessage() + "\n");
-        if (instance.GetXPath().empty())
+        if (instance.GetXPathView().empty())
             QKN_THROW(CannotDetermineMefInstanceForVkrFormAddressMappingException,
                       msg::EMPTY_MEF_INSTANCE + formAddress + ": " + instance.GetErrorMessage() + "\n");
         out.push_back(instance);
