@@ -53,14 +53,28 @@ std::vector<std::string> CompleteKeys(const MappingBase& mapping, const std::str
     std::vector<std::string> keys;
     const size_t items = mapping.VkrAddressPartsCount();
     const size_t plainItems = mapping.VkrAddressCount();
-    const std::string plain = data::RemovePredicates(address);
+    // The plain address is made first, so that a fault in it throws before anything else; where
+    // it can hold none it is made only when an item is compared with it.
+    std::string plain;
+    bool plainMade = !data::RemovesWithoutFault(address);
+    if (plainMade)
+        plain = data::RemovePredicates(address);
     for (size_t j = 0; j < items; ++j) {
         const PartList q = mapping.VkrAddressPartsAt(j);
-        if (partCount < q.size())
+        if (partCount < q.size()) {
             keys.push_back(JoinVkrAddress(FillVkrAddressIndexes(ids, ExtractBracketIndexes(q),
                                                                 std::vector<std::string>(q.begin(), q.end()))));
-        else if (!onlyOwnItem || items < 2 || j >= plainItems || mapping.VkrAddressAt(j) == plain)
-            keys.push_back(address);
+            continue;
+        }
+        if (onlyOwnItem && items >= 2 && j < plainItems) {
+            if (!plainMade) {
+                plain = data::RemovePredicates(address);
+                plainMade = true;
+            }
+            if (mapping.VkrAddressAt(j) != plain)
+                continue;
+        }
+        keys.push_back(address);
     }
     if (keys.size() > 1) {
         std::sort(keys.begin(), keys.end());

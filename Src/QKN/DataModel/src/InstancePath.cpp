@@ -157,21 +157,29 @@ bool RemovesWithoutFault(std::string_view path) noexcept
             table[static_cast<unsigned char>(c)] = true;
         return table;
     }();
-    bool inside = false;
-    for (const char c : path) {
-        if (c == '[') {
-            if (inside)
-                return false;
-            inside = true;
-        } else if (c == ']') {
-            if (!inside)
-                return false;
-            inside = false;
-        } else if (inside && forbidden[static_cast<unsigned char>(c)]) {
+    // Bracket by bracket, each search a library one: no "]" before the opening, a "]" closing it
+    // with no "[" and nothing forbidden in between.
+    size_t at = 0;
+    while (true) {
+        const size_t open = path.find('[', at);
+        const std::string_view outside = path.substr(at, open == std::string_view::npos ? open : open - at);
+        if (outside.find(']') != std::string_view::npos)
             return false;
-        }
+        if (open == std::string_view::npos)
+            return true;
+        const size_t close = path.find(']', open + 1);
+        if (close == std::string_view::npos)
+            return false;
+        const std::string_view inside = path.substr(open + 1, close - open - 1);
+        if (inside.find('[') != std::string_view::npos)
+            return false;
+        bool bad = false;
+        for (const char c : inside)
+            bad |= forbidden[static_cast<unsigned char>(c)];
+        if (bad)
+            return false;
+        at = close + 1;
     }
-    return !inside;
 }
 
 std::string RemovePredicates(const std::string& path)
