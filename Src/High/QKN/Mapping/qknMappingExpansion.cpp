@@ -169,7 +169,7 @@ void AddToNodeList(IMefContext* mef, const std::vector<data::InstanceValue>& val
         return;
     for (const data::InstanceValue& value : values)
         if (!value.HasError())
-            MefUtilities::AddPathToInstanceTree(value.GetXPath(), nodes);
+            MefUtilities::AddPathToInstanceTree(value.GetXPathView(), nodes);
 }
 
 } // namespace

@@ -741,7 +741,7 @@ void CheckAbsoluteXPath(std::string_view path)
         QKN_THROW(NonAbsoluteXPathDataModelException, msg::NonAbsoluteXPathMessage(std::string(path)));
 }
 
-void AddPathToInstanceTree(const std::string& path, data::MultiCopyInstanceNodeList* list)
+void AddPathToInstanceTree(std::string_view path, data::MultiCopyInstanceNodeList* list)
 {
     if (list == nullptr || path.empty() || path[0] != '/')
         return;
@@ -761,7 +761,7 @@ void AddPathToInstanceTree(const std::string& path, data::MultiCopyInstanceNodeL
         });
         if (texts == 0)
             return;
-        const std::string name(path, 0, static_cast<size_t>(step.data() + step.size() - path.data()));
+        const std::string name(path.substr(0, static_cast<size_t>(step.data() + step.size() - path.data())));
         for (size_t n = 0; n < texts; ++n) {
             data::MultiCopyInstanceNode* node = nullptr;
             if (previous == nullptr) {
