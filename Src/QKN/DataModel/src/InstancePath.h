@@ -96,17 +96,28 @@ void ForEachPiece(std::string_view text, std::string_view separators, Each&& eac
         each(piece);
         return true;
     };
-    // One or two separators (a path's "/", a step's brackets) are compared directly: the table
-    // costs more to clear than such a short text takes to scan.
-    if (separators.size() == 1) {
-        const char only = separators[0];
-        ForEachPieceWhile(text, [only](char c) { return c == only; }, all);
-        return;
-    }
-    if (separators.size() == 2) {
+    // One or two separators (a path's "/", a step's brackets) are searched for with the library's
+    // character search, which takes many characters a step: the table costs more to clear than
+    // such a text takes to scan. Each separator found ends a piece as in ForEachPieceWhile.
+    if (separators.size() == 1 || separators.size() == 2) {
         const char first = separators[0];
-        const char second = separators[1];
-        ForEachPieceWhile(text, [first, second](char c) { return c == first || c == second; }, all);
+        const char second = separators.back();
+        constexpr size_t none = std::string_view::npos;
+        size_t nextFirst = text.find(first);
+        size_t nextSecond = second == first ? none : text.find(second);
+        size_t start = 0;
+        while (nextFirst != none || nextSecond != none) {
+            const size_t at = nextFirst < nextSecond ? nextFirst : nextSecond;
+            if (at != 0)
+                each(text.substr(start, at - start));
+            start = at + 1;
+            if (nextFirst == at)
+                nextFirst = text.find(first, start);
+            if (nextSecond == at)
+                nextSecond = text.find(second, start);
+        }
+        if (start < text.size())
+            each(text.substr(start));
         return;
     }
     bool separator[256] = {};

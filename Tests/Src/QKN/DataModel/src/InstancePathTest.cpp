@@ -45,7 +45,7 @@ TEST(InstancePathTest, SplittingSkipsOnlyASeparatorAtPositionZero)
     }
 }
 
-// Issue #234: one and two separators are compared directly, more through a table; every way
+// Issue #234: one and two separators are searched for directly, more through a table; every way
 // splits generated texts as a find_first_of walk does (no piece for a separator at position 0
 // or at the end, an empty piece between two in a row).
 TEST(InstancePathTest, EverySeparatorSetSplitsAsAPlainSearchForTheSet)
