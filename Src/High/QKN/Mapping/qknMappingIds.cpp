@@ -531,7 +531,8 @@ std::string lookup_vkr_instance(IVkrContext* context, const std::string& mefInst
 void get_mef_instance_for_vkr_address(data::Instance& out, const std::string& vkrAddress, IVkrContext* context,
                                       const MappingBase& mapping, bool mayGenerate)
 {
-    const std::string stored = lookup_mef_instance(context, vkrAddress);
+    size_t vkrShape = 0;
+    const std::string stored = InstanceMapOf(context)->GetMefInstance(vkrAddress, vkrShape);
     if (!stored.empty()) {
         out = data::Instance(stored);
         return;
@@ -541,7 +542,7 @@ void get_mef_instance_for_vkr_address(data::Instance& out, const std::string& vk
         JoinMef(get_mef_parts_for_vkr_instance(vkrAddress, context, &mapping, instanceIds, mapping.GetVkrIndexes(),
                                                mapping.GetMefIndexes(), mapping.GetMefParts(), mayGenerate));
     if (!Holds(path, data::FIRST_COPY_PREDICATE))
-        InstanceMapOf(context)->SetValue(vkrAddress, path);
+        InstanceMapOf(context)->SetValue(vkrAddress, path, vkrShape);
     out = data::Instance(path);
 }
 
