@@ -46,6 +46,15 @@ std::string zpConvertUtf8ToCp1252(const char* utf8)
 
 std::string zpConvertCp1252ToUtf8(const char* text)
 {
+    // The bytes 1 to 127 read the same in Windows-1252 and UTF-8, and none is undefined: a text
+    // of them alone, most values, needs neither the check nor the recoding.
+    if (text != nullptr) {
+        const char* at = text;
+        while (static_cast<unsigned char>(*at) - 1u < 0x7Fu)
+            ++at;
+        if (*at == '\0')
+            return std::string(text, static_cast<size_t>(at - text));
+    }
     const std::string checked = zpCheckCp1252Text(text, kThisFile, __LINE__, __LINE__);
     return zpRecodeText(checked.c_str(), kCodePageAnsi, kCodePageUtf8);
 }

@@ -434,7 +434,7 @@ void VkrBackedDataModel::SetValueHelper(const InstanceValue& value, SetValueOpti
             const MappedInstanceValues mapped =
                 mappingMgr->GetVkrInstanceValuesForXPath(path, vkrContext, mefContext, true);
             SelectSingleValue(target, path, mapped, &clearing);
-            if (!target.GetXPath().empty()) {
+            if (!target.GetXPathView().empty()) {
                 bool set = true;
                 if (!options.filter.empty()) {
                     set = PassesFilter(options.filter, target.GetXPath());
@@ -489,7 +489,7 @@ void VkrBackedDataModel::CreateInstanceHelper(const InstanceValue& value, NoVkrM
     if (noMatch != nullptr && noMatch->held)
         return;
     for (const InstanceValue& target : mapped.values) {
-        if (target.GetXPath().empty() || target.GetXPath()[0] == '/')
+        if (target.GetXPathView().empty() || target.GetXPath()[0] == '/')
             continue;
         zccForm* form = FindForm(GetOrCreateFormSet(vkrContext, mappingMgr->GetFormSet()), target, true);
         std::string fieldId;
@@ -594,9 +594,9 @@ void VkrBackedDataModel::RestoreValue(const std::vector<InstanceValue>& values,
         InstanceValue lastAttributes{std::string()};
         if (!FindLastValueParts(last, lastValue, lastAttributes)) {
             std::string text = prefix + "Insufficient information to restore the instance. Missing ";
-            if (lastValue.GetXPath().empty())
+            if (lastValue.GetXPathView().empty())
                 text += "LastValue/Value, ";
-            if (lastAttributes.GetXPath().empty())
+            if (lastAttributes.GetXPathView().empty())
                 text += "LastValue/Attributes ";
             qknLogging::LogWarn(text + "information.\n", kDomain);
         }
@@ -605,7 +605,7 @@ void VkrBackedDataModel::RestoreValue(const std::vector<InstanceValue>& values,
             SetValueOptions options;
             options.restoring = 1;
             options.calculationSender = 1;
-            if (!lastAttributes.GetXPath().empty() && !lastAttributes.GetValue().empty())
+            if (!lastAttributes.GetXPathView().empty() && !lastAttributes.GetValue().empty())
                 LastAttributesToVkrBits(lastAttributes, options.vkrStateFlags, options.vkrValueFlags);
             SetValueHelper(value, options);
         } catch (...) {
@@ -702,7 +702,7 @@ Instance VkrBackedDataModel::DeleteFieldsHelper(const std::string& requestPath, 
             if (++holding == 2)
                 ThrowMultipleValues(requestPath, mapped.values);
         }
-        if (!result.GetXPath().empty())
+        if (!result.GetXPathView().empty())
             DeleteFieldValueAt(target, vkrContext, mappingMgr->GetFormSet());
     } else if (!mapped.errors.empty()) {
         LogIgnoredErrors("Ignoring the following errors while trying to delete fields via VkrBackedDatamodel.",

@@ -126,10 +126,20 @@ void VkrInstanceToMefInstanceMapPO::SetValue(const std::string& vkr, const std::
         Insert(vkr, mef);
 }
 
+void VkrInstanceToMefInstanceMapPO::SetValue(const std::string& vkr, const std::string& mef, size_t vkrShape)
+{
+    if (StorablePair(kInstanceMapName, vkr, mef))
+        Insert(vkr, mef, vkrShape);
+}
+
 void VkrInstanceToMefInstanceMapPO::Insert(const std::string& vkr, const std::string& mef)
 {
+    Insert(vkr, mef, ShapeHash(vkr));
+}
+
+void VkrInstanceToMefInstanceMapPO::Insert(const std::string& vkr, const std::string& mef, size_t vkrShape)
+{
     // The VKR instance's old pair goes first, also when the MeF instance is another's.
-    const size_t vkrShape = ShapeHash(vkr);
     RemoveByVkrShape(vkr, vkrShape);
     const size_t mefShape = ShapeHash(mef);
     if (const ByMef* taken = byMef.Find(mefShape); taken != nullptr && taken->Contains(mef))
@@ -142,7 +152,14 @@ void VkrInstanceToMefInstanceMapPO::Insert(const std::string& vkr, const std::st
 
 std::string VkrInstanceToMefInstanceMapPO::GetMefInstance(const std::string& vkr) const
 {
-    const ByVkr* table = byVkr.Find(ShapeHash(vkr));
+    size_t shape = 0;
+    return GetMefInstance(vkr, shape);
+}
+
+std::string VkrInstanceToMefInstanceMapPO::GetMefInstance(const std::string& vkr, size_t& vkrShape) const
+{
+    vkrShape = ShapeHash(vkr);
+    const ByVkr* table = byVkr.Find(vkrShape);
     if (table == nullptr)
         return std::string();
     const std::string* found = table->Find(vkr);

@@ -61,8 +61,12 @@ public:
     void Clear();
     // Replaces the pair of vkr; adds nothing when mef belongs to another VKR instance.
     void SetValue(const std::string& vkr, const std::string& mef);
+    // The same, vkrShape being ShapeHash(vkr) as GetMefInstance gave it.
+    void SetValue(const std::string& vkr, const std::string& mef, size_t vkrShape);
     // "" when none.
     std::string GetMefInstance(const std::string& vkr) const;
+    // The same, giving ShapeHash(vkr) too, for a SetValue after a miss.
+    std::string GetMefInstance(const std::string& vkr, size_t& vkrShape) const;
     std::string GetVkrInstance(const std::string& mef) const;
     void RemoveByVkrInstance(const std::string& vkr);
     void RemoveByMefInstance(const std::string& mef);
@@ -83,6 +87,7 @@ private:
     std::vector<Entry> Sorted() const;
     // SetValue without the separator check: a loaded line holds a tab only in its value.
     void Insert(const std::string& vkr, const std::string& mef);
+    void Insert(const std::string& vkr, const std::string& mef, size_t vkrShape);
     // Look-ups keep the table they used at hand.
     mutable ShapeTables<ByVkr> byVkr;
     mutable ShapeTables<ByMef> byMef;

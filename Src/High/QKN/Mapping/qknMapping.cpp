@@ -46,9 +46,23 @@ int GetNextIndexPosition(IndexList given, IndexList known)
     return -1;
 }
 
+namespace {
+
+// The parts' length with one separator after each: what a join needs at most, in one allocation.
+size_t JoinedSize(PartList parts)
+{
+    size_t size = 0;
+    for (const std::string& part : parts)
+        size += part.size() + 1;
+    return size;
+}
+
+} // namespace
+
 std::string JoinVkrAddress(PartList parts)
 {
     std::string out;
+    out.reserve(JoinedSize(parts));
     const size_t n = parts.size();
     for (size_t i = 0; i < n; ++i) {
         out += parts[i];
@@ -66,6 +80,7 @@ std::string JoinVkrAddress(PartList parts)
 std::string JoinVkrFormAddress(PartList parts)
 {
     std::string out;
+    out.reserve(JoinedSize(parts));
     for (size_t i = 0; i < parts.size(); ++i) {
         out += parts[i];
         if (i == 0)

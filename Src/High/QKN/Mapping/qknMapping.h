@@ -211,6 +211,9 @@ public:
     // GetVkrAddresses one by one, without copies.
     virtual size_t VkrAddressCount() const { return 1; }
     virtual std::string_view VkrAddressAt(size_t) const { return vkrWithoutPredicates; }
+    // GetVkrAddressParts one by one, without copies.
+    virtual size_t VkrAddressPartsCount() const { return 1; }
+    virtual PartList VkrAddressPartsAt(size_t) const { return GetVkrParts(); }
     // Throw MissingInstanceInfoDataModelException where the given parts lack a bracket the mapping's have.
     virtual void CheckMefInstanceInformation(const std::vector<std::string>& parts) const;
     virtual void CheckVkrInstanceInformation(const std::vector<std::string>& parts) const;
@@ -448,6 +451,8 @@ public:
     }
     size_t VkrAddressCount() const override { return items.size(); }
     std::string_view VkrAddressAt(size_t at) const override { return items[at].GetVkrWithoutPredicates(); }
+    size_t VkrAddressPartsCount() const override { return items.size(); }
+    PartList VkrAddressPartsAt(size_t at) const override { return items[at].GetVkrParts(); }
     void CheckVkrInstanceInformation(const std::vector<std::string>& parts) const override
     {
         for (const Item& item : items)
@@ -507,6 +512,8 @@ public:
     // The first item's parts (the last begins with "!"), else its own.
     PartList GetVkrParts() const override;
     std::vector<std::vector<std::string>> GetVkrAddressParts() const override;
+    size_t VkrAddressPartsCount() const override { return items.size(); }
+    PartList VkrAddressPartsAt(size_t at) const override { return items[at].GetVkrParts(); }
     std::vector<data::InstanceValue> GetMefInstanceValues(const data::InstanceValue& value, IVkrContext* vkr,
                                                           IMefContext* mef) const override;
     data::InstanceValue GetVkrInstanceValue(const data::InstanceValue& mefValue, IVkrContext* vkr,
@@ -591,7 +598,7 @@ private:
 class MefPathPattern {
 public:
     explicit MefPathPattern(const std::string& requested);
-    bool Matches(const std::string& instance) const;
+    bool Matches(std::string_view instance) const;
 
 private:
     void Parse() const;

@@ -45,21 +45,40 @@ void CheckContexts(IVkrContext* vkr, IMefContext* mef, bool needMef)
         QKN_THROW(MappingException, "Error: NULL IMefContext");
 }
 
-// The concrete addresses a complete address stands for, one per item (the fields of a form address).
-std::set<std::string> CompleteKeys(const MappingBase& mapping, const std::string& address,
-                                   const std::vector<std::string>& parts, const BracketIndexes& ids,
-                                   bool onlyOwnItem)
+// The concrete addresses a complete address of partCount steps stands for, one per item (the fields of
+// a form address), each once and in text order.
+std::vector<std::string> CompleteKeys(const MappingBase& mapping, const std::string& address, size_t partCount,
+                                      const BracketIndexes& ids, bool onlyOwnItem)
 {
-    std::set<std::string> keys;
-    const std::vector<std::vector<std::string>> itemParts = mapping.GetVkrAddressParts();
-    const std::vector<std::string> plainItems = mapping.GetVkrAddresses();
-    const std::string plain = data::RemovePredicates(address);
-    for (size_t j = 0; j < itemParts.size(); ++j) {
-        const std::vector<std::string>& q = itemParts[j];
-        if (parts.size() < q.size())
-            keys.insert(JoinVkrAddress(FillVkrAddressIndexes(ids, ExtractBracketIndexes(q), q)));
-        else if (!onlyOwnItem || itemParts.size() < 2 || j >= plainItems.size() || plainItems[j] == plain)
-            keys.insert(address);
+    std::vector<std::string> keys;
+    const size_t items = mapping.VkrAddressPartsCount();
+    const size_t plainItems = mapping.VkrAddressCount();
+    // The plain address is made first, so that a fault in it throws before anything else; where
+    // it can hold none it is made only when an item is compared with it.
+    std::string plain;
+    bool plainMade = !data::RemovesWithoutFault(address);
+    if (plainMade)
+        plain = data::RemovePredicates(address);
+    for (size_t j = 0; j < items; ++j) {
+        const PartList q = mapping.VkrAddressPartsAt(j);
+        if (partCount < q.size()) {
+            keys.push_back(JoinVkrAddress(FillVkrAddressIndexes(ids, ExtractBracketIndexes(q),
+                                                                std::vector<std::string>(q.begin(), q.end()))));
+            continue;
+        }
+        if (onlyOwnItem && items >= 2 && j < plainItems) {
+            if (!plainMade) {
+                plain = data::RemovePredicates(address);
+                plainMade = true;
+            }
+            if (mapping.VkrAddressAt(j) != plain)
+                continue;
+        }
+        keys.push_back(address);
+    }
+    if (keys.size() > 1) {
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     }
     return keys;
 }
@@ -107,10 +126,9 @@ std::string MefTextFor(const std::string& placeholder, IndexList mefIds, const B
 }
 
 // The item's address with every placeholder taken from the complete MeF path.
-std::string BuildVkrAddressForMef(const BracketIndexes& given, IndexList mefIds,
-                                  const std::vector<std::string>& itemParts)
+std::string BuildVkrAddressForMef(const BracketIndexes& given, IndexList mefIds, PartList itemParts)
 {
-    std::vector<std::string> parts = itemParts;
+    std::vector<std::string> parts(itemParts.begin(), itemParts.end());
     for (const auto& [position, id] : ExtractBracketIndexes(itemParts)) {
         if (!Holds(id, MULTI_COPY_ID_MARKER))
             continue;
@@ -125,8 +143,7 @@ std::string BuildVkrAddressForMef(const BracketIndexes& given, IndexList mefIds,
 
 // The item's address as far as the partial MeF path fixes it: the placeholders it determines are filled in,
 // the first level it leaves open ends the query (without its bracket, for the VKR side to expand).
-std::string BuildVkrQueryAddressForMef(const BracketIndexes& given, IndexList mefIds,
-                                       const std::vector<std::string>& itemParts)
+std::string BuildVkrQueryAddressForMef(const BracketIndexes& given, IndexList mefIds, PartList itemParts)
 {
     std::vector<std::string> parts;
     for (size_t i = 0; i < itemParts.size(); ++i) {
@@ -152,7 +169,7 @@ void AddToNodeList(IMefContext* mef, const std::vector<data::InstanceValue>& val
         return;
     for (const data::InstanceValue& value : values)
         if (!value.HasError())
-            MefUtilities::AddPathToInstanceTree(value.GetXPath(), nodes);
+            MefUtilities::AddPathToInstanceTree(value.GetXPathView(), nodes);
 }
 
 } // namespace
@@ -179,13 +196,13 @@ void MefPathPattern::Parse() const
     parsed = true;
 }
 
-bool MefPathPattern::Matches(const std::string& instance) const
+bool MefPathPattern::Matches(std::string_view instance) const
 {
     // The request itself, the usual candidate, matches unless a step cannot lose its predicates:
     // each bracketed step is checked in order as the full walk would, with nothing taken apart.
     if (std::string_view(instance) == request) {
         ForEachPiece(request, MEF_SEPARATORS, [](std::string_view step) {
-            if (data::HasBracketCharacter(step))
+            if (data::HasBracketCharacter(step) && !data::RemovesWithoutFault(step))
                 (void)data::RemovePredicates(step);
         });
         return true;
@@ -349,17 +366,18 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForVkr
 {
     CheckContexts(vkr, mef, true);
     std::vector<data::InstanceValue> out;
-    const std::vector<std::string> parts = SplitAtAnyOf(address, VKR_SEPARATORS);
-    const BracketIndexes ids = ExtractBracketIndexes(parts);
-    const bool isValueMapping = dynamic_cast<const ValueMapping*>(this) != nullptr;
+    const BracketIndexes ids = ExtractBracketIndexes(address, VKR_SEPARATORS);
     const int k = GetNextVkrIndexPosition(ids);
 
     if (k < 0) {
-        for (const std::string& key : CompleteKeys(*this, address, parts, ids, true))
+        for (const std::string& key : CompleteKeys(*this, address, CountPieces(address, VKR_SEPARATORS), ids, true))
             for (data::InstanceValue& value : GetMefInstanceValues(vkr->GetValueFor(key), vkr, mef))
                 out.push_back(std::move(value));
         return out;
     }
+
+    const std::vector<std::string> parts = SplitAtAnyOf(address, VKR_SEPARATORS);
+    const bool isValueMapping = dynamic_cast<const ValueMapping*>(this) != nullptr;
 
     const bool fixed = HasFixedIndexes();
     std::vector<data::Instance> found;
@@ -432,8 +450,7 @@ void ConcreteMappingBase::GetVkrInstanceValuesForVkr(std::vector<data::InstanceV
 {
     CheckContexts(vkr, mef, false);
     out.clear();
-    const std::vector<std::string> parts = SplitAtAnyOf(address, VKR_SEPARATORS);
-    const BracketIndexes ids = ExtractBracketIndexes(parts);
+    const BracketIndexes ids = ExtractBracketIndexes(address, VKR_SEPARATORS);
     const int k = GetNextVkrIndexPosition(ids);
 
     // The form value as it is, or the read's rejection (whose stored MeF path is then stale).
@@ -448,10 +465,12 @@ void ConcreteMappingBase::GetVkrInstanceValuesForVkr(std::vector<data::InstanceV
     };
 
     if (k < 0) {
-        for (const std::string& key : CompleteKeys(*this, address, parts, ids, false))
+        for (const std::string& key : CompleteKeys(*this, address, CountPieces(address, VKR_SEPARATORS), ids, false))
             readOne(vkr->GetValueFor(key));
         return;
     }
+
+    const std::vector<std::string> parts = SplitAtAnyOf(address, VKR_SEPARATORS);
 
     const bool fixed = HasFixedIndexes();
     std::vector<data::Instance> found;
@@ -495,12 +514,12 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForMef
     const BracketIndexes given = ExtractBracketIndexes(mefPath, MEF_SEPARATORS);
     const bool isValueMapping = dynamic_cast<const ValueMapping*>(this) != nullptr;
     const int k = GetNextIndexPosition(given, GetMefIndexes());
-    const std::vector<std::vector<std::string>> itemParts = GetVkrAddressParts();
+    const size_t items = VkrAddressPartsCount();
 
     if (k >= 0) {
         std::set<std::string> queries;
-        for (const std::vector<std::string>& q : itemParts)
-            queries.insert(BuildVkrQueryAddressForMef(given, GetMefIndexes(), q));
+        for (size_t j = 0; j < items; ++j)
+            queries.insert(BuildVkrQueryAddressForMef(given, GetMefIndexes(), VkrAddressPartsAt(j)));
         // Several items of a value mapping share a MeF path: a path none of them fills is listed once, empty.
         std::set<std::string> seen;
         std::set<std::string> failed;
@@ -526,20 +545,20 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForMef
         bool found = false;
         std::set<std::string> used;
         const MefPathPattern pattern(mefPath);
-        for (const std::vector<std::string>& q : itemParts) {
-            const std::string address = BuildVkrAddressForMef(given, GetMefIndexes(), q);
+        for (size_t j = 0; j < items; ++j) {
+            const std::string address = BuildVkrAddressForMef(given, GetMefIndexes(), VkrAddressPartsAt(j));
             if (!used.insert(address).second)
                 continue;
             for (data::InstanceValue& r : GetMefInstanceValuesForVkr(address, vkr, mef)) {
-                if (r.HasError() || (pattern.Matches(r.GetXPath()) && (!isValueMapping || r.HasValue()))) {
+                if (r.HasError() || (pattern.Matches(r.GetXPathView()) && (!isValueMapping || r.HasValue()))) {
                     found = found || isValueMapping;
                     out.push_back(std::move(r));
-                } else if (isValueMapping && fallback.GetXPath().empty()) {
+                } else if (isValueMapping && fallback.GetXPathView().empty()) {
                     fallback = r;
                 }
             }
         }
-        if (isValueMapping && !found && !fallback.GetXPath().empty())
+        if (isValueMapping && !found && !fallback.GetXPathView().empty())
             out.push_back(fallback);
     }
     AddToNodeList(mef, out);

@@ -87,7 +87,18 @@ void set_index(const std::string& index, std::string& component)
 {
     if (component.empty())
         return;
-    component = component.substr(0, component.find('[')) + "[" + index + "]";
+    if (&index == &component) {
+        component = component.substr(0, component.find('[')) + "[" + index + "]";
+        return;
+    }
+    // In place: the step's name stays where it is, its first bracket and all after it give way.
+    const size_t open = component.find('[');
+    if (open != std::string::npos)
+        component.resize(open);
+    component.reserve(component.size() + index.size() + 2);
+    component += '[';
+    component += index;
+    component += ']';
 }
 
 std::string get_uuid_at_position(IndexList list, int position, const std::string& message)
@@ -520,7 +531,8 @@ std::string lookup_vkr_instance(IVkrContext* context, const std::string& mefInst
 void get_mef_instance_for_vkr_address(data::Instance& out, const std::string& vkrAddress, IVkrContext* context,
                                       const MappingBase& mapping, bool mayGenerate)
 {
-    const std::string stored = lookup_mef_instance(context, vkrAddress);
+    size_t vkrShape = 0;
+    const std::string stored = InstanceMapOf(context)->GetMefInstance(vkrAddress, vkrShape);
     if (!stored.empty()) {
         out = data::Instance(stored);
         return;
@@ -530,7 +542,7 @@ void get_mef_instance_for_vkr_address(data::Instance& out, const std::string& vk
         JoinMef(get_mef_parts_for_vkr_instance(vkrAddress, context, &mapping, instanceIds, mapping.GetVkrIndexes(),
                                                mapping.GetMefIndexes(), mapping.GetMefParts(), mayGenerate));
     if (!Holds(path, data::FIRST_COPY_PREDICATE))
-        InstanceMapOf(context)->SetValue(vkrAddress, path);
+        InstanceMapOf(context)->SetValue(vkrAddress, path, vkrShape);
     out = data::Instance(path);
 }
 

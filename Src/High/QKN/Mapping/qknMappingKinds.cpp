@@ -42,7 +42,7 @@ data::Instance ItemMefInstance(const Kind& mapping, const std::string& address, 
         copy.SetVkr(std::string(item.GetVkr()));
         data::Instance out;
         get_mef_instance_for_vkr_address(out, address, vkr, copy, mayGenerate);
-        if (!out.GetXPath().empty())
+        if (!out.GetXPathView().empty())
             return out;
         break;
     }
@@ -127,7 +127,7 @@ bool ConcreteMappingBase::PassesRead(const data::InstanceValue& value, IVkrConte
         out.push_back(value);
         return false;
     }
-    const data::InstanceValue read = ReadVkrValue(data::Instance(value.GetXPath()), vkr, mef);
+    const data::InstanceValue read = ReadVkrValue(data::Instance(value.GetXPathText()), vkr, mef);
     if (read.HasError()) {
         // A stale stored MeF path is not used again.
         forget_vkr_instance(vkr, value.GetXPath());
@@ -146,7 +146,7 @@ std::vector<data::InstanceValue> ConcreteMappingBase::MapThroughTransform(const 
     data::InstanceValue entry(GetMefInstance(value.GetXPath(), vkr, 0));
     transform_vkr_to_mef(vkr, *this, value, entry);
     entry.SetValueAttributes(value.GetValueAttributes());
-    if (!entry.GetXPath().empty())
+    if (!entry.GetXPathView().empty())
         out.push_back(entry);
     return out;
 }
@@ -199,7 +199,7 @@ std::vector<data::InstanceValue> UUIDMapping::GetMefInstanceValues(const data::I
     get_uuid_instance_value(entry, value.GetXPath(), vkr, *this, false);
     entry.SetValueAttributes(value.GetValueAttributes());
     entry.SetIsUuidValue(true);
-    if (entry.GetXPath().empty())
+    if (entry.GetXPathView().empty())
         return {};
     return {entry};
 }
@@ -226,7 +226,7 @@ std::vector<data::InstanceValue> ValueMapping::GetMefInstanceValues(const data::
         copy.SetVkr(std::string(item.GetVkr()));
         data::Instance instance;
         get_mef_instance_for_vkr_address(instance, p, vkr, copy, false);
-        if (instance.GetXPath().empty())
+        if (instance.GetXPathView().empty())
             break;
         data::InstanceValue entry(instance);
         if (!value.GetValue().empty())
@@ -268,7 +268,7 @@ std::vector<data::InstanceValue> IndirectKeyValueMapping::GetMefInstanceValues(c
             copy.SetVkr(std::string(item.GetVkr()));
             data::Instance instance;
             get_mef_instance_for_vkr_address(instance, p, vkr, copy, true);
-            if (instance.GetXPath().empty())
+            if (instance.GetXPathView().empty())
                 continue;
             data::InstanceValue entry(instance);
             transform_vkr_to_mef(vkr, *this, value, entry);
@@ -321,7 +321,7 @@ std::vector<data::InstanceValue> MultiCopyToSingleCopyMapping::GetMefInstanceVal
                 data::InstanceValue entry(instance);
                 transform_vkr_to_mef(vkr, *this, value, entry);
                 entry.SetValueAttributes(value.GetValueAttributes());
-                if (!entry.GetXPath().empty())
+                if (!entry.GetXPathView().empty())
                     return {entry};
             } catch (const NoMatchingMultiCopyIdMappingException&) {
             }
@@ -452,7 +452,7 @@ data::Instance ValueMapping::GetVkrInstance(const std::string& mefPath, IVkrCont
         for (const ValueMappingItem& item : items)
             if (std::string(item.GetValue()) == value.GetValue()) {
                 data::Instance out = ResolveWithItem(*this, std::string(item.GetVkr()), vkr, mefPath);
-                if (!out.GetXPath().empty())
+                if (!out.GetXPathView().empty())
                     return out;
                 break;
             }
@@ -471,7 +471,7 @@ data::InstanceValue ValueMapping::GetVkrInstanceValue(const data::InstanceValue&
         if (boost::algorithm::iequals(std::string(item.GetValue()), v)) {
             out = ValueOn(ResolveWithItem(*this, std::string(item.GetVkr()), vkr, mefValue.GetXPath()));
             out.SetValue("X");
-            if (!out.GetXPath().empty())
+            if (!out.GetXPathView().empty())
                 return out;
             break;
         }
@@ -489,7 +489,7 @@ data::Instance IndirectKeyValueMapping::GetVkrInstance(const std::string& mefPat
         const data::InstanceValue key = ReadOnContext(mef, KeyInstancePath(mefPath, std::string(item.GetKey()), *this));
         if (key.IsValid() && key.GetValue() == std::string(item.GetValue())) {
             data::Instance out = ResolveWithItem(*this, std::string(item.GetVkr()), vkr, mefPath);
-            if (!out.GetXPath().empty())
+            if (!out.GetXPathView().empty())
                 return out;
             break;
         }

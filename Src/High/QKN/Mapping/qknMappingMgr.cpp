@@ -43,11 +43,17 @@ void CheckAbsolute(const std::string& path)
         QKN_THROW(NonAbsoluteXPathDataModelException, msg::NonAbsoluteXPathMessage(path));
 }
 
-std::string WithoutTrailingSlashes(std::string path)
+std::string_view TrimTrailingSlashes(std::string_view path)
 {
     if (path.size() >= 2)
         while (!path.empty() && path.back() == '/')
-            path.pop_back();
+            path.remove_suffix(1);
+    return path;
+}
+
+std::string WithoutTrailingSlashes(std::string path)
+{
+    path.resize(TrimTrailingSlashes(path).size());
     return path;
 }
 
@@ -175,8 +181,27 @@ void MappedInstanceValues::KeyOf(const data::InstanceValue& value, std::string& 
     out.assign(value.GetXPathView()).append(1, '#').append(value.GetValueView()).append(1, '#').append(error);
 }
 
+void MappedInstanceValues::Enter(const data::InstanceValue& value, size_t place)
+{
+    KeyOf(value, key);
+    added.For(ShapeHash(value.GetXPathView())).Insert(std::hash<std::string>()(key), place);
+}
+
 std::vector<data::InstanceValue>* MappedInstanceValues::PlaceFor(const data::InstanceValue& value)
 {
+    if (keyCount == 0) {
+        std::vector<data::InstanceValue>& list = value.IsValid() ? values : errors;
+        firstUnentered = true;
+        firstPlace = list.size() << 1 | (value.IsValid() ? 0 : 1);
+        ++keyCount;
+        return &list;
+    }
+    if (firstUnentered) {
+        firstUnentered = false;
+        const std::vector<data::InstanceValue>& list = (firstPlace & 1) != 0 ? errors : values;
+        if ((firstPlace >> 1) < list.size())
+            Enter(list[firstPlace >> 1], firstPlace);
+    }
     KeyOf(value, key);
     const size_t hash = std::hash<std::string>()(key);
     FlatHashPlaces& table = added.For(ShapeHash(value.GetXPathView()));
@@ -646,7 +671,7 @@ void MappingMgr::CompleteConstruction()
 std::vector<const ConcreteMappingBase*> MappingMgr::GetMappingsForXPath(const std::string& path) const
 {
     CheckAbsolute(path);
-    return CollectIndex(mefPathIndex, data::RemovePredicates(WithoutTrailingSlashes(path)));
+    return CollectIndex(mefPathIndex, data::RemovePredicates(TrimTrailingSlashes(path)));
 }
 
 const FormMapping* MappingMgr::GetFormMappingForXPath(const std::string& path) const
@@ -724,7 +749,7 @@ std::vector<data::Instance> MappingMgr::GetMefInstancesForFormAddress(const std:
         if (!instance.IsValid())
             QKN_THROW(CannotDetermineMefInstanceForVkrFormAddressMappingException,
                       msg::CANNOT_DETERMINE_MEF_INSTANCE + formAddress + ": " + instance.GetErrorMessage() + "\n");
-        if (instance.GetXPath().empty())
+        if (instance.GetXPathView().empty())
             QKN_THROW(CannotDetermineMefInstanceForVkrFormAddressMappingException,
                       msg::EMPTY_MEF_INSTANCE + formAddress + ": " + instance.GetErrorMessage() + "\n");
         out.push_back(instance);

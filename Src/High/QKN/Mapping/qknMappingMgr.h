@@ -54,11 +54,17 @@ private:
     static void KeyOf(const data::InstanceValue& value, std::string& out);
     // The list a value not taken before goes to, after entering its place; null when taken before.
     std::vector<data::InstanceValue>* PlaceFor(const data::InstanceValue& value);
+    // Enters a record's key at its place (in values, or in errors with the low bit set).
+    void Enter(const data::InstanceValue& value, size_t place);
     // The records added, by their key's hash (a place in values, or in errors with the low bit
     // set): an employer's read holds a key a value, and a text of its own for each key would
     // double what the read holds and touches. One table for each path shape (equal keys have
     // equal paths): the values of one mapping over every copy come in a row and share a table.
     ShapeTables<FlatHashPlaces> added;
+    // The first record taken, alone, is not entered yet: nothing before it can equal it, and most
+    // reads take one. It is entered at its place (firstPlace, with the error bit) when a second comes.
+    bool firstUnentered = false;
+    size_t firstPlace = 0;
     size_t keyCount = 0;
     std::string key;
     std::string other;

@@ -59,7 +59,7 @@ std::vector<data::Instance> get_item_vkr_instances(const data::Instance& mefInst
     for (const auto& item : mapping.GetItems()) {
         data::Instance instance;
         get_item_vkr_instance(instance, mefInstance.GetXPath(), context, mapping, item);
-        if (!instance.GetXPath().empty())
+        if (!instance.GetXPathView().empty())
             out.push_back(instance);
     }
     return out;

@@ -303,8 +303,8 @@ void transform_instance_value(IVkrContext* context, const MappingBase& mapping, 
         const std::string value = input.GetValue();
         ValueTransformer::SetSuppressResult(false);
         bool blankBoolean = false;
-        const data::Instance vkrInstance(direction == MEF_TO_VKR ? output.GetXPath() : input.GetXPath());
-        const data::Instance mefInstance(direction == MEF_TO_VKR ? input.GetXPath() : output.GetXPath());
+        const data::Instance vkrInstance(direction == MEF_TO_VKR ? output.GetXPathText() : input.GetXPathText());
+        const data::Instance mefInstance(direction == MEF_TO_VKR ? input.GetXPathText() : output.GetXPathText());
         const std::vector<ValueTransform>& transforms = mapping.GetValueTransforms();
         const std::string name = mapping.GetTransform();
         std::string result;

@@ -236,6 +236,8 @@ public:
     virtual std::string GetXPath() const { return xpath.Str(); }
     // The same text without a copy, valid as long as this instance.
     std::string_view GetXPathView() const noexcept { return xpath.View(); }
+    // The path's own text: an instance made from it shares its block instead of copying it.
+    const PathText& GetXPathText() const noexcept { return xpath; }
     // The path of a node in a container element beside this instance: the
     // container step goes before the last step, the suffix (when not empty) after it.
     virtual std::string GetXPathInContainer(const std::string& container, const std::string& suffix) const;

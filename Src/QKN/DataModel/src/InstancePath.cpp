@@ -32,6 +32,10 @@ std::string JoinPath(const std::vector<std::string>& steps, size_t count)
 {
     std::string path;
     const size_t n = count < steps.size() ? count : steps.size();
+    size_t size = n;
+    for (size_t i = 0; i < n; ++i)
+        size += steps[i].size();
+    path.reserve(size);
     for (size_t i = 0; i < n; ++i) {
         path += '/';
         path += steps[i];
@@ -46,6 +50,9 @@ void AddBracketIndexes(BracketIndexes& indexes, int step, std::string_view text)
 {
     if (!data::HasBracketCharacter(text))
         return;
+    // Most paths hold a few: one allocation for them.
+    if (indexes.capacity() == 0)
+        indexes.reserve(4);
     bool first = true;
     ForEachPiece(text, data::BRACKET_CHARACTERS, [&](std::string_view piece) {
         if (!first)
@@ -57,6 +64,11 @@ void AddBracketIndexes(BracketIndexes& indexes, int step, std::string_view text)
 } // namespace
 
 BracketIndexes ExtractBracketIndexes(const std::vector<std::string>& steps)
+{
+    return ExtractBracketIndexes(std::span<const std::string>(steps));
+}
+
+BracketIndexes ExtractBracketIndexes(std::span<const std::string> steps)
 {
     BracketIndexes indexes;
     for (size_t i = 0; i < steps.size(); ++i)
@@ -135,6 +147,39 @@ std::string RemovePredicates(std::string_view path)
         CheckOpeningBrace(result, open, from);
     }
     return result;
+}
+
+bool RemovesWithoutFault(std::string_view path) noexcept
+{
+    static const std::array<bool, 256> forbidden = [] {
+        std::array<bool, 256> table{};
+        for (const char c : UUID_FORBIDDEN_CHARACTERS)
+            table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
+    // Bracket by bracket, each search a library one: no "]" before the opening, a "]" closing it
+    // with no "[" and nothing forbidden in between.
+    size_t at = 0;
+    while (true) {
+        const size_t open = path.find('[', at);
+        const std::string_view outside = path.substr(at, open == std::string_view::npos ? open : open - at);
+        if (outside.find(']') != std::string_view::npos)
+            return false;
+        if (open == std::string_view::npos)
+            return true;
+        const size_t close = path.find(']', open + 1);
+        if (close == std::string_view::npos)
+            return false;
+        const std::string_view inside = path.substr(open + 1, close - open - 1);
+        if (inside.find('[') != std::string_view::npos)
+            return false;
+        bool bad = false;
+        for (const char c : inside)
+            bad |= forbidden[static_cast<unsigned char>(c)];
+        if (bad)
+            return false;
+        at = close + 1;
+    }
 }
 
 std::string RemovePredicates(const std::string& path)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,6 +54,9 @@ bool IsCopyNumberIndex(const std::string& indexText);
 // in the text searched (the result so far).
 std::string RemovePredicates(const std::string& path);
 std::string RemovePredicates(std::string_view path);
+// True only where RemovePredicates(path) cannot throw: every "[" closed by a "]" before the next
+// bracket, no "]" outside, no character a UUID may not hold inside. False says nothing.
+bool RemovesWithoutFault(std::string_view path) noexcept;
 std::string RemovePredicates(const char* path);
 
 } // namespace data
@@ -88,15 +92,38 @@ void ForEachPieceWhile(std::string_view text, IsSeparator&& isSeparator, Each&& 
 template <class Each>
 void ForEachPiece(std::string_view text, std::string_view separators, Each&& each)
 {
+    const auto all = [&](std::string_view piece) {
+        each(piece);
+        return true;
+    };
+    // One or two separators (a path's "/", a step's brackets) are searched for with the library's
+    // character search, which takes many characters a step: the table costs more to clear than
+    // such a text takes to scan. Each separator found ends a piece as in ForEachPieceWhile.
+    if (separators.size() == 1 || separators.size() == 2) {
+        const char first = separators[0];
+        const char second = separators.back();
+        constexpr size_t none = std::string_view::npos;
+        size_t nextFirst = text.find(first);
+        size_t nextSecond = second == first ? none : text.find(second);
+        size_t start = 0;
+        while (nextFirst != none || nextSecond != none) {
+            const size_t at = nextFirst < nextSecond ? nextFirst : nextSecond;
+            if (at != 0)
+                each(text.substr(start, at - start));
+            start = at + 1;
+            if (nextFirst == at)
+                nextFirst = text.find(first, start);
+            if (nextSecond == at)
+                nextSecond = text.find(second, start);
+        }
+        if (start < text.size())
+            each(text.substr(start));
+        return;
+    }
     bool separator[256] = {};
     for (const char c : separators)
         separator[static_cast<unsigned char>(c)] = true;
-    ForEachPieceWhile(
-        text, [&](char c) { return separator[static_cast<unsigned char>(c)]; },
-        [&](std::string_view piece) {
-            each(piece);
-            return true;
-        });
+    ForEachPieceWhile(text, [&](char c) { return separator[static_cast<unsigned char>(c)]; }, all);
 }
 
 // SplitAtAnyOf(text, separators).size(), without making the pieces.
@@ -113,6 +140,7 @@ std::string JoinPath(const std::vector<std::string>& steps, size_t count = std::
 // Every bracket text of every step: Form[2] gives (i, 2), Line[a][b] gives
 // (i, a), (i, ""), (i, b).
 BracketIndexes ExtractBracketIndexes(const std::vector<std::string>& steps);
+BracketIndexes ExtractBracketIndexes(std::span<const std::string> steps);
 // The same for the steps SplitAtAnyOf(text, separators) would give, without making them.
 BracketIndexes ExtractBracketIndexes(std::string_view text, std::string_view separators);
 

@@ -741,30 +741,45 @@ void CheckAbsoluteXPath(std::string_view path)
         QKN_THROW(NonAbsoluteXPathDataModelException, msg::NonAbsoluteXPathMessage(std::string(path)));
 }
 
-void AddPathToInstanceTree(const std::string& path, data::MultiCopyInstanceNodeList* list)
+void AddPathToInstanceTree(std::string_view path, data::MultiCopyInstanceNodeList* list)
 {
     if (list == nullptr || path.empty() || path[0] != '/')
         return;
-    const std::vector<std::string> steps = SplitAtAnyOf(path, data::PATH_SEPARATOR);
+    // One node a bracket text, named by the path up to the end of its step: the steps are views into
+    // the path, and every piece the split gives is the text between its separators, so that prefix is
+    // the join of the steps before it.
     data::MultiCopyInstanceNode* previous = nullptr;
-    for (const auto& entry : ExtractBracketIndexes(steps)) {
-        const std::string name = JoinPath(steps, static_cast<size_t>(entry.first) + 1);
-        data::MultiCopyInstanceNode* node = nullptr;
-        if (previous == nullptr) {
-            node = FindRootNode(name, list);
-            if (node == nullptr) {
-                list->push_back(std::make_unique<data::MultiCopyInstanceNode>(name));
-                node = list->back().get();
-            }
-        } else {
-            node = previous->FindChild(name);
-            if (node == nullptr) {
-                previous->AddChild(std::make_unique<data::MultiCopyInstanceNode>(name));
+    ForEachPiece(path, data::PATH_SEPARATOR, [&](std::string_view step) {
+        if (!data::HasBracketCharacter(step))
+            return;
+        size_t texts = 0;
+        bool first = true;
+        ForEachPiece(step, data::BRACKET_CHARACTERS, [&](std::string_view) {
+            if (!first)
+                ++texts;
+            first = false;
+        });
+        if (texts == 0)
+            return;
+        const std::string name(path.substr(0, static_cast<size_t>(step.data() + step.size() - path.data())));
+        for (size_t n = 0; n < texts; ++n) {
+            data::MultiCopyInstanceNode* node = nullptr;
+            if (previous == nullptr) {
+                node = FindRootNode(name, list);
+                if (node == nullptr) {
+                    list->push_back(std::make_unique<data::MultiCopyInstanceNode>(name));
+                    node = list->back().get();
+                }
+            } else {
                 node = previous->FindChild(name);
+                if (node == nullptr) {
+                    previous->AddChild(std::make_unique<data::MultiCopyInstanceNode>(name));
+                    node = previous->FindChild(name);
+                }
             }
+            previous = node;
         }
-        previous = node;
-    }
+    });
 }
 
 data::MultiCopyInstanceNode* FindRootNode(const std::string& name, data::MultiCopyInstanceNodeList* list)

@@ -69,7 +69,7 @@ std::string ToUuidPredicateXPath(const std::string& path);
 void CheckAbsoluteXPath(std::string_view path);
 // Adds the path's bracketed prefixes as a root node and nested children;
 // ignores a null list, an empty or relative path, a path without brackets.
-void AddPathToInstanceTree(const std::string& path, data::MultiCopyInstanceNodeList* list);
+void AddPathToInstanceTree(std::string_view path, data::MultiCopyInstanceNodeList* list);
 // The first root node of that name; null when none (or no list).
 data::MultiCopyInstanceNode* FindRootNode(const std::string& name, data::MultiCopyInstanceNodeList* list);
 

@@ -1,9 +1,11 @@
 // UTF-8 and Windows-1252 conversion, the refusal of undefined bytes and the strip option.
 #include "Src/Low/Helpers/zpCp1252Conv.h"
 #include "Src/Low/P/Primary/pExcept.h"
+#include "Src/Low/P/Primary/pXmlText.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -36,6 +38,32 @@ std::string Refusal(F f)
     }
     ADD_FAILURE() << "no 1300";
     return "";
+}
+
+// Issue #234: a text of the bytes 1 to 127 comes back as the recoding gives it; texts with
+// other bytes (undefined ones refused) as before.
+TEST(Cp1252Conv, AsciiTextsConvertAsTheRecodingConvertsThem)
+{
+    std::mt19937 random(234);
+    for (int n = 0; n < 4000; ++n) {
+        std::string text(random() % 40, 'x');
+        for (char& c : text)
+            c = static_cast<char>(1 + random() % 127);
+        if (n % 4 == 0 && !text.empty())
+            text[random() % text.size()] = static_cast<char>(0x80 + random() % 128);
+        std::string expected;
+        try {
+            expected = zpRecodeText(zpCheckCp1252Text(text.c_str(), "test", 1, 1).c_str(), 0, 65001);
+        } catch (const zpExceptionBase&) {
+            EXPECT_THROW((void)zpConvertCp1252ToUtf8(text.c_str()), zpExceptionBase) << text;
+            continue;
+        }
+        EXPECT_EQ(zpConvertCp1252ToUtf8(text.c_str()), expected) << text;
+    }
+    std::string all;
+    for (int c = 1; c < 128; ++c)
+        all += static_cast<char>(c);
+    EXPECT_EQ(zpConvertCp1252ToUtf8(all.c_str()), zpRecodeText(all.c_str(), 0, 65001));
 }
 
 } // namespace

@@ -475,4 +475,45 @@ TEST(MappedInstanceValuesOnce, TakesWhatThePlainRuleTakesInTheSameOrder)
     }
 }
 
+// Issue #234: the first record is entered only when a second comes; a read of one to four
+// records (repeats, errors first, a copy or a move taken between them) takes what the plain rule takes.
+TEST(MappedInstanceValuesOnce, AFewRecordsAreTakenAsThePlainRuleTakesThem)
+{
+    std::mt19937 random(234);
+    const std::vector<std::string> paths = {"/R/W2[u-1]/F", "/R/W2[u-2]/F", "/R/W2[u-1]/G", "/R/F"};
+    for (int n = 0; n < 3000; ++n) {
+        std::optional<qkn::MappedInstanceValues> mapped(std::in_place);
+        PlainOnce plain;
+        const size_t count = 1 + random() % 4;
+        for (size_t i = 0; i < count; ++i) {
+            InstanceValue value(paths[random() % paths.size()]);
+            if (random() % 3 == 0)
+                value.SetError("Cannot find form\n");
+            else if (random() % 2 == 0)
+                value.SetValue(std::to_string(random() % 2));
+            switch (random() % 4) {
+            case 0:
+                mapped->Add(value);
+                break;
+            case 1:
+                mapped->Add(InstanceValue(value));
+                break;
+            case 2:
+                mapped->Add(std::vector<InstanceValue>{value});
+                break;
+            default: {
+                qkn::MappedInstanceValues copy = *mapped;
+                mapped.emplace(random() % 2 == 0 ? std::move(copy) : copy);
+                mapped->Add(value);
+                break;
+            }
+            }
+            plain.Add(value);
+            ASSERT_EQ(Texts(mapped->values), Texts(plain.values)) << n;
+            ASSERT_EQ(Texts(mapped->errors), Texts(plain.errors)) << n;
+            ASSERT_EQ(mapped->KeyCount(), plain.keys.size()) << n;
+        }
+    }
+}
+
 } // namespace

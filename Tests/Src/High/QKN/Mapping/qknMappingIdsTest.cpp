@@ -91,6 +91,18 @@ TEST(MultiCopyIds, IndexesAndUuidsByPosition)
     std::string empty;
     qkn::set_index("7", empty);
     EXPECT_EQ(empty, "");
+    // Issue #234: set in place, as the text before the first bracket with the index appended;
+    // the index may be the component itself.
+    for (const std::string start : {"W2", "W2[a][b]", "W2]x[", "[a]", "W2[", "A-very-long-form-name[u-1]"}) {
+        for (const std::string index : {"", "7", "0f3e9a1c-aaaa-bbbb-cccc-1234567890ab"}) {
+            std::string set = start;
+            qkn::set_index(index, set);
+            EXPECT_EQ(set, start.substr(0, start.find('[')) + "[" + index + "]") << start << " " << index;
+        }
+        std::string self = start;
+        qkn::set_index(self, self);
+        EXPECT_EQ(self, start.substr(0, start.find('[')) + "[" + start + "]") << start;
+    }
     EXPECT_EQ(qkn::get_uuid_at_position(BracketIndexes{{1, "a"}, {1, "b"}}, 1, "m"), "a");
     EXPECT_THROW((void)qkn::get_uuid_at_position(BracketIndexes{{1, ""}}, 1, "m"),
                  qkn::NoMatchingMultiCopyIdMappingException);

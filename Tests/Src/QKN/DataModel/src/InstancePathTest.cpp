@@ -45,6 +45,39 @@ TEST(InstancePathTest, SplittingSkipsOnlyASeparatorAtPositionZero)
     }
 }
 
+// Issue #234: one and two separators are searched for directly, more through a table; every way
+// splits generated texts as a find_first_of walk does (no piece for a separator at position 0
+// or at the end, an empty piece between two in a row).
+TEST(InstancePathTest, EverySeparatorSetSplitsAsAPlainSearchForTheSet)
+{
+    const auto plain = [](const std::string& text, const std::string& separators) {
+        Pieces pieces;
+        size_t start = 0;
+        for (size_t at = text.find_first_of(separators); at != std::string::npos;
+             at = text.find_first_of(separators, at + 1)) {
+            if (at != 0)
+                pieces.push_back(text.substr(start, at - start));
+            start = at + 1;
+        }
+        if (start < text.size())
+            pieces.push_back(text.substr(start));
+        return pieces;
+    };
+    std::mt19937 random(234);
+    const std::string alphabet = "ab/[]$.:!\x80\xff";
+    const std::string separatorSets[] = {"", "/", "[]", "][", "$:.!", "/[]", "\xff", "a\x80", "//"};
+    for (const std::string& separators : separatorSets) {
+        for (int n = 0; n < 3000; ++n) {
+            std::string text(random() % 14, 'x');
+            for (char& c : text)
+                c = alphabet[random() % alphabet.size()];
+            const Pieces expected = plain(text, separators);
+            ASSERT_EQ(SplitAtAnyOf(text, separators), expected) << text << " at " << separators;
+            ASSERT_EQ(CountPieces(text, separators), expected.size()) << text << " at " << separators;
+        }
+    }
+}
+
 TEST(InstancePathTest, JoiningWritesASlashBeforeEachStep)
 {
     EXPECT_EQ(JoinPath({}), "");
@@ -206,6 +239,39 @@ TEST(InstancePathTest, RemovalAnswersAndFailsAsThePlainRemovalOnGeneratedPaths)
     EXPECT_GT(failures, 1000);
     for (const char* path : {"/R/W2[u1]/B[2]/Amt", "A]B[", "A[B", "A[x.y]", "A[1]B]", "A[x[y]]z", "A[1]B[2", ""})
         EXPECT_EQ(Removal(path), PlainRemoval(path)) << path;
+}
+
+// Issue #234: a text the fault check passes loses its predicates without a fault, on the
+// removal test's generated paths; the check passes most well-formed ones.
+TEST(InstancePathTest, ATextTheFaultCheckPassesIsRemovedWithoutAFault)
+{
+    std::mt19937 random(2340);
+    const std::string alphabets[] = {"ab[]", "a[]/.", "ab1[]/:.$-", "[]", "AB[[]]$", "ab-"};
+    int passed = 0;
+    int removed = 0;
+    for (const std::string& alphabet : alphabets) {
+        for (int n = 0; n < 4000; ++n) {
+            std::string path;
+            const size_t length = random() % 24;
+            for (size_t i = 0; i < length; ++i) {
+                if (random() % 3 == 0)
+                    path += "[" + std::string(random() % 3, "0a-/"[random() % 4]) + "]";
+                else
+                    path += alphabet[random() % alphabet.size()];
+            }
+            const bool clean = Removal(path).compare(0, 9, "removed: ") == 0;
+            removed += clean;
+            if (data::RemovesWithoutFault(path)) {
+                ++passed;
+                ASSERT_TRUE(clean) << path;
+            }
+        }
+    }
+    EXPECT_GT(passed, removed / 2);
+    for (const char* path : {"/R/W2[u-1]/B[2]/Amt", "", "A[]", "A[1][2]"})
+        EXPECT_TRUE(data::RemovesWithoutFault(path)) << path;
+    for (const char* path : {"A]B[", "A[B", "A[x.y]", "A[1]B]", "A[x[y]]z", "A[u/1]"})
+        EXPECT_FALSE(data::RemovesWithoutFault(path)) << path;
 }
 
 // Issue #234: the bracket test answers as find_first_of over the bracket set on generated texts.

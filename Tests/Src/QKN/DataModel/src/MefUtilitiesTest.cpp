@@ -1,7 +1,9 @@
 // MeF XML written from instance values and read back, the absolute-path
 // check, UUID predicates and the tree of repeating groups. Written documents
 // are checked by an independent reader (xmllint, no network).
+#include "Src/QKN/DataModel/src/InstancePath.h"
 #include "Src/QKN/DataModel/src/MefUtilities.h"
+#include "Src/QKN/DataModel/src/MultiCopyInstanceNode.h"
 
 #include "Src/QKN/DataModel/src/QknException.h"
 #include "Tests/Support/TempFolder.h"
@@ -14,6 +16,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -396,6 +400,76 @@ TEST(MefUtilitiesTest, RepeatingGroupsFormATree)
     EXPECT_EQ(list.size(), 2u);
     EXPECT_EQ(MefUtilities::FindRootNode("/R/A[1]", nullptr), nullptr);
     EXPECT_EQ(MefUtilities::FindRootNode("/R/A[3]", &list), nullptr);
+}
+
+// The tree as the steps split, their bracket texts listed and each prefix joined again would build
+// it, the way the walk ran before it took views into the path (issue #234).
+void PlainAddPathToInstanceTree(const std::string& path, data::MultiCopyInstanceNodeList* list)
+{
+    if (list == nullptr || path.empty() || path[0] != '/')
+        return;
+    const std::vector<std::string> steps = SplitAtAnyOf(path, data::PATH_SEPARATOR);
+    data::MultiCopyInstanceNode* previous = nullptr;
+    for (const auto& entry : ExtractBracketIndexes(steps)) {
+        const std::string name = JoinPath(steps, static_cast<size_t>(entry.first) + 1);
+        data::MultiCopyInstanceNode* node = nullptr;
+        if (previous == nullptr) {
+            node = MefUtilities::FindRootNode(name, list);
+            if (node == nullptr) {
+                list->push_back(std::make_unique<data::MultiCopyInstanceNode>(name));
+                node = list->back().get();
+            }
+        } else {
+            node = previous->FindChild(name);
+            if (node == nullptr) {
+                previous->AddChild(std::make_unique<data::MultiCopyInstanceNode>(name));
+                node = previous->FindChild(name);
+            }
+        }
+        previous = node;
+    }
+}
+
+void DumpNode(const data::MultiCopyInstanceNode& node, int depth, std::string& out)
+{
+    out.append(static_cast<size_t>(depth), ' ').append(node.GetName()).append("\n");
+    for (const data::MultiCopyInstanceNode* child : node.GetChildren())
+        DumpNode(*child, depth + 1, out);
+}
+
+std::string DumpTree(const data::MultiCopyInstanceNodeList& list)
+{
+    std::string out;
+    for (const auto& root : list)
+        DumpNode(*root, 0, out);
+    return out;
+}
+
+TEST(MefUtilitiesTest, TheTreeGrowsAsThePlainSplitAndJoinGrowIt)
+{
+    // Steps with one, several, empty or unmatched brackets, empty steps, doubled and trailing slashes.
+    const std::vector<std::string> steps = {"R", "A", "B", "A[1]", "A[2]", "B[u-1]", "B[u-2]", "C[1][2]",
+                                            "C[][x]", "[1]", "D[", "E]", "F[1]G", "", "H[1]]", "[a][b]"};
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        data::MultiCopyInstanceNodeList fast;
+        data::MultiCopyInstanceNodeList plain;
+        const int paths = 1 + static_cast<int>(random() % 40);
+        for (int p = 0; p < paths; ++p) {
+            std::string path = random() % 10 == 0 ? "" : "/";
+            const int count = static_cast<int>(random() % 6);
+            for (int s = 0; s < count; ++s) {
+                if (s > 0)
+                    path += random() % 12 == 0 ? "//" : "/";
+                path += steps[random() % steps.size()];
+            }
+            if (random() % 8 == 0)
+                path += "/";
+            MefUtilities::AddPathToInstanceTree(path, &fast);
+            PlainAddPathToInstanceTree(path, &plain);
+            ASSERT_EQ(DumpTree(fast), DumpTree(plain)) << "seed " << seed << " after " << path;
+        }
+    }
 }
 
 } // namespace
