@@ -257,6 +257,7 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
             if (KeepsFormReads())
                 if (const CachedForm* far = formCache.Ahead(kFormObjectAhead))
                     PrefetchLines(far->form, sizeof(zccValueForm));
+            found = *hit;
             return hit->form;
         }
     }
@@ -288,6 +289,7 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
                 cached.slotBytes = used * sizeof(zccFormHashTable::Slot);
             }
             formCache.Enter(cacheKey, cached);
+            found = cached;
             return form;
         }
     }
@@ -558,6 +560,7 @@ void EntityVkrContext::ClearValueCache()
 void EntityVkrContext::ClearFormCache()
 {
     formCache.Clear();
+    found = CachedForm();
     DropFormReads();
 }
 
@@ -596,22 +599,17 @@ void EntityVkrContext::GetFieldValueFor(zccForm* form, const std::string& fieldT
     const uint16_t row = field.hasIndex ? GetTableIndex(form, field.id, field.index, working) : 0;
     if (!working.IsValid())
         return;
-    const void* found = nullptr;
-    get_field_value(form, field.id, row, working, &found);
-    slotHint = SIZE_MAX;
-    if (zccValueForm* valueForm = zccValueForm::DynamicCast(form); valueForm != nullptr && found != nullptr) {
-        zpError ignored(0);
-        uint16_t used = 0;
-        // As numbers: the value need not lie in the first segment's block.
-        const auto slots = reinterpret_cast<uintptr_t>(valueForm->GetHashTable(ignored)->PeekFirstSlots(used));
-        const auto at = reinterpret_cast<uintptr_t>(found);
-        if (slots != 0 && at >= slots && at < slots + used * sizeof(zccFormHashTable::Slot))
-            slotHint = size_t(at - slots);
-    }
+    const void* value = nullptr;
+    get_field_value(form, field.id, row, working, &value);
+    // As numbers: the value need not lie in the block the form's slots lay in when it was found.
+    const auto slots = reinterpret_cast<uintptr_t>(found.slots);
+    const auto at = reinterpret_cast<uintptr_t>(value);
+    slotHint = found.form == form && slots != 0 && at >= slots && at < slots + found.slotBytes ? size_t(at - slots)
+                                                                                               : SIZE_MAX;
 }
 
 void EntityVkrContext::get_field_value(zccForm* form, const std::string& fieldId, uint16_t row,
-                                       data::InstanceValue& working, const void** found)
+                                       data::InstanceValue& working, const void** slot)
 {
     if (form == nullptr) {
         working.SetError("NULL form trying to get field value for: " + fieldId + "[" + std::to_string(row) + "]\n");
@@ -627,8 +625,8 @@ void EntityVkrContext::get_field_value(zccForm* form, const std::string& fieldId
     }
     if (value == nullptr)
         return;
-    if (found != nullptr)
-        *found = value;
+    if (slot != nullptr)
+        *slot = value;
     working.SetValueAttributes(AttributesOf(*value));
     zpError ignored(0);
     zpString text;

@@ -137,9 +137,9 @@ private:
     };
 
     void GetFieldValueFor(zccForm* form, const std::string& fieldToken, data::InstanceValue& working);
-    // found: the value's slot, when there is one.
+    // slot: where the value lies, when there is one.
     static void get_field_value(zccForm* form, const std::string& fieldId, uint16_t row, data::InstanceValue& working,
-                                const void** found = nullptr);
+                                const void** slot = nullptr);
     // A read walks the copies in the order found, one field at a time: a found form asks the
     // processor for the form a few look-ups ahead, and a value read for the slot of the form a
     // few nearer that the value just read lay in (the copies of one form are filled alike).
@@ -177,6 +177,7 @@ private:
         size_t slotBytes = 0;
     };
     KeptOrderTable<CachedForm> formCache;
+    CachedForm found; // the one FindForm found last
     std::string formKey; // FindForm's key, built in place: no text made for each look-up
     // Where in its form's slots the last value read lay; none yet past the end.
     size_t slotHint = SIZE_MAX;
