@@ -138,8 +138,8 @@ void PrefetchLines(const void* at, size_t size) noexcept
 }
 
 // Look-ups ahead: a form's object is asked for first, its slot once the object is there.
-constexpr size_t kFormObjectAhead = 16;
-constexpr size_t kFormSlotAhead = 8;
+constexpr size_t kFormObjectAhead = 32;
+constexpr size_t kFormSlotAhead = 16;
 
 [[noreturn]] void ThrowMapping(const std::string& message) { QKN_THROW(MappingException, message); }
 
