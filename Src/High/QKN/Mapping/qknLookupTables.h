@@ -410,6 +410,12 @@ public:
         last = 0;
     }
     size_t Size() const noexcept { return entries.size(); }
+    // The value entered n keys after the one found or entered last, or null: what a read
+    // walking the keys in their order asks for n look-ups on (for asking the processor ahead).
+    const Value* Ahead(size_t n) const noexcept
+    {
+        return last + n < entries.size() ? &entries[last + n].second : nullptr;
+    }
 
 private:
     static constexpr size_t kBlock = 64 * 1024;

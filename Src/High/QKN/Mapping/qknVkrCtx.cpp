@@ -14,6 +14,8 @@
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccLockGd.h"
 #include "Src/High/CC/CoreCopy/ccTable.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
+#include "Src/High/CC/CoreIO/ccFormHT.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctFldInf.h"
@@ -127,6 +129,18 @@ bool Incomplete(const std::vector<std::string>& tokens, const std::string& addre
     return tokens.size() < 3 && CountPieces(address, data::DOT_SEPARATOR) < 2;
 }
 
+// The cache lines of [at, at + size).
+void PrefetchLines(const void* at, size_t size) noexcept
+{
+    const uintptr_t start = reinterpret_cast<uintptr_t>(at) & ~uintptr_t(63);
+    for (uintptr_t line = start; line < reinterpret_cast<uintptr_t>(at) + size; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+// Look-ups ahead: a form's object is asked for first, its slot once the object is there.
+constexpr size_t kFormObjectAhead = 32;
+constexpr size_t kFormSlotAhead = 16;
+
 [[noreturn]] void ThrowMapping(const std::string& message) { QKN_THROW(MappingException, message); }
 
 data::ValueAttributes AttributesOf(const zccFormValue& value)
@@ -239,8 +253,13 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
     }
     if (formSet != nullptr) {
         // Most look-ups ask again for the form just found, or for the one found after it last time.
-        if (zccForm* const* hit = formCache.Find(cacheKey))
-            return *hit;
+        if (const CachedForm* hit = formCache.Find(cacheKey)) {
+            if (KeepsFormReads())
+                if (const CachedForm* far = formCache.Ahead(kFormObjectAhead))
+                    PrefetchLines(far->form, sizeof(zccValueForm));
+            found = *hit;
+            return hit->form;
+        }
     }
     // The level path is needed only to look the form up or to name it in the error.
     data::FormLevelPath path;
@@ -261,7 +280,16 @@ zccForm* EntityVkrContext::FindForm(zccFormSet* formSet, const std::vector<std::
         path.AppendToFormAddress(error, address);
         zccForm* form = error.IsOK() ? address.FindForm(error) : nullptr;
         if (form != nullptr && error.IsOK()) {
-            formCache.Enter(cacheKey, form);
+            CachedForm cached;
+            cached.form = form;
+            if (zccValueForm* valueForm = zccValueForm::DynamicCast(form)) {
+                zpError ignored(0);
+                uint16_t used = 0;
+                cached.slots = valueForm->GetHashTable(ignored)->PeekFirstSlots(used);
+                cached.slotBytes = used * sizeof(zccFormHashTable::Slot);
+            }
+            formCache.Enter(cacheKey, cached);
+            found = cached;
             return form;
         }
     }
@@ -439,6 +467,8 @@ std::string EntityVkrContext::QknAddressOf(const std::string& address)
         if (const KeptForm* kept = keptForms.Find(formPart);
             kept != nullptr && CountPieces(text, data::DOLLAR_SEPARATOR) >= 2 &&
             CountPieces(text, data::DOT_SEPARATOR) >= 2) {
+            if (const KeptForm* far = keptForms.Ahead(kFormObjectAhead))
+                PrefetchLines(far->form, sizeof(zccValueForm));
             data::InstanceValue working(address);
             std::string out = kept->prefix.Str();
             return withField(kept->form, text.substr(cut + 1), working, out);
@@ -504,6 +534,7 @@ data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
     zccFormSet* formSet = working.IsValid() && !tokens.empty() ? FindFormSet(tokens[0], working) : nullptr;
     zccForm* form = working.IsValid() ? FindForm(formSet, tokens, working) : nullptr;
     if (working.IsValid()) {
+        PrefetchSlotAhead();
         if (formUuid)
             working.SetValue(form->GetUUIDText());
         else
@@ -529,6 +560,7 @@ void EntityVkrContext::ClearValueCache()
 void EntityVkrContext::ClearFormCache()
 {
     formCache.Clear();
+    found = CachedForm();
     DropFormReads();
 }
 
@@ -552,16 +584,32 @@ void EntityVkrContext::DropFormReads()
     keptSet = nullptr;
 }
 
+void EntityVkrContext::PrefetchSlotAhead() const noexcept
+{
+    if (slotHint == SIZE_MAX || !KeepsFormReads())
+        return;
+    if (const CachedForm* near = formCache.Ahead(kFormSlotAhead); near != nullptr && near->slots != nullptr &&
+                                                                   slotHint < near->slotBytes)
+        PrefetchLines(static_cast<const char*>(near->slots) + slotHint, sizeof(zccFormHashTable::Slot));
+}
+
 void EntityVkrContext::GetFieldValueFor(zccForm* form, const std::string& fieldToken, data::InstanceValue& working)
 {
     const Indexed field = Split(fieldToken);
     const uint16_t row = field.hasIndex ? GetTableIndex(form, field.id, field.index, working) : 0;
-    if (working.IsValid())
-        get_field_value(form, field.id, row, working);
+    if (!working.IsValid())
+        return;
+    const void* value = nullptr;
+    get_field_value(form, field.id, row, working, &value);
+    // As numbers: the value need not lie in the block the form's slots lay in when it was found.
+    const auto slots = reinterpret_cast<uintptr_t>(found.slots);
+    const auto at = reinterpret_cast<uintptr_t>(value);
+    slotHint = found.form == form && slots != 0 && at >= slots && at < slots + found.slotBytes ? size_t(at - slots)
+                                                                                               : SIZE_MAX;
 }
 
 void EntityVkrContext::get_field_value(zccForm* form, const std::string& fieldId, uint16_t row,
-                                       data::InstanceValue& working)
+                                       data::InstanceValue& working, const void** slot)
 {
     if (form == nullptr) {
         working.SetError("NULL form trying to get field value for: " + fieldId + "[" + std::to_string(row) + "]\n");
@@ -577,6 +625,8 @@ void EntityVkrContext::get_field_value(zccForm* form, const std::string& fieldId
     }
     if (value == nullptr)
         return;
+    if (slot != nullptr)
+        *slot = value;
     working.SetValueAttributes(AttributesOf(*value));
     zpError ignored(0);
     zpString text;

@@ -137,7 +137,14 @@ private:
     };
 
     void GetFieldValueFor(zccForm* form, const std::string& fieldToken, data::InstanceValue& working);
-    static void get_field_value(zccForm* form, const std::string& fieldId, uint16_t row, data::InstanceValue& working);
+    // slot: where the value lies, when there is one.
+    static void get_field_value(zccForm* form, const std::string& fieldId, uint16_t row, data::InstanceValue& working,
+                                const void** slot = nullptr);
+    // A read walks the copies in the order found, one field at a time: a found form asks the
+    // processor for the form a few look-ups ahead, and a value read for the slot of the form a
+    // few nearer that the value just read lay in (the copies of one form are filled alike).
+    // Hints only: no form but the one asked for is read, so none that may be gone.
+    void PrefetchSlotAhead() const noexcept;
     void GetAttributeFor(const std::string& address, AttributeRequest& request);
     static void GetFieldAttribute(zccForm* form, const std::string& fieldToken, data::InstanceValue& working,
                                   AttributeRequest& request);
@@ -162,8 +169,18 @@ private:
     // two form sets with the same levels stay apart. Hashed, since ordered maps compared whole
     // addresses log n times per value read; kept in the order found, since a read asks for an
     // employer's copies in the same order for each of its mappings.
-    KeptOrderTable<zccForm*> formCache;
+    struct CachedForm {
+        zccForm* form = nullptr;
+        // Where its value slots lay when found, for prefetching only: never read through, so a
+        // form changed or gone since leaves a useless hint and no wrong answer.
+        const void* slots = nullptr;
+        size_t slotBytes = 0;
+    };
+    KeptOrderTable<CachedForm> formCache;
+    CachedForm found; // the one FindForm found last
     std::string formKey; // FindForm's key, built in place: no text made for each look-up
+    // Where in its form's slots the last value read lay; none yet past the end.
+    size_t slotHint = SIZE_MAX;
     // By address, one table for each address shape (a field of every copy): a read asks for one
     // field of each copy in turn, so the addresses at hand share one small table. Each key views
     // the path of its own value (no second text for each address); past kValueTextsFrom values

@@ -84,6 +84,11 @@ TEST(KeptOrderTable, FindsWhatAPlainMapFindsInEveryOrder)
         const int shape = int(seed % 4);
         KeptOrderTable<int> table;
         std::map<std::string, int> plain;
+        // The keys in the order entered and the place of the one found or entered last, for
+        // what Ahead gives (issue #234: the forms a read asks for next).
+        std::vector<std::string> entered;
+        std::map<std::string, size_t> placeOf;
+        size_t last = 0;
         size_t asked = 0;
         for (const std::string& key : Asks(random, keys, shape)) {
             const int* found = table.Find(key);
@@ -91,18 +96,33 @@ TEST(KeptOrderTable, FindsWhatAPlainMapFindsInEveryOrder)
             ASSERT_EQ(found != nullptr, hit != plain.end()) << "seed " << seed << " ask " << asked << ": " << key;
             if (found != nullptr) {
                 ASSERT_EQ(*found, hit->second) << "seed " << seed << " ask " << asked << ": " << key;
+                last = placeOf.at(key);
             } else if (key.find("#missing") == std::string::npos) {
                 // A first look-up misses and enters the key; some are entered twice.
                 const int value = int(random() % 1000);
                 table.Enter(key, value);
                 plain.emplace(key, value);
+                placeOf.emplace(key, entered.size());
+                entered.push_back(key);
+                last = entered.size() - 1;
                 if (random() % 7 == 0)
                     table.Enter(key, value + 1);
             }
             ASSERT_EQ(table.Size(), plain.size());
+            for (size_t n : {size_t(0), size_t(1), size_t(2), size_t(7), size_t(8), size_t(16), size_t(40)}) {
+                const int* ahead = table.Ahead(n);
+                const bool within = last + n < entered.size();
+                ASSERT_EQ(ahead != nullptr, within) << "seed " << seed << " ask " << asked << " ahead " << n;
+                if (within) {
+                    ASSERT_EQ(*ahead, plain.at(entered[last + n])) << "seed " << seed << " ask " << asked << " ahead " << n;
+                }
+            }
             if (random() % 997 == 0) {
                 table.Clear();
                 plain.clear();
+                entered.clear();
+                placeOf.clear();
+                last = 0;
             }
             ++asked;
         }

@@ -416,6 +416,77 @@ TEST_F(VkrContextTest, KeptFormReadsAnswerAsThePlainWayOverGeneratedChanges)
     }
 }
 
+// Issue #234: a read walking many copies one field at a time has the forms ahead of it and the
+// slot its value lay in asked for early. Those hints are kept with each form found and may go
+// stale: values added after the form was found move its slots, and copies deleted behind a
+// context that was not told leave it pointers to forms that are gone (never asked for again).
+// Every value still answers as a fresh context's.
+TEST_F(VkrContextTest, ValuesReadAheadOfManyCopiesAnswerAsFreshReads)
+{
+    constexpr uint16_t kDesc = 2;
+    std::vector<zccValueForm*> tops = {first, second};
+    for (uint16_t copy = 3; copy <= 9; ++copy) {
+        tops.push_back(Top("W2", copy));
+        ASSERT_NE(tops.back(), nullptr);
+    }
+    std::vector<std::pair<zccValueForm*, std::vector<zccValueForm*>>> forms;
+    for (zccValueForm* top : tops) {
+        std::vector<zccValueForm*> children;
+        for (uint16_t copy = 1; copy <= 9; ++copy) {
+            zccValueForm* item = top == second && copy == 1 ? item1 : Child(top, "ITEMD", copy);
+            ASSERT_NE(item, nullptr);
+            if (copy % 3 != 0)
+                Set(item, kDesc, 0, Text(("item " + std::to_string(copy)).c_str()));
+            if (copy % 2 == 0)
+                Set(item, kAmt, 1, Money(copy * 100u));
+            children.push_back(item);
+        }
+        Set(top, kWages, 0, Money(top->GetCopyNumber() * 1000u));
+        forms.emplace_back(top, children);
+    }
+    const auto text = [](const InstanceValue& value) {
+        return value.GetXPath() + "|" + value.GetValue() + "|" + value.GetErrorMessage() + "|" +
+               std::to_string(value.GetValueAttributes().GetBits());
+    };
+    EntityVkrContext context(mEntity.get());
+    // Field by field over every copy in turn, as a read of a mapping asks.
+    const auto readAll = [&](size_t topsLeft) {
+        const qkn::FormReadScope read(&context);
+        const std::vector<std::string> fields = {".DESC", ".AMT[1]", ".AMT[2]", ".AMT[5]", "!UUID", ".NOPE"};
+        for (const std::string& field : fields)
+            for (size_t t = 0; t < topsLeft; ++t) {
+                const std::string top = "W2SET$W2[" + std::to_string(forms[t].first->GetCopyNumber()) + "]";
+                for (const std::string& address : {top + ".WAGES", top + ".NAME"})
+                    ASSERT_EQ(text(context.GetValueFor(address)),
+                              text(EntityVkrContext(mEntity.get()).GetValueFor(address)));
+                for (zccValueForm* item : forms[t].second) {
+                    const std::string address = top + ":ITEMD[" + std::to_string(item->GetCopyNumber()) + "]" + field;
+                    ASSERT_EQ(text(context.GetValueFor(address)),
+                              text(EntityVkrContext(mEntity.get()).GetValueFor(address)))
+                        << address;
+                }
+            }
+    };
+    readAll(forms.size());
+    // More values in every item than its slots had room for: the slots move.
+    for (auto& [top, children] : forms)
+        for (zccValueForm* item : children)
+            for (uint16_t row = 1; row <= 5; ++row)
+                Set(item, kAmt, row, Money(row * 7u + item->GetCopyNumber()));
+    context.ClearValueCache();
+    readAll(forms.size());
+    // The last copies deleted without the context's form cache cleared; only the others are asked for.
+    for (size_t t = forms.size(); t-- > 5;) {
+        zpError err(0);
+        for (zccValueForm* item : forms[t].second)
+            item->Delete(err);
+        forms[t].first->Delete(err);
+        ASSERT_EQ(err.GetCode(), 0) << fvtest::ErrorText(err);
+    }
+    context.ClearValueCache();
+    readAll(5);
+}
+
 TEST_F(VkrContextTest, ADateGivesItsStoredText)
 {
     EntityVkrContext context(mEntity.get());
