@@ -985,18 +985,53 @@ private:
     bool owned = false;
 };
 
-// Loads a copy of the text of our own where that parses as load_buffer does, else as LoadXml.
-void LoadXmlCopy(const std::string& xml, std::unique_ptr<ParseCopy>& copy, pugi::xml_document& document)
+// Loads a copy of the text of our own where that parses as load_buffer does, else as LoadXml;
+// with own, the text itself is parsed in place instead of a copy (and left undefined).
+void LoadXmlCopy(const std::string& xml, std::string* own, std::unique_ptr<ParseCopy>& copy,
+                 pugi::xml_document& document)
 {
     if (!PlainlyUtf8(xml))
         return LoadXml(xml, document);
-    copy = std::make_unique<ParseCopy>(xml, xmlArena);
+    const size_t withZero = xml.size() + 1;
+    char* bytes = nullptr;
+    if (own != nullptr) {
+        own->push_back('\0');
+        bytes = own->data();
+    } else {
+        copy = std::make_unique<ParseCopy>(xml, xmlArena);
+        bytes = copy->Bytes();
+    }
     // A text that opens an element is kept in the element instead of a node of its own: half the
     // nodes of a MeF document, whose elements hold one text or elements. The same parse otherwise.
     const pugi::xml_parse_result result = document.load_buffer_inplace(
-        copy->Bytes(), xml.size() + 1, pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
+        bytes, withZero, pugi::parse_default | pugi::parse_embed_pcdata,
+        pugi::encoding_utf8);
     if (!result)
         QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + result.description());
+}
+
+// The values of xml read with memory; own is xml when the caller gave the text up to be parsed in place.
+std::vector<data::InstanceValue> ReadInstanceValues(const std::string& xml, std::string* own, XmlMemory memory)
+{
+    const size_t length = xml.size();
+    // The arena outlives the document whose nodes it holds.
+    const ArenaScope arena(memory);
+    std::unique_ptr<ParseCopy> copy;
+    pugi::xml_document document;
+    LoadXmlCopy(xml, own, copy, document);
+    std::vector<data::InstanceValue> values;
+    values.reserve(length / 40 + 16);
+    AdviseLargePages(values.data(), values.capacity() * sizeof(data::InstanceValue));
+    std::string path;
+    ValueWalk walk{values, data::PathTextArena(memory == XmlMemory::LargePages)};
+    bool elements = false;
+    RefusingLongTexts([&] { AppendDocumentElements(path, document, walk, 0, elements); });
+    return values;
+}
+
+XmlMemory ReadMemory(const std::string& xml)
+{
+    return xml.size() >= LARGE_READ ? XmlMemory::LargePages : XmlMemory::Heap;
 }
 
 } // namespace
@@ -1013,24 +1048,19 @@ void ParseXml(const std::string& xml, pugi::xml_document& document)
 // tens of bytes a value) instead of by a counting walk; a denser document grows it.
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml)
 {
-    return XmlToInstanceValues(xml, xml.size() >= LARGE_READ ? XmlMemory::LargePages : XmlMemory::Heap);
+    return ReadInstanceValues(xml, nullptr, ReadMemory(xml));
 }
 
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml, XmlMemory memory)
 {
-    // The arena outlives the document whose nodes it holds.
-    const ArenaScope arena(memory);
-    std::unique_ptr<ParseCopy> copy;
-    pugi::xml_document document;
-    LoadXmlCopy(xml, copy, document);
-    std::vector<data::InstanceValue> values;
-    values.reserve(xml.size() / 40 + 16);
-    AdviseLargePages(values.data(), values.capacity() * sizeof(data::InstanceValue));
-    std::string path;
-    ValueWalk walk{values, data::PathTextArena(memory == XmlMemory::LargePages)};
-    bool elements = false;
-    RefusingLongTexts([&] { AppendDocumentElements(path, document, walk, 0, elements); });
-    return values;
+    return ReadInstanceValues(xml, nullptr, memory);
+}
+
+std::vector<data::InstanceValue> XmlToInstanceValues(std::string&& xml)
+{
+    // Ours until the values are made: the document's names and texts lie in it.
+    std::string text = std::move(xml);
+    return ReadInstanceValues(text, &text, ReadMemory(text));
 }
 
 void AppendElementInstanceValues(const std::string& prefix, pugi::xml_node node,
