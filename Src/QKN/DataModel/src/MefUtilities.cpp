@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
@@ -463,6 +465,8 @@ public:
 
     Element Root() const { return root; }
     bool IsDocument(Element element) const { return element == root && root.type() == pugi::node_document; }
+    size_t KnownSteps(std::string_view, Element&) const { return 0; }
+    void Stepped(size_t, Element) {}
     bool Child(Element& current, std::string_view name, const std::string_view* uuid)
     {
         current = FindOrAppendChild(current, name, uuid, index, buffer);
@@ -501,17 +505,21 @@ bool AddInstanceValue(const data::InstanceValue& value, Target& target)
         const FirstPieces pieces = SplitFirstTwo(path, IS_ATTRIBUTE_MARKER);
         const std::string_view elementPath = pieces.first;
         const std::string_view text = value.GetValueView();
-        const std::string fault = CheckWritable(elementPath, pieces, text);
+        // The steps the target already walked for the same text are checked and found: the rest is.
+        typename Target::Element current = target.Root();
+        const std::string_view rest = elementPath.substr(target.KnownSteps(elementPath, current));
+        const std::string fault = CheckWritable(rest, pieces, text);
         if (!fault.empty())
             QKN_THROW(MefXMLDataModelException, msg::XML_FROM_INSTANCE_VALUE + std::string(path) +
                                                     msg::XML_ERROR_MESSAGE + fault + "\n");
-        typename Target::Element current = target.Root();
         bool held = true;
-        ForEachPieceWhile(elementPath, [](char c) { return c == data::PATH_SEPARATOR[0]; }, [&](std::string_view step) {
+        ForEachPieceWhile(rest, [](char c) { return c == data::PATH_SEPARATOR[0]; }, [&](std::string_view step) {
             if (step.empty())
                 return true;
             const FirstPieces parts = SplitFirstTwo(step, IS_BRACKET);
             held = target.Child(current, parts.first, parts.count > 1 ? &parts.second : nullptr);
+            if (held)
+                target.Stepped(size_t(step.data() + step.size() - elementPath.data()), current);
             return held;
         });
         if (!held)
@@ -632,6 +640,31 @@ public:
     Element Root() const { return 0; }
     bool IsDocument(Element element) const { return element == 0; }
 
+    // The length of the steps that the last value's element path shares with path (whole steps,
+    // the same text), with current the element they lead to: a whole employer's values come copy
+    // by copy, so most of a path was checked and walked for the value before. Kept as the steps
+    // are walked (Stepped); dropped when a value sets a uuid, which may change where a step leads.
+    size_t KnownSteps(std::string_view path, Element& current)
+    {
+        const size_t most = std::min(path.size(), lastPath.size());
+        size_t common = 0;
+        while (common < most && path[common] == lastPath[common])
+            ++common;
+        size_t kept = 0;
+        size_t known = 0;
+        for (; kept < lastSteps.size(); ++kept) {
+            const size_t end = lastSteps[kept].first;
+            if (end > common || (end < path.size() && path[end] != data::PATH_SEPARATOR[0]))
+                break;
+            known = end;
+            current = lastSteps[kept].second;
+        }
+        lastSteps.resize(kept);
+        lastPath = path;
+        return known;
+    }
+    void Stepped(size_t end, Element element) { lastSteps.emplace_back(end, element); }
+
     // As FindOrAppendChild over pugixml's nodes.
     bool Child(Element& current, std::string_view name, const std::string_view* uuid)
     {
@@ -667,8 +700,11 @@ public:
             *link = attributes.Add(FlatAttribute{name.data(), nullptr, uint32_t(name.size()), 0, NONE});
         attributes[*link].value = text.data();
         attributes[*link].valueLength = uint32_t(text.size());
-        if (name == UUID_ATTRIBUTE)
+        if (name == UUID_ATTRIBUTE) {
             index.StopUsing();
+            lastSteps.clear();
+            lastPath = std::string_view();
+        }
         return true;
     }
 
@@ -801,6 +837,9 @@ private:
     }
 
     ChildIndex& index;
+    // The last value's element path and, for each of its steps walked, where it ends and its element.
+    std::string_view lastPath;
+    std::vector<std::pair<size_t, Element>> lastSteps;
     NumberedBlocks<FlatElement> elements;
     NumberedBlocks<FlatAttribute> attributes;
 };
