@@ -117,13 +117,13 @@ int WriteAndReadMef(zfeXMLPDFGenerator& generator, size_t copies, const std::str
             std::fprintf(stderr, "SampleHost: no data model for the employer\n");
             return 1;
         }
-        const std::string xml = qkn::MefUtilities::InstanceValuesToXml(model->GetValues("/Return/ReturnData", nullptr));
+        std::string xml = qkn::MefUtilities::InstanceValuesToXml(model->GetValues("/Return/ReturnData", nullptr));
         if (!ReplaceFile(mef, xml.data(), uint32_t(xml.size()))) {
             std::fprintf(stderr, "SampleHost: cannot write %s\n", mef.c_str());
             return 1;
         }
-        // A W-2 read back is one employee SSN under an IRSW2 element.
-        for (const qkn::data::InstanceValue& value : qkn::MefUtilities::XmlToInstanceValues(xml)) {
+        // A W-2 read back is one employee SSN under an IRSW2 element; the text, written, is read where it lies.
+        for (const qkn::data::InstanceValue& value : qkn::MefUtilities::XmlToInstanceValues(std::move(xml))) {
             const std::string_view at = value.GetXPathView();
             const size_t tail = at.rfind("/EmployeeSSN");
             back += tail != std::string::npos && tail + 12 == at.size() && at.find("/IRSW2") != std::string::npos;

@@ -5,7 +5,9 @@
 #include <pugixml.hpp>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "Src/QKN/CalcEngine/src/QKNConstants.h"
 #include "Src/QKN/DataModel/src/InstancePath.h"
@@ -195,52 +198,58 @@ std::string CheckWritable(std::string_view elementPath, const FirstPieces& piece
 // a step names, so from then on the document's steps walk the siblings (MeF paths set none).
 class ChildIndex {
 public:
+    // An element as the index keeps it: a pugixml node's address, or a flat document's element
+    // number plus one; zero is none.
+    using Handle = uintptr_t;
+
     bool InUse() const noexcept { return inUse; }
     void StopUsing() noexcept { inUse = false; }
 
-    pugi::xml_node Find(pugi::xml_node parent, std::string_view name, std::string_view uuid, size_t hash) const
+    Handle Find(Handle parent, std::string_view name, std::string_view uuid, size_t hash) const
     {
         if (slots.empty())
-            return pugi::xml_node();
+            return 0;
         for (size_t at = hash & mask;; at = (at + 1) & mask) {
             const Slot& slot = slots[at];
-            if (slot.child == nullptr)
-                return pugi::xml_node();
-            if (slot.hash == hash && slot.parent == parent.internal_object() && slot.name == name && slot.uuid == uuid)
-                return pugi::xml_node(slot.child);
+            if (slot.child == 0)
+                return 0;
+            if (slot.hash == hash && slot.parent == parent && slot.name == name && slot.uuid == uuid)
+                return slot.child;
         }
     }
 
-    void Add(pugi::xml_node parent, std::string_view name, std::string_view uuid, size_t hash, pugi::xml_node child)
+    void Add(Handle parent, std::string_view name, std::string_view uuid, size_t hash, Handle child)
     {
         if ((used + 1) * 2 > slots.size())
             Grow();
-        Place(Slot{hash, parent.internal_object(), name, uuid, child.internal_object()});
+        Place(Slot{hash, parent, name, uuid, child});
         ++used;
     }
 
-    static size_t Hash(pugi::xml_node parent, std::string_view name, std::string_view uuid)
+    static size_t Hash(Handle parent, std::string_view name, std::string_view uuid)
     {
         const std::hash<std::string_view> text;
         size_t hash = text(uuid);
         hash ^= text(name) + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
-        hash ^= reinterpret_cast<uintptr_t>(parent.internal_object()) * 0x9E3779B97F4A7C15ull;
+        hash ^= parent * 0x9E3779B97F4A7C15ull;
         return hash ^ (hash >> 29);
     }
+
+    static Handle Of(pugi::xml_node node) noexcept { return reinterpret_cast<Handle>(node.internal_object()); }
 
 private:
     struct Slot {
         size_t hash = 0;
-        pugi::xml_node_struct* parent = nullptr;
+        Handle parent = 0;
         std::string_view name;
         std::string_view uuid;
-        pugi::xml_node_struct* child = nullptr;
+        Handle child = 0;
     };
 
     void Place(const Slot& slot)
     {
         size_t at = slot.hash & mask;
-        while (slots[at].child != nullptr)
+        while (slots[at].child != 0)
             at = (at + 1) & mask;
         slots[at] = slot;
     }
@@ -251,7 +260,7 @@ private:
         old.swap(slots);
         mask = slots.size() - 1;
         for (const Slot& slot : old)
-            if (slot.child != nullptr)
+            if (slot.child != 0)
                 Place(slot);
     }
 
@@ -273,12 +282,12 @@ pugi::xml_node FindOrAppendChild(pugi::xml_node parent, std::string_view name, c
 {
     // Every element of a document written from nothing came through here: the index knows them all.
     if (index != nullptr && index->InUse() && uuid != nullptr && !uuid->empty()) {
-        const size_t hash = ChildIndex::Hash(parent, name, *uuid);
-        if (const pugi::xml_node found = index->Find(parent, name, *uuid, hash))
-            return found;
+        const size_t hash = ChildIndex::Hash(ChildIndex::Of(parent), name, *uuid);
+        if (const ChildIndex::Handle found = index->Find(ChildIndex::Of(parent), name, *uuid, hash))
+            return pugi::xml_node(reinterpret_cast<pugi::xml_node_struct*>(found));
         pugi::xml_node child = parent.append_child(CString(buffer, name));
         child.append_attribute(UUID_ATTRIBUTE).set_value(uuid->data(), uuid->size());
-        index->Add(parent, name, *uuid, hash, child);
+        index->Add(ChildIndex::Of(parent), name, *uuid, hash, ChildIndex::Of(child));
         return child;
     }
     const char* wanted = CString(buffer, name);
@@ -447,7 +456,48 @@ Node AppendDocumentElements(std::string& path, Node node, ValueWalk& walk, size_
 
 namespace {
 
-void AddInstanceValue(const data::InstanceValue& value, pugi::xml_node node, ChildIndex* index, std::string& buffer)
+// A value's elements, attribute or text made in pugixml's nodes.
+class PugiTarget {
+public:
+    using Element = pugi::xml_node;
+
+    PugiTarget(pugi::xml_node root, ChildIndex* index, std::string& buffer) : root(root), index(index), buffer(buffer) {}
+
+    Element Root() const { return root; }
+    bool IsDocument(Element element) const { return element == root && root.type() == pugi::node_document; }
+    size_t KnownSteps(std::string_view, Element&) const { return 0; }
+    void Stepped(size_t, Element) {}
+    bool Child(Element& current, std::string_view name, const std::string_view* uuid)
+    {
+        current = FindOrAppendChild(current, name, uuid, index, buffer);
+        return true;
+    }
+    bool SetAttribute(Element element, std::string_view name, std::string_view text)
+    {
+        const char* wanted = CString(buffer, name);
+        pugi::xml_attribute attribute = element.attribute(wanted);
+        if (!attribute)
+            attribute = element.append_attribute(wanted);
+        attribute.set_value(text.data(), text.size());
+        if (index != nullptr && name == UUID_ATTRIBUTE)
+            index->StopUsing();
+        return true;
+    }
+    bool SetText(Element element, std::string_view text)
+    {
+        element.text().set(text.data(), text.size());
+        return true;
+    }
+
+private:
+    pugi::xml_node root;
+    ChildIndex* index;
+    std::string& buffer;
+};
+
+// Adds one value to target; false when the target cannot hold it (the value may be half added).
+template <class Target>
+bool AddInstanceValue(const data::InstanceValue& value, Target& target)
 {
     // Views into the value's own texts, which outlive the document's writing (the index keeps them).
     const std::string_view path = value.GetXPathView();
@@ -455,35 +505,33 @@ void AddInstanceValue(const data::InstanceValue& value, pugi::xml_node node, Chi
         const FirstPieces pieces = SplitFirstTwo(path, IS_ATTRIBUTE_MARKER);
         const std::string_view elementPath = pieces.first;
         const std::string_view text = value.GetValueView();
-        const std::string fault = CheckWritable(elementPath, pieces, text);
+        // The steps the target already walked for the same text are checked and found: the rest is.
+        typename Target::Element current = target.Root();
+        const std::string_view rest = elementPath.substr(target.KnownSteps(elementPath, current));
+        const std::string fault = CheckWritable(rest, pieces, text);
         if (!fault.empty())
             QKN_THROW(MefXMLDataModelException, msg::XML_FROM_INSTANCE_VALUE + std::string(path) +
                                                     msg::XML_ERROR_MESSAGE + fault + "\n");
-        pugi::xml_node current = node;
-        ForEachPiece(elementPath, data::PATH_SEPARATOR, [&](std::string_view step) {
+        bool held = true;
+        ForEachPieceWhile(rest, [](char c) { return c == data::PATH_SEPARATOR[0]; }, [&](std::string_view step) {
             if (step.empty())
-                return;
+                return true;
             const FirstPieces parts = SplitFirstTwo(step, IS_BRACKET);
-            current = FindOrAppendChild(current, parts.first, parts.count > 1 ? &parts.second : nullptr, index, buffer);
+            held = target.Child(current, parts.first, parts.count > 1 ? &parts.second : nullptr);
+            if (held)
+                target.Stepped(size_t(step.data() + step.size() - elementPath.data()), current);
+            return held;
         });
+        if (!held)
+            return false;
         if (!value.HasValue())
-            return;
+            return true;
         // Text or an attribute of the document itself would be no XML at all.
-        if (current == node && node.type() == pugi::node_document)
+        if (target.IsDocument(current))
             QKN_THROW(MefXMLDataModelException, msg::XML_FROM_INSTANCE_VALUE + std::string(path) +
                                                     msg::XML_ERROR_MESSAGE + "the path names no element\n");
         // The checks above refused any text holding a zero, so its length is its whole text.
-        if (pieces.count > 1) {
-            const char* name = CString(buffer, pieces.second);
-            pugi::xml_attribute attribute = current.attribute(name);
-            if (!attribute)
-                attribute = current.append_attribute(name);
-            attribute.set_value(text.data(), text.size());
-            if (index != nullptr && pieces.second == UUID_ATTRIBUTE)
-                index->StopUsing();
-        } else {
-            current.text().set(text.data(), text.size());
-        }
+        return pieces.count > 1 ? target.SetAttribute(current, pieces.second, text) : target.SetText(current, text);
     } catch (const QknException&) {
         throw;
     } catch (const std::exception& e) {
@@ -491,6 +539,310 @@ void AddInstanceValue(const data::InstanceValue& value, pugi::xml_node node, Chi
                   msg::XML_FROM_INSTANCE_VALUE + std::string(path) + msg::XML_ERROR_MESSAGE + e.what() + "\n");
     }
 }
+
+// Records numbered from 0 in blocks that double (64, 128, ...), so that none moves as more
+// come and a small document takes a small block; the blocks come from the write's arena when
+// it has one (which gives them back all at once), else from the heap.
+template <class T>
+class NumberedBlocks {
+public:
+    NumberedBlocks() = default;
+    NumberedBlocks(const NumberedBlocks&) = delete;
+    NumberedBlocks& operator=(const NumberedBlocks&) = delete;
+    ~NumberedBlocks()
+    {
+        for (T* block : blocks)
+            if (xmlArena == nullptr || !xmlArena->Owns(block))
+                std::free(block);
+    }
+
+    uint32_t Size() const noexcept { return size; }
+    T& operator[](uint32_t at) noexcept
+    {
+        const uint64_t shifted = uint64_t(at) + FIRST;
+        const unsigned block = unsigned(std::bit_width(shifted)) - FIRST_BITS;
+        return blocks[block][shifted - (uint64_t(FIRST) << block)];
+    }
+    const T& operator[](uint32_t at) const noexcept { return const_cast<NumberedBlocks&>(*this)[at]; }
+    uint32_t Add(const T& record)
+    {
+        if (size == UINT32_MAX - FIRST)
+            throw std::length_error("a document of 4 billion elements");
+        if (uint64_t(size) + FIRST == uint64_t(FIRST) << blocks.size()) {
+            const size_t bytes = (size_t(FIRST) << blocks.size()) * sizeof(T);
+            void* block = xmlArena != nullptr ? xmlArena->Allocate(bytes) : nullptr;
+            if (block == nullptr)
+                block = std::malloc(bytes);
+            if (block == nullptr)
+                throw std::bad_alloc();
+            try {
+                blocks.push_back(static_cast<T*>(block));
+            } catch (...) {
+                if (xmlArena == nullptr || !xmlArena->Owns(block))
+                    std::free(block);
+                throw;
+            }
+        }
+        new (&(*this)[size]) T(record);
+        return size++;
+    }
+
+private:
+    static constexpr uint32_t FIRST = 64;
+    static constexpr unsigned FIRST_BITS = 7;  // std::bit_width(FIRST)
+    std::vector<T*> blocks;
+    uint32_t size = 0;
+};
+
+// Whether pugixml writes the text with no character reference but &amp;, &lt; and in a text
+// &gt;, in an attribute &quot;: the flat document writes only such texts.
+bool PlainlyEscaped(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20)
+            return false;
+    return true;
+}
+
+void AppendEscaped(std::string& out, std::string_view text, bool attribute)
+{
+    size_t from = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char* reference = nullptr;
+        switch (text[at]) {
+        case '&': reference = "&amp;"; break;
+        case '<': reference = "&lt;"; break;
+        case '>': reference = attribute ? nullptr : "&gt;"; break;
+        case '"': reference = attribute ? "&quot;" : nullptr; break;
+        default: break;
+        }
+        if (reference == nullptr)
+            continue;
+        out.append(text.data() + from, at - from);
+        out += reference;
+        from = at + 1;
+    }
+    out.append(text.data() + from, text.size() - from);
+}
+
+// A document written from a value list as views into the values' own texts (which outlive the
+// writing): no name or text copied, and a third of pugixml's bytes an element, so a whole
+// employer's document is a few cache lines an element instead of several blocks. Saved as
+// pugixml saves the same document (a declaration, one tab a level). It holds no element with
+// both text and elements, and no text with a control character (those pugixml writes as
+// character references or beside indents); a list that needs one is written through pugixml.
+class FlatDocument {
+public:
+    using Element = uint32_t;
+
+    explicit FlatDocument(ChildIndex& index) : index(index) { elements.Add(FlatElement{}); }
+
+    Element Root() const { return 0; }
+    bool IsDocument(Element element) const { return element == 0; }
+
+    // The length of the steps that the last value's element path shares with path (whole steps,
+    // the same text), with current the element they lead to: a whole employer's values come copy
+    // by copy, so most of a path was checked and walked for the value before. Kept as the steps
+    // are walked (Stepped); dropped when a value sets a uuid, which may change where a step leads.
+    size_t KnownSteps(std::string_view path, Element& current)
+    {
+        const size_t most = std::min(path.size(), lastPath.size());
+        size_t common = 0;
+        while (common < most && path[common] == lastPath[common])
+            ++common;
+        size_t kept = 0;
+        size_t known = 0;
+        for (; kept < lastSteps.size(); ++kept) {
+            const size_t end = lastSteps[kept].first;
+            if (end > common || (end < path.size() && path[end] != data::PATH_SEPARATOR[0]))
+                break;
+            known = end;
+            current = lastSteps[kept].second;
+        }
+        lastSteps.resize(kept);
+        lastPath = path;
+        return known;
+    }
+    void Stepped(size_t end, Element element) { lastSteps.emplace_back(end, element); }
+
+    // As FindOrAppendChild over pugixml's nodes.
+    bool Child(Element& current, std::string_view name, const std::string_view* uuid)
+    {
+        if (index.InUse() && uuid != nullptr && !uuid->empty()) {
+            const size_t hash = ChildIndex::Hash(current + 1, name, *uuid);
+            if (const ChildIndex::Handle found = index.Find(current + 1, name, *uuid, hash)) {
+                current = Element(found - 1);
+                return true;
+            }
+            Element child = 0;
+            if (!Append(current, name, uuid, child))
+                return false;
+            index.Add(current + 1, name, *uuid, hash, child + 1);
+            current = child;
+            return true;
+        }
+        for (Element child = elements[current].firstChild; child != NONE; child = elements[child].nextSibling)
+            if (Name(child) == name && (uuid == nullptr || *uuid == Uuid(child))) {
+                current = child;
+                return true;
+            }
+        return Append(current, name, uuid, current);
+    }
+
+    bool SetAttribute(Element element, std::string_view name, std::string_view text)
+    {
+        if (!PlainlyEscaped(text))
+            return false;
+        uint32_t* link = &elements[element].firstAttribute;
+        while (*link != NONE && View(attributes[*link].name, attributes[*link].nameLength) != name)
+            link = &attributes[*link].next;
+        if (*link == NONE)
+            *link = attributes.Add(FlatAttribute{name.data(), nullptr, uint32_t(name.size()), 0, NONE});
+        attributes[*link].value = text.data();
+        attributes[*link].valueLength = uint32_t(text.size());
+        if (name == UUID_ATTRIBUTE) {
+            index.StopUsing();
+            lastSteps.clear();
+            lastPath = std::string_view();
+        }
+        return true;
+    }
+
+    bool SetText(Element element, std::string_view text)
+    {
+        FlatElement& made = elements[element];
+        if (made.firstChild != NONE || !PlainlyEscaped(text))
+            return false;
+        made.text = text.data();
+        made.textLength = uint32_t(text.size());
+        made.hasText = true;
+        return true;
+    }
+
+    void Save(std::string& out) const
+    {
+        out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        // The open elements whose children are being written; next is the one to write at depth open.size().
+        std::vector<Element> open;
+        Element next = elements[0].firstChild;
+        for (;;) {
+            if (next != NONE) {
+                out += '\n';
+                out.append(open.size(), '\t');
+                if (WriteStart(out, next)) {
+                    open.push_back(next);
+                    next = elements[next].firstChild;
+                } else {
+                    next = elements[next].nextSibling;
+                }
+                continue;
+            }
+            if (open.empty())
+                break;
+            const Element closed = open.back();
+            open.pop_back();
+            out += '\n';
+            out.append(open.size(), '\t');
+            WriteEnd(out, closed);
+            next = elements[closed].nextSibling;
+        }
+        out += '\n';
+    }
+
+private:
+    static constexpr uint32_t NONE = UINT32_MAX;
+
+    struct FlatElement {
+        const char* name = nullptr;
+        const char* text = nullptr;
+        uint32_t nameLength = 0;
+        uint32_t textLength = 0;
+        uint32_t firstChild = NONE;
+        uint32_t lastChild = NONE;
+        uint32_t nextSibling = NONE;
+        uint32_t firstAttribute = NONE;
+        bool hasText = false;
+    };
+    struct FlatAttribute {
+        const char* name;
+        const char* value;
+        uint32_t nameLength;
+        uint32_t valueLength;
+        uint32_t next;
+    };
+
+    static std::string_view View(const char* at, uint32_t length) { return std::string_view(at, length); }
+    std::string_view Name(Element element) const { return View(elements[element].name, elements[element].nameLength); }
+
+    // The value of the element's first uuid attribute; empty when it has none.
+    std::string_view Uuid(Element element) const
+    {
+        for (uint32_t at = elements[element].firstAttribute; at != NONE; at = attributes[at].next)
+            if (View(attributes[at].name, attributes[at].nameLength) == UUID_ATTRIBUTE)
+                return View(attributes[at].value, attributes[at].valueLength);
+        return std::string_view();
+    }
+
+    bool Append(Element parent, std::string_view name, const std::string_view* uuid, Element& child)
+    {
+        if (elements[parent].hasText)
+            return false;
+        if (uuid != nullptr && !PlainlyEscaped(*uuid))
+            return false;
+        FlatElement made;
+        made.name = name.data();
+        made.nameLength = uint32_t(name.size());
+        child = elements.Add(made);
+        FlatElement& above = elements[parent];
+        (above.lastChild == NONE ? above.firstChild : elements[above.lastChild].nextSibling) = child;
+        above.lastChild = child;
+        if (uuid != nullptr)
+            elements[child].firstAttribute = attributes.Add(FlatAttribute{UUID_ATTRIBUTE, uuid->data(), 4,
+                                                                          uint32_t(uuid->size()), NONE});
+        return true;
+    }
+
+    // The start tag, and for an element without elements its end; true when its elements follow.
+    bool WriteStart(std::string& out, Element element) const
+    {
+        const FlatElement& made = elements[element];
+        out += '<';
+        out.append(made.name, made.nameLength);
+        for (uint32_t at = made.firstAttribute; at != NONE; at = attributes[at].next) {
+            out += ' ';
+            out.append(attributes[at].name, attributes[at].nameLength);
+            out += "=\"";
+            AppendEscaped(out, View(attributes[at].value, attributes[at].valueLength), true);
+            out += '"';
+        }
+        if (made.hasText) {
+            out += '>';
+            AppendEscaped(out, View(made.text, made.textLength), false);
+            WriteEnd(out, element);
+            return false;
+        }
+        if (made.firstChild == NONE) {
+            out += " />";
+            return false;
+        }
+        out += '>';
+        return true;
+    }
+
+    void WriteEnd(std::string& out, Element element) const
+    {
+        out += "</";
+        out.append(elements[element].name, elements[element].nameLength);
+        out += '>';
+    }
+
+    ChildIndex& index;
+    // The last value's element path and, for each of its steps walked, where it ends and its element.
+    std::string_view lastPath;
+    std::vector<std::pair<size_t, Element>> lastSteps;
+    NumberedBlocks<FlatElement> elements;
+    NumberedBlocks<FlatAttribute> attributes;
+};
 
 // pugixml's output appended to a string reserved once, in place of a stream and its copy.
 class StringWriter : public pugi::xml_writer {
@@ -507,7 +859,8 @@ private:
 void AddInstanceValueToXml(const data::InstanceValue& value, pugi::xml_node node)
 {
     std::string buffer;
-    AddInstanceValue(value, node, nullptr, buffer);
+    PugiTarget target(node, nullptr, buffer);
+    AddInstanceValue(value, target);
 }
 
 std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values)
@@ -527,11 +880,24 @@ std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values, 
     {
         // The arena outlives the document whose nodes it holds.
         const ArenaScope arena(memory);
+        {
+            ChildIndex index;
+            FlatDocument flat(index);
+            bool held = true;
+            for (auto value = values.begin(); held && value != values.end(); ++value)
+                held = AddInstanceValue(*value, flat);
+            if (held) {
+                xml.reserve(texts + 64);
+                flat.Save(xml);
+                return xml;
+            }
+        }
         pugi::xml_document document;
         ChildIndex index;
         std::string buffer;
+        PugiTarget target(document, &index, buffer);
         for (const data::InstanceValue& value : values)
-            AddInstanceValue(value, document, &index, buffer);
+            AddInstanceValue(value, target);
         pugi::xml_node declaration = document.prepend_child(pugi::node_declaration);
         declaration.append_attribute("version").set_value("1.0");
         declaration.append_attribute("encoding").set_value("UTF-8");
@@ -658,18 +1024,53 @@ private:
     bool owned = false;
 };
 
-// Loads a copy of the text of our own where that parses as load_buffer does, else as LoadXml.
-void LoadXmlCopy(const std::string& xml, std::unique_ptr<ParseCopy>& copy, pugi::xml_document& document)
+// Loads a copy of the text of our own where that parses as load_buffer does, else as LoadXml;
+// with own, the text itself is parsed in place instead of a copy (and left undefined).
+void LoadXmlCopy(const std::string& xml, std::string* own, std::unique_ptr<ParseCopy>& copy,
+                 pugi::xml_document& document)
 {
     if (!PlainlyUtf8(xml))
         return LoadXml(xml, document);
-    copy = std::make_unique<ParseCopy>(xml, xmlArena);
+    const size_t withZero = xml.size() + 1;
+    char* bytes = nullptr;
+    if (own != nullptr) {
+        own->push_back('\0');
+        bytes = own->data();
+    } else {
+        copy = std::make_unique<ParseCopy>(xml, xmlArena);
+        bytes = copy->Bytes();
+    }
     // A text that opens an element is kept in the element instead of a node of its own: half the
     // nodes of a MeF document, whose elements hold one text or elements. The same parse otherwise.
     const pugi::xml_parse_result result = document.load_buffer_inplace(
-        copy->Bytes(), xml.size() + 1, pugi::parse_default | pugi::parse_embed_pcdata, pugi::encoding_utf8);
+        bytes, withZero, pugi::parse_default | pugi::parse_embed_pcdata,
+        pugi::encoding_utf8);
     if (!result)
         QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + result.description());
+}
+
+// The values of xml read with memory; own is xml when the caller gave the text up to be parsed in place.
+std::vector<data::InstanceValue> ReadInstanceValues(const std::string& xml, std::string* own, XmlMemory memory)
+{
+    const size_t length = xml.size();
+    // The arena outlives the document whose nodes it holds.
+    const ArenaScope arena(memory);
+    std::unique_ptr<ParseCopy> copy;
+    pugi::xml_document document;
+    LoadXmlCopy(xml, own, copy, document);
+    std::vector<data::InstanceValue> values;
+    values.reserve(length / 40 + 16);
+    AdviseLargePages(values.data(), values.capacity() * sizeof(data::InstanceValue));
+    std::string path;
+    ValueWalk walk{values, data::PathTextArena(memory == XmlMemory::LargePages)};
+    bool elements = false;
+    RefusingLongTexts([&] { AppendDocumentElements(path, document, walk, 0, elements); });
+    return values;
+}
+
+XmlMemory ReadMemory(const std::string& xml)
+{
+    return xml.size() >= LARGE_READ ? XmlMemory::LargePages : XmlMemory::Heap;
 }
 
 } // namespace
@@ -686,24 +1087,19 @@ void ParseXml(const std::string& xml, pugi::xml_document& document)
 // tens of bytes a value) instead of by a counting walk; a denser document grows it.
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml)
 {
-    return XmlToInstanceValues(xml, xml.size() >= LARGE_READ ? XmlMemory::LargePages : XmlMemory::Heap);
+    return ReadInstanceValues(xml, nullptr, ReadMemory(xml));
 }
 
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml, XmlMemory memory)
 {
-    // The arena outlives the document whose nodes it holds.
-    const ArenaScope arena(memory);
-    std::unique_ptr<ParseCopy> copy;
-    pugi::xml_document document;
-    LoadXmlCopy(xml, copy, document);
-    std::vector<data::InstanceValue> values;
-    values.reserve(xml.size() / 40 + 16);
-    AdviseLargePages(values.data(), values.capacity() * sizeof(data::InstanceValue));
-    std::string path;
-    ValueWalk walk{values, data::PathTextArena(memory == XmlMemory::LargePages)};
-    bool elements = false;
-    RefusingLongTexts([&] { AppendDocumentElements(path, document, walk, 0, elements); });
-    return values;
+    return ReadInstanceValues(xml, nullptr, memory);
+}
+
+std::vector<data::InstanceValue> XmlToInstanceValues(std::string&& xml)
+{
+    // Ours until the values are made: the document's names and texts lie in it.
+    std::string text = std::move(xml);
+    return ReadInstanceValues(text, &text, ReadMemory(text));
 }
 
 void AppendElementInstanceValues(const std::string& prefix, pugi::xml_node node,

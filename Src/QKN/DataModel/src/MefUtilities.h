@@ -57,6 +57,8 @@ void AddInstanceValueToXml(const data::InstanceValue& value, pugi::xml_node node
 // or its descendants; an element with text yields its text only.
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml);
 std::vector<data::InstanceValue> XmlToInstanceValues(const std::string& xml, XmlMemory memory);
+// The same values from a text given up: it is parsed where it lies, with no copy of it made.
+std::vector<data::InstanceValue> XmlToInstanceValues(std::string&& xml);
 void AppendElementInstanceValues(const std::string& prefix, pugi::xml_node node,
                                  std::vector<data::InstanceValue>& values);
 void ParseXml(const std::string& xml, pugi::xml_document& document);

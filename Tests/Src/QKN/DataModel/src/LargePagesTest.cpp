@@ -66,6 +66,20 @@ Outcome Read(const std::string& xml, XmlMemory memory)
     return outcome;
 }
 
+// The same read of a text given up to be parsed where it lies (issue #234).
+Outcome ReadGivenUp(const std::string& xml)
+{
+    Outcome outcome;
+    try {
+        std::string text = xml;
+        for (const InstanceValue& v : MefUtilities::XmlToInstanceValues(std::move(text)))
+            outcome.records.push_back(RecordOf(v));
+    } catch (const std::exception& e) {
+        outcome.thrown = std::string(typeid(e).name()) + ": " + e.what();
+    }
+    return outcome;
+}
+
 // Generated MeF-like documents: nested elements with and without uuids, attributes,
 // texts of every length (past the arena's own-block size too), CDATA, entities,
 // comments, text beside elements, and damage.
@@ -203,6 +217,7 @@ TEST(LargePageRead, EveryDocumentReadsAsOnTheHeap)
                 ASSERT_EQ(large.records.size(), heap.records.size()) << shape.name << " seed " << seed;
                 for (size_t i = 0; i < heap.records.size(); ++i)
                     ASSERT_EQ(large.records[i], heap.records[i]) << shape.name << " seed " << seed << " record " << i;
+                ASSERT_EQ(ReadGivenUp(xml), heap) << shape.name << " seed " << seed << ", the text given up";
                 EXPECT_EQ(InUse(), before) << shape.name << " seed " << seed;
                 ++documents;
                 values += heap.records.size();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -213,6 +214,17 @@ std::vector<InstanceValue> Generate(std::mt19937& random, const Shape& shape)
     return values;
 }
 
+// The writer's text in both memory modes against the plain way's; counts which outcome it was.
+void ExpectWrittenAsThePlainWay(const std::vector<InstanceValue>& values, const Shape& shape, unsigned seed,
+                                size_t& written, size_t& refused)
+{
+    const std::string plain = PlainWrite(values);
+    (plain.rfind("refused: ", 0) == 0 ? refused : written) += 1;
+    for (const auto memory : {MefUtilities::XmlMemory::Heap, MefUtilities::XmlMemory::LargePages})
+        EXPECT_EQ(Write(values, memory), plain)
+            << "shape " << shape.values << "/" << shape.copies << "/" << shape.oddPerMille << " seed " << seed;
+}
+
 TEST(MefXmlWrite, EveryValueListWritesAsThePlainWay)
 {
     const Shape shapes[] = {{1, 1, 0},      {12, 2, 0},      {60, 3, 0},       {400, 40, 0},  {3000, 900, 0},
@@ -222,17 +234,71 @@ TEST(MefXmlWrite, EveryValueListWritesAsThePlainWay)
     for (const Shape& shape : shapes) {
         for (unsigned seed = 1; seed <= 12; ++seed) {
             std::mt19937 random(seed * 7919 + static_cast<unsigned>(shape.values));
-            const std::vector<InstanceValue> values = Generate(random, shape);
-            const std::string plain = PlainWrite(values);
-            (plain.rfind("refused: ", 0) == 0 ? refused : written) += 1;
-            for (const auto memory : {MefUtilities::XmlMemory::Heap, MefUtilities::XmlMemory::LargePages})
-                ASSERT_EQ(Write(values, memory), plain) << "shape " << shape.values << "/" << shape.copies << "/"
-                                                        << shape.oddPerMille << " seed " << seed;
+            ExpectWrittenAsThePlainWay(Generate(random, shape), shape, seed, written, refused);
         }
     }
     // Both outcomes were reached, so neither side of the comparison went untried.
     EXPECT_GT(written, 40u);
     EXPECT_GT(refused, 10u);
+}
+
+// Lists whose elements hold text or elements, never both, as a whole employer's are (issue #234):
+// containers and leaves by name, a text only on a leaf or in an attribute. Now and then a text
+// with a tab or line break, a uuid set by a value, a step or text the writer refuses.
+std::vector<InstanceValue> GenerateElementOnly(std::mt19937& random, const Shape& shape)
+{
+    static const std::vector<std::string> containers = {"IRSW2", "Grp", "x1"};
+    static const std::vector<std::string> leaves = {"Amt", "W-2.b", "Nm"};
+    static const std::vector<std::string> attributes = {"@code", "@n", "@uuid"};
+    static const std::vector<std::string> texts = {"1", "10.50", "", "a&b<c>\"'", "r\xC3\xA9sum\xC3\xA9", "  spaced  ",
+                                                   "]]>", "u1", "x'y\"z>"};
+    static const std::vector<std::string> oddTexts = {"tab\tline", "line\nbreak", "cr\r", "bell\x07"};
+    static const std::vector<std::string> oddSteps = {"1A", "Grp[\x01]", "Grp[a&b]", "Grp[a\"b]", "Grp[t\tb]"};
+    const auto odd = [&] { return static_cast<int>(random() % 1000) < shape.oddPerMille; };
+    std::vector<InstanceValue> values;
+    for (size_t i = 0; i < shape.values; ++i) {
+        std::string path = "/Return";
+        const size_t depth = 1 + random() % 3;
+        for (size_t d = 0; d < depth; ++d) {
+            path += '/' + (odd() ? Pick(random, oddSteps) : Pick(random, containers));
+            if (random() % 4 != 0)
+                path += "[u" + std::to_string(random() % shape.copies) + "]";
+        }
+        const bool leaf = random() % 5 != 0;
+        if (leaf) {
+            path += '/' + Pick(random, leaves);
+            if (random() % 4 == 0)
+                path += "[u" + std::to_string(random() % shape.copies) + "]";
+        }
+        const bool attribute = random() % 6 == 0;
+        if (attribute)
+            path += '/' + Pick(random, attributes);
+        InstanceValue value(path);
+        if ((leaf || attribute) && random() % 9 != 0)
+            value.SetValue(odd() ? Pick(random, oddTexts) : Pick(random, texts));
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+TEST(MefXmlWrite, ElementOnlyListsWriteAsThePlainWay)
+{
+    const Shape shapes[] = {{1, 1, 0},     {30, 2, 0},   {300, 5, 0},   {2000, 60, 0}, {5000, 2500, 0},
+                            {400, 20, 2},  {80, 4, 40},  {3000, 300, 1}};
+    size_t written = 0;
+    size_t refused = 0;
+    for (const Shape& shape : shapes) {
+        for (unsigned seed = 1; seed <= 10; ++seed) {
+            std::mt19937 random(seed * 104729 + static_cast<unsigned>(shape.values));
+            std::vector<InstanceValue> values = GenerateElementOnly(random, shape);
+            // Copies out of order, as a list gathered field by field gives them.
+            if (seed % 2 == 0)
+                std::shuffle(values.begin(), values.end(), random);
+            ExpectWrittenAsThePlainWay(values, shape, seed, written, refused);
+        }
+    }
+    EXPECT_GT(written, 40u);
+    EXPECT_GT(refused, 3u);
 }
 
 // Written cases the generator may miss: a uuid attribute set by a value changes which element
