@@ -52,6 +52,54 @@ std::map<std::string, uint8_t>& FieldTypes()
 
 std::vector<std::string> Tokens(const std::string& address) { return SplitAtAnyOf(address, data::FORM_ADDRESS_SEPARATORS); }
 
+// The first piece of a token cut at its brackets, as Split gives its id, without making texts.
+std::string_view IdOf(std::string_view token)
+{
+    std::string_view id;
+    ForEachPieceWhile(
+        token, [](char c) { return c == '[' || c == ']'; },
+        [&](std::string_view piece) {
+            id = piece;
+            return false;
+        });
+    return id;
+}
+
+// GetFieldType's answers by the form-set name, the form's id and the field's id as the address
+// writes them: the plain look-up's answer depends on nothing else (not the copies' indexes or
+// UUIDs). Only answers are kept; a refusal is made afresh each time. Dropped with the template
+// caches, whose entries an answer stands on (the field types it came from are kept for good).
+std::unordered_map<std::string, uint8_t>& FieldTypesByAddress()
+{
+    static std::unordered_map<std::string, uint8_t> cache;
+    return cache;
+}
+
+// The key of FieldTypesByAddress for an address of at least three pieces, written into key;
+// false for a shorter address.
+bool FieldTypeKey(std::string_view address, std::string& key)
+{
+    std::string_view first, beforeLast, last;
+    size_t count = 0;
+    ForEachPiece(address, data::FORM_ADDRESS_SEPARATORS, [&](std::string_view piece) {
+        if (count == 0)
+            first = piece;
+        beforeLast = last;
+        last = piece;
+        ++count;
+    });
+    if (count < 3)
+        return false;
+    const std::string_view form = IdOf(beforeLast);
+    const std::string_view field = IdOf(last);
+    // Lengths first, so that no text inside a piece can make two keys meet.
+    key.clear();
+    for (const size_t size : {first.size(), form.size(), field.size()})
+        key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key.append(first).append(form).append(field);
+    return true;
+}
+
 // The id and the index text of a form level or field token.
 struct Indexed {
     std::string id;
@@ -75,12 +123,15 @@ Indexed Split(const std::string& token)
     return out;
 }
 
-// An 8-character id's text up to its first blank.
+// An 8-character id's text up to its first blank. A full id has no blank and no terminator:
+// the search stays within the 8 characters (issue #234).
 std::string IdText(const zctFormID& id)
 {
     const char* chars = id.GetChars();
-    const char* blank = std::strchr(chars, ' ');
-    return blank != nullptr ? std::string(chars, size_t(blank - chars)) : std::string(chars);
+    size_t length = 0;
+    while (length < 8 && chars[length] != ' ' && chars[length] != '\0')
+        ++length;
+    return std::string(chars, length);
 }
 
 std::string Printed(const zpError& error)
@@ -171,6 +222,7 @@ void EntityVkrContext::ClearTemplateCaches()
 {
     FormSetTemplates().clear();
     FormTemplates().clear();
+    FieldTypesByAddress().clear();
 }
 
 // ------------------------------------------------------------------ resolution
@@ -718,6 +770,22 @@ std::string EntityVkrContext::GetPiiMaskType(const std::string& address)
 }
 
 uint8_t EntityVkrContext::GetFieldType(const std::string& address)
+{
+    // Without an entity the plain look-up refuses every address.
+    if (!keepFormReads || entity == nullptr)
+        return GetFieldTypePlain(address);
+    static std::string key;
+    if (!FieldTypeKey(address, key))
+        return GetFieldTypePlain(address);
+    auto& kept = FieldTypesByAddress();
+    if (auto hit = kept.find(key); hit != kept.end())
+        return hit->second;
+    const uint8_t type = GetFieldTypePlain(address);
+    kept.emplace(key, type);
+    return type;
+}
+
+uint8_t EntityVkrContext::GetFieldTypePlain(const std::string& address)
 {
     data::InstanceValue working(address);
     const std::vector<std::string> tokens = Tokens(address);

@@ -148,6 +148,8 @@ private:
     void GetAttributeFor(const std::string& address, AttributeRequest& request);
     static void GetFieldAttribute(zccForm* form, const std::string& fieldToken, data::InstanceValue& working,
                                   AttributeRequest& request);
+    // GetFieldType without the answers kept by address.
+    uint8_t GetFieldTypePlain(const std::string& address);
     static uint8_t GetFieldTypeOf(zctForm* formTemplate, const std::string& fieldId, data::InstanceValue& working);
     static void get_link_field_values(zccForm* form, const std::string& fieldId, uint16_t row, std::string& data,
                                       std::string& linkedUuid, data::InstanceValue& working);

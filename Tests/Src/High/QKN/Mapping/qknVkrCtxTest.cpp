@@ -631,4 +631,74 @@ TEST_F(VkrContextTest, FieldTypesComeFromTheTemplateAndAreSharedByFormId)
     EXPECT_THROW(context.GetFieldType("NOPE$W2.WAGES"), qkn::MappingException);
 }
 
+
+// Field types kept by address (issue #234) answer as the plain look-up over generated addresses:
+// good ones, incomplete ones, unknown form sets, forms and fields, indexes and UUIDs varied, with
+// the template caches dropped between some asks.
+TEST_F(VkrContextTest, KeptFieldTypesAnswerAsThePlainWayOverGeneratedAddresses)
+{
+    const auto typed = [](EntityVkrContext& context, const std::string& address) {
+        try {
+            return "type " + std::to_string(context.GetFieldType(address));
+        } catch (const std::exception& e) {
+            return "throw " + std::string(e.what());
+        }
+    };
+    const std::vector<std::string> sets = {"W2SET", "OTHER", "NOPE", "", "W2SET[1]", "W2"};
+    const std::vector<std::string> forms = {"W2",
+                                            "W2[1]",
+                                            "W2[9]",
+                                            "W2[" + first->GetUUIDText() + "]",
+                                            "W2[" + second->GetUUIDText() + "]",
+                                            "W2[1]:ITEMD[2]",
+                                            "W2[2].ITEMD",
+                                            "ITEMD",
+                                            "NOFORM",
+                                            "W2[]",
+                                            "[3]",
+                                            "",
+                                            "W2LONGERID",
+                                            "W2 X"};
+    const std::vector<std::string> fields = {"WAGES", "WAGES[2]", "LNK", "CODE[3]", "AMT[1]", "AMT",
+                                             "DESC", "NOSUCH", "", "[WAGES]", "NAME", "HIRED"};
+    const std::string separators = "$:.!";
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        EntityVkrContext::ClearTemplateCaches();
+        EntityVkrContext kept(mEntity.get());
+        EntityVkrContext plain(mEntity.get());
+        plain.SetKeepFormReads(false);
+        unsigned state = seed * 2654435761u;
+        const auto next = [&state](size_t range) {
+            state = state * 1103515245u + 12345u;
+            return size_t((state >> 8) % range);
+        };
+        for (int ask = 0; ask < 400; ++ask) {
+            std::string address;
+            const size_t shape = next(10);
+            if (shape == 0) {
+                // Fewer than three pieces, or separators at the ends and in a row.
+                const std::vector<std::string> short_ = {"W2SET$W2", "W2SET", "", "W2SET..WAGES", ".W2.WAGES",
+                                                         "W2SET$W2.WAGES.", "$W2SET$W2.WAGES", "W2SET$.WAGES",
+                                                         "W2.WAGES", "W2SET$$W2.WAGES"};
+                address = short_[next(short_.size())];
+            } else {
+                address = sets[next(sets.size())] + separators[next(2)] + forms[next(forms.size())] +
+                          separators[shape == 1 ? next(4) : 2] + fields[next(fields.size())];
+            }
+            if (next(40) == 0)
+                EntityVkrContext::ClearTemplateCaches();
+            SCOPED_TRACE(address);
+            // Either may ask first: both stand on the same process-wide template caches.
+            if (next(2) == 0) {
+                const std::string fromKept = typed(kept, address);
+                EXPECT_EQ(fromKept, typed(plain, address));
+            } else {
+                const std::string fromPlain = typed(plain, address);
+                EXPECT_EQ(typed(kept, address), fromPlain);
+            }
+        }
+    }
+}
+
 } // namespace
