@@ -774,7 +774,7 @@ uint8_t EntityVkrContext::GetFieldType(const std::string& address)
     // Without an entity the plain look-up refuses every address.
     if (!keepFormReads || entity == nullptr)
         return GetFieldTypePlain(address);
-    static std::string key;
+    thread_local std::string key;
     if (!FieldTypeKey(address, key))
         return GetFieldTypePlain(address);
     auto& kept = FieldTypesByAddress();
