@@ -77,6 +77,17 @@ std::string IdText(const zctFormID& id)
     return text;
 }
 
+// The walks after the build (relocation, product filter, completion, look-ups) come back to every
+// item of a large tree once more, when the build has pushed it out of the caches: the item a few
+// places ahead is asked for while this one is worked on. Reads only.
+constexpr size_t kWalkAhead = 4;
+
+void AskAhead(const std::vector<zinInterviewItem*>& items, size_t at)
+{
+    if (at + kWalkAhead < items.size())
+        zinPrefetchBlock(items[at + kWalkAhead], sizeof(zinInterviewItem));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -319,9 +330,14 @@ std::vector<zinInterviewItem*> zinInterviewItem::SnapshotChildren() const
     if (mTopInOutline)
         return mTop;
     std::vector<zinInterviewItem*> out;
-    for (uint16_t i = 0; zouOutlineItem* child = GetChildAt(i); ++i)
+    constexpr uint32_t kAhead = 16;  // Cast reads each child's class: a long list's children are cold
+    for (uint16_t i = 0; zouOutlineItem* child = GetChildAt(i); ++i) {
+        if (uint32_t(i) + kAhead <= 0xFFFF)
+            if (const zouOutlineItem* ahead = GetChildAt(uint16_t(i + kAhead)))
+                __builtin_prefetch(ahead);
         if (zinInterviewItem* item = Cast(child))
             out.push_back(item);
+    }
     return out;
 }
 
@@ -556,7 +572,10 @@ void zinInterviewItem::RelocateChildren(zpError& rError, zinInterviewItem* item)
 {
     if (rError.IsError() || !item)
         return;
-    for (zinInterviewItem* child : item->SnapshotChildren()) {
+    const std::vector<zinInterviewItem*> children = item->SnapshotChildren();
+    for (size_t at = 0; at < children.size(); ++at) {
+        zinInterviewItem* child = children[at];
+        AskAhead(children, at);
         if (rError.IsError())
             return;
         zinAttTopicHeader header;
@@ -597,7 +616,10 @@ void zinInterviewItem::FilterChildrenByProduct(zpError& rError, zinInterviewItem
 {
     if (rError.IsError() || !item)
         return;
-    for (zinInterviewItem* child : item->SnapshotChildren()) {
+    const std::vector<zinInterviewItem*> children = item->SnapshotChildren();
+    for (size_t at = 0; at < children.size(); ++at) {
+        zinInterviewItem* child = children[at];
+        AskAhead(children, at);
         if (rError.IsError())
             return;
         zinAttTopicHeader header;
@@ -1123,9 +1145,12 @@ bool zinInterviewItem::HasHandledData(uint16_t recurse) const
         return true;
     if (!recurse)
         return false;
-    for (const zinInterviewItem* child : SnapshotChildren())
-        if (child->HasHandledData(1))
+    const std::vector<zinInterviewItem*> children = SnapshotChildren();
+    for (size_t at = 0; at < children.size(); ++at) {
+        AskAhead(children, at);
+        if (children[at]->HasHandledData(1))
             return true;
+    }
     return false;
 }
 
@@ -1200,8 +1225,11 @@ void zinInterviewItem::UpdateOwnCompletion(zpError& rError)
     }
     if (((GetFlags() & kComplete) != 0) != done)
         SetComplete(rError, done);
-    for (zinInterviewItem* child : SnapshotChildren())
-        child->UpdateOwnCompletion(rError);
+    const std::vector<zinInterviewItem*> children = SnapshotChildren();
+    for (size_t at = 0; at < children.size(); ++at) {
+        AskAhead(children, at);
+        children[at]->UpdateOwnCompletion(rError);
+    }
 }
 
 void zinInterviewItem::UpdateCompletion(zpError& rError, uint16_t upward, uint16_t noSort)
@@ -1310,8 +1338,11 @@ void zinInterviewItem::CollectItemsByTopicAddress(zpError& rError, const char* t
         return;
     if (std::strcmp(mTopic.GetText(), text) == 0)
         out.push_back(this);
-    for (zinInterviewItem* child : SnapshotChildren())
-        child->CollectItemsByTopicAddress(rError, text, out);
+    const std::vector<zinInterviewItem*> children = SnapshotChildren();
+    for (size_t at = 0; at < children.size(); ++at) {
+        AskAhead(children, at);
+        children[at]->CollectItemsByTopicAddress(rError, text, out);
+    }
 }
 
 zccCopyPath* zinInterviewItem::BuildCopyPath(zpError& rError) const
