@@ -78,7 +78,7 @@ std::string IdText(const zctFormID& id)
     return text;
 }
 
-// The walks after the build (relocation, product filter, completion, look-ups) come back to every
+// The walks after the build (relocation, product filter, completion) come back to every
 // item of a large tree once more, when the build has pushed it out of the caches: the item a few
 // places ahead is asked for while this one is worked on. Reads only.
 constexpr size_t kWalkAhead = 4;
@@ -1397,11 +1397,8 @@ void zinInterviewItem::CollectItemsByTopicAddress(zpError& rError, const char* t
         return;
     if (std::strcmp(mTopic.GetText(), text) == 0)
         out.push_back(this);
-    const std::vector<zinInterviewItem*> children = SnapshotChildren();
-    for (size_t at = 0; at < children.size(); ++at) {
-        AskAhead(children, at);
-        children[at]->CollectItemsByTopicAddress(rError, text, out);
-    }
+    for (zinInterviewItem* child : SnapshotChildren())
+        child->CollectItemsByTopicAddress(rError, text, out);
 }
 
 zccCopyPath* zinInterviewItem::BuildCopyPath(zpError& rError) const
