@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <new>
+#include <span>
 
 #include "Src/High/CC/CCEns/ccEvDisp.h"
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
@@ -75,6 +76,17 @@ std::string IdText(const zctFormID& id)
     char text[9];
     id.GetText(text);
     return text;
+}
+
+// The walks after the build (relocation, product filter, completion) come back to every
+// item of a large tree once more, when the build has pushed it out of the caches: the item a few
+// places ahead is asked for while this one is worked on. Reads only.
+constexpr size_t kWalkAhead = 4;
+
+void AskAhead(const std::vector<zinInterviewItem*>& items, size_t at)
+{
+    if (at + kWalkAhead < items.size())
+        zinPrefetchBlock(items[at + kWalkAhead], sizeof(zinInterviewItem));
 }
 
 }  // namespace
@@ -319,9 +331,14 @@ std::vector<zinInterviewItem*> zinInterviewItem::SnapshotChildren() const
     if (mTopInOutline)
         return mTop;
     std::vector<zinInterviewItem*> out;
-    for (uint16_t i = 0; zouOutlineItem* child = GetChildAt(i); ++i)
+    constexpr uint32_t kAhead = 16;  // Cast reads each child's class: a long list's children are cold
+    for (uint16_t i = 0; zouOutlineItem* child = GetChildAt(i); ++i) {
+        if (uint32_t(i) + kAhead <= 0xFFFF)
+            if (const zouOutlineItem* ahead = GetChildAt(uint16_t(i + kAhead)))
+                __builtin_prefetch(ahead);
         if (zinInterviewItem* item = Cast(child))
             out.push_back(item);
+    }
     return out;
 }
 
@@ -367,39 +384,99 @@ namespace {
 
 constexpr size_t kWarmBatch = 16;
 
-// Asks the processor for what building the items of the next batch of contexts reads of their
-// forms (each form's values, the receiver groups its item registers with and its slot in the
+// Asks the processor for what building the items of a batch of contexts reads of their forms
+// (each form, its values, the receiver groups its item registers with and its slot in the
 // manager's handled-form index), so that the cache misses of a batch overlap: an employer of
-// 20,000 copies no longer fits the caches. Reads only.
-void WarmFormsOf(const zinInterviewItemManager& manager,
-                 const std::vector<std::unique_ptr<zpcFormRecordContext>>& contexts, size_t from)
-{
-    zccValueForm* forms[kWarmBatch] = {};
-    const size_t end = std::min(contexts.size(), from + kWarmBatch);
-    for (size_t n = from; n < end; ++n) {
-        const zccFormAddress* address = contexts[n] ? contexts[n]->GetFormAddress() : nullptr;
-        if (!address || !address->GetFormSet() || address->GetLevelCount() != 1)
-            continue;
-        zctFormID id;
-        uint32_t copy = 0;
-        address->GetFormID(id, copy);
-        forms[n - from] = zccValueForm::DynamicCast(address->GetFormSet()->FindForm(id.GetChars(), uint16_t(copy)));
+// 20,000 copies no longer fits the caches. The asking goes in three steps a batch apart (the
+// forms, then the blocks they point at, then the groups), each reading only what the step
+// before asked for, so that none waits on a chain of misses. Reads only; building items makes
+// and deletes no form, so the forms found stay while their batches are built.
+class FormWarmer {
+public:
+    FormWarmer(const zinInterviewItemManager& manager,
+               const std::vector<std::unique_ptr<zpcFormRecordContext>>& contexts) noexcept
+        : mManager(manager), mContexts(contexts)
+    {
     }
-    for (zccValueForm* valueForm : forms) {
-        if (!valueForm)
-            continue;
-        manager.PrefetchHandledSlot(valueForm);
-        zpError ignored(0);
-        uint16_t used = 0;
-        // The form is not locked yet: its slots are asked for where its buffer keeps them.
-        if (zccFormHashTable* table = valueForm->GetHashTable(ignored))
-            if (const void* slots = table->PeekFirstSlots(used))
-                zinPrefetchBlock(slots, used * sizeof(zccFormHashTable::Slot));
-        for (uint16_t type : {kccEventFormValueChange, kccEventFormTitleChange, kccEventFormCopyNumChange})
-            if (const zccEventReceiverGroup* group = valueForm->GetDispatcher().GetGroup(type))
-                zinPrefetchBlock(group, sizeof(zccEventReceiverGroup));
+
+    // The build is at the first context of batch.
+    void AtBatch(size_t batch)
+    {
+        if (batch == 0) {
+            Find(0);
+            Find(1);
+            Find(2);
+            Point(0);
+            Point(1);
+            Groups(0);
+        }
+        Find(batch + 3);
+        Point(batch + 2);
+        Groups(batch + 1);
     }
-}
+
+private:
+    static constexpr size_t kSteps = 4;
+    static constexpr uint16_t kTypes[] = {kccEventFormValueChange, kccEventFormTitleChange,
+                                          kccEventFormCopyNumChange};
+
+    zccValueForm** FormsOf(size_t batch) noexcept { return mForms[batch % kSteps]; }
+
+    void Find(size_t batch)
+    {
+        zccValueForm** forms = FormsOf(batch);
+        const size_t from = batch * kWarmBatch;
+        for (size_t k = 0; k < kWarmBatch; ++k) {
+            forms[k] = nullptr;
+            const size_t n = from + k;
+            const zccFormAddress* address = n < mContexts.size() && mContexts[n] ? mContexts[n]->GetFormAddress()
+                                                                                  : nullptr;
+            if (!address || !address->GetFormSet() || address->GetLevelCount() != 1)
+                continue;
+            zctFormID id;
+            uint32_t copy = 0;
+            address->GetFormID(id, copy);
+            forms[k] = zccValueForm::DynamicCast(address->GetFormSet()->FindForm(id.GetChars(), uint16_t(copy)));
+            if (zccValueForm* form = forms[k]) {
+                zinPrefetchBlock(&form->GetDispatcher(), sizeof(zccEventDispatcher));
+                zpError ignored(0);
+                zinPrefetchBlock(form->GetHashTable(ignored), sizeof(zccFormHashTable));
+            }
+        }
+    }
+
+    void Point(size_t batch)
+    {
+        for (zccValueForm** forms = FormsOf(batch); zccValueForm* form : std::span(forms, kWarmBatch)) {
+            if (!form)
+                continue;
+            mManager.PrefetchHandledSlot(form);
+            zpError ignored(0);
+            uint16_t used = 0;
+            // The form is not locked yet: its slots are asked for where its buffer keeps them.
+            if (zccFormHashTable* table = form->GetHashTable(ignored))
+                if (const void* slots = table->PeekFirstSlots(used))
+                    zinPrefetchBlock(slots, used * sizeof(zccFormHashTable::Slot));
+            for (uint16_t type : kTypes)
+                form->GetDispatcher().PrefetchGroupPlace(type);
+        }
+    }
+
+    void Groups(size_t batch)
+    {
+        for (zccValueForm** forms = FormsOf(batch); zccValueForm* form : std::span(forms, kWarmBatch)) {
+            if (!form)
+                continue;
+            for (uint16_t type : kTypes)
+                if (const zccEventReceiverGroup* group = form->GetDispatcher().GetGroup(type))
+                    zinPrefetchBlock(group, sizeof(zccEventReceiverGroup));
+        }
+    }
+
+    const zinInterviewItemManager& mManager;
+    const std::vector<std::unique_ptr<zpcFormRecordContext>>& mContexts;
+    zccValueForm* mForms[kSteps][kWarmBatch] = {};
+};
 
 }  // namespace
 
@@ -421,13 +498,11 @@ void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& 
             continue;
         std::vector<std::unique_ptr<zpcFormRecordContext>> contexts;
         BuildRecordContexts(rError, child, contexts, nullptr, 0, 0);
+        FormWarmer warmer(*mManager, contexts);
         for (size_t n = 0; n < contexts.size(); ++n) {
-            // One batch ahead, so that a batch's values have come in by the time its items read them.
-            if (n % kWarmBatch == 0 && contexts.size() > 1) {
-                if (n == 0)
-                    WarmFormsOf(*mManager, contexts, 0);
-                WarmFormsOf(*mManager, contexts, n + kWarmBatch);
-            }
+            // Batches ahead, so that a batch's values have come in by the time its items read them.
+            if (n % kWarmBatch == 0 && contexts.size() > 1)
+                warmer.AtBatch(n / kWarmBatch);
             auto& context = contexts[n];
             if (rError.IsError())
                 break;
@@ -556,7 +631,10 @@ void zinInterviewItem::RelocateChildren(zpError& rError, zinInterviewItem* item)
 {
     if (rError.IsError() || !item)
         return;
-    for (zinInterviewItem* child : item->SnapshotChildren()) {
+    const std::vector<zinInterviewItem*> children = item->SnapshotChildren();
+    for (size_t at = 0; at < children.size(); ++at) {
+        zinInterviewItem* child = children[at];
+        AskAhead(children, at);
         if (rError.IsError())
             return;
         zinAttTopicHeader header;
@@ -597,7 +675,10 @@ void zinInterviewItem::FilterChildrenByProduct(zpError& rError, zinInterviewItem
 {
     if (rError.IsError() || !item)
         return;
-    for (zinInterviewItem* child : item->SnapshotChildren()) {
+    const std::vector<zinInterviewItem*> children = item->SnapshotChildren();
+    for (size_t at = 0; at < children.size(); ++at) {
+        zinInterviewItem* child = children[at];
+        AskAhead(children, at);
         if (rError.IsError())
             return;
         zinAttTopicHeader header;
@@ -1123,9 +1204,12 @@ bool zinInterviewItem::HasHandledData(uint16_t recurse) const
         return true;
     if (!recurse)
         return false;
-    for (const zinInterviewItem* child : SnapshotChildren())
-        if (child->HasHandledData(1))
+    const std::vector<zinInterviewItem*> children = SnapshotChildren();
+    for (size_t at = 0; at < children.size(); ++at) {
+        AskAhead(children, at);
+        if (children[at]->HasHandledData(1))
             return true;
+    }
     return false;
 }
 
@@ -1200,8 +1284,11 @@ void zinInterviewItem::UpdateOwnCompletion(zpError& rError)
     }
     if (((GetFlags() & kComplete) != 0) != done)
         SetComplete(rError, done);
-    for (zinInterviewItem* child : SnapshotChildren())
-        child->UpdateOwnCompletion(rError);
+    const std::vector<zinInterviewItem*> children = SnapshotChildren();
+    for (size_t at = 0; at < children.size(); ++at) {
+        AskAhead(children, at);
+        children[at]->UpdateOwnCompletion(rError);
+    }
 }
 
 void zinInterviewItem::UpdateCompletion(zpError& rError, uint16_t upward, uint16_t noSort)

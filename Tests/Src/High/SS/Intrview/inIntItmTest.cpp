@@ -1542,7 +1542,7 @@ TEST_F(ItemTreeTest, ItemsBuiltInBatchesAreTheItemsTheDataGives)
             }
         copies.push_back(copy);
     };
-    for (const size_t size : {0u, 1u, 2u, 15u, 16u, 17u, 33u, 50u, 31u, 16u, 3u}) {
+    for (const size_t size : {0u, 1u, 2u, 15u, 16u, 17u, 33u, 50u, 113u, 80u, 31u, 16u, 3u}) {
         while (copies.size() < size)
             add();
         while (copies.size() > size) {
