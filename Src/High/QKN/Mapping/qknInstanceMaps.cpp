@@ -162,8 +162,7 @@ void VkrInstanceToMefInstanceMapPO::Enter(std::string_view vkr, std::string_view
 void VkrInstanceToMefInstanceMapPO::Compact()
 {
     // Every view into the old blocks is replaced before they go.
-    TextBlocks old = std::move(texts);
-    texts = TextBlocks();
+    const TextBlocks old = std::move(texts);
     ShapeTables<ByVkr> pairs = std::move(byVkr);
     byVkr.Clear();
     byMef.Clear();

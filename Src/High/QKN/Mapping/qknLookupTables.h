@@ -401,8 +401,24 @@ public:
     TextBlocks() = default;
     TextBlocks(const TextBlocks&) = delete;
     TextBlocks& operator=(const TextBlocks&) = delete;
-    TextBlocks(TextBlocks&&) noexcept = default;
-    TextBlocks& operator=(TextBlocks&&) noexcept = default;
+    // The blocks move with their texts (whose views stay valid); the source is left empty.
+    TextBlocks(TextBlocks&& other) noexcept
+        : blocks(std::move(other.blocks)), longTexts(std::move(other.longTexts)), used(other.used),
+          capacity(other.capacity)
+    {
+        other.Clear();
+    }
+    TextBlocks& operator=(TextBlocks&& other) noexcept
+    {
+        if (this != &other) {
+            blocks = std::move(other.blocks);
+            longTexts = std::move(other.longTexts);
+            used = other.used;
+            capacity = other.capacity;
+            other.Clear();
+        }
+        return *this;
+    }
 
     // A copy of text that stays in place until Clear (or the blocks are destroyed).
     std::string_view Keep(std::string_view text)
