@@ -75,6 +75,25 @@ public:
         const char* mName;
         const char* mValue;
     };
+    // The names a read asks for, as the tree holds them: every name of plain ASCII is held once,
+    // so a name is one of these exactly when it is the same pointer. Null for a name the text
+    // never uses.
+    struct Names {
+        const char* mFormSet = nullptr;
+        const char* mForm = nullptr;
+        const char* mField = nullptr;
+        const char* mValue = nullptr;
+        const char* mTable = nullptr;
+        const char* mRow = nullptr;
+        const char* mId = nullptr;
+        const char* mVkrid = nullptr;
+        const char* mCopy = nullptr;
+        const char* mMask = nullptr;
+        const char* mSource = nullptr;
+        const char* mRounded = nullptr;
+        const char* mStatus = nullptr;
+    };
+    const Names& GetNames() const noexcept { return mKnown; }
     struct Item {
         const char* mName = nullptr;   // an element's; null for a text
         const char* mValue = nullptr;  // a text's
@@ -102,6 +121,7 @@ private:
     struct _xmlDict* mNames = nullptr;  // the parse's name dictionary, where the ASCII names lie
     Item* mRoot = nullptr;
     uint32_t mForms = 0;
+    Names mKnown;
 };
 
 // Where the top-level forms (the "form" children of the root's "formset" children) lie in the

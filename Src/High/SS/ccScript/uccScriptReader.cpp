@@ -3,9 +3,11 @@
 #include "Src/High/SS/ccScript/uccScriptReader.h"
 
 #include <cctype>
+#include <cstring>
 #include <new>
 #include <sstream>
 #include <string_view>
+#include <typeinfo>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
@@ -15,6 +17,7 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/FormDisp/fdLink.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
@@ -346,7 +349,16 @@ void zuccScriptReader::StoreFieldInForm(zpError& rError, zccForm* form, const zp
     const std::string fieldID = Text(mFieldID);
     form->LockTemplate(rError);
     if (rError.IsOK()) {
-        const uint16_t fieldNumber = form->GetFieldNumber(rError, FieldIDOf(mFieldID));
+        // A value form's number is its template's alone; other kinds of form answer for themselves.
+        const zctForm* memoTemplate = mFieldNumbers != nullptr && typeid(*form) == typeid(zccValueForm)
+                                          ? form->GetFormTemplate()
+                                          : nullptr;
+        uint16_t fieldNumber = memoTemplate != nullptr ? mFieldNumbers->Find(memoTemplate, mFieldID) : 0;
+        if (fieldNumber == 0) {
+            fieldNumber = form->GetFieldNumber(rError, FieldIDOf(mFieldID));
+            if (memoTemplate != nullptr && rError.IsOK() && fieldNumber != 0)
+                mFieldNumbers->Keep(memoTemplate, mFieldID, fieldNumber);
+        }
         const zctFieldRecord* field =
             rError.IsOK() && fieldNumber != 0 ? form->GetFieldTemplate(rError, fieldNumber) : nullptr;
         if (rError.IsOK() && (fieldNumber == 0 || field == nullptr)) {
@@ -401,6 +413,29 @@ void zuccScriptReader::StoreFieldInForm(zpError& rError, zccForm* form, const zp
         Report(rError, WithIndexRemark("Error storing field: " + fieldID, rError), 0, __LINE__);
 }
 
+void zuccScriptReader::FieldNumberMemo::MakeKey(const zctForm* formTemplate, const zpString& id)
+{
+    mKey.assign(reinterpret_cast<const char*>(&formTemplate), sizeof formTemplate);
+    mKey.append(id.GetText(), id.GetLength());
+}
+
+uint16_t zuccScriptReader::FieldNumberMemo::Find(const zctForm* formTemplate, const zpString& id)
+{
+    MakeKey(formTemplate, id);
+    const auto at = mNumbers.find(mKey);
+    return at != mNumbers.end() ? at->second : 0;
+}
+
+void zuccScriptReader::FieldNumberMemo::Keep(const zctForm* formTemplate, const zpString& id, uint16_t number)
+{
+    MakeKey(formTemplate, id);
+    try {
+        mNumbers.emplace(mKey, number);
+    } catch (const std::bad_alloc&) {
+        // Unkept: the next value looks it up again.
+    }
+}
+
 void zuccScriptReader::GetValueText(zpError& rError, const zpString& raw, zpString& out)
 {
     if (rError.IsError())
@@ -424,6 +459,10 @@ void zuccScriptReader::GetValueText(zpError& rError, const zpString& raw, zpStri
 void zuccScriptReader::Unescape(zpError& rError, zpString& text)
 {
     if (rError.IsError() || !mVersion.HasEscapes())
+        return;
+    // Nearly every value holds no escape: it would be assigned back as it stands.
+    const char* chars = text.GetText();
+    if (std::memchr(chars, '\\', text.GetLength()) == nullptr && std::strlen(chars) == text.GetLength())
         return;
     const std::string in = Text(text);
     std::string out;

@@ -13,6 +13,7 @@
 #include <istream>
 #include <list>
 #include <string>
+#include <unordered_map>
 
 #include "Src/High/SS/ccScript/uccDynamicLinks.h"
 #include "Src/High/SS/ccScript/uccNamedBits.h"
@@ -27,6 +28,7 @@ class zccFormAddress;
 class zccFormSet;
 class zccValue;
 class zctFieldRecord;
+class zctForm;
 class zpXMLDOMDocument;
 class zpXMLDOMElement;
 class zpXMLDOMNode;
@@ -235,6 +237,22 @@ protected:
     void ReportStreamNotGood(zpError& rError);
     void ReportErrorOnForm(zpError& rError, const zpString& id);
     void ReportErrorOnFormSet(zpError& rError, const zpString& id);
+
+    // The field numbers of one read, by template and the id's text as the script spells it. A
+    // reader opens one for a read of its own: a read neither edits nor unloads a template, so an
+    // answer holds for the rest of it. Only numbers found are kept, never a failure.
+    class FieldNumberMemo {
+    public:
+        // 0 when none is kept.
+        uint16_t Find(const zctForm* formTemplate, const zpString& id);
+        void Keep(const zctForm* formTemplate, const zpString& id, uint16_t number);
+
+    private:
+        void MakeKey(const zctForm* formTemplate, const zpString& id);
+        std::unordered_map<std::string, uint16_t> mNumbers;
+        std::string mKey;  // reused, so that a look-up allocates nothing
+    };
+    FieldNumberMemo* mFieldNumbers = nullptr;
 
     zpString mRowKey;
     zpString mFieldID;
