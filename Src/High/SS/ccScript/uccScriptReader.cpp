@@ -413,24 +413,53 @@ void zuccScriptReader::StoreFieldInForm(zpError& rError, zccForm* form, const zp
         Report(rError, WithIndexRemark("Error storing field: " + fieldID, rError), 0, __LINE__);
 }
 
-void zuccScriptReader::FieldNumberMemo::MakeKey(const zctForm* formTemplate, const zpString& id)
+size_t zuccScriptReader::FieldNumberMemo::Hash(const zctForm* formTemplate, const char* id, size_t length) noexcept
 {
-    mKey.assign(reinterpret_cast<const char*>(&formTemplate), sizeof formTemplate);
-    mKey.append(id.GetText(), id.GetLength());
+    uint64_t hash = 1469598103934665603ull ^ (reinterpret_cast<uintptr_t>(formTemplate) >> 4);
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(id[i])) * 1099511628211ull;
+    return size_t(hash ^ (hash >> 29));
 }
 
 uint16_t zuccScriptReader::FieldNumberMemo::Find(const zctForm* formTemplate, const zpString& id)
 {
-    MakeKey(formTemplate, id);
-    const auto at = mNumbers.find(mKey);
-    return at != mNumbers.end() ? at->second : 0;
+    if (mSlots.empty())
+        return 0;
+    const char* text = id.GetText();
+    const size_t length = id.GetLength();
+    const size_t mask = mSlots.size() - 1;
+    for (size_t at = Hash(formTemplate, text, length) & mask; mSlots[at].mTemplate != nullptr; at = (at + 1) & mask) {
+        const Slot& slot = mSlots[at];
+        if (slot.mTemplate == formTemplate && slot.mId.size() == length && std::memcmp(slot.mId.data(), text, length) == 0)
+            return slot.mNumber;
+    }
+    return 0;
 }
 
 void zuccScriptReader::FieldNumberMemo::Keep(const zctForm* formTemplate, const zpString& id, uint16_t number)
 {
-    MakeKey(formTemplate, id);
     try {
-        mNumbers.emplace(mKey, number);
+        if ((mTaken + 1) * 2 > mSlots.size()) {
+            std::vector<Slot> old(mSlots.empty() ? 64 : mSlots.size() * 2);
+            old.swap(mSlots);
+            const size_t mask = mSlots.size() - 1;
+            for (Slot& slot : old) {
+                if (slot.mTemplate == nullptr)
+                    continue;
+                size_t at = Hash(slot.mTemplate, slot.mId.data(), slot.mId.size()) & mask;
+                while (mSlots[at].mTemplate != nullptr)
+                    at = (at + 1) & mask;
+                mSlots[at] = std::move(slot);
+            }
+        }
+        const size_t mask = mSlots.size() - 1;
+        size_t at = Hash(formTemplate, id.GetText(), id.GetLength()) & mask;
+        while (mSlots[at].mTemplate != nullptr)
+            at = (at + 1) & mask;
+        mSlots[at].mId.assign(id.GetText(), id.GetLength());
+        mSlots[at].mTemplate = formTemplate;
+        mSlots[at].mNumber = number;
+        ++mTaken;
     } catch (const std::bad_alloc&) {
         // Unkept: the next value looks it up again.
     }

@@ -13,7 +13,7 @@
 #include <istream>
 #include <list>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "Src/High/SS/ccScript/uccDynamicLinks.h"
 #include "Src/High/SS/ccScript/uccNamedBits.h"
@@ -167,6 +167,28 @@ public:
     // personal data, masked; any other value unchanged.
     static std::string MaskedValueText(const zctFieldRecord* field, const std::string& text);
 
+    // The field numbers of one read, by template and the id's text as the script spells it. A
+    // reader opens one for a read of its own: a read neither edits nor unloads a template, so an
+    // answer holds for the rest of it. Only numbers found are kept, never a failure.
+    class FieldNumberMemo {
+    public:
+        // 0 when none is kept.
+        uint16_t Find(const zctForm* formTemplate, const zpString& id);
+        void Keep(const zctForm* formTemplate, const zpString& id, uint16_t number);
+
+    private:
+        // Open addressing over a power of two of slots, at most half of them taken: a look-up
+        // hashes the id's few bytes and compares one or two slots.
+        struct Slot {
+            const zctForm* mTemplate = nullptr;  // null: free
+            std::string mId;
+            uint16_t mNumber = 0;
+        };
+        static size_t Hash(const zctForm* formTemplate, const char* id, size_t length) noexcept;
+        std::vector<Slot> mSlots;
+        size_t mTaken = 0;
+    };
+
 protected:
     // --- form sets, forms, values ---
     // An empty id: 6; no entity: 543. Nothing open afterwards when the templates lack the id.
@@ -238,20 +260,6 @@ protected:
     void ReportErrorOnForm(zpError& rError, const zpString& id);
     void ReportErrorOnFormSet(zpError& rError, const zpString& id);
 
-    // The field numbers of one read, by template and the id's text as the script spells it. A
-    // reader opens one for a read of its own: a read neither edits nor unloads a template, so an
-    // answer holds for the rest of it. Only numbers found are kept, never a failure.
-    class FieldNumberMemo {
-    public:
-        // 0 when none is kept.
-        uint16_t Find(const zctForm* formTemplate, const zpString& id);
-        void Keep(const zctForm* formTemplate, const zpString& id, uint16_t number);
-
-    private:
-        void MakeKey(const zctForm* formTemplate, const zpString& id);
-        std::unordered_map<std::string, uint16_t> mNumbers;
-        std::string mKey;  // reused, so that a look-up allocates nothing
-    };
     FieldNumberMemo* mFieldNumbers = nullptr;
 
     zpString mRowKey;
