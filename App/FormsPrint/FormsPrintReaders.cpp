@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -329,13 +330,21 @@ struct PrintFormsFormML::Builder {
         }
     }
 
-    // ASCII names stay in the parse's dictionary, which the tree keeps.
+    // ASCII names stay in the parse's dictionary, which the tree keeps. A name is one entry of
+    // it throughout the parse, so the few a text uses are checked once each.
     const char* Name(const xmlChar* name)
     {
         const char* text = Chars(name);
+        const xmlChar*& seen = asciiNames[(reinterpret_cast<uintptr_t>(name) >> 3) % std::size(asciiNames)];
+        if (seen == name)
+            return text;
         const size_t length = std::strlen(text);
-        return IsAscii(text, length) ? text : Hold(text, length);
+        if (!IsAscii(text, length))
+            return Hold(text, length);
+        seen = name;
+        return text;
     }
+    const xmlChar* asciiNames[64] = {};
 
     // The indentation between elements is most text: dropped before anything is made of it.
     void AddText(const char* text, size_t length)
@@ -952,8 +961,14 @@ private:
             return true;
         if (!Tree::IsText(first))
             return false;
-        TextInto(mRaw, first, mNames->mMask, mForm, mFormMask);
-        GetValueText(rError, mRaw, text);
+        // A text without a quote to take off or an escape reads as it stands: nearly every one.
+        TextInto(text, first, mNames->mMask, mForm, mFormMask);
+        const char* chars = text.GetText();
+        if ((text.GetLength() != 0 && chars[0] == '"') || std::memchr(chars, '\\', text.GetLength()) != nullptr ||
+            std::strlen(chars) != text.GetLength()) {
+            mRaw.Assign(text);
+            GetValueText(rError, mRaw, text);
+        }
         if (rError.IsError())
             return false;
         bits = ReadFlagAttribute(rError, node, mNames->mSource, "source");
@@ -974,8 +989,11 @@ private:
 
     uint32_t ReadFlagAttribute(zpError& rError, Node value, const char* knownName, const char* name)
     {
+        const Attr* attribute = FindKnownAttribute(value, knownName);
+        if (attribute == nullptr || *attribute->mValue == '\0')
+            return 0;
         zpString text;
-        AttributeInto(text, value, knownName);
+        text.Assign(attribute->mValue);
         if (text.IsEmpty())
             return 0;
         return ReadFlagWords(rError, text, name);

@@ -3,7 +3,11 @@
 // nested entries after their parent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "App/FormsPrint/FormsPrintReaders.h"
 #include "System/src/ComponentFrameworkException.h"
@@ -129,6 +133,55 @@ TEST(PrintFormsFormML, DeepNestingIsRefused)
     for (int i = 0; i < 300; ++i)
         text += "</a>";
     EXPECT_THROW(PrintFormsFormML{text}, InvalidOperationException);
+}
+
+// Names of plain ASCII are checked once each and kept as the parse's own; others become
+// Windows-1252. Generated documents of more names than that check remembers at once, some with
+// an accent, each in many places: every element's and attribute's name as the plain conversion
+// gives it, and the read's known names found exactly where their text is.
+TEST(PrintFormsFormML, GeneratedNamesAreKeptAsTheirText)
+{
+    std::mt19937 random(234);
+    std::vector<std::pair<std::string, std::string>> names;  // in UTF-8, in Windows-1252
+    for (int i = 0; i < 150; ++i) {
+        const std::string plain = "n" + std::to_string(i);
+        names.push_back(i % 7 == 3 ? std::pair{plain + "\xC3\xA9", plain + "\xE9"} : std::pair{plain, plain});
+    }
+    for (const char* known : {"field", "value", "form", "row"})
+        names.push_back({known, known});
+    for (int round = 0; round < 20; ++round) {
+        std::string text = "<r>";
+        std::vector<std::pair<std::string, std::vector<std::string>>> expected;  // element, attributes
+        for (int element = 0; element < 300; ++element) {
+            const auto& name = names[random() % names.size()];
+            text += "<" + name.first;
+            std::vector<std::string> attributes;
+            for (size_t count = random() % 3; count > 0; --count) {
+                const auto& attribute = names[random() % names.size()];
+                if (std::find(attributes.begin(), attributes.end(), attribute.second) != attributes.end())
+                    continue;
+                text += " " + attribute.first + "='v'";
+                attributes.push_back(attribute.second);
+            }
+            text += "/>";
+            expected.push_back({name.second, attributes});
+        }
+        text += "</r>";
+        const PrintFormsFormML document(text);
+        const PrintFormsFormML::Names& known = document.GetNames();
+        size_t at = 0;
+        for (Node child = PrintFormsFormML::FirstChild(document.GetRoot()); child;
+             child = PrintFormsFormML::NextSibling(child), ++at) {
+            ASSERT_LT(at, expected.size());
+            EXPECT_EQ(std::string(child->mName), expected[at].first) << round << " " << at;
+            EXPECT_EQ(child->mName == known.mField, expected[at].first == "field");
+            EXPECT_EQ(child->mName == known.mForm, expected[at].first == "form");
+            ASSERT_EQ(child->mAttributeCount, expected[at].second.size());
+            for (uint32_t i = 0; i < child->mAttributeCount; ++i)
+                EXPECT_EQ(std::string(child->mAttributes[i].mName), expected[at].second[i]) << round << " " << at;
+        }
+        EXPECT_EQ(at, expected.size());
+    }
 }
 
 TEST(PrintFormsFormML, NamesAreMatchedWithoutTheirNamespacePrefix)
