@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include <libxml/entities.h>
 #include <libxml/parser.h>
@@ -1007,11 +1008,12 @@ private:
             return;
         }
         rError = 0;
-        std::vector<zuccFormMLCell> cells;
+        // A table holds no table: one list serves them all, its room kept.
+        mCells.clear();
         for (Node child = Tree::FirstChild(node); child && rError.IsOK(); child = Tree::NextSibling(child))
             if (IsKnownElement(child, mNames->mRow))
-                ReadRow(rError, child, cells);
-        StoreCells(rError, cells);
+                ReadRow(rError, child, mCells);
+        StoreCells(rError, mCells);
     }
 
     void ReadRow(zpError& rError, Node node, std::vector<zuccFormMLCell>& cells)
@@ -1028,7 +1030,7 @@ private:
                 zuccFormMLCell cell;
                 ReadCellField(rError, child, cell);
                 cell.mRowKey = key;
-                cells.push_back(cell);
+                cells.push_back(std::move(cell));
             } else {
                 ReportInvalidChild(rError);
             }
@@ -1066,6 +1068,7 @@ private:
     const char* mFormMask = "";
     // Kept between values, so that their buffers are reused.
     zpString mId, mCopy, mRaw, mText;
+    std::vector<zuccFormMLCell> mCells;
     uint32_t mBits = 0;
 };
 
