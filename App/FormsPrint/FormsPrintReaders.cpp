@@ -752,18 +752,15 @@ PrintFormsFormML::~PrintFormsFormML()
         xmlDictFree(mNames);
 }
 
-void* PrintFormsFormML::Allocate(size_t size, size_t alignment)
+void* PrintFormsFormML::AllocateBlock(size_t size)
 {
-    size_t at = (mUsed + alignment - 1) & ~(alignment - 1);
-    if (mBlocks.empty() || at + size > mBlockSize) {
-        constexpr size_t kBlock = 64 * 1024;
-        const size_t blockSize = size > kBlock ? size : kBlock;
-        mBlocks.emplace_back(new char[blockSize]);
-        mBlockSize = blockSize;
-        at = 0;
-    }
-    mUsed = at + size;
-    return mBlocks.back().get() + at;
+    constexpr size_t kBlock = 64 * 1024;
+    const size_t blockSize = size > kBlock ? size : kBlock;
+    mBlocks.emplace_back(new char[blockSize]);
+    mBlock = mBlocks.back().get();
+    mBlockSize = blockSize;
+    mUsed = size;
+    return mBlock;
 }
 
 const char* PrintFormsFormML::Keep(const char* text, size_t length)

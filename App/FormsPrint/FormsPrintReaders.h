@@ -112,10 +112,20 @@ private:
     PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex* index, bool keepForms);
 
     // Storage that lives as long as the tree; nothing in it needs destroying.
-    void* Allocate(size_t size, size_t alignment);
+    void* Allocate(size_t size, size_t alignment)
+    {
+        const size_t at = (mUsed + alignment - 1) & ~(alignment - 1);
+        if (mBlock == nullptr || at + size > mBlockSize)
+            return AllocateBlock(size);
+        mUsed = at + size;
+        return mBlock + at;
+    }
+    // The start of a new block of at least size bytes, taken.
+    void* AllocateBlock(size_t size);
     const char* Keep(const char* text, size_t length);
 
     std::vector<std::unique_ptr<char[]>> mBlocks;
+    char* mBlock = nullptr;  // the last of them
     size_t mUsed = 0;
     size_t mBlockSize = 0;
     struct _xmlDict* mNames = nullptr;  // the parse's name dictionary, where the ASCII names lie
