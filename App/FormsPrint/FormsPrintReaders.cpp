@@ -633,15 +633,46 @@ struct PrintFormsFormML::Builder {
     }
 };
 
-PrintFormsFormML::PrintFormsFormML(const std::string& text) : PrintFormsFormML(text, nullptr, true) {}
+std::unique_ptr<char[]> PrintFormsFormMLBlocks::Take()
+{
+    if (mKept.empty())
+        return std::unique_ptr<char[]>(new char[kBlockSize]);
+    std::unique_ptr<char[]> block = std::move(mKept.back());
+    mKept.pop_back();
+    return block;
+}
 
-PrintFormsFormML::PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex& index, bool keepForms)
-    : PrintFormsFormML(text, &index, keepForms)
+void PrintFormsFormMLBlocks::Give(std::unique_ptr<char[]> block)
+{
+    if (block == nullptr || mKept.size() >= kMaxKept)
+        return;
+    try {
+        mKept.push_back(std::move(block));
+    } catch (const std::bad_alloc&) {
+        // Not kept: it goes with its tree.
+    }
+}
+
+PrintFormsFormML::Blocks::~Blocks()
+{
+    if (mSource == nullptr)
+        return;
+    for (std::unique_ptr<char[]>& block : mHeld)
+        mSource->Give(std::move(block));
+}
+
+PrintFormsFormML::PrintFormsFormML(const std::string& text) : PrintFormsFormML(text, nullptr, true, nullptr) {}
+
+PrintFormsFormML::PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex& index, bool keepForms,
+                                   PrintFormsFormMLBlocks* blocks)
+    : PrintFormsFormML(text, &index, keepForms, blocks)
 {
 }
 
-PrintFormsFormML::PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex* index, bool keepForms)
+PrintFormsFormML::PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex* index, bool keepForms,
+                                   PrintFormsFormMLBlocks* blocks)
 {
+    mBlocks.mSource = blocks;
     if (text.empty())
         Raise("empty FormML", __LINE__);
     if (text.size() > size_t(INT_MAX))
@@ -754,10 +785,16 @@ PrintFormsFormML::~PrintFormsFormML()
 
 void* PrintFormsFormML::AllocateBlock(size_t size)
 {
-    constexpr size_t kBlock = 64 * 1024;
+    constexpr size_t kBlock = PrintFormsFormMLBlocks::kBlockSize;
     const size_t blockSize = size > kBlock ? size : kBlock;
-    mBlocks.emplace_back(new char[blockSize]);
-    mBlock = mBlocks.back().get();
+    if (blockSize == kBlock) {
+        mBlocks.mHeld.push_back(mBlocks.mSource != nullptr ? mBlocks.mSource->Take()
+                                                           : std::unique_ptr<char[]>(new char[blockSize]));
+        mBlock = mBlocks.mHeld.back().get();
+    } else {
+        mBlocks.mLarger.emplace_back(new char[blockSize]);
+        mBlock = mBlocks.mLarger.back().get();
+    }
     mBlockSize = blockSize;
     mUsed = size;
     return mBlock;

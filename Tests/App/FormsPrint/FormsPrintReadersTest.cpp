@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -182,6 +183,67 @@ TEST(PrintFormsFormML, GeneratedNamesAreKeptAsTheirText)
         }
         EXPECT_EQ(at, expected.size());
     }
+}
+
+// Every element, attribute and text of a tree, in order.
+void DumpTree(Node node, std::string& out)
+{
+    if (PrintFormsFormML::IsText(node)) {
+        out += "\"" + std::string(node->mValue) + "\"";
+        return;
+    }
+    out += "<" + std::string(node->mName);
+    for (uint32_t i = 0; i < node->mAttributeCount; ++i)
+        out += " " + std::string(node->mAttributes[i].mName) + "=" + node->mAttributes[i].mValue;
+    out += ">";
+    for (Node child = PrintFormsFormML::FirstChild(node); child; child = PrintFormsFormML::NextSibling(child))
+        DumpTree(child, out);
+    out += "</>";
+}
+
+// Trees on blocks other trees gave back, beside trees on blocks of their own: generated texts of
+// many sizes (from less than a block to more than the blocks kept, texts longer than a block),
+// two trees alive at once from the same blocks, each the same tree as the plain one.
+TEST(PrintFormsFormML, TreesOnKeptBlocksAreThePlainTrees)
+{
+    std::mt19937 random(234);
+    PrintFormsFormMLBlocks blocks;
+    std::unique_ptr<PrintFormsFormML> alive;
+    std::string aliveDump;
+    for (int round = 0; round < 40; ++round) {
+        std::string text = "<FormML><formset id=\"S\">";
+        const size_t forms = random() % 4 == 0 ? 3000 + random() % 3000 : 1 + random() % 200;
+        for (size_t form = 0; form < forms; ++form) {
+            text += "<form id=\"W2\" copy=\"" + std::to_string(form + 1) + "\">";
+            for (size_t field = random() % 6; field > 0; --field)
+                text += "<field id=\"F" + std::to_string(random() % 50) + "\"><value>" +
+                        std::string(random() % 50 == 0 ? 70000 : 1 + random() % 20, char('a' + random() % 26)) +
+                        "</value></field>";
+            text += "</form>";
+        }
+        text += "</formset></FormML>";
+        std::string plain;
+        DumpTree(PrintFormsFormML(text).GetRoot(), plain);
+        PrintFormsFormMLIndex index;
+        auto kept = std::make_unique<PrintFormsFormML>(text, index, true, &blocks);
+        std::string onKept;
+        DumpTree(kept->GetRoot(), onKept);
+        ASSERT_EQ(onKept, plain) << round;
+        EXPECT_LE(blocks.GetKeptCount(), PrintFormsFormMLBlocks::kMaxKept);
+        // Now and then the tree stays while the next ones take blocks; the one it replaces goes.
+        if (random() % 3 == 0) {
+            if (alive != nullptr) {
+                std::string still;
+                DumpTree(alive->GetRoot(), still);
+                ASSERT_EQ(still, aliveDump) << round;
+            }
+            alive = std::move(kept);
+            aliveDump = onKept;
+        }
+    }
+    // A text that is no XML gives its blocks back too.
+    EXPECT_THROW(PrintFormsFormMLIndex index; PrintFormsFormML(std::string(200000, ' ') + "<a><b></a>", index, true, &blocks),
+                 InvalidOperationException);
 }
 
 TEST(PrintFormsFormML, NamesAreMatchedWithoutTheirNamespacePrefix)
