@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include <libxml/entities.h>
 #include <libxml/parser.h>
@@ -19,6 +21,7 @@
 #include "Src/Low/Helpers/zpCp1252Conv.h"
 #include "Src/Low/P/Primary/pExcept.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
+#include "Src/High/CC/CoreCopy/ccFLimMemo.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/SS/ccScript/uccFormMLScriptReader.h"
 #include "Src/Low/P/Primary/pError.h"
@@ -183,30 +186,46 @@ const Attr* FindAttribute(Node element, const char* name)
     return nullptr;
 }
 
-void AttributeInto(zpString& out, Node element, const char* name)
+// The same by a name the tree holds (PrintFormsFormML::Names): one pointer compared a name.
+const Attr* FindKnownAttribute(Node element, const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    for (uint32_t i = 0; i < element->mAttributeCount; ++i)
+        if (element->mAttributes[i].mName == name)
+            return &element->mAttributes[i];
+    return nullptr;
+}
+
+bool IsKnownElement(Node node, const char* name) noexcept
+{
+    return node != nullptr && name != nullptr && node->mName == name;
+}
+
+void AttributeInto(zpString& out, Node element, const char* knownName)
 {
     out.Clear();
-    if (const Attr* attribute = FindAttribute(element, name))
+    if (const Attr* attribute = FindKnownAttribute(element, knownName))
         out.Assign(attribute->mValue);
 }
 
 // The mask of the nearest element at or above this one that carries one. A walk that reaches
 // known, whose mask is known already, takes that.
-const char* MaskOf(Node element, Node known = nullptr, const char* knownMask = "")
+const char* MaskOf(Node element, const char* maskName, Node known = nullptr, const char* knownMask = "")
 {
     for (Node p = element; p != nullptr; p = p->mParent) {
         if (p == known)
             return knownMask;
-        const Attr* attribute = FindAttribute(p, "piiMaskType");
+        const Attr* attribute = FindKnownAttribute(p, maskName);
         if (attribute != nullptr && *attribute->mValue != '\0')
             return attribute->mValue;
     }
     return "";
 }
 
-void TextInto(zpString& out, Node text, Node known = nullptr, const char* knownMask = "")
+void TextInto(zpString& out, Node text, const char* maskName, Node known = nullptr, const char* knownMask = "")
 {
-    const char* mask = MaskOf(text->mParent, known, knownMask);
+    const char* mask = MaskOf(text->mParent, maskName, known, knownMask);
     if (*mask != '\0') {
         out.Assign(PrintFormsMaskValue(mask, text->mValue));
         out.TrimLeft();
@@ -250,6 +269,12 @@ struct PrintFormsFormML::Builder {
     bool repeated = false;
     bool unholdable = false;
     std::exception_ptr thrown;
+    const char* formName = nullptr;  // "form" in the parse's dictionary, where every name lies
+
+    bool IsForm(const char* name) const
+    {
+        return formName != nullptr ? name == formName : std::strcmp(name, "form") == 0;
+    }
 
     static Builder& Of(void* context)
     {
@@ -306,13 +331,21 @@ struct PrintFormsFormML::Builder {
         }
     }
 
-    // ASCII names stay in the parse's dictionary, which the tree keeps.
+    // ASCII names stay in the parse's dictionary, which the tree keeps. A name is one entry of
+    // it throughout the parse, so the few a text uses are checked once each.
     const char* Name(const xmlChar* name)
     {
         const char* text = Chars(name);
+        const xmlChar*& seen = asciiNames[(reinterpret_cast<uintptr_t>(name) >> 3) % std::size(asciiNames)];
+        if (seen == name)
+            return text;
         const size_t length = std::strlen(text);
-        return IsAscii(text, length) ? text : Hold(text, length);
+        if (!IsAscii(text, length))
+            return Hold(text, length);
+        seen = name;
+        return text;
     }
+    const xmlChar* asciiNames[64] = {};
 
     // The indentation between elements is most text: dropped before anything is made of it.
     void AddText(const char* text, size_t length)
@@ -442,7 +475,7 @@ struct PrintFormsFormML::Builder {
             form.mText = StartTag();
             index->mForms.push_back(std::move(form));
             inForm = true;
-        } else if (inForm && std::strcmp(name, "form") == 0) {
+        } else if (inForm && IsForm(name)) {
             ++index->mForms.back().mForms;
             // The forms below come along with their top-level form, but one the read refuses
             // refuses the whole text, listed or not.
@@ -495,7 +528,7 @@ struct PrintFormsFormML::Builder {
                 return;
             }
             self.Flush();
-            const bool isForm = std::strcmp(Chars(localName), "form") == 0;
+            const bool isForm = self.IsForm(Chars(localName));
             if (isForm && RepeatsALocalName(attributeCount, attributes)) {
                 self.Stop(self.repeated);
                 return;
@@ -600,15 +633,46 @@ struct PrintFormsFormML::Builder {
     }
 };
 
-PrintFormsFormML::PrintFormsFormML(const std::string& text) : PrintFormsFormML(text, nullptr, true) {}
+std::unique_ptr<char[]> PrintFormsFormMLBlocks::Take()
+{
+    if (mKept.empty())
+        return std::unique_ptr<char[]>(new char[kBlockSize]);
+    std::unique_ptr<char[]> block = std::move(mKept.back());
+    mKept.pop_back();
+    return block;
+}
 
-PrintFormsFormML::PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex& index, bool keepForms)
-    : PrintFormsFormML(text, &index, keepForms)
+void PrintFormsFormMLBlocks::Give(std::unique_ptr<char[]> block)
+{
+    if (block == nullptr || mKept.size() >= kMaxKept)
+        return;
+    try {
+        mKept.push_back(std::move(block));
+    } catch (const std::bad_alloc&) {
+        // Not kept: it goes with its tree.
+    }
+}
+
+PrintFormsFormML::Blocks::~Blocks()
+{
+    if (mSource == nullptr)
+        return;
+    for (std::unique_ptr<char[]>& block : mHeld)
+        mSource->Give(std::move(block));
+}
+
+PrintFormsFormML::PrintFormsFormML(const std::string& text) : PrintFormsFormML(text, nullptr, true, nullptr) {}
+
+PrintFormsFormML::PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex& index, bool keepForms,
+                                   PrintFormsFormMLBlocks* blocks)
+    : PrintFormsFormML(text, &index, keepForms, blocks)
 {
 }
 
-PrintFormsFormML::PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex* index, bool keepForms)
+PrintFormsFormML::PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex* index, bool keepForms,
+                                   PrintFormsFormMLBlocks* blocks)
 {
+    mBlocks.mSource = blocks;
     if (text.empty())
         Raise("empty FormML", __LINE__);
     if (text.size() > size_t(INT_MAX))
@@ -621,6 +685,7 @@ PrintFormsFormML::PrintFormsFormML(const std::string& text, PrintFormsFormMLInde
     builder.text = &text;
     builder.index = index;
     builder.keepForms = keepForms;
+    builder.formName = Chars(xmlDictLookup(context->dict, reinterpret_cast<const xmlChar*>("form"), 4));
     if (index != nullptr)
         *index = PrintFormsFormMLIndex();
     // Entities are replaced so that references in attribute values arrive as their characters;
@@ -675,6 +740,22 @@ PrintFormsFormML::PrintFormsFormML(const std::string& text, PrintFormsFormMLInde
         Raise("Cannot read FormML: a text holds characters Windows-1252 cannot hold.", __LINE__);
     if (mRoot == nullptr)
         Raise("FormML without a root element", __LINE__);
+    auto known = [this](const char* name) {
+        return Chars(xmlDictExists(mNames, reinterpret_cast<const xmlChar*>(name), -1));
+    };
+    mKnown.mFormSet = known("formset");
+    mKnown.mForm = known("form");
+    mKnown.mField = known("field");
+    mKnown.mValue = known("value");
+    mKnown.mTable = known("table");
+    mKnown.mRow = known("row");
+    mKnown.mId = known("id");
+    mKnown.mVkrid = known("vkrid");
+    mKnown.mCopy = known("copy");
+    mKnown.mMask = known("piiMaskType");
+    mKnown.mSource = known("source");
+    mKnown.mRounded = known("rounded");
+    mKnown.mStatus = known("status");
     names.keep = true;
 }
 
@@ -702,18 +783,21 @@ PrintFormsFormML::~PrintFormsFormML()
         xmlDictFree(mNames);
 }
 
-void* PrintFormsFormML::Allocate(size_t size, size_t alignment)
+void* PrintFormsFormML::AllocateBlock(size_t size)
 {
-    size_t at = (mUsed + alignment - 1) & ~(alignment - 1);
-    if (mBlocks.empty() || at + size > mBlockSize) {
-        constexpr size_t kBlock = 64 * 1024;
-        const size_t blockSize = size > kBlock ? size : kBlock;
-        mBlocks.emplace_back(new char[blockSize]);
-        mBlockSize = blockSize;
-        at = 0;
+    constexpr size_t kBlock = PrintFormsFormMLBlocks::kBlockSize;
+    const size_t blockSize = size > kBlock ? size : kBlock;
+    if (blockSize == kBlock) {
+        mBlocks.mHeld.push_back(mBlocks.mSource != nullptr ? mBlocks.mSource->Take()
+                                                           : std::unique_ptr<char[]>(new char[blockSize]));
+        mBlock = mBlocks.mHeld.back().get();
+    } else {
+        mBlocks.mLarger.emplace_back(new char[blockSize]);
+        mBlock = mBlocks.mLarger.back().get();
     }
-    mUsed = at + size;
-    return mBlocks.back().get() + at;
+    mBlockSize = blockSize;
+    mUsed = size;
+    return mBlock;
 }
 
 const char* PrintFormsFormML::Keep(const char* text, size_t length)
@@ -743,8 +827,14 @@ std::string PrintFormsFormML::Attribute(Node element, const char* name)
 
 std::string PrintFormsFormML::Text(Node text)
 {
+    // Any name from the same tree: the root's ancestors hold the mask's name only if it was met.
+    const char* maskName = nullptr;
+    for (Node p = text->mParent; p != nullptr && maskName == nullptr; p = p->mParent)
+        for (uint32_t i = 0; i < p->mAttributeCount && maskName == nullptr; ++i)
+            if (std::strcmp(p->mAttributes[i].mName, "piiMaskType") == 0)
+                maskName = p->mAttributes[i].mName;
     zpString out;
-    TextInto(out, text);
+    TextInto(out, text, maskName);
     return std::string(out.GetText(), out.GetLength());
 }
 
@@ -772,9 +862,22 @@ public:
         rError = 0;
         mEntity = entity;
         mPart = part;
+        mNames = &formML.GetNames();
+        // Kept for this read alone: it neither edits nor unloads a template.
+        const zccFieldLimitsMemo limits;
+        FieldNumberMemo numbers;
+        struct Open {
+            TreeReader& reader;
+            ~Open()
+            {
+                reader.mFieldNumbers = nullptr;
+                reader.mEntity = nullptr;
+                reader.mPart = nullptr;
+                reader.mNames = nullptr;
+            }
+        } open{*this};
+        mFieldNumbers = &numbers;
         ReadRoot(rError, formML.GetRoot());
-        mEntity = nullptr;
-        mPart = nullptr;
     }
 
 private:
@@ -787,7 +890,7 @@ private:
         BeginDynamicLinks();
         if (mPart == nullptr) {
             for (Node child = Tree::FirstChild(root); child && rError.IsOK(); child = Tree::NextSibling(child))
-                if (Tree::IsElement(child, "formset"))
+                if (IsKnownElement(child, mNames->mFormSet))
                     ReadFormSet(rError, child, nullptr);
         } else if (mPart->mFormSets.empty()) {
             ReportRootWithoutChildren(rError);
@@ -823,14 +926,14 @@ private:
         if (Tree::IsText(element))
             return;
         zccForm* previous = mCurrentForm;
-        AttributeInto(mId, element, "id");
+        AttributeInto(mId, element, mNames->mId);
         std::string copy;
         const auto renumbered = mPart != nullptr ? mPart->mCopies.find(element)
                                                  : decltype(mPart->mCopies.end()){};
         if (mPart != nullptr && renumbered != mPart->mCopies.end()) {
             copy = std::to_string(renumbered->second);
         } else {
-            AttributeInto(mCopy, element, "copy");
+            AttributeInto(mCopy, element, mNames->mCopy);
             copy.assign(mCopy.GetText(), mCopy.GetLength());
         }
         if (!CheckFormAddressParts(rError, mId, copy))
@@ -844,20 +947,20 @@ private:
         // The form's mask, found once for all its values' texts.
         const Node outerForm = mForm;
         const char* outerMask = mFormMask;
-        mFormMask = MaskOf(element, mForm, mFormMask);
+        mFormMask = MaskOf(element, mNames->mMask, mForm, mFormMask);
         mForm = element;
         if (!Tree::FirstChild(element))
             ReportFormWithoutChildren(rError, addressText);
         bool sawField = false;
         for (Node child = Tree::FirstChild(element); child && rError.IsOK(); child = Tree::NextSibling(child)) {
-            if (Tree::IsElement(child, "field")) {
+            if (IsKnownElement(child, mNames->mField)) {
                 sawField = true;
                 ReadFieldValue(rError, child);
                 if (rError.IsError())
                     ReportErrorOnForm(rError, addressText);
-            } else if (Tree::IsElement(child, "form")) {
+            } else if (IsKnownElement(child, mNames->mForm)) {
                 ReadForm(rError, child, address + ":");
-            } else if (Tree::IsElement(child, "table")) {
+            } else if (IsKnownElement(child, mNames->mTable)) {
                 ReadTable(rError, child);
             } else {
                 ReportInvalidChild(rError);
@@ -880,7 +983,7 @@ private:
             return;
         }
         for (Node child = Tree::FirstChild(node); child && rError.IsOK(); child = Tree::NextSibling(child))
-            if (Tree::IsElement(child, "value") && TakeValue(rError, child, mText, mBits))
+            if (IsKnownElement(child, mNames->mValue) && TakeValue(rError, child, mText, mBits))
                 StoreFieldText(rError, mText, mBits);
     }
 
@@ -893,30 +996,39 @@ private:
             return true;
         if (!Tree::IsText(first))
             return false;
-        TextInto(mRaw, first, mForm, mFormMask);
-        GetValueText(rError, mRaw, text);
+        // A text without a quote to take off or an escape reads as it stands: nearly every one.
+        TextInto(text, first, mNames->mMask, mForm, mFormMask);
+        const char* chars = text.GetText();
+        if ((text.GetLength() != 0 && chars[0] == '"') || std::memchr(chars, '\\', text.GetLength()) != nullptr ||
+            std::strlen(chars) != text.GetLength()) {
+            mRaw.Assign(text);
+            GetValueText(rError, mRaw, text);
+        }
         if (rError.IsError())
             return false;
-        bits = ReadFlagAttribute(rError, node, "source");
+        bits = ReadFlagAttribute(rError, node, mNames->mSource, "source");
         if (rError.IsError()) {
             bits = 0;
             rError = 0;
         }
-        const uint32_t rounded = ReadFlagAttribute(rError, node, "rounded");
+        const uint32_t rounded = ReadFlagAttribute(rError, node, mNames->mRounded, "rounded");
         if (rError.IsOK())
             bits |= rounded;
         rError = 0;
-        const uint32_t status = ReadFlagAttribute(rError, node, "status");
+        const uint32_t status = ReadFlagAttribute(rError, node, mNames->mStatus, "status");
         if (rError.IsError())
             return false;
         bits |= status;
         return true;
     }
 
-    uint32_t ReadFlagAttribute(zpError& rError, Node value, const char* name)
+    uint32_t ReadFlagAttribute(zpError& rError, Node value, const char* knownName, const char* name)
     {
+        const Attr* attribute = FindKnownAttribute(value, knownName);
+        if (attribute == nullptr || *attribute->mValue == '\0')
+            return 0;
         zpString text;
-        AttributeInto(text, value, name);
+        text.Assign(attribute->mValue);
         if (text.IsEmpty())
             return 0;
         return ReadFlagWords(rError, text, name);
@@ -930,28 +1042,29 @@ private:
             return;
         }
         rError = 0;
-        std::vector<zuccFormMLCell> cells;
+        // A table holds no table: one list serves them all, its room kept.
+        mCells.clear();
         for (Node child = Tree::FirstChild(node); child && rError.IsOK(); child = Tree::NextSibling(child))
-            if (Tree::IsElement(child, "row"))
-                ReadRow(rError, child, cells);
-        StoreCells(rError, cells);
+            if (IsKnownElement(child, mNames->mRow))
+                ReadRow(rError, child, mCells);
+        StoreCells(rError, mCells);
     }
 
     void ReadRow(zpError& rError, Node node, std::vector<zuccFormMLCell>& cells)
     {
         zpString key;
-        AttributeInto(key, node, "copy");
+        AttributeInto(key, node, mNames->mCopy);
         if (key.IsEmpty()) {
             ++mRowCounter;
             key = zpString(std::to_string(mRowCounter));
             rError = 0;
         }
         for (Node child = Tree::FirstChild(node); child && rError.IsOK(); child = Tree::NextSibling(child)) {
-            if (Tree::IsElement(child, "field")) {
+            if (IsKnownElement(child, mNames->mField)) {
                 zuccFormMLCell cell;
                 ReadCellField(rError, child, cell);
                 cell.mRowKey = key;
-                cells.push_back(cell);
+                cells.push_back(std::move(cell));
             } else {
                 ReportInvalidChild(rError);
             }
@@ -967,27 +1080,29 @@ private:
             return;
         }
         for (Node child = Tree::FirstChild(node); child && rError.IsOK(); child = Tree::NextSibling(child))
-            if (Tree::IsElement(child, "value") && TakeValue(rError, child, mText, mBits)) {
+            if (IsKnownElement(child, mNames->mValue) && TakeValue(rError, child, mText, mBits)) {
                 cell.mText = mText;
                 cell.mNamedBits = mBits;
             }
     }
 
     // "vkrid" when the element carries one, else "id".
-    static void GetInternalID(zpString& out, Node element)
+    void GetInternalID(zpString& out, Node element) const
     {
-        AttributeInto(out, element, "vkrid");
+        AttributeInto(out, element, mNames->mVkrid);
         if (out.IsEmpty())
-            AttributeInto(out, element, "id");
+            AttributeInto(out, element, mNames->mId);
     }
 
     const PrintFormsFormMLPart* mPart = nullptr;
+    const PrintFormsFormML::Names* mNames = nullptr;
     uint32_t mRowCounter = 0;
     // The form being read and the mask it and its elements above carry.
     Node mForm = nullptr;
     const char* mFormMask = "";
     // Kept between values, so that their buffers are reused.
     zpString mId, mCopy, mRaw, mText;
+    std::vector<zuccFormMLCell> mCells;
     uint32_t mBits = 0;
 };
 

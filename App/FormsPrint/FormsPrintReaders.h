@@ -42,6 +42,23 @@ std::vector<PrintFormsListedFormSet> PrintFormsReadPrintListML(const std::string
 // holds a text Windows-1252 cannot hold, or a "form" element names two attributes of one local name.
 struct PrintFormsFormMLIndex;
 
+// The storage blocks trees gave back, for the next tree: a service parses one job after another,
+// and a block kept is memory already mapped, where a fresh one is written page fault by page fault
+// (a job ends by handing its freed memory back to the system). At most kMaxKept are kept; the
+// rest go when their tree does. A tree must not outlive the blocks it takes from.
+class PrintFormsFormMLBlocks {
+public:
+    static constexpr size_t kBlockSize = 64 * 1024;
+    static constexpr size_t kMaxKept = 128;  // 8 MB
+
+    std::unique_ptr<char[]> Take();
+    void Give(std::unique_ptr<char[]> block);
+    size_t GetKeptCount() const noexcept { return mKept.size(); }
+
+private:
+    std::vector<std::unique_ptr<char[]>> mKept;
+};
+
 class PrintFormsFormML {
 public:
     struct Item;
@@ -50,7 +67,8 @@ public:
     explicit PrintFormsFormML(const std::string& text);
     // The same pass, besides noting where each top-level form lies in the text; without the
     // forms, the tree keeps only the root and its children, whatever lies below them unkept.
-    PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex& index, bool keepForms);
+    PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex& index, bool keepForms,
+                     PrintFormsFormMLBlocks* blocks = nullptr);
     ~PrintFormsFormML();
     PrintFormsFormML(const PrintFormsFormML&) = delete;
     PrintFormsFormML& operator=(const PrintFormsFormML&) = delete;
@@ -75,6 +93,25 @@ public:
         const char* mName;
         const char* mValue;
     };
+    // The names a read asks for, as the tree holds them: every name of plain ASCII is held once,
+    // so a name is one of these exactly when it is the same pointer. Null for a name the text
+    // never uses.
+    struct Names {
+        const char* mFormSet = nullptr;
+        const char* mForm = nullptr;
+        const char* mField = nullptr;
+        const char* mValue = nullptr;
+        const char* mTable = nullptr;
+        const char* mRow = nullptr;
+        const char* mId = nullptr;
+        const char* mVkrid = nullptr;
+        const char* mCopy = nullptr;
+        const char* mMask = nullptr;
+        const char* mSource = nullptr;
+        const char* mRounded = nullptr;
+        const char* mStatus = nullptr;
+    };
+    const Names& GetNames() const noexcept { return mKnown; }
     struct Item {
         const char* mName = nullptr;   // an element's; null for a text
         const char* mValue = nullptr;  // a text's
@@ -90,18 +127,37 @@ private:
     struct Builder;
     friend struct Builder;
 
-    PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex* index, bool keepForms);
+    PrintFormsFormML(const std::string& text, PrintFormsFormMLIndex* index, bool keepForms,
+                     PrintFormsFormMLBlocks* blocks);
 
     // Storage that lives as long as the tree; nothing in it needs destroying.
-    void* Allocate(size_t size, size_t alignment);
+    void* Allocate(size_t size, size_t alignment)
+    {
+        const size_t at = (mUsed + alignment - 1) & ~(alignment - 1);
+        if (mBlock == nullptr || at + size > mBlockSize)
+            return AllocateBlock(size);
+        mUsed = at + size;
+        return mBlock + at;
+    }
+    // The start of a new block of at least size bytes, taken.
+    void* AllocateBlock(size_t size);
     const char* Keep(const char* text, size_t length);
 
-    std::vector<std::unique_ptr<char[]>> mBlocks;
+    // The blocks in their own holder, so that a constructor that raises still gives them back.
+    struct Blocks {
+        PrintFormsFormMLBlocks* mSource = nullptr;
+        std::vector<std::unique_ptr<char[]>> mHeld;   // of the common size, given back at the end
+        std::vector<std::unique_ptr<char[]>> mLarger;  // for a text or list larger than that
+        ~Blocks();
+    };
+    Blocks mBlocks;
+    char* mBlock = nullptr;  // the last of them
     size_t mUsed = 0;
     size_t mBlockSize = 0;
     struct _xmlDict* mNames = nullptr;  // the parse's name dictionary, where the ASCII names lie
     Item* mRoot = nullptr;
     uint32_t mForms = 0;
+    Names mKnown;
 };
 
 // Where the top-level forms (the "form" children of the root's "formset" children) lie in the

@@ -404,6 +404,7 @@ PrintForms::~PrintForms() { Release(); }
 void PrintForms::Release()
 {
     mEntities.reset();
+    mTreeBlocks.reset();
     if (!mCacheFolder.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(mCacheFolder, ignored);
@@ -566,7 +567,9 @@ void PrintForms::GeneratePDF(const std::string& formML, const std::string& print
     PrintFormsFormMLIndex index;
     std::unique_ptr<PrintFormsFormML> document;
     try {
-        document = std::make_unique<PrintFormsFormML>(formML, index, !large);
+        if (mTreeBlocks == nullptr)
+            mTreeBlocks = std::make_unique<PrintFormsFormMLBlocks>();
+        document = std::make_unique<PrintFormsFormML>(formML, index, !large, mTreeBlocks.get());
         if (large && !index.mUsable)
             document = std::make_unique<PrintFormsFormML>(formML);
     } catch (const InvalidOperationException& e) {

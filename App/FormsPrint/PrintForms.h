@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class PrintFormsFormMLBlocks;
 class zccEntityList;
 
 // The kinds of print job (the print component's print types).
@@ -112,5 +113,6 @@ private:
     bool mDump = false;
     uint32_t mJob = 0;
     uint32_t mScratchFormLimit = 0;
+    std::unique_ptr<PrintFormsFormMLBlocks> mTreeBlocks;  // the parsed FormML's storage, kept from job to job
     std::string mPdf;
 };

@@ -3,7 +3,12 @@
 // nested entries after their parent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "App/FormsPrint/FormsPrintReaders.h"
 #include "System/src/ComponentFrameworkException.h"
@@ -129,6 +134,116 @@ TEST(PrintFormsFormML, DeepNestingIsRefused)
     for (int i = 0; i < 300; ++i)
         text += "</a>";
     EXPECT_THROW(PrintFormsFormML{text}, InvalidOperationException);
+}
+
+// Names of plain ASCII are checked once each and kept as the parse's own; others become
+// Windows-1252. Generated documents of more names than that check remembers at once, some with
+// an accent, each in many places: every element's and attribute's name as the plain conversion
+// gives it, and the read's known names found exactly where their text is.
+TEST(PrintFormsFormML, GeneratedNamesAreKeptAsTheirText)
+{
+    std::mt19937 random(234);
+    std::vector<std::pair<std::string, std::string>> names;  // in UTF-8, in Windows-1252
+    for (int i = 0; i < 150; ++i) {
+        const std::string plain = "n" + std::to_string(i);
+        names.push_back(i % 7 == 3 ? std::pair{plain + "\xC3\xA9", plain + "\xE9"} : std::pair{plain, plain});
+    }
+    for (const char* known : {"field", "value", "form", "row"})
+        names.push_back({known, known});
+    for (int round = 0; round < 20; ++round) {
+        std::string text = "<r>";
+        std::vector<std::pair<std::string, std::vector<std::string>>> expected;  // element, attributes
+        for (int element = 0; element < 300; ++element) {
+            const auto& name = names[random() % names.size()];
+            text += "<" + name.first;
+            std::vector<std::string> attributes;
+            for (size_t count = random() % 3; count > 0; --count) {
+                const auto& attribute = names[random() % names.size()];
+                if (std::find(attributes.begin(), attributes.end(), attribute.second) != attributes.end())
+                    continue;
+                text += " " + attribute.first + "='v'";
+                attributes.push_back(attribute.second);
+            }
+            text += "/>";
+            expected.push_back({name.second, attributes});
+        }
+        text += "</r>";
+        const PrintFormsFormML document(text);
+        const PrintFormsFormML::Names& known = document.GetNames();
+        size_t at = 0;
+        for (Node child = PrintFormsFormML::FirstChild(document.GetRoot()); child;
+             child = PrintFormsFormML::NextSibling(child), ++at) {
+            ASSERT_LT(at, expected.size());
+            EXPECT_EQ(std::string(child->mName), expected[at].first) << round << " " << at;
+            EXPECT_EQ(child->mName == known.mField, expected[at].first == "field");
+            EXPECT_EQ(child->mName == known.mForm, expected[at].first == "form");
+            ASSERT_EQ(child->mAttributeCount, expected[at].second.size());
+            for (uint32_t i = 0; i < child->mAttributeCount; ++i)
+                EXPECT_EQ(std::string(child->mAttributes[i].mName), expected[at].second[i]) << round << " " << at;
+        }
+        EXPECT_EQ(at, expected.size());
+    }
+}
+
+// Every element, attribute and text of a tree, in order.
+void DumpTree(Node node, std::string& out)
+{
+    if (PrintFormsFormML::IsText(node)) {
+        out += "\"" + std::string(node->mValue) + "\"";
+        return;
+    }
+    out += "<" + std::string(node->mName);
+    for (uint32_t i = 0; i < node->mAttributeCount; ++i)
+        out += " " + std::string(node->mAttributes[i].mName) + "=" + node->mAttributes[i].mValue;
+    out += ">";
+    for (Node child = PrintFormsFormML::FirstChild(node); child; child = PrintFormsFormML::NextSibling(child))
+        DumpTree(child, out);
+    out += "</>";
+}
+
+// Trees on blocks other trees gave back, beside trees on blocks of their own: generated texts of
+// many sizes (from less than a block to more than the blocks kept, texts longer than a block),
+// two trees alive at once from the same blocks, each the same tree as the plain one.
+TEST(PrintFormsFormML, TreesOnKeptBlocksAreThePlainTrees)
+{
+    std::mt19937 random(234);
+    PrintFormsFormMLBlocks blocks;
+    std::unique_ptr<PrintFormsFormML> alive;
+    std::string aliveDump;
+    for (int round = 0; round < 40; ++round) {
+        std::string text = "<FormML><formset id=\"S\">";
+        const size_t forms = random() % 4 == 0 ? 3000 + random() % 3000 : 1 + random() % 200;
+        for (size_t form = 0; form < forms; ++form) {
+            text += "<form id=\"W2\" copy=\"" + std::to_string(form + 1) + "\">";
+            for (size_t field = random() % 6; field > 0; --field)
+                text += "<field id=\"F" + std::to_string(random() % 50) + "\"><value>" +
+                        std::string(random() % 50 == 0 ? 70000 : 1 + random() % 20, char('a' + random() % 26)) +
+                        "</value></field>";
+            text += "</form>";
+        }
+        text += "</formset></FormML>";
+        std::string plain;
+        DumpTree(PrintFormsFormML(text).GetRoot(), plain);
+        PrintFormsFormMLIndex index;
+        auto kept = std::make_unique<PrintFormsFormML>(text, index, true, &blocks);
+        std::string onKept;
+        DumpTree(kept->GetRoot(), onKept);
+        ASSERT_EQ(onKept, plain) << round;
+        EXPECT_LE(blocks.GetKeptCount(), PrintFormsFormMLBlocks::kMaxKept);
+        // Now and then the tree stays while the next ones take blocks; the one it replaces goes.
+        if (random() % 3 == 0) {
+            if (alive != nullptr) {
+                std::string still;
+                DumpTree(alive->GetRoot(), still);
+                ASSERT_EQ(still, aliveDump) << round;
+            }
+            alive = std::move(kept);
+            aliveDump = onKept;
+        }
+    }
+    // A text that is no XML gives its blocks back too.
+    EXPECT_THROW(PrintFormsFormMLIndex index; PrintFormsFormML(std::string(200000, ' ') + "<a><b></a>", index, true, &blocks),
+                 InvalidOperationException);
 }
 
 TEST(PrintFormsFormML, NamesAreMatchedWithoutTheirNamespacePrefix)

@@ -4,9 +4,15 @@
 // names, its copies under the numbers it gives them.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iterator>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "App/FormsPrint/FormsPrintReaders.h"
 #include "Src/High/SS/_h/zfmlFormMLWriter.h"
@@ -124,6 +130,89 @@ TEST_F(FormsPrintTreeRead, ReadsWhatTheScriptReaderReads)
     const auto masked = ReadByTree(unmapped);
     ASSERT_EQ(masked.first, 0);
     EXPECT_EQ(Value(FindForm(entity.get(), "S2026USW2PAY", "W2", 2), 1), "XXX-XX-4321");
+}
+
+// Generated FormML of many shapes, read by the service's read (which keeps its templates' field
+// numbers and field limits for the read, and matches names by the tree's own copies of them)
+// and by the FormML script reader, which looks everything up afresh: the same entity and code.
+// Ids in any case, ids of one name on two templates (EIN and CTLNUM are other fields on the
+// W-3), unknown ids, vkrid, escapes, texts past their limits, rows with and without keys.
+TEST_F(FormsPrintTreeRead, GeneratedFormMLReadsAsTheScriptReaderReadsIt)
+{
+    std::mt19937 random(234);
+    auto pick = [&random](size_t count) { return size_t(random() % count); };
+    auto spelled = [&](std::string id) {
+        for (char& c : id)
+            if (pick(4) == 0)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+        return id;
+    };
+    // Field ids with their kind of value: t text, m amount, c check box, s SSN, e EIN.
+    const std::pair<const char*, char> w2Fields[] = {
+        {"EMPSSN", 's'}, {"EIN", 'e'},   {"ERNAME", 't'}, {"CTLNUM", 't'},  {"EEFNAME", 't'},
+        {"EESUFF", 't'}, {"WAGES", 'm'}, {"FEDWH", 'm'},  {"BOX9", 't'},    {"BOX14", 't'},
+        {"STATEMP", 'c'}};
+    const std::pair<const char*, char> w3Fields[] = {
+        {"CTLNUM", 't'}, {"EIN", 'e'}, {"ERNAME", 't'}, {"WAGES", 'm'}, {"ESTNUM", 't'}, {"KMIL", 'c'}};
+    const std::pair<const char*, char> mainFields[] = {
+        {"NAME", 't'}, {"PLAIN", 'm'}, {"ALWAYS", 't'}, {"NEVER", 't'}, {"SSN", 's'}, {"EXTRA", 't'}};
+    const std::vector<std::vector<const char*>> values = {
+        {"Pat", "a\\b", "x\\ny", "\\", "", "Sample Employer Inc.", "DDD", "D", "\"quoted\"", "&amp;", "  lead"},
+        {"1500.25", "-7", "0", "12", "1234567.89"},
+        {"X", "", "true", "false"},
+        {"123456789", "123-45-6789"},
+        {"12-3456789", "123456789"},
+    };
+    auto field = [&](std::pair<const char*, char> which) {
+        // Now and then a field no template has, or a value of another kind: the read stops there.
+        const char* id = pick(40) == 0 ? "NOSUCH" : which.first;
+        std::string out = pick(6) == 0 ? "<field vkrid=\"" + spelled(id) + "\" id=\"OTHER\">"
+                                       : "<field id=\"" + spelled(id) + "\">";
+        const size_t kind = pick(40) == 0 ? pick(values.size()) : std::string_view("tmcse").find(which.second);
+        const char* attributes[] = {"", " source=\"computed\"", " status=\"Error\"", " rounded=\"up\""};
+        out += std::string("<value") + attributes[pick(4)] + ">" + values[kind][pick(values[kind].size())] + "</value>";
+        return out + "</field>";
+    };
+    auto table = [&](const char* id, size_t rowCount, std::initializer_list<std::pair<const char*, char>> cells) {
+        std::string out = std::string("<table id=\"") + id + "\">";
+        for (size_t rows = 1 + pick(3); rows > 0; --rows) {
+            out += pick(3) == 0 ? std::string("<row>") : "<row copy=\"" + std::to_string(1 + pick(rowCount)) + "\">";
+            for (const auto& cell : cells)
+                if (pick(4) != 0)
+                    out += field(cell);
+            out += "</row>";
+        }
+        return out + "</table>";
+    };
+    for (int round = 0; round < 60; ++round) {
+        std::string text = "<FormML><formset id=\"S2026USW2PAY\">";
+        for (size_t forms = 1 + pick(5); forms > 0; --forms) {
+            const bool w3 = pick(4) == 0;
+            text += w3 ? std::string("<form id=\"W3\">")
+                       : "<form id=\"" + spelled("W2") + "\" copy=\"" + std::to_string(1 + pick(3)) + "\">";
+            for (size_t fields = 1 + pick(8); fields > 0; --fields)
+                text += w3 ? field(w3Fields[pick(std::size(w3Fields))]) : field(w2Fields[pick(std::size(w2Fields))]);
+            if (!w3 && pick(2) == 0)
+                text += table("B12", 4, {{"B12CODE", 't'}, {"B12AMT", 'm'}});
+            if (!w3 && pick(3) == 0)
+                text += table("STLOCAL", 2, {{"STATE", 't'}, {"STWAGES", 'm'}, {"LOCALITY", 't'}});
+            text += "</form>";
+        }
+        text += "</formset>";
+        if (pick(2) == 0) {
+            text += "<formset id=\"S2026SCRIPT\"><form id=\"MAIN\" copy=\"" + std::to_string(1 + pick(2)) + "\">";
+            for (size_t fields = 1 + pick(5); fields > 0; --fields)
+                text += field(mainFields[pick(std::size(mainFields))]);
+            if (pick(2) == 0)
+                text += table("CODES", 12, {{"CODE", 't'}});
+            text += "</form></formset>";
+        }
+        text += "</FormML>";
+        const auto expected = ReadByScriptReader(text);
+        const auto read = ReadByTree(text);
+        EXPECT_EQ(read.first, expected.first) << text;
+        EXPECT_EQ(read.second, expected.second) << text;
+    }
 }
 
 TEST_F(FormsPrintTreeRead, APartReadsOnlyItsFormsUnderItsNumbers)

@@ -255,14 +255,23 @@ zccTable* zccForm::GetTable(zpError& rError, const zctFormID& tableID)
 {
     if (rError.IsError())
         return nullptr;
+    // A form's cells are stored table by table: the last answer serves while the list is unchanged.
+    if (void* found = GetFoundTable(tableID))
+        return static_cast<zccTable*>(found);
     zpMoveableArrayList& tables = GetTableList();
+    auto found = [&](uint16_t at) {
+        zccTable* table = dynamic_cast<zccTable*>(tables.GetAt(at));
+        if (table != nullptr)
+            KeepFoundTable(tableID, table);
+        return table;
+    };
     uint16_t index = 0;
     if (tables.GetSortedFlag() && tables.BinarySearch(tableID.GetChars(), index, &CompareTableByID))
-        return dynamic_cast<zccTable*>(tables.GetAt(index));
+        return found(index);
     if (!tables.GetSortedFlag()) {
         for (uint16_t i = 0; i < tables.GetCount(); ++i)
             if (CompareTableByID(tables.GetAt(i), tableID.GetChars(), 0) == 0)
-                return dynamic_cast<zccTable*>(tables.GetAt(i));
+                return found(i);
     }
     zccFormTableBase* made = CreateTable(rError);
     if (made == nullptr || rError.IsError()) {

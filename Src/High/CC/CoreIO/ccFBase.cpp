@@ -144,6 +144,7 @@ zccFormBase::~zccFormBase()
     while (!mLinks.IsEmpty())
         delete mLinks.RemoveLast();
     mLinks.FreeStorage();
+    mFoundTable = nullptr;
     while (!mTables.IsEmpty())
         delete mTables.RemoveLast();
     mTables.FreeStorage();
@@ -250,11 +251,13 @@ zpError zccFormBase::AddTable(zpBase* table)
 {
     if (table == nullptr)
         return Coded(kccErrNullChild, __LINE__, "a null table");
+    mFoundTable = nullptr;
     return mTables.GetSortedFlag() ? mTables.InsertSorted(table) : mTables.Append(table);
 }
 
 bool zccFormBase::RemoveTable(const zpBase* table)
 {
+    mFoundTable = nullptr;
     return mTables.RemoveItem(table);
 }
 

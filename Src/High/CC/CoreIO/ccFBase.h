@@ -205,6 +205,17 @@ public:
     bool RemoveTable(const zpBase* table);
     zpMoveableArrayList& GetTableList() noexcept { return mTables; }
     uint16_t GetTableCount() const noexcept { return mTables.GetCount(); }
+    // The table last found by its id, as the finder returned it, while the list is as it was
+    // then: adding or removing a table forgets it. Null when none is kept for the id.
+    void* GetFoundTable(const zctFormID& tableID) const noexcept
+    {
+        return mFoundTable != nullptr && mFoundTableID == tableID ? mFoundTable : nullptr;
+    }
+    void KeepFoundTable(const zctFormID& tableID, void* table) noexcept
+    {
+        mFoundTableID = tableID;
+        mFoundTable = table;
+    }
     zpBase* GetTableAt(uint16_t index) const;
     zpMoveableArrayList& GetLinkList() noexcept { return mLinks; }
 
@@ -287,6 +298,8 @@ private:
     zpMoveableArrayList mLinks;
     zpMoveableArrayList mChildren;
     zpMoveableArrayList mTables;
+    zctFormID mFoundTableID;
+    void* mFoundTable = nullptr;
     uint16_t mBeingDeleted = 0;
     zccFormSetBase* mFormSet;
 };

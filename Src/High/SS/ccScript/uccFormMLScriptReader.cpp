@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLParserXerces.h"
@@ -312,12 +313,14 @@ void zuccFormMLScriptReader::ReadTable(zpError& rError, zpXMLDOMElement* node)
 void zuccFormMLScriptReader::StoreCells(zpError& rError, std::vector<zuccFormMLCell>& cells)
 {
     std::stable_sort(cells.begin(), cells.end(), [](const zuccFormMLCell& a, const zuccFormMLCell& b) {
-        return Text(a.mRowKey) < Text(b.mRowKey);
+        return std::string_view(a.mRowKey.GetText(), a.mRowKey.GetLength()) <
+               std::string_view(b.mRowKey.GetText(), b.mRowKey.GetLength());
     });
     // Every cell is stored; the first that fails is the table's result.
     zpError first = rError;
     for (const zuccFormMLCell& cell : cells) {
-        mLog->LogInfo(("adding ID " + Text(cell.mFieldID)).c_str());
+        if (mLog->IsWriting())
+            mLog->LogInfo(("adding ID " + Text(cell.mFieldID)).c_str());
         mFieldID = cell.mFieldID;
         mRowKey = cell.mRowKey;
         zpError stored(0);

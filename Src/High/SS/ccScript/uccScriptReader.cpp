@@ -3,9 +3,11 @@
 #include "Src/High/SS/ccScript/uccScriptReader.h"
 
 #include <cctype>
+#include <cstring>
 #include <new>
 #include <sstream>
 #include <string_view>
+#include <typeinfo>
 
 #include "Src/High/CC/CoreCopy/ccEntity.h"
 #include "Src/High/CC/CoreCopy/ccFAddr.h"
@@ -15,6 +17,7 @@
 #include "Src/High/CC/CoreCopy/ccFValue.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
 #include "Src/High/CC/CoreCopy/ccVFSet.h"
+#include "Src/High/CC/CoreCopy/ccVForm.h"
 #include "Src/High/CC/CoreIO/ccValue.h"
 #include "Src/High/SS/FormDisp/fdLink.h"
 #include "Src/Low/CT/CoreTmpl/ctFSLst.h"
@@ -346,7 +349,16 @@ void zuccScriptReader::StoreFieldInForm(zpError& rError, zccForm* form, const zp
     const std::string fieldID = Text(mFieldID);
     form->LockTemplate(rError);
     if (rError.IsOK()) {
-        const uint16_t fieldNumber = form->GetFieldNumber(rError, FieldIDOf(mFieldID));
+        // A value form's number is its template's alone; other kinds of form answer for themselves.
+        const zctForm* memoTemplate = mFieldNumbers != nullptr && typeid(*form) == typeid(zccValueForm)
+                                          ? form->GetFormTemplate()
+                                          : nullptr;
+        uint16_t fieldNumber = memoTemplate != nullptr ? mFieldNumbers->Find(memoTemplate, mFieldID) : 0;
+        if (fieldNumber == 0) {
+            fieldNumber = form->GetFieldNumber(rError, FieldIDOf(mFieldID));
+            if (memoTemplate != nullptr && rError.IsOK() && fieldNumber != 0)
+                mFieldNumbers->Keep(memoTemplate, mFieldID, fieldNumber);
+        }
         const zctFieldRecord* field =
             rError.IsOK() && fieldNumber != 0 ? form->GetFieldTemplate(rError, fieldNumber) : nullptr;
         if (rError.IsOK() && (fieldNumber == 0 || field == nullptr)) {
@@ -401,6 +413,58 @@ void zuccScriptReader::StoreFieldInForm(zpError& rError, zccForm* form, const zp
         Report(rError, WithIndexRemark("Error storing field: " + fieldID, rError), 0, __LINE__);
 }
 
+size_t zuccScriptReader::FieldNumberMemo::Hash(const zctForm* formTemplate, const char* id, size_t length) noexcept
+{
+    uint64_t hash = 1469598103934665603ull ^ (reinterpret_cast<uintptr_t>(formTemplate) >> 4);
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(id[i])) * 1099511628211ull;
+    return size_t(hash ^ (hash >> 29));
+}
+
+uint16_t zuccScriptReader::FieldNumberMemo::Find(const zctForm* formTemplate, const zpString& id)
+{
+    if (mSlots.empty())
+        return 0;
+    const char* text = id.GetText();
+    const size_t length = id.GetLength();
+    const size_t mask = mSlots.size() - 1;
+    for (size_t at = Hash(formTemplate, text, length) & mask; mSlots[at].mTemplate != nullptr; at = (at + 1) & mask) {
+        const Slot& slot = mSlots[at];
+        if (slot.mTemplate == formTemplate && slot.mId.size() == length && std::memcmp(slot.mId.data(), text, length) == 0)
+            return slot.mNumber;
+    }
+    return 0;
+}
+
+void zuccScriptReader::FieldNumberMemo::Keep(const zctForm* formTemplate, const zpString& id, uint16_t number)
+{
+    try {
+        if ((mTaken + 1) * 2 > mSlots.size()) {
+            std::vector<Slot> old(mSlots.empty() ? 64 : mSlots.size() * 2);
+            old.swap(mSlots);
+            const size_t mask = mSlots.size() - 1;
+            for (Slot& slot : old) {
+                if (slot.mTemplate == nullptr)
+                    continue;
+                size_t at = Hash(slot.mTemplate, slot.mId.data(), slot.mId.size()) & mask;
+                while (mSlots[at].mTemplate != nullptr)
+                    at = (at + 1) & mask;
+                mSlots[at] = std::move(slot);
+            }
+        }
+        const size_t mask = mSlots.size() - 1;
+        size_t at = Hash(formTemplate, id.GetText(), id.GetLength()) & mask;
+        while (mSlots[at].mTemplate != nullptr)
+            at = (at + 1) & mask;
+        mSlots[at].mId.assign(id.GetText(), id.GetLength());
+        mSlots[at].mTemplate = formTemplate;
+        mSlots[at].mNumber = number;
+        ++mTaken;
+    } catch (const std::bad_alloc&) {
+        // Unkept: the next value looks it up again.
+    }
+}
+
 void zuccScriptReader::GetValueText(zpError& rError, const zpString& raw, zpString& out)
 {
     if (rError.IsError())
@@ -424,6 +488,10 @@ void zuccScriptReader::GetValueText(zpError& rError, const zpString& raw, zpStri
 void zuccScriptReader::Unescape(zpError& rError, zpString& text)
 {
     if (rError.IsError() || !mVersion.HasEscapes())
+        return;
+    // Nearly every value holds no escape: it would be assigned back as it stands.
+    const char* chars = text.GetText();
+    if (std::memchr(chars, '\\', text.GetLength()) == nullptr && std::strlen(chars) == text.GetLength())
         return;
     const std::string in = Text(text);
     std::string out;

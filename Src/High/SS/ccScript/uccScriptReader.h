@@ -13,6 +13,7 @@
 #include <istream>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "Src/High/SS/ccScript/uccDynamicLinks.h"
 #include "Src/High/SS/ccScript/uccNamedBits.h"
@@ -27,6 +28,7 @@ class zccFormAddress;
 class zccFormSet;
 class zccValue;
 class zctFieldRecord;
+class zctForm;
 class zpXMLDOMDocument;
 class zpXMLDOMElement;
 class zpXMLDOMNode;
@@ -165,6 +167,28 @@ public:
     // personal data, masked; any other value unchanged.
     static std::string MaskedValueText(const zctFieldRecord* field, const std::string& text);
 
+    // The field numbers of one read, by template and the id's text as the script spells it. A
+    // reader opens one for a read of its own: a read neither edits nor unloads a template, so an
+    // answer holds for the rest of it. Only numbers found are kept, never a failure.
+    class FieldNumberMemo {
+    public:
+        // 0 when none is kept.
+        uint16_t Find(const zctForm* formTemplate, const zpString& id);
+        void Keep(const zctForm* formTemplate, const zpString& id, uint16_t number);
+
+    private:
+        // Open addressing over a power of two of slots, at most half of them taken: a look-up
+        // hashes the id's few bytes and compares one or two slots.
+        struct Slot {
+            const zctForm* mTemplate = nullptr;  // null: free
+            std::string mId;
+            uint16_t mNumber = 0;
+        };
+        static size_t Hash(const zctForm* formTemplate, const char* id, size_t length) noexcept;
+        std::vector<Slot> mSlots;
+        size_t mTaken = 0;
+    };
+
 protected:
     // --- form sets, forms, values ---
     // An empty id: 6; no entity: 543. Nothing open afterwards when the templates lack the id.
@@ -235,6 +259,8 @@ protected:
     void ReportStreamNotGood(zpError& rError);
     void ReportErrorOnForm(zpError& rError, const zpString& id);
     void ReportErrorOnFormSet(zpError& rError, const zpString& id);
+
+    FieldNumberMemo* mFieldNumbers = nullptr;
 
     zpString mRowKey;
     zpString mFieldID;

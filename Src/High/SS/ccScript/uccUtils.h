@@ -35,6 +35,8 @@ public:
     void SetLineNumber(uint32_t line) noexcept { mLineNumber = line; }
     uint32_t GetLineNumber() const noexcept { return mLineNumber; }
 
+    // False without a stream: a message would be made for nothing.
+    bool IsWriting() const noexcept { return mOutput != nullptr; }
     void LogInfo(const char* text) { LogMessage(kInfo, text); }
     void LogError(const char* text) { LogMessage(kError, text); }
     void InfoIfFailed(const zpError& error, const char* text);

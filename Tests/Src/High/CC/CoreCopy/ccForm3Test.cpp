@@ -1,7 +1,9 @@
 // Form fields: numbers and ids, field records, anchors, the current field,
 // value copies, element labels, field keys and the field-array operations.
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -381,6 +383,77 @@ TEST_F(FormTableTest, TablesAreMadeOnceAndUnknownIdsAreRefused)
     EXPECT_EQ(row->GetOwningArrayTable(err), t1);
     EXPECT_EQ(form->GetOwningArrayTable(err), nullptr);
     EXPECT_EQ(err.GetCode(), 0);
+}
+
+// The table a form found last is kept until its list changes: generated runs of look-ups by id
+// and by array, removals and remakes over a few forms, each look-up beside a plain walk of the
+// form's list (the table there of that id, else a new one the list then holds).
+TEST_F(FormTableTest, AKeptTableIsTheOneThePlainWalkFinds)
+{
+    zpError err(0);
+    // A form of each of three entities, each with its own tables.
+    std::vector<std::unique_ptr<zccEntity>> entities;
+    std::vector<std::unique_ptr<zccValueFormSet>> sets;
+    std::vector<zccForm*> forms;
+    for (int i = 0; i < 3; ++i) {
+        entities.push_back(std::make_unique<zccEntity>(err, mEntities.get(), nullptr));
+        zpString id;
+        id.Assign("F");
+        sets.push_back(std::make_unique<zccValueFormSet>(err, entities.back().get(), id, ""));
+        ASSERT_EQ(err.GetCode(), 0) << ErrorText(err);
+        forms.push_back(sets.back()->CreateForm(err, zctFormID("MAIN"), 0, 0, nullptr));
+        ASSERT_NE(forms.back(), nullptr) << ErrorText(err);
+    }
+    auto plain = [](zccForm* form, const zctFormID& tableID) -> zccTable* {
+        zpMoveableArrayList& tables = form->GetTableList();
+        for (uint16_t i = 0; i < tables.GetCount(); ++i) {
+            auto* table = dynamic_cast<zccTable*>(tables.GetAt(i));
+            if (table != nullptr && table->GetTableID() == tableID)
+                return table;
+        }
+        return nullptr;
+    };
+    auto inList = [](zccForm* form, const zccTable* table) {
+        for (uint16_t i = 0; i < form->GetTableCount(); ++i)
+            if (form->GetTableAt(i) == table)
+                return true;
+        return false;
+    };
+    std::mt19937 random(234);
+    const zctFormID ids[] = {zctFormID("T1"), zctFormID("T2")};
+    for (int step = 0; step < 3000; ++step) {
+        zccForm* form = forms[random() % forms.size()];
+        const uint16_t which = uint16_t(random() % 2);
+        switch (random() % 4) {
+        case 0:
+        case 1: {
+            zccTable* expected = plain(form, ids[which]);
+            err = zpError(0);
+            zccTable* got = random() % 2 == 0 ? form->GetTable(err, ids[which])
+                                              : form->GetTableOfArray(err, uint16_t(which + 1));
+            ASSERT_EQ(err.GetCode(), 0) << step << ErrorText(err);
+            ASSERT_NE(got, nullptr) << step;
+            if (expected != nullptr) {
+                ASSERT_EQ(got, expected) << step;
+            }
+            ASSERT_TRUE(inList(form, got)) << step;
+            ASSERT_EQ(got->GetTableID(), ids[which]) << step;
+            break;
+        }
+        case 2:
+            if (zccTable* table = plain(form, ids[which])) {
+                ASSERT_TRUE(form->RemoveTable(table));
+                delete table;
+            }
+            break;
+        default: {
+            err = zpError(0);
+            EXPECT_EQ(form->GetTable(err, zctFormID("TX")), nullptr);
+            EXPECT_EQ(err.GetCode(), 213);
+            break;
+        }
+        }
+    }
 }
 
 TEST_F(FormTableTest, ItemizationTitleOfAValueForm)

@@ -1,6 +1,11 @@
 // The reader base through the text and XML readers: form sets, forms, the
 // override filter, value texts, row keys, missing forms and fields, the
 // masking of personal data in error texts, and the runner.
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+
 #include "Src/High/CC/CoreCopy/ccFSAlias.h"
 #include "Src/High/SS/ccScript/uccTaxScriptReader.h"
 #include "Src/Low/P/Primary/XMLGenParse/zpXMLParserXerces.h"
@@ -546,6 +551,40 @@ TEST_F(ScriptReader, AnXMLStreamThatIsNotGood)
     runner.RunStream(error, entity.get(), options, in, nullptr, 1);
     EXPECT_EQ(error.GetCode(), 4);
     EXPECT_NE(Printed(error).find("TaxScript stream is not good."), std::string::npos);
+}
+
+// The memo of field numbers beside a plain map of every answer kept, over generated templates and
+// ids (ids that differ in case or only by length, one id on many templates): every look-up, before
+// and after each answer is kept and across its table's growth, gives the map's answer, 0 for none.
+TEST(FieldNumberMemo, AnswersAsAPlainMapOfWhatItKept)
+{
+    std::mt19937 random(234);
+    for (int round = 0; round < 20; ++round) {
+        zuccScriptReader::FieldNumberMemo memo;
+        std::map<std::pair<const zctForm*, std::string>, uint16_t> plain;
+        static const char kTemplates[16] = {};
+        const size_t templates = 1 + random() % 16;
+        const size_t ids = 1 + random() % 300;
+        for (int step = 0; step < 2000; ++step) {
+            const zctForm* formTemplate = reinterpret_cast<const zctForm*>(kTemplates + random() % templates);
+            std::string id = "F" + std::to_string(random() % ids);
+            if (random() % 5 == 0)
+                id = "f" + id.substr(1);
+            if (random() % 7 == 0)
+                id += std::string(1 + random() % 20, 'X');
+            const zpString text(id);
+            const auto kept = plain.find({formTemplate, id});
+            const uint16_t expected = kept != plain.end() ? kept->second : 0;
+            ASSERT_EQ(memo.Find(formTemplate, text), expected) << round << " " << step << " " << id;
+            if (kept == plain.end() && random() % 2 == 0) {
+                const auto number = uint16_t(1 + random() % 65535);
+                memo.Keep(formTemplate, text, number);
+                plain[{formTemplate, id}] = number;
+            }
+        }
+        for (const auto& [key, number] : plain)
+            ASSERT_EQ(memo.Find(key.first, zpString(key.second)), number) << key.second;
+    }
 }
 
 }  // namespace
