@@ -683,12 +683,21 @@ __attribute__((noinline)) int BackTraceCapture::Frames(void** frames, int size, 
 #else
     (void)plain;
 #endif
-    // This call's own frame comes first and is left out.
-    std::vector<void*> all(static_cast<size_t>(size) + 1);
-    const int count = backtrace(all.data(), size + 1);
-    for (int i = 1; i < count; ++i)
-        frames[i - 1] = all[static_cast<size_t>(i)];
-    return count > 0 ? count - 1 : 0;
+    // This call's own frame comes first and is left out, with any a wrapper of backtrace() adds
+    // (a sanitizer's): the list starts at the return into the caller.
+    std::vector<void*> all(static_cast<size_t>(size) + 4);
+    const int count = backtrace(all.data(), size + 4);
+    void* const caller = __builtin_return_address(0);
+    int first = count > 0 ? 1 : 0;
+    for (int i = 0; i < count && i < 4; ++i)
+        if (all[static_cast<size_t>(i)] == caller) {
+            first = i;
+            break;
+        }
+    const int kept = std::min(count - first, size);
+    for (int i = 0; i < kept; ++i)
+        frames[i] = all[static_cast<size_t>(first + i)];
+    return kept > 0 ? kept : 0;
 }
 
 uint64_t BackTraceCapture::WalksByKeptRules()
