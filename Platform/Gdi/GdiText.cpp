@@ -990,6 +990,20 @@ bool IsReadableFile(const char* file)
     return stat(file, &st) == 0 && S_ISREG(st.st_mode) && access(file, R_OK) == 0;
 }
 
+// A form file's registration moves only what a form face maps to (the face or the system's
+// substitute); every other face's instance, its metrics and its kept layouts stay as they are.
+void DropFormFaceInstances()
+{
+    auto& cache = Cache();
+    for (auto it = cache.begin(); it != cache.end();) {
+        const LOGFONTA& lf = it->second->lf;
+        if (IsFormFace(std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE))))
+            it = cache.erase(it);
+        else
+            ++it;
+    }
+}
+
 void FontSetChanged()
 {
     pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(FS().map));
@@ -1010,7 +1024,7 @@ int AddFontResourceA(LPCSTR file)
     if (form >= 0) {
         // Its stand-in is part of the layer's own set; registering makes the form face visible.
         ++FF().registered[form];
-        Cache().clear();
+        DropFormFaceInstances();
         return 1;
     }
     if (!FcConfigAppFontAddFile(fs.config, reinterpret_cast<const FcChar8*>(file)))
@@ -1029,7 +1043,7 @@ BOOL RemoveFontResourceA(LPCSTR file)
         if (FF().registered[form] <= 0)
             return FALSE;
         --FF().registered[form];
-        Cache().clear();
+        DropFormFaceInstances();
         return TRUE;
     }
     auto& added = FF().added;

@@ -75,6 +75,7 @@ struct Profile {
     std::vector<Line> lines;
     bool exists = false;
     bool crlf = true;
+    std::string bytes; // the file as read
 };
 
 Line ParseLine(const std::string& text)
@@ -112,6 +113,7 @@ Profile LoadProfile(const std::string& path)
     std::stringstream buffer;
     buffer << in.rdbuf();
     std::string data = buffer.str();
+    profile.bytes = data;
     if (data.size() >= 3 && data.compare(0, 3, "\xEF\xBB\xBF") == 0)
         data.erase(0, 3);
     profile.crlf = data.find('\n') == std::string::npos || data.find("\r\n") != std::string::npos;
@@ -129,7 +131,7 @@ Profile LoadProfile(const std::string& path)
     return profile;
 }
 
-bool SaveProfile(SaveLock& lock, const Profile& profile)
+std::string ProfileBytes(const Profile& profile)
 {
     std::string data;
     const char* eol = profile.crlf ? "\r\n" : "\n";
@@ -137,13 +139,15 @@ bool SaveProfile(SaveLock& lock, const Profile& profile)
         data += line.text;
         data += eol;
     }
-    return ReplaceLockedFileContents(lock, data);
+    return data;
 }
 
 // Loads the profile under its save lock, lets change edit it, and saves it
 // when change answers true; the lock is held from the read to the rename, so
-// a writer in another process waits instead of losing this change.
-BOOL Rewrite(const std::string& path, const std::function<bool(Profile&)>& change)
+// a writer in another process waits instead of losing this change. With
+// keepSame, a file of ours that already holds the very bytes the save would
+// write is left as it is.
+BOOL Rewrite(const std::string& path, const std::function<bool(Profile&)>& change, bool keepSame = false)
 {
     if (path.empty()) {
         SetCrtError(EACCES, kErrorAccessDenied);
@@ -156,7 +160,10 @@ BOOL Rewrite(const std::string& path, const std::function<bool(Profile&)>& chang
         Profile profile = LoadProfile(path);
         if (!change(profile))
             return TRUE;
-        if (SaveProfile(lock, profile))
+        const std::string data = ProfileBytes(profile);
+        if (keepSame && profile.exists && lock.HoldsOwnFile() && data == profile.bytes)
+            return TRUE;
+        if (ReplaceLockedFileContents(lock, data))
             return TRUE;
         // Another process made the file first: read what it wrote.
         if (!lock.LostCreation())
@@ -353,7 +360,9 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
     return negative ? 0u - result : result;
 }
 
-BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName)
+namespace {
+
+BOOL WriteEntry(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName, bool keepSame)
 {
     using namespace fvplatform;
     // Nothing is cached, so a flush has nothing to do.
@@ -398,8 +407,24 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
             profile.lines.push_back(ParseLine(keyText + "=" + value));
         }
         return true;
-    });
+    }, keepSame);
 }
+
+} // namespace
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName)
+{
+    return WriteEntry(section, key, value, fileName, false);
+}
+
+namespace fvplatform {
+
+BOOL WritePrivateProfileStringUnlessSame(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName)
+{
+    return WriteEntry(section, key, value, fileName, true);
+}
+
+} // namespace fvplatform
 
 DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName)
 {

@@ -39,6 +39,11 @@ BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value);
 
 namespace fvplatform {
 
+// As WritePrivateProfileStringA, but a file of ours that already holds the very bytes the write
+// would give is left as it is (no new file, no flush), and the answer is TRUE: for a caller that
+// only wants the entry to read so, and does not use the answer.
+BOOL WritePrivateProfileStringUnlessSame(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+
 // Folder in which a profile name without a folder is found; empty means the
 // user's configuration folder. Returns the previous folder.
 std::string SetProfileFolder(const std::string& folder);

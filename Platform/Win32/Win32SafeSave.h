@@ -63,6 +63,8 @@ public:
     // After a failed replace of a file that did not exist: another save
     // created it first (a read-modify-write reads again and retries).
     bool LostCreation() const { return mLostCreation; }
+    // The lock is on a file there is, a regular file of ours (a replace keeps its mode and owner).
+    bool HoldsOwnFile() const { return mHeld && !mAbsent && mOwnRegular; }
 
 private:
     friend bool ReplaceLockedFileWith(SaveLock& lock, const std::function<int(int fd)>& write, FileStamp* stamp);

@@ -1,6 +1,8 @@
 #include "System/src/ApiBus.h"
 
+#include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "System/src/ComponentFrameworkException.h"
 
@@ -10,8 +12,46 @@ static const char kThisFile[] = "System/src/ApiBus";
 
 namespace {
 
+// A key as its two names give it, "name@strategy", without the text being made: looked up
+// on every resolve.
+struct JoinedKey {
+    std::string_view name;
+    std::string_view strategy;
+};
+
+// Takes piece off the front of text, comparing as the joined text compares; 0 when it is there.
+int TakePiece(std::string_view& text, std::string_view piece)
+{
+    const size_t common = std::min(text.size(), piece.size());
+    if (const int order = std::char_traits<char>::compare(text.data(), piece.data(), common); order != 0)
+        return order;
+    if (text.size() < piece.size())
+        return -1;
+    text.remove_prefix(piece.size());
+    return 0;
+}
+
+// text against name + "@" + strategy, as std::string orders the two texts.
+int CompareJoined(std::string_view text, const JoinedKey& key)
+{
+    if (const int order = TakePiece(text, key.name); order != 0)
+        return order;
+    if (const int order = TakePiece(text, "@"); order != 0)
+        return order;
+    if (const int order = TakePiece(text, key.strategy); order != 0)
+        return order;
+    return text.empty() ? 0 : 1;
+}
+
+struct KeyOrder {
+    using is_transparent = void;
+    bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+    bool operator()(const std::string& a, const JoinedKey& b) const { return CompareJoined(a, b) < 0; }
+    bool operator()(const JoinedKey& a, const std::string& b) const { return CompareJoined(b, a) > 0; }
+};
+
 struct Tables {
-    std::map<std::string, void*> registry;
+    std::map<std::string, void*, KeyOrder> registry;
     std::map<const void*, int32_t> references;
 };
 
@@ -24,7 +64,8 @@ Tables& TheTables()
 }
 
 // The object under the key; a null entry counts as absent.
-void* Lookup(const std::string& key)
+template <class Key>
+void* Lookup(const Key& key)
 {
     const auto& registry = TheTables().registry;
     auto found = registry.find(key);
@@ -78,11 +119,11 @@ void* ApiBus::RegisterOrReplace(const std::string& interfaceName, const std::str
 
 void* ApiBus::TryResolve(const std::string& interfaceName, const std::string& strategy)
 {
-    if (void* object = Lookup(MakeKey(interfaceName, strategy)))
+    if (void* object = Lookup(JoinedKey{interfaceName, strategy}))
         return object;
     // A named strategy falls back to the interface's default registration.
     if (!strategy.empty())
-        return Lookup(MakeKey(interfaceName, std::string()));
+        return Lookup(JoinedKey{interfaceName, std::string_view()});
     return nullptr;
 }
 

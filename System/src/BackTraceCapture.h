@@ -50,6 +50,13 @@ class BackTraceCapture {
 public:
     // The calling thread's frames, the innermost framesToSkip (and this call) left out.
     static std::shared_ptr<const BackTraceCapture> Take(unsigned framesToSkip);
+    // At most size return addresses of the calling thread, innermost first, this call's own
+    // frame left out: what glibc's backtrace() gives. plain: through backtrace() itself; else
+    // through the kept unwind rules of each return address, backtrace() wherever one is not
+    // kept simple (the comparison tests call both from one place).
+    static int Frames(void** frames, int size, bool plain);
+    // How many walks the kept rules made whole so far (the comparison tests read it).
+    static uint64_t WalksByKeptRules();
     // Given frames and module table (the comparison tests use it).
     BackTraceCapture(std::vector<void*> frames, bool captured, std::shared_ptr<const BackTraceModuleTable> modules);
 

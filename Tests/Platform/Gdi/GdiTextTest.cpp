@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "Platform/Gdi/GdiRender.h"
 #include "Platform/Gdi/Win32Gdi.h"
@@ -503,4 +504,85 @@ TEST(GdiFontResource, RemovingAnAddedFileTakesItsFaceAway)
     EXPECT_EQ(n, 0);
     // The rest of the set is untouched by the rebuild.
     EXPECT_EQ(fvplatform::gdi::MappedFamily("Melkaran II Condensed"), "DejaVu Sans Condensed");
+}
+
+namespace {
+
+// What a text measures in one face: the metrics and a few extents.
+std::string Measured(TextCanvas& t, const char* face, int height, int weight, bool italic)
+{
+    t.Use(face, height, weight, italic);
+    TEXTMETRICA m{};
+    EXPECT_TRUE(GetTextMetricsA(t.dc, &m));
+    std::string out = std::to_string(m.tmHeight) + "/" + std::to_string(m.tmAscent) + "/" +
+                      std::to_string(m.tmDescent) + "/" + std::to_string(m.tmAveCharWidth) + "/" +
+                      std::to_string(m.tmMaxCharWidth) + "/" + std::to_string(m.tmInternalLeading);
+    for (const char* text : {"Wages, tips 1234.56", "MWiil|_", "G"}) {
+        const SIZE size = t.Extent(text);
+        out += ":" + std::to_string(size.cx) + "x" + std::to_string(size.cy);
+    }
+    return out;
+}
+
+} // namespace
+
+// A form file's registration drops only the form faces' kept instances (issue #234): every
+// face measures as a fresh instance does, whatever was registered or taken away between.
+TEST(GdiFontResource, KeptFacesMeasureAsFreshOnesWhileFormFilesComeAndGo)
+{
+    const char* const files[] = {"jv2_p.ttf",  "jv2_b.ttf",   "jv2_i.ttf",   "jv2c_p.ttf", "jv2c_b.ttf",
+                                 "jv2c_i.ttf", "jv2pi_p.ttf", "ocra2_p.ttf", "ocrbmt.ttf"};
+    struct Face {
+        const char* name;
+        int height, weight;
+        bool italic;
+    };
+    // Form faces (one in another case), faces standing in for them, and the dialog face.
+    const Face faces[] = {{"Melkaran II Pi", -13, FW_NORMAL, false}, {"DOD-E ZI", -16, FW_NORMAL, false},
+                          {"OCR B MT", 12, FW_NORMAL, false},       {"Melkaran II", -11, FW_BOLD, false},
+                          {"Melkaran II Condensed", -9, FW_NORMAL, true}, {"melkaran ii pi", 20, FW_BOLD, false},
+                          {"MS Sans Serif", -11, FW_NORMAL, false},  {"Arial", -13, FW_BOLD, true},
+                          {"DejaVu Sans", 16, FW_NORMAL, false},     {"No Such Face", 0, FW_NORMAL, false}};
+    constexpr size_t kFiles = sizeof files / sizeof files[0];
+    int registered[kFiles];
+    std::fill(std::begin(registered), std::end(registered), 1); // as the environment left them
+    TextCanvas t(4, 4);
+    const auto measureAll = [&] {
+        std::vector<std::string> all;
+        for (const Face& f : faces)
+            all.push_back(Measured(t, f.name, f.height, f.weight, f.italic));
+        return all;
+    };
+    uint32_t seed = 20270103;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    (void)measureAll(); // every face kept
+    for (int round = 0; round < 60; ++round) {
+        // Form files registered once more or taken away, mostly down to none.
+        for (uint32_t change = next(4); change > 0; --change) {
+            const size_t i = next(kFiles);
+            const std::string path = FormFontPath(files[i]);
+            if (registered[i] == 0 || next(3) == 0) {
+                ASSERT_EQ(AddFontResourceA(path.c_str()), 1);
+                ++registered[i];
+            } else {
+                ASSERT_TRUE(RemoveFontResourceA(path.c_str()));
+                --registered[i];
+            }
+        }
+        const std::vector<std::string> kept = measureAll();
+        SetFormFontFolder(FormFontFolder()); // the plain way: every instance made afresh
+        const std::vector<std::string> fresh = measureAll();
+        for (size_t f = 0; f < kept.size(); ++f)
+            EXPECT_EQ(kept[f], fresh[f]) << "round " << round << " face '" << faces[f].name << "'";
+    }
+    for (size_t i = 0; i < kFiles; ++i) {
+        const std::string path = FormFontPath(files[i]);
+        for (; registered[i] > 1; --registered[i])
+            ASSERT_TRUE(RemoveFontResourceA(path.c_str()));
+        for (; registered[i] < 1; ++registered[i])
+            ASSERT_EQ(AddFontResourceA(path.c_str()), 1);
+    }
 }

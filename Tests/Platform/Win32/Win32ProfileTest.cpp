@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -212,3 +213,81 @@ TEST_F(Profile, WriteSectionReplacesItsLines)
 }
 
 } // namespace
+
+namespace {
+
+struct Stamp {
+    ino_t inode = 0;
+    long long modifiedNs = 0;
+    bool operator==(const Stamp& other) const { return inode == other.inode && modifiedNs == other.modifiedNs; }
+};
+
+Stamp StampOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return Stamp();
+    return Stamp{info.st_ino, static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+}
+
+} // namespace
+
+// A write that leaves the file as it is where the file already holds what the write gives (issue
+// #234): over generated files (line endings, a byte-order mark, blanks and quotes about values,
+// sections of either case) and writes, the two files stay byte for byte alike, and the one kept is
+// not replaced only where the plain write would have written the same bytes.
+TEST_F(Profile, AWriteUnlessSameLeavesWhatThePlainWriteWouldWrite)
+{
+    const std::string kept = (dir / "kept.ini").string();
+    const char* const sections[] = {"DOCUMENT", "document", "Other", "Third"};
+    const char* const keys[] = {"TempFile", "tempfile", "TempName", "Key", nullptr};
+    const char* const values[] = {"", "a", "b b", "\"quoted\"", " padded ", nullptr};
+    const char* const starts[] = {"", "[DOCUMENT]\r\nTempFile=\r\nTempName=\r\n", "[DOCUMENT]\nTempFile=\nTempName=\n",
+                                  "\xEF\xBB\xBF[DOCUMENT]\r\nTempFile=\r\n", "[DOCUMENT]\r\nTempFile = \r\n",
+                                  "[Other]\r\nKey=a\r\n\r\n[DOCUMENT]\r\nTempName=x", ";comment\n[document]\ntempfile=''\n"};
+    uint32_t seed = 20270103;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    const auto write = [](const std::string& path, const std::string& text) {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    };
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    int left = 0;
+    for (int round = 0; round < 120; ++round) {
+        const std::string start = starts[next(7)];
+        fs::remove(file);
+        fs::remove(kept);
+        if (!start.empty() || next(2) == 0) {
+            write(file, start);
+            write(kept, start);
+        }
+        for (int step = 0; step < 6; ++step) {
+            const char* section = sections[next(4)];
+            const char* key = keys[next(5)];
+            const char* value = values[next(6)];
+            const bool existed = fs::exists(kept);
+            const std::string before = read(kept);
+            const Stamp stamp = StampOf(kept);
+            const BOOL plain = WritePrivateProfileStringA(section, key, value, file.c_str());
+            const BOOL unlessSame = fvplatform::WritePrivateProfileStringUnlessSame(section, key, value, kept.c_str());
+            EXPECT_EQ(plain, unlessSame) << "round " << round << " step " << step;
+            ASSERT_EQ(read(kept), read(file)) << "round " << round << " step " << step;
+            // Left as it was exactly where the write gave the same bytes over a file there was.
+            const bool same = existed && read(kept) == before;
+            if (same && StampOf(kept) == stamp)
+                ++left;
+            if (!same) {
+                EXPECT_FALSE(StampOf(kept) == stamp && existed) << "round " << round << " step " << step;
+            }
+        }
+    }
+    EXPECT_GT(left, 0);
+}

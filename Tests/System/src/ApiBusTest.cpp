@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "Interface/IData.h"
 #include "System/src/ComponentFrameworkException.h"
@@ -235,6 +238,59 @@ TEST_F(ApiBusTest, UnregisterOfAnAbsentKeyReturnsNull)
     ApiBus::Register<IGreeter>(&greeter);
     EXPECT_EQ(ApiBus::Unregister<IGreeter>("entity-1"), nullptr);
     EXPECT_EQ(ApiBus::Resolve<IGreeter>(), &greeter);
+}
+
+// Resolving looks a key up by its two names without making its text (issue #234): over generated
+// names (with "@" inside them, names that are prefixes of one another, bytes above 127) every
+// answer is the one a plain map of the joined texts gives, fallback included.
+TEST(ApiBusKeys, ResolvingAnswersAsAPlainMapOfTheJoinedTexts)
+{
+    std::mt19937 random(20270103);
+    const std::vector<std::string> pieces = {"", "a", "ab", "a@", "@", "@b", "b", "ab@c", "\xE9t\xE9", "a\x80", "zz"};
+    const auto name = [&] {
+        std::string text = "BusKeysTest";
+        for (int n = int(random() % 3); n > 0; --n)
+            text += pieces[random() % pieces.size()];
+        return text;
+    };
+    std::map<std::string, void*> plain;
+    std::vector<std::pair<std::string, std::string>> registered;
+    int objects[64];
+    for (int step = 0; step < 3000; ++step) {
+        const std::string interfaceName = name();
+        const std::string strategy = random() % 3 == 0 ? std::string() : pieces[random() % pieces.size()];
+        const std::string key = ApiBus::MakeKey(interfaceName, strategy);
+        switch (random() % 4) {
+        case 0: {
+            void* object = &objects[random() % 64];
+            EXPECT_EQ(ApiBus::RegisterOrReplace(interfaceName, "Concrete", object, strategy),
+                      plain.count(key) ? plain[key] : nullptr);
+            plain[key] = object;
+            registered.emplace_back(interfaceName, strategy);
+            break;
+        }
+        case 1: {
+            const auto found = plain.find(key);
+            EXPECT_EQ(ApiBus::Unregister(interfaceName, strategy), found != plain.end() ? found->second : nullptr);
+            if (found != plain.end())
+                plain.erase(found);
+            break;
+        }
+        default: {
+            const auto at = [&](const std::string& k) {
+                const auto found = plain.find(k);
+                return found != plain.end() ? found->second : nullptr;
+            };
+            void* expected = at(key);
+            if (expected == nullptr && !strategy.empty())
+                expected = at(ApiBus::MakeKey(interfaceName, std::string()));
+            ASSERT_EQ(ApiBus::TryResolve(interfaceName, strategy), expected)
+                << "step " << step << " '" << interfaceName << "' / '" << strategy << "'";
+        }
+        }
+    }
+    for (const auto& [interfaceName, strategy] : registered)
+        ApiBus::Unregister(interfaceName, strategy);
 }
 
 TEST(ApiBusReferences, CountsPerObject)

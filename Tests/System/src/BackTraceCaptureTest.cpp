@@ -6,11 +6,19 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <alloca.h>
+#include <signal.h>
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -116,6 +124,234 @@ TEST(BackTraceCapture, AnExceptionsTraceIsWrittenOnceAndCopiesShareIt)
     ComponentFrameworkException assigned("other", "File", 8);
     assigned = original;
     EXPECT_EQ(assigned.GetBackTrace(), text);
+}
+
+// ---- the walk by kept rules beside backtrace() ----
+
+// Frames of many shapes stacked in a generated order; at the top both walks run from one
+// place, so every frame above it must come out the same.
+struct StackPlan {
+    std::vector<int> shapes;
+    int size = 64;
+    int fastCount = -1, plainCount = -1;
+    std::vector<void*> fast, plain;
+};
+
+__attribute__((noinline)) void Climb(StackPlan& plan, size_t level);
+
+__attribute__((noinline)) void Top(StackPlan& plan)
+{
+    plan.fast.assign(static_cast<size_t>(plan.size), nullptr);
+    plan.plain.assign(static_cast<size_t>(plan.size), nullptr);
+    plan.fastCount = BackTraceCapture::Frames(plan.fast.data(), plan.size, false);
+    plan.plainCount = BackTraceCapture::Frames(plan.plain.data(), plan.size, true);
+    asm volatile("" ::: "memory");
+}
+
+struct Shape {
+    virtual ~Shape() = default;
+    virtual void Next(StackPlan& plan, size_t level) const = 0;
+};
+struct Virtual : Shape {
+    __attribute__((noinline)) void Next(StackPlan& plan, size_t level) const override { Climb(plan, level); }
+};
+
+StackPlan* gSortPlan = nullptr;
+size_t gSortLevel = 0;
+int gSortCalls = 0;
+
+int CompareThenClimb(const void* a, const void* b)
+{
+    if (gSortCalls++ == 0)
+        Climb(*gSortPlan, gSortLevel);
+    return *static_cast<const int*>(a) - *static_cast<const int*>(b);
+}
+
+__attribute__((noinline)) void AllocaFrame(StackPlan& plan, size_t level, size_t bytes)
+{
+    // A frame the size of which is known only when it runs: its CFA is the frame pointer's.
+    volatile char* room = static_cast<volatile char*>(alloca(bytes));
+    room[0] = 1;
+    room[bytes - 1] = 2;
+    Climb(plan, level);
+    room[0] = room[bytes - 1];
+}
+
+__attribute__((noinline)) void LargeFrame(StackPlan& plan, size_t level)
+{
+    volatile char room[6000];
+    room[0] = 1;
+    room[5999] = 2;
+    Climb(plan, level);
+    room[1] = room[5999];
+}
+
+__attribute__((noinline)) void AlignedFrame(StackPlan& plan, size_t level)
+{
+    alignas(64) volatile char room[64];
+    room[0] = 1;
+    Climb(plan, level);
+    room[1] = room[0];
+}
+
+// Realigned through a register holding the incoming stack: its CFA is an expression, which
+// the kept rules leave to backtrace().
+__attribute__((noinline, force_align_arg_pointer)) void RealignedFrame(StackPlan& plan, size_t level)
+{
+    alignas(32) volatile char room[96];
+    room[0] = 1;
+    Climb(plan, level);
+    room[1] = room[0];
+}
+
+// A call that never returns may end its block, so its return address can open the next one
+// with other rules: the rules taken are those before it.
+[[noreturn]] __attribute__((noinline)) void ClimbThenThrow(StackPlan& plan, size_t level)
+{
+    Climb(plan, level);
+    throw level;
+}
+
+__attribute__((noinline)) size_t NoReturnCall(StackPlan& plan, size_t level, size_t odd)
+{
+    volatile size_t keep[3] = {odd, level, odd * level};
+    if (odd % 2 == 1)
+        ClimbThenThrow(plan, level);
+    return keep[0] + keep[1] + keep[2];
+}
+
+StackPlan* gSignalPlan = nullptr;
+size_t gSignalLevel = 0;
+
+// Climbs on from a signal handler: the kernel's signal frame lies below it.
+void ClimbFromSignal(int)
+{
+    Climb(*gSignalPlan, gSignalLevel);
+}
+
+__attribute__((noinline)) void SavesRegisters(StackPlan& plan, size_t level, int a, int b, int c)
+{
+    volatile int keep[4] = {a, b, c, a + b};
+    Climb(plan, level);
+    keep[0] = keep[1] + keep[2] + keep[3];
+}
+
+void Climb(StackPlan& plan, size_t level)
+{
+    if (level == plan.shapes.size()) {
+        Top(plan);
+        return;
+    }
+    const size_t next = level + 1;
+    switch (plan.shapes[level]) {
+    case 0: Climb(plan, next); break;
+    case 1: AllocaFrame(plan, next, 16 + next * 24); break;
+    case 2: LargeFrame(plan, next); break;
+    case 3: AlignedFrame(plan, next); break;
+    case 4: {
+        const std::function<void()> call = [&] { Climb(plan, next); };
+        call();
+        break;
+    }
+    case 5: {
+        int values[3] = {3, 1, 2};
+        StackPlan* const saved = gSortPlan;
+        gSortPlan = &plan;
+        gSortLevel = next;
+        gSortCalls = 0;
+        std::qsort(values, 3, sizeof values[0], CompareThenClimb); // through the C library's frames
+        gSortPlan = saved;
+        break;
+    }
+    case 6: {
+        const Virtual shape;
+        const Shape& through = shape;
+        through.Next(plan, next);
+        break;
+    }
+    case 7: RealignedFrame(plan, next); break;
+    case 10:
+        try {
+            (void)NoReturnCall(plan, next, next * 2 + 1);
+        } catch (size_t) {
+        }
+        break;
+    case 8: {
+        StackPlan* const saved = gSignalPlan;
+        gSignalPlan = &plan;
+        gSignalLevel = next;
+        struct sigaction action {}, before {};
+        action.sa_handler = ClimbFromSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_NODEFER;
+        sigaction(SIGUSR1, &action, &before);
+        raise(SIGUSR1);
+        sigaction(SIGUSR1, &before, nullptr);
+        gSignalPlan = saved;
+        break;
+    }
+    default: SavesRegisters(plan, next, int(level), int(next) * 3, int(level) ^ 5); break;
+    }
+    asm volatile("" ::: "memory"); // no tail call: this frame stays on the stack
+}
+
+void CheckPlans(uint64_t seed, int rounds)
+{
+    std::mt19937_64 random(seed);
+    for (int round = 0; round < rounds; ++round) {
+        StackPlan plan;
+        const size_t depth = static_cast<size_t>(random() % 90);
+        for (size_t i = 0; i < depth; ++i)
+            plan.shapes.push_back(static_cast<int>(random() % 11));
+        // Now and then a stack of simple frames alone, which the kept rules walk whole.
+        if (round % 3 == 0)
+            for (int& shape : plan.shapes)
+                shape = shape == 7 || shape == 8 ? 0 : shape;
+        const int sizes[] = {1, 2, 7, 30, 64, 200};
+        plan.size = sizes[random() % 6];
+        const bool simple = round % 3 == 0;
+        const uint64_t walks = BackTraceCapture::WalksByKeptRules();
+        Climb(plan, 0);
+        // Simple frames are walked by the rules, not handed back to backtrace().
+        if (simple) {
+            EXPECT_EQ(BackTraceCapture::WalksByKeptRules(), walks + 1) << "seed " << seed << " round " << round;
+        }
+        ASSERT_EQ(plan.fastCount, plan.plainCount) << "seed " << seed << " round " << round;
+        ASSERT_GT(plan.plainCount, 0);
+        // The first frame is the return into the top, from its two calls.
+        const auto first = [](void* a) { return reinterpret_cast<uintptr_t>(a); };
+        const uintptr_t a = first(plan.fast[0]), b = first(plan.plain[0]);
+        EXPECT_LT(a > b ? a - b : b - a, 256u) << "seed " << seed << " round " << round;
+        for (int i = 1; i < plan.plainCount; ++i)
+            ASSERT_EQ(plan.fast[size_t(i)], plan.plain[size_t(i)])
+                << "seed " << seed << " round " << round << " frame " << i;
+    }
+}
+
+TEST(BackTraceCapture, TheKeptRulesWalkAsBacktraceOverGeneratedStacks)
+{
+    CheckPlans(20270103, 400);
+    CheckPlans(7, 200); // the rules kept by now answer again
+    // Another thread's stack ends at its own outermost frame.
+    std::thread other([] { CheckPlans(99, 200); });
+    other.join();
+}
+
+TEST(BackTraceCapture, TakeKeepsTheFramesOfItsCaller)
+{
+    void* plain[64];
+    const int count = BackTraceCapture::Frames(plain, 64, true);
+    const auto capture = BackTraceCapture::Take(1);
+    Json::Value json;
+    Json::Reader reader;
+    ASSERT_TRUE(reader.parse(capture->Write(), json));
+    // The first frame is the return into this test from Take; from its caller on the two are one.
+    ASSERT_EQ(int(json["Stack"].size()), count);
+    for (int i = 1; i < count; ++i) {
+        char text[2 + 16 + 1];
+        std::snprintf(text, sizeof text, "0x%08" PRIxPTR, reinterpret_cast<uintptr_t>(plain[i]));
+        EXPECT_EQ(json["Stack"][i].asString(), text) << i;
+    }
 }
 
 } // namespace

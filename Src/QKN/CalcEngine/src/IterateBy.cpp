@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <typeinfo>
 
 namespace qkn {
 
@@ -205,6 +206,13 @@ std::vector<InputNodeDataPtr> AlignByIDs::BuildCopyInputs(const std::string& cop
             // that has no copy picked yet, so the walk runs outermost first.
             const auto& levels = input->GetMultiCopyKeysRef();
             id = InsertCopyPredicate(id, PredicatePairs(levels.rbegin(), levels.rend()), copyId);
+        }
+        // An input the copy takes whole, under its own id, is the input itself: shared, not
+        // copied field by field (it never changes once built).
+        const InputNodeData& data = *input;
+        if (!iterated && !optional && typeid(data) == typeid(InputNodeDataImpl) && id == data.GetID()) {
+            copyInputs.push_back(input);
+            continue;
         }
         copyInputs.push_back(std::make_shared<InputNodeDataImpl>(std::move(id), input->GetRole(), std::move(value),
                                                                  input->GetNodeKind(), input->GetMultiCopyKeys(),

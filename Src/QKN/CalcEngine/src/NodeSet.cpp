@@ -301,6 +301,7 @@ void NodeSet::ChooseOutputElementTypes()
     if (chosen == nullptr && !mOutputCandidates.empty())
         chosen = mOutputCandidates.front().get();
     mOutputElementTypes = chosen;
+    mOutputTypesForXml = MakeOutputTypesForXML(chosen);
 }
 
 std::string NodeSet::GetOutputElementTypesName() const

@@ -177,7 +177,10 @@ public:
                          bool calculateSupplied, const CalcRequestProperties& properties);
     void GetErrorsText(const std::string& inputXml, std::string& outputText, const CalcRequestProperties& properties);
     // The output element types as the XML data source reads and writes them; null before set-up.
-    std::shared_ptr<const OutputElementTypes> GetOutputTypesForXML() const;
+    // Made once when set-up chooses them (the chosen types never change), then shared.
+    std::shared_ptr<const OutputElementTypes> GetOutputTypesForXML() const { return mOutputTypesForXml; }
+    // The same made afresh from chosen element types (the comparison tests use it).
+    static std::shared_ptr<const OutputElementTypes> MakeOutputTypesForXML(const QKNOutputMetaData* chosen);
 
     // Explanation requests. The map is filled without replacing; the
     // documents have the root "NodeExplanations". With the restrict flag a
@@ -256,6 +259,7 @@ private:
     std::vector<Node*> mTopNodes;
     std::vector<std::shared_ptr<QKNOutputMetaData>> mOutputCandidates;
     const QKNOutputMetaData* mOutputElementTypes = nullptr;
+    std::shared_ptr<const OutputElementTypes> mOutputTypesForXml; // made from mOutputElementTypes
     std::vector<std::string> mExplanationTemplates;
     explanation::ExplanationGenerator mExplanationGenerator;
     std::vector<std::string> mFriendlyNames;

@@ -50,14 +50,14 @@ bool CalculateAll(const std::vector<Node*>& nodes, DataModel& model, bool cascad
 
 } // namespace
 
-std::shared_ptr<const OutputElementTypes> NodeSet::GetOutputTypesForXML() const
+std::shared_ptr<const OutputElementTypes> NodeSet::MakeOutputTypesForXML(const QKNOutputMetaData* chosen)
 {
-    if (mOutputElementTypes == nullptr)
+    if (chosen == nullptr)
         return nullptr;
     auto types = std::make_shared<OutputElementTypes>();
-    types->SetOutputRoot(mOutputElementTypes->GetOutputRoot());
-    types->SetNamespaceDeclaration(mOutputElementTypes->GetNamespaceDeclaration());
-    for (const auto& [path, info] : mOutputElementTypes->GetNodeInfo()) {
+    types->SetOutputRoot(chosen->GetOutputRoot());
+    types->SetNamespaceDeclaration(chosen->GetNamespaceDeclaration());
+    for (const auto& [path, info] : chosen->GetNodeInfo()) {
         OutputElementTypes::NodeRecord record;
         record.sequence = info.sequence;
         record.multiCopy = info.multiCopy;

@@ -122,6 +122,15 @@ bool zafConfigString::WriteValueAs(zafString key, zafString section) noexcept
     }
 }
 
+void zafConfigString::WriteValueUnlessSame(zafString key, zafString section) noexcept
+{
+    try {
+        (void)fvplatform::WritePrivateProfileStringUnlessSame(ProfileText(section), ProfileText(key), GetText(),
+                                                              mFileName.GetText());
+    } catch (...) {
+    }
+}
+
 uint16_t zafConfigString::Write(uint16_t keyId, uint16_t sectionId)
 {
     Replace(mKey, keyId);

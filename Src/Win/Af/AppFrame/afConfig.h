@@ -24,6 +24,8 @@ public:
     uint16_t WriteEntry(const zafString& key, const zafString& section);
     // The same under a caller's key and section; false when the write fails.
     bool WriteValueAs(zafString key, zafString section) noexcept;
+    // The same write, leaving the file as it is where it already holds what the write would give.
+    void WriteValueUnlessSame(zafString key, zafString section) noexcept;
     uint16_t Write(uint16_t keyId = kafNoStringId, uint16_t sectionId = kafNoStringId);
     uint16_t RemoveEntry(uint16_t keyId = kafNoStringId, uint16_t sectionId = kafNoStringId);
     int Flush();

@@ -90,8 +90,13 @@ void ztfFileIO::RecordRecoveryKeys(const char* recoveryFile, const char* documen
 
 void ztfFileIO::ClearRecoveryKeys()
 {
-    WriteProfileKey("TempFile", "");
-    WriteProfileKey("TempName", "");
+    // Cleared at every close and open: a profile that reads so already is not written again
+    // (each write replaces the file and flushes it twice; issue #234).
+    for (const char* key : {"TempFile", "TempName"}) {
+        zafConfigString value(zafString(gProfileFile), zafString(zpString("DOCUMENT")), zafString(zpString(key)));
+        value = "";
+        value.WriteValueUnlessSame(zafString(zpString(key)), zafString(zpString("DOCUMENT")));
+    }
 }
 
 bool ztfFileIO::SaveDocument(zpError& result, zafDocument* document)

@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <dlfcn.h>
 
 #include <fstream>
@@ -977,6 +979,69 @@ TEST_F(IterationTest, ExplainedCopyOfAnInputWithSubExplanationsIsNamedAtItsRepea
                                                          qkn::CALCULATED_NODE, levels, true);
     const qkn::CalcInputDataImpl openData({open});
     EXPECT_EQ(outer.BuildCopyInputs("P", gist, openData, explanation, true)[0]->GetID(), "/R/F[@uuid='P']/L/Box");
+}
+
+// A copy's view shares an input it takes whole (issue #234): over generated inputs (whole, iterated,
+// one copy of a multi-copy input, with and without levels and sub-explanations) every view holds
+// what the plain field-by-field copy holds, for the gist and for the explanation.
+TEST_F(IterationTest, ACopysViewHoldsWhatAFieldByFieldCopyHolds)
+{
+    std::mt19937 random(20270103);
+    qkn::NoExplanationContext none;
+    const qkn::Node::MultiCopyKeys levels{{"/R/F/L", "[@uuid='"}, {"/R/F", "[@uuid='"}};
+    const auto text = [](const qkn::InputNodeData& in) {
+        std::string keys;
+        for (const auto& [path, opener] : in.GetMultiCopyKeys())
+            keys += path + opener + ";";
+        return in.GetID() + "|" + in.GetRole() + "|" + std::to_string(in.GetNodeKind()) + "|" +
+               std::to_string(in.HasSubExplanations()) + "|" + std::to_string(in.GetDataKind()) + "|" + keys + "|" +
+               (in.GetValue() ? in.GetValue()->ToString() : std::string("null"));
+    };
+    for (int round = 0; round < 300; ++round) {
+        qkn::AlignByIDs aligner;
+        aligner.AddSubIterator(qkn::IterateByFactory::GetInstance().Create("NoOpIterator"));
+        std::vector<qkn::InputNodeDataPtr> inputs;
+        std::vector<bool> iterated;
+        const int count = 1 + int(random() % 5);
+        for (int i = 0; i < count; ++i) {
+            const std::string id = "/R/In" + std::to_string(i);
+            const bool iterate = random() % 3 == 0;
+            const bool sub = !iterate && random() % 2 == 0;
+            const qkn::Node::MultiCopyKeys keys = random() % 2 == 0 ? levels : qkn::Node::MultiCopyKeys();
+            qkn::ValuePtr value = iterate || random() % 2 == 0
+                                      ? Copies({{"A", std::to_string(i)}, {"B", std::to_string(i + 10)}})
+                                      : std::make_shared<qkn::NumericValue>(std::to_string(i * 3), 0);
+            auto whole = std::make_shared<qkn::InputNodeDataImpl>(id, random() % 2 ? "Addends" : "Base", value,
+                                                                  random() % 2 ? qkn::INPUT_NODE : qkn::CALCULATED_NODE,
+                                                                  keys, sub);
+            if (!iterate && random() % 4 == 0) // one copy of a multi-copy input, taken whole
+                inputs.push_back(std::make_shared<qkn::MultiCopyInputNodeData>(id + "[@uuid='A']", whole,
+                                                                               std::make_shared<qkn::NumericValue>("7", 0)));
+            else
+                inputs.push_back(whole);
+            if (iterate)
+                aligner.AddInputToIterate(id);
+            iterated.push_back(iterate);
+        }
+        const qkn::CalcInputDataImpl data(inputs);
+        for (const char* copy : {"A", "B"})
+            for (bool forExplanation : {false, true}) {
+                qkn::NodeExplanationContext& context =
+                    random() % 2 ? static_cast<qkn::NodeExplanationContext&>(explanation) : none;
+                const auto views = aligner.BuildCopyInputs(copy, gist, data, context, forExplanation);
+                ASSERT_EQ(views.size(), inputs.size());
+                for (size_t i = 0; i < inputs.size(); ++i) {
+                    const qkn::InputNodeData& in = *inputs[i];
+                    const std::string id =
+                        forExplanation ? context.GetExplanationNodeIDForInputNodeID(in.GetID()) : in.GetID();
+                    const qkn::ValuePtr value = iterated[i] ? in.GetValue()->AsMultiCopy().GetValue(copy) : in.GetValue();
+                    const qkn::InputNodeDataImpl plain(id, in.GetRole(), value, in.GetNodeKind(), in.GetMultiCopyKeys(),
+                                                       in.HasSubExplanations());
+                    EXPECT_EQ(text(*views[i]), text(plain)) << "round " << round << " input " << i;
+                    EXPECT_EQ(views[i]->GetValue(), value) << "round " << round << " input " << i;
+                }
+            }
+    }
 }
 
 TEST(IterateByFactory, NamesAndNoOpRefusals)

@@ -7,6 +7,7 @@
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 #include "Src/QKN/CalcEngine/src/CalculatedNode.h"
 #include "Src/QKN/CalcEngine/src/DataModel.h"
+#include "Src/QKN/CalcEngine/src/ElementTypesDocument.h"
 #include "Src/QKN/CalcEngine/src/Explanation/InstanceIDs.h"
 #include "Src/QKN/CalcEngine/src/FileFormatConverter.h"
 #include "Src/QKN/CalcEngine/src/GistMgr.h"
@@ -14,6 +15,7 @@
 #include "Src/QKN/CalcEngine/src/NodeExceptions.h"
 #include "Src/QKN/CalcEngine/src/NodeVisitor.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
+#include "Src/QKN/CalcEngine/src/OutputElementTypes.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
 #include "Src/QKN/CalcEngine/src/QKNDataSource.h"
 #include "Src/QKN/CalcEngine/src/Rounder.h"
@@ -33,6 +35,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -497,6 +500,82 @@ TEST_F(NodeSetTest, OutputElementTypesAreChosenByTheCalculatedIds)
               "The Node ID \"/Return/C\" was not found in the output Element Types.");
     EXPECT_TRUE(none.IsInitialized());
     EXPECT_EQ(none.GetOutputElementTypesName(), "");
+}
+
+// What the XML data source is given of the chosen output types, by every id it may ask about.
+std::string OutputTypesText(const qkn::OutputElementTypes* types, const std::vector<std::string>& ids)
+{
+    if (types == nullptr)
+        return "none";
+    std::string text = types->GetOutputRoot() + "|" + types->GetNamespace() + "|" + types->GetNamespaceDeclaration();
+    for (const std::string& id : ids) {
+        text += "\n" + id + ":";
+        if (!types->HasNode(id))
+            continue;
+        text += std::to_string(types->GetSequence(id)) + "," + std::to_string(types->IsMultiCopy(id)) + "," +
+                std::to_string(types->GetSortOrder(id)) + "," + std::to_string(types->GetNodeType(id)) + "," +
+                std::to_string(types->HasLogicalKey(id)) + "," + types->GetInstancePredicatePrefix(id);
+    }
+    return text;
+}
+
+// The output types are made once when set-up chooses them and shared by every request (issue #234):
+// they answer as the ones made afresh from the chosen element types, over generated graphs and types.
+TEST_F(NodeSetTest, TheKeptOutputTypesAnswerAsTypesMadeAfresh)
+{
+    std::mt19937 random(20270103);
+    const char* const sorts[] = {"", "Months", "Alphabetical", "People"};
+    const char* const structures[] = {"", "group", "field", "form"};
+    for (int round = 0; round < 60; ++round) {
+        qkn::NodeSet made(&logger);
+        qkn::NodeSet& set = made; // a set of its own each round
+        set.SetGistVersions(qkn::Versioning::GetVersionRange(qkn::Versioning::Gist));
+        Graph graph;
+        graph.Input("/Return/G/In");
+        std::vector<std::string> ids = {"/Return/G/In", "/Return/Unknown", "/Other/C0"};
+        const int calculated = 1 + int(random() % 6);
+        for (int i = 0; i < calculated; ++i) {
+            ids.push_back("/Return/G/C" + std::to_string(i));
+            graph.Calculated(ids.back(), {"/Return/G/In"});
+        }
+        set.LoadFrom(graph.Text(), gists, settings);
+        // A document of another root first, now and then, and the one holding the calculated ids.
+        if (random() % 2 == 0)
+            set.LoadOutputElementTypes(ElementTypesBuilder("Other").Element("/Other/C0", kNumber).Text());
+        ElementTypesBuilder types;
+        if (random() % 2 == 0)
+            types.RootAttribute("namespace", "urn:round" + std::to_string(round));
+        if (random() % 3 == 0)
+            types.RootAttribute("outputRoot", "Out" + std::to_string(round));
+        qkn::test::ElementSpec group;
+        if (random() % 2 == 0) {
+            group.MultiCopy();
+            const char* sort = sorts[random() % 4];
+            if (*sort != '\0')
+                group.Children(std::string("<MultiCopyLogicalKey><SortOrder><") + sort + "/></SortOrder></MultiCopyLogicalKey>");
+        }
+        if (const char* structure = structures[random() % 4]; *structure != '\0')
+            group.Attribute("structure", structure);
+        types.Element("/Return/G", group.Sequence(int64_t(random() % 50)));
+        for (int i = 0; i < calculated; ++i) {
+            qkn::test::ElementSpec field = kNumber;
+            field.Sequence(int64_t(random() % 1000) - 10);
+            if (const char* structure = structures[random() % 4]; *structure != '\0')
+                field.Attribute("structure", structure);
+            types.Element("/Return/G/C" + std::to_string(i), field);
+        }
+        set.LoadOutputElementTypes(types.Text());
+        EXPECT_EQ(set.GetOutputTypesForXML(), nullptr); // before set-up
+        set.LoadElementTypes(ElementTypesBuilder().Element("/Return/G", group).Element("/Return/G/In", kNumber).Text());
+        set.CompleteSetup();
+        ASSERT_NE(set.GetOutputTypesForXML(), nullptr);
+        EXPECT_EQ(set.GetOutputTypesForXML(), set.GetOutputTypesForXML());
+        for (const auto& [path, info] : set.GetOutputElementTypes()->GetNodeInfo())
+            ids.push_back(path);
+        EXPECT_EQ(OutputTypesText(set.GetOutputTypesForXML().get(), ids),
+                  OutputTypesText(qkn::NodeSet::MakeOutputTypesForXML(set.GetOutputElementTypes()).get(), ids))
+            << "round " << round;
+    }
 }
 
 TEST_F(NodeSetTest, ASelfCycleIsReported)
