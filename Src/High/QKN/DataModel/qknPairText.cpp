@@ -190,13 +190,13 @@ bool StorablePair(const char* className, const std::string& key, const std::stri
 
 // Writes version, count, length and the compressed text of the ordered entries.
 zpError StorePairText(zosStream& out, uint16_t version,
-                      const std::vector<std::pair<std::string_view, std::string_view>>& entries)
+                      const std::vector<std::pair<const std::string*, const std::string*>>& entries)
 {
     std::string text;
     for (const auto& [key, value] : entries) {
-        text += key;
+        text += *key;
         text += '\t';
-        text += value;
+        text += *value;
         text += '\n';
     }
     if (text.size() > UINT32_MAX)

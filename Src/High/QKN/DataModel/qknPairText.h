@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,7 +19,7 @@ using PairSetter = std::function<void(const std::string&, const std::string&)>;
 bool StorablePair(const char* className, const std::string& key, const std::string& value);
 // Version, count, block length and the compressed "key TAB value LF" text of the entries, in order.
 zpError StorePairText(zosStream& out, uint16_t version,
-                      const std::vector<std::pair<std::string_view, std::string_view>>& entries);
+                      const std::vector<std::pair<const std::string*, const std::string*>>& entries);
 // After the base part. current: the version StorePairText writes; 1 .. current - 1 are read in the
 // length-prefixed form; any other version sets keep to 0 and reads nothing. A count that differs from
 // the lines read is code 5 (the pairs read stay set). unreadableBlockIsEmpty: a block that does not

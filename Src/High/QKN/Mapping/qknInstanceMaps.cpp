@@ -117,8 +117,6 @@ void VkrInstanceToMefInstanceMapPO::Clear()
 {
     byMef.Clear();
     byVkr.Clear();
-    texts.Clear();
-    liveBytes = deadBytes = 0;
     count = 0;
 }
 
@@ -143,38 +141,13 @@ void VkrInstanceToMefInstanceMapPO::Insert(const std::string& vkr, const std::st
 {
     // The VKR instance's old pair goes first, also when the MeF instance is another's.
     RemoveByVkrShape(vkr, vkrShape);
-    if (const ByMef* taken = byMef.Find(ShapeHash(mef)); taken != nullptr && taken->Contains(mef))
+    const size_t mefShape = ShapeHash(mef);
+    if (const ByMef* taken = byMef.Find(mefShape); taken != nullptr && taken->Contains(mef))
         return;
-    // The two texts side by side: a look-up reads the key and copies the value from one place.
-    const std::string_view keptVkr = texts.Keep(vkr);
-    const std::string_view keptMef = texts.Keep(mef);
-    liveBytes += vkr.size() + mef.size();
-    Enter(keptVkr, keptMef, vkrShape);
-}
-
-void VkrInstanceToMefInstanceMapPO::Enter(std::string_view vkr, std::string_view mef, size_t vkrShape)
-{
-    byVkr.For(vkrShape).Emplace(vkr, mef);
-    byMef.For(ShapeHash(mef)).Emplace(mef, vkr);
+    const auto [pair, added] = byVkr.For(vkrShape).Emplace(vkr, mef);
+    (void)added;
+    byMef.For(mefShape).Emplace(std::string_view(pair->second), std::string_view(pair->first));
     ++count;
-}
-
-void VkrInstanceToMefInstanceMapPO::Compact()
-{
-    // Every view into the old blocks is replaced before they go.
-    const TextBlocks old = std::move(texts);
-    ShapeTables<ByVkr> pairs = std::move(byVkr);
-    byVkr.Clear();
-    byMef.Clear();
-    count = 0;
-    pairs.ForEach([this](const ByVkr& table) {
-        table.ForEachInPlace([this](const ByVkr::Entry& pair) {
-            const std::string_view keptVkr = texts.Keep(pair.first);
-            const std::string_view keptMef = texts.Keep(pair.second);
-            Enter(keptVkr, keptMef, ShapeHash(keptVkr));
-        });
-    });
-    deadBytes = 0;
 }
 
 std::string VkrInstanceToMefInstanceMapPO::GetMefInstance(const std::string& vkr) const
@@ -186,12 +159,11 @@ std::string VkrInstanceToMefInstanceMapPO::GetMefInstance(const std::string& vkr
 std::string VkrInstanceToMefInstanceMapPO::GetMefInstance(const std::string& vkr, size_t& vkrShape) const
 {
     vkrShape = ShapeHash(vkr);
-    ByVkr* table = byVkr.Find(vkrShape);
+    const ByVkr* table = byVkr.Find(vkrShape);
     if (table == nullptr)
         return std::string();
-    // A read asks for the pairs of a field in the order they were set.
-    const std::string_view* found = table->FindInTurn(vkr);
-    return found == nullptr ? std::string() : std::string(*found);
+    const std::string* found = table->Find(vkr);
+    return found == nullptr ? std::string() : *found;
 }
 
 std::string VkrInstanceToMefInstanceMapPO::GetVkrInstance(const std::string& mef) const
@@ -208,9 +180,9 @@ std::vector<VkrInstanceToMefInstanceMapPO::Entry> VkrInstanceToMefInstanceMapPO:
     std::vector<Entry> sorted;
     sorted.reserve(count);
     byVkr.ForEach([&sorted](const ByVkr& table) {
-        table.ForEach([&sorted](const auto& entry) { sorted.emplace_back(entry.first, entry.second); });
+        table.ForEach([&sorted](const auto& entry) { sorted.emplace_back(&entry.first, &entry.second); });
     });
-    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return *a.first < *b.first; });
     return sorted;
 }
 
@@ -224,21 +196,13 @@ void VkrInstanceToMefInstanceMapPO::RemoveByVkrShape(const std::string& vkr, siz
     ByVkr* table = byVkr.Find(vkrShape);
     if (table == nullptr)
         return;
-    const std::string_view* found = table->Find(vkr);
+    const std::string* found = table->Find(vkr);
     if (found == nullptr)
         return;
-    const std::string_view mef = *found;
-    if (ByMef* reverse = byMef.Find(ShapeHash(mef)))
-        reverse->Erase(mef);
+    if (ByMef* reverse = byMef.Find(ShapeHash(*found)))
+        reverse->Erase(std::string_view(*found));
     table->Erase(vkr);
     --count;
-    const size_t bytes = vkr.size() + mef.size();
-    liveBytes -= bytes;
-    deadBytes += bytes;
-    // Written again once the removed texts outweigh the live ones: each byte is copied once for
-    // at least as many bytes removed, and the blocks stay within twice the live texts.
-    if (deadBytes > kCompactFrom && deadBytes > liveBytes)
-        Compact();
 }
 
 void VkrInstanceToMefInstanceMapPO::RemoveByMefInstance(const std::string& mef)
@@ -281,9 +245,8 @@ zpError VkrInstanceToMefInstanceMapPO::cleanup_values_in_formsets_that_have_chan
     try {
         std::map<std::string, std::vector<std::string>> byFormSet;
         for (const auto& [vkr, mef] : Sorted()) {
-            const size_t dollar = vkr.find('$');
-            byFormSet[std::string(dollar == std::string_view::npos ? std::string_view() : vkr.substr(0, dollar))]
-                .emplace_back(vkr);
+            const size_t dollar = vkr->find('$');
+            byFormSet[dollar == std::string::npos ? std::string() : vkr->substr(0, dollar)].push_back(*vkr);
         }
         for (const auto& [key, instances] : byFormSet) {
             zccFormSetBase* formSet = entity->FindFormSetByUUIDText(key);
@@ -370,9 +333,9 @@ zpError VkrToMefGroupUUIDMapPO::Store(zosStream& out)
     zpError error = zccPersistentBase::Store(out);
     if (error.IsError())
         return error;
-    std::vector<std::pair<std::string_view, std::string_view>> list;
+    std::vector<std::pair<const std::string*, const std::string*>> list;
     for (const auto& [id, uuid] : entries)
-        list.emplace_back(id, uuid);
+        list.emplace_back(&id, &uuid);
     return StorePairText(out, kVersion, list);
 }
 

@@ -75,14 +75,12 @@ public:
 
 private:
     // A VKR instance to its MeF instance, one table for each VKR instance shape, and the reverse
-    // index the same way by MeF instance: an employer's map holds a pair a value of every W-2, and
-    // a read asks for one field of every copy in turn, which then share a small table instead of
-    // touching one table of every pair at random. Both tables view the pairs' texts, kept side by
-    // side in the order the pairs were set, so that a read asking for them in that order walks
-    // them in turn where a string each would lie anywhere in the heap.
-    using ByVkr = FlatTextTable<std::string_view, std::string_view>;
+    // index the same way by MeF instance (views of the texts of the first): an employer's map
+    // holds a pair a value of every W-2, and a read asks for one field of every copy in turn,
+    // which then share a small table instead of touching one table of every pair at random.
+    using ByVkr = FlatTextTable<std::string, std::string>;
     using ByMef = FlatTextTable<std::string_view, std::string_view>;
-    using Entry = std::pair<std::string_view, std::string_view>;
+    using Entry = std::pair<const std::string*, const std::string*>;
     // RemoveByVkrInstance with the VKR instance's shape hash already known.
     void RemoveByVkrShape(const std::string& vkr, size_t vkrShape);
     // The pairs (VKR instance, MeF instance) in ascending VKR order.
@@ -90,17 +88,9 @@ private:
     // SetValue without the separator check: a loaded line holds a tab only in its value.
     void Insert(const std::string& vkr, const std::string& mef);
     void Insert(const std::string& vkr, const std::string& mef, size_t vkrShape);
-    void Enter(std::string_view vkr, std::string_view mef, size_t vkrShape);
-    // The live pairs' texts written again into fresh blocks (in each table's order), once the
-    // texts of removed pairs outweigh them.
-    void Compact();
     // Look-ups keep the table they used at hand.
     mutable ShapeTables<ByVkr> byVkr;
     mutable ShapeTables<ByMef> byMef;
-    TextBlocks texts;
-    size_t liveBytes = 0; // of the pairs' texts in texts
-    size_t deadBytes = 0; // of removed pairs' texts still in texts
-    static constexpr size_t kCompactFrom = 4096;
     size_t count = 0;
 };
 

@@ -106,23 +106,6 @@ public:
         return const_cast<FlatTextTable*>(this)->Find(key);
     }
     bool Contains(std::string_view key) const noexcept { return Find(key) != nullptr; }
-    // Find, looking first at the entry in the place after the one this found last: a caller
-    // asking for the keys in the order they were entered finds each beside the one before,
-    // without hashing it or reading a slot. An erased entry's key is empty, so a key that
-    // matches there is live. It notes where it found: not for a table read by several threads.
-    Value* FindInTurn(std::string_view key) noexcept
-    {
-        const size_t next = turn + 1;
-        if (!key.empty() && next < entries.size() && std::string_view(entries[next].first) == key) {
-            turn = next;
-            return &entries[next].second;
-        }
-        const size_t at = SlotOf(key, Hash(key));
-        if (at == kNone)
-            return nullptr;
-        turn = slots[at].entry - 1;
-        return &entries[turn].second;
-    }
 
     // Enters key with value unless key is there; the entry of key and whether it was made.
     template <class K, class V>
@@ -183,18 +166,6 @@ public:
             if (slot.entry != 0)
                 visit(entries[slot.entry - 1]);
     }
-    // Every entry, in the order of the places they lie in (the order entered, where no entry
-    // was erased since: an erased entry's place is taken by a later one).
-    template <class Visit>
-    void ForEachInPlace(Visit&& visit) const
-    {
-        std::vector<bool> free(entries.size(), false);
-        for (const uint32_t place : freeEntries)
-            free[place] = true;
-        for (size_t place = 0; place < entries.size(); ++place)
-            if (!free[place])
-                visit(entries[place]);
-    }
 
 private:
     struct Slot {
@@ -248,7 +219,6 @@ private:
     DequeOnFirstEntry<Entry> entries;
     std::vector<uint32_t> freeEntries;
     size_t live = 0;
-    size_t turn = ~size_t(0); // the place FindInTurn found last; none yet
 };
 
 // Places by a full hash, several to a hash: an open-addressed array of (hash, place) pairs, for
@@ -393,74 +363,6 @@ private:
     Table* last = nullptr;
 };
 
-// Copies of texts written one after another into a few large blocks, each staying in place
-// until Clear: texts kept in turn lie side by side, where a string each would be a heap block
-// of its own scattered among everything else allocated meanwhile.
-class TextBlocks {
-public:
-    TextBlocks() = default;
-    TextBlocks(const TextBlocks&) = delete;
-    TextBlocks& operator=(const TextBlocks&) = delete;
-    // The blocks move with their texts (whose views stay valid); the source is left empty.
-    TextBlocks(TextBlocks&& other) noexcept
-        : blocks(std::move(other.blocks)), longTexts(std::move(other.longTexts)), used(other.used),
-          capacity(other.capacity)
-    {
-        other.Clear();
-    }
-    TextBlocks& operator=(TextBlocks&& other) noexcept
-    {
-        if (this != &other) {
-            blocks = std::move(other.blocks);
-            longTexts = std::move(other.longTexts);
-            used = other.used;
-            capacity = other.capacity;
-            other.Clear();
-        }
-        return *this;
-    }
-
-    // A copy of text that stays in place until Clear (or the blocks are destroyed).
-    std::string_view Keep(std::string_view text)
-    {
-        if (text.empty())
-            return std::string_view();
-        char* at;
-        if (text.size() > kBlock / 4) {
-            longTexts.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
-            at = longTexts.back().get();
-        } else {
-            if (text.size() > capacity - used) {
-                // Blocks double from a small first one, so that a few texts take little room.
-                size_t size = std::min(kBlock, std::max(kFirstBlock, capacity * 2));
-                while (size < text.size())
-                    size *= 2;
-                blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-                used = 0;
-                capacity = size;
-            }
-            at = blocks.back().get() + used;
-            used += text.size();
-        }
-        std::copy(text.begin(), text.end(), at);
-        return std::string_view(at, text.size());
-    }
-    void Clear() noexcept
-    {
-        blocks.clear();
-        longTexts.clear();
-        used = capacity = 0;
-    }
-
-private:
-    static constexpr size_t kBlock = 64 * 1024;
-    static constexpr size_t kFirstBlock = 512;
-    std::vector<std::unique_ptr<char[]>> blocks;    // the last one is being filled
-    std::vector<std::unique_ptr<char[]>> longTexts; // a block each
-    size_t used = 0;     // characters of the last block taken
-    size_t capacity = 0; // characters of the last block; 0 before the first
-};
-
 // Keys to values, with the order the keys were entered. Find looks first at the key found
 // last and at the one entered after it, then in the hashed index. The keys' texts are written
 // one after another into a few large blocks, so that the keys a read asks for in turn lie side
@@ -494,7 +396,7 @@ public:
             last = *hit;
             return;
         }
-        entries.emplace_back(texts.Keep(key), std::move(value));
+        entries.emplace_back(Keep(key), std::move(value));
         last = entries.size() - 1;
         positions.Emplace(entries.back().first, last);
     }
@@ -502,7 +404,9 @@ public:
     {
         positions.clear();
         entries.clear();
-        texts.Clear();
+        blocks.clear();
+        longKeys.clear();
+        used = capacity = 0;
         last = 0;
     }
     size_t Size() const noexcept { return entries.size(); }
@@ -514,10 +418,41 @@ public:
     }
 
 private:
+    static constexpr size_t kBlock = 64 * 1024;
+    static constexpr size_t kFirstBlock = 512;
+    // A copy of key that stays in place until Clear.
+    std::string_view Keep(std::string_view key)
+    {
+        if (key.empty())
+            return std::string_view();
+        char* at;
+        if (key.size() > kBlock / 4) {
+            longKeys.push_back(std::make_unique_for_overwrite<char[]>(key.size()));
+            at = longKeys.back().get();
+        } else {
+            if (key.size() > capacity - used) {
+                // Blocks double from a small first one, so that a table of a few keys stays small.
+                size_t size = std::min(kBlock, std::max(kFirstBlock, capacity * 2));
+                while (size < key.size())
+                    size *= 2;
+                blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+                used = 0;
+                capacity = size;
+            }
+            at = blocks.back().get() + used;
+            used += key.size();
+        }
+        std::copy(key.begin(), key.end(), at);
+        return std::string_view(at, key.size());
+    }
+
     // A deque keeps its elements in place as it grows: the index's views stay valid.
     DequeOnFirstEntry<std::pair<std::string_view, Value>> entries;
     FlatTextTable<std::string_view, size_t> positions;
-    TextBlocks texts;
+    std::vector<std::unique_ptr<char[]>> blocks;   // the last one is being filled
+    std::vector<std::unique_ptr<char[]>> longKeys; // a block each
+    size_t used = 0;     // characters of the last block taken
+    size_t capacity = 0; // characters of the last block; 0 before the first
     size_t last = 0;
 };
 

@@ -528,9 +528,9 @@ zpError MetaDataKeyValuePersistentObject::Store(zosStream& out)
         texts.push_back(value.GetXPath());
         texts.push_back(value.GetValue());
     }
-    std::vector<std::pair<std::string_view, std::string_view>> entries;
+    std::vector<std::pair<const std::string*, const std::string*>> entries;
     for (size_t i = 0; i < texts.size(); i += 2)
-        entries.emplace_back(texts[i], texts[i + 1]);
+        entries.emplace_back(&texts[i], &texts[i + 1]);
     return StorePairText(out, kVersion, entries);
 }
 

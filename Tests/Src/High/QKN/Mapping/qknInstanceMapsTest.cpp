@@ -191,21 +191,6 @@ struct PlainPairs {
     }
 };
 
-// Both look-ups of the pair and the count, as the plain maps give them.
-testing::AssertionResult AnswersAsPlain(const VkrInstanceToMefInstanceMapPO& map, const PlainPairs& plain,
-                                        const std::string& vkr, const std::string& mef)
-{
-    const auto mefHit = plain.byVkr.find(vkr);
-    if (const std::string got = map.GetMefInstance(vkr); got != (mefHit == plain.byVkr.end() ? "" : mefHit->second))
-        return testing::AssertionFailure() << vkr << " gives " << got;
-    const auto vkrHit = plain.byMef.find(mef);
-    if (const std::string got = map.GetVkrInstance(mef); got != (vkrHit == plain.byMef.end() ? "" : vkrHit->second))
-        return testing::AssertionFailure() << mef << " gives " << got;
-    if (map.GetCount() != plain.byVkr.size())
-        return testing::AssertionFailure() << "count " << map.GetCount() << " against " << plain.byVkr.size();
-    return testing::AssertionSuccess();
-}
-
 // Issue #234: the pairs are kept in one table per instance shape; every answer, the count and the
 // stored text stay those of the plain maps, over generated employers and edits of every kind.
 TEST(InstanceMap, AnswersAsThePlainMapsOverGeneratedEdits)
@@ -248,7 +233,13 @@ TEST(InstanceMap, AnswersAsThePlainMapsOverGeneratedEdits)
                 plain.Set(vkr, mef);
                 break;
             }
-            ASSERT_TRUE(AnswersAsPlain(map, plain, vkr, mef)) << "seed " << seed << " step " << step;
+            const auto mefHit = plain.byVkr.find(vkr);
+            ASSERT_EQ(map.GetMefInstance(vkr), mefHit == plain.byVkr.end() ? "" : mefHit->second)
+                << "seed " << seed << " step " << step << ": " << vkr;
+            const auto vkrHit = plain.byMef.find(mef);
+            ASSERT_EQ(map.GetVkrInstance(mef), vkrHit == plain.byMef.end() ? "" : vkrHit->second)
+                << "seed " << seed << " step " << step << ": " << mef;
+            ASSERT_EQ(map.GetCount(), plain.byVkr.size()) << "seed " << seed << " step " << step;
         }
         const Bytes stored = Stored(map);
         ASSERT_EQ(Expanded(stored), plain.Text()) << "seed " << seed;
@@ -260,70 +251,6 @@ TEST(InstanceMap, AnswersAsThePlainMapsOverGeneratedEdits)
             EXPECT_EQ(back.GetMefInstance(vkr), mef);
             EXPECT_EQ(back.GetVkrInstance(mef), vkr);
         }
-    }
-}
-
-// Issue #234: the pairs' texts lie in shared blocks, written again into fresh ones once the texts
-// of removed pairs outweigh the live ones. Each round sets a few hundred pairs (some tens of KB),
-// then removes or replaces most of them, so that the texts are written again several times a
-// round; every answer, the count and the stored text are those of the plain maps after each step.
-TEST(InstanceMap, PairsKeptInSharedBlocksAnswerAsThePlainMaps)
-{
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-        std::mt19937 random(seed * 7919);
-        VkrInstanceToMefInstanceMapPO map;
-        PlainPairs plain;
-        std::vector<std::string> vkrs;
-        std::vector<std::string> mefs;
-        const auto check = [&](const std::string& vkr, const std::string& mef, size_t step) {
-            ASSERT_TRUE(AnswersAsPlain(map, plain, vkr, mef)) << "seed " << seed << " step " << step;
-        };
-        size_t step = 0;
-        for (unsigned round = 0; round < 4; ++round) {
-            const size_t copies = 100 + random() % 200;
-            // Numbered and UUID copies, several fields (shapes), a long text now and then.
-            for (size_t copy = 0; copy < copies; ++copy)
-                for (const char* field : {".WAGES", ".NAME", ".B12[2]"}) {
-                    const std::string index =
-                        copy % 2 == 0 ? std::to_string(copy) : "1a2b" + std::to_string(copy * 104729 + round);
-                    std::string vkr = "S$W2[" + index + "]" + field;
-                    if (random() % 50 == 0)
-                        vkr += std::string(20000, 'v');
-                    std::string mef = "/Return/IRSW2[" + std::to_string(copy + round) + "]/" + (field + 1);
-                    map.SetValue(vkr, mef);
-                    plain.Set(vkr, mef);
-                    check(vkr, mef, step++);
-                    vkrs.push_back(std::move(vkr));
-                    mefs.push_back(std::move(mef));
-                }
-            // In the order set, as a read asks for them.
-            for (size_t i = 0; i < vkrs.size(); ++i)
-                check(vkrs[i], mefs[i], step++);
-            for (size_t i = 0; i < vkrs.size(); ++i) {
-                const size_t at = random() % vkrs.size();
-                switch (random() % 4) {
-                case 0:
-                    map.RemoveByMefInstance(mefs[at]);
-                    plain.RemoveMef(mefs[at]);
-                    break;
-                case 1: {
-                    // Most often another's MeF instance: the old pair goes and nothing is added.
-                    const std::string other = mefs[random() % mefs.size()];
-                    map.SetValue(vkrs[at], other);
-                    plain.Set(vkrs[at], other);
-                    break;
-                }
-                default:
-                    map.RemoveByVkrInstance(vkrs[at]);
-                    plain.RemoveVkr(vkrs[at]);
-                    break;
-                }
-                check(vkrs[at], mefs[at], step++);
-            }
-            ASSERT_EQ(Expanded(Stored(map)), plain.Text()) << "seed " << seed << " round " << round;
-        }
-        for (size_t i = 0; i < vkrs.size(); ++i)
-            check(vkrs[i], mefs[i], step++);
     }
 }
 
