@@ -94,7 +94,7 @@ void AskAhead(const std::vector<zinInterviewItem*>& items, size_t at)
 
 // ---------------------------------------------------------------- construction
 
-static_assert(alignof(zinInterviewItem) <= zinItemPool::kHeader, "a pool slot keeps pointer alignment only");
+static_assert(alignof(zinInterviewItem) <= zinItemPool::kHeader, "a pool slot keeps 16-byte alignment only");
 
 void* zinInterviewItem::operator new(size_t size, zinItemPool* pool, const std::nothrow_t&) noexcept
 {

@@ -2,6 +2,7 @@
 
 #include "Src/High/SS/Intrview/inItmPool.h"
 
+#include <cstddef>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -37,6 +38,7 @@ struct zinItemPool::Block {
 namespace {
 
 constexpr size_t kAlign = alignof(std::max_align_t);
+static_assert(zinItemPool::kHeader % kAlign == 0, "the header keeps a slot's object aligned");
 
 size_t RoundUp(size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
 

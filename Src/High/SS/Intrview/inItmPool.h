@@ -13,15 +13,17 @@
 
 class zinItemPool {
 public:
-    // Every slot, pooled or not, starts with one word naming its block (null: the heap).
-    static constexpr size_t kHeader = sizeof(void*);
+    // Every block handed out, pooled or not, follows a header naming its pool block (null: the
+    // heap). Sixteen bytes keep the object as aligned as a heap block is: an item eight bytes off
+    // built measurably slower.
+    static constexpr size_t kHeader = 16;
 
     // A pool of slots for objects of objectSize bytes; null when there is no memory for it.
     static zinItemPool* Create(size_t objectSize) noexcept;
     zinItemPool(const zinItemPool&) = delete;
     zinItemPool& operator=(const zinItemPool&) = delete;
 
-    // size bytes, pointer-aligned: a slot of pool when its slots hold that size, else a heap
+    // size bytes, 16-aligned: a slot of pool when its slots hold that size, else a heap
     // block (also for a null pool). Null when there is no memory.
     static void* Allocate(zinItemPool* pool, size_t size) noexcept;
     // A block from Allocate, of any pool or none; null is ignored.

@@ -56,7 +56,7 @@ TEST(ItemPoolTest, BlocksStayWholeAndApartAsThePlainHeapsDoOverRandomShapes)
                     size = random() % 2 ? kObject / 2 : kObject + 64;
                 auto* at = static_cast<unsigned char*>(zinItemPool::Allocate(released ? nullptr : pool, size));
                 ASSERT_NE(at, nullptr);
-                ASSERT_EQ(reinterpret_cast<uintptr_t>(at) % alignof(void*), 0u);
+                ASSERT_EQ(reinterpret_cast<uintptr_t>(at) % 16, 0u);
                 const bool pooled = zinItemPool::PoolOf(at) == pool && !released;
                 EXPECT_EQ(pooled, !released && size <= kObject) << "seed " << seed << " step " << step;
                 auto after = live.lower_bound(at);
