@@ -267,7 +267,7 @@ void zinInterviewItemManagerEventHandler::CreateItemsForForm(zpError& rError, zc
                 if (rError.IsOK() && !contexts.empty() && CancelsPendingDeletion(header, *contexts.front())) {
                     // The item waiting for deletion is this one again: it stays.
                 } else if (rError.IsOK() && !contexts.empty() && !mManager->FindItemForHeader(rError, header, path, 0)) {
-                    auto* item = new (std::nothrow)
+                    auto* item = new (mManager->GetItemPool(), std::nothrow)
                         zinInterviewItem(rError, parent, header, contexts.front().release(), 65535, 1, 1);
                     if (!item)
                         rError = zpCodedError(3, kThisFile, 834, "no memory for an interview item");

@@ -24,6 +24,7 @@
 #include "Src/High/SS/Intrview/inActFrm.h"
 #include "Src/High/SS/Intrview/inExpnEv.h"
 #include "Src/High/SS/Intrview/inIntMan.h"
+#include "Src/High/SS/Intrview/inItmPool.h"
 #include "Src/High/SS/Intrview/inTpAddr.h"
 #include "Src/High/SS/Intrview/inTpcIdx.h"
 #include "Src/High/SS/Intrview/inTxCtrl.h"
@@ -92,6 +93,34 @@ void AskAhead(const std::vector<zinInterviewItem*>& items, size_t at)
 }  // namespace
 
 // ---------------------------------------------------------------- construction
+
+static_assert(alignof(zinInterviewItem) <= zinItemPool::kHeader, "a pool slot keeps 16-byte alignment only");
+
+void* zinInterviewItem::operator new(size_t size, zinItemPool* pool, const std::nothrow_t&) noexcept
+{
+    return zinItemPool::Allocate(pool, size);
+}
+
+void* zinInterviewItem::operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return zinItemPool::Allocate(nullptr, size);
+}
+
+void* zinInterviewItem::operator new(size_t size)
+{
+    if (void* block = zinItemPool::Allocate(nullptr, size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void zinInterviewItem::operator delete(void* block) noexcept { zinItemPool::Free(block); }
+
+void zinInterviewItem::operator delete(void* block, zinItemPool*, const std::nothrow_t&) noexcept
+{
+    zinItemPool::Free(block);
+}
+
+void zinInterviewItem::operator delete(void* block, const std::nothrow_t&) noexcept { zinItemPool::Free(block); }
 
 zinInterviewItem::zinInterviewItem(zinInterviewItemManager* manager) : mManager(manager) {}
 
@@ -507,7 +536,7 @@ void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& 
             if (rError.IsError())
                 break;
             // The item appends itself to this item's children, which own it.
-            auto* item = new (std::nothrow)
+            auto* item = new (mManager->GetItemPool(), std::nothrow)
                 zinInterviewItem(rError, this, child, context.release(), i, update, inheritedStepping);
             if (!item) {
                 rError = NoMemory(2486);

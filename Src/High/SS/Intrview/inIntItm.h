@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "Src/High/SS/Intrview/inIIEvH.h"
@@ -23,6 +24,7 @@ class zccFormSet;
 class zinAttHandlesList;
 class zinAttTopicHeader;
 class zinInterviewItemManager;
+class zinItemPool;
 class zhbTextBlock;
 class zinTopicAddress;
 class zpcFormAndFields;
@@ -74,6 +76,14 @@ public:
     zinInterviewItem(zpError& rError, zinInterviewItem* parent, const zinAttTopicHeader& header,
                      zpcFormRecordContext* context, uint16_t index, uint16_t update, uint16_t inheritedStepping);
     ~zinInterviewItem() override;
+
+    // The items of a tree live in its manager's pool (null: the heap); any item goes with delete.
+    static void* operator new(size_t size, zinItemPool* pool, const std::nothrow_t&) noexcept;
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void* operator new(size_t size);
+    static void operator delete(void* block) noexcept;
+    static void operator delete(void* block, zinItemPool* pool, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, const std::nothrow_t&) noexcept;
 
     uint16_t GetClassID() const override { return kClassID; }
     bool IsKindOf(uint16_t classId) const override { return classId == kClassID || zouOutlineItem::IsKindOf(classId); }

@@ -240,6 +240,8 @@ zinInterviewItemManager::zinInterviewItemManager(zpError& rError, zccFormSet* fo
         }
     }
     if (rError.IsOK()) {
+        // Without memory for a pool the items come from the heap.
+        mItemPool.reset(zinItemPool::Create(sizeof(zinInterviewItem)));
         mRoot.reset(new (std::nothrow) zinInterviewItem(this));
         if (!mRoot)
             rError = zpCodedError(3, kThisFile, 195, "no memory for the root item");

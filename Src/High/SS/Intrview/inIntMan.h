@@ -13,6 +13,7 @@
 
 #include "Src/High/SS/Intrview/inActFrm.h"
 #include "Src/High/SS/Intrview/inIIMSt.h"
+#include "Src/High/SS/Intrview/inItmPool.h"
 #include "Src/Low/P/Primary/pError.h"
 #include "Src/Low/P/Primary/pPtrTab.h"
 #include "Src/Low/P/Primary/pString.h"
@@ -109,6 +110,8 @@ public:
     uint32_t GetContextValue() const noexcept { return mContextValue; }
     zinTopicIndex* GetTopicIndex() const noexcept { return mIndex.get(); }
     zinInterviewItem* GetRootItem() const noexcept { return mRoot.get(); }
+    // Where the tree's items are made (null: the heap).
+    zinItemPool* GetItemPool() const noexcept { return mItemPool.get(); }
     // The handler the manager made to follow the form set's form and record events.
     zinInterviewItemManagerEventHandler* GetEventHandler() const noexcept { return mEventHandler.get(); }
     zouOutline* GetOutline() const noexcept { return mOutline; }
@@ -178,6 +181,11 @@ private:
     zccFormSet* mFormSet;
     uint32_t mContextValue;
     std::unique_ptr<zinTopicIndex> mIndex;
+    struct PoolRelease {
+        void operator()(zinItemPool* pool) const noexcept { pool->Release(); }
+    };
+    // Before the root, so that it is let go of after the tree.
+    std::unique_ptr<zinItemPool, PoolRelease> mItemPool;
     std::unique_ptr<zinInterviewItem> mRoot;
     std::unique_ptr<zinInterviewItemManagerEventHandler> mEventHandler;
     zouOutline* mOutline;
