@@ -45,8 +45,9 @@ std::vector<uint16_t> Fields(zcaAttLocalFieldList& list)
 }  // namespace
 
 zCalcCodeSectionCopy::zCalcCodeSectionCopy(zpError& rError, zccForm* form, uint16_t section,
-                                           zCalcCodeSectionCopyList* list)
-    : mSection(section), mForm(form), mList(list)
+                                           zCalcCodeSectionCopyList* list, zCalcSmallPool* pool)
+    : mSection(section), mForm(form), mList(list),
+      mDependents{Dependents(Dependents::allocator_type(pool)), Dependents(Dependents::allocator_type(pool))}
 {
     (void)rError;
 }

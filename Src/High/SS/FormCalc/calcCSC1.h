@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Src/High/SS/FormCalc/calcPool.h"
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pBase.h"
 #include "Src/Low/P/Primary/pError.h"
@@ -25,8 +26,14 @@ public:
     enum : uint16_t { kSameForm = 0, kOtherForms = 1 };
     // How the last clearing visited the assigned values.
     enum class ClearPath : uint8_t { None, Rows, StoredValues, AllStoredValues };
+    // From the form set's pool when its list made it (issue #234: the heap saw two small blocks
+    // a copy, freed one by one when the form set closed).
+    using Dependents = std::vector<zCalcCodeSectionCopy*, zCalcPoolAllocator<zCalcCodeSectionCopy*>>;
 
-    zCalcCodeSectionCopy(zpError& rError, zccForm* form, uint16_t section, zCalcCodeSectionCopyList* list);
+    // pool: where the dependents come from (null: operator new); the list that makes its copies
+    // gives its own, which outlives them.
+    zCalcCodeSectionCopy(zpError& rError, zccForm* form, uint16_t section, zCalcCodeSectionCopyList* list,
+                         zCalcSmallPool* pool = nullptr);
     ~zCalcCodeSectionCopy() override;
 
     // Runs the section on its form; changed (when given) tells whether values changed.
@@ -63,7 +70,7 @@ public:
     uint16_t GetSectionNumber() const { return mSection; }
     zccForm* GetForm() const { return mForm; }
     zCalcCodeSectionCopyList* GetList() const { return mList; }
-    std::vector<zCalcCodeSectionCopy*>& GetDependents(uint16_t list) { return mDependents[list != 0 ? 1 : 0]; }
+    Dependents& GetDependents(uint16_t list) { return mDependents[list != 0 ? 1 : 0]; }
     bool HasDependent(const zCalcCodeSectionCopy* copy, uint16_t list) const;
     int32_t GetQueuePosition() const { return mQueuePosition; }
     void SetQueuePosition(int32_t position)
@@ -92,7 +99,7 @@ private:
     uint16_t mSection;
     zccForm* mForm;
     zCalcCodeSectionCopyList* mList;
-    std::vector<zCalcCodeSectionCopy*> mDependents[2];
+    Dependents mDependents[2];
     int32_t mQueuePosition = -1;
     int32_t mQueueOrder = -1;
     uint16_t mQueueMark = 0;

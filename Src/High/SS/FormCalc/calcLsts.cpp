@@ -169,8 +169,8 @@ bool zCalcTreeAnswers::Read(zctFormSet* setTemplate, zCalcTreeAnswers& out)
 }
 
 zCalcCodeSectionCopyList::zCalcCodeSectionCopyList(zCalcErrorList* errorList, zCalcFormSetCodeSections* owner,
-                                                   zccForm* form)
-    : mErrorList(errorList), mOwner(owner), mForm(form)
+                                                   zccForm* form, zCalcSmallPool* pool)
+    : mErrorList(errorList), mOwner(owner), mForm(form), mPool(pool), mCopies(Copies::allocator_type(pool))
 {
 }
 
@@ -381,7 +381,7 @@ void zCalcCodeSectionCopyList::Init(zpError& rError, zccForm* form, uint16_t def
                 mCopies.reserve(reads.sections);
         }
         for (uint16_t n = 1; n <= reads.sections && rError.IsOK(); ++n)
-            mCopies.push_back(new (mCopyBlock + (n - 1)) zCalcCodeSectionCopy(rError, form, n, this));
+            mCopies.push_back(new (mCopyBlock + (n - 1)) zCalcCodeSectionCopy(rError, form, n, this, mPool));
         if (reads.pairsRead && rError.IsOK()) {
             for (const auto& [dependent, dependedOn] : reads.pairs) {
                 zCalcCodeSectionCopy* d = GetCopy(dependent);
@@ -843,7 +843,7 @@ zCalcCodeSectionCopyList* zCalcCSCLists::AddList(zpError& rError, zccForm* form,
         rError = Raise(3, 71, "calcLsts");
         return nullptr;
     }
-    ListPtr list(new (block) zCalcCodeSectionCopyList(mErrorList, mOwner, form), ListDeleter{&mPool});
+    ListPtr list(new (block) zCalcCodeSectionCopyList(mErrorList, mOwner, form, &mPool), ListDeleter{&mPool});
     zCalcCodeSectionCopyList* made = list.get();
     // Forms mostly come in runs of rising or falling addresses: next to the last one added, most
     // inserts walk no tree.

@@ -68,8 +68,13 @@ struct zCalcTreeAnswers {
 class zCalcCodeSectionCopyList : public zpBase {
 public:
     using Key = std::vector<uint8_t>;
+    // From the form set's pool (see zCalcCodeSectionCopy::Dependents).
+    using Copies = std::vector<zCalcCodeSectionCopy*, zCalcPoolAllocator<zCalcCodeSectionCopy*>>;
 
-    zCalcCodeSectionCopyList(zCalcErrorList* errorList, zCalcFormSetCodeSections* owner, zccForm* form = nullptr);
+    // pool: where the copies' vectors come from (null: operator new); only a list that goes
+    // before the pool (one its owner's lists hold) is given one.
+    zCalcCodeSectionCopyList(zCalcErrorList* errorList, zCalcFormSetCodeSections* owner, zccForm* form = nullptr,
+                             zCalcSmallPool* pool = nullptr);
     ~zCalcCodeSectionCopyList() override;
     zCalcCodeSectionCopyList(const zCalcCodeSectionCopyList&) = delete;
     zCalcCodeSectionCopyList& operator=(const zCalcCodeSectionCopyList&) = delete;
@@ -117,7 +122,7 @@ public:
     zCalcFormSetCodeSections* GetOwner() const { return mOwner; }
     zCalcCodeSectionCopy* GetCopy(uint16_t section) const;
     zCalcCodeSectionCopy* FindCopyByName(const char* name) const;
-    const std::vector<zCalcCodeSectionCopy*>& GetCopies() const { return mCopies; }
+    const Copies& GetCopies() const { return mCopies; }
     const Key& GetKey() const { return mKey; }
     void BuildKey(zpError& rError);
     const uint16_t* GetDependencyFormTypes() const { return mFormTypes.empty() ? nullptr : mFormTypes.data(); }
@@ -179,7 +184,8 @@ private:
     zCalcErrorList* mErrorList;
     zCalcFormSetCodeSections* mOwner;
     zccForm* mForm = nullptr;
-    std::vector<zCalcCodeSectionCopy*> mCopies;  // in mCopyBlock, by section
+    zCalcSmallPool* mPool;
+    Copies mCopies;  // in mCopyBlock, by section
     zCalcCodeSectionCopy* mCopyBlock = nullptr;
     size_t mCopyBlockBytes = 0;
     std::vector<zccForm*> mLinkedForms;

@@ -75,8 +75,8 @@ zpError zCalcPersistentDependencies::WriteRecord(zosStream& out, const zCalcCode
     if (status.IsError())
         return status;
 
-    const std::vector<zCalcCodeSectionCopy*> noCopies;
-    const std::vector<zCalcCodeSectionCopy*>& copies = list != nullptr ? list->GetCopies() : noCopies;
+    const zCalcCodeSectionCopyList::Copies noCopies;
+    const zCalcCodeSectionCopyList::Copies& copies = list != nullptr ? list->GetCopies() : noCopies;
     const uint16_t copyCount = Count16(copies.size());
     out << copyCount;
     for (uint16_t i = 0; i < copyCount && out.GetStatus().IsOK(); ++i) {

@@ -472,7 +472,7 @@ void zCalcQueue::EnqueueInOrder(zpError& rError, zCalcCodeSectionCopy* copy)
     for (;;) {
         bool descended = false;
         while (k < 2 && !descended) {
-            std::vector<zCalcCodeSectionCopy*>& deps = x->GetDependents(k);
+            zCalcCodeSectionCopy::Dependents& deps = x->GetDependents(k);
             while (next < deps.size()) {
                 zCalcCodeSectionCopy* d = deps[next++];
                 // Queued already, or on the walk's path (a cycle): nothing to descend into.

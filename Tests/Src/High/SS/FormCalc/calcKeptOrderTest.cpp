@@ -316,7 +316,7 @@ protected:
                 addEdge(int(random() % copies.size()), int(random() % copies.size()));
             } else if (what < 90) {
                 // A dependent lost.
-                std::vector<Copy*>& deps = pick()->GetDependents(uint16_t(random() % 2));
+                Copy::Dependents& deps = pick()->GetDependents(uint16_t(random() % 2));
                 if (!deps.empty())
                     deps.erase(deps.begin() + long(random() % deps.size()));
             } else if (what < 93) {

@@ -183,4 +183,66 @@ TEST(CalcSmallPool, LiveBlocksKeepTheirBytesAsPlainAllocationsDoOnGeneratedRuns)
     }
 }
 
+// The copies' dependents and a list's copies live in vectors on the form set's pool (issue
+// #234): many such vectors over one pool, beside plain vectors given the same generated
+// pushes, inserts, erases, clears, copies and swaps of equal pools; after every step each
+// pooled vector must hold what its plain twin holds.
+TEST(CalcSmallPool, PooledVectorsHoldWhatPlainVectorsHoldOnGeneratedRuns)
+{
+    using Pooled = std::vector<const void*, zCalcPoolAllocator<const void*>>;
+    for (int shape = 0; shape < 4; ++shape) {
+        SCOPED_TRACE(testing::Message() << "shape " << shape);
+        std::mt19937 random(uint32_t(90 + shape));
+        zCalcSmallPool pool;
+        // Shape 3 leaves the pool out (a list without a form set).
+        zCalcPoolAllocator<const void*> allocator(shape == 3 ? nullptr : &pool);
+        const size_t count = shape == 0 ? 2 : (shape == 1 ? 40 : 400);
+        std::vector<Pooled> pooled(count, Pooled(allocator));
+        std::vector<std::vector<const void*>> plain(count);
+        for (int step = 0; step < 20000; ++step) {
+            const size_t at = random() % count;
+            Pooled& p = pooled[at];
+            std::vector<const void*>& q = plain[at];
+            const void* value = Address(random());
+            // One vector in a few grows past the pooled sizes (a total form's readers).
+            const unsigned what = random() % 100;
+            if (what < 55 || (shape == 2 && at == 0 && what < 90)) {
+                p.push_back(value);
+                q.push_back(value);
+            } else if (what < 65) {
+                const size_t where = q.empty() ? 0 : random() % (q.size() + 1);
+                p.insert(p.begin() + long(where), value);
+                q.insert(q.begin() + long(where), value);
+            } else if (what < 85) {
+                if (!q.empty()) {
+                    const size_t where = random() % q.size();
+                    p.erase(p.begin() + long(where));
+                    q.erase(q.begin() + long(where));
+                }
+            } else if (what < 90) {
+                p.clear();
+                q.clear();
+            } else if (what < 95) {
+                const size_t from = random() % count;
+                p = pooled[from];
+                q = plain[from];
+            } else {
+                const size_t with = random() % count;
+                p.swap(pooled[with]);
+                q.swap(plain[with]);
+            }
+            ASSERT_TRUE(std::equal(p.begin(), p.end(), q.begin(), q.end())) << "step " << step;
+            if (step % 1000 != 0)
+                continue;
+            for (size_t i = 0; i < count; ++i) {
+                ASSERT_TRUE(std::equal(pooled[i].begin(), pooled[i].end(), plain[i].begin(), plain[i].end()))
+                    << "step " << step << " vector " << i;
+            }
+        }
+        for (size_t i = 0; i < count; ++i) {
+            ASSERT_TRUE(std::equal(pooled[i].begin(), pooled[i].end(), plain[i].begin(), plain[i].end()));
+        }
+    }
+}
+
 }  // namespace
