@@ -129,6 +129,26 @@ TEST(KeptOrderTable, FindsWhatAPlainMapFindsInEveryOrder)
     }
 }
 
+// Issue #234: an erased entry's place holds an empty key; an empty key asked for in turn right
+// after the entry before it is not found there once erased, and is found again once entered.
+TEST(FlatTextTable, AnEmptyKeyErasedIsNotFoundInTurn)
+{
+    FlatTextTable<std::string, int> table;
+    table.Emplace(std::string("a"), 1);
+    table.Emplace(std::string(), 2);
+    table.Emplace(std::string("b"), 3);
+    ASSERT_EQ(*table.FindInTurn("a"), 1);
+    ASSERT_EQ(*table.FindInTurn(""), 2);
+    ASSERT_EQ(*table.FindInTurn("a"), 1);
+    ASSERT_TRUE(table.Erase(""));
+    EXPECT_EQ(table.FindInTurn(""), nullptr);
+    ASSERT_EQ(*table.FindInTurn("a"), 1);
+    table.Emplace(std::string(), 4);
+    ASSERT_EQ(*table.FindInTurn("a"), 1);
+    EXPECT_EQ(*table.FindInTurn(""), 4);
+    EXPECT_EQ(*table.FindInTurn("b"), 3);
+}
+
 // The value cache's tables, flat ones within the shapes.
 // The flat table beside a plain ordered map over entries, replacements, erasures (which shift
 // later slots back), copies, moves and clears, with a second table viewing the first's texts
@@ -155,6 +175,21 @@ TEST(FlatTextTable, AnswersAsAPlainMapOverGeneratedEditsAndErasures)
                 ASSERT_NE(view, nullptr) << "seed " << seed << " " << step << ": " << key;
                 ASSERT_EQ(*view, key);
             }
+            // Issue #234: the entries in their places, each found in turn in that order (twice, so
+            // that the second walk starts from the last entry found), and in a shuffled order.
+            std::vector<std::string> placed;
+            table.ForEachInPlace([&placed](const auto& entry) { placed.push_back(entry.first); });
+            ASSERT_EQ(placed.size(), plain.size()) << "seed " << seed << " " << step;
+            for (int walk = 0; walk < 3; ++walk) {
+                if (walk == 2)
+                    std::shuffle(placed.begin(), placed.end(), random);
+                for (const std::string& key : placed) {
+                    const int* found = table.FindInTurn(key);
+                    ASSERT_NE(found, nullptr) << "seed " << seed << " " << step << ": " << key;
+                    ASSERT_EQ(*found, plain.at(key)) << "seed " << seed << " " << step << ": " << key;
+                    ASSERT_EQ(table.FindInTurn(key + "#missing"), nullptr);
+                }
+            }
         };
         for (size_t step = 0; step < keys.size() * 6; ++step) {
             const std::string& key = keys[random() % keys.size()];
@@ -164,6 +199,7 @@ TEST(FlatTextTable, AnswersAsAPlainMapOverGeneratedEditsAndErasures)
             if (found != nullptr) {
                 ASSERT_EQ(*found, hit->second);
             }
+            ASSERT_EQ(table.FindInTurn(key), found) << "seed " << seed << " step " << step << ": " << key;
             ASSERT_FALSE(table.Contains(key + "#missing"));
             const int value = int(random() % 1000);
             switch (random() % 8) {
