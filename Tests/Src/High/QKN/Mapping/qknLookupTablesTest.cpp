@@ -572,4 +572,60 @@ TEST(MappedInstanceValuesOnce, AFewRecordsAreTakenAsThePlainRuleTakesThem)
     }
 }
 
+// Issue #234: a read's list kept in place (each record asked in order, some changed, some
+// dropped) holds what a plain second list built from it holds, in the same order, and a first
+// list taken whole by the mapped values takes what the plain rule takes.
+TEST(KeepInPlace, KeepsWhatAPlainSecondListKeeps)
+{
+    std::mt19937 random(234);
+    for (int n = 0; n < 400; ++n) {
+        const size_t size = random() % 3 == 0 ? random() % 4 : random() % 200;
+        const unsigned dropOneIn = 1 + random() % 5;
+        std::vector<InstanceValue> list;
+        for (size_t i = 0; i < size; ++i) {
+            InstanceValue value("/R/W2[" + std::to_string(random() % 50) + "]/F" + std::to_string(i % 7));
+            if (random() % 4 != 0)
+                value.SetValue(std::to_string(random() % 5));
+            if (random() % 9 == 0)
+                value.SetError("Cannot find form\n");
+            list.push_back(value);
+        }
+        std::vector<bool> drop;
+        for (size_t i = 0; i < size; ++i)
+            drop.push_back(random() % dropOneIn == 0);
+        const auto change = [](InstanceValue& value, size_t at) {
+            if (at % 3 == 0)
+                value.SetValue("changed " + std::to_string(at));
+        };
+        std::vector<InstanceValue> plain;
+        for (size_t at = 0; at < size; ++at) {
+            InstanceValue value = list[at];
+            change(value, at);
+            if (!drop[at])
+                plain.push_back(value);
+        }
+        std::vector<InstanceValue> kept = list;
+        std::vector<std::string> asked;
+        size_t at = 0;
+        qkn::KeepInPlace(kept, [&](InstanceValue& value) {
+            asked.push_back(value.GetXPath());
+            change(value, at);
+            return !drop[at++];
+        });
+        ASSERT_EQ(Texts(kept), Texts(plain)) << n;
+        ASSERT_EQ(asked.size(), size) << n;
+        for (size_t i = 0; i < size; ++i)
+            ASSERT_EQ(asked[i], list[i].GetXPath()) << n << " " << i;
+
+        qkn::MappedInstanceValues whole;
+        whole.Add(std::vector<InstanceValue>(list));
+        PlainOnce once;
+        for (const InstanceValue& value : list)
+            once.Add(value);
+        ASSERT_EQ(Texts(whole.values), Texts(once.values)) << n;
+        ASSERT_EQ(Texts(whole.errors), Texts(once.errors)) << n;
+        ASSERT_EQ(whole.KeyCount(), once.keys.size()) << n;
+    }
+}
+
 } // namespace
