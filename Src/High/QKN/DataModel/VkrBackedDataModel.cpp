@@ -797,7 +797,6 @@ void VkrBackedDataModel::DeleteValues(const std::string& path)
 std::vector<InstanceValue> VkrBackedDataModel::GetValuesHelper(const std::string& path, bool includeEmpty,
                                                                MultiCopyInstanceNodeList* multiCopyList)
 {
-    std::vector<InstanceValue> result;
     VkrFrame frame(*this);
     DefaultMefContext mef(*this);
     EnsureMefContext();
@@ -823,30 +822,29 @@ std::vector<InstanceValue> VkrBackedDataModel::GetValuesHelper(const std::string
     std::ostringstream* text = log ? &*log : nullptr;
     if (debug)
         *text << "GetValuesHelper() for: " << path << "\n";
-    // The found values are this read's own: each is moved into the result, not copied.
-    result.reserve(found.values.size());
-    for (InstanceValue& value : found.values) {
+    // The found values are this read's own: the result is their list, those kept moved down within it.
+    std::vector<InstanceValue>& result = found.values;
+    KeepInPlace(result, [&](InstanceValue& value) {
         if (debug)
             *text << " valid value: " << value.GetXPath() << ": val: " << MaskedValueText(value.GetValue(), std::string()) << "\n";
-        if (value.HasValue()) {
-            result.push_back(std::move(value));
-        } else if (value.GetUseMefInputValue()) {
+        if (value.HasValue())
+            return true;
+        if (value.GetUseMefInputValue()) {
             bool isMetaData = false;
             InstanceValue answer = ApplyMefInputValue(metaDataMgr, value, isMetaData);
-            if (answer.HasValue())
-                result.push_back(std::move(answer));
-            else if (includeEmpty)
-                result.push_back(std::move(value));
-        } else if (includeEmpty) {
-            result.push_back(std::move(value));
+            if (answer.HasValue()) {
+                value = std::move(answer);
+                return true;
+            }
         }
-    }
+        return includeEmpty;
+    });
     if (!found.errors.empty() && debug) {
         for (const InstanceValue& error : found.errors)
             *text << " error value: " << error.GetXPath() << ": err: " << error.GetErrorMessage() << "\n";
         qknLogging::LogDebug(text->str(), kDomain);
     }
-    return result;
+    return std::move(result);
 }
 
 std::vector<InstanceValue> VkrBackedDataModel::MultiRead(const std::vector<Instance>& instances,

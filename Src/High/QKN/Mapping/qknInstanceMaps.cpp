@@ -159,10 +159,11 @@ std::string VkrInstanceToMefInstanceMapPO::GetMefInstance(const std::string& vkr
 std::string VkrInstanceToMefInstanceMapPO::GetMefInstance(const std::string& vkr, size_t& vkrShape) const
 {
     vkrShape = ShapeHash(vkr);
-    const ByVkr* table = byVkr.Find(vkrShape);
+    ByVkr* table = byVkr.Find(vkrShape);
     if (table == nullptr)
         return std::string();
-    const std::string* found = table->Find(vkr);
+    // A read asks for the pairs of a field in the order they were set.
+    const std::string* found = table->FindInTurn(vkr);
     return found == nullptr ? std::string() : *found;
 }
 

@@ -106,6 +106,23 @@ public:
         return const_cast<FlatTextTable*>(this)->Find(key);
     }
     bool Contains(std::string_view key) const noexcept { return Find(key) != nullptr; }
+    // Find, looking first at the entry in the place after the one this found last: a caller
+    // asking for the keys in the order they were entered finds each beside the one before,
+    // without hashing it or reading a slot. An erased entry's key is empty, so a key that
+    // matches there is live. It notes where it found: not for a table read by several threads.
+    Value* FindInTurn(std::string_view key) noexcept
+    {
+        const size_t next = turn + 1;
+        if (!key.empty() && next < entries.size() && std::string_view(entries[next].first) == key) {
+            turn = next;
+            return &entries[next].second;
+        }
+        const size_t at = SlotOf(key, Hash(key));
+        if (at == kNone)
+            return nullptr;
+        turn = slots[at].entry - 1;
+        return &entries[turn].second;
+    }
 
     // Enters key with value unless key is there; the entry of key and whether it was made.
     template <class K, class V>
@@ -166,6 +183,18 @@ public:
             if (slot.entry != 0)
                 visit(entries[slot.entry - 1]);
     }
+    // Every entry, in the order of the places they lie in (the order entered, where no entry
+    // was erased since: an erased entry's place is taken by a later one).
+    template <class Visit>
+    void ForEachInPlace(Visit&& visit) const
+    {
+        std::vector<bool> free(entries.size(), false);
+        for (const uint32_t place : freeEntries)
+            free[place] = true;
+        for (size_t place = 0; place < entries.size(); ++place)
+            if (!free[place])
+                visit(entries[place]);
+    }
 
 private:
     struct Slot {
@@ -219,6 +248,7 @@ private:
     DequeOnFirstEntry<Entry> entries;
     std::vector<uint32_t> freeEntries;
     size_t live = 0;
+    size_t turn = ~size_t(0); // the place FindInTurn found last; none yet
 };
 
 // Places by a full hash, several to a hash: an open-addressed array of (hash, place) pairs, for

@@ -6,6 +6,7 @@
 
 #include "Src/High/QKN/Mapping/qknMapping.h"
 #include "Src/High/QKN/Mapping/qknMappingIds.h"
+#include "Src/High/QKN/Mapping/qknMappingMgr.h"
 #include "Src/High/QKN/Mapping/qknMefCtx.h"
 #include "Src/High/QKN/Mapping/qknVkrCtx.h"
 #include "Src/QKN/DataModel/src/MefUtilities.h"
@@ -360,6 +361,27 @@ std::vector<std::vector<std::string>> UUIDMapping::GetVkrAddressParts() const
 
 // ---------------------------------------------------------------- toward MeF
 
+namespace {
+
+// Moves the records of batch that keep passes (asked of each in order) to the end of out; an
+// empty out takes the batch's own list.
+template <class Keep>
+void AppendKept(std::vector<data::InstanceValue>& out, std::vector<data::InstanceValue>&& batch, Keep keep)
+{
+    if (!out.empty()) {
+        for (data::InstanceValue& r : batch)
+            if (keep(r))
+                out.push_back(std::move(r));
+        return;
+    }
+    KeepInPlace(batch, keep);
+    out = std::move(batch);
+}
+
+constexpr auto kKeepAll = [](const data::InstanceValue&) { return true; };
+
+} // namespace
+
 std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForVkr(const std::string& address,
                                                                                  IVkrContext* vkr,
                                                                                  IMefContext* mef) const
@@ -436,8 +458,7 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForVkr
         }
         gExpanding.pop_back();
         AddToNodeList(mef, values);
-        for (data::InstanceValue& value : values)
-            out.push_back(std::move(value));
+        AppendKept(out, std::move(values), kKeepAll);
     }
     return out;
 }
@@ -525,18 +546,18 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForMef
         std::set<std::string> failed;
         std::set<std::string> kept;
         for (const std::string& query : queries)
-            for (data::InstanceValue& r : GetMefInstanceValuesForVkr(query, vkr, mef)) {
+            AppendKept(out, GetMefInstanceValuesForVkr(query, vkr, mef), [&](const data::InstanceValue& r) {
                 if (isValueMapping) {
                     seen.insert(r.GetXPath());
                     if (r.HasError())
                         failed.insert(r.GetXPath());
                 }
-                if (r.HasError() || !isValueMapping || r.HasValue()) {
-                    if (isValueMapping)
-                        kept.insert(r.GetXPath());
-                    out.push_back(std::move(r));
-                }
-            }
+                if (!r.HasError() && isValueMapping && !r.HasValue())
+                    return false;
+                if (isValueMapping)
+                    kept.insert(r.GetXPath());
+                return true;
+            });
         for (const std::string& path : seen)
             if (kept.count(path) == 0 && failed.count(path) == 0)
                 out.emplace_back(path);
@@ -549,14 +570,15 @@ std::vector<data::InstanceValue> ConcreteMappingBase::GetMefInstanceValuesForMef
             const std::string address = BuildVkrAddressForMef(given, GetMefIndexes(), VkrAddressPartsAt(j));
             if (!used.insert(address).second)
                 continue;
-            for (data::InstanceValue& r : GetMefInstanceValuesForVkr(address, vkr, mef)) {
+            AppendKept(out, GetMefInstanceValuesForVkr(address, vkr, mef), [&](const data::InstanceValue& r) {
                 if (r.HasError() || (pattern.Matches(r.GetXPathView()) && (!isValueMapping || r.HasValue()))) {
                     found = found || isValueMapping;
-                    out.push_back(std::move(r));
-                } else if (isValueMapping && fallback.GetXPathView().empty()) {
-                    fallback = r;
+                    return true;
                 }
-            }
+                if (isValueMapping && fallback.GetXPathView().empty())
+                    fallback = r;
+                return false;
+            });
         }
         if (isValueMapping && !found && !fallback.GetXPathView().empty())
             out.push_back(fallback);

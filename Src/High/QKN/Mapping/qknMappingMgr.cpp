@@ -187,19 +187,22 @@ void MappedInstanceValues::Enter(const data::InstanceValue& value, size_t place)
     added.For(ShapeHash(value.GetXPathView())).Insert(std::hash<std::string>()(key), place);
 }
 
-std::vector<data::InstanceValue>* MappedInstanceValues::PlaceFor(const data::InstanceValue& value)
+std::vector<data::InstanceValue>* MappedInstanceValues::PlaceFor(const data::InstanceValue& value, size_t valueCount)
 {
+    const auto sizeOf = [&](const std::vector<data::InstanceValue>& list) {
+        return &list == &values ? valueCount : list.size();
+    };
     if (keyCount == 0) {
         std::vector<data::InstanceValue>& list = value.IsValid() ? values : errors;
         firstUnentered = true;
-        firstPlace = list.size() << 1 | (value.IsValid() ? 0 : 1);
+        firstPlace = sizeOf(list) << 1 | (value.IsValid() ? 0 : 1);
         ++keyCount;
         return &list;
     }
     if (firstUnentered) {
         firstUnentered = false;
         const std::vector<data::InstanceValue>& list = (firstPlace & 1) != 0 ? errors : values;
-        if ((firstPlace >> 1) < list.size())
+        if ((firstPlace >> 1) < sizeOf(list))
             Enter(list[firstPlace >> 1], firstPlace);
     }
     KeyOf(value, key);
@@ -207,7 +210,7 @@ std::vector<data::InstanceValue>* MappedInstanceValues::PlaceFor(const data::Ins
     FlatHashPlaces& table = added.For(ShapeHash(value.GetXPathView()));
     const bool taken = table.FindPlace(hash, [&](size_t place) {
         const std::vector<data::InstanceValue>& list = (place & 1) != 0 ? errors : values;
-        if ((place >> 1) >= list.size())
+        if ((place >> 1) >= sizeOf(list))
             return false;
         KeyOf(list[place >> 1], other);
         return other == key;
@@ -216,20 +219,20 @@ std::vector<data::InstanceValue>* MappedInstanceValues::PlaceFor(const data::Ins
         return nullptr;
     const bool valid = value.IsValid();
     std::vector<data::InstanceValue>& list = valid ? values : errors;
-    table.Insert(hash, list.size() << 1 | (valid ? 0 : 1));
+    table.Insert(hash, sizeOf(list) << 1 | (valid ? 0 : 1));
     ++keyCount;
     return &list;
 }
 
 void MappedInstanceValues::Add(const data::InstanceValue& value)
 {
-    if (std::vector<data::InstanceValue>* list = PlaceFor(value))
+    if (std::vector<data::InstanceValue>* list = PlaceFor(value, values.size()))
         list->push_back(value);
 }
 
 void MappedInstanceValues::Add(data::InstanceValue&& value)
 {
-    if (std::vector<data::InstanceValue>* list = PlaceFor(value))
+    if (std::vector<data::InstanceValue>* list = PlaceFor(value, values.size()))
         list->push_back(std::move(value));
 }
 
@@ -241,10 +244,26 @@ void MappedInstanceValues::Add(const std::vector<data::InstanceValue>& list)
 
 void MappedInstanceValues::Add(std::vector<data::InstanceValue>&& list)
 {
-    if (values.empty() && errors.empty())
-        values.reserve(list.size());
-    for (data::InstanceValue& value : list)
-        Add(std::move(value));
+    if (!values.empty() || !errors.empty() || keyCount != 0) {
+        for (data::InstanceValue& value : list)
+            Add(std::move(value));
+        return;
+    }
+    // The first list is taken whole and the values kept are moved down within it: a read's list
+    // holds every value of an employer, and a second list as large would be fresh memory each read.
+    values = std::move(list);
+    size_t kept = 0;
+    for (size_t at = 0; at < values.size(); ++at) {
+        std::vector<data::InstanceValue>* to = PlaceFor(values[at], kept);
+        if (to == &values) {
+            if (kept != at)
+                values[kept] = std::move(values[at]);
+            ++kept;
+        } else if (to != nullptr) {
+            errors.push_back(std::move(values[at]));
+        }
+    }
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(kept), values.end());
 }
 
 // ----------------------------------------------------------------- indexes

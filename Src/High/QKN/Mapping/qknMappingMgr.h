@@ -35,6 +35,23 @@ namespace qkn {
 class IMefContext;
 class IVkrContext;
 
+// Keeps the records of list that keep passes (asked of each in order; it may change the record
+// it is given), in their order, each moved down within the list: a read's list may hold every
+// value of an employer, and a second list as large would be fresh memory each read.
+template <class T, class Keep>
+void KeepInPlace(std::vector<T>& list, Keep&& keep)
+{
+    size_t kept = 0;
+    for (size_t at = 0; at < list.size(); ++at) {
+        if (!keep(list[at]))
+            continue;
+        if (kept != at)
+            list[kept] = std::move(list[at]);
+        ++kept;
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+}
+
 // Valid values and error values, each taken once (path, value and error text).
 class MappedInstanceValues {
 public:
@@ -53,7 +70,8 @@ private:
     // A value's key: its path, its value and its error message, '#' between them.
     static void KeyOf(const data::InstanceValue& value, std::string& out);
     // The list a value not taken before goes to, after entering its place; null when taken before.
-    std::vector<data::InstanceValue>* PlaceFor(const data::InstanceValue& value);
+    // valueCount is how many of values are taken (fewer than values.size() while a list taken whole is sorted out).
+    std::vector<data::InstanceValue>* PlaceFor(const data::InstanceValue& value, size_t valueCount);
     // Enters a record's key at its place (in values, or in errors with the low bit set).
     void Enter(const data::InstanceValue& value, size_t place);
     // The records added, by their key's hash (a place in values, or in errors with the low bit

@@ -483,8 +483,11 @@ std::string EntityVkrContext::ToVkrAddress(const std::string& address)
 
 std::string EntityVkrContext::ToQknAddress(const std::string& address)
 {
-    if (KeepsFormReads()) {
-        if (const KeptQkn* kept = keptQkn.Find(address))
+    // Only addresses without a field are kept (a read asks for them copy by copy in the order
+    // they were entered): a field's address is not looked for.
+    if (KeepsFormReads() &&
+        CountPieces(std::string_view(address).substr(0, address.find(data::BANG_SEPARATOR)), data::DOT_SEPARATOR) < 2) {
+        if (const KeptQkn* kept = keptQkn.FindInTurn(address))
             return kept->qkn.Str();
     }
     return QknAddressOf(address);

@@ -129,6 +129,26 @@ TEST(KeptOrderTable, FindsWhatAPlainMapFindsInEveryOrder)
     }
 }
 
+// Issue #234: an erased entry's place holds an empty key; an empty key asked for in turn right
+// after the entry before it is not found there once erased, and is found again once entered.
+TEST(FlatTextTable, AnEmptyKeyErasedIsNotFoundInTurn)
+{
+    FlatTextTable<std::string, int> table;
+    table.Emplace(std::string("a"), 1);
+    table.Emplace(std::string(), 2);
+    table.Emplace(std::string("b"), 3);
+    ASSERT_EQ(*table.FindInTurn("a"), 1);
+    ASSERT_EQ(*table.FindInTurn(""), 2);
+    ASSERT_EQ(*table.FindInTurn("a"), 1);
+    ASSERT_TRUE(table.Erase(""));
+    EXPECT_EQ(table.FindInTurn(""), nullptr);
+    ASSERT_EQ(*table.FindInTurn("a"), 1);
+    table.Emplace(std::string(), 4);
+    ASSERT_EQ(*table.FindInTurn("a"), 1);
+    EXPECT_EQ(*table.FindInTurn(""), 4);
+    EXPECT_EQ(*table.FindInTurn("b"), 3);
+}
+
 // The value cache's tables, flat ones within the shapes.
 // The flat table beside a plain ordered map over entries, replacements, erasures (which shift
 // later slots back), copies, moves and clears, with a second table viewing the first's texts
@@ -155,6 +175,21 @@ TEST(FlatTextTable, AnswersAsAPlainMapOverGeneratedEditsAndErasures)
                 ASSERT_NE(view, nullptr) << "seed " << seed << " " << step << ": " << key;
                 ASSERT_EQ(*view, key);
             }
+            // Issue #234: the entries in their places, each found in turn in that order (twice, so
+            // that the second walk starts from the last entry found), and in a shuffled order.
+            std::vector<std::string> placed;
+            table.ForEachInPlace([&placed](const auto& entry) { placed.push_back(entry.first); });
+            ASSERT_EQ(placed.size(), plain.size()) << "seed " << seed << " " << step;
+            for (int walk = 0; walk < 3; ++walk) {
+                if (walk == 2)
+                    std::shuffle(placed.begin(), placed.end(), random);
+                for (const std::string& key : placed) {
+                    const int* found = table.FindInTurn(key);
+                    ASSERT_NE(found, nullptr) << "seed " << seed << " " << step << ": " << key;
+                    ASSERT_EQ(*found, plain.at(key)) << "seed " << seed << " " << step << ": " << key;
+                    ASSERT_EQ(table.FindInTurn(key + "#missing"), nullptr);
+                }
+            }
         };
         for (size_t step = 0; step < keys.size() * 6; ++step) {
             const std::string& key = keys[random() % keys.size()];
@@ -164,6 +199,7 @@ TEST(FlatTextTable, AnswersAsAPlainMapOverGeneratedEditsAndErasures)
             if (found != nullptr) {
                 ASSERT_EQ(*found, hit->second);
             }
+            ASSERT_EQ(table.FindInTurn(key), found) << "seed " << seed << " step " << step << ": " << key;
             ASSERT_FALSE(table.Contains(key + "#missing"));
             const int value = int(random() % 1000);
             switch (random() % 8) {
@@ -533,6 +569,62 @@ TEST(MappedInstanceValuesOnce, AFewRecordsAreTakenAsThePlainRuleTakesThem)
             ASSERT_EQ(Texts(mapped->errors), Texts(plain.errors)) << n;
             ASSERT_EQ(mapped->KeyCount(), plain.keys.size()) << n;
         }
+    }
+}
+
+// Issue #234: a read's list kept in place (each record asked in order, some changed, some
+// dropped) holds what a plain second list built from it holds, in the same order, and a first
+// list taken whole by the mapped values takes what the plain rule takes.
+TEST(KeepInPlace, KeepsWhatAPlainSecondListKeeps)
+{
+    std::mt19937 random(234);
+    for (int n = 0; n < 400; ++n) {
+        const size_t size = random() % 3 == 0 ? random() % 4 : random() % 200;
+        const unsigned dropOneIn = 1 + random() % 5;
+        std::vector<InstanceValue> list;
+        for (size_t i = 0; i < size; ++i) {
+            InstanceValue value("/R/W2[" + std::to_string(random() % 50) + "]/F" + std::to_string(i % 7));
+            if (random() % 4 != 0)
+                value.SetValue(std::to_string(random() % 5));
+            if (random() % 9 == 0)
+                value.SetError("Cannot find form\n");
+            list.push_back(value);
+        }
+        std::vector<bool> drop;
+        for (size_t i = 0; i < size; ++i)
+            drop.push_back(random() % dropOneIn == 0);
+        const auto change = [](InstanceValue& value, size_t at) {
+            if (at % 3 == 0)
+                value.SetValue("changed " + std::to_string(at));
+        };
+        std::vector<InstanceValue> plain;
+        for (size_t at = 0; at < size; ++at) {
+            InstanceValue value = list[at];
+            change(value, at);
+            if (!drop[at])
+                plain.push_back(value);
+        }
+        std::vector<InstanceValue> kept = list;
+        std::vector<std::string> asked;
+        size_t at = 0;
+        qkn::KeepInPlace(kept, [&](InstanceValue& value) {
+            asked.push_back(value.GetXPath());
+            change(value, at);
+            return !drop[at++];
+        });
+        ASSERT_EQ(Texts(kept), Texts(plain)) << n;
+        ASSERT_EQ(asked.size(), size) << n;
+        for (size_t i = 0; i < size; ++i)
+            ASSERT_EQ(asked[i], list[i].GetXPath()) << n << " " << i;
+
+        qkn::MappedInstanceValues whole;
+        whole.Add(std::vector<InstanceValue>(list));
+        PlainOnce once;
+        for (const InstanceValue& value : list)
+            once.Add(value);
+        ASSERT_EQ(Texts(whole.values), Texts(once.values)) << n;
+        ASSERT_EQ(Texts(whole.errors), Texts(once.errors)) << n;
+        ASSERT_EQ(whole.KeyCount(), once.keys.size()) << n;
     }
 }
 
