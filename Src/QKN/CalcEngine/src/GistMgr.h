@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,6 +47,25 @@ struct GistInput {
     int32_t nodeKind = 2;
     bool flag = false;
     std::vector<std::pair<std::string, std::string>> levels;
+};
+
+// The request of one calculation call: its records, pair arrays and texts laid out in one block
+// it owns (the library only reads a request during the call), the input values as records of
+// their own. The texts are the bytes of the strings given, each with a terminating zero.
+class GistCalcRequestBlock {
+public:
+    GistCalcRequestBlock(const std::string& nodeId, const std::string& gistName, const std::vector<GistInput>& inputs,
+                         const std::map<std::string, std::string>& extraValues);
+    ~GistCalcRequestBlock();
+    GistCalcRequestBlock(const GistCalcRequestBlock&) = delete;
+    GistCalcRequestBlock& operator=(const GistCalcRequestBlock&) = delete;
+
+    GistCalcRequest request{};
+
+private:
+    void FreeValues();
+
+    std::unique_ptr<char[]> mBlock;
 };
 
 // What a calculation hands back besides its result.

@@ -25,7 +25,9 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -627,6 +629,78 @@ TEST(GistMgrNullDefinition, GivesAnEmptyText)
     GistMgr& mgr = GistMgr::GetInstance();
     mgr.LoadGistLibrary();
     EXPECT_EQ(mgr.GetGistDefinition(0), "");
+}
+
+// issue #234: the one-block request carries every text, count and record the library would read from a
+// request built text by text; generated requests of many shapes, empty texts and lists included.
+TEST(GistCalcRequestBlock, CarriesWhatATextByTextRequestCarries)
+{
+    std::mt19937 random(234);
+    const auto text = [&]() {
+        std::string out(random() % 4 == 0 ? 0 : random() % 40, 'x');
+        for (char& c : out)
+            c = char('!' + random() % 90);
+        return out;
+    };
+    const auto sameText = [](const char* got, const std::string& want) {
+        return got != nullptr && std::memcmp(got, want.c_str(), want.size() + 1) == 0;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const std::string nodeId = text(), gistName = text();
+        std::vector<qkn::GistInput> inputs(random() % 6);
+        for (qkn::GistInput& input : inputs) {
+            input.roleName = text();
+            input.nodeId = text();
+            input.nodeKind = int32_t(random() % 7) - 1;
+            input.flag = random() % 2 == 0;
+            if (random() % 3 != 0)
+                input.value = random() % 2 == 0 ? ValuePtr(std::make_shared<qkn::StringValue>(text()))
+                                                : ValuePtr(std::make_shared<qkn::NumericValue>(static_cast<long long>(random() % 1000)));
+            for (size_t n = random() % 4; n > 0; --n)
+                input.levels.emplace_back(text(), text());
+        }
+        std::map<std::string, std::string> extras;
+        for (size_t n = random() % 4; n > 0; --n)
+            extras[text()] = text();
+
+        const qkn::GistCalcRequestBlock block(nodeId, gistName, inputs, extras);
+        const GistCalcRequest& request = block.request;
+        ASSERT_TRUE(sameText(request.nodeId, nodeId)) << round;
+        ASSERT_TRUE(sameText(request.gistName, gistName)) << round;
+        ASSERT_NE(request.inputs, nullptr);
+        ASSERT_EQ(request.inputCount, int32_t(inputs.size()));
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            const GistInputRecord& record = request.inputs[i];
+            EXPECT_TRUE(sameText(record.roleName, inputs[i].roleName)) << round << " " << i;
+            EXPECT_TRUE(sameText(record.nodeId, inputs[i].nodeId)) << round << " " << i;
+            EXPECT_EQ(record.nodeKind, inputs[i].nodeKind >= 0 && inputs[i].nodeKind <= 4 ? inputs[i].nodeKind + 1 : 0);
+            EXPECT_EQ(record.flag, inputs[i].flag ? 1 : 0);
+            // The value as the text-by-text request made it: a blank text where there is none.
+            GistValueRecord* plain = qkn::ValueToGistRecord(
+                inputs[i].value ? *inputs[i].value : *qkn::CreateValue(qkn::STRING_TYPE));
+            ASSERT_NE(record.value, nullptr);
+            EXPECT_EQ(record.value->type, plain->type);
+            EXPECT_EQ(record.value->blank, plain->blank);
+            EXPECT_EQ(qkn::GistRecordToValue(*record.value)->ToString(), qkn::GistRecordToValue(*plain)->ToString());
+            qkn::FreeGistValueRecord(plain);
+            ASSERT_NE(record.levels, nullptr);
+            ASSERT_EQ(record.levelCount, int32_t(inputs[i].levels.size()));
+            for (size_t l = 0; l < inputs[i].levels.size(); ++l) {
+                EXPECT_TRUE(sameText(record.levels[l].first, inputs[i].levels[l].first)) << round;
+                EXPECT_TRUE(sameText(record.levels[l].second, inputs[i].levels[l].second)) << round;
+            }
+        }
+        ASSERT_NE(request.extraValues, nullptr);
+        ASSERT_EQ(request.extraValueCount, int32_t(extras.size()));
+        size_t e = 0;
+        for (const auto& [first, second] : extras) {
+            EXPECT_TRUE(sameText(request.extraValues[e].first, first)) << round;
+            EXPECT_TRUE(sameText(request.extraValues[e].second, second)) << round;
+            ++e;
+        }
+        EXPECT_EQ(request.config, nullptr);
+        EXPECT_EQ(request.explain, 0);
+    }
 }
 
 } // namespace
