@@ -160,15 +160,15 @@ void GistCallFailure::Throw() const
 }
 
 GistCalcRequestBlock::GistCalcRequestBlock(const std::string& nodeId, const std::string& gistName,
-                                           const std::vector<GistInput>& inputs,
+                                           const std::vector<GistInputView>& inputs,
                                            const std::map<std::string, std::string>& extraValues)
 {
     // Sized first, so no pointer into the block moves while it is filled.
     size_t pairs = extraValues.size(), texts = nodeId.size() + gistName.size() + 2;
-    for (const GistInput& input : inputs) {
-        pairs += input.levels.size();
-        texts += input.roleName.size() + input.nodeId.size() + 2;
-        for (const auto& [first, second] : input.levels)
+    for (const GistInputView& input : inputs) {
+        pairs += input.levels->size();
+        texts += input.roleName->size() + input.nodeId->size() + 2;
+        for (const auto& [first, second] : *input.levels)
             texts += first.size() + second.size() + 2;
     }
     for (const auto& [first, second] : extraValues)
@@ -199,15 +199,15 @@ GistCalcRequestBlock::GistCalcRequestBlock(const std::string& nodeId, const std:
     request.gistName = text(gistName);
     request.inputs = reinterpret_cast<GistInputRecord*>(mBlock.get());
     try {
-        for (const GistInput& input : inputs) {
+        for (const GistInputView& input : inputs) {
             GistInputRecord& record = request.inputs[request.inputCount++];
-            record.roleName = text(input.roleName);
-            record.nodeId = text(input.nodeId);
+            record.roleName = text(*input.roleName);
+            record.nodeId = text(*input.nodeId);
             record.value =
                 input.value ? ValueToGistRecord(*input.value) : ValueToGistRecord(*CreateValue(STRING_TYPE));
             record.nodeKind = KindForLibrary(input.nodeKind);
             record.flag = input.flag ? 1 : 0;
-            record.levels = pairList(input.levels, record.levelCount);
+            record.levels = pairList(*input.levels, record.levelCount);
         }
     } catch (...) {
         FreeValues();
@@ -241,6 +241,32 @@ ValuePtr GistMgr::Calculate(const std::string& nodeId, const std::string& gistNa
                             const std::vector<GistInput>& inputs, const std::map<std::string, std::string>& extraValues,
                             GistConfigEntry* config, int32_t configCount, const GistNamedValueSink& sink,
                             GistExplanationReceiver* receiver, GistCallFailure& failure)
+{
+    std::vector<GistInputView> views;
+    views.reserve(inputs.size());
+    for (const GistInput& input : inputs)
+        views.push_back({&input.roleName, &input.nodeId, input.value.get(), input.nodeKind, input.flag, &input.levels});
+    return CalculateWith(nodeId, gistName, views, extraValues, config, configCount, sink, receiver, failure);
+}
+
+ValuePtr GistMgr::CalculateWith(const std::string& nodeId, const std::string& gistName,
+                                const std::vector<GistInputView>& inputs,
+                                const std::map<std::string, std::string>& extraValues, GistConfigEntry* config,
+                                int32_t configCount, const GistNamedValueSink& sink, GistExplanationReceiver* receiver)
+{
+    GistCallFailure failure;
+    ValuePtr result =
+        CalculateWith(nodeId, gistName, inputs, extraValues, config, configCount, sink, receiver, failure);
+    if (failure.Failed())
+        failure.Throw();
+    return result;
+}
+
+ValuePtr GistMgr::CalculateWith(const std::string& nodeId, const std::string& gistName,
+                                const std::vector<GistInputView>& inputs,
+                                const std::map<std::string, std::string>& extraValues, GistConfigEntry* config,
+                                int32_t configCount, const GistNamedValueSink& sink, GistExplanationReceiver* receiver,
+                                GistCallFailure& failure)
 {
     Gist_InitializeGistLibrary();
     ValuePtr result;

@@ -49,13 +49,23 @@ struct GistInput {
     std::vector<std::pair<std::string, std::string>> levels;
 };
 
+// One input as a call reads it, borrowed from what holds it for the call (a null value is a blank text).
+struct GistInputView {
+    const std::string* roleName = nullptr;
+    const std::string* nodeId = nullptr;
+    const Value* value = nullptr;
+    int32_t nodeKind = 2;
+    bool flag = false;
+    const std::vector<std::pair<std::string, std::string>>* levels = nullptr;
+};
+
 // The request of one calculation call: its records, pair arrays and texts laid out in one block
 // it owns (the library only reads a request during the call), the input values as records of
 // their own. The texts are the bytes of the strings given, each with a terminating zero.
 class GistCalcRequestBlock {
 public:
-    GistCalcRequestBlock(const std::string& nodeId, const std::string& gistName, const std::vector<GistInput>& inputs,
-                         const std::map<std::string, std::string>& extraValues);
+    GistCalcRequestBlock(const std::string& nodeId, const std::string& gistName,
+                         const std::vector<GistInputView>& inputs, const std::map<std::string, std::string>& extraValues);
     ~GistCalcRequestBlock();
     GistCalcRequestBlock(const GistCalcRequestBlock&) = delete;
     GistCalcRequestBlock& operator=(const GistCalcRequestBlock&) = delete;
@@ -118,6 +128,16 @@ public:
                        const std::map<std::string, std::string>& extraValues, GistConfigEntry* config,
                        int32_t configCount, const GistNamedValueSink& sink, GistExplanationReceiver* receiver,
                        GistCallFailure& failure);
+    // The two above on borrowed inputs: what a caller holding them anyway need not copy.
+    ValuePtr CalculateWith(const std::string& nodeId, const std::string& gistName,
+                           const std::vector<GistInputView>& inputs,
+                           const std::map<std::string, std::string>& extraValues, GistConfigEntry* config,
+                           int32_t configCount, const GistNamedValueSink& sink, GistExplanationReceiver* receiver);
+    ValuePtr CalculateWith(const std::string& nodeId, const std::string& gistName,
+                           const std::vector<GistInputView>& inputs,
+                           const std::map<std::string, std::string>& extraValues, GistConfigEntry* config,
+                           int32_t configCount, const GistNamedValueSink& sink, GistExplanationReceiver* receiver,
+                           GistCallFailure& failure);
     // Throws DLL::GistValidationException with the library's message.
     void Validate(const std::string& gistName, const std::string& nodeId,
                   const std::vector<std::pair<std::string, std::string>>& roleInputs, GistConfigEntry* config,

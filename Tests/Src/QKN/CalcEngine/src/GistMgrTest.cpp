@@ -663,7 +663,11 @@ TEST(GistCalcRequestBlock, CarriesWhatATextByTextRequestCarries)
         for (size_t n = random() % 4; n > 0; --n)
             extras[text()] = text();
 
-        const qkn::GistCalcRequestBlock block(nodeId, gistName, inputs, extras);
+        std::vector<qkn::GistInputView> views;
+        for (const qkn::GistInput& input : inputs)
+            views.push_back(
+                {&input.roleName, &input.nodeId, input.value.get(), input.nodeKind, input.flag, &input.levels});
+        const qkn::GistCalcRequestBlock block(nodeId, gistName, views, extras);
         const GistCalcRequest& request = block.request;
         ASSERT_TRUE(sameText(request.nodeId, nodeId)) << round;
         ASSERT_TRUE(sameText(request.gistName, gistName)) << round;
