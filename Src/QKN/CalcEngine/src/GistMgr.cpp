@@ -5,7 +5,9 @@
 #include "Src/QKN/CalcEngine/src/GistLibraryLoader.h"
 #include "Src/QKN/CalcEngine/src/GistValueRecords.h"
 #include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
+#include "Src/QKN/CalcEngine/src/StringValue.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -163,10 +165,16 @@ GistCalcRequestBlock::GistCalcRequestBlock(const std::string& nodeId, const std:
                                            const std::vector<GistInputView>& inputs,
                                            const std::map<std::string, std::string>& extraValues)
 {
+    // An input without a value goes as a blank text.
+    const StringValue blank;
+    const auto valueOf = [&](const GistInputView& input) -> const Value& {
+        return input.value != nullptr ? *input.value : blank;
+    };
     // Sized first, so no pointer into the block moves while it is filled.
-    size_t pairs = extraValues.size(), texts = nodeId.size() + gistName.size() + 2;
+    size_t pairs = extraValues.size(), values = 0, texts = nodeId.size() + gistName.size() + 2;
     for (const GistInputView& input : inputs) {
         pairs += input.levels->size();
+        values += GistRecordInPlaceBytes(valueOf(input));
         texts += input.roleName->size() + input.nodeId->size() + 2;
         for (const auto& [first, second] : *input.levels)
             texts += first.size() + second.size() + 2;
@@ -174,10 +182,11 @@ GistCalcRequestBlock::GistCalcRequestBlock(const std::string& nodeId, const std:
     for (const auto& [first, second] : extraValues)
         texts += first.size() + second.size() + 2;
     const size_t records = inputs.size() * sizeof(GistInputRecord), pairBytes = pairs * sizeof(GistTextPair);
-    const size_t size = records + pairBytes + texts;
-    mBlock.reset(new char[size]());
+    mSize = records + pairBytes + values + texts;
+    mBlock.reset(new char[mSize]());
     char* nextPair = mBlock.get() + records;
-    char* nextText = nextPair + pairBytes;
+    char* nextValue = nextPair + pairBytes;
+    char* nextText = nextValue + values;
     const auto text = [&](const std::string& from) {
         char* at = nextText;
         std::memcpy(at, from.data(), from.size());
@@ -195,6 +204,14 @@ GistCalcRequestBlock::GistCalcRequestBlock(const std::string& nodeId, const std:
         }
         return out;
     };
+    const auto valueRecord = [&](const Value& value) {
+        const size_t bytes = GistRecordInPlaceBytes(value);
+        if (bytes == 0)
+            return ValueToGistRecord(value);
+        GistValueRecord* placed = PlaceGistRecord(value, nextValue);
+        nextValue += bytes;
+        return placed;
+    };
     request.nodeId = text(nodeId);
     request.gistName = text(gistName);
     request.inputs = reinterpret_cast<GistInputRecord*>(mBlock.get());
@@ -203,8 +220,7 @@ GistCalcRequestBlock::GistCalcRequestBlock(const std::string& nodeId, const std:
             GistInputRecord& record = request.inputs[request.inputCount++];
             record.roleName = text(*input.roleName);
             record.nodeId = text(*input.nodeId);
-            record.value =
-                input.value ? ValueToGistRecord(*input.value) : ValueToGistRecord(*CreateValue(STRING_TYPE));
+            record.value = valueRecord(valueOf(input));
             record.nodeKind = KindForLibrary(input.nodeKind);
             record.flag = input.flag ? 1 : 0;
             record.levels = pairList(*input.levels, record.levelCount);
@@ -218,8 +234,11 @@ GistCalcRequestBlock::GistCalcRequestBlock(const std::string& nodeId, const std:
 
 void GistCalcRequestBlock::FreeValues()
 {
+    // Only the records made apart from the block are released.
+    const auto begin = reinterpret_cast<uintptr_t>(mBlock.get());
     for (int32_t i = 0; i < request.inputCount; ++i)
-        FreeGistValueRecord(request.inputs[i].value);
+        if (reinterpret_cast<uintptr_t>(request.inputs[i].value) - begin >= mSize)
+            FreeGistValueRecord(request.inputs[i].value);
     request.inputCount = 0;
 }
 

@@ -60,8 +60,9 @@ struct GistInputView {
 };
 
 // The request of one calculation call: its records, pair arrays and texts laid out in one block
-// it owns (the library only reads a request during the call), the input values as records of
-// their own. The texts are the bytes of the strings given, each with a terminating zero.
+// it owns (the library only reads a request during the call), the input values' records too but
+// for multi-copy values, which get records of their own. The texts are the bytes of the strings
+// given, each with a terminating zero.
 class GistCalcRequestBlock {
 public:
     GistCalcRequestBlock(const std::string& nodeId, const std::string& gistName,
@@ -76,6 +77,7 @@ private:
     void FreeValues();
 
     std::unique_ptr<char[]> mBlock;
+    size_t mSize = 0;
 };
 
 // What a calculation hands back besides its result.

@@ -26,6 +26,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -631,6 +632,37 @@ TEST(GistMgrNullDefinition, GivesAnEmptyText)
     EXPECT_EQ(mgr.GetGistDefinition(0), "");
 }
 
+// Whether two value records hold the same: type, blank flag and data, copies by copy.
+bool SameRecord(const GistValueRecord* a, const GistValueRecord* b)
+{
+    if (a == nullptr || b == nullptr || a->type != b->type || a->blank != b->blank)
+        return a == b;
+    if ((a->data == nullptr) != (b->data == nullptr))
+        return false;
+    if (a->data == nullptr)
+        return true;
+    const void* x = *a->data;
+    const void* y = *b->data;
+    switch (a->type) {
+    case GIST_TYPE_BOOLEAN: return std::memcmp(a->data, b->data, sizeof(void*)) == 0;
+    case GIST_TYPE_NUMERIC: return std::memcmp(x, y, sizeof(GistNumericData)) == 0;
+    case GIST_TYPE_DATE: return std::memcmp(x, y, sizeof(GistDateData)) == 0;
+    case GIST_TYPE_STRING: return std::strcmp(static_cast<const char*>(x), static_cast<const char*>(y)) == 0;
+    case GIST_TYPE_MULTICOPY: {
+        const auto* m = static_cast<const GistMultiCopyData*>(x);
+        const auto* n = static_cast<const GistMultiCopyData*>(y);
+        if (m->count != n->count)
+            return false;
+        for (int32_t i = 0; i < m->count; ++i)
+            if (std::strcmp(m->copies[i].key, n->copies[i].key) != 0 ||
+                !SameRecord(m->copies[i].value, n->copies[i].value))
+                return false;
+        return true;
+    }
+    default: return x == y;
+    }
+}
+
 // issue #234: the one-block request carries every text, count and record the library would read from a
 // request built text by text; generated requests of many shapes, empty texts and lists included.
 TEST(GistCalcRequestBlock, CarriesWhatATextByTextRequestCarries)
@@ -645,6 +677,29 @@ TEST(GistCalcRequestBlock, CarriesWhatATextByTextRequestCarries)
     const auto sameText = [](const char* got, const std::string& want) {
         return got != nullptr && std::memcmp(got, want.c_str(), want.size() + 1) == 0;
     };
+    // Every kind, blank or not, a multi-copy value holding others; null now and then.
+    std::function<ValuePtr(int)> value = [&](int depth) -> ValuePtr {
+        switch (random() % 12) {
+        case 0: return nullptr;
+        case 1: return std::make_shared<qkn::StringValue>(text());
+        case 2: return std::make_shared<qkn::NumericValue>(static_cast<long long>(random() % 2000000) - 1000000);
+        case 3: return std::make_shared<qkn::NumericValue>(std::to_string(random() % 100000) + "." +
+                                                               std::to_string(random() % 100), 2);
+        case 4: return std::make_shared<qkn::BooleanValue>(random() % 2 == 0);
+        case 5: return std::make_shared<qkn::DateValue>(boost::gregorian::date(
+                    static_cast<unsigned short>(1990 + random() % 50), static_cast<unsigned short>(1 + random() % 12),
+                    static_cast<unsigned short>(1 + random() % 28)));
+        case 6: {
+            auto copies = std::make_shared<qkn::MultiCopyValue>();
+            for (size_t n = depth > 0 ? random() % 4 : 0; n > 0; --n)
+                if (ValuePtr copy = value(depth - 1))
+                    copies->Insert(text() + std::to_string(n), copy);
+            return copies;
+        }
+        default: return qkn::CreateValue(std::vector<int32_t>{qkn::STRING_TYPE, qkn::NUMERIC_TYPE, qkn::DATE_TYPE,
+                                                               qkn::BOOLEAN_TYPE, qkn::MULTICOPY_TYPE}[random() % 5]);
+        }
+    };
     for (int round = 0; round < 400; ++round) {
         const std::string nodeId = text(), gistName = text();
         std::vector<qkn::GistInput> inputs(random() % 6);
@@ -653,9 +708,7 @@ TEST(GistCalcRequestBlock, CarriesWhatATextByTextRequestCarries)
             input.nodeId = text();
             input.nodeKind = int32_t(random() % 7) - 1;
             input.flag = random() % 2 == 0;
-            if (random() % 3 != 0)
-                input.value = random() % 2 == 0 ? ValuePtr(std::make_shared<qkn::StringValue>(text()))
-                                                : ValuePtr(std::make_shared<qkn::NumericValue>(static_cast<long long>(random() % 1000)));
+            input.value = value(2);
             for (size_t n = random() % 4; n > 0; --n)
                 input.levels.emplace_back(text(), text());
         }
@@ -683,9 +736,7 @@ TEST(GistCalcRequestBlock, CarriesWhatATextByTextRequestCarries)
             GistValueRecord* plain = qkn::ValueToGistRecord(
                 inputs[i].value ? *inputs[i].value : *qkn::CreateValue(qkn::STRING_TYPE));
             ASSERT_NE(record.value, nullptr);
-            EXPECT_EQ(record.value->type, plain->type);
-            EXPECT_EQ(record.value->blank, plain->blank);
-            EXPECT_EQ(qkn::GistRecordToValue(*record.value)->ToString(), qkn::GistRecordToValue(*plain)->ToString());
+            EXPECT_TRUE(SameRecord(record.value, plain)) << round << " " << i << " type " << plain->type;
             qkn::FreeGistValueRecord(plain);
             ASSERT_NE(record.levels, nullptr);
             ASSERT_EQ(record.levelCount, int32_t(inputs[i].levels.size()));
