@@ -106,6 +106,16 @@ zccForm* zCalcQueue::FindQKNHAVEForm(zccFormSet* formSet)
     return nullptr;
 }
 
+bool zCalcQueue::HasQKNHAVEForm(zccEntity* entity)
+{
+    if (entity == nullptr)
+        return false;
+    for (uint16_t s = 0; s < entity->GetFormSetCount(); ++s)
+        if (FindQKNHAVEForm(dynamic_cast<zccFormSet*>(entity->GetFormSetAt(s))) != nullptr)
+            return true;
+    return false;
+}
+
 zccTable* zCalcQueue::GetSECYCLETable(zccForm* form)
 {
     zpError dropped(0);
@@ -156,7 +166,12 @@ void zCalcQueue::ResetAllSECOUNT(zpError& rError)
     zpError busy(0);
     mEntityList->BeginBusy(busy);
     for (uint16_t i = 0; i < mEntityList->GetEntityCount(); ++i) {
-        zccForm* form = FindQKNHAVEForm(GetMainFormSet(mEntityList->GetEntityAt(rError, i)));
+        zccEntity* entity = mEntityList->GetEntityAt(rError, i);
+        // The main form set is one of the entity's own: where none holds the form, naming it
+        // (which reads the stored directory at every run) cannot find one.
+        if (!HasQKNHAVEForm(entity))
+            continue;
+        zccForm* form = FindQKNHAVEForm(GetMainFormSet(entity));
         const uint16_t field = form ? GetSECOUNTFieldNumber(form->GetFormTemplate()) : 0;
         if (field == 0)
             continue;

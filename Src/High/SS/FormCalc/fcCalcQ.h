@@ -171,6 +171,8 @@ public:
     // The name of the entity's main form set (its form-set information with kind bit 0); empty without one.
     static void GetMainFormSetName(zpError& rError, zccEntity* entity, zpString& name);
     static zccForm* FindQKNHAVEForm(zccFormSet* formSet);
+    // Whether any form set of the entity holds the form (copy 0).
+    static bool HasQKNHAVEForm(zccEntity* entity);
     static zccTable* GetSECYCLETable(zccForm* form);
     static uint16_t GetSECOUNTFieldNumber(zctForm* formTemplate);
     static bool NeedsACACycle(zccEntity* entity);

@@ -5,8 +5,11 @@
 #include "Src/QKN/CalcEngine/src/GistLibraryLoader.h"
 #include "Src/QKN/CalcEngine/src/GistValueRecords.h"
 #include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
+#include "Src/QKN/CalcEngine/src/StringValue.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -56,28 +59,6 @@ int32_t KindForLibrary(int32_t nodeKind)
 {
     return nodeKind >= 0 && nodeKind <= 4 ? nodeKind + 1 : 0;
 }
-
-// The request the manager builds just before a call and releases right after;
-// the configuration array stays its owner's.
-struct CalcRequestHolder {
-    GistCalcRequest request{};
-    ~CalcRequestHolder()
-    {
-        std::free(request.nodeId);
-        std::free(request.gistName);
-        if (request.inputs != nullptr) {
-            for (int32_t i = 0; i < request.inputCount; ++i) {
-                GistInputRecord& input = request.inputs[i];
-                std::free(input.roleName);
-                std::free(input.nodeId);
-                FreeGistValueRecord(input.value);
-                FreePairs(input.levels, input.levelCount);
-            }
-            std::free(request.inputs);
-        }
-        FreePairs(request.extraValues, request.extraValueCount);
-    }
-};
 
 struct ValidationRequestHolder {
     GistValidationRequest request{};
@@ -180,6 +161,89 @@ void GistCallFailure::Throw() const
     }
 }
 
+GistCalcRequestBlock::GistCalcRequestBlock(const std::string& nodeId, const std::string& gistName,
+                                           const std::vector<GistInputView>& inputs,
+                                           const std::map<std::string, std::string>& extraValues)
+{
+    // An input without a value goes as a blank text.
+    const StringValue blank;
+    const auto valueOf = [&](const GistInputView& input) -> const Value& {
+        return input.value != nullptr ? *input.value : blank;
+    };
+    // Sized first, so no pointer into the block moves while it is filled.
+    size_t pairs = extraValues.size(), values = 0, texts = nodeId.size() + gistName.size() + 2;
+    for (const GistInputView& input : inputs) {
+        pairs += input.levels->size();
+        values += GistRecordInPlaceBytes(valueOf(input));
+        texts += input.roleName->size() + input.nodeId->size() + 2;
+        for (const auto& [first, second] : *input.levels)
+            texts += first.size() + second.size() + 2;
+    }
+    for (const auto& [first, second] : extraValues)
+        texts += first.size() + second.size() + 2;
+    const size_t records = inputs.size() * sizeof(GistInputRecord), pairBytes = pairs * sizeof(GistTextPair);
+    mSize = records + pairBytes + values + texts;
+    mBlock.reset(new char[mSize]());
+    char* nextPair = mBlock.get() + records;
+    char* nextValue = nextPair + pairBytes;
+    char* nextText = nextValue + values;
+    const auto text = [&](const std::string& from) {
+        char* at = nextText;
+        std::memcpy(at, from.data(), from.size());
+        nextText += from.size() + 1;
+        return at;
+    };
+    const auto pairList = [&](const auto& list, int32_t& count) {
+        auto* out = reinterpret_cast<GistTextPair*>(nextPair);
+        nextPair += list.size() * sizeof(GistTextPair);
+        count = 0;
+        for (const auto& [first, second] : list) {
+            out[count].first = text(first);
+            out[count].second = text(second);
+            ++count;
+        }
+        return out;
+    };
+    const auto valueRecord = [&](const Value& value) {
+        const size_t bytes = GistRecordInPlaceBytes(value);
+        if (bytes == 0)
+            return ValueToGistRecord(value);
+        GistValueRecord* placed = PlaceGistRecord(value, nextValue);
+        nextValue += bytes;
+        return placed;
+    };
+    request.nodeId = text(nodeId);
+    request.gistName = text(gistName);
+    request.inputs = reinterpret_cast<GistInputRecord*>(mBlock.get());
+    try {
+        for (const GistInputView& input : inputs) {
+            GistInputRecord& record = request.inputs[request.inputCount++];
+            record.roleName = text(*input.roleName);
+            record.nodeId = text(*input.nodeId);
+            record.value = valueRecord(valueOf(input));
+            record.nodeKind = KindForLibrary(input.nodeKind);
+            record.flag = input.flag ? 1 : 0;
+            record.levels = pairList(*input.levels, record.levelCount);
+        }
+    } catch (...) {
+        FreeValues();
+        throw;
+    }
+    request.extraValues = pairList(extraValues, request.extraValueCount);
+}
+
+void GistCalcRequestBlock::FreeValues()
+{
+    // Only the records made apart from the block are released.
+    const auto begin = reinterpret_cast<uintptr_t>(mBlock.get());
+    for (int32_t i = 0; i < request.inputCount; ++i)
+        if (reinterpret_cast<uintptr_t>(request.inputs[i].value) - begin >= mSize)
+            FreeGistValueRecord(request.inputs[i].value);
+    request.inputCount = 0;
+}
+
+GistCalcRequestBlock::~GistCalcRequestBlock() { FreeValues(); }
+
 ValuePtr GistMgr::Calculate(const std::string& nodeId, const std::string& gistName,
                             const std::vector<GistInput>& inputs, const std::map<std::string, std::string>& extraValues,
                             GistConfigEntry* config, int32_t configCount, const GistNamedValueSink& sink,
@@ -197,27 +261,39 @@ ValuePtr GistMgr::Calculate(const std::string& nodeId, const std::string& gistNa
                             GistConfigEntry* config, int32_t configCount, const GistNamedValueSink& sink,
                             GistExplanationReceiver* receiver, GistCallFailure& failure)
 {
+    std::vector<GistInputView> views;
+    views.reserve(inputs.size());
+    for (const GistInput& input : inputs)
+        views.push_back({&input.roleName, &input.nodeId, input.value.get(), input.nodeKind, input.flag, &input.levels});
+    return CalculateWith(nodeId, gistName, views, extraValues, config, configCount, sink, receiver, failure);
+}
+
+ValuePtr GistMgr::CalculateWith(const std::string& nodeId, const std::string& gistName,
+                                const std::vector<GistInputView>& inputs,
+                                const std::map<std::string, std::string>& extraValues, GistConfigEntry* config,
+                                int32_t configCount, const GistNamedValueSink& sink, GistExplanationReceiver* receiver)
+{
+    GistCallFailure failure;
+    ValuePtr result =
+        CalculateWith(nodeId, gistName, inputs, extraValues, config, configCount, sink, receiver, failure);
+    if (failure.Failed())
+        failure.Throw();
+    return result;
+}
+
+ValuePtr GistMgr::CalculateWith(const std::string& nodeId, const std::string& gistName,
+                                const std::vector<GistInputView>& inputs,
+                                const std::map<std::string, std::string>& extraValues, GistConfigEntry* config,
+                                int32_t configCount, const GistNamedValueSink& sink, GistExplanationReceiver* receiver,
+                                GistCallFailure& failure)
+{
     Gist_InitializeGistLibrary();
     ValuePtr result;
     GistCalcOutput* output = nullptr;
     int32_t status = GIST_STATUS_OK;
     {
-        CalcRequestHolder holder;
+        GistCalcRequestBlock holder(nodeId, gistName, inputs, extraValues);
         GistCalcRequest& request = holder.request;
-        request.nodeId = DuplicateGistText(nodeId);
-        request.gistName = DuplicateGistText(gistName);
-        request.inputs = AllocateArray<GistInputRecord>(inputs.size());
-        for (const GistInput& input : inputs) {
-            GistInputRecord& record = request.inputs[request.inputCount++];
-            record.roleName = DuplicateGistText(input.roleName);
-            record.nodeId = DuplicateGistText(input.nodeId);
-            record.value = input.value ? ValueToGistRecord(*input.value) : ValueToGistRecord(*CreateValue(STRING_TYPE));
-            record.nodeKind = KindForLibrary(input.nodeKind);
-            record.flag = input.flag ? 1 : 0;
-            record.levels = BuildPairs(input.levels, record.levelCount);
-        }
-        std::vector<std::pair<std::string, std::string>> extras(extraValues.begin(), extraValues.end());
-        request.extraValues = BuildPairs(extras, request.extraValueCount);
         request.config = config;
         request.configCount = configCount;
         request.explain = receiver != nullptr && receiver->WantsExplanation() ? 1 : 0;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,6 +47,37 @@ struct GistInput {
     int32_t nodeKind = 2;
     bool flag = false;
     std::vector<std::pair<std::string, std::string>> levels;
+};
+
+// One input as a call reads it, borrowed from what holds it for the call (a null value is a blank text).
+struct GistInputView {
+    const std::string* roleName = nullptr;
+    const std::string* nodeId = nullptr;
+    const Value* value = nullptr;
+    int32_t nodeKind = 2;
+    bool flag = false;
+    const std::vector<std::pair<std::string, std::string>>* levels = nullptr;
+};
+
+// The request of one calculation call: its records, pair arrays and texts laid out in one block
+// it owns (the library only reads a request during the call), the input values' records too but
+// for multi-copy values, which get records of their own. The texts are the bytes of the strings
+// given, each with a terminating zero.
+class GistCalcRequestBlock {
+public:
+    GistCalcRequestBlock(const std::string& nodeId, const std::string& gistName,
+                         const std::vector<GistInputView>& inputs, const std::map<std::string, std::string>& extraValues);
+    ~GistCalcRequestBlock();
+    GistCalcRequestBlock(const GistCalcRequestBlock&) = delete;
+    GistCalcRequestBlock& operator=(const GistCalcRequestBlock&) = delete;
+
+    GistCalcRequest request{};
+
+private:
+    void FreeValues();
+
+    std::unique_ptr<char[]> mBlock;
+    size_t mSize = 0;
 };
 
 // What a calculation hands back besides its result.
@@ -98,6 +130,16 @@ public:
                        const std::map<std::string, std::string>& extraValues, GistConfigEntry* config,
                        int32_t configCount, const GistNamedValueSink& sink, GistExplanationReceiver* receiver,
                        GistCallFailure& failure);
+    // The two above on borrowed inputs: what a caller holding them anyway need not copy.
+    ValuePtr CalculateWith(const std::string& nodeId, const std::string& gistName,
+                           const std::vector<GistInputView>& inputs,
+                           const std::map<std::string, std::string>& extraValues, GistConfigEntry* config,
+                           int32_t configCount, const GistNamedValueSink& sink, GistExplanationReceiver* receiver);
+    ValuePtr CalculateWith(const std::string& nodeId, const std::string& gistName,
+                           const std::vector<GistInputView>& inputs,
+                           const std::map<std::string, std::string>& extraValues, GistConfigEntry* config,
+                           int32_t configCount, const GistNamedValueSink& sink, GistExplanationReceiver* receiver,
+                           GistCallFailure& failure);
     // Throws DLL::GistValidationException with the library's message.
     void Validate(const std::string& gistName, const std::string& nodeId,
                   const std::vector<std::pair<std::string, std::string>>& roleInputs, GistConfigEntry* config,

@@ -254,25 +254,20 @@ void GistProxy::Calculate(ValuePtr& result, const std::string& nodeId, const Cal
                           const GistNamedValueSink& sink, GistExplanationReceiver* explanation)
 {
     const std::vector<InputNodeDataPtr>& data = inputs.GetInputNodeData();
-    std::vector<GistInput> records;
+    // The inputs hold their texts and values for the call: the request reads them where they are.
+    std::vector<GistInputView> records;
     records.reserve(data.size());
-    for (const InputNodeDataPtr& input : data) {
-        GistInput record;
-        record.roleName = input->GetRole();
-        record.nodeId = input->GetID();
-        record.value = input->GetValue();
-        record.nodeKind = static_cast<int32_t>(input->GetNodeKind());
-        record.flag = input->HasSubExplanations();
-        record.levels = input->GetMultiCopyKeys();
-        records.push_back(std::move(record));
-    }
+    for (const InputNodeDataPtr& input : data)
+        records.push_back({&input->GetRole(), &input->GetID(), input->GetValue().get(),
+                           static_cast<int32_t>(input->GetNodeKind()), input->HasSubExplanations(),
+                           &input->GetMultiCopyKeysRef()});
     GistMgr& gists = GistMgr::GetInstance();
     if (GistCallFailure* held = GistFailureHold::Current())
-        result = gists.Calculate(nodeId, mName, records, inputs.GetExtraValues(), mConfiguration, mConfigurationCount,
-                                 sink, explanation, *held);
+        result = gists.CalculateWith(nodeId, mName, records, inputs.GetExtraValues(), mConfiguration,
+                                     mConfigurationCount, sink, explanation, *held);
     else
-        result = gists.Calculate(nodeId, mName, records, inputs.GetExtraValues(), mConfiguration, mConfigurationCount,
-                                 sink, explanation);
+        result = gists.CalculateWith(nodeId, mName, records, inputs.GetExtraValues(), mConfiguration,
+                                     mConfigurationCount, sink, explanation);
     if (!result)
         return;
     for (const InputNodeDataPtr& input : data)

@@ -62,6 +62,17 @@ void FillNumeric(GistNumericData& data, const NumericValue& value)
     data.currency = value.GetUnits() == 1 ? 1 : 0;
 }
 
+// A blank date leaves the data zero.
+void FillDate(GistDateData& data, const Value& value)
+{
+    if (value.IsBlank())
+        return;
+    const DateValue& date = value.AsDate();
+    data.day = date.GetDay();
+    data.month = date.GetMonth() - 1;
+    data.year = date.GetYear() - 1900;
+}
+
 ValuePtr NumericFromRecord(const GistNumericData& data)
 {
     unsigned __int128 bits = (static_cast<unsigned __int128>(data.words[2]) << 64) |
@@ -119,12 +130,7 @@ GistValueRecord* ValueToGistRecord(const Value& value)
         case GIST_TYPE_DATE: {
             auto* data = AllocateZeroed<GistDateData>();
             *record->data = data;
-            if (!value.IsBlank()) {
-                const DateValue& date = value.AsDate();
-                data->day = date.GetDay();
-                data->month = date.GetMonth() - 1;
-                data->year = date.GetYear() - 1900;
-            }
+            FillDate(*data, value);
             break;
         }
         case GIST_TYPE_MULTICOPY: {
@@ -146,6 +152,72 @@ GistValueRecord* ValueToGistRecord(const Value& value)
     } catch (...) {
         FreeGistValueRecord(record);
         throw;
+    }
+    return record;
+}
+
+namespace {
+
+constexpr size_t kPlacedHead = sizeof(GistValueRecord) + sizeof(void*);
+static_assert(kPlacedHead % 8 == 0);
+
+size_t RoundedToEight(size_t bytes) { return (bytes + 7) & ~size_t(7); }
+
+// The text a string record carries; null for a value of the type that is no plain text.
+const std::string* PlacedText(const Value& value)
+{
+    static const std::string kEmpty;
+    if (value.IsBlank())
+        return &kEmpty;
+    const auto* text = dynamic_cast<const StringValue*>(&value);
+    return text != nullptr ? &text->GetText() : nullptr;
+}
+
+} // namespace
+
+size_t GistRecordInPlaceBytes(const Value& value)
+{
+    switch (GistTypeOf(value.GetType())) {
+    case GIST_TYPE_NUMERIC: return RoundedToEight(kPlacedHead + sizeof(GistNumericData));
+    case GIST_TYPE_DATE: return RoundedToEight(kPlacedHead + sizeof(GistDateData));
+    case GIST_TYPE_STRING: {
+        const std::string* text = PlacedText(value);
+        return text != nullptr ? RoundedToEight(kPlacedHead + text->size() + 1) : 0;
+    }
+    case GIST_TYPE_MULTICOPY: return 0;
+    default: return kPlacedHead;
+    }
+}
+
+GistValueRecord* PlaceGistRecord(const Value& value, char* at)
+{
+    auto* record = reinterpret_cast<GistValueRecord*>(at);
+    record->blank = value.IsBlank() ? 1 : 0;
+    record->type = GistTypeOf(value.GetType());
+    record->data = reinterpret_cast<void**>(at + sizeof(GistValueRecord));
+    char* data = at + kPlacedHead;
+    switch (record->type) {
+    case GIST_TYPE_BOOLEAN:
+        reinterpret_cast<uint8_t*>(record->data)[0] = !value.IsBlank() && value.AsBoolean().GetValue() ? 1 : 0;
+        break;
+    case GIST_TYPE_NUMERIC:
+        *record->data = data;
+        if (!value.IsBlank())
+            FillNumeric(*reinterpret_cast<GistNumericData*>(data), value.AsNumeric());
+        break;
+    case GIST_TYPE_STRING: {
+        const std::string& text = *PlacedText(value);
+        std::memcpy(data, text.data(), text.size());
+        *record->data = data;
+        break;
+    }
+    case GIST_TYPE_DATE: {
+        auto* date = reinterpret_cast<GistDateData*>(data);
+        *record->data = date;
+        FillDate(*date, value);
+        break;
+    }
+    default: break;
     }
     return record;
 }

@@ -18,6 +18,11 @@ GistValueRecord* ValueToGistRecord(const Value& value);
 // library's range errors, DLL::ConversionException for a number too wide.
 ValuePtr GistRecordToValue(const GistValueRecord& record);
 void FreeGistValueRecord(GistValueRecord* record);
+// A record laid out in storage of the caller's (the record, its data cell, then the data), holding what
+// ValueToGistRecord's would: the bytes it takes, a multiple of eight, or 0 for a value that needs records
+// of its own (a multi-copy value). Placed at eight-aligned zeroed bytes of that size; never released.
+size_t GistRecordInPlaceBytes(const Value& value);
+GistValueRecord* PlaceGistRecord(const Value& value, char* at);
 
 // Scalar items first, then struct items, each in name order.
 GistConfigEntry* BuildGistConfigEntries(const std::map<std::string, ValuePtr>& scalars,

@@ -6,9 +6,23 @@
 #include "Src/QKN/CalcEngine/src/CalcException.h"
 
 #include <cstdint>
-#include <cstdio>
 
 namespace UUIDGenerator {
+
+// Written digit by digit: a formatted print of sixteen bytes costs more than the whole UUID's other work.
+std::string GenerateUUUID::UuidText(const uint8_t* bytes)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text(36, '-');
+    size_t at = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (at == 8 || at == 13 || at == 18 || at == 23)
+            ++at;
+        text[at++] = kDigits[bytes[i] >> 4];
+        text[at++] = kDigits[bytes[i] & 0x0F];
+    }
+    return text;
+}
 
 std::string GenerateUUUID::NewUUID()
 {
@@ -18,10 +32,7 @@ std::string GenerateUUUID::NewUUID()
     mSeeded = true;
     b[6] = uint8_t((b[6] & 0x0F) | 0x40);  // version 4
     b[8] = uint8_t((b[8] & 0x3F) | 0x80);  // the RFC 4122 variant
-    char text[37];
-    std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
-                  b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
-    return text;
+    return UuidText(b);
 }
 
 } // namespace UUIDGenerator

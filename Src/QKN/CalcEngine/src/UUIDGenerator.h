@@ -4,6 +4,7 @@
 // the platform's strong random source, never from a clock-seeded generator.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace UUIDGenerator {
@@ -18,6 +19,8 @@ public:
     std::string NewUUID();
     std::string operator()() { return NewUUID(); }
     bool IsSeeded() const noexcept { return mSeeded; }
+    // The 36-character lower-case text of sixteen bytes, grouped 8-4-4-4-12.
+    static std::string UuidText(const uint8_t* bytes);
 
 private:
     // Set on first use, when the source first answered.

@@ -278,4 +278,25 @@ TEST_F(CalcAcaCycle, TwoEntitiesRaiseTheCountByTwoAPass)
     EXPECT_EQ(Data(b.target, 1), 2u);
 }
 
+// The reset finds the count through the main form set, also when another entity has no such form (issue #234).
+TEST_F(CalcAcaCycle, TheResetZeroesEveryCountAndPassesEntitiesWithoutTheForm)
+{
+    Return none = AddEntity(false);
+    Return a = AddEntity();
+    Return b = AddEntity();
+    FormMLWorld::Set(a.have, kSecount, 0, FormMLWorld::Number(10, 7));
+    FormMLWorld::Set(b.have, kSecount, 0, FormMLWorld::Number(10, 3));
+    ASSERT_EQ(Data(a.have, kSecount), 7u);
+    ASSERT_EQ(Data(b.have, kSecount), 3u);
+    EXPECT_FALSE(zCalcQueue::HasQKNHAVEForm(entities[0].get()));
+    EXPECT_TRUE(zCalcQueue::HasQKNHAVEForm(entities[1].get()));
+    EXPECT_FALSE(zCalcQueue::HasQKNHAVEForm(nullptr));
+    zpError reset(0);
+    queue->ResetAllSECOUNT(reset);
+    EXPECT_TRUE(reset.IsOK()) << reset.GetCode();
+    EXPECT_EQ(Data(a.have, kSecount), 0u);
+    EXPECT_EQ(Data(b.have, kSecount), 0u);
+    EXPECT_EQ(Data(none.target, 1), 0xDEADu);
+}
+
 } // namespace

@@ -6,9 +6,12 @@
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
 #include "Src/QKN/CalcEngine/src/PostProcessing.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
+#include "Src/QKN/CalcEngine/src/UUIDGenerator.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <set>
 
 namespace {
@@ -233,6 +236,29 @@ TEST_F(DataModelTest, NewUUIDsAreRandomVersionFour)
     EXPECT_NE(std::string("89ab").find(a[19]), std::string::npos);
     for (char c : a)
         EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-') << a;
+}
+
+// The digit-by-digit text reads as the formatted print of the same bytes: every value in every place, then random.
+TEST_F(DataModelTest, AUuidsTextIsThePrintedTextOfItsBytes)
+{
+    const auto printed = [](const uint8_t* b) {
+        char text[37];
+        std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0],
+                      b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+        return std::string(text);
+    };
+    uint8_t bytes[16] = {};
+    for (int place = 0; place < 16; ++place)
+        for (int value = 0; value < 256; ++value) {
+            bytes[place] = uint8_t(value);
+            ASSERT_EQ(UUIDGenerator::GenerateUUUID::UuidText(bytes), printed(bytes)) << place << " " << value;
+        }
+    std::mt19937 random(234);
+    for (int round = 0; round < 2000; ++round) {
+        for (uint8_t& b : bytes)
+            b = uint8_t(random());
+        ASSERT_EQ(UUIDGenerator::GenerateUUUID::UuidText(bytes), printed(bytes));
+    }
 }
 
 } // namespace

@@ -25,7 +25,10 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -627,6 +630,132 @@ TEST(GistMgrNullDefinition, GivesAnEmptyText)
     GistMgr& mgr = GistMgr::GetInstance();
     mgr.LoadGistLibrary();
     EXPECT_EQ(mgr.GetGistDefinition(0), "");
+}
+
+// Whether two value records hold the same: type, blank flag and data, copies by copy.
+bool SameRecord(const GistValueRecord* a, const GistValueRecord* b)
+{
+    if (a == nullptr || b == nullptr || a->type != b->type || a->blank != b->blank)
+        return a == b;
+    if ((a->data == nullptr) != (b->data == nullptr))
+        return false;
+    if (a->data == nullptr)
+        return true;
+    const void* x = *a->data;
+    const void* y = *b->data;
+    switch (a->type) {
+    case GIST_TYPE_BOOLEAN: return std::memcmp(a->data, b->data, sizeof(void*)) == 0;
+    case GIST_TYPE_NUMERIC: return std::memcmp(x, y, sizeof(GistNumericData)) == 0;
+    case GIST_TYPE_DATE: return std::memcmp(x, y, sizeof(GistDateData)) == 0;
+    case GIST_TYPE_STRING: return std::strcmp(static_cast<const char*>(x), static_cast<const char*>(y)) == 0;
+    case GIST_TYPE_MULTICOPY: {
+        const auto* m = static_cast<const GistMultiCopyData*>(x);
+        const auto* n = static_cast<const GistMultiCopyData*>(y);
+        if (m->count != n->count)
+            return false;
+        for (int32_t i = 0; i < m->count; ++i)
+            if (std::strcmp(m->copies[i].key, n->copies[i].key) != 0 ||
+                !SameRecord(m->copies[i].value, n->copies[i].value))
+                return false;
+        return true;
+    }
+    default: return x == y;
+    }
+}
+
+// issue #234: the one-block request carries every text, count and record the library would read from a
+// request built text by text; generated requests of many shapes, empty texts and lists included.
+TEST(GistCalcRequestBlock, CarriesWhatATextByTextRequestCarries)
+{
+    std::mt19937 random(234);
+    const auto text = [&]() {
+        std::string out(random() % 4 == 0 ? 0 : random() % 40, 'x');
+        for (char& c : out)
+            c = char('!' + random() % 90);
+        return out;
+    };
+    const auto sameText = [](const char* got, const std::string& want) {
+        return got != nullptr && std::memcmp(got, want.c_str(), want.size() + 1) == 0;
+    };
+    // Every kind, blank or not, a multi-copy value holding others; null now and then.
+    std::function<ValuePtr(int)> value = [&](int depth) -> ValuePtr {
+        switch (random() % 12) {
+        case 0: return nullptr;
+        case 1: return std::make_shared<qkn::StringValue>(text());
+        case 2: return std::make_shared<qkn::NumericValue>(static_cast<long long>(random() % 2000000) - 1000000);
+        case 3: return std::make_shared<qkn::NumericValue>(std::to_string(random() % 100000) + "." +
+                                                               std::to_string(random() % 100), 2);
+        case 4: return std::make_shared<qkn::BooleanValue>(random() % 2 == 0);
+        case 5: return std::make_shared<qkn::DateValue>(boost::gregorian::date(
+                    static_cast<unsigned short>(1990 + random() % 50), static_cast<unsigned short>(1 + random() % 12),
+                    static_cast<unsigned short>(1 + random() % 28)));
+        case 6: {
+            auto copies = std::make_shared<qkn::MultiCopyValue>();
+            for (size_t n = depth > 0 ? random() % 4 : 0; n > 0; --n)
+                if (ValuePtr copy = value(depth - 1))
+                    copies->Insert(text() + std::to_string(n), copy);
+            return copies;
+        }
+        default: return qkn::CreateValue(std::vector<int32_t>{qkn::STRING_TYPE, qkn::NUMERIC_TYPE, qkn::DATE_TYPE,
+                                                               qkn::BOOLEAN_TYPE, qkn::MULTICOPY_TYPE}[random() % 5]);
+        }
+    };
+    for (int round = 0; round < 400; ++round) {
+        const std::string nodeId = text(), gistName = text();
+        std::vector<qkn::GistInput> inputs(random() % 6);
+        for (qkn::GistInput& input : inputs) {
+            input.roleName = text();
+            input.nodeId = text();
+            input.nodeKind = int32_t(random() % 7) - 1;
+            input.flag = random() % 2 == 0;
+            input.value = value(2);
+            for (size_t n = random() % 4; n > 0; --n)
+                input.levels.emplace_back(text(), text());
+        }
+        std::map<std::string, std::string> extras;
+        for (size_t n = random() % 4; n > 0; --n)
+            extras[text()] = text();
+
+        std::vector<qkn::GistInputView> views;
+        for (const qkn::GistInput& input : inputs)
+            views.push_back(
+                {&input.roleName, &input.nodeId, input.value.get(), input.nodeKind, input.flag, &input.levels});
+        const qkn::GistCalcRequestBlock block(nodeId, gistName, views, extras);
+        const GistCalcRequest& request = block.request;
+        ASSERT_TRUE(sameText(request.nodeId, nodeId)) << round;
+        ASSERT_TRUE(sameText(request.gistName, gistName)) << round;
+        ASSERT_NE(request.inputs, nullptr);
+        ASSERT_EQ(request.inputCount, int32_t(inputs.size()));
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            const GistInputRecord& record = request.inputs[i];
+            EXPECT_TRUE(sameText(record.roleName, inputs[i].roleName)) << round << " " << i;
+            EXPECT_TRUE(sameText(record.nodeId, inputs[i].nodeId)) << round << " " << i;
+            EXPECT_EQ(record.nodeKind, inputs[i].nodeKind >= 0 && inputs[i].nodeKind <= 4 ? inputs[i].nodeKind + 1 : 0);
+            EXPECT_EQ(record.flag, inputs[i].flag ? 1 : 0);
+            // The value as the text-by-text request made it: a blank text where there is none.
+            GistValueRecord* plain = qkn::ValueToGistRecord(
+                inputs[i].value ? *inputs[i].value : *qkn::CreateValue(qkn::STRING_TYPE));
+            ASSERT_NE(record.value, nullptr);
+            EXPECT_TRUE(SameRecord(record.value, plain)) << round << " " << i << " type " << plain->type;
+            qkn::FreeGistValueRecord(plain);
+            ASSERT_NE(record.levels, nullptr);
+            ASSERT_EQ(record.levelCount, int32_t(inputs[i].levels.size()));
+            for (size_t l = 0; l < inputs[i].levels.size(); ++l) {
+                EXPECT_TRUE(sameText(record.levels[l].first, inputs[i].levels[l].first)) << round;
+                EXPECT_TRUE(sameText(record.levels[l].second, inputs[i].levels[l].second)) << round;
+            }
+        }
+        ASSERT_NE(request.extraValues, nullptr);
+        ASSERT_EQ(request.extraValueCount, int32_t(extras.size()));
+        size_t e = 0;
+        for (const auto& [first, second] : extras) {
+            EXPECT_TRUE(sameText(request.extraValues[e].first, first)) << round;
+            EXPECT_TRUE(sameText(request.extraValues[e].second, second)) << round;
+            ++e;
+        }
+        EXPECT_EQ(request.config, nullptr);
+        EXPECT_EQ(request.explain, 0);
+    }
 }
 
 } // namespace
