@@ -134,8 +134,6 @@ private:
     zctFormID mExplainedFormId;
     std::vector<RowTable> mRowTables;
     std::map<const zctForm*, uint16_t> mRowFormCopies;
-    // For this writer's one document.
-    TemplateFormMapsKept mTemplateMaps;
 };
 
 // The whole sequence into out: options, writer, walk, Save.

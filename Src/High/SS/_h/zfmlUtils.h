@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "Src/Low/CT/CoreTmpl/ctFormID.h"
 #include "Src/Low/P/Primary/pDate.h"
@@ -61,34 +60,6 @@ std::unique_ptr<Attribute> LoadOptional(zctForm* formTemplate)
         return nullptr;
     return attribute;
 }
-
-// A template's three FormML maps, each absent when it does not load.
-struct TemplateFormMaps {
-    TemplateFormMaps();
-    TemplateFormMaps(TemplateFormMaps&&) noexcept;
-    TemplateFormMaps& operator=(TemplateFormMaps&&) noexcept;
-    ~TemplateFormMaps();
-    std::unique_ptr<zattFormMLFieldMap> fieldMap;
-    std::unique_ptr<zAttFormMLHiddenFieldMap> hiddenMap;
-    std::unique_ptr<zAttExplanationStatementInfoList> explanations;
-};
-// Loaded afresh.
-TemplateFormMaps LoadTemplateFormMaps(zctForm* formTemplate);
-
-// Each template's maps, loaded at its first ask and kept until the keeper goes (issue #234:
-// every form loaded its template's maps again). Held for one document's write, in which no
-// template changes; a null template has no maps.
-class TemplateFormMapsKept {
-public:
-    TemplateFormMapsKept();
-    ~TemplateFormMapsKept();
-    TemplateFormMapsKept(const TemplateFormMapsKept&) = delete;
-    TemplateFormMapsKept& operator=(const TemplateFormMapsKept&) = delete;
-    const TemplateFormMaps& For(zctForm* formTemplate);
-
-private:
-    std::unordered_map<const zctForm*, TemplateFormMaps> mKept;
-};
 
 // A date as FormML writes it: MMDD for kind 5, YYYYMM for kind 6, else YYYYMMDD.
 void DateText(char* out, size_t size, uint8_t type, const zpDate& date);

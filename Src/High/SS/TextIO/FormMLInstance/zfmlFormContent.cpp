@@ -84,8 +84,11 @@ struct zfmlFormMLWriter::FormMaps {
 void zfmlFormMLWriter::WriteFormContent(zccForm* form, pugi::xml_node element, const zfmlWriteOptions& options)
 {
     zctForm* formTemplate = form->GetFormTemplate();
-    const TemplateFormMaps& kept = mTemplateMaps.For(formTemplate);
-    FormMaps maps{kept.fieldMap.get(), kept.hiddenMap.get(), kept.explanations.get()};
+    std::unique_ptr<zattFormMLFieldMap> fieldMap = LoadOptional<zattFormMLFieldMap>(formTemplate);
+    std::unique_ptr<zAttFormMLHiddenFieldMap> hiddenMap = LoadOptional<zAttFormMLHiddenFieldMap>(formTemplate);
+    std::unique_ptr<zAttExplanationStatementInfoList> explanations =
+        LoadOptional<zAttExplanationStatementInfoList>(formTemplate);
+    FormMaps maps{fieldMap.get(), hiddenMap.get(), explanations.get()};
 
     const bool allFields = options.IsUnmapped() || (maps.fieldMap == nullptr && maps.hiddenMap == nullptr);
     zfmlFormMLWriterFilterContext* filter = options.GetFilterContext();

@@ -333,29 +333,4 @@ bool GetPrintServiceCapability(zctForm* formTemplate, uint32_t& word)
     }
 }
 
-TemplateFormMaps::TemplateFormMaps() = default;
-TemplateFormMaps::TemplateFormMaps(TemplateFormMaps&&) noexcept = default;
-TemplateFormMaps& TemplateFormMaps::operator=(TemplateFormMaps&&) noexcept = default;
-TemplateFormMaps::~TemplateFormMaps() = default;
-
-TemplateFormMaps LoadTemplateFormMaps(zctForm* formTemplate)
-{
-    TemplateFormMaps maps;
-    maps.fieldMap = LoadOptional<zattFormMLFieldMap>(formTemplate);
-    maps.hiddenMap = LoadOptional<zAttFormMLHiddenFieldMap>(formTemplate);
-    maps.explanations = LoadOptional<zAttExplanationStatementInfoList>(formTemplate);
-    return maps;
-}
-
-TemplateFormMapsKept::TemplateFormMapsKept() = default;
-TemplateFormMapsKept::~TemplateFormMapsKept() = default;
-
-const TemplateFormMaps& TemplateFormMapsKept::For(zctForm* formTemplate)
-{
-    auto kept = mKept.find(formTemplate);
-    if (kept == mKept.end())
-        kept = mKept.emplace(formTemplate, LoadTemplateFormMaps(formTemplate)).first;
-    return kept->second;
-}
-
 }  // namespace formml
