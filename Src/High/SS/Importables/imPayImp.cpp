@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -527,6 +528,8 @@ void ImportPayrollInstance(zpError& rError, zimImportableInstance* instance, zim
 
 // Roots imported between two returns of freed memory to the system.
 constexpr size_t kTrimEvery = 4096;
+// The shortest payroll text whose import gives its freed memory back at the end.
+constexpr size_t kTrimFromTextBytes = 256 * 1024;
 
 void zimImportParsedInstances(zpError& rError, zccFormSet* formSet, zimSourceAccount* account,
                               std::vector<zimImportableInstance*>& roots, zimPayrollImportIndex* index)
@@ -659,5 +662,8 @@ void zimRunPayrollImport(zpError& rError, const zimPayrollImportRequest& request
     }
     release();
     // The parse and the instances of a large employer leave much memory free: it goes back now.
-    _heapmin();
+    // A small text frees little, and the give-back walks the whole heap, whose free pages the
+    // run then faults back in.
+    if (std::strlen(request.xml) >= kTrimFromTextBytes)
+        _heapmin();
 }

@@ -27,7 +27,8 @@ std::string GenerateUUUID::UuidText(const uint8_t* bytes)
 std::string GenerateUUUID::NewUUID()
 {
     uint8_t b[16];
-    if (!fvplatform::GetStrongRandomBytes(b, sizeof b))
+    // Pooled: a run makes two a copy, and one system call each was a tenth of a request.
+    if (!fvplatform::GetRandomIdentifierBytes(b, sizeof b))
         throw qkn::CalcException("No random source for a new UUID");
     mSeeded = true;
     b[6] = uint8_t((b[6] & 0x0F) | 0x40);  // version 4

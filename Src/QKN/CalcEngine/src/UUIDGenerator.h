@@ -1,7 +1,8 @@
 // UUIDGenerator::GenerateUUUID: the engine's source of new random UUIDs
 // (version 4, the 36-character lower-case text), shared by the working
 // memory, the data sources and the writers of one run. The bytes come from
-// the platform's strong random source, never from a clock-seeded generator.
+// the platform's strong random source (its pooled identifier bytes), never
+// from a clock-seeded generator.
 #pragma once
 
 #include <cstdint>
