@@ -131,7 +131,6 @@ zinInterviewItem::zinInterviewItem(zpError& rError, zinInterviewItem* parent, co
 {
     if (context) {
         mOwnContext.TakeFrom(*context);
-        delete context;
         mContext = &mOwnContext;
     }
     if (rError.IsError())
@@ -539,7 +538,7 @@ void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& 
                 break;
             // The item appends itself to this item's children, which own it.
             auto* item = new (mManager->GetItemPool(), std::nothrow)
-                zinInterviewItem(rError, this, child, context.release(), i, update, inheritedStepping);
+                zinInterviewItem(rError, this, child, context.get(), i, update, inheritedStepping);
             if (!item) {
                 rError = NoMemory(2486);
                 break;

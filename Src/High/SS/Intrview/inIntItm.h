@@ -72,7 +72,7 @@ public:
 
     // The invisible root of a manager's tree.
     explicit zinInterviewItem(zinInterviewItemManager* manager);
-    // An item for header in context (owned from here on), appended to parent.
+    // An item for header in context (its contents taken: the caller's context is left empty), appended to parent.
     zinInterviewItem(zpError& rError, zinInterviewItem* parent, const zinAttTopicHeader& header,
                      zpcFormRecordContext* context, uint16_t index, uint16_t update, uint16_t inheritedStepping);
     ~zinInterviewItem() override;
