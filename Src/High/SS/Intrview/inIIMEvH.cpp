@@ -268,7 +268,7 @@ void zinInterviewItemManagerEventHandler::CreateItemsForForm(zpError& rError, zc
                     // The item waiting for deletion is this one again: it stays.
                 } else if (rError.IsOK() && !contexts.empty() && !mManager->FindItemForHeader(rError, header, path, 0)) {
                     auto* item = new (mManager->GetItemPool(), std::nothrow)
-                        zinInterviewItem(rError, parent, header, contexts.front().release(), 65535, 1, 1);
+                        zinInterviewItem(rError, parent, header, contexts.front().get(), 65535, 1, 1);
                     if (!item)
                         rError = zpCodedError(3, kThisFile, 834, "no memory for an interview item");
                     else if (rError.IsOK())

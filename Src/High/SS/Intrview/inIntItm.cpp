@@ -127,9 +127,12 @@ zinInterviewItem::zinInterviewItem(zinInterviewItemManager* manager) : mManager(
 zinInterviewItem::zinInterviewItem(zpError& rError, zinInterviewItem* parent, const zinAttTopicHeader& header,
                                    zpcFormRecordContext* context, uint16_t index, uint16_t update,
                                    uint16_t inheritedStepping)
-    : mManager(parent ? parent->mManager : nullptr), mContext(context), mStepping(inheritedStepping),
-      mDialogNumber(kNone)
+    : mManager(parent ? parent->mManager : nullptr), mStepping(inheritedStepping), mDialogNumber(kNone)
 {
+    if (context) {
+        mOwnContext.TakeFrom(*context);
+        mContext = &mOwnContext;
+    }
     if (rError.IsError())
         return;
     if (!mManager) {
@@ -242,8 +245,6 @@ void zinInterviewItem::WarmForDelete(uint16_t step) const
 {
     mEventHandler.WarmForDetach(step);
     if (step == 0) {
-        if (mContext)
-            zinPrefetchBlock(mContext.get(), sizeof(zpcFormRecordContext));
         zinPrefetchBlock(mHandled.MoreData(), mHandled.MoreSize() * sizeof(zinHandlesForm));
         if (const zouItemSignature* signature = GetSignature())
             zinPrefetchBlock(signature->GetBytes(), signature->GetLength());
@@ -537,7 +538,7 @@ void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& 
                 break;
             // The item appends itself to this item's children, which own it.
             auto* item = new (mManager->GetItemPool(), std::nothrow)
-                zinInterviewItem(rError, this, child, context.release(), i, update, inheritedStepping);
+                zinInterviewItem(rError, this, child, context.get(), i, update, inheritedStepping);
             if (!item) {
                 rError = NoMemory(2486);
                 break;
@@ -1469,14 +1470,7 @@ void zinInterviewItem::SetContextAddress(zpError& rError, zccFormAddress* addres
         delete address;
         return;
     }
-    if (!mContext) {
-        mContext.reset(new (std::nothrow) zpcFormRecordContext);
-        if (!mContext) {
-            delete address;
-            rError = NoMemory(__LINE__);
-            return;
-        }
-    }
+    mContext = &mOwnContext;
     mContext->SetFormAddress(address);
     UpdateSignature(rError);
 }

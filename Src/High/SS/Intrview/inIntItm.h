@@ -72,7 +72,7 @@ public:
 
     // The invisible root of a manager's tree.
     explicit zinInterviewItem(zinInterviewItemManager* manager);
-    // An item for header in context (owned from here on), appended to parent.
+    // An item for header in context (its contents taken: the caller's context is left empty), appended to parent.
     zinInterviewItem(zpError& rError, zinInterviewItem* parent, const zinAttTopicHeader& header,
                      zpcFormRecordContext* context, uint16_t index, uint16_t update, uint16_t inheritedStepping);
     ~zinInterviewItem() override;
@@ -179,7 +179,7 @@ public:
     zccCopyPath* BuildCopyPath(zpError& rError) const;
     uint16_t CopyPathLength(zpError& rError) const;
     zccForm* GetForm(zpError& rError) const;
-    const zpcFormRecordContext* GetContext() const { return mContext.get(); }
+    const zpcFormRecordContext* GetContext() const { return mContext; }
     const zccFormAddress* GetContextAddress() const { return mContext ? mContext->GetFormAddress() : nullptr; }
     uint16_t GetRecordNumber() const { return mContext ? mContext->GetRecordNumber() : 0; }
     uint16_t GetContextLevelCount() const { return mContext ? mContext->GetCount() : 0; }
@@ -271,7 +271,8 @@ private:
     uint32_t mCompletionRule = 0;
     uint16_t mTopInOutline = 0;
     std::vector<zinInterviewItem*> mTop;
-    std::unique_ptr<zpcFormRecordContext> mContext;
+    // mOwnContext when the item has a context, else null.
+    zpcFormRecordContext* mContext = nullptr;
     // By value: an employer's tree holds one item per copy, each with a form or two.
     zinHandledForms mHandled;
     std::unique_ptr<std::vector<zctFormID>> mUnmatched;
@@ -290,6 +291,9 @@ private:
     std::shared_ptr<const zpString> mRoutineName;
     std::shared_ptr<const zpString> mText4;
     uint16_t mBaseValue = 0;
+    // The record context lives in the item's own slot, not as a heap block of its own: a tree of
+    // 20,000 copies has one small block fewer per item for the allocator to merge (issue #234).
+    zpcFormRecordContext mOwnContext;
     // Last: it lets go of the forms before anything else of the item goes.
     zinInterviewItemEventHandler mEventHandler;
 };

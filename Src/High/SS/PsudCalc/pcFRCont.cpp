@@ -59,3 +59,14 @@ bool zpcFormRecordContext::IsEqual(const zpcFormRecordContext& other) const
         return false;
     return mIds == other.mIds;
 }
+
+void zpcFormRecordContext::TakeFrom(zpcFormRecordContext& other) noexcept
+{
+    if (&other == this)
+        return;
+    mAddress = std::move(other.mAddress);
+    mIds = std::move(other.mIds);
+    other.mIds.clear();
+    mRecord = other.mRecord;
+    other.mRecord = 0;
+}

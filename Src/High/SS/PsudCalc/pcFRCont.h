@@ -35,6 +35,9 @@ public:
     zpcFormRecordContext* Clone(zpError& rError) const;
     // The same record, address text and ids in the same order.
     bool IsEqual(const zpcFormRecordContext& other) const;
+    // Takes other's address, ids and record; other is left empty. For a holder that keeps the
+    // context inside itself rather than as a block of its own.
+    void TakeFrom(zpcFormRecordContext& other) noexcept;
 
 private:
     std::unique_ptr<zccFormAddress> mAddress;

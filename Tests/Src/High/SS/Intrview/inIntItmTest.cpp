@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1581,6 +1583,111 @@ TEST_F(ItemTreeTest, ItemsBuiltInBatchesAreTheItemsTheDataGives)
         EXPECT_TRUE(e.IsOK()) << Printed(e);
         manager.reset();
     }
+}
+
+// Issue #234: an item keeps its record context in its own slot. On generated employers (copies
+// with and without rows, some rows empty, copies added and deleted between builds), every item of
+// every repeated topic holds exactly the contexts its parent's topic gives when built the plain way
+// (a heap context each): same address, record and ids, one item each; and an address set on an item
+// without a context gives it one.
+TEST_F(ItemTreeTest, ContextsHeldInTheItemsAreTheContextsTheTopicsGive)
+{
+    std::mt19937 random(2342);
+    std::vector<zccForm*> forms;
+    uint16_t next = 1;
+    auto describe = [](const zpcFormRecordContext& c) {
+        std::string text = c.GetFormAddress() ? c.GetFormAddress()->GetText().GetText() : "(none)";
+        text += " #" + std::to_string(c.GetRecordNumber());
+        for (uint16_t i = 0; i < c.GetCount(); ++i)
+            text += " " + std::string(reinterpret_cast<const char*>(c.GetAt(i)->data()), 8);
+        return text;
+    };
+    for (const size_t size : {1u, 4u, 17u, 40u, 9u, 23u}) {
+        while (forms.size() < size) {
+            zccForm* form = AddW2(next++);
+            for (uint16_t row = 1; row <= 4; ++row)
+                if (random() % 2 == 0)
+                    SetText(form, "ROWA", row, "r");
+            forms.push_back(form);
+        }
+        while (forms.size() > size) {
+            zpError e(0);
+            const size_t gone = random() % forms.size();
+            forms[gone]->Delete(e);
+            ASSERT_TRUE(e.IsOK()) << Printed(e);
+            forms.erase(forms.begin() + std::ptrdiff_t(gone));
+        }
+        Build();
+        for (const char* topic : {"Employees", "Rows"}) {
+            std::map<zinInterviewItem*, std::vector<zinInterviewItem*>> byParent;
+            for (zinInterviewItem* item : Items(topic)) {
+                auto* parent = zinInterviewItem::Cast(item->GetParentItem());
+                byParent[parent ? parent : manager->GetRootItem()].push_back(item);
+            }
+            ASSERT_FALSE(byParent.empty()) << topic;
+            for (auto& [parent, items] : byParent) {
+                zpError e(0);
+                zinAttTopicHeader header;
+                ASSERT_TRUE(manager->GetTopicIndex()->FindTopicHeader(e, topic, header));
+                std::vector<std::unique_ptr<zpcFormRecordContext>> plain;
+                parent->BuildRecordContexts(e, header, plain, nullptr, 0, 0);
+                manager->GetTopicIndex()->ReleaseTopicHeader(e, header);
+                ASSERT_TRUE(e.IsOK()) << Printed(e);
+                std::multiset<std::string> held, given;
+                for (const zinInterviewItem* item : items) {
+                    ASSERT_NE(item->GetContext(), nullptr);
+                    held.insert(describe(*item->GetContext()));
+                    EXPECT_EQ(item->GetContextAddress(), item->GetContext()->GetFormAddress());
+                    EXPECT_EQ(item->GetRecordNumber(), item->GetContext()->GetRecordNumber());
+                    EXPECT_EQ(item->GetContextLevelCount(), item->GetContext()->GetCount());
+                }
+                for (const auto& context : plain)
+                    given.insert(describe(*context));
+                EXPECT_EQ(held, given) << size << " copies, topic " << topic;
+                for (const zinInterviewItem* item : items)
+                    EXPECT_EQ(std::count_if(plain.begin(), plain.end(),
+                                            [&](const auto& c) { return c->IsEqual(*item->GetContext()); }),
+                              std::count_if(items.begin(), items.end(),
+                                            [&](const zinInterviewItem* other) {
+                                                return other->GetContext()->IsEqual(*item->GetContext());
+                                            }));
+            }
+        }
+        manager.reset();
+    }
+    zpError e(0);
+    zinInterviewItemManager& built = Build();
+    zinInterviewItem* root = built.GetRootItem();
+    ASSERT_EQ(root->GetContext(), nullptr);
+    root->SetContextAddress(e, new zccFormAddress(e, forms.front()));
+    ASSERT_TRUE(e.IsOK()) << Printed(e);
+    ASSERT_NE(root->GetContext(), nullptr);
+    EXPECT_EQ(root->GetForm(e), forms.front());
+}
+
+// issue #234: a context taken into another leaves nothing behind and carries everything over.
+TEST(RecordContextTest, TakenContextCarriesItsAddressIdsAndRecord)
+{
+    zpcFormRecordContext from;
+    from.SetFormAddress(new zccFormAddress());
+    const zccFormAddress* address = from.GetFormAddress();
+    zpError e(0);
+    from.AddFieldArrayID(e, "T1      ");
+    from.AddFieldArrayID(e, "T2      ");
+    from.SetRecordNumber(7);
+    std::unique_ptr<zpcFormRecordContext> before(from.Clone(e));
+    ASSERT_TRUE(e.IsOK());
+    zpcFormRecordContext to;
+    to.SetRecordNumber(3);
+    to.AddFieldArrayID(e, "OLD     ");
+    to.TakeFrom(from);
+    EXPECT_EQ(to.GetFormAddress(), address);
+    EXPECT_TRUE(to.IsEqual(*before));
+    EXPECT_EQ(from.GetFormAddress(), nullptr);
+    EXPECT_EQ(from.GetCount(), 0);
+    EXPECT_EQ(from.GetRecordNumber(), 0);
+    to.TakeFrom(to);
+    EXPECT_TRUE(to.IsEqual(*before));
 }
 
 // issue #234: the handled forms keep their first form in the item; every answer is the one a plain
