@@ -47,9 +47,7 @@ zccForm::zccForm(zpError& rError, zccFormSet* formSet)
     : zccFormBase(formSet),
       mOwner(formSet),
       mDispatcher(rError, formSet != nullptr ? &formSet->GetDispatcher() : nullptr, kFormLevel),
-      // Room for two at once: a form nearly always gets its UUID and its calculation
-      // dependencies, which a one-place start would reallocate for the second.
-      mFormAttachments(2, 5),
+      mFormAttachments(1, 5),
       mRecordAttachments(1, 5, &zccPersistentBase::CompareRecordAttachments),
       mFieldAttachments(1, 5, &zccPersistentBase::CompareFieldAttachments)
 {
