@@ -23,13 +23,7 @@ zpError Raise(Error_t_t code, uint32_t line, const char* text = nullptr)
 uint16_t Swap16(uint16_t v) { return static_cast<uint16_t>((v >> 8) | (v << 8)); }
 
 // Number of slot entries that handle buffer k holds for a slot count.
-uint32_t EntriesIn(uint32_t k, uint32_t slotCount)
-{
-    const uint32_t first = k * zccValueStringTable::kSlotsPerHandleBuffer;
-    if (slotCount <= first)
-        return 0;
-    return std::min<uint32_t>(slotCount - first, zccValueStringTable::kSlotsPerHandleBuffer);
-}
+using zccLoadedTextCheck::EntriesIn;
 
 } // namespace
 
@@ -820,70 +814,16 @@ void zccValueStringTable::LoadBody(zpError& rError, zosStreamProcessor& processo
 
 bool zccValueStringTable::ValidateLoaded(uint32_t& live) const
 {
-    live = 0;
-    if (mFreeSlot != kNoSlot && mFreeSlot >= mSlotCount)
-        return false;
-    // The live slots, counted handle buffer by handle buffer, as they lie.
-    uint32_t liveSlots = 0;
-    for (uint32_t k = 0; k < kHandleBufferCount; ++k) {
-        const uint32_t n = EntriesIn(k, mSlotCount);
-        if (n == 0)
-            break;
-        const uint16_t* e = Handles(k).entries;
-        if (e == nullptr)
-            return false;
-        for (uint32_t j = 0; j < n; ++j, e += 2)
-            liveSlots += e[0] != 0 ? 1u : 0u;
-    }
-    // Every slot below the count lies in a handle buffer that the walk above found there.
-    auto entryOf = [this](uint16_t slot) {
-        if (slot < kSlotsPerHandleBuffer)
-            return mFirstHandles.entries + 2u * slot;
-        return Handles(slot / kSlotsPerHandleBuffer).entries + 2u * (slot % kSlotsPerHandleBuffer);
+    struct View {
+        const zccValueStringTable& t;
+        uint16_t SlotCount() const noexcept { return t.mSlotCount; }
+        uint16_t FreeSlot() const noexcept { return t.mFreeSlot; }
+        const uint16_t* Entries(uint32_t k) const noexcept { return t.Handles(k).entries; }
+        size_t BufferCount() const noexcept { return t.mStrings.size(); }
+        const uint8_t* Data(size_t i) const noexcept { return t.mStrings[i]->data; }
+        uint32_t Used(size_t i) const noexcept { return t.mStrings[i]->used; }
     };
-    // Every record is terminated and is free or named by its slot.
-    uint32_t named = 0;
-    for (size_t i = 0; i < mStrings.size(); ++i) {
-        const StringBuffer& b = *mStrings[i];
-        uint32_t pos = 0;
-        while (pos < b.used) {
-            if (pos + 3 > b.used)
-                return false;
-            const uint8_t* end = static_cast<const uint8_t*>(std::memchr(b.data + pos + 2, 0, b.used - pos - 2));
-            if (end == nullptr)
-                return false;
-            const uint16_t slot = RecordSlot(b.data + pos);
-            if (slot != kNoSlot) {
-                if (slot >= mSlotCount)
-                    return false;
-                const uint16_t* e = entryOf(slot);
-                if (e[0] != i + 1 || e[1] != pos + 2)
-                    return false;
-                ++named;
-            }
-            pos = static_cast<uint32_t>(end - b.data) + 1;
-        }
-    }
-    // A named slot is live and names its record, and no two records name one
-    // slot, so every live slot names a record exactly when as many are named as
-    // are live. A live slot that no record names points inside some text, where
-    // freeing it would write over that text.
-    if (named != liveSlots)
-        return false;
-    live = liveSlots;
-    // The free chain holds free slots only and ends: it cannot be longer than
-    // the slots that are free.
-    uint32_t steps = 0;
-    const uint32_t freeSlots = mSlotCount - live;
-    for (uint16_t s = mFreeSlot; s != kNoSlot; ++steps) {
-        if (s >= mSlotCount || steps >= freeSlots)
-            return false;
-        const uint16_t* e = entryOf(s);
-        if (e[0] != 0)
-            return false;
-        s = e[1];
-    }
-    return true;
+    return zccLoadedTextCheck::Check(View{*this}, live);
 }
 
 zpError zccWriteBlock(zosStream& stream, uint32_t size, uint8_t* data, bool foreignOrder)

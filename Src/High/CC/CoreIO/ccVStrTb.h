@@ -445,6 +445,107 @@ private:
     bool mPinnedNow = false;
 };
 
+// The structure check of a freshly loaded table, over a view of its arrays:
+// view.SlotCount(), view.FreeSlot(), view.Entries(k) (the slot entries of handle
+// buffer k, null when missing), view.BufferCount(), view.Data(i), view.Used(i).
+// True when sound; live: the slots that hold a text. A template so that its
+// tests run it over generated arrays beside the plain walk.
+namespace zccLoadedTextCheck {
+
+inline uint32_t EntriesIn(uint32_t k, uint32_t slotCount)
+{
+    const uint32_t first = k * zccValueStringTable::kSlotsPerHandleBuffer;
+    if (slotCount <= first)
+        return 0;
+    const uint32_t rest = slotCount - first;
+    return rest < zccValueStringTable::kSlotsPerHandleBuffer ? rest : zccValueStringTable::kSlotsPerHandleBuffer;
+}
+
+// Records and free chain, with entryOf(slot) the entry of a slot below the count.
+template <class View, class EntryOf>
+bool RecordsAndChain(const View& view, uint32_t liveSlots, EntryOf entryOf, uint32_t& live)
+{
+    const uint16_t slotCount = view.SlotCount();
+    // Every record is terminated and is free or named by its slot.
+    uint32_t named = 0;
+    const size_t buffers = view.BufferCount();
+    for (size_t i = 0; i < buffers; ++i) {
+        const uint8_t* data = view.Data(i);
+        const uint32_t used = view.Used(i);
+        uint32_t pos = 0;
+        while (pos < used) {
+            if (pos + 3 > used)
+                return false;
+            const uint8_t* end = static_cast<const uint8_t*>(std::memchr(data + pos + 2, 0, used - pos - 2));
+            if (end == nullptr)
+                return false;
+            uint16_t slot;
+            std::memcpy(&slot, data + pos, 2);
+            if (slot != zccValueStringTable::kNoSlot) {
+                if (slot >= slotCount)
+                    return false;
+                const uint16_t* e = entryOf(slot);
+                if (e[0] != i + 1 || e[1] != pos + 2)
+                    return false;
+                ++named;
+            }
+            pos = static_cast<uint32_t>(end - data) + 1;
+        }
+    }
+    // A named slot is live and names its record, and no two records name one
+    // slot, so every live slot names a record exactly when as many are named as
+    // are live. A live slot that no record names points inside some text, where
+    // freeing it would write over that text.
+    if (named != liveSlots)
+        return false;
+    live = liveSlots;
+    // The free chain holds free slots only and ends: it cannot be longer than
+    // the slots that are free.
+    uint32_t steps = 0;
+    const uint32_t freeSlots = slotCount - live;
+    for (uint16_t s = view.FreeSlot(); s != zccValueStringTable::kNoSlot; ++steps) {
+        if (s >= slotCount || steps >= freeSlots)
+            return false;
+        const uint16_t* e = entryOf(s);
+        if (e[0] != 0)
+            return false;
+        s = e[1];
+    }
+    return true;
+}
+
+template <class View>
+bool Check(const View& view, uint32_t& live)
+{
+    live = 0;
+    const uint16_t slotCount = view.SlotCount();
+    if (view.FreeSlot() != zccValueStringTable::kNoSlot && view.FreeSlot() >= slotCount)
+        return false;
+    // The live slots, counted handle buffer by handle buffer, as they lie.
+    uint32_t liveSlots = 0;
+    for (uint32_t k = 0; k < zccValueStringTable::kHandleBufferCount; ++k) {
+        const uint32_t n = EntriesIn(k, slotCount);
+        if (n == 0)
+            break;
+        const uint16_t* e = view.Entries(k);
+        if (e == nullptr)
+            return false;
+        for (uint32_t j = 0; j < n; ++j, e += 2)
+            liveSlots += e[0] != 0 ? 1u : 0u;
+    }
+    // Every slot below the count lies in a handle buffer that the walk above found
+    // there. Nearly every table has one: its slots are found without a division.
+    constexpr uint32_t per = zccValueStringTable::kSlotsPerHandleBuffer;
+    if (slotCount <= per) {
+        const uint16_t* first = view.Entries(0);
+        return RecordsAndChain(view, liveSlots, [first](uint16_t slot) { return first + 2u * slot; }, live);
+    }
+    return RecordsAndChain(
+        view, liveSlots, [&view](uint16_t slot) { return view.Entries(slot / per) + 2u * (slot % per); }, live);
+}
+
+} // namespace zccLoadedTextCheck
+
 // One buffer as a compressed-block record; foreignOrder writes a stored record
 // with its length as a machine of the other byte order would.
 zpError zccWriteBlock(zosStream& stream, uint32_t size, uint8_t* data, bool foreignOrder);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -961,4 +962,201 @@ TEST(ValueStringTable, BuffersStoreTheirSizeWhateverTheirBlockHolds)
             EXPECT_GE(b->room, b->used);
         }
     }
+}
+
+namespace {
+
+// The arrays of a loaded table, as the structure check sees them.
+struct GeneratedTable {
+    uint16_t slotCount = 0;
+    uint16_t freeSlot = zccValueStringTable::kNoSlot;
+    std::vector<std::vector<uint16_t>> handles;  // per handle buffer; an empty one is missing
+    std::vector<std::vector<uint8_t>> buffers;
+
+    uint16_t SlotCount() const { return slotCount; }
+    uint16_t FreeSlot() const { return freeSlot; }
+    const uint16_t* Entries(uint32_t k) const
+    {
+        return k < handles.size() && !handles[k].empty() ? handles[k].data() : nullptr;
+    }
+    size_t BufferCount() const { return buffers.size(); }
+    const uint8_t* Data(size_t i) const { return buffers[i].data(); }
+    uint32_t Used(size_t i) const { return static_cast<uint32_t>(buffers[i].size()); }
+};
+
+// The plain check: every slot found by division, as the table stores them.
+bool PlainCheck(const GeneratedTable& t, uint32_t& live)
+{
+    live = 0;
+    const uint32_t per = zccValueStringTable::kSlotsPerHandleBuffer;
+    if (t.freeSlot != zccValueStringTable::kNoSlot && t.freeSlot >= t.slotCount)
+        return false;
+    uint32_t liveSlots = 0;
+    for (uint32_t k = 0; k * per < t.slotCount; ++k) {
+        const uint16_t* e = t.Entries(k);
+        if (e == nullptr)
+            return false;
+        for (uint32_t j = 0; j < std::min(per, t.slotCount - k * per); ++j)
+            liveSlots += e[2 * j] != 0 ? 1u : 0u;
+    }
+    auto entryOf = [&](uint16_t slot) { return t.Entries(slot / per) + 2u * (slot % per); };
+    uint32_t named = 0;
+    for (size_t i = 0; i < t.buffers.size(); ++i) {
+        const std::vector<uint8_t>& b = t.buffers[i];
+        size_t pos = 0;
+        while (pos < b.size()) {
+            if (pos + 3 > b.size())
+                return false;
+            size_t end = pos + 2;
+            while (end < b.size() && b[end] != 0)
+                ++end;
+            if (end == b.size())
+                return false;
+            const uint16_t slot = static_cast<uint16_t>(b[pos] | (b[pos + 1] << 8));
+            if (slot != zccValueStringTable::kNoSlot) {
+                if (slot >= t.slotCount)
+                    return false;
+                const uint16_t* e = entryOf(slot);
+                if (e[0] != i + 1 || e[1] != pos + 2)
+                    return false;
+                ++named;
+            }
+            pos = end + 1;
+        }
+    }
+    if (named != liveSlots)
+        return false;
+    live = liveSlots;
+    uint32_t steps = 0;
+    for (uint16_t s = t.freeSlot; s != zccValueStringTable::kNoSlot; ++steps) {
+        if (s >= t.slotCount || steps >= t.slotCount - live)
+            return false;
+        const uint16_t* e = entryOf(s);
+        if (e[0] != 0)
+            return false;
+        s = e[1];
+    }
+    return true;
+}
+
+// A sound table of slotCount slots over some buffers, then, with damage, one to five
+// random faults of the kinds a damaged file shows.
+GeneratedTable MakeTable(std::mt19937& random, uint16_t slotCount, size_t bufferCount, bool damage)
+{
+    auto below = [&](uint32_t n) { return n == 0 ? 0u : static_cast<uint32_t>(random() % n); };
+    const uint32_t per = zccValueStringTable::kSlotsPerHandleBuffer;
+    GeneratedTable t;
+    t.slotCount = slotCount;
+    for (uint32_t k = 0; k * per < slotCount; ++k)
+        t.handles.emplace_back(2 * std::min(per, slotCount - k * per), uint16_t(0));
+    t.buffers.resize(bufferCount);
+    auto entry = [&](uint16_t slot) { return &t.handles[slot / per][2u * (slot % per)]; };
+    std::vector<uint16_t> freeSlots;
+    const uint32_t liveShare = below(101);
+    for (uint32_t s = 0; s < slotCount; ++s) {
+        if (bufferCount == 0 || below(100) >= liveShare) {
+            freeSlots.push_back(static_cast<uint16_t>(s));
+            continue;
+        }
+        const uint32_t i = below(static_cast<uint32_t>(bufferCount));
+        std::vector<uint8_t>& b = t.buffers[i];
+        if (b.size() > 60000) {
+            freeSlots.push_back(static_cast<uint16_t>(s));
+            continue;
+        }
+        if (below(4) == 0) {  // a freed record before it
+            b.push_back(0xFF);
+            b.push_back(0xFF);
+            for (uint32_t n = below(6); n > 0; --n)
+                b.push_back(static_cast<uint8_t>(1 + below(255)));
+            b.push_back(0);
+        }
+        uint16_t* e = entry(static_cast<uint16_t>(s));
+        e[0] = static_cast<uint16_t>(i + 1);
+        e[1] = static_cast<uint16_t>(b.size() + 2);
+        b.push_back(static_cast<uint8_t>(s & 0xFF));
+        b.push_back(static_cast<uint8_t>(s >> 8));
+        for (uint32_t n = below(20); n > 0; --n)
+            b.push_back(static_cast<uint8_t>(1 + below(255)));
+        b.push_back(0);
+    }
+    // The free chain in some order, leaving some free slots out of it.
+    std::shuffle(freeSlots.begin(), freeSlots.end(), random);
+    freeSlots.resize(freeSlots.size() - below(static_cast<uint32_t>(freeSlots.size() / 4 + 1)));
+    uint16_t next = zccValueStringTable::kNoSlot;
+    for (auto s = freeSlots.rbegin(); s != freeSlots.rend(); ++s) {
+        entry(*s)[1] = next;
+        next = *s;
+    }
+    t.freeSlot = next;
+    if (!damage)
+        return t;
+    for (uint32_t faults = 1 + below(5); faults > 0; --faults) {
+        switch (below(8)) {
+        case 0:  // a slot entry's buffer
+            if (slotCount != 0)
+                entry(static_cast<uint16_t>(below(slotCount)))[0] = static_cast<uint16_t>(below(4));
+            break;
+        case 1:  // a slot entry's offset or next free slot
+            if (slotCount != 0)
+                entry(static_cast<uint16_t>(below(slotCount)))[1] =
+                    below(3) == 0 ? zccValueStringTable::kNoSlot : static_cast<uint16_t>(below(slotCount + 3u));
+            break;
+        case 2:  // the first free slot
+            t.freeSlot = below(4) == 0 ? zccValueStringTable::kNoSlot : static_cast<uint16_t>(below(slotCount + 3u));
+            break;
+        case 3:  // a byte of the records
+        case 4:
+            if (!t.buffers.empty() && !t.buffers[0].empty()) {
+                std::vector<uint8_t>& b = t.buffers[below(static_cast<uint32_t>(t.buffers.size()))];
+                if (!b.empty())
+                    b[below(static_cast<uint32_t>(b.size()))] = static_cast<uint8_t>(below(3) == 0 ? 0 : below(256));
+            }
+            break;
+        case 5:  // the records cut short
+            if (!t.buffers.empty() && !t.buffers.back().empty())
+                t.buffers.back().resize(below(static_cast<uint32_t>(t.buffers.back().size())));
+            break;
+        case 6:  // a handle buffer missing
+            if (!t.handles.empty())
+                t.handles[below(static_cast<uint32_t>(t.handles.size()))].clear();
+            break;
+        default:  // the chain looped back on itself
+            if (t.freeSlot != zccValueStringTable::kNoSlot && t.freeSlot < slotCount)
+                entry(t.freeSlot)[1] = t.freeSlot;
+            break;
+        }
+    }
+    return t;
+}
+
+} // namespace
+
+// The structure check of a loaded table answers as the plain walk does on sound
+// and damaged tables of one and of several handle buffers (issue #234).
+TEST(ValueStringTable, LoadedCheckAnswersAsThePlainWalk)
+{
+    std::mt19937 random(234);
+    const uint16_t counts[] = {0, 1, 2, 3, 64, 200, 16249, 16250, 16251, 20000, 40000};
+    size_t sound = 0;
+    size_t refused = 0;
+    for (uint16_t slots : counts)
+        for (size_t buffers : {size_t(0), size_t(1), size_t(3)})
+            for (int round = 0; round < (slots > 1000 ? 6 : 60); ++round) {
+                const bool damage = round % 3 != 0;
+                const GeneratedTable t = MakeTable(random, slots, buffers, damage);
+                uint32_t live = 7;
+                uint32_t plainLive = 9;
+                const bool ok = zccLoadedTextCheck::Check(t, live);
+                const bool plainOk = PlainCheck(t, plainLive);
+                ASSERT_EQ(ok, plainOk) << slots << " slots, " << buffers << " buffers, round " << round;
+                ASSERT_EQ(live, plainLive) << slots << " slots, " << buffers << " buffers, round " << round;
+                ++(ok ? sound : refused);
+                if (!damage) {
+                    EXPECT_TRUE(ok) << slots << " slots, " << buffers << " buffers, round " << round;
+                }
+            }
+    // Both answers come up often enough to tell the checks apart.
+    EXPECT_GT(sound, 100u);
+    EXPECT_GT(refused, 100u);
 }
