@@ -424,7 +424,7 @@ constexpr size_t kWarmBatch = 16;
 class FormWarmer {
 public:
     FormWarmer(const zinInterviewItemManager& manager,
-               const std::vector<std::unique_ptr<zpcFormRecordContext>>& contexts) noexcept
+               const std::vector<zpcFormRecordContext>& contexts) noexcept
         : mManager(manager), mContexts(contexts)
     {
     }
@@ -459,8 +459,7 @@ private:
         for (size_t k = 0; k < kWarmBatch; ++k) {
             forms[k] = nullptr;
             const size_t n = from + k;
-            const zccFormAddress* address = n < mContexts.size() && mContexts[n] ? mContexts[n]->GetFormAddress()
-                                                                                  : nullptr;
+            const zccFormAddress* address = n < mContexts.size() ? mContexts[n].GetFormAddress() : nullptr;
             if (!address || !address->GetFormSet() || address->GetLevelCount() != 1)
                 continue;
             zctFormID id;
@@ -504,7 +503,7 @@ private:
     }
 
     const zinInterviewItemManager& mManager;
-    const std::vector<std::unique_ptr<zpcFormRecordContext>>& mContexts;
+    const std::vector<zpcFormRecordContext>& mContexts;
     zccValueForm* mForms[kSteps][kWarmBatch] = {};
 };
 
@@ -526,7 +525,7 @@ void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& 
         zinAttTopicHeader child;
         if (rError.IsError() || !index || !index->FindTopicHeader(rError, name.GetText(), child))
             continue;
-        std::vector<std::unique_ptr<zpcFormRecordContext>> contexts;
+        std::vector<zpcFormRecordContext> contexts;
         BuildRecordContexts(rError, child, contexts, nullptr, 0, 0);
         FormWarmer warmer(*mManager, contexts);
         for (size_t n = 0; n < contexts.size(); ++n) {
@@ -538,7 +537,7 @@ void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& 
                 break;
             // The item appends itself to this item's children, which own it.
             auto* item = new (mManager->GetItemPool(), std::nothrow)
-                zinInterviewItem(rError, this, child, context.get(), i, update, inheritedStepping);
+                zinInterviewItem(rError, this, child, &context, i, update, inheritedStepping);
             if (!item) {
                 rError = NoMemory(2486);
                 break;
@@ -553,8 +552,8 @@ void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& 
 }
 
 void zinInterviewItem::BuildRecordContexts(zpError& rError, const zinAttTopicHeader& header,
-                                           std::vector<std::unique_ptr<zpcFormRecordContext>>& out,
-                                           const zccFormAddress* address, uint16_t record, uint16_t noFilter)
+                                           std::vector<zpcFormRecordContext>& out, const zccFormAddress* address,
+                                           uint16_t record, uint16_t noFilter)
 {
     if (rError.IsError())
         return;
@@ -582,32 +581,32 @@ void zinInterviewItem::BuildRecordContexts(zpError& rError, const zinAttTopicHea
             DropContextsWithoutData(rError, out);
         return;
     }
-    auto context = std::unique_ptr<zpcFormRecordContext>(new (std::nothrow) zpcFormRecordContext);
-    if (!context) {
-        rError = NoMemory(2052);
-        return;
-    }
+    zpcFormRecordContext context;
     if (address) {
         auto* copy = new (std::nothrow) zccFormAddress(*address);
         if (!copy) {
             rError = NoMemory(2062);
             return;
         }
-        context->SetFormAddress(copy);
+        context.SetFormAddress(copy);
     }
     for (uint16_t i = 0; i < GetContextLevelCount() && rError.IsOK(); ++i) {
         const auto* level = GetContextLevelAt(i);
         char id[8];
         std::memcpy(id, level->data(), 8);
-        context->AddFieldArrayID(rError, id);
+        context.AddFieldArrayID(rError, id);
     }
-    context->SetRecordNumber(GetRecordNumber());
-    if (rError.IsOK())
+    context.SetRecordNumber(GetRecordNumber());
+    if (rError.IsError())
+        return;
+    try {
         out.push_back(std::move(context));
+    } catch (const std::bad_alloc&) {
+        rError = NoMemory(2052);
+    }
 }
 
-void zinInterviewItem::DropContextsWithoutData(zpError& rError,
-                                               std::vector<std::unique_ptr<zpcFormRecordContext>>& out)
+void zinInterviewItem::DropContextsWithoutData(zpError& rError, std::vector<zpcFormRecordContext>& out)
 {
     if (rError.IsError() || GetContextLevelCount() < 2)
         return;
@@ -632,7 +631,7 @@ void zinInterviewItem::DropContextsWithoutData(zpError& rError,
     GetContextAddress()->GetFormID(formID, copy);
     zctFormSet* templates = GetFormSet() ? GetFormSet()->GetFormSetTemplate() : nullptr;
     for (size_t n = out.size(); n-- > 0 && rError.IsOK();) {
-        const zpcFormRecordContext& context = *out[n];
+        const zpcFormRecordContext& context = out[n];
         bool drop = false;
         if (context.GetCount() == 1 && context.FindForm(rError) == form) {
             zctFormID id;
