@@ -417,10 +417,11 @@ constexpr size_t kWarmBatch = 16;
 // Asks the processor for what building the items of a batch of contexts reads of their forms
 // (each form, its values, the receiver groups its item registers with and its slot in the
 // manager's handled-form index), so that the cache misses of a batch overlap: an employer of
-// 20,000 copies no longer fits the caches. The asking goes in three steps a batch apart (the
-// forms, then the blocks they point at, then the groups), each reading only what the step
-// before asked for, so that none waits on a chain of misses. Reads only; building items makes
-// and deletes no form, so the forms found stay while their batches are built.
+// 20,000 copies no longer fits the caches. The asking goes in steps a batch apart (the contexts'
+// addresses, their texts, the forms, then the blocks they point at, then the groups), each
+// reading only what the step before asked for, so that none waits on a chain of misses. Reads
+// only; building items makes and deletes no form, so the forms found stay while their batches
+// are built.
 class FormWarmer {
 public:
     FormWarmer(const zinInterviewItemManager& manager,
@@ -433,6 +434,10 @@ public:
     void AtBatch(size_t batch)
     {
         if (batch == 0) {
+            for (size_t b = 0; b < 5; ++b)
+                Addresses(b);
+            for (size_t b = 0; b < 4; ++b)
+                Texts(b);
             Find(0);
             Find(1);
             Find(2);
@@ -440,6 +445,9 @@ public:
             Point(1);
             Groups(0);
         }
+        // The addresses were made by the collection before the first item: cold by now.
+        Addresses(batch + 5);
+        Texts(batch + 4);
         Find(batch + 3);
         Point(batch + 2);
         Groups(batch + 1);
@@ -452,6 +460,25 @@ private:
 
     zccValueForm** FormsOf(size_t batch) noexcept { return mForms[batch % kSteps]; }
 
+    const zccFormAddress* AddressAt(size_t n) const noexcept
+    {
+        return n < mContexts.size() ? mContexts[n].GetFormAddress() : nullptr;
+    }
+
+    void Addresses(size_t batch)
+    {
+        for (size_t n = batch * kWarmBatch, end = n + kWarmBatch; n < end; ++n)
+            if (const zccFormAddress* address = AddressAt(n))
+                zinPrefetchBlock(address, sizeof(zccFormAddress));
+    }
+
+    void Texts(size_t batch)
+    {
+        for (size_t n = batch * kWarmBatch, end = n + kWarmBatch; n < end; ++n)
+            if (const zccFormAddress* address = AddressAt(n))
+                zinPrefetchBlock(address->GetText().GetText(), address->GetText().GetLength() + 1);
+    }
+
     void Find(size_t batch)
     {
         zccValueForm** forms = FormsOf(batch);
@@ -459,7 +486,7 @@ private:
         for (size_t k = 0; k < kWarmBatch; ++k) {
             forms[k] = nullptr;
             const size_t n = from + k;
-            const zccFormAddress* address = n < mContexts.size() ? mContexts[n].GetFormAddress() : nullptr;
+            const zccFormAddress* address = AddressAt(n);
             if (!address || !address->GetFormSet() || address->GetLevelCount() != 1)
                 continue;
             zctFormID id;
