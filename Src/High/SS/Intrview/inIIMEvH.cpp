@@ -262,13 +262,13 @@ void zinInterviewItemManagerEventHandler::CreateItemsForForm(zpError& rError, zc
             // A copy or record whose item is already there gets no second one.
             if (!skip && parent && rError.IsOK()) {
                 zccFormAddress address(rError, form);
-                std::vector<std::unique_ptr<zpcFormRecordContext>> contexts;
+                std::vector<zpcFormRecordContext> contexts;
                 parent->BuildRecordContexts(rError, header, contexts, &address, row, filter);
-                if (rError.IsOK() && !contexts.empty() && CancelsPendingDeletion(header, *contexts.front())) {
+                if (rError.IsOK() && !contexts.empty() && CancelsPendingDeletion(header, contexts.front())) {
                     // The item waiting for deletion is this one again: it stays.
                 } else if (rError.IsOK() && !contexts.empty() && !mManager->FindItemForHeader(rError, header, path, 0)) {
                     auto* item = new (mManager->GetItemPool(), std::nothrow)
-                        zinInterviewItem(rError, parent, header, contexts.front().get(), 65535, 1, 1);
+                        zinInterviewItem(rError, parent, header, &contexts.front(), 65535, 1, 1);
                     if (!item)
                         rError = zpCodedError(3, kThisFile, 834, "no memory for an interview item");
                     else if (rError.IsOK())

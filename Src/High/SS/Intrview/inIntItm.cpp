@@ -417,14 +417,15 @@ constexpr size_t kWarmBatch = 16;
 // Asks the processor for what building the items of a batch of contexts reads of their forms
 // (each form, its values, the receiver groups its item registers with and its slot in the
 // manager's handled-form index), so that the cache misses of a batch overlap: an employer of
-// 20,000 copies no longer fits the caches. The asking goes in three steps a batch apart (the
-// forms, then the blocks they point at, then the groups), each reading only what the step
-// before asked for, so that none waits on a chain of misses. Reads only; building items makes
-// and deletes no form, so the forms found stay while their batches are built.
+// 20,000 copies no longer fits the caches. The asking goes in steps a batch apart (the contexts'
+// addresses, their texts, the forms, then the blocks they point at, then the groups), each
+// reading only what the step before asked for, so that none waits on a chain of misses. Reads
+// only; building items makes and deletes no form, so the forms found stay while their batches
+// are built.
 class FormWarmer {
 public:
     FormWarmer(const zinInterviewItemManager& manager,
-               const std::vector<std::unique_ptr<zpcFormRecordContext>>& contexts) noexcept
+               const std::vector<zpcFormRecordContext>& contexts) noexcept
         : mManager(manager), mContexts(contexts)
     {
     }
@@ -433,6 +434,10 @@ public:
     void AtBatch(size_t batch)
     {
         if (batch == 0) {
+            for (size_t b = 0; b < 5; ++b)
+                Addresses(b);
+            for (size_t b = 0; b < 4; ++b)
+                Texts(b);
             Find(0);
             Find(1);
             Find(2);
@@ -440,6 +445,9 @@ public:
             Point(1);
             Groups(0);
         }
+        // The addresses were made by the collection before the first item: cold by now.
+        Addresses(batch + 5);
+        Texts(batch + 4);
         Find(batch + 3);
         Point(batch + 2);
         Groups(batch + 1);
@@ -452,6 +460,25 @@ private:
 
     zccValueForm** FormsOf(size_t batch) noexcept { return mForms[batch % kSteps]; }
 
+    const zccFormAddress* AddressAt(size_t n) const noexcept
+    {
+        return n < mContexts.size() ? mContexts[n].GetFormAddress() : nullptr;
+    }
+
+    void Addresses(size_t batch)
+    {
+        for (size_t n = batch * kWarmBatch, end = n + kWarmBatch; n < end; ++n)
+            if (const zccFormAddress* address = AddressAt(n))
+                zinPrefetchBlock(address, sizeof(zccFormAddress));
+    }
+
+    void Texts(size_t batch)
+    {
+        for (size_t n = batch * kWarmBatch, end = n + kWarmBatch; n < end; ++n)
+            if (const zccFormAddress* address = AddressAt(n))
+                zinPrefetchBlock(address->GetText().GetText(), address->GetText().GetLength() + 1);
+    }
+
     void Find(size_t batch)
     {
         zccValueForm** forms = FormsOf(batch);
@@ -459,8 +486,7 @@ private:
         for (size_t k = 0; k < kWarmBatch; ++k) {
             forms[k] = nullptr;
             const size_t n = from + k;
-            const zccFormAddress* address = n < mContexts.size() && mContexts[n] ? mContexts[n]->GetFormAddress()
-                                                                                  : nullptr;
+            const zccFormAddress* address = AddressAt(n);
             if (!address || !address->GetFormSet() || address->GetLevelCount() != 1)
                 continue;
             zctFormID id;
@@ -504,7 +530,7 @@ private:
     }
 
     const zinInterviewItemManager& mManager;
-    const std::vector<std::unique_ptr<zpcFormRecordContext>>& mContexts;
+    const std::vector<zpcFormRecordContext>& mContexts;
     zccValueForm* mForms[kSteps][kWarmBatch] = {};
 };
 
@@ -526,7 +552,7 @@ void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& 
         zinAttTopicHeader child;
         if (rError.IsError() || !index || !index->FindTopicHeader(rError, name.GetText(), child))
             continue;
-        std::vector<std::unique_ptr<zpcFormRecordContext>> contexts;
+        std::vector<zpcFormRecordContext> contexts;
         BuildRecordContexts(rError, child, contexts, nullptr, 0, 0);
         FormWarmer warmer(*mManager, contexts);
         for (size_t n = 0; n < contexts.size(); ++n) {
@@ -538,7 +564,7 @@ void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& 
                 break;
             // The item appends itself to this item's children, which own it.
             auto* item = new (mManager->GetItemPool(), std::nothrow)
-                zinInterviewItem(rError, this, child, context.get(), i, update, inheritedStepping);
+                zinInterviewItem(rError, this, child, &context, i, update, inheritedStepping);
             if (!item) {
                 rError = NoMemory(2486);
                 break;
@@ -553,8 +579,8 @@ void zinInterviewItem::CreateChildren(zpError& rError, const zinAttTopicHeader& 
 }
 
 void zinInterviewItem::BuildRecordContexts(zpError& rError, const zinAttTopicHeader& header,
-                                           std::vector<std::unique_ptr<zpcFormRecordContext>>& out,
-                                           const zccFormAddress* address, uint16_t record, uint16_t noFilter)
+                                           std::vector<zpcFormRecordContext>& out, const zccFormAddress* address,
+                                           uint16_t record, uint16_t noFilter)
 {
     if (rError.IsError())
         return;
@@ -582,32 +608,32 @@ void zinInterviewItem::BuildRecordContexts(zpError& rError, const zinAttTopicHea
             DropContextsWithoutData(rError, out);
         return;
     }
-    auto context = std::unique_ptr<zpcFormRecordContext>(new (std::nothrow) zpcFormRecordContext);
-    if (!context) {
-        rError = NoMemory(2052);
-        return;
-    }
+    zpcFormRecordContext context;
     if (address) {
         auto* copy = new (std::nothrow) zccFormAddress(*address);
         if (!copy) {
             rError = NoMemory(2062);
             return;
         }
-        context->SetFormAddress(copy);
+        context.SetFormAddress(copy);
     }
     for (uint16_t i = 0; i < GetContextLevelCount() && rError.IsOK(); ++i) {
         const auto* level = GetContextLevelAt(i);
         char id[8];
         std::memcpy(id, level->data(), 8);
-        context->AddFieldArrayID(rError, id);
+        context.AddFieldArrayID(rError, id);
     }
-    context->SetRecordNumber(GetRecordNumber());
-    if (rError.IsOK())
+    context.SetRecordNumber(GetRecordNumber());
+    if (rError.IsError())
+        return;
+    try {
         out.push_back(std::move(context));
+    } catch (const std::bad_alloc&) {
+        rError = NoMemory(2052);
+    }
 }
 
-void zinInterviewItem::DropContextsWithoutData(zpError& rError,
-                                               std::vector<std::unique_ptr<zpcFormRecordContext>>& out)
+void zinInterviewItem::DropContextsWithoutData(zpError& rError, std::vector<zpcFormRecordContext>& out)
 {
     if (rError.IsError() || GetContextLevelCount() < 2)
         return;
@@ -632,7 +658,7 @@ void zinInterviewItem::DropContextsWithoutData(zpError& rError,
     GetContextAddress()->GetFormID(formID, copy);
     zctFormSet* templates = GetFormSet() ? GetFormSet()->GetFormSetTemplate() : nullptr;
     for (size_t n = out.size(); n-- > 0 && rError.IsOK();) {
-        const zpcFormRecordContext& context = *out[n];
+        const zpcFormRecordContext& context = out[n];
         bool drop = false;
         if (context.GetCount() == 1 && context.FindForm(rError) == form) {
             zctFormID id;

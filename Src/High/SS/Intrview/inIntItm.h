@@ -109,10 +109,10 @@ public:
     // ---- building ----
     void Populate(zpError& rError);
     void CreateChildren(zpError& rError, const zinAttTopicHeader& header, uint16_t update, uint16_t inheritedStepping);
-    // address null: the item's own context address.
-    void BuildRecordContexts(zpError& rError, const zinAttTopicHeader& header,
-                             std::vector<std::unique_ptr<zpcFormRecordContext>>& out, const zccFormAddress* address,
-                             uint16_t record, uint16_t noFilter);
+    // address null: the item's own context address. The contexts are held by value, side by side:
+    // the items take their contents, so no context of a tree has a block of its own (issue #234).
+    void BuildRecordContexts(zpError& rError, const zinAttTopicHeader& header, std::vector<zpcFormRecordContext>& out,
+                             const zccFormAddress* address, uint16_t record, uint16_t noFilter);
     void RelocateChildren(zpError& rError, zinInterviewItem* item);
     void FilterChildrenByProduct(zpError& rError, zinInterviewItem* item);
     bool ProductIncluded(zpError& rError, const zinAttTopicHeader& header);
@@ -263,7 +263,7 @@ private:
                     zpArrayList& results);
     void AddChildItem(zpError& rError, zinInterviewItem* child);
     // Drops the contexts of rows this record item has no data in.
-    void DropContextsWithoutData(zpError& rError, std::vector<std::unique_ptr<zpcFormRecordContext>>& out);
+    void DropContextsWithoutData(zpError& rError, std::vector<zpcFormRecordContext>& out);
 
     zinInterviewItemManager* mManager = nullptr;
     // What the walks over the whole tree read of each item, in one cache line with the manager.

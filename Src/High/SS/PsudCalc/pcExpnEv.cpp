@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "Src/High/CC/CoreCopy/ccCopyP.h"
 #include "Src/High/CC/CoreCopy/ccEntity.h"
@@ -891,22 +892,56 @@ void zpcExpnEvaluator::CollectFormAddresses(zpError& rError, const zccFormAddres
         out.push_back(std::move(a));
 }
 
-void zpcExpnEvaluator::CollectRecordContexts(zpError& rError, const zccFormAddress* current,
-                                             const zpcAttTableAddress& table,
-                                             std::vector<std::unique_ptr<zpcFormRecordContext>>& out,
-                                             uint16_t defaultCopy, uint16_t filter,
-                                             const std::vector<zctFormID>* moreIDs, bool includeEmpty, bool pad)
+namespace {
+
+// Where the collection puts its next context; null when there is no memory for it.
+zpcFormRecordContext* NextContext(std::vector<std::unique_ptr<zpcFormRecordContext>>& out)
+{
+    auto* context = new (std::nothrow) zpcFormRecordContext;
+    if (context)
+        out.emplace_back(context);
+    return context;
+}
+
+zpcFormRecordContext* NextContext(std::vector<zpcFormRecordContext>& out)
+{
+    try {
+        return &out.emplace_back();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void ReserveContexts(std::vector<std::unique_ptr<zpcFormRecordContext>>&, size_t) {}
+
+void ReserveContexts(std::vector<zpcFormRecordContext>& out, size_t more)
+{
+    try {
+        out.reserve(out.size() + more);
+    } catch (const std::bad_alloc&) {
+        // Only a hint: each context grows the list itself.
+    }
+}
+
+}  // namespace
+
+template <class Contexts>
+void zpcExpnEvaluator::CollectRecordContextsInto(zpError& rError, const zccFormAddress* current,
+                                                 const zpcAttTableAddress& table, Contexts& out,
+                                                 uint16_t defaultCopy, uint16_t filter,
+                                                 const std::vector<zctFormID>* moreIDs, bool includeEmpty, bool pad)
 {
     if (rError.IsError())
         return;
     const size_t before = out.size();
-    auto fail = [&]() { out.resize(before); };
+    auto fail = [&]() { out.erase(out.begin() + long(before), out.end()); };
     zpcFormAddressList addresses;
     zpcAttFormAddress form;
     if (table.GetFormAddress(form))
         CollectFormAddresses(rError, current, form, addresses, defaultCopy);
     if (rError.IsError())
         return;
+    ReserveContexts(out, addresses.size());
     char chars[8];
     std::memset(chars, ' ', sizeof chars);
     const bool hasTable = table.GetTableID(chars) != 0;
@@ -927,12 +962,11 @@ void zpcExpnEvaluator::CollectRecordContexts(zpError& rError, const zccFormAddre
     }
     // withIDs: the table id; moreToo: the further ids after it (rows found by walking only).
     auto add = [&](std::unique_ptr<zccFormAddress> address, uint16_t number, bool withIDs, bool moreToo) {
-        auto* context = new (std::nothrow) zpcFormRecordContext;
+        zpcFormRecordContext* context = NextContext(out);
         if (!context) {
             rError = NoMemory(__LINE__, "no memory for a record context");
             return;
         }
-        out.emplace_back(context);
         context->SetFormAddress(address.release());
         if (withIDs) {
             context->AddFieldArrayID(rError, tableID.GetChars());
@@ -977,6 +1011,23 @@ void zpcExpnEvaluator::CollectRecordContexts(zpError& rError, const zccFormAddre
     }
     if (rError.IsError())
         fail();
+}
+
+void zpcExpnEvaluator::CollectRecordContexts(zpError& rError, const zccFormAddress* current,
+                                             const zpcAttTableAddress& table,
+                                             std::vector<std::unique_ptr<zpcFormRecordContext>>& out,
+                                             uint16_t defaultCopy, uint16_t filter,
+                                             const std::vector<zctFormID>* moreIDs, bool includeEmpty, bool pad)
+{
+    CollectRecordContextsInto(rError, current, table, out, defaultCopy, filter, moreIDs, includeEmpty, pad);
+}
+
+void zpcExpnEvaluator::CollectRecordContexts(zpError& rError, const zccFormAddress* current,
+                                             const zpcAttTableAddress& table, std::vector<zpcFormRecordContext>& out,
+                                             uint16_t defaultCopy, uint16_t filter,
+                                             const std::vector<zctFormID>* moreIDs, bool includeEmpty, bool pad)
+{
+    CollectRecordContextsInto(rError, current, table, out, defaultCopy, filter, moreIDs, includeEmpty, pad);
 }
 
 void zpcExpnEvaluator::CollectReferences(zpError& rError, zpcHelpContent& content, zhhExtRefList& refs,

@@ -146,6 +146,10 @@ public:
     void CollectRecordContexts(zpError& rError, const zccFormAddress* current, const zpcAttTableAddress& table,
                                std::vector<std::unique_ptr<zpcFormRecordContext>>& out, uint16_t defaultCopy,
                                uint16_t filter, const std::vector<zctFormID>* moreIDs, bool includeEmpty, bool pad);
+    // The same contexts in the same order, held side by side rather than a block each.
+    void CollectRecordContexts(zpError& rError, const zccFormAddress* current, const zpcAttTableAddress& table,
+                               std::vector<zpcFormRecordContext>& out, uint16_t defaultCopy, uint16_t filter,
+                               const std::vector<zctFormID>* moreIDs, bool includeEmpty, bool pad);
     void ResolveHelpContent(zpError& rError, zpcHelpContent& content, zhbTextBlock& block, uint16_t* flag = nullptr);
     zpBase* ResolveFAQList(zpError& rError, zpcHelpContent& content, uint16_t* flag = nullptr);
 
@@ -171,6 +175,10 @@ private:
     void RecordField(zpError& rError, const zccFormFieldAddress& address);
     void CollectReferences(zpError& rError, zpcHelpContent& content, zhhExtRefList& refs, zhhExtAddrList& addrs);
     void TableRowFunction(zpError& rError, uint16_t number, const zpcAttTableAddress& table, zpcGenericValue& result);
+    template <class Contexts>
+    void CollectRecordContextsInto(zpError& rError, const zccFormAddress* current, const zpcAttTableAddress& table,
+                                   Contexts& out, uint16_t defaultCopy, uint16_t filter,
+                                   const std::vector<zctFormID>* moreIDs, bool includeEmpty, bool pad);
 
     zccFormSet* mFormSet = nullptr;
     zpcEvaluatorContext* mContext = nullptr;

@@ -14,6 +14,14 @@ static const char kThisFile[] = "pcFRCont";
 zpcFormRecordContext::zpcFormRecordContext() = default;
 zpcFormRecordContext::~zpcFormRecordContext() = default;
 
+zpcFormRecordContext::zpcFormRecordContext(zpcFormRecordContext&& other) noexcept : zpBase() { TakeFrom(other); }
+
+zpcFormRecordContext& zpcFormRecordContext::operator=(zpcFormRecordContext&& other) noexcept
+{
+    TakeFrom(other);
+    return *this;
+}
+
 void zpcFormRecordContext::SetFormAddress(zccFormAddress* address) { mAddress.reset(address); }
 
 void zpcFormRecordContext::AddFieldArrayID(zpError& rError, const char id[8])

@@ -22,6 +22,9 @@ public:
     ~zpcFormRecordContext() override;
     zpcFormRecordContext(const zpcFormRecordContext&) = delete;
     zpcFormRecordContext& operator=(const zpcFormRecordContext&) = delete;
+    // As TakeFrom: other is left empty. Lets contexts be held by value, side by side.
+    zpcFormRecordContext(zpcFormRecordContext&& other) noexcept;
+    zpcFormRecordContext& operator=(zpcFormRecordContext&& other) noexcept;
 
     void SetFormAddress(zccFormAddress* address);  // owned
     const zccFormAddress* GetFormAddress() const { return mAddress.get(); }

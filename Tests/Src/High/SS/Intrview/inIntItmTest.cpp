@@ -1587,9 +1587,8 @@ TEST_F(ItemTreeTest, ItemsBuiltInBatchesAreTheItemsTheDataGives)
 
 // Issue #234: an item keeps its record context in its own slot. On generated employers (copies
 // with and without rows, some rows empty, copies added and deleted between builds), every item of
-// every repeated topic holds exactly the contexts its parent's topic gives when built the plain way
-// (a heap context each): same address, record and ids, one item each; and an address set on an item
-// without a context gives it one.
+// every repeated topic holds exactly the contexts its parent's topic gives when built again: same
+// address, record and ids, one item each; and an address set on an item without a context gives it one.
 TEST_F(ItemTreeTest, ContextsHeldInTheItemsAreTheContextsTheTopicsGive)
 {
     std::mt19937 random(2342);
@@ -1629,7 +1628,7 @@ TEST_F(ItemTreeTest, ContextsHeldInTheItemsAreTheContextsTheTopicsGive)
                 zpError e(0);
                 zinAttTopicHeader header;
                 ASSERT_TRUE(manager->GetTopicIndex()->FindTopicHeader(e, topic, header));
-                std::vector<std::unique_ptr<zpcFormRecordContext>> plain;
+                std::vector<zpcFormRecordContext> plain;
                 parent->BuildRecordContexts(e, header, plain, nullptr, 0, 0);
                 manager->GetTopicIndex()->ReleaseTopicHeader(e, header);
                 ASSERT_TRUE(e.IsOK()) << Printed(e);
@@ -1642,11 +1641,11 @@ TEST_F(ItemTreeTest, ContextsHeldInTheItemsAreTheContextsTheTopicsGive)
                     EXPECT_EQ(item->GetContextLevelCount(), item->GetContext()->GetCount());
                 }
                 for (const auto& context : plain)
-                    given.insert(describe(*context));
+                    given.insert(describe(context));
                 EXPECT_EQ(held, given) << size << " copies, topic " << topic;
                 for (const zinInterviewItem* item : items)
                     EXPECT_EQ(std::count_if(plain.begin(), plain.end(),
-                                            [&](const auto& c) { return c->IsEqual(*item->GetContext()); }),
+                                            [&](const auto& c) { return c.IsEqual(*item->GetContext()); }),
                               std::count_if(items.begin(), items.end(),
                                             [&](const zinInterviewItem* other) {
                                                 return other->GetContext()->IsEqual(*item->GetContext());

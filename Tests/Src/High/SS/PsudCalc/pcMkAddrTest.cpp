@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "Src/High/CC/CoreCopy/ccFAddrX.h"
 #include "Src/High/CC/CoreCopy/ccForm1.h"
@@ -354,6 +358,51 @@ TEST_F(ScriptServices, RecordContextsOfUsedEmptyAndPaddedRows)
     evaluator.CollectRecordContexts(e, nullptr, table, out, 1, 0, &more, false, false);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0]->GetCount(), 2u);
+}
+
+// Issue #234: contexts collected side by side (by value, the address inline) are the contexts collected
+// a heap block each, in the same order, over generated rows and every filter, padding and id shape,
+// appended after what the list already held.
+TEST_F(ScriptServices, RecordContextsHeldSideBySideAreTheHeapOnesInOrder)
+{
+    std::mt19937 random(2340);
+    zccForm* top = Add("TOP", 0);
+    Bound();
+    const std::vector<zctFormID> more = {zctFormID("TBL"), zctFormID("XTRA")};
+    size_t compared = 0;
+    for (int round = 0; round < 12; ++round) {
+        for (uint16_t row = 1; row <= 10; ++row)
+            if (random() % 4 == 0)
+                SetField(top, "CELL", row, "1.00");
+        for (const char* source : {"table name \"TBL\" of {TOP}", "table name \"TBL\" row const 4 of {TOP}"}) {
+            Value v(source);
+            zpcAttTableAddress table;
+            v.Bind(table);
+            for (int shape = 0; shape < 16; ++shape) {
+                const uint16_t filter = static_cast<uint16_t>(random() % 13);
+                const bool includeEmpty = random() % 2 == 0;
+                const bool pad = random() % 2 == 0;
+                const std::vector<zctFormID>* ids = random() % 2 == 0 ? &more : nullptr;
+                zpError heapError(0), valueError(0);
+                std::vector<std::unique_ptr<zpcFormRecordContext>> heap;
+                heap.push_back(std::make_unique<zpcFormRecordContext>());
+                std::vector<zpcFormRecordContext> side(1);
+                evaluator.CollectRecordContexts(heapError, nullptr, table, heap, 1, filter, ids, includeEmpty, pad);
+                evaluator.CollectRecordContexts(valueError, nullptr, table, side, 1, filter, ids, includeEmpty, pad);
+                ASSERT_EQ(heapError.GetCode(), valueError.GetCode()) << source << " shape " << shape;
+                ASSERT_EQ(heap.size(), side.size()) << source << " shape " << shape;
+                for (size_t i = 0; i < heap.size(); ++i) {
+                    // The same record, address text and ids in the same order.
+                    EXPECT_TRUE(side[i].IsEqual(*heap[i])) << source << " shape " << shape << " at " << i;
+                    EXPECT_EQ(side[i].GetFormAddress() != nullptr, heap[i]->GetFormAddress() != nullptr);
+                    zpError a(0), b(0);
+                    EXPECT_EQ(heap[i]->FindForm(a), side[i].FindForm(b));
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 100u);
 }
 
 // Help content that names locals, for the references the evaluator hands back.
