@@ -801,6 +801,13 @@ MappedInstanceValues MappingMgr::ForXPath(const std::string& path, Ask ask, cons
             return out;
         QKN_THROW(NoMappingsForInstanceMappingException, msg::NO_MAPPINGS_FOR_XPATH + path + "\n");
     }
+    // A path of one mapping, as most writes ask for, makes no list of answers.
+    if (found.size() == 1) {
+        auto answer = ask(*found.front());
+        if (stop == nullptr || !stop->held)
+            out.Add(std::move(answer));
+        return out;
+    }
     // The answers are taken in order once all are in: taking one changes nothing a later ask reads.
     std::vector<std::vector<data::InstanceValue>> answers;
     answers.reserve(found.size());
