@@ -260,7 +260,7 @@ public:
     size_t size() const noexcept { return live; }
     void reserve(size_t count)
     {
-        if (count * 2 > slots.size())
+        if (count * 4 > slots.size() * 3)
             Rehash(count);
     }
     // Calls visit(place) for each place entered with hash, in no particular order, until it
@@ -299,8 +299,10 @@ private:
     }
     void Rehash(size_t count)
     {
+        // Filled to three quarters at most, as FlatTextTable: a read's table of one shape holds
+        // a slot for each copy, and at half it was twice the memory each read writes afresh.
         size_t capacity = 16;
-        while (capacity < count * 2)
+        while (capacity * 3 < count * 4)
             capacity *= 2;
         std::vector<Slot> old(capacity);
         old.swap(slots);

@@ -266,6 +266,20 @@ void MappedInstanceValues::Add(std::vector<data::InstanceValue>&& list)
     values.erase(values.begin() + static_cast<std::ptrdiff_t>(kept), values.end());
 }
 
+void MappedInstanceValues::AddAll(std::vector<std::vector<data::InstanceValue>>&& lists)
+{
+    size_t rest = 0;
+    for (size_t at = 1; at < lists.size(); ++at)
+        rest += lists[at].size();
+    for (size_t at = 0; at < lists.size(); ++at) {
+        // After the first, which may be taken whole: room for every later value.
+        if (at == 1)
+            values.reserve(values.size() + rest);
+        Add(std::move(lists[at]));
+        std::vector<data::InstanceValue>().swap(lists[at]);
+    }
+}
+
 // ----------------------------------------------------------------- indexes
 
 void EnterMefPath(MappingIndex& index, const std::string& path, const ConcreteMappingBase* mapping)
@@ -787,12 +801,23 @@ MappedInstanceValues MappingMgr::ForXPath(const std::string& path, Ask ask, cons
             return out;
         QKN_THROW(NoMappingsForInstanceMappingException, msg::NO_MAPPINGS_FOR_XPATH + path + "\n");
     }
+    // A path of one mapping, as most writes ask for, makes no list of answers.
+    if (found.size() == 1) {
+        auto answer = ask(*found.front());
+        if (stop == nullptr || !stop->held)
+            out.Add(std::move(answer));
+        return out;
+    }
+    // The answers are taken in order once all are in: taking one changes nothing a later ask reads.
+    std::vector<std::vector<data::InstanceValue>> answers;
+    answers.reserve(found.size());
     for (const ConcreteMappingBase* mapping : found) {
         auto answer = ask(*mapping);
         if (stop != nullptr && stop->held)
-            return out;
-        out.Add(std::move(answer));
+            break;
+        answers.push_back(std::move(answer));
     }
+    out.AddAll(std::move(answers));
     return out;
 }
 

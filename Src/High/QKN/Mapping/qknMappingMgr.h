@@ -60,6 +60,9 @@ public:
     // The same, taking the records instead of copying them.
     void Add(data::InstanceValue&& value);
     void Add(std::vector<data::InstanceValue>&& list);
+    // Each list in turn, as Add takes it; the values list grows once for all of them, where
+    // growing it list by list moved every value taken so far again at each doubling.
+    void AddAll(std::vector<std::vector<data::InstanceValue>>&& lists);
 
     std::vector<data::InstanceValue> values;
     std::vector<data::InstanceValue> errors;

@@ -572,6 +572,8 @@ data::PathText EntityVkrContext::KeptText(std::string_view text)
 
 data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
 {
+    if (lastValue != nullptr && lastValue->first == address)
+        return lastValue->second;
     const size_t shape = ShapeHash(address);
     if (const auto* table = valueCache.Find(shape)) {
         if (const data::InstanceValue* hit = table->Find(address))
@@ -601,6 +603,7 @@ data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
             entry->second = working;
         // The key views the stored value's own path, which lives as long as the entry.
         entry->first = entry->second.GetXPathView();
+        lastValue = entry;
     }
     return working;
 }
@@ -608,6 +611,7 @@ data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
 void EntityVkrContext::ClearValueCache()
 {
     valueCache.Clear();
+    lastValue = nullptr;
     valueMisses = 0;
     DropFormReads();
 }

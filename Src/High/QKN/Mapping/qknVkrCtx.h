@@ -190,6 +190,10 @@ private:
     // stays for the context's later reads. Holds valid values only; emptied by ClearValueCache,
     // which a read calls when it starts and ends, as the form values may change between reads.
     ShapeTables<FlatTextTable<std::string_view, data::InstanceValue>> valueCache;
+    // The entry entered last: a mapping reads a value and at once reads it again to check it,
+    // and the entry answers for its address as the table would. Entries stay in place until
+    // the cache is emptied, which forgets it.
+    const std::pair<std::string_view, data::InstanceValue>* lastValue = nullptr;
     static constexpr size_t kValueTextsFrom = 1024;
     size_t valueMisses = 0;
     std::unique_ptr<data::PathTextArena> valueTexts;

@@ -531,6 +531,54 @@ TEST(MappedInstanceValuesOnce, TakesWhatThePlainRuleTakesInTheSameOrder)
     }
 }
 
+// Issue #234: a read's answers, mapping after mapping, taken all at once (the values list grown
+// once for them) take what they take list by list, in the same order, and later records after
+// them go on by the same rule: no lists, empty ones, a first list with repeats and errors,
+// lists that give earlier paths again.
+TEST(MappedInstanceValuesOnce, AllListsAtOnceTakeWhatTheyTakeOneByOne)
+{
+    std::mt19937 random(2341);
+    for (int n = 0; n < 300; ++n) {
+        const size_t copies = random() % 3 == 0 ? random() % 3 : 1 + random() % 60;
+        const size_t fields = 1 + random() % 6;
+        std::vector<std::vector<InstanceValue>> lists(random() % 5 == 0 ? random() % 2 : 1 + random() % 8);
+        for (std::vector<InstanceValue>& list : lists) {
+            if (random() % 7 == 0)
+                continue;
+            const size_t field = random() % fields;
+            for (size_t c = 0; c < copies; ++c) {
+                InstanceValue value("/R/W2[u-" + std::to_string(random() % 4 == 0 ? random() % 5 : c) + "]/F" +
+                                    std::to_string(field));
+                if (random() % 6 == 0)
+                    value.SetError("Cannot find form\n");
+                else if (random() % 5 != 0)
+                    value.SetValue(std::to_string(random() % 3));
+                list.push_back(value);
+                if (random() % 11 == 0)
+                    list.push_back(value);
+            }
+        }
+        qkn::MappedInstanceValues one;
+        for (const std::vector<InstanceValue>& list : lists)
+            one.Add(std::vector<InstanceValue>(list));
+        qkn::MappedInstanceValues all;
+        all.AddAll(std::vector<std::vector<InstanceValue>>(lists));
+        ASSERT_EQ(Texts(all.values), Texts(one.values)) << n;
+        ASSERT_EQ(Texts(all.errors), Texts(one.errors)) << n;
+        ASSERT_EQ(all.KeyCount(), one.KeyCount()) << n;
+        for (int more = 0; more < 5; ++more) {
+            InstanceValue value("/R/W2[u-" + std::to_string(random() % 6) + "]/F" + std::to_string(random() % fields));
+            if (random() % 2 == 0)
+                value.SetValue(std::to_string(random() % 3));
+            one.Add(value);
+            all.Add(value);
+        }
+        EXPECT_EQ(Texts(all.values), Texts(one.values)) << n;
+        EXPECT_EQ(Texts(all.errors), Texts(one.errors)) << n;
+        EXPECT_EQ(all.KeyCount(), one.KeyCount()) << n;
+    }
+}
+
 // Issue #234: the first record is entered only when a second comes; a read of one to four
 // records (repeats, errors first, a copy or a move taken between them) takes what the plain rule takes.
 TEST(MappedInstanceValuesOnce, AFewRecordsAreTakenAsThePlainRuleTakesThem)

@@ -221,6 +221,13 @@ TEST_F(VkrContextTest, ValuesAreCachedAndCarryTheirAttributes)
     Set(second, kWages, 0, Money(1));
     EXPECT_EQ(context.GetValueFor("W2SET$W2[2].WAGES").GetValue(), "1234.56");
     EXPECT_EQ(EntityVkrContext(mEntity.get()).GetValueFor("W2SET$W2[2].WAGES").GetValue(), "0.01");
+    // Issue #234: the value just read answers a second ask at once only until the cache is emptied.
+    context.ClearValueCache();
+    EXPECT_EQ(context.GetValueFor("W2SET$W2[2].WAGES").GetValue(), "0.01");
+    Set(second, kWages, 0, Money(2));
+    EXPECT_EQ(context.GetValueFor("W2SET$W2[2].WAGES").GetValue(), "0.01");
+    context.ClearValueCache();
+    EXPECT_EQ(context.GetValueFor("W2SET$W2[2].WAGES").GetValue(), "0.02");
 }
 
 // Issue #234: the cached values keep their paths in the context's own text blocks once a read
@@ -253,6 +260,10 @@ TEST_F(VkrContextTest, CachedValuesAnswerAsFreshReadsOverGeneratedAsks)
             const size_t at = (state >> 8) % addresses.size();
             const InstanceValue value = context.GetValueFor(addresses[at]);
             ASSERT_EQ(text(value), fresh[at]) << "seed " << seed << " ask " << ask;
+            // A mapping asks again at once for the value it has just read.
+            if ((state >> 20) % 3 == 0) {
+                ASSERT_EQ(text(context.GetValueFor(addresses[at])), fresh[at]) << "seed " << seed << " ask " << ask;
+            }
             if ((state >> 4) % 61 == 0)
                 kept.emplace_back(at, value);
             if ((seed % 2 == 1 || ask > 4500) && (state >> 12) % 23 == 0)
