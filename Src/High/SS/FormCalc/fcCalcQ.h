@@ -99,6 +99,32 @@ public:
     // Brings every form set's copy-list keys (the form addresses code resolves) up to date.
     void UpdateFormAddresses(zpError& rError);
 
+    // --- copy lists a load leaves for later (issue #234: a return loaded only to be read
+    // built every list and queued every copy for nothing) ---
+    // A loading form whose list would be made now without failing and without queuing anything
+    // is noted instead (true), and so is the whole-set enqueue at a load's end of a form set
+    // with noted forms. Both are done, in the order they came, before anything looks at a list
+    // or at the queue: what is made then is what making it at once would have made.
+    bool DeferNewForm(zpError& rError, zCalcFormSetCodeSections* sections, zccForm* form);
+    bool DeferEnqueueFormSet(zccFormSet* formSet);
+    // Does what waits (an out-of-memory failure goes to rError).
+    void SettleDeferred(zpError& rError) const;
+    bool HasDeferred() const noexcept { return !mDeferred.empty(); }
+    // Off: every list is made at once (to compare the two).
+    static void SetLoadsDeferred(bool on) noexcept;
+    void Settle() const
+    {
+        if (!mDeferred.empty() && !mSettling) {
+            zpError ignored(0);
+            SettleDeferred(ignored);
+        }
+    }
+    // The form set goes: what waits for it is dropped when nothing noted after it waits for
+    // another form set (the queue is then left as building and removing would leave it), else done.
+    void DropDeferred(zccFormSet* formSet);
+    // The form set's lists as they stand, nothing done first (for the event handler's new form).
+    zCalcFormSetCodeSections* PeekFormSetCodeSections(const zccFormSet* formSet) const;
+
     // --- enqueuing (none runs code) ---
     void EnqueueCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t outOfOrder, uint8_t forced);
     void Enqueue(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t outOfOrder);
@@ -462,4 +488,15 @@ private:
     std::map<int16_t, std::set<zccFormSet*>> mPriorities;
     zccFormSet* mPriorityLast = nullptr;
     std::unique_ptr<zCalcEventHandler> mEventHandler;
+    // What waits, in the order it came: a form's list (form set and form), or the form set's
+    // whole-set enqueue (form null), with the copies it will make or queue.
+    struct Deferred {
+        zccFormSet* formSet = nullptr;
+        zccForm* form = nullptr;
+        uint32_t copies = 0;
+    };
+    mutable std::vector<Deferred> mDeferred;
+    mutable bool mSettling = false;
+    // The copies the form set's whole-set enqueue would queue now.
+    uint32_t CopiesToEnqueue(zccFormSet* formSet) const;
 };
