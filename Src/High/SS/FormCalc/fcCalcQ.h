@@ -156,7 +156,11 @@ public:
     // --- state ---
     bool IsEmpty() const;
     bool IsFormSetQueued(const zccFormSet* formSet) const;
-    bool NeedsResort() const { return mOutOfOrder > 0 || mRemovals != 0; }
+    bool NeedsResort() const
+    {
+        Settle();
+        return mOutOfOrder > 0 || mRemovals != 0;
+    }
     uint32_t GetQueuedCopyCount() const;
     // Form set, form id and section name of the running (and the last run) copy; the name's length.
     uint16_t GetRunningContext(zpString& formSetID, zctFormID& formID, zpString& section) const;

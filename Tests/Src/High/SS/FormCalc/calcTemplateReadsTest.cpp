@@ -557,11 +557,12 @@ protected:
                 sets.pop_back();
         };
         load();
-        const int steps = seed % 4 == 0 ? 1 + int(random() % 3) : int(random() % 6);
+        const int steps = seed % 4 < 2 ? 1 + int(random() % 3) : int(random() % 6);
         for (int step = 0; step < steps && !sets.empty(); ++step) {
             zccFormSet* set = sets[random() % sets.size()];
-            // A quarter of the returns go before anything looks at them.
-            const unsigned pick = step == 0 && seed % 4 == 0 ? 7 : random() % 8;
+            // A quarter of the returns go before anything looks at them, a quarter are first
+            // asked about their queue.
+            const unsigned pick = step == 0 && seed % 4 < 2 ? (seed % 4 == 0 ? 7 : 1) : random() % 8;
             switch (pick) {
             case 0:
                 out << "lists\n";
