@@ -292,6 +292,13 @@ bool zCalcQueue::DeferEnqueueFormSet(zccFormSet* formSet)
     return true;
 }
 
+// Kept out of the callers, which are the queue's busiest functions.
+[[gnu::noinline, gnu::cold]] void zCalcQueue::SettleWaiting() const
+{
+    zpError ignored(0);
+    SettleDeferred(ignored);
+}
+
 void zCalcQueue::SettleDeferred(zpError& rError) const
 {
     if (mDeferred.empty() || mSettling)

@@ -112,12 +112,11 @@ public:
     bool HasDeferred() const noexcept { return !mDeferred.empty(); }
     // Off: every list is made at once (to compare the two).
     static void SetLoadsDeferred(bool on) noexcept;
+    // At the top of everything that looks: a test, and a call only when something waits.
     void Settle() const
     {
-        if (!mDeferred.empty() && !mSettling) {
-            zpError ignored(0);
-            SettleDeferred(ignored);
-        }
+        if (!mDeferred.empty())
+            SettleWaiting();
     }
     // The form set goes: what waits for it is dropped when nothing noted after it waits for
     // another form set (the queue is then left as building and removing would leave it), else done.
@@ -501,6 +500,7 @@ private:
     };
     mutable std::vector<Deferred> mDeferred;
     mutable bool mSettling = false;
+    void SettleWaiting() const;
     // The copies the form set's whole-set enqueue would queue now.
     uint32_t CopiesToEnqueue(zccFormSet* formSet) const;
 };
