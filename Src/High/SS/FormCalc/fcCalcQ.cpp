@@ -3,6 +3,7 @@
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -158,7 +159,7 @@ zpError zCalcQueue::RecordAssignOverflow(zccForm* form, uint16_t field, uint16_t
 
 void zCalcQueue::UpdateFormAddresses(zpError& rError)
 {
-    Settle();
+    Settle(rError);
     if (rError.IsError())
         return;
     zCalcClearFormAddressCache();
@@ -295,8 +296,19 @@ bool zCalcQueue::DeferEnqueueFormSet(zccFormSet* formSet)
 // Kept out of the callers, which are the queue's busiest functions.
 [[gnu::noinline, gnu::cold]] void zCalcQueue::SettleWaiting() const
 {
-    zpError ignored(0);
-    SettleDeferred(ignored);
+    zpError failed(0);
+    SettleDeferred(failed);
+    if (failed.IsError() && mSettleFailure.IsOK())
+        mSettleFailure = std::move(failed);
+}
+
+[[gnu::noinline, gnu::cold]] void zCalcQueue::SettleReporting(zpError& rError) const
+{
+    SettleWaiting();
+    if (mSettleFailure.IsError() && rError.IsOK()) {
+        rError = std::move(mSettleFailure);
+        mSettleFailure = 0;
+    }
 }
 
 void zCalcQueue::SettleDeferred(zpError& rError) const
@@ -316,19 +328,27 @@ void zCalcQueue::SettleDeferred(zpError& rError) const
         zCalcFormSetCodeSections* sections = PeekFormSetCodeSections(d.formSet);
         if (sections == nullptr)
             continue;
-        if (d.form != nullptr) {
-            zpError made(0);
-            sections->GetLists().AddList(made, d.form, 0, 1);
-            if (made.IsError() && failed.IsOK())
-                failed = made;
-            continue;
+        // Only memory can fail here; what follows a failure is still made.
+        try {
+            if (d.form != nullptr) {
+                zpError made(0);
+                sections->GetLists().AddList(made, d.form, 0, 1);
+                if (made.IsError() && failed.IsOK())
+                    failed = made;
+                continue;
+            }
+            // The form set's mark was set when the load ended and is left as it stands since.
+            const bool marked = (d.formSet->GetFlags() & kCalcPending) != 0;
+            zpError queued(0);
+            self->EnqueueFormSet(queued, d.formSet);
+            if (queued.IsError() && failed.IsOK())
+                failed = queued;
+            if (!marked)
+                d.formSet->ClearFlags(kCalcPending);
+        } catch (const std::bad_alloc&) {
+            if (failed.IsOK())
+                failed = Raise(3, 4472);
         }
-        // The form set's mark was set when the load ended and is left as it stands since.
-        const bool marked = (d.formSet->GetFlags() & kCalcPending) != 0;
-        zpError ignored(0);
-        self->EnqueueFormSet(ignored, d.formSet);
-        if (!marked)
-            d.formSet->ClearFlags(kCalcPending);
     }
     if (failed.IsError() && rError.IsOK())
         rError = failed;
@@ -525,7 +545,7 @@ void zCalcQueue::EnqueueFormSet(zpError& rError, zccFormSet* formSet)
 
 void zCalcQueue::EnqueueAll(zpError& rError)
 {
-    Settle();
+    Settle(rError);
     for (const auto& c : mCodeSections)
         if (rError.IsOK())
             EnqueueFormSet(rError, c->GetFormSet());
@@ -551,7 +571,7 @@ void zCalcQueue::EnqueueFormSetReaders(zpError& rError, zccFormSet* formSet, zcc
 
 void zCalcQueue::EnqueueAllReaders(zpError& rError, zccForm* changed)
 {
-    Settle();
+    Settle(rError);
     for (const auto& c : mCodeSections)
         if (rError.IsOK())
             EnqueueFormSetReaders(rError, c->GetFormSet(), changed);
@@ -559,7 +579,7 @@ void zCalcQueue::EnqueueAllReaders(zpError& rError, zccForm* changed)
 
 void zCalcQueue::EnqueueAllFieldReaders(zpError& rError, zccForm* changed, uint16_t field)
 {
-    Settle();
+    Settle(rError);
     for (const auto& c : mCodeSections)
         if (rError.IsOK())
             EnqueueFormSetFieldReaders(rError, c->GetFormSet(), changed, field);
@@ -620,7 +640,7 @@ void zCalcQueue::EnqueueFieldComputer(zpError& rError, zccForm* form, uint16_t f
 
 void zCalcQueue::EnqueueInOrder(zpError& rError, zCalcCodeSectionCopy* copy)
 {
-    Settle();
+    Settle(rError);
     if (rError.IsError() || copy == nullptr || copy->GetQueuePosition() != -1)
         return;
     struct Work {
@@ -699,7 +719,7 @@ void zCalcQueue::Resort(zpError& rError, std::vector<zCalcCodeSectionCopy*>& lis
 
 void zCalcQueue::GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uint16_t& anchorReached)
 {
-    Settle();
+    Settle(rError);
     anchorReached = 0;
     entry = nullptr;
     if (rError.IsError())
@@ -1004,8 +1024,10 @@ void zCalcQueue::ReportDoneFormSets(zpError& rError)
 void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16_t complete,
                                     uint16_t uninterruptible)
 {
-    Settle();
     rError = 0;
+    Settle(rError);
+    if (rError.IsError())
+        return;
     completed = nullptr;
     mLastContext = Context{};
     if (mDoneCallback != nullptr && mCurrentFormSet == nullptr) {

@@ -118,6 +118,13 @@ public:
         if (!mDeferred.empty())
             SettleWaiting();
     }
+    // The same where an error can be given: a failure of what waited, made where none could
+    // be, comes out at the first of these, so no run goes on without the list that failed.
+    void Settle(zpError& rError) const
+    {
+        if (!mDeferred.empty() || mSettleFailure.IsError())
+            SettleReporting(rError);
+    }
     // The form set goes: what waits for it is dropped when nothing noted after it waits for
     // another form set (the queue is then left as building and removing would leave it), else done.
     void DropDeferred(zccFormSet* formSet);
@@ -501,6 +508,8 @@ private:
     mutable std::vector<Deferred> mDeferred;
     mutable bool mSettling = false;
     void SettleWaiting() const;
+    void SettleReporting(zpError& rError) const;
+    mutable zpError mSettleFailure{0};
     // The copies the form set's whole-set enqueue would queue now.
     uint32_t CopiesToEnqueue(zccFormSet* formSet) const;
 };

@@ -24,6 +24,8 @@
 #include "Src/Low/P/OSFS/osPath.h"
 #include "Src/High/SS/FormCalc/calcPDep.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+#define FV_TEST_ALLOCATOR_STATE_ONLY
+#include "Tests/Support/TestAllocator.h"
 
 namespace {
 
@@ -666,6 +668,98 @@ TEST_F(CalcDeferredListsTest, WaitingListsAnswerAsListsMadeAtOnce)
     EXPECT_GT(waited, 0);
     EXPECT_GT(dropped, 0);
     EXPECT_GT(byAddress, 0);
+}
+
+// Out of memory while what a load left waiting is made at the first look: that look gives the
+// failure (or the one after, where the first can give none), so no run goes on as though the
+// list that failed were there (issue #234). The first allocations of the look fail in turn (the
+// pool's block, then the list's index entry, which throws); later ones reach parts of the
+// engine that no run without memory survives, waiting or not.
+TEST_F(CalcDeferredListsTest, AListThatCannotBeMadeAtTheFirstLookIsReported)
+{
+#if !FV_TEST_ALLOCATOR
+    GTEST_SKIP() << "needs the test allocator";
+#else
+    int reported = 0, runs = 0;
+    for (const SetShape& shape : Shapes()) {
+        const std::string file =
+            (std::filesystem::path(::testing::TempDir()) / ("calcDeferredFail" + shape.id + ".dat")).string();
+        {
+            zpError error(0);
+            auto queue = std::make_unique<zCalcQueue>(error, world->GetList(), nullptr);
+            auto stored = world->NewEntity();
+            zccValueFormSet* set = world->AddFormSet(*stored, shape.id.c_str());
+            uint16_t copy = 0;
+            for (const FormShape& form : shape.forms)
+                for (int c = 0; c < (form.copyType == 1 ? 1 : 3); ++c)
+                    FormMLWorld::AddForm(set, form.id.c_str(), form.copyType == 1 ? 0 : ++copy);
+            zpError made(0);
+            stored->SaveToFile(error, zosPath(made, file.c_str()));
+            ASSERT_TRUE(error.IsOK()) << error.GetCode();
+        }
+        const auto lists = [](zCalcQueue& queue, zccFormSet* set) {
+            int count = 0;
+            for (uint16_t i = 0; i < set->GetFormCount(); ++i)
+                count += queue.PeekFormSetCodeSections(set) != nullptr &&
+                                 queue.PeekFormSetCodeSections(set)->GetLists().FindList(
+                                     static_cast<const zccForm*>(set->GetFormAt(i))) != nullptr
+                             ? 1
+                             : 0;
+            return count;
+        };
+        int whole = -1;
+        for (long n = -1; n < 2; ++n) {
+            zpError error(0);
+            auto queue = std::make_unique<zCalcQueue>(error, world->GetList(), nullptr);
+            auto entity = world->NewEntity();
+            zpError loaded(0), made(0);
+            entity->AttachFile(loaded, zosPath(made, file.c_str()));
+            entity->LoadFormSets(loaded, nullptr, nullptr, 0, 0, 0);
+            ASSERT_TRUE(loaded.IsOK()) << loaded.GetCode();
+            auto* set = dynamic_cast<zccFormSet*>(entity->GetFormSetAt(0));
+            ASSERT_NE(set, nullptr);
+            if (!queue->HasDeferred())
+                break;
+            zpError first(0), second(0);
+            zCalcCodeSectionCopy* entry = nullptr;
+            uint16_t anchor = 0;
+            bool threw = false;
+            fvtest::TestAllocator::failAfter = n;
+            try {
+                queue->GetNextEntry(first, entry, anchor);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            const bool failed = n >= 0 && fvtest::TestAllocator::failAfter < 0;
+            fvtest::TestAllocator::failAfter = -1;
+            if (n < 0) {
+                // Nothing fails: every list there, the count to compare with.
+                ASSERT_TRUE(first.IsOK());
+                whole = lists(*queue, set);
+                continue;
+            }
+            ++runs;
+            EXPECT_FALSE(queue->HasDeferred());
+            if (!threw && first.IsOK()) {
+                queue->GetNextEntry(second, entry, anchor);
+                if (second.IsOK()) {
+                    EXPECT_EQ(lists(*queue, set), whole) << shape.id << " failing allocation " << n;
+                }
+            }
+            const zpError& given = first.IsError() ? first : second;
+            if (given.IsError()) {
+                EXPECT_EQ(given.GetCode(), 3);
+                ++reported;
+            }
+            queue->ClearAll(error);
+            if (!failed)
+                break;  // the look made no more allocations than n
+        }
+        std::filesystem::remove(file);
+    }
+    EXPECT_GT(runs, 0);
+    EXPECT_GT(reported, 0);
+#endif
 }
 
 }  // namespace
