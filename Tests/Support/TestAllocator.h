@@ -42,7 +42,9 @@ struct TestAllocator {
 
 }  // namespace fvtest
 
-#if FV_TEST_ALLOCATOR
+// A second source of the same program defines FV_TEST_ALLOCATOR_STATE_ONLY before the include:
+// it reaches the state, and the replacement stays defined once.
+#if FV_TEST_ALLOCATOR && !defined(FV_TEST_ALLOCATOR_STATE_ONLY)
 void* operator new(std::size_t size)
 {
     if (void* p = fvtest::TestAllocator::Allocate(size))

@@ -77,6 +77,7 @@ void zCalcEventHandler::DropFormSet(zccFormSet* formSet)
     zCalcQueue* queue = zCalcQueue::GetCurrent();
     if (queue == nullptr || formSet == nullptr)
         return;
+    queue->DropDeferred(formSet);
     // Its errors go with it, before its forms do.
     if (zCalcErrorList* errors = queue->GetErrorList())
         errors->ForgetFormSetErrors(formSet);
@@ -177,7 +178,7 @@ void zCalcEventHandler::FixUpRelevancy(zccEntity* entity)
 zpError zCalcEventHandler::NewForm(zccFormSet* formSet, zccForm* form)
 {
     zCalcQueue* queue = zCalcQueue::GetCurrent();
-    zCalcFormSetCodeSections* sections = queue != nullptr ? queue->GetFormSetCodeSections(formSet) : nullptr;
+    zCalcFormSetCodeSections* sections = queue != nullptr ? queue->PeekFormSetCodeSections(formSet) : nullptr;
     if (sections == nullptr || form == nullptr)
         return 0;
     uint16_t enqueueNow = 1;
@@ -190,7 +191,12 @@ zpError zCalcEventHandler::NewForm(zccFormSet* formSet, zccForm* form)
         link = (!stored || formSet->IsVersionMismatch() || form->GetChangeKind() != 0) ? 1 : 0;
     }
     zpError result(0);
-    sections->GetLists().AddList(result, form, enqueueNow, link);
+    if (enqueueNow == 0 && link != 0 && mLoadingEntity != nullptr && queue->DeferNewForm(result, sections, form))
+        return result;
+    // Anything waiting is made first, as it would have been.
+    queue->SettleDeferred(result);
+    if (result.IsOK())
+        sections->GetLists().AddList(result, form, enqueueNow, link);
     return result;
 }
 
@@ -248,7 +254,8 @@ zpError zCalcEventHandler::LoadEnd(zccEntity* entity, zccFormSet* formSet)
             }
         } else {
             zpError ignored(0);
-            queue->EnqueueFormSet(ignored, formSet);
+            if (!queue->DeferEnqueueFormSet(formSet))
+                queue->EnqueueFormSet(ignored, formSet);
             formSet->SetModified();
         }
     }

@@ -48,6 +48,14 @@ struct zCalcTemplateSections {
     zctFormID formID;
     uint16_t number = 0;
     uint8_t relaxed = 0;
+    // Every pair's dependent is one of the template's sections (else making the copies fails with 118).
+    bool PairsInRange() const
+    {
+        for (const Pair& p : pairs)
+            if (p.first == 0 || p.first > sections)
+                return false;
+        return true;
+    }
     // Reads them; false when a read failed for a reason other than an absent attribute (the
     // answer stands for this call only then).
     static bool Read(zctForm* formTemplate, zCalcTemplateSections& out);

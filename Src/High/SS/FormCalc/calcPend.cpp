@@ -684,6 +684,7 @@ void zCalcQueue::DumpEntryList(const std::vector<zCalcCodeSectionCopy*>& list, s
 
 void zCalcQueue::Dump(std::ostream& stream) const
 {
+    Settle();
     if (mDoneCallback == nullptr) {
         DumpEntryList(*mCurrentList, stream);
     } else {

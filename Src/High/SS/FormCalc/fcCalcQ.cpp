@@ -3,6 +3,7 @@
 #include "Src/High/SS/FormCalc/fcCalcQ.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "Src/High/SS/FormCalc/calcExtE.h"
 #include "Src/High/SS/FormCalc/calcLsts.h"
 #include "Src/High/SS/FormCalc/calcNFin.h"
+#include "Src/High/SS/FormCalc/calcPDep.h"
 #include "Src/High/SS/FormCalc/calcStrt.h"
 #include "Src/High/SS/FormCalc/fcErrLst.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
@@ -106,6 +108,8 @@ zCalcQueue::zCalcQueue(zpError& rError, zccEntityList* entityList, zCalcErrorLis
 
 zCalcQueue::~zCalcQueue()
 {
+    // Lists still to make die with it.
+    mDeferred.clear();
     // Its form sets may go unheard once it is gone: their recorded changes go first.
     DropPendingFieldChangesOfList(mEntityList);
     for (const auto& c : mCodeSections)
@@ -155,6 +159,7 @@ zpError zCalcQueue::RecordAssignOverflow(zccForm* form, uint16_t field, uint16_t
 
 void zCalcQueue::UpdateFormAddresses(zpError& rError)
 {
+    Settle(rError);
     if (rError.IsError())
         return;
     zCalcClearFormAddressCache();
@@ -191,6 +196,7 @@ zCalcFormSetCodeSections* zCalcQueue::AddFormSetCodeSections(zpError& rError, zc
 
 void zCalcQueue::DeleteFormSetCodeSections(zpError& rError, zccFormSet* formSet)
 {
+    Settle();
     (void)rError;
     DropPendingFieldChanges(formSet, nullptr);
     RemoveFormSetFromPriorities(formSet);
@@ -204,10 +210,182 @@ void zCalcQueue::DeleteFormSetCodeSections(zpError& rError, zccFormSet* formSet)
 
 zCalcFormSetCodeSections* zCalcQueue::GetFormSetCodeSections(const zccFormSet* formSet) const
 {
+    Settle();
+    return PeekFormSetCodeSections(formSet);
+}
+
+zCalcFormSetCodeSections* zCalcQueue::PeekFormSetCodeSections(const zccFormSet* formSet) const
+{
     for (const auto& c : mCodeSections)
         if (c->GetFormSet() == formSet)
             return c.get();
     return nullptr;
+}
+
+// --- copy lists a load leaves for later ---
+
+namespace {
+bool gLoadsDeferred = true;
+}  // namespace
+
+void zCalcQueue::SetLoadsDeferred(bool on) noexcept { gLoadsDeferred = on; }
+
+bool zCalcQueue::DeferNewForm(zpError& rError, zCalcFormSetCodeSections* sections, zccForm* form)
+{
+    if (!gLoadsDeferred || rError.IsError() || sections == nullptr || form == nullptr || mSettling)
+        return false;
+    zCalcCSCLists& lists = sections->GetLists();
+    zctForm* formTemplate = form->GetFormTemplate();
+    // An ordinary form of a kind nothing queues at a load, among ordinary forms only: its list
+    // links by the form set's tree alone, and only memory can fail it.
+    if (formTemplate == nullptr || zCalcCSCLists::IsUnusual(form) || form->GetChangeKind() != 0 ||
+        !lists.GetUnusual().empty() || lists.FindList(form) != nullptr)
+        return false;
+    zCalcTemplateSections unkept;
+    const zCalcTemplateSections& reads = sections->GetTemplateSections(formTemplate, unkept);
+    if (&reads == &unkept || !reads.PairsInRange())
+        return false;
+    zCalcTreeAnswers unkeptTree;
+    const zCalcTreeAnswers& tree = sections->GetTreeAnswers(formTemplate->GetFormSet(), unkeptTree);
+    if (&tree == &unkeptTree || !tree.present)
+        return false;
+    // The form's stored-links record is part of the load, as when its list is made at once.
+    zpError made(0);
+    zCalcPersistentDependencies::FindOrCreate(made, form);
+    if (made.IsError())
+        return false;
+    ResetPendingResume();
+    mDeferred.push_back({sections->GetFormSet(), form, reads.sections});
+    return true;
+}
+
+uint32_t zCalcQueue::CopiesToEnqueue(zccFormSet* formSet) const
+{
+    zCalcFormSetCodeSections* sections = PeekFormSetCodeSections(formSet);
+    if (sections == nullptr)
+        return 0;
+    zCalcPointerMap<uint32_t> waiting;
+    for (const Deferred& d : mDeferred)
+        if (d.formSet == formSet && d.form != nullptr && waiting.Find(d.form) == nullptr)
+            waiting.Insert(d.form, d.copies);
+    uint32_t copies = 0;
+    for (uint16_t i = 0; i < formSet->GetFormCount(); ++i) {
+        const auto* form = static_cast<const zccForm*>(formSet->GetFormAt(i));
+        if (const zCalcCodeSectionCopyList* list = sections->GetLists().FindList(form))
+            copies += uint32_t(list->GetCopies().size());
+        else if (const uint32_t* made = waiting.Find(form))
+            copies += *made;
+    }
+    return copies;
+}
+
+bool zCalcQueue::DeferEnqueueFormSet(zccFormSet* formSet)
+{
+    if (formSet == nullptr || mSettling ||
+        std::none_of(mDeferred.begin(), mDeferred.end(),
+                     [formSet](const Deferred& d) { return d.formSet == formSet && d.form != nullptr; }))
+        return false;
+    // The form set's mark is what the enqueue leaves outside the queue.
+    const uint32_t copies = CopiesToEnqueue(formSet);
+    if (copies != 0)
+        formSet->SetFlags(kCalcPending);
+    mDeferred.push_back({formSet, nullptr, copies});
+    return true;
+}
+
+// Kept out of the callers, which are the queue's busiest functions.
+[[gnu::noinline, gnu::cold]] void zCalcQueue::SettleWaiting() const
+{
+    zpError failed(0);
+    SettleDeferred(failed);
+    if (failed.IsError() && mSettleFailure.IsOK())
+        mSettleFailure = std::move(failed);
+}
+
+[[gnu::noinline, gnu::cold]] void zCalcQueue::SettleReporting(zpError& rError) const
+{
+    SettleWaiting();
+    if (mSettleFailure.IsError() && rError.IsOK()) {
+        rError = std::move(mSettleFailure);
+        mSettleFailure = 0;
+    }
+}
+
+void zCalcQueue::SettleDeferred(zpError& rError) const
+{
+    if (mDeferred.empty() || mSettling)
+        return;
+    auto* self = const_cast<zCalcQueue*>(this);
+    std::vector<Deferred> waiting;
+    waiting.swap(mDeferred);
+    struct Settling {
+        bool& on;
+        explicit Settling(bool& flag) : on(flag) { on = true; }
+        ~Settling() { on = false; }
+    } settling(mSettling);
+    zpError failed(0);
+    for (const Deferred& d : waiting) {
+        zCalcFormSetCodeSections* sections = PeekFormSetCodeSections(d.formSet);
+        if (sections == nullptr)
+            continue;
+        // Only memory can fail here; what follows a failure is still made.
+        try {
+            if (d.form != nullptr) {
+                zpError made(0);
+                sections->GetLists().AddList(made, d.form, 0, 1);
+                if (made.IsError() && failed.IsOK())
+                    failed = made;
+                continue;
+            }
+            // The form set's mark was set when the load ended and is left as it stands since.
+            const bool marked = (d.formSet->GetFlags() & kCalcPending) != 0;
+            zpError queued(0);
+            self->EnqueueFormSet(queued, d.formSet);
+            if (queued.IsError() && failed.IsOK())
+                failed = queued;
+            if (!marked)
+                d.formSet->ClearFlags(kCalcPending);
+        } catch (const std::bad_alloc&) {
+            if (failed.IsOK())
+                failed = Raise(3, 4472);
+        }
+    }
+    if (failed.IsError() && rError.IsOK())
+        rError = failed;
+}
+
+void zCalcQueue::DropDeferred(zccFormSet* formSet)
+{
+    if (mDeferred.empty() || mSettling || formSet == nullptr)
+        return;
+    const auto first = std::find_if(mDeferred.begin(), mDeferred.end(),
+                                    [formSet](const Deferred& d) { return d.formSet == formSet; });
+    if (first == mDeferred.end())
+        return;
+    // Made and queued after everything else waiting, and all removed with the form set: the
+    // queue's counts are left as that leaves them. Anything of another form set after it, or a
+    // kept entry of this one (which a new dependent would unkeep), and it is all done instead.
+    const bool last = std::all_of(first, mDeferred.end(), [formSet](const Deferred& d) { return d.formSet == formSet; });
+    bool kept = std::any_of(mKept.formSets.begin(), mKept.formSets.end(),
+                            [formSet](const auto& f) { return f.first == formSet; });
+    for (const auto& q : mFormSetQueues)
+        kept = kept || std::any_of(q.second.kept.formSets.begin(), q.second.kept.formSets.end(),
+                                   [formSet](const auto& f) { return f.first == formSet; });
+    if (!last || kept) {
+        Settle();
+        return;
+    }
+    uint32_t queued = 0;
+    for (auto it = first; it != mDeferred.end(); ++it)
+        if (it->form == nullptr)
+            queued += it->copies;
+    if (mDoneCallback == nullptr) {
+        mOutOfOrder += queued;
+        mRemovals += queued;
+    }
+    mDeferred.erase(first, mDeferred.end());
+    // As the lists' going does.
+    ResetPendingResume();
 }
 
 zCalcCSCLists* zCalcQueue::FindFormSetCodeSections(const zccFormSet* formSet) const
@@ -232,6 +410,7 @@ zCalcCodeSectionCopyList* zCalcQueue::ListOfCopy(const zCalcCodeSectionCopy* cop
 std::vector<zCalcCodeSectionCopy*>& zCalcQueue::ListOf(zccFormSet* formSet, uint32_t*& outOfOrder,
                                                         uint32_t*& removals, KeptOrder** kept)
 {
+    Settle();
     if (mDoneCallback != nullptr) {
         FormSetQueue& q = mFormSetQueues[formSet];
         outOfOrder = &q.outOfOrder;
@@ -314,6 +493,7 @@ void zCalcQueue::ForgetDependentAdded(const zCalcCodeSectionCopy* copy, const zC
 
 const zCalcQueue::KeptOrder* zCalcQueue::GetKeptOrder(const zccFormSet* formSet) const
 {
+    Settle();
     if (mDoneCallback == nullptr)
         return &mKept;
     auto it = mFormSetQueues.find(const_cast<zccFormSet*>(formSet));
@@ -365,6 +545,7 @@ void zCalcQueue::EnqueueFormSet(zpError& rError, zccFormSet* formSet)
 
 void zCalcQueue::EnqueueAll(zpError& rError)
 {
+    Settle(rError);
     for (const auto& c : mCodeSections)
         if (rError.IsOK())
             EnqueueFormSet(rError, c->GetFormSet());
@@ -390,6 +571,7 @@ void zCalcQueue::EnqueueFormSetReaders(zpError& rError, zccFormSet* formSet, zcc
 
 void zCalcQueue::EnqueueAllReaders(zpError& rError, zccForm* changed)
 {
+    Settle(rError);
     for (const auto& c : mCodeSections)
         if (rError.IsOK())
             EnqueueFormSetReaders(rError, c->GetFormSet(), changed);
@@ -397,6 +579,7 @@ void zCalcQueue::EnqueueAllReaders(zpError& rError, zccForm* changed)
 
 void zCalcQueue::EnqueueAllFieldReaders(zpError& rError, zccForm* changed, uint16_t field)
 {
+    Settle(rError);
     for (const auto& c : mCodeSections)
         if (rError.IsOK())
             EnqueueFormSetFieldReaders(rError, c->GetFormSet(), changed, field);
@@ -457,6 +640,7 @@ void zCalcQueue::EnqueueFieldComputer(zpError& rError, zccForm* form, uint16_t f
 
 void zCalcQueue::EnqueueInOrder(zpError& rError, zCalcCodeSectionCopy* copy)
 {
+    Settle(rError);
     if (rError.IsError() || copy == nullptr || copy->GetQueuePosition() != -1)
         return;
     struct Work {
@@ -535,6 +719,7 @@ void zCalcQueue::Resort(zpError& rError, std::vector<zCalcCodeSectionCopy*>& lis
 
 void zCalcQueue::GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uint16_t& anchorReached)
 {
+    Settle(rError);
     anchorReached = 0;
     entry = nullptr;
     if (rError.IsError())
@@ -607,6 +792,7 @@ void zCalcQueue::GetNextEntry(zpError& rError, zCalcCodeSectionCopy*& entry, uin
 
 void zCalcQueue::ReorderForCurrentForm()
 {
+    Settle();
     mReorderPending = 0;
     gInterrupted = 0;
     zccEntity* entity = mEntityList ? mEntityList->GetCurrentEntity() : nullptr;
@@ -730,6 +916,7 @@ uint16_t zCalcQueue::GetLastContext(zpString& formSetID, zctFormID& formID, zpSt
 
 uint32_t zCalcQueue::GetQueuedCopyCount() const
 {
+    Settle();
     if (mDoneCallback == nullptr)
         return uint32_t(mCurrentList->size());
     uint32_t count = 0;
@@ -740,6 +927,7 @@ uint32_t zCalcQueue::GetQueuedCopyCount() const
 
 std::vector<zCalcCodeSectionCopy*> zCalcQueue::GetQueuedCopies(const zccFormSet* formSet) const
 {
+    Settle();
     if (mDoneCallback == nullptr || formSet == nullptr) {
         if (mDoneCallback == nullptr)
             return *mCurrentList;
@@ -761,6 +949,7 @@ bool zCalcQueue::IsEmpty() const { return GetPendingFieldChangeCount() == 0 && G
 template <class Visit>
 bool zCalcQueue::AnyQueuedCopy(const Visit& visit) const
 {
+    Settle();
     if (mDoneCallback == nullptr)
         return std::any_of(mCurrentList->begin(), mCurrentList->end(), visit);
     for (const auto& q : mFormSetQueues)
@@ -784,6 +973,7 @@ void zCalcQueue::ClearPendingUnlessQueued(zccFormSet* formSet)
 
 zccFormSet* zCalcQueue::FirstFormSetWithEntries() const
 {
+    Settle();
     // Map order; the one to be calculated last only when no other has copies queued.
     bool lastHasEntries = false;
     for (const auto& [formSet, q] : mFormSetQueues) {
@@ -835,6 +1025,9 @@ void zCalcQueue::PrivEntriesExecute(zpError& rError, zccForm*& completed, uint16
                                     uint16_t uninterruptible)
 {
     rError = 0;
+    Settle(rError);
+    if (rError.IsError())
+        return;
     completed = nullptr;
     mLastContext = Context{};
     if (mDoneCallback != nullptr && mCurrentFormSet == nullptr) {
@@ -1059,6 +1252,7 @@ void zCalcQueue::CalculateAll(zpError& rError, zccForm*& completed, uint16_t com
 void zCalcQueue::RemoveCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t clear,
                             zCalcCodeSectionCopyList* list)
 {
+    Settle();
     if (rError.IsError() || copy == nullptr)
         return;
     zccFormSet* formSet = FormSetOf(copy);
@@ -1116,6 +1310,7 @@ void zCalcQueue::RemoveForm(zpError& rError, zccForm* form, zCalcCodeSectionCopy
 
 void zCalcQueue::RemoveFormSet(zpError& rError, zccFormSet* formSet)
 {
+    Settle();
     if (rError.IsError())
         return;
     DropPendingFieldChanges(formSet, nullptr);
@@ -1151,6 +1346,7 @@ void zCalcQueue::RemoveFormSet(zpError& rError, zccFormSet* formSet)
 
 void zCalcQueue::ClearAll(zpError& rError)
 {
+    Settle();
     for (zCalcCodeSectionCopy* c : GetQueuedCopies(nullptr)) {
         if (zccFormSet* s = FormSetOf(c))
             s->ClearFlags(kCalcPending);
@@ -1198,6 +1394,7 @@ void zCalcQueue::TriggerDependents(zpError& rError, zCalcCodeSectionCopy* copy)
 
 void zCalcQueue::SetDoneWithFormsetCallback(zCalcQDoneWithFormsetCallback* callback)
 {
+    Settle();
     bool wasFormSetMode = mDoneCallback != nullptr;
     mDoneCallback = callback;
     zpError ignored(0);
@@ -1315,6 +1512,7 @@ void zCalcQueue::CalculateFormSet(zpError& rError, zccFormSet* formSet)
 
 uint32_t zCalcQueue::GetQueuedCount(const zccFormSet* formSet) const
 {
+    Settle();
     // Recorded changes and external requests count: each still has to become queued code.
     const uint32_t external = mPendingExternal + GetExternalRequestCount();
     if (formSet == nullptr)

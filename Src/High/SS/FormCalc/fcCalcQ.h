@@ -99,6 +99,38 @@ public:
     // Brings every form set's copy-list keys (the form addresses code resolves) up to date.
     void UpdateFormAddresses(zpError& rError);
 
+    // --- copy lists a load leaves for later (issue #234: a return loaded only to be read
+    // built every list and queued every copy for nothing) ---
+    // A loading form whose list would be made now without failing and without queuing anything
+    // is noted instead (true), and so is the whole-set enqueue at a load's end of a form set
+    // with noted forms. Both are done, in the order they came, before anything looks at a list
+    // or at the queue: what is made then is what making it at once would have made.
+    bool DeferNewForm(zpError& rError, zCalcFormSetCodeSections* sections, zccForm* form);
+    bool DeferEnqueueFormSet(zccFormSet* formSet);
+    // Does what waits (an out-of-memory failure goes to rError).
+    void SettleDeferred(zpError& rError) const;
+    bool HasDeferred() const noexcept { return !mDeferred.empty(); }
+    // Off: every list is made at once (to compare the two).
+    static void SetLoadsDeferred(bool on) noexcept;
+    // At the top of everything that looks: a test, and a call only when something waits.
+    void Settle() const
+    {
+        if (!mDeferred.empty())
+            SettleWaiting();
+    }
+    // The same where an error can be given: a failure of what waited, made where none could
+    // be, comes out at the first of these, so no run goes on without the list that failed.
+    void Settle(zpError& rError) const
+    {
+        if (!mDeferred.empty() || mSettleFailure.IsError())
+            SettleReporting(rError);
+    }
+    // The form set goes: what waits for it is dropped when nothing noted after it waits for
+    // another form set (the queue is then left as building and removing would leave it), else done.
+    void DropDeferred(zccFormSet* formSet);
+    // The form set's lists as they stand, nothing done first (for the event handler's new form).
+    zCalcFormSetCodeSections* PeekFormSetCodeSections(const zccFormSet* formSet) const;
+
     // --- enqueuing (none runs code) ---
     void EnqueueCopy(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t outOfOrder, uint8_t forced);
     void Enqueue(zpError& rError, zCalcCodeSectionCopy* copy, uint16_t outOfOrder);
@@ -130,7 +162,11 @@ public:
     // --- state ---
     bool IsEmpty() const;
     bool IsFormSetQueued(const zccFormSet* formSet) const;
-    bool NeedsResort() const { return mOutOfOrder > 0 || mRemovals != 0; }
+    bool NeedsResort() const
+    {
+        Settle();
+        return mOutOfOrder > 0 || mRemovals != 0;
+    }
     uint32_t GetQueuedCopyCount() const;
     // Form set, form id and section name of the running (and the last run) copy; the name's length.
     uint16_t GetRunningContext(zpString& formSetID, zctFormID& formID, zpString& section) const;
@@ -462,4 +498,18 @@ private:
     std::map<int16_t, std::set<zccFormSet*>> mPriorities;
     zccFormSet* mPriorityLast = nullptr;
     std::unique_ptr<zCalcEventHandler> mEventHandler;
+    // What waits, in the order it came: a form's list (form set and form), or the form set's
+    // whole-set enqueue (form null), with the copies it will make or queue.
+    struct Deferred {
+        zccFormSet* formSet = nullptr;
+        zccForm* form = nullptr;
+        uint32_t copies = 0;
+    };
+    mutable std::vector<Deferred> mDeferred;
+    mutable bool mSettling = false;
+    void SettleWaiting() const;
+    void SettleReporting(zpError& rError) const;
+    mutable zpError mSettleFailure{0};
+    // The copies the form set's whole-set enqueue would queue now.
+    uint32_t CopiesToEnqueue(zccFormSet* formSet) const;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -20,7 +21,11 @@
 #include "Src/Low/AT/PCodCalc/caAtTree.h"
 #include "Src/Low/CT/CoreTmpl/ctFSet.h"
 #include "Src/Low/CT/CoreTmpl/ctForm.h"
+#include "Src/Low/P/OSFS/osPath.h"
+#include "Src/High/SS/FormCalc/calcPDep.h"
 #include "Tests/Src/High/SS/TextIO/formmlFixture.h"
+#define FV_TEST_ALLOCATOR_STATE_ONLY
+#include "Tests/Support/TestAllocator.h"
 
 namespace {
 
@@ -98,8 +103,9 @@ std::vector<SetShape>& Shapes()
 std::vector<std::string> Descriptions()
 {
     std::vector<std::string> out;
+    // Each suite starts its own world: the shapes are made afresh.
     for (int n = 0; n < kShapes; ++n)
-        out.push_back(Generate(n, Shapes()[size_t(n)]));
+        out.push_back(Generate(n, Shapes()[size_t(n)] = SetShape()));
     return out;
 }
 
@@ -173,6 +179,17 @@ bool PlainPairs(const zcaAttDepTree& tree, const zctFormID& own, const zctFormID
     return true;
 }
 
+// A list's key and its form types, as text.
+void KeyAndTypes(const zCalcCodeSectionCopyList& list, std::ostream& out)
+{
+    out << " key";
+    for (uint8_t b : list.GetKey())
+        out << " " << int(b);
+    out << " types";
+    for (uint16_t t : list.GetOriginTable())
+        out << " " << t;
+}
+
 class CalcTemplateReadsTest : public fvtest::FormMLSuite {
 protected:
     int treeLinks = 0;  // copies of other forms linked by a tree, over the builds
@@ -227,12 +244,8 @@ protected:
         std::ostringstream out;
         for (size_t i = 0; i < forms.size(); ++i) {
             zCalcCodeSectionCopyList* list = sections->GetLists().FindList(forms[i]);
-            out << "form " << i << " " << order[i] << " key";
-            for (uint8_t b : list->GetKey())
-                out << " " << int(b);
-            out << " types";
-            for (uint16_t t : list->GetOriginTable())
-                out << " " << t;
+            out << "form " << i << " " << order[i];
+            KeyAndTypes(*list, out);
             std::vector<std::string> linked;
             for (zccForm* f : list->GetLinkedForms())
                 linked.push_back(std::to_string(index.at(f)));
@@ -367,6 +380,386 @@ TEST_F(CalcTemplateReadsTest, ListsFromKeptReadsAreTheListsOfPlainReads)
     // The shapes link copies across forms, by trees among others, or the comparison would show little.
     EXPECT_GT(linkedAcross, 0);
     EXPECT_GT(treeLinks, 0);
+}
+
+// issue #234: the lists of a return being loaded, and the whole-set enqueue at the load's end,
+// wait until something looks at a list or at the queue. The same stored return is loaded with
+// them made at once and with them waiting, then the same steps are taken (lists read, copies added
+// and deleted, forced runs, the queue drained in run order, a second return loaded, the returns
+// dropped), and every answer of the two is compared.
+class CalcDeferredListsTest : public CalcTemplateReadsTest {
+protected:
+    struct Named {
+        std::map<const zccForm*, std::string> forms;
+        std::string Of(const zccForm* f) const
+        {
+            const auto at = forms.find(f);
+            return at != forms.end() ? at->second : std::string("?");
+        }
+        std::string Of(const zCalcCodeSectionCopy* c) const
+        {
+            return Of(c->GetForm()) + "." + std::to_string(c->GetSectionNumber());
+        }
+    };
+    static void Name(zccFormSet* set, const std::string& prefix, Named& names)
+    {
+        for (uint16_t i = 0; i < set->GetFormCount(); ++i) {
+            const auto* f = static_cast<const zccForm*>(set->GetFormAt(i));
+            names.forms[f] = prefix + std::string(f->GetFormID().GetChars(), 2) + "#" + std::to_string(f->GetCopyNumber());
+        }
+    }
+    static std::vector<std::string> Sorted(std::vector<std::string> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    static void Lists(zCalcQueue& queue, zccFormSet* set, const Named& names, std::ostream& out)
+    {
+        for (uint16_t i = 0; i < set->GetFormCount(); ++i) {
+            const auto* f = static_cast<const zccForm*>(set->GetFormAt(i));
+            out << " " << names.Of(f);
+            if (const_cast<zccForm*>(f)->FindPersistentObject(zCalcPersistentDependencies::kClassID) != nullptr)
+                out << " stored";
+            zCalcCodeSectionCopyList* list = queue.FindCopyList(f);
+            if (list == nullptr) {
+                out << " none\n";
+                continue;
+            }
+            KeyAndTypes(*list, out);
+            std::vector<std::string> linked;
+            for (zccForm* l : list->GetLinkedForms())
+                linked.push_back(names.Of(l));
+            out << " linked";
+            for (const std::string& l : Sorted(linked))
+                out << " " << l;
+            out << " anchor " << (list->GetAnchor() ? names.Of(list->GetAnchor()) : "-") << "\n";
+            for (zCalcCodeSectionCopy* c : list->GetCopies()) {
+                // Other forms are met by address, which two loads do not share: those are sorted.
+                out << "  " << names.Of(c) << " at " << c->GetQueuePosition() << " same";
+                for (zCalcCodeSectionCopy* d : c->GetDependents(zCalcCodeSectionCopy::kSameForm))
+                    out << " " << names.Of(d);
+                std::vector<std::string> others;
+                for (zCalcCodeSectionCopy* d : c->GetDependents(zCalcCodeSectionCopy::kOtherForms))
+                    others.push_back(names.Of(d));
+                out << " other";
+                for (const std::string& d : Sorted(others))
+                    out << " " << d;
+                out << "\n";
+            }
+        }
+        zCalcFormSetCodeSections* sections = queue.GetFormSetCodeSections(set);
+        out << " keyed";
+        if (sections != nullptr)
+            for (const zCalcCodeSectionCopyList* l : sections->GetKeyed())
+                out << " " << names.Of(l->GetForm());
+        out << "\n";
+    }
+    // Lists meet other forms by address, and a run's order follows: a line that depends on it
+    // starts with the live forms in address order, and is compared only when two loads share it.
+    static std::string ByAddress(const std::vector<zccFormSet*>& sets, const Named& names)
+    {
+        std::vector<const zccForm*> forms;
+        for (zccFormSet* s : sets)
+            for (uint16_t i = 0; i < s->GetFormCount(); ++i)
+                forms.push_back(static_cast<const zccForm*>(s->GetFormAt(i)));
+        std::sort(forms.begin(), forms.end(), std::less<const zccForm*>());
+        std::string out = "@";
+        for (const zccForm* f : forms)
+            out += names.Of(f) + ",";
+        return out + "|";
+    }
+    static void Queue(zCalcQueue& queue, const std::vector<zccFormSet*>& sets, const Named& names, std::ostream& out)
+    {
+        // The flags first: asking the queue anything does what waits.
+        for (zccFormSet* s : sets)
+            out << " flags " << s->GetFlags();
+        out << " resort " << queue.NeedsResort() << " count " << queue.GetQueuedCopyCount() << " empty "
+            << queue.IsEmpty();
+        for (zccFormSet* s : sets)
+            out << " queued " << queue.IsFormSetQueued(s);
+        out << "\n" << ByAddress(sets, names) << " entries";
+        for (zCalcCodeSectionCopy* c : queue.GetQueuedCopies(nullptr))
+            out << " " << names.Of(c);
+        out << "\n";
+    }
+    // Equal lines, those depending on addresses only where the two loads' addresses agree.
+    static void Compare(const std::string& waiting, const std::string& atOnce, int& byAddress)
+    {
+        std::istringstream a(waiting), b(atOnce);
+        std::string x, y;
+        int line = 0;
+        while (true) {
+            const bool more = bool(std::getline(a, x)), also = bool(std::getline(b, y));
+            ASSERT_EQ(more, also) << "line " << line;
+            if (!more)
+                return;
+            ++line;
+            if (!x.empty() && x[0] == '@' && !y.empty() && y[0] == '@') {
+                if (x.substr(0, x.find('|')) != y.substr(0, y.find('|')))
+                    continue;
+                ++byAddress;
+            }
+            EXPECT_EQ(x, y) << "line " << line;
+        }
+    }
+
+    std::string Loaded(const SetShape& shape, unsigned seed, bool deferred)
+    {
+        std::mt19937 random(seed * 7919u + 13u);
+        zpError error(0);
+        auto queue = std::make_unique<zCalcQueue>(error, world->GetList(), nullptr);
+        EXPECT_TRUE(error.IsOK());
+        const std::string file =
+            (std::filesystem::path(::testing::TempDir()) / ("calcDeferred" + shape.id + ".dat")).string();
+        std::map<std::string, uint16_t> copies;
+        {
+            auto stored = world->NewEntity();
+            zccValueFormSet* set = world->AddFormSet(*stored, shape.id.c_str());
+            std::vector<const char*> order;
+            for (const FormShape& form : shape.forms) {
+                const int count = form.copyType == 1 ? 1 : int(random() % 6);
+                for (int c = 0; c < count; ++c)
+                    order.push_back(form.id.c_str());
+            }
+            std::shuffle(order.begin(), order.end(), random);
+            for (const char* id : order) {
+                const bool single = std::find_if(shape.forms.begin(), shape.forms.end(), [id](const FormShape& f) {
+                                        return f.id == id;
+                                    })->copyType == 1;
+                FormMLWorld::AddForm(set, id, single ? 0 : ++copies[id]);
+            }
+            // Stored with its copies queued (the calculation-pending mark) or worked off.
+            if (random() % 3 == 0) {
+                zpError cleared(0);
+                queue->ClearAll(cleared);
+            }
+            zpError made(0);
+            stored->SaveToFile(error, zosPath(made, file.c_str()));
+            EXPECT_TRUE(error.IsOK()) << error.GetCode();
+        }
+        // The load's own queue: the store's leaves counts behind.
+        queue.reset();
+        queue = std::make_unique<zCalcQueue>(error, world->GetList(), nullptr);
+        std::ostringstream out;
+        Named names;
+        std::vector<std::unique_ptr<zccEntity>> entities;
+        std::vector<zccFormSet*> sets;
+        const auto load = [&] {
+            zCalcQueue::SetLoadsDeferred(deferred);
+            entities.push_back(world->NewEntity());
+            zpError loaded(0), made(0);
+            entities.back()->AttachFile(loaded, zosPath(made, file.c_str()));
+            entities.back()->LoadFormSets(loaded, nullptr, nullptr, 0, 0, 0);
+            zCalcQueue::SetLoadsDeferred(true);
+            out << "load " << loaded.GetCode() << " waits " << queue->HasDeferred() << "\n";
+            sets.push_back(dynamic_cast<zccFormSet*>(entities.back()->GetFormSetAt(0)));
+            if (sets.back() != nullptr)
+                Name(sets.back(), std::to_string(sets.size()) + ":", names);
+            else
+                sets.pop_back();
+        };
+        load();
+        const int steps = seed % 4 < 2 ? 1 + int(random() % 3) : int(random() % 6);
+        for (int step = 0; step < steps && !sets.empty(); ++step) {
+            zccFormSet* set = sets[random() % sets.size()];
+            // A quarter of the returns go before anything looks at them, a quarter are first
+            // asked about their queue.
+            const unsigned pick = step == 0 && seed % 4 < 2 ? (seed % 4 == 0 ? 7 : 1) : random() % 8;
+            switch (pick) {
+            case 0:
+                out << "lists\n";
+                Lists(*queue, set, names, out);
+                break;
+            case 1:
+                out << "queue\n";
+                Queue(*queue, sets, names, out);
+                break;
+            case 2: {
+                const FormShape& form = shape.forms[random() % shape.forms.size()];
+                if (form.copyType == 1)
+                    break;
+                zccForm* added = FormMLWorld::AddForm(static_cast<zccValueFormSet*>(set), form.id.c_str(), uint16_t(50 + step));
+                names.forms[added] = "new" + std::to_string(step);
+                out << "added\n";
+                break;
+            }
+            case 3: {
+                if (set->GetFormCount() == 0)
+                    break;
+                auto* gone = static_cast<zccForm*>(set->GetFormAt(uint16_t(random() % set->GetFormCount())));
+                zpError deleted(0);
+                gone->Delete(deleted);
+                out << "deleted " << deleted.GetCode() << "\n";
+                break;
+            }
+            case 4: {
+                if (set->GetFormCount() == 0)
+                    break;
+                auto* f = static_cast<zccForm*>(set->GetFormAt(uint16_t(random() % set->GetFormCount())));
+                zCalcCodeSectionCopyList* list = queue->FindCopyList(f);
+                if (list != nullptr && !list->GetCopies().empty()) {
+                    zpError forced(0);
+                    queue->EnqueueCopy(forced, list->GetCopies()[random() % list->GetCopies().size()], 0, 1);
+                    out << "forced " << forced.GetCode() << "\n";
+                }
+                break;
+            }
+            case 5: {
+                out << ByAddress(sets, names) << "run";
+                zpError ran(0);
+                zCalcCodeSectionCopy* entry = nullptr;
+                uint16_t anchor = 0;
+                for (int n = 0; n < 400; ++n) {
+                    queue->GetNextEntry(ran, entry, anchor);
+                    if (entry == nullptr || ran.IsError())
+                        break;
+                    out << " " << names.Of(entry) << (anchor ? "!" : "");
+                }
+                out << " code " << ran.GetCode() << "\n";
+                break;
+            }
+            case 6:
+                if (sets.size() < 3)
+                    load();
+                break;
+            default: {
+                // A return dropped: its lists and what waits for it go.
+                const size_t at = random() % sets.size();
+                const bool waits = queue->HasDeferred();
+                entities.erase(entities.begin() + long(at));
+                sets.erase(sets.begin() + long(at));
+                out << "dropped waits " << waits << "\n";
+                Queue(*queue, sets, names, out);
+                break;
+            }
+            }
+        }
+        for (zccFormSet* set : sets)
+            Lists(*queue, set, names, out);
+        Queue(*queue, sets, names, out);
+        sets.clear();
+        entities.clear();
+        out << "after";
+        Queue(*queue, sets, names, out);
+        std::filesystem::remove(file);
+        return out.str();
+    }
+};
+
+TEST_F(CalcDeferredListsTest, WaitingListsAnswerAsListsMadeAtOnce)
+{
+    int waited = 0, dropped = 0, byAddress = 0;
+    for (const SetShape& shape : Shapes())
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(shape.id + " seed " + std::to_string(seed));
+            const std::string atOnce = Loaded(shape, seed, false);
+            const std::string waiting = Loaded(shape, seed, true);
+            EXPECT_EQ(atOnce.find("waits 1"), std::string::npos);
+            const bool waits = waiting.find("waits 1") != std::string::npos;
+            // Only whether anything waits may differ.
+            std::string same = waiting;
+            for (size_t at = same.find("waits 1"); at != std::string::npos; at = same.find("waits 1", at + 1))
+                same[at + 6] = '0';
+            Compare(same, atOnce, byAddress);
+            waited += waits ? 1 : 0;
+            dropped += waiting.find("dropped waits 1") != std::string::npos ? 1 : 0;
+        }
+    // The deferral must have been taken, with returns dropped while their lists waited.
+    EXPECT_GT(waited, 0);
+    EXPECT_GT(dropped, 0);
+    EXPECT_GT(byAddress, 0);
+}
+
+// Out of memory while what a load left waiting is made at the first look: that look gives the
+// failure (or the one after, where the first can give none), so no run goes on as though the
+// list that failed were there (issue #234). The first allocations of the look fail in turn (the
+// pool's block, then the list's index entry, which throws); later ones reach parts of the
+// engine that no run without memory survives, waiting or not.
+TEST_F(CalcDeferredListsTest, AListThatCannotBeMadeAtTheFirstLookIsReported)
+{
+#if !FV_TEST_ALLOCATOR
+    GTEST_SKIP() << "needs the test allocator";
+#else
+    int reported = 0, runs = 0;
+    for (const SetShape& shape : Shapes()) {
+        const std::string file =
+            (std::filesystem::path(::testing::TempDir()) / ("calcDeferredFail" + shape.id + ".dat")).string();
+        {
+            zpError error(0);
+            auto queue = std::make_unique<zCalcQueue>(error, world->GetList(), nullptr);
+            auto stored = world->NewEntity();
+            zccValueFormSet* set = world->AddFormSet(*stored, shape.id.c_str());
+            uint16_t copy = 0;
+            for (const FormShape& form : shape.forms)
+                for (int c = 0; c < (form.copyType == 1 ? 1 : 3); ++c)
+                    FormMLWorld::AddForm(set, form.id.c_str(), form.copyType == 1 ? 0 : ++copy);
+            zpError made(0);
+            stored->SaveToFile(error, zosPath(made, file.c_str()));
+            ASSERT_TRUE(error.IsOK()) << error.GetCode();
+        }
+        const auto lists = [](zCalcQueue& queue, zccFormSet* set) {
+            int count = 0;
+            for (uint16_t i = 0; i < set->GetFormCount(); ++i)
+                count += queue.PeekFormSetCodeSections(set) != nullptr &&
+                                 queue.PeekFormSetCodeSections(set)->GetLists().FindList(
+                                     static_cast<const zccForm*>(set->GetFormAt(i))) != nullptr
+                             ? 1
+                             : 0;
+            return count;
+        };
+        int whole = -1;
+        for (long n = -1; n < 2; ++n) {
+            zpError error(0);
+            auto queue = std::make_unique<zCalcQueue>(error, world->GetList(), nullptr);
+            auto entity = world->NewEntity();
+            zpError loaded(0), made(0);
+            entity->AttachFile(loaded, zosPath(made, file.c_str()));
+            entity->LoadFormSets(loaded, nullptr, nullptr, 0, 0, 0);
+            ASSERT_TRUE(loaded.IsOK()) << loaded.GetCode();
+            auto* set = dynamic_cast<zccFormSet*>(entity->GetFormSetAt(0));
+            ASSERT_NE(set, nullptr);
+            if (!queue->HasDeferred())
+                break;
+            zpError first(0), second(0);
+            zCalcCodeSectionCopy* entry = nullptr;
+            uint16_t anchor = 0;
+            bool threw = false;
+            fvtest::TestAllocator::failAfter = n;
+            try {
+                queue->GetNextEntry(first, entry, anchor);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            const bool failed = n >= 0 && fvtest::TestAllocator::failAfter < 0;
+            fvtest::TestAllocator::failAfter = -1;
+            if (n < 0) {
+                // Nothing fails: every list there, the count to compare with.
+                ASSERT_TRUE(first.IsOK());
+                whole = lists(*queue, set);
+                continue;
+            }
+            ++runs;
+            EXPECT_FALSE(queue->HasDeferred());
+            if (!threw && first.IsOK()) {
+                queue->GetNextEntry(second, entry, anchor);
+                if (second.IsOK()) {
+                    EXPECT_EQ(lists(*queue, set), whole) << shape.id << " failing allocation " << n;
+                }
+            }
+            const zpError& given = first.IsError() ? first : second;
+            if (given.IsError()) {
+                EXPECT_EQ(given.GetCode(), 3);
+                ++reported;
+            }
+            queue->ClearAll(error);
+            if (!failed)
+                break;  // the look made no more allocations than n
+        }
+        std::filesystem::remove(file);
+    }
+    EXPECT_GT(runs, 0);
+    EXPECT_GT(reported, 0);
+#endif
 }
 
 }  // namespace
