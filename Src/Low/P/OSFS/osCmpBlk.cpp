@@ -218,18 +218,33 @@ zpError zosCompressedBlock::TakeRecord(zosStreamProcessor& processor, bool expan
                                    "CompressBlockSize (" + std::to_string(length) +
                                        ") was bigger than compress buffer size (" + std::to_string(kMaxBlockSize) +
                                        ").");
-        zosRawBlock bytes{length, s.buffer.get()};
-        processor >> bytes;
-        processor.GetStatus(streamStatus);
-        if (streamStatus.IsError())
-            return mStatus = streamStatus;
-        if (bytes.length != length)
-            return mStatus = Raise(146, __LINE__, "compressed record cut short");
+        // A record the stream's buffer holds whole is expanded where it lies,
+        // not copied into the session's buffer first.
+        const uint8_t* packed = processor.TakeInPlace(length);
+        if (packed == nullptr) {
+            zosRawBlock bytes{length, s.buffer.get()};
+            processor >> bytes;
+            processor.GetStatus(streamStatus);
+            if (streamStatus.IsError())
+                return mStatus = streamStatus;
+            if (bytes.length != length)
+                return mStatus = Raise(146, __LINE__, "compressed record cut short");
+            packed = s.buffer.get();
+        } else {
+            processor.GetStatus(streamStatus);
+            if (streamStatus.IsError())
+                return mStatus = streamStatus;
+            if (expand && packed < mData + mSize && mData < packed + length) {
+                // The caller's area lies over the record: expand a copy.
+                std::memcpy(s.buffer.get(), packed, length);
+                packed = s.buffer.get();
+            }
+        }
         if (!expand)
             return mStatus = streamStatus;
         const bool keepable = length <= Session::kKeptLimit && mSize <= Session::kKeptLimit;
         if (keepable)
-            if (const KeptExpansion* kept = s.FindKept(s.buffer.get(), length, check, mSize)) {
+            if (const KeptExpansion* kept = s.FindKept(packed, length, check, mSize)) {
                 if (!kept->plain.empty())
                     std::memcpy(mData, kept->plain.data(), kept->plain.size());
                 mSize = static_cast<uint32_t>(kept->plain.size());
@@ -237,7 +252,7 @@ zpError zosCompressedBlock::TakeRecord(zosStreamProcessor& processor, bool expan
             }
         const uint32_t room = mSize;
         // The codec gets the record's own length, never more than is there.
-        const uint16_t r = CxExpand(mData, static_cast<uint16_t>(mSize), s.buffer.get(), static_cast<uint16_t>(length),
+        const uint16_t r = CxExpand(mData, static_cast<uint16_t>(mSize), packed, static_cast<uint16_t>(length),
                                     s.work.get(), kCxDefaultWork);
         if (CxIsError(r))
             return mStatus = Raise(155, __LINE__);
@@ -245,7 +260,7 @@ zpError zosCompressedBlock::TakeRecord(zosStreamProcessor& processor, bool expan
         if (CxCrc16(mData, r) != check)
             return mStatus = Raise(157, __LINE__);
         if (keepable)
-            s.Keep(s.buffer.get(), length, check, room, mData, r);
+            s.Keep(packed, length, check, room, mData, r);
         return mStatus = streamStatus; // nothing read since the last look at the stream
     } else if (marker == kStoredMarker) {
         unsigned int length = 0;
