@@ -22,6 +22,9 @@ namespace {
 // given alone, so a kept one never goes stale: the cache is dropped only when
 // the session ends or begins. Only a good expansion whose check value
 // matched is kept; any other record is expanded again, and fails as it did.
+// Most records (a form's own values) come once: a record is kept only when
+// one of its length, check value and room was expanded a short while before,
+// so those met once are not copied into the cache at all.
 struct KeptExpansion {
     uint32_t room = 0;
     uint16_t check = 0;
@@ -40,12 +43,36 @@ struct Session {
     static constexpr uint32_t kKeptLimit = 4096;
     KeptExpansion kept[kKeptCount];
     uint64_t uses = 0;
+    // What marks the records expanded last and not kept, in turn: a record met
+    // again is kept then. Two records may share a mark: one is then kept sooner.
+    struct Seen {
+        uint32_t length = 0;
+        uint32_t room = 0;
+        uint16_t check = 0;
+        bool used = false;
+    };
+    static constexpr size_t kSeenCount = 16;
+    Seen seen[kSeenCount];
+    size_t nextSeen = 0;
 
     void ForgetKept()
     {
         for (KeptExpansion& k : kept)
             k = KeptExpansion();
         uses = 0;
+        for (Seen& m : seen)
+            m = Seen();
+        nextSeen = 0;
+    }
+    // True when a record of this mark was met a short while before; else the mark is noted.
+    bool SeenBefore(uint32_t length, uint16_t check, uint32_t room)
+    {
+        for (const Seen& m : seen)
+            if (m.used && m.length == length && m.check == check && m.room == room)
+                return true;
+        seen[nextSeen] = Seen{length, room, check, true};
+        nextSeen = (nextSeen + 1) % kSeenCount;
+        return false;
     }
     const KeptExpansion* FindKept(const uint8_t* compressed, uint32_t length, uint16_t check, uint32_t room)
     {
@@ -259,7 +286,7 @@ zpError zosCompressedBlock::TakeRecord(zosStreamProcessor& processor, bool expan
         mSize = r;
         if (CxCrc16(mData, r) != check)
             return mStatus = Raise(157, __LINE__);
-        if (keepable)
+        if (keepable && s.SeenBefore(length, check, room))
             s.Keep(packed, length, check, room, mData, r);
         return mStatus = streamStatus; // nothing read since the last look at the stream
     } else if (marker == kStoredMarker) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -472,4 +473,56 @@ TEST(zosCompressedBlock, AnAreaOverItsOwnRecordExpandsAsAnother)
     zosCompressedBlock block(static_cast<uint32_t>(data.size()), buffer.data() + 3);
     ASSERT_TRUE(block.Read(processor).IsOK());
     EXPECT_EQ(Bytes(buffer.begin() + 3, buffer.begin() + 3 + 700), data);
+}
+
+// A record met once is not kept, one met again is (issue #234): the reads of
+// forms that each repeat a few shared records among records of their own, with
+// more records of their own between repeats than are remembered, and a damaged
+// copy of one (its length and check value, other bytes), each against the plain expansion.
+TEST(zosCompressedBlock, RecordsKeptOnlyWhenMetAgainReadAsThePlainExpansion)
+{
+    std::mt19937 rng(2342);
+    auto record = [&](size_t size, uint32_t seed) {
+        Bytes data(size);
+        for (size_t k = 0; k < size; ++k)
+            data[k] = static_cast<uint8_t>(k % 7 == 0 ? (seed >> (k % 24)) + k : 'a' + k % 5);
+        zpError status;
+        return Written(data, status);
+    };
+    using Read = std::pair<Bytes, size_t>;
+    std::vector<std::vector<Read>> forms;
+    {
+        Session writing;
+        std::vector<Read> shared;
+        for (size_t size : {128u, 600u, 2000u})
+            shared.push_back({record(size, static_cast<uint32_t>(size)), size});
+        const Bytes twin = record(300, 77);
+        EXPECT_EQ(twin[0], 0xF0);
+        Bytes damaged = twin;
+        damaged[twin.size() - 2] ^= 0x10;
+        for (int form = 0; form < 400; ++form) {
+            std::vector<Read> reads;
+            for (const Read& r : shared)
+                reads.push_back({r.first, r.second + (rng() % 3 == 0 ? rng() % 40 : 0)});
+            const int own = form % 50 == 0 ? 20 : 1 + static_cast<int>(rng() % 3);
+            for (int k = 0; k < own; ++k) {
+                const size_t size = 50 + rng() % 3000;
+                reads.push_back({record(size, static_cast<uint32_t>(rng())), size});
+            }
+            reads.push_back({rng() % 2 ? twin : damaged, 300});
+            std::shuffle(reads.begin(), reads.end(), rng);
+            forms.push_back(std::move(reads));
+        }
+    }
+    Session session;
+    for (size_t form = 0; form < forms.size(); ++form)
+        for (const auto& [bytes, room] : forms[form]) {
+            const ReadResult expected = PlainRead(bytes, room);
+            const ReadResult got = ReadBack(bytes, room);
+            ASSERT_EQ(got.status.GetCode(), expected.status.GetCode()) << "form " << form << " room " << room;
+            ASSERT_EQ(got.position, expected.position) << "form " << form;
+            if (got.status.IsOK()) {
+                ASSERT_EQ(got.data, expected.data) << "form " << form << " room " << room;
+            }
+        }
 }
