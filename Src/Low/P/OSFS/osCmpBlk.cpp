@@ -261,7 +261,9 @@ zpError zosCompressedBlock::TakeRecord(zosStreamProcessor& processor, bool expan
             processor.GetStatus(streamStatus);
             if (streamStatus.IsError())
                 return mStatus = streamStatus;
-            if (expand && packed < mData + mSize && mData < packed + length) {
+            // Addresses as numbers: the two areas are unrelated objects.
+            const uintptr_t from = reinterpret_cast<uintptr_t>(packed), to = reinterpret_cast<uintptr_t>(mData);
+            if (expand && from < to + mSize && to < from + length) {
                 // The caller's area lies over the record: expand a copy.
                 std::memcpy(s.buffer.get(), packed, length);
                 packed = s.buffer.get();
