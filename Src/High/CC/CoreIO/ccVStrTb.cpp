@@ -311,7 +311,8 @@ bool zccValueStringTable::GrowSlots(zpError& rError)
         return false;
     }
     const uint32_t step = mSlotCount == 0 ? std::max<uint32_t>(mInitialSlots, 1) : std::max<uint32_t>(mSlotGrowth, 1);
-    const uint32_t newCount = std::min<uint32_t>(uint32_t(mSlotCount) + step, kNoSlot);
+    // In 64 bits: a loaded growth near the top of its range must not wrap to fewer slots.
+    const uint32_t newCount = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(mSlotCount) + step, kNoSlot));
     const uint32_t firstBuffer = mSlotCount / kSlotsPerHandleBuffer;
     const uint32_t lastBuffer = (newCount - 1) / kSlotsPerHandleBuffer;
     for (uint32_t k = lastBuffer + 1; k-- > firstBuffer;) {

@@ -22,6 +22,9 @@ namespace {
 // given alone, so a kept one never goes stale: the cache is dropped only when
 // the session ends or begins. Only a good expansion whose check value
 // matched is kept; any other record is expanded again, and fails as it did.
+// Most records (a form's own values) come once: a record is kept only when
+// one of its length, check value and room was expanded a short while before,
+// so those met once are not copied into the cache at all.
 struct KeptExpansion {
     uint32_t room = 0;
     uint16_t check = 0;
@@ -40,12 +43,36 @@ struct Session {
     static constexpr uint32_t kKeptLimit = 4096;
     KeptExpansion kept[kKeptCount];
     uint64_t uses = 0;
+    // What marks the records expanded last and not kept, in turn: a record met
+    // again is kept then. Two records may share a mark: one is then kept sooner.
+    struct Seen {
+        uint32_t length = 0;
+        uint32_t room = 0;
+        uint16_t check = 0;
+        bool used = false;
+    };
+    static constexpr size_t kSeenCount = 16;
+    Seen seen[kSeenCount];
+    size_t nextSeen = 0;
 
     void ForgetKept()
     {
         for (KeptExpansion& k : kept)
             k = KeptExpansion();
         uses = 0;
+        for (Seen& m : seen)
+            m = Seen();
+        nextSeen = 0;
+    }
+    // True when a record of this mark was met a short while before; else the mark is noted.
+    bool SeenBefore(uint32_t length, uint16_t check, uint32_t room)
+    {
+        for (const Seen& m : seen)
+            if (m.used && m.length == length && m.check == check && m.room == room)
+                return true;
+        seen[nextSeen] = Seen{length, room, check, true};
+        nextSeen = (nextSeen + 1) % kSeenCount;
+        return false;
     }
     const KeptExpansion* FindKept(const uint8_t* compressed, uint32_t length, uint16_t check, uint32_t room)
     {
@@ -218,18 +245,35 @@ zpError zosCompressedBlock::TakeRecord(zosStreamProcessor& processor, bool expan
                                    "CompressBlockSize (" + std::to_string(length) +
                                        ") was bigger than compress buffer size (" + std::to_string(kMaxBlockSize) +
                                        ").");
-        zosRawBlock bytes{length, s.buffer.get()};
-        processor >> bytes;
-        processor.GetStatus(streamStatus);
-        if (streamStatus.IsError())
-            return mStatus = streamStatus;
-        if (bytes.length != length)
-            return mStatus = Raise(146, __LINE__, "compressed record cut short");
+        // A record the stream's buffer holds whole is expanded where it lies,
+        // not copied into the session's buffer first.
+        const uint8_t* packed = processor.TakeInPlace(length);
+        if (packed == nullptr) {
+            zosRawBlock bytes{length, s.buffer.get()};
+            processor >> bytes;
+            processor.GetStatus(streamStatus);
+            if (streamStatus.IsError())
+                return mStatus = streamStatus;
+            if (bytes.length != length)
+                return mStatus = Raise(146, __LINE__, "compressed record cut short");
+            packed = s.buffer.get();
+        } else {
+            processor.GetStatus(streamStatus);
+            if (streamStatus.IsError())
+                return mStatus = streamStatus;
+            // Addresses as numbers: the two areas are unrelated objects.
+            const uintptr_t from = reinterpret_cast<uintptr_t>(packed), to = reinterpret_cast<uintptr_t>(mData);
+            if (expand && from < to + mSize && to < from + length) {
+                // The caller's area lies over the record: expand a copy.
+                std::memcpy(s.buffer.get(), packed, length);
+                packed = s.buffer.get();
+            }
+        }
         if (!expand)
             return mStatus = streamStatus;
         const bool keepable = length <= Session::kKeptLimit && mSize <= Session::kKeptLimit;
         if (keepable)
-            if (const KeptExpansion* kept = s.FindKept(s.buffer.get(), length, check, mSize)) {
+            if (const KeptExpansion* kept = s.FindKept(packed, length, check, mSize)) {
                 if (!kept->plain.empty())
                     std::memcpy(mData, kept->plain.data(), kept->plain.size());
                 mSize = static_cast<uint32_t>(kept->plain.size());
@@ -237,15 +281,15 @@ zpError zosCompressedBlock::TakeRecord(zosStreamProcessor& processor, bool expan
             }
         const uint32_t room = mSize;
         // The codec gets the record's own length, never more than is there.
-        const uint16_t r = CxExpand(mData, static_cast<uint16_t>(mSize), s.buffer.get(), static_cast<uint16_t>(length),
+        const uint16_t r = CxExpand(mData, static_cast<uint16_t>(mSize), packed, static_cast<uint16_t>(length),
                                     s.work.get(), kCxDefaultWork);
         if (CxIsError(r))
             return mStatus = Raise(155, __LINE__);
         mSize = r;
         if (CxCrc16(mData, r) != check)
             return mStatus = Raise(157, __LINE__);
-        if (keepable)
-            s.Keep(s.buffer.get(), length, check, room, mData, r);
+        if (keepable && s.SeenBefore(length, check, room))
+            s.Keep(packed, length, check, room, mData, r);
         return mStatus = streamStatus; // nothing read since the last look at the stream
     } else if (marker == kStoredMarker) {
         unsigned int length = 0;

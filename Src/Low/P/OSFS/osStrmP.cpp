@@ -155,17 +155,25 @@ zosStreamProcessor& zosStreamProcessor::operator>>(double& value) { return Extra
 zosStreamProcessor& zosStreamProcessor::operator>>(zosRawBlock& value)
 {
     // A block the buffer holds whole is copied here, as the stream would.
-    zosStream* s = mStream;
-    const uint32_t wanted = value.length;
-    if (s != nullptr && mSwapOnlyHooks > 0 && s->CanRead() && (s->mMode & zosStream::kBinary) != 0 && wanted != 0 &&
-        value.data != nullptr && s->mPosition < s->mSize && wanted <= s->mSize - s->mPosition) {
-        std::memcpy(value.data, s->mBuffer + s->mPosition, wanted);
-        s->mPosition += wanted;
-        s->mValueDelivered = true;
-        mStatus = Error_t_t(0);
-        return *this;
-    }
+    if (value.data != nullptr)
+        if (const uint8_t* held = TakeInPlace(value.length)) {
+            std::memcpy(value.data, held, value.length);
+            return *this;
+        }
     return Extract(value);
+}
+
+const uint8_t* zosStreamProcessor::TakeInPlace(uint32_t length)
+{
+    zosStream* s = mStream;
+    if (s == nullptr || mSwapOnlyHooks <= 0 || !s->CanRead() || (s->mMode & zosStream::kBinary) == 0 || length == 0 ||
+        s->mPosition >= s->mSize || length > s->mSize - s->mPosition)
+        return nullptr;
+    const uint8_t* held = s->mBuffer + s->mPosition;
+    s->mPosition += length;
+    s->mValueDelivered = true;
+    mStatus = Error_t_t(0);
+    return held;
 }
 
 zosStreamProcessor& zosStreamProcessor::operator<<(char value) { return Insert(value); }

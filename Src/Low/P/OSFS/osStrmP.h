@@ -79,6 +79,10 @@ public:
     zosStreamProcessor& operator>>(float& value);
     zosStreamProcessor& operator>>(double& value);
     zosStreamProcessor& operator>>(zosRawBlock& value);
+    // The next length bytes where the stream's buffer holds them, read past as
+    // operator>> would read them into a block; null (nothing read) when that
+    // read would not take them straight from the buffer.
+    const uint8_t* TakeInPlace(uint32_t length);
 
     zosStreamProcessor& operator<<(char value);
     zosStreamProcessor& operator<<(signed char value);

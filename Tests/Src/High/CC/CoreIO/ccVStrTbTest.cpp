@@ -108,6 +108,25 @@ TEST(ValueStringTable, SlotsComeSixtyFourAtATime)
     EXPECT_EQ(t.GetLiveCount(), 65u);
 }
 
+// A slot growth past the count's range (a damaged file's figure) grows the
+// slots to their limit, not round to fewer slots than there were.
+TEST(ValueStringTable, AHugeSlotGrowthGrowsToTheLimit)
+{
+    for (uint32_t growth : {0xFFFFFFFFu, 0xFFFFFFC1u, 0x10000u}) {
+        zccValueStringTable t(64, 64, 64, growth);
+        t.LockForUpdate();
+        zpError e(0);
+        for (uint16_t i = 0; i < 64; ++i)
+            ASSERT_EQ(t.AddString(e, ("text" + std::to_string(i)).c_str()), i);
+        EXPECT_EQ(t.AddString(e, "sixty-fifth"), 64) << growth;
+        EXPECT_TRUE(e.IsOK()) << growth;
+        EXPECT_EQ(t.GetSlotCount(), 65535) << growth;
+        t.UnlockForUpdate();
+        EXPECT_EQ(TextOf(t, 64), "sixty-fifth");
+        EXPECT_EQ(TextOf(t, 3), "text3");
+    }
+}
+
 TEST(ValueStringTable, FreedSlotsAreReusedAndSpaceReclaimed)
 {
     zccValueStringTable t;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -371,4 +372,157 @@ TEST(zosCompressedBlock, KeptExpansionsReadAsThePlainExpansion)
             }
         }
     }
+}
+
+namespace {
+
+// A processor of a class of its own takes the long way: its hooks may change
+// what it reads, so each block is copied out of the stream, never taken where
+// the stream's buffer holds it.
+class CopyingProcessor : public zosStreamByteSwapper {
+public:
+    CopyingProcessor(zpError& rError, zosStream& stream) : zosStreamByteSwapper(rError, stream, false) {}
+};
+
+struct Step {
+    Error_t_t code;
+    uint32_t position;
+    Bytes data;
+};
+
+// Each record of one stream read (or skipped) in turn into its room, until one fails.
+std::vector<Step> ReadInTurn(Bytes stream, const std::vector<size_t>& rooms, const std::vector<bool>& skips,
+                             bool copying)
+{
+    zpError e(0);
+    zosIMStream in(stream.data(), static_cast<uint32_t>(stream.size()), zosStream::kBinary);
+    zosStreamByteSwapper plain(e, in, false);
+    CopyingProcessor copier(e, in);
+    zosStreamProcessor& processor = copying ? static_cast<zosStreamProcessor&>(copier) : plain;
+    std::vector<Step> steps;
+    for (size_t k = 0; k < rooms.size(); ++k) {
+        Bytes data(rooms[k] + 16, 0xEE);
+        zosCompressedBlock block(static_cast<uint32_t>(rooms[k]), data.data());
+        const zpError status = skips[k] ? block.Skip(processor) : block.Read(processor);
+        data.resize(skips[k] ? 0 : block.GetSize());
+        steps.push_back({status.GetCode(), in.GetPosition(), status.IsOK() ? data : Bytes()});
+        if (status.IsError())
+            break;
+    }
+    return steps;
+}
+
+} // namespace
+
+// Records the stream's buffer holds are expanded where they lie (issue #234):
+// streams of many records of every shape, damaged or cut, read and skipped in
+// turn, give what the same reads give with every record copied out first.
+TEST(zosCompressedBlock, RecordsReadInPlaceReadAsCopiedRecords)
+{
+    std::mt19937 rng(2341);
+    Session session;
+    for (int round = 0; round < 300; ++round) {
+        Bytes stream;
+        std::vector<size_t> rooms;
+        std::vector<bool> skips;
+        const int count = 1 + static_cast<int>(rng() % 12);
+        for (int k = 0; k < count; ++k) {
+            const size_t size = rng() % 3 == 0 ? rng() % 40 : rng() % 6000;
+            Bytes data = rng() % 5 == 0 ? Noise(size) : Compressible(size);
+            for (size_t j = 0; j < size / 20; ++j)
+                data[rng() % size] = static_cast<uint8_t>(rng());
+            zpError status;
+            Bytes record = Written(data, status);
+            if (rng() % 8 == 0 && record.size() > 7)
+                record[7 + rng() % (record.size() - 7)] ^= static_cast<uint8_t>(1 + rng() % 255);
+            if (rng() % 10 == 0 && record.size() > 6)
+                record[6] ^= 1; // the check value
+            stream.insert(stream.end(), record.begin(), record.end());
+            size_t room = size;
+            if (rng() % 4 == 0)
+                room = rng() % 2 == 0 ? room + rng() % 50 : (room > 0 ? rng() % room : 0);
+            rooms.push_back(room);
+            skips.push_back(rng() % 6 == 0);
+        }
+        if (rng() % 4 == 0 && !stream.empty())
+            stream.resize(rng() % stream.size()); // cut anywhere, a record's bytes too
+        const std::vector<Step> copied = ReadInTurn(stream, rooms, skips, true);
+        const std::vector<Step> inPlace = ReadInTurn(stream, rooms, skips, false);
+        ASSERT_EQ(inPlace.size(), copied.size()) << "round " << round;
+        for (size_t k = 0; k < copied.size(); ++k) {
+            ASSERT_EQ(inPlace[k].code, copied[k].code) << "round " << round << " record " << k;
+            ASSERT_EQ(inPlace[k].position, copied[k].position) << "round " << round << " record " << k;
+            ASSERT_EQ(inPlace[k].data, copied[k].data) << "round " << round << " record " << k;
+        }
+    }
+}
+
+// A block whose area lies over its own record in the stream's buffer expands
+// as one whose area lies elsewhere.
+TEST(zosCompressedBlock, AnAreaOverItsOwnRecordExpandsAsAnother)
+{
+    Session session;
+    const Bytes data = Compressible(700);
+    const Bytes record = CompressedRecord(data);
+    ASSERT_EQ(record[0], 0xF0);
+    Bytes buffer(record);
+    buffer.resize(record.size() + data.size());
+    zpError e(0);
+    zosIMStream in(buffer.data(), static_cast<uint32_t>(record.size()), zosStream::kBinary);
+    zosStreamByteSwapper processor(e, in, false);
+    zosCompressedBlock block(static_cast<uint32_t>(data.size()), buffer.data() + 3);
+    ASSERT_TRUE(block.Read(processor).IsOK());
+    EXPECT_EQ(Bytes(buffer.begin() + 3, buffer.begin() + 3 + 700), data);
+}
+
+// A record met once is not kept, one met again is (issue #234): the reads of
+// forms that each repeat a few shared records among records of their own, with
+// more records of their own between repeats than are remembered, and a damaged
+// copy of one (its length and check value, other bytes), each against the plain expansion.
+TEST(zosCompressedBlock, RecordsKeptOnlyWhenMetAgainReadAsThePlainExpansion)
+{
+    std::mt19937 rng(2342);
+    auto record = [&](size_t size, uint32_t seed) {
+        Bytes data(size);
+        for (size_t k = 0; k < size; ++k)
+            data[k] = static_cast<uint8_t>(k % 7 == 0 ? (seed >> (k % 24)) + k : 'a' + k % 5);
+        zpError status;
+        return Written(data, status);
+    };
+    using Read = std::pair<Bytes, size_t>;
+    std::vector<std::vector<Read>> forms;
+    {
+        Session writing;
+        std::vector<Read> shared;
+        for (size_t size : {128u, 600u, 2000u})
+            shared.push_back({record(size, static_cast<uint32_t>(size)), size});
+        const Bytes twin = record(300, 77);
+        EXPECT_EQ(twin[0], 0xF0);
+        Bytes damaged = twin;
+        damaged[twin.size() - 2] ^= 0x10;
+        for (int form = 0; form < 400; ++form) {
+            std::vector<Read> reads;
+            for (const Read& r : shared)
+                reads.push_back({r.first, r.second + (rng() % 3 == 0 ? rng() % 40 : 0)});
+            const int own = form % 50 == 0 ? 20 : 1 + static_cast<int>(rng() % 3);
+            for (int k = 0; k < own; ++k) {
+                const size_t size = 50 + rng() % 3000;
+                reads.push_back({record(size, static_cast<uint32_t>(rng())), size});
+            }
+            reads.push_back({rng() % 2 ? twin : damaged, 300});
+            std::shuffle(reads.begin(), reads.end(), rng);
+            forms.push_back(std::move(reads));
+        }
+    }
+    Session session;
+    for (size_t form = 0; form < forms.size(); ++form)
+        for (const auto& [bytes, room] : forms[form]) {
+            const ReadResult expected = PlainRead(bytes, room);
+            const ReadResult got = ReadBack(bytes, room);
+            ASSERT_EQ(got.status.GetCode(), expected.status.GetCode()) << "form " << form << " room " << room;
+            ASSERT_EQ(got.position, expected.position) << "form " << form;
+            if (got.status.IsOK()) {
+                ASSERT_EQ(got.data, expected.data) << "form " << form << " room " << room;
+            }
+        }
 }
