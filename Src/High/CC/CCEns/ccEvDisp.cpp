@@ -40,6 +40,7 @@ void zccEventReceiverList::Free() noexcept
         ::operator delete(mData);
     mData = &mInline;
     mInline = Entry{nullptr, 0};
+    mSlots = nullptr;
     mSlotMask = 0;
     mSlotShift = 64;
     mSize = 0;
@@ -47,38 +48,28 @@ void zccEventReceiverList::Free() noexcept
     mSorted = 0;
     mSpent = 0;
     mRecent = 0;
-    mHighest = 0;
-    mIndexed = false;
-    mOrderedAsked = 0;
 }
 
-// Receivers of one 4 KB page keep their order in neighbouring slots (32 bytes a slot), and pages
-// go to scattered places: a tree's items, registered in address order a block at a time, write
-// and ask the index a few cache lines a page rather than one at random each (issue #234).
 uint32_t zccEventReceiverList::SlotOf(const zccEventTargetBase* receiver) const noexcept
 {
-    const uint64_t key = KeyOf(receiver);
-    const uint32_t page = static_cast<uint32_t>(((key >> 12) * 0x9E3779B97F4A7C15ull) >> mSlotShift);
-    return (page + static_cast<uint32_t>((key >> 5) & 127)) & mSlotMask;
+    return static_cast<uint32_t>((uint64_t(KeyOf(receiver)) * 0x9E3779B97F4A7C15ull) >> mSlotShift);
 }
 
-void zccEventReceiverList::IndexAt(uint32_t place) const noexcept
+void zccEventReceiverList::IndexAt(uint32_t place) noexcept
 {
-    uint32_t* const slots = Slots();
     uint32_t slot = SlotOf(mData[place].receiver);
-    while (slots[slot] != kNoPlace)
+    while (mSlots[slot] != kNoPlace)
         slot = (slot + 1) & mSlotMask;
-    slots[slot] = place;
+    mSlots[slot] = place;
 }
 
-void zccEventReceiverList::Reindex() const noexcept
+void zccEventReceiverList::Reindex() noexcept
 {
     mRecent = 0;
-    if (!mIndexed)
+    if (mSlots == nullptr)
         return;
-    uint32_t* const slots = Slots();
     for (uint32_t slot = 0; slot <= mSlotMask; ++slot)
-        slots[slot] = kNoPlace;
+        mSlots[slot] = kNoPlace;
     for (uint32_t place = 0; place < mSize; ++place)
         IndexAt(place);
 }
@@ -99,14 +90,13 @@ bool zccEventReceiverList::Grow() noexcept
         ::operator delete(mData);
     mData = entries;
     mCapacity = uint32_t(capacity);
-    if (slots == 0)
-        mIndexed = false;
-    else {
+    if (slots != 0) {
+        mSlots = reinterpret_cast<uint32_t*>(entries + capacity);
         mSlotMask = uint32_t(slots - 1);
         uint32_t bits = 0;
         while ((uint64_t(1) << bits) < slots)
             ++bits;
-        mSlotShift = uint8_t(64 - bits);
+        mSlotShift = 64 - bits;
     }
     Reindex();
     return true;
@@ -119,9 +109,7 @@ zccEventReceiverList::Entry* zccEventReceiverList::Find(const zccEventTargetBase
     // A tree's items go in the order they came: the next one is likeliest to be asked for next.
     if (mRecent + 1 < mSize && mData[mRecent + 1].receiver == receiver)
         return &mData[++mRecent];
-    if (mSize == 0 || KeyOf(receiver) > mHighest)
-        return nullptr;
-    if (mSlotMask == 0) {
+    if (mSlots == nullptr) {
         for (uint32_t place = 0; place < mSize; ++place)
             if (mData[place].receiver == receiver) {
                 mRecent = place;
@@ -129,31 +117,8 @@ zccEventReceiverList::Entry* zccEventReceiverList::Find(const zccEventTargetBase
             }
         return nullptr;
     }
-    return FindOutOfTurn(receiver);
-}
-
-zccEventReceiverList::Entry* zccEventReceiverList::FindOutOfTurn(const zccEventTargetBase* receiver) const noexcept
-{
-    if (!mIndexed) {
-        if (mSorted == mSize && mOrderedAsked < kOrderedAsks) {
-            ++mOrderedAsked;
-            const uintptr_t key = KeyOf(receiver);
-            Entry* const at = std::lower_bound(mData, mData + mSize, key, [](const Entry& entry, uintptr_t wanted) {
-                return KeyOf(entry.receiver) < wanted;
-            });
-            if (at == mData + mSize || at->receiver != receiver)
-                return nullptr;
-            mRecent = uint32_t(at - mData);
-            return at;
-        }
-        mIndexed = true;
-        const uint32_t recent = mRecent;
-        Reindex();
-        mRecent = recent;
-    }
-    const uint32_t* const slots = Slots();
     for (uint32_t slot = SlotOf(receiver);; slot = (slot + 1) & mSlotMask) {
-        const uint32_t place = slots[slot];
+        const uint32_t place = mSlots[slot];
         if (place == kNoPlace)
             return nullptr;
         if (mData[place].receiver == receiver) {
@@ -171,9 +136,7 @@ zccEventReceiverList::Entry* zccEventReceiverList::Append(zccEventTargetBase* re
     mData[place] = Entry{receiver, 0};
     if (mSorted == place && (place == 0 || KeyOf(mData[place - 1].receiver) < KeyOf(receiver)))
         ++mSorted;
-    if (KeyOf(receiver) > mHighest)
-        mHighest = KeyOf(receiver);
-    if (mIndexed)
+    if (mSlots != nullptr)
         IndexAt(place);
     mRecent = place;
     return &mData[place];
@@ -193,13 +156,11 @@ void zccEventReceiverList::DropSpent() noexcept
 {
     uint32_t kept = 0;
     uint32_t sortedKept = 0;
-    uintptr_t highest = 0;
     for (uint32_t place = 0; place < mSize; ++place) {
         if (mData[place].uses == 0)
             continue;
         if (place < mSorted)
             ++sortedKept;
-        highest = std::max(highest, KeyOf(mData[place].receiver));
         mData[kept++] = mData[place];
     }
     if (kept == 0) {
@@ -212,16 +173,11 @@ void zccEventReceiverList::DropSpent() noexcept
         mInline = only;
         mSize = 1;
         mSorted = 1;
-        mHighest = highest;
         return;
     }
     mSize = kept;
     mSorted = sortedKept;
     mSpent = 0;
-    mHighest = highest;
-    // Every place moved: the index is filled again when a look-up next needs it.
-    mIndexed = false;
-    mOrderedAsked = 0;
     Reindex();
 }
 

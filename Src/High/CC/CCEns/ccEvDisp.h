@@ -38,12 +38,6 @@ inline constexpr Error_t_t kccErrEventAbort = 10004;
 //
 // Entries whose count drops to 0 stay where they are (a receiver put back takes its old place)
 // until three in four are spent; the order by address is made only when a dispatch needs it.
-//
-// A tree registers its items in address order and takes them out in turn, so most look-ups are
-// answered by the place after the one found last or by the largest address held (a receiver
-// above it has no entry). The index is filled only when look-ups are neither (issue #234), so a
-// list built in ascending order and taken apart in turn never writes it. Once filled it is kept
-// up until the spent entries are dropped.
 class zccEventReceiverList {
 public:
     struct Entry {
@@ -96,31 +90,21 @@ private:
     static constexpr uint32_t kWalkLimit = 8;
     static constexpr uint32_t kNoPlace = 0xFFFFFFFFu;
 
-    // Sorted lists answer this many look-ups out of turn by a binary search before the index is filled.
-    static constexpr uint8_t kOrderedAsks = 8;
-
     bool Grow() noexcept;
     void Free() noexcept;
-    void Reindex() const noexcept;
-    void IndexAt(uint32_t place) const noexcept;
+    void Reindex() noexcept;
+    void IndexAt(uint32_t place) noexcept;
     uint32_t SlotOf(const zccEventTargetBase* receiver) const noexcept;
-    Entry* FindOutOfTurn(const zccEventTargetBase* receiver) const noexcept;
-
-    // The index's slots lie in mData's block after the entries (none up to the walk limit).
-    uint32_t* Slots() const noexcept { return reinterpret_cast<uint32_t*>(mData + mCapacity); }
 
     Entry* mData = &mInline;
-    uint32_t mSlotMask = 0;  // slots less one; 0 while there are none
+    uint32_t* mSlots = nullptr;  // in mData's block, after the entries; null up to the walk limit
+    uint32_t mSlotMask = 0;
+    uint32_t mSlotShift = 64;
     uint32_t mSize = 0;
     uint32_t mCapacity = 1;
     uint32_t mSorted = 0;  // entries before this place are in ascending address order
     uint32_t mSpent = 0;   // entries with no use left
     mutable uint32_t mRecent = 0;  // the place last found or made: an item asks for itself two or three times running
-    // Small fields side by side: a group stays the size it was (its heap block of the same class).
-    uint8_t mSlotShift = 64;
-    mutable bool mIndexed = false;      // the slots hold every place (only ever with slots)
-    mutable uint8_t mOrderedAsked = 0;  // binary searches since the index was last given up
-    uintptr_t mHighest = 0;             // no entry's receiver lies above this address
     Entry mInline{nullptr, 0};
 };
 

@@ -676,15 +676,16 @@ struct PlainReceiverList {
 
 } // namespace
 
-// issue #234: a receiver list answers look-ups in turn, by its largest address, by a binary search
-// or through an index filled only when needed. Beside the plain walk over the same entries, on
+// issue #234: a receiver list answers look-ups in turn, by a walk while small, or through its
+// index. Beside the plain walk over the same entries, on
 // generated runs (in order, reversed, scattered; removals in and out of turn, re-adds, the sort a
 // dispatch makes in the middle, sizes past the walk limit), every look-up finds the same entry
 // (or none, also for receivers never added, above, below and between) and every place holds the
 // same receiver with the same count.
 TEST(EventDispatchTest, AReceiverListAnswersAsThePlainWalkOverGeneratedRuns)
 {
-    enum class Order { Ascending, Descending, Scattered };
+    // Blocks: ascending within runs of 50, the runs from the highest down (a pool's blocks).
+    enum class Order { Ascending, Descending, Scattered, Blocks };
     const struct Case {
         const char* name;
         int receivers;
@@ -698,6 +699,8 @@ TEST(EventDispatchTest, AReceiverListAnswersAsThePlainWalkOverGeneratedRuns)
         {"in order, out backwards", 2000, Order::Ascending, Order::Descending, 0, 0, 3},
         {"backwards in, in order out", 2000, Order::Descending, Order::Ascending, 0, 1, 4},
         {"in order with a few out of turn", 4000, Order::Ascending, Order::Ascending, 1, 0, 5},
+        {"pool blocks in, in order out", 3000, Order::Blocks, Order::Ascending, 0, 0, 11},
+        {"pool blocks in and out", 3000, Order::Blocks, Order::Blocks, 1, 1, 12},
         {"scattered", 1500, Order::Scattered, Order::Scattered, 5, 1, 6},
         {"scattered, many probes", 600, Order::Scattered, Order::Scattered, 40, 2, 7},
         {"small", 9, Order::Scattered, Order::Ascending, 20, 5, 8},
@@ -714,6 +717,12 @@ TEST(EventDispatchTest, AReceiverListAnswersAsThePlainWalkOverGeneratedRuns)
             std::vector<int> at(size_t(c.receivers));
             for (int i = 0; i < c.receivers; ++i)
                 at[size_t(i)] = order == Order::Descending ? c.receivers - 1 - i : i;
+            if (order == Order::Blocks) {
+                at.clear();
+                for (int start = (c.receivers - 1) / 50 * 50; start >= 0; start -= 50)
+                    for (int i = start; i < std::min(start + 50, c.receivers); ++i)
+                        at.push_back(i);
+            }
             if (order == Order::Scattered)
                 std::shuffle(at.begin(), at.end(), random);
             return at;
