@@ -653,3 +653,186 @@ TEST(EventDispatchTest, AnEntryWithoutUsesNamesNoReceiver)
     EXPECT_EQ(entry.GetUseCount(), 0);
     EXPECT_EQ(entry.GetReceiver(), nullptr);
 }
+
+namespace {
+
+class Silent final : public zccEventTargetBase {
+public:
+    zpError HandleEvent(zccEvent&) override { return 0; }
+};
+
+// The plain list a receiver list stands for: entries in their places, found by a walk.
+struct PlainReceiverList {
+    std::vector<zccEventReceiverList::Entry> entries;
+
+    zccEventReceiverList::Entry* Find(const zccEventTargetBase* r)
+    {
+        for (auto& entry : entries)
+            if (entry.receiver == r)
+                return &entry;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+// issue #234: a receiver list answers look-ups in turn, by a walk while small, or through its
+// index. Beside the plain walk over the same entries, on
+// generated runs (in order, reversed, scattered; removals in and out of turn, re-adds, the sort a
+// dispatch makes in the middle, sizes past the walk limit), every look-up finds the same entry
+// (or none, also for receivers never added, above, below and between) and every place holds the
+// same receiver with the same count.
+TEST(EventDispatchTest, AReceiverListAnswersAsThePlainWalkOverGeneratedRuns)
+{
+    // Blocks: ascending within runs of 50, the runs from the highest down (a pool's blocks).
+    enum class Order { Ascending, Descending, Scattered, Blocks };
+    const struct Case {
+        const char* name;
+        int receivers;
+        Order add, remove;
+        int outOfTurnPercent;  // of the look-ups, probes of a random receiver
+        int sortPercent;       // of the steps, a dispatch's sort
+        unsigned seed;
+    } cases[] = {
+        {"tree in order", 3000, Order::Ascending, Order::Ascending, 0, 0, 1},
+        {"tree sorted while built", 3000, Order::Ascending, Order::Ascending, 0, 1, 2},
+        {"in order, out backwards", 2000, Order::Ascending, Order::Descending, 0, 0, 3},
+        {"backwards in, in order out", 2000, Order::Descending, Order::Ascending, 0, 1, 4},
+        {"in order with a few out of turn", 4000, Order::Ascending, Order::Ascending, 1, 0, 5},
+        {"pool blocks in, in order out", 3000, Order::Blocks, Order::Ascending, 0, 0, 11},
+        {"pool blocks in and out", 3000, Order::Blocks, Order::Blocks, 1, 1, 12},
+        {"scattered", 1500, Order::Scattered, Order::Scattered, 5, 1, 6},
+        {"scattered, many probes", 600, Order::Scattered, Order::Scattered, 40, 2, 7},
+        {"small", 9, Order::Scattered, Order::Ascending, 20, 5, 8},
+        {"at the walk limit", 8, Order::Ascending, Order::Scattered, 20, 5, 9},
+        {"three", 3, Order::Descending, Order::Scattered, 20, 5, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(c.seed);
+        // Two spare receivers beyond each end, never added.
+        std::vector<Silent> pool(size_t(c.receivers) + 4);
+        auto receiver = [&](int i) { return &pool[size_t(i) + 2]; };
+        auto ordered = [&](Order order) {
+            std::vector<int> at(size_t(c.receivers));
+            for (int i = 0; i < c.receivers; ++i)
+                at[size_t(i)] = order == Order::Descending ? c.receivers - 1 - i : i;
+            if (order == Order::Blocks) {
+                at.clear();
+                for (int start = (c.receivers - 1) / 50 * 50; start >= 0; start -= 50)
+                    for (int i = start; i < std::min(start + 50, c.receivers); ++i)
+                        at.push_back(i);
+            }
+            if (order == Order::Scattered)
+                std::shuffle(at.begin(), at.end(), random);
+            return at;
+        };
+        zccEventReceiverList list;
+        PlainReceiverList plain;
+        uint64_t step = 0;
+        auto check = [&](bool whole) {
+            ASSERT_EQ(list.GetSize(), plain.entries.size());
+            uint32_t spent = 0;
+            for (const auto& entry : plain.entries)
+                spent += entry.uses == 0 ? 1 : 0;
+            ASSERT_EQ(list.GetSpentCount(), spent);
+            if (!whole)
+                return;
+            for (uint32_t i = 0; i < list.GetSize(); ++i) {
+                ASSERT_EQ(list.At(i).receiver, plain.entries[i].receiver) << i;
+                ASSERT_EQ(list.At(i).uses, plain.entries[i].uses) << i;
+            }
+        };
+        // The list drops its spent entries when it will: the plain one follows.
+        auto follow = [&] {
+            if (list.GetSize() != plain.entries.size())
+                std::erase_if(plain.entries, [](const auto& entry) { return entry.uses == 0; });
+        };
+        auto find = [&](zccEventTargetBase* r) {
+            zccEventReceiverList::Entry* got = list.Find(r);
+            zccEventReceiverList::Entry* wanted = plain.Find(r);
+            EXPECT_EQ(got == nullptr, wanted == nullptr);
+            if (got != nullptr && wanted != nullptr) {
+                EXPECT_EQ(got - &list.At(0), wanted - plain.entries.data());
+            }
+            return got;
+        };
+        auto probe = [&] {
+            if (int(random() % 100) >= c.outOfTurnPercent)
+                return;
+            find(&pool[random() % pool.size()]);
+        };
+        auto maybeSort = [&] {
+            if (int(random() % 100) >= c.sortPercent)
+                return;
+            list.SortByAddress();
+            std::sort(plain.entries.begin(), plain.entries.end(),
+                      [](const auto& a, const auto& b) { return std::less<>()(a.receiver, b.receiver); });
+            check(true);
+        };
+        auto add = [&](zccEventTargetBase* r) {
+            zccEventReceiverList::Entry* entry = find(r);
+            zccEventReceiverList::Entry* model = plain.Find(r);
+            if (entry == nullptr) {
+                entry = list.Append(r);
+                ASSERT_NE(entry, nullptr);
+                plain.entries.push_back({r, 0});
+                model = &plain.entries.back();
+            } else if (entry->uses == 0) {
+                list.Revived();
+            }
+            entry->AddUse();
+            model->AddUse();
+        };
+        auto remove = [&](zccEventTargetBase* r) {
+            zccEventReceiverList::Entry* entry = find(r);
+            zccEventReceiverList::Entry* model = plain.Find(r);
+            if (entry == nullptr || entry->uses == 0)
+                return;
+            --model->uses;
+            if (--entry->uses == 0) {
+                list.Spent();
+                follow();
+            }
+        };
+        auto after = [&] {
+            probe();
+            maybeSort();
+            ++step;
+            check(c.receivers < 50 || step % 61 == 0);
+        };
+        // Built: each receiver twice running (an item's two events of one form), now and then one
+        // taken out of turn and put back.
+        for (int i : ordered(c.add)) {
+            add(receiver(i));
+            add(receiver(i));
+            if (c.outOfTurnPercent != 0 && random() % 50 == 0) {
+                zccEventTargetBase* r = receiver(int(random() % unsigned(c.receivers)));
+                remove(r);
+                add(r);
+            }
+            after();
+            if (HasFatalFailure())
+                return;
+        }
+        check(true);
+        // Torn down, with re-adds of some that went in the scattered runs.
+        for (int i : ordered(c.remove)) {
+            remove(receiver(i));
+            remove(receiver(i));
+            if (c.remove == Order::Scattered && random() % 10 == 0)
+                add(receiver(int(random() % unsigned(c.receivers))));
+            after();
+            if (HasFatalFailure())
+                return;
+        }
+        for (size_t i = 0; i < pool.size(); ++i)
+            find(&pool[i]);
+        for (int i = 0; i < c.receivers; ++i)
+            while (plain.Find(receiver(i)) != nullptr && plain.Find(receiver(i))->uses != 0)
+                remove(receiver(i));
+        check(true);
+        EXPECT_EQ(list.GetLiveCount(), 0u);
+        EXPECT_EQ(list.GetHeapBlockCount(), 0u) << "an emptied list holds no block";
+    }
+}
