@@ -192,11 +192,21 @@ bool StorablePair(const char* className, const std::string& key, const std::stri
 zpError StorePairText(zosStream& out, uint16_t version,
                       const std::vector<std::pair<const std::string*, const std::string*>>& entries)
 {
+    std::vector<std::pair<std::string_view, std::string_view>> texts;
+    texts.reserve(entries.size());
+    for (const auto& [key, value] : entries)
+        texts.emplace_back(*key, *value);
+    return StorePairText(out, version, texts);
+}
+
+zpError StorePairText(zosStream& out, uint16_t version,
+                      const std::vector<std::pair<std::string_view, std::string_view>>& entries)
+{
     std::string text;
     for (const auto& [key, value] : entries) {
-        text += *key;
+        text += key;
         text += '\t';
-        text += *value;
+        text += value;
         text += '\n';
     }
     if (text.size() > UINT32_MAX)

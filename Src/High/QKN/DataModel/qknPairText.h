@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,8 @@ bool StorablePair(const char* className, const std::string& key, const std::stri
 // Version, count, block length and the compressed "key TAB value LF" text of the entries, in order.
 zpError StorePairText(zosStream& out, uint16_t version,
                       const std::vector<std::pair<const std::string*, const std::string*>>& entries);
+zpError StorePairText(zosStream& out, uint16_t version,
+                      const std::vector<std::pair<std::string_view, std::string_view>>& entries);
 // After the base part. current: the version StorePairText writes; 1 .. current - 1 are read in the
 // length-prefixed form; any other version sets keep to 0 and reads nothing. A count that differs from
 // the lines read is code 5 (the pairs read stay set). unreadableBlockIsEmpty: a block that does not

@@ -128,26 +128,34 @@ void VkrInstanceToMefInstanceMapPO::SetValue(const std::string& vkr, const std::
 
 void VkrInstanceToMefInstanceMapPO::SetValue(const std::string& vkr, const std::string& mef, size_t vkrShape)
 {
-    if (StorablePair(kInstanceMapName, vkr, mef))
-        Insert(vkr, mef, vkrShape);
+    (void)SetValueText(vkr, mef, vkrShape);
 }
 
 void VkrInstanceToMefInstanceMapPO::Insert(const std::string& vkr, const std::string& mef)
 {
-    Insert(vkr, mef, ShapeHash(vkr));
+    (void)Insert(vkr, mef, ShapeHash(vkr));
 }
 
-void VkrInstanceToMefInstanceMapPO::Insert(const std::string& vkr, const std::string& mef, size_t vkrShape)
+const data::PathText* VkrInstanceToMefInstanceMapPO::SetValueText(const std::string& vkr, const std::string& mef,
+                                                                  size_t vkrShape)
+{
+    return StorablePair(kInstanceMapName, vkr, mef) ? Insert(vkr, mef, vkrShape) : nullptr;
+}
+
+const data::PathText* VkrInstanceToMefInstanceMapPO::Insert(const std::string& vkr, const std::string& mef,
+                                                            size_t vkrShape)
 {
     // The VKR instance's old pair goes first, also when the MeF instance is another's.
     RemoveByVkrShape(vkr, vkrShape);
     const size_t mefShape = ShapeHash(mef);
     if (const ByMef* taken = byMef.Find(mefShape); taken != nullptr && taken->Contains(mef))
-        return;
-    const auto [pair, added] = byVkr.For(vkrShape).Emplace(vkr, mef);
+        return nullptr;
+    const auto [pair, added] = byVkr.For(vkrShape).Emplace(vkr, texts.Make(mef));
     (void)added;
-    byMef.For(mefShape).Emplace(std::string_view(pair->second), std::string_view(pair->first));
+    // A short text lies in the entry itself, which stays in place until it is erased.
+    byMef.For(mefShape).Emplace(pair->second.View(), std::string_view(pair->first));
     ++count;
+    return &pair->second;
 }
 
 std::string VkrInstanceToMefInstanceMapPO::GetMefInstance(const std::string& vkr) const
@@ -158,13 +166,16 @@ std::string VkrInstanceToMefInstanceMapPO::GetMefInstance(const std::string& vkr
 
 std::string VkrInstanceToMefInstanceMapPO::GetMefInstance(const std::string& vkr, size_t& vkrShape) const
 {
+    const data::PathText* found = FindMefInstance(vkr, vkrShape);
+    return found == nullptr ? std::string() : found->Str();
+}
+
+const data::PathText* VkrInstanceToMefInstanceMapPO::FindMefInstance(const std::string& vkr, size_t& vkrShape) const
+{
     vkrShape = ShapeHash(vkr);
     ByVkr* table = byVkr.Find(vkrShape);
-    if (table == nullptr)
-        return std::string();
     // A read asks for the pairs of a field in the order they were set.
-    const std::string* found = table->FindInTurn(vkr);
-    return found == nullptr ? std::string() : *found;
+    return table == nullptr ? nullptr : table->FindInTurn(vkr);
 }
 
 std::string VkrInstanceToMefInstanceMapPO::GetVkrInstance(const std::string& mef) const
@@ -181,9 +192,9 @@ std::vector<VkrInstanceToMefInstanceMapPO::Entry> VkrInstanceToMefInstanceMapPO:
     std::vector<Entry> sorted;
     sorted.reserve(count);
     byVkr.ForEach([&sorted](const ByVkr& table) {
-        table.ForEach([&sorted](const auto& entry) { sorted.emplace_back(&entry.first, &entry.second); });
+        table.ForEach([&sorted](const auto& entry) { sorted.emplace_back(entry.first, entry.second.View()); });
     });
-    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return *a.first < *b.first; });
+    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
     return sorted;
 }
 
@@ -197,11 +208,11 @@ void VkrInstanceToMefInstanceMapPO::RemoveByVkrShape(const std::string& vkr, siz
     ByVkr* table = byVkr.Find(vkrShape);
     if (table == nullptr)
         return;
-    const std::string* found = table->Find(vkr);
+    const data::PathText* found = table->Find(vkr);
     if (found == nullptr)
         return;
-    if (ByMef* reverse = byMef.Find(ShapeHash(*found)))
-        reverse->Erase(std::string_view(*found));
+    if (ByMef* reverse = byMef.Find(ShapeHash(found->View())))
+        reverse->Erase(found->View());
     table->Erase(vkr);
     --count;
 }
@@ -246,8 +257,9 @@ zpError VkrInstanceToMefInstanceMapPO::cleanup_values_in_formsets_that_have_chan
     try {
         std::map<std::string, std::vector<std::string>> byFormSet;
         for (const auto& [vkr, mef] : Sorted()) {
-            const size_t dollar = vkr->find('$');
-            byFormSet[dollar == std::string::npos ? std::string() : vkr->substr(0, dollar)].push_back(*vkr);
+            const size_t dollar = vkr.find('$');
+            byFormSet[std::string(dollar == std::string_view::npos ? std::string_view() : vkr.substr(0, dollar))]
+                .emplace_back(vkr);
         }
         for (const auto& [key, instances] : byFormSet) {
             zccFormSetBase* formSet = entity->FindFormSetByUUIDText(key);

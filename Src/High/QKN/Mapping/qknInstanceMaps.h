@@ -22,6 +22,7 @@
 
 #include "Src/High/CC/CoreCopy/ccPersis.h"
 #include "Src/High/QKN/Mapping/qknLookupTables.h"
+#include "Src/QKN/DataModel/src/Instance.h"
 
 namespace qkn {
 
@@ -68,6 +69,11 @@ public:
     // The same, giving ShapeHash(vkr) too, for a SetValue after a miss.
     std::string GetMefInstance(const std::string& vkr, size_t& vkrShape) const;
     std::string GetVkrInstance(const std::string& mef) const;
+    // The MeF instance of vkr as the map holds it, giving ShapeHash(vkr) too; null when none. An
+    // instance made from it shares the text (no copy); valid until the pair changes.
+    const data::PathText* FindMefInstance(const std::string& vkr, size_t& vkrShape) const;
+    // SetValue, answering the text the map now holds for vkr; null when nothing was entered.
+    const data::PathText* SetValueText(const std::string& vkr, const std::string& mef, size_t vkrShape);
     void RemoveByVkrInstance(const std::string& vkr);
     void RemoveByMefInstance(const std::string& mef);
     size_t GetCount() const { return count; }
@@ -78,16 +84,20 @@ private:
     // index the same way by MeF instance (views of the texts of the first): an employer's map
     // holds a pair a value of every W-2, and a read asks for one field of every copy in turn,
     // which then share a small table instead of touching one table of every pair at random.
-    using ByVkr = FlatTextTable<std::string, std::string>;
+    // The MeF instance is kept as a path text: the instances a read makes from it share it.
+    using ByVkr = FlatTextTable<std::string, data::PathText>;
     using ByMef = FlatTextTable<std::string_view, std::string_view>;
-    using Entry = std::pair<const std::string*, const std::string*>;
+    using Entry = std::pair<std::string_view, std::string_view>;
     // RemoveByVkrInstance with the VKR instance's shape hash already known.
     void RemoveByVkrShape(const std::string& vkr, size_t vkrShape);
     // The pairs (VKR instance, MeF instance) in ascending VKR order.
     std::vector<Entry> Sorted() const;
     // SetValue without the separator check: a loaded line holds a tab only in its value.
     void Insert(const std::string& vkr, const std::string& mef);
-    void Insert(const std::string& vkr, const std::string& mef, size_t vkrShape);
+    // The text entered for vkr; null when mef is another VKR instance's.
+    const data::PathText* Insert(const std::string& vkr, const std::string& mef, size_t vkrShape);
+    // The MeF texts, written one after another into shared blocks instead of one allocation each.
+    data::PathTextArena texts;
     // Look-ups keep the table they used at hand.
     mutable ShapeTables<ByVkr> byVkr;
     mutable ShapeTables<ByMef> byMef;

@@ -532,9 +532,10 @@ void get_mef_instance_for_vkr_address(data::Instance& out, const std::string& vk
                                       const MappingBase& mapping, bool mayGenerate)
 {
     size_t vkrShape = 0;
-    const std::string stored = InstanceMapOf(context)->GetMefInstance(vkrAddress, vkrShape);
-    if (!stored.empty()) {
-        out = data::Instance(stored);
+    // The instance shares the map's text: an employer's read makes one of every value.
+    const data::PathText* stored = InstanceMapOf(context)->FindMefInstance(vkrAddress, vkrShape);
+    if (stored != nullptr && stored->Size() != 0) {
+        out = data::Instance(*stored);
         return;
     }
     const BracketIndexes instanceIds = ExtractBracketIndexes(vkrAddress, VKR_SEPARATORS);
@@ -542,7 +543,10 @@ void get_mef_instance_for_vkr_address(data::Instance& out, const std::string& vk
         JoinMef(get_mef_parts_for_vkr_instance(vkrAddress, context, &mapping, instanceIds, mapping.GetVkrIndexes(),
                                                mapping.GetMefIndexes(), mapping.GetMefParts(), mayGenerate));
     if (!Holds(path, data::FIRST_COPY_PREDICATE))
-        InstanceMapOf(context)->SetValue(vkrAddress, path, vkrShape);
+        if (const data::PathText* kept = InstanceMapOf(context)->SetValueText(vkrAddress, path, vkrShape)) {
+            out = data::Instance(*kept);
+            return;
+        }
     out = data::Instance(path);
 }
 

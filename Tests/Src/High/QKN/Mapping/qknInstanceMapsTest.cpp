@@ -203,11 +203,17 @@ TEST(InstanceMap, AnswersAsThePlainMapsOverGeneratedEdits)
             const std::string index = copy % 3 == 0 ? std::to_string(copy) : "u" + std::to_string(copy * 7919) + "x";
             return (field == 5 ? std::string("S$W3") : "S$W2[" + index + "]") + "." + fields[field];
         };
+        // Some MeF instances short enough to be held in the pair itself, the rest in shared blocks.
         const auto mefOf = [&](size_t copy, size_t field) {
+            if (field == 1 && copy % 2 == 0)
+                return "/S" + std::to_string(copy);
             return "/Return/IRSW2[m" + std::to_string(copy) + "]/" + fields[field] + (random() % 9 == 0 ? "[z]" : "");
         };
         VkrInstanceToMefInstanceMapPO map;
         PlainPairs plain;
+        // Instances made from the map's texts, with the text each was made from: they keep it
+        // whatever later becomes of the pair.
+        std::vector<std::pair<qkn::data::Instance, std::string>> made;
         for (size_t step = 0; step < copies * 40; ++step) {
             const size_t copy = random() % copies;
             const size_t field = random() % fields.size();
@@ -228,11 +234,31 @@ TEST(InstanceMap, AnswersAsThePlainMapsOverGeneratedEdits)
                     plain = PlainPairs();
                 }
                 break;
+            case 3: {
+                // The text the map answers for the pair it entered is the MeF instance, shared.
+                size_t shape = 0;
+                (void)map.FindMefInstance(vkr, shape);
+                const qkn::data::PathText* kept = map.SetValueText(vkr, mef, shape);
+                plain.Set(vkr, mef);
+                const auto entered = plain.byVkr.find(vkr);
+                ASSERT_EQ(kept != nullptr, entered != plain.byVkr.end() && entered->second == mef)
+                    << "seed " << seed << " step " << step << ": " << vkr;
+                if (kept != nullptr) {
+                    ASSERT_EQ(kept->View(), mef);
+                    made.emplace_back(qkn::data::Instance(*kept), mef);
+                }
+                break;
+            }
             default:
                 map.SetValue(vkr, mef);
                 plain.Set(vkr, mef);
                 break;
             }
+            size_t shape = 0;
+            const qkn::data::PathText* held = map.FindMefInstance(vkr, shape);
+            ASSERT_EQ(shape, qkn::ShapeHash(vkr));
+            if (held != nullptr && step % 7 == 0)
+                made.emplace_back(qkn::data::Instance(*held), held->Str());
             const auto mefHit = plain.byVkr.find(vkr);
             ASSERT_EQ(map.GetMefInstance(vkr), mefHit == plain.byVkr.end() ? "" : mefHit->second)
                 << "seed " << seed << " step " << step << ": " << vkr;
@@ -251,6 +277,9 @@ TEST(InstanceMap, AnswersAsThePlainMapsOverGeneratedEdits)
             EXPECT_EQ(back.GetMefInstance(vkr), mef);
             EXPECT_EQ(back.GetVkrInstance(mef), vkr);
         }
+        map.Clear();
+        for (const auto& [instance, text] : made)
+            ASSERT_EQ(instance.GetXPathView(), text) << "seed " << seed;
     }
 }
 
