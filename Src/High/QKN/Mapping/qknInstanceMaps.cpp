@@ -118,6 +118,7 @@ void VkrInstanceToMefInstanceMapPO::Clear()
     byMef.Clear();
     byVkr.Clear();
     count = 0;
+    letGo = 0;
 }
 
 void VkrInstanceToMefInstanceMapPO::SetValue(const std::string& vkr, const std::string& mef)
@@ -150,7 +151,7 @@ const data::PathText* VkrInstanceToMefInstanceMapPO::Insert(const std::string& v
     const size_t mefShape = ShapeHash(mef);
     if (const ByMef* taken = byMef.Find(mefShape); taken != nullptr && taken->Contains(mef))
         return nullptr;
-    const auto [pair, added] = byVkr.For(vkrShape).Emplace(vkr, texts.Make(mef));
+    const auto [pair, added] = byVkr.For(vkrShape).Emplace(vkr, texts->Make(mef));
     (void)added;
     // A short text lies in the entry itself, which stays in place until it is erased.
     byMef.For(mefShape).Emplace(pair->second.View(), std::string_view(pair->first));
@@ -215,6 +216,43 @@ void VkrInstanceToMefInstanceMapPO::RemoveByVkrShape(const std::string& vkr, siz
         reverse->Erase(found->View());
     table->Erase(vkr);
     --count;
+    if (++letGo > std::max(count, kRewriteFloor))
+        RewriteTexts();
+}
+
+void VkrInstanceToMefInstanceMapPO::RewriteTexts()
+{
+    // Nothing changes until every text and the new index are made: a failure leaves the map as it was.
+    letGo = 0;
+    auto fresh = std::make_unique<data::PathTextArena>();
+    std::vector<data::PathText> made;
+    made.reserve(count);
+    byVkr.ForEach([&](ByVkr& table) {
+        table.ForEachEntry([&](ByVkr::Entry& entry) {
+            if (entry.second.Size() > data::PathText::SHORT_TEXT)
+                made.push_back(fresh->Make(entry.second.View()));
+        });
+    });
+    // A long text's characters lie in its block, wherever the text itself is; a short one lies in the
+    // pair, which stays where it is.
+    ShapeTables<ByMef> index;
+    size_t at = 0;
+    byVkr.ForEach([&](ByVkr& table) {
+        table.ForEachEntry([&](ByVkr::Entry& entry) {
+            const std::string_view mef =
+                entry.second.Size() > data::PathText::SHORT_TEXT ? made[at++].View() : entry.second.View();
+            index.For(ShapeHash(mef)).Emplace(mef, std::string_view(entry.first));
+        });
+    });
+    at = 0;
+    byVkr.ForEach([&](ByVkr& table) {
+        table.ForEachEntry([&](ByVkr::Entry& entry) {
+            if (entry.second.Size() > data::PathText::SHORT_TEXT)
+                entry.second = std::move(made[at++]);
+        });
+    });
+    byMef = std::move(index);
+    texts = std::move(fresh);
 }
 
 void VkrInstanceToMefInstanceMapPO::RemoveByMefInstance(const std::string& mef)

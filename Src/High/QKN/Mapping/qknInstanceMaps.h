@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,8 +97,14 @@ private:
     void Insert(const std::string& vkr, const std::string& mef);
     // The text entered for vkr; null when mef is another VKR instance's.
     const data::PathText* Insert(const std::string& vkr, const std::string& mef, size_t vkrShape);
-    // The MeF texts, written one after another into shared blocks instead of one allocation each.
-    data::PathTextArena texts;
+    // Writes the pairs' long MeF texts afresh into a new arena and enters them again by MeF instance.
+    void RewriteTexts();
+    // The MeF texts, written one after another into shared blocks instead of one allocation each. A
+    // block lives while any text in it does, so once as many pairs were let go as the map holds (at
+    // least kRewriteFloor), the texts still held are written afresh and the old blocks can go.
+    static constexpr size_t kRewriteFloor = 256;
+    std::unique_ptr<data::PathTextArena> texts = std::make_unique<data::PathTextArena>();
+    size_t letGo = 0;
     // Look-ups keep the table they used at hand.
     mutable ShapeTables<ByVkr> byVkr;
     mutable ShapeTables<ByMef> byMef;

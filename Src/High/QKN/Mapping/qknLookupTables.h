@@ -183,6 +183,14 @@ public:
             if (slot.entry != 0)
                 visit(entries[slot.entry - 1]);
     }
+    // Every entry, in no particular order, its value open to change (its key is not).
+    template <class Visit>
+    void ForEachEntry(Visit&& visit)
+    {
+        for (const Slot& slot : slots)
+            if (slot.entry != 0)
+                visit(entries[slot.entry - 1]);
+    }
     // Every entry, in the order of the places they lie in (the order entered, where no entry
     // was erased since: an erased entry's place is taken by a later one).
     template <class Visit>
@@ -379,6 +387,12 @@ public:
     void ForEach(Visit&& visit) const
     {
         for (const auto& [shape, table] : tables)
+            visit(table);
+    }
+    template <class Visit>
+    void ForEach(Visit&& visit)
+    {
+        for (auto& [shape, table] : tables)
             visit(table);
     }
 

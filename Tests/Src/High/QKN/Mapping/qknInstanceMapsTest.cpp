@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <map>
 #include <random>
@@ -281,6 +283,34 @@ TEST(InstanceMap, AnswersAsThePlainMapsOverGeneratedEdits)
         for (const auto& [instance, text] : made)
             ASSERT_EQ(instance.GetXPathView(), text) << "seed " << seed;
     }
+}
+
+// Issue #234: the MeF texts share blocks that live while any text in them does. Pairs replaced over
+// and over beside a few that stay long (a slow one in every block) must not keep the blocks of the
+// texts they let go.
+TEST(InstanceMap, PairsReplacedOverAndOverKeepNoBlocksOfTheTextsLetGo)
+{
+    VkrInstanceToMefInstanceMapPO map;
+    const auto vkrOf = [](size_t copy) { return "S$W2[" + std::to_string(copy) + "].WAGES"; };
+    const auto mefOf = [](size_t copy, size_t round) {
+        return "/Return/ReturnData/IRSW2[" + std::to_string(copy) + "-" + std::to_string(round) + "]/WagesAmt";
+    };
+    // Copies 0-99 are slow (one of them replaced a round), 100-999 replaced every round.
+    for (size_t copy = 0; copy < 1000; ++copy)
+        map.SetValue(vkrOf(copy), mefOf(copy, 0));
+    const size_t before = mallinfo2().uordblks;
+    for (size_t round = 1; round <= 300; ++round) {
+        map.SetValue(vkrOf(round % 100), mefOf(round % 100, round));
+        for (size_t copy = 100; copy < 1000; ++copy)
+            map.SetValue(vkrOf(copy), mefOf(copy, round));
+    }
+    const size_t after = mallinfo2().uordblks;
+    // Some 270,000 texts of 45 characters were made; kept by the slow ones, some 4 MB of blocks would stay.
+    EXPECT_LT(after, before + (size_t(2) << 20));
+    EXPECT_EQ(map.GetCount(), 1000u);
+    for (size_t copy = 0; copy < 1000; ++copy)
+        ASSERT_EQ(map.GetMefInstance(vkrOf(copy)), mefOf(copy, copy < 100 ? (copy == 0 ? 300 : 200 + copy) : 300))
+            << copy;
 }
 
 TEST(InstanceMap, PlainTextLines)
