@@ -3,6 +3,7 @@
 // their decimal places, worked in 128-bit integers; every record handed out
 // is malloc'ed here and released by the library's own free functions.
 #include "Src/QKN/CalcEngine/src/GistRecords.h"
+#include "Src/QKN/CalcEngine/src/GistAllocate.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,8 @@
 #endif
 
 namespace {
+
+using qkn::GistZeroed;
 
 using Int128 = __int128;
 
@@ -90,18 +93,9 @@ Number Multiply(const Number& a, const Number& b)
     return Number{a.mantissa * b.mantissa, a.places + b.places, a.currency || b.currency};
 }
 
-template <typename T>
-T* Allocate(size_t count = 1)
-{
-    void* memory = std::calloc(count == 0 ? 1 : count, sizeof(T));
-    if (memory == nullptr)
-        throw std::bad_alloc();
-    return static_cast<T*>(memory);
-}
-
 char* Duplicate(const std::string& text)
 {
-    char* copy = Allocate<char>(text.size() + 1);
+    char* copy = GistZeroed<char>(text.size() + 1);
     std::memcpy(copy, text.data(), text.size());
     return copy;
 }
@@ -130,10 +124,10 @@ bool IsNumber(const GistValueRecord* record)
 
 GistValueRecord* NewRecord(int32_t type, bool blank)
 {
-    GistValueRecord* record = Allocate<GistValueRecord>();
+    GistValueRecord* record = GistZeroed<GistValueRecord>();
     record->type = type;
     record->blank = blank ? 1 : 0;
-    record->data = Allocate<void*>();
+    record->data = GistZeroed<void*>();
     return record;
 }
 
@@ -162,7 +156,7 @@ GistValueRecord* NumberRecord(Number number)
 {
     CheckRange(number.mantissa);
     GistValueRecord* record = NewRecord(GIST_TYPE_NUMERIC, false);
-    auto* data = Allocate<GistNumericData>();
+    auto* data = GistZeroed<GistNumericData>();
     *record->data = data;
     auto bits = static_cast<unsigned __int128>(number.mantissa);
     data->words[0] = static_cast<uint32_t>(bits);
@@ -176,7 +170,7 @@ GistValueRecord* NumberRecord(Number number)
 GistValueRecord* BlankNumberRecord()
 {
     GistValueRecord* record = NewRecord(GIST_TYPE_NUMERIC, true);
-    *record->data = Allocate<GistNumericData>();
+    *record->data = GistZeroed<GistNumericData>();
     return record;
 }
 
@@ -196,23 +190,23 @@ GistValueRecord* CopyRecord(const GistValueRecord& source)
     switch (source.type) {
     case GIST_TYPE_BOOLEAN: std::memcpy(record->data, source.data, sizeof(void*)); break;
     case GIST_TYPE_NUMERIC:
-        *record->data = Allocate<GistNumericData>();
+        *record->data = GistZeroed<GistNumericData>();
         if (cell != nullptr)
             std::memcpy(*record->data, cell, sizeof(GistNumericData));
         break;
     case GIST_TYPE_STRING: *record->data = Duplicate(TextOf(static_cast<const char*>(cell))); break;
     case GIST_TYPE_DATE:
-        *record->data = Allocate<GistDateData>();
+        *record->data = GistZeroed<GistDateData>();
         if (cell != nullptr)
             std::memcpy(*record->data, cell, sizeof(GistDateData));
         break;
     case GIST_TYPE_MULTICOPY: {
-        auto* data = Allocate<GistMultiCopyData>();
+        auto* data = GistZeroed<GistMultiCopyData>();
         *record->data = data;
         const auto* from = static_cast<const GistMultiCopyData*>(cell);
         if (from == nullptr || from->count <= 0 || from->copies == nullptr)
             break;
-        data->copies = Allocate<GistCopyPair>(size_t(from->count));
+        data->copies = GistZeroed<GistCopyPair>(size_t(from->count));
         for (int32_t i = 0; i < from->count; ++i) {
             data->copies[i].key = Duplicate(TextOf(from->copies[i].key));
             data->copies[i].value = from->copies[i].value ? CopyRecord(*from->copies[i].value) : NewRecord(0, true);
@@ -569,7 +563,7 @@ GIST_EXPORT int32_t Gist_Calculate(const GistCalcRequest* request, GistCalcOutpu
 #endif
     *output = nullptr;
     try {
-        *output = Allocate<GistCalcOutput>();
+        *output = GistZeroed<GistCalcOutput>();
         if (request == nullptr)
             throw GistFailure{GIST_STATUS_FAILURE, "No calculation request"};
         Outcome outcome = Calculate(*request);
@@ -581,7 +575,7 @@ GIST_EXPORT int32_t Gist_Calculate(const GistCalcRequest* request, GistCalcOutpu
         out.result = outcome.result;
         out.explanation = Duplicate(TextOf(request->gistName));
         out.skipTo = Duplicate(std::string());
-        out.pertinentData = Allocate<GistTextPair>(outcome.pertinent.size());
+        out.pertinentData = GistZeroed<GistTextPair>(outcome.pertinent.size());
         for (const auto& [key, value] : outcome.pertinent) {
             out.pertinentData[out.pertinentDataCount].first = Duplicate(key);
             out.pertinentData[out.pertinentDataCount].second = Duplicate(value);
@@ -604,7 +598,7 @@ GIST_EXPORT int32_t Gist_Validate(const GistValidationRequest* request, GistVali
         return 1;
     *results = nullptr;
     try {
-        *results = Allocate<GistValidationResults>();
+        *results = GistZeroed<GistValidationResults>();
         std::string message = request == nullptr ? std::string("No validation request") : ValidationMessage(*request);
         if (message.empty())
             return 0;

@@ -2,6 +2,7 @@
 
 #include "Src/QKN/CalcEngine/src/GistMgr.h"
 
+#include "Src/QKN/CalcEngine/src/GistAllocate.h"
 #include "Src/QKN/CalcEngine/src/GistLibraryLoader.h"
 #include "Src/QKN/CalcEngine/src/GistValueRecords.h"
 #include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
@@ -17,15 +18,6 @@ namespace qkn {
 
 namespace {
 
-template <typename T>
-T* AllocateArray(size_t count)
-{
-    void* memory = std::calloc(count == 0 ? 1 : count, sizeof(T));
-    if (memory == nullptr)
-        throw std::bad_alloc();
-    return static_cast<T*>(memory);
-}
-
 void FreePairs(GistTextPair* pairs, int32_t count)
 {
     if (pairs == nullptr)
@@ -40,7 +32,7 @@ void FreePairs(GistTextPair* pairs, int32_t count)
 GistTextPair* BuildPairs(const std::vector<std::pair<std::string, std::string>>& list, int32_t& count)
 {
     count = 0;
-    auto* pairs = AllocateArray<GistTextPair>(list.size());
+    auto* pairs = GistZeroed<GistTextPair>(list.size());
     try {
         for (const auto& [first, second] : list) {
             pairs[count].first = DuplicateGistText(first);

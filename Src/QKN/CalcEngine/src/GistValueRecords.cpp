@@ -4,6 +4,7 @@
 
 #include "Src/QKN/CalcEngine/src/BooleanValue.h"
 #include "Src/QKN/CalcEngine/src/DateValue.h"
+#include "Src/QKN/CalcEngine/src/GistAllocate.h"
 #include "Src/QKN/CalcEngine/src/GistMgr.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
 #include "Src/QKN/CalcEngine/src/NumericValue.h"
@@ -19,15 +20,6 @@
 namespace qkn {
 
 namespace {
-
-template <typename T>
-T* AllocateZeroed(size_t count = 1)
-{
-    void* memory = std::calloc(count == 0 ? 1 : count, sizeof(T));
-    if (memory == nullptr)
-        throw std::bad_alloc();
-    return static_cast<T*>(memory);
-}
 
 int32_t GistTypeOf(int32_t engineType)
 {
@@ -101,24 +93,24 @@ ValuePtr NumericFromRecord(const GistNumericData& data)
 
 char* DuplicateGistText(const std::string& text)
 {
-    char* copy = AllocateZeroed<char>(text.size() + 1);
+    char* copy = GistZeroed<char>(text.size() + 1);
     std::memcpy(copy, text.data(), text.size());
     return copy;
 }
 
 GistValueRecord* ValueToGistRecord(const Value& value)
 {
-    GistValueRecord* record = AllocateZeroed<GistValueRecord>();
+    GistValueRecord* record = GistZeroed<GistValueRecord>();
     record->blank = value.IsBlank() ? 1 : 0;
     record->type = GistTypeOf(value.GetType());
-    record->data = AllocateZeroed<void*>();
+    record->data = GistZeroed<void*>();
     try {
         switch (record->type) {
         case GIST_TYPE_BOOLEAN:
             reinterpret_cast<uint8_t*>(record->data)[0] = !value.IsBlank() && value.AsBoolean().GetValue() ? 1 : 0;
             break;
         case GIST_TYPE_NUMERIC: {
-            auto* data = AllocateZeroed<GistNumericData>();
+            auto* data = GistZeroed<GistNumericData>();
             *record->data = data;
             if (!value.IsBlank())
                 FillNumeric(*data, value.AsNumeric());
@@ -128,18 +120,18 @@ GistValueRecord* ValueToGistRecord(const Value& value)
             *record->data = DuplicateGistText(value.IsBlank() ? std::string() : value.ToString());
             break;
         case GIST_TYPE_DATE: {
-            auto* data = AllocateZeroed<GistDateData>();
+            auto* data = GistZeroed<GistDateData>();
             *record->data = data;
             FillDate(*data, value);
             break;
         }
         case GIST_TYPE_MULTICOPY: {
-            auto* data = AllocateZeroed<GistMultiCopyData>();
+            auto* data = GistZeroed<GistMultiCopyData>();
             *record->data = data;
             if (value.IsBlank())
                 break;
             const auto& copies = value.AsMultiCopy().GetCopies();
-            data->copies = AllocateZeroed<GistCopyPair>(copies.size());
+            data->copies = GistZeroed<GistCopyPair>(copies.size());
             for (const auto& [key, copy] : copies) {
                 GistCopyPair& pair = data->copies[data->count++];
                 pair.key = DuplicateGistText(key);
@@ -304,7 +296,7 @@ void FreeGistValueRecord(GistValueRecord* record)
 
 void** ElementToGistData(const ElementPtr& element)
 {
-    void** cell = AllocateZeroed<void*>();
+    void** cell = GistZeroed<void*>();
     if (element->IsScalar()) {
         const ValuePtr& value = element->AsScalar().GetValue();
         try {
@@ -316,10 +308,10 @@ void** ElementToGistData(const ElementPtr& element)
         return cell;
     }
     std::vector<ElementPtr> children = element->AsStruct().GetElements();
-    auto* data = AllocateZeroed<GistStructData>();
+    auto* data = GistZeroed<GistStructData>();
     *cell = data;
     try {
-        data->children = AllocateZeroed<GistConfigEntry>(children.size());
+        data->children = GistZeroed<GistConfigEntry>(children.size());
         for (const ElementPtr& child : children) {
             GistConfigEntry& entry = data->children[data->count++];
             entry.name = DuplicateGistText(child->GetName());
@@ -361,12 +353,12 @@ GistConfigEntry* BuildGistConfigEntries(const std::map<std::string, ValuePtr>& s
                                         const std::map<std::string, ElementPtr>& structs, int32_t& count)
 {
     count = 0;
-    auto* entries = AllocateZeroed<GistConfigEntry>(scalars.size() + structs.size());
+    auto* entries = GistZeroed<GistConfigEntry>(scalars.size() + structs.size());
     try {
         for (const auto& [name, value] : scalars) {
             GistConfigEntry& entry = entries[count++];
             entry.name = DuplicateGistText(name);
-            entry.data = AllocateZeroed<void*>();
+            entry.data = GistZeroed<void*>();
             *entry.data = ValueToGistRecord(*value);
         }
         for (const auto& [name, element] : structs) {
