@@ -151,10 +151,10 @@ const data::PathText* VkrInstanceToMefInstanceMapPO::Insert(const std::string& v
     const size_t mefShape = ShapeHash(mef);
     if (const ByMef* taken = byMef.Find(mefShape); taken != nullptr && taken->Contains(mef))
         return nullptr;
-    const auto [pair, added] = byVkr.For(vkrShape).Emplace(texts->Make(vkr), texts->Make(mef));
+    const auto [pair, added] = byVkr.For(vkrShape).Emplace(vkr, texts->Make(mef));
     (void)added;
     // A short text lies in the entry itself, which stays in place until it is erased.
-    byMef.For(mefShape).Emplace(pair->second.View(), pair->first.View());
+    byMef.For(mefShape).Emplace(pair->second.View(), std::string_view(pair->first));
     ++count;
     return &pair->second;
 }
@@ -193,7 +193,7 @@ std::vector<VkrInstanceToMefInstanceMapPO::Entry> VkrInstanceToMefInstanceMapPO:
     std::vector<Entry> sorted;
     sorted.reserve(count);
     byVkr.ForEach([&sorted](const ByVkr& table) {
-        table.ForEach([&sorted](const auto& entry) { sorted.emplace_back(entry.first.View(), entry.second.View()); });
+        table.ForEach([&sorted](const auto& entry) { sorted.emplace_back(entry.first, entry.second.View()); });
     });
     std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
     return sorted;
@@ -225,34 +225,29 @@ void VkrInstanceToMefInstanceMapPO::RewriteTexts()
     // Nothing changes until every text and the new index are made: a failure leaves the map as it was.
     letGo = 0;
     auto fresh = std::make_unique<data::PathTextArena>();
-    // A short text lies in its pair, which stays where it is; a long one's characters lie in its block,
-    // wherever the text itself is, so the index can view the fresh ones before they are put in place.
-    const auto isLong = [](const data::PathText& text) { return text.Size() > data::PathText::SHORT_TEXT; };
     std::vector<data::PathText> made;
-    made.reserve(2 * count);
+    made.reserve(count);
     byVkr.ForEach([&](ByVkr& table) {
         table.ForEachEntry([&](ByVkr::Entry& entry) {
-            if (isLong(entry.first))
-                made.push_back(fresh->Make(entry.first.View()));
-            if (isLong(entry.second))
+            if (entry.second.Size() > data::PathText::SHORT_TEXT)
                 made.push_back(fresh->Make(entry.second.View()));
         });
     });
+    // A long text's characters lie in its block, wherever the text itself is; a short one lies in the
+    // pair, which stays where it is.
     ShapeTables<ByMef> index;
     size_t at = 0;
     byVkr.ForEach([&](ByVkr& table) {
         table.ForEachEntry([&](ByVkr::Entry& entry) {
-            const std::string_view vkr = isLong(entry.first) ? made[at++].View() : entry.first.View();
-            const std::string_view mef = isLong(entry.second) ? made[at++].View() : entry.second.View();
-            index.For(ShapeHash(mef)).Emplace(mef, vkr);
+            const std::string_view mef =
+                entry.second.Size() > data::PathText::SHORT_TEXT ? made[at++].View() : entry.second.View();
+            index.For(ShapeHash(mef)).Emplace(mef, std::string_view(entry.first));
         });
     });
     at = 0;
     byVkr.ForEach([&](ByVkr& table) {
         table.ForEachEntry([&](ByVkr::Entry& entry) {
-            if (isLong(entry.first))
-                entry.first = std::move(made[at++]);
-            if (isLong(entry.second))
+            if (entry.second.Size() > data::PathText::SHORT_TEXT)
                 entry.second = std::move(made[at++]);
         });
     });

@@ -85,8 +85,8 @@ private:
     // index the same way by MeF instance (views of the texts of the first): an employer's map
     // holds a pair a value of every W-2, and a read asks for one field of every copy in turn,
     // which then share a small table instead of touching one table of every pair at random.
-    // Both texts are path texts in the map's arena; the instances a read makes share the MeF one.
-    using ByVkr = FlatTextTable<data::PathText, data::PathText>;
+    // The MeF instance is kept as a path text: the instances a read makes from it share it.
+    using ByVkr = FlatTextTable<std::string, data::PathText>;
     using ByMef = FlatTextTable<std::string_view, std::string_view>;
     using Entry = std::pair<std::string_view, std::string_view>;
     // RemoveByVkrInstance with the VKR instance's shape hash already known.
@@ -97,9 +97,9 @@ private:
     void Insert(const std::string& vkr, const std::string& mef);
     // The text entered for vkr; null when mef is another VKR instance's.
     const data::PathText* Insert(const std::string& vkr, const std::string& mef, size_t vkrShape);
-    // Writes the pairs' long texts afresh into a new arena and enters them again by MeF instance.
+    // Writes the pairs' long MeF texts afresh into a new arena and enters them again by MeF instance.
     void RewriteTexts();
-    // The texts, written one after another into shared blocks instead of one allocation each. A
+    // The MeF texts, written one after another into shared blocks instead of one allocation each. A
     // block lives while any text in it does, so once as many pairs were let go as the map holds (at
     // least kRewriteFloor), the texts still held are written afresh and the old blocks can go.
     static constexpr size_t kRewriteFloor = 256;

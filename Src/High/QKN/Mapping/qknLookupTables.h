@@ -57,21 +57,11 @@ private:
     std::optional<std::deque<T>> items;
 };
 
-// The text of a table's key: a string or view as it is, a text type (a path text) by its View().
-template <class K>
-std::string_view KeyText(const K& key) noexcept
-{
-    if constexpr (requires { key.View(); })
-        return key.View();
-    else
-        return std::string_view(key);
-}
-
 // A hashed table of texts to values, flat: an open-addressed array of slots, each holding the
 // low half of its key's hash beside the entry's place, over entries kept in a deque (which keeps
 // them in place as it grows, so views of their texts stay valid until the entry is erased). A
 // look-up reads one slot line and the entry it names, where a node-based table walks a chain of
-// nodes scattered over memory. Key is std::string, std::string_view or a text type with View(); iteration order is
+// nodes scattered over memory. Key is std::string or std::string_view; iteration order is
 // unspecified, as for std::unordered_map.
 template <class Key, class Value>
 class FlatTextTable {
@@ -123,7 +113,7 @@ public:
     Value* FindInTurn(std::string_view key) noexcept
     {
         const size_t next = turn + 1;
-        if (!key.empty() && next < entries.size() && KeyText(entries[next].first) == key) {
+        if (!key.empty() && next < entries.size() && std::string_view(entries[next].first) == key) {
             turn = next;
             return &entries[next].second;
         }
@@ -138,8 +128,8 @@ public:
     template <class K, class V>
     std::pair<Entry*, bool> Emplace(K&& key, V&& value)
     {
-        const size_t hash = Hash(KeyText(key));
-        if (const size_t at = SlotOf(KeyText(key), hash); at != kNone)
+        const size_t hash = Hash(std::string_view(key));
+        if (const size_t at = SlotOf(std::string_view(key), hash); at != kNone)
             return {&entries[slots[at].entry - 1], false};
         reserve(live + 1);
         uint32_t place;
@@ -159,7 +149,7 @@ public:
     template <class K, class V>
     void Assign(K&& key, V&& value)
     {
-        if (Value* there = Find(KeyText(key)))
+        if (Value* there = Find(std::string_view(key)))
             *there = std::forward<V>(value);
         else
             Emplace(std::forward<K>(key), std::forward<V>(value));
@@ -233,7 +223,7 @@ private:
             const Slot& slot = slots[at];
             if (slot.entry == 0)
                 return kNone;
-            if (slot.tag == tag && KeyText(entries[slot.entry - 1].first) == key)
+            if (slot.tag == tag && std::string_view(entries[slot.entry - 1].first) == key)
                 return at;
         }
     }
