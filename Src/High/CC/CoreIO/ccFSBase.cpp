@@ -360,6 +360,24 @@ zccFormBase* zccFormSetBase::FindForm(const char formID[8], uint16_t copyNumber)
     return AsForm(mForms.Find(&key, &zccFormBase::CompareByIdAndCopyKey));
 }
 
+void zccFormSetBase::PrefetchFormsAfterLastFound(uint16_t count) const noexcept
+{
+    if (!mForms.GetSortedFlag())
+        return;
+    const uint32_t total = mForms.GetCount();
+    const uint32_t from = mLastFoundPlace.load(std::memory_order_relaxed) + 1u;
+    for (uint32_t at = from; at < total && at < from + count; ++at) {
+        const zccFormBase* form = AsForm(mForms.GetAt(static_cast<uint16_t>(at)));
+        if (form == nullptr)
+            continue;
+        // The object's first line (its type), the id and the copy number just after the id.
+        const char* id = reinterpret_cast<const char*>(&form->GetFormID());
+        __builtin_prefetch(form);
+        __builtin_prefetch(id);
+        __builtin_prefetch(id + sizeof(zctFormID) + sizeof(uint32_t));
+    }
+}
+
 bool zccFormSetBase::GetFormRange(const zctFormID& formID, uint16_t& first, uint16_t& last) const
 {
     first = 0;

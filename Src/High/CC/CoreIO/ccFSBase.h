@@ -115,6 +115,9 @@ public:
     void AddForm(zpError& rError, zccFormBase* form);
     void RemoveForm(zpError& rError, zccFormBase* form);
     zccFormBase* FindForm(const char formID[8], uint16_t copyNumber) const;
+    // Asks the processor for the lines FindForm reads of the next count forms after the one it
+    // found last, for callers about to ask for the next copies in turn. Reads the list only.
+    void PrefetchFormsAfterLastFound(uint16_t count) const noexcept;
     // Whether the form is in the lists now: a pointer kept from earlier may name a form that went.
     bool IsFormListed(const zccFormBase* form) const { return mListed.Contains(form); }
     // Asks the processor for what IsFormListed(form) reads first, for callers that ask about many.

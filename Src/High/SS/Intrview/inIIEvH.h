@@ -25,9 +25,10 @@ inline void zinPrefetchBlock(const void* block, size_t size)
     if (block == nullptr || size == 0)
         return;
     // The allocator's header before a block is read when the block is freed. The addresses are
-    // counted as numbers: the header lies outside the object.
-    const uintptr_t start = reinterpret_cast<uintptr_t>(block) - 16;
-    for (uintptr_t at = start; at < start + size + 16; at += 64)
+    // counted as numbers: the header lies outside the object. Every line from the header's to the
+    // block's last byte's, whatever the block's place in its first line.
+    const uintptr_t end = reinterpret_cast<uintptr_t>(block) + size;
+    for (uintptr_t at = (reinterpret_cast<uintptr_t>(block) - 16) & ~uintptr_t(63); at < end; at += 64)
         __builtin_prefetch(reinterpret_cast<const void*>(at));
 }
 

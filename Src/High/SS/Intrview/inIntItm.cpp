@@ -227,17 +227,33 @@ void zinInterviewItem::DeleteChildrenInBatches()
 {
     // The items go in the order the outline would delete them; no event is raised meanwhile.
     std::vector<zouOutlineItem*> children = TakeChildren();
-    constexpr size_t kBatch = 16;
-    for (size_t at = 0; at < children.size(); at += kBatch) {
-        const size_t end = std::min(children.size(), at + kBatch);
-        for (size_t i = at; i < end; ++i)
-            zinPrefetchBlock(children[i], sizeof(zinInterviewItem));
-        for (uint16_t step = 0; step < zinInterviewItemEventHandler::kDetachWarmSteps; ++step)
-            for (size_t i = at; i < end; ++i)
-                if (const zinInterviewItem* item = Cast(children[i]))
-                    item->WarmForDelete(step);
-        for (size_t i = at; i < end; ++i)
-            delete children[i];
+    constexpr ptrdiff_t kBatch = 16;
+    constexpr ptrdiff_t kSteps = zinInterviewItemEventHandler::kDetachWarmSteps;
+    const auto batches = static_cast<ptrdiff_t>((children.size() + kBatch - 1) / kBatch);
+    // Each warm step runs a batch after the one before on the same items, so that what a step
+    // reads has come in while a batch was deleted: the items are asked for kSteps batches ahead,
+    // step s runs kSteps - 1 - s batches ahead, the last step on the batch about to go. Reads
+    // only; no item of a later batch goes with an earlier one (siblings own none of each other).
+    auto items = [&](ptrdiff_t batch, auto&& each) {
+        if (batch < 0 || batch >= batches)
+            return;
+        const auto from = static_cast<size_t>(batch * kBatch);
+        for (size_t i = from, end = std::min(children.size(), from + size_t(kBatch)); i < end; ++i)
+            each(children[i]);
+    };
+    auto round = [&](ptrdiff_t at) {
+        items(at + kSteps, [](zouOutlineItem* child) { zinPrefetchBlock(child, sizeof(zinInterviewItem)); });
+        for (ptrdiff_t step = 0; step < kSteps; ++step)
+            items(at + kSteps - 1 - step, [step](zouOutlineItem* child) {
+                if (const zinInterviewItem* item = Cast(child))
+                    item->WarmForDelete(uint16_t(step));
+            });
+    };
+    for (ptrdiff_t at = -kSteps; at < 0; ++at)
+        round(at);
+    for (ptrdiff_t at = 0; at < batches; ++at) {
+        round(at);
+        items(at, [](zouOutlineItem* child) { delete child; });
     }
 }
 
@@ -483,6 +499,7 @@ private:
     {
         zccValueForm** forms = FormsOf(batch);
         const size_t from = batch * kWarmBatch;
+        const zccFormSetBase* lastSet = nullptr;
         for (size_t k = 0; k < kWarmBatch; ++k) {
             forms[k] = nullptr;
             const size_t n = from + k;
@@ -492,13 +509,18 @@ private:
             zctFormID id;
             uint32_t copy = 0;
             address->GetFormID(id, copy);
-            forms[k] = zccValueForm::DynamicCast(address->GetFormSet()->FindForm(id.GetChars(), uint16_t(copy)));
+            lastSet = address->GetFormSet();
+            forms[k] = zccValueForm::DynamicCast(lastSet->FindForm(id.GetChars(), uint16_t(copy)));
             if (zccValueForm* form = forms[k]) {
                 zinPrefetchBlock(&form->GetDispatcher(), sizeof(zccEventDispatcher));
                 zpError ignored(0);
                 zinPrefetchBlock(form->GetHashTable(ignored), sizeof(zccFormHashTable));
             }
         }
+        // Copies are mostly asked for in the set's own order: the next batch's forms are likely
+        // the ones listed after the last found, and are cold at large sizes.
+        if (lastSet)
+            lastSet->PrefetchFormsAfterLastFound(uint16_t(kWarmBatch));
     }
 
     void Point(size_t batch)

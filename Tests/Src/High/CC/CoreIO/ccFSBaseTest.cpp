@@ -517,8 +517,11 @@ TEST(FormSetBaseTest, ARememberedPlaceAnswersAsAFreshSearch)
         return nullptr;
     };
     auto ask = [&](const char* step, const char* text, uint16_t copy) {
+        // The look-ahead after the last place found reads only, wherever that place now is.
+        fs.PrefetchFormsAfterLastFound(16);
         EXPECT_EQ(fs.FindForm(zctFormID(text).GetChars(), copy), walk(text, copy)) << step << ": " << text << " "
                                                                                      << copy;
+        fs.PrefetchFormsAfterLastFound(3);
     };
     // Around copy: itself twice, the next, the one before, then the neighbours of the list.
     auto around = [&](const char* step, uint16_t copy) {
