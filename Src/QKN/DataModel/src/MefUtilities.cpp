@@ -660,7 +660,20 @@ class FlatDocument {
 public:
     using Element = uint32_t;
 
-    explicit FlatDocument(ChildIndex& index) : index(index) { elements.Add(FlatElement{}); }
+    // keepPaths: each text and attribute keeps the path of the value that set it, for Save to give.
+    FlatDocument(ChildIndex& index, bool keepPaths) : index(index), keepPaths(keepPaths) { elements.Add(FlatElement{}); }
+    FlatDocument(const FlatDocument&) = delete;
+    FlatDocument& operator=(const FlatDocument&) = delete;
+    // The blocks are freed without their records' destructors: paths not given up are let go here.
+    ~FlatDocument()
+    {
+        if (!keepPaths || pathsTaken)
+            return;
+        for (uint32_t at = 0; at < elements.Size(); ++at)
+            elements[at].path = data::PathText();
+        for (uint32_t at = 0; at < attributes.Size(); ++at)
+            attributes[at].path = data::PathText();
+    }
 
     Element Root() const { return 0; }
     bool IsDocument(Element element) const { return element == 0; }
@@ -723,10 +736,11 @@ public:
         while (*link != NONE && View(attributes[*link].name, attributes[*link].nameLength) != name)
             link = &attributes[*link].next;
         if (*link == NONE)
-            *link = attributes.Add(FlatAttribute{name.data(), nullptr, uint32_t(name.size()), 0, NONE, NONE});
+            *link = attributes.Add(FlatAttribute{name.data(), nullptr, uint32_t(name.size()), 0, NONE});
         attributes[*link].value = text.data();
         attributes[*link].valueLength = uint32_t(text.size());
-        attributes[*link].source = source;
+        if (source != nullptr)
+            attributes[*link].path = *source;
         if (name == UUID_ATTRIBUTE) {
             index.StopUsing();
             lastSteps.clear();
@@ -743,18 +757,24 @@ public:
         made.text = text.data();
         made.textLength = uint32_t(text.size());
         made.hasText = true;
-        made.source = source;
+        if (source != nullptr)
+            made.path = *source;
         return true;
     }
 
-    // The number of the value that the next texts and attributes set come from.
-    void From(size_t value) { source = value < NONE ? uint32_t(value) : NONE; }
-
-    // With paths, the paths of the values whose texts and attributes it writes (values numbered as
-    // From was told), in the order a read of the text makes their values.
-    void Save(std::string& out, const std::vector<data::InstanceValue>* values = nullptr,
-              std::vector<data::PathText>* paths = nullptr) const
+    // The value that the next texts and attributes set come from, when the document keeps their paths.
+    void From(const data::InstanceValue& value)
     {
+        if (keepPaths)
+            source = &value.GetXPathText();
+    }
+
+    // With paths (when the document keeps them), the paths of the values whose texts and attributes
+    // it writes, in the order a read of the text makes their values; given up by the document.
+    void Save(std::string& out, std::vector<data::PathText>* paths = nullptr)
+    {
+        if (!keepPaths)
+            paths = nullptr;
         out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
         // The open elements whose children are being written; next is the one to write at depth open.size().
         std::vector<Element> open;
@@ -764,7 +784,7 @@ public:
                 out += '\n';
                 out.append(open.size(), '\t');
                 if (paths != nullptr)
-                    NotePaths(next, *values, *paths);
+                    NotePaths(next, *paths);
                 if (WriteStart(out, next)) {
                     open.push_back(next);
                     next = elements[next].firstChild;
@@ -783,6 +803,8 @@ public:
             next = elements[closed].nextSibling;
         }
         out += '\n';
+        // Every element lies under the root, so every path was given up or let go.
+        pathsTaken = paths != nullptr;
     }
 
 private:
@@ -801,7 +823,7 @@ private:
         uint32_t firstAttribute = NONE;
         bool hasText = false;
         uint8_t children = 0;  // how many, up to INDEXED
-        uint32_t source = NONE;  // the value that set the text
+        data::PathText path;  // of the value that set the text, when kept
     };
     struct FlatAttribute {
         const char* name;
@@ -809,24 +831,23 @@ private:
         uint32_t nameLength;
         uint32_t valueLength;
         uint32_t next;
-        uint32_t source = NONE;  // the value that set it
+        data::PathText path = {};  // of the value that set it, when kept
     };
 
     // One path for each value a read makes of the element itself, in its order: each attribute but
     // uuid, then its text or, with no text and no elements, its empty value. The path of the value
-    // that set it, or an empty one (which no path read matches).
-    void NotePaths(Element element, const std::vector<data::InstanceValue>& values,
-                   std::vector<data::PathText>& paths) const
+    // that set it, taken from the element (kept there as it was set, so that no value is read again
+    // out of order), or an empty one, which no path read matches.
+    void NotePaths(Element element, std::vector<data::PathText>& paths)
     {
-        const auto pathOf = [&](uint32_t source) {
-            return source < values.size() ? values[source].GetXPathText() : data::PathText();
-        };
-        const FlatElement& made = elements[element];
+        FlatElement& made = elements[element];
         for (uint32_t at = made.firstAttribute; at != NONE; at = attributes[at].next)
             if (View(attributes[at].name, attributes[at].nameLength) != UUID_ATTRIBUTE)
-                paths.push_back(pathOf(attributes[at].source));
+                paths.push_back(std::move(attributes[at].path));
+            else
+                attributes[at].path = data::PathText();
         if (made.hasText || made.firstChild == NONE)
-            paths.push_back(pathOf(made.hasText ? made.source : NONE));
+            paths.push_back(made.hasText ? std::move(made.path) : data::PathText());
     }
 
     static std::string_view View(const char* at, uint32_t length) { return std::string_view(at, length); }
@@ -856,7 +877,7 @@ private:
         above.lastChild = child;
         if (uuid != nullptr)
             elements[child].firstAttribute = attributes.Add(FlatAttribute{UUID_ATTRIBUTE, uuid->data(), 4,
-                                                                          uint32_t(uuid->size()), NONE, NONE});
+                                                                          uint32_t(uuid->size()), NONE});
         if (elements[parent].children < INDEXED && ++elements[parent].children == INDEXED && index.InUse())
             IndexChildren(parent);
         return true;
@@ -916,7 +937,9 @@ private:
     std::vector<std::pair<size_t, Element>> lastSteps;
     NumberedBlocks<FlatElement> elements;
     NumberedBlocks<FlatAttribute> attributes;
-    uint32_t source = NONE;
+    const bool keepPaths;
+    const data::PathText* source = nullptr;
+    bool pathsTaken = false;
 };
 
 // pugixml's output appended to a string reserved once, in place of a stream and its copy.
@@ -960,18 +983,18 @@ std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values, 
             lastWritten = WrittenPaths();
         {
             ChildIndex index;
-            FlatDocument flat(index);
+            FlatDocument flat(index, large);
             bool held = true;
-            for (size_t at = 0; held && at < values.size(); ++at) {
-                flat.From(at);
-                held = AddInstanceValue(values[at], flat);
+            for (auto value = values.begin(); held && value != values.end(); ++value) {
+                flat.From(*value);
+                held = AddInstanceValue(*value, flat);
             }
             if (held) {
                 xml.reserve(texts + 64);
                 std::vector<data::PathText> paths;
                 if (large)
                     paths.reserve(values.size());
-                flat.Save(xml, large ? &values : nullptr, large ? &paths : nullptr);
+                flat.Save(xml, large ? &paths : nullptr);
                 if (large)
                     lastWritten = WrittenPaths{xml.data(), xml.size(), std::move(paths)};
                 return xml;
