@@ -660,20 +660,7 @@ class FlatDocument {
 public:
     using Element = uint32_t;
 
-    // keepPaths: each text and attribute keeps the path of the value that set it, for Save to give.
-    FlatDocument(ChildIndex& index, bool keepPaths) : index(index), keepPaths(keepPaths) { elements.Add(FlatElement{}); }
-    FlatDocument(const FlatDocument&) = delete;
-    FlatDocument& operator=(const FlatDocument&) = delete;
-    // The blocks are freed without their records' destructors: paths not given up are let go here.
-    ~FlatDocument()
-    {
-        if (!keepPaths || pathsTaken)
-            return;
-        for (uint32_t at = 0; at < elements.Size(); ++at)
-            elements[at].path = data::PathText();
-        for (uint32_t at = 0; at < attributes.Size(); ++at)
-            attributes[at].path = data::PathText();
-    }
+    explicit FlatDocument(ChildIndex& index) : index(index) { elements.Add(FlatElement{}); }
 
     Element Root() const { return 0; }
     bool IsDocument(Element element) const { return element == 0; }
@@ -720,11 +707,15 @@ public:
             current = child;
             return true;
         }
-        for (Element child = elements[current].firstChild; child != NONE; child = elements[child].nextSibling)
-            if (Name(child) == name && (uuid == nullptr || *uuid == Uuid(child))) {
-                current = child;
-                return true;
-            }
+        // A name none of its children has is appended without the walk (most of a list gathered field
+        // by field, whose walk would step through every field before).
+        const uint64_t bits = NameBits(name);
+        if ((elements[current].names & bits) == bits)
+            for (Element child = elements[current].firstChild; child != NONE; child = elements[child].nextSibling)
+                if (Name(child) == name && (uuid == nullptr || *uuid == Uuid(child))) {
+                    current = child;
+                    return true;
+                }
         return Append(current, name, uuid, current);
     }
 
@@ -739,8 +730,7 @@ public:
             *link = attributes.Add(FlatAttribute{name.data(), nullptr, uint32_t(name.size()), 0, NONE});
         attributes[*link].value = text.data();
         attributes[*link].valueLength = uint32_t(text.size());
-        if (source != nullptr)
-            attributes[*link].path = *source;
+        attributes[*link].setter = source;
         if (name == UUID_ATTRIBUTE) {
             index.StopUsing();
             lastSteps.clear();
@@ -754,27 +744,21 @@ public:
         FlatElement& made = elements[element];
         if (made.firstChild != NONE || !PlainlyEscaped(text))
             return false;
-        made.text = text.data();
-        made.textLength = uint32_t(text.size());
+        // The text is the value's own: the element keeps the value, whose record holds a short text.
+        if (source == nullptr || text.data() != source->GetValueView().data() || text.size() != source->GetValueView().size())
+            return false;
+        made.setter = source;
         made.hasText = true;
-        if (source != nullptr)
-            made.path = *source;
         return true;
     }
 
-    // The value that the next texts and attributes set come from, when the document keeps their paths.
-    void From(const data::InstanceValue& value)
-    {
-        if (keepPaths)
-            source = &value.GetXPathText();
-    }
+    // The value that the next texts and attributes set come from (outliving the document).
+    void From(const data::InstanceValue& value) { source = &value; }
 
-    // With paths (when the document keeps them), the paths of the values whose texts and attributes
-    // it writes, in the order a read of the text makes their values; given up by the document.
-    void Save(std::string& out, std::vector<data::PathText>* paths = nullptr)
+    // With paths, the paths of the values whose texts and attributes it writes, in the order a read
+    // of the text makes their values.
+    void Save(std::string& out, std::vector<data::PathText>* paths = nullptr) const
     {
-        if (!keepPaths)
-            paths = nullptr;
         out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
         // The open elements whose children are being written; next is the one to write at depth open.size().
         std::vector<Element> open;
@@ -803,8 +787,6 @@ public:
             next = elements[closed].nextSibling;
         }
         out += '\n';
-        // Every element lies under the root, so every path was given up or let go.
-        pathsTaken = paths != nullptr;
     }
 
 private:
@@ -812,18 +794,18 @@ private:
     // From this many children on, an element's children with a uuid are found through the index.
     static constexpr uint8_t INDEXED = 32;
 
+    // Forty-eight bytes: a whole employer's document is a million of them and more, made afresh.
     struct FlatElement {
         const char* name = nullptr;
-        const char* text = nullptr;
+        const data::InstanceValue* setter = nullptr;  // whose text it holds, when hasText
+        uint64_t names = 0;  // the NameBits of every child's name: a name whose bits lack is no child's
         uint32_t nameLength = 0;
-        uint32_t textLength = 0;
         uint32_t firstChild = NONE;
         uint32_t lastChild = NONE;
         uint32_t nextSibling = NONE;
         uint32_t firstAttribute = NONE;
         bool hasText = false;
         uint8_t children = 0;  // how many, up to INDEXED
-        data::PathText path;  // of the value that set the text, when kept
     };
     struct FlatAttribute {
         const char* name;
@@ -831,26 +813,37 @@ private:
         uint32_t nameLength;
         uint32_t valueLength;
         uint32_t next;
-        data::PathText path = {};  // of the value that set it, when kept
+        const data::InstanceValue* setter = nullptr;  // the value that set it; none for a step's uuid
     };
+    static_assert(sizeof(FlatElement) <= 48);
 
     // One path for each value a read makes of the element itself, in its order: each attribute but
     // uuid, then its text or, with no text and no elements, its empty value. The path of the value
     // that set it, taken from the element (kept there as it was set, so that no value is read again
     // out of order), or an empty one, which no path read matches.
-    void NotePaths(Element element, std::vector<data::PathText>& paths)
+    void NotePaths(Element element, std::vector<data::PathText>& paths) const
     {
-        FlatElement& made = elements[element];
+        const auto pathOf = [](const data::InstanceValue* setter) {
+            return setter != nullptr ? setter->GetXPathText() : data::PathText();
+        };
+        const FlatElement& made = elements[element];
         for (uint32_t at = made.firstAttribute; at != NONE; at = attributes[at].next)
             if (View(attributes[at].name, attributes[at].nameLength) != UUID_ATTRIBUTE)
-                paths.push_back(std::move(attributes[at].path));
-            else
-                attributes[at].path = data::PathText();
+                paths.push_back(pathOf(attributes[at].setter));
         if (made.hasText || made.firstChild == NONE)
-            paths.push_back(made.hasText ? std::move(made.path) : data::PathText());
+            paths.push_back(pathOf(made.hasText ? made.setter : nullptr));
     }
 
     static std::string_view View(const char* at, uint32_t length) { return std::string_view(at, length); }
+
+    // Two of 64 bits picked by the name's hash (FNV-1a).
+    static uint64_t NameBits(std::string_view name) noexcept
+    {
+        uint64_t hash = 0xCBF29CE484222325ull;
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+        return uint64_t(1) << (hash & 63) | uint64_t(1) << (hash >> 58);
+    }
     std::string_view Name(Element element) const { return View(elements[element].name, elements[element].nameLength); }
 
     // The value of the element's first uuid attribute; empty when it has none.
@@ -875,6 +868,7 @@ private:
         FlatElement& above = elements[parent];
         (above.lastChild == NONE ? above.firstChild : elements[above.lastChild].nextSibling) = child;
         above.lastChild = child;
+        above.names |= NameBits(name);
         if (uuid != nullptr)
             elements[child].firstAttribute = attributes.Add(FlatAttribute{UUID_ATTRIBUTE, uuid->data(), 4,
                                                                           uint32_t(uuid->size()), NONE});
@@ -912,7 +906,7 @@ private:
         }
         if (made.hasText) {
             out += '>';
-            AppendEscaped(out, View(made.text, made.textLength), false);
+            AppendEscaped(out, made.setter->GetValueView(), false);
             WriteEnd(out, element);
             return false;
         }
@@ -937,9 +931,7 @@ private:
     std::vector<std::pair<size_t, Element>> lastSteps;
     NumberedBlocks<FlatElement> elements;
     NumberedBlocks<FlatAttribute> attributes;
-    const bool keepPaths;
-    const data::PathText* source = nullptr;
-    bool pathsTaken = false;
+    const data::InstanceValue* source = nullptr;
 };
 
 // pugixml's output appended to a string reserved once, in place of a stream and its copy.
@@ -983,7 +975,7 @@ std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values, 
             lastWritten = WrittenPaths();
         {
             ChildIndex index;
-            FlatDocument flat(index, large);
+            FlatDocument flat(index);
             bool held = true;
             for (auto value = values.begin(); held && value != values.end(); ++value) {
                 flat.From(*value);
