@@ -84,6 +84,19 @@ private:
     std::unique_ptr<data::LargePageArena> arena;
 };
 
+// The paths of the values a large write on this thread wrote, in its document's order, for the read that
+// follows it (a host writes a whole employer, then reads it back): a read whose next path has
+// the same text shares it instead of copying it into fresh memory, some hundred megabytes at
+// 60,000 employees. Only a source of equal texts, so a read's values are the same with or
+// without it. Invalidation: any read takes it (and drops it when done), matched only when it
+// reads the very text that write returned; the next large write replaces it.
+struct WrittenPaths {
+    const char* text = nullptr;
+    size_t size = 0;
+    std::vector<data::PathText> paths;
+};
+thread_local WrittenPaths lastWritten;
+
 // The code point of the UTF-8 sequence at text[at], advancing at; -1 for a bad sequence.
 long NextCodePoint(std::string_view text, size_t& at)
 {
@@ -326,6 +339,18 @@ pugi::xml_node TextNode(pugi::xml_node element, bool& elements)
 struct ValueWalk {
     std::vector<data::InstanceValue>& values;
     data::PathTextArena arena;
+    // The write's paths, one a value in the order the read makes them (see WrittenPaths); may be empty.
+    std::vector<data::PathText> written = {};
+
+    // The path of the value about to be made: the written path in its place when it has the same
+    // text, else a copy into the arena.
+    data::PathText MakePath(std::string_view path)
+    {
+        const size_t at = values.size();
+        if (at < written.size() && written[at].View() == path)
+            return std::move(written[at]);
+        return arena.Make(path);
+    }
 };
 
 // A node whose emptiness is tested without a call into the library: the walk tests
@@ -361,7 +386,7 @@ void AppendStep(std::string& path, pugi::xml_node child, ValueWalk& walk)
         path += data::PATH_SEPARATOR;
         path += data::ATTRIBUTE_MARKER;
         path += attribute.name();
-        walk.values.emplace_back(walk.arena.Make(path));
+        walk.values.emplace_back(walk.MakePath(path));
         walk.values.back().SetValue(walk.arena.Make(attribute.value()));
         path.resize(elementLength);
     }
@@ -369,7 +394,7 @@ void AppendStep(std::string& path, pugi::xml_node child, ValueWalk& walk)
 
 void AppendValue(const std::string& path, const char* text, ValueWalk& walk)
 {
-    walk.values.emplace_back(walk.arena.Make(path));
+    walk.values.emplace_back(walk.MakePath(path));
     walk.values.back().SetValue(walk.arena.Make(text));
 }
 
@@ -665,10 +690,11 @@ public:
     }
     void Stepped(size_t end, Element element) { lastSteps.emplace_back(end, element); }
 
-    // As FindOrAppendChild over pugixml's nodes.
+    // As FindOrAppendChild over pugixml's nodes. The children of an element with few of them are
+    // walked, as near in memory as the element; the index keeps those of an element with many.
     bool Child(Element& current, std::string_view name, const std::string_view* uuid)
     {
-        if (index.InUse() && uuid != nullptr && !uuid->empty()) {
+        if (index.InUse() && uuid != nullptr && !uuid->empty() && elements[current].children >= INDEXED) {
             const size_t hash = ChildIndex::Hash(current + 1, name, *uuid);
             if (const ChildIndex::Handle found = index.Find(current + 1, name, *uuid, hash)) {
                 current = Element(found - 1);
@@ -681,11 +707,15 @@ public:
             current = child;
             return true;
         }
-        for (Element child = elements[current].firstChild; child != NONE; child = elements[child].nextSibling)
-            if (Name(child) == name && (uuid == nullptr || *uuid == Uuid(child))) {
-                current = child;
-                return true;
-            }
+        // A name none of its children has is appended without the walk (most of a list gathered field
+        // by field, whose walk would step through every field before).
+        const uint64_t bits = NameBits(name);
+        if ((elements[current].names & bits) == bits)
+            for (Element child = elements[current].firstChild; child != NONE; child = elements[child].nextSibling)
+                if (Name(child) == name && (uuid == nullptr || *uuid == Uuid(child))) {
+                    current = child;
+                    return true;
+                }
         return Append(current, name, uuid, current);
     }
 
@@ -700,6 +730,7 @@ public:
             *link = attributes.Add(FlatAttribute{name.data(), nullptr, uint32_t(name.size()), 0, NONE});
         attributes[*link].value = text.data();
         attributes[*link].valueLength = uint32_t(text.size());
+        attributes[*link].setter = source;
         if (name == UUID_ATTRIBUTE) {
             index.StopUsing();
             lastSteps.clear();
@@ -713,13 +744,20 @@ public:
         FlatElement& made = elements[element];
         if (made.firstChild != NONE || !PlainlyEscaped(text))
             return false;
-        made.text = text.data();
-        made.textLength = uint32_t(text.size());
+        // The text is the value's own: the element keeps the value, whose record holds a short text.
+        if (source == nullptr || text.data() != source->GetValueView().data() || text.size() != source->GetValueView().size())
+            return false;
+        made.setter = source;
         made.hasText = true;
         return true;
     }
 
-    void Save(std::string& out) const
+    // The value that the next texts and attributes set come from (outliving the document).
+    void From(const data::InstanceValue& value) { source = &value; }
+
+    // With paths, the paths of the values whose texts and attributes it writes, in the order a read
+    // of the text makes their values.
+    void Save(std::string& out, std::vector<data::PathText>* paths = nullptr) const
     {
         out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
         // The open elements whose children are being written; next is the one to write at depth open.size().
@@ -729,6 +767,8 @@ public:
             if (next != NONE) {
                 out += '\n';
                 out.append(open.size(), '\t');
+                if (paths != nullptr)
+                    NotePaths(next, *paths);
                 if (WriteStart(out, next)) {
                     open.push_back(next);
                     next = elements[next].firstChild;
@@ -751,17 +791,21 @@ public:
 
 private:
     static constexpr uint32_t NONE = UINT32_MAX;
+    // From this many children on, an element's children with a uuid are found through the index.
+    static constexpr uint8_t INDEXED = 32;
 
+    // Forty-eight bytes: a whole employer's document is a million of them and more, made afresh.
     struct FlatElement {
         const char* name = nullptr;
-        const char* text = nullptr;
+        const data::InstanceValue* setter = nullptr;  // whose text it holds, when hasText
+        uint64_t names = 0;  // the NameBits of every child's name: a name whose bits lack is no child's
         uint32_t nameLength = 0;
-        uint32_t textLength = 0;
         uint32_t firstChild = NONE;
         uint32_t lastChild = NONE;
         uint32_t nextSibling = NONE;
         uint32_t firstAttribute = NONE;
         bool hasText = false;
+        uint8_t children = 0;  // how many, up to INDEXED
     };
     struct FlatAttribute {
         const char* name;
@@ -769,9 +813,37 @@ private:
         uint32_t nameLength;
         uint32_t valueLength;
         uint32_t next;
+        const data::InstanceValue* setter = nullptr;  // the value that set it; none for a step's uuid
     };
+    static_assert(sizeof(FlatElement) <= 48);
+
+    // One path for each value a read makes of the element itself, in its order: each attribute but
+    // uuid, then its text or, with no text and no elements, its empty value. The path of the value
+    // that set it, taken from the element (kept there as it was set, so that no value is read again
+    // out of order), or an empty one, which no path read matches.
+    void NotePaths(Element element, std::vector<data::PathText>& paths) const
+    {
+        const auto pathOf = [](const data::InstanceValue* setter) {
+            return setter != nullptr ? setter->GetXPathText() : data::PathText();
+        };
+        const FlatElement& made = elements[element];
+        for (uint32_t at = made.firstAttribute; at != NONE; at = attributes[at].next)
+            if (View(attributes[at].name, attributes[at].nameLength) != UUID_ATTRIBUTE)
+                paths.push_back(pathOf(attributes[at].setter));
+        if (made.hasText || made.firstChild == NONE)
+            paths.push_back(pathOf(made.hasText ? made.setter : nullptr));
+    }
 
     static std::string_view View(const char* at, uint32_t length) { return std::string_view(at, length); }
+
+    // Two of 64 bits picked by the name's hash (FNV-1a).
+    static uint64_t NameBits(std::string_view name) noexcept
+    {
+        uint64_t hash = 0xCBF29CE484222325ull;
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+        return uint64_t(1) << (hash & 63) | uint64_t(1) << (hash >> 58);
+    }
     std::string_view Name(Element element) const { return View(elements[element].name, elements[element].nameLength); }
 
     // The value of the element's first uuid attribute; empty when it has none.
@@ -796,10 +868,27 @@ private:
         FlatElement& above = elements[parent];
         (above.lastChild == NONE ? above.firstChild : elements[above.lastChild].nextSibling) = child;
         above.lastChild = child;
+        above.names |= NameBits(name);
         if (uuid != nullptr)
             elements[child].firstAttribute = attributes.Add(FlatAttribute{UUID_ATTRIBUTE, uuid->data(), 4,
                                                                           uint32_t(uuid->size()), NONE});
+        if (elements[parent].children < INDEXED && ++elements[parent].children == INDEXED && index.InUse())
+            IndexChildren(parent);
         return true;
+    }
+
+    // Puts the element's children with a uuid into the index, each under the first child of its
+    // name and uuid, which the walk finds; its later ones go in as they are made.
+    void IndexChildren(Element parent)
+    {
+        for (Element child = elements[parent].firstChild; child != NONE; child = elements[child].nextSibling) {
+            const std::string_view uuid = Uuid(child);
+            if (uuid.empty())
+                continue;
+            const size_t hash = ChildIndex::Hash(parent + 1, Name(child), uuid);
+            if (index.Find(parent + 1, Name(child), uuid, hash) == 0)
+                index.Add(parent + 1, Name(child), uuid, hash, child + 1);
+        }
     }
 
     // The start tag, and for an element without elements its end; true when its elements follow.
@@ -817,7 +906,7 @@ private:
         }
         if (made.hasText) {
             out += '>';
-            AppendEscaped(out, View(made.text, made.textLength), false);
+            AppendEscaped(out, made.setter->GetValueView(), false);
             WriteEnd(out, element);
             return false;
         }
@@ -842,6 +931,7 @@ private:
     std::vector<std::pair<size_t, Element>> lastSteps;
     NumberedBlocks<FlatElement> elements;
     NumberedBlocks<FlatAttribute> attributes;
+    const data::InstanceValue* source = nullptr;
 };
 
 // pugixml's output appended to a string reserved once, in place of a stream and its copy.
@@ -880,15 +970,25 @@ std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values, 
     {
         // The arena outlives the document whose nodes it holds.
         const ArenaScope arena(memory);
+        const bool large = memory == XmlMemory::LargePages;
+        if (large)
+            lastWritten = WrittenPaths();
         {
             ChildIndex index;
             FlatDocument flat(index);
             bool held = true;
-            for (auto value = values.begin(); held && value != values.end(); ++value)
+            for (auto value = values.begin(); held && value != values.end(); ++value) {
+                flat.From(*value);
                 held = AddInstanceValue(*value, flat);
+            }
             if (held) {
                 xml.reserve(texts + 64);
-                flat.Save(xml);
+                std::vector<data::PathText> paths;
+                if (large)
+                    paths.reserve(values.size());
+                flat.Save(xml, large ? &paths : nullptr);
+                if (large)
+                    lastWritten = WrittenPaths{xml.data(), xml.size(), std::move(paths)};
                 return xml;
             }
         }
@@ -1053,6 +1153,11 @@ void LoadXmlCopy(const std::string& xml, std::string* own, std::unique_ptr<Parse
 std::vector<data::InstanceValue> ReadInstanceValues(const std::string& xml, std::string* own, XmlMemory memory)
 {
     const size_t length = xml.size();
+    // Taken by every read, used only when it reads the text the write left it for.
+    WrittenPaths written = std::move(lastWritten);
+    lastWritten = WrittenPaths();
+    if (written.text != xml.data() || written.size != length)
+        written.paths.clear();
     // The arena outlives the document whose nodes it holds.
     const ArenaScope arena(memory);
     std::unique_ptr<ParseCopy> copy;
@@ -1062,7 +1167,7 @@ std::vector<data::InstanceValue> ReadInstanceValues(const std::string& xml, std:
     values.reserve(length / 40 + 16);
     AdviseLargePages(values.data(), values.capacity() * sizeof(data::InstanceValue));
     std::string path;
-    ValueWalk walk{values, data::PathTextArena(memory == XmlMemory::LargePages)};
+    ValueWalk walk{values, data::PathTextArena(memory == XmlMemory::LargePages), std::move(written.paths)};
     bool elements = false;
     RefusingLongTexts([&] { AppendDocumentElements(path, document, walk, 0, elements); });
     return values;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -317,8 +318,97 @@ TEST(MefXmlWrite, ElementsWithAUuidAreFoundAsTheWalkFindsThem)
         {value("/R/W[]/X", "1"), value("/R/W/X", "2"), value("/R/W[]/Y", "3"), value("/R/W[a]/Z", "4")},
         {value("/R/W/X", "1"), value("/R/W[a]/X", "2"), value("/R/W/X", "3")},
     };
-    for (const std::vector<InstanceValue>& values : cases)
-        EXPECT_EQ(Write(values, MefUtilities::XmlMemory::Heap), PlainWrite(values)) << values[0].GetXPath();
+    std::vector<std::vector<InstanceValue>> all = cases;
+    // Siblings past the count from which an element's children are indexed, before and after
+    // it, some without a uuid or with an empty one, then each found again out of order.
+    all.emplace_back();
+    for (int i = 0; i < 70; ++i)
+        all.back().push_back(value(i % 9 == 4 ? "/R/V/X" : i % 11 == 5 ? "/R/W[]/X" : "/R/W[u" + std::to_string(i % 50) + "]/X", std::to_string(i)));
+    for (int i : {0, 31, 32, 33, 49, 1, 5})
+        all.back().push_back(value("/R/W[u" + std::to_string(i) + "]/Y", "y"));
+    for (const std::vector<InstanceValue>& values : all)
+        for (const auto memory : {MefUtilities::XmlMemory::Heap, MefUtilities::XmlMemory::LargePages})
+            EXPECT_EQ(Write(values, memory), PlainWrite(values)) << values[0].GetXPath();
+}
+
+// A large write leaves its paths for the read of the text it returned (issue #234): that read
+// shares them instead of copying them, and must make every value a read of a copy of the same
+// text makes (no write left for it), or fail as that read fails.
+std::string ReadValues(std::string&& xml)
+{
+    std::string made;
+    try {
+        for (const InstanceValue& value : MefUtilities::XmlToInstanceValues(std::move(xml)))
+            made += value.GetXPath() + (value.HasValue() ? "=" + value.GetValue() : " (none)") + "\n";
+    } catch (const MefXMLDataModelException& e) {
+        made = "refused: " + std::string(e.what());
+    }
+    return made;
+}
+
+TEST(MefXmlWrite, AReadAfterALargeWriteMakesTheValuesOfAPlainRead)
+{
+    const Shape shapes[] = {{1, 1, 0}, {40, 3, 0}, {400, 40, 0}, {3000, 900, 0}, {200, 30, 5}, {40, 4, 60}};
+    size_t shared = 0;
+    for (const Shape& shape : shapes) {
+        for (unsigned seed = 1; seed <= 8; ++seed) {
+            std::mt19937 random(seed * 31337 + static_cast<unsigned>(shape.values));
+            std::vector<InstanceValue> values =
+                seed % 2 == 0 ? GenerateElementOnly(random, shape) : Generate(random, shape);
+            if (seed % 4 == 0)
+                std::shuffle(values.begin(), values.end(), random);
+            std::string xml = Write(values, MefUtilities::XmlMemory::LargePages);
+            if (xml.rfind("refused: ", 0) == 0)
+                continue;
+            const std::string copy = xml;
+            std::set<const char*> written;
+            for (const InstanceValue& value : values)
+                written.insert(value.GetXPathView().data());
+            const std::vector<InstanceValue> read = MefUtilities::XmlToInstanceValues(std::move(xml));
+            size_t here = 0;
+            for (const InstanceValue& value : read)
+                here += written.count(value.GetXPathView().data());
+            shared += here;
+            // A copy read after the write's paths were taken: the plain read.
+            std::string listed;
+            for (const InstanceValue& value : read)
+                listed += value.GetXPath() + (value.HasValue() ? "=" + value.GetValue() : " (none)") + "\n";
+            EXPECT_EQ(listed, ReadValues(std::string(copy)))
+                << "shape " << shape.values << "/" << shape.copies << "/" << shape.oddPerMille << " seed " << seed;
+        }
+    }
+    // The reads took the written paths, so the comparison tried them.
+    EXPECT_GT(shared, 1000u);
+}
+
+// The write's paths serve only the read of the text it returned, and only where a path read has
+// the same text: the text changed where it lies (same buffer, same length), or another text read
+// first (which drops them), reads as a plain read does.
+TEST(MefXmlWrite, WrittenPathsServeOnlyTheTextTheWriteReturned)
+{
+    std::mt19937 random(7);
+    const std::vector<InstanceValue> first = GenerateElementOnly(random, Shape{300, 20, 0});
+    for (const size_t every : {1, 2, 3}) {
+        std::string xml = Write(first, MefUtilities::XmlMemory::LargePages);
+        // The uuid of every so many elements changed where it stands: their values' paths change.
+        size_t seen = 0;
+        for (size_t at = xml.find("uuid=\"u"); at != std::string::npos; at = xml.find("uuid=\"u", at + 1))
+            if (seen++ % every == 0)
+                xml[at + 7] = 'Q';
+        ASSERT_GT(seen, 10u);
+        const std::string copy = xml;
+        const std::string read = ReadValues(std::move(xml));
+        EXPECT_EQ(read, ReadValues(std::string(copy))) << every;
+    }
+    std::string one = Write(first, MefUtilities::XmlMemory::LargePages);
+    const std::string oneCopy = one;
+    std::string other = Write(GenerateElementOnly(random, Shape{300, 20, 0}), MefUtilities::XmlMemory::Heap);
+    const std::string otherCopy = other;
+    // Each read before the plain one it is compared with, which would take the write's paths.
+    const std::string otherRead = ReadValues(std::move(other));
+    EXPECT_EQ(otherRead, ReadValues(std::string(otherCopy)));
+    const std::string oneRead = ReadValues(std::move(one));
+    EXPECT_EQ(oneRead, ReadValues(std::string(oneCopy)));
 }
 
 } // namespace
