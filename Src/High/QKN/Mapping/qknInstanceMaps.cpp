@@ -216,8 +216,13 @@ void VkrInstanceToMefInstanceMapPO::RemoveByVkrShape(const std::string& vkr, siz
         reverse->Erase(found->View());
     table->Erase(vkr);
     --count;
-    if (++letGo > std::max(count, kRewriteFloor))
-        RewriteTexts();
+    if (++letGo > std::max(count, kRewriteFloor)) {
+        // Only memory is at stake: the removal is done, and without room the old blocks stay until the next try.
+        try {
+            RewriteTexts();
+        } catch (const std::bad_alloc&) {
+        }
+    }
 }
 
 void VkrInstanceToMefInstanceMapPO::RewriteTexts()

@@ -15,6 +15,7 @@
 #include "Src/Low/P/OSFS/osMStream.h"
 #include "Src/Low/P/OSFS/osMovBuf.h"
 #include "Src/QKN/DataModel/src/QknException.h"
+#include "Tests/Support/TestAllocator.h"
 
 namespace {
 
@@ -311,6 +312,39 @@ TEST(InstanceMap, PairsReplacedOverAndOverKeepNoBlocksOfTheTextsLetGo)
     for (size_t copy = 0; copy < 1000; ++copy)
         ASSERT_EQ(map.GetMefInstance(vkrOf(copy)), mefOf(copy, copy < 100 ? (copy == 0 ? 300 : 200 + copy) : 300))
             << copy;
+}
+
+// Writing the texts afresh is for memory only: without room for it the removal that set it off is
+// done, nothing is thrown and the map answers as before.
+TEST(InstanceMap, ARewriteWithoutRoomLeavesTheRemovalDoneAndTheMapAsItWas)
+{
+#if !FV_TEST_ALLOCATOR
+    GTEST_SKIP() << "the test allocator stays out under AddressSanitizer";
+#else
+    VkrInstanceToMefInstanceMapPO map;
+    const auto vkrOf = [](size_t copy) { return "S$W2[" + std::to_string(copy) + "].WAGES"; };
+    const auto mefOf = [](size_t copy) { return "/Return/ReturnData/IRSW2[" + std::to_string(copy) + "]/WagesAmt"; };
+    for (size_t copy = 0; copy < 600; ++copy)
+        map.SetValue(vkrOf(copy), mefOf(copy));
+    // The 301st removal lets go of more pairs than the map then holds: it writes the texts afresh.
+    for (size_t copy = 0; copy < 300; ++copy)
+        map.RemoveByVkrInstance(vkrOf(copy));
+    fvtest::TestAllocator::failing = true;
+    EXPECT_NO_THROW(map.RemoveByVkrInstance(vkrOf(300)));
+    fvtest::TestAllocator::failing = false;
+    EXPECT_EQ(map.GetCount(), 299u);
+    EXPECT_EQ(map.GetMefInstance(vkrOf(300)), "");
+    EXPECT_EQ(map.GetVkrInstance(mefOf(300)), "");
+    for (size_t copy = 301; copy < 600; ++copy) {
+        ASSERT_EQ(map.GetMefInstance(vkrOf(copy)), mefOf(copy)) << copy;
+        ASSERT_EQ(map.GetVkrInstance(mefOf(copy)), vkrOf(copy)) << copy;
+    }
+    // With room again, later removals write them afresh.
+    for (size_t copy = 301; copy < 560; ++copy)
+        map.RemoveByVkrInstance(vkrOf(copy));
+    for (size_t copy = 560; copy < 600; ++copy)
+        ASSERT_EQ(map.GetVkrInstance(mefOf(copy)), vkrOf(copy)) << copy;
+#endif
 }
 
 TEST(InstanceMap, PlainTextLines)
