@@ -233,7 +233,7 @@ void VkrInstanceToMefInstanceMapPO::RewriteTexts()
     std::vector<data::PathText> made;
     made.reserve(count);
     byVkr.ForEach([&](ByVkr& table) {
-        table.ForEachEntry([&](ByVkr::Entry& entry) {
+        table.ForEach([&](ByVkr::Entry& entry) {
             if (entry.second.Size() > data::PathText::SHORT_TEXT)
                 made.push_back(fresh->Make(entry.second.View()));
         });
@@ -243,7 +243,7 @@ void VkrInstanceToMefInstanceMapPO::RewriteTexts()
     ShapeTables<ByMef> index;
     size_t at = 0;
     byVkr.ForEach([&](ByVkr& table) {
-        table.ForEachEntry([&](ByVkr::Entry& entry) {
+        table.ForEach([&](ByVkr::Entry& entry) {
             const std::string_view mef =
                 entry.second.Size() > data::PathText::SHORT_TEXT ? made[at++].View() : entry.second.View();
             index.For(ShapeHash(mef)).Emplace(mef, std::string_view(entry.first));
@@ -251,7 +251,7 @@ void VkrInstanceToMefInstanceMapPO::RewriteTexts()
     });
     at = 0;
     byVkr.ForEach([&](ByVkr& table) {
-        table.ForEachEntry([&](ByVkr::Entry& entry) {
+        table.ForEach([&](ByVkr::Entry& entry) {
             if (entry.second.Size() > data::PathText::SHORT_TEXT)
                 entry.second = std::move(made[at++]);
         });

@@ -183,9 +183,9 @@ public:
             if (slot.entry != 0)
                 visit(entries[slot.entry - 1]);
     }
-    // Every entry, in no particular order, its value open to change (its key is not).
+    // The same, each value open to change (its key is not).
     template <class Visit>
-    void ForEachEntry(Visit&& visit)
+    void ForEach(Visit&& visit)
     {
         for (const Slot& slot : slots)
             if (slot.entry != 0)
