@@ -8,6 +8,7 @@
 #include "Src/QKN/CalcEngine/src/SharedLibLoader.h"
 #include "Src/QKN/CalcEngine/src/StringValue.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -153,6 +154,28 @@ void GistCallFailure::Throw() const
     }
 }
 
+namespace {
+
+// One block a thread keeps for its requests: every calculated node makes one, and a block made and
+// freed each time takes the heap's slow path once it is of a large size, a cost that grows with an
+// employer's heap. Lent to one request at a time (a second one alive at once gets its own block);
+// kept up to kKeptRequestBytes, so a rare huge request is not held for the thread's life.
+struct KeptRequestBlock {
+    std::unique_ptr<char[]> block;
+    size_t capacity = 0;
+    bool lent = false;
+};
+thread_local KeptRequestBlock tKeptRequest;
+constexpr size_t kKeptRequestBytes = 64 * 1024;
+
+} // namespace
+
+GistCalcRequestBlock::Borrowed::~Borrowed()
+{
+    if (held)
+        tKeptRequest.lent = false;
+}
+
 GistCalcRequestBlock::GistCalcRequestBlock(const std::string& nodeId, const std::string& gistName,
                                            const std::vector<GistInputView>& inputs,
                                            const std::map<std::string, std::string>& extraValues)
@@ -175,8 +198,22 @@ GistCalcRequestBlock::GistCalcRequestBlock(const std::string& nodeId, const std:
         texts += first.size() + second.size() + 2;
     const size_t records = inputs.size() * sizeof(GistInputRecord), pairBytes = pairs * sizeof(GistTextPair);
     mSize = records + pairBytes + values + texts;
-    mBlock.reset(new char[mSize]());
-    char* nextPair = mBlock.get() + records;
+    KeptRequestBlock& kept = tKeptRequest;
+    if (!kept.lent && mSize <= kKeptRequestBytes) {
+        if (kept.capacity < mSize) {
+            const size_t capacity = std::min(kKeptRequestBytes, std::max(mSize, 2 * kept.capacity));
+            kept.block.reset(new char[capacity]);
+            kept.capacity = capacity;
+        }
+        kept.lent = mBorrowed.held = true;
+        mBlock = kept.block.get();
+        // Zeroed as a fresh block is: the texts take their terminating zeros from it.
+        std::memset(mBlock, 0, mSize);
+    } else {
+        mOwned.reset(new char[mSize]());
+        mBlock = mOwned.get();
+    }
+    char* nextPair = mBlock + records;
     char* nextValue = nextPair + pairBytes;
     char* nextText = nextValue + values;
     const auto text = [&](const std::string& from) {
@@ -206,7 +243,7 @@ GistCalcRequestBlock::GistCalcRequestBlock(const std::string& nodeId, const std:
     };
     request.nodeId = text(nodeId);
     request.gistName = text(gistName);
-    request.inputs = reinterpret_cast<GistInputRecord*>(mBlock.get());
+    request.inputs = reinterpret_cast<GistInputRecord*>(mBlock);
     try {
         for (const GistInputView& input : inputs) {
             GistInputRecord& record = request.inputs[request.inputCount++];
@@ -227,7 +264,7 @@ GistCalcRequestBlock::GistCalcRequestBlock(const std::string& nodeId, const std:
 void GistCalcRequestBlock::FreeValues()
 {
     // Only the records made apart from the block are released.
-    const auto begin = reinterpret_cast<uintptr_t>(mBlock.get());
+    const auto begin = reinterpret_cast<uintptr_t>(mBlock);
     for (int32_t i = 0; i < request.inputCount; ++i)
         if (reinterpret_cast<uintptr_t>(request.inputs[i].value) - begin >= mSize)
             FreeGistValueRecord(request.inputs[i].value);

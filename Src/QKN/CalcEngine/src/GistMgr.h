@@ -76,8 +76,16 @@ public:
 private:
     void FreeValues();
 
-    std::unique_ptr<char[]> mBlock;
+    // The thread's kept block, lent to one request at a time (see GistMgr.cpp).
+    struct Borrowed {
+        bool held = false;
+        ~Borrowed();
+    };
+
+    std::unique_ptr<char[]> mOwned;
+    char* mBlock = nullptr;
     size_t mSize = 0;
+    Borrowed mBorrowed;
 };
 
 // What a calculation hands back besides its result.

@@ -700,10 +700,20 @@ TEST(GistCalcRequestBlock, CarriesWhatATextByTextRequestCarries)
                                                                qkn::BOOLEAN_TYPE, qkn::MULTICOPY_TYPE}[random() % 5]);
         }
     };
-    for (int round = 0; round < 400; ++round) {
-        const std::string nodeId = text(), gistName = text();
-        std::vector<qkn::GistInput> inputs(random() % 6);
-        for (qkn::GistInput& input : inputs) {
+    // One request's inputs and the block made of them; the block points into the inputs' texts never.
+    struct Built {
+        std::string nodeId, gistName;
+        std::vector<qkn::GistInput> inputs;
+        std::map<std::string, std::string> extras;
+        std::unique_ptr<qkn::GistCalcRequestBlock> block;
+    };
+    const auto build = [&]() {
+        auto built = std::make_unique<Built>();
+        built->nodeId = text();
+        built->gistName = text();
+        // Now and then a request larger than the block a thread keeps.
+        built->inputs.resize(random() % 20 == 0 ? 600 + random() % 400 : random() % 6);
+        for (qkn::GistInput& input : built->inputs) {
             input.roleName = text();
             input.nodeId = text();
             input.nodeKind = int32_t(random() % 7) - 1;
@@ -712,18 +722,20 @@ TEST(GistCalcRequestBlock, CarriesWhatATextByTextRequestCarries)
             for (size_t n = random() % 4; n > 0; --n)
                 input.levels.emplace_back(text(), text());
         }
-        std::map<std::string, std::string> extras;
         for (size_t n = random() % 4; n > 0; --n)
-            extras[text()] = text();
-
+            built->extras[text()] = text();
         std::vector<qkn::GistInputView> views;
-        for (const qkn::GistInput& input : inputs)
+        for (const qkn::GistInput& input : built->inputs)
             views.push_back(
                 {&input.roleName, &input.nodeId, input.value.get(), input.nodeKind, input.flag, &input.levels});
-        const qkn::GistCalcRequestBlock block(nodeId, gistName, views, extras);
-        const GistCalcRequest& request = block.request;
-        ASSERT_TRUE(sameText(request.nodeId, nodeId)) << round;
-        ASSERT_TRUE(sameText(request.gistName, gistName)) << round;
+        built->block = std::make_unique<qkn::GistCalcRequestBlock>(built->nodeId, built->gistName, views, built->extras);
+        return built;
+    };
+    const auto check = [&](const Built& built, int round) {
+        const GistCalcRequest& request = built.block->request;
+        const std::vector<qkn::GistInput>& inputs = built.inputs;
+        ASSERT_TRUE(sameText(request.nodeId, built.nodeId)) << round;
+        ASSERT_TRUE(sameText(request.gistName, built.gistName)) << round;
         ASSERT_NE(request.inputs, nullptr);
         ASSERT_EQ(request.inputCount, int32_t(inputs.size()));
         for (size_t i = 0; i < inputs.size(); ++i) {
@@ -746,15 +758,29 @@ TEST(GistCalcRequestBlock, CarriesWhatATextByTextRequestCarries)
             }
         }
         ASSERT_NE(request.extraValues, nullptr);
-        ASSERT_EQ(request.extraValueCount, int32_t(extras.size()));
+        ASSERT_EQ(request.extraValueCount, int32_t(built.extras.size()));
         size_t e = 0;
-        for (const auto& [first, second] : extras) {
+        for (const auto& [first, second] : built.extras) {
             EXPECT_TRUE(sameText(request.extraValues[e].first, first)) << round;
             EXPECT_TRUE(sameText(request.extraValues[e].second, second)) << round;
             ++e;
         }
         EXPECT_EQ(request.config, nullptr);
         EXPECT_EQ(request.explain, 0);
+    };
+    // Blocks made one after another reuse the thread's kept block (larger, then smaller, then larger
+    // again); a block kept alive while later ones are made must keep every byte it had.
+    std::unique_ptr<Built> held;
+    for (int round = 0; round < 600; ++round) {
+        std::unique_ptr<Built> built = build();
+        check(*built, round);
+        if (held) {
+            check(*held, round);
+            if (random() % 4 == 0)
+                held.reset();
+        }
+        if (!held && random() % 3 == 0)
+            held = std::move(built);
     }
 }
 
