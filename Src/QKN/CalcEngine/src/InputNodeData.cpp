@@ -43,6 +43,12 @@ void InputNodeDataImpl::SetSharedFields(std::string role, uint32_t nodeKind, boo
     mKeys = std::move(keys);
 }
 
+InputCopyView::InputCopyView(InputNodeDataPtr whole, ValuePtr value) : mWhole(std::move(whole)), mValue(std::move(value))
+{
+}
+
+bool InputCopyView::Equals(const InputNodeData& other) const { return SameData(*this, other); }
+
 MultiCopyInputNodeData::MultiCopyInputNodeData(std::string copyId, InputNodeDataPtr shared, ValuePtr value)
     : mCopyId(std::move(copyId)), mShared(std::move(shared)), mValue(std::move(value))
 {

@@ -66,6 +66,27 @@ private:
     MultiCopyKeys mKeys;
 };
 
+// An input under its own id with one copy's value: what a field-by-field InputNodeDataImpl of it
+// holds, its texts and levels read from the input instead of copied for every copy of a run.
+class InputCopyView : public InputNodeData {
+public:
+    InputCopyView(InputNodeDataPtr whole, ValuePtr value);
+
+    const std::string& GetID() const override { return mWhole->GetID(); }
+    ValuePtr GetValue() const override { return mValue; }
+    uint32_t GetNodeKind() const override { return mWhole->GetNodeKind(); }
+    const std::string& GetRole() const override { return mWhole->GetRole(); }
+    MultiCopyKeys GetMultiCopyKeys() const override { return mWhole->GetMultiCopyKeysRef(); }
+    const MultiCopyKeys& GetMultiCopyKeysRef() const override { return mWhole->GetMultiCopyKeysRef(); }
+    bool HasSubExplanations() const override { return mWhole->HasSubExplanations(); }
+    bool Equals(const InputNodeData& other) const override;
+    int32_t GetDataKind() const override { return 1; }
+
+private:
+    InputNodeDataPtr mWhole;
+    ValuePtr mValue;
+};
+
 class MultiCopyInputNodeData : public InputNodeData {
 public:
     MultiCopyInputNodeData() = default;

@@ -187,8 +187,6 @@ std::vector<InputNodeDataPtr> AlignByIDs::BuildCopyInputs(const std::string& cop
     std::vector<InputNodeDataPtr> copyInputs;
     copyInputs.reserve(inputs.GetInputNodeData().size());
     for (const InputNodeDataPtr& input : inputs.GetInputNodeData()) {
-        std::string id = forExplanation ? explanation.GetExplanationNodeIDForInputNodeID(input->GetID())
-                                        : input->GetID();
         ValuePtr value;
         const bool iterated = IsIterated(input->GetID());
         const bool optional = !iterated && IsOptionallyIterated(input->GetID());
@@ -201,7 +199,18 @@ std::vector<InputNodeDataPtr> AlignByIDs::BuildCopyInputs(const std::string& cop
         } else {
             value = input->GetValue();
         }
-        if ((iterated || optional) && forExplanation && input->HasSubExplanations()) {
+        const InputNodeData& data = *input;
+        // For the gist a copy's input keeps the input's own id: only its value is the copy's.
+        if (!forExplanation) {
+            if (!iterated && !optional &&
+                (typeid(data) == typeid(InputNodeDataImpl) || typeid(data) == typeid(InputCopyView)))
+                copyInputs.push_back(input);
+            else
+                copyInputs.push_back(std::make_shared<InputCopyView>(input, std::move(value)));
+            continue;
+        }
+        std::string id = explanation.GetExplanationNodeIDForInputNodeID(input->GetID());
+        if ((iterated || optional) && input->HasSubExplanations()) {
             // The node keeps its levels innermost first; the copy goes at the first level along the path
             // that has no copy picked yet, so the walk runs outermost first.
             const auto& levels = input->GetMultiCopyKeysRef();
@@ -209,8 +218,9 @@ std::vector<InputNodeDataPtr> AlignByIDs::BuildCopyInputs(const std::string& cop
         }
         // An input the copy takes whole, under its own id, is the input itself: shared, not
         // copied field by field (it never changes once built).
-        const InputNodeData& data = *input;
-        if (!iterated && !optional && typeid(data) == typeid(InputNodeDataImpl) && id == data.GetID()) {
+        if (!iterated && !optional &&
+            (typeid(data) == typeid(InputNodeDataImpl) || typeid(data) == typeid(InputCopyView)) &&
+            id == data.GetID()) {
             copyInputs.push_back(input);
             continue;
         }

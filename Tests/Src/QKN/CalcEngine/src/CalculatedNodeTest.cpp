@@ -17,6 +17,7 @@
 #include "Src/QKN/CalcEngine/src/GistProxy.h"
 #include "Src/QKN/CalcEngine/src/IterateBy.h"
 #include "Src/QKN/CalcEngine/src/MultiCopyValue.h"
+#include "Src/QKN/CalcEngine/src/MultiCopyXPath.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanation.h"
 #include "Src/QKN/CalcEngine/src/NodeExplanationContext.h"
 #include "Src/QKN/CalcEngine/src/NodeSet.h"
@@ -981,9 +982,22 @@ TEST_F(IterationTest, ExplainedCopyOfAnInputWithSubExplanationsIsNamedAtItsRepea
     EXPECT_EQ(outer.BuildCopyInputs("P", gist, openData, explanation, true)[0]->GetID(), "/R/F[@uuid='P']/L/Box");
 }
 
-// A copy's view shares an input it takes whole (issue #234): over generated inputs (whole, iterated,
-// one copy of a multi-copy input, with and without levels and sub-explanations) every view holds
-// what the plain field-by-field copy holds, for the gist and for the explanation.
+// The iterator's inputs as a loaded node gives them: iterated, optionally iterated, no sub-iterator.
+class LoadedInputs : public qkn::IterateByLoadFromContext {
+public:
+    std::vector<std::string> iterated, optional;
+    std::vector<std::string> GetInputsToIterate() const override { return iterated; }
+    std::vector<std::string> GetInputsToOptionallyIterate() const override { return optional; }
+    void GetSubIterator(std::shared_ptr<qkn::IterateBy>& out) const override
+    {
+        out = qkn::IterateByFactory::GetInstance().Create("NoOpIterator");
+    }
+};
+
+// A copy's view shares an input it takes whole, and for the gist reads an iterated input's texts from
+// the input itself (issue #234): over generated inputs (whole, iterated, optionally iterated, one copy of
+// a multi-copy input, a copy's view from an outer level, with and without levels and sub-explanations)
+// every view holds and compares as the plain field-by-field copy, for the gist and for the explanation.
 TEST_F(IterationTest, ACopysViewHoldsWhatAFieldByFieldCopyHolds)
 {
     std::mt19937 random(20270103);
@@ -993,36 +1007,45 @@ TEST_F(IterationTest, ACopysViewHoldsWhatAFieldByFieldCopyHolds)
         std::string keys;
         for (const auto& [path, opener] : in.GetMultiCopyKeys())
             keys += path + opener + ";";
+        for (const auto& [path, opener] : in.GetMultiCopyKeysRef())
+            keys += path + opener + ",";
         return in.GetID() + "|" + in.GetRole() + "|" + std::to_string(in.GetNodeKind()) + "|" +
                std::to_string(in.HasSubExplanations()) + "|" + std::to_string(in.GetDataKind()) + "|" + keys + "|" +
                (in.GetValue() ? in.GetValue()->ToString() : std::string("null"));
     };
-    for (int round = 0; round < 300; ++round) {
-        qkn::AlignByIDs aligner;
-        aligner.AddSubIterator(qkn::IterateByFactory::GetInstance().Create("NoOpIterator"));
+    for (int round = 0; round < 400; ++round) {
+        LoadedInputs loaded;
         std::vector<qkn::InputNodeDataPtr> inputs;
         std::vector<bool> iterated;
         const int count = 1 + int(random() % 5);
         for (int i = 0; i < count; ++i) {
             const std::string id = "/R/In" + std::to_string(i);
-            const bool iterate = random() % 3 == 0;
-            const bool sub = !iterate && random() % 2 == 0;
+            const unsigned how = random() % 6;
+            const bool iterate = how < 2, optional = how == 2;
+            const bool sub = random() % 2 == 0;
             const qkn::Node::MultiCopyKeys keys = random() % 2 == 0 ? levels : qkn::Node::MultiCopyKeys();
-            qkn::ValuePtr value = iterate || random() % 2 == 0
+            qkn::ValuePtr value = iterate || optional || random() % 2 == 0
                                       ? Copies({{"A", std::to_string(i)}, {"B", std::to_string(i + 10)}})
                                       : std::make_shared<qkn::NumericValue>(std::to_string(i * 3), 0);
             auto whole = std::make_shared<qkn::InputNodeDataImpl>(id, random() % 2 ? "Addends" : "Base", value,
                                                                   random() % 2 ? qkn::INPUT_NODE : qkn::CALCULATED_NODE,
                                                                   keys, sub);
-            if (!iterate && random() % 4 == 0) // one copy of a multi-copy input, taken whole
+            const unsigned kind = iterate || optional ? 0 : random() % 4;
+            if (kind == 1) // one copy of a multi-copy input, taken whole
                 inputs.push_back(std::make_shared<qkn::MultiCopyInputNodeData>(id + "[@uuid='A']", whole,
                                                                                std::make_shared<qkn::NumericValue>("7", 0)));
+            else if (kind == 2) // an outer level's view of a copy
+                inputs.push_back(std::make_shared<qkn::InputCopyView>(whole, std::make_shared<qkn::NumericValue>("8", 0)));
             else
                 inputs.push_back(whole);
             if (iterate)
-                aligner.AddInputToIterate(id);
-            iterated.push_back(iterate);
+                loaded.iterated.push_back(id);
+            if (optional)
+                loaded.optional.push_back(id);
+            iterated.push_back(iterate || optional);
         }
+        qkn::AlignByIDs aligner;
+        aligner.Load(loaded);
         const qkn::CalcInputDataImpl data(inputs);
         for (const char* copy : {"A", "B"})
             for (bool forExplanation : {false, true}) {
@@ -1032,13 +1055,17 @@ TEST_F(IterationTest, ACopysViewHoldsWhatAFieldByFieldCopyHolds)
                 ASSERT_EQ(views.size(), inputs.size());
                 for (size_t i = 0; i < inputs.size(); ++i) {
                     const qkn::InputNodeData& in = *inputs[i];
-                    const std::string id =
-                        forExplanation ? context.GetExplanationNodeIDForInputNodeID(in.GetID()) : in.GetID();
+                    std::string id = forExplanation ? context.GetExplanationNodeIDForInputNodeID(in.GetID()) : in.GetID();
+                    if (forExplanation && iterated[i] && in.HasSubExplanations())
+                        id = qkn::InsertCopyPredicate(
+                            id, qkn::PredicatePairs(in.GetMultiCopyKeysRef().rbegin(), in.GetMultiCopyKeysRef().rend()),
+                            copy);
                     const qkn::ValuePtr value = iterated[i] ? in.GetValue()->AsMultiCopy().GetValue(copy) : in.GetValue();
                     const qkn::InputNodeDataImpl plain(id, in.GetRole(), value, in.GetNodeKind(), in.GetMultiCopyKeys(),
                                                        in.HasSubExplanations());
                     EXPECT_EQ(text(*views[i]), text(plain)) << "round " << round << " input " << i;
                     EXPECT_EQ(views[i]->GetValue(), value) << "round " << round << " input " << i;
+                    EXPECT_TRUE(views[i]->Equals(plain) && plain.Equals(*views[i])) << "round " << round << " input " << i;
                 }
             }
     }
