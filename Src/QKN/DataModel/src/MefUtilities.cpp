@@ -385,7 +385,7 @@ public:
     }
 
 private:
-    void Grow(size_t more)
+    [[gnu::noinline]] void Grow(size_t more)
     {
         const size_t wanted = std::max(std::max<size_t>(capacity * 2, 256), size + more);
         std::unique_ptr<char[]> grown(new char[wanted]);
@@ -400,7 +400,7 @@ private:
 };
 
 // A separator and a name, written in one step.
-void AppendName(PathBuffer& path, char mark, const char* name)
+[[gnu::always_inline]] inline void AppendName(PathBuffer& path, char mark, const char* name)
 {
     const size_t length = std::strlen(name);
     char* at = path.Extend(length + 1);
@@ -408,9 +408,13 @@ void AppendName(PathBuffer& path, char mark, const char* name)
     std::memcpy(at + 1, name, length);
 }
 
+// strcmp without the call: it stops at the first character that differs, as strcmp does.
 bool IsUuid(const char* name) noexcept
 {
-    return std::strcmp(name, UUID_ATTRIBUTE) == 0;
+    for (size_t i = 0; i + 1 < sizeof UUID_ATTRIBUTE; ++i)
+        if (name[i] != UUID_ATTRIBUTE[i])
+            return false;
+    return name[sizeof UUID_ATTRIBUTE - 1] == '\0';
 }
 
 // Adds child's step (its name and uuid) to path and makes the values of its other
