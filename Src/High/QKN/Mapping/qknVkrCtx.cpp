@@ -597,7 +597,12 @@ data::InstanceValue EntityVkrContext::GetValueFor(const std::string& address)
         else
             GetFieldValueFor(form, tokens.back(), working);
     }
-    if (working.IsValid()) {
+    if (working.IsValid() && KeepsFormReads()) {
+        // No form changes while the read is open, so a value dropped here is read again as it was.
+        lastRead.second = working;
+        lastRead.first = lastRead.second.GetXPathView();
+        lastValue = &lastRead;
+    } else if (working.IsValid()) {
         auto [entry, made] = valueCache.For(shape).Emplace(working.GetXPathView(), working);
         if (!made)
             entry->second = working;
@@ -612,6 +617,7 @@ void EntityVkrContext::ClearValueCache()
 {
     valueCache.Clear();
     lastValue = nullptr;
+    lastRead = std::pair<std::string_view, data::InstanceValue>();
     valueMisses = 0;
     DropFormReads();
 }

@@ -194,6 +194,10 @@ private:
     // and the entry answers for its address as the table would. Entries stay in place until
     // the cache is emptied, which forgets it.
     const std::pair<std::string_view, data::InstanceValue>* lastValue = nullptr;
+    // While a form read is kept, where no form can change, a value read is kept here alone
+    // instead of in the table: an employer's read asks for each value once (and at once again),
+    // and the table would hold every value of the employer until the read ends.
+    std::pair<std::string_view, data::InstanceValue> lastRead;
     static constexpr size_t kValueTextsFrom = 1024;
     size_t valueMisses = 0;
     std::unique_ptr<data::PathTextArena> valueTexts;

@@ -361,40 +361,97 @@ public:
     bool Null() const noexcept { return _root == nullptr; }
 };
 
+// The path a walk grows by a step and cuts back: its characters in a buffer of our own
+// that only ever grows, so that a step costs a copy of its name and no string call.
+class PathBuffer {
+public:
+    explicit PathBuffer(std::string_view start = {}) { Append(start.data(), start.size()); }
+    std::string_view View() const noexcept { return std::string_view(chars.get(), size); }
+    size_t Size() const noexcept { return size; }
+    void Resize(size_t length) noexcept { size = length; }
+    // Room for more characters, so that the next writes need no test of their own.
+    char* Extend(size_t more)
+    {
+        if (more > capacity - size)
+            Grow(more);
+        char* at = chars.get() + size;
+        size += more;
+        return at;
+    }
+    void Append(const char* text, size_t length)
+    {
+        if (length != 0)
+            std::memcpy(Extend(length), text, length);
+    }
+
+private:
+    [[gnu::noinline]] void Grow(size_t more)
+    {
+        const size_t wanted = std::max(std::max<size_t>(capacity * 2, 256), size + more);
+        std::unique_ptr<char[]> grown(new char[wanted]);
+        if (size != 0)
+            std::memcpy(grown.get(), chars.get(), size);
+        chars = std::move(grown);
+        capacity = wanted;
+    }
+    std::unique_ptr<char[]> chars;
+    size_t size = 0;
+    size_t capacity = 0;
+};
+
+// A separator and a name, written in one step.
+[[gnu::always_inline]] inline void AppendName(PathBuffer& path, char mark, const char* name)
+{
+    const size_t length = std::strlen(name);
+    char* at = path.Extend(length + 1);
+    at[0] = mark;
+    std::memcpy(at + 1, name, length);
+}
+
+// strcmp without the call: it stops at the first character that differs, as strcmp does.
+bool IsUuid(const char* name) noexcept
+{
+    for (size_t i = 0; i + 1 < sizeof UUID_ATTRIBUTE; ++i)
+        if (name[i] != UUID_ATTRIBUTE[i])
+            return false;
+    return name[sizeof UUID_ATTRIBUTE - 1] == '\0';
+}
+
 // Adds child's step (its name and uuid) to path and makes the values of its other
 // attributes, path coming back to the step.
-void AppendStep(std::string& path, pugi::xml_node child, ValueWalk& walk)
+void AppendStep(PathBuffer& path, pugi::xml_node child, ValueWalk& walk)
 {
-    path += data::PATH_SEPARATOR;
-    path += child.name();
+    AppendName(path, data::PATH_SEPARATOR[0], child.name());
+    const pugi::xml_attribute first = child.first_attribute();
+    if (!first)
+        return;
     bool others = false;
-    for (pugi::xml_attribute attribute = child.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        if (std::strcmp(attribute.name(), UUID_ATTRIBUTE) == 0) {
-            path += '[';
-            path += attribute.value();
-            path += ']';
+    for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute()) {
+        if (IsUuid(attribute.name())) {
+            AppendName(path, '[', attribute.value());
+            *path.Extend(1) = ']';
         } else {
             others = true;
         }
     }
     if (!others)
         return;
-    const size_t elementLength = path.size();
-    for (pugi::xml_attribute attribute = child.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        if (std::strcmp(attribute.name(), UUID_ATTRIBUTE) == 0)
+    const size_t elementLength = path.Size();
+    for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        if (IsUuid(name))
             continue;
-        path += data::PATH_SEPARATOR;
-        path += data::ATTRIBUTE_MARKER;
-        path += attribute.name();
-        walk.values.emplace_back(walk.MakePath(path));
+        *path.Extend(1) = data::PATH_SEPARATOR[0];
+        AppendName(path, data::ATTRIBUTE_MARKER[0], name);
+        walk.values.emplace_back(walk.MakePath(path.View()));
         walk.values.back().SetValue(walk.arena.Make(attribute.value()));
-        path.resize(elementLength);
+        path.Resize(elementLength);
     }
 }
 
-void AppendValue(const std::string& path, const char* text, ValueWalk& walk)
+void AppendValue(const PathBuffer& path, const char* text, ValueWalk& walk)
 {
-    walk.values.emplace_back(walk.MakePath(path));
+    walk.values.emplace_back(walk.MakePath(path.View()));
     walk.values.back().SetValue(walk.arena.Make(text));
 }
 
@@ -402,12 +459,12 @@ void AppendValue(const std::string& path, const char* text, ValueWalk& walk)
 // value costs the copies of its path and its text into the arena's shared blocks and
 // no allocation of its own. An element's own text (its first text or CDATA child) is
 // its value, and the elements beside that text are not read.
-void AppendElements(std::string& path, pugi::xml_node node, ValueWalk& walk, size_t depth)
+void AppendElements(PathBuffer& path, pugi::xml_node node, ValueWalk& walk, size_t depth)
 {
     if (depth >= MAX_READ_DEPTH)
         QKN_THROW(MefXMLDataModelException, msg::XML_PARSE_ERROR + "elements nested deeper than " +
                                                 std::to_string(MAX_READ_DEPTH) + " levels");
-    const size_t parentLength = path.size();
+    const size_t parentLength = path.Size();
     for (Node child = node.first_child(); !child.Null(); child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
@@ -419,7 +476,7 @@ void AppendElements(std::string& path, pugi::xml_node node, ValueWalk& walk, siz
             AppendElements(path, child, walk, depth + 1);
         else
             AppendValue(path, "", walk);
-        path.resize(parentLength);
+        path.Resize(parentLength);
     }
 }
 
@@ -429,10 +486,10 @@ void AppendElements(std::string& path, pugi::xml_node node, ValueWalk& walk, siz
 // the element for the element's own. Gives that text to the caller, with whether an
 // element lies before it, or null when node holds no text; the document's own
 // children are never text.
-Node AppendDocumentElements(std::string& path, Node node, ValueWalk& walk, size_t depth, bool& elements)
+Node AppendDocumentElements(PathBuffer& path, Node node, ValueWalk& walk, size_t depth, bool& elements)
 {
     std::vector<data::InstanceValue>& values = walk.values;
-    const size_t parentLength = path.size();
+    const size_t parentLength = path.Size();
     elements = false;
     for (Node child = node.first_child(); !child.Null(); child = child.next_sibling()) {
         const pugi::xml_node_type type = child.type();
@@ -456,7 +513,7 @@ Node AppendDocumentElements(std::string& path, Node node, ValueWalk& walk, size_
             if (beside && XmlNestsTooDeep(child, depth + 1))
                 RefuseDepth();
             AppendValue(path, own, walk);
-            path.resize(parentLength);
+            path.Resize(parentLength);
             continue;
         }
         const size_t mark = values.size();
@@ -472,7 +529,7 @@ Node AppendDocumentElements(std::string& path, Node node, ValueWalk& walk, size_
         } else if (values.size() == mark && Node(child.first_child()).Null()) {
             AppendValue(path, "", walk);
         }
-        path.resize(parentLength);
+        path.Resize(parentLength);
     }
     return Node(pugi::xml_node());
 }
@@ -1166,7 +1223,7 @@ std::vector<data::InstanceValue> ReadInstanceValues(const std::string& xml, std:
     std::vector<data::InstanceValue> values;
     values.reserve(length / 40 + 16);
     AdviseLargePages(values.data(), values.capacity() * sizeof(data::InstanceValue));
-    std::string path;
+    PathBuffer path;
     ValueWalk walk{values, data::PathTextArena(memory == XmlMemory::LargePages), std::move(written.paths)};
     bool elements = false;
     RefusingLongTexts([&] { AppendDocumentElements(path, document, walk, 0, elements); });
@@ -1210,7 +1267,7 @@ std::vector<data::InstanceValue> XmlToInstanceValues(std::string&& xml)
 void AppendElementInstanceValues(const std::string& prefix, pugi::xml_node node,
                                  std::vector<data::InstanceValue>& values)
 {
-    std::string path = prefix;
+    PathBuffer path(prefix);
     ValueWalk walk{values, {}};
     RefusingLongTexts([&] { AppendElements(path, node, walk, 0); });
 }

@@ -231,9 +231,10 @@ TEST_F(VkrContextTest, ValuesAreCachedAndCarryTheirAttributes)
 }
 
 // Issue #234: the cached values keep their paths in the context's own text blocks once a read
-// has asked for many. Generated asks (repeated, failing, by number and by UUID, with clears
-// between, before and after the blocks are taken) answer as a fresh context answers each one,
-// and values taken before a clear stay whole after it.
+// has asked for many, and within a form read only the value read last is kept. Generated asks
+// (repeated, failing, by number and by UUID, with clears between, before and after the blocks
+// are taken, in and out of form reads) answer as a fresh context answers each one, and values
+// taken before a clear stay whole after it.
 TEST_F(VkrContextTest, CachedValuesAnswerAsFreshReadsOverGeneratedAsks)
 {
     const std::vector<std::string> addresses = {
@@ -250,13 +251,24 @@ TEST_F(VkrContextTest, CachedValuesAnswerAsFreshReadsOverGeneratedAsks)
     std::vector<std::string> fresh;
     for (const std::string& address : addresses)
         fresh.push_back(text(EntityVkrContext(mEntity.get()).GetValueFor(address)));
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+    for (unsigned seed = 1; seed <= 18; ++seed) {
         EntityVkrContext context(mEntity.get());
         std::vector<std::pair<size_t, InstanceValue>> kept;
         unsigned state = seed * 2654435761u;
+        // Seeds past 12 open and close form reads (nested too) as they ask.
+        int reads = 0;
         // Odd seeds clear all along; even ones first ask long enough, uncleared, to take the blocks.
         for (int ask = 0; ask < 6000; ++ask) {
             state = state * 1103515245u + 12345u;
+            if (seed > 12 && (state >> 16) % 37 == 0) {
+                if (reads < 2 && (state >> 24) % 2 == 0) {
+                    context.BeginFormRead();
+                    ++reads;
+                } else if (reads > 0) {
+                    context.EndFormRead();
+                    --reads;
+                }
+            }
             const size_t at = (state >> 8) % addresses.size();
             const InstanceValue value = context.GetValueFor(addresses[at]);
             ASSERT_EQ(text(value), fresh[at]) << "seed " << seed << " ask " << ask;
@@ -269,6 +281,8 @@ TEST_F(VkrContextTest, CachedValuesAnswerAsFreshReadsOverGeneratedAsks)
             if ((seed % 2 == 1 || ask > 4500) && (state >> 12) % 23 == 0)
                 context.ClearValueCache();
         }
+        for (; reads > 0; --reads)
+            context.EndFormRead();
         context.ClearValueCache();
         for (const auto& [at, value] : kept)
             EXPECT_EQ(text(value), fresh[at]) << "seed " << seed;

@@ -293,6 +293,87 @@ TEST(MefXmlRead, EveryDocumentReadsAsThePlainWalk)
     EXPECT_GT(values, texts.size() * 10);
 }
 
+// The plain walk with its paths built as strings, a step added and taken off again, apart
+// from the reader's own path buffer: an element's first text or CDATA child is its value,
+// an element without one reads its children, an empty element reads as "".
+void StringPathWalk(std::string path, pugi::xml_node node, std::vector<Record>& records)
+{
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        std::string step = path + "/" + child.name();
+        for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute())
+            if (std::string(a.name()) == "uuid")
+                step += std::string("[") + a.value() + "]";
+        for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute()) {
+            if (std::string(a.name()) == "uuid")
+                continue;
+            InstanceValue value(step + "/@" + a.name());
+            value.SetValue(std::string(a.value()));
+            records.push_back(RecordOf(value));
+        }
+        pugi::xml_node text;
+        for (pugi::xml_node c = child.first_child(); c && !text; c = c.next_sibling())
+            if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+                text = c;
+        if (text || !child.first_child()) {
+            InstanceValue value(step);
+            value.SetValue(std::string(text ? text.value() : ""));
+            records.push_back(RecordOf(value));
+        } else {
+            StringPathWalk(step, child, records);
+        }
+    }
+}
+
+// The reader grows its paths in a buffer of its own (issue #234): every generated document,
+// names and uuids of every length among them, reads the paths and values the string walk
+// builds, in the same order.
+TEST(MefXmlRead, PathsReadAsTheStringWalkBuildsThem)
+{
+    std::vector<std::string> texts = {
+        "<R><a uuid=\"1\" uuid=\"2\" k=\"v\">x</a></R>",
+        "<R><LongElementNameOfManyCharactersThatGrowsThePathBufferPastItsFirstSize uuid=\"" +
+            std::string(600, 'u') + "\" at=\"y\"><b>z</b></LongElementNameOfManyCharactersThatGrowsThePathBufferPastItsFirstSize></R>",
+        "<R><u k=\"1\" uuidx=\"2\" uui=\"3\" Uuid=\"4\">t</u></R>",
+    };
+    std::string nested = "<R>";
+    for (int i = 0; i < 60; ++i)
+        nested += "<Level" + std::to_string(i) + " uuid=\"" + std::string(size_t(i) * 7, 'a') + "\">";
+    nested += "deep";
+    for (int i = 59; i >= 0; --i)
+        nested += "</Level" + std::to_string(i) + ">";
+    texts.push_back(nested + "</R>");
+    for (const Shape& shape : SHAPES) {
+        const unsigned seeds = shape.atLeast > 0 ? 1 : 8;
+        for (unsigned seed = 1; seed <= seeds; ++seed)
+            texts.push_back(Generator(shape, seed + 100).Document());
+    }
+    size_t values = 0;
+    for (size_t t = 0; t < texts.size(); ++t) {
+        pugi::xml_document document;
+        MefUtilities::ParseXml(texts[t], document);
+        std::vector<Record> plain;
+        StringPathWalk("", document, plain);
+        for (const XmlMemory memory : {XmlMemory::Heap, XmlMemory::LargePages}) {
+            const Outcome read = Read(texts[t], memory);
+            ASSERT_EQ(read.thrown, "") << "text " << t;
+            ASSERT_EQ(read.records.size(), plain.size()) << "text " << t;
+            for (size_t i = 0; i < plain.size(); ++i)
+                ASSERT_EQ(read.records[i], plain[i]) << "text " << t << " record " << i;
+        }
+        std::vector<InstanceValue> appended;
+        MefUtilities::AppendElementInstanceValues("/Pre", document, appended);
+        std::vector<Record> prefixed;
+        StringPathWalk("/Pre", document, prefixed);
+        ASSERT_EQ(appended.size(), prefixed.size()) << "text " << t;
+        for (size_t i = 0; i < prefixed.size(); ++i)
+            ASSERT_EQ(RecordOf(appended[i]), prefixed[i]) << "text " << t << " record " << i;
+        values += plain.size();
+    }
+    EXPECT_GT(values, texts.size() * 10);
+}
+
 // What a write gives: its text, or the kind and words of what it threw.
 std::string Write(const std::vector<InstanceValue>& values, XmlMemory memory)
 {
