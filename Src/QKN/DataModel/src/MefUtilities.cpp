@@ -765,6 +765,13 @@ public:
         Element next = elements[0].firstChild;
         for (;;) {
             if (next != NONE) {
+                // Elements made copy by copy lie in about the document's order: the values whose texts
+                // come next are asked for ahead (their records, then their texts).
+                if (next + SAVE_AHEAD < elements.Size())
+                    __builtin_prefetch(elements[next + SAVE_AHEAD].setter);
+                if (next + SAVE_AHEAD / 2 < elements.Size())
+                    if (const data::InstanceValue* ahead = elements[next + SAVE_AHEAD / 2].setter)
+                        __builtin_prefetch(ahead->GetValueView().data());
                 out += '\n';
                 out.append(open.size(), '\t');
                 if (paths != nullptr)
@@ -791,6 +798,7 @@ public:
 
 private:
     static constexpr uint32_t NONE = UINT32_MAX;
+    static constexpr uint32_t SAVE_AHEAD = 16;
     // From this many children on, an element's children with a uuid are found through the index.
     static constexpr uint8_t INDEXED = 32;
 
