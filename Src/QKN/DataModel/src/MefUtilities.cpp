@@ -1093,27 +1093,29 @@ public:
     }
 
 private:
-    // Whether the path's copy is the one whose path is key, as the whole scan would find it, for a path
-    // that it would gather: what follows the copy's step holds no empty step and sets no uuid.
+    // Whether the path lies in the copy whose path is key, as the whole scan would find it (false sends
+    // the path to that scan): what follows the copy's step holds no empty step and sets no uuid.
     static bool InCopy(std::string_view path, std::string_view key)
     {
         if (path.size() < key.size() || std::memcmp(path.data(), key.data(), key.size()) != 0)
             return false;
-        const std::string_view rest = path.substr(key.size());
-        if (rest.empty())
+        const char* at = path.data() + key.size();
+        const char* const end = path.data() + path.size();
+        if (at == end)
             return true;
-        if (rest[0] != '/' && rest[0] != data::ATTRIBUTE_MARKER[0])
+        if (*at != '/' && *at != data::ATTRIBUTE_MARKER[0])
             return false;
-        const size_t marker = rest.find(data::ATTRIBUTE_MARKER);
-        std::string_view element = rest.substr(0, marker);
-        if (marker != std::string_view::npos) {
-            const std::string_view attribute = rest.substr(marker + 1);
-            if (attribute.substr(0, attribute.find(data::ATTRIBUTE_MARKER)) == UUID_ATTRIBUTE)
+        // One scan of the rest; two separators in a row anywhere before the marker send the path to
+        // the whole scan, which tells an empty step from one dropped before an attribute.
+        for (char before = ']'; at != end; before = *at++) {
+            if (*at == data::ATTRIBUTE_MARKER[0]) {
+                const std::string_view attribute(at + 1, size_t(end - at - 1));
+                return attribute.substr(0, attribute.find(data::ATTRIBUTE_MARKER[0])) != UUID_ATTRIBUTE;
+            }
+            if (*at == '/' && before == '/')
                 return false;
-            if (!element.empty() && element.back() == '/')
-                element.remove_suffix(1);
         }
-        return element.find("//") == std::string_view::npos;
+        return true;
     }
 
     // The copies by their paths' hashes (open addressing, a tag and a copy a slot), each path compared in
