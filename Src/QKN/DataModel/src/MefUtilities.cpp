@@ -822,6 +822,13 @@ public:
         Element next = elements[0].firstChild;
         for (;;) {
             if (next != NONE) {
+                // Elements made copy by copy lie in about the document's order: the values whose texts
+                // come next are asked for ahead (their records, then their texts).
+                if (next + SAVE_AHEAD < elements.Size())
+                    __builtin_prefetch(elements[next + SAVE_AHEAD].setter);
+                if (next + SAVE_AHEAD / 2 < elements.Size())
+                    if (const data::InstanceValue* ahead = elements[next + SAVE_AHEAD / 2].setter)
+                        __builtin_prefetch(ahead->GetValueView().data());
                 out += '\n';
                 out.append(open.size(), '\t');
                 if (paths != nullptr)
@@ -848,6 +855,7 @@ public:
 
 private:
     static constexpr uint32_t NONE = UINT32_MAX;
+    static constexpr uint32_t SAVE_AHEAD = 16;
     // From this many children on, an element's children with a uuid are found through the index.
     static constexpr uint8_t INDEXED = 32;
 
@@ -991,6 +999,248 @@ private:
     const data::InstanceValue* source = nullptr;
 };
 
+// The order in which a list's values go into the flat document: copy by copy (issue #234). A value's
+// copy is its element path up to its first step with a uuid (/Return/ReturnData/IRSW2[u]); copies
+// come in the order of their first values, the values of one copy and those of none in the list's
+// order. A list gathered field by field then builds each copy's elements while they are in cache
+// instead of stepping to every copy for every field. The document is the one the list's own order
+// makes: the elements of a copy are reached by its values alone, in their order, and each element
+// above the copies by the values below one of its children in the place of their first. That holds
+// while a step names its element by its text alone, so a list keeps its order when a step without a
+// uuid has the parent and name of a copy's step, a path has an empty step or a bracket that is not
+// one name[uuid] at its first, or a value sets a uuid attribute (which changes where steps lead).
+class CopyOrder {
+public:
+    static constexpr uint32_t NONE = UINT32_MAX;
+
+    // False when the list is written in its own order: already in copy order, or not gathered (above).
+    bool Gather(const std::vector<data::InstanceValue>& values)
+    {
+        if (values.size() < 2 || values.size() >= NONE)
+            return false;
+        const uint32_t count = uint32_t(values.size());
+        std::vector<uint32_t> groupOf(count);
+        ChildIndex slots;   // the parent path and name of a copy's step
+        ChildIndex chains;  // the steps without a uuid before a value's copy (or all of its steps)
+        std::vector<std::string_view> chainList;
+        std::string_view lastChain;
+        // A list gathered field by field names its copies in the same order field after field: the copy
+        // that followed the last value's copy is tried first, against its path kept in a row with the
+        // others, before the look-up.
+        std::string keyTexts;
+        uint32_t previous = NONE;
+        bool moved = false;
+        for (uint32_t i = 0; i < count; ++i) {
+            const std::string_view path = values[i].GetXPathView();
+            const uint32_t guess = previous != NONE ? groups[previous].following : NONE;
+            if (guess != NONE) {
+                const std::string_view key(keyTexts.data() + groups[guess].keyAt, groups[guess].keyLength);
+                if (InCopy(path, key)) {
+                    groups[previous].following = guess;
+                    previous = guess;
+                    groupOf[i] = guess;
+                    ++groups[guess].size;
+                    moved = moved || guess + 1 < groups.size();
+                    continue;
+                }
+            }
+            const size_t marker = path.find(data::ATTRIBUTE_MARKER);
+            std::string_view element = path.substr(0, marker);
+            if (marker != std::string_view::npos) {
+                const std::string_view attribute = path.substr(marker + 1);
+                if (attribute.substr(0, attribute.find(data::ATTRIBUTE_MARKER)) == UUID_ATTRIBUTE)
+                    return false;
+                if (!element.empty() && element.back() == '/')
+                    element.remove_suffix(1);
+            }
+            if (element.find("//") != std::string_view::npos)
+                return false;
+            const size_t bracket = element.find_first_of("[]");
+            std::string_view chain = element;
+            uint32_t group = 0;
+            if (bracket == std::string_view::npos) {
+                group = NewGroup(NONE);
+            } else {
+                const size_t stepStart = element.rfind('/', bracket);
+                if (element[bracket] != '[' || stepStart == std::string_view::npos || stepStart + 1 == bracket)
+                    return false;
+                const size_t stepEnd = std::min(element.find('/', bracket), element.size());
+                const std::string_view uuid = element.substr(bracket + 1, stepEnd - bracket - 1);
+                if (uuid.size() < 2 || uuid.back() != ']' || uuid.find_first_of("[]") != uuid.size() - 1)
+                    return false;
+                chain = element.substr(0, stepStart);
+                const std::string_view key = element.substr(0, stepEnd);
+                const size_t hash = ChildIndex::Hash(0, key, {});
+                group = FindCopy(key, hash, keyTexts);
+                if (group == NONE) {
+                    if (keyTexts.size() + key.size() >= NONE)
+                        return false;
+                    group = NewGroup(uint32_t(keyTexts.size()));
+                    groups[group].keyLength = uint32_t(key.size());
+                    keyTexts.append(key);
+                    AddCopy(hash, group);
+                    const std::string_view slot = element.substr(0, bracket);
+                    const size_t slotHash = ChildIndex::Hash(0, slot, {});
+                    if (slots.Find(0, slot, {}, slotHash) == 0)
+                        slots.Add(0, slot, {}, slotHash, 1);
+                }
+                if (previous != NONE)
+                    groups[previous].following = group;
+                previous = group;
+            }
+            groupOf[i] = group;
+            ++groups[group].size;
+            moved = moved || group + 1 < groups.size();
+            if (chainList.empty() || chain != lastChain) {
+                lastChain = chain;
+                const size_t hash = ChildIndex::Hash(0, chain, {});
+                if (chains.Find(0, chain, {}, hash) == 0) {
+                    chains.Add(0, chain, {}, hash, 1);
+                    chainList.push_back(chain);
+                }
+            }
+        }
+        // A step without a uuid where a copy's step has the same parent and name would find the first
+        // such element, which may be a copy's.
+        for (const std::string_view chain : chainList)
+            for (size_t end = 1; end <= chain.size(); ++end)
+                if ((end == chain.size() || chain[end] == '/') && chain[end - 1] != '/') {
+                    const std::string_view prefix = chain.substr(0, end);
+                    if (slots.Find(0, prefix, {}, ChildIndex::Hash(0, prefix, {})) != 0)
+                        return false;
+                }
+        if (!moved)
+            return false;
+        // Each copy's values in a row, in the list's order (a counting sort by copy).
+        uint32_t start = 0;
+        for (Group& group : groups) {
+            const uint32_t size = group.size;
+            group.size = start;
+            start += size;
+        }
+        order.resize(count);
+        for (uint32_t i = 0; i < count; ++i)
+            order[groups[groupOf[i]].size++] = i;
+        return true;
+    }
+
+    // The values' places in the list, in copy order.
+    const std::vector<uint32_t>& Order() const noexcept { return order; }
+
+    // Calls add with each value in copy order while it answers true; answers whether all were added.
+    template <class Add>
+    bool ForEach(const std::vector<data::InstanceValue>& values, Add&& add) const
+    {
+        // The values of a copy lie far apart in the list: each record is asked for ahead, then its texts.
+        constexpr size_t RECORD_AHEAD = 16;
+        constexpr size_t TEXTS_AHEAD = 8;
+        const size_t count = order.size();
+        for (size_t at = 0; at < count; ++at) {
+            if (at + RECORD_AHEAD < count)
+                __builtin_prefetch(&values[order[at + RECORD_AHEAD]]);
+            if (at + TEXTS_AHEAD < count) {
+                const data::InstanceValue& ahead = values[order[at + TEXTS_AHEAD]];
+                __builtin_prefetch(ahead.GetXPathView().data());
+                __builtin_prefetch(ahead.GetValueView().data());
+            }
+            if (!add(values[order[at]]))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    // Whether the path lies in the copy whose path is key, as the whole scan would find it (false sends
+    // the path to that scan): what follows the copy's step holds no empty step and sets no uuid.
+    static bool InCopy(std::string_view path, std::string_view key)
+    {
+        if (path.size() < key.size() || std::memcmp(path.data(), key.data(), key.size()) != 0)
+            return false;
+        const char* at = path.data() + key.size();
+        const char* const end = path.data() + path.size();
+        if (at == end)
+            return true;
+        if (*at != '/' && *at != data::ATTRIBUTE_MARKER[0])
+            return false;
+        // One scan of the rest; two separators in a row anywhere before the marker send the path to
+        // the whole scan, which tells an empty step from one dropped before an attribute.
+        for (char before = ']'; at != end; before = *at++) {
+            if (*at == data::ATTRIBUTE_MARKER[0]) {
+                const std::string_view attribute(at + 1, size_t(end - at - 1));
+                return attribute.substr(0, attribute.find(data::ATTRIBUTE_MARKER[0])) != UUID_ATTRIBUTE;
+            }
+            if (*at == '/' && before == '/')
+                return false;
+        }
+        return true;
+    }
+
+    // The copies by their paths' hashes (open addressing, a tag and a copy a slot), each path compared in
+    // the copies' own row of paths instead of where its first value lies.
+    uint32_t FindCopy(std::string_view key, size_t hash, const std::string& keyTexts) const
+    {
+        if (copySlots.empty())
+            return NONE;
+        const uint32_t tag = uint32_t(hash >> 32);
+        for (size_t at = hash & copyMask;; at = (at + 1) & copyMask) {
+            const CopySlot& slot = copySlots[at];
+            if (slot.group == NONE)
+                return NONE;
+            const Group& group = groups[slot.group];
+            if (slot.tag == tag && group.keyLength == key.size() &&
+                std::memcmp(keyTexts.data() + group.keyAt, key.data(), key.size()) == 0)
+                return slot.group;
+        }
+    }
+
+    void AddCopy(size_t hash, uint32_t group)
+    {
+        if ((copiesUsed + 1) * 2 > copySlots.size()) {
+            std::vector<CopySlot> old(copySlots.empty() ? 64 : copySlots.size() * 2);
+            old.swap(copySlots);
+            copyMask = copySlots.size() - 1;
+            for (const CopySlot& slot : old)
+                if (slot.group != NONE)
+                    PlaceCopy(slot.hash, slot.group);
+        }
+        PlaceCopy(hash, group);
+        ++copiesUsed;
+    }
+
+    void PlaceCopy(size_t hash, uint32_t group)
+    {
+        size_t at = hash & copyMask;
+        while (copySlots[at].group != NONE)
+            at = (at + 1) & copyMask;
+        copySlots[at] = CopySlot{hash, uint32_t(hash >> 32), group};
+    }
+
+    struct CopySlot {
+        size_t hash = 0;
+        uint32_t tag = 0;
+        uint32_t group = NONE;
+    };
+    std::vector<CopySlot> copySlots;
+    size_t copyMask = 0;
+    size_t copiesUsed = 0;
+
+    struct Group {
+        uint32_t keyAt = 0;
+        uint32_t keyLength = 0;
+        uint32_t following = NONE;  // the copy of the value that came after this copy's last
+        uint32_t size = 0;  // its values, then where the next of them goes in order
+    };
+
+    uint32_t NewGroup(uint32_t keyAt)
+    {
+        groups.push_back(Group{keyAt, 0, NONE, 0});
+        return uint32_t(groups.size() - 1);
+    }
+
+    std::vector<Group> groups;
+    std::vector<uint32_t> order;
+};
+
 // pugixml's output appended to a string reserved once, in place of a stream and its copy.
 class StringWriter : public pugi::xml_writer {
 public:
@@ -1030,25 +1280,45 @@ std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values, 
         const bool large = memory == XmlMemory::LargePages;
         if (large)
             lastWritten = WrittenPaths();
-        {
+        // The flat document from the values in copy order, when given, or in the list's.
+        const auto flatWrite = [&](const CopyOrder* order) {
             ChildIndex index;
             FlatDocument flat(index);
+            const auto add = [&](const data::InstanceValue& value) {
+                flat.From(value);
+                return AddInstanceValue(value, flat);
+            };
             bool held = true;
-            for (auto value = values.begin(); held && value != values.end(); ++value) {
-                flat.From(*value);
-                held = AddInstanceValue(*value, flat);
+            if (order != nullptr) {
+                // Whatever the copy order cannot write (a refusal among them) is written again in the list's
+                // order, which gives the list's own first refusal.
+                try {
+                    held = order->ForEach(values, add);
+                } catch (...) {
+                    held = false;
+                }
+            } else {
+                for (auto value = values.begin(); held && value != values.end(); ++value)
+                    held = add(*value);
             }
-            if (held) {
-                xml.reserve(texts + 64);
-                std::vector<data::PathText> paths;
-                if (large)
-                    paths.reserve(values.size());
-                flat.Save(xml, large ? &paths : nullptr);
-                if (large)
-                    lastWritten = WrittenPaths{xml.data(), xml.size(), std::move(paths)};
+            if (!held)
+                return false;
+            xml.reserve(texts + 64);
+            std::vector<data::PathText> paths;
+            if (large)
+                paths.reserve(values.size());
+            flat.Save(xml, large ? &paths : nullptr);
+            if (large)
+                lastWritten = WrittenPaths{xml.data(), xml.size(), std::move(paths)};
+            return true;
+        };
+        {
+            CopyOrder order;
+            if (order.Gather(values) && flatWrite(&order))
                 return xml;
-            }
         }
+        if (flatWrite(nullptr))
+            return xml;
         pugi::xml_document document;
         ChildIndex index;
         std::string buffer;
@@ -1064,6 +1334,12 @@ std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values, 
         document.save(writer, "\t", pugi::format_indent, pugi::encoding_auto);
     }
     return xml;
+}
+
+std::vector<uint32_t> WriteOrder(const std::vector<data::InstanceValue>& values)
+{
+    CopyOrder order;
+    return order.Gather(values) ? order.Order() : std::vector<uint32_t>();
 }
 
 std::string PathValueMapToXml(const std::map<std::string, std::string>& values)

@@ -12,6 +12,7 @@
 // make a document no other reader accepts, end in MefXMLDataModelException.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ inline constexpr size_t LARGE_WRITE = 100000;
 // Every path is checked with CheckAbsoluteXPath before any text is made.
 std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values);
 std::string InstanceValuesToXml(const std::vector<data::InstanceValue>& values, XmlMemory memory);
+// The places in values of the values in the order a write adds them: copy by copy (a copy is a path up
+// to its first step with a uuid), copies in the order of their first values, each copy's values and
+// those of no copy in the list's order; empty when the list is added in its own order. The text
+// written is the same either way.
+std::vector<uint32_t> WriteOrder(const std::vector<data::InstanceValue>& values);
 // One value per entry, in key order.
 std::string PathValueMapToXml(const std::map<std::string, std::string>& values);
 // Every path with an empty value: its elements and an empty text or attribute.

@@ -302,6 +302,106 @@ TEST(MefXmlWrite, ElementOnlyListsWriteAsThePlainWay)
     EXPECT_GT(refused, 3u);
 }
 
+// Employer-like lists gathered field by field (issue #234), which the write adds copy by copy: copies
+// on two levels (a W-2, its state groups), forms with and without a uuid, attributes on copies and
+// leaves, a field some copies lack, a path set twice, values without text, copies whose first value
+// comes late, one copy or none, and now and then what keeps the list's own order (a step without a
+// uuid where copies have one, an empty step or bracket, a uuid set by a value) or a text refused.
+std::vector<InstanceValue> GenerateEmployer(std::mt19937& random, size_t copies, int oddPerMille, int refusedPerMille)
+{
+    static const std::vector<std::string> fields = {"EmployeeSSN", "WagesAmt", "EmployeeName/PersonFirstNm",
+                                                    "EmployeeName/PersonLastNm", "@code", "StateTaxGrp[s1]/StateCd",
+                                                    "StateTaxGrp[s2]/StateCd", "StateTaxGrp[s1]/@n", "Grp/Amt"};
+    static const std::vector<std::string> others = {"/Return/ReturnHeader/TaxYr", "/Return/ReturnHeader/Filer/EIN",
+                                                    "/Return/ReturnData/IRSW3/TotalAmt", "/Return/ReturnData/IRSW3/@code",
+                                                    "/Return/ReturnData/IRSW3c[t1]/Amt", "/Return/ReturnHeader"};
+    static const std::vector<std::string> odd = {"/Return/ReturnData/IRSW2/WagesAmt", "/Return/ReturnData/IRSW2",
+                                                 "/Return/ReturnData/IRSW2[u0]/@uuid", "/Return//ReturnData/IRSW2[u1]/X",
+                                                 "/Return/ReturnData/IRSW2[]/X", "/Return/ReturnData/IRSW2[u1]x/X",
+                                                 "/Return/ReturnData/IRSW2/Grp[g]/X", "/Return/ReturnData/IRSW2[u1"};
+    static const std::vector<std::string> texts = {"1", "10.50", "", "a&b<c>\"'", "r\xC3\xA9sum\xC3\xA9", "x'y\"z>"};
+    static const std::vector<std::string> oddTexts = {"bell\x07", "\xC3", "tab\tline"};
+    const auto chance = [&](int perMille) { return static_cast<int>(random() % 1000) < perMille; };
+    std::vector<std::string> uuids;
+    for (size_t c = 0; c < copies; ++c)
+        uuids.push_back("u" + std::to_string(random() % (copies * 2 + 1)));
+    std::vector<InstanceValue> values;
+    const auto add = [&](const std::string& path) {
+        InstanceValue value(path);
+        if (random() % 8 != 0)
+            value.SetValue(chance(refusedPerMille) ? Pick(random, oddTexts) : Pick(random, texts));
+        values.push_back(std::move(value));
+    };
+    const size_t rounds = 1 + random() % fields.size();
+    for (size_t f = 0; f < rounds; ++f) {
+        const std::string& field = Pick(random, fields);
+        const std::string form = random() % 4 == 0 ? "IRSW2c" : "IRSW2";
+        const bool sparse = random() % 3 == 0;
+        for (size_t c = 0; c < copies; ++c) {
+            if (sparse && random() % 3 == 0)
+                continue;
+            add("/Return/ReturnData/" + form + "[" + uuids[c] + "]" + (field[0] == '@' ? "/" : "/") + field);
+            if (random() % 40 == 0)
+                add(Pick(random, others));
+            if (chance(oddPerMille))
+                add(Pick(random, odd));
+        }
+        if (random() % 3 == 0)
+            add(Pick(random, others));
+    }
+    // Some values moved elsewhere: a copy's first value late, a copy's values spread.
+    for (size_t n = random() % 4; n > 0 && values.size() > 1; --n)
+        std::swap(values[random() % values.size()], values[random() % values.size()]);
+    return values;
+}
+
+TEST(MefXmlWrite, ListsAddedCopyByCopyWriteAsTheListsOwnOrder)
+{
+    // Refused texts in several copies: the first refused in the list is the one refused.
+    struct EmployerShape {
+        size_t copies;
+        int oddPerMille;
+        int refusedPerMille;
+    };
+    const EmployerShape shapes[] = {{0, 0, 0},   {1, 0, 0},    {2, 0, 0},   {7, 0, 0},  {40, 0, 0},
+                                    {300, 0, 0}, {40, 20, 20}, {300, 3, 3}, {5, 150, 0}, {60, 0, 15}};
+    size_t gathered = 0;
+    size_t kept = 0;
+    size_t refused = 0;
+    for (const EmployerShape& shape : shapes) {
+        for (unsigned seed = 1; seed <= 25; ++seed) {
+            std::mt19937 random(seed * 15485863 + static_cast<unsigned>(shape.copies));
+            const std::vector<InstanceValue> values = GenerateEmployer(random, shape.copies, shape.oddPerMille, shape.refusedPerMille);
+            const std::string plain = PlainWrite(values);
+            refused += plain.rfind("refused: ", 0) == 0 ? 1 : 0;
+            for (const auto memory : {MefUtilities::XmlMemory::Heap, MefUtilities::XmlMemory::LargePages})
+                EXPECT_EQ(Write(values, memory), plain) << "copies " << shape.copies << " seed " << seed;
+            // The order itself: every value once, and the plain way's text from it is the list's own.
+            const std::vector<uint32_t> order = MefUtilities::WriteOrder(values);
+            if (order.empty()) {
+                ++kept;
+                continue;
+            }
+            ++gathered;
+            std::vector<uint32_t> sorted = order;
+            std::sort(sorted.begin(), sorted.end());
+            ASSERT_EQ(sorted.size(), values.size());
+            for (size_t i = 0; i < sorted.size(); ++i)
+                ASSERT_EQ(sorted[i], i);
+            std::vector<InstanceValue> reordered;
+            for (const uint32_t at : order)
+                reordered.push_back(values[at]);
+            if (plain.rfind("refused: ", 0) != 0) {
+                EXPECT_EQ(PlainWrite(reordered), plain) << "copies " << shape.copies << " seed " << seed;
+            }
+        }
+    }
+    // Each way was taken, so neither went untried.
+    EXPECT_GT(gathered, 60u);
+    EXPECT_GT(kept, 20u);
+    EXPECT_GT(refused, 5u);
+}
+
 // Written cases the generator may miss: a uuid attribute set by a value changes which element
 // a later step names, as the walk finds it; the same uuid under other names or parents is
 // another element; a step with an empty bracket walks, with no index.
