@@ -200,10 +200,13 @@ std::vector<InputNodeDataPtr> AlignByIDs::BuildCopyInputs(const std::string& cop
             value = input->GetValue();
         }
         const InputNodeData& data = *input;
+        // An input the copy takes whole is the input itself when it is a plain one (or a view of one):
+        // shared, not copied field by field (it never changes once built).
+        const bool takenWhole = !iterated && !optional &&
+                                (typeid(data) == typeid(InputNodeDataImpl) || typeid(data) == typeid(InputCopyView));
         // For the gist a copy's input keeps the input's own id: only its value is the copy's.
         if (!forExplanation) {
-            if (!iterated && !optional &&
-                (typeid(data) == typeid(InputNodeDataImpl) || typeid(data) == typeid(InputCopyView)))
+            if (takenWhole)
                 copyInputs.push_back(input);
             else
                 copyInputs.push_back(std::make_shared<InputCopyView>(input, std::move(value)));
@@ -216,11 +219,8 @@ std::vector<InputNodeDataPtr> AlignByIDs::BuildCopyInputs(const std::string& cop
             const auto& levels = input->GetMultiCopyKeysRef();
             id = InsertCopyPredicate(id, PredicatePairs(levels.rbegin(), levels.rend()), copyId);
         }
-        // An input the copy takes whole, under its own id, is the input itself: shared, not
-        // copied field by field (it never changes once built).
-        if (!iterated && !optional &&
-            (typeid(data) == typeid(InputNodeDataImpl) || typeid(data) == typeid(InputCopyView)) &&
-            id == data.GetID()) {
+        // For the explanation, only under its own id.
+        if (takenWhole && id == data.GetID()) {
             copyInputs.push_back(input);
             continue;
         }
